@@ -1,0 +1,50 @@
+#include "framework/Win1252.h"
+
+namespace {
+// Code points of bytes 0x80..0x9F (MariaDB latin1 = Windows-1252 plus the five undefined bytes).
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+}  // namespace
+
+namespace Win1252 {
+
+unsigned char byteOf(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<unsigned char>(u);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == u) return static_cast<unsigned char>(0x80 + i);
+    return '?';
+}
+
+QChar charOf(unsigned char b) {
+    if (b >= 0x80 && b <= 0x9F) return QChar(kHigh[b - 0x80]);
+    return QChar(static_cast<char16_t>(b));
+}
+
+QByteArray encode(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append('?');
+            ++i;
+            continue;
+        }
+        out.append(static_cast<char>(byteOf(c)));
+    }
+    return out;
+}
+
+QString decode(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char b : bytes) out.append(charOf(static_cast<unsigned char>(b)));
+    return out;
+}
+
+}  // namespace Win1252

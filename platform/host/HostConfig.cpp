@@ -1,0 +1,36 @@
+#include "platform/host/HostConfig.h"
+
+#include <QFile>
+
+#include "framework/Win1252.h"
+
+bool HostConfig::load(const QString& path) {
+    sections_.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QString text = Win1252::decode(f.readAll());
+    QString current;
+    for (QString line : text.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';')) continue;
+        if (line.startsWith('[') && line.endsWith(']')) {
+            current = line.mid(1, line.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0) continue;
+        sections_[current][line.left(eq).trimmed().toLower()] = line.mid(eq + 1);
+    }
+    return true;
+}
+
+QString HostConfig::value(const QString& section, const QString& key, const QString& def) const {
+    const auto s = sections_.constFind(section.toLower());
+    if (s == sections_.constEnd()) return def;
+    const auto v = s->constFind(key.toLower());
+    return v == s->constEnd() ? def : *v;
+}
+
+QHash<QString, QString> HostConfig::section(const QString& section) const {
+    return sections_.value(section.toLower());
+}

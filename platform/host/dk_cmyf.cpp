@@ -1,0 +1,674 @@
+#include "platform/host/dk_cmyf.h"
+
+#include <mysql.h>
+#include <mysqld_error.h>
+#include <errmsg.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <array>
+#include <vector>
+
+#include "framework/Win1252.h"
+#include "platform/host/HostConfig.h"
+
+namespace {
+
+constexpr int kCanais = 5;
+
+struct Valor {
+    int tipo;
+    QString texto;
+};
+
+// One query channel: its statement, its bound values and its own buffered result.
+struct Canal {
+    QString sql;
+    std::vector<Valor> valores;
+    MYSQL_RES* res = nullptr;
+    MYSQL_ROW row = nullptr;
+    unsigned long* lengths = nullptr;
+    MYSQL_FIELD* fields = nullptr;
+    unsigned int nfields = 0;
+    QHash<QString, int> colunas;  // lower-case name -> first column with that name
+    qint64 afetadas = 0;
+    qint64 selecionadas = 0;
+
+    void liberar() {
+        if (res) mysql_free_result(res);
+        res = nullptr;
+        row = nullptr;
+        lengths = nullptr;
+        fields = nullptr;
+        nfields = 0;
+        colunas.clear();
+        selecionadas = 0;
+    }
+};
+
+struct Host {
+    QString pasta;
+    HostConfig cfg;
+    bool configurado = false;
+    QHash<int, QString> parametros;  // set in memory, over the configuration file
+    MYSQL* conn = nullptr;
+    QString banco;
+    bool emTransacao = false;
+    // The one statement buffer of Envia_Parametro; a channel claims it when it binds or runs.
+    QString buffer;
+    bool bufferLivre = false;
+    std::array<Canal, kCanais> canais;
+    QHash<QString, bool> camposExistentes;
+    Host_ApresentadorErro apresentador;
+};
+
+Host& host() {
+    static Host h;
+    return h;
+}
+
+void garantirConfiguracao() {
+    Host& h = host();
+    if (h.configurado) return;
+    if (h.pasta.isEmpty()) {
+        h.pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                               : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        if (h.pasta.endsWith(QLatin1String("/exe"))) h.pasta = QDir::currentPath();
+    }
+    h.cfg.load(QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.ini")));
+    h.configurado = true;
+}
+
+Canal& canal(int n) {
+    if (n < 1 || n > kCanais)
+        throw EZSQLException(QStringLiteral("Canal de consulta inválido: %1").arg(n), 0);
+    return host().canais[n - 1];
+}
+
+void desconectar() {
+    Host& h = host();
+    for (Canal& c : h.canais) c.liberar();
+    if (h.conn) mysql_close(h.conn);
+    h.conn = nullptr;
+    h.emTransacao = false;
+    h.camposExistentes.clear();
+}
+
+[[noreturn]] void falhaServidor(const QString& contexto) {
+    Host& h = host();
+    const unsigned int codigo = h.conn ? mysql_errno(h.conn) : 0;
+    const QString msg = h.conn ? QString::fromUtf8(mysql_error(h.conn)) : QStringLiteral("sem conexão");
+    if (codigo == CR_SERVER_GONE_ERROR || codigo == CR_SERVER_LOST || codigo == CR_CONNECTION_ERROR ||
+        codigo == CR_CONN_HOST_ERROR) {
+        const bool estavaEmTransacao = h.emTransacao;
+        desconectar();
+        throw EZSQLException(QStringLiteral("Conexão com o banco de dados perdida%1: %2")
+                                 .arg(estavaEmTransacao ? QStringLiteral(" (transação desfeita)") : QString(),
+                                      msg),
+                             static_cast<int>(codigo));
+    }
+    throw EZSQLException(contexto.isEmpty() ? msg : contexto + ": " + msg, static_cast<int>(codigo));
+}
+
+MYSQL* conexao() {
+    Host& h = host();
+    if (h.conn) return h.conn;
+    garantirConfiguracao();
+    const QString sock = h.cfg.value("Conexao", "Socket");
+    const QString servidor = h.cfg.value("Conexao", "Host");
+    const QString usuario = h.cfg.value("Conexao", "Usuario", "root");
+    const QString senha = h.cfg.value("Conexao", "Senha");
+    h.banco = h.cfg.value("Conexao", "Banco");
+    const unsigned int porta = h.cfg.value("Conexao", "Porta", "0").toUInt();
+
+    MYSQL* c = mysql_init(nullptr);
+    unsigned int timeout = 10;
+    mysql_options(c, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(c, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray bSock = sock.toUtf8(), bServ = servidor.toUtf8(), bUser = usuario.toUtf8(),
+                     bPass = senha.toUtf8(), bBanco = h.banco.toUtf8();
+    if (!mysql_real_connect(c, servidor.isEmpty() ? nullptr : bServ.constData(), bUser.constData(),
+                            bPass.constData(), h.banco.isEmpty() ? nullptr : bBanco.constData(), porta,
+                            sock.isEmpty() ? nullptr : bSock.constData(), CLIENT_FOUND_ROWS)) {
+        const QString msg = QString::fromUtf8(mysql_error(c));
+        const int codigo = static_cast<int>(mysql_errno(c));
+        mysql_close(c);
+        throw EZSQLException(QStringLiteral("Não foi possível conectar ao banco de dados: ") + msg, codigo);
+    }
+    // The statements were written for this mode: double-quoted literals, loose GROUP BY, no strict.
+    const char* modo = "set session sql_mode='NO_ENGINE_SUBSTITUTION'";
+    if (mysql_real_query(c, modo, strlen(modo)) != 0) {
+        const QString msg = QString::fromUtf8(mysql_error(c));
+        mysql_close(c);
+        throw EZSQLException(msg, 0);
+    }
+    h.conn = c;
+    return c;
+}
+
+// Runs an internal statement (probes, clock) and returns its first column of every row.
+QStringList consultaInterna(const QString& sql) {
+    MYSQL* c = conexao();
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(c, q.constData(), q.size()) != 0) falhaServidor(QString());
+    QStringList out;
+    if (MYSQL_RES* r = mysql_store_result(c)) {
+        while (MYSQL_ROW row = mysql_fetch_row(r)) out << (row[0] ? QString::fromUtf8(row[0]) : QString());
+        mysql_free_result(r);
+    } else if (mysql_errno(c)) {
+        falhaServidor(QString());
+    }
+    return out;
+}
+
+QString citar(const QString& texto) {
+    MYSQL* c = conexao();
+    const QByteArray in = texto.toUtf8();
+    QByteArray out(in.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long n = mysql_real_escape_string(c, out.data(), in.constData(), in.size());
+    out.truncate(static_cast<qsizetype>(n));
+    return QLatin1Char('\'') + QString::fromUtf8(out) + QLatin1Char('\'');
+}
+
+bool numerico(const QString& t, bool decimal) {
+    static const QRegularExpression inteiro(QStringLiteral("^[+-]?\\d+$"));
+    static const QRegularExpression dec(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return (decimal ? dec : inteiro).match(t).hasMatch();
+}
+
+// "dd/mm/yyyy" (or ISO) to an SQL literal; empty or blank-masked dates bind NULL.
+QString literalData(const QString& valor, bool comHora) {
+    const QString t = valor.trimmed();
+    QString soDigitos = t;
+    soDigitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    if (soDigitos.isEmpty()) return QStringLiteral("NULL");
+    const QString parteData = t.section(QLatin1Char(' '), 0, 0);
+    const QString parteHora = t.section(QLatin1Char(' '), 1).trimmed();
+    QDate d = QDate::fromString(parteData, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(parteData, QStringLiteral("d/M/yyyy"));
+    if (!d.isValid()) d = QDate::fromString(parteData, Qt::ISODate);
+    if (!d.isValid()) throw EZSQLException(QStringLiteral("Data inválida: \"%1\"").arg(valor), 0);
+    QString out = d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (comHora) {
+        QTime h = parteHora.isEmpty() ? QTime(0, 0) : QTime::fromString(parteHora, QStringLiteral("HH:mm:ss"));
+        if (!h.isValid()) h = QTime::fromString(parteHora, QStringLiteral("HH:mm"));
+        if (!h.isValid()) throw EZSQLException(QStringLiteral("Data e hora inválidas: \"%1\"").arg(valor), 0);
+        out += QLatin1Char(' ') + h.toString(QStringLiteral("HH:mm:ss"));
+    }
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+QString literal(const Valor& v) {
+    switch (v.tipo) {
+        case SQL_NULO:
+            return QStringLiteral("NULL");
+        case SQL_INTEIRO:
+        case SQL_DECIMAL: {
+            const QString t = v.texto.trimmed();
+            return numerico(t, v.tipo == SQL_DECIMAL) ? t : citar(v.texto);
+        }
+        case SQL_DATA:
+            return literalData(v.texto, false);
+        case SQL_DATAHORA:
+            return literalData(v.texto, true);
+        case SQL_HORA:
+            return v.texto.trimmed().isEmpty() ? QStringLiteral("NULL") : citar(v.texto.trimmed());
+        default:
+            return citar(v.texto);
+    }
+}
+
+bool inicioNome(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool parteNome(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Places the bound values in the text: the n-th distinct :name (in order of first appearance)
+// takes the n-th value; quoted literals, quoted names and comments are left alone.
+QString montarSql(const Canal& c) {
+    const QString& s = c.sql;
+    QString out;
+    out.reserve(s.size() + 64);
+    QList<QString> nomes;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar ch = s.at(i);
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`')) {
+            const qsizetype ini = i++;
+            while (i < n) {
+                if (s.at(i) == QLatin1Char('\\') && ch != QLatin1Char('`')) {
+                    i += 2;
+                    continue;
+                }
+                if (s.at(i) == ch) {
+                    if (i + 1 < n && s.at(i + 1) == ch) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            out += QStringView(s).mid(ini, qMin(i, n) - ini);
+            continue;
+        }
+        if (ch == QLatin1Char('-') && i + 2 < n && s.at(i + 1) == QLatin1Char('-') && s.at(i + 2).isSpace()) {
+            const qsizetype fim = s.indexOf(QLatin1Char('\n'), i);
+            const qsizetype ate = fim < 0 ? n : fim;
+            out += QStringView(s).mid(i, ate - i);
+            i = ate;
+            continue;
+        }
+        if (ch == QLatin1Char(':') && i + 1 < n && inicioNome(s.at(i + 1)) &&
+            !(i > 0 && s.at(i - 1) == QLatin1Char(':'))) {
+            qsizetype j = i + 1;
+            while (j < n && parteNome(s.at(j))) ++j;
+            const QString nome = s.mid(i + 1, j - i - 1).toLower();
+            qsizetype idx = nomes.indexOf(nome);
+            if (idx < 0) {
+                nomes.append(nome);
+                idx = nomes.size() - 1;
+            }
+            if (idx >= static_cast<qsizetype>(c.valores.size()))
+                throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(s.mid(i + 1, j - i - 1)), 0);
+            out += literal(c.valores[static_cast<size_t>(idx)]);
+            i = j;
+            continue;
+        }
+        out += ch;
+        ++i;
+    }
+    return out;
+}
+
+void tomarBuffer(Canal& c) {
+    Host& h = host();
+    c.sql = h.buffer;
+    c.valores.clear();
+    h.bufferLivre = false;
+}
+
+QString textoColuna(const Canal& c, int idx) {
+    const char* v = c.row[idx];
+    if (!v) return QString();
+    const unsigned long len = c.lengths[idx];
+    const MYSQL_FIELD& f = c.fields[idx];
+    switch (f.type) {
+        case MYSQL_TYPE_DATE:
+        case MYSQL_TYPE_NEWDATE: {
+            if (len < 10 || std::strncmp(v, "0000-00-00", 10) == 0) return QString();
+            const QString t = QString::fromLatin1(v, 10);
+            return t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
+        }
+        case MYSQL_TYPE_DATETIME:
+        case MYSQL_TYPE_TIMESTAMP: {
+            if (len < 19 || std::strncmp(v, "0000-00-00", 10) == 0) return QString();
+            const QString t = QString::fromLatin1(v, 19);
+            return t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4) +
+                   QLatin1Char(' ') + t.mid(11, 8);
+        }
+        case MYSQL_TYPE_TIME: {
+            const QString t = QString::fromLatin1(v, static_cast<qsizetype>(len));
+            const qsizetype ponto = t.indexOf(QLatin1Char('.'));
+            return ponto < 0 ? t : t.left(ponto);
+        }
+        default:
+            break;
+    }
+    // Binary columns come back byte for byte (one character per Windows-1252 byte).
+    if (f.charsetnr == 63 && (f.flags & BINARY_FLAG) &&
+        (f.type == MYSQL_TYPE_BLOB || f.type == MYSQL_TYPE_TINY_BLOB || f.type == MYSQL_TYPE_MEDIUM_BLOB ||
+         f.type == MYSQL_TYPE_LONG_BLOB || f.type == MYSQL_TYPE_STRING || f.type == MYSQL_TYPE_VAR_STRING))
+        return Win1252::decode(QByteArray(v, static_cast<qsizetype>(len)));
+    return QString::fromUtf8(v, static_cast<qsizetype>(len));
+}
+
+int indiceColuna(const Canal& c, const QString& coluna) {
+    if (!c.row) return -1;
+    return c.colunas.value(coluna.toLower(), -1);
+}
+
+void logar(const QString& linha) {
+    garantirConfiguracao();
+    QFile f(Host_ArquivoLog());
+    if (f.open(QIODevice::Append)) f.write(Win1252::encode(linha + QStringLiteral("\r\n")));
+}
+
+}  // namespace
+
+// ---- configuration -------------------------------------------------------------------------
+
+void Host_Configurar(const QString& pastaPrograma) {
+    Host& h = host();
+    desconectar();
+    h.pasta = pastaPrograma;
+    h.configurado = false;
+    h.parametros.clear();
+    garantirConfiguracao();
+}
+
+QString Host_PastaPrograma() {
+    garantirConfiguracao();
+    return host().pasta;
+}
+
+void Host_Finalizar() {
+    Host& h = host();
+    desconectar();
+    h.configurado = false;
+    h.parametros.clear();
+}
+
+void Host_SetParametro(int numero, const QString& valor) { host().parametros[numero] = valor; }
+
+void Host_SetApresentadorErro(Host_ApresentadorErro apresentador) {
+    host().apresentador = std::move(apresentador);
+}
+
+// ---- SQL -------------------------------------------------------------------------------------
+
+void Envia_Parametro(const QString& texto, int primeiro) {
+    Host& h = host();
+    if (primeiro == 1 || !h.bufferLivre) {
+        h.buffer.clear();
+        h.bufferLivre = true;
+    }
+    h.buffer += texto;
+}
+
+void Instr_SQL(int n, int primeiro, int tipo, const QString& valor) {
+    Canal& c = canal(n);
+    if (primeiro == 1 || host().bufferLivre) tomarBuffer(c);
+    if (tipo == SQL_SEM_PARAMETROS) {
+        c.valores.clear();
+        return;
+    }
+    c.valores.push_back({tipo, valor});
+}
+
+void Instr_SQLPChar(int n, int flag, const QString& valor) {
+    Canal& c = canal(n);
+    if (host().bufferLivre) tomarBuffer(c);
+    c.valores.push_back({SQL_TEXTO, valor});
+}
+
+bool Exec_SQL(int n, int modo) {
+    Canal& c = canal(n);
+    switch (modo) {
+        case EXEC_EOF:
+            return c.row == nullptr;
+        case EXEC_PROXIMO:
+            if (c.res) {
+                c.row = mysql_fetch_row(c.res);
+                c.lengths = c.row ? mysql_fetch_lengths(c.res) : nullptr;
+            }
+            return false;
+        case EXEC_ABRIR:
+        case EXEC_EXECUTAR:
+            break;
+        default:
+            throw EZSQLException(QStringLiteral("Modo de execução inválido: %1").arg(modo), 0);
+    }
+    if (host().bufferLivre) tomarBuffer(c);
+    c.liberar();
+    c.afetadas = 0;
+    const QString sql = montarSql(c);
+    MYSQL* m = conexao();
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(m, q.constData(), q.size()) != 0) falhaServidor(QString());
+    c.res = mysql_store_result(m);
+    if (c.res) {
+        c.nfields = mysql_num_fields(c.res);
+        c.fields = mysql_fetch_fields(c.res);
+        for (unsigned int i = 0; i < c.nfields; ++i) {
+            const QString nome = QString::fromUtf8(c.fields[i].name).toLower();
+            if (!c.colunas.contains(nome)) c.colunas.insert(nome, static_cast<int>(i));
+        }
+        c.selecionadas = static_cast<qint64>(mysql_num_rows(c.res));
+        c.row = mysql_fetch_row(c.res);
+        c.lengths = c.row ? mysql_fetch_lengths(c.res) : nullptr;
+    } else {
+        if (mysql_field_count(m) != 0) falhaServidor(QString());
+        c.afetadas = static_cast<qint64>(mysql_affected_rows(m));
+    }
+    return false;
+}
+
+QString Ret_Parametro(int n, const QString& coluna) {
+    Canal& c = canal(n);
+    const int idx = indiceColuna(c, coluna);
+    return idx < 0 ? QString() : textoColuna(c, idx);
+}
+
+QString Ret_ParametroPChar(int n, const QString& coluna) { return Ret_Parametro(n, coluna); }
+
+QByteArray Ret_ParametroBytes(int n, const QString& coluna) {
+    Canal& c = canal(n);
+    const int idx = indiceColuna(c, coluna);
+    if (idx < 0 || !c.row[idx]) return QByteArray();
+    return QByteArray(c.row[idx], static_cast<qsizetype>(c.lengths[idx]));
+}
+
+int Get_LastColunas_Afetadas(int n) { return static_cast<int>(canal(n).afetadas); }
+int Get_LastColunas_Selecionadas(int n) { return static_cast<int>(canal(n).selecionadas); }
+
+void Cancelar_CMD_SQL(int n) {
+    Canal& c = canal(n);
+    c.liberar();
+    c.sql.clear();
+    c.valores.clear();
+}
+
+void Iniciar_Transacao(int acao) {
+    Host& h = host();
+    auto executar = [](const char* sql) {
+        MYSQL* m = conexao();
+        if (mysql_real_query(m, sql, strlen(sql)) != 0) falhaServidor(QString());
+    };
+    switch (acao) {
+        case 0:
+            // A second begin would silently commit the open transaction on the server.
+            if (h.emTransacao) throw EZSQLException(QStringLiteral("Já existe uma transação em aberto"), 0);
+            executar("start transaction");
+            h.emTransacao = true;
+            break;
+        case 1:
+            executar("commit");
+            h.emTransacao = false;
+            break;
+        case 2:
+            h.emTransacao = false;
+            if (h.conn) executar("rollback");
+            break;
+        case 3:
+            if (h.emTransacao) {
+                h.emTransacao = false;
+                executar("rollback");
+            }
+            break;
+        default:
+            throw EZSQLException(QStringLiteral("Ação de transação inválida: %1").arg(acao), 0);
+    }
+}
+
+bool Em_Transacao() { return host().emTransacao; }
+
+// ---- schema probes ---------------------------------------------------------------------------
+
+bool isFieldExists(const QString& tabela, const QString& campo, int atualizar) {
+    Host& h = host();
+    conexao();
+    const QString chave = tabela.toLower() + QLatin1Char('.') + campo.toLower();
+    if (!atualizar) {
+        const auto it = h.camposExistentes.constFind(chave);
+        if (it != h.camposExistentes.constEnd()) return *it;
+    }
+    const bool existe = !consultaInterna(QStringLiteral("select 1 from information_schema.columns where "
+                                                        "table_schema = database() and table_name = %1 and "
+                                                        "column_name = %2")
+                                             .arg(citar(tabela), citar(campo)))
+                             .isEmpty();
+    h.camposExistentes.insert(chave, existe);
+    return existe;
+}
+
+bool isTableExist(int, const QString& banco, const QString& tabela) {
+    const QString schema = banco.trimmed().isEmpty() ? QStringLiteral("database()") : citar(banco);
+    return !consultaInterna(QStringLiteral("select 1 from information_schema.tables where table_schema = %1 "
+                                           "and table_name = %2")
+                                .arg(schema, citar(tabela)))
+                .isEmpty();
+}
+
+bool isDatabaseExist(int, const QString& banco) {
+    return !consultaInterna(
+                QStringLiteral("select 1 from information_schema.schemata where schema_name = %1").arg(citar(banco)))
+                .isEmpty();
+}
+
+QString Ret_Nome_Banco() {
+    conexao();
+    return host().banco;
+}
+
+QString Ret_DataBase_Banco() { return Ret_Nome_Banco(); }
+
+bool isZarivovdoBancoDados() {
+    try {
+        return conexao() != nullptr;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// ---- host parameters and rights --------------------------------------------------------------
+
+QString Get_Parametrizacao(int numero) {
+    Host& h = host();
+    const auto it = h.parametros.constFind(numero);
+    if (it != h.parametros.constEnd()) return *it;
+    garantirConfiguracao();
+    const QString v = h.cfg.value("Parametros", QString::number(numero), QString());
+    if (!v.isEmpty()) return v;
+    if (numero == 16) return h.cfg.value("Sessao", "Usuario");
+    if (numero == 89 || numero == 90) return h.cfg.value("Sessao", "Filial");
+    return QString();
+}
+
+QString Get_ParametrizacaoPChar(int numero) { return Get_Parametrizacao(numero); }
+
+bool processoDiferenciadoEstado(int numero) {
+    garantirConfiguracao();
+    return host().cfg.value("Estado", QString::number(numero)).trimmed() == QLatin1String("1");
+}
+
+void Get_Acesso(TReg_Acesso& direitos, int, const QString& programa, int) {
+    garantirConfiguracao();
+    direitos = TReg_Acesso{};
+    // A program the configuration does not name is fully allowed (the demo and most tests).
+    const QString flags = host().cfg.value("Acessos", programa.trimmed());
+    for (int i = 0; i < 21; ++i) direitos.flags[i] = i >= flags.size() || flags.at(i) != QLatin1Char('0');
+}
+
+bool Verifica_Programa(int, const QString& bloco, const TReg_ParametrosModulo&) {
+    garantirConfiguracao();
+    return host().cfg.value("Programas", bloco.trimmed()).trimmed() != QLatin1String("0");
+}
+
+QDateTime H_D_S(int, int, int oque) {
+    const QStringList v = consultaInterna(QStringLiteral("select date_format(now(), '%Y-%m-%d %H:%i:%s')"));
+    QDateTime agora = QDateTime::fromString(v.value(0), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (oque == 2) agora.setTime(QTime(0, 0));
+    return agora;
+}
+
+void SetReplic(int filial, int ligado) {
+    AddLogFile(QStringLiteral("SetReplic filial=%1 ligado=%2").arg(filial).arg(ligado), "dk_cmyf", "SetReplic");
+}
+
+void Force_ReplicacaoOfTrash(int ligado) {
+    AddLogFile(QStringLiteral("Force_ReplicacaoOfTrash ligado=%1").arg(ligado), "dk_cmyf",
+               "Force_ReplicacaoOfTrash");
+}
+
+QString Ret_BLOBcfg(int n, const QString& coluna, const QString& arquivo) {
+    Canal& c = canal(n);
+    if (indiceColuna(c, coluna) < 0) return QString();
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+    const QByteArray dados = Ret_ParametroBytes(n, coluna);
+    if (f.write(dados) != dados.size()) return QString();
+    return arquivo;
+}
+
+// ---- log, errors, digests --------------------------------------------------------------------
+
+QString Host_ArquivoLog() {
+    garantirConfiguracao();
+    return QDir(host().pasta).filePath(QStringLiteral("dk_cmyf.log"));
+}
+
+void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {
+    logar(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")) + QStringLiteral(" [") +
+          classe + QLatin1Char('.') + metodo + QStringLiteral("] ") + texto);
+}
+
+static void mostrar(const QString& tela, const QString& mensagem, const QString& local, const QString& classe,
+                    const QString& texto) {
+    AddLogFile(QStringLiteral("ERRO tela=%1 local=%2 classe=%3: %4 %5").arg(tela, local, classe, mensagem, texto),
+               "dk_cmyf", "Mostra_Erro");
+    Host& h = host();
+    if (h.apresentador) {
+        h.apresentador(tela, mensagem.isEmpty() ? texto : mensagem + QLatin1Char(' ') + texto, local, classe);
+        return;
+    }
+    // Nobody to answer a box on the offscreen platform: the log line above is all.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QMessageBox::critical(nullptr, tela, (mensagem.isEmpty() ? texto : mensagem + "\n" + texto));
+    }
+}
+
+void Mostra_Erro(const QString& tela, const QString& mensagem, const QString& local, const Exception* e) {
+    mostrar(tela, mensagem, local, e ? e->ClassName() : QString(), e ? e->Message() : QString());
+}
+
+void Mostra_Erro(const QString& tela, const QString& mensagem, const QString& local, const std::exception& e) {
+    if (const auto* ex = dynamic_cast<const Exception*>(&e)) {
+        Mostra_Erro(tela, mensagem, local, ex);
+        return;
+    }
+    mostrar(tela, mensagem, local, QStringLiteral("std::exception"), QString::fromUtf8(e.what()));
+}
+
+int Get_Tipo_Erro_BD(const Exception& e) {
+    if (const auto* db = dynamic_cast<const EZSQLException*>(&e))
+        if (db->ErrorCode() == ER_DUP_ENTRY) return 3;
+    // A re-raised failure keeps only the server's text.
+    if (e.Message().contains(QLatin1String("Duplicate entry"))) return 3;
+    return 0;
+}
+
+QString CheckFile(const QString& caminho) {
+    return QFileInfo::exists(caminho) ? QString() : QStringLiteral("Arquivo não encontrado: ") + caminho;
+}
+
+QString GetMD5File(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    QCryptographicHash h(QCryptographicHash::Md5);
+    h.addData(&f);
+    return QString::fromLatin1(h.result().toHex().toUpper());
+}
+
+QString GetMD5Print(const QString& texto) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(Win1252::encode(texto), QCryptographicHash::Md5).toHex().toUpper());
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The host's database and services library. One MariaDB connection per process shared by five
+// query channels; each channel keeps its own bound values and fully buffered result, so that one
+// transaction covers every channel and a channel can be read while another runs statements.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "platform/host/Exception.h"
+#include "platform/host/HostRecords.h"
+
+// ---- host configuration (the stand-in's own entry points) ----------------------------------
+// The program folder holds "dk_cmyf.ini": [Conexao] Socket, Banco, Usuario, Senha;
+// [Parametros] N=value; [Sessao] Usuario, Filial; [Acessos] program=21 characters of 0/1;
+// [Programas] block=0 to refuse; [Estado] N=1 for a state switch.
+MRQ_EXPORT void Host_Configurar(const QString& pastaPrograma);
+// Program folder in use (the host executable's folder unless configured).
+MRQ_EXPORT QString Host_PastaPrograma();
+// Closes the connection and forgets cached configuration (tests and shutdown).
+MRQ_EXPORT void Host_Finalizar();
+// Sets or replaces one host parameter in memory (tests; the host's own settings screen).
+MRQ_EXPORT void Host_SetParametro(int numero, const QString& valor);
+// Whoever shows failures to the user (the module's box policy); by default a plain message box
+// when a widget application runs, otherwise only the log.
+using Host_ApresentadorErro = std::function<void(const QString& tela, const QString& mensagem,
+                                                 const QString& local, const QString& classe)>;
+MRQ_EXPORT void Host_SetApresentadorErro(Host_ApresentadorErro apresentador);
+
+// ---- SQL text, parameters, execution and columns -------------------------------------------
+enum : int {
+    SQL_TEXTO = 0, SQL_INTEIRO = 1, SQL_DATA = 2, SQL_HORA = 3, SQL_DECIMAL = 4,
+    SQL_NULO = 5, SQL_SEM_PARAMETROS = 7, SQL_DATAHORA = 8
+};
+enum : int { EXEC_ABRIR = 0, EXEC_EXECUTAR = 1, EXEC_EOF = 2, EXEC_PROXIMO = 3 };
+
+MRQ_EXPORT void Envia_Parametro(const QString& texto, int primeiro);
+MRQ_EXPORT void Instr_SQL(int canal, int primeiro, int tipo, const QString& valor);
+MRQ_EXPORT void Instr_SQLPChar(int canal, int flag, const QString& valor);
+// Mode 2 answers true when no row is current; the other modes answer false.
+MRQ_EXPORT bool Exec_SQL(int canal, int modo);
+MRQ_EXPORT QString Ret_Parametro(int canal, const QString& coluna);
+MRQ_EXPORT QString Ret_ParametroPChar(int canal, const QString& coluna);
+// Raw bytes of a column of the current row (binary columns).
+MRQ_EXPORT QByteArray Ret_ParametroBytes(int canal, const QString& coluna);
+MRQ_EXPORT int Get_LastColunas_Afetadas(int canal);
+MRQ_EXPORT int Get_LastColunas_Selecionadas(int canal);
+MRQ_EXPORT void Cancelar_CMD_SQL(int canal);
+// 0 begin, 1 commit, 2 rollback, 3 roll back a transaction left open (else nothing).
+MRQ_EXPORT void Iniciar_Transacao(int acao);
+MRQ_EXPORT bool Em_Transacao();
+
+// ---- schema probes -------------------------------------------------------------------------
+MRQ_EXPORT bool isFieldExists(const QString& tabela, const QString& campo, int atualizar);
+MRQ_EXPORT bool isTableExist(int canal, const QString& banco, const QString& tabela);
+MRQ_EXPORT bool isDatabaseExist(int canal, const QString& banco);
+MRQ_EXPORT QString Ret_Nome_Banco();
+MRQ_EXPORT QString Ret_DataBase_Banco();
+MRQ_EXPORT bool isZarivovdoBancoDados();
+
+// ---- host parameters, session and rights ----------------------------------------------------
+MRQ_EXPORT QString Get_Parametrizacao(int numero);
+MRQ_EXPORT QString Get_ParametrizacaoPChar(int numero);
+MRQ_EXPORT bool processoDiferenciadoEstado(int numero);
+MRQ_EXPORT void Get_Acesso(TReg_Acesso& direitos, int sistema, const QString& programa, int opcao);
+MRQ_EXPORT bool Verifica_Programa(int sistema, const QString& bloco, const TReg_ParametrosModulo& parametros);
+
+// Server clock: 0 date and time, 1 time, 2 date.
+MRQ_EXPORT QDateTime H_D_S(int canal, int filial, int oque);
+
+// ---- replication switches ------------------------------------------------------------------
+MRQ_EXPORT void SetReplic(int filial, int ligado);
+MRQ_EXPORT void Force_ReplicacaoOfTrash(int ligado);
+
+// Saves a column of the current row to a file; "" on failure, the file name on success.
+MRQ_EXPORT QString Ret_BLOBcfg(int canal, const QString& coluna, const QString& arquivo);
+
+// ---- log, errors and digests ----------------------------------------------------------------
+MRQ_EXPORT void AddLogFile(const QString& texto, const QString& classe, const QString& metodo);
+MRQ_EXPORT QString Host_ArquivoLog();
+MRQ_EXPORT void Mostra_Erro(const QString& tela, const QString& mensagem, const QString& local,
+                            const Exception* e);
+MRQ_EXPORT void Mostra_Erro(const QString& tela, const QString& mensagem, const QString& local,
+                            const std::exception& e);
+// 3 for a duplicate key, 0 otherwise.
+MRQ_EXPORT int Get_Tipo_Erro_BD(const Exception& e);
+// "" when the file exists, else a message.
+MRQ_EXPORT QString CheckFile(const QString& caminho);
+MRQ_EXPORT QString GetMD5File(const QString& caminho);
+MRQ_EXPORT QString GetMD5Print(const QString& texto);

@@ -1,0 +1,61 @@
+#include "platform/host/dk_comtcp.h"
+
+#include <httplib.h>
+
+#include <QList>
+#include <QPair>
+
+#include "framework/Win1252.h"
+
+namespace {
+QList<QPair<QString, QString>>& formulario() {
+    static QList<QPair<QString, QString>> campos;
+    return campos;
+}
+
+// Form fields travel as the Windows host sent them: Windows-1252 bytes, percent-encoded.
+QByteArray codificar(const QString& texto) {
+    return Win1252::encode(texto).toPercentEncoding();
+}
+}  // namespace
+
+void AddParametroToPost(const QString& nome, const QString& valor, int primeiro) {
+    if (primeiro == 1) formulario().clear();
+    formulario().append({nome, valor});
+}
+
+QString Envia_Str(const QString& host, const QString& porta, const QString& caminho, int timeoutSegundos) {
+    QByteArray corpo;
+    for (const auto& [nome, valor] : formulario()) {
+        if (!corpo.isEmpty()) corpo += '&';
+        corpo += codificar(nome) + '=' + codificar(valor);
+    }
+    bool ok = false;
+    int numPorta = porta.trimmed().toInt(&ok);
+    if (!ok || numPorta <= 0) numPorta = 80;
+    httplib::Client cli(host.toStdString(), numPorta);
+    const int t = timeoutSegundos > 0 ? timeoutSegundos : 30;
+    cli.set_connection_timeout(t, 0);
+    cli.set_read_timeout(t, 0);
+    cli.set_write_timeout(t, 0);
+    QString path = caminho;
+    if (!path.startsWith(QLatin1Char('/'))) path.prepend(QLatin1Char('/'));
+    auto res = cli.Post(path.toStdString(), corpo.toStdString(), "application/x-www-form-urlencoded");
+    if (!res) {
+        const auto erro = res.error();
+        if (erro == httplib::Error::Read || erro == httplib::Error::ConnectionTimeout)
+            throw Exception(QStringLiteral("Tempo esgotado aguardando resposta de %1:%2").arg(host).arg(numPorta));
+        throw Exception(QStringLiteral("Não foi possível conectar a %1:%2 (%3)")
+                            .arg(host)
+                            .arg(numPorta)
+                            .arg(QString::fromStdString(httplib::to_string(erro))));
+    }
+    const QString resposta = Win1252::decode(QByteArray::fromStdString(res->body));
+    if (res->status >= 400) {
+        throw EIdHTTPProtocolException(QStringLiteral("HTTP/1.1 %1 %2")
+                                           .arg(res->status)
+                                           .arg(QString::fromStdString(res->reason)),
+                                       res->status, resposta);
+    }
+    return resposta;
+}

@@ -1,0 +1,156 @@
+#include "testing/TestEnvironment.h"
+
+#include <mysql.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/host/dk_cmyf.h"
+
+namespace mrqtest {
+namespace {
+
+struct State {
+    MYSQL* conn = nullptr;
+    QString db;
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+[[noreturn]] void fail(const QString& what) {
+    throw std::runtime_error(what.toStdString() + ": " + (state().conn ? mysql_error(state().conn) : ""));
+}
+
+MYSQL* connectServer(const char* db) {
+    MYSQL* c = mysql_init(nullptr);
+    unsigned int timeout = 10;
+    mysql_options(c, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(c, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(c, nullptr, "root", "", db, 0, dbSocket().toUtf8().constData(),
+                            CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
+        QString err = mysql_error(c);
+        mysql_close(c);
+        throw std::runtime_error(("cannot reach the test database server at " + dbSocket() + ": " + err +
+                                  " (run scripts/db start)")
+                                     .toStdString());
+    }
+    return c;
+}
+
+void runMulti(MYSQL* c, const QByteArray& sql, const QString& where) {
+    if (mysql_real_query(c, sql.constData(), sql.size()) != 0) fail("SQL failed in " + where);
+    do {
+        if (MYSQL_RES* r = mysql_store_result(c)) mysql_free_result(r);
+        if (mysql_errno(c)) fail("SQL failed in " + where);
+    } while (mysql_next_result(c) == 0);
+    if (mysql_errno(c)) fail("SQL failed in " + where);
+}
+
+void dropAtExit() {
+    State& s = state();
+    Host_Finalizar();
+    if (s.conn) {
+        runMulti(s.conn, ("drop database if exists `" + s.db + "`").toUtf8(), "drop");
+        mysql_close(s.conn);
+        s.conn = nullptr;
+    }
+}
+
+}  // namespace
+
+QString sourceDir() {
+    const QByteArray env = qgetenv("MRQ415_SOURCE_DIR");
+    return env.isEmpty() ? QString(MRQ415_DEFAULT_SOURCE_DIR) : QString::fromUtf8(env);
+}
+
+QString dbSocket() {
+    const QByteArray env = qgetenv("MRQ415_DB_SOCKET");
+    if (!env.isEmpty()) return QString::fromUtf8(env);
+    QFile f(sourceDir() + "/.local/socket-path");
+    if (f.open(QIODevice::ReadOnly)) return QString::fromUtf8(f.readAll()).trimmed();
+    return sourceDir() + "/.local/mariadb/run/mysqld.sock";
+}
+
+void useDatabase() {
+    State& s = state();
+    if (s.conn) return;
+    QString prog = QCoreApplication::applicationName();
+    if (prog.isEmpty()) prog = "t";
+    prog.replace(QRegularExpression("[^A-Za-z0-9_]"), "_");
+    s.db = QString("t_%1_%2").arg(prog.left(40)).arg(getpid());
+    s.conn = connectServer(nullptr);
+    runMulti(s.conn, ("drop database if exists `" + s.db + "`; create database `" + s.db +
+                      "` character set latin1; use `" + s.db + "`")
+                         .toUtf8(),
+             "create database");
+    QDir schema(sourceDir() + "/db/schema");
+    for (const QString& name : schema.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        QFile f(schema.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) fail("cannot read " + name);
+        const QByteArray sql = f.readAll();
+        if (!sql.trimmed().isEmpty()) runMulti(s.conn, sql, name);
+    }
+    std::atexit(dropAtExit);
+
+    s.folder = std::make_unique<QTemporaryDir>();
+    QFile ini(s.folder->filePath("dk_cmyf.ini"));
+    if (!ini.open(QIODevice::WriteOnly)) fail("cannot write dk_cmyf.ini");
+    QTextStream out(&ini);
+    out << "[Conexao]\r\nSocket=" << dbSocket() << "\r\nBanco=" << s.db << "\r\nUsuario=root\r\nSenha=\r\n"
+        << "[Sessao]\r\nUsuario=TESTE\r\nFilial=1\r\n"
+        << "[Parametros]\r\n16=TESTE\r\n89=1\r\n90=1\r\n";
+    out.flush();
+    ini.close();
+    Host_Configurar(s.folder->path());
+}
+
+QString databaseName() {
+    useDatabase();
+    return state().db;
+}
+
+QString programFolder() {
+    useDatabase();
+    return state().folder->path();
+}
+
+void execSql(const QString& sql) {
+    useDatabase();
+    runMulti(state().conn, sql.toUtf8(), sql.left(80));
+}
+
+QStringList queryColumn(const QString& sql) {
+    useDatabase();
+    MYSQL* c = state().conn;
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(c, q.constData(), q.size()) != 0) fail("query failed: " + sql);
+    QStringList out;
+    if (MYSQL_RES* r = mysql_store_result(c)) {
+        while (MYSQL_ROW row = mysql_fetch_row(r)) out << (row[0] ? QString::fromUtf8(row[0]) : QString());
+        mysql_free_result(r);
+    }
+    return out;
+}
+
+QString queryValue(const QString& sql) {
+    const QStringList rows = queryColumn(sql);
+    return rows.isEmpty() ? QStringLiteral("<none>") : rows.first();
+}
+
+void clearTables(const QStringList& tables) {
+    for (const QString& t : tables) execSql("delete from " + t);
+}
+
+}  // namespace mrqtest

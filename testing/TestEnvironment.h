@@ -1,0 +1,32 @@
+#pragma once
+// Shared test fixtures: a fresh database per test program (loaded from db/schema/, dropped at
+// exit), a temporary program folder with the host's configuration, and direct SQL for set-up.
+
+#include <QString>
+#include <QStringList>
+
+namespace mrqtest {
+
+// Repository root (for fixtures under the source tree).
+QString sourceDir();
+
+// Creates, on first use, this program's database and program folder and points the host library
+// at them. Every later call returns at once.
+void useDatabase();
+QString databaseName();
+QString programFolder();
+
+// Runs statements straight on the server, outside the host library (fixture rows, checks).
+void execSql(const QString& sql);
+// First column of every row of a query, as text ("" for NULL).
+QStringList queryColumn(const QString& sql);
+// One value (first row, first column); "<none>" when there is no row.
+QString queryValue(const QString& sql);
+
+// Deletes every row of the given tables (between cases of a test program).
+void clearTables(const QStringList& tables);
+
+// Socket of the private server.
+QString dbSocket();
+
+}  // namespace mrqtest
