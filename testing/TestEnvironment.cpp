@@ -60,7 +60,6 @@ void runMulti(MYSQL* c, const QByteArray& sql, const QString& where) {
 
 void dropAtExit() {
     State& s = state();
-    Host_Finalizar();
     if (s.conn) {
         runMulti(s.conn, ("drop database if exists `" + s.db + "`").toUtf8(), "drop");
         mysql_close(s.conn);

@@ -67,6 +67,11 @@ struct Host {
     std::array<Canal, kCanais> canais;
     QHash<QString, bool> camposExistentes;
     Host_ApresentadorErro apresentador;
+
+    ~Host() {
+        for (Canal& c : canais) c.liberar();
+        if (conn) mysql_close(conn);
+    }
 };
 
 Host& host() {
