@@ -37,11 +37,16 @@ protected:
 };
 
 TEST_F(HostDb, TypedTextIsStoredAndReadBackAsTyped) {
-    const QStringList textos = {"O'Brien \"aspas\"", "barra \\ e \\' fim\\", "hora 10:30 :fg dois-pontos",
-                                "acentuação ç ã é €", "", "'; drop table hst_a; --"};
+    const QStringList textos = {"O'Brien \"aspas\"",
+                                "barra \\ e \\' fim\\",
+                                "hora 10:30 :fg dois-pontos",
+                                "acentuação ç ã é €",
+                                "",
+                                "'; drop table hst_a; --"};
     int id = 0;
     for (const QString& t : textos) {
-        run(1, "insert into hst_a (id, txt) values (:id, :txt)", {{SQL_INTEIRO, QString::number(++id)}, {SQL_TEXTO, t}});
+        run(1, "insert into hst_a (id, txt) values (:id, :txt)",
+            {{SQL_INTEIRO, QString::number(++id)}, {SQL_TEXTO, t}});
         ASSERT_EQ(Get_LastColunas_Afetadas(1), 1) << t.toStdString();
     }
     run(1, "select id, txt from hst_a order by id");
@@ -72,8 +77,7 @@ TEST_F(HostDb, MissingValueIsRefused) {
 }
 
 TEST_F(HostDb, ValueKindsAndColumnTexts) {
-    run(1,
-        "insert into hst_a (id, txt, dt, dth, hr, vl, n) values (:id, :txt, :dt, :dth, :hr, :vl, :n)",
+    run(1, "insert into hst_a (id, txt, dt, dth, hr, vl, n) values (:id, :txt, :dt, :dth, :hr, :vl, :n)",
         {{SQL_INTEIRO, "1"},
          {SQL_TEXTO, QString(300, 'x')},
          {SQL_DATA, "05/03/2024"},
@@ -84,7 +88,8 @@ TEST_F(HostDb, ValueKindsAndColumnTexts) {
     // An empty date binds NULL, and reads back as "".
     run(1, "insert into hst_a (id, dt, dth) values (:id, :dt, :dth)",
         {{SQL_INTEIRO, "2"}, {SQL_DATA, ""}, {SQL_DATAHORA, "  /  /    "}});
-    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_a where id=2 and dt is null and dth is null"), "1");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_a where id=2 and dt is null and dth is null"),
+              "1");
 
     run(2, "select a.*, 'first' as dup, 'second' as dup from hst_a a where id=1");
     EXPECT_EQ(Ret_Parametro(2, "dt"), "05/03/2024");
@@ -117,12 +122,14 @@ TEST_F(HostDb, InvalidDateIsRefusedNotStored) {
 
 TEST_F(HostDb, ChannelsKeepTheirOwnResults) {
     for (int i = 1; i <= 5; ++i)
-        run(1, "insert into hst_a (id, n) values (:id, :n)", {{SQL_INTEIRO, QString::number(i)}, {SQL_INTEIRO, QString::number(i * 10)}});
+        run(1, "insert into hst_a (id, n) values (:id, :n)",
+            {{SQL_INTEIRO, QString::number(i)}, {SQL_INTEIRO, QString::number(i * 10)}});
     run(1, "select id, n from hst_a order by id");
     QStringList lidos;
     while (!Exec_SQL(1, EXEC_EOF)) {
         // A statement on channel 2 in the middle of channel 1's rows.
-        run(2, "insert into hst_b (id, txt) values (:id, :t)", {{SQL_INTEIRO, Ret_Parametro(1, "id")}, {SQL_TEXTO, "b"}});
+        run(2, "insert into hst_b (id, txt) values (:id, :t)",
+            {{SQL_INTEIRO, Ret_Parametro(1, "id")}, {SQL_TEXTO, "b"}});
         run(2, "select count(*) as c from hst_b");
         lidos << Ret_Parametro(1, "id") + ":" + Ret_Parametro(1, "n") + ":" + Ret_Parametro(2, "c");
         Exec_SQL(1, EXEC_PROXIMO);
@@ -266,16 +273,18 @@ TEST(HostServices, ParametersRightsAndLog) {
     EXPECT_TRUE(log.readAll().contains("[Classe.Metodo] linha de teste \xe7\r\n"));
 
     QString visto;
-    Host_SetApresentadorErro([&](const QString& tela, const QString& msg, const QString& local, const QString& classe) {
-        visto = tela + "|" + msg + "|" + local + "|" + classe;
-    });
+    Host_SetApresentadorErro(
+        [&](const QString& tela, const QString& msg, const QString& local, const QString& classe) {
+            visto = tela + "|" + msg + "|" + local + "|" + classe;
+        });
     EZSQLException e("falhou", 1);
     Mostra_Erro("FMRQ415", "Erro:", "local_", &e);
     EXPECT_EQ(visto, "FMRQ415|Erro: falhou|local_|EZSQLException");
     Host_SetApresentadorErro(nullptr);
 
     EXPECT_EQ(GetMD5Print(""), "D41D8CD98F00B204E9800998ECF8427E");
-    EXPECT_EQ(GetMD5Print("\u00e7"), QString(QCryptographicHash::hash("\xe7", QCryptographicHash::Md5).toHex().toUpper()));
+    EXPECT_EQ(GetMD5Print("\u00e7"),
+              QString(QCryptographicHash::hash("\xe7", QCryptographicHash::Md5).toHex().toUpper()));
     EXPECT_EQ(CheckFile(Host_ArquivoLog()), "");
     EXPECT_NE(CheckFile("/nonexistent/file"), "");
     EXPECT_EQ(GetMD5File(Host_ArquivoLog()).size(), 32);
