@@ -102,6 +102,9 @@ void useDatabase() {
         const QByteArray sql = f.readAll();
         if (!sql.trimmed().isEmpty()) runMulti(s.conn, sql, name);
     }
+    // The host library's state is a function-local static: touch it before registering the handler
+    // so that it is destroyed after dropAtExit has used it (exit handlers run in reverse order).
+    Host_Finalizar();
     std::atexit(dropAtExit);
 
     s.folder = std::make_unique<QTemporaryDir>();
