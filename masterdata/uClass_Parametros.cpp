@@ -50,7 +50,7 @@ void TClass_Parametros::Move_SQL_toRecord() {
         r.par_impressora_40col = InteiroVazio(c, QStringLiteral("par_impressora_40col"));
         r.par_index_lpt_ped = InteiroVazio(c, QStringLiteral("par_index_lpt_ped"));
         r.par_porta_imp_40col = Texto(c, QStringLiteral("par_porta_imp_40col"));
-        r.par_vias_impressao = InteiroVazio(c, QStringLiteral("par_vias_impressao", 1);
+        r.par_vias_impressao = InteiroVazio(c, QStringLiteral("par_vias_impressao"), 1);
         r.par_impressora_rec = InteiroVazio(c, QStringLiteral("par_impressora_rec"));
         r.par_index_lpt_rec = InteiroVazio(c, QStringLiteral("par_index_lpt_rec"));
         r.par_porta_imp_rec = Texto(c, QStringLiteral("par_porta_imp_rec"));
@@ -69,8 +69,8 @@ void TClass_Parametros::Move_SQL_toRecord() {
         r.par_impressora_transf = InteiroVazio(c, QStringLiteral("par_impressora_transf"));
         r.par_index_lpt_transf = InteiroVazio(c, QStringLiteral("par_index_lpt_transf"));
         r.par_porta_imp_transf = Texto(c, QStringLiteral("par_porta_imp_transf"));
-        r.par_vias_impressao_transf = InteiroPadrao(c, QStringLiteral("par_vias_impressao_transf", -1);
-        r.par_vias_impressao_ctarec = InteiroPadrao(c, QStringLiteral("par_vias_impressao_ctarec", 1);
+        r.par_vias_impressao_transf = InteiroPadrao(c, QStringLiteral("par_vias_impressao_transf"), -1);
+        r.par_vias_impressao_ctarec = InteiroPadrao(c, QStringLiteral("par_vias_impressao_ctarec"), 1);
         r.par_porta_imp_nf = Texto(c, QStringLiteral("par_porta_imp_nf"));
         r.par_impressora_nf = InteiroVazio(c, QStringLiteral("par_impressora_nf"));
         // Without its own printer, the transfer takes the order printer.
@@ -117,24 +117,30 @@ void TClass_Parametros::Move_SQL_toRecord() {
         r.par_print_vinculado_fcia_popular = Flag(c, QStringLiteral("par_print_vinculado_fcia_popular"));
         r.par_imprimir_ctrl_ecf = Flag(c, QStringLiteral("par_imprimir_ctrl_ecf"));
         r.par_imprimir_programa_fciapopular = Flag(c, QStringLiteral("par_imprimir_programa_fciapopular"));
-        r.par_use_descto_vda_fciapopular = Has_DesctoVdaFciaPopular() ? Flag(c, QStringLiteral("par_use_descto_vda_fciapopular")) : false;
+        r.par_use_descto_vda_fciapopular =
+            Has_DesctoVdaFciaPopular() ? Flag(c, QStringLiteral("par_use_descto_vda_fciapopular")) : false;
         r.par_lancar_titulo_vidalink = Flag(c, QStringLiteral("par_lancar_titulo_vidalink"));
         r.par_msg_produto = Flag(c, QStringLiteral("par_msg_produto"));
         r.par_imprime_cest_ncm = Flag(c, QStringLiteral("par_imprime_cest_ncm"));
-        r.par_showconsulta_rapida_produto = hasShowConsultaRapidaProduto_ ? Flag(c, QStringLiteral("par_showconsulta_rapida_produto")) : false;
+        r.par_showconsulta_rapida_produto = hasShowConsultaRapidaProduto_
+                                                ? Flag(c, QStringLiteral("par_showconsulta_rapida_produto"))
+                                                : false;
         r.par_arred_venda = Flag(c, QStringLiteral("par_arred_venda"));
         r.par_arredondar_somente_centavos = Flag(c, QStringLiteral("par_arredondar_somente_centavos"));
         r.par_senha_est_neg = Flag(c, QStringLiteral("par_senha_est_neg"));
         r.par_deposito = Flag(c, QStringLiteral("par_deposito"));
         r.par_receb_outras_fg = Flag(c, QStringLiteral("par_receb_outras_fg"));
         r.par_simular_vdaonline = Flag(c, QStringLiteral("par_simular_vdaonline"));
-        r.par_permitir_tef_somente_controle_recebimento = Flag(c, QStringLiteral("par_permitir_tef_somente_controle_recebimento"));
+        r.par_permitir_tef_somente_controle_recebimento =
+            Flag(c, QStringLiteral("par_permitir_tef_somente_controle_recebimento"));
         r.par_chorao_recebimento = Flag(c, QStringLiteral("par_chorao_recebimento"));
         r.par_pedir_senha_venda = Flag(c, QStringLiteral("par_pedir_senha_venda"));
         r.par_multiplo_vendedor_venda = Flag(c, QStringLiteral("par_multiplo_vendedor_venda"));
         r.par_receb_2vias = Flag(c, QStringLiteral("par_receb_2vias"));
         r.par_transf_automatica = Flag(c, QStringLiteral("par_transf_automatica"));
-        r.par_reserva_demanda_filial_deposito = hasReservaDemandaFilialDeposito_ ? Flag(c, QStringLiteral("par_reserva_demanda_filial_deposito")) : false;
+        r.par_reserva_demanda_filial_deposito =
+            hasReservaDemandaFilialDeposito_ ? Flag(c, QStringLiteral("par_reserva_demanda_filial_deposito"))
+                                             : false;
         r.par_utilizar_precompra = Flag(c, QStringLiteral("par_utilizar_precompra"));
         r.par_utilizar_prerequisicao = Flag(c, QStringLiteral("par_utilizar_prerequisicao"));
         r.par_lancar_cpa_logada = Flag(c, QStringLiteral("par_lancar_cpa_logada"));
@@ -142,7 +148,7 @@ void TClass_Parametros::Move_SQL_toRecord() {
         r.par_lancar_lote_cpr = Flag(c, QStringLiteral("par_lancar_lote_cpr"));
         r.par_lancar_cpa_req = Flag(c, QStringLiteral("par_lancar_cpa_req"));
         r.par_produto_promocao_cpr = Flag(c, QStringLiteral("par_produto_promocao_cpr"));
-        r.par_trans_pcusto = InteiroPadrao(c, QStringLiteral("par_trans_pcusto", 0);
+        r.par_trans_pcusto = InteiroPadrao(c, QStringLiteral("par_trans_pcusto"), 0);
         r.par_filial_te = InteiroVazio(c, QStringLiteral("par_filial_te"));
         r.par_produto_te = Texto(c, QStringLiteral("par_produto_te"));
         r.par_posicao_cbluz = Texto(c, QStringLiteral("par_posicao_cbluz"));
@@ -171,14 +177,18 @@ void TClass_Parametros::Move_SQL_toRecord() {
             Add_ItemLista(13, r.par_cliente_fcia_popular, true, 255, r.par_clientes_pbm);
         r.par_cpr_vendas_avista = Flag(c, QStringLiteral("par_cpr_vendas_avista"));
         r.par_zerar_promocao = Byte(c, QStringLiteral("par_zerar_promocao"));
-        r.par_print_vinculado_venda_te = Ret_Parametro(c, QStringLiteral("par_print_vinculado_venda_te")) >= QLatin1String("1");
+        r.par_print_vinculado_venda_te =
+            Ret_Parametro(c, QStringLiteral("par_print_vinculado_venda_te")) >= QLatin1String("1");
         r.par_print_vinculado_venda_te_num = Inteiro(c, QStringLiteral("par_print_vinculado_venda_te"));
         r.par_bloquear_vlr_taxa_entrega = Flag(c, QStringLiteral("par_bloquear_vlr_taxa_entrega"));
-        r.par_imprimir_comprovante_baixa_entrega_ecf = Flag(c, QStringLiteral("par_imprimir_comprovante_baixa_entrega_ecf"));
-        r.par_tele_cartao_gprs = InteiroPadrao(c, QStringLiteral("par_tele_cartao_gprs", 0);
+        r.par_imprimir_comprovante_baixa_entrega_ecf =
+            Flag(c, QStringLiteral("par_imprimir_comprovante_baixa_entrega_ecf"));
+        r.par_tele_cartao_gprs = InteiroPadrao(c, QStringLiteral("par_tele_cartao_gprs"), 0);
         r.par_totalizar_nf_por_formulario = Flag(c, QStringLiteral("par_totalizar_nf_por_formulario"));
-        r.par_permitir_reduzir_descto_promtabl = r.par_descto_item && Flag(c, QStringLiteral("par_permitir_reduzir_descto_promtabl"));
-        r.par_iniciar_descto_minimo_promtabl = r.par_descto_item && Flag(c, QStringLiteral("par_iniciar_descto_minimo_promtabl"));
+        r.par_permitir_reduzir_descto_promtabl =
+            r.par_descto_item && Flag(c, QStringLiteral("par_permitir_reduzir_descto_promtabl"));
+        r.par_iniciar_descto_minimo_promtabl =
+            r.par_descto_item && Flag(c, QStringLiteral("par_iniciar_descto_minimo_promtabl"));
         r.par_solicitar_senha_reabertura = Flag(c, QStringLiteral("par_solicitar_senha_reabertura"));
         r.par_dispensar_lotes_antigos = Flag(c, QStringLiteral("par_dispensar_lotes_antigos"));
         r.Reservado_Texto14.clear();
@@ -188,10 +198,11 @@ void TClass_Parametros::Move_SQL_toRecord() {
         r.par_vlr_padrao_aberta_caixa = MoedaVazio(c, QStringLiteral("par_vlr_padrao_aberta_caixa"));
         r.par_valor_msg_caixa = MoedaVazio(c, QStringLiteral("par_valor_msg_caixa"));
         r.par_valor_bloqueio_caixa = MoedaVazio(c, QStringLiteral("par_valor_bloqueio_caixa"));
-        r.par_vias_adicionais = InteiroPadrao(c, QStringLiteral("par_vias_adicionais", -1);
+        r.par_vias_adicionais = InteiroPadrao(c, QStringLiteral("par_vias_adicionais"), -1);
         r.par_exigir_confirmacao_posse = Byte(c, QStringLiteral("par_exigir_confirmacao_posse"));
         r.par_valor_max_diferenca_caixa = MoedaVazio(c, QStringLiteral("par_valor_max_diferenca_caixa"));
-        r.par_produto_nota_convenio_semprodutos = Texto(c, QStringLiteral("par_produto_nota_convenio_semprodutos"));
+        r.par_produto_nota_convenio_semprodutos =
+            Texto(c, QStringLiteral("par_produto_nota_convenio_semprodutos"));
         r.par_considerar_todas_vendas = Flag(c, QStringLiteral("par_considerar_todas_vendas"));
         r.par_exigir_conferencia_lcto = Flag(c, QStringLiteral("par_exigir_conferencia_lcto"));
         r.par_permitir_retorno_cliente = Flag(c, QStringLiteral("par_permitir_retorno_cliente"));
@@ -208,7 +219,8 @@ void TClass_Parametros::Move_SQL_toRecord() {
         r.par_controle_liberacao = Inteiro(c, QStringLiteral("par_controle_liberacao"));
         r.par_solicitar_senha_ret_cli = Flag(c, QStringLiteral("par_solicitar_senha_ret_cli"));
         r.par_solicitar_senha_transf = Flag(c, QStringLiteral("par_solicitar_senha_transf"));
-        r.par_solicitar_senha_bio_cliente = Decode_SenhaBioCliente(Ret_Parametro(c, QStringLiteral("par_solicitar_senha_bio_cliente")));
+        r.par_solicitar_senha_bio_cliente =
+            Decode_SenhaBioCliente(Ret_Parametro(c, QStringLiteral("par_solicitar_senha_bio_cliente")));
         r.par_exigir_cod_barras_valido = Flag(c, QStringLiteral("par_exigir_cod_barras_valido"));
         r.par_gerenciar_balanco_sngpc = Inteiro(c, QStringLiteral("par_gerenciar_balanco_sngpc"));
         r.par_perc_variacao_meta_fat_bruto = Moeda(c, QStringLiteral("par_perc_variacao_meta_fat_bruto"));
@@ -216,27 +228,36 @@ void TClass_Parametros::Move_SQL_toRecord() {
         r.par_perc_variacao_meta_fat_liquido = Moeda(c, QStringLiteral("par_perc_variacao_meta_fat_liquido"));
         r.par_perc_variacao_meta_perc_cmv = Moeda(c, QStringLiteral("par_perc_variacao_meta_perc_cmv"));
         r.par_perc_variacao_meta_unidades = Moeda(c, QStringLiteral("par_perc_variacao_meta_unidades"));
-        r.par_perc_variacao_meta_ticket_medio = Moeda(c, QStringLiteral("par_perc_variacao_meta_ticket_medio"));
-        r.par_perc_variacao_meta_clientes_atendidos = Moeda(c, QStringLiteral("par_perc_variacao_meta_clientes_atendidos"));
-        r.par_exigir_farmaceutico_venda_controlada = Texto(c, QStringLiteral("par_exigir_farmaceutico_venda_controlada"));
-        r.par_exigir_gerente_liberar_ecf = hasExigirGerenteLiberarEcf_ ? Flag(c, QStringLiteral("par_exigir_gerente_liberar_ecf")) : false;
-        r.par_bloquear_venda_lote_vencido = hasBloquearVendaLoteVencido_ ? Flag(c, QStringLiteral("par_bloquear_venda_lote_vencido")) : false;
+        r.par_perc_variacao_meta_ticket_medio =
+            Moeda(c, QStringLiteral("par_perc_variacao_meta_ticket_medio"));
+        r.par_perc_variacao_meta_clientes_atendidos =
+            Moeda(c, QStringLiteral("par_perc_variacao_meta_clientes_atendidos"));
+        r.par_exigir_farmaceutico_venda_controlada =
+            Texto(c, QStringLiteral("par_exigir_farmaceutico_venda_controlada"));
+        r.par_exigir_gerente_liberar_ecf =
+            hasExigirGerenteLiberarEcf_ ? Flag(c, QStringLiteral("par_exigir_gerente_liberar_ecf")) : false;
+        r.par_bloquear_venda_lote_vencido =
+            hasBloquearVendaLoteVencido_ ? Flag(c, QStringLiteral("par_bloquear_venda_lote_vencido")) : false;
         r.par_realizar_recarga_celular_caixa = Flag(c, QStringLiteral("par_realizar_recarga_celular_caixa"));
         r.par_cpfcnpj_cons_venda = Flag(c, QStringLiteral("par_cpfcnpj_cons_venda"));
         r.par_endereco_cons_venda = Flag(c, QStringLiteral("par_endereco_cons_venda"));
-        r.par_identificacao_cons_prevenda_orc = Flag(c, QStringLiteral("par_identificacao_cons_prevenda_orc"));
+        r.par_identificacao_cons_prevenda_orc =
+            Flag(c, QStringLiteral("par_identificacao_cons_prevenda_orc"));
         r.par_bloquear_tele_entrega_balcao = Flag(c, QStringLiteral("par_bloquear_tele_entrega_balcao"));
-        r.par_imprimir_automatico_finalizar_prevenda = Flag(c, QStringLiteral("par_imprimir_automatico_finalizar_prevenda"));
+        r.par_imprimir_automatico_finalizar_prevenda =
+            Flag(c, QStringLiteral("par_imprimir_automatico_finalizar_prevenda"));
         r.par_imprimir_info_tele_entrega = Flag(c, QStringLiteral("par_imprimir_info_tele_entrega"));
         r.par_exigir_senha_gerente_pagamento = Flag(c, QStringLiteral("par_exigir_senha_gerente_pagamento"));
-        r.par_nao_pedir_lotevcto_prevenda_tele_entrega = Inteiro(c, QStringLiteral("par_nao_pedir_lotevcto_prevenda_tele_entrega"));
+        r.par_nao_pedir_lotevcto_prevenda_tele_entrega =
+            Inteiro(c, QStringLiteral("par_nao_pedir_lotevcto_prevenda_tele_entrega"));
         r.par_layout_imp_ctrl_tele_entrega = Inteiro(c, QStringLiteral("par_layout_imp_ctrl_tele_entrega"));
         r.par_layout_imp_ctrl_expedicao = Inteiro(c, QStringLiteral("par_layout_imp_ctrl_expedicao"));
         r.par_ordenacao = Inteiro(c, QStringLiteral("par_ordenacao"));
         r.par_obrigar_centro_resultados = Flag(c, QStringLiteral("par_obrigar_centro_resultados"));
         r.par_coletar_receitas_quando = Byte(c, QStringLiteral("par_coletar_receitas_quando"));
         r.par_coletar_receitas_em = Texto(c, QStringLiteral("par_coletar_receitas_em"));
-        r.par_solicitar_confirmacao_receita_farmaceutico = Flag(c, QStringLiteral("par_solicitar_confirmacao_receita_farmaceutico"));
+        r.par_solicitar_confirmacao_receita_farmaceutico =
+            Flag(c, QStringLiteral("par_solicitar_confirmacao_receita_farmaceutico"));
         r.par_bloq_pbm_entrada_aprazo = Inteiro(c, QStringLiteral("par_bloq_pbm_entrada_aprazo"));
         r.par_exigir_codbarraagualuz_valido = Flag(c, QStringLiteral("par_exigir_codbarraagualuz_valido"));
         r.par_exigirautoriz_retcaixadiario = Flag(c, QStringLiteral("par_exigirautoriz_retcaixadiario"));
@@ -251,11 +272,13 @@ void TClass_Parametros::Move_SQL_toRecord() {
         r.par_gerar_demanda_vda = Flag(c, QStringLiteral("par_gerar_demanda_vda"));
         r.par_cnpjmatriz = Texto(c, QStringLiteral("par_cnpjmatriz"));
         r.par_aplicar_menor_preco = Flag(c, QStringLiteral("par_aplicar_menor_preco"));
-        r.par_controle_restricao_abertfech_cx = Texto(c, QStringLiteral("par_controle_restricao_abertfech_cx"));
+        r.par_controle_restricao_abertfech_cx =
+            Texto(c, QStringLiteral("par_controle_restricao_abertfech_cx"));
         r.par_titulosconvenio_baixacxfin = Inteiro(c, QStringLiteral("par_titulosconvenio_baixacxfin"));
         r.par_filial_administrativo = Flag(c, QStringLiteral("par_filial_administrativo"));
         r.par_exigir_gerente_troca = Flag(c, QStringLiteral("par_exigir_gerente_troca"));
-        r.par_caixa_exigir_devolucao_abertura = Flag(c, QStringLiteral("par_caixa_exigir_devolucao_abertura"));
+        r.par_caixa_exigir_devolucao_abertura =
+            Flag(c, QStringLiteral("par_caixa_exigir_devolucao_abertura"));
         r.par_caixa_exigir_retirada_cheque = Flag(c, QStringLiteral("par_caixa_exigir_retirada_cheque"));
         r.par_caixa_posse_cartao_controle = Flag(c, QStringLiteral("par_caixa_posse_cartao_controle"));
         r.par_caixa_posse_convenio = Flag(c, QStringLiteral("par_caixa_posse_convenio"));
@@ -266,13 +289,16 @@ void TClass_Parametros::Move_SQL_toRecord() {
         r.par_limite_venda_nfse = Moeda(c, QStringLiteral("par_limite_venda_nfse"));
         r.par_limite_venda_ecf = Moeda(c, QStringLiteral("par_limite_venda_ecf"));
         r.par_limite_venda_d1 = Moeda(c, QStringLiteral("par_limite_venda_d1"));
-        r.par_definir_filial_na_venda_tele_entrega = Flag(c, QStringLiteral("par_definir_filial_na_venda_tele_entrega"));
-        r.par_utilizar_config_fg_destino_tele_entrega = Flag(c, QStringLiteral("par_utilizar_config_fg_destino_tele_entrega"));
-        r.par_tipo_frete_nfce = InteiroPadrao(c, QStringLiteral("par_tipo_frete_nfce", 0);
-        r.par_imprimir_medicamento_controlado = InteiroPadrao(c, QStringLiteral("par_imprimir_medicamento_controlado", 1);
-        r.par_imprimir_medicamento = InteiroPadrao(c, QStringLiteral("par_imprimir_medicamento", 1);
+        r.par_definir_filial_na_venda_tele_entrega =
+            Flag(c, QStringLiteral("par_definir_filial_na_venda_tele_entrega"));
+        r.par_utilizar_config_fg_destino_tele_entrega =
+            Flag(c, QStringLiteral("par_utilizar_config_fg_destino_tele_entrega"));
+        r.par_tipo_frete_nfce = InteiroPadrao(c, QStringLiteral("par_tipo_frete_nfce"), 0);
+        r.par_imprimir_medicamento_controlado =
+            InteiroPadrao(c, QStringLiteral("par_imprimir_medicamento_controlado"), 1);
+        r.par_imprimir_medicamento = InteiroPadrao(c, QStringLiteral("par_imprimir_medicamento"), 1);
         r.par_impressora_posologia = Texto(c, QStringLiteral("par_impressora_posologia"));
-        r.par_nfperda_pcusto = InteiroPadrao(c, QStringLiteral("par_nfperda_pcusto", 0);
+        r.par_nfperda_pcusto = InteiroPadrao(c, QStringLiteral("par_nfperda_pcusto"), 0);
         registro_ = r;
     });
 }

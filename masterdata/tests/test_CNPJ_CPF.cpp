@@ -31,7 +31,9 @@ QString buildDir() {
 void instalaDll(const QString& origem) {
     const QString destino = QDir(mrqtest::programFolder()).filePath("DllInscE32.so");
     QFile::remove(destino);  // never overwrite a mapped file in place
-    if (!origem.isEmpty()) ASSERT_TRUE(QFile::copy(origem, destino)) << origem.toStdString();
+    if (!origem.isEmpty()) {
+        ASSERT_TRUE(QFile::copy(origem, destino)) << origem.toStdString();
+    }
 }
 
 QString dllVerdadeira() {
