@@ -14,6 +14,9 @@
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
+// Readable failures.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 struct LinhaFixture {
