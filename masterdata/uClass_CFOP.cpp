@@ -149,11 +149,10 @@ void TClass_CFOP::Carrega_ListaCFOP(const TTiposCFOP& tipos, bool validar, const
                    ultimaLista + QStringLiteral("))");
         }
         // Without any set there is no "where" yet: the conditions below must still be valid SQL.
-        const bool temWhere = tipos.any() || excluidos.any();
+        bool temWhere = tipos.any() || excluidos.any();
         auto condicao = [&](const QString& texto) {
-            sql += (temWhere || sql.contains(QLatin1String(" where ")) ? QStringLiteral(" and ")
-                                                                       : QStringLiteral(" where ")) +
-                   texto;
+            sql += (temWhere ? QStringLiteral(" and ") : QStringLiteral(" where ")) + texto;
+            temWhere = true;
         };
         if (somenteAtivos) condicao(QStringLiteral("a.cfo_situacao = 0"));
         if (excluirCFOPsST && !ultimaLista.isEmpty())
