@@ -53,3 +53,11 @@ create table scflog2 (
   LOG_KEY varchar(150) not null default '',
   primary key (LOG_FG, LOG_FG_FIS, LOG_DATA, LOG_USUARIO, LOG_SEQ, LOG_HORA, LOG_OPERACAO)
 ) engine=InnoDB default charset=latin1;
+
+-- Receivable titles: here only the key that the free-number search reads; the receivables
+-- subsystem adds its own columns to this table.
+create table carcdt (
+  cdt_fg int not null,
+  cdt_num varchar(18) not null,
+  primary key (cdt_fg, cdt_num)
+) engine=InnoDB default charset=latin1;
