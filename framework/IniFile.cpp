@@ -1,11 +1,9 @@
 #include "framework/IniFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include "framework/Win1252.h"
+#include "framework/UtilDLL_Texto.h"
 #include "platform/host/Exception.h"
 
 namespace {
@@ -83,9 +81,7 @@ QString resolverCaminho(const QString& caminho) {
 TIniFile::TIniFile(const QString& caminho) : caminho_(resolverCaminho(caminho)) {}
 
 QStringList TIniFile::lerLinhas() const {
-    QFile f(caminho_);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString texto = Win1252::decode(f.readAll());
+    QString texto = Le_Arquivo_Texto(caminho_);
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     texto.replace(u'\r', u'\n');
     QStringList linhas = texto.split(u'\n');
@@ -94,10 +90,7 @@ QStringList TIniFile::lerLinhas() const {
 }
 
 void TIniFile::gravarLinhas(const QStringList& linhas) {
-    QByteArray bytes;
-    for (const QString& l : linhas) bytes += Win1252::encode(l) + "\r\n";
-    QSaveFile f(caminho_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!Grava_Arquivo_Texto(caminho_, linhas))
         throw Exception(QStringLiteral("Não foi possível gravar o arquivo %1").arg(caminho_));
 }
 

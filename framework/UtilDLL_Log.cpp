@@ -1,14 +1,11 @@
 #include "framework/UtilDLL_Log.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 #include "framework/DateUtil.h"
 #include "framework/IniFile.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
-#include "framework/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -226,11 +223,9 @@ void TLog_Auxiliar::Salvar(const QString& chave) {
         if (adicionaData_)
             nome += u'_' +
                     Filtra_Numeros(DateUtil::textoData(H_D_S(1, inteiro(Get_Parametrizacao(90)), 0).date()));
-        QByteArray bytes;
-        for (const QString& l : linhas_) bytes += Win1252::encode(l) + "\r\n";
-        QSaveFile f(pasta + nome + QStringLiteral(".txt"));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-            throw Exception(QStringLiteral("Não foi possível gravar ") + f.fileName());
+        const QString arquivo = pasta + nome + QStringLiteral(".txt");
+        if (!Grava_Arquivo_Texto(arquivo, linhas_))
+            throw Exception(QStringLiteral("Não foi possível gravar ") + arquivo);
     } catch (const std::exception& e) {
         const auto* ex = dynamic_cast<const Exception*>(&e);
         throw Exception(QStringLiteral("Erro em TLog_Auxiliar.Salvar: ") +

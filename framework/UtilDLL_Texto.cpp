@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSaveFile>
 
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL.h"
@@ -435,6 +436,13 @@ QString Le_Arquivo_Texto(const QString& caminho) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) return QString();
     return Win1252::decode(f.readAll());
+}
+
+bool Grava_Arquivo_Texto(const QString& caminho, const QStringList& linhas) {
+    QByteArray bytes;
+    for (const QString& l : linhas) bytes += Win1252::encode(l) + "\r\n";
+    QSaveFile f(caminho);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
 int Codifica_ModalidadeFrete(TModalidadeFrete modalidade) {

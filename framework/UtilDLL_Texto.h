@@ -154,6 +154,8 @@ QString MD5String(const QString& texto);
 QString MD5Texto(const QString& texto);
 // The file's text (Windows-1252); "" when it does not exist.
 QString Le_Arquivo_Texto(const QString& caminho);
+// Replaces the file with the lines as Windows-1252, each ended by CRLF; false when it cannot.
+bool Grava_Arquivo_Texto(const QString& caminho, const QStringList& linhas);
 
 // Freight modality of a note.
 enum class TModalidadeFrete : std::uint8_t {

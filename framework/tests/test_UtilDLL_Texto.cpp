@@ -9,7 +9,9 @@
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -438,6 +440,13 @@ TEST(UtilDLL_Texto, ReadsTextFilesAsWindows1252) {
     f.close();
     EXPECT_EQ(Le_Arquivo_Texto(caminho), S("Preço € 1\r\nfim"));
     EXPECT_EQ(Le_Arquivo_Texto(dir.filePath("nao_existe.txt")), "");
+
+    // Written back as Windows-1252 with CRLF, replacing the file; a missing folder fails.
+    ASSERT_TRUE(Grava_Arquivo_Texto(caminho, {S("ação €"), "", "x"}));
+    QFile g(caminho);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), QByteArray("a\xE7\xE3o \x80\r\n\r\nx\r\n"));
+    EXPECT_FALSE(Grava_Arquivo_Texto(dir.filePath("falta/a.txt"), {"x"}));
 }
 
 TEST(UtilDLL_Texto, Versions) {
