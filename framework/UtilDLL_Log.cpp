@@ -12,9 +12,10 @@
 namespace {
 
 UtilDLL::MomentoLog relogioHost(int canal, int filialFisica) {
-    // The server clock has whole seconds; the milliseconds come from this workstation.
-    return {H_D_S(canal, filialFisica, 2).date(), H_D_S(canal, filialFisica, 1).time(),
-            QTime::currentTime().msec()};
+    // Date and time of one reading (two readings could straddle midnight). The server clock has
+    // whole seconds; the milliseconds come from this workstation.
+    const QDateTime agora = H_D_S(canal, filialFisica, 0);
+    return {agora.date(), agora.time(), QTime::currentTime().msec()};
 }
 
 UtilDLL::RelogioLog relogio = relogioHost;
@@ -201,8 +202,9 @@ void TLog_Auxiliar::Add(const QString& linha, int modo) {
     if (modo == 1 || modo == 3) {
         linhas_.clear();
         const int filial = inteiro(Get_Parametrizacao(90));
-        linhas_.append(DateUtil::textoData(H_D_S(1, filial, 0).date()) + QStringLiteral(" - ") +
-                       DateUtil::textoHora(H_D_S(1, filial, 1).time()));
+        const QDateTime agora = H_D_S(1, filial, 0);
+        linhas_.append(DateUtil::textoData(agora.date()) + QStringLiteral(" - ") +
+                       DateUtil::textoHora(agora.time()));
     }
     linhas_.append(linha);
     if (modo == 2 || modo == 3) Salvar(QString());
