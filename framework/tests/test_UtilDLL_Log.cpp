@@ -159,6 +159,20 @@ TEST_F(LancaLogTest, GivesUpAfterFiveFailedInserts) {
     EXPECT_EQ(hostLog().count("[Lanca_Log.] Erro: ") - antes, kTentativasLanca_Log);
 }
 
+TEST_F(LancaLogTest, ServerClockGivesDateTimeAndSequence) {
+    UtilDLL::SetRelogioLog(nullptr);
+    Lanca_Log(1, 1, "APP", "M", "relogio");
+    EXPECT_EQ(mrqtest::queryValue("select LOG_DATA = curdate() from scflog"), "1");
+    EXPECT_EQ(
+        mrqtest::queryValue("select abs(timestampdiff(second, concat(curdate(), ' ', LOG_HORA), now())) < 5 "
+                            "from scflog"),
+        "1");
+    // hhmmss of the time, 3 digits of milliseconds, counter 001.
+    EXPECT_EQ(mrqtest::queryValue("select LOG_SEQ regexp '^[0-9]{9}001$' and left(LOG_SEQ, 6) = "
+                                  "replace(LOG_HORA, ':', '') from scflog"),
+              "1");
+}
+
 TEST_F(LancaLogTest, FailureBeforeTheInsertIsReportedAsLancaLog) {
     UtilDLL::SetRelogioLog([](int, int) -> UtilDLL::MomentoLog { throw Exception("servidor fora"); });
     try {
