@@ -1,0 +1,17 @@
+#pragma once
+// Pieces of the fixed-width note key texts shared by the three document classes. A piece that does
+// not fit its width is refused: cutting it would give two notes the same key.
+
+#include <QString>
+#include <cstdint>
+
+namespace ChaveNota {
+
+// The number as decimal text, "0"-filled on the left to the width. A negative number or one with
+// more digits than the width raises "Erro em <metodo>: <campo> <n> não cabe em <w> posições da chave".
+QString Numero(std::int64_t numero, int largura, const QString& metodo, const QString& campo);
+
+// The text blank-filled on the right to the width; a longer text is refused as above.
+QString Texto(const QString& texto, int largura, const QString& metodo, const QString& campo);
+
+}  // namespace ChaveNota
