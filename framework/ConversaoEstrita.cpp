@@ -1,21 +1,14 @@
 #include "framework/ConversaoEstrita.h"
 
-#include <QRegularExpression>
-
+#include "framework/DateUtil.h"
 #include "platform/host/Exception.h"
 
 namespace {
-const QDate kDiaZero(1899, 12, 30);
-
+// Day 0 stands for "no date": it reads back as the null date.
 QDate lerData(QStringView texto, bool& ok) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    const auto m = re.match(Trim_Controle(texto));
-    ok = false;
-    if (!m.hasMatch()) return QDate();
-    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    if (!d.isValid()) return QDate();
-    ok = true;
-    return d == kDiaZero ? QDate() : d;
+    const QDate d = DateUtil::dataDeTexto(texto);
+    ok = d.isValid();
+    return ok && d != DateUtil::dataBase() ? d : QDate();
 }
 }  // namespace
 
@@ -39,7 +32,7 @@ QDate Converte_DataOuZero(QStringView texto) {
 }
 
 QString Formata_DataCurta(const QDate& data) {
-    return (data.isValid() ? data : kDiaZero).toString(QStringLiteral("dd/MM/yyyy"));
+    return DateUtil::textoData(data.isValid() ? data : DateUtil::dataBase());
 }
 
 QString Trim_Controle(QStringView texto) {

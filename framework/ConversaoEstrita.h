@@ -10,7 +10,7 @@
 // "'<texto>' não é um valor inteiro válido".
 std::int64_t Converte_InteiroEstrito(QStringView texto);
 
-// "dd/mm/yyyy" (one- or two-digit day and month) with blanks around; otherwise raises
+// A date text as DateUtil reads it; otherwise raises
 // "'<texto>' não é uma data válida". Day 0 (30/12/1899) reads as the null date.
 QDate Converte_DataEstrita(QStringView texto);
 
