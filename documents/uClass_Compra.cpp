@@ -56,12 +56,6 @@ const Operacao* operacao(TOperacaoCompra tipo) {
     return n >= 0 && n < kQtdeOperacoes ? &kOperacoes[n] : nullptr;
 }
 
-QString juntaTipos(std::initializer_list<TOperacaoCompra> tipos) {
-    QStringList l;
-    for (auto t : tipos) l << QString::number(TClass_Compra::Get_NumTipo(t));
-    return l.join(QLatin1Char(','));
-}
-
 bool serieLonga() {
     return Get_Parametrizacao(214) == QLatin1String("1");
 }
@@ -132,12 +126,14 @@ int get_NSUKV7_Operation(TOperacaoCompra tipo) {
 
 QString TClass_Compra::Get_TiposEmissaoPropria_M1() {
     using T = TOperacaoCompra;
-    return juntaTipos({T::DevMercMod01, T::PerdasMod01, T::EntBalConfrontoM1});
+    return ChaveNota::JuntaCodigos<TOperacaoCompra>(&Get_NumTipo,
+                                                    {T::DevMercMod01, T::PerdasMod01, T::EntBalConfrontoM1});
 }
 
 QString TClass_Compra::Get_TiposEmissaoPropria_NFe() {
     using T = TOperacaoCompra;
-    return juntaTipos({T::DevMercNFe, T::PerdasNFe, T::EntBalConfrontoNFe, T::EstornoDevolucao});
+    return ChaveNota::JuntaCodigos<TOperacaoCompra>(
+        &Get_NumTipo, {T::DevMercNFe, T::PerdasNFe, T::EntBalConfrontoNFe, T::EstornoDevolucao});
 }
 
 QString TClass_Compra::Get_ChaveNota(const TReg_ChaveCompra& chave, bool fixo) {

@@ -26,11 +26,6 @@ const char* const kNomes[kTiposTransf] = {
     "NF-e de Ajuste - Saída",
 };
 
-QString juntaTipos(std::initializer_list<TipoOperacaoTransf> tipos) {
-    QStringList l;
-    for (auto t : tipos) l << QString::number(TClass_Transferencia::Get_NumTipo(t));
-    return l.join(QLatin1Char(','));
-}
 }  // namespace
 
 TClass_Transferencia::TClass_Transferencia(int canal)
@@ -66,13 +61,15 @@ QString TClass_Transferencia::Get_NomeTipo(TipoOperacaoTransf tipo) {
 
 QString TClass_Transferencia::Get_TiposProprios_M1() {
     using T = TipoOperacaoTransf;
-    return juntaTipos(
+    return ChaveNota::JuntaCodigos<TipoOperacaoTransf>(
+        &Get_NumTipo,
         {T::TransferenciaMod01, T::OutrasSaidasMod01, T::FidelidadeMod01, T::TransferenciaICMSMod01});
 }
 
 QString TClass_Transferencia::Get_TiposProprios_NFe() {
     using T = TipoOperacaoTransf;
-    return juntaTipos({T::TransferenciaNFe, T::OutrasSaidasNFe, T::FidelidadeNFe, T::TransferenciaICMSNFe,
+    return ChaveNota::JuntaCodigos<TipoOperacaoTransf>(
+        &Get_NumTipo, {T::TransferenciaNFe, T::OutrasSaidasNFe, T::FidelidadeNFe, T::TransferenciaICMSNFe,
                        T::NFeAjusteEntrada, T::NFeAjusteSaida});
 }
 
@@ -86,9 +83,9 @@ QString TClass_Transferencia::Get_ChaveNota(const TReg_ChaveTransf& chave) {
     return texto;
 }
 
-void TClass_Transferencia::Init_RegistroCapa(TReg_ESTLCT1t& capa) {
-    // The kind, the tax substitution, the ICMS arrays and the not-taxed, exempt and suspended
-    // amounts keep what the record held.
+namespace {
+// What both header initialisers clear.
+void limpaCapa(TReg_ESTLCT1t& capa) {
     capa.FG = 0;
     capa.Nota = 0;
     capa.Serie = QStringLiteral("--");
@@ -108,36 +105,26 @@ void TClass_Transferencia::Init_RegistroCapa(TReg_ESTLCT1t& capa) {
     capa.FGOrigem = 0;
     capa.DataCancelamento.clear();
     capa.Cancelada = false;
+}
+}  // namespace
+
+void TClass_Transferencia::Init_RegistroCapa(TReg_ESTLCT1t& capa) {
+    // The kind, the tax substitution, the ICMS arrays and the not-taxed, exempt and suspended
+    // amounts keep what the record held.
+    limpaCapa(capa);
     capa.ValorFrete = Currency();
     capa.TipoFrete = 5;
 }
 
 void TClass_Transferencia::Limpa_RegistroCapa(TReg_ESTLCT1t& capa) {
-    capa.FG = 0;
-    capa.Nota = 0;
+    // Before a row is read into it; the freight fields are always read.
+    limpaCapa(capa);
     capa.Tipo = TipoOperacaoTransf::Transferencia;
-    capa.Serie = QStringLiteral("--");
-    capa.Vendedor = 0;
-    capa.Empresa.clear();
-    capa.Cliente.clear();
-    capa.DataEmissao = QDateTime();
-    capa.NaturezaOperacao = 0;
-    capa.ValorNota = Currency();
-    capa.CMV = Currency();
     for (int i = 0; i < 5; ++i) {
         capa.BaseICMS[i] = Currency();
         capa.ValorICMS[i] = Currency();
         capa.PercICMS[i] = Currency();
     }
-    capa.Usuario.clear();
-    capa.Hora.clear();
-    capa.Grupo = 0;
-    capa.Conta = 0;
-    capa.Solicitante.clear();
-    capa.TD = 0;
-    capa.FGOrigem = 0;
-    capa.DataCancelamento.clear();
-    capa.Cancelada = false;
 }
 
 void TClass_Transferencia::Init_Registros_TRANSPLCT(TReg_TRANSPLCT& transp, TReg_TRANSPLCT1& carga) {

@@ -54,12 +54,6 @@ const Operacao* operacao(TOperacaoVenda op) {
     return n >= 0 && n < kQtdeOperacoes ? &kOperacoes[n] : nullptr;
 }
 
-QString juntaTipos(std::initializer_list<TOperacaoVenda> ops) {
-    QStringList l;
-    for (auto op : ops) l << QString::number(TClass_Venda::Get_NumTipo(op));
-    return l.join(QLatin1Char(','));
-}
-
 QString serieOuTracos(const QString& serie) {
     return serie.isEmpty() ? QStringLiteral("--") : serie;
 }
@@ -125,12 +119,14 @@ TOperacaoVenda TClass_Venda::Get_Operacao_ByTipoLctoPedido(int tipoLcto) {
 
 QString TClass_Venda::Get_TiposNotaPapel() {
     using O = TOperacaoVenda;
-    return juntaTipos({O::VendaFormularioM1, O::RetornoClienteM1, O::NotaConvenio});
+    return ChaveNota::JuntaCodigos<TOperacaoVenda>(
+        &Get_NumTipo, {O::VendaFormularioM1, O::RetornoClienteM1, O::NotaConvenio});
 }
 
 QString TClass_Venda::Get_TiposNotaNFe() {
     using O = TOperacaoVenda;
-    return juntaTipos({O::VendaNFe, O::RetornoClienteNFe, O::NotaConvenioNFe});
+    return ChaveNota::JuntaCodigos<TOperacaoVenda>(&Get_NumTipo,
+                                                   {O::VendaNFe, O::RetornoClienteNFe, O::NotaConvenioNFe});
 }
 
 int get_NSUKV7_Operation(TOperacaoVenda op) {
