@@ -37,10 +37,15 @@ TEST(ChaveNota, TransferenciaWithAndWithoutSeries) {
         {"1", "00120900000345" + QString("1  ")},
         {"ABC", "00120900000345" + QString("ABC")},
     };
-    for (const auto& c : casos) {
-        const TReg_ChaveTransf chave{12, 345, TipoOperacaoTransf::TransferenciaNFe, c.serie};
-        EXPECT_EQ(TClass_Transferencia::Get_ChaveNota(chave), c.chave) << c.serie;
+    // The key text is the same whether or not the series takes part in the statements' keys.
+    for (const char* p198 : {"1", "0"}) {
+        Host_SetParametro(198, p198);
+        for (const auto& c : casos) {
+            const TReg_ChaveTransf chave{12, 345, TipoOperacaoTransf::TransferenciaNFe, c.serie};
+            EXPECT_EQ(TClass_Transferencia::Get_ChaveNota(chave), c.chave) << c.serie << " with 198=" << p198;
+        }
     }
+    Host_SetParametro(198, QString());
     // The header is a key: its first four fields make the text.
     TReg_ESTLCT1t capa;
     capa.FG = 1;
