@@ -83,6 +83,14 @@ QString TClass_Transferencia::Get_ChaveNota(const TReg_ChaveTransf& chave) {
     return texto;
 }
 
+QString TClass_Transferencia::Get_SerieLida(const QString& coluna) const {
+    return serieNaChave_ ? coluna : QStringLiteral("--");
+}
+
+QString TClass_Transferencia::Get_TributacaoLida(const QString& coluna) {
+    return coluna == QLatin1String("0") ? QStringLiteral("11") : coluna;
+}
+
 namespace {
 // What both header initialisers clear.
 void limpaCapa(TReg_ESTLCT1t& capa) {

@@ -182,6 +182,12 @@ public:
 
     TReg_ESTLCT1t Get_RegistroCapa() const { return capa_; }
 
+    // Rules of the rows read back: the series reads "--" unless the series takes part in the keys;
+    // a stored taxation code "0" reads "11"; a flag is set exactly when its column reads "1".
+    QString Get_SerieLida(const QString& coluna) const;
+    static QString Get_TributacaoLida(const QString& coluna);
+    static bool Get_FlagLido(const QString& coluna) { return coluna == QLatin1String("1"); }
+
     bool isSerieNaChave() const { return serieNaChave_; }
     bool isChaveLongaFPC() const { return chaveLongaFPC_; }
     // Stored type code of the note last posted by this object; 0 after creation.

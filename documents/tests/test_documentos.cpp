@@ -38,6 +38,27 @@ TEST_F(Documentos, TransferenciaReadsTheSeriesAndFollowUpSwitches) {
     }
 }
 
+TEST_F(Documentos, TransferenciaReadBackRules) {
+    Host_SetParametro(198, "0");
+    TClass_Transferencia sem(1);
+    Host_SetParametro(198, "1");
+    TClass_Transferencia com(1);
+    for (const char* coluna : {"1", "", "--", "ABC"}) {
+        EXPECT_EQ(sem.Get_SerieLida(coluna), "--") << "whatever the column holds: " << coluna;
+        EXPECT_EQ(com.Get_SerieLida(coluna), coluna);
+    }
+    const struct {
+        const char *coluna, *lida;
+    } tributacao[] = {{"0", "11"}, {"11", "11"}, {"00", "00"}, {"", ""}, {"5", "5"}};
+    for (const auto& t : tributacao)
+        EXPECT_EQ(TClass_Transferencia::Get_TributacaoLida(t.coluna), t.lida) << t.coluna;
+    const struct {
+        const char* coluna;
+        bool lido;
+    } flags[] = {{"1", true}, {"0", false}, {"", false}, {"S", false}, {" 1", false}, {"11", false}};
+    for (const auto& f : flags) EXPECT_EQ(TClass_Transferencia::Get_FlagLido(f.coluna), f.lido) << f.coluna;
+}
+
 TEST_F(Documentos, TransferenciaHeaderInitialisers) {
     TReg_ESTLCT1t capa;
     capa.FG = 1, capa.Nota = 2, capa.Tipo = TipoOperacaoTransf::FidelidadeNFe, capa.Serie = "9";
