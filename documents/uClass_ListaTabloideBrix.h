@@ -12,6 +12,8 @@ public:
     // Number of a list in force (situation 3) of the branch that holds the product; 0 when none.
     int GetListaVigenteItem(int filial, int produto);
 
+    int Numero() const { return numero_; }
+
 private:
     int numero_;
 };
