@@ -1,6 +1,5 @@
 #include "documents/uClass_Transferencia.h"
 
-#include <QStringList>
 
 #include "documents/ChaveNota.h"
 #include "platform/host/dk_cmyf.h"

@@ -1,6 +1,5 @@
 #include "documents/uClass_Venda.h"
 
-#include <QStringList>
 
 #include "documents/ChaveNota.h"
 #include "documents/uClass_ListaPromoTabloide.h"
