@@ -1,14 +1,17 @@
 #include "masterdata/LeituraCampos.h"
 
+#include <cstdint>
+
+#include "framework/ConversaoEstrita.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace LeituraCampos {
 
 std::int32_t InteiroEstrito(QStringView texto) {
-    bool ok = false;
-    const std::int32_t v = texto.trimmed().toInt(&ok);
-    if (!ok) throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
-    return v;
+    const std::int64_t v = Converte_InteiroEstrito(texto);
+    if (v < INT32_MIN || v > INT32_MAX)
+        throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
+    return static_cast<std::int32_t>(v);
 }
 
 std::int32_t InteiroOuPadrao(QStringView texto, std::int32_t padrao) {

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
+#include "fiscal/uClass_NFeComplementar.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
@@ -297,9 +301,9 @@ void TClass_CFOP::MoveSQL_to_Record(TReg_SCFCFO& registro) {
     });
 }
 
-TTipoCFOP TClass_CFOP::GetTipoCFOPByNF(int operacaoTransferencia, std::int32_t cfop) {
+TTipoCFOP TClass_CFOP::GetTipoCFOPByNF(TipoOperacaoTransf operacao, std::int32_t cfop) {
     const bool dentro = cfop / 1000 == 5;
-    switch (operacaoTransferencia) {
+    switch (static_cast<int>(operacao)) {
         case 0:
         case 1:
         case 8:
@@ -323,6 +327,283 @@ TTipoCFOP TClass_CFOP::GetTipoCFOPByNF(int operacaoTransferencia, std::int32_t c
             throw Exception(QStringLiteral(
                 "Erro em \"GetTipoCFOPByNF\": tipo de nota do processo de transferência não identificado"));
     }
+}
+
+TTipoCFOP TClass_CFOP::GetTipoCFOPByNF(const TReg_CapaVenda& capa, std::int32_t cfop) {
+    const bool dentro = dentroEstado15(cfop);
+    // Sub-kind 5 is the note that refers to a fiscal coupon.
+    const bool refCupom = static_cast<int>(capa.SubTipo) == 5;
+    switch (static_cast<int>(capa.Operacao)) {
+        case 0:
+        case 10:
+        case 13:
+        case 16:
+        case 18:
+            return refCupom ? (dentro ? 12 : 13) : (dentro ? 4 : 5);
+        case 1:
+        case 15:
+        case 17:
+            return dentro ? 2 : 3;
+        case 2:
+        case 19:
+            return dentro ? 4 : 5;
+        case 3:
+        case 8:
+        case 11:
+            return dentro ? 26 : 27;
+        case 7:
+        case 12:
+            return dentro ? 22 : 23;
+        default:
+            throw Exception(QStringLiteral(
+                "Erro em \"GetTipoCFOPByNF\": tipo de nota do processo de venda não identificado"));
+    }
+}
+
+void TClass_CFOP::Preenche_Processo(const TReg_SCFCFO& linha, const QString& modelo, bool porTipo,
+                                    TReg_InfoCFOP& info) const {
+    info.TipoCFOP = linha.Tipo;
+    auto compra = [&](int tipo) {
+        info.Processo = PROCESSO_COMPRA;
+        info.TipoDocumento = TClass_Compra::Get_NumTipo(static_cast<TOperacaoCompra>(tipo));
+    };
+    auto transferencia = [&](int tipo) {
+        info.Processo = PROCESSO_TRANSFERENCIA;
+        info.TipoDocumento = TClass_Transferencia::Get_NumTipo(static_cast<TipoOperacaoTransf>(tipo));
+    };
+    auto venda = [&](int tipo) {
+        info.Processo = PROCESSO_VENDA;
+        info.TipoDocumento = TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(tipo));
+    };
+    auto porModelo = [&](int padrao, std::initializer_list<std::pair<const char*, int>> variantes) {
+        for (const auto& [m, tipo] : variantes)
+            if (modelo == QLatin1String(m)) return tipo;
+        return padrao;
+    };
+    switch (linha.Tipo) {
+        case 0:
+        case 1:
+            compra(0);
+            break;
+        case 7:
+        case 9:
+            compra(1);
+            break;
+        case 10:
+        case 11:
+            compra(porModelo(5, {{"01", 10}, {"55", 13}}));
+            break;
+        case 14:
+            compra(porModelo(3, {{"01", 11}, {"55", 14}}));
+            break;
+        case 17:
+        case 18:
+            compra(4);
+            break;
+        case 19:
+        case 20:
+            compra(12);
+            break;
+        case 6:
+        case 8:
+            transferencia(porModelo(0, {{"01", 1}, {"55", 8}}));
+            break;
+        case 15:
+        case 16:
+            transferencia(porModelo(5, {{"01", 6}, {"55", 9}}));
+            break;
+        case 24:
+        case 25:
+            transferencia(porModelo(3, {{"01", 7}, {"55", 10}}));
+            break;
+        case 2:
+        case 3:
+            venda(porModelo(1, {{"65", 15}, {"59", 17}}));
+            break;
+        case 4:
+        case 5:
+        case 12:
+        case 13:
+            venda(porTipo ? porModelo(0, {{"55", 10}}) : porModelo(0, {{"55", 10}, {"NF", 19}}));
+            break;
+        case 22:
+        case 23:
+            venda(porModelo(7, {{"55", 12}}));
+            break;
+        case 26:
+        case 27:
+            venda(porModelo(8, {{"55", 11}}));
+            break;
+        case 35:
+        case 36:
+            if (porTipo) {
+                info.Processo = PROCESSO_NFE_COMPL;
+                info.TipoDocumento = TClass_NFeComplementar::Get_NumTipo(linha.Tipo == 35 ? 1 : 2);
+            }
+            break;
+        default:
+            break;  // process and document type stay as the caller set them
+    }
+}
+
+void TClass_CFOP::Get_Operacao_ByCFOPModelo(std::int32_t cfop, QString modelo, int estorno,
+                                            TReg_InfoCFOP& info) {
+    Protege(QStringLiteral("Get_InfoCFOP"), [&] {
+        info.Status = Status::kErroDefault;
+        if (cfop <= 0 || cfop >= 10000) {
+            info.Status = QStringLiteral("CFOP %1 não é valido.").arg(cfop);
+            return;
+        }
+        if (modelo.isEmpty() || modelo.size() > 2) {
+            info.Status = QStringLiteral("Modelo %1 não é valido.").arg(modelo);
+            return;
+        }
+        if (Filtra_Numeros(modelo) == modelo) modelo = modelo.rightJustified(2, QLatin1Char('0'));
+        modelo = modelo.toUpper();
+        const bool dentro = dentroEstado15(cfop);
+        TTiposCFOP candidatos;
+        if (modelo == QLatin1String("01") || modelo == QLatin1String("55"))
+            candidatos = dentro ? TiposCFOP({0, 4, 6, 7, 10, 12, 14, 15, 17, 19, 22, 24, 26, 29, 31})
+                                : TiposCFOP({1, 5, 8, 9, 11, 13, 16, 18, 20, 23, 25, 27});
+        if (modelo == QLatin1String("33") || modelo == QLatin1String("2D") || modelo == QLatin1String("59") ||
+            modelo == QLatin1String("65"))
+            candidatos = dentro ? TiposCFOP({2}) : TiposCFOP({3});
+        if (modelo == QLatin1String("02") || modelo == QLatin1String("NF"))
+            candidatos = dentro ? TiposCFOP({4}) : TiposCFOP({5});
+        if (modelo == QLatin1String("1B"))
+            candidatos = dentro ? TiposCFOP({0, 17, 19}) : TiposCFOP({1, 18, 20});
+        if (estorno == 1) candidatos = dentro ? TiposCFOP({32}) : TiposCFOP({33});
+        if (candidatos.none()) {
+            info.Status = QStringLiteral(
+                              "Impossível identificar operação de lançamento a partir do modelo da NF "
+                              "informado. Modelo = \"%1\"")
+                              .arg(modelo);
+            return;
+        }
+        Envia_SQL(QStringLiteral("select * from scfcfo where cfo_cfop=:cfop  and cfo_tipo in (") +
+                  listaTipos(candidatos) + QStringLiteral(") order by cfo_situacao limit 1"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cfop));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            info.Status = Status::kEof;
+            return;
+        }
+        TReg_SCFCFO linha;
+        MoveSQL_to_Record(linha);
+        Preenche_Processo(linha, modelo, false, info);
+        info.Status.clear();
+    });
+}
+
+void TClass_CFOP::Get_Operacao_ByCFOPTipo(std::int32_t cfop, const QString& modelo, TTipoCFOP tipo,
+                                          TReg_InfoCFOP& info) {
+    Protege(QStringLiteral("Get_InfoCFOP2"), [&] {
+        info.Status = Status::kErroDefault;
+        if (cfop <= 0 || cfop >= 10000) {
+            info.Status = QStringLiteral("CFOP %1 não é valido.").arg(cfop);
+            return;
+        }
+        Envia_SQL(QStringLiteral("select * from scfcfo where cfo_cfop=:cfop  and cfo_tipo in (") +
+                  QString::number(tipo) + QStringLiteral(") order by cfo_situacao limit 1"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cfop));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            info.Status = Status::kEof;
+            return;
+        }
+        TReg_SCFCFO linha;
+        MoveSQL_to_Record(linha);
+        Preenche_Processo(linha, modelo, true, info);
+        info.Status.clear();
+    });
+}
+
+void TClass_CFOP::Get_CFOP_Devolucao(std::int32_t& cfop, int tipoDocumento, bool dentroEstado, int lado,
+                                     bool generico, QString& status) {
+    Protege(QStringLiteral("Get_CFOP_Devolucao"), [&] {
+        status = Status::kErroDefault;
+        Valida_Tabela(Canal());
+        if (cfop < 1) {
+            status = QStringLiteral("Falta informar o CFOP.");
+            return;
+        }
+        // The document's operation kind from its stored code; a code without a kind has no return.
+        int operacao = -1;
+        try {
+            operacao =
+                lado == LADO_VENDA    ? static_cast<int>(TClass_Venda::Get_Operacao_ByNumTipo(tipoDocumento))
+                : lado == LADO_COMPRA ? static_cast<int>(TClass_Compra::Get_Operacao_ByNumTipo(tipoDocumento))
+                                      : -1;
+        } catch (const Exception&) {
+            operacao = -1;
+        }
+        QString coluna = QStringLiteral("c.cfo_cfop_devolucao");
+        TTiposCFOP tipos;
+        if (lado == LADO_VENDA) {
+            switch (operacao) {
+                case 0:
+                case 10:
+                    tipos = dentroEstado ? TiposCFOP({4}) : TiposCFOP({5});
+                    if (generico) coluna = dentroEstado ? QStringLiteral("1949") : QStringLiteral("2949");
+                    break;
+                case 1:
+                case 2:
+                case 15:
+                case 17:
+                    tipos = TiposCFOP({2});
+                    if (generico) coluna = QStringLiteral("1949");
+                    break;
+                default:
+                    break;
+            }
+        } else if (lado == LADO_COMPRA) {
+            switch (operacao) {
+                case 0:
+                    tipos = dentroEstado ? TiposCFOP({0, 17, 19}) : TiposCFOP({1, 18, 20, 33});
+                    break;
+                case 1:
+                    tipos = dentroEstado ? TiposCFOP({7}) : TiposCFOP({9});
+                    break;
+                case 4:
+                    tipos = dentroEstado ? TiposCFOP({17}) : TiposCFOP({18});
+                    break;
+                case 12:
+                    tipos = dentroEstado ? TiposCFOP({19}) : TiposCFOP({20});
+                    break;
+                case 13:
+                    tipos = dentroEstado ? TiposCFOP({10}) : TiposCFOP({11});
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (tipos.none()) {
+            status = QStringLiteral("Não foi possível obter o CFOP de devolução para o tipo de nota %1.")
+                         .arg(tipoDocumento);
+            return;
+        }
+        Envia_SQL(QStringLiteral("select ") + coluna +
+                  QStringLiteral(
+                      " as cfo_cfop_devolucao from scfcfo as c inner join scfcfo as d on (d.CFO_CFOP = ") +
+                  coluna +
+                  QStringLiteral(" and d.cfo_situacao = 0) where c.cfo_cfop = :cfop and c.cfo_tipo in (") +
+                  listaTipos(tipos) +
+                  QStringLiteral(") and d.cfo_tipo = (case when (c.cfo_tipo in (2,4)) then 26"
+                                 " when (c.cfo_tipo in (3,5)) then 27"
+                                 " when (c.cfo_tipo in (10))  then 32"
+                                 " when (c.cfo_tipo in (11))  then 33"
+                                 " when (substring(c.cfo_cfop, 1, 1) = '1') then 10"
+                                 " when (substring(c.cfo_cfop, 1, 1) = '2') then 11"
+                                 " else -1 end)"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cfop));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        cfop = LeituraCampos::Inteiro(Canal(), QStringLiteral("cfo_cfop_devolucao"));
+        status.clear();
+    });
 }
 
 bool TClass_CFOP::isCFOPDevolucao(std::int32_t cfop) {

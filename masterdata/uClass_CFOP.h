@@ -15,6 +15,7 @@
 #include "framework/uClass_Base.h"
 
 struct TReg_CapaVenda;
+enum class TipoOperacaoTransf : std::uint8_t;
 
 // CFOP operation types 0 to 38; the number stored in cfo_tipo is the type itself.
 using TTipoCFOP = std::uint8_t;
@@ -90,7 +91,7 @@ public:
 
     // Operation type of a sale-side item and of a transfer-side item; raise for an unknown kind.
     static TTipoCFOP GetTipoCFOPByNF(const TReg_CapaVenda& capa, std::int32_t cfop);
-    static TTipoCFOP GetTipoCFOPByNF(int operacaoTransferencia, std::int32_t cfop);
+    static TTipoCFOP GetTipoCFOPByNF(TipoOperacaoTransf operacao, std::int32_t cfop);
 
     void Get_Operacao_ByCFOPModelo(std::int32_t cfop, QString modelo, int estorno, TReg_InfoCFOP& info);
     void Get_Operacao_ByCFOPTipo(std::int32_t cfop, const QString& modelo, TTipoCFOP tipo,
