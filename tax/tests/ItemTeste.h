@@ -59,6 +59,17 @@ inline TNI_ChaveItem chave(int baseOper, int seq = 2, int nota = 123456) {
     return c;
 }
 
+// Every present entry of the item under the key; the adjustment with the system's operator.
+inline void chaveia(TNI_NotaImposto_Item& i, const TNI_ChaveItem& k) {
+    i.ParaCadaSlot([&](auto& slot) {
+        if constexpr (std::is_same_v<decltype(slot->Chave), TNI_ChaveItemAjuste>) {
+            if (slot) slot->Chave.SetChaveItemToAjuste(&k, TNI_ChaveItemAjuste::kOperadorSistema);
+        } else {
+            if (slot) slot->Chave.SetChaveItem(&k);
+        }
+    });
+}
+
 class Preenche {
 public:
     Currency dec2() { return Currency::fromRaw(++n_ * 1100); }
