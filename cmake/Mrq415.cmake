@@ -29,7 +29,8 @@ function(mrq_tests folder)
     get_filename_component(stem ${src} NAME_WE)
     set(target ${prefix}_${stem})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE mrq_testing mrq415_static Qt6::Test GTest::gtest GTest::gmock)
+    target_link_libraries(${target} PRIVATE mrq_testing mrq415_static Qt6::Test GTest::gtest GTest::gmock
+      PkgConfig::HTTPLIB Threads::Threads)
     target_precompile_headers(${target} REUSE_FROM mrq_testing)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES

@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdlib>
 #include <memory>
@@ -60,7 +60,6 @@ void runMulti(MYSQL* c, const QByteArray& sql, const QString& where) {
 
 void dropAtExit() {
     State& s = state();
-    Host_Finalizar();
     if (s.conn) {
         runMulti(s.conn, ("drop database if exists `" + s.db + "`").toUtf8(), "drop");
         mysql_close(s.conn);
@@ -91,9 +90,10 @@ void useDatabase() {
     prog.replace(QRegularExpression("[^A-Za-z0-9_]"), "_");
     s.db = QString("t_%1_%2").arg(prog.left(40)).arg(getpid());
     s.conn = connectServer(nullptr);
-    runMulti(s.conn, ("drop database if exists `" + s.db + "`; create database `" + s.db +
-                      "` character set latin1; use `" + s.db + "`")
-                         .toUtf8(),
+    runMulti(s.conn,
+             ("drop database if exists `" + s.db + "`; create database `" + s.db +
+              "` character set latin1; use `" + s.db + "`")
+                 .toUtf8(),
              "create database");
     QDir schema(sourceDir() + "/db/schema");
     for (const QString& name : schema.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
@@ -102,6 +102,9 @@ void useDatabase() {
         const QByteArray sql = f.readAll();
         if (!sql.trimmed().isEmpty()) runMulti(s.conn, sql, name);
     }
+    // The host library's state is a function-local static: touch it before registering the handler
+    // so that it is destroyed after dropAtExit has used it (exit handlers run in reverse order).
+    Host_Finalizar();
     std::atexit(dropAtExit);
 
     s.folder = std::make_unique<QTemporaryDir>();

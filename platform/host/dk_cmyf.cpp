@@ -1,8 +1,8 @@
 #include "platform/host/dk_cmyf.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
-#include <errmsg.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -67,6 +67,11 @@ struct Host {
     std::array<Canal, kCanais> canais;
     QHash<QString, bool> camposExistentes;
     Host_ApresentadorErro apresentador;
+
+    ~Host() {
+        for (Canal& c : canais) c.liberar();
+        if (conn) mysql_close(conn);
+    }
 };
 
 Host& host() {
@@ -109,10 +114,10 @@ void desconectar() {
         codigo == CR_CONN_HOST_ERROR) {
         const bool estavaEmTransacao = h.emTransacao;
         desconectar();
-        throw EZSQLException(QStringLiteral("Conexão com o banco de dados perdida%1: %2")
-                                 .arg(estavaEmTransacao ? QStringLiteral(" (transação desfeita)") : QString(),
-                                      msg),
-                             static_cast<int>(codigo));
+        throw EZSQLException(
+            QStringLiteral("Conexão com o banco de dados perdida%1: %2")
+                .arg(estavaEmTransacao ? QStringLiteral(" (transação desfeita)") : QString(), msg),
+            static_cast<int>(codigo));
     }
     throw EZSQLException(contexto.isEmpty() ? msg : contexto + ": " + msg, static_cast<int>(codigo));
 }
@@ -177,15 +182,43 @@ QString citar(const QString& texto) {
     return QLatin1Char('\'') + QString::fromUtf8(out) + QLatin1Char('\'');
 }
 
+// Plain integer or "." decimal (optionally with exponent) that can go into the text unquoted.
 bool numerico(const QString& t, bool decimal) {
-    static const QRegularExpression inteiro(QStringLiteral("^[+-]?\\d+$"));
-    static const QRegularExpression dec(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return (decimal ? dec : inteiro).match(t).hasMatch();
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
+    qsizetype digitos = 0;
+    while (i < n && t[i].isDigit() && t[i].unicode() < 128) ++i, ++digitos;
+    if (!decimal) return digitos > 0 && i == n;
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && t[i].isDigit() && t[i].unicode() < 128) ++i, ++digitos;
+    }
+    if (digitos == 0) return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
+        qsizetype exp = 0;
+        while (i < n && t[i].isDigit() && t[i].unicode() < 128) ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    return i == n;
 }
 
 // "dd/mm/yyyy" (or ISO) to an SQL literal; empty or blank-masked dates bind NULL.
 QString literalData(const QString& valor, bool comHora) {
     const QString t = valor.trimmed();
+    // The common "dd/mm/yyyy" without time: rearranged in place.
+    if (!comHora && t.size() == 10 && t[2] == QLatin1Char('/') && t[5] == QLatin1Char('/')) {
+        bool okD, okM, okA;
+        const int dia = QStringView(t).mid(0, 2).toInt(&okD), mes = QStringView(t).mid(3, 2).toInt(&okM),
+                  ano = QStringView(t).mid(6, 4).toInt(&okA);
+        if (okD && okM && okA && QDate::isValid(ano, mes, dia))
+            return QStringLiteral("'%1-%2-%3'")
+                .arg(ano, 4, 10, QLatin1Char('0'))
+                .arg(mes, 2, 10, QLatin1Char('0'))
+                .arg(dia, 2, 10, QLatin1Char('0'));
+    }
     QString soDigitos = t;
     soDigitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
     if (soDigitos.isEmpty()) return QStringLiteral("NULL");
@@ -197,7 +230,8 @@ QString literalData(const QString& valor, bool comHora) {
     if (!d.isValid()) throw EZSQLException(QStringLiteral("Data inválida: \"%1\"").arg(valor), 0);
     QString out = d.toString(QStringLiteral("yyyy-MM-dd"));
     if (comHora) {
-        QTime h = parteHora.isEmpty() ? QTime(0, 0) : QTime::fromString(parteHora, QStringLiteral("HH:mm:ss"));
+        QTime h =
+            parteHora.isEmpty() ? QTime(0, 0) : QTime::fromString(parteHora, QStringLiteral("HH:mm:ss"));
         if (!h.isValid()) h = QTime::fromString(parteHora, QStringLiteral("HH:mm"));
         if (!h.isValid()) throw EZSQLException(QStringLiteral("Data e hora inválidas: \"%1\"").arg(valor), 0);
         out += QLatin1Char(' ') + h.toString(QStringLiteral("HH:mm:ss"));
@@ -225,8 +259,12 @@ QString literal(const Valor& v) {
     }
 }
 
-bool inicioNome(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool parteNome(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool inicioNome(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool parteNome(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 // Places the bound values in the text: the n-th distinct :name (in order of first appearance)
 // takes the n-th value; quoted literals, quoted names and comments are left alone.
@@ -277,13 +315,21 @@ QString montarSql(const Canal& c) {
                 idx = nomes.size() - 1;
             }
             if (idx >= static_cast<qsizetype>(c.valores.size()))
-                throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(s.mid(i + 1, j - i - 1)), 0);
+                throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(s.mid(i + 1, j - i - 1)),
+                                     0);
             out += literal(c.valores[static_cast<size_t>(idx)]);
             i = j;
             continue;
         }
-        out += ch;
-        ++i;
+        // Plain text up to the next character that may start a literal, comment or name.
+        qsizetype j = i + 1;
+        while (j < n) {
+            const char16_t u = s.at(j).unicode();
+            if (u == u'\'' || u == u'"' || u == u'`' || u == u'-' || u == u':') break;
+            ++j;
+        }
+        out += QStringView(s).mid(i, j - i);
+        i = j;
     }
     return out;
 }
@@ -332,6 +378,14 @@ QString textoColuna(const Canal& c, int idx) {
 
 int indiceColuna(const Canal& c, const QString& coluna) {
     if (!c.row) return -1;
+    if (c.nfields <= 24) {
+        // Few columns: a scan costs less than lower-casing the name for the hash.
+        const QByteArray nome = coluna.toUtf8();
+        for (unsigned int i = 0; i < c.nfields; ++i)
+            if (qstrnicmp(c.fields[i].name, c.fields[i].name_length, nome.constData(), nome.size()) == 0)
+                return static_cast<int>(i);
+        return -1;
+    }
     return c.colunas.value(coluna.toLower(), -1);
 }
 
@@ -366,7 +420,9 @@ void Host_Finalizar() {
     h.parametros.clear();
 }
 
-void Host_SetParametro(int numero, const QString& valor) { host().parametros[numero] = valor; }
+void Host_SetParametro(int numero, const QString& valor) {
+    host().parametros[numero] = valor;
+}
 
 void Host_SetApresentadorErro(Host_ApresentadorErro apresentador) {
     host().apresentador = std::move(apresentador);
@@ -427,7 +483,7 @@ bool Exec_SQL(int n, int modo) {
     if (c.res) {
         c.nfields = mysql_num_fields(c.res);
         c.fields = mysql_fetch_fields(c.res);
-        for (unsigned int i = 0; i < c.nfields; ++i) {
+        for (unsigned int i = 0; c.nfields > 24 && i < c.nfields; ++i) {
             const QString nome = QString::fromUtf8(c.fields[i].name).toLower();
             if (!c.colunas.contains(nome)) c.colunas.insert(nome, static_cast<int>(i));
         }
@@ -447,7 +503,9 @@ QString Ret_Parametro(int n, const QString& coluna) {
     return idx < 0 ? QString() : textoColuna(c, idx);
 }
 
-QString Ret_ParametroPChar(int n, const QString& coluna) { return Ret_Parametro(n, coluna); }
+QString Ret_ParametroPChar(int n, const QString& coluna) {
+    return Ret_Parametro(n, coluna);
+}
 
 QByteArray Ret_ParametroBytes(int n, const QString& coluna) {
     Canal& c = canal(n);
@@ -456,8 +514,12 @@ QByteArray Ret_ParametroBytes(int n, const QString& coluna) {
     return QByteArray(c.row[idx], static_cast<qsizetype>(c.lengths[idx]));
 }
 
-int Get_LastColunas_Afetadas(int n) { return static_cast<int>(canal(n).afetadas); }
-int Get_LastColunas_Selecionadas(int n) { return static_cast<int>(canal(n).selecionadas); }
+int Get_LastColunas_Afetadas(int n) {
+    return static_cast<int>(canal(n).afetadas);
+}
+int Get_LastColunas_Selecionadas(int n) {
+    return static_cast<int>(canal(n).selecionadas);
+}
 
 void Cancelar_CMD_SQL(int n) {
     Canal& c = canal(n);
@@ -498,7 +560,9 @@ void Iniciar_Transacao(int acao) {
     }
 }
 
-bool Em_Transacao() { return host().emTransacao; }
+bool Em_Transacao() {
+    return host().emTransacao;
+}
 
 // ---- schema probes ---------------------------------------------------------------------------
 
@@ -528,8 +592,8 @@ bool isTableExist(int, const QString& banco, const QString& tabela) {
 }
 
 bool isDatabaseExist(int, const QString& banco) {
-    return !consultaInterna(
-                QStringLiteral("select 1 from information_schema.schemata where schema_name = %1").arg(citar(banco)))
+    return !consultaInterna(QStringLiteral("select 1 from information_schema.schemata where schema_name = %1")
+                                .arg(citar(banco)))
                 .isEmpty();
 }
 
@@ -538,7 +602,9 @@ QString Ret_Nome_Banco() {
     return host().banco;
 }
 
-QString Ret_DataBase_Banco() { return Ret_Nome_Banco(); }
+QString Ret_DataBase_Banco() {
+    return Ret_Nome_Banco();
+}
 
 bool isZarivovdoBancoDados() {
     try {
@@ -562,7 +628,9 @@ QString Get_Parametrizacao(int numero) {
     return QString();
 }
 
-QString Get_ParametrizacaoPChar(int numero) { return Get_Parametrizacao(numero); }
+QString Get_ParametrizacaoPChar(int numero) {
+    return Get_Parametrizacao(numero);
+}
 
 bool processoDiferenciadoEstado(int numero) {
     garantirConfiguracao();
@@ -590,7 +658,8 @@ QDateTime H_D_S(int, int, int oque) {
 }
 
 void SetReplic(int filial, int ligado) {
-    AddLogFile(QStringLiteral("SetReplic filial=%1 ligado=%2").arg(filial).arg(ligado), "dk_cmyf", "SetReplic");
+    AddLogFile(QStringLiteral("SetReplic filial=%1 ligado=%2").arg(filial).arg(ligado), "dk_cmyf",
+               "SetReplic");
 }
 
 void Force_ReplicacaoOfTrash(int ligado) {
@@ -616,14 +685,15 @@ QString Host_ArquivoLog() {
 }
 
 void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {
-    logar(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")) + QStringLiteral(" [") +
-          classe + QLatin1Char('.') + metodo + QStringLiteral("] ") + texto);
+    logar(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")) +
+          QStringLiteral(" [") + classe + QLatin1Char('.') + metodo + QStringLiteral("] ") + texto);
 }
 
 static void mostrar(const QString& tela, const QString& mensagem, const QString& local, const QString& classe,
                     const QString& texto) {
-    AddLogFile(QStringLiteral("ERRO tela=%1 local=%2 classe=%3: %4 %5").arg(tela, local, classe, mensagem, texto),
-               "dk_cmyf", "Mostra_Erro");
+    AddLogFile(
+        QStringLiteral("ERRO tela=%1 local=%2 classe=%3: %4 %5").arg(tela, local, classe, mensagem, texto),
+        "dk_cmyf", "Mostra_Erro");
     Host& h = host();
     if (h.apresentador) {
         h.apresentador(tela, mensagem.isEmpty() ? texto : mensagem + QLatin1Char(' ') + texto, local, classe);
@@ -640,7 +710,8 @@ void Mostra_Erro(const QString& tela, const QString& mensagem, const QString& lo
     mostrar(tela, mensagem, local, e ? e->ClassName() : QString(), e ? e->Message() : QString());
 }
 
-void Mostra_Erro(const QString& tela, const QString& mensagem, const QString& local, const std::exception& e) {
+void Mostra_Erro(const QString& tela, const QString& mensagem, const QString& local,
+                 const std::exception& e) {
     if (const auto* ex = dynamic_cast<const Exception*>(&e)) {
         Mostra_Erro(tela, mensagem, local, ex);
         return;

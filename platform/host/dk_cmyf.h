@@ -29,8 +29,14 @@ MRQ_EXPORT void Host_SetApresentadorErro(Host_ApresentadorErro apresentador);
 
 // ---- SQL text, parameters, execution and columns -------------------------------------------
 enum : int {
-    SQL_TEXTO = 0, SQL_INTEIRO = 1, SQL_DATA = 2, SQL_HORA = 3, SQL_DECIMAL = 4,
-    SQL_NULO = 5, SQL_SEM_PARAMETROS = 7, SQL_DATAHORA = 8
+    SQL_TEXTO = 0,
+    SQL_INTEIRO = 1,
+    SQL_DATA = 2,
+    SQL_HORA = 3,
+    SQL_DECIMAL = 4,
+    SQL_NULO = 5,
+    SQL_SEM_PARAMETROS = 7,
+    SQL_DATAHORA = 8
 };
 enum : int { EXEC_ABRIR = 0, EXEC_EXECUTAR = 1, EXEC_EOF = 2, EXEC_PROXIMO = 3 };
 

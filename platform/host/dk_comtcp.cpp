@@ -44,7 +44,8 @@ QString Envia_Str(const QString& host, const QString& porta, const QString& cami
     if (!res) {
         const auto erro = res.error();
         if (erro == httplib::Error::Read || erro == httplib::Error::ConnectionTimeout)
-            throw Exception(QStringLiteral("Tempo esgotado aguardando resposta de %1:%2").arg(host).arg(numPorta));
+            throw Exception(
+                QStringLiteral("Tempo esgotado aguardando resposta de %1:%2").arg(host).arg(numPorta));
         throw Exception(QStringLiteral("Não foi possível conectar a %1:%2 (%3)")
                             .arg(host)
                             .arg(numPorta)
@@ -52,10 +53,9 @@ QString Envia_Str(const QString& host, const QString& porta, const QString& cami
     }
     const QString resposta = Win1252::decode(QByteArray::fromStdString(res->body));
     if (res->status >= 400) {
-        throw EIdHTTPProtocolException(QStringLiteral("HTTP/1.1 %1 %2")
-                                           .arg(res->status)
-                                           .arg(QString::fromStdString(res->reason)),
-                                       res->status, resposta);
+        throw EIdHTTPProtocolException(
+            QStringLiteral("HTTP/1.1 %1 %2").arg(res->status).arg(QString::fromStdString(res->reason)),
+            res->status, resposta);
     }
     return resposta;
 }

@@ -1,0 +1,205 @@
+#include "framework/Currency.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/host/Exception.h"
+
+namespace {
+
+using i128 = __int128;
+using u128 = unsigned __int128;
+
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+
+[[noreturn]] void estouro() {
+    throw Exception(QStringLiteral("Estouro em operação com valor monetário"));
+}
+
+std::int64_t caber(i128 v) {
+    if (v < kMin || v > kMax) estouro();
+    return static_cast<std::int64_t>(v);
+}
+
+// n / d rounded to the nearest integer, ties to the even neighbour.
+i128 divideParEven(i128 n, i128 d) {
+    if (d == 0) throw Exception(QStringLiteral("Divisão por zero"));
+    i128 q = n / d;
+    const i128 r = n % d;
+    if (r == 0) return q;
+    const bool negativo = (n < 0) != (d < 0);
+    const u128 r2 = static_cast<u128>(r < 0 ? -r : r) * 2;
+    const u128 dd = static_cast<u128>(d < 0 ? -d : d);
+    if (r2 > dd || (r2 == dd && (q % 2 != 0))) q += negativo ? -1 : 1;
+    return q;
+}
+
+constexpr std::int64_t kPotencias[] = {1, 10, 100, 1000, 10000};
+
+// Magnitude as an unsigned number (the minimum value included).
+std::uint64_t magnitude(std::int64_t v) {
+    return v < 0 ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
+}
+
+}  // namespace
+
+Currency Currency::fromInteger(std::int64_t unidades) {
+    return Currency(caber(static_cast<i128>(unidades) * kEscala));
+}
+
+std::int64_t Currency::roundToInteger() const {
+    return static_cast<std::int64_t>(divideParEven(valor_, kEscala));
+}
+
+std::optional<Currency> Currency::parse(QStringView texto, QChar separadorDecimal) {
+    texto = texto.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    bool negativo = false;
+    if (i < n && (texto[i] == u'-' || texto[i] == u'+')) negativo = texto[i++] == u'-';
+
+    // Significant digits (leading zeros dropped) and the power of ten of the last one.
+    QString digitos;
+    int expoente = 0;
+    bool algumDigito = false;
+    bool separador = false;
+    for (; i < n; ++i) {
+        const QChar c = texto[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            algumDigito = true;
+            if (separador) --expoente;
+            if (!(digitos.isEmpty() && c == u'0')) digitos.append(c);
+        } else if (c == separadorDecimal && !separador) {
+            separador = true;
+        } else {
+            break;
+        }
+    }
+    if (!algumDigito) return std::nullopt;
+    if (i < n && (texto[i] == u'e' || texto[i] == u'E')) {
+        ++i;
+        bool expNegativo = false;
+        if (i < n && (texto[i] == u'-' || texto[i] == u'+')) expNegativo = texto[i++] == u'-';
+        if (i >= n) return std::nullopt;
+        long long e = 0;
+        for (; i < n && texto[i].isDigit() && texto[i].unicode() < 128; ++i)
+            if (e < 100000) e = e * 10 + texto[i].digitValue();
+        expoente += static_cast<int>(expNegativo ? -e : e);
+    }
+    if (i != n) return std::nullopt;
+    if (digitos.isEmpty()) return Currency();
+
+    // Value = digitos × 10^(expoente + 4) ten-thousandths.
+    const int k = expoente + 4;
+    const qsizetype inteiros = digitos.size() + k;  // digits before the rounding point
+    if (inteiros > 19) return std::nullopt;
+    u128 m = 0;
+    for (qsizetype j = 0; j < inteiros; ++j)
+        m = m * 10 + (j < digitos.size() ? static_cast<unsigned>(digitos[j].digitValue()) : 0u);
+    if (inteiros < digitos.size()) {
+        // Round on the dropped digits: above half up, a tie to even.
+        const qsizetype p = inteiros < 0 ? 0 : inteiros;
+        const int primeiro = inteiros < 0 ? 0 : digitos[p].digitValue();
+        bool resto = false;
+        for (qsizetype j = p + 1; j < digitos.size() && !resto; ++j) resto = digitos[j] != u'0';
+        if (inteiros < 0) {
+            // Every significant digit lies below half a unit.
+        } else if (primeiro > 5 || (primeiro == 5 && (resto || m % 2 != 0))) {
+            ++m;
+        }
+    }
+    const u128 limite = negativo ? static_cast<u128>(kMax) + 1 : static_cast<u128>(kMax);
+    if (m > limite) return std::nullopt;
+    if (negativo) return Currency(m == static_cast<u128>(kMax) + 1 ? kMin : -static_cast<std::int64_t>(m));
+    return Currency(static_cast<std::int64_t>(m));
+}
+
+Currency Currency::fromText(QStringView texto, QChar separadorDecimal) {
+    if (const auto v = parse(texto, separadorDecimal)) return *v;
+    throw Exception(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
+}
+
+Currency Currency::fromDbText(QStringView texto, Currency padrao) {
+    if (const auto v = parse(texto, u'.')) return *v;
+    return padrao;
+}
+
+QString Currency::toString(int casas, QChar separadorDecimal, QChar separadorGrupo) const {
+    if (casas < 0) casas = 0;
+    std::uint64_t m = magnitude(valor_);
+    int decimais = 4;
+    if (casas < 4) {
+        const std::uint64_t d = static_cast<std::uint64_t>(kPotencias[4 - casas]);
+        const std::uint64_t resto = m % d;
+        m /= d;
+        if (resto * 2 >= d) ++m;
+        decimais = casas;
+    }
+    QString digitos = QString::number(m);
+    if (digitos.size() <= decimais) digitos = QString(decimais - digitos.size() + 1, u'0') + digitos;
+    QString inteira = digitos.left(digitos.size() - decimais);
+    if (!separadorGrupo.isNull())
+        for (qsizetype p = inteira.size() - 3; p > 0; p -= 3) inteira.insert(p, separadorGrupo);
+    QString out;
+    if (valor_ < 0 && m != 0) out.append(u'-');
+    out.append(inteira);
+    if (casas > 0) {
+        out.append(separadorDecimal);
+        out.append(digitos.right(decimais));
+        if (casas > 4) out.append(QString(casas - 4, u'0'));
+    }
+    return out;
+}
+
+Currency Currency::fromDouble(double valor) {
+    if (!std::isfinite(valor)) estouro();
+    const long double x = static_cast<long double>(valor) * kEscala;
+    if (!(x >= -9223372036854775808.0L && x < 9223372036854775808.0L)) estouro();
+    // The default rounding mode rounds ties to even.
+    return Currency(static_cast<std::int64_t>(std::llrintl(x)));
+}
+
+Currency Currency::operator-() const {
+    if (valor_ == kMin) estouro();
+    return Currency(-valor_);
+}
+
+Currency Currency::operator+(Currency o) const {
+    std::int64_t r;
+    if (__builtin_add_overflow(valor_, o.valor_, &r)) estouro();
+    return Currency(r);
+}
+
+Currency Currency::operator-(Currency o) const {
+    std::int64_t r;
+    if (__builtin_sub_overflow(valor_, o.valor_, &r)) estouro();
+    return Currency(r);
+}
+
+Currency Currency::operator*(Currency o) const {
+    return Currency(caber(divideParEven(static_cast<i128>(valor_) * o.valor_, kEscala)));
+}
+
+Currency Currency::operator/(Currency o) const {
+    return Currency(caber(divideParEven(static_cast<i128>(valor_) * kEscala, o.valor_)));
+}
+
+Currency Currency::operator*(std::int64_t n) const {
+    return Currency(caber(static_cast<i128>(valor_) * n));
+}
+
+Currency Currency::operator/(std::int64_t n) const {
+    return Currency(caber(divideParEven(valor_, n)));
+}
+
+Currency Arredonda_Casas(int casas, Currency valor) {
+    if (casas < 0) casas = 2;
+    if (casas >= 4) return valor;
+    const std::int64_t d = kPotencias[4 - casas];
+    const std::uint64_t m = magnitude(valor.raw());
+    std::uint64_t q = m / static_cast<std::uint64_t>(d);
+    if ((m % static_cast<std::uint64_t>(d)) * 2 >= static_cast<std::uint64_t>(d)) ++q;
+    const i128 r = static_cast<i128>(q) * d;
+    return Currency::fromRaw(caber(valor.raw() < 0 ? -r : r));
+}

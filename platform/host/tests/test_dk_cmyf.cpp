@@ -1,0 +1,293 @@
+// The host database library against the real server: binding, channels, transactions, column texts.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include "platform/host/dk_cmyf.h"
+#include "testing/TestEnvironment.h"
+
+namespace {
+
+class HostDb : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        mrqtest::execSql(
+            "create table if not exists hst_a (id int primary key, txt varchar(300), dt date, dth datetime, "
+            "hr time, vl decimal(15,4), n int) engine=InnoDB;"
+            "create table if not exists hst_b (id int primary key, txt varchar(50)) engine=InnoDB;");
+    }
+    void SetUp() override {
+        Iniciar_Transacao(3);
+        mrqtest::clearTables({"hst_a", "hst_b"});
+    }
+
+    static void run(int canal, const QString& sql, const QList<QPair<int, QString>>& valores = {}) {
+        Envia_Parametro(sql, 1);
+        if (valores.isEmpty()) Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, "");
+        bool primeiro = true;
+        for (const auto& [tipo, valor] : valores) {
+            Instr_SQL(canal, primeiro ? 1 : 0, tipo, valor);
+            primeiro = false;
+        }
+        Exec_SQL(canal, sql.trimmed().startsWith("select", Qt::CaseInsensitive) ? EXEC_ABRIR : EXEC_EXECUTAR);
+    }
+};
+
+TEST_F(HostDb, TypedTextIsStoredAndReadBackAsTyped) {
+    const QStringList textos = {"O'Brien \"aspas\"",
+                                "barra \\ e \\' fim\\",
+                                "hora 10:30 :fg dois-pontos",
+                                "acentuação ç ã é €",
+                                "",
+                                "'; drop table hst_a; --"};
+    int id = 0;
+    for (const QString& t : textos) {
+        run(1, "insert into hst_a (id, txt) values (:id, :txt)",
+            {{SQL_INTEIRO, QString::number(++id)}, {SQL_TEXTO, t}});
+        ASSERT_EQ(Get_LastColunas_Afetadas(1), 1) << t.toStdString();
+    }
+    run(1, "select id, txt from hst_a order by id");
+    for (const QString& t : textos) {
+        ASSERT_FALSE(Exec_SQL(1, EXEC_EOF));
+        EXPECT_EQ(Ret_Parametro(1, "txt"), t);
+        Exec_SQL(1, EXEC_PROXIMO);
+    }
+    EXPECT_TRUE(Exec_SQL(1, EXEC_EOF));
+    EXPECT_EQ(Get_LastColunas_Selecionadas(1), textos.size());
+}
+
+TEST_F(HostDb, NamesBindInOrderOfFirstAppearanceAndQuotedColonsAreText) {
+    // :fg appears twice and takes one value; ":x" inside both kinds of quotes is literal text.
+    run(1, "insert into hst_a (id, n, txt) values (:fg, :fg + 1, concat(:txt, ' :x', \" :y\", '10:30'))",
+        {{SQL_INTEIRO, "7"}, {SQL_TEXTO, "a"}});
+    EXPECT_EQ(mrqtest::queryValue("select concat(id, '|', n, '|', txt) from hst_a"), "7|8|a :x :y10:30");
+
+    // Names are matched without regard to case, and glued to keywords.
+    run(1, "select txt from hst_a where id=:FG and txt like:descr", {{SQL_INTEIRO, "7"}, {SQL_TEXTO, "a%"}});
+    EXPECT_FALSE(Exec_SQL(1, EXEC_EOF));
+}
+
+TEST_F(HostDb, MissingValueIsRefused) {
+    Envia_Parametro("select * from hst_a where id=:id and n=:n", 1);
+    Instr_SQL(1, 1, SQL_INTEIRO, "1");
+    EXPECT_THROW(Exec_SQL(1, EXEC_ABRIR), EZSQLException);
+}
+
+TEST_F(HostDb, ValueKindsAndColumnTexts) {
+    run(1, "insert into hst_a (id, txt, dt, dth, hr, vl, n) values (:id, :txt, :dt, :dth, :hr, :vl, :n)",
+        {{SQL_INTEIRO, "1"},
+         {SQL_TEXTO, QString(300, 'x')},
+         {SQL_DATA, "05/03/2024"},
+         {SQL_DATAHORA, "05/03/2024 14:05:09"},
+         {SQL_HORA, "14:05:09"},
+         {SQL_DECIMAL, "-12.5"},
+         {SQL_NULO, "ignored"}});
+    // An empty date binds NULL, and reads back as "".
+    run(1, "insert into hst_a (id, dt, dth) values (:id, :dt, :dth)",
+        {{SQL_INTEIRO, "2"}, {SQL_DATA, ""}, {SQL_DATAHORA, "  /  /    "}});
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_a where id=2 and dt is null and dth is null"),
+              "1");
+
+    run(2, "select a.*, 'first' as dup, 'second' as dup from hst_a a where id=1");
+    EXPECT_EQ(Ret_Parametro(2, "dt"), "05/03/2024");
+    EXPECT_EQ(Ret_Parametro(2, "DTH"), "05/03/2024 14:05:09");
+    EXPECT_EQ(Ret_Parametro(2, "hr"), "14:05:09");
+    EXPECT_EQ(Ret_Parametro(2, "vl"), "-12.5000");
+    EXPECT_EQ(Ret_Parametro(2, "n"), "");
+    EXPECT_EQ(Ret_Parametro(2, "no_such_column"), "");
+    EXPECT_EQ(Ret_Parametro(2, "dup"), "first");
+    EXPECT_EQ(Ret_ParametroPChar(2, "txt").size(), 300);
+}
+
+TEST_F(HostDb, LongValuesBindThroughPChar) {
+    const QString longo = QString(256, 'L') + "'\\";
+    Envia_Parametro("insert into hst_a (id, txt) values (:id, :txt)", 1);
+    Instr_SQL(1, 1, SQL_INTEIRO, "9");
+    Instr_SQLPChar(1, 1, longo);
+    Exec_SQL(1, EXEC_EXECUTAR);
+    run(1, "select txt from hst_a where id=9");
+    EXPECT_EQ(Ret_ParametroPChar(1, "txt"), longo);
+}
+
+TEST_F(HostDb, InvalidDateIsRefusedNotStored) {
+    Envia_Parametro("insert into hst_a (id, dt) values (:id, :dt)", 1);
+    Instr_SQL(1, 1, SQL_INTEIRO, "3");
+    Instr_SQL(1, 0, SQL_DATA, "31/02/2024");
+    EXPECT_THROW(Exec_SQL(1, EXEC_EXECUTAR), EZSQLException);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_a"), "0");
+}
+
+TEST_F(HostDb, ChannelsKeepTheirOwnResults) {
+    for (int i = 1; i <= 5; ++i)
+        run(1, "insert into hst_a (id, n) values (:id, :n)",
+            {{SQL_INTEIRO, QString::number(i)}, {SQL_INTEIRO, QString::number(i * 10)}});
+    run(1, "select id, n from hst_a order by id");
+    QStringList lidos;
+    while (!Exec_SQL(1, EXEC_EOF)) {
+        // A statement on channel 2 in the middle of channel 1's rows.
+        run(2, "insert into hst_b (id, txt) values (:id, :t)",
+            {{SQL_INTEIRO, Ret_Parametro(1, "id")}, {SQL_TEXTO, "b"}});
+        run(2, "select count(*) as c from hst_b");
+        lidos << Ret_Parametro(1, "id") + ":" + Ret_Parametro(1, "n") + ":" + Ret_Parametro(2, "c");
+        Exec_SQL(1, EXEC_PROXIMO);
+    }
+    EXPECT_EQ(lidos, QStringList({"1:10:1", "2:20:2", "3:30:3", "4:40:4", "5:50:5"}));
+}
+
+TEST_F(HostDb, RollbackUndoesWritesOfEveryChannel) {
+    run(1, "insert into hst_a (id) values (100)");
+    Iniciar_Transacao(0);
+    run(1, "insert into hst_a (id) values (1)");
+    run(2, "insert into hst_b (id) values (1)");
+    run(5, "update hst_a set n=5 where id=100");
+    EXPECT_THROW(Iniciar_Transacao(0), EZSQLException);  // no silent commit of the open one
+    Iniciar_Transacao(2);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_a"), "1");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b"), "0");
+    EXPECT_EQ(mrqtest::queryValue("select ifnull(n,'null') from hst_a"), "null");
+
+    Iniciar_Transacao(0);
+    run(3, "insert into hst_b (id) values (2)");
+    Iniciar_Transacao(3);  // before a fresh entry: rolls back what was left open
+    EXPECT_FALSE(Em_Transacao());
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b"), "0");
+    Iniciar_Transacao(3);  // and does nothing when nothing is open
+
+    Iniciar_Transacao(0);
+    run(4, "insert into hst_b (id) values (3)");
+    Iniciar_Transacao(1);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b"), "1");
+}
+
+TEST_F(HostDb, UpdateToEqualValuesCountsTheRowAndDuplicatesAreToldApart) {
+    run(1, "insert into hst_b (id, txt) values (1, 'x')");
+    run(1, "update hst_b set txt='x' where id=1");
+    EXPECT_EQ(Get_LastColunas_Afetadas(1), 1);
+    run(1, "update hst_b set txt='x' where id=2");
+    EXPECT_EQ(Get_LastColunas_Afetadas(1), 0);
+
+    try {
+        run(1, "insert into hst_b (id, txt) values (1, 'y')");
+        FAIL() << "duplicate accepted";
+    } catch (const EZSQLException& e) {
+        EXPECT_EQ(e.ErrorCode(), 1062);
+        EXPECT_EQ(Get_Tipo_Erro_BD(e), 3);
+        EXPECT_EQ(e.ClassName().toUpper(), "EZSQLEXCEPTION");
+    }
+    try {
+        run(1, "insert into no_such_table values (1)");
+        FAIL() << "bad table accepted";
+    } catch (const EZSQLException& e) {
+        EXPECT_EQ(Get_Tipo_Erro_BD(e), 0);
+        EXPECT_TRUE(e.Message().contains("no_such_table")) << e.Message().toStdString();
+    }
+}
+
+TEST_F(HostDb, LostServerConnectionGivesAClearExceptionThenReconnects) {
+    run(1, "select connection_id() as id");
+    const QString id = Ret_Parametro(1, "id");
+    Iniciar_Transacao(0);
+    run(1, "insert into hst_b (id) values (50)");
+    mrqtest::execSql("kill " + id);
+    try {
+        run(1, "select 1 as um");
+        FAIL() << "statement ran on a killed connection";
+    } catch (const EZSQLException& e) {
+        EXPECT_TRUE(e.Message().contains("perdida")) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(Em_Transacao());
+    // Result of channel 1 is gone, not dangling.
+    EXPECT_TRUE(Exec_SQL(1, EXEC_EOF));
+    EXPECT_EQ(Ret_Parametro(1, "um"), "");
+    run(1, "select 2 as dois");
+    EXPECT_EQ(Ret_Parametro(1, "dois"), "2");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b"), "0");
+}
+
+TEST_F(HostDb, SchemaProbesCacheUntilRefreshed) {
+    EXPECT_TRUE(isFieldExists("hst_a", "txt", 0));
+    EXPECT_FALSE(isFieldExists("hst_a", "novo", 0));
+    mrqtest::execSql("alter table hst_a add column novo int");
+    EXPECT_FALSE(isFieldExists("hst_a", "novo", 0));  // cached answer
+    EXPECT_TRUE(isFieldExists("hst_a", "novo", 1));
+    EXPECT_TRUE(isFieldExists("HST_A", "NOVO", 0));
+    mrqtest::execSql("alter table hst_a drop column novo");
+
+    EXPECT_TRUE(isTableExist(1, "", "hst_a"));
+    EXPECT_TRUE(isTableExist(1, mrqtest::databaseName(), "hst_b"));
+    EXPECT_FALSE(isTableExist(1, "", "hst_zz"));
+    EXPECT_TRUE(isDatabaseExist(1, mrqtest::databaseName()));
+    EXPECT_FALSE(isDatabaseExist(1, "bulario_inexistente"));
+    EXPECT_EQ(Ret_Nome_Banco(), mrqtest::databaseName());
+    EXPECT_TRUE(isZarivovdoBancoDados());
+}
+
+TEST_F(HostDb, ServerClockAndBlobToFile) {
+    const QDateTime agora = H_D_S(1, 1, 0);
+    EXPECT_LT(qAbs(agora.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(H_D_S(1, 1, 2).time(), QTime(0, 0));
+
+    run(1, "insert into hst_b (id, txt) values (1, 'conteúdo')");
+    run(1, "select txt, cast(x'00FF80' as binary) as bin from hst_b");
+    const QString arquivo = QDir(mrqtest::programFolder()).filePath("blob.bin");
+    EXPECT_EQ(Ret_BLOBcfg(1, "bin", arquivo), arquivo);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray::fromHex("00FF80"));
+    EXPECT_EQ(Ret_BLOBcfg(1, "absent", arquivo), "");
+}
+
+TEST(HostServices, ParametersRightsAndLog) {
+    mrqtest::useDatabase();
+    QFile ini(QDir(mrqtest::programFolder()).filePath("dk_cmyf.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Acessos]\r\nTOV498=1111111111011111111111\r\n[Programas]\r\nBLOQ=0\r\n[Estado]\r\n24=1\r\n");
+    ini.close();
+    Host_Configurar(mrqtest::programFolder());
+
+    EXPECT_EQ(Get_Parametrizacao(16), "TESTE");
+    EXPECT_EQ(Get_Parametrizacao(999), "");
+    Host_SetParametro(999, "x");
+    EXPECT_EQ(Get_ParametrizacaoPChar(999), "x");
+
+    TReg_Acesso a;
+    Get_Acesso(a, 1, "tov498", 0);
+    EXPECT_TRUE(a.flags[9]);
+    EXPECT_FALSE(a.flags[10]);
+    EXPECT_TRUE(a.flags[20]);
+    Get_Acesso(a, 1, "outro", 0);
+    EXPECT_TRUE(a.flags[10]);
+
+    TReg_ParametrosModulo p{};
+    EXPECT_FALSE(Verifica_Programa(1, "BLOQ", p));
+    EXPECT_TRUE(Verifica_Programa(1, "LIVRE", p));
+    EXPECT_TRUE(processoDiferenciadoEstado(24));
+    EXPECT_FALSE(processoDiferenciadoEstado(25));
+
+    AddLogFile("linha de teste ç", "Classe", "Metodo");
+    QFile log(Host_ArquivoLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("[Classe.Metodo] linha de teste \xe7\r\n"));
+
+    QString visto;
+    Host_SetApresentadorErro(
+        [&](const QString& tela, const QString& msg, const QString& local, const QString& classe) {
+            visto = tela + "|" + msg + "|" + local + "|" + classe;
+        });
+    EZSQLException e("falhou", 1);
+    Mostra_Erro("FMRQ415", "Erro:", "local_", &e);
+    EXPECT_EQ(visto, "FMRQ415|Erro: falhou|local_|EZSQLException");
+    Host_SetApresentadorErro(nullptr);
+
+    EXPECT_EQ(GetMD5Print(""), "D41D8CD98F00B204E9800998ECF8427E");
+    EXPECT_EQ(GetMD5Print("\u00e7"),
+              QString(QCryptographicHash::hash("\xe7", QCryptographicHash::Md5).toHex().toUpper()));
+    EXPECT_EQ(CheckFile(Host_ArquivoLog()), "");
+    EXPECT_NE(CheckFile("/nonexistent/file"), "");
+    EXPECT_EQ(GetMD5File(Host_ArquivoLog()).size(), 32);
+}
+
+}  // namespace

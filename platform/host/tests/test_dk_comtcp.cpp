@@ -1,0 +1,75 @@
+// The HTTP form post against a small local server.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "framework/Win1252.h"
+#include "platform/host/dk_comtcp.h"
+
+namespace {
+
+class FormPost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Post("/seq/get_ids.php", [this](const httplib::Request& req, httplib::Response& res) {
+            lastBody = req.body;
+            lastType = req.get_header_value("Content-Type");
+            res.set_content(std::string("NFE_OK;123 \xe9"), "text/plain");
+        });
+        server.Post("/erro.php", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("falha no servidor", "text/plain");
+        });
+        server.Post("/lento.php", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            res.set_content("tarde", "text/plain");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    void TearDown() override {
+        server.stop();
+        thread.join();
+    }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::string lastBody, lastType;
+};
+
+TEST_F(FormPost, PostsFieldsInOrderAsWindows1252AndReturnsTheBody) {
+    AddParametroToPost("velho", "descartado", 1);
+    AddParametroToPost("idfgfisica", "1", 1);
+    AddParametroToPost("idusuariologado", "JOSÉ & CIA", 0);
+    AddParametroToPost("parametro1", "a=b", 0);
+    const QString resposta = Envia_Str("127.0.0.1", QString::number(port), "seq/get_ids.php", 5);
+    EXPECT_EQ(resposta, QString("NFE_OK;123 \u00e9"));
+    EXPECT_EQ(lastBody, "idfgfisica=1&idusuariologado=JOS%C9%20%26%20CIA&parametro1=a%3Db");
+    EXPECT_EQ(lastType, "application/x-www-form-urlencoded");
+}
+
+TEST_F(FormPost, ErrorStatusCarriesTheReplyBody) {
+    AddParametroToPost("x", "1", 1);
+    try {
+        Envia_Str("127.0.0.1", QString::number(port), "/erro.php", 5);
+        FAIL() << "error status returned as a reply";
+    } catch (const EIdHTTPProtocolException& e) {
+        EXPECT_EQ(e.ErrorCode(), 500);
+        EXPECT_EQ(e.ErrorMessage(), "falha no servidor");
+        EXPECT_TRUE(e.Message().startsWith("HTTP/1.1 500")) << e.Message().toStdString();
+    }
+}
+
+TEST_F(FormPost, NoAnswerInTimeAndNoServerRaise) {
+    AddParametroToPost("x", "1", 1);
+    EXPECT_THROW(Envia_Str("127.0.0.1", QString::number(port), "/lento.php", 1), Exception);
+    server.stop();
+    thread.join();
+    thread = std::thread([] {});
+    EXPECT_THROW(Envia_Str("127.0.0.1", QString::number(port), "/seq/get_ids.php", 1), Exception);
+}
+
+}  // namespace
