@@ -1,6 +1,7 @@
 #include "framework/PoliticaCaixas.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -27,12 +28,27 @@ Estado& estado() {
     return e;
 }
 
+constexpr int kVigiaMs = 15000;
+
 bool temWidgets() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 QString resumo(const Caixa& c) {
     return QStringLiteral("%1 \"%2\": %3").arg(NomeTipo(c.tipo), c.titulo, c.texto);
+}
+
+// A driven box still open long after its driver finished would hang the run: fail and close it.
+void vigiar(QWidget* caixa) {
+    if (!caixa) return;
+    QPointer<QWidget> alvo(caixa);
+    QTimer::singleShot(kVigiaMs, [alvo] {
+        auto* dlg = qobject_cast<QDialog*>(alvo.data());
+        if (!dlg || !dlg->isVisible()) return;
+        const QString msg = QStringLiteral("Caixa conduzida continua aberta: ") + dlg->windowTitle();
+        dlg->done(QDialog::Rejected);
+        if (estado().falha) estado().falha(msg);
+    });
 }
 
 // Hands the box to the test's driver once it is on screen (the box's own event loop runs then).
@@ -44,6 +60,7 @@ void agendarConducao(const std::function<void(QWidget*)>& conduzir, int tentativ
             return;
         }
         conduzir(caixa);
+        vigiar(caixa);
     });
 }
 
