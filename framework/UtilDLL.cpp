@@ -89,6 +89,10 @@ bool Valida_UF(const QString& uf) {
     return false;
 }
 
+Currency Converte_Moeda(Currency valor, Currency taxa) {
+    return taxa.isZero() ? Currency() : valor / taxa;
+}
+
 bool isGerencialConfigurado() {
     constexpr int canal = 2;
     auto finalizado = [](const QString& sessao) {

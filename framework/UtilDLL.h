@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "framework/Currency.h"
 #include "platform/host/Exception.h"
 
 // Starts a statement and sends it to the host in pieces of at most 200 characters.
@@ -25,6 +26,8 @@ MRQ_EXPORT QString Decode_ItemLista(int campo, const QString& item);
 MRQ_EXPORT bool Get_SomenteFGsDeposito(int canal, int filial);
 // True for an empty text or a valid state abbreviation (host parameter 217 or the built-in list).
 MRQ_EXPORT bool Valida_UF(const QString& uf);
+// The amount in another currency: amount / rate, to four places (ties to even); 0 when the rate is 0.
+MRQ_EXPORT Currency Converte_Moeda(Currency valor, Currency taxa);
 // True when both management charts (accounts and result centres) are marked finished in parkey.
 MRQ_EXPORT bool isGerencialConfigurado();
 // Weighted sum of the Windows-1252 codes of the text (first 255 characters).

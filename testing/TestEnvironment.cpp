@@ -60,6 +60,8 @@ void runMulti(MYSQL* c, const QByteArray& sql, const QString& where) {
 
 void dropAtExit() {
     State& s = state();
+    // Close the host's connection first: an open transaction would hold the drop.
+    Host_Finalizar();
     if (s.conn) {
         runMulti(s.conn, ("drop database if exists `" + s.db + "`").toUtf8(), "drop");
         mysql_close(s.conn);

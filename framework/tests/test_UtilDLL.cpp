@@ -136,6 +136,25 @@ TEST_F(UtilDLLTest, SmallTextHelpers) {
     EXPECT_EQ(Decode_ItemLista(2, "1"), "");
 }
 
+TEST(ConverteMoeda, DividesToFourPlacesTiesToEvenAndZeroRateGivesZero) {
+    struct Caso {
+        const char* valor;
+        const char* taxa;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"100", "5", "20.0000"},           {"1", "3", "0.3333"},      {"2", "3", "0.6667"},
+        {"1234.56", "5.4321", "227.2712"}, {"0.0001", "2", "0.0000"}, {"0.0003", "2", "0.0002"},
+        {"-0.0003", "2", "-0.0002"},       {"-10", "4", "-2.5000"},   {"150.75", "0", "0.0000"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " / " + c.taxa);
+        const Currency r =
+            Converte_Moeda(*Currency::parse(QString(c.valor)), *Currency::parse(QString(c.taxa)));
+        EXPECT_EQ(r.toString(4), c.esperado);
+    }
+}
+
 TEST_F(UtilDLLTest, GetSomenteFGsDeposito) {
     mrqtest::execSql(
         "insert into scfpar (par_fg, par_deposito) values (1, '1'), (2, '0'), (3, '1'), (4, '')");

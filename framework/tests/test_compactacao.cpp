@@ -14,6 +14,11 @@
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
+// Readable failures.
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 struct LinhaFixture {
@@ -44,10 +49,6 @@ QList<LinhaFixture> fixture(char tipo) {
     for (const auto& l : lerFixture())
         if (l.tipo == QLatin1Char(tipo)) r.append(l);
     return r;
-}
-
-QByteArray hexParaBytes(const QString& hexa) {
-    return QByteArray::fromHex(hexa.toLatin1());
 }
 
 QByteArray inflar(const QByteArray& dados) {
@@ -122,7 +123,9 @@ TEST_F(Compactacao, CifraDeTodosOsBytesComVariasSementes) {
             // Only the two lossy cases differ; everything else comes back as it went in.
             for (qsizetype i = 0; i < plano.size(); ++i) {
                 const auto c = static_cast<unsigned char>(plano[i]);
-                if (c != 0 && c != 255) EXPECT_EQ(volta[i], plano[i]) << "byte " << int(c);
+                if (c != 0 && c != 255) {
+                    EXPECT_EQ(volta[i], plano[i]) << "byte " << int(c);
+                }
             }
         }
     }

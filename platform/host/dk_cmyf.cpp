@@ -451,7 +451,9 @@ void Instr_SQL(int n, int primeiro, int tipo, const QString& valor) {
 
 void Instr_SQLPChar(int n, int flag, const QString& valor) {
     Canal& c = canal(n);
+    // The flag is the value's position: 0 starts the values of the statement anew.
     if (host().bufferLivre) tomarBuffer(c);
+    if (flag == 0) c.valores.clear();
     c.valores.push_back({SQL_TEXTO, valor});
 }
 

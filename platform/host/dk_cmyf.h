@@ -42,6 +42,7 @@ enum : int { EXEC_ABRIR = 0, EXEC_EXECUTAR = 1, EXEC_EOF = 2, EXEC_PROXIMO = 3 }
 
 MRQ_EXPORT void Envia_Parametro(const QString& texto, int primeiro);
 MRQ_EXPORT void Instr_SQL(int canal, int primeiro, int tipo, const QString& valor);
+// Binds a value of any length; the flag is its 0-based position (0 starts the values anew).
 MRQ_EXPORT void Instr_SQLPChar(int canal, int flag, const QString& valor);
 // Mode 2 answers true when no row is current; the other modes answer false.
 MRQ_EXPORT bool Exec_SQL(int canal, int modo);

@@ -110,6 +110,14 @@ TEST_F(HostDb, LongValuesBindThroughPChar) {
     Exec_SQL(1, EXEC_EXECUTAR);
     run(1, "select txt from hst_a where id=9");
     EXPECT_EQ(Ret_ParametroPChar(1, "txt"), longo);
+
+    // Run again without resending the text: position 0 replaces the values bound before.
+    Envia_Parametro("select :a as a", 1);
+    Instr_SQL(2, 1, SQL_TEXTO, "x");
+    Exec_SQL(2, EXEC_ABRIR);
+    Instr_SQLPChar(2, 0, longo);
+    Exec_SQL(2, EXEC_ABRIR);
+    EXPECT_EQ(Ret_Parametro(2, "a"), longo);
 }
 
 TEST_F(HostDb, InvalidDateIsRefusedNotStored) {

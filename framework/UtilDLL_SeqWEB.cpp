@@ -1,0 +1,86 @@
+#include "framework/UtilDLL_SeqWEB.h"
+
+#include "platform/host/dk_cmyf.h"
+#include "platform/host/dk_comtcp.h"
+
+namespace {
+
+// The texts travel in records of at most 255 characters.
+constexpr qsizetype kTamanhoTexto = 255;
+
+void executar(const QString& endpoint, const QString& prefixoErro, const TParamSeqWEB& param, int idOperacao,
+              int timeoutSegundos, TRetornoSeqWEB& retorno) {
+    Init_RetornoSeqWEB(retorno);
+    try {
+        if (param.idoperacao == 0) {
+            retorno.Retorno = QStringLiteral("Operação não suportada.");
+            return;
+        }
+        const TClass_SeqWEB objeto;
+        retorno.Retorno = objeto.Enviar(endpoint, param, idOperacao, timeoutSegundos);
+    } catch (const Exception& e) {
+        retorno.Retorno = prefixoErro + e.Message();
+    } catch (const std::exception& e) {
+        retorno.Retorno = prefixoErro + QString::fromUtf8(e.what());
+    } catch (...) {
+        retorno.Retorno = prefixoErro + QStringLiteral("falha desconhecida");
+    }
+}
+
+}  // namespace
+
+void Init_ParamSeqWEB(TParamSeqWEB& param) {
+    param = TParamSeqWEB{};
+}
+
+void Init_ParamSeqWEB2(TParamSeqWEB* param) {
+    if (param) Init_ParamSeqWEB(*param);
+}
+
+void Init_RetornoSeqWEB(TRetornoSeqWEB& retorno) {
+    retorno = TRetornoSeqWEB{};
+}
+
+int Get_IdOperacaoSeqWEB(std::uint8_t operacao) {
+    return operacao;
+}
+
+int Get_IdOperacaoSetSeqWEB(std::uint8_t operacao) {
+    return operacao;
+}
+
+void ExecPHP_GetSeqWEB(const TParamSeqWEB& param, int timeoutSegundos, TRetornoSeqWEB& retorno) {
+    executar(QStringLiteral("get_ids.php"), QStringLiteral("Erro em ExecPHP_GetSeqWEB: "), param,
+             Get_IdOperacaoSeqWEB(param.idoperacao), timeoutSegundos, retorno);
+}
+
+void ExecPHP_SetSeqWEB(const TParamSeqWEB& param, int timeoutSegundos, TRetornoSeqWEB& retorno) {
+    executar(QStringLiteral("set_ids.php"), QStringLiteral("Erro em ExecPHP_SetSeqWEB: "), param,
+             Get_IdOperacaoSetSeqWEB(param.idoperacao), timeoutSegundos, retorno);
+}
+
+TClass_SeqWEB::TClass_SeqWEB(int canal) : TClass_Base(canal, QStringLiteral("TClass_SeqWEB")) {}
+
+QString TClass_SeqWEB::Get_EnderecoServidor(QString& servidor, int& porta, QString& diretorio) const {
+    return Extrai_URL(Get_Parametrizacao(133), servidor, diretorio, porta);
+}
+
+QString TClass_SeqWEB::Enviar(const QString& endpoint, const TParamSeqWEB& param, int idOperacao,
+                              int timeoutSegundos) const {
+    QString servidor, diretorio;
+    int porta = 0;
+    const QString status = Get_EnderecoServidor(servidor, porta, diretorio);
+    if (!status.isEmpty())
+        return QStringLiteral("Não foi possível recuperar o endereço do servidor: ") + status;
+
+    AddParametroToPost(QStringLiteral("idfgfisica"), QString::number(param.idfgfisica), 1);
+    AddParametroToPost(QStringLiteral("idfglogada"), QString::number(param.idfglogada), 0);
+    AddParametroToPost(QStringLiteral("idusuariologado"), param.idusuariologado.left(kTamanhoTexto), 0);
+    AddParametroToPost(QStringLiteral("idoperacao"), QString::number(idOperacao), 0);
+    AddParametroToPost(QStringLiteral("parametro1"), param.parametro1.left(kTamanhoTexto), 0);
+    AddParametroToPost(QStringLiteral("parametro2"), param.parametro2.left(kTamanhoTexto), 0);
+    AddParametroToPost(QStringLiteral("parametro3"), param.parametro3.left(kTamanhoTexto), 0);
+    // A directory typed without its closing "/" would glue the endpoint to its last name.
+    if (!diretorio.endsWith(QLatin1Char('/'))) diretorio += QLatin1Char('/');
+    return Envia_Str(servidor, QString::number(porta), diretorio + endpoint, timeoutSegundos);
+}

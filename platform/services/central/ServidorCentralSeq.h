@@ -1,0 +1,162 @@
+#pragma once
+// Stand-in of the chain's central numbering server: answers "get_ids.php" and "set_ids.php" form
+// posts under any directory on a free loopback port, with answers scripted by the test (text,
+// HTTP status, delay) or, when none is queued, a default answer per operation that lets a number
+// through. Every request is recorded with its form fields. Header-only, so that a test program
+// can run it in a thread of its own.
+
+#include <httplib.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "framework/Win1252.h"
+
+namespace mrqservices {
+
+struct RequisicaoCentral {
+    QString caminho;   // "/seq/get_ids.php"
+    QString endpoint;  // "get_ids.php"
+    QList<QPair<QString, QString>> campos;
+    std::string contentType;
+
+    QString campo(const QString& nome) const {
+        for (const auto& [n, v] : campos)
+            if (n == nome) return v;
+        return QString();
+    }
+    QStringList nomes() const {
+        QStringList r;
+        for (const auto& c : campos) r << c.first;
+        return r;
+    }
+};
+
+struct RespostaCentral {
+    QString texto;
+    int status = 200;
+    int atrasoMs = 0;
+};
+
+class ServidorCentralSeq {
+public:
+    ServidorCentralSeq() {
+        servidor_.Post(R"((.*/)?(get_ids|set_ids)\.php)",
+                       [this](const httplib::Request& req, httplib::Response& res) { atender(req, res); });
+    }
+    ~ServidorCentralSeq() { parar(); }
+    ServidorCentralSeq(const ServidorCentralSeq&) = delete;
+    ServidorCentralSeq& operator=(const ServidorCentralSeq&) = delete;
+
+    // Listens on 127.0.0.1 at the given port (0: a free one) and returns the port.
+    int iniciar(int porta = 0) {
+        porta_ = porta == 0 ? servidor_.bind_to_any_port("127.0.0.1")
+                            : (servidor_.bind_to_port("127.0.0.1", porta) ? porta : -1);
+        if (porta_ <= 0) return porta_;
+        thread_ = std::thread([this] { servidor_.listen_after_bind(); });
+        while (!servidor_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return porta_;
+    }
+    void parar() {
+        {
+            std::lock_guard<std::mutex> l(mutex_);
+            parando_ = true;
+        }
+        acordar_.notify_all();
+        servidor_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    int porta() const { return porta_; }
+
+    // Queues the next answer of "get_ids.php" or "set_ids.php".
+    void responder(const QString& endpoint, RespostaCentral resposta) {
+        std::lock_guard<std::mutex> l(mutex_);
+        fila_[endpoint].push_back(std::move(resposta));
+    }
+    void responder(const QString& endpoint, const QString& texto) {
+        responder(endpoint, RespostaCentral{texto});
+    }
+
+    QList<RequisicaoCentral> requisicoes() const {
+        std::lock_guard<std::mutex> l(mutex_);
+        return requisicoes_;
+    }
+
+    // Default answers by operation: the number is free, nothing to reuse, reservation granted.
+    static QString respostaPadrao(const QString& endpoint, int operacao) {
+        if (endpoint == QLatin1String("set_ids.php")) return QStringLiteral("NFE_OK");
+        switch (operacao) {
+            case 14:
+                return QStringLiteral("REC_N_EXIST");
+            case 20:
+                return QStringLiteral("NF_OK");
+            case 18:
+                return QStringLiteral("NFE_NO");
+            default:
+                return QStringLiteral("NFE_OK");
+        }
+    }
+
+    // Form fields of a url-encoded body, as the Windows host sends them (Windows-1252 bytes).
+    static QList<QPair<QString, QString>> lerFormulario(const std::string& corpo) {
+        QList<QPair<QString, QString>> campos;
+        const QByteArray bytes = QByteArray::fromStdString(corpo);
+        for (QByteArray par : bytes.split('&')) {
+            if (par.isEmpty()) continue;
+            par.replace('+', ' ');
+            const qsizetype igual = par.indexOf('=');
+            const QByteArray nome = igual < 0 ? par : par.left(igual);
+            const QByteArray valor = igual < 0 ? QByteArray() : par.mid(igual + 1);
+            campos.append({Win1252::decode(QByteArray::fromPercentEncoding(nome)),
+                           Win1252::decode(QByteArray::fromPercentEncoding(valor))});
+        }
+        return campos;
+    }
+
+private:
+    void atender(const httplib::Request& req, httplib::Response& res) {
+        RequisicaoCentral r;
+        r.caminho = QString::fromStdString(req.path);
+        r.endpoint = QString::fromStdString(req.matches[2].str()) + QStringLiteral(".php");
+        r.campos = lerFormulario(req.body);
+        r.contentType = req.get_header_value("Content-Type");
+        RespostaCentral resposta;
+        {
+            std::unique_lock<std::mutex> l(mutex_);
+            requisicoes_.append(r);
+            auto& fila = fila_[r.endpoint];
+            if (!fila.empty()) {
+                resposta = fila.front();
+                fila.pop_front();
+            } else {
+                resposta.texto = respostaPadrao(r.endpoint, r.campo(QStringLiteral("idoperacao")).toInt());
+            }
+            // A late answer (the client's time-out); cut short when the server stops.
+            if (resposta.atrasoMs > 0)
+                acordar_.wait_for(l, std::chrono::milliseconds(resposta.atrasoMs),
+                                  [this] { return parando_; });
+        }
+        res.status = resposta.status;
+        res.set_content(Win1252::encode(resposta.texto).toStdString(), "text/plain; charset=windows-1252");
+    }
+
+    httplib::Server servidor_;
+    std::thread thread_;
+    int porta_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable acordar_;
+    bool parando_ = false;
+    std::map<QString, std::deque<RespostaCentral>> fila_;
+    QList<RequisicaoCentral> requisicoes_;
+};
+
+}  // namespace mrqservices
