@@ -12,7 +12,7 @@
 #include <vector>
 
 class QToolButton;
-class TCalPopBase;
+#include "controls/Calpop.h"
 
 class TDateEditBase : public QLineEdit {
     Q_OBJECT
