@@ -9,8 +9,8 @@
 namespace {
 
 // Metrics of the classic caption bar: caption buttons and frames.
-constexpr int kBotaoLegendaL = 18;
-constexpr int kBotaoLegendaA = 18;
+constexpr int kBotaoLegendaL = 24;
+constexpr int kBotaoLegendaA = 22;
 constexpr int kMolduraRedim = 4;
 constexpr int kMolduraDialogo = 3;
 

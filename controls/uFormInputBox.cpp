@@ -131,11 +131,14 @@ TFInputBox::TFInputBox(QWidget* parent)
     pnlCheckBox = new QFrame(pagina(6));
     pnlCheckBox->setObjectName(QStringLiteral("pnlCheckBox"));
     pnlCheckBox->setFrameStyle(QFrame::NoFrame);
-    pnlCheckBox->setGeometry(28, 0, 277, 21);
+    // Two lines: the sentence does not fit one line in the fonts this platform has.
+    pnlCheckBox->setGeometry(28, 0, 277, 34);
     lblCheckBox = new QLabel(QStringLiteral("Li e concordo com os termos do regulamento."), pnlCheckBox);
     lblCheckBox->setObjectName(QStringLiteral("lblCheckBox"));
     lblCheckBox->setFont(negrito);
-    lblCheckBox->setGeometry(0, 2, 277, 17);
+    lblCheckBox->setGeometry(0, 2, 277, 32);
+    lblCheckBox->setWordWrap(true);
+    lblCheckBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblCheckBox->setBuddy(ovtCheckBox);
     lblCheckBox->installEventFilter(this);
     connect(ovtCheckBox, &QCheckBox::clicked, this, &TFInputBox::ovtCheckBoxClick);
@@ -219,7 +222,7 @@ void TFInputBox::Prepara(const QString& titulo, const QString& prompt, const QSt
             ovtCheckBox->setEnabled(habilitado);
             ovtCheckBox->setChecked(padrao == QLatin1String("1"));
             ovbOK->setEnabled(ovtCheckBox->isChecked());
-            controle = ovtCheckBox;
+            controle = pnlCheckBox;
             break;
         default:  // 1, 4, 7, 9 and kinds without a page of their own
             ovtInputBox->setText(padrao);
