@@ -79,6 +79,14 @@ private:
 TTitlebtn::TTitlebtn(QWidget* form) : QObject(form), form_(form) {
     setObjectName(QStringLiteral("Titlebtn"));
     calcularMetricas();
+    form_->installEventFilter(this);
+}
+
+bool TTitlebtn::eventFilter(QObject* obj, QEvent* ev) {
+    // The button keeps its distance from the form's right edge.
+    if (obj == form_ && ev->type() == QEvent::Resize && botao_)
+        botao_->move(form_->width() - deslocamento_, topo_);
+    return QObject::eventFilter(obj, ev);
 }
 
 TTitlebtn::~TTitlebtn() {

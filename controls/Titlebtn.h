@@ -51,6 +51,9 @@ public:
 signals:
     void OnClick(QObject* sender);
 
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
 private:
     friend class BotaoTitulo;
     void calcularMetricas();

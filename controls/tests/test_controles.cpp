@@ -257,6 +257,8 @@ TEST(BotaoTitulo, ClickPostsTheMessageOnlyWhenReleasedOverAnEnabledButton) {
     ASSERT_NE(b->Botao(), nullptr);
     QWidget* w = b->Botao();
     EXPECT_EQ(w->geometry().left(), 600 - b->Deslocamento());
+    form.resize(700, 400);
+    EXPECT_EQ(w->geometry().left(), 700 - b->Deslocamento());
 
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
     QCoreApplication::processEvents();
