@@ -17,31 +17,18 @@
 #include "framework/Win1252.h"
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
 #include "platform/host/dk_cmyf.h"
+#include "testing/CaixasFixture.h"
 
 using namespace PoliticaCaixas;
 
 namespace {
 
-class Dialogos : public ::testing::Test {
+class Dialogos : public mrqtest::FixtureCaixas {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(pasta.isValid());
-        Host_Configurar(pasta.path());
-        Processando_Encerrar();
-        Dialogos_LimparChamadas();
-        Bloqueia_Entrada(false);
-    }
     void TearDown() override {
-        Processando_Encerrar();
-        Bloqueia_Entrada(false);
-        SetModo(Modo::Roteirizado);
         TFPerguntaProg::IntervaloMs = 1000;
+        FixtureCaixas::TearDown();
     }
-    QString log() const {
-        QFile f(Host_ArquivoLog());
-        return f.open(QIODevice::ReadOnly) ? Win1252::decode(f.readAll()) : QString();
-    }
-    QTemporaryDir pasta;
 };
 
 TEST_F(Dialogos, MakerMessagePutsTheProcessingDialogAsideOnlyWhenItShows) {

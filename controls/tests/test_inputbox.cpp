@@ -20,23 +20,14 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
 #include "platform/host/dk_cmyf.h"
+#include "testing/CaixasFixture.h"
 
 using namespace PoliticaCaixas;
 
 namespace {
 
-class InputBox : public ::testing::Test {
+class InputBox : public mrqtest::FixtureCaixas {
 protected:
-    void SetUp() override {
-        Host_Configurar(pasta.path());
-        Processando_Encerrar();
-        Dialogos_LimparChamadas();
-        Bloqueia_Entrada(false);
-    }
-    void TearDown() override {
-        Processando_Encerrar();
-        Bloqueia_Entrada(false);
-    }
     // Shows the box of a kind and lets `agir` drive it.
     QString pedir(int tipo, const QString& padrao, std::function<void(TFInputBox*)> agir,
                   bool habilitado = true, int indice = 0, int tamanho = 0) {
@@ -47,7 +38,6 @@ protected:
         }));
         return Exibe_InputBox("Título", "Informe", padrao, tipo, tamanho, Qt::black, habilitado, indice);
     }
-    QTemporaryDir pasta;
 };
 
 // Letters outside ASCII go as key events carrying their text, as a keyboard layout sends them.

@@ -15,31 +15,13 @@
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
 #include "platform/dialogs/MsgVexoFarma.h"
 #include "platform/host/dk_cmyf.h"
+#include "testing/CaixasFixture.h"
 
 using namespace PoliticaCaixas;
 
 namespace {
 
-class Mensagens : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(pasta.isValid());
-        Host_Configurar(pasta.path());
-        Processando_Encerrar();
-        Dialogos_LimparChamadas();
-        Bloqueia_Entrada(false);
-    }
-    void TearDown() override {
-        Processando_Encerrar();
-        Bloqueia_Entrada(false);
-        SetModo(Modo::Roteirizado);
-    }
-    QString log() const {
-        QFile f(Host_ArquivoLog());
-        return f.open(QIODevice::ReadOnly) ? Win1252::decode(f.readAll()) : QString();
-    }
-    QTemporaryDir pasta;
-};
+class Mensagens : public mrqtest::FixtureCaixas {};
 
 // Answers the scripted box and notes whether the processing dialog was up while it was.
 Resposta anotando(const QString& valor, bool* processandoVisivel) {
