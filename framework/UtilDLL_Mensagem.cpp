@@ -276,7 +276,8 @@ void Carrega_Fundo_Form(QWidget* form, QLabel* imagem, int tipo, bool preencher)
         QImageReader leitor(caminho);
         const QImage img = leitor.read();
         imagem->setPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));
-        if (!img.isNull() && leitor.format().toLower() == "jpeg") Ajusta_Imagem_JPEG(form, imagem);
+        const QByteArray formato = leitor.format().toLower();
+        if (!img.isNull() && (formato == "jpeg" || formato == "jpg")) Ajusta_Imagem_JPEG(form, imagem);
     }
     if (preencher && imagem->parentWidget()) {
         imagem->setGeometry(imagem->parentWidget()->rect());
@@ -284,17 +285,19 @@ void Carrega_Fundo_Form(QWidget* form, QLabel* imagem, int tipo, bool preencher)
     }
 }
 
-void Ajusta_Imagem_JPEG(QWidget*, QLabel* imagem) {
-    // Full-colour pixels at full scale; the rest of the decoder's options have no meaning here.
-    if (!imagem || imagem->pixmap().isNull()) return;
-    imagem->setPixmap(QPixmap::fromImage(imagem->pixmap().toImage().convertToFormat(QImage::Format_RGB888)));
+void Ajusta_Imagem_JPEG(QWidget*, QLabel*) {
+    // The decoder here always gives full-scale colour pictures at once: nothing to set.
 }
 
 bool Forca_JanelaFrente(QWidget* janela) {
     if (!janela) return false;
-    if (janela->isMinimized()) janela->showNormal();
-    if (QApplication::activeWindow() == janela->window()) return true;
-    janela->raise();
-    janela->activateWindow();
-    return QApplication::activeWindow() == janela->window();
+    QWidget* topo = janela->window();
+    if (topo->isMinimized()) topo->showNormal();
+    if (QApplication::activeWindow() == topo) return true;
+    topo->raise();
+    topo->activateWindow();
+    // Activation reaches the window through the event queue.
+    for (int i = 0; i < 10 && QApplication::activeWindow() != topo; ++i)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    return QApplication::activeWindow() == topo;
 }
