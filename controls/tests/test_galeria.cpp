@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -160,6 +161,26 @@ TEST_F(Galeria, Controls) {
     menu->SetVisible(true);
     QCoreApplication::processEvents();
     salvar(&form, "controles");
+    // A picture button with its three pictures on disk.
+    QDir(programa.path()).mkdir("icones");
+    for (const auto& [prefixo, cor] :
+         std::vector<std::pair<QString, QColor>>{{"b", QColor(0xE0, 0xE0, 0xE0)},
+                                                 {"a", QColor(0xFF, 0xF0, 0xA0)},
+                                                 {"d", QColor(0xC0, 0xC0, 0xC0)}}) {
+        QImage img(81, 25, QImage::Format_RGB32);
+        img.fill(cor);
+        QPainter p(&img);
+        p.setPen(prefixo == "d" ? Qt::gray : Qt::darkBlue);
+        p.drawRect(0, 0, 80, 24);
+        p.drawText(img.rect(), Qt::AlignCenter, "Gravar");
+        p.end();
+        ASSERT_TRUE(img.save(programa.path() + "/icones/" + prefixo + "gravar_g.bmp", "BMP"));
+    }
+    TMMButton comFigura;
+    comFigura.SetMMButtonType(btGravar_G);
+    salvar(&comFigura, "botao_figura");
+    comFigura.setEnabled(false);
+    salvar(&comFigura, "botao_figura_desabilitado");
     salvar(botao, "botao_figura_sem_imagem");
     salvar(moeda, "edit_moeda");
     salvar(bed, "edit_botao");
