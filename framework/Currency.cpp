@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "platform/host/Exception.h"
 
@@ -202,4 +203,8 @@ Currency Arredonda_Casas(int casas, Currency valor) {
     if ((m % static_cast<std::uint64_t>(d)) * 2 >= static_cast<std::uint64_t>(d)) ++q;
     const i128 r = static_cast<i128>(q) * d;
     return Currency::fromRaw(caber(valor.raw() < 0 ? -r : r));
+}
+
+void PrintTo(const Currency& valor, std::ostream* os) {
+    *os << valor.toString(4).toStdString();
 }

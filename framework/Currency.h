@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 
 class Currency {
@@ -75,3 +76,6 @@ private:
 // from zero ("0.00" for two or for negative places, "0" for none, "0." and that many zeros
 // otherwise). Four places or more leave the amount as it is.
 Currency Arredonda_Casas(int casas, Currency valor);
+
+// Test output shows the value with four decimals.
+void PrintTo(const Currency& valor, std::ostream* os);

@@ -21,3 +21,43 @@ create table parkey (
   key_valor_key longblob null,
   primary key (key_fg, key_usuario, key_session, key_key)
 ) engine=InnoDB default charset=latin1;
+
+-- Audit rows of user actions; the key makes two rows of one user in the same second and
+-- sequence clash, which the writer resolves by taking the next sequence.
+create table scflog (
+  LOG_FG int not null,
+  LOG_FG_FIS int not null,
+  LOG_DATA date not null,
+  LOG_USUARIO varchar(10) not null,
+  LOG_SEQ char(12) not null,
+  LOG_HORA varchar(20) not null,
+  LOG_APP varchar(100) not null default '',
+  LOG_METODO varchar(30) not null default '',
+  LOG_OPERACAO int not null,
+  LOG_DOCUMENTO varchar(255) not null default '',
+  primary key (LOG_FG, LOG_FG_FIS, LOG_DATA, LOG_USUARIO, LOG_SEQ, LOG_HORA, LOG_OPERACAO)
+) engine=InnoDB default charset=latin1;
+
+-- The same rows when host parameter 207 is "1", with their key values joined by ";".
+create table scflog2 (
+  LOG_FG int not null,
+  LOG_FG_FIS int not null,
+  LOG_DATA date not null,
+  LOG_USUARIO varchar(10) not null,
+  LOG_SEQ char(12) not null,
+  LOG_HORA varchar(20) not null,
+  LOG_APP varchar(100) not null default '',
+  LOG_METODO varchar(30) not null default '',
+  LOG_OPERACAO int not null,
+  LOG_DOCUMENTO varchar(255) not null default '',
+  LOG_KEY varchar(150) not null default '',
+  primary key (LOG_FG, LOG_FG_FIS, LOG_DATA, LOG_USUARIO, LOG_SEQ, LOG_HORA, LOG_OPERACAO)
+) engine=InnoDB default charset=latin1;
+
+-- Receivable titles: here only the key that the free-number search reads; the receivables
+-- subsystem adds its own columns to this table.
+create table carcdt (
+  cdt_fg int not null,
+  cdt_num varchar(18) not null,
+  primary key (cdt_fg, cdt_num)
+) engine=InnoDB default charset=latin1;

@@ -1,0 +1,63 @@
+// Next document numbers taken as a posting takes them (begin, read for update, store the next,
+// commit): numbers per second for one session alone and for two sessions on the same series.
+//   bench_serie_proxnf [numbers per session]   (needs the private server: scripts/db start)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "masterdata/uClass_Filial.h"
+#include "platform/host/dk_cmyf.h"
+#include "testing/TestEnvironment.h"
+
+namespace {
+
+void toma(int quantos) {
+    TClass_Filial filial(1);
+    const TReg_ChaveSEQ3 chave{1, TTipoSequencia::NFE_S, "1"};
+    for (int i = 0; i < quantos; ++i) {
+        Iniciar_Transacao(0);
+        const int n = filial.Get_SeqProxNF(chave, true);
+        QString status;
+        filial.Set_SeqProxNF(chave, n + 1, status);
+        Iniciar_Transacao(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int quantos = argc > 1 ? std::atoi(argv[1]) : 2000;
+    mrqtest::useDatabase();
+    mrqtest::execSql("insert into scfseq3 (seq_id_processo, seq_val_processo) values ('FG_001_NFE_S1', 1)");
+
+    // Two sessions first: the host library keeps one connection per process, so the second
+    // session is a child forked before any statement goes through the library.
+    QElapsedTimer t;
+    t.start();
+    const pid_t filho = fork();
+    if (filho == 0) {
+        toma(quantos);
+        Host_Finalizar();
+        _exit(0);
+    }
+    toma(quantos);
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    const double duas = static_cast<double>(t.nsecsElapsed()) / 1e9;
+
+    t.restart();
+    toma(quantos);
+    const double uma = static_cast<double>(t.nsecsElapsed()) / 1e9;
+
+    const QString ultimo = mrqtest::queryValue("select seq_val_processo from scfseq3");
+    std::printf("one session : %d numbers in %.3f s, %.0f numbers/s\n", quantos, uma, quantos / uma);
+    std::printf("two sessions: %d numbers in %.3f s, %.0f numbers/s\n", 2 * quantos, duas,
+                2 * quantos / duas);
+    std::printf("next number stored: %s (expected %d)\n", qPrintable(ultimo), 3 * quantos + 1);
+    return ultimo.toInt() == 3 * quantos + 1 ? 0 : 1;
+}

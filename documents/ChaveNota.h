@@ -1,0 +1,27 @@
+#pragma once
+// Pieces of the fixed-width note key texts shared by the three document classes. A piece that does
+// not fit its width is refused: cutting it would give two notes the same key.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <initializer_list>
+
+namespace ChaveNota {
+
+// The number as decimal text, "0"-filled on the left to the width. A negative number or one with
+// more digits than the width raises "Erro em <metodo>: <campo> <n> não cabe em <w> posições da chave".
+QString Numero(std::int64_t numero, int largura, const QString& metodo, const QString& campo);
+
+// The text blank-filled on the right to the width; a longer text is refused as above.
+QString Texto(const QString& texto, int largura, const QString& metodo, const QString& campo);
+
+// The stored type codes of the kinds joined by commas, for an SQL in-list ("2,7,8,12").
+template <typename Tipo>
+QString JuntaCodigos(int (*numTipo)(Tipo), std::initializer_list<Tipo> tipos) {
+    QStringList l;
+    for (Tipo t : tipos) l << QString::number(numTipo(t));
+    return l.join(QLatin1Char(','));
+}
+
+}  // namespace ChaveNota

@@ -1,0 +1,241 @@
+#include "documents/uClass_Compra.h"
+
+#include <QStringList>
+
+#include "documents/ChaveNota.h"
+#include "framework/ConversaoEstrita.h"
+#include "framework/UtilDLL.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+constexpr int kSemKV7 = -1;
+
+enum Pendencia : std::uint8_t { kNenhuma = 0, kKV7 = 1, kContabil = 2, kAmbas = kKV7 | kContabil };
+
+struct Operacao {
+    int numTipo;
+    const char* nome;
+    bool serieMantida;
+    int kv7;
+    std::uint8_t pendencias;
+};
+
+// Indexed by the kind.
+constexpr Operacao kOperacoes[] = {
+    {1, "Compra", false, 26, kAmbas},
+    {2, "Compra por Transf", false, 26, kAmbas},
+    {3, "Ajuste Entrada", false, kSemKV7, kNenhuma},
+    {4, "Perdas", true, 27, kNenhuma},
+    {5, "Bonificação", false, 26, kAmbas},
+    {6, "Dev Merc", true, 27, kNenhuma},
+    {7, "Pre-Compra Mnl", false, kSemKV7, kNenhuma},
+    {8, "Pre-Compra por Transf", false, kSemKV7, kNenhuma},
+    {9, "Pre-Compra Tele-Proc", false, kSemKV7, kNenhuma},
+    {10, "Pre-Compra Pedido Cpr", false, kSemKV7, kNenhuma},
+    {11, "Dev Merc Mod 01", true, 27, kAmbas},
+    {12, "Perdas Mod 01", true, 27, kAmbas},
+    {13, "Outras Entradas", false, 26, kAmbas},
+    {14, "Dev Merc NF-e", true, 27, kAmbas},
+    {15, "Perdas NF-e", true, 27, kAmbas},
+    {16, "Percas/Vcto (RICMS-SP)", false, 27, kAmbas},
+    {90, "Pré-Pedido Ofertas", false, kSemKV7, kNenhuma},
+    {17, "Pré Compra por Tranferência NF-e", false, kSemKV7, kNenhuma},
+    {18, "Pré-Nota Bonificação", false, kSemKV7, kNenhuma},
+    {19, "Pré-Nota Outras Entradas", false, kSemKV7, kNenhuma},
+    {20, "Entrada de ICMS Mod 01", true, 26, kAmbas},
+    {21, "Entrada de ICMS NF-e", true, 26, kAmbas},
+    {22, "Ent. Bal. Confronto - M1", true, 26, kAmbas},
+    {23, "Ent. Bal. Confronto - NFe", true, 26, kAmbas},
+    {91, "Entrada Escrita Fiscal", false, 26, kNenhuma},
+    {24, "Estorno de Devolução", true, 26, kKV7},
+};
+constexpr int kQtdeOperacoes = sizeof kOperacoes / sizeof kOperacoes[0];
+
+const Operacao* operacao(TOperacaoCompra tipo) {
+    const int n = static_cast<int>(tipo);
+    return n >= 0 && n < kQtdeOperacoes ? &kOperacoes[n] : nullptr;
+}
+
+bool serieLonga() {
+    return Get_Parametrizacao(214) == QLatin1String("1");
+}
+
+// Removes from both ends every character outside the printable range 33 to 126.
+QString trimImprimiveis(const QString& texto) {
+    auto imprimivel = [](QChar c) { return c.unicode() >= 33 && c.unicode() <= 126; };
+    qsizetype i = 0, j = texto.size();
+    while (i < j && !imprimivel(texto[i])) ++i;
+    while (j > i && !imprimivel(texto[j - 1])) --j;
+    return texto.mid(i, std::min<qsizetype>(j - i, 255));
+}
+
+std::int32_t inteiro32(QStringView texto) {
+    const std::int64_t v = Converte_InteiroEstrito(texto);
+    if (v < INT32_MIN || v > INT32_MAX)
+        throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto.toString()));
+    return static_cast<std::int32_t>(v);
+}
+}  // namespace
+
+TClass_Compra::TClass_Compra(int canal) : TClass_Base(canal, QStringLiteral("TClass_Compra")) {
+    Init_RegistroCapa(capa_);
+    Init_ESTFRACAOLCT(fracaoPadrao_);
+}
+
+TClass_Compra::~TClass_Compra() = default;
+
+int TClass_Compra::Get_NumTipo(TOperacaoCompra tipo) {
+    const Operacao* o = operacao(tipo);
+    if (!o) throw Exception(QStringLiteral("Erro em TClass_Compra.Get_NumTipo Operação nao definida"));
+    return o->numTipo;
+}
+
+TOperacaoCompra TClass_Compra::Get_Operacao_ByNumTipo(int numTipo) {
+    for (int i = 0; i < kQtdeOperacoes; ++i)
+        if (kOperacoes[i].numTipo == numTipo) return static_cast<TOperacaoCompra>(i);
+    throw Exception(QStringLiteral("Erro em TClass_Compra.Get_Operacao_ByNumTipo Tipo não definido"));
+}
+
+QString TClass_Compra::Get_NomeTipo(TOperacaoCompra tipo) {
+    const Operacao* o = operacao(tipo);
+    if (!o) throw Exception(QStringLiteral("Erro em TClass_Compra.Get_NomeTipo Operação nao definida"));
+    return QString::fromUtf8(o->nome);
+}
+
+bool TClass_Compra::isSerieMantida(TOperacaoCompra tipo) {
+    const Operacao* o = operacao(tipo);
+    return o && o->serieMantida;
+}
+
+bool TClass_Compra::isPendenciaKV7(TOperacaoCompra tipo) {
+    const Operacao* o = operacao(tipo);
+    return o && (o->pendencias & kKV7);
+}
+
+bool TClass_Compra::isPendenciaContabil(TOperacaoCompra tipo) {
+    const Operacao* o = operacao(tipo);
+    return o && (o->pendencias & kContabil);
+}
+
+int get_NSUKV7_Operation(TOperacaoCompra tipo) {
+    const Operacao* o = operacao(tipo);
+    if (!o || o->kv7 == kSemKV7)
+        throw Exception(QStringLiteral("Erro em get_NSUKV7_Operation: Operação nao definida"));
+    return o->kv7;
+}
+
+QString TClass_Compra::Get_TiposEmissaoPropria_M1() {
+    using T = TOperacaoCompra;
+    return ChaveNota::JuntaCodigos<TOperacaoCompra>(&Get_NumTipo,
+                                                    {T::DevMercMod01, T::PerdasMod01, T::EntBalConfrontoM1});
+}
+
+QString TClass_Compra::Get_TiposEmissaoPropria_NFe() {
+    using T = TOperacaoCompra;
+    return ChaveNota::JuntaCodigos<TOperacaoCompra>(
+        &Get_NumTipo, {T::DevMercNFe, T::PerdasNFe, T::EntBalConfrontoNFe, T::EstornoDevolucao});
+}
+
+QString TClass_Compra::Get_ChaveNota(const TReg_ChaveCompra& chave, bool fixo) {
+    if (!fixo)
+        return QStringList{QString::number(chave.FG), QString::number(Get_NumTipo(chave.Tipo)),
+                           QString::number(chave.Nota), QString::number(chave.Fornecedor), chave.Serie}
+            .join(QLatin1Char('@'));
+    const QString metodo = QStringLiteral("TClass_Compra.Get_ChaveNota");
+    return ChaveNota::Numero(chave.FG, 4, metodo, QStringLiteral("filial")) +
+           ChaveNota::Numero(Get_NumTipo(chave.Tipo), 2, metodo, QStringLiteral("tipo")) +
+           ChaveNota::Numero(chave.Nota, 8, metodo, QStringLiteral("nota")) +
+           ChaveNota::Numero(chave.Fornecedor, 6, metodo, QStringLiteral("fornecedor")) +
+           ChaveNota::Texto(chave.Serie, serieLonga() ? 3 : 2, metodo, QStringLiteral("série"));
+}
+
+TReg_ChaveCompra TClass_Compra::Decode_ChaveNota(const QString& texto) {
+    TReg_ChaveCompra r;
+    if (!texto.contains(QLatin1Char('@'))) {
+        const QStringView t(texto);
+        r.FG = inteiro32(t.mid(0, 4));
+        r.Tipo = Get_Operacao_ByNumTipo(inteiro32(t.mid(4, 2)));
+        r.Nota = inteiro32(t.mid(6, 8));
+        r.Fornecedor = inteiro32(t.mid(14, 6));
+        r.Serie = texto.mid(20, texto.size() > 22 ? 3 : 2).trimmed();
+        return r;
+    }
+    const QStringList p = texto.split(QLatin1Char('@'));
+    auto item = [&p](int i) { return i < p.size() ? p[i] : QString(); };
+    r.FG = inteiro32(item(0));
+    r.Tipo = Get_Operacao_ByNumTipo(inteiro32(item(1)));
+    r.Nota = inteiro32(item(2));
+    r.Fornecedor = inteiro32(item(3));
+    r.Serie = item(4).trimmed();
+    return r;
+}
+
+QString TClass_Compra::Formata_Serie(TOperacaoCompra tipo, const QString& serie) {
+    const QString aparada = trimImprimiveis(serie);
+    if (isSerieMantida(tipo)) return aparada;
+    if (serie.size() > 2 && serieLonga()) return aparada;
+    return trimImprimiveis(aparada.rightJustified(2, u'0').left(2));
+}
+
+bool TClass_Compra::Compara_ChaveNota(const TReg_ChaveCompra& a, const TReg_ChaveCompra& b) {
+    return a.FG == b.FG && a.Nota == b.Nota && a.Fornecedor == b.Fornecedor && a.Tipo == b.Tipo &&
+           a.Serie == b.Serie;
+}
+
+int TClass_Compra::Get_ModalidadeFrete(int tipoFrete) {
+    return tipoFrete >= 0 && tipoFrete <= 4 ? tipoFrete : 9;
+}
+
+int TClass_Compra::Get_ModalidadeFrete_ByCodigo(int codigo) {
+    return codigo >= 0 && codigo <= 4 ? codigo : 5;
+}
+
+int TClass_Compra::Get_ModalidadeFrete_SemProprio(int tipoFrete) {
+    switch (tipoFrete) {
+        case 0:
+        case 3:
+            return 0;
+        case 1:
+        case 4:
+            return 1;
+        case 2:
+            return 2;
+        default:
+            return 9;
+    }
+}
+
+void TClass_Compra::Init_RegistroCapa(TReg_ESTLCT1c& capa) {
+    capa = TReg_ESTLCT1c{};
+}
+
+void TClass_Compra::Init_ESTFRACAOLCT(TReg_ESTFRACAOLCT& fracao) {
+    fracao = TReg_ESTFRACAOLCT{};
+    fracao.Chave.Serie = QStringLiteral("01");
+    fracao.TipoFracao = 3;
+}
+
+void TClass_Compra::Get_Lista_Itens_Nota(int n, TReg_ESTLCT2c& item, QString& status) const {
+    status = Status::kErroDefault;
+    if (n < 0 || n >= Get_QtdeItensNF())
+        throw Exception(QStringLiteral("List index out of bounds (%1)").arg(n));
+    item = itens_[static_cast<size_t>(n)];
+    status.clear();
+}
+
+void TClass_Compra::Get_InfoTributo(int n, TReg_ESTLCT3c& tributo, QString& status) const {
+    if (n < 0 || n >= Get_QtdeInfoTributo()) {
+        status = Status::kEof;
+        return;
+    }
+    tributo = tributos_[static_cast<size_t>(n)];
+    status.clear();
+}
+
+int TClass_Compra::Get_IdConexao() {
+    return Protege(QStringLiteral("Get_IdConexao"), [this] {
+        const QString id = Executa_SQL_Retorna(
+            Canal(), QStringLiteral("select connection_id() as id_conexao"), QStringLiteral("id_conexao"));
+        return id == QLatin1String("<EOF>") ? 0 : id.toInt();
+    });
+}

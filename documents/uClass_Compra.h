@@ -1,0 +1,254 @@
+#pragma once
+// Entry-side notes (estlct1c header with estlct4c, estlct2c items, estlct3c/estlct6c item taxes,
+// cprinf1/cprinf2 information): the records of those rows, the purchase operation kinds with their
+// stored type codes, names and per-kind rules, the two key texts, the series rule and the freight
+// modality maps. Unlike the other sides, the supplier is part of every key.
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "framework/Currency.h"
+#include "framework/uClass_Base.h"
+
+// Purchase operation kind; the stored type code comes from TClass_Compra::Get_NumTipo.
+enum class TOperacaoCompra : std::uint8_t {
+    Compra = 0,             // 1
+    CompraPorTransf,        // 2
+    AjusteEntrada,          // 3
+    Perdas,                 // 4
+    Bonificacao,            // 5
+    DevMerc,                // 6
+    PreCompraMnl,           // 7
+    PreCompraPorTransf,     // 8
+    PreCompraTeleProc,      // 9
+    PreCompraPedidoCpr,     // 10
+    DevMercMod01,           // 11
+    PerdasMod01,            // 12
+    OutrasEntradas,         // 13
+    DevMercNFe,             // 14
+    PerdasNFe,              // 15
+    PercasVctoRICMSSP,      // 16
+    PrePedidoOfertas,       // 90
+    PreCompraPorTransfNFe,  // 17
+    PreNotaBonificacao,     // 18
+    PreNotaOutrasEntradas,  // 19
+    EntradaICMSMod01,       // 20
+    EntradaICMSNFe,         // 21
+    EntBalConfrontoM1,      // 22
+    EntBalConfrontoNFe,     // 23
+    EntradaEscritaFiscal,   // 91
+    EstornoDevolucao,       // 24
+};
+
+// Note key: the first five fields of the header.
+struct TReg_ChaveCompra {
+    std::int32_t FG = 0;          // lct_fg
+    std::int32_t Nota = 0;        // lct_nota
+    std::int32_t Fornecedor = 0;  // lct_cod_forn (participant of an own-issue note)
+    TOperacaoCompra Tipo = TOperacaoCompra::Compra;
+    QString Serie;  // lct_serie, normalised by Formata_Serie before every use in SQL
+};
+
+// Entry-note header: the estlct1c row and its estlct4c part.
+struct TReg_ESTLCT1c : TReg_ChaveCompra {
+    QDateTime DataLancamento;  // lct_dt_emissao
+    QDateTime DataEmissaoNF;   // lct_dt_emissao_nf
+    std::int32_t NaturezaOperacao = 0;
+    Currency ValorNota;
+    Currency Desconto;
+    Currency BaseICMS;
+    Currency ValorICMS;
+    Currency PercICMS;
+    Currency ValorIsento;
+    Currency BaseICMSRetido;
+    Currency ValorICMSRetido;
+    std::int32_t ModalidadePgto = 0;
+    QString Duplicata;
+    QString Usuario;
+    QString Hora;
+    std::int32_t Grupo = 0;
+    std::int32_t Conta = 0;
+    std::int32_t TD = 0;
+    std::int32_t LP = 0;  // estlct4c
+    std::int32_t FGOrigem = 0;
+    Currency DespesasAcessorias;
+    Currency ValorFrete;
+    std::uint8_t TipoFrete = 1;  // freight modality, stored as the NF-e code
+    Currency ValorSeguro;
+    Currency ValorServico;
+    Currency DespesasFinanceiras;
+    Currency ValorIPI;
+    Currency ValorRepasse;
+    QString DataCancelamento;
+    bool Cancelada = false;
+    Currency ValorItens;
+    bool TodosConectados = false;  // lct_todos_zarivovdos
+    std::int32_t Conferido = 0;
+    std::int32_t IndiceFornecedor = -1;
+    QString Modelo;  // "55" for an NF-e
+    QString ChaveNFe;
+    double VersaoLayoutNFe = 3.10;  // not stored by this class
+    QDateTime DataEscrituracao;
+    std::int32_t DesoneracaoTotalNF = 0;
+    std::int32_t OrigemLcto = 0;
+    Currency BCICMSTotal;
+    Currency ValorICMSTotal;
+    Currency ValorTotalDesoneracao;
+    Currency BCFCPTotal;
+    Currency FCPTotal;
+    Currency FCPSTTotal;
+    Currency BCICMSSTRetidoAnt;
+    Currency ICMSSTRetidoAnt;
+    Currency BCFCPSTRetidoAnt;
+    Currency FCPSTRetidoAnt;
+    Currency ValorTotalBrutoProd;
+    Currency ValorImpostoImportacao;
+    Currency ValorTotalIPI;
+    Currency ValorIPIDevolvido;
+    QString InfoComplementar;  // long text
+};
+
+// Item of an entry note.
+struct TReg_ESTLCT2c {
+    std::int32_t Produto = 0;  // 0 or less when the item has none
+    std::int32_t ProdutoFornecedor = 0;
+    std::int32_t Sequencia = 0;
+    std::int32_t Quantidade = 0;
+    Currency ValorTotal;
+    Currency ValorDesconto;
+    Currency PercDesconto;
+    Currency TipoProduto;
+    std::int32_t Laboratorio = 0;
+    QString Tributacao;     // a stored value reading 0 becomes "11"
+    QString CodigoBarras;   // not stored
+    QString Lote;           // at most 13 characters stored
+    std::int32_t CFOP = 0;  // stored only when above 0
+    std::int32_t QtdeLancada = 0;
+    std::int32_t FracaoLancada = 0;
+    std::uint8_t TipoFracao = 0;
+    Currency ValorDesoneracao;
+    Currency ValorIPIDevolvido;
+    Currency ValorCredSimples;
+    QString CodigoProdFornecedor;
+};
+
+// Taxes of one item.
+struct TReg_ESTLCT3c : TReg_ChaveCompra {
+    std::int32_t Sequencia = 0;
+    std::int32_t CodTributacao = 0;
+    std::uint8_t TipoTributacao = 0;
+    std::uint8_t OrigemMercadoria = 0;  // 0 to 8
+    std::uint8_t CST = 0;               // CST/CSOSN index 0 to 20
+    Currency ValorIPI;
+    QString CFOPEntrada;  // lctcfop.lct_cfop_lcto (read only)
+    Currency BaseCOFINS, AliqCOFINS;
+    std::uint8_t CSTCOFINS = 0;
+    Currency BasePIS, AliqPIS;
+    std::uint8_t CSTPIS = 0;
+    std::int32_t Informacao3 = 0;
+    Currency ValorFrete, ValorSeguro, ValorDespesa, ValorRepasse, ValorGNRE;
+    Currency AliqCredSimples, ValorCredSimples;
+    Currency ValorIPIDevolvido, BaseSTDevolvido, ValorSTDevolvido;
+    Currency ValorIPIEntrada;
+    Currency BaseFCPSTDevolvido, ValorFCPSTDevolvido;
+    Currency ValorRetido;                    // without FCP-ST
+    Currency BaseICMS, AliqICMS, ValorICMS;  // rate and value without FCP
+    Currency ValorFCP, AliqFCP;
+    Currency ValorFCPST;
+    Currency ValorFCPSTRetido;
+    Currency BaseST, ValorST;      // value without FCP-ST
+    QString TipoICMS, TipoICMSST;  // read only
+};
+
+struct TReg_CPRINF1 {
+    std::int32_t FG = 0;
+    TOperacaoCompra Tipo = TOperacaoCompra::Compra;
+    std::int32_t Nota = 0;
+    std::int32_t Fornecedor = 0;
+    QString Serie;
+    std::uint8_t Operacao = 0;  // cpr_operacao
+    QString Info;               // cpr_str_info
+};
+
+struct TReg_CPRINF2 {
+    std::int32_t FG = 0;
+    TOperacaoCompra Tipo = TOperacaoCompra::Compra;
+    std::int32_t Nota = 0;
+    std::int32_t Fornecedor = 0;
+    std::int32_t Sequencia = 0;
+    std::uint8_t Operacao = 0;
+    QString Info;
+    QString Serie;
+};
+
+// Fraction kind of an item (estfracaolct).
+struct TReg_ESTFRACAOLCT {
+    TReg_ChaveCompra Chave;
+    std::int32_t Sequencia = 0;
+    std::uint8_t TipoFracao = 3;
+};
+
+class TClass_Compra : public TClass_Base {
+public:
+    explicit TClass_Compra(int canal);
+    ~TClass_Compra() override;
+
+    // Others raise "Erro em TClass_Compra.Get_NumTipo Operação nao definida".
+    static int Get_NumTipo(TOperacaoCompra tipo);
+    // Codes 1 to 24, 90 and 91; others raise "Erro em TClass_Compra.Get_Operacao_ByNumTipo Tipo não
+    // definido".
+    static TOperacaoCompra Get_Operacao_ByNumTipo(int numTipo);
+    // Others raise "Erro em TClass_Compra.Get_NomeTipo Operação nao definida".
+    static QString Get_NomeTipo(TOperacaoCompra tipo);
+    // Kinds whose series Formata_Serie keeps as typed (the notes the branch issues itself).
+    static bool isSerieMantida(TOperacaoCompra tipo);
+    // Kinds whose header posting queues the KV7 pendency, and the accounting pendency.
+    static bool isPendenciaKV7(TOperacaoCompra tipo);
+    static bool isPendenciaContabil(TOperacaoCompra tipo);
+    static QString Get_TiposEmissaoPropria_M1();
+    static QString Get_TiposEmissaoPropria_NFe();
+
+    // Fixed width (fixo): branch 4, type code 2, number 8, supplier 6 zero-filled, then the series
+    // blank-filled to 3 when host parameter 214 is "1", else to 2. A piece that does not fit is
+    // refused. Separated: the five values as plain decimal texts joined by "@".
+    static QString Get_ChaveNota(const TReg_ChaveCompra& chave, bool fixo);
+    static TReg_ChaveCompra Decode_ChaveNota(const QString& texto);
+    static QString Formata_Serie(TOperacaoCompra tipo, const QString& serie);
+    static bool Compara_ChaveNota(const TReg_ChaveCompra& a, const TReg_ChaveCompra& b);
+
+    // Freight type to NF-e code: 0-4 kept, anything else 9; back: 0-4 kept, anything else 5; without
+    // the own-transport values: 0 and 3 give 0, 1 and 4 give 1, 2 gives 2, anything else 9.
+    static int Get_ModalidadeFrete(int tipoFrete);
+    static int Get_ModalidadeFrete_ByCodigo(int codigo);
+    static int Get_ModalidadeFrete_SemProprio(int tipoFrete);
+
+    static void Init_RegistroCapa(TReg_ESTLCT1c& capa);
+    static void Init_ESTFRACAOLCT(TReg_ESTFRACAOLCT& fracao);
+
+    TReg_ESTLCT1c Get_RegistroCapa() const { return capa_; }
+    int Get_QtdeItensNF() const { return static_cast<int>(itens_.size()); }
+    // A copy of item n (from 0); n outside the list raises the list's index error.
+    void Get_Lista_Itens_Nota(int n, TReg_ESTLCT2c& item, QString& status) const;
+    int Get_QtdeInfoTributo() const { return static_cast<int>(tributos_.size()); }
+    // A copy of tax record n; "<.EOF.>" and the output untouched when n is outside the list.
+    void Get_InfoTributo(int n, TReg_ESTLCT3c& tributo, QString& status) const;
+    // Database connection id of the object's channel; 0 when the statement gives no row.
+    int Get_IdConexao();
+
+    int Get_TipoAtual() const { return tipoAtual_; }
+    const TReg_ESTFRACAOLCT& Get_FracaoPadrao() const { return fracaoPadrao_; }
+
+protected:
+    int tipoAtual_ = 0;
+    TReg_ESTLCT1c capa_;
+    bool variasNotas_ = false;
+    std::vector<TReg_ESTLCT2c> itens_;
+    std::vector<TReg_ESTLCT3c> tributos_;
+    TReg_ESTFRACAOLCT fracaoPadrao_;
+};
+
+// KV7 integration code of a purchase kind (26 or 27); the kinds without one raise
+// "Erro em get_NSUKV7_Operation: Operação nao definida".
+int get_NSUKV7_Operation(TOperacaoCompra tipo);

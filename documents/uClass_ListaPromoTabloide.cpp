@@ -1,0 +1,38 @@
+#include "documents/uClass_ListaPromoTabloide.h"
+
+#include "framework/GenericException.h"
+#include "framework/UtilDLL.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+constexpr int kSituacaoVigente = 3;
+
+// The first row's lst_lista; 0 without a row or when it is not a number.
+int primeiraLista(int canal) {
+    Exec_SQL(canal, EXEC_ABRIR);
+    if (Exec_SQL(canal, EXEC_EOF)) return 0;
+    return Ret_Parametro(canal, QStringLiteral("lst_lista")).trimmed().toInt();
+}
+}  // namespace
+
+TClass_ListaPromoTabloide::TClass_ListaPromoTabloide(int canal)
+    : TClass_Base(canal, QStringLiteral("TClass_ListaPromoTabloide")) {}
+
+TClass_ListaPromoTabloide::~TClass_ListaPromoTabloide() = default;
+
+int TClass_ListaPromoTabloide::GetListaVigenteItem(int filial, int produto) {
+    try {
+        Envia_SQL(QStringLiteral("select lp.lst_lista from lstpromo1 lp1") +
+                  QStringLiteral(" inner join lstpromo lp using (lst_fg, lst_lista) where") +
+                  QStringLiteral(" lp.lst_liberado_filiais like :lst_fg") +
+                  QStringLiteral(" and lp1.lst_cod_produto = :lst_cod_produto") +
+                  QStringLiteral(" and lp.lst_situacao = :lst_situacao"));
+        // The released-branches text holds every branch code between commas.
+        Instr_SQL(Canal(), 1, SQL_TEXTO, QStringLiteral("%,%1,%").arg(filial));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(produto));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(kSituacaoVigente));
+        return primeiraLista(Canal());
+    } catch (const Exception& e) {
+        Raise_ErroGenerico(ClassName(), QStringLiteral("GetListaVigenteItem"), e);
+    }
+}

@@ -1,0 +1,206 @@
+#pragma once
+// Transfer and other exit notes (estlct1t header, estlct2t items, estlct3t item taxes, trninf1 and
+// trninf2 information texts, transplct and transplct1 carrier and cargo): the records of those rows,
+// the operation kinds with their stored type codes and names, and the note key text.
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "framework/Currency.h"
+#include "framework/uClass_Base.h"
+
+// Operation of the transfer screen; the stored type code (lct_tipo) is the ordinal plus one.
+enum class TipoOperacaoTransf : std::uint8_t {
+    Transferencia = 0,
+    TransferenciaMod01,
+    AjusteSaida,
+    Fidelidade,
+    UsoInterno,
+    OutrasSaidas,
+    OutrasSaidasMod01,
+    FidelidadeMod01,
+    TransferenciaNFe,
+    OutrasSaidasNFe,
+    FidelidadeNFe,
+    TransferenciaICMSMod01,
+    TransferenciaICMSNFe,
+    NFeAjusteEntrada,
+    NFeAjusteSaida,
+};
+
+// Note key: the first four fields of the header.
+struct TReg_ChaveTransf {
+    std::int32_t FG = 0;    // lct_fg
+    std::int32_t Nota = 0;  // lct_nota
+    TipoOperacaoTransf Tipo = TipoOperacaoTransf::Transferencia;
+    QString Serie = QStringLiteral("--");  // lct_serie; "--" when none
+};
+
+// Header of a transfer note: one estlct1t row plus the operation kind.
+struct TReg_ESTLCT1t : TReg_ChaveTransf {
+    std::int32_t Vendedor = 0;            // lct_cod_vend
+    QString Empresa;                      // lct_empresa (numeric text, bound as integer)
+    QString Cliente;                      // lct_cod_cliente (the destination's customer code)
+    QDateTime DataEmissao;                // lct_dt_emissao; null is day 0
+    std::int32_t NaturezaOperacao = 0;    // lct_nat_oper (the note's CFOP)
+    Currency ValorNota;                   // lct_vlr_nota
+    Currency CMV;                         // lct_cmv
+    Currency SubstTributaria;             // lct_subst_trib
+    std::array<Currency, 7> BaseICMS{};   // lct_base_icm1..5 from the first five
+    std::array<Currency, 7> ValorICMS{};  // lct_vlr_icm1..5
+    std::array<Currency, 7> PercICMS{};   // lct_per_icm1..5
+    Currency NaoTributado;                // lct_nao_tributado
+    Currency Isento;                      // lct_isento
+    Currency Suspenso;                    // lct_suspenso
+    QString Usuario;                      // lct_usuario
+    QString Hora;                         // lct_hora
+    std::int32_t Grupo = 0;               // lct_grupo; null reads 0
+    std::int32_t Conta = 0;               // lct_conta; null reads 0
+    QString Solicitante;                  // lct_solicitante; first 30 characters stored
+    std::int32_t TD = 0;                  // lct_td
+    std::int32_t FGOrigem = 0;            // lct_fg_orig
+    QString DataCancelamento;             // lct_dt_cancel as dd/mm/yyyy, bound as a date
+    bool Cancelada = false;               // lct_cancelada "1"
+    Currency ValorFrete;                  // lct_vlr_frete
+    std::uint8_t TipoFrete = 5;           // lct_tipo_frete: freight type 0-5, stored as NF-e modality
+};
+
+// Item of a transfer note: one estlct2t row.
+struct TReg_ESTLCT2t : TReg_ChaveTransf {
+    std::int32_t Sequencia = 0;    // lct_seq
+    std::int32_t Produto = 0;      // lct_codigo
+    std::int32_t Quantidade = 0;   // lct_qtde
+    Currency ValorTotal;           // lct_vlr_total
+    Currency PrecoVenda;           // lct_preco_venda
+    Currency CMV;                  // lct_cmv
+    Currency TipoProduto;          // lct_tipo_produto: type code held as a decimal
+    std::int32_t Laboratorio = 0;  // lct_laboratorio
+    QString Tributacao;            // lct_tributacao; a stored "0" loads as "11"
+};
+
+// Tax row of one item: estlct3t plus the Simples Nacional credit and the information code.
+struct TReg_ESTLCT3t : TReg_ChaveTransf {
+    std::int32_t Sequencia = 0;         // lct_seq
+    std::int32_t CodTributacao = 0;     // lct_cod_tributacao
+    std::uint8_t TipoTributacao = 0;    // lct_tipo_tributacao
+    Currency BaseICMS;                  // lct_base_icms
+    Currency AliqICMS;                  // lct_aliq_icms
+    Currency ValorICMS;                 // lct_vlr_icms
+    Currency BaseST;                    // lct_base_st
+    Currency ValorST;                   // lct_vlr_st
+    std::uint8_t OrigemMercadoria = 0;  // lct_origem_merc
+    std::uint8_t CST = 0;               // lct_cst: CST/CSOSN index 0-20
+    QString CFOP;                       // lct_cfop
+    Currency BaseCOFINS;                // lct_cofins_base
+    Currency AliqCOFINS;                // lct_cofins_aliq
+    std::uint8_t CSTCOFINS = 0;         // lct_cofins_cst: PIS/COFINS CST ordinal
+    Currency BasePIS;                   // lct_pis_base
+    Currency AliqPIS;                   // lct_pis_aliq
+    std::uint8_t CSTPIS = 0;            // lct_pis_cst
+    std::int32_t CodigoInformacao = 0;  // stored as the item's trninf2 row of kind 0 when not 0
+    Currency ValorExtras;               // from the item's extras entry; not stored here
+    Currency AliqCredSimples;           // lct_aliq_cred_simples
+    Currency ValorCredSimples;          // lct_vlr_cred_simples; row written only when above 0
+};
+
+// Information text of a note: one trninf1 row per note and information kind.
+struct TReg_TRNINF1 {
+    std::int32_t FG = 0;                                          // trn_fg
+    TipoOperacaoTransf Tipo = TipoOperacaoTransf::Transferencia;  // trn_tipo = kind + 1
+    std::int32_t Nota = 0;                                        // trn_nota
+    std::uint8_t Operacao = 0;                                    // trn_operacao: information kind
+    QString Serie;                                                // trn_serie (series-in-key only)
+    QString Info;                                                 // trn_str_info
+};
+
+// Information text of an item: one trninf2 row.
+struct TReg_TRNINF2 {
+    std::int32_t FG = 0;
+    TipoOperacaoTransf Tipo = TipoOperacaoTransf::Transferencia;
+    std::int32_t Nota = 0;
+    QString Serie;               // trn_serie (always written)
+    std::int32_t Sequencia = 0;  // trn_seq: the item's lct_seq
+    std::uint8_t Operacao = 0;   // 0 the tax record's information code, 1 the typed product line
+    QString Info;                // trn_str_info (200 characters)
+};
+
+// Carrier and vehicle of a note: one transplct row.
+struct TReg_TRANSPLCT {
+    QString Chave;                    // lct_seq: key shared with the cargo row
+    std::uint8_t TipoFrete = 5;       // lct_tipo_frete
+    std::int32_t Transportadora = 0;  // lct_transp_cod_forn
+    QString Placa;                    // lct_veic_placa
+    QString UFPlaca;                  // lct_veic_uf
+};
+
+// Cargo and freight of a note: one transplct1 row.
+struct TReg_TRANSPLCT1 {
+    QString Chave;                 // lct_seq (same value as in the carrier row)
+    std::int32_t SequenciaNF = 0;  // lct_seq_nf
+    std::int32_t FG = 0;           // lct_fg
+    std::int32_t Nota = 0;         // lct_nota
+    TipoOperacaoTransf Tipo = TipoOperacaoTransf::UsoInterno;
+    std::uint8_t Tipo2 = 15;        // not read by this class
+    std::int32_t Fornecedor = 0;    // lct_cod_forn
+    QString Serie;                  // lct_serie
+    std::uint8_t BaseOperacao = 0;  // lct_base_oper: 0 sale, 1 entry, 2 transfer
+    std::int32_t Volumes = 0;       // lct_carga_qtde
+    QString Especie;                // lct_carga_especie
+    QString Marca;                  // lct_carga_marca
+    std::int32_t Numeracao = 0;     // lct_carga_numero
+    Currency PesoBruto;             // lct_carga_peso_bruto
+    Currency PesoLiquido;           // lct_carga_peso_liquido
+    Currency PrecoFrete;            // lct_preco_frete; null reads 0
+    std::int32_t ContaFrete = 0;    // lct_frete_conta; null reads 0
+};
+
+class TClass_Transferencia : public TClass_Base {
+public:
+    explicit TClass_Transferencia(int canal);
+    ~TClass_Transferencia() override;
+
+    // Type code (kind + 1); any other value raises "Erro em Get_NumTipo: Operação não definida".
+    static int Get_NumTipo(TipoOperacaoTransf tipo);
+    // Kind of a type code 1-15; others raise "Erro em Get_Oper_ByTipo: Tipo inválido".
+    static TipoOperacaoTransf Get_Oper_ByTipo(int numTipo);
+    // Display name; others raise "Erro em TClass_Transferencia.Get_NomeTipo Operação nao definida".
+    static QString Get_NomeTipo(TipoOperacaoTransf tipo);
+    // Type codes of the own-issue model 1 and NF-e kinds joined by commas ("2,7,8,12").
+    static QString Get_TiposProprios_M1();
+    static QString Get_TiposProprios_NFe();
+
+    // Branch 4, type code 2 and number 8 zero-filled, then the series blank-filled to 3 unless it
+    // is empty or "--". A piece that does not fit is refused (two notes would share a key).
+    static QString Get_ChaveNota(const TReg_ChaveTransf& chave);
+
+    static void Init_RegistroCapa(TReg_ESTLCT1t& capa);
+    static void Limpa_RegistroCapa(TReg_ESTLCT1t& capa);
+    static void Init_Registros_TRANSPLCT(TReg_TRANSPLCT& transp, TReg_TRANSPLCT1& carga);
+
+    TReg_ESTLCT1t Get_RegistroCapa() const { return capa_; }
+
+    // Rules of the rows read back: the series reads "--" unless the series takes part in the keys;
+    // a stored taxation code "0" reads "11"; a flag is set exactly when its column reads "1".
+    QString Get_SerieLida(const QString& coluna) const;
+    static QString Get_TributacaoLida(const QString& coluna);
+    static bool Get_FlagLido(const QString& coluna) { return coluna == QLatin1String("1"); }
+
+    bool isSerieNaChave() const { return serieNaChave_; }
+    bool isChaveLongaFPC() const { return chaveLongaFPC_; }
+    // Stored type code of the note last posted by this object; 0 after creation.
+    int Get_TipoAtual() const { return tipoAtual_; }
+
+protected:
+    // Frees the records of a list.
+    void Libera_Lista(std::vector<TReg_ESTLCT2t>& lista) { lista.clear(); }
+
+    bool serieNaChave_ = false;   // host parameter 198 "1"
+    bool chaveLongaFPC_ = false;  // host parameter 200 "1"
+    int tipoAtual_ = 0;
+    TReg_ESTLCT1t capa_;
+    std::vector<TReg_ESTLCT2t> itens_;
+    int itemAtual_ = -1;
+};

@@ -1,0 +1,205 @@
+#include "documents/uClass_Venda.h"
+
+
+#include "documents/ChaveNota.h"
+#include "documents/uClass_ListaPromoTabloide.h"
+#include "documents/uClass_ListaTabloideBrix.h"
+#include "framework/ConversaoEstrita.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+constexpr int kSemCodigo = -1;
+
+struct Operacao {
+    int numTipo;
+    const char* nome;
+    int kv7;
+};
+
+// Indexed by the ordinal.
+constexpr Operacao kOperacoes[] = {
+    {8, "Venda Formulário M1", 22},
+    {5, "Cupom Fiscal", 35},
+    {1, "Venda ao Consumidor (Modelo 02)", 22},
+    {7, "Retorno Cliente", 22},
+    {9, "Pré-Venda", kSemCodigo},
+    {kSemCodigo, "Geral", kSemCodigo},
+    {10, "Orçamento", kSemCodigo},
+    {2, "Nota Convênio", 22},
+    {6, "Retorno Cliente M1", 24},
+    {13, "Venda ao Consumidor (Modelo 02)", 22},
+    {4, "Venda NF-e", 22},
+    {3, "Retorno Cliente NF-e", 24},
+    {11, "Nota Convênio NF-e", 22},
+    {12, "Homologação NF-e", kSemCodigo},
+    {99, "Cancelamento de Serviço", kSemCodigo},
+    {14, "Nota Fiscal Consumidor Eletrônica", 38},
+    {16, "Homologação NFC-e", kSemCodigo},
+    {15, "Cupom Fiscal Eletrônico (SAT)", 43},
+    {17, "Homologação SAT", kSemCodigo},
+    {18, "Nota Fiscal de Serviço Eletrônica", 34},
+    {19, "NF Compl. de terceiros", kSemCodigo},
+    {21, "NF Compl. emissão própria de saída", kSemCodigo},
+    {20, "NF Compl. emissão própria de entrada", kSemCodigo},
+    {22, "Requisição de Venda", kSemCodigo},
+};
+constexpr int kQtdeOperacoes = sizeof kOperacoes / sizeof kOperacoes[0];
+
+constexpr int kNumOper[] = {0, 1, 5, 8, 7, 3};
+constexpr int kQtdeOper = sizeof kNumOper / sizeof kNumOper[0];
+
+const Operacao* operacao(TOperacaoVenda op) {
+    const int n = static_cast<int>(op);
+    return n >= 0 && n < kQtdeOperacoes ? &kOperacoes[n] : nullptr;
+}
+
+QString serieOuTracos(const QString& serie) {
+    return serie.isEmpty() ? QStringLiteral("--") : serie;
+}
+}  // namespace
+
+TClass_Venda::TClass_Venda(int canal) : TClass_Base(canal, QStringLiteral("TClass_Venda")) {
+    if (canal == 5) throw Exception(QStringLiteral("Não utilizar a tabela 5 na classe TClass_Venda"));
+    serieNaChave_ = Get_Parametrizacao(198) == QLatin1String("1");
+    chaveLongaFPC_ = Get_Parametrizacao(200) == QLatin1String("1");
+    vendedorPorItem_ = Get_Parametrizacao(204) == QLatin1String("1");
+    colunasVendedor_ = isFieldExists(QStringLiteral("estlct2v"), QStringLiteral("lct_cod_vend"), 0) &&
+                       isFieldExists(QStringLiteral("estped1"), QStringLiteral("ped_cod_vend"), 0);
+    serieECF_ = isFieldExists(QStringLiteral("estped"), QStringLiteral("ped_serie_ecf"), 0);
+    Init_RegistroCapa(capa_);
+    Init_RegistroTeleEntrega(entrega_);
+    listaPromo_ = std::make_unique<TClass_ListaPromoTabloide>(canal);
+    listaBrix_ = std::make_unique<TClass_ListaTabloideBrix>(canal, 0);
+}
+
+TClass_Venda::~TClass_Venda() = default;
+
+int TClass_Venda::Get_NumTipo(TOperacaoVenda op) {
+    const Operacao* o = operacao(op);
+    if (!o || o->numTipo == kSemCodigo)
+        throw Exception(QStringLiteral("Erro em TClass_Venda.Get_NumTipo Operação nao definida"));
+    return o->numTipo;
+}
+
+TOperacaoVenda TClass_Venda::Get_Operacao_ByNumTipo(int numTipo) {
+    for (int i = 0; i < kQtdeOperacoes; ++i)
+        if (kOperacoes[i].numTipo == numTipo && numTipo != kSemCodigo) return static_cast<TOperacaoVenda>(i);
+    throw Exception(QStringLiteral("Erro em TClass_Venda.Get_Operacao_ByNumTipo: Operação nao definida"));
+}
+
+QString TClass_Venda::Get_NomeTipo(TOperacaoVenda op) {
+    const Operacao* o = operacao(op);
+    if (!o) throw Exception(QStringLiteral("Erro em TClass_Venda.Get_NomeTipo Operação nao definida"));
+    return QString::fromUtf8(o->nome);
+}
+
+int TClass_Venda::Get_NumOper(TOperVenda oper) {
+    const int n = static_cast<int>(oper);
+    if (n < 0 || n >= kQtdeOper)
+        throw Exception(QStringLiteral("Erro em TClass_Venda.Get_NumOper Operação nao definida"));
+    return kNumOper[n];
+}
+
+TOperVenda TClass_Venda::Get_Oper_ByNum(int numOper) {
+    for (int i = 0; i < kQtdeOper; ++i)
+        if (kNumOper[i] == numOper) return static_cast<TOperVenda>(i);
+    throw Exception(QStringLiteral("Erro em TClass_Venda.Get_Oper_ByNum: Operação nao definida"));
+}
+
+int TClass_Venda::Get_TipoLctoPedido(TOperacaoVenda op) {
+    if (op == TOperacaoVenda::PreVenda) return 0;
+    if (op == TOperacaoVenda::Orcamento) return 1;
+    return -1;
+}
+
+TOperacaoVenda TClass_Venda::Get_Operacao_ByTipoLctoPedido(int tipoLcto) {
+    return tipoLcto == 1 ? TOperacaoVenda::Orcamento : TOperacaoVenda::PreVenda;
+}
+
+QString TClass_Venda::Get_TiposNotaPapel() {
+    using O = TOperacaoVenda;
+    return ChaveNota::JuntaCodigos<TOperacaoVenda>(
+        &Get_NumTipo, {O::VendaFormularioM1, O::RetornoClienteM1, O::NotaConvenio});
+}
+
+QString TClass_Venda::Get_TiposNotaNFe() {
+    using O = TOperacaoVenda;
+    return ChaveNota::JuntaCodigos<TOperacaoVenda>(&Get_NumTipo,
+                                                   {O::VendaNFe, O::RetornoClienteNFe, O::NotaConvenioNFe});
+}
+
+int get_NSUKV7_Operation(TOperacaoVenda op) {
+    const Operacao* o = operacao(op);
+    if (!o || o->kv7 == kSemCodigo)
+        throw Exception(QStringLiteral("Erro em get_NSUKV7_Operation: Operação nao definida"));
+    return o->kv7;
+}
+
+QString TClass_Venda::Get_ChaveNota(const TReg_ChaveVenda& capa) {
+    const QString metodo = QStringLiteral("TClass_Venda.Get_ChaveNota");
+    return ChaveNota::Numero(capa.FG, 4, metodo, QStringLiteral("filial")) +
+           ChaveNota::Numero(Get_NumTipo(capa.Operacao), 2, metodo, QStringLiteral("tipo")) +
+           ChaveNota::Numero(capa.Nota, 8, metodo, QStringLiteral("nota")) +
+           ChaveNota::Texto(capa.Serie, 3, metodo, QStringLiteral("série"));
+}
+
+TReg_ChaveVenda TClass_Venda::Decode_ChaveNota(const QString& chave) {
+    TReg_ChaveVenda r;
+    r.FG = static_cast<std::int32_t>(Converte_InteiroEstrito(QStringView(chave).mid(0, 4)));
+    r.Operacao =
+        Get_Operacao_ByNumTipo(static_cast<int>(Converte_InteiroEstrito(QStringView(chave).mid(4, 2))));
+    r.Nota = static_cast<std::int32_t>(Converte_InteiroEstrito(QStringView(chave).mid(6, 8)));
+    r.Serie = serieOuTracos(chave.size() > 14 ? chave.mid(14, 3).trimmed() : QString());
+    return r;
+}
+
+TReg_ChaveNotaTipo TClass_Venda::Get_ChaveNotaTipo_ByChave(const QString& chave) {
+    return Get_ChaveNotaTipo_ByItem(Decode_ChaveNota(chave));
+}
+
+TReg_ChaveNotaTipo TClass_Venda::Get_ChaveNotaTipo_ByCapa(const TReg_CapaVenda& capa) {
+    return Get_ChaveNotaTipo_ByItem(capa);
+}
+
+TReg_ChaveNotaTipo TClass_Venda::Get_ChaveNotaTipo_ByItem(const TReg_ChaveVenda& chave) {
+    return TReg_ChaveNotaTipo{chave.FG, chave.Nota, Get_NumTipo(chave.Operacao), chave.Serie};
+}
+
+TReg_ChaveNotaVenda TClass_Venda::Get_ChaveNota_ByCapa(const TReg_CapaVenda& capa) {
+    return TReg_ChaveNotaVenda{capa.FG, capa.Operacao, static_cast<std::int64_t>(capa.Nota), capa.Serie};
+}
+
+void TClass_Venda::Decode_ChaveNotaConvenio(const QString& chave, TReg_CapaVenda& capa) {
+    QString resto = chave;
+    auto extrai = [&resto](int n) {
+        const QString peca = resto.left(n).trimmed();
+        resto.remove(0, n);
+        return peca;
+    };
+    const QString fg = extrai(4), tipo = extrai(2), nota = extrai(10), serie = extrai(3), coo = extrai(8),
+                  data = extrai(10), serieECF = extrai(20);
+    const std::int64_t numero = Converte_InteiroEstrito(nota);
+    if (numero < INT32_MIN || numero > INT32_MAX)
+        throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(nota));
+    capa.FG = static_cast<std::int32_t>(Converte_InteiroEstrito(fg));
+    capa.Operacao = Get_Operacao_ByNumTipo(static_cast<int>(Converte_InteiroEstrito(tipo)));
+    capa.Nota = static_cast<std::int32_t>(numero);
+    capa.Serie = serie;
+    capa.COO = static_cast<std::int32_t>(Converte_InteiroEstrito(coo));
+    capa.DataEmissao = QDateTime(Converte_DataEstrita(data), QTime(0, 0));
+    capa.SerieECF = serieECF;
+}
+
+void TClass_Venda::Init_RegistroCapa(TReg_CapaVenda& capa) {
+    capa = TReg_CapaVenda{};
+    Init_RegistroTeleEntrega(capa.Entrega);
+}
+
+void TClass_Venda::Init_RegistroTeleEntrega(TReg_TeleEntrega& entrega) {
+    entrega = TReg_TeleEntrega{};
+    entrega.Regiao = 1;
+}
+
+void TClass_Venda::Limpa_DescontoCO(TReg_DescontoCO& desconto) {
+    desconto = TReg_DescontoCO{};
+}

@@ -1,0 +1,245 @@
+#include "framework/UtilDLL_Log.h"
+
+#include <QDir>
+
+#include "framework/DateUtil.h"
+#include "framework/IniFile.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+UtilDLL::MomentoLog relogioHost(int canal, int filialFisica) {
+    // Date and time of one reading (two readings could straddle midnight). The server clock has
+    // whole seconds; the milliseconds come from this workstation.
+    const QDateTime agora = H_D_S(canal, filialFisica, 0);
+    return {agora.date(), agora.time(), QTime::currentTime().msec()};
+}
+
+UtilDLL::RelogioLog relogio = relogioHost;
+
+// Process-wide, 0 when the library loads; each row advances it first, above 999 it restarts at 1.
+int contadorSequencia = 0;
+
+int avancaContador() {
+    if (++contadorSequencia > 999) contadorSequencia = 1;
+    return contadorSequencia;
+}
+
+QString textoOperacao(int operacao) {
+    if ((operacao >= 0 && operacao <= 9) || operacao == 11 || operacao == 12)
+        return QString::number(operacao);
+    return QStringLiteral("99");
+}
+
+QString montaSequencia(const UtilDLL::MomentoLog& m, int contador) {
+    return m.hora.toString(QStringLiteral("HHmmss")) +
+           Alinha_Str(QString::number(m.milissegundos), 3, false) +
+           Alinha_Str(QString::number(contador), 3, false);
+}
+
+int inteiro(const QString& texto) {
+    return texto.trimmed().toInt();
+}
+
+struct LinhaLog {
+    QString tabela;
+    int filial = 0;
+    int filialFisica = 0;
+    QString data;
+    QString usuario;
+    QString sequencia;
+    QString hora;
+    QString aplicacao;
+    QString metodo;
+    QString operacao;
+    QString documento;
+    bool comChave = false;
+
+    QString chave() const {
+        return QString::number(filial) + u';' + QString::number(filialFisica) + u';' + operacao + u';' +
+               usuario + u';' + sequencia + u';' + data + u';' + hora + u';';
+    }
+};
+
+// Inserts the row; the number of rows the server reports.
+int insere(int canal, const LinhaLog& l) {
+    QString sql = QStringLiteral("insert into ") + l.tabela +
+                  QStringLiteral(" (LOG_FG, LOG_FG_FIS, LOG_DATA, LOG_USUARIO, LOG_SEQ, LOG_HORA, ") +
+                  QStringLiteral(" LOG_APP, LOG_METODO, LOG_OPERACAO, LOG_DOCUMENTO");
+    if (l.comChave) sql += QStringLiteral(" , LOG_KEY");
+    sql += QStringLiteral(" ) values (:FG,:FG_FIS,:Data,:Usr,:Seq,:Hora,:app,:metodo,:Oper,:Doc");
+    if (l.comChave) sql += QStringLiteral(" , :LOG_KEY");
+    sql += QStringLiteral(" )");
+    Envia_SQL(sql);
+    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(l.filial));
+    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(l.filialFisica));
+    Instr_SQL(canal, 0, SQL_DATA, l.data);
+    Instr_SQL(canal, 0, SQL_TEXTO, l.usuario);
+    Instr_SQL(canal, 0, SQL_TEXTO, l.sequencia);
+    Instr_SQL(canal, 0, SQL_TEXTO, l.hora);
+    Instr_SQL(canal, 0, SQL_TEXTO, l.aplicacao);
+    Instr_SQL(canal, 0, SQL_TEXTO, l.metodo);
+    Instr_SQL(canal, 0, SQL_INTEIRO, l.operacao);
+    Instr_SQL(canal, 0, SQL_TEXTO, l.documento);
+    if (l.comChave) Instr_SQL(canal, 0, SQL_TEXTO, l.chave());
+    Exec_SQL(canal, EXEC_EXECUTAR);
+    return Get_LastColunas_Afetadas(canal);
+}
+
+// True when the row that the duplicate key clashed with is in the table.
+bool existeLinha(int canal, const LinhaLog& l) {
+    Envia_SQL(QStringLiteral("Select * from ") + l.tabela +
+              QStringLiteral(" where log_fg= :fg and log_fg_fis= :fg_fis ") +
+              QStringLiteral("and log_operacao= :operacao and log_usuario= :usuario and log_seq= :seq ") +
+              QStringLiteral("and log_data= :data and log_hora= :hora"));
+    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(l.filial));
+    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(l.filialFisica));
+    Instr_SQL(canal, 0, SQL_INTEIRO, l.operacao);
+    Instr_SQL(canal, 0, SQL_TEXTO, l.usuario);
+    Instr_SQL(canal, 0, SQL_TEXTO, l.sequencia);
+    Instr_SQL(canal, 0, SQL_DATA, l.data);
+    Instr_SQL(canal, 0, SQL_TEXTO, l.hora);
+    Exec_SQL(canal, EXEC_ABRIR);
+    return !Exec_SQL(canal, EXEC_EOF);
+}
+
+QString programa(const QString& relativo) {
+    QString pasta = Host_PastaPrograma();
+    if (!pasta.endsWith(u'/')) pasta += u'/';
+    return pasta + relativo;
+}
+
+}  // namespace
+
+void UtilDLL::SetRelogioLog(RelogioLog r) {
+    relogio = r ? std::move(r) : RelogioLog(relogioHost);
+}
+
+void UtilDLL::ReiniciarSequenciaLog() {
+    contadorSequencia = 0;
+}
+
+void Lanca_Log(int canal, int operacao, const QString& aplicacao, const QString& metodo,
+               const QString& documento) {
+    AddLogFile(QStringLiteral("INICIO - Lanca_Log"), QStringLiteral("Lanca_Log"),
+               QStringLiteral("Lanca_Log"));
+    LinhaLog l;
+    UtilDLL::MomentoLog momento;
+    try {
+        l.filial = inteiro(Get_Parametrizacao(89));
+        l.filialFisica = inteiro(Get_Parametrizacao(90));
+        momento = relogio(canal, l.filialFisica);
+        l.tabela =
+            Get_Parametrizacao(207).trimmed() == u"1" ? QStringLiteral("scflog2") : QStringLiteral("scflog");
+        l.comChave = l.tabela == u"scflog2";
+        l.sequencia = montaSequencia(momento, avancaContador());
+        l.operacao = textoOperacao(operacao);
+        l.usuario = Get_Parametrizacao(16).left(10);
+        l.data = DateUtil::textoData(momento.data);
+        l.hora = DateUtil::textoHora(momento.hora);
+        l.aplicacao = aplicacao;
+        l.metodo = metodo.left(30);
+        l.documento = documento.left(255);
+        if (operacao == 12)
+            AddLogFile(QStringLiteral("Lanca_Log - ABUSO TECLADO:[FG]:") + QString::number(l.filial) +
+                           QStringLiteral("[FG FIS]:") + QString::number(l.filialFisica) +
+                           QStringLiteral("[USER]:") + l.usuario + QStringLiteral("[DATA]:") + l.data +
+                           QStringLiteral("[HORA]:") + l.hora + QStringLiteral("[OPERACAO]:") + l.operacao +
+                           QStringLiteral("[SEQ]:") + l.sequencia + QStringLiteral("[APP]:") + aplicacao +
+                           QStringLiteral("[METODO]:") + l.metodo + QStringLiteral("[DOCTO]:") + l.documento,
+                       aplicacao, QString());
+    } catch (const std::exception& e) {
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        throw Exception(QStringLiteral("Erro em UtilDLL.Lanca_Log ") +
+                        (ex ? ex->Message() : QString::fromUtf8(e.what())));
+    }
+
+    // A failed insert is tried again, a bounded number of times: a missing table or a lasting
+    // server failure must not hold the screen forever.
+    QString ultimaFalha;
+    for (int tentativa = 0; tentativa < kTentativasLanca_Log; ++tentativa) {
+        try {
+            if (insere(canal, l) > 0) {
+                AddLogFile(QStringLiteral("FIM - Lanca_Log"), QStringLiteral("Lanca_Log"),
+                           QStringLiteral("Lanca_Log"));
+                return;
+            }
+            ultimaFalha = QStringLiteral("nenhuma linha gravada em ") + l.tabela;
+        } catch (const Exception& e) {
+            ultimaFalha = e.Message();
+            if (Get_Tipo_Erro_BD(e) == 3) {
+                try {
+                    // Another row holds this sequence: take the next counter value, same time.
+                    if (existeLinha(canal, l)) l.sequencia = montaSequencia(momento, avancaContador());
+                } catch (const Exception& e2) {
+                    ultimaFalha = e2.Message();
+                    AddLogFile(QStringLiteral("Erro: ") + ultimaFalha, QStringLiteral("Lanca_Log"),
+                               QString());
+                }
+            } else {
+                AddLogFile(QStringLiteral("Erro: ") + ultimaFalha, QStringLiteral("Lanca_Log"), QString());
+            }
+        }
+    }
+    throw Exception(QStringLiteral("Erro em UtilDLL.Lanca_Log ") + ultimaFalha);
+}
+
+// ---- TLog_Auxiliar -------------------------------------------------------------------------
+
+TLog_Auxiliar::TLog_Auxiliar(const QString& nome, bool adicionaData, const QString& pasta, bool criaPasta)
+    : nome_(nome.left(255)), adicionaData_(adicionaData), pasta_(pasta.left(255)), criaPasta_(criaPasta) {}
+
+TLog_Auxiliar::~TLog_Auxiliar() = default;
+
+void TLog_Auxiliar::Set_Nome(const QString& nome) {
+    nome_ = nome.left(255);
+}
+
+void TLog_Auxiliar::Add(const QString& linha, int modo) {
+    if (modo == 1 || modo == 3) {
+        linhas_.clear();
+        const int filial = inteiro(Get_Parametrizacao(90));
+        const QDateTime agora = H_D_S(1, filial, 0);
+        linhas_.append(DateUtil::textoData(agora.date()) + QStringLiteral(" - ") +
+                       DateUtil::textoHora(agora.time()));
+    }
+    linhas_.append(linha);
+    if (modo == 2 || modo == 3) Salvar(QString());
+}
+
+void TLog_Auxiliar::Salvar(const QString& chave) {
+    try {
+        if (!Log_Habilitado(chave)) return;
+        // Folders given the Windows way ("logs\") are the same folders here.
+        QString pasta = programa(QString());
+        if (!pasta_.isEmpty()) pasta += QString(pasta_).replace(u'\\', u'/') + u'/';
+        if (!QDir(pasta).exists()) {
+            if (!criaPasta_) throw Exception(QStringLiteral("Pasta não encontrada ") + pasta);
+            if (!QDir().mkpath(pasta))
+                throw Exception(QStringLiteral("Não foi possível criar pasta ") + pasta);
+        }
+        QString nome = nome_;
+        if (adicionaData_)
+            nome += u'_' +
+                    Filtra_Numeros(DateUtil::textoData(H_D_S(1, inteiro(Get_Parametrizacao(90)), 0).date()));
+        const QString arquivo = pasta + nome + QStringLiteral(".txt");
+        if (!Grava_Arquivo_Texto(arquivo, linhas_))
+            throw Exception(QStringLiteral("Não foi possível gravar ") + arquivo);
+    } catch (const std::exception& e) {
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        throw Exception(QStringLiteral("Erro em TLog_Auxiliar.Salvar: ") +
+                        (ex ? ex->Message() : QString::fromUtf8(e.what())));
+    }
+}
+
+bool TLog_Auxiliar::Log_Habilitado(const QString& chave) {
+    if (chave.isEmpty()) return false;
+    const TIniFile ini(programa(QStringLiteral("sistema.ini")));
+    const QString secao = QStringLiteral("Configuracao_Sistema");
+    if (!ini.SectionExists(secao)) return false;
+    const QString valor = ini.ReadString(secao, chave, QString()).trimmed();
+    return valor.isEmpty() || valor.compare(QStringLiteral("SIM"), Qt::CaseInsensitive) == 0;
+}

@@ -1,0 +1,484 @@
+#include "masterdata/uClass_Filial.h"
+
+#include <array>
+
+#include "framework/UtilCompactacao.h"
+#include "framework/UtilDLL.h"
+#include "masterdata/LeituraCampos.h"
+#include "masterdata/uClass_CNPJ_CPF.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+struct TipoSeq {
+    const char* nome;
+    const char* rotulo;
+};
+constexpr std::array<TipoSeq, kQtdeTipoSequencia> kTiposSequencia = {{
+    {"NFECF_S", "Nota ECF"},
+    {"NFMNLVDA_S", "Nota Manuscrita Modelo 02"},
+    {"NFMODUN_S", "Nota Fiscal M1"},
+    {"NFMNLTRN_S", "Nota Transferência - CI"},
+    {"NFMNLREQ_S", "Requisição - CI"},
+    {"NFDEVOL_S", "Devolução Mercadorias - CI"},
+    {"DAVPRE_S", "Documento Aux. de Venda - DAV - PRE VENDA"},
+    {"DAVORC_S", "Documento Aux. de Venda - DAV - ORCAMENTO"},
+    {"NSU_S", "NSU (Saídas ECF, M1 e D1)"},
+    {"INTPVTMP_S", "Lcto PV Interno Temporário"},
+    {"NFE_S", "Nota Fiscal Eletrônica"},
+    {"LCTOMNLSP_S", "Perdas/Vencimento RICMS-SP"},
+    {"NFSE_S", "Nota Fiscal Serviço Eletrônica"},
+    {"NFCE_S", "Nota Fiscal Consumidor Eletrônica (on-line)"},
+    {"CFESAT_S", "Cupom Fiscal Eletrônico (S@T)"},
+    {"NFCECONT_S", "Nota Fiscal Consumidor Eletrônica (contingência off-line)"},
+}};
+
+struct GrupoOperacao {
+    const char* descricao;
+    std::initializer_list<int> tipos;
+};
+const std::array<GrupoOperacao, kQtdeGrupoOperacao> kGruposOperacao = {{
+    {"Venda", {2, 3, 4, 5}},
+    {"Nota referente Cupom Fiscal", {12, 13, 22, 23}},
+    {"Transferência", {6, 8}},
+    {"Devolução Fornecedor", {10, 11}},
+    {"Perdas por quebra e vencimento", {14, 28}},
+    {"Outras Saídas", {15, 16}},
+    {"Saída Fidelidade/Bonificação", {24, 25}},
+    {"Retorno Cliente", {26, 27}},
+    {"Ent. Balanço Confronto", {31}},
+    {"Estorno de Devolução", {32, 33}},
+    {"Transferência de ICMS", {29}},
+    {"NF-e de Ajuste - Entrada", {37}},
+    {"NF-e de Ajuste - Saída", {38}},
+    {"NF-e Complementar", {36}},
+    {"Nota Convênio", {22, 23}},
+}};
+
+// Keys hold three digits of the branch and other programs share them: a larger branch would take
+// the series (and the note numbers) of another branch, so it is refused instead of cut.
+constexpr std::int32_t kMaiorFilialChave = 999;
+
+QString mensagemFilialGrande(std::int32_t filial) {
+    return QStringLiteral("A filial %1 não cabe na chave das séries de documentos (no máximo %2).")
+        .arg(filial)
+        .arg(kMaiorFilialChave);
+}
+
+QString filial3(std::int32_t filial) {
+    if (filial > kMaiorFilialChave || filial < 0) throw Exception(mensagemFilialGrande(filial));
+    return QString::number(filial).rightJustified(3, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString Nome_TipoSequencia(TTipoSequencia tipo) {
+    const auto i = static_cast<size_t>(tipo);
+    return i < kTiposSequencia.size() ? QString::fromUtf8(kTiposSequencia[i].nome) : QString();
+}
+
+QString Rotulo_TipoSequencia(TTipoSequencia tipo) {
+    const auto i = static_cast<size_t>(tipo);
+    return i < kTiposSequencia.size() ? QString::fromUtf8(kTiposSequencia[i].rotulo) : QString();
+}
+
+QString Descricao_GrupoOperacao(int grupo) {
+    return (grupo >= 0 && grupo < kQtdeGrupoOperacao) ? QString::fromUtf8(kGruposOperacao[grupo].descricao)
+                                                      : QString();
+}
+
+QString IntToShortStr(std::int32_t valor) {
+    return QString::number(valor);
+}
+
+TClass_Filial::TClass_Filial(int canal, const QString& texto)
+    : TClass_Base(canal, QStringLiteral("TClass_Filial")),
+      cnpjCpf_(std::make_unique<TClass_CNPJ_CPF>(texto)) {
+    if (isZarivovdoBancoDados()) {
+        hasInscrMunicipal_ = isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_inscr_mun"), 0);
+        hasCamposSintegraReg60_ = isCamposSintegraReg60();
+    }
+}
+
+TClass_Filial::~TClass_Filial() = default;
+
+void TClass_Filial::Limpa_Registro() {
+    registro_ = TReg_SCFEMP();
+}
+
+bool TClass_Filial::isCamposSintegraReg60() {
+    return Protege(QStringLiteral("isCamposSintegraReg60"), [] {
+        return isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valores_nf_x929"), 1) &&
+               isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_registro_60"), 1) &&
+               isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valor_60i"), 1);
+    });
+}
+
+void TClass_Filial::Consultar(const QString& codigo, QString& status) {
+    status = Status::kErroDefault;
+    if (!Pode_Consultar()) {
+        status = Status_SemAcessoConsultar();
+        return;
+    }
+    if (Codigo_Invalido(codigo)) {
+        status =
+            QStringLiteral("O campo %1 deve conter somente números").arg(QStringLiteral("CODIGO DA FILIAL"));
+        return;
+    }
+    if (codigo == registro_.Codigo) {
+        status = naoEncontrado_ ? Status::kEof : QString();
+        return;
+    }
+    try {
+        Limpa_Registro();
+        registro_.Codigo = codigo;
+        const int c = Get_TabelaAux();
+        Valida_Tabela(c);
+        Envia_SQL(QStringLiteral("select * from scfemp where scf_fg=:fg"));
+        Instr_SQL(c, 1, SQL_INTEIRO, codigo);
+        Exec_SQL(c, EXEC_ABRIR);
+        naoEncontrado_ = Exec_SQL(c, EXEC_EOF);
+        if (naoEncontrado_) {
+            status = Status::kEof;
+            return;
+        }
+        using namespace LeituraCampos;
+        TReg_SCFEMP& r = registro_;
+        r.Identificacao = Texto(c, QStringLiteral("scf_identificacao"));
+        r.Razao = Texto(c, QStringLiteral("scf_razao"));
+        r.Fantasia = Texto(c, QStringLiteral("scf_fantasia"));
+        r.Endereco = Texto(c, QStringLiteral("scf_endereco"));
+        r.Complemento = Texto(c, QStringLiteral("scf_complemento"));
+        r.Cod_Cidade = InteiroPadrao(c, QStringLiteral("scf_cod_cidade"), 0);
+        r.Cidade = Texto(c, QStringLiteral("scf_cidade"));
+        r.Estado = Texto(c, QStringLiteral("scf_estado"));
+        r.Bairro = Texto(c, QStringLiteral("scf_bairro"));
+        r.CEP = Texto(c, QStringLiteral("scf_cep"));
+        r.Email = Texto(c, QStringLiteral("scf_email"));
+        r.Telefone = Texto(c, QStringLiteral("scf_telefone"));
+        r.Fax = Texto(c, QStringLiteral("scf_fax"));
+        r.CNPJ = Texto(c, QStringLiteral("scf_cnpj"));
+        r.Inscricao = Texto(c, QStringLiteral("scf_inscricao"));
+        r.Data_Proc = Texto(c, QStringLiteral("scf_data_proc"));
+        r.Juro_Mora_Mes = Moeda(c, QStringLiteral("scf_juro_mora_mes"));
+        r.Perc_Multa_Atraso = Moeda(c, QStringLiteral("scf_perc_multa_atraso"));
+        r.Tipo = Inteiro(c, QStringLiteral("scf_tipo"));
+        r.Cliente = Inteiro(c, QStringLiteral("scf_cliente"));
+        r.Prop_Nome = Texto(c, QStringLiteral("scf_prop_nome"));
+        r.Prop_Dt_Nasc = Texto(c, QStringLiteral("scf_prop_dt_nasc"));
+        r.Prop_Email = Texto(c, QStringLiteral("scf_prop_email"));
+        if (hasInscrMunicipal_) r.Inscr_Mun = Texto(c, QStringLiteral("scf_inscr_mun"));
+        r.Endereco_Num = Texto(c, QStringLiteral("scf_endereco_num"));
+        r.Versao_ID = InteiroPadrao(c, QStringLiteral("scf_versao_id"), 0);
+        r.Versao = Texto(c, QStringLiteral("scf_versao"));
+        r.Versao_Build = Texto(c, QStringLiteral("scf_versao_build"));
+        r.Perfil_Tributario = Byte(c, QStringLiteral("scf_perfil_tributario"));
+        const std::int32_t enquadramento = Inteiro(c, QStringLiteral("scf_enquadramento"));
+        r.Enquadramento = enquadramento < 0 ? 0 : static_cast<std::uint8_t>(enquadramento);
+        if (hasCamposSintegraReg60_) {
+            r.Sintegra_Registro_60 = Texto(c, QStringLiteral("scf_sintegra_registro_60"));
+            r.Sintegra_Valores_NF_x929 = Inteiro(c, QStringLiteral("scf_sintegra_valores_nf_x929"));
+            r.Sintegra_Valor_60I = Inteiro(c, QStringLiteral("scf_sintegra_valor_60i"));
+        }
+        r.Tamanho_Loja = Inteiro(c, QStringLiteral("scf_tamanho_loja"));
+        r.Qtde_Colaboradores = Inteiro(c, QStringLiteral("scf_qtde_colaboradores"));
+        r.Filial_Gerenciada_Ventrio = InteiroPadrao(c, QStringLiteral("scf_filial_gerenciada_ventrio"), 0);
+        r.Inscrita_Programa_Credito = InteiroPadrao(c, QStringLiteral("scf_inscrita_programa_credito"), 0);
+        r.Assoc_Franquia_Ventrio =
+            static_cast<std::uint8_t>(InteiroPadrao(c, QStringLiteral("scf_assoc_franquia_ventrio"), 0));
+        r.Aliq_ICMS_Simples = Currency::fromDbText(Ret_Parametro(c, QStringLiteral("scf_aliq_icms_simples")));
+        r.ICMS_Vda_ECF_NFCe_SAT = Inteiro(c, QStringLiteral("scf_icms_vda_ecf_nfce_sat"));
+        r.CSOSN_NFCe_SAT = Inteiro(c, QStringLiteral("scf_csosn_nfce_sat"));
+        r.CSON_Contribuinte_ICMS = Inteiro(c, QStringLiteral("scf_cson_contribuinte_icms"));
+        r.CSON_Nao_Contribuinte_ICMS = Inteiro(c, QStringLiteral("scf_cson_nao_contribuinte_icms"));
+        r.Par_Faixa_Faturamento = Inteiro(c, QStringLiteral("scf_par_faixa_faturamento"));
+        r.CSOSN_Nao_Contribuinte_ProdVda = Inteiro(c, QStringLiteral("scf_csosn_nao_contribuinte_prodvda"));
+        r.CSOSN_Contribuinte_ProdVda = Inteiro(c, QStringLiteral("scf_csosn_contribuinte_prodvda"));
+        r.CNAE = Texto(c, QStringLiteral("scf_cnae"));
+        r.NFSe_Regime_Especial_Trib = InteiroPadrao(c, QStringLiteral("scf_nfse_regime_especial_trib"), 0);
+        status.clear();
+    } catch (const Exception& e) {
+        // A row that did not convert must not be served from the cache as if it had loaded.
+        Limpa_Registro();
+        naoEncontrado_ = false;
+        Raise_Erro(QStringLiteral("Consultar"), e);
+    } catch (const std::exception& e) {
+        Limpa_Registro();
+        naoEncontrado_ = false;
+        Raise_Erro(QStringLiteral("Consultar"), e);
+    }
+}
+
+int TClass_Filial::Get_Enquadramento(const QString& codigo) {
+    return Protege(QStringLiteral("Get_Enquadramento"), [&] {
+        Envia_SQL(QStringLiteral("select scf_enquadramento from scfemp where scf_fg=:fg"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) return 0;
+        return static_cast<int>(LeituraCampos::Inteiro(Canal(), QStringLiteral("scf_enquadramento")));
+    });
+}
+
+void TClass_Filial::Get_CNPJ_Filial_By_Cod(std::int32_t filial, QString& cnpj) {
+    Protege(QStringLiteral("Get_CNPJ_Filial_By_Cod"), [&] {
+        Envia_SQL(QStringLiteral("select scf_cnpj from scfemp where scf_fg =:fg"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        cnpj =
+            Exec_SQL(Canal(), EXEC_EOF) ? Status::kEof : Ret_Parametro(Canal(), QStringLiteral("scf_cnpj"));
+    });
+}
+
+void TClass_Filial::getFiliaisDoGrupoByFilialX(std::int32_t filial, QString& filiais) {
+    Protege(QStringLiteral("getFiliaisDoGrupoByFilialX"), [&] {
+        Envia_SQL(QStringLiteral("select gru_filiais from scfgru where gru_filiais like :filial"));
+        Instr_SQL(Canal(), 1, SQL_TEXTO,
+                  QStringLiteral("%,") + QString::number(filial) + QStringLiteral(",%"));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        filiais = Exec_SQL(Canal(), EXEC_EOF) ? Status::kEof
+                                              : Ret_Parametro(Canal(), QStringLiteral("gru_filiais"));
+    });
+}
+
+void TClass_Filial::Get_ProxyFilial(std::int32_t filial, TReg_ProxyFilial& proxy) {
+    Carrega_ProxyFilial(Canal(), filial, proxy);
+}
+
+void Carrega_ProxyFilial(int canal, std::int32_t filial, TReg_ProxyFilial& proxy) {
+    proxy = TReg_ProxyFilial();
+    Envia_SQL(
+        QStringLiteral("select srv_proxy_user, srv_proxy_pass, srv_proxy_port, srv_proxy_host from scfsrv "
+                       "where srv_fg=:fg and srv_proxy_user <> \"\" and srv_proxy_pass <> \"\" and "
+                       "srv_proxy_host <> \"\""));
+    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(filial));
+    Exec_SQL(canal, EXEC_ABRIR);
+    if (Exec_SQL(canal, EXEC_EOF)) return;
+    proxy.Host = LeituraCampos::Texto(canal, QStringLiteral("srv_proxy_host"));
+    proxy.Porta = LeituraCampos::InteiroPadrao(canal, QStringLiteral("srv_proxy_port"), 3128);
+    proxy.Usuario = LeituraCampos::Texto(canal, QStringLiteral("srv_proxy_user"));
+    proxy.Senha = Criptografa_String(false, Ret_Parametro(canal, QStringLiteral("srv_proxy_pass")),
+                                     kSementeSenhaProxy, true);
+}
+
+// ---- series keys ----------------------------------------------------------------------------
+
+void TClass_Filial::Encode_KeySCFKEY3(const TReg_ChaveSEQ3& chave, QString& texto) {
+    Protege(QStringLiteral("Encode_KeySCFKEY3"), [&] {
+        const QString nome = Nome_TipoSequencia(chave.Tipo);
+        if (nome.isEmpty()) throw Exception(QStringLiteral("Tipo de sequenciamento não reconhecido"));
+        const QString serie = chave.Serie.trimmed().isEmpty() ? QStringLiteral("--") : chave.Serie;
+        texto = QStringLiteral("FG_") + filial3(chave.Filial) + QLatin1Char('_') + nome + serie;
+    });
+}
+
+void TClass_Filial::Decode_KeySCFKEY3(const QString& texto, TReg_ChaveSEQ3& chave) {
+    Protege(QStringLiteral("Decode_KeySCFKEY3"), [&] {
+        QString resto = texto.mid(3);
+        chave.Filial = LeituraCampos::InteiroEstrito(resto.left(3));
+        resto = resto.mid(3);
+        chave.Tipo = Get_TipoSequencia(resto);
+        const qsizetype s = resto.indexOf(QLatin1String("_S"));
+        chave.Serie = s < 0 ? QString() : resto.mid(s + 2).trimmed();
+    });
+}
+
+TTipoSequencia TClass_Filial::Get_TipoSequencia(const QString& texto) {
+    for (size_t i = 0; i < kTiposSequencia.size(); ++i)
+        if (texto.contains(QString::fromUtf8(kTiposSequencia[i].nome))) return static_cast<TTipoSequencia>(i);
+    // Keys are always built by Encode_KeySCFKEY3; a text without a kind name reads as the first kind.
+    return TTipoSequencia::NFECF_S;
+}
+
+void TClass_Filial::Valida_ChaveSEQ3(const TReg_ChaveSEQ3& chave, QString& mensagem) {
+    mensagem.clear();
+    if (chave.Filial <= 0) {
+        mensagem = QStringLiteral("Falta informar %1").arg(QStringLiteral("FILIAL"));
+    } else if (chave.Filial > kMaiorFilialChave) {
+        mensagem = mensagemFilialGrande(chave.Filial);
+    } else if (chave.Serie.size() > 3) {
+        mensagem =
+            QStringLiteral("O campo \"Série\" parece não estar correto, verifique!\rValor informado = ") +
+            chave.Serie;
+    }
+}
+
+void TClass_Filial::Limpa_RegistroSEQ3(TReg_SCFSEQ3& registro) {
+    registro = TReg_SCFSEQ3();
+    registro.Ativa = true;
+}
+
+void TClass_Filial::Move_SQL_toRecordSEQ3(TReg_SCFSEQ3& registro) {
+    using namespace LeituraCampos;
+    const int c = Canal();
+    TReg_ChaveSEQ3 chave;
+    Decode_KeySCFKEY3(Ret_Parametro(c, QStringLiteral("seq_id_processo")), chave);
+    registro.Filial = chave.Filial;
+    registro.Tipo = chave.Tipo;
+    registro.Serie = chave.Serie;
+    registro.ProxNumero = Inteiro(c, QStringLiteral("seq_val_processo"));
+    registro.Modelo = InteiroVazio(c, QStringLiteral("seq_modelo"));
+    registro.Ativa = Ret_Parametro(c, QStringLiteral("seq_situacao")) == QLatin1String("0");
+    registro.Manuscrita = Flag(c, QStringLiteral("seq_nf_manuscrita"));
+    registro.Homologacao_NFe = Flag(c, QStringLiteral("seq_homolog_nfe"));
+    registro.Operacoes_Fiscais = Texto(c, QStringLiteral("seq_operacoes_fiscais"));
+}
+
+void TClass_Filial::Consultar_SCFSEQ3(const TReg_ChaveSEQ3& chave, TReg_SCFSEQ3& registro, QString& status) {
+    Protege(QStringLiteral("Consultar_SCFSEQ3"), [&] {
+        status = Status::kErroDefault;
+        Limpa_RegistroSEQ3(registro);
+        registro.Filial = chave.Filial;
+        registro.Tipo = chave.Tipo;
+        registro.Serie = chave.Serie;
+        QString chaveTexto;
+        Encode_KeySCFKEY3(chave, chaveTexto);
+        Envia_SQL(QStringLiteral("select * from scfseq3 where seq_id_processo=:idprocesso"));
+        Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        Move_SQL_toRecordSEQ3(registro);
+        status.clear();
+    });
+}
+
+bool TClass_Filial::isSerieManuscrita(std::int32_t filial, TTipoSequencia tipo, const QString& serie) {
+    TReg_SCFSEQ3 registro;
+    QString status;
+    Consultar_SCFSEQ3({filial, tipo, serie}, registro, status);
+    return status.isEmpty() && registro.Manuscrita;
+}
+
+bool TClass_Filial::Existe_SerieManuscrita(std::int32_t filial) {
+    Envia_SQL(
+        QStringLiteral("select seq_id_processo from scfseq3 where seq_id_processo like :idSeq and "
+                       "seq_nf_manuscrita=1 and seq_id_processo like :TipoSeq and seq_situacao=0"));
+    Instr_SQL(Canal(), 1, SQL_TEXTO, QStringLiteral("FG_") + filial3(filial) + QLatin1Char('%'));
+    Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("%NFMODUN_S%"));
+    Exec_SQL(Canal(), EXEC_ABRIR);
+    return !Exec_SQL(Canal(), EXEC_EOF);
+}
+
+// ---- next numbers ---------------------------------------------------------------------------
+
+std::int32_t TClass_Filial::Get_SeqProxNF(const TReg_ChaveSEQ3& chave, bool travar) {
+    return Protege(QStringLiteral("Get_SeqProxNF"), [&] {
+        QString chaveTexto;
+        Encode_KeySCFKEY3(chave, chaveTexto);
+        QString sql = QStringLiteral("select seq_val_processo from scfseq3 where seq_id_processo=:process");
+        if (travar) sql += QStringLiteral(" for update");
+        Envia_SQL(sql);
+        Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) return std::int32_t{-1};
+        return LeituraCampos::Inteiro(Canal(), QStringLiteral("seq_val_processo"));
+    });
+}
+
+std::int32_t TClass_Filial::Get_SeqProxNF_Serie(std::int32_t filial, TTipoSequencia tipo,
+                                                const QString& serie, bool travar) {
+    return Get_SeqProxNF({filial, tipo, serie}, travar);
+}
+
+void TClass_Filial::Set_SeqProxNF(const TReg_ChaveSEQ3& chave, std::int32_t numero, QString& status) {
+    Protege(QStringLiteral("Set_SeqProxNF"), [&] {
+        status = Status::kErroDefault;
+        QString mensagem;
+        Valida_ChaveSEQ3(chave, mensagem);
+        if (!mensagem.isEmpty()) {
+            status = mensagem;
+            return;
+        }
+        if (numero < 1) {
+            status = QStringLiteral("Sequência informada menor ou igual a 0 (ZERO)");
+            return;
+        }
+        TReg_SCFSEQ3 atual;
+        QString statusConsulta;
+        Consultar_SCFSEQ3(chave, atual, statusConsulta);
+        if (!statusConsulta.isEmpty() && statusConsulta != Status::kEof) {
+            status = statusConsulta;
+            return;
+        }
+        QString chaveTexto;
+        Encode_KeySCFKEY3(chave, chaveTexto);
+        if (statusConsulta == Status::kEof) {
+            Envia_SQL(QStringLiteral(
+                "insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, :sequence)"));
+            Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(numero));
+        } else {
+            Envia_SQL(
+                QStringLiteral("update scfseq3 set seq_val_processo=:sequence where seq_id_processo=:key"));
+            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(numero));
+            Instr_SQL(Canal(), 0, SQL_TEXTO, chaveTexto);
+        }
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        status.clear();
+    });
+}
+
+// ---- series of an operation -----------------------------------------------------------------
+
+void TClass_Filial::Get_TipoSequenciaByOperacao(int tipoCFOP, int& grupo, QString& status) {
+    status = Status::kErroDefault;
+    for (int g = 0; g < kQtdeGrupoOperacao; ++g) {
+        for (int t : kGruposOperacao[g].tipos) {
+            if (t != tipoCFOP) continue;
+            grupo = g;
+            status.clear();
+        }
+    }
+}
+
+void TClass_Filial::get_ListSequence(std::int32_t filial, QStringList& lista, const QString& tipo,
+                                     bool excluirInternas, bool somenteAtivas, std::uint8_t tipoCFOP,
+                                     QString& status) {
+    Protege(QStringLiteral("get_ListSequence"), [&] {
+        status = Status::kErroDefault;
+        QString mensagem;
+        Valida_Tabela(Canal());
+        int grupo = -1;
+        QString statusGrupo;
+        Get_TipoSequenciaByOperacao(tipoCFOP, grupo, statusGrupo);
+        const bool temGrupo = statusGrupo.isEmpty();
+
+        QString sql = QStringLiteral("select * from scfseq3 where seq_id_processo like :process");
+        if (excluirInternas) sql += QStringLiteral(" and seq_id_processo not like \"%INT%\"");
+        if (somenteAtivas) sql += QStringLiteral(" and seq_situacao=0");
+        Envia_SQL(sql);
+        Instr_SQL(Canal(), 1, SQL_TEXTO,
+                  QStringLiteral("FG_") + filial3(filial) + QLatin1Char('_') + tipo + QLatin1Char('%'));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+
+        if (temGrupo) {
+            QString descricao = Descricao_GrupoOperacao(grupo);
+            if (descricao == QLatin1String("Nota referente Cupom Fiscal"))
+                descricao = QStringLiteral("Nota referente a Cupom Fiscal");
+            mensagem =
+                QStringLiteral(
+                    "Não foi encontrada nenhuma série para a operação de %1. É necessário cadastrar ao "
+                    "menos uma série de Nota Fiscal. ")
+                    .arg(descricao) +
+                QStringLiteral("\r\r") + QStringLiteral("Acesse Parâmetros > Filiais.");
+        } else if (Exec_SQL(Canal(), EXEC_EOF)) {
+            mensagem = Status::kEof;
+        }
+
+        lista.clear();
+        const QString marca = QLatin1Char(',') + QString::number(grupo) + QLatin1Char(',');
+        while (!Exec_SQL(Canal(), EXEC_EOF)) {
+            const QString operacoes = QLatin1Char(',') +
+                                      Ret_Parametro(Canal(), QStringLiteral("seq_operacoes_fiscais")) +
+                                      QLatin1Char(',');
+            if (!temGrupo || operacoes.contains(marca)) {
+                mensagem.clear();
+                lista.append(Ret_Parametro(Canal(), QStringLiteral("seq_id_processo")));
+            }
+            Exec_SQL(Canal(), EXEC_PROXIMO);
+        }
+        status = mensagem;
+    });
+}
