@@ -26,10 +26,13 @@
 #include "controls/QDCheckedComboBox.h"
 #include "controls/QDSearchEdit.h"
 #include "controls/Titlebtn.h"
+#include "controls/UMsgProc.h"
 #include "controls/UtilForm.h"
 #include "controls/uFormInputBox.h"
 #include "controls/uMensagemQD.h"
+#include "controls/uMsgProgramada.h"
 #include "controls/uPergProgramada.h"
+#include "controls/uWaitSefaz.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
@@ -206,6 +209,26 @@ TEST_F(Galeria, Controls) {
     Bloqueia_Form(&form, false, desabilitados);
     salvar(&form, "form_bloqueado");
     Bloqueia_Form(&form, true, desabilitados);
+}
+
+TEST_F(Galeria, TimedMessageAndWaitBoxes) {
+    Enfileirar(fotografar("msg_programada", [](QWidget* w) {
+        auto* f = qobject_cast<TfMsgProgramada*>(w);
+        for (int i = 0; i < 5; ++i) f->tmrProgramadaTimer();
+        salvar(f, "msg_programada_ok");
+        QTest::mouseClick(f->ovbOK, Qt::LeftButton);
+    }));
+    Mostra_MsgProgramada(
+        "Captura de comando indevido",
+        "Aguarde a finalização do processo para efetuar uma nova operação a partir de comandos do "
+        "seu teclado.",
+        5, true, false, true, true);
+    Mostra_WaitSefaz("Transmitindo a NF-e à SEFAZ", "", false);
+    salvar(WaitSefaz_Form(), "wait_sefaz");
+    Fecha_WaitSefaz(true);
+    Mostra_MsgProc(true, "Consultando Item", false);
+    salvar(MsgProc_Form(), "msg_proc");
+    Fecha_MsgProc();
 }
 
 }  // namespace

@@ -234,4 +234,32 @@ TEST_F(Form, FocusOnlyOnListedClassesThatCanTakeIt) {
     EXPECT_EQ(QApplication::focusWidget(), cbx);
 }
 
+TEST_F(Form, FirstAndLastEntryControlsOfAPanel) {
+    QWidget painel;
+    auto* ro = criar<QLineEdit>(&painel, "edtSomenteLeitura");
+    ro->setReadOnly(true);
+    auto* combo = criar<QComboBox>(&painel, "cbx");
+    auto* check = criar<QCheckBox>(&painel, "chk");
+    auto* botao = criar<QPushButton>(&painel, "btn");
+    for (auto [w, ordem] : std::vector<std::pair<QWidget*, int>>{{ro, 0}, {combo, 1}, {check, 2}, {botao, 3}})
+        w->setProperty("TabOrder", ordem);
+    EXPECT_EQ(Get_ControleExtremo(&painel, true), combo);
+    EXPECT_EQ(Get_ControleExtremo(&painel, false), check);
+    EXPECT_TRUE(Is_ControleExtremo(combo, true));
+    EXPECT_TRUE(Is_ControleExtremo(check, false));
+    EXPECT_FALSE(Is_ControleExtremo(botao, false)) << "not an entry control";
+    EXPECT_EQ(Get_ControleExtremo(nullptr, true), nullptr);
+    // Without a declared tab order a control keeps its place of creation.
+    QWidget outro;
+    auto* a = criar<QLineEdit>(&outro, "a");
+    auto* b = criar<TCurrencyEdit>(&outro, "b");
+    auto* c = criar<QLineEdit>(&outro, "c");
+    a->setProperty("TabOrder", 5);
+    EXPECT_EQ(Get_ControleExtremo(&outro, true), b);
+    EXPECT_EQ(Get_ControleExtremo(&outro, false), a);
+    EXPECT_TRUE(Is_ControleExtremo(b, true)) << "a subclass of a listed class counts";
+    b->setEnabled(false);
+    EXPECT_EQ(Get_ControleExtremo(&outro, true), c);
+}
+
 }  // namespace
