@@ -91,6 +91,19 @@ TEST(DataEdit, SetDateFiresOnlyOnChange) {
     EXPECT_EQ(e.text(), "");
 }
 
+TEST(DataEdit, DoubleClickTakesTodayUnlessReadOnly) {
+    TDateEdit e;
+    e.show();
+    QTest::mouseDClick(&e, Qt::LeftButton);
+    EXPECT_EQ(e.GetDate().date(), QDate::currentDate());
+    EXPECT_EQ(e.selectedText(), e.text());
+    TDateEdit ro;
+    ro.setReadOnly(true);
+    ro.show();
+    QTest::mouseDClick(&ro, Qt::LeftButton);
+    EXPECT_FALSE(ro.GetDate().isValid());
+}
+
 TEST(DataEdit, MarkedDates) {
     TDateEdit e;
     e.AdicionaDataMarcada(QDate(2025, 5, 1));

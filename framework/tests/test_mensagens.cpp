@@ -156,11 +156,14 @@ TEST_F(Mensagens, UnattendedRunLogsEveryBoxAndTakesTheDefault) {
     EXPECT_EQ(Pergunta("Cancelar?", "Impressão", false), 'N');
     Mensagem(0, "Sem itens", 0, 0);
     Mostra_Erro("TFMRQ415", "Falha na gravação", "Gravar", nullptr);
+    const std::u16string qd = u"Produto sem estoque";
+    MensagemQD(qd.c_str(), 1, 0, 0, 0);
     const QString l = log();
+    EXPECT_TRUE(l.contains("CAIXA SEM USUARIO MENSAGEMQD \"\": Produto sem estoque"));
     EXPECT_TRUE(l.contains("CAIXA SEM USUARIO PERGUNTA \"Impressão\": Reimprimir? -> resposta padrão \"S\""));
     EXPECT_TRUE(l.contains("CAIXA SEM USUARIO MENSAGEM \"Atenção\": Sem itens"));
     EXPECT_TRUE(l.contains("CAIXA SEM USUARIO ERRO \"TFMRQ415\": Falha na gravação"));
-    EXPECT_EQ(Transcricao().size(), 4);
+    EXPECT_EQ(Transcricao().size(), 5);
 }
 
 TEST_F(Mensagens, UnscriptedBoxFailsAtOnceInsteadOfWaiting) {
