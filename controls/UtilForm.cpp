@@ -347,10 +347,11 @@ bool Controle_Bloqueado(QWidget* controle) {
     const QString c = Nome_Classe(controle);
     static const QStringList edits = {"TEDIT",     "TBUTTONEDIT", "TCURRENCYEDIT",
                                       "TDATEEDIT", "TMEMO",       "TMASKEDIT"};
+    // The control's own flags: a control of a form not yet on screen is not blocked.
     if (edits.contains(c))
-        return somenteLeitura(controle) || !controle->isEnabled() || !controle->isVisible();
+        return somenteLeitura(controle) || !habilitadoProprio(controle) || controle->isHidden();
     if (c == QLatin1String("TCOMBOBOX") || c == QLatin1String("TCHECKBOX"))
-        return !controle->isEnabled() || !controle->isVisible();
+        return !habilitadoProprio(controle) || controle->isHidden();
     return false;
 }
 

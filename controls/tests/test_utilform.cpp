@@ -219,6 +219,9 @@ TEST_F(Form, BlockedControls) {
     EXPECT_TRUE(Controle_Bloqueado(chk));
     btnGravar->setEnabled(false);
     EXPECT_FALSE(Controle_Bloqueado(btnGravar)) << "other classes are never blocked";
+    QWidget oculto;
+    auto* e = criar<QLineEdit>(&oculto, "e");
+    EXPECT_FALSE(Controle_Bloqueado(e)) << "a form not on screen yet";
 }
 
 TEST_F(Form, FocusOnlyOnListedClassesThatCanTakeIt) {
