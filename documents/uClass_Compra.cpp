@@ -5,6 +5,7 @@
 #include "documents/ChaveNota.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/UtilDLL.h"
+#include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -77,7 +78,8 @@ std::int32_t inteiro32(QStringView texto) {
 }
 }  // namespace
 
-TClass_Compra::TClass_Compra(int canal) : TClass_Base(canal, QStringLiteral("TClass_Compra")) {
+TClass_Compra::TClass_Compra(int canal)
+    : TClass_Base(canal, QStringLiteral("TClass_Compra")), filial_(std::make_unique<TClass_Filial>(3)) {
     Init_RegistroCapa(capa_);
     Init_ESTFRACAOLCT(fracaoPadrao_);
 }
