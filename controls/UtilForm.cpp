@@ -89,10 +89,6 @@ bool podeFocar(const QWidget* w) {
     return w->isVisible() && w->isEnabled();
 }
 
-bool temFoco(const QWidget* w) {
-    return w->window()->focusWidget() == w || w->hasFocus();
-}
-
 bool somenteLeitura(const QWidget* w) {
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
     if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return m->isReadOnly();
