@@ -340,3 +340,18 @@ void TNotaImpostoCTRL::SetTipoICMS(TNI_NotaImposto_Item& item) {
         }
     });
 }
+
+// ---- notes posted before the tax entries existed ---------------------------------------------
+
+void TNotaImpostoCTRL::Converter_NotaImpostoItem(const TNI_ChaveItem& chave, bool reset, QString& status) {
+    protege("Converter_NotaImpostoItem", [&] {
+        status = QStringLiteral("--RECORD_FOUND");
+        guarda(std::make_shared<TNI_ChaveItem>(chave));
+        const bool converte = !dao_->NotaImpostoItem_Existe(chave) ||
+                              (reset && dao_->NotaImpostoItem_TotalizadoresResetDivergencia(chave));
+        if (!converte) return;
+        dao_->Converter_NotaImpostoItem(QString::number(chave.lct_fg), chave.lct_base_oper, chave.lct_tipo,
+                                        chave.lct_nota, chave.lct_serie, chave.lct_codigo_participante,
+                                        status);
+    });
+}

@@ -92,6 +92,11 @@ public:
     // either entry is missing.
     void SetTipoICMS(TNI_NotaImposto_Item& item);
 
+    // The entries of a note posted before they existed, built from its item lines: status
+    // "--RECORD_FOUND" when the note already has entries (and, with `reset`, its totals agree);
+    // empty when the conversion ran. Runs inside the caller's transaction.
+    void Converter_NotaImpostoItem(const TNI_ChaveItem& chave, bool reset, QString& status);
+
     // Objects handed to or returned by the reads and writes, kept alive with the controller.
     std::size_t Qtde_Guardados() const { return guardados_.size(); }
 

@@ -51,6 +51,19 @@ public:
     MRQ_DAO_LCTO(Terceiros, TNI_LctoTerceiros, TNI_ChaveItem)
 #undef MRQ_DAO_LCTO
 
+    // ---- notes posted before the tax entries existed ----
+    // Whether the note (the key's sequence aside) has CFOP entries.
+    bool NotaImpostoItem_Existe(const TNI_ChaveItem& chave);
+    // A purchase-side note without posting origin whose total differs from the sum of its items:
+    // its entries are deleted and the answer is true.
+    bool NotaImpostoItem_TotalizadoresResetDivergencia(const TNI_ChaveItem& chave);
+    // Builds the missing entries of a note (number above 0) or of every note of the branches in
+    // the comma-separated `filiais` (number 0 or less) from the tax columns of its item lines;
+    // existing entries stay. `status` is emptied.
+    void Converter_NotaImpostoItem(const QString& filiais, std::int16_t baseOper, std::int16_t tipo,
+                                   std::int32_t nota, const QString& serie, std::int64_t participante,
+                                   QString& status);
+
 private:
     std::uint8_t canal_;
     QString sql_;

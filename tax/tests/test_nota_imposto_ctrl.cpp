@@ -39,7 +39,9 @@ void comparaItens(const TNI_NotaImposto_Item& lido, const TNI_NotaImposto_Item& 
     auto compara = [](const auto& a, const auto& b, const char* slot) {
         SCOPED_TRACE(slot);
         ASSERT_EQ(a != nullptr, b != nullptr);
-        if (a) EXPECT_TRUE(*a == *b);
+        if (a) {
+            EXPECT_TRUE(*a == *b);
+        }
     };
 #define MRQ_COMPARA(S) compara(lido.S, esperado.S, #S)
     MRQ_COMPARA(Terceiros), MRQ_COMPARA(CFOP), MRQ_COMPARA(PisCofins), MRQ_COMPARA(ICMS), MRQ_COMPARA(FCP);
