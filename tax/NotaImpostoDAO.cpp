@@ -8,21 +8,11 @@
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
+#include "tax/NotaImpostoDAO_SQL.h"
+
+using namespace notaimpostosql;
 
 namespace {
-
-const QString kClasse = QStringLiteral("TNotaImpostoDAO");
-
-template <typename F>
-decltype(auto) protege(const char* metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(kClasse, QString::fromLatin1(metodo), e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(kClasse, QString::fromLatin1(metodo), e);
-    }
-}
 
 // ---- statements and their values ---------------------------------------------------------------
 
@@ -30,28 +20,6 @@ void envia(QString& buffer, const QString& sql) {
     buffer = sql;
     Envia_SQL(sql);
 }
-
-// Values in the order in which their names first occur in the text; the first starts the list.
-class Valores {
-public:
-    explicit Valores(int canal) : canal_(canal) {}
-    void add(int tipo, const QString& valor) {
-        Instr_SQL(canal_, primeiro_ ? 1 : 0, tipo, valor);
-        primeiro_ = false;
-    }
-    void inteiro(std::int64_t v) { add(SQL_INTEIRO, QString::number(v)); }
-    void texto(const QString& v) { add(SQL_TEXTO, v); }
-    void decimal(Currency v, int casas) { add(SQL_DECIMAL, v.toString(casas)); }
-    // A text that must not be cut at 255 characters.
-    void longo(const QString& v) {
-        Instr_SQLPChar(canal_, primeiro_ ? 0 : 1, v);
-        primeiro_ = false;
-    }
-
-private:
-    int canal_;
-    bool primeiro_ = true;
-};
 
 void executa(int canal) {
     Exec_SQL(canal, EXEC_EXECUTAR);
@@ -643,11 +611,6 @@ const Tabela<TNI_LctoPartilhaICMS>& tPartilhaICMS() {
          {"lct_vlr_fundo_pobreza", "vlr_fundo_pobreza", F::Dec2, &E::lct_vlr_fundo_pobreza}}};
     return t;
 }
-
-// Note families of the key.
-constexpr int kVenda = 0;
-constexpr int kCompra = 1;
-constexpr int kTransferencia = 2;
 
 // Operation numbers of the item information rows that hold the PIS/COFINS legal-basis code.
 constexpr int kOperacaoLeiVenda = 9;

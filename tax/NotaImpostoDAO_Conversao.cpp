@@ -9,47 +9,17 @@
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/NotaImpostoDAO.h"
+#include "tax/NotaImpostoDAO_SQL.h"
+
+using namespace notaimpostosql;
 
 namespace {
-
-const QString kClasse = QStringLiteral("TNotaImpostoDAO");
-
-template <typename F>
-decltype(auto) protege(const char* metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(kClasse, QString::fromLatin1(metodo), e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(kClasse, QString::fromLatin1(metodo), e);
-    }
-}
 
 // The entry tables in the order of the conversion and of the divergence reset.
 const QStringList kTabelas = {
     "lctcfop",  "lctpc",          "lcticms",        "lctfcp",           "lcticmsst",
     "lctfcpst", "lcticmsstret",   "lctfcpstret",    "lctdesoneracao",   "lctajusteicms",
     "lctiss",   "lcticmsisencao", "lcticmsefetivo", "lctdesoneracaost", "lctfcpdiferimento"};
-
-constexpr int kVenda = 0;
-constexpr int kCompra = 1;
-constexpr int kTransferencia = 2;
-constexpr int kComplementar = 3;
-
-class Valores {
-public:
-    explicit Valores(int canal) : canal_(canal) {}
-    void add(int tipo, const QString& v) {
-        Instr_SQL(canal_, primeiro_ ? 1 : 0, tipo, v);
-        primeiro_ = false;
-    }
-    void inteiro(std::int64_t v) { add(SQL_INTEIRO, QString::number(v)); }
-    void texto(const QString& v) { add(SQL_TEXTO, v); }
-
-private:
-    int canal_;
-    bool primeiro_ = true;
-};
 
 // Index of the older lines to the code of the entries. An index outside the map gives -1, which
 // no reader takes for a real code, instead of a null that the table would store as CST 00.

@@ -71,10 +71,39 @@ const char* const kTabelasAntigas[] = {
     " nfe_icms_st_aliq decimal(15,4) null, nfe_icms_st_perc_red_bc decimal(15,4) null, nfe_pmc decimal(15,4) "
     "null,"
     " primary key (nfe_chave_nfe, nfe_seq_item))",
+    "create table if not exists estlct1t (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
+    " lct_serie varchar(10) not null, primary key (lct_fg, lct_tipo, lct_nota, lct_serie))",
+    "create table if not exists estlct3t (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
+    " lct_serie varchar(10) not null, lct_seq int not null, lct_cst int null, lct_pis_cst int not null "
+    "default 0,"
+    " lct_cofins_cst int not null default 0, lct_origem_merc int not null default 0, lct_cfop int not null "
+    "default 0,"
+    " lct_base_icms decimal(15,4) not null default 0, lct_vlr_icms decimal(15,4) not null default 0,"
+    " lct_aliq_icms decimal(15,4) not null default 0, lct_base_st decimal(15,4) not null default 0,"
+    " lct_vlr_st decimal(15,4) not null default 0, lct_pis_base decimal(15,4) not null default 0,"
+    " lct_pis_aliq decimal(15,4) not null default 0, lct_cofins_base decimal(15,4) not null default 0,"
+    " lct_cofins_aliq decimal(15,4) not null default 0,"
+    " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq))",
+    "create table if not exists nfecompl1 (nfe_fg int not null, nfe_oper int not null, nfe_nota int not null,"
+    " nfe_serie varchar(10) not null, primary key (nfe_fg, nfe_oper, nfe_nota, nfe_serie))",
+    "create table if not exists nfecompl2 (nfe_fg int not null, nfe_oper int not null, nfe_nota int not null,"
+    " nfe_serie varchar(10) not null, nfe_seq int not null, nfe_cst int null, nfe_cst_pis int not null "
+    "default 0,"
+    " nfe_cst_cofins int not null default 0, nfe_origem_merc int not null default 0, nfe_cfop int not null "
+    "default 0,"
+    " nfe_base_icms decimal(15,4) not null default 0, nfe_vlr_icms decimal(15,4) not null default 0,"
+    " nfe_aliq_icms decimal(15,4) not null default 0, nfe_base_st decimal(15,4) not null default 0,"
+    " nfe_vlr_st decimal(15,4) not null default 0, nfe_aliq_st decimal(15,4) not null default 0,"
+    " nfe_base_pis decimal(15,4) not null default 0, nfe_aliq_pis decimal(15,4) not null default 0,"
+    " nfe_vlr_pis decimal(15,4) not null default 0, nfe_base_cofins decimal(15,4) not null default 0,"
+    " nfe_aliq_cofins decimal(15,4) not null default 0, nfe_vlr_cofins decimal(15,4) not null default 0,"
+    " nfe_creditar_icms int not null default 0, primary key (nfe_fg, nfe_oper, nfe_nota, nfe_serie, "
+    "nfe_seq))",
 };
 
-const QStringList kLinhasAntigas = {"estlct1v", "estlct2v", "estlct3v", "estcad1",  "estcad2", "parativiss",
-                                    "estlct1c", "estlct2c", "estlct3c", "estlct4c", "infnfe"};
+const QStringList kLinhasAntigas = {"estlct1v",   "estlct2v", "estlct3v", "estcad1",   "estcad2",
+                                    "parativiss", "estlct1c", "estlct2c", "estlct3c",  "estlct4c",
+                                    "infnfe",     "estlct1t", "estlct3t", "nfecompl1", "nfecompl2"};
 
 class ConversaoTest : public ::testing::Test {
 protected:
@@ -177,6 +206,67 @@ TEST_F(ConversaoTest, NotaDeVendaGanhaOsLancamentosDasLinhasAntigas) {
     EXPECT_EQ(status, "");
     EXPECT_EQ(
         linhas("lctcfop") + linhas("lctpc") + linhas("lcticms") + linhas("lcticmsst") + linhas("lctiss"), 14);
+}
+
+TEST_F(ConversaoTest, TransferenciaENFeComplementar) {
+    struct Caso {
+        const char* nome;
+        int baseOper;
+        QStringList linhas;  // fixture rows of the note: one line with ICMS, ST and PIS/COFINS
+        QString icms;        // kind/base/rate/value of the ICMS entry
+        QString st;          // base/rate/value of the ST entry
+        QString pis;         // base/rate/value of the PIS entry
+    };
+    const Caso casos[] = {
+        {"transferência",
+         2,
+         {"insert into estlct1t values (12, 4, 500, '1')",
+          "insert into estlct3t (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cst, lct_pis_cst, "
+          "lct_cfop,"
+          " lct_base_icms, lct_aliq_icms, lct_vlr_icms, lct_base_st, lct_vlr_st, lct_pis_base, lct_pis_aliq)"
+          " values (12, 4, 500, '1', 1, 3, 11, 5152, 200, 12, 24, 80, 6, 10, 1.65)"},
+         "1/200.0000/12.0000/24.0000",
+         "80.0000/0.0000/6.0000",
+         "10.0000/1.6500/0.1600"},
+        {"NF-e complementar",
+         3,
+         {"insert into nfecompl1 values (12, 4, 500, '1')",
+          "insert into nfecompl2 (nfe_fg, nfe_oper, nfe_nota, nfe_serie, nfe_seq, nfe_cst, nfe_cst_pis, "
+          "nfe_cfop,"
+          " nfe_base_icms, nfe_aliq_icms, nfe_vlr_icms, nfe_base_st, nfe_aliq_st, nfe_vlr_st, nfe_base_pis,"
+          " nfe_aliq_pis, nfe_vlr_pis, nfe_creditar_icms) values (12, 4, 500, '1', 1, 3, 11, 5152, 200, 12, "
+          "24, 80,"
+          " 18, 6, 10, 1.65, 0.17, 1)"},
+         "0/200.0000/12.0000/24.0000",
+         "80.0000/18.0000/6.0000",
+         "10.0000/1.6500/0.1700"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        mrqtest::clearTables(itemteste::kTabelas);
+        for (const QString& sql : caso.linhas) mrqtest::execSql(sql);
+        auto k = chaveVenda();
+        k.lct_base_oper = static_cast<std::int16_t>(caso.baseOper);
+        QString status = "x";
+        ctrl.Converter_NotaImpostoItem(k, false, status);
+        EXPECT_EQ(status, "");
+        // CST index 3 is 30; PIS/COFINS index 11 is 50.
+        EXPECT_EQ(
+            valor("select concat(lct_base_oper, ':', lct_cst_csosn, '/', lct_cst_pis, '/', lct_cfop_lcto) "
+                  "from lctcfop"),
+            QString::number(caso.baseOper) + ":30/50/5152");
+        EXPECT_EQ(valor("select concat(lct_tipo_icms, '/', lct_valor_bc, '/', lct_perc, '/', lct_valor_icms) "
+                        "from lcticms"),
+                  caso.icms);
+        EXPECT_EQ(valor("select concat(lct_base_icms_st, '/', lct_perc_icms_st, '/', lct_valor_icms_st) "
+                        "from lcticmsst"),
+                  caso.st);
+        EXPECT_EQ(valor("select concat(lct_base_pis, '/', lct_perc_pis, '/', lct_valor_pis) from lctpc"),
+                  caso.pis);
+        EXPECT_EQ(linhas("lctiss") + linhas("lcticmsstret"), 0);
+        // The entries read back through the store under the note's key.
+        EXPECT_TRUE(ctrl.get_NotaImpostoItem(k)->ICMSST);
+    }
 }
 
 TEST_F(ConversaoTest, FamiliaDesconhecidaENotaSemLinhas) {
