@@ -194,13 +194,16 @@ Currency Currency::operator/(std::int64_t n) const {
     return Currency(caber(divideParEven(valor_, n)));
 }
 
-Currency Arredonda_Casas(int casas, Currency valor) {
+Currency Arredonda_Casas(int casas, Currency valor, Desempate desempate) {
     if (casas < 0) casas = 2;
     if (casas >= 4) return valor;
     const std::int64_t d = kPotencias[4 - casas];
     const std::uint64_t m = magnitude(valor.raw());
     std::uint64_t q = m / static_cast<std::uint64_t>(d);
-    if ((m % static_cast<std::uint64_t>(d)) * 2 >= static_cast<std::uint64_t>(d)) ++q;
+    const std::uint64_t dobroResto = (m % static_cast<std::uint64_t>(d)) * 2;
+    if (dobroResto > static_cast<std::uint64_t>(d) ||
+        (dobroResto == static_cast<std::uint64_t>(d) && (desempate == Desempate::AfastaDoZero || q % 2 == 1)))
+        ++q;
     const i128 r = static_cast<i128>(q) * d;
     return Currency::fromRaw(caber(valor.raw() < 0 ? -r : r));
 }

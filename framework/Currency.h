@@ -75,7 +75,10 @@ private:
 // The system's rounding rule: the amount rounded to that many decimals by formatting, half away
 // from zero ("0.00" for two or for negative places, "0" for none, "0." and that many zeros
 // otherwise). Four places or more leave the amount as it is.
-Currency Arredonda_Casas(int casas, Currency valor);
+// The tie rule of Arredonda_Casas: formatting rounds half away from zero; the tax engine's rule
+// (Arredonda_Valor) sends an exact half to the even neighbour.
+enum class Desempate { AfastaDoZero, Par };
+Currency Arredonda_Casas(int casas, Currency valor, Desempate desempate = Desempate::AfastaDoZero);
 
 // Test output shows the value with four decimals.
 void PrintTo(const Currency& valor, std::ostream* os);

@@ -402,3 +402,46 @@ create table if not exists trninf2 (
   trn_str_info varchar(200) default null,
   primary key (trn_fg, trn_tipo, trn_nota, trn_serie, trn_seq, trn_operacao)
 ) engine=InnoDB default charset=latin1;
+
+-- State tax rules: one row per state and regime (0 normal, 1 Simples Nacional). The readers take
+-- the first row of a state and regime, so the key is not unique; columns may be null (the readers
+-- apply their defaults).
+create table parregrauf (
+  pruf_id int not null auto_increment,
+  pruf_uf char(2) not null,
+  pruf_enquadramento int not null default 0,
+  pruf_destacar_trib_devolucao int null,
+  pruf_destacar_trib_5929 int null,
+  pruf_destacar_trib_5104 int null,
+  pruf_destacar_icms_desonerado int null,
+  pruf_icms_ret_ant int null,
+  pruf_difal int null,
+  pruf_destacar_fcp int null,
+  pruf_cod_beneficio varchar(10) null,
+  pruf_converter_cst_transf int null,
+  pruf_isencao_parcial int null,
+  pruf_destacar_trib_devolucao_fora int null,
+  primary key (pruf_id),
+  key ix_parregrauf_uf (pruf_uf, pruf_enquadramento)
+) engine=InnoDB default charset=latin1;
+
+-- The chain's ICMS taxation codes. CST and CSOSN hold the index 0 to 20 of the common list;
+-- icm_situacao 0 is active, 1 inactive.
+create table paricm1 (
+  icm_codigo int not null,
+  icm_descricao varchar(60) not null default '',
+  icm_tributacao tinyint not null default 0,
+  icm_aliquotafcp decimal(15,4) not null default 0,
+  icm_aliquotaparcial decimal(15,4) not null default 0,
+  icm_aliquota decimal(15,4) not null default 0,
+  icm_reducao decimal(15,4) not null default 0,
+  icm_opcao_reduzir tinyint not null default 0,
+  icm_mensagem varchar(255) not null default '',
+  icm_origem_mercadoria tinyint not null default 0,
+  icm_cst tinyint not null default 0,
+  icm_csosn tinyint not null default 11,
+  icm_abrev_descricao varchar(20) not null default '',
+  icm_aliq_iss decimal(15,4) not null default 0,
+  icm_situacao tinyint not null default 0,
+  primary key (icm_codigo)
+) engine=InnoDB default charset=latin1;

@@ -1,0 +1,76 @@
+#include "tax/RegraUFDAO.h"
+
+#include <exception>
+#include <utility>
+
+#include "framework/GenericException.h"
+#include "framework/UtilDLL.h"
+#include "platform/host/dk_cmyf.h"
+#include "tax/RegraUFUtil.h"
+
+using namespace RegraUFUtil;
+
+namespace {
+
+template <typename F>
+decltype(auto) protege(const char* metodo, F&& corpo) {
+    try {
+        return std::forward<F>(corpo)();
+    } catch (const Exception& e) {
+        Raise_ErroGenerico(QStringLiteral("TRegraUFDAO"), QString::fromLatin1(metodo), e);
+    } catch (const std::exception& e) {
+        Raise_ErroGenerico(QStringLiteral("TRegraUFDAO"), QString::fromLatin1(metodo), e);
+    }
+}
+
+}  // namespace
+
+TRegraUFDAO::TRegraUFDAO(int canal) : canal_(static_cast<std::uint8_t>(canal)) {}
+
+std::unique_ptr<TRegraUF> TRegraUFDAO::Find(const TRegraUF& chave) {
+    return protege("Find", [&]() -> std::unique_ptr<TRegraUF> {
+        sql_ = QStringLiteral(
+            "select * from parregrauf where pruf_uf = :uf and pruf_enquadramento = :enquadramento");
+        Envia_SQL(sql_);
+        Instr_SQL(canal_, 1, SQL_TEXTO, chave.GetUF());
+        Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(ConverteB(chave.GetEnquadramento())));
+        Exec_SQL(canal_, EXEC_ABRIR);
+        if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
+        return TableToRegraUF();
+    });
+}
+
+std::unique_ptr<TRegraUF> TRegraUFDAO::TableToRegraUF() {
+    return protege("TableToRegraUF", [&] {
+        const auto gravado = [this](const char* coluna, int padrao = -1) {
+            return ValorGravado(Ret_Parametro(canal_, QString::fromLatin1(coluna)), padrao);
+        };
+        auto r = std::make_unique<TRegraUF>();
+        r->SetUF(Ret_Parametro(canal_, QStringLiteral("pruf_uf")));
+        r->SetEnquadramento(ConverteA(gravado("pruf_enquadramento")));
+        r->SetDestacarTribDevolucao(ConverteC(gravado("pruf_destacar_trib_devolucao")));
+        r->SetDestacarTrib5929(ConverteA(gravado("pruf_destacar_trib_5929")));
+        r->SetDestacarTrib5104(ConverteA(gravado("pruf_destacar_trib_5104")));
+        r->SetDestacarICMSDesonerado(ConverteD(gravado("pruf_destacar_icms_desonerado")));
+        r->SetIcmsRetAnt(static_cast<std::uint8_t>(gravado("pruf_icms_ret_ant", 0)));
+        r->SetDifal(ConverteE(gravado("pruf_difal", 0)));
+        r->SetDestacarFCP(ConverteD(gravado("pruf_destacar_fcp")));
+        r->SetCodBeneficio(Ret_Parametro(canal_, QStringLiteral("pruf_cod_beneficio")));
+        r->SetConverterCSTTransf(ConverteA(gravado("pruf_converter_cst_transf")));
+        r->SetIsencaoParcial(ConverteE(gravado("pruf_isencao_parcial")));
+        r->SetDestacarTribDevolucaoFora(ConverteC(gravado("pruf_destacar_trib_devolucao_fora")));
+        if (r->GetEnquadramento() == kEnquadramentoSimples) r->SetIsencaoParcial(kIsencaoParcialSimples);
+        return r;
+    });
+}
+
+bool TRegraUFDAO::IsIcmsRetAntByUF(const QString& uf) {
+    return protege("IsIcmsRetAntByUF", [&] {
+        if (uf.trimmed().isEmpty()) return false;
+        sql_ = QStringLiteral("select * from parregrauf where pruf_uf = :uf and pruf_icms_ret_ant = 1");
+        Envia_SQL(sql_);
+        Instr_SQL(canal_, 1, SQL_TEXTO, uf);
+        Exec_SQL(canal_, EXEC_ABRIR);
+        return !Exec_SQL(canal_, EXEC_EOF);
+    });
+}
