@@ -445,3 +445,25 @@ create table paricm1 (
   icm_situacao tinyint not null default 0,
   primary key (icm_codigo)
 ) engine=InnoDB default charset=latin1;
+
+-- Freight taxation per note type: icm_lanca_imposto 2 means freight items carry no tax.
+create table paricm5 (
+  icm_tipo_nota int not null,
+  icm_lanca_imposto int not null default 1,
+  primary key (icm_tipo_nota)
+) engine=InnoDB default charset=latin1;
+
+-- PIS/COFINS taxation of a product from a start date on.
+create table tribprodutopiscofins (
+  trib_cod_produto int not null,
+  trib_ini_vigencia date not null,
+  trib_tipo_tributacao tinyint not null default 7,
+  trib_cod_sped int not null default 0,
+  trib_perc_pis_lucroreal decimal(9,4) not null default 0,
+  trib_perc_cofins_lucroreal decimal(9,4) not null default 0,
+  trib_perc_pis_presumido decimal(9,4) not null default 0,
+  trib_perc_cofins_presumido decimal(9,4) not null default 0,
+  trib_data_alteracao datetime null,
+  trib_usuario varchar(30) not null default '',
+  primary key (trib_cod_produto, trib_ini_vigencia)
+) engine=InnoDB default charset=latin1;

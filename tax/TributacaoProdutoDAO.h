@@ -1,0 +1,30 @@
+#pragma once
+// Reads the taxation of products: freight flags per note type (paricm5) and the PIS/COFINS
+// taxation of a product on a date (tribprodutopiscofins).
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tax/TributacaoProduto.h"
+
+class TTributacaoProdutoDAO {
+public:
+    explicit TTributacaoProdutoDAO(int canal) : canal_(static_cast<std::uint8_t>(canal)) {}
+
+    std::unique_ptr<TTributacaoFrete> Search_Frete_Por_TipoNota(const TTributacaoFrete& frete);
+    std::vector<std::unique_ptr<TTributacaoFrete>> Search_Frete();
+    // The row of the latest start on or before the date.
+    std::unique_ptr<TTributacaoPISCOFINS> Retrieve_PISCOFINS(std::int32_t produto, QDate vigencia);
+
+    const QString& UltimoSQL() const { return sql_; }
+
+private:
+    std::unique_ptr<TTributacaoFrete> TableToFrete();
+    std::unique_ptr<TTributacaoPISCOFINS> TableToPISCOFINS();
+
+    std::uint8_t canal_;
+    QString sql_;
+};
