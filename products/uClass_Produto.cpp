@@ -1,5 +1,7 @@
 #include "products/uClass_Produto.h"
 
+#include <functional>
+
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
@@ -101,6 +103,12 @@ void TClass_Produto::Consultar(const QString& codigoPedido, bool porCodBarra, st
         codigoEntrada_ = QStringLiteral("0");
         codBarraEntrada_.clear();
     };
+    struct AoSair {
+        std::function<void()> f;
+        ~AoSair() { f(); }
+    } aoSair{[&] {
+        if (passo >= 8 && !completo) esqueceEntrada();
+    }};
     try {
         status = Status::kErroDefault;
         QString codigo = codigoPedido;
@@ -209,7 +217,6 @@ void TClass_Produto::Consultar(const QString& codigoPedido, bool porCodBarra, st
         esqueceEntrada();
         Raise_Erro(QStringLiteral("Consultar-%1").arg(passo), e);
     }
-    if (passo >= 8 && !completo) esqueceEntrada();
 }
 
 void TClass_Produto::ConsultarDetalhamento(const QString& codigo, std::int32_t filial, QString& status,

@@ -219,10 +219,13 @@ TEST_F(Produto, FixedAssetOfGroup15) {
         patrimonio.Consultar_PATCAD("200", s);
         ADD_FAILURE() << "no failure";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith("<TClass_Patrimonio.Consultar_PATVEIC>"))
+        EXPECT_TRUE(
+            e.Message().contains("<TClass_Patrimonio.Consultar_PATVEIC> '' não é um valor inteiro válido"))
             << e.Message().toStdString();
     }
-    mrqtest::execSql("alter table patveic modify veic_ano_modelo int not null default 0");
+    mrqtest::execSql(
+        "update patveic set veic_ano_modelo = '0';"
+        "alter table patveic modify veic_ano_modelo int not null default 0");
 
     patrimonio.SetItemForaEstabalecimento(200, false, status);
     EXPECT_EQ(status, "");
