@@ -350,7 +350,7 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         TReg_ESTCAD registroAtual;
         {
             QString ignorado;
-            atual.Consultar(QString::number(r.Codigo), false, r.FG, ignorado);
+            atual.Consultar(QString::number(r.Codigo), false, 0, ignorado);
             atual.ConsultarDetalhamento(QString::number(r.Codigo), r.FG, ignorado, atual.registro_);
             atual.Get_Reg_ESTCAD(registroAtual);
         }

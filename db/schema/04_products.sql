@@ -180,7 +180,7 @@ create table estraz (
   raz_data date not null,
   raz_hora varchar(8) not null default '',
   raz_seq varchar(35) not null,
-  raz_documento varchar(9) not null default '',
+  raz_documento varchar(20) not null default '',
   raz_operacao int not null default 0,
   raz_nat_oper int not null default 0,
   raz_vendedor int not null default 0,
