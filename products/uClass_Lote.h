@@ -5,12 +5,67 @@
 // Every field is left-aligned and blank-filled; a longer text is cut to the field's width.
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
-class TClass_Lote {
+#include "framework/Currency.h"
+#include "framework/uClass_Base.h"
+
+// One lot of a product in a branch.
+struct TReg_ESTLOT {
+    std::int32_t FG = 0;
+    std::int32_t Codigo = 0;
+    QString Lote;
+    QDate Fabricacao;  // null when unknown
+    QDate Vencimento;  // null when unknown
+    std::int32_t Qtde = 0;
+    QString RegMS;  // digits only
+};
+
+// Which lots to load. Branches and products are comma-separated codes or a range "low@#@high";
+// lots are quoted names separated by commas ('A1','B2').
+struct TReg_Filtro_ESTLOT {
+    QString Filiais;
+    QString Produtos;
+    QString Lotes;
+    bool OrdenaVencimento = true;
+    bool OrdenaRegistroPrimeiro = false;
+};
+
+class TClass_Lote : public TClass_Base {
 public:
     static constexpr int kTamanhoEntrada = 68;
+
+    explicit TClass_Lote(int canal);
+
+    // Kind 0 the loaded lots; 0 for any other kind.
+    int Get_QtdeItensLista(int tipo) const;
+
+    static void Init_Filtro_ESTLOT(TReg_Filtro_ESTLOT& filtro);
+    // Splits "low@#@high"; both bounds empty means the text is a list.
+    static void Get_Parametros_Between(const QString& texto, QString& inicio, QString& fim, QString& status);
+    void Carrega_Lista_ESTLOT(const TReg_Filtro_ESTLOT& filtro, QString& status);
+    void Get_Item_Lista_ESTLOT(int indice, TReg_ESTLOT& registro, QString& status) const;
+    void ConsultarESTLOT(const TReg_ESTLOT& chave, TReg_ESTLOT& registro, QString& status);
+    // Adds (entrada) or takes the record's quantity from the lot's stock; a lot at 0 is deleted.
+    // An expiry or registry the record does not give keeps the stored one.
+    void Update_ESTLOT(const TReg_ESTLOT& registro, bool entrada, QString& status);
+    static void Inserir_ESTLOT1(int canal, const TReg_ESTLOT& registro, QString& status);
+    static void Inserir_ESTLOT1_ByTexto(int canal, std::int32_t filial, std::int32_t produto,
+                                        const QString& lote, const QString& fabricacao,
+                                        const QString& vencimento, const QString& registro, QString& status);
+    // Oldest expiry per branch and product (host parameter 172 "1").
+    void Carrega_Lista_VctoAntigo_Batch(const QString& filiais, const QString& produtos, QString& status);
+    void Get_VctoAntigo_Batch(std::int32_t filial, std::int32_t produto, QString& resultado,
+                              const QString& padrao) const;
+    // Lot quantities held by the branch's open pre-sale orders: lot (20) + quantity (8) per line.
+    void Carregar_LotesQtde_InPreVenda(std::int32_t filial, std::int32_t produto, std::int32_t pedidoExcluido,
+                                       QString& status, QStringList& lista);
+    static void Get_QtdeLote_InPreVenda(const QStringList& lista, const QString& lote, QString& status,
+                                        std::int32_t& quantidade);
+    bool Retorna_ControlaLote(std::int32_t filial, std::int32_t produto, Currency tipoProduto);
 
     // Appends one entry (after emptying the list when iniciarNova is set). Day 0 (a null date) is
     // written as "30/12/1899". A quantity wider than its 8 positions raises instead of being cut.
@@ -29,4 +84,9 @@ public:
 
     // Sum of the quantities of every entry; a malformed entry raises as above.
     static std::int32_t Get_QtdeTotalLotesString(const QString& lista);
+
+private:
+    QList<TReg_ESTLOT> lotes_;
+    QStringList vencimentos_;
+    bool comSerie_ = false;
 };

@@ -297,3 +297,22 @@ create table patmov (
   primary key (mov_id),
   key patmov_codigo (mov_codigo)
 ) engine=InnoDB default charset=latin1;
+
+-- Lot movements of note items; the key is the one the movement upsert relies on.
+create table lotmov (
+  mov_fg int not null,
+  mov_base_oper tinyint not null default 0,
+  mov_nota int not null,
+  mov_tipo int not null,
+  mov_serie varchar(5) not null default '',
+  mov_cod_forn int not null default 1,
+  mov_codigo int not null,
+  mov_seq_in_nf int not null,
+  mov_seq_item_lote int not null default 0,
+  mov_lote varchar(20) not null default '',
+  mov_vcto date null,
+  mov_qtde_lote int not null default 0,
+  mov_reg_ms varchar(13) not null default '',
+  primary key (mov_fg, mov_base_oper, mov_nota, mov_tipo, mov_cod_forn, mov_codigo, mov_seq_in_nf,
+               mov_seq_item_lote, mov_serie)
+) engine=InnoDB default charset=latin1;
