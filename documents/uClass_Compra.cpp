@@ -5,6 +5,8 @@
 #include "documents/ChaveNota.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
+#include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -60,15 +62,6 @@ bool serieLonga() {
     return Get_Parametrizacao(214) == QLatin1String("1");
 }
 
-// Removes from both ends every character outside the printable range 33 to 126.
-QString trimImprimiveis(const QString& texto) {
-    auto imprimivel = [](QChar c) { return c.unicode() >= 33 && c.unicode() <= 126; };
-    qsizetype i = 0, j = texto.size();
-    while (i < j && !imprimivel(texto[i])) ++i;
-    while (j > i && !imprimivel(texto[j - 1])) --j;
-    return texto.mid(i, std::min<qsizetype>(j - i, 255));
-}
-
 std::int32_t inteiro32(QStringView texto) {
     const std::int64_t v = Converte_InteiroEstrito(texto);
     if (v < INT32_MIN || v > INT32_MAX)
@@ -77,7 +70,8 @@ std::int32_t inteiro32(QStringView texto) {
 }
 }  // namespace
 
-TClass_Compra::TClass_Compra(int canal) : TClass_Base(canal, QStringLiteral("TClass_Compra")) {
+TClass_Compra::TClass_Compra(int canal)
+    : TClass_Base(canal, QStringLiteral("TClass_Compra")), filial_(std::make_unique<TClass_Filial>(3)) {
     Init_RegistroCapa(capa_);
     Init_ESTFRACAOLCT(fracaoPadrao_);
 }
@@ -171,10 +165,10 @@ TReg_ChaveCompra TClass_Compra::Decode_ChaveNota(const QString& texto) {
 }
 
 QString TClass_Compra::Formata_Serie(TOperacaoCompra tipo, const QString& serie) {
-    const QString aparada = trimImprimiveis(serie);
+    const QString aparada = Trim_NaoImprimiveis(serie);
     if (isSerieMantida(tipo)) return aparada;
     if (serie.size() > 2 && serieLonga()) return aparada;
-    return trimImprimiveis(aparada.rightJustified(2, u'0').left(2));
+    return Trim_NaoImprimiveis(aparada.rightJustified(2, u'0').left(2));
 }
 
 bool TClass_Compra::Compara_ChaveNota(const TReg_ChaveCompra& a, const TReg_ChaveCompra& b) {
@@ -183,11 +177,13 @@ bool TClass_Compra::Compara_ChaveNota(const TReg_ChaveCompra& a, const TReg_Chav
 }
 
 int TClass_Compra::Get_ModalidadeFrete(int tipoFrete) {
-    return tipoFrete >= 0 && tipoFrete <= 4 ? tipoFrete : 9;
+    const bool valida = tipoFrete >= 0 && tipoFrete <= static_cast<int>(TModalidadeFrete::SemFrete);
+    return Codifica_ModalidadeFrete(valida ? static_cast<TModalidadeFrete>(tipoFrete)
+                                           : TModalidadeFrete::SemFrete);
 }
 
 int TClass_Compra::Get_ModalidadeFrete_ByCodigo(int codigo) {
-    return codigo >= 0 && codigo <= 4 ? codigo : 5;
+    return static_cast<int>(Decodifica_ModalidadeFrete(codigo));
 }
 
 int TClass_Compra::Get_ModalidadeFrete_SemProprio(int tipoFrete) {

@@ -7,10 +7,13 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
+
+class TClass_Filial;
 
 // Purchase operation kind; the stored type code comes from TClass_Compra::Get_NumTipo.
 enum class TOperacaoCompra : std::uint8_t {
@@ -239,6 +242,7 @@ public:
 
     int Get_TipoAtual() const { return tipoAtual_; }
     const TReg_ESTFRACAOLCT& Get_FracaoPadrao() const { return fracaoPadrao_; }
+    TClass_Filial& Filial() { return *filial_; }
 
 protected:
     int tipoAtual_ = 0;
@@ -247,6 +251,7 @@ protected:
     std::vector<TReg_ESTLCT2c> itens_;
     std::vector<TReg_ESTLCT3c> tributos_;
     TReg_ESTFRACAOLCT fracaoPadrao_;
+    std::unique_ptr<TClass_Filial> filial_;  // on channel 3, for the branch series of kind 15
 };
 
 // KV7 integration code of a purchase kind (26 or 27); the kinds without one raise

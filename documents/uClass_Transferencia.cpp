@@ -1,7 +1,7 @@
 #include "documents/uClass_Transferencia.h"
 
-
 #include "documents/ChaveNota.h"
+#include "framework/UtilDLL_Texto.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -88,6 +88,10 @@ QString TClass_Transferencia::Get_SerieLida(const QString& coluna) const {
 
 QString TClass_Transferencia::Get_TributacaoLida(const QString& coluna) {
     return coluna == QLatin1String("0") ? QStringLiteral("11") : coluna;
+}
+
+bool TClass_Transferencia::Get_FlagLido(const QString& coluna) {
+    return StringToBool(coluna);
 }
 
 namespace {

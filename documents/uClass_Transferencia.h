@@ -186,7 +186,7 @@ public:
     // a stored taxation code "0" reads "11"; a flag is set exactly when its column reads "1".
     QString Get_SerieLida(const QString& coluna) const;
     static QString Get_TributacaoLida(const QString& coluna);
-    static bool Get_FlagLido(const QString& coluna) { return coluna == QLatin1String("1"); }
+    static bool Get_FlagLido(const QString& coluna);
 
     bool isSerieNaChave() const { return serieNaChave_; }
     bool isChaveLongaFPC() const { return chaveLongaFPC_; }

@@ -1,10 +1,10 @@
 #include "documents/uClass_Venda.h"
 
-
 #include "documents/ChaveNota.h"
 #include "documents/uClass_ListaPromoTabloide.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "framework/ConversaoEstrita.h"
+#include "framework/UtilDLL_Texto.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -171,11 +171,7 @@ TReg_ChaveNotaVenda TClass_Venda::Get_ChaveNota_ByCapa(const TReg_CapaVenda& cap
 
 void TClass_Venda::Decode_ChaveNotaConvenio(const QString& chave, TReg_CapaVenda& capa) {
     QString resto = chave;
-    auto extrai = [&resto](int n) {
-        const QString peca = resto.left(n).trimmed();
-        resto.remove(0, n);
-        return peca;
-    };
+    auto extrai = [&resto](int n) { return Extrai_Str(resto, n, true); };
     const QString fg = extrai(4), tipo = extrai(2), nota = extrai(10), serie = extrai(3), coo = extrai(8),
                   data = extrai(10), serieECF = extrai(20);
     const std::int64_t numero = Converte_InteiroEstrito(nota);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include "framework/UtilDLL_Mensagem.h"
 #include "framework/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -87,9 +88,7 @@ QString descriptografar(const QString& texto, std::uint8_t semente, bool silenci
     const unsigned guardada = static_cast<unsigned>(parHexa(texto, 0));
     if (semente != 0 && semente != guardada) {
         if (!silencioso)
-            Mostra_Erro(QStringLiteral("UtilCompactacao"),
-                        QStringLiteral("Chave de descriptografia difere da chave de criptografica"),
-                        QStringLiteral("Criptografa_String"), static_cast<const Exception*>(nullptr));
+            Mensagem(0, QStringLiteral("Chave de descriptografia difere da chave de criptografica"), 0, 0);
         return QString();
     }
     QByteArray bytes;

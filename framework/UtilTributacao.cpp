@@ -1,5 +1,8 @@
 #include "framework/UtilTributacao.h"
 
+#include <limits>
+
+#include "framework/ConversaoEstrita.h"
 #include "platform/host/Exception.h"
 
 namespace {
@@ -130,10 +133,10 @@ QString Enum_To_Str(int valor) {
 }
 
 int Str_To_Int(const QString& texto) {
-    int valor = 0;
-    if (!lerInteiro(texto, valor))
+    const std::int64_t valor = Converte_InteiroEstrito(texto);
+    if (valor < std::numeric_limits<int>::min() || valor > std::numeric_limits<int>::max())
         throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
-    return valor;
+    return static_cast<int>(valor);
 }
 
 int Get_TipoICMS_ByCST(int cfop, int indiceCST, int tipoPreset, int quantidade,

@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "framework/ConversaoEstrita.h"
+#include "framework/UtilDLL_Texto.h"
 #include "platform/host/Exception.h"
 
 namespace {
 // Left-aligned, blank-filled, cut to the field's width.
 QString campo(const QString& texto, int largura) {
-    return texto.leftJustified(largura, u' ', true);
+    return Alinha_Str(texto, largura, true);
 }
 }  // namespace
 

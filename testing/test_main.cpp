@@ -5,10 +5,27 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "framework/PoliticaCaixas.h"
+
+namespace {
+// Every test starts with no scripted answers and an empty transcript.
+class RoteiroLimpo : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        PoliticaCaixas::LimparRoteiro();
+        PoliticaCaixas::LimparTranscricao();
+    }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     ::testing::InitGoogleMock(&argc, argv);
+    // No test waits for a person: boxes are answered from the test's script, and a box nobody
+    // scripted fails the running test at once.
+    PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
+    PoliticaCaixas::SetFalha([](const QString& msg) { ADD_FAILURE() << msg.toStdString(); });
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RoteiroLimpo);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
@@ -197,6 +198,7 @@ TEST_F(Documentos, CompraDefaultsListsAndConnection) {
     EXPECT_EQ(c.Get_FracaoPadrao().Chave.Serie, "01");
     EXPECT_EQ(c.Get_FracaoPadrao().TipoFracao, 3);
     EXPECT_EQ(c.Get_FracaoPadrao().Sequencia, 0);
+    EXPECT_EQ(c.Filial().Canal(), 3) << "the branch object for the series numbering runs on channel 3";
 
     EXPECT_EQ(c.Get_QtdeItensNF(), 0);
     EXPECT_EQ(c.Get_QtdeInfoTributo(), 0);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "framework/PoliticaCaixas.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/Win1252.h"
 #include "platform/host/dk_cmyf.h"
@@ -81,10 +82,7 @@ protected:
         pasta_.emplace();
         Host_Configurar(pasta_->path());
     }
-    static void TearDownTestSuite() {
-        Host_SetApresentadorErro(nullptr);
-        pasta_.reset();
-    }
+    static void TearDownTestSuite() { pasta_.reset(); }
     static inline std::optional<QTemporaryDir> pasta_;
 };
 
@@ -153,25 +151,28 @@ TEST_F(Compactacao, CifraDeUmCaractere) {
 }
 
 TEST_F(Compactacao, SementeDiferenteNaoDecifra) {
-    QStringList avisos;
-    Host_SetApresentadorErro(
-        [&](const QString&, const QString& mensagem, const QString&, const QString&) { avisos << mensagem; });
+    PoliticaCaixas::LimparTranscricao();
+    auto avisos = [] {
+        QStringList textos;
+        for (const auto& r : PoliticaCaixas::Transcricao()) textos << r.caixa.texto;
+        return textos;
+    };
     const QString cifrado = Criptografa_String(true, QStringLiteral("proxy@senha"), 9, true);
 
     EXPECT_EQ(Criptografa_String(false, cifrado, 8, true), QString());
-    EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_TRUE(avisos().isEmpty());
 
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString()));
     EXPECT_EQ(Criptografa_String(false, cifrado, 8, false), QString());
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos[0].startsWith("Chave de descriptografia difere da chave de criptografica"));
+    ASSERT_EQ(avisos().size(), 1);
+    EXPECT_TRUE(avisos()[0].startsWith("Chave de descriptografia difere da chave de criptografica"));
 
     // Seed 0 takes whatever seed the text carries.
     EXPECT_EQ(Criptografa_String(false, cifrado, 0, false), QStringLiteral("proxy@senha"));
     EXPECT_EQ(Criptografa_String(false, cifrado, 9, false), QStringLiteral("proxy@senha"));
-    EXPECT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos().size(), 1);
     EXPECT_EQ(Criptografa_String(true, QString(), 9, false), QString());
     EXPECT_EQ(Criptografa_String(false, QString(), 9, false), QString());
-    Host_SetApresentadorErro(nullptr);
 }
 
 TEST_F(Compactacao, TextoQueNaoECifradoFalha) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
@@ -288,7 +289,7 @@ TEST(HostServices, ParametersRightsAndLog) {
     EZSQLException e("falhou", 1);
     Mostra_Erro("FMRQ415", "Erro:", "local_", &e);
     EXPECT_EQ(visto, "FMRQ415|Erro: falhou|local_|EZSQLException");
-    Host_SetApresentadorErro(nullptr);
+    PoliticaCaixas::RegistrarApresentadores();  // back to the module's box policy
 
     EXPECT_EQ(GetMD5Print(""), "D41D8CD98F00B204E9800998ECF8427E");
     EXPECT_EQ(GetMD5Print("\u00e7"),
