@@ -21,17 +21,43 @@ using LeituraCampos::Texto;
 const QString kFaltaInformar = QStringLiteral("Falta informar %1");
 const QString kSeparadorBetween = QStringLiteral("@#@");
 
-// A list of codes typed or handed in by another module: each item must be an integer, so that
-// nothing but numbers reaches the statement.
-QString listaInteiros(const QString& texto) {
+QDate dataLeniente(const QString& texto) {
+    const QDate d = DateUtil::dataDeTexto(texto);
+    return d.isValid() ? d : QDate();
+}
+
+void bindData(int canal, const QDate& data) {
+    if (data.isValid() && data > DateUtil::dataBase())
+        Instr_SQL(canal, 0, SQL_DATA, DateUtil::textoData(data));
+    else
+        Instr_SQL(canal, 0, SQL_NULO, QString());
+}
+
+}  // namespace
+
+TClass_Lote::TClass_Lote(int canal) : TClass_Base(canal, QStringLiteral("TClass_Lote")) {
+    comSerie_ = Get_Parametrizacao(198) == QLatin1String("1");
+}
+
+int TClass_Lote::Get_QtdeItensLista(int tipo) const {
+    if (tipo == 0) return static_cast<int>(lotes_.size());
+    if (tipo == 1 && movimentos_) return static_cast<int>(movimentos_->size());
+    return 0;
+}
+
+QString TClass_Lote::Marcadores(const QString& nome, int quantos) {
+    QStringList m;
+    for (int i = 0; i < quantos; ++i) m << QStringLiteral(":%1%2").arg(nome).arg(i);
+    return m.join(u',');
+}
+
+QString TClass_Lote::Lista_Codigos(const QString& texto) {
     QStringList itens;
     for (const QString& item : texto.split(u',')) itens << QString::number(InteiroEstrito(item.trimmed()));
     return itens.join(u',');
 }
 
-// Quoted names separated by commas ('A','B' or "A","B"; a doubled quote inside a name is one
-// quote); an unquoted item is taken trimmed.
-QStringList listaTextos(const QString& texto) {
+QStringList TClass_Lote::Lista_Nomes(const QString& texto) {
     QStringList itens;
     int i = 0;
     const int n = texto.size();
@@ -61,35 +87,6 @@ QStringList listaTextos(const QString& texto) {
         ++i;  // the comma
     }
     return itens;
-}
-
-// Placeholders :<nome>0, :<nome>1, ... for the items.
-QString marcadores(const QString& nome, int quantos) {
-    QStringList m;
-    for (int i = 0; i < quantos; ++i) m << QStringLiteral(":%1%2").arg(nome).arg(i);
-    return m.join(u',');
-}
-
-QDate dataLeniente(const QString& texto) {
-    const QDate d = DateUtil::dataDeTexto(texto);
-    return d.isValid() ? d : QDate();
-}
-
-void bindData(int canal, const QDate& data) {
-    if (data.isValid() && data > DateUtil::dataBase())
-        Instr_SQL(canal, 0, SQL_DATA, DateUtil::textoData(data));
-    else
-        Instr_SQL(canal, 0, SQL_NULO, QString());
-}
-
-}  // namespace
-
-TClass_Lote::TClass_Lote(int canal) : TClass_Base(canal, QStringLiteral("TClass_Lote")) {
-    comSerie_ = Get_Parametrizacao(198) == QLatin1String("1");
-}
-
-int TClass_Lote::Get_QtdeItensLista(int tipo) const {
-    return tipo == 0 ? static_cast<int>(lotes_.size()) : 0;
 }
 
 void TClass_Lote::Init_Filtro_ESTLOT(TReg_Filtro_ESTLOT& filtro) {
@@ -132,18 +129,20 @@ void TClass_Lote::Carrega_Lista_ESTLOT(const TReg_Filtro_ESTLOT& filtro, QString
         const bool faixaFg = !fgIni.isEmpty();
         const bool faixaProd = !prodIni.isEmpty();
         const QStringList lotes =
-            filtro.Lotes.trimmed().isEmpty() ? QStringList() : listaTextos(filtro.Lotes);
+            filtro.Lotes.trimmed().isEmpty() ? QStringList() : TClass_Lote::Lista_Nomes(filtro.Lotes);
         QString sql = QStringLiteral(
             "select estlot.*,estlot1.lot_fabricacao from estlot left join estlot1 on estlot1.lot_fg = "
             "estlot.lot_fg "
             "and estlot1.lot_codigo = estlot.lot_codigo and estlot1.lot_lote = estlot.lot_lote where ");
         sql += faixaFg ? QStringLiteral(" (estlot.lot_fg between :fgini and :fgfim)")
-                       : QStringLiteral(" estlot.lot_fg in (") + listaInteiros(filtro.Filiais) + u')';
+                       : QStringLiteral(" estlot.lot_fg in (") + TClass_Lote::Lista_Codigos(filtro.Filiais) +
+                             u')';
         sql += QStringLiteral(" and ");
         sql += faixaProd ? QStringLiteral(" (estlot.lot_codigo between :prodini and :prodfim)")
-                         : QStringLiteral(" estlot.lot_codigo in (") + listaInteiros(filtro.Produtos) + u')';
+                         : QStringLiteral(" estlot.lot_codigo in (") +
+                               TClass_Lote::Lista_Codigos(filtro.Produtos) + u')';
         if (!lotes.isEmpty())
-            sql += QStringLiteral(" and estlot.lot_lote in (") + marcadores("lote", lotes.size()) + u')';
+            sql += QStringLiteral(" and estlot.lot_lote in (") + Marcadores("lote", lotes.size()) + u')';
         sql += filtro.OrdenaRegistroPrimeiro
                    ? QStringLiteral(" order by estlot.lot_reg_ms, estlot.lot_fg, estlot.lot_codigo")
                    : QStringLiteral(" order by estlot.lot_fg, estlot.lot_codigo");
@@ -372,8 +371,8 @@ void TClass_Lote::Carrega_Lista_VctoAntigo_Batch(const QString& filiais, const Q
         }
         const int c = Canal();
         Envia_SQL(QStringLiteral("select lot_fg, lot_codigo, lot_vcto from estlot where lot_fg in (") +
-                  listaInteiros(filiais) + QStringLiteral(") and lot_codigo in (") + listaInteiros(produtos) +
-                  QStringLiteral(") order by lot_vcto"));
+                  TClass_Lote::Lista_Codigos(filiais) + QStringLiteral(") and lot_codigo in (") +
+                  TClass_Lote::Lista_Codigos(produtos) + QStringLiteral(") order by lot_vcto"));
         Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
         Exec_SQL(c, EXEC_ABRIR);
         QSet<QString> vistos;
