@@ -236,6 +236,10 @@ public:
     void Valida_DataVencimento(const QString& vencimento, bool verificaIdade, QString& status);
     void Gravar_DadosFPopular(const TReg_ESTCAD& registro, std::int32_t filial, QString& status);
     bool ValidaFornBonificacao(const QString& fornecedor);
+    bool ExigirRegMS(std::int32_t filial, std::int32_t codigo);
+    // True when a principal substance of the product is reported to the controlled-drug system.
+    bool Can_ProcessPsicoBy_SubstanciaControlada_Produto(std::int32_t codigo);
+    bool ProdutoControlaLote(std::int32_t filial, std::int32_t codigo);
 
     // ---- stock posting ----
     void Processar_Quantidade(std::int32_t quantidade, const TReg_ESTRAZ& registro, std::int32_t seqItem,

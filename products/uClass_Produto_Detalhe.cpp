@@ -9,7 +9,9 @@
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/uClass_AuxiliarEst.h"
 #include "products/uClass_Produto.h"
+#include "products/uClass_TipoProduto.h"
 
 namespace {
 
@@ -326,5 +328,72 @@ bool TClass_Produto::ValidaFornBonificacao(const QString& fornecedor) {
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(fornecedor)));
         Exec_SQL(c, EXEC_ABRIR);
         return !Exec_SQL(c, EXEC_EOF);
+    });
+}
+
+namespace {
+
+// A principal substance of the loaded links that is reported to the controlled-drug system.
+bool temSubstanciaControlada(TClass_AuxiliarEst& aux, std::int32_t codigo) {
+    for (int i = 0; i < aux.Get_QtdeLigacoes(); ++i) {
+        TReg_LigacaoAux l;
+        QString s;
+        aux.Get_LigacoesProduto(i, l, s);
+        if (l.GerarInfoSNGPC && aux.Subst_Is_Principal(codigo, 0, l.Auxiliar.toInt())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TClass_Produto::Can_ProcessPsicoBy_SubstanciaControlada_Produto(std::int32_t codigo) {
+    try {
+        TClass_AuxiliarEst aux(4);
+        QString status;
+        aux.Load_LigacoesProduto(codigo, 1, status);
+        if (!status.isEmpty()) throw Exception(status);
+        return temSubstanciaControlada(aux, codigo);
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Erro em Can_ProcessPsicoBy_SubstanciaControlada_Produto ") +
+                        QString::fromUtf8(e.what()));
+    }
+}
+
+bool TClass_Produto::ExigirRegMS(std::int32_t filial, std::int32_t codigo) {
+    if (Can_ProcessPsicoBy_SubstanciaControlada_Produto(codigo)) return true;
+    return Protege(QStringLiteral("ExigirRegMS"), [&] {
+        const int c = Canal();
+        Envia_SQL(QStringLiteral(
+            "select tdp.tdp_exigir_ms as ms1, par.tdp_exigir_ms as ms2 from estcad as cad  inner join esttdp "
+            "as tdp on "
+            "cad.cad_tipo_produto=tdp.tdp_tipo_produto  inner join tdppar as par on "
+            "cad.cad_tipo_produto=par.tdp_tipo_produto and par.tdp_fg=:fg  where cad.cad_codigo=:codigo"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(codigo));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) return false;
+        return Ret_Parametro(c, QStringLiteral("ms1")) == QLatin1String("1") ||
+               Ret_Parametro(c, QStringLiteral("ms2")) == QLatin1String("1");
+    });
+}
+
+bool TClass_Produto::ProdutoControlaLote(std::int32_t filial, std::int32_t codigo) {
+    return Protege(QStringLiteral("ProdutoControlaLote"), [&] {
+        TClass_TipoProduto tipos(1);
+        TClass_AuxiliarEst aux(1);
+        // A product object of its own, so that the caller's loaded product stays as it is.
+        TClass_Produto produto(1);
+        QString status;
+        produto.Consultar(QString::number(codigo), false, filial, status);
+        if (!status.isEmpty()) return false;
+        TReg_ESTCAD r;
+        produto.Get_Reg_ESTCAD(r);
+        tipos.Consultar(filial, r.TipoProduto, status, false);
+        if (!status.isEmpty()) return false;
+        TReg_ESTTDP tipo;
+        tipos.Get_Registro(tipo);
+        if (tipo.ControlarLotes) return true;
+        aux.Load_LigacoesProduto(codigo, 1, status);
+        return status.isEmpty() && temSubstanciaControlada(aux, codigo);
     });
 }

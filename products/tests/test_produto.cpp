@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
 #include "testing/TestEnvironment.h"
@@ -281,4 +284,89 @@ TEST_F(Produto, SmallQuestions) {
     EXPECT_EQ(produto.UltimoPrecoCompra(), Currency::fromRaw(30500));
     EXPECT_EQ(produto.Get_Qtde_EstoqueDB("100", 0, r), 0);
     EXPECT_EQ(produto.Get_Qtde_EstoqueDB("100", 3, r), 0);
+}
+
+TEST_F(Produto, BranchDataChecks) {
+    TClass_Produto produto(1);
+    QString status;
+    produto.Consultar("100", false, 1, status);
+    TReg_ESTCAD base;
+    produto.Get_Reg_ESTCAD(base);
+    base.IdPIS = base.IdCOFINS = 1;
+    const int anoServidor = mrqtest::queryValue("select year(now())").toInt();
+    const QString velho = QString("06/%1").arg(anoServidor - 11);
+    struct Caso {
+        const char* nome;
+        std::function<void(TReg_ESTCAD&)> muda;
+        QString esperado;
+        const char* campo;
+    };
+    const std::vector<Caso> casos = {
+        {"valid", [](TReg_ESTCAD&) {}, "", ""},
+        {"no substance", [](TReg_ESTCAD& r) { r.QtdeSubstancias = 0; },
+         "Para ser possível concluir a alteração de algum produto, informe pelo menos 1 substância",
+         "SUBSTANCIA"},
+        {"curve", [](TReg_ESTCAD& r) { r.CurvaABC = "E"; },
+         "Curva ABC está inválida, deve estar entre A,B,C ou D", "CAD_CURVA_ABC"},
+        {"month 13", [](TReg_ESTCAD& r) { r.DataVecto = "13/2030"; },
+         "Data de vencimento 13/2030 informada está inválida. Informe MM/AAAA (mes/ano)", "CAD_DATA_VECTO"},
+        {"too old", [&](TReg_ESTCAD& r) { r.DataVecto = velho; },
+         "Data de vencimento " + velho + " informada está retrocedendo mais de 10 anos.", "CAD_DATA_VECTO"},
+        {"empty expiry", [](TReg_ESTCAD& r) { r.DataVecto = ""; }, "", ""},
+        {"last purchase", [](TReg_ESTCAD& r) { r.DtUltCpr = "31/02/2024"; },
+         "Data referente a última compra está inválida", "CAD_DT_ULT_CPR"},
+        {"consumer price", [](TReg_ESTCAD& r) { r.PConsumo = Currency(); },
+         "Preço de Venda não pode ser zero ou negativo", "CAD_PCONSUMO"},
+        {"factory and consumer", [](TReg_ESTCAD& r) { r.PConsumo = r.PFabrica = Currency(); },
+         "Preço de Venda não pode ser zero ou negativo", "CAD_PCONSUMO"},
+        {"factory", [](TReg_ESTCAD& r) { r.PFabrica = Currency(); },
+         "Preço de Fábrica não pode ser zero ou negativo ", "CAD_PFABRICA"},
+        {"prices skipped", [](TReg_ESTCAD& r) { r.PConsumo = Currency(), r.QtdeSubstancias = -999999; }, "",
+         ""},
+        {"PIS", [](TReg_ESTCAD& r) { r.IdPIS = 0; }, "Falta Informar Código do PIS", "CAD_ID_PIS"},
+        {"COFINS", [](TReg_ESTCAD& r) { r.IdCOFINS = 0; }, "Falta Informar Código do COFINS",
+         "CAD_ID_COFINS"},
+    };
+    for (const Caso& c : casos) {
+        TReg_ESTCAD r = base;
+        c.muda(r);
+        produto.Valida_Informacao_(r, status);
+        EXPECT_EQ(status, c.esperado) << c.nome;
+        if (*c.campo) EXPECT_EQ(produto.CampoValidacao(), c.campo) << c.nome;
+    }
+    // A registry with letters, for a type that requires it.
+    mrqtest::execSql("update esttdp set tdp_exigir_ms = '1' where tdp_tipo_produto = 1");
+    TReg_ESTCAD r = base;
+    r.RegMS = "12345A";
+    produto.Valida_Informacao_(r, status);
+    EXPECT_EQ(status, "Registro do produto no Ministério da Saúde deve conter somente números");
+    r.RegMS = "8888888888888";
+    produto.Valida_Informacao_(r, status);
+    EXPECT_EQ(status, "");
+}
+
+TEST_F(Produto, LotControlAndRegistryRules) {
+    mrqtest::clearTables({"tdppar", "estaux"});
+    mrqtest::execSql(
+        "insert into tdppar (tdp_fg, tdp_tipo_produto, tdp_controlar_lotes, tdp_exigir_ms) values"
+        " (1, 1, '1', '0'), (2, 1, '0', '1');"
+        "insert into estaux (aux_auxiliar, aux_gerar_info_sngpc) values (1, '0'), (2, '1');");
+    TClass_Produto produto(2);
+    EXPECT_TRUE(produto.ProdutoControlaLote(1, 100));   // the type controls lots in branch 1
+    EXPECT_FALSE(produto.ProdutoControlaLote(2, 100));  // substance 2 is reported but not principal
+    EXPECT_FALSE(produto.ProdutoControlaLote(1, 999));  // no product
+    EXPECT_FALSE(produto.Can_ProcessPsicoBy_SubstanciaControlada_Produto(100));
+    EXPECT_FALSE(produto.ExigirRegMS(1, 100));
+    EXPECT_TRUE(produto.ExigirRegMS(2, 100));
+    mrqtest::execSql("update ligaux set aux_is_principal = '1' where aux_codigo = 100 and aux_auxiliar = 2");
+    EXPECT_TRUE(produto.Can_ProcessPsicoBy_SubstanciaControlada_Produto(100));
+    EXPECT_TRUE(produto.ProdutoControlaLote(2, 100));
+    EXPECT_TRUE(produto.ExigirRegMS(1, 100));
+    // The caller's loaded product is left as it was.
+    QString status;
+    produto.Consultar("300", false, 0, status);
+    produto.ProdutoControlaLote(1, 100);
+    TReg_ESTCAD r;
+    produto.Get_Reg_ESTCAD(r);
+    EXPECT_EQ(r.Descricao, "SEM TIPO");
 }
