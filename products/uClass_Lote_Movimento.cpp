@@ -39,6 +39,17 @@ QString tabelaItens(std::uint8_t baseOper) {
     }
 }
 
+// The filter of every movement of one note.
+void filtroNota(std::uint8_t base, std::int32_t fg, int tipo, const QString& serie, std::int64_t nota,
+                TReg_Filtro_LOTMOV& f) {
+    TClass_Lote::Init_Filtro_LOTMOV(f);
+    f.BaseOper = base;
+    f.Filiais = QString::number(fg);
+    f.Tipos = QString::number(tipo);
+    f.Series = serie;
+    f.Notas = QString::number(nota);
+}
+
 }  // namespace
 
 void TClass_Lote::Inserir_ESTLOT1_ByMovimento(int canal, const TReg_LOTMOV& m, QString& status) {
@@ -194,30 +205,16 @@ void TClass_Lote::Init_Filtro_LOTMOV(TReg_Filtro_LOTMOV& filtro) {
 }
 
 void TClass_Lote::Filtro_LOTMOV_ByNotaVenda(const TReg_ChaveVenda& nota, TReg_Filtro_LOTMOV& f) {
-    Init_Filtro_LOTMOV(f);
-    f.BaseOper = LOTMOV_VENDA;
-    f.Filiais = QString::number(nota.FG);
-    f.Tipos = QString::number(TClass_Venda::Get_NumTipo(nota.Operacao));
-    f.Series = nota.Serie;
-    f.Notas = QString::number(nota.Nota);
+    filtroNota(LOTMOV_VENDA, nota.FG, TClass_Venda::Get_NumTipo(nota.Operacao), nota.Serie, nota.Nota, f);
 }
 
 void TClass_Lote::Filtro_LOTMOV_ByNotaTransferencia(const TReg_ChaveTransf& nota, TReg_Filtro_LOTMOV& f) {
-    Init_Filtro_LOTMOV(f);
-    f.BaseOper = LOTMOV_TRANSFERENCIA;
-    f.Filiais = QString::number(nota.FG);
-    f.Tipos = QString::number(TClass_Transferencia::Get_NumTipo(nota.Tipo));
-    f.Series = nota.Serie;
-    f.Notas = QString::number(nota.Nota);
+    filtroNota(LOTMOV_TRANSFERENCIA, nota.FG, TClass_Transferencia::Get_NumTipo(nota.Tipo), nota.Serie,
+               nota.Nota, f);
 }
 
 void TClass_Lote::Filtro_LOTMOV_ByNotaCompra(const TReg_ChaveCompra& nota, TReg_Filtro_LOTMOV& f) {
-    Init_Filtro_LOTMOV(f);
-    f.BaseOper = LOTMOV_COMPRA;
-    f.Filiais = QString::number(nota.FG);
-    f.Tipos = QString::number(TClass_Compra::Get_NumTipo(nota.Tipo));
-    f.Series = nota.Serie;
-    f.Notas = QString::number(nota.Nota);
+    filtroNota(LOTMOV_COMPRA, nota.FG, TClass_Compra::Get_NumTipo(nota.Tipo), nota.Serie, nota.Nota, f);
     f.Fornecedores = QString::number(nota.Fornecedor);
 }
 

@@ -383,3 +383,61 @@ TEST_F(Estoque, CostRules) {
         EXPECT_EQ(res.CustoContabilUnit, Currency::fromRaw(c.esperadoUnitContabil));
     }
 }
+
+TEST_F(Estoque, BonusEntryFromOwnBranchKeepsTheAverageCost) {
+    mrqtest::execSql(
+        "create table if not exists cpacdf (cdf_cod_forn int primary key, cdf_cnpj varchar(20),"
+        " cdf_situacao int not null default 0) engine=InnoDB;");
+    mrqtest::clearTables({"cpacdf", "scfemp"});
+    mrqtest::execSql(
+        "insert into scfemp (scf_fg, scf_cnpj) values (2, '11222333000262');"
+        "insert into cpacdf values (70, '11.222.333/0002-62', 0), (71, '99.888.777/0001-00', 0),"
+        " (72, '11.222.333/0002-62', 1);");
+    TClass_Produto produto(1);
+    EXPECT_TRUE(produto.ValidaFornBonificacao("70"));
+    EXPECT_FALSE(produto.ValidaFornBonificacao("71"));
+    EXPECT_FALSE(produto.ValidaFornBonificacao("72"));  // inactive supplier
+    EXPECT_FALSE(produto.ValidaFornBonificacao(" "));
+
+    struct Caso {
+        const char* fornecedor;
+        std::int32_t cfop;
+        double esperado;
+    };
+    // Stock 10 at 6.00, 2 units of bonus: kept from a group branch under 1910/2910, else at no cost.
+    for (const Caso& c :
+         {Caso{"70", 1910, 6.0}, Caso{"70", 2910, 6.0}, Caso{"70", 1403, 5.0}, Caso{"71", 1910, 5.0}}) {
+        TReg_CustoMedio v;
+        v.ValorUnitario = Currency::fromInteger(9);
+        v.CustoMedioAtual = 6;
+        v.QtdeEstoque = 10;
+        v.ItemValor1 = v.ItemValor2 = v.ItemValor3 = v.ChaveTipo4 = v.ItemValor5 = v.ItemValor6 =
+            Currency::fromInteger(-1);
+        v.Atualizar = 1;
+        QString status;
+        produto.SetValores_CustoMedio(v, status);
+        TReg_ESTRAZ r = registro(OperacaoEstoque::EntradaBonificacao, 1);
+        r.CliForn = c.fornecedor;
+        r.NatOper = c.cfop;
+        EXPECT_NEAR(produto.Calcular_Custos(2, r).CustoMedio, c.esperado, 1e-9)
+            << c.fornecedor << " " << c.cfop;
+    }
+}
+
+TEST_F(Estoque, OperationOfAStoredRowByTheShortKey) {
+    mrqtest::execSql(
+        "insert into estraz (raz_fg, raz_codigo, raz_data, raz_hora, raz_seq, raz_operacao,"
+        " raz_documento) values (1, 100, '2026-12-10', '14:25:36', '0114253600', 9, 'X'),"
+        " (1, 100, '2026-12-10', '14:25:37', '0114253600', 9, 'Y')");
+    TClass_Produto produto(1);
+    QString status;
+    // branch (4), product (6), date ddmmyy (6), three more digits, time hhnnss (6), sequence (10)
+    produto.Atualiza_OperacaoLancamento(
+        "0001000100101226000142536"
+        "0114253600",
+        "", "", OperacaoEstoque::Perdas, "", status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat(raz_documento, raz_operacao) from estraz order by raz_hora"),
+        QStringList({"X14", "Y9"}));
+}
