@@ -5,6 +5,7 @@
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
+#include "masterdata/uClass_NSUKV7.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -262,4 +263,54 @@ void TClass_Patrimonio::CanUseImobilizado(QString& status) {
     status = Get_Parametrizacao(181) == QLatin1String("0")
                  ? QStringLiteral("Usuário sem acesso a manipular imobilizado.")
                  : QString();
+}
+
+void TClass_Patrimonio::Pendencia(const QString& codigo, QString& status) {
+    TClass_NSU_KV7 kv7(3);
+    QString s;
+    kv7.AddPendence(20, {QStringLiteral("cad_codigo=") + codigo}, s);
+    status = s.isEmpty() ? QString() : QStringLiteral("Erro ao gerar pendência para KV7: ") + s;
+}
+
+void TClass_Patrimonio::Gravar_PATMOV(const TReg_PATMOV& m, QString& status) {
+    Protege(QStringLiteral("Gravar_PATMOV"), [&] {
+        status = Status::kErroDefault;
+        const int c = Canal();
+        Envia_SQL(QStringLiteral(
+            "insert into patmov (mov_codigo, mov_tipo_mov, mov_destinatario, mov_nota, mov_serie,"
+            " mov_data, mov_motivo, mov_valor) values (:mov_codigo, :mov_tipo_mov,"
+            " :mov_destinatario, :mov_nota, :mov_serie, :mov_data, :mov_motivo, :mov_valor)"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(m.Codigo));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.TipoMov));
+        Instr_SQL(c, 0, SQL_TEXTO, m.Destinatario);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.Nota));
+        Instr_SQL(c, 0, SQL_TEXTO, m.Serie);
+        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(m.Data));
+        Instr_SQL(c, 0, SQL_TEXTO, m.Motivo);
+        Instr_SQL(c, 0, SQL_DECIMAL, m.Valor.toString(4));
+        Exec_SQL(c, EXEC_EXECUTAR);
+        Pendencia(QString::number(m.Codigo), status);
+    });
+}
+
+void TClass_Patrimonio::Excluir_PATMOV(const QString& codigo, QString& status) {
+    Protege(QStringLiteral("Excluir_PATMOV"), [&] {
+        status = Status::kErroDefault;
+        enviaCodigo(Canal(), QStringLiteral("delete from patmov where mov_codigo = :mov_codigo"), codigo);
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        Pendencia(codigo, status);
+    });
+}
+
+void TClass_Patrimonio::Transferir_Patrimonio(const QString& codigo, const QString& filial, QString& status) {
+    Protege(QStringLiteral("Transferir_Patrimonio"), [&] {
+        if (codigo.trimmed().isEmpty()) return;
+        status = Status::kErroDefault;
+        const int c = Canal();
+        Envia_SQL(QStringLiteral("update patcad set cad_filial = :cad_filial where cad_codigo = :codigo"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(InteiroEstrito(filial)));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
+        Exec_SQL(c, EXEC_EXECUTAR);
+        Pendencia(codigo, status);
+    });
 }

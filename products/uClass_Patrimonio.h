@@ -92,11 +92,17 @@ public:
     bool isPatrimonioAlreadyLancado(const QString& codigo);
     bool hasQtdeLancada(const QString& codigo);
 
+    // Each write queues a pendency of the KV7 integration for the asset.
+    void Gravar_PATMOV(const TReg_PATMOV& movimento, QString& status);
+    void Excluir_PATMOV(const QString& codigo, QString& status);
+    // An empty code changes nothing.
+    void Transferir_Patrimonio(const QString& codigo, const QString& filial, QString& status);
     void SetItemForaEstabalecimento(std::int32_t codigo, bool fora, QString& status);
     // "" when the logged user may handle fixed assets (host parameter 181 not "0").
     static void CanUseImobilizado(QString& status);
 
 private:
+    static void Pendencia(const QString& codigo, QString& status);
     // True when the statement already sent finds a non-cancelled note; with the stock test, only
     // while some branch holds stock of the asset.
     bool AchouNotaValida(const QString& codigo, bool testaEstoque);

@@ -230,6 +230,38 @@ TEST_F(Produto, FixedAssetOfGroup15) {
         "update patveic set veic_ano_modelo = '0';"
         "alter table patveic modify veic_ano_modelo int not null default 0");
 
+    // Moves of the asset, each with its pendency for the integration.
+    mrqtest::clearTables({"nsu_to_key", "nsu_pendence"});
+    TReg_PATMOV mov;
+    mov.Codigo = 200;
+    mov.TipoMov = 2;
+    mov.Destinatario = "0001 0002";
+    mov.Nota = 88;
+    mov.Serie = "1";
+    mov.Data = QDate(2026, 12, 10);
+    mov.Motivo = "OUTRAS SAIDAS NÃO ESPECIFICADAS ATIVO IMOBILIZADO";
+    mov.Valor = Currency::fromRaw(4505000);
+    patrimonio.Gravar_PATMOV(mov, status);
+    EXPECT_EQ(status, "");
+    TReg_PATCAD pat;
+    patrimonio.Consultar_PATCAD("200", status);
+    patrimonio.Get_Reg_PATCAD(pat);
+    EXPECT_EQ(pat.Movimento.Motivo, mov.Motivo);
+    EXPECT_EQ(pat.Movimento.Data, mov.Data);
+    EXPECT_EQ(pat.Movimento.Valor, mov.Valor);
+    patrimonio.Transferir_Patrimonio("200", "3", status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(mrqtest::queryValue("select cad_filial from patcad where cad_codigo = 200"), "3");
+    status = "as set";
+    patrimonio.Transferir_Patrimonio("", "2", status);
+    EXPECT_EQ(status, "as set");
+    patrimonio.Excluir_PATMOV("200", status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from patmov"), "0");
+    // One key, one NSU and one pendency, whatever the number of moves.
+    EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', count(*), min(np_operation)) from nsu_pendence"),
+              "1|1021");
+
     patrimonio.SetItemForaEstabalecimento(200, false, status);
     EXPECT_EQ(status, "");
     EXPECT_EQ(mrqtest::queryValue("select cad_fora_estabelecimento from patcad where cad_codigo = 200"), "0");
