@@ -265,6 +265,10 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
     // The stored costs serve this one posting: a later posting on the same object must not
     // write them again.
     const TReg_CustoMedio custos = custoMedio_;
+    struct Consome {
+        TReg_CustoMedio& valores;
+        ~Consome() { valores.Atualizar = 0; }
+    } consome{custoMedio_};
     custoMedio_.Atualizar = 0;
     try {
         status = Status::kErroDefault;
@@ -362,7 +366,6 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         }
 
         custoMedio_ = custos;
-        custoMedio_.Atualizar = custos.Atualizar;
         for (int tentativa = 1;; ++tentativa) {
             passo = 8;
             if (tentativa > 2)
@@ -400,8 +403,6 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
             Gravar_AlterarDetalhe(registroAtual, r.FG, status);
             if (!status.isEmpty()) return;
         }
-        custoMedio_.Atualizar = 0;
-
         passo = 31;
         QString saldo;
         Lanca_ESTSLD(r.FG, r.Codigo, static_cast<std::int16_t>(r.Data.date().year()),
@@ -417,10 +418,8 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
             2, {QStringLiteral("cad_fg=\"%1\"").arg(r.FG), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)},
             true, statusMD5);
     } catch (const Exception& e) {
-        custoMedio_.Atualizar = 0;
         Raise_Erro(QStringLiteral("Processar_Estoque-%1").arg(passo), e);
     } catch (const std::exception& e) {
-        custoMedio_.Atualizar = 0;
         Raise_Erro(QStringLiteral("Processar_Estoque-%1").arg(passo), e);
     }
 }

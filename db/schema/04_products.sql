@@ -98,7 +98,7 @@ create table estcad2 (
   cad_fg int not null,
   cad_codigo int not null,
   cad_atividade int null,
-  cad_cnae varchar(10) not null default '',
+  cad_cnae int null,
   primary key (cad_fg, cad_codigo)
 ) engine=InnoDB default charset=latin1;
 

@@ -325,8 +325,11 @@ TEST_F(Estoque, CustomerReturnCostsApplyToThatPostingOnly) {
                     " cad_custo_medio_contabil) from estcad1 where cad_fg = 1"),
               "10|11.0000000000|15.0000|11.0000000000");
 
-    // A later transfer on the same object leaves the costs alone.
+    // A later transfer on the same object leaves the costs alone, also after a refused return.
     mrqtest::execSql("update estcad1 set cad_custo_medio = 11.5");
+    produto.SetValores_CustoMedio(v, status);
+    EXPECT_EQ(posta(produto, 0, registro(OperacaoEstoque::DevolucaoVista, 1)),
+              "Falta informar QUANTIDADE - (Processar_Quantidade)");
     ASSERT_EQ(posta(produto, 1, registro(OperacaoEstoque::Transferencia, 0)), "");
     EXPECT_EQ(valor("select concat_ws('|', cad_qtde_estoque, cad_custo_medio) from estcad1 where cad_fg = 1"),
               "9|11.5000000000");
