@@ -79,6 +79,11 @@ TTributacaoProdutoCTRL::TTributacaoProdutoCTRL(int canal) : canal_(static_cast<s
     protege("Create", [&] { dao_ = std::make_unique<TTributacaoProdutoDAO>(canal); });
 }
 
+std::unique_ptr<TTributacaoProduto> TTributacaoProdutoCTRL::Retrieve_Produto(
+    const TKeyTributacaoProduto& chave, bool comRetido) {
+    return protege("Retrieve_Produto", [&] { return dao_->Retrieve_Produto(chave, comRetido); });
+}
+
 std::unique_ptr<TTributacaoFrete> TTributacaoProdutoCTRL::Search_Frete_Por_TipoNota(
     const TTributacaoFrete& frete) {
     return protege("Search_Frete_Por_TipoNota", [&] { return dao_->Search_Frete_Por_TipoNota(frete); });

@@ -12,6 +12,7 @@ class TTributacaoProdutoCTRL {
 public:
     explicit TTributacaoProdutoCTRL(int canal);
 
+    std::unique_ptr<TTributacaoProduto> Retrieve_Produto(const TKeyTributacaoProduto& chave, bool comRetido);
     std::unique_ptr<TTributacaoFrete> Search_Frete_Por_TipoNota(const TTributacaoFrete& frete);
     std::vector<std::unique_ptr<TTributacaoFrete>> Search_Frete(const TTributacaoFrete& frete);
     // The product's PIS/COFINS rates and CST on the filter's date, for its regime and operation.

@@ -24,6 +24,94 @@ decltype(auto) protege(const char* metodo, F&& corpo) {
 
 }  // namespace
 
+std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::Retrieve_Produto(
+    const TKeyTributacaoProduto& chave, bool comRetido) {
+    return protege("Retrieve_Produto", [&]() -> std::unique_ptr<TTributacaoProduto> {
+        const bool retido = comRetido && !chave.UFDestino.isEmpty();
+        if (retido) {
+            sql_ = QStringLiteral(
+                "select cad_codigo, cad_descricao, cad_apresentacao, cad_ncm, cad_cest, cad_cod_barra, "
+                "cad_origem_prod, trib.*, tribprodutoretido.* from tribproduto as trib  inner join estcad as "
+                "cad "
+                "on cad.cad_codigo = trib.trib_cod_produto left join tribprodutoretido on "
+                "tribprodutoretido.trib_cod_produto = cad.cad_codigo and tribprodutoretido.trib_fg = "
+                ":fg_left_join "
+                "where trib.trib_cod_produto = :produto and trib.trib_uf_destino = :uf and trib.trib_fg = "
+                ":fg");
+            Envia_SQL(sql_);
+            Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(chave.FG_LeftJoin));
+            Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(chave.Codigo_Produto));
+            Instr_SQL(canal_, 0, SQL_TEXTO, chave.UFDestino);
+            // The withheld values go with the chain-wide taxation row.
+            Instr_SQL(canal_, 0, SQL_INTEIRO, QStringLiteral("0"));
+        } else {
+            sql_ = QStringLiteral(
+                "select cad_codigo, cad_descricao, cad_apresentacao, cad_ncm, cad_cest, cad_cod_barra, "
+                "cad_origem_prod, trib.* from tribproduto as trib  inner join estcad as cad on "
+                "cad.cad_codigo = "
+                "trib.trib_cod_produto where trib_cod_produto = :produto and trib_uf_destino = :uf and "
+                "trib_fg = :fg");
+            Envia_SQL(sql_);
+            Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(chave.Codigo_Produto));
+            Instr_SQL(canal_, 0, SQL_TEXTO, chave.UFDestino);
+            Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(chave.FG));
+        }
+        Exec_SQL(canal_, EXEC_ABRIR);
+        if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
+        return TableToProdutos(retido);
+    });
+}
+
+std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::TableToProdutos(bool comRetido) {
+    return protege("TableToProdutos", [&] {
+        const auto inteiro = [this](const char* coluna, int padrao) {
+            return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
+        };
+        const auto taxa = [this](const char* coluna) {
+            return Currency::fromDbText(Ret_Parametro(canal_, QString::fromLatin1(coluna)));
+        };
+        const auto texto = [this](const char* coluna) {
+            return LeituraCampos::Texto(canal_, QString::fromLatin1(coluna));
+        };
+        auto t = std::make_unique<TTributacaoProduto>();
+        t->Chave->Codigo_Produto = inteiro("cad_codigo", 0);
+        t->Chave->UFDestino = texto("trib_uf_destino");
+        t->Chave->FG = inteiro("trib_fg", 0);
+        t->AliquotaICMS = taxa("trib_aliq_icms");
+        t->FundoPobreza = taxa("trib_fundo_probreza");
+        t->TipoTributacao = static_cast<std::uint8_t>(inteiro("trib_tipo_tributacao", 5));
+        t->PMC = taxa("trib_pmc");
+        t->MVA = taxa("trib_mva");
+        t->Descricao = (texto("cad_descricao") + QLatin1Char(' ') + texto("cad_apresentacao")).left(255);
+        t->NCM = texto("cad_ncm");
+        t->CEST = texto("cad_cest");
+        t->PercReducaoBCICMSST = taxa("trib_perc_red_bc_icms_st");
+        t->CodBeneficio = texto("trib_cod_beneficio");
+        t->AliquotaICMSDesonerado = taxa("trib_aliq_icms_desonerado");
+        t->FundoPobrezaDesonerado = taxa("trib_fundo_probreza_desonerado");
+        t->AliquotaISS = taxa("trib_aliq_iss");
+        t->AliquotaECF = taxa("trib_aliq_ecf");
+        t->PercReducaoBCICMS = taxa("trib_perc_red_bc_icms");
+        t->ISSNatureza = inteiro("trib_iss_natureza", 0);
+        t->ISSAtividade = texto("trib_iss_atividade");
+        t->ISSCnae = texto("trib_iss_cnae");
+        t->ISSCodMunicipio = texto("trib_iss_cod_mun");
+        t->UsuarioAlteracao = texto("trib_alteracao_usuario");
+        t->DataAlteracao = DateUtil::dataHoraDeTexto(texto("trib_alteracao"));
+        t->CodBarra = texto("cad_cod_barra");
+        t->OrigemMercadoria = inteiro("cad_origem_prod", 0);
+        if (comRetido) {
+            t->BCICMSRet = taxa("trib_bc_icms_ret");
+            t->VlrICMSRet = taxa("trib_vlr_icms_ret");
+            t->VlrICMSSubst = taxa("trib_vlr_icms_subst");
+            t->BCFCPRet = taxa("trib_bc_fcp_ret");
+            t->VlrFCPRet = taxa("trib_vlr_fcp_ret");
+        }
+        t->PercICMSIsencaoParcial = taxa("trib_perc_icms_isencao_parcial");
+        return t;
+    });
+}
+
 std::unique_ptr<TTributacaoFrete> TTributacaoProdutoDAO::TableToFrete() {
     auto f = std::make_unique<TTributacaoFrete>();
     f->TipoNota = static_cast<std::uint8_t>(LeituraCampos::Inteiro(canal_, QStringLiteral("icm_tipo_nota")));

@@ -1,6 +1,6 @@
 #pragma once
-// Reads the taxation of products: freight flags per note type (paricm5) and the PIS/COFINS
-// taxation of a product on a date (tribprodutopiscofins).
+// Reads the taxation of products (tribproduto with estcad and tribprodutoretido), freight flags per note type
+// (paricm5) and the PIS/COFINS taxation of a product on a date (tribprodutopiscofins).
 
 #include <QDate>
 #include <QString>
@@ -14,6 +14,9 @@ class TTributacaoProdutoDAO {
 public:
     explicit TTributacaoProdutoDAO(int canal) : canal_(static_cast<std::uint8_t>(canal)) {}
 
+    // The product's taxation row for the key's state and branch; with `comRetido` and a state, the
+    // chain-wide row with the withheld-ST values of the key's FG_LeftJoin branch.
+    std::unique_ptr<TTributacaoProduto> Retrieve_Produto(const TKeyTributacaoProduto& chave, bool comRetido);
     std::unique_ptr<TTributacaoFrete> Search_Frete_Por_TipoNota(const TTributacaoFrete& frete);
     std::vector<std::unique_ptr<TTributacaoFrete>> Search_Frete();
     // The row of the latest start on or before the date.
@@ -22,6 +25,7 @@ public:
     const QString& UltimoSQL() const { return sql_; }
 
 private:
+    std::unique_ptr<TTributacaoProduto> TableToProdutos(bool comRetido);
     std::unique_ptr<TTributacaoFrete> TableToFrete();
     std::unique_ptr<TTributacaoPISCOFINS> TableToPISCOFINS();
 

@@ -467,3 +467,43 @@ create table tribprodutopiscofins (
   trib_usuario varchar(30) not null default '',
   primary key (trib_cod_produto, trib_ini_vigencia)
 ) engine=InnoDB default charset=latin1;
+
+-- Taxation of a product per destination state and branch (trib_fg 0 is the chain-wide row).
+create table tribproduto (
+  trib_cod_produto int not null,
+  trib_uf_destino char(2) not null default '',
+  trib_fg int not null default 0,
+  trib_aliq_icms decimal(9,4) not null default 0,
+  trib_fundo_probreza decimal(9,4) not null default 0,
+  trib_tipo_tributacao tinyint not null default 0,
+  trib_pmc decimal(15,4) not null default 0,
+  trib_mva decimal(9,4) not null default 0,
+  trib_perc_red_bc_icms_st decimal(9,4) not null default 0,
+  trib_cod_beneficio varchar(10) not null default '',
+  trib_aliq_icms_desonerado decimal(9,4) not null default 0,
+  trib_fundo_probreza_desonerado decimal(9,4) not null default 0,
+  trib_aliq_iss decimal(9,4) not null default 0,
+  trib_aliq_ecf decimal(9,4) not null default 0,
+  trib_perc_red_bc_icms decimal(9,4) not null default 0,
+  trib_iss_natureza int null,
+  trib_iss_atividade varchar(10) not null default '',
+  trib_iss_cnae varchar(10) not null default '',
+  trib_iss_cod_mun varchar(10) not null default '',
+  trib_alteracao_usuario varchar(30) not null default '',
+  trib_alteracao datetime null,
+  trib_perc_icms_isencao_parcial decimal(9,4) not null default 0,
+  primary key (trib_cod_produto, trib_uf_destino, trib_fg),
+  key ix_tribproduto_tipo (trib_cod_produto, trib_uf_destino, trib_tipo_tributacao)
+) engine=InnoDB default charset=latin1;
+
+-- ICMS-ST withheld on the last purchase of a product at a branch, per unit.
+create table tribprodutoretido (
+  trib_cod_produto int not null,
+  trib_fg int not null,
+  trib_bc_icms_ret decimal(15,4) not null default 0,
+  trib_vlr_icms_ret decimal(15,4) not null default 0,
+  trib_vlr_icms_subst decimal(15,4) not null default 0,
+  trib_bc_fcp_ret decimal(15,4) not null default 0,
+  trib_vlr_fcp_ret decimal(15,4) not null default 0,
+  primary key (trib_cod_produto, trib_fg)
+) engine=InnoDB default charset=latin1;

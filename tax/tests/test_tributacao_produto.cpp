@@ -114,10 +114,111 @@ class TributacaoProdutoBancoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        mrqtest::clearTables({"paricm5", "tribprodutopiscofins"});
+        mrqtest::clearTables(
+            {"paricm5", "tribprodutopiscofins", "tribproduto", "tribprodutoretido", "estcad"});
     }
     TTributacaoProdutoCTRL ctrl{2};
 };
+
+TEST_F(TributacaoProdutoBancoTest, TributacaoDoProdutoPorEstadoFilialERetido) {
+    mrqtest::execSql(
+        "insert into estcad (cad_codigo, cad_descricao, cad_apresentacao, cad_ncm, cad_cest, cad_cod_barra, "
+        "cad_origem_prod) values (100, 'DIPIRONA', '500MG CX 10', '30049099', '1300100', '7890000000017', "
+        "2)");
+    mrqtest::execSql(
+        "insert into tribproduto (trib_cod_produto, trib_uf_destino, trib_fg, trib_aliq_icms, "
+        "trib_fundo_probreza, trib_tipo_tributacao, trib_pmc, trib_mva, trib_perc_red_bc_icms_st, "
+        "trib_cod_beneficio, trib_aliq_icms_desonerado, trib_fundo_probreza_desonerado, trib_aliq_iss, "
+        "trib_aliq_ecf, trib_perc_red_bc_icms, trib_iss_natureza, trib_iss_atividade, trib_iss_cnae, "
+        "trib_iss_cod_mun, trib_alteracao_usuario, trib_alteracao, trib_perc_icms_isencao_parcial) values "
+        "(100, 'SP', 0, 18, 2, 1, 25.9, 33.5, 10, 'SP840001', 18, 2, 5, 17.5, 20, 3, '0107', '4771701', "
+        "'3550308', 'ANA', '2025-03-04 10:11:12', 40),"
+        "(100, 'SP', 5, 12, 0, 0, 0, 0, 0, '', 0, 0, 0, 0, 0, null, '', '', '', '', null, 0),"
+        "(100, 'RJ', 0, 20, 2, 8, 0, 0, 0, '', 0, 0, 0, 0, 0, null, '', '', '', '', null, 0)");
+    mrqtest::execSql("insert into tribprodutoretido values (100, 5, 10.5, 1.89, 0.5, 10.5, 0.21)");
+    struct Caso {
+        const char* nome;
+        int produto;
+        const char* uf;
+        int fg, fgJoin;
+        bool retido;
+        bool acha;
+        int fgLido;
+        const char* aliquota;
+        const char* vlrIcmsRet;
+    };
+    const Caso casos[] = {
+        {"linha da rede", 100, "SP", 0, 0, false, true, 0, "18", "0"},
+        {"linha da filial", 100, "SP", 5, 0, false, true, 5, "12", "0"},
+        // With the withheld values the taxation row is always the chain-wide one.
+        {"retido da filial 5", 100, "SP", 5, 5, true, true, 0, "18", "1.89"},
+        {"sem linha de retido", 100, "SP", 5, 7, true, true, 0, "18", "0"},
+        {"outro estado", 100, "RJ", 0, 5, true, true, 0, "20", "1.89"},
+        {"estado sem linha", 100, "MG", 0, 0, false, false, 0, "0", "0"},
+        {"filial sem linha", 100, "SP", 9, 0, false, false, 0, "0", "0"},
+        // An empty state uses the plain statement, with the key's own branch.
+        {"retido sem estado", 100, "", 0, 5, true, false, 0, "0", "0"},
+        {"outro produto", 200, "SP", 0, 0, false, false, 0, "0", "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TKeyTributacaoProduto k;
+        k.Codigo_Produto = c.produto;
+        k.UFDestino = c.uf;
+        k.FG = c.fg;
+        k.FG_LeftJoin = c.fgJoin;
+        const auto t = ctrl.Retrieve_Produto(k, c.retido);
+        ASSERT_EQ(t != nullptr, c.acha);
+        if (!t) continue;
+        EXPECT_EQ(t->GetCodigoProduto(), c.produto);
+        EXPECT_EQ(t->Chave->UFDestino, c.uf);
+        EXPECT_EQ(t->Chave->FG, c.fgLido);
+        EXPECT_EQ(t->Chave->FG_LeftJoin, 0);
+        EXPECT_EQ(t->AliquotaICMS, C(c.aliquota));
+        EXPECT_EQ(t->VlrICMSRet, C(c.vlrIcmsRet));
+        EXPECT_EQ(t->Descricao, "DIPIRONA 500MG CX 10");
+        EXPECT_EQ(t->OrigemMercadoria, 2);
+    }
+
+    TKeyTributacaoProduto k;
+    k.Codigo_Produto = 100;
+    k.UFDestino = "SP";
+    k.FG_LeftJoin = 5;
+    const auto t = ctrl.Retrieve_Produto(k, true);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->FundoPobreza, C("2"));
+    EXPECT_EQ(t->TipoTributacao, 1);
+    EXPECT_EQ(t->PMC, C("25.9"));
+    EXPECT_EQ(t->MVA, C("33.5"));
+    EXPECT_EQ(t->PercReducaoBCICMSST, C("10"));
+    EXPECT_EQ(t->CodBeneficio, "SP840001");
+    EXPECT_EQ(t->AliquotaICMSDesonerado, C("18"));
+    EXPECT_EQ(t->FundoPobrezaDesonerado, C("2"));
+    EXPECT_EQ(t->AliquotaISS, C("5"));
+    EXPECT_EQ(t->AliquotaECF, C("17.5"));
+    EXPECT_EQ(t->PercReducaoBCICMS, C("20"));
+    EXPECT_EQ(t->ISSNatureza, 3);
+    EXPECT_EQ(t->ISSAtividade, "0107");
+    EXPECT_EQ(t->ISSCnae, "4771701");
+    EXPECT_EQ(t->ISSCodMunicipio, "3550308");
+    EXPECT_EQ(t->UsuarioAlteracao, "ANA");
+    EXPECT_EQ(t->DataAlteracao, QDateTime(QDate(2025, 3, 4), QTime(10, 11, 12)));
+    EXPECT_EQ(t->NCM, "30049099");
+    EXPECT_EQ(t->CEST, "1300100");
+    EXPECT_EQ(t->CodBarra, "7890000000017");
+    EXPECT_EQ(t->BCICMSRet, C("10.5"));
+    EXPECT_EQ(t->VlrICMSSubst, C("0.5"));
+    EXPECT_EQ(t->BCFCPRet, C("10.5"));
+    EXPECT_EQ(t->VlrFCPRet, C("0.21"));
+    EXPECT_EQ(t->PercICMSIsencaoParcial, C("40"));
+
+    // Null columns take their defaults: ISS nature 0, no change date.
+    k.FG = 5;
+    const auto f = ctrl.Retrieve_Produto(k, false);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ISSNatureza, 0);
+    EXPECT_FALSE(f->DataAlteracao.isValid());
+}
 
 TEST_F(TributacaoProdutoBancoTest, FretePorTipoDeNotaEListaCompleta) {
     mrqtest::execSql("insert into paricm5 values (0, 1), (7, 2), (8, 2)");
