@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tax/ProdutosDig.h"
+#include "tax/TributacaoProduto.h"
 
 namespace {
 
@@ -86,6 +87,76 @@ TEST(InfoExcluirICMS, CloneCopiaELimpaZera) {
     EXPECT_FALSE(info.Excluido);
     EXPECT_EQ(info.BasePISCOFINS, Currency());
     EXPECT_EQ(info.ValorICMSExcluido, Currency());
+}
+
+TEST(ProdutosDig, NovaLinhaTemOsDezenoveLancamentosESemTributacao) {
+    TProdutos_Dig linha;
+    EXPECT_EQ(linha.Tributacao, nullptr);
+    ASSERT_TRUE(linha.NotaImposto);
+    int presentes = 0;
+    linha.NotaImposto->ParaCadaSlot([&](const auto& slot) { presentes += slot ? 1 : 0; });
+    EXPECT_EQ(presentes, 19);
+    ASSERT_TRUE(linha.InfoExcluirICMS);
+    EXPECT_FALSE(linha.InfoExcluirICMS->Excluido);
+    EXPECT_EQ(linha.InfoProduto.SeqItemOrigem, -1);
+    EXPECT_EQ(linha.Clone()->Tributacao, nullptr);
+}
+
+TEST(ProdutosDig, CloneGuardaProdutoDadosTributacaoELancamentosSemPartilhar) {
+    TProdutos_Dig linha;
+    linha.Produto.Codigo = "4711";
+    linha.Produto.Descricao = "DIPIRONA";
+    linha.InfoProduto.Quantidade = 3;
+    linha.InfoProduto.ValorUnitario = C("10.5");
+    linha.InfoProduto.Lotes = QString(68, u'L');
+    auto trib = std::make_unique<TTributacaoProduto>();
+    trib->Chave->Codigo_Produto = 4711;
+    trib->AliquotaICMS = C("18");
+    linha.Tributacao = std::move(trib);
+    linha.NotaImposto->ICMS->lct_valor_icms = C("18");
+    linha.InfoExcluirICMS->ValorICMSExcluido = C("5.67");
+
+    const auto copia = linha.Clone();
+    // Changing the source afterwards leaves the copy as it was.
+    linha.Produto.Descricao = "OUTRO";
+    linha.InfoProduto.Quantidade = 9;
+    linha.Tributacao->AliquotaICMS = C("7");
+    linha.NotaImposto->ICMS->lct_valor_icms = C("7");
+    linha.InfoExcluirICMS->ValorICMSExcluido = C("1");
+
+    EXPECT_EQ(copia->Produto.Codigo, "4711");
+    EXPECT_EQ(copia->Produto.Descricao, "DIPIRONA");
+    EXPECT_EQ(copia->InfoProduto.Quantidade, 3);
+    EXPECT_EQ(copia->InfoProduto.Lotes, QString(68, u'L'));
+    ASSERT_TRUE(copia->Tributacao);
+    EXPECT_EQ(copia->Tributacao->GetCodigoProduto(), 4711);
+    EXPECT_EQ(copia->Tributacao->AliquotaICMS, C("18"));
+    EXPECT_NE(copia->NotaImposto->ICMS.get(), linha.NotaImposto->ICMS.get());
+    EXPECT_EQ(copia->NotaImposto->ICMS->lct_valor_icms, C("18"));
+    EXPECT_EQ(copia->InfoExcluirICMS->ValorICMSExcluido, C("5.67"));
+}
+
+TEST(ProdutosDig, ValorBrutoEBaseLiquidaComFreteDosExtras) {
+    struct Caso {
+        int qtde;
+        const char* unitario;
+        const char* desconto;
+        const char* frete;
+        const char* bruto;
+        const char* base;
+    };
+    const Caso casos[] = {{3, "10.5", "0", "0", "31.5", "31.5"},
+                          {2, "7.3333", "1.5", "2.25", "14.6666", "15.4166"},
+                          {0, "10", "0", "1", "0", "1"}};
+    for (const Caso& c : casos) {
+        TProdutos_Dig linha;
+        linha.InfoProduto.Quantidade = c.qtde;
+        linha.InfoProduto.ValorUnitario = C(c.unitario);
+        linha.InfoProduto.Desconto = C(c.desconto);
+        linha.NotaImposto->Extras->lct_vlr_frete = C(c.frete);
+        EXPECT_EQ(linha.ValorBruto(), C(c.bruto)) << c.unitario;
+        EXPECT_EQ(linha.BaseLiquida(), C(c.base)) << c.unitario;
+    }
 }
 
 }  // namespace
