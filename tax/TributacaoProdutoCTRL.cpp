@@ -126,3 +126,13 @@ std::unique_ptr<TTributacaoProdutoPISCOFINS> TTributacaoProdutoCTRL::Retrieve_PI
         return r;
     });
 }
+
+void TTributacaoProdutoCTRL::Search_NCMRegMS_Status(const TReg_ESTCAD& produto, const QString& uf,
+                                                    std::uint8_t tipoDocumento, bool controlado,
+                                                    bool substanciaControlada, bool controleSNGPC,
+                                                    std::uint8_t& status) {
+    protege("Search_NCMRegMS_Status", [&] {
+        dao_->Search_NCMRegMS_Status(produto, uf, tipoDocumento, controlado, substanciaControlada,
+                                     controleSNGPC, status);
+    });
+}

@@ -15,6 +15,9 @@ public:
     std::unique_ptr<TTributacaoProduto> Retrieve_Produto(const TKeyTributacaoProduto& chave, bool comRetido);
     std::unique_ptr<TTributacaoFrete> Search_Frete_Por_TipoNota(const TTributacaoFrete& frete);
     std::vector<std::unique_ptr<TTributacaoFrete>> Search_Frete(const TTributacaoFrete& frete);
+    void Search_NCMRegMS_Status(const TReg_ESTCAD& produto, const QString& uf, std::uint8_t tipoDocumento,
+                                bool controlado, bool substanciaControlada, bool controleSNGPC,
+                                std::uint8_t& status);
     // The product's PIS/COFINS rates and CST on the filter's date, for its regime and operation.
     std::unique_ptr<TTributacaoProdutoPISCOFINS> Retrieve_PISCOFINS(
         const TFiltroTributacaoProdutoPISCOFINS& filtro);

@@ -181,3 +181,45 @@ std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::TableToPISCOFINS() 
         return p;
     });
 }
+
+bool TTributacaoProdutoDAO::ufExige(const QString& uf, std::uint8_t tipoDocumento) {
+    static const char* const colunas[] = {"", " and ncm_nfe = 1", " and ncm_nfce = 1", " and ncm_sat_mfe = 1",
+                                          " and ncm_cupom_fiscal = 1"};
+    sql_ = QStringLiteral("select ncm_uf from ncmregmsuf where ncm_uf = :uf") +
+           QString::fromLatin1(tipoDocumento <= 4 ? colunas[tipoDocumento] : "");
+    Envia_SQL(sql_);
+    Instr_SQL(canal_, 1, SQL_TEXTO, uf);
+    Exec_SQL(canal_, EXEC_ABRIR);
+    if (Exec_SQL(canal_, EXEC_EOF)) return false;
+    const QString lido = Ret_Parametro(canal_, QStringLiteral("ncm_uf")).trimmed();
+    return !lido.isEmpty() && lido == uf;
+}
+
+void TTributacaoProdutoDAO::Search_NCMRegMS_Status(const TReg_ESTCAD& produto, const QString& uf,
+                                                   std::uint8_t tipoDocumento, bool controlado,
+                                                   bool substanciaControlada, bool controleSNGPC,
+                                                   std::uint8_t& status) {
+    protege("Search_NCMRegMS_Status", [&] {
+        status = 0;
+        const bool temRegistro = !produto.RegMS.isEmpty();
+        if (controlado || substanciaControlada) return;
+        if (controleSNGPC && temRegistro) return;
+        sql_ = QStringLiteral(
+            "select ncm_codigo from ncmregms where ncm_codigo = :ncmex or ncm_codigo = :ncm8 or ncm_codigo = "
+            ":ncm6 or ncm_codigo = :ncm4 order by ncm_codigo desc");
+        Envia_SQL(sql_);
+        Instr_SQL(canal_, 1, SQL_TEXTO, produto.NCM);
+        Instr_SQL(canal_, 0, SQL_TEXTO, produto.NCM.left(8));
+        Instr_SQL(canal_, 0, SQL_TEXTO, produto.NCM.left(6));
+        Instr_SQL(canal_, 0, SQL_TEXTO, produto.NCM.left(4));
+        Exec_SQL(canal_, EXEC_ABRIR);
+        if (Exec_SQL(canal_, EXEC_EOF)) return;
+        if (Ret_Parametro(canal_, QStringLiteral("ncm_codigo")).trimmed().isEmpty()) return;
+        status = controleSNGPC ? 3 : temRegistro ? 4 : 2;
+        // "99" is the row of all states.
+        const bool todos = tipoDocumento != 0 && ufExige(QStringLiteral("99"), tipoDocumento);
+        if (!todos) status = 0;
+        if (tipoDocumento == 0 || tipoDocumento > 4) return;
+        if (ufExige(uf, tipoDocumento)) status = 1;
+    });
+}

@@ -507,3 +507,19 @@ create table tribprodutoretido (
   trib_vlr_fcp_ret decimal(15,4) not null default 0,
   primary key (trib_cod_produto, trib_fg)
 ) engine=InnoDB default charset=latin1;
+
+-- NCM codes (4, 6 or 8 digits, or a whole NCM) of the medicine group of the NF-e.
+create table ncmregms (
+  ncm_codigo varchar(10) not null,
+  primary key (ncm_codigo)
+) engine=InnoDB default charset=latin1;
+
+-- States that demand lot, expiry and registry of the medicine group per document kind ("99" all).
+create table ncmregmsuf (
+  ncm_uf char(2) not null,
+  ncm_nfe int not null default 0,
+  ncm_nfce int not null default 0,
+  ncm_sat_mfe int not null default 0,
+  ncm_cupom_fiscal int not null default 0,
+  primary key (ncm_uf)
+) engine=InnoDB default charset=latin1;

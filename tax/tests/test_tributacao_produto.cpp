@@ -114,8 +114,8 @@ class TributacaoProdutoBancoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        mrqtest::clearTables(
-            {"paricm5", "tribprodutopiscofins", "tribproduto", "tribprodutoretido", "estcad"});
+        mrqtest::clearTables({"paricm5", "tribprodutopiscofins", "tribproduto", "tribprodutoretido", "estcad",
+                              "ncmregms", "ncmregmsuf"});
     }
     TTributacaoProdutoCTRL ctrl{2};
 };
@@ -218,6 +218,47 @@ TEST_F(TributacaoProdutoBancoTest, TributacaoDoProdutoPorEstadoFilialERetido) {
     ASSERT_TRUE(f);
     EXPECT_EQ(f->ISSNatureza, 0);
     EXPECT_FALSE(f->DataAlteracao.isValid());
+}
+
+TEST_F(TributacaoProdutoBancoTest, SituacaoDoNCMNoGrupoDeMedicamentos) {
+    mrqtest::execSql("insert into ncmregms values ('3004'), ('30049099')");
+    mrqtest::execSql(
+        "insert into ncmregmsuf values ('99', 1, 1, 0, 0), ('SP', 1, 0, 0, 0), ('MG', 0, 0, 1, 0)");
+    struct Caso {
+        const char* nome;
+        const char* ncm;
+        const char* registro;
+        const char* uf;
+        int documento;
+        bool controlado, substancia, sngpc;
+        int status;
+    };
+    const Caso casos[] = {
+        {"estado exige na NF-e", "30049099", "", "SP", 1, false, false, false, 1},
+        {"so a linha de todos", "30049099", "", "SP", 2, false, false, false, 2},
+        {"NCM achado pelos 4 digitos", "30041011", "", "RJ", 1, false, false, false, 2},
+        {"com registro", "30041011", "1234567890123", "RJ", 1, false, false, false, 4},
+        {"SNGPC sem registro", "30041011", "", "RJ", 1, false, false, true, 3},
+        {"SNGPC com registro", "30041011", "1234567890123", "SP", 1, false, false, true, 0},
+        {"controlado", "30049099", "", "SP", 1, true, false, false, 0},
+        {"substancia controlada", "30049099", "", "SP", 1, false, true, false, 0},
+        {"sem documento", "30049099", "", "SP", 0, false, false, false, 0},
+        {"estado sem a linha de todos", "30049099", "", "MG", 3, false, false, false, 1},
+        {"nenhum exige", "30049099", "", "SP", 4, false, false, false, 0},
+        {"documento desconhecido", "30049099", "", "SP", 5, false, false, false, 2},
+        {"NCM fora do grupo", "22021000", "", "SP", 1, false, false, false, 0},
+        {"NCM vazio", "", "", "SP", 1, false, false, false, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TReg_ESTCAD p;
+        p.NCM = c.ncm;
+        p.RegMS = c.registro;
+        std::uint8_t status = 99;
+        ctrl.Search_NCMRegMS_Status(p, c.uf, static_cast<std::uint8_t>(c.documento), c.controlado,
+                                    c.substancia, c.sngpc, status);
+        EXPECT_EQ(status, c.status);
+    }
 }
 
 TEST_F(TributacaoProdutoBancoTest, FretePorTipoDeNotaEListaCompleta) {
