@@ -208,6 +208,15 @@ Currency Arredonda_Casas(int casas, Currency valor, Desempate desempate) {
     return Currency::fromRaw(caber(valor.raw() < 0 ? -r : r));
 }
 
+QString Texto_DecimalCurto(Currency valor) {
+    QString t = valor.toString(4);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0')) t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
+    }
+    return t;
+}
+
 void PrintTo(const Currency& valor, std::ostream* os) {
     *os << valor.toString(4).toStdString();
 }

@@ -80,5 +80,8 @@ private:
 enum class Desempate { AfastaDoZero, Par };
 Currency Arredonda_Casas(int casas, Currency valor, Desempate desempate = Desempate::AfastaDoZero);
 
+// Shortest decimal text with "." and no group separator ("18", "17.5", "0.0125").
+QString Texto_DecimalCurto(Currency valor);
+
 // Test output shows the value with four decimals.
 void PrintTo(const Currency& valor, std::ostream* os);

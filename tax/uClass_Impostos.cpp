@@ -7,14 +7,6 @@
 
 namespace {
 
-// Shortest decimal form with "." ("7", "12.5", "0.0125").
-QString numeroGeral(Currency v) {
-    QString t = v.toString(4);
-    while (t.endsWith(u'0')) t.chop(1);
-    if (t.endsWith(u'.')) t.chop(1);
-    return t;
-}
-
 template <std::size_t N>
 QString membros(const std::bitset<N>& conjunto) {
     QStringList lista;
@@ -128,11 +120,12 @@ QString TClass_Impostos::SQL_Lista_PARICM1(const TReg_Filtro_PARICM1& f, bool us
         sql += QStringLiteral(" and icm_tributacao in (%1)").arg(membros(f.tributacoesIncluidas));
     if (f.tributacoesExcluidas.any())
         sql += QStringLiteral(" and not icm_tributacao in (%1)").arg(membros(f.tributacoesExcluidas));
-    if (f.aliquota >= Currency()) sql += QStringLiteral(" and icm_aliquota = ") + numeroGeral(f.aliquota);
+    if (f.aliquota >= Currency())
+        sql += QStringLiteral(" and icm_aliquota = ") + Texto_DecimalCurto(f.aliquota);
     if (f.cst.any()) sql += QStringLiteral(" and icm_cst in (%1)").arg(membros(f.cst));
     if (f.csosn.any()) sql += QStringLiteral(" and icm_csosn in (%1)").arg(membros(f.csosn));
     if (usarReducao && f.reducao >= Currency())
-        sql += QStringLiteral(" and icm_reducao = ") + numeroGeral(f.reducao);
+        sql += QStringLiteral(" and icm_reducao = ") + Texto_DecimalCurto(f.reducao);
     if (usarOpcaoReduzir && f.opcaoReduzir >= 0)
         sql += QStringLiteral(" and icm_opcao_reduzir = %1").arg(f.opcaoReduzir);
     return sql + QStringLiteral(" order by icm_codigo");

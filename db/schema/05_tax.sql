@@ -523,3 +523,32 @@ create table ncmregmsuf (
   ncm_cupom_fiscal int not null default 0,
   primary key (ncm_uf)
 ) engine=InnoDB default charset=latin1;
+
+-- Alternative taxation: overrides of a product's taxation. icm_tributacao_origem 0 general row,
+-- 1 row by ICMS rate, 2 row of one product; icm_origemmercadoria 1 national, 2 imported, -1/null any.
+create table paricm3 (
+  icm_id int not null auto_increment,
+  icm_fg_origem int not null,
+  icm_uf_origem char(2) not null,
+  icm_uf_destino char(2) not null,
+  icm_tipo_contribuinte int not null default 0,
+  icm_cfop int not null,
+  icm_tipo_cfop int not null,
+  icm_origemmercadoria int null,
+  icm_tributacao_origem int not null default 0,
+  icm_codigo_produto int null,
+  icm_aliquota decimal(9,4) not null default 0,
+  icm_codigo_trib_novo int not null,
+  icm_tipotributacao tinyint not null default 0,
+  icm_aliq_icms decimal(9,4) not null default 0,
+  icm_fundo_pobreza decimal(9,4) not null default 0,
+  icm_perc_red_bc_icms decimal(9,4) not null default 0,
+  icm_deferimento_icms decimal(9,4) not null default 0,
+  icm_cod_beneficio varchar(10) not null default '',
+  icm_icms_desonerado decimal(9,4) not null default 0,
+  icm_fcp_desonerado decimal(9,4) not null default 0,
+  icm_perc_icms_isencao_parcial decimal(9,4) not null default 0,
+  primary key (icm_id),
+  key ix_paricm3_filtro (icm_fg_origem, icm_uf_origem, icm_uf_destino, icm_tipo_contribuinte, icm_cfop,
+                         icm_tipo_cfop, icm_tributacao_origem)
+) engine=InnoDB default charset=latin1;
