@@ -347,3 +347,43 @@ create table parcfop (
   cfop_piscofins tinyint not null default 0,
   primary key (cfop_id)
 ) engine=InnoDB default charset=latin1;
+
+-- Cities; the customer register reads the state of a customer's city from here.
+create table carcid (
+  cid_cidade int not null,
+  cid_nome varchar(60) not null default '',
+  cid_uf char(2) not null default '',
+  cid_ult_cod_bairro int not null default 0,
+  cid_cod_ibge int not null default 0,
+  cid_codigo_dfc int not null default 0,
+  cid_codigo_pais_ibge int not null default 1058,
+  cid_situacao tinyint not null default 0,
+  primary key (cid_cidade),
+  key carcid_nome (cid_nome, cid_uf)
+) engine=InnoDB default charset=latin1;
+
+-- Change trail of watched master-data fields, for the whole chain (ras_fg 0).
+create table scfrastro (
+  ras_key varchar(255) not null,
+  ras_fg int not null default 0,
+  ras_tipo_rastro varchar(9) not null,
+  ras_key_rastro varchar(255) not null,
+  ras_seq varchar(20) not null,
+  ras_data_alt date not null,
+  ras_timestamp int not null default 0,
+  ras_info_rastro varchar(255) not null default '',
+  ras_data_inicio date null,
+  primary key (ras_key),
+  key scfrastro_registro (ras_fg, ras_tipo_rastro, ras_key_rastro, ras_data_alt, ras_timestamp)
+) engine=InnoDB default charset=latin1;
+
+-- Operations pending for the accounting integration, one per NSU.
+create table nsu_pendence (
+  np_nsu decimal(24,0) not null,
+  np_operation int not null,
+  np_date date not null,
+  np_time time not null,
+  np_id_branch int not null default 0,
+  np_status int not null default 0,
+  primary key (np_nsu)
+) engine=InnoDB default charset=latin1;
