@@ -1,5 +1,6 @@
 #include "customers/ClienteCTRL.h"
 
+#include "customers/ProtegeCliente.h"
 #include "customers/uClass_Convenio.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
@@ -15,13 +16,7 @@ const QString kClasse = QStringLiteral("TClienteCTRL");
 
 template <typename F>
 decltype(auto) protege(const QString& metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(kClasse, metodo, e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(kClasse, metodo, e);
-    }
+    return clientes::protege(kClasse, metodo, std::forward<F>(corpo));
 }
 
 [[noreturn]] void falha(int codigo, const QString& mensagem) {

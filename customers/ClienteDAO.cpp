@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "customers/ClienteUtil.h"
+#include "customers/ProtegeCliente.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL.h"
@@ -16,13 +17,7 @@ const QString kClasse = QStringLiteral("TClienteDAO");
 
 template <typename F>
 decltype(auto) protege(const QString& metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(kClasse, metodo, e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(kClasse, metodo, e);
-    }
+    return clientes::protege(kClasse, metodo, std::forward<F>(corpo));
 }
 
 std::int64_t inteiro64(const QString& texto, std::int64_t padrao = 0) {
@@ -102,30 +97,40 @@ const QString kCpfSemMascara =
 
 TClienteDAO::TClienteDAO(int canal) : canal_(canal) {}
 
+QString TClienteDAO::SQL_Cliente(bool filtrado) {
+    // Filtered, only a customer with a live membership of an existing agreement, a known city and
+    // not anonymised is found; unfiltered, the stored customer as it is.
+    const QString juncao = filtrado ? QStringLiteral("inner") : QStringLiteral("left");
+    return QStringLiteral(
+               "select cadcli.*,  v_cadclidep.cadclidep,   clicnv.*,  "
+               "trim(substring(clicnv.cnv_observacao,1,255)) "
+               "as observacao1,   trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,   "
+               "v_clicnvdep.clicnvdep,  cliref.*,  clicnvbig.*,  paradm3.par_descricao_empresa,  cid_uf,  "
+               "cadcli2.*,  "
+               "zarivov_lgpd_clicnv.* from cadcli   %1 join clicnv on cadcli.cli_codigo=cnv_cliente  left "
+               "join "
+               "v_cadclidep on cadcli.cli_codigo=v_cadclidep.dep_cliente  left join v_clicnvdep on "
+               "cnv_cliente=v_clicnvdep.dep_cliente and cnv_empresa=dep_empresa  left join cliref on "
+               "cadcli.cli_codigo = ref_cliente  %1 join caremp on cnv_empresa = emp_empresa  %1 join carcid "
+               "on "
+               "cid_cidade = cli_cidade  left join clicnvbig on cadcli.cli_codigo = big_cliente and "
+               "cnv_empresa = "
+               "big_empresa  left join paradm3 on big_cod_adm = par_codigo_adm and big_id_empresa = "
+               "par_cod_empresa  "
+               "left join cadcli2 on cadcli2.cli_codigo = cadcli.cli_codigo  left join zarivov_lgpd_clicnv "
+               "on "
+               "cadcli.cli_codigo = lgpd_cliente and cnv_empresa = lgpd_empresa where "
+               "cadcli.cli_codigo=:codigo")
+               .arg(juncao) +
+           (filtrado ? QStringLiteral(" and cnv_situacao <> 9  and ifnull(cli_anonimizado,0) <> 1  group by "
+                                      "cnv_cliente, cnv_empresa order by cnv_cliente, cnv_empresa")
+                     : QStringLiteral(" order by cnv_cliente, cnv_empresa"));
+}
+
 std::unique_ptr<TCliente> TClienteDAO::Retrieve(const TKeyCliente& key) {
     return protege(QStringLiteral("Retrieve"), [&]() -> std::unique_ptr<TCliente> {
         const int c = canal_;
-        sql_ = QStringLiteral(
-            "select cadcli.*,  v_cadclidep.cadclidep,   clicnv.*,  "
-            "trim(substring(clicnv.cnv_observacao,1,255)) as "
-            "observacao1,   trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,   "
-            "v_clicnvdep.clicnvdep,  "
-            "cliref.*,  clicnvbig.*,  paradm3.par_descricao_empresa,  cid_uf,  cadcli2.*,  "
-            "zarivov_lgpd_clicnv.* "
-            "from cadcli   inner join clicnv on cadcli.cli_codigo=cnv_cliente  left join v_cadclidep on "
-            "cadcli.cli_codigo=v_cadclidep.dep_cliente  left join v_clicnvdep on "
-            "cnv_cliente=v_clicnvdep.dep_cliente "
-            "and cnv_empresa=dep_empresa  left join cliref on cadcli.cli_codigo = ref_cliente  inner join "
-            "caremp on "
-            "cnv_empresa = emp_empresa  inner join carcid on cid_cidade = cli_cidade  left join clicnvbig on "
-            "cadcli.cli_codigo = big_cliente and cnv_empresa = big_empresa  left join paradm3 on big_cod_adm "
-            "= "
-            "par_codigo_adm and big_id_empresa = par_cod_empresa  left join cadcli2 on cadcli2.cli_codigo = "
-            "cadcli.cli_codigo  left join zarivov_lgpd_clicnv on cadcli.cli_codigo = lgpd_cliente and "
-            "cnv_empresa = "
-            "lgpd_empresa where cadcli.cli_codigo=:codigo and cnv_situacao <> 9  and "
-            "ifnull(cli_anonimizado,0) <> 1  "
-            "group by cnv_cliente, cnv_empresa order by cnv_cliente, cnv_empresa");
+        sql_ = SQL_Cliente(true);
         Envia_SQL(sql_);
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(key.GetCodigo()));
         Exec_SQL(c, EXEC_ABRIR);

@@ -64,6 +64,7 @@ private:
     // The stored state of the customer by its key, whatever the situation of its memberships, its
     // city, agreement or anonymisation: what a save compares with.
     std::unique_ptr<TCliente> RetrieveAnterior(const TKeyCliente& key);
+    static QString SQL_Cliente(bool filtrado);
     void Loga(const QString& rotulo, const QString& antigo, const QString& novo);
 
     int canal_;

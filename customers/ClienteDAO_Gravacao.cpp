@@ -6,6 +6,7 @@
 #include <QList>
 
 #include "customers/ClienteDAO.h"
+#include "customers/ProtegeCliente.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL.h"
@@ -20,13 +21,7 @@ const QString kClasse = QStringLiteral("TClienteDAO");
 
 template <typename F>
 decltype(auto) protege(const QString& metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(kClasse, metodo, e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(kClasse, metodo, e);
-    }
+    return clientes::protege(kClasse, metodo, std::forward<F>(corpo));
 }
 
 // One column of an upsert: its parameter and kind, the new and the previous compared value, the
@@ -118,24 +113,7 @@ const T* procura(const TListaObjetos<T>& lista, Igual igual) {
 
 std::unique_ptr<TCliente> TClienteDAO::RetrieveAnterior(const TKeyCliente& key) {
     const int c = canal_;
-    sql_ = QStringLiteral(
-        "select cadcli.*,  v_cadclidep.cadclidep,   clicnv.*,  trim(substring(clicnv.cnv_observacao,1,255)) "
-        "as "
-        "observacao1,   trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,   "
-        "v_clicnvdep.clicnvdep,  "
-        "cliref.*,  clicnvbig.*,  paradm3.par_descricao_empresa,  cid_uf,  cadcli2.*,  zarivov_lgpd_clicnv.* "
-        "from cadcli   left join clicnv on cadcli.cli_codigo=cnv_cliente  left join v_cadclidep on "
-        "cadcli.cli_codigo=v_cadclidep.dep_cliente  left join v_clicnvdep on "
-        "cnv_cliente=v_clicnvdep.dep_cliente "
-        "and cnv_empresa=dep_empresa  left join cliref on cadcli.cli_codigo = ref_cliente  left join carcid "
-        "on "
-        "cid_cidade = cli_cidade  left join clicnvbig on cadcli.cli_codigo = big_cliente and cnv_empresa = "
-        "big_empresa  left join paradm3 on big_cod_adm = par_codigo_adm and big_id_empresa = par_cod_empresa "
-        " left "
-        "join cadcli2 on cadcli2.cli_codigo = cadcli.cli_codigo  left join zarivov_lgpd_clicnv on "
-        "cadcli.cli_codigo = lgpd_cliente and cnv_empresa = lgpd_empresa where cadcli.cli_codigo=:codigo "
-        "order by "
-        "cnv_cliente, cnv_empresa");
+    sql_ = SQL_Cliente(false);
     Envia_SQL(sql_);
     Instr_SQL(c, 1, SQL_INTEIRO, n(key.GetCodigo()));
     Exec_SQL(c, EXEC_ABRIR);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "customers/uClass_Convenio.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/LeituraCampos.h"
@@ -27,10 +28,6 @@ struct Leitor {
         return v.trimmed().isEmpty() ? Currency() : LeituraCampos::MoedaEstrita(v);
     }
 };
-
-Currency descontoOuAVista(Currency desconto, Currency aVista) {
-    return desconto == Currency::fromInteger(-5) ? aVista : desconto;
-}
 
 }  // namespace
 
@@ -139,8 +136,8 @@ void TClass_Cliente::Move_SQL_toRecord(int c, bool somenteChave) {
         r.cdc_desc_avista = l.mv("cdc_desc_avista");
         passo = 6;
         r.cdc_desc_aprazo = l.mv("cdc_desc_aprazo");
-        r.cdc_desc_cheque = descontoOuAVista(l.m("cdc_desc_cheque"), r.cdc_desc_avista);
-        r.cdc_desc_cartao = descontoOuAVista(l.m("cdc_desc_cartao"), r.cdc_desc_avista);
+        r.cdc_desc_cheque = Desconto_OuAVista(l.m("cdc_desc_cheque"), r.cdc_desc_avista);
+        r.cdc_desc_cartao = Desconto_OuAVista(l.m("cdc_desc_cartao"), r.cdc_desc_avista);
         r.cdc_dt_cadastro = l.t("cdc_dt_cadastro");
         r.cdc_dt_ult_compra = l.t("cdc_dt_ult_compra");
         r.cdc_spc = l.b("cdc_spc");

@@ -43,14 +43,13 @@ QString texto(int canal, const char* nome) {
     return coluna(canal, nome).left(255);
 }
 
-// A stored discount of exactly -5 means "the cash-sale discount applies".
-Currency descontoOuAVista(Currency desconto, Currency aVista) {
-    return desconto == Currency::fromInteger(-5) ? aVista : desconto;
-}
-
 constexpr int kTamanhoModalidade = 12;
 
 }  // namespace
+
+Currency Desconto_OuAVista(Currency desconto, Currency aVista) {
+    return desconto == Currency::fromInteger(-5) ? aVista : desconto;
+}
 
 TConjuntoFlags Decode_ConjuntoFlags(const QString& texto) {
     TConjuntoFlags conjunto;
@@ -147,8 +146,8 @@ void TClass_Convenio::Move_SQL_toRecord(int c) {
         r.emp_inscricao = texto(c, "emp_inscricao");
         r.emp_desc_vda_aprazo = moeda(c, "emp_desc_vda_aprazo");
         r.emp_desc_vda_avista = moeda(c, "emp_desc_vda_avista");
-        r.emp_desc_vda_cheque = descontoOuAVista(moeda(c, "emp_desc_vda_cheque"), r.emp_desc_vda_avista);
-        r.emp_desc_vda_cartao = descontoOuAVista(moeda(c, "emp_desc_vda_cartao"), r.emp_desc_vda_avista);
+        r.emp_desc_vda_cheque = Desconto_OuAVista(moeda(c, "emp_desc_vda_cheque"), r.emp_desc_vda_avista);
+        r.emp_desc_vda_cartao = Desconto_OuAVista(moeda(c, "emp_desc_vda_cartao"), r.emp_desc_vda_avista);
         r.emp_desc_empresa = moeda(c, "emp_desc_empresa");
         r.emp_ult_cod_cliente = inteiro64(c, "emp_ult_cod_cliente");
         r.emp_vencimento = inteiro(c, "emp_vencimento");

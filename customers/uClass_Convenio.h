@@ -144,5 +144,8 @@ private:
     std::unique_ptr<TAltera_Info_ClienteConvenio> alteraInfo_;
 };
 
+// A cheque or card discount stored as exactly -5 means that the cash-sale discount applies.
+Currency Desconto_OuAVista(Currency desconto, Currency aVista);
+
 // The set of a "0"/"1" flag text: character i (from 1) being "1" puts i - 1 in it, for 0 to 23.
 TConjuntoFlags Decode_ConjuntoFlags(const QString& texto);
