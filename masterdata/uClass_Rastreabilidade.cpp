@@ -108,12 +108,13 @@ void TClass_Rastreabilidade::InserirRastro(TReg_Rastro r, QString& status) {
         return;
     }
     Protege(QStringLiteral("InserirRastro"), [&] {
+        // The trail is one for the whole chain: the previous row is looked up where it was written.
+        if (!isRastroPorFilial(r.TipoRastro)) r.Filial = 0;
         const bool comInicio = Has_DataInicio();
         const QDate inicio = comInicio ? GetDataInicioInfo(r) : QDate();
         const QString tipoCampo = Get_TipoCampo(r.TipoRastro, r.Campo);
         const int segundos = Get_SegundosDoDia(r.DataHora);
         const QString seq = Gera_Sequencia();
-        r.Filial = 0;
         const QString chave = (QString::number(r.Filial) + QLatin1Char(';') + tipoCampo + QLatin1Char(';') +
                                r.Chave + QLatin1Char(';') + seq)
                                   .left(255);
