@@ -1,0 +1,217 @@
+// Transfer notes: item rows with their continuous-use follow-ups, item tax rows with the Simples
+// credit and the information code, and the loaded item list. Inside the caller's transaction.
+#include "documents/uClass_Transferencia.h"
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilTributacao.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+using T = TipoOperacaoTransf;
+
+constexpr int kBaseTransf = 2;
+
+// Left-filled with "0" and cut to the width, keeping the leftmost characters.
+QString peca(const QString& texto, int largura) {
+    return texto.rightJustified(largura, QLatin1Char('0')).left(largura);
+}
+
+bool isFidelidade(int numTipo) {
+    if (numTipo < 1 || numTipo > 15) return false;
+    const T tipo = TClass_Transferencia::Get_Oper_ByTipo(numTipo);
+    return tipo == T::Fidelidade || tipo == T::FidelidadeMod01 || tipo == T::FidelidadeNFe;
+}
+
+}  // namespace
+
+QString TClass_Transferencia::Get_ChaveFPC(const TReg_ESTLCT1t& capa, const TReg_ESTLCT2t& item,
+                                           const QDateTime& agora) const {
+    const QTime h = agora.time();
+    const QString base = peca(QString::number(h.minute()), 2) + peca(QString::number(h.second()), 3) +
+                         QString::number(h.msec()).rightJustified(2, QLatin1Char('0')).left(2) +
+                         peca(QString::number(item.Sequencia), 3);
+    if (!chaveLongaFPC_) return base;
+    return peca(QString::number(capa.FG), 4) + peca(capa.Empresa, 4) + peca(capa.Cliente, 10) +
+           peca(QString::number(item.Produto), 6) +
+           capa.DataEmissao.date().toString(QStringLiteral("ddMMyy")) + base;
+}
+
+void TClass_Transferencia::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1t& capa, const TReg_ESTLCT2t& item,
+                                                   QString& status) {
+    Protege(QStringLiteral("Lancar_ItensNota_Fiscal"), [&] {
+        status = Status::kErroDefault;
+        const int c = Canal();
+        QString sql = QStringLiteral("insert into estlct2t (lct_fg,lct_tipo,lct_nota,lct_seq,lct_codigo");
+        if (serieNaChave_) sql += QStringLiteral(",lct_serie");
+        sql += QStringLiteral(
+            ",lct_qtde,lct_vlr_total,lct_preco_venda,lct_cmv,lct_tipo_produto"
+            ",lct_laboratorio,lct_tributacao) values (:fg,:tipo,:nota,:seq,:codigo");
+        if (serieNaChave_) sql += QStringLiteral(",:serie_nf");
+        sql += QStringLiteral(",:qtde,:vlrtotal,:precovenda,:cmv,:tipoproduto,:laboratorio,:tributacao)");
+        Envia_SQL(sql);
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(capa.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(tipoAtual_));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Nota));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Sequencia));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Produto));
+        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, capa.Serie);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Quantidade));
+        Instr_SQL(c, 0, SQL_DECIMAL, item.ValorTotal.toString(2));
+        Instr_SQL(c, 0, SQL_DECIMAL, item.PrecoVenda.toString(2));
+        Instr_SQL(c, 0, SQL_DECIMAL, item.CMV.toString(2));
+        Instr_SQL(c, 0, SQL_DECIMAL, item.TipoProduto.toString(2));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Laboratorio));
+        Instr_SQL(c, 0, SQL_TEXTO, item.Tributacao);
+        Exec_SQL(c, EXEC_EXECUTAR);
+
+        if (Get_Parametrizacao(218) == QLatin1String("1")) {
+            // The pendency service of the integration is not part of this module yet: refuse
+            // rather than post a product the integration would never hear of.
+            status =
+                QStringLiteral("Erro ao gerar pendência para KV7: serviço de pendências KV7 indisponível");
+            return;
+        }
+
+        if (isFidelidade(tipoAtual_)) {
+            sql = QStringLiteral(
+                "insert into estfpc (fpc_fg,fpc_empresa,fpc_cod_cliente"
+                ",fpc_produto,fpc_dt_emissao,fpc_key,fpc_qtde,fpc_pconsumo"
+                ",fpc_vend,fpc_pedido,fpc_situacao,fpc_dt_termino,fpc_dosagem");
+            if (serieNaChave_) sql += QStringLiteral(",fpc_serie");
+            sql += QStringLiteral(
+                ") values (:fg,:empresa,:cliente,:produto,:dt_emissao,:key,:qtde,:pconsumo"
+                ",:vend,:pedido,:situacao,:dt_termino,:dosagem");
+            if (serieNaChave_) sql += QStringLiteral(",:serie");
+            sql += QStringLiteral(")");
+            Envia_SQL(sql);
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(capa.FG));
+            Instr_SQL(c, 0, SQL_INTEIRO, capa.Empresa);
+            Instr_SQL(c, 0, SQL_INTEIRO, capa.Cliente);
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Produto));
+            Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(capa.DataEmissao.date()));
+            Instr_SQL(c, 0, SQL_TEXTO, Get_ChaveFPC(capa, item, QDateTime::currentDateTime()));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Quantidade));
+            Instr_SQL(c, 0, SQL_DECIMAL, item.PrecoVenda.toString(2));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Vendedor));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Nota));
+            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("4"));
+            Instr_SQL(c, 0, SQL_NULO, QString());
+            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
+            if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, capa.Serie);
+            Exec_SQL(c, EXEC_EXECUTAR);
+        }
+        status.clear();
+    });
+}
+
+void TClass_Transferencia::Lancar_InfoImposto_Nota_Fiscal(const TReg_ESTLCT1t& capa,
+                                                          const TReg_ESTLCT3t& imposto, QString& status) {
+    Protege(QStringLiteral("Lancar_InfoImposto_Nota_Fiscal"), [&] {
+        status = Status::kErroDefault;
+        if (capa.FG != imposto.FG || capa.Tipo != imposto.Tipo || capa.Nota != imposto.Nota ||
+            capa.Serie != imposto.Serie) {
+            status = QStringLiteral("Registro Capa e Imposto não parecem se referir à mesma nota");
+            return;
+        }
+        const int c = Canal();
+        const QString tipo = QString::number(Get_NumTipo(imposto.Tipo));
+        QString sql = QStringLiteral(
+            "delete from estlct3t where lct_fg=:fg and lct_tipo=:tipo and lct_nota=:nota and lct_seq=:seq");
+        if (serieNaChave_) sql += QStringLiteral(" and lct_serie=:serie");
+        Envia_SQL(sql);
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(imposto.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, tipo);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Nota));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Sequencia));
+        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, imposto.Serie);
+        Exec_SQL(c, EXEC_EXECUTAR);
+
+        sql = QStringLiteral("insert into estlct3t (lct_fg, lct_tipo, lct_nota, lct_seq, ");
+        if (serieNaChave_) sql += QStringLiteral(" lct_serie, ");
+        sql += QStringLiteral(
+            "lct_cod_tributacao, lct_tipo_tributacao, lct_base_icms, lct_aliq_icms, lct_vlr_icms, "
+            "lct_base_st, "
+            "lct_vlr_st, lct_origem_merc, lct_cst, lct_cfop, lct_pis_base, lct_pis_aliq, lct_pis_cst, "
+            "lct_cofins_base, lct_cofins_aliq, lct_cofins_cst) values (:fg, :tipo, :nota, :seq, ");
+        if (serieNaChave_) sql += QStringLiteral(" :serie_nf, ");
+        sql += QStringLiteral(
+            ":cod_tributacao, :tipo_tributacao, :base_imcs, :aliq_icms, :vlr_icms, :base_st, :vlr_st, "
+            ":origem_merc,"
+            " :cst, :cfop, :pisbase, :pisaliq, :piscst, :cofbase, :cofaliq, :cofcst)");
+        Envia_SQL(sql);
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(imposto.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, tipo);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Nota));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Sequencia));
+        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, imposto.Serie);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.CodTributacao));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.TipoTributacao));
+        for (Currency v :
+             {imposto.BaseICMS, imposto.AliqICMS, imposto.ValorICMS, imposto.BaseST, imposto.ValorST})
+            Instr_SQL(c, 0, SQL_DECIMAL, v.toString(2));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.OrigemMercadoria));
+        Instr_SQL(c, 0, SQL_TEXTO, IndiceCST_To_Str(imposto.CST));
+        Instr_SQL(c, 0, SQL_TEXTO, imposto.CFOP);
+        Instr_SQL(c, 0, SQL_DECIMAL, imposto.BasePIS.toString(2));
+        Instr_SQL(c, 0, SQL_DECIMAL, imposto.AliqPIS.toString(4));
+        Instr_SQL(c, 0, SQL_TEXTO, Enum_To_Str(imposto.CSTPIS));
+        Instr_SQL(c, 0, SQL_DECIMAL, imposto.BaseCOFINS.toString(2));
+        Instr_SQL(c, 0, SQL_DECIMAL, imposto.AliqCOFINS.toString(4));
+        Instr_SQL(c, 0, SQL_TEXTO, Enum_To_Str(imposto.CSTCOFINS));
+        Exec_SQL(c, EXEC_EXECUTAR);
+
+        if (imposto.ValorCredSimples > Currency()) {
+            Envia_SQL(
+                QStringLiteral("insert into estlctcredsimples (lct_fg, lct_base_oper, lct_tipo, "
+                               "lct_cod_forn, lct_nota, lct_serie, "
+                               "lct_seq, lct_aliq_cred_simples, lct_vlr_cred_simples) values (:lct_fg, "
+                               ":lct_base_oper, :lct_tipo, "
+                               ":lct_cod_forn, :lct_nota, :lct_serie, :lct_seq, :lct_aliq_cred_simples, "
+                               ":lct_vlr_cred_simples)"));
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(imposto.FG));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(kBaseTransf));
+            Instr_SQL(c, 0, SQL_INTEIRO, tipo);
+            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Nota));
+            Instr_SQL(c, 0, SQL_TEXTO, imposto.Serie);
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Sequencia));
+            Instr_SQL(c, 0, SQL_DECIMAL, imposto.AliqCredSimples.toString(2));
+            Instr_SQL(c, 0, SQL_DECIMAL, imposto.ValorCredSimples.toString(2));
+            Exec_SQL(c, EXEC_EXECUTAR);
+        }
+
+        if (imposto.CodigoInformacao != 0) {
+            TReg_TRNINF2 info;
+            info.FG = imposto.FG;
+            info.Tipo = imposto.Tipo;
+            info.Nota = imposto.Nota;
+            info.Serie = imposto.Serie;
+            info.Sequencia = imposto.Sequencia;
+            info.Operacao = 0;
+            info.Info = QString::number(imposto.CodigoInformacao);
+            QString st;
+            Lancar_Info_TRNINF2(info, st);
+            if (!st.isEmpty()) {
+                status = st;
+                return;
+            }
+        }
+        status.clear();
+    });
+}
+
+void TClass_Transferencia::Get_Lista_Itens_Nota(int indice, TReg_ESTLCT2t& item, QString& status) {
+    Protege(QStringLiteral("Get_Lista_Itens_Nota"), [&] {
+        status = Status::kErroDefault;
+        if (!listaCarregada_) {
+            status = QStringLiteral("Falta informar Get_Lista_Itens_Transferencia - FLst=null");
+            return;
+        }
+        if (indice < 0 || indice >= static_cast<int>(itens_.size()))
+            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(indice));
+        item = itens_[static_cast<std::size_t>(indice)];
+        itemAtual_ = indice;
+        status.clear();
+    });
+}
