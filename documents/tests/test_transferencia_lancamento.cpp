@@ -1004,3 +1004,71 @@ TEST_F(TransferenciaLancamento, HeaderPendenciesByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransferenciaLancamento, NFeNumberReuseAndReservationReplies) {
+    TClass_Venda venda(1);
+    const int conexao = venda.Get_IdConexao();
+    ASSERT_GT(conexao, 0);
+    const struct {
+        const char* resposta;
+        int numero;
+        bool semReciclagem;
+    } reuso[] = {
+        {"NFE_NO", 0, false},
+        {"NFE_TO_RECYCLE:00123", 123, false},
+        {"NFE_TO_RECYCLE:", 0, false},
+        {"", 0, true},
+    };
+    for (const auto& k : reuso) {
+        servidor_->responder("get_ids.php", QString::fromLatin1(k.resposta));
+        bool sem = false;
+        EXPECT_EQ(venda.Get_NFeReciclada_WEB(5, " 1 ", sem), k.numero) << k.resposta;
+        EXPECT_EQ(sem, k.semReciclagem) << k.resposta;
+    }
+    servidor_->responder("get_ids.php", QStringLiteral(" quebrado "));
+    try {
+        bool sem = false;
+        venda.Get_NFeReciclada_WEB(5, "1", sem);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(
+            "\r\rOcorreu um erro ao tentar executar o sequenciamento PHP, quando tentava verificar "
+            "a existência de um número da nota fiscal eletrônica que possa ser reaproveitada.\r")));
+        EXPECT_TRUE(e.Message().endsWith("Entre em contato com a Quorvel.\r\r  - Erro: quebrado.\r"));
+    }
+
+    const struct {
+        const char* resposta;
+        bool semReciclagem;
+        bool travado;
+        const char* operacao;
+    } reserva[] = {
+        {"NFE_OK", false, false, "19"}, {"NFE_LOCK", false, true, "19"}, {"NFE_OK", true, false, "16"}};
+    for (const auto& k : reserva) {
+        servidor_->responder("get_ids.php", QString::fromLatin1(k.resposta));
+        EXPECT_EQ(venda.Reserva_NFe_WEB(5, 1234, " 1 ", k.semReciclagem), k.travado) << k.resposta;
+        const auto r = servidor_->requisicoes().last();
+        EXPECT_EQ(r.campo("idoperacao"), k.operacao);
+        EXPECT_EQ(r.campo("parametro1"), "1234");
+        EXPECT_EQ(r.campo("parametro2"), "1");
+        EXPECT_EQ(r.campo("parametro3"), QString::number(conexao));
+        EXPECT_EQ(r.campo("idfglogada"), "5") << "the branch of the note";
+    }
+    servidor_->responder("get_ids.php", QStringLiteral(" quebrado "));
+    try {
+        venda.Reserva_NFe_WEB(5, 1234, "1", false);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8(
+            "quando tentava obter o próximo número da nota fiscal eletrônica disponível para a filial.\r")));
+        EXPECT_TRUE(e.Message().endsWith("  - Erro:  quebrado .\r")) << "the reply untrimmed";
+    }
+    const auto pedidos = servidor_->requisicoes();
+    EXPECT_EQ(pedidos.first().campo("idoperacao"), "18");
+    EXPECT_EQ(pedidos.first().campo("parametro1"), "1");
+    EXPECT_EQ(pedidos.first().campo("parametro3"), QString::number(conexao));
+}
+
+}  // namespace
