@@ -222,6 +222,10 @@ public:
     // Follow-up key of an item posted at `agora`: minute 2, second 3, millisecond cut to 2, item 3;
     // with the long key switch preceded by branch 4, company 4, customer 10, product 6 and ddmmyy.
     QString Get_ChaveFPC(const TReg_ESTLCT1t& capa, const TReg_ESTLCT2t& item, const QDateTime& agora) const;
+    // Loads the items of a note (order 1 or by description: description and presentation; 2:
+    // product group, then description; otherwise the item sequence).
+    void Carregar_Lista_ItensNF(const TReg_ChaveTransf& chave, bool porDescricao, QString& status,
+                                int ordem = -1);
     int Get_QtdeItens() const { return static_cast<int>(itens_.size()); }
     void Get_Lista_Itens_Nota(int indice, TReg_ESTLCT2t& item, QString& status);
 

@@ -4,6 +4,7 @@
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilTributacao.h"
+#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -212,6 +213,83 @@ void TClass_Transferencia::Get_Lista_Itens_Nota(int indice, TReg_ESTLCT2t& item,
             throw Exception(QStringLiteral("List index out of bounds (%1)").arg(indice));
         item = itens_[static_cast<std::size_t>(indice)];
         itemAtual_ = indice;
+        status.clear();
+    });
+}
+
+namespace {
+
+const char* const kGruposPrincipais[] = {
+    "medicamentos", "perfumaria",   "psicotropicos", "conveniencia", "varejo",     "eticos",
+    "similares",    "genericos",    "manipulados",   "proprios",     "especial1",  "especial2",
+    "especial3",    "hospitalares", "servicos",      "imobilizados", "usoconsumo", "psicotropicosgenericos",
+    "combustiveis"};
+
+}  // namespace
+
+void TClass_Transferencia::Carregar_Lista_ItensNF(const TReg_ChaveTransf& chave, bool porDescricao,
+                                                  QString& status, int ordem) {
+    Protege(QStringLiteral("Carregar_Lista_ItensNF"), [&] {
+        status = Status::kErroDefault;
+        if (chave.FG < 1 || chave.Nota < 1) {
+            status = QStringLiteral("Falta informar FILIAL E/OU PEDIDO");
+            return;
+        }
+        Libera_Lista(itens_);
+        listaCarregada_ = true;
+        itemAtual_ = -1;
+
+        QString sql = QStringLiteral("select *,estcad.cad_descricao,estcad.cad_apresentacao ");
+        if (ordem == 2) {
+            sql += QStringLiteral(",(case ");
+            int grupo = 0;
+            for (const char* nome : kGruposPrincipais)
+                sql += QStringLiteral(" when tdp_grupo_principal in (%1) then '%2'")
+                           .arg(grupo++)
+                           .arg(QLatin1String(nome));
+            sql += QStringLiteral(" end) as grupoprinc ");
+        }
+        sql += QStringLiteral(" from estlct2t inner join estcad on estlct2t.lct_codigo=estcad.cad_codigo");
+        if (ordem == 2)
+            sql += QStringLiteral(" left join esttdp on esttdp.tdp_tipo_produto = estcad.cad_tipo_produto");
+        sql += QStringLiteral(" where lct_fg=:fg and lct_nota=:nf and lct_tipo=:tipo");
+        if (serieNaChave_) sql += QStringLiteral(" and lct_serie=:serie");
+        if ((ordem == -1 && porDescricao) || ordem == 1)
+            sql += QStringLiteral(" order by cad_descricao, cad_apresentacao");
+        else if (ordem == 2)
+            sql += QStringLiteral(" order by grupoprinc, estcad.cad_descricao, cad_apresentacao");
+        else
+            sql += QStringLiteral(" order by lct_seq, lct_nota");
+        Envia_SQL(sql);
+        const int c = Canal();
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Tipo)));
+        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        using namespace LeituraCampos;
+        while (!Exec_SQL(c, EXEC_EOF)) {
+            TReg_ESTLCT2t i;
+            i.FG = Inteiro(c, QStringLiteral("lct_fg"));
+            i.Nota = Inteiro(c, QStringLiteral("lct_nota"));
+            i.Tipo = Get_Oper_ByTipo(Inteiro(c, QStringLiteral("lct_tipo")));
+            i.Sequencia = Inteiro(c, QStringLiteral("lct_seq"));
+            i.Serie = Get_SerieLida(Ret_Parametro(c, QStringLiteral("lct_serie")));
+            i.Produto = Inteiro(c, QStringLiteral("lct_codigo"));
+            i.Quantidade = InteiroVazio(c, QStringLiteral("lct_qtde"));
+            i.ValorTotal = MoedaVazio(c, QStringLiteral("lct_vlr_total"));
+            i.PrecoVenda = MoedaVazio(c, QStringLiteral("lct_preco_venda"));
+            i.CMV = MoedaVazio(c, QStringLiteral("lct_cmv"));
+            i.TipoProduto = MoedaVazio(c, QStringLiteral("lct_tipo_produto"));
+            i.Laboratorio = InteiroVazio(c, QStringLiteral("lct_laboratorio"));
+            i.Tributacao = Get_TributacaoLida(Ret_Parametro(c, QStringLiteral("lct_tributacao")));
+            itens_.push_back(i);
+            Exec_SQL(c, EXEC_PROXIMO);
+        }
         status.clear();
     });
 }

@@ -1072,3 +1072,58 @@ TEST_F(TransferenciaLancamento, NFeNumberReuseAndReservationReplies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransferenciaLancamento, ItemListIsLoadedInTheAskedOrder) {
+    if (mrqtest::queryValue("show tables like 'estcad'") != "estcad") GTEST_SKIP() << "no product table yet";
+    mrqtest::clearTables({"estcad", "esttdp"});
+    mrqtest::execSql("insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1), (2, 0)");
+    mrqtest::execSql(
+        "insert into estcad (cad_codigo, cad_descricao, cad_apresentacao, cad_tipo_produto) values "
+        "(10, 'ZINCO', 'CX', 2), (11, 'AMPOLA', 'UN', 1), (12, 'BALA', 'PC', 9)");
+    TClass_Transferencia t(1);
+    QString st;
+    TReg_ESTLCT1t c = capa();
+    t.Lancar_CapaNota_Fiscal(c, st);
+    ASSERT_EQ(st, "");
+    for (auto [seq, prod] : {std::pair{1, 10}, {2, 11}, {3, 12}})
+        t.Lancar_ItensNota_Fiscal(c, item(seq, prod), st);
+
+    const struct {
+        bool porDescricao;
+        int ordem;
+        QList<int> produtos;
+    } casos[] = {
+        {false, -1, {10, 11, 12}}, {true, -1, {11, 12, 10}}, {false, 1, {11, 12, 10}},
+        {true, 0, {10, 11, 12}},   {false, 2, {12, 10, 11}},  // no group first, then medicamentos, perfumaria
+    };
+    for (const auto& k : casos) {
+        t.Carregar_Lista_ItensNF(c, k.porDescricao, st, k.ordem);
+        ASSERT_EQ(st, "") << k.ordem;
+        ASSERT_EQ(t.Get_QtdeItens(), 3);
+        QList<int> produtos;
+        for (int i = 0; i < 3; ++i) {
+            TReg_ESTLCT2t it;
+            t.Get_Lista_Itens_Nota(i, it, st);
+            produtos << it.Produto;
+        }
+        EXPECT_EQ(produtos, k.produtos) << k.ordem << " " << k.porDescricao;
+    }
+    TReg_ESTLCT2t it;
+    t.Get_Lista_Itens_Nota(0, it, st);
+    EXPECT_EQ(it.FG, 7);
+    EXPECT_EQ(it.Nota, 1501);
+    EXPECT_EQ(it.Tipo, T::Transferencia);
+    EXPECT_EQ(it.Serie, "--");
+    EXPECT_EQ(it.Quantidade, 3);
+    EXPECT_EQ(it.ValorTotal, Currency::fromRaw(305100));
+    EXPECT_EQ(it.Tributacao, "11") << "a stored 0 reads 11";
+    EXPECT_THROW(t.Get_Lista_Itens_Nota(3, it, st), Exception);
+
+    t.Carregar_Lista_ItensNF(capa(T::Transferencia, 999), false, st);
+    EXPECT_EQ(st, "<.EOF.>");
+    EXPECT_EQ(t.Get_QtdeItens(), 0);
+}
+
+}  // namespace
