@@ -4,6 +4,7 @@
 
 #include "framework/IniFile.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -23,8 +24,7 @@ QString comBarra(QString pasta) {
 }
 
 void avisaFalhaPasta(const QString& pasta) {
-    AddLogFile(QStringLiteral("Não foi possível criar pasta ") + pasta, QStringLiteral("UtilDLL"),
-               QStringLiteral("Get_PastaCertificado"));
+    Mensagem(0, QStringLiteral("Não foi possível criar pasta ") + pasta, 0, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QSysInfo>
 
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -96,9 +97,7 @@ QString Chave_Autenticada_CARCDT(int canal, int filialTitulo, int filialFisica, 
 QString Nome_Computador() {
     QString nome = fonteNome ? fonteNome() : QSysInfo::machineHostName();
     nome = nome.section(u'.', 0, 0).trimmed().toUpper().left(15);
-    if (nome.isEmpty())
-        AddLogFile(QStringLiteral("Função Nome_Computador Falhou"), QStringLiteral("UtilDLL"),
-                   QStringLiteral("Nome_Computador"));
+    if (nome.isEmpty()) Mensagem(0, QStringLiteral("Função Nome_Computador Falhou"), 0, 0);
     return nome;
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "framework/PoliticaCaixas.h"
 #include "framework/ProxyConfig.h"
 #include "framework/UtilDLL_Certificado.h"
 #include "platform/host/dk_cmyf.h"
@@ -97,12 +98,14 @@ TEST(Certificado, AFolderThatCannotBeCreatedGivesNoFolder) {
     QFile bloqueio(base.path() + "/Certificado");
     ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString()));
     EXPECT_EQ(Get_PastaCertificado(base.path(), "nfe"), "");
-    QFile log(Host_ArquivoLog());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(
-        QString::fromLatin1(log.readAll())
-            .contains(QString::fromUtf8("Não foi possível criar pasta ") + base.path() + "/Certificado/"));
+    const auto caixas = PoliticaCaixas::Transcricao();
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_EQ(caixas[0].caixa.tipo, PoliticaCaixas::Tipo::Mensagem);
+    EXPECT_EQ(caixas[0].caixa.titulo, QString::fromUtf8("Atenção"));
+    EXPECT_EQ(caixas[0].caixa.texto,
+              QString::fromUtf8("Não foi possível criar pasta ") + base.path() + "/Certificado/");
 }
 
 TEST(ProxyConfig, EmptyWhenNewAndOneSetterPerField) {

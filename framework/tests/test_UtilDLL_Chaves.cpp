@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QRegularExpression>
 
+#include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -130,14 +130,16 @@ TEST(Maquina, ComputerNameAsWindowsGivesIt) {
         {"terminal-muito-comprido", "TERMINAL-MUITO-"},
         {"", ""},
     };
+    // Only the empty name is reported.
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString()));
     for (const auto& c : casos) {
         UtilDLL::SetFonteNomeComputador([&c] { return QString::fromLatin1(c.hostname); });
         EXPECT_EQ(Nome_Computador(), QString::fromLatin1(c.nome)) << c.hostname;
     }
-    QFile log(Host_ArquivoLog());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(
-        QString::fromLatin1(log.readAll()).contains(QString::fromUtf8("Função Nome_Computador Falhou")));
+    const auto caixas = PoliticaCaixas::Transcricao();
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_EQ(caixas[0].caixa.tipo, PoliticaCaixas::Tipo::Mensagem);
+    EXPECT_EQ(caixas[0].caixa.texto, QString::fromUtf8("Função Nome_Computador Falhou"));
 
     UtilDLL::SetFonteNomeComputador(nullptr);
     const QString nome = Nome_Computador();

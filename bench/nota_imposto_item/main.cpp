@@ -1,0 +1,51 @@
+// The tax entries of whole items through the controller, as a posting writes them (one
+// transaction per item), as the NF-e assembly reads them back, and as a note is deleted item by
+// item: items per second of each step, with every one of the nineteen entries present.
+//   bench_nota_imposto_item [items]   (needs the private server: scripts/db start)
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/host/dk_cmyf.h"
+#include "tax/NotaImpostoCTRL.h"
+#include "tax/tests/ItemTeste.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int quantos = argc > 1 ? std::atoi(argv[1]) : 500;
+    mrqtest::useDatabase();
+
+    for (int base : {0, 1, 2}) {
+        TNotaImpostoCTRL ctrl(1);
+        auto item = std::make_unique<TNI_NotaImposto_Item>(true);
+        itemteste::Preenche().item(*item, itemteste::chave(base));
+
+        QElapsedTimer t;
+        t.start();
+        for (int seq = 1; seq <= quantos; ++seq) {
+            itemteste::chaveia(*item, itemteste::chave(base, seq));
+            Iniciar_Transacao(0);
+            ctrl.InsertUpdate_NotaImpostoItem(*item);
+            Iniciar_Transacao(1);
+        }
+        const double grava = static_cast<double>(t.nsecsElapsed()) / 1e9;
+
+        t.restart();
+        for (int seq = 1; seq <= quantos; ++seq) ctrl.get_NotaImpostoItem(itemteste::chave(base, seq));
+        const double le = static_cast<double>(t.nsecsElapsed()) / 1e9;
+
+        t.restart();
+        for (int seq = 1; seq <= quantos; ++seq) {
+            Iniciar_Transacao(0);
+            ctrl.Delete_NotaImpostoItem(itemteste::chave(base, seq));
+            Iniciar_Transacao(1);
+        }
+        const double apaga = static_cast<double>(t.nsecsElapsed()) / 1e9;
+
+        std::printf("family %d: write %.0f items/s, read %.0f items/s, delete %.0f items/s (%d items)\n",
+                    base, quantos / grava, quantos / le, quantos / apaga, quantos);
+    }
+    Host_Finalizar();
+    return 0;
+}

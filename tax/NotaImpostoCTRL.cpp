@@ -1,0 +1,357 @@
+#include "tax/NotaImpostoCTRL.h"
+
+#include <array>
+#include <optional>
+
+#include "framework/GenericException.h"
+#include "framework/UtilTributacao.h"
+
+namespace {
+
+const QString kClasse = QStringLiteral("TNotaImpostoCTRL");
+
+template <typename F>
+decltype(auto) protege(const char* metodo, F&& corpo) {
+    try {
+        return std::forward<F>(corpo)();
+    } catch (const Exception& e) {
+        Raise_ErroGenerico(kClasse, QString::fromLatin1(metodo), e);
+    } catch (const std::exception& e) {
+        Raise_ErroGenerico(kClasse, QString::fromLatin1(metodo), e);
+    }
+}
+
+bool positivo(Currency v) {
+    return v > Currency();
+}
+
+// The seven values of an item key, whichever of the two key classes holds them.
+template <typename K>
+TNI_ChaveItem chaveDoItem(const K& k) {
+    TNI_ChaveItem c;
+    c.lct_fg = k.lct_fg;
+    c.lct_base_oper = k.lct_base_oper;
+    c.lct_tipo = k.lct_tipo;
+    c.lct_nota = k.lct_nota;
+    c.lct_serie = k.lct_serie;
+    c.lct_seq = k.lct_seq;
+    c.lct_codigo_participante = k.lct_codigo_participante;
+    return c;
+}
+
+}  // namespace
+
+TNotaImpostoCTRL::TNotaImpostoCTRL(std::uint8_t canal) {
+    protege("Create", [&] { dao_ = std::make_unique<TNotaImpostoDAO>(canal); });
+}
+
+void TNotaImpostoCTRL::guarda(std::shared_ptr<const void> objeto) {
+    if (objeto) guardados_.push_back(std::move(objeto));
+}
+
+// ---- delete and read -------------------------------------------------------------------------
+
+void TNotaImpostoCTRL::Delete_NotaImpostoItem(const TNI_ChaveItem& chave) {
+    protege("Delete_NotaImpostoItem", [&] {
+        auto& d = *dao_;
+        d.Delete_LctoTerceiros(chave);
+        d.Delete_LctoCFOP(chave);
+        d.Delete_LctoPisCofins(chave);
+        d.Delete_LctoICMS(chave);
+        d.Delete_LctoFCP(chave);
+        d.Delete_LctoICMSST(chave);
+        d.Delete_LctoFCPST(chave);
+        d.Delete_LctoICMSSTRet(chave);
+        d.Delete_LctoFCPSTRet(chave);
+        d.Delete_LctoDesoneracao(chave);
+        d.Delete_LctoISS(chave);
+        d.Delete_LctoAjusteICMS(d.CastChaveNotaToChaveNotaAjuste(chave));
+        d.Delete_LctoCreditoICMSSN(chave);
+        d.Delete_LctoExtras(chave);
+        d.Delete_LctoPartilhaICMS(chave);
+        d.Delete_LctoICMSEfetivo(chave);
+        d.Delete_LctoICMSIsencao(chave);
+        d.Delete_LctoDesoneracaoST(chave);
+        d.Delete_LctoFCPDiferimento(chave);
+    });
+}
+
+std::shared_ptr<TNI_NotaImposto_Item> TNotaImpostoCTRL::get_NotaImpostoItem(const TNI_ChaveItem& chave) {
+    return protege("get_NotaImpostoItem", [&] {
+        auto item = std::make_shared<TNI_NotaImposto_Item>(false);
+        guarda(std::make_shared<TNI_ChaveItem>(chave));
+        const auto ajuste =
+            std::make_shared<TNI_ChaveItemAjuste>(dao_->CastChaveNotaToChaveNotaAjuste(chave));
+        guarda(ajuste);
+        auto& d = *dao_;
+        item->Terceiros = d.get_LctoTerceiros(chave);
+        item->CFOP = d.get_LctoCFOP(chave);
+        item->PisCofins = d.get_LctoPisCofins(chave);
+        item->ICMS = d.get_LctoICMS(chave);
+        item->FCP = d.get_LctoFCP(chave);
+        item->ICMSST = d.get_LctoICMSST(chave);
+        item->FCPST = d.get_LctoFCPST(chave);
+        item->ICMSSTRet = d.get_LctoICMSSTRet(chave);
+        item->FCPSTRet = d.get_LctoFCPSTRet(chave);
+        item->Desoneracao = d.get_LctoDesoneracao(chave);
+        item->ServicoISS = d.get_LctoISS(chave);
+        item->AjusteICMS = d.get_LctoAjusteICMS(*ajuste);
+        item->CreditoICMSSN = d.get_LctoCreditoICMSSN(chave);
+        item->Extras = d.get_LctoExtras(chave);
+        item->PartilhaICMS = d.get_LctoPartilhaICMS(chave);
+        item->ICMSEfetivo = d.get_LctoICMSEfetivo(chave);
+        item->ICMSIsencao = d.get_LctoICMSIsencao(chave);
+        item->DesoneracaoST = d.get_LctoDesoneracaoST(chave);
+        item->FCPDiferimento = d.get_LctoFCPDiferimento(chave);
+        if (auto& cfop = item->CFOP) {
+            // Withheld FCP-ST, withheld ICMS-ST, FCP-ST, ICMS-ST, FCP and ICMS keep a CST 90/900 taxed.
+            const std::array<bool, 6> tributado{item->FCPSTRet != nullptr, item->ICMSSTRet != nullptr,
+                                                item->FCPST != nullptr,    item->ICMSST != nullptr,
+                                                item->FCP != nullptr,      item->ICMS != nullptr};
+            cfop->old_lct_tipo_tributacao = static_cast<std::uint8_t>(
+                Get_TipoICMS_ByCSTNum(cfop->lct_cfop_lcto, cfop->lct_cst_csosn, cfop->old_lct_tipo_tributacao,
+                                      cfop->old_lct_cod_tributacao, tributado, item->ServicoISS != nullptr,
+                                      item->ICMSIsencao != nullptr));
+        }
+        guarda(item);
+        return item;
+    });
+}
+
+#define MRQ_CTRL_GET(X, Classe, Chave)                                          \
+    std::shared_ptr<Classe> TNotaImpostoCTRL::get_Lcto##X(const Chave& chave) { \
+        return protege("get_Lcto" #X, [&] {                                     \
+            guarda(std::make_shared<Chave>(chave));                             \
+            auto lcto = dao_->get_Lcto##X(chave);                               \
+            guarda(lcto);                                                       \
+            return lcto;                                                        \
+        });                                                                     \
+    }
+
+MRQ_CTRL_GET(CFOP, TNI_LctoCFOP, TNI_ChaveItem)
+MRQ_CTRL_GET(Desoneracao, TNI_LctoDesoneracao, TNI_ChaveItem)
+MRQ_CTRL_GET(FCP, TNI_LctoFCP, TNI_ChaveItem)
+MRQ_CTRL_GET(FCPST, TNI_LctoFCPST, TNI_ChaveItem)
+MRQ_CTRL_GET(FCPSTRet, TNI_LctoFCPSTRet, TNI_ChaveItem)
+MRQ_CTRL_GET(ICMS, TNI_LctoICMS, TNI_ChaveItem)
+MRQ_CTRL_GET(ICMSST, TNI_LctoICMSST, TNI_ChaveItem)
+MRQ_CTRL_GET(ICMSSTRet, TNI_LctoICMSSTRet, TNI_ChaveItem)
+MRQ_CTRL_GET(PartilhaICMS, TNI_LctoPartilhaICMS, TNI_ChaveItem)
+MRQ_CTRL_GET(ICMSEfetivo, TNI_LctoICMSEfetivo, TNI_ChaveItem)
+MRQ_CTRL_GET(ICMSIsencao, TNI_LctoICMSIsencao, TNI_ChaveItem)
+MRQ_CTRL_GET(AjusteICMS, TNI_LctoAjusteICMS, TNI_ChaveItemAjuste)
+#undef MRQ_CTRL_GET
+
+// ---- writes ----------------------------------------------------------------------------------
+
+void TNotaImpostoCTRL::InsertUpdate_NotaImpostoItem(TNI_NotaImposto_Item& item, bool semTipoICMS) {
+    protege("InsertUpdate_NotaImpostoItem", [&] {
+        if (!semTipoICMS && item.TipoICMSDefinido == 0 && item.Terceiros &&
+            item.Terceiros->Chave.lct_base_oper == 1)
+            SetTipoICMS(item);
+
+        // Every entry that will be written must carry the same item key: an entry left with another
+        // key would land its row under another item. Checked before the first row is written.
+        std::optional<TNI_ChaveItem> chave;
+        QString divergente;
+        auto confere = [&](const auto& lcto, bool valido, const char* tipo) {
+            if (!valido || !divergente.isEmpty()) return;
+            const TNI_ChaveItem c = chaveDoItem(lcto->Chave);
+            if (!chave)
+                chave = c;
+            else if (!(*chave == c))
+                divergente = QString::fromLatin1(tipo);
+        };
+        confere(item.Terceiros, ValidateObject_LctoTerceiros(item.Terceiros.get()), "Terceiros");
+        confere(item.CFOP, ValidateObject_LctoCFOP(item.CFOP.get()), "CFOP");
+        confere(item.PisCofins, ValidateObject_LctoPisCofins(item.PisCofins.get()), "PisCofins");
+        confere(item.ICMS, ValidateObject_LctoICMS(item.ICMS.get()), "ICMS");
+        confere(item.FCP, ValidateObject_LctoFCP(item.FCP.get()), "FCP");
+        confere(item.ICMSST, ValidateObject_LctoICMSST(item.ICMSST.get()), "ICMSST");
+        confere(item.FCPST, ValidateObject_LctoFCPST(item.FCPST.get()), "FCPST");
+        confere(item.ICMSSTRet, ValidateObject_LctoICMSSTRet(item.ICMSSTRet.get()), "ICMSSTRet");
+        confere(item.FCPSTRet, ValidateObject_LctoFCPSTRet(item.FCPSTRet.get()), "FCPSTRet");
+        confere(item.Desoneracao, ValidateObject_LctoDesoneracao(item.Desoneracao.get()), "Desoneracao");
+        confere(item.ServicoISS, ValidateObject_LctoISS(item.ServicoISS.get()), "ServicoISS");
+        confere(item.AjusteICMS, ValidateObject_LctoAjusteICMS(item.AjusteICMS.get()), "AjusteICMS");
+        confere(item.CreditoICMSSN, ValidateObject_LctoCreditoICMSSN(item.CreditoICMSSN.get()),
+                "CreditoICMSSN");
+        confere(item.Extras, ValidateObject_LctoExtras(item.Extras.get()), "Extras");
+        confere(item.PartilhaICMS, ValidateObject_LctoPartilhaICMS(item.PartilhaICMS.get()), "PartilhaICMS");
+        confere(item.ICMSEfetivo, ValidateObject_LctoICMSEfetivo(item.ICMSEfetivo.get()), "ICMSEfetivo");
+        confere(item.ICMSIsencao, ValidateObject_LctoICMSIsencao(item.ICMSIsencao.get()), "ICMSIsencao");
+        confere(item.DesoneracaoST, ValidateObject_LctoDesoneracaoST(item.DesoneracaoST.get()),
+                "DesoneracaoST");
+        confere(item.FCPDiferimento, ValidateObject_LctoFCPDiferimento(item.FCPDiferimento.get()),
+                "FCPDiferimento");
+        if (!divergente.isEmpty())
+            throw Exception(QStringLiteral("O lançamento %1 não tem a chave dos demais lançamentos do item")
+                                .arg(divergente));
+
+        InsertUpdate_LctoTerceiros(item.Terceiros);
+        InsertUpdate_LctoCFOP(item.CFOP);
+        InsertUpdate_LctoPisCofins(item.PisCofins);
+        InsertUpdate_LctoICMS(item.ICMS);
+        InsertUpdate_LctoFCP(item.FCP);
+        InsertUpdate_LctoICMSST(item.ICMSST);
+        InsertUpdate_LctoFCPST(item.FCPST);
+        InsertUpdate_LctoICMSSTRet(item.ICMSSTRet);
+        InsertUpdate_LctoFCPSTRet(item.FCPSTRet);
+        InsertUpdate_LctoDesoneracao(item.Desoneracao);
+        InsertUpdate_LctoISS(item.ServicoISS);
+        InsertUpdate_LctoAjusteICMS(item.AjusteICMS);
+        InsertUpdate_LctoCreditoICMSSN(item.CreditoICMSSN);
+        InsertUpdate_LctoExtras(item.Extras);
+        InsertUpdate_LctoPartilhaICMS(item.PartilhaICMS);
+        InsertUpdate_LctoICMSEfetivo(item.ICMSEfetivo);
+        InsertUpdate_LctoICMSIsencao(item.ICMSIsencao);
+        InsertUpdate_LctoDesoneracaoST(item.DesoneracaoST);
+        InsertUpdate_LctoFCPDiferimento(item.FCPDiferimento);
+    });
+}
+
+#define MRQ_CTRL_WRITE(X, Classe)                                                      \
+    void TNotaImpostoCTRL::InsertUpdate_Lcto##X(const std::shared_ptr<Classe>& lcto) { \
+        protege("InsertUpdate_Lcto" #X, [&] {                                          \
+            if (ValidateObject_Lcto##X(lcto.get())) dao_->InsertUpdate_Lcto##X(*lcto); \
+            guarda(lcto);                                                              \
+        });                                                                            \
+    }
+
+MRQ_CTRL_WRITE(Terceiros, TNI_LctoTerceiros)
+MRQ_CTRL_WRITE(CFOP, TNI_LctoCFOP)
+MRQ_CTRL_WRITE(PisCofins, TNI_LctoPisCofins)
+MRQ_CTRL_WRITE(ICMS, TNI_LctoICMS)
+MRQ_CTRL_WRITE(FCP, TNI_LctoFCP)
+MRQ_CTRL_WRITE(ICMSST, TNI_LctoICMSST)
+MRQ_CTRL_WRITE(FCPST, TNI_LctoFCPST)
+MRQ_CTRL_WRITE(ICMSSTRet, TNI_LctoICMSSTRet)
+MRQ_CTRL_WRITE(FCPSTRet, TNI_LctoFCPSTRet)
+MRQ_CTRL_WRITE(Desoneracao, TNI_LctoDesoneracao)
+MRQ_CTRL_WRITE(ISS, TNI_LctoServicoISS)
+MRQ_CTRL_WRITE(AjusteICMS, TNI_LctoAjusteICMS)
+MRQ_CTRL_WRITE(CreditoICMSSN, TNI_LctoCreditoICMSSN)
+MRQ_CTRL_WRITE(Extras, TNI_LctoExtras)
+MRQ_CTRL_WRITE(PartilhaICMS, TNI_LctoPartilhaICMS)
+MRQ_CTRL_WRITE(ICMSEfetivo, TNI_LctoICMSEfetivo)
+MRQ_CTRL_WRITE(ICMSIsencao, TNI_LctoICMSIsencao)
+MRQ_CTRL_WRITE(DesoneracaoST, TNI_LctoDesoneracaoST)
+MRQ_CTRL_WRITE(FCPDiferimento, TNI_LctoFCPDiferimento)
+#undef MRQ_CTRL_WRITE
+
+// ---- the entry tests -------------------------------------------------------------------------
+
+bool TNotaImpostoCTRL::ValidateObject_LctoTerceiros(const TNI_LctoTerceiros* l) {
+    return l != nullptr;
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoCFOP(const TNI_LctoCFOP* l) {
+    return l != nullptr;
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoPisCofins(const TNI_LctoPisCofins* l) {
+    return l && (positivo(l->lct_base_pis) || positivo(l->lct_base_cofins));
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoICMS(const TNI_LctoICMS* l) {
+    return l && (positivo(l->lct_valor_bc) || positivo(l->lct_valor_icms));
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoFCP(const TNI_LctoFCP* l) {
+    return l && (positivo(l->lct_valor_bc) || positivo(l->lct_valor_fcp));
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoICMSST(const TNI_LctoICMSST* l) {
+    return l && (positivo(l->lct_base_icms_st) || positivo(l->lct_valor_icms_st));
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoFCPST(const TNI_LctoFCPST* l) {
+    return l && (positivo(l->lct_valor_bc_st) || positivo(l->lct_valor_fcp_st));
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoICMSSTRet(const TNI_LctoICMSSTRet* l) {
+    return l && (positivo(l->lct_valor_bc_st_ret) || positivo(l->lct_valor_icms_substituto));
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoFCPSTRet(const TNI_LctoFCPSTRet* l) {
+    return l && positivo(l->lct_valor_bc_st_ret);
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoDesoneracao(const TNI_LctoDesoneracao* l) {
+    return l && positivo(l->lct_valor_desoneracao);
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoISS(const TNI_LctoServicoISS* l) {
+    return l && positivo(l->lct_base_iss);
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoAjusteICMS(const TNI_LctoAjusteICMS* l) {
+    if (!l) return false;
+    const bool sistema = l->Chave.lct_operador == TNI_ChaveItemAjuste::kOperadorSistema;
+    return (positivo(l->lct_base_icms) || sistema) && (!l->lct_cod_ajuste.isEmpty() || !sistema);
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoCreditoICMSSN(const TNI_LctoCreditoICMSSN* l) {
+    return l && positivo(l->lct_vlr_cred_simples);
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoExtras(const TNI_LctoExtras* l) {
+    if (!l) return false;
+    for (Currency v : {l->lct_vlr_frete, l->lct_vlr_seguro, l->lct_vlr_despesa, l->lct_vlr_repasse,
+                       l->lct_vlr_gnre, l->lct_vlr_ipi_entrada, l->lct_vlr_ipi_dev, l->lct_base_st_dev,
+                       l->lct_vlr_st_dev, l->lct_base_fcp_st_dev, l->lct_vlr_fcp_st_dev})
+        if (positivo(v)) return true;
+    return false;
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoPartilhaICMS(const TNI_LctoPartilhaICMS* l) {
+    return l && l->Chave.lct_fg > 0 && l->Chave.lct_tipo > 0 && l->Chave.lct_nota > 0 && l->Chave.lct_seq > 0;
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoICMSEfetivo(const TNI_LctoICMSEfetivo* l) {
+    return l && (positivo(l->lct_base) || positivo(l->lct_valor));
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoICMSIsencao(const TNI_LctoICMSIsencao* l) {
+    return l &&
+           (l->lct_regra_isencao_parcial > 0 || positivo(l->lct_valor_bc) || positivo(l->lct_valor_icms));
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoDesoneracaoST(const TNI_LctoDesoneracaoST* l) {
+    return l && positivo(l->lct_valor_desoneracao);
+}
+bool TNotaImpostoCTRL::ValidateObject_LctoFCPDiferimento(const TNI_LctoFCPDiferimento* l) {
+    return l && positivo(l->lct_valor_diferido);
+}
+
+// ---- ICMS kind of a purchase-side item -------------------------------------------------------
+
+void TNotaImpostoCTRL::SetTipoICMS(TNI_NotaImposto_Item& item) {
+    protege("SetTipoICMS", [&] {
+        if (!item.CFOP || !item.ICMS)
+            throw Exception(QStringLiteral("Item sem lançamento de CFOP ou de ICMS"));
+        switch (item.CFOP->lct_cst_csosn) {
+            case 0:
+            case 20:
+            case 40:
+            case 41:
+            case 50:
+            case 51:
+            case 90:
+            case 101:
+            case 102:
+            case 103:
+            case 300:
+            case 400:
+                item.ICMS->lct_tipo_icms = 3;
+                break;
+            case 10:
+            case 30:
+            case 60:
+            case 70:
+            case 201:
+                item.ICMS->lct_tipo_icms = 0;
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+// ---- notes posted before the tax entries existed ---------------------------------------------
+
+void TNotaImpostoCTRL::Converter_NotaImpostoItem(const TNI_ChaveItem& chave, bool reset, QString& status) {
+    protege("Converter_NotaImpostoItem", [&] {
+        status = QStringLiteral("--RECORD_FOUND");
+        guarda(std::make_shared<TNI_ChaveItem>(chave));
+        const bool converte = !dao_->NotaImpostoItem_Existe(chave) ||
+                              (reset && dao_->NotaImpostoItem_TotalizadoresResetDivergencia(chave));
+        if (!converte) return;
+        dao_->Converter_NotaImpostoItem(QString::number(chave.lct_fg), chave.lct_base_oper, chave.lct_tipo,
+                                        chave.lct_nota, chave.lct_serie, chave.lct_codigo_participante,
+                                        status);
+    });
+}

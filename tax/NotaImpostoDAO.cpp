@@ -1,0 +1,1075 @@
+#include "tax/NotaImpostoDAO.h"
+
+#include <variant>
+#include <vector>
+
+#include "framework/ConversaoEstrita.h"
+#include "framework/GenericException.h"
+#include "framework/UtilDLL.h"
+#include "masterdata/LeituraCampos.h"
+#include "platform/host/dk_cmyf.h"
+#include "tax/NotaImpostoDAO_SQL.h"
+
+using namespace notaimpostosql;
+
+namespace {
+
+// ---- statements and their values ---------------------------------------------------------------
+
+void envia(QString& buffer, const QString& sql) {
+    buffer = sql;
+    Envia_SQL(sql);
+}
+
+void executa(int canal) {
+    Exec_SQL(canal, EXEC_EXECUTAR);
+}
+
+// Opens the select; true when it gave a row.
+bool abre(int canal) {
+    Exec_SQL(canal, EXEC_ABRIR);
+    return !Exec_SQL(canal, EXEC_EOF);
+}
+
+// ---- reading columns -------------------------------------------------------------------------
+
+std::int64_t inteiroEstrito(int canal, const char* coluna) {
+    return Converte_InteiroEstrito(Ret_Parametro(canal, QString::fromLatin1(coluna)));
+}
+
+std::int64_t inteiroBrando(int canal, const char* coluna, std::int64_t padrao) {
+    bool ok = false;
+    const std::int64_t v = Ret_Parametro(canal, QString::fromLatin1(coluna)).trimmed().toLongLong(&ok);
+    return ok ? v : padrao;
+}
+
+Currency decimalEstrito(int canal, const char* coluna) {
+    return LeituraCampos::MoedaEstrita(Ret_Parametro(canal, QString::fromLatin1(coluna)));
+}
+
+Currency decimalBrando(int canal, const char* coluna) {
+    return Currency::fromDbText(Ret_Parametro(canal, QString::fromLatin1(coluna)));
+}
+
+QString texto(int canal, const char* coluna) {
+    return Ret_Parametro(canal, QString::fromLatin1(coluna));
+}
+
+// The seven key columns into the entry's own key; `participante` names the participant column.
+template <typename K>
+void leChave(K& k, int canal, const char* participante = "lct_codigo_participante",
+             const char* baseOper = "lct_base_oper") {
+    k.lct_fg = static_cast<std::int16_t>(inteiroEstrito(canal, "lct_fg"));
+    k.lct_base_oper = static_cast<std::int16_t>(inteiroEstrito(canal, baseOper));
+    k.lct_tipo = static_cast<std::int16_t>(inteiroEstrito(canal, "lct_tipo"));
+    k.lct_nota = static_cast<std::int32_t>(inteiroEstrito(canal, "lct_nota"));
+    k.lct_serie = texto(canal, "lct_serie");
+    k.lct_seq = static_cast<std::int32_t>(inteiroEstrito(canal, "lct_seq"));
+    k.lct_codigo_participante = inteiroEstrito(canal, participante);
+}
+
+template <typename K>
+void valoresChave(Valores& v, const K& k) {
+    v.inteiro(k.lct_fg);
+    v.inteiro(k.lct_base_oper);
+    v.inteiro(k.lct_tipo);
+    v.inteiro(k.lct_nota);
+    v.texto(k.lct_serie);
+    v.inteiro(k.lct_seq);
+    v.inteiro(k.lct_codigo_participante);
+}
+
+// ---- the tables of regular form --------------------------------------------------------------
+
+// How a value travels to the host library.
+enum class Forma {
+    Inteiro,
+    Texto,
+    Dec2,
+    Dec3,
+    Dec4,
+    Dec10,         // fixed point with ten decimals, kind 4
+    Duplo10,       // floating point as text with ten decimals
+    Texto120,      // its first 120 characters
+    Digitos,       // only the digits, as text: leading zeros of codes survive
+    Flag01,        // "1" or "0"
+    TextoLongo,    // bound whole, beyond 255 characters
+    CodigoAjuste,  // "<EMBRANCO>" is the empty text
+};
+
+template <typename E>
+using Campo = std::variant<Currency E::*, std::uint8_t E::*, std::int16_t E::*, std::int32_t E::*,
+                           std::int64_t E::*, QString E::*, bool E::*, double E::*>;
+
+template <typename E>
+struct Coluna {
+    const char* coluna;
+    const char* parametro;  // without the colon
+    Forma forma;
+    Campo<E> campo;
+};
+
+template <typename E>
+struct Tabela {
+    const char* nome;
+    // Blanks around every "=" and parameters of the write named after their columns.
+    bool segundaForma = false;
+    const char* participante = "lct_codigo_participante";
+    // Numbers that are not numbers read as 0 instead of failing.
+    bool leituraBranda = false;
+    std::vector<Coluna<E>> colunas;
+};
+
+template <typename E>
+void valorColuna(Valores& v, const Coluna<E>& c, const E& e) {
+    std::visit(
+        [&](auto membro) {
+            const auto& x = e.*membro;
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, Currency>) {
+                switch (c.forma) {
+                    case Forma::Dec3:
+                        return v.decimal(x, 3);
+                    case Forma::Dec4:
+                        return v.decimal(x, 4);
+                    case Forma::Dec10:
+                        return v.decimal(x, 10);
+                    default:
+                        return v.decimal(x, 2);
+                }
+            } else if constexpr (std::is_same_v<T, QString>) {
+                switch (c.forma) {
+                    case Forma::Texto120:
+                        return v.texto(x.left(120));
+                    case Forma::Digitos:
+                        return v.texto(Filtra_Numeros(x));
+                    case Forma::TextoLongo:
+                        return v.longo(x);
+                    case Forma::CodigoAjuste:
+                        return v.texto(x == QLatin1String("<EMBRANCO>") ? QString() : x);
+                    default:
+                        return v.texto(x);
+                }
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return v.texto(x ? QStringLiteral("1") : QStringLiteral("0"));
+            } else if constexpr (std::is_same_v<T, double>) {
+                return v.texto(QString::number(x, 'f', 10));
+            } else {
+                return v.inteiro(static_cast<std::int64_t>(x));
+            }
+        },
+        c.campo);
+}
+
+template <typename E>
+void leColuna(int canal, const Coluna<E>& c, E& e, bool branda) {
+    std::visit(
+        [&](auto membro) {
+            auto& x = e.*membro;
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, Currency>) {
+                x = branda ? decimalBrando(canal, c.coluna) : decimalEstrito(canal, c.coluna);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                x = c.forma == Forma::TextoLongo ? Ret_ParametroPChar(canal, QString::fromLatin1(c.coluna))
+                                                 : texto(canal, c.coluna);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                x = texto(canal, c.coluna) == QLatin1String("1");
+            } else if constexpr (std::is_same_v<T, double>) {
+                bool ok = false;
+                const double d = texto(canal, c.coluna).trimmed().toDouble(&ok);
+                x = ok ? d : 0.0;
+            } else {
+                // The field keeps the low bits of the converted integer.
+                x = static_cast<T>(branda ? inteiroBrando(canal, c.coluna, 0)
+                                          : inteiroEstrito(canal, c.coluna));
+            }
+        },
+        c.campo);
+}
+
+template <typename E>
+constexpr bool kAjuste = std::is_same_v<decltype(E::Chave), TNI_ChaveItemAjuste>;
+
+template <typename E, typename K>
+void apagaRegular(int canal, QString& sql, const Tabela<E>& t, const K& k) {
+    const QString part = QString::fromLatin1(t.participante);
+    QString s = QStringLiteral("delete from ") + QString::fromLatin1(t.nome);
+    if (t.segundaForma)
+        s += QStringLiteral(
+                 " where lct_fg = :fg and lct_base_oper = :base_oper and lct_tipo = :tipo and lct_nota = "
+                 ":nota\tand lct_serie = :serie\tand ") +
+             part + QStringLiteral(" = :codigo_participante");
+    else
+        s += QStringLiteral(
+                 " where lct_fg=:fg and lct_base_oper = :base_oper and lct_tipo = :tipo  and lct_nota = "
+                 ":nota \tand lct_serie = :serie \tand ") +
+             part + QStringLiteral(" = :codigo_participante");
+    if (k.lct_seq != 0)
+        s += t.segundaForma ? QStringLiteral(" and lct_seq = :seq") : QStringLiteral(" and lct_seq = :seq ");
+    bool porOperador = false;
+    if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>) {
+        porOperador = k.lct_operador != 0;
+        if (porOperador) s += QStringLiteral(" and lct_operador = :operador");
+    }
+    envia(sql, s);
+    Valores v(canal);
+    v.inteiro(k.lct_fg);
+    v.inteiro(k.lct_base_oper);
+    v.inteiro(k.lct_tipo);
+    v.inteiro(k.lct_nota);
+    v.texto(k.lct_serie);
+    v.inteiro(k.lct_codigo_participante);
+    if (k.lct_seq != 0) v.inteiro(k.lct_seq);
+    if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>)
+        if (porOperador) v.inteiro(k.lct_operador);
+    executa(canal);
+}
+
+template <typename E>
+QString whereSelect(const Tabela<E>& t) {
+    const QString part = QString::fromLatin1(t.participante);
+    if (t.segundaForma)
+        return QStringLiteral(
+                   " where lct_fg = :fg and lct_base_oper = :base_oper and lct_tipo = :tipo and lct_nota = "
+                   ":nota\tand lct_serie = :serie and lct_seq = :seq\tand ") +
+               part + QStringLiteral(" = :codigo_participante");
+    return QStringLiteral(
+               " where lct_fg=:fg and lct_base_oper = :base_oper and lct_tipo = :tipo  and lct_nota = :nota "
+               "\tand lct_serie = :serie  and lct_seq = :seq \tand ") +
+           part + QStringLiteral(" = :codigo_participante");
+}
+
+// Runs the select of one item; true when a row is current.
+template <typename K>
+bool selecionaItem(int canal, QString& sql, const QString& texto, const K& k) {
+    envia(sql, texto);
+    Valores v(canal);
+    valoresChave(v, k);
+    return abre(canal);
+}
+
+template <typename E>
+void gravaRegular(int canal, QString& sql, const Tabela<E>& t, const E& e) {
+    const bool segunda = t.segundaForma;
+    const QString part = QString::fromLatin1(t.participante);
+    QString colunas =
+        QStringLiteral("(lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie,lct_seq, ") + part;
+    QString params =
+        segunda
+            ? QStringLiteral(
+                  ") values (:lct_fg, :lct_base_oper, :lct_tipo, :lct_nota, :lct_serie, "
+                  ":lct_seq, :lct_codigo_participante")
+            : QStringLiteral(") values (:fg, :base_oper, :tipo, :nota, :serie, :seq, :codigo_participante");
+    if constexpr (kAjuste<E>) {
+        colunas += QStringLiteral(", lct_operador");
+        params += QStringLiteral(", :operador");
+    }
+    const QString sepUpdate = segunda || t.participante != QLatin1String("lct_codigo_participante")
+                                  ? QStringLiteral(",")
+                                  : QStringLiteral(", ");
+    QString update;
+    for (std::size_t i = 0; i < t.colunas.size(); ++i) {
+        const QString col = QString::fromLatin1(t.colunas[i].coluna);
+        const QString par = QLatin1Char(':') + QString::fromLatin1(t.colunas[i].parametro);
+        colunas += QStringLiteral(", ") + col;
+        params += QStringLiteral(", ") + par;
+        if (i > 0) update += sepUpdate;
+        update += col + QStringLiteral(" = ") + par;
+    }
+    envia(sql, QStringLiteral("insert into ") + QString::fromLatin1(t.nome) + colunas + params +
+                   QStringLiteral(") on duplicate key update ") + update);
+    Valores v(canal);
+    valoresChave(v, e.Chave);
+    if constexpr (kAjuste<E>) v.inteiro(e.Chave.lct_operador);
+    for (const auto& c : t.colunas) valorColuna(v, c, e);
+    executa(canal);
+}
+
+template <typename E>
+std::shared_ptr<E> leRegular(int canal, const Tabela<E>& t) {
+    auto e = std::make_shared<E>();
+    leChave(e->Chave, canal, t.participante);
+    if constexpr (kAjuste<E>)
+        e->Chave.lct_operador = static_cast<std::uint8_t>(inteiroEstrito(canal, "lct_operador"));
+    for (const auto& c : t.colunas) leColuna(canal, c, *e, t.leituraBranda);
+    return e;
+}
+
+// ---- the table descriptions ------------------------------------------------------------------
+
+using F = Forma;
+
+const Tabela<TNI_LctoICMS>& tICMS() {
+    using E = TNI_LctoICMS;
+    static const Tabela<E> t{"lcticms",
+                             false,
+                             "lct_codigo_participante",
+                             false,
+                             {{"lct_tipo_icms", "tipo_icms", F::Inteiro, &E::lct_tipo_icms},
+                              {"lct_modalidade_bc", "modalidade_bc", F::Inteiro, &E::lct_modalidade_bc},
+                              {"lct_perc_reducao_bc", "perc_reducao_bc", F::Dec2, &E::lct_perc_reducao_bc},
+                              {"lct_valor_bc", "valor_bc", F::Dec2, &E::lct_valor_bc},
+                              {"lct_perc", "perc", F::Dec2, &E::lct_perc},
+                              {"lct_valor_operacao", "valor_operacao", F::Dec2, &E::lct_valor_operacao},
+                              {"lct_perc_diferimento", "perc_diferimento", F::Dec2, &E::lct_perc_diferimento},
+                              {"lct_valor_diferido", "valor_diferido", F::Dec2, &E::lct_valor_diferido},
+                              {"lct_valor_icms", "valor_icms", F::Dec2, &E::lct_valor_icms}}};
+    return t;
+}
+
+const Tabela<TNI_LctoFCP>& tFCP() {
+    using E = TNI_LctoFCP;
+    static const Tabela<E> t{"lctfcp",
+                             false,
+                             "lct_codigo_participante",
+                             false,
+                             {{"lct_valor_bc", "valor_bc", F::Dec2, &E::lct_valor_bc},
+                              {"lct_perc_fcp", "perc_fcp", F::Dec2, &E::lct_perc_fcp},
+                              {"lct_valor_fcp", "valor_fcp", F::Dec2, &E::lct_valor_fcp}}};
+    return t;
+}
+
+const Tabela<TNI_LctoICMSST>& tICMSST() {
+    using E = TNI_LctoICMSST;
+    static const Tabela<E> t{
+        "lcticmsst",
+        false,
+        "lct_codigo_participante",
+        false,
+        {{"lct_tipo_icms_st", "tipo_icms_st", F::Inteiro, &E::lct_tipo_icms_st},
+         {"lct_modalidade_bc_st", "modalidade_bc_st", F::Inteiro, &E::lct_modalidade_bc_st},
+         {"lct_mva_st", "mva_st", F::Dec2, &E::lct_mva_st},
+         {"lct_pmc_st", "pmc_st", F::Dec2, &E::lct_pmc_st},
+         {"lct_perc_reducao_bc", "perc_reducao_bc", F::Dec2, &E::lct_perc_reducao_bc},
+         {"lct_base_icms_st", "base_icms_st", F::Dec2, &E::lct_base_icms_st},
+         {"lct_perc_icms_st", "perc_icms_st", F::Dec2, &E::lct_perc_icms_st},
+         {"lct_valor_icms_st", "valor_icms_st", F::Dec2, &E::lct_valor_icms_st}}};
+    return t;
+}
+
+const Tabela<TNI_LctoFCPST>& tFCPST() {
+    using E = TNI_LctoFCPST;
+    static const Tabela<E> t{"lctfcpst",
+                             false,
+                             "lct_codigo_participante",
+                             false,
+                             {{"lct_valor_bc_st", "valor_bc_st", F::Dec2, &E::lct_valor_bc_st},
+                              {"lct_perc_fcp_st", "perc_fcp_st", F::Dec2, &E::lct_perc_fcp_st},
+                              {"lct_valor_fcp_st", "valor_fcp_st", F::Dec2, &E::lct_valor_fcp_st}}};
+    return t;
+}
+
+const Tabela<TNI_LctoICMSSTRet>& tICMSSTRet() {
+    using E = TNI_LctoICMSSTRet;
+    static const Tabela<E> t{
+        "lcticmsstret",
+        false,
+        "lct_codigo_participante",
+        false,
+        {{"lct_valor_bc_st_ret", "valor_bc_st_ret", F::Dec2, &E::lct_valor_bc_st_ret},
+         {"lct_perc_icms_st_ret", "perc_icms_st_ret", F::Dec2, &E::lct_perc_icms_st_ret},
+         {"lct_valor_icms_st_ret", "valor_icms_st_ret", F::Dec2, &E::lct_valor_icms_st_ret},
+         {"lct_valor_icms_substituto", "lct_valor_icms_substituto", F::Dec2, &E::lct_valor_icms_substituto}}};
+    return t;
+}
+
+const Tabela<TNI_LctoFCPSTRet>& tFCPSTRet() {
+    using E = TNI_LctoFCPSTRet;
+    static const Tabela<E> t{
+        "lctfcpstret",
+        false,
+        "lct_codigo_participante",
+        false,
+        {{"lct_valor_bc_st_ret", "valor_bc_st_ret", F::Dec2, &E::lct_valor_bc_st_ret},
+         {"lct_perc_fcp_st_ret", "perc_fcp_st_ret", F::Dec2, &E::lct_perc_fcp_st_ret},
+         {"lct_valor_fcp_st_ret", "valor_fcp_st_ret", F::Dec2, &E::lct_valor_fcp_st_ret}}};
+    return t;
+}
+
+const Tabela<TNI_LctoDesoneracao>& tDesoneracao() {
+    using E = TNI_LctoDesoneracao;
+    static const Tabela<E> t{
+        "lctdesoneracao",
+        false,
+        "lct_codigo_participante",
+        false,
+        {{"lct_valor_desoneracao", "valor_desoneracao", F::Dec2, &E::lct_valor_desoneracao},
+         {"lct_codigo_motivo", "codigo_motivo", F::Inteiro, &E::lct_codigo_motivo}}};
+    return t;
+}
+
+const Tabela<TNI_LctoDesoneracaoST>& tDesoneracaoST() {
+    using E = TNI_LctoDesoneracaoST;
+    static const Tabela<E> t{
+        "lctdesoneracaost",
+        true,
+        "lct_codigo_participante",
+        false,
+        {{"lct_valor_desoneracao", "lct_valor_desoneracao", F::Dec2, &E::lct_valor_desoneracao},
+         {"lct_codigo_motivo", "lct_codigo_motivo", F::Inteiro, &E::lct_codigo_motivo}}};
+    return t;
+}
+
+const Tabela<TNI_LctoServicoISS>& tISS() {
+    using E = TNI_LctoServicoISS;
+    static const Tabela<E> t{
+        "lctiss",
+        false,
+        "lct_codigo_participante",
+        false,
+        {{"lct_base_iss", "base_iss", F::Dec2, &E::lct_base_iss},
+         {"lct_deducao_bc_iss", "deducao_bc_iss", F::Dec2, &E::lct_deducao_bc_iss},
+         {"lct_perc_iss", "perc_iss", F::Dec4, &E::lct_perc_iss},
+         {"lct_valor_issqn", "valor_issqn", F::Dec2, &E::lct_valor_issqn},
+         {"lct_municipio_incidencia", "municipio_incidencia", F::Inteiro, &E::lct_municipio_incidencia},
+         {"lct_cnae", "cnae", F::Inteiro, &E::lct_cnae},
+         {"lct_servico_11603", "servico_11603", F::Texto, &E::lct_servico_11603},
+         {"lct_codigo_municipio", "codigo_municipio", F::Texto, &E::lct_codigo_municipio}}};
+    return t;
+}
+
+const Tabela<TNI_LctoAjusteICMS>& tAjusteICMS() {
+    using E = TNI_LctoAjusteICMS;
+    static const Tabela<E> t{
+        "lctajusteicms",
+        false,
+        "lct_codigo_participante",
+        false,
+        {{"lct_cod_mensagem", "cod_mensagem", F::Inteiro, &E::lct_cod_mensagem},
+         {"lct_desc_complementar", "desc_complementar", F::Texto, &E::lct_desc_complementar},
+         {"lct_cod_ajuste", "cod_ajuste", F::CodigoAjuste, &E::lct_cod_ajuste},
+         {"lct_desc_complementar_ajuste", "desc_complementar_ajuste", F::Texto,
+          &E::lct_desc_complementar_ajuste},
+         {"lct_aliq_icms", "aliq_icms", F::Dec2, &E::lct_aliq_icms},
+         {"lct_base_icms", "base_icms", F::Dec2, &E::lct_base_icms},
+         {"lct_valor_icms", "valor_icms", F::Dec2, &E::lct_valor_icms},
+         {"lct_valor_outros", "valor_outros", F::Dec2, &E::lct_valor_outros}}};
+    return t;
+}
+
+const Tabela<TNI_LctoCreditoICMSSN>& tCreditoICMSSN() {
+    using E = TNI_LctoCreditoICMSSN;
+    static const Tabela<E> t{
+        "estlctcredsimples",
+        false,
+        "lct_cod_forn",
+        false,
+        {{"lct_aliq_cred_simples", "lct_aliq_cred_simples", F::Dec2, &E::lct_aliq_cred_simples},
+         {"lct_vlr_cred_simples", "lct_vlr_cred_simples", F::Dec2, &E::lct_vlr_cred_simples}}};
+    return t;
+}
+
+const Tabela<TNI_LctoICMSEfetivo>& tICMSEfetivo() {
+    using E = TNI_LctoICMSEfetivo;
+    static const Tabela<E> t{"lcticmsefetivo",
+                             false,
+                             "lct_codigo_participante",
+                             false,
+                             {{"lct_base", "base", F::Dec2, &E::lct_base},
+                              {"lct_aliquota", "aliquota", F::Dec2, &E::lct_aliquota},
+                              {"lct_valor", "valor", F::Dec2, &E::lct_valor}}};
+    return t;
+}
+
+const Tabela<TNI_LctoICMSIsencao>& tICMSIsencao() {
+    using E = TNI_LctoICMSIsencao;
+    static const Tabela<E> t{
+        "lcticmsisencao",
+        true,
+        "lct_codigo_participante",
+        false,
+        {{"lct_tipo_icms", "lct_tipo_icms", F::Inteiro, &E::lct_tipo_icms},
+         {"lct_modalidade_bc", "lct_modalidade_bc", F::Inteiro, &E::lct_modalidade_bc},
+         {"lct_valor_bc", "lct_valor_bc", F::Dec2, &E::lct_valor_bc},
+         {"lct_perc_icms", "lct_perc_icms", F::Dec2, &E::lct_perc_icms},
+         {"lct_valor_icms", "lct_valor_icms", F::Dec2, &E::lct_valor_icms},
+         {"lct_perc_isencao_parcial", "lct_perc_isencao_parcial", F::Dec3, &E::lct_perc_isencao_parcial},
+         {"lct_regra_isencao_parcial", "lct_regra_isencao_parcial", F::Inteiro,
+          &E::lct_regra_isencao_parcial}}};
+    return t;
+}
+
+const Tabela<TNI_LctoFCPDiferimento>& tFCPDiferimento() {
+    using E = TNI_LctoFCPDiferimento;
+    static const Tabela<E> t{
+        "lctfcpdiferimento",
+        true,
+        "lct_codigo_participante",
+        false,
+        {{"lct_valor_operacao", "lct_valor_operacao", F::Dec2, &E::lct_valor_operacao},
+         {"lct_perc_diferimento", "lct_perc_diferimento", F::Dec2, &E::lct_perc_diferimento},
+         {"lct_valor_diferido", "lct_valor_diferido", F::Dec2, &E::lct_valor_diferido},
+         {"lct_valor_efetivo", "lct_valor_efetivo", F::Dec2, &E::lct_valor_efetivo}}};
+    return t;
+}
+
+const Tabela<TNI_LctoCFOP>& tCFOP() {
+    using E = TNI_LctoCFOP;
+    static const Tabela<E> t{
+        "lctcfop",
+        false,
+        "lct_codigo_participante",
+        false,
+        {{"lct_cfop_lcto", "cfop_lcto", F::Inteiro, &E::lct_cfop_lcto},
+         {"lct_origem_mercadoria", "origem_mercadoria", F::Inteiro, &E::lct_origem_mercadoria},
+         {"lct_cst_csosn", "cst_csosn", F::Inteiro, &E::lct_cst_csosn},
+         {"lct_cst_pis", "cst_pis", F::Inteiro, &E::lct_cst_pis},
+         {"lct_cst_cofins", "cst_cofins", F::Inteiro, &E::lct_cst_cofins}}};
+    return t;
+}
+
+const Tabela<TNI_LctoPisCofins>& tPisCofins() {
+    using E = TNI_LctoPisCofins;
+    static const Tabela<E> t{"lctpc",
+                             false,
+                             "lct_codigo_participante",
+                             false,
+                             {{"lct_base_pis", "base_pis", F::Dec2, &E::lct_base_pis},
+                              {"lct_perc_pis", "perc_pis", F::Dec2, &E::lct_perc_pis},
+                              {"lct_valor_pis", "valor_pis", F::Dec2, &E::lct_valor_pis},
+                              {"lct_base_cofins", "base_cofins", F::Dec2, &E::lct_base_cofins},
+                              {"lct_perc_cofins", "perc_cofins", F::Dec2, &E::lct_perc_cofins},
+                              {"lct_valor_cofins", "valor_cofins", F::Dec2, &E::lct_valor_cofins}}};
+    return t;
+}
+
+const Tabela<TNI_LctoTerceiros>& tTerceiros() {
+    using E = TNI_LctoTerceiros;
+    static const Tabela<E> t{
+        "nfelctterceiros",
+        false,
+        "lct_codigo_participante",
+        true,
+        {{"lct_codigo_prod_forn", "codigo_prod_forn", F::Texto, &E::lct_codigo_prod_forn},
+         {"lct_nome_produto", "nome_produto", F::Texto120, &E::lct_nome_produto},
+         {"lct_ean_forn", "ean_forn", F::Texto, &E::lct_ean_forn},
+         {"lct_cfop", "cfop", F::Inteiro, &E::lct_cfop},
+         {"lct_ncm", "ncm", F::Inteiro, &E::lct_ncm},
+         {"lct_ex", "ex", F::Inteiro, &E::lct_ex},
+         {"lct_cest", "cest", F::Digitos, &E::lct_cest},
+         {"lct_origem_mercadoria", "origem_mercadoria", F::Inteiro, &E::lct_origem_mercadoria},
+         {"lct_qtde", "qtde", F::Dec4, &E::lct_qtde},
+         {"lct_valor_unitario", "valor_unitario", F::Duplo10, &E::lct_valor_unitario},
+         {"lct_valor_total_bruto", "valor_total_bruto", F::Dec2, &E::lct_valor_total_bruto},
+         {"lct_valor_desconto", "valor_desconto", F::Dec2, &E::lct_valor_desconto},
+         {"lct_indicador_total", "indicador_total", F::Inteiro, &E::lct_indicador_total},
+         {"lct_valor_frete", "valor_frete", F::Dec2, &E::lct_valor_frete},
+         {"lct_valor_seguro", "valor_seguro", F::Dec2, &E::lct_valor_seguro},
+         {"lct_valor_despesa", "valor_despesa", F::Dec2, &E::lct_valor_despesa},
+         {"lct_numero_pedido", "numero_pedido", F::Texto, &E::lct_numero_pedido},
+         {"lct_numero_item_pedido", "numero_item_pedido", F::Inteiro, &E::lct_numero_item_pedido},
+         {"lct_producao_relevante", "producao_relevante", F::Flag01, &E::lct_producao_relevante},
+         {"lct_cnpj_fabricante", "cnpj_fabricante", F::Texto, &E::lct_cnpj_fabricante},
+         {"lct_codigo_beneficio", "codigo_beneficio", F::Texto, &E::lct_codigo_beneficio},
+         {"lct_info_adicional", "info_adicional", F::TextoLongo, &E::lct_info_adicional},
+         {"lct_unidade_com", "unidade_com", F::Texto, &E::lct_unidade_com},
+         {"lct_ean_trib", "ean_trib", F::Texto, &E::lct_ean_trib},
+         {"lct_unidade_trib", "unidade_trib", F::Texto, &E::lct_unidade_trib},
+         {"lct_qtde_trib", "qtde_trib", F::Dec4, &E::lct_qtde_trib},
+         {"lct_vlr_unitario_trib", "vlr_unitario_trib", F::Dec10, &E::lct_vlr_unitario_trib}}};
+    return t;
+}
+
+// Purchase-side extras; the transfer side stores the first three amounts only.
+const Tabela<TNI_LctoExtras>& tExtras() {
+    using E = TNI_LctoExtras;
+    static const Tabela<E> t{
+        "estlct6c",
+        false,
+        "lct_cod_forn",
+        false,
+        {{"lct_vlr_frete", "lct_vlr_frete", F::Dec2, &E::lct_vlr_frete},
+         {"lct_vlr_seguro", "lct_vlr_seguro", F::Dec2, &E::lct_vlr_seguro},
+         {"lct_vlr_despesa", "lct_vlr_despesa", F::Dec2, &E::lct_vlr_despesa},
+         {"lct_vlr_repasse", "lct_vlr_repasse", F::Dec2, &E::lct_vlr_repasse},
+         {"lct_vlr_gnre", "lct_vlr_gnre", F::Dec2, &E::lct_vlr_gnre},
+         {"lct_vlr_ipi_dev", "lct_vlr_ipi_dev", F::Dec2, &E::lct_vlr_ipi_dev},
+         {"lct_base_st_dev", "lct_base_st_dev", F::Dec2, &E::lct_base_st_dev},
+         {"lct_vlr_st_dev", "lct_vlr_st_dev", F::Dec2, &E::lct_vlr_st_dev},
+         {"lct_vlr_ipi_entrada", "lct_vlr_ipi_entrada", F::Dec2, &E::lct_vlr_ipi_entrada},
+         {"lct_base_fcp_st_dev", "lct_base_fcp_st_dev", F::Dec2, &E::lct_base_fcp_st_dev},
+         {"lct_vlr_fcp_st_dev", "lct_vlr_fcp_st_dev", F::Dec2, &E::lct_vlr_fcp_st_dev}}};
+    return t;
+}
+
+const Tabela<TNI_LctoPartilhaICMS>& tPartilhaICMS() {
+    using E = TNI_LctoPartilhaICMS;
+    static const Tabela<E> t{
+        "partilhaicmsitens",
+        false,
+        "lct_cod_forn",
+        false,
+        {{"lct_uf_destino", "uf_destino", F::Texto, &E::lct_uf_destino},
+         {"lct_perc_partilha_uf_destino", "perc_partilha_uf_destino", F::Dec2,
+          &E::lct_perc_partilha_uf_destino},
+         {"lct_aliq_icms_uf_destino", "aliq_icms_uf_destino", F::Dec2, &E::lct_aliq_icms_uf_destino},
+         {"lct_vlr_partilha_icms_uf_origem", "vlr_partilha_icms_uf_origem", F::Dec2,
+          &E::lct_vlr_partilha_icms_uf_origem},
+         {"lct_vlr_partilha_icms_uf_destino", "vlr_partilha_icms_uf_destino", F::Dec2,
+          &E::lct_vlr_partilha_icms_uf_destino},
+         {"lct_aliq_fundo_pobreza", "aliq_fundo_pobreza", F::Dec2, &E::lct_aliq_fundo_pobreza},
+         {"lct_vlr_fundo_pobreza", "vlr_fundo_pobreza", F::Dec2, &E::lct_vlr_fundo_pobreza}}};
+    return t;
+}
+
+// Operation numbers of the item information rows that hold the PIS/COFINS legal-basis code.
+constexpr int kOperacaoLeiVenda = 9;
+constexpr int kOperacaoLeiCompra = 3;
+constexpr int kOperacaoLeiTransferencia = 0;
+
+// The CFOP row's fiscal-book taxation kind, derived from its situation code and the item's other
+// rows; the first rule that matches wins.
+QString selectCFOP() {
+    QString s = QStringLiteral(
+        "select lctcfop.*,if (lctcfop.lct_cfop_lcto in (1933,2933,5933,6933)and lctcfop.lct_cst_csosn in ("
+        "90, 40, 400)and ifnull(lctiss.lct_nota,0) > 0,4,"
+        "if (lctcfop.lct_cst_csosn in (40,103,300),2,"
+        "if (lctcfop.lct_cst_csosn in (41,400),3,"
+        "if (lctcfop.lct_cst_csosn in (10,30,70,60,201,202,203,500),1,"
+        "if (lctcfop.lct_cst_csosn in (00,20,101,102),0,"
+        "if (lctcfop.lct_cst_csosn in (90,900) and ifnull(lcticmsisencao.lct_nota,0) > 0,8,"
+        "if (lctcfop.lct_cst_csosn in (90,900) and ("
+        "(ifnull(lcticms.lct_nota,0) > 0) or (ifnull(lcticmsst.lct_nota,0) > 0)"
+        " or (ifnull(lcticmsstret.lct_nota,0) > 0) or (ifnull(lctfcp.lct_nota,0) > 0)"
+        " or (ifnull(lctfcpst.lct_nota,0) > 0) or (ifnull(lctfcpstret.lct_nota,0) > 0)"
+        "),0,5))))))) as old_lct_tipo_tributacao,0 as old_lct_cod_tributacao from lctcfop");
+    for (const char* t : {"lcticms", "lcticmsst", "lcticmsstret", "lctfcp", "lctfcpst", "lctfcpstret",
+                          "lctiss", "lcticmsisencao"}) {
+        const QString tab = QString::fromLatin1(t);
+        s += QStringLiteral(" left join ") + tab + QStringLiteral("  on ") + tab +
+             QStringLiteral(".lct_fg = lctcfop.lct_fg");
+        for (const char* c :
+             {"lct_base_oper", "lct_tipo", "lct_nota", "lct_serie", "lct_codigo_participante", "lct_seq"}) {
+            const QString col = QString::fromLatin1(c);
+            s += QStringLiteral(" and ") + tab + QLatin1Char('.') + col + QStringLiteral(" = lctcfop.") + col;
+        }
+    }
+    s += QStringLiteral(
+        " where lctcfop.lct_fg=:fg and lctcfop.lct_base_oper = :base_oper and lctcfop.lct_tipo = :tipo "
+        " and lctcfop.lct_nota = :nota \tand lctcfop.lct_serie = :serie  and lctcfop.lct_seq = :seq "
+        "\tand lctcfop.lct_codigo_participante = :codigo_participante");
+    return s;
+}
+
+QString selectPisCofins(int lado) {
+    QString s = QStringLiteral("select lctpc.*");
+    switch (lado) {
+        case kVenda:
+            s += QStringLiteral(",vdainf2.vda_str_info as codigo_lei_piscofins");
+            break;
+        case kCompra:
+            s += QStringLiteral(",cprinf2.cpr_str_info as codigo_lei_piscofins");
+            break;
+        case kTransferencia:
+            s += QStringLiteral(",trninf2.trn_str_info as codigo_lei_piscofins");
+            break;
+        default:
+            s += QStringLiteral(",\"\" as codigo_lei_piscofins");
+            break;
+    }
+    s += QStringLiteral(" from lctpc");
+    switch (lado) {
+        case kVenda:
+            s += QStringLiteral(
+                     " left join vdainf2 on vdainf2.vda_fg = lctpc.lct_fg and vdainf2.vda_tipo = "
+                     "lctpc.lct_tipo"
+                     " and vdainf2.vda_nota = lctpc.lct_nota\tand vdainf2.vda_serie = lctpc.lct_serie"
+                     " and vdainf2.vda_seq = lctpc.lct_seq and vdainf2.vda_produto = 0 and "
+                     "vdainf2.vda_operacao = ") +
+                 QString::number(kOperacaoLeiVenda);
+            break;
+        case kCompra:
+            s += QStringLiteral(
+                     " left join cprinf2 on cprinf2.cpr_fg = lctpc.lct_fg and cprinf2.cpr_tipo = "
+                     "lctpc.lct_tipo"
+                     " and cprinf2.cpr_nota = lctpc.lct_nota\tand cprinf2.cpr_serie = lctpc.lct_serie"
+                     " and cprinf2.cpr_seq = lctpc.lct_seq\tand cprinf2.cpr_cod_forn = "
+                     "lctpc.lct_codigo_participante"
+                     " and cprinf2.cpr_operacao = ") +
+                 QString::number(kOperacaoLeiCompra);
+            break;
+        case kTransferencia:
+            s += QStringLiteral(
+                     " left join trninf2 on trninf2.trn_fg = lctpc.lct_fg and trninf2.trn_tipo = "
+                     "lctpc.lct_tipo"
+                     " and trninf2.trn_nota = lctpc.lct_nota\tand trninf2.trn_serie = lctpc.lct_serie"
+                     " and trninf2.trn_seq = lctpc.lct_seq and trninf2.trn_operacao = ") +
+                 QString::number(kOperacaoLeiTransferencia);
+            break;
+        default:
+            break;
+    }
+    s += QStringLiteral(
+        " where lctpc.lct_fg=:fg and lctpc.lct_base_oper = :base_oper and lctpc.lct_tipo = :tipo "
+        " and lctpc.lct_nota = :nota \tand lctpc.lct_serie = :serie  and lctpc.lct_seq = :seq "
+        "\tand lctpc.lct_codigo_participante = :codigo_participante");
+    return s;
+}
+
+}  // namespace
+
+TNotaImpostoDAO::TNotaImpostoDAO(std::uint8_t canal) : canal_(canal) {}
+
+TNI_ChaveItemAjuste TNotaImpostoDAO::CastChaveNotaToChaveNotaAjuste(const TNI_ChaveItem& chave) const {
+    return protege("CastChaveNotaToChaveNotaAjuste", [&] {
+        TNI_ChaveItemAjuste ajuste;
+        ajuste.SetChaveItemToAjuste(&chave, 0);
+        return ajuste;
+    });
+}
+
+// ---- the regular tables ----------------------------------------------------------------------
+
+#define MRQ_DAO_REGULAR(X, Classe, Chave, tabela)                                                \
+    void TNotaImpostoDAO::Delete_Lcto##X(const Chave& chave) {                                   \
+        protege("Delete_Lcto" #X, [&] { apagaRegular(canal_, sql_, tabela(), chave); });         \
+    }                                                                                            \
+    std::shared_ptr<Classe> TNotaImpostoDAO::get_Lcto##X(const Chave& chave) {                   \
+        return protege("get_Lcto" #X, [&]() -> std::shared_ptr<Classe> {                         \
+            const auto& t = tabela();                                                            \
+            const QString s =                                                                    \
+                QStringLiteral("select * from ") + QString::fromLatin1(t.nome) + whereSelect(t); \
+            if (!selecionaItem(canal_, sql_, s, chave)) return nullptr;                          \
+            return TableToObject_Lcto##X();                                                      \
+        });                                                                                      \
+    }                                                                                            \
+    std::shared_ptr<Classe> TNotaImpostoDAO::TableToObject_Lcto##X() {                           \
+        return protege("TableToObject_Lcto" #X, [&] { return leRegular(canal_, tabela()); });    \
+    }                                                                                            \
+    void TNotaImpostoDAO::InsertUpdate_Lcto##X(const Classe& lcto) {                             \
+        protege("InsertUpdate_Lcto" #X, [&] { gravaRegular(canal_, sql_, tabela(), lcto); });    \
+    }
+
+MRQ_DAO_REGULAR(ICMS, TNI_LctoICMS, TNI_ChaveItem, tICMS)
+MRQ_DAO_REGULAR(FCP, TNI_LctoFCP, TNI_ChaveItem, tFCP)
+MRQ_DAO_REGULAR(ICMSST, TNI_LctoICMSST, TNI_ChaveItem, tICMSST)
+MRQ_DAO_REGULAR(FCPST, TNI_LctoFCPST, TNI_ChaveItem, tFCPST)
+MRQ_DAO_REGULAR(ICMSSTRet, TNI_LctoICMSSTRet, TNI_ChaveItem, tICMSSTRet)
+MRQ_DAO_REGULAR(FCPSTRet, TNI_LctoFCPSTRet, TNI_ChaveItem, tFCPSTRet)
+MRQ_DAO_REGULAR(Desoneracao, TNI_LctoDesoneracao, TNI_ChaveItem, tDesoneracao)
+MRQ_DAO_REGULAR(DesoneracaoST, TNI_LctoDesoneracaoST, TNI_ChaveItem, tDesoneracaoST)
+MRQ_DAO_REGULAR(ISS, TNI_LctoServicoISS, TNI_ChaveItem, tISS)
+MRQ_DAO_REGULAR(AjusteICMS, TNI_LctoAjusteICMS, TNI_ChaveItemAjuste, tAjusteICMS)
+MRQ_DAO_REGULAR(CreditoICMSSN, TNI_LctoCreditoICMSSN, TNI_ChaveItem, tCreditoICMSSN)
+MRQ_DAO_REGULAR(ICMSEfetivo, TNI_LctoICMSEfetivo, TNI_ChaveItem, tICMSEfetivo)
+MRQ_DAO_REGULAR(ICMSIsencao, TNI_LctoICMSIsencao, TNI_ChaveItem, tICMSIsencao)
+MRQ_DAO_REGULAR(FCPDiferimento, TNI_LctoFCPDiferimento, TNI_ChaveItem, tFCPDiferimento)
+MRQ_DAO_REGULAR(Terceiros, TNI_LctoTerceiros, TNI_ChaveItem, tTerceiros)
+#undef MRQ_DAO_REGULAR
+
+// ---- CFOP: read with its derived taxation kind ------------------------------------------------
+
+void TNotaImpostoDAO::Delete_LctoCFOP(const TNI_ChaveItem& chave) {
+    protege("Delete_LctoCFOP", [&] { apagaRegular(canal_, sql_, tCFOP(), chave); });
+}
+
+std::shared_ptr<TNI_LctoCFOP> TNotaImpostoDAO::get_LctoCFOP(const TNI_ChaveItem& chave) {
+    return protege("get_LctoCFOP", [&]() -> std::shared_ptr<TNI_LctoCFOP> {
+        if (!selecionaItem(canal_, sql_, selectCFOP(), chave)) return nullptr;
+        return TableToObject_LctoCFOP();
+    });
+}
+
+std::shared_ptr<TNI_LctoCFOP> TNotaImpostoDAO::TableToObject_LctoCFOP() {
+    return protege("TableToObject_LctoCFOP", [&] {
+        auto e = leRegular(canal_, tCFOP());
+        e->old_lct_tipo_tributacao =
+            static_cast<std::uint8_t>(inteiroBrando(canal_, "old_lct_tipo_tributacao", 2));
+        e->old_lct_cod_tributacao =
+            static_cast<std::int16_t>(inteiroBrando(canal_, "old_lct_cod_tributacao", 0));
+        return e;
+    });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoCFOP(const TNI_LctoCFOP& lcto) {
+    protege("InsertUpdate_LctoCFOP", [&] { gravaRegular(canal_, sql_, tCFOP(), lcto); });
+}
+
+// ---- PIS/COFINS: lctpc and the legal-basis code in the side's item information table ----------
+
+void TNotaImpostoDAO::Delete_LctoPisCofins(const TNI_ChaveItem& chave) {
+    protege("Delete_LctoPisCofins", [&] {
+        apagaRegular(canal_, sql_, tPisCofins(), chave);
+        QString s;
+        QString seq;
+        int operacao = 0;
+        switch (chave.lct_base_oper) {
+            case kVenda:
+                s = QStringLiteral(
+                    "delete from vdainf2 where vda_fg = :fg and vda_tipo = :tipo and vda_nota = :nota\tand "
+                    "vda_serie "
+                    "= :serie\tand vda_produto = :produto and vda_operacao = :operacao");
+                seq = QStringLiteral(" and vda_seq = :seq");
+                operacao = kOperacaoLeiVenda;
+                break;
+            case kCompra:
+                s = QStringLiteral(
+                    "delete from cprinf2 where cpr_fg = :fg and cpr_tipo = :tipo and cpr_nota = :nota\tand "
+                    "cpr_serie "
+                    "= :serie\tand cpr_cod_forn = :codigo_participante and cpr_operacao = :operacao");
+                seq = QStringLiteral(" and cpr_seq = :seq");
+                operacao = kOperacaoLeiCompra;
+                break;
+            case kTransferencia:
+                s = QStringLiteral(
+                    "delete from trninf2 where trn_fg = :fg and trn_tipo = :tipo and trn_nota = :nota\tand "
+                    "trn_serie "
+                    "= :serie and trn_operacao = :operacao");
+                seq = QStringLiteral(" and trn_seq = :seq");
+                operacao = kOperacaoLeiTransferencia;
+                break;
+            default:
+                return;
+        }
+        if (chave.lct_seq != 0) s += seq;
+        envia(sql_, s);
+        Valores v(canal_);
+        v.inteiro(chave.lct_fg);
+        v.inteiro(chave.lct_tipo);
+        v.inteiro(chave.lct_nota);
+        v.texto(chave.lct_serie);
+        if (chave.lct_base_oper == kVenda) v.inteiro(0);
+        if (chave.lct_base_oper == kCompra) v.inteiro(chave.lct_codigo_participante);
+        v.inteiro(operacao);
+        if (chave.lct_seq != 0) v.inteiro(chave.lct_seq);
+        executa(canal_);
+    });
+}
+
+std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::get_LctoPisCofins(const TNI_ChaveItem& chave) {
+    return protege("get_LctoPisCofins", [&]() -> std::shared_ptr<TNI_LctoPisCofins> {
+        if (!selecionaItem(canal_, sql_, selectPisCofins(chave.lct_base_oper), chave)) return nullptr;
+        return TableToObject_LctoPisCofins();
+    });
+}
+
+std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::TableToObject_LctoPisCofins() {
+    return protege("TableToObject_LctoPisCofins", [&] {
+        auto e = leRegular(canal_, tPisCofins());
+        e->codigo_lei_piscofins = static_cast<std::int32_t>(inteiroBrando(canal_, "codigo_lei_piscofins", 0));
+        return e;
+    });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoPisCofins(const TNI_LctoPisCofins& lcto) {
+    protege("InsertUpdate_LctoPisCofins", [&] {
+        gravaRegular(canal_, sql_, tPisCofins(), lcto);
+        const auto& k = lcto.Chave;
+        const QString lei = QString::number(lcto.codigo_lei_piscofins);
+        Valores v(canal_);
+        switch (k.lct_base_oper) {
+            case kVenda:
+                envia(
+                    sql_,
+                    QStringLiteral(
+                        "insert into vdainf2 ( "
+                        "vda_fg,vda_tipo,vda_nota,vda_serie,vda_seq,vda_produto,vda_operacao,"
+                        "vda_str_info) values ( :fg,:tipo,:nota,:serie,:seq,:produto,:operacao,:str_info) on "
+                        "duplicate key update vda_str_info = :str_info"));
+                v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie);
+                v.inteiro(k.lct_seq), v.inteiro(0), v.inteiro(kOperacaoLeiVenda), v.texto(lei);
+                break;
+            case kCompra:
+                envia(sql_,
+                      QStringLiteral(
+                          "insert into cprinf2 ( "
+                          "cpr_fg,cpr_tipo,cpr_nota,cpr_serie,cpr_seq,cpr_cod_forn,cpr_operacao,"
+                          "cpr_str_info) values ( :fg,:tipo,:nota,:serie,:seq,:codigo_participante,:operacao,"
+                          ":str_info) on duplicate key update cpr_str_info = :str_info"));
+                v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie);
+                v.inteiro(k.lct_seq), v.inteiro(k.lct_codigo_participante), v.inteiro(kOperacaoLeiCompra),
+                    v.texto(lei);
+                break;
+            case kTransferencia:
+                envia(sql_,
+                      QStringLiteral(
+                          "insert into trninf2 ( trn_fg,trn_tipo,trn_nota,trn_serie,trn_seq,trn_operacao,"
+                          "trn_str_info) values ( :fg,:tipo,:nota,:serie,:seq,:operacao,:str_info) on "
+                          "duplicate "
+                          "key update trn_str_info = :str_info"));
+                v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie);
+                v.inteiro(k.lct_seq), v.inteiro(kOperacaoLeiTransferencia), v.texto(lei);
+                break;
+            default:
+                return;
+        }
+        executa(canal_);
+    });
+}
+
+// ---- extras: estlct6c on the purchase side, estlct4t on the transfer side ---------------------
+
+void TNotaImpostoDAO::Delete_LctoExtras(const TNI_ChaveItem& chave) {
+    protege("Delete_LctoExtras", [&] {
+        QString s;
+        if (chave.lct_base_oper == kCompra)
+            s = QStringLiteral(
+                "delete from estlct6c where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand "
+                "lct_serie = "
+                ":serie \tand lct_cod_forn = :codigo_participante");
+        else if (chave.lct_base_oper == kTransferencia)
+            // The transfer row goes too: an item written again without extras must not keep the old freight.
+            s = QStringLiteral(
+                "delete from estlct4t where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand "
+                "lct_serie = "
+                ":serie ");
+        else
+            return;
+        if (chave.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq ");
+        envia(sql_, s);
+        Valores v(canal_);
+        v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo), v.inteiro(chave.lct_nota),
+            v.texto(chave.lct_serie);
+        if (chave.lct_base_oper == kCompra) v.inteiro(chave.lct_codigo_participante);
+        if (chave.lct_seq != 0) v.inteiro(chave.lct_seq);
+        executa(canal_);
+    });
+}
+
+std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::get_LctoExtras(const TNI_ChaveItem& chave) {
+    return protege("get_LctoExtras", [&]() -> std::shared_ptr<TNI_LctoExtras> {
+        const QString onde = QStringLiteral(
+            " where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand lct_serie = :serie  and "
+            "lct_seq = "
+            ":seq ");
+        if (chave.lct_base_oper == kCompra) {
+            envia(sql_, QStringLiteral("select estlct6c.*,1 as base_operacao from estlct6c") + onde +
+                            QStringLiteral("\tand lct_cod_forn = :codigo_participante"));
+        } else if (chave.lct_base_oper == kTransferencia) {
+            envia(
+                sql_,
+                QStringLiteral(
+                    "select estlct4t.*,0 as lct_cod_forn,0 as lct_vlr_repasse,0 as lct_vlr_gnre,0 as "
+                    "lct_vlr_ipi_dev,0 as lct_base_st_dev,0 as lct_vlr_st_dev,0 as lct_vlr_ipi_entrada,0 as "
+                    "lct_base_fcp_st_dev,0 as lct_vlr_fcp_st_dev,2 as base_operacao from estlct4t") +
+                    onde);
+        } else {
+            return nullptr;
+        }
+        Valores v(canal_);
+        v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo), v.inteiro(chave.lct_nota),
+            v.texto(chave.lct_serie);
+        v.inteiro(chave.lct_seq);
+        if (chave.lct_base_oper == kCompra) v.inteiro(chave.lct_codigo_participante);
+        if (!abre(canal_)) return nullptr;
+        return TableToObject_LctoExtras();
+    });
+}
+
+std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::TableToObject_LctoExtras() {
+    return protege("TableToObject_LctoExtras", [&] {
+        auto e = std::make_shared<TNI_LctoExtras>();
+        leChave(e->Chave, canal_, "lct_cod_forn", "base_operacao");
+        for (const auto& c : tExtras().colunas) leColuna(canal_, c, *e, false);
+        return e;
+    });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoExtras(const TNI_LctoExtras& lcto) {
+    protege("InsertUpdate_LctoExtras", [&] {
+        const auto& k = lcto.Chave;
+        const auto& colunas = tExtras().colunas;
+        std::size_t quantas = 0;
+        QString s;
+        if (k.lct_base_oper == kCompra) {
+            s = QStringLiteral(
+                "insert into estlct6c( lct_fg,lct_tipo,lct_nota,lct_serie,lct_seq,lct_cod_forn,");
+            quantas = colunas.size();
+        } else if (k.lct_base_oper == kTransferencia) {
+            s = QStringLiteral("insert into estlct4t( lct_fg,lct_tipo,lct_nota,lct_serie,lct_seq,");
+            quantas = 3;  // freight, insurance, expenses
+        } else {
+            return;
+        }
+        QString nomes, params, update;
+        for (std::size_t i = 0; i < quantas; ++i) {
+            const QString col = QString::fromLatin1(colunas[i].coluna);
+            const QString sep = i ? QStringLiteral(",") : QString();
+            nomes += sep + col;
+            params += sep + QLatin1Char(':') + col;
+            update += sep + col + QStringLiteral(" = :") + col;
+        }
+        s += nomes + QStringLiteral(") values ( :fg,:tipo,:nota,:serie,:seq,") +
+             (k.lct_base_oper == kCompra ? QStringLiteral(":codigo_participante,") : QString()) + params +
+             QStringLiteral(") on duplicate key update ") + update;
+        envia(sql_, s);
+        Valores v(canal_);
+        v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie),
+            v.inteiro(k.lct_seq);
+        if (k.lct_base_oper == kCompra) v.inteiro(k.lct_codigo_participante);
+        for (std::size_t i = 0; i < quantas; ++i) valorColuna(v, colunas[i], lcto);
+        executa(canal_);
+    });
+}
+
+// ---- interstate ICMS sharing: sale-side notes only -------------------------------------------
+
+void TNotaImpostoDAO::Delete_LctoPartilhaICMS(const TNI_ChaveItem& chave) {
+    protege("Delete_LctoPartilhaICMS", [&] {
+        if (chave.lct_base_oper != kVenda) return;
+        QString s = QStringLiteral(
+            "delete from partilhaicmsitens where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota "
+            "\tand "
+            "lct_serie = :serie ");
+        if (chave.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq ");
+        envia(sql_, s);
+        Valores v(canal_);
+        v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo), v.inteiro(chave.lct_nota),
+            v.texto(chave.lct_serie);
+        if (chave.lct_seq != 0) v.inteiro(chave.lct_seq);
+        executa(canal_);
+    });
+}
+
+std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::get_LctoPartilhaICMS(const TNI_ChaveItem& chave) {
+    return protege("get_LctoPartilhaICMS", [&]() -> std::shared_ptr<TNI_LctoPartilhaICMS> {
+        if (chave.lct_base_oper != kVenda) return nullptr;
+        envia(sql_, QStringLiteral("select partilhaicmsitens.*,0 as lct_cod_forn,0 as base_operacao from "
+                                   "partilhaicmsitens where "
+                                   "lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand lct_serie "
+                                   "= :serie  and lct_seq = "
+                                   ":seq"));
+        Valores v(canal_);
+        v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo), v.inteiro(chave.lct_nota),
+            v.texto(chave.lct_serie);
+        v.inteiro(chave.lct_seq);
+        if (!abre(canal_)) return nullptr;
+        return TableToObject_LctoPartilhaICMS();
+    });
+}
+
+std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::TableToObject_LctoPartilhaICMS() {
+    return protege("TableToObject_LctoPartilhaICMS", [&] {
+        auto e = std::make_shared<TNI_LctoPartilhaICMS>();
+        leChave(e->Chave, canal_, "lct_cod_forn", "base_operacao");
+        for (const auto& c : tPartilhaICMS().colunas) leColuna(canal_, c, *e, false);
+        return e;
+    });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoPartilhaICMS(const TNI_LctoPartilhaICMS& lcto) {
+    protege("InsertUpdate_LctoPartilhaICMS", [&] {
+        const auto& k = lcto.Chave;
+        if (k.lct_base_oper != kVenda) return;
+        QString nomes, params, update;
+        bool primeiro = true;
+        for (const auto& c : tPartilhaICMS().colunas) {
+            const QString sep = primeiro ? QString() : QStringLiteral(",");
+            const QString col = QString::fromLatin1(c.coluna);
+            const QString par = QLatin1Char(':') + QString::fromLatin1(c.parametro);
+            nomes += sep + col;
+            params += sep + par;
+            update += sep + col + QStringLiteral(" = ") + par;
+            primeiro = false;
+        }
+        envia(sql_,
+              QStringLiteral("insert into partilhaicmsitens( lct_fg,lct_tipo,lct_nota,lct_serie,lct_seq,") +
+                  nomes + QStringLiteral(") values ( :fg,:tipo,:nota,:serie,:seq,") + params +
+                  QStringLiteral(") on duplicate key update ") + update);
+        Valores v(canal_);
+        v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie),
+            v.inteiro(k.lct_seq);
+        for (const auto& c : tPartilhaICMS().colunas) valorColuna(v, c, lcto);
+        executa(canal_);
+    });
+}

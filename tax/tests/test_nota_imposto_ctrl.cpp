@@ -1,0 +1,301 @@
+// The tax-entry controller on the real server: a whole item written, read back and deleted; the
+// tests that decide which entries are worth a row; the ICMS kind of a purchase-side item; refusals
+// before the first row; a failure inside a transaction that rolls back leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include "framework/UtilDLL.h"
+#include "platform/host/dk_cmyf.h"
+#include "tax/NotaImpostoCTRL.h"
+#include "tax/tests/ItemTeste.h"
+
+using itemteste::chave;
+using itemteste::linhas;
+using itemteste::linhasNoTotal;
+
+namespace {
+
+constexpr int kCanal = 2;
+
+class NotaImpostoCTRLTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mrqtest::useDatabase();
+        Iniciar_Transacao(3);
+        mrqtest::clearTables(itemteste::kTabelas);
+    }
+    void TearDown() override { Iniciar_Transacao(3); }
+
+    static std::unique_ptr<TNI_NotaImposto_Item> itemCompleto(const TNI_ChaveItem& k) {
+        auto item = std::make_unique<TNI_NotaImposto_Item>(true);
+        itemteste::Preenche().item(*item, k);
+        return item;
+    }
+
+    TNotaImpostoCTRL ctrl{kCanal};
+};
+
+// Every slot of `lido` equals that of `esperado`, absent where it is absent.
+void comparaItens(const TNI_NotaImposto_Item& lido, const TNI_NotaImposto_Item& esperado) {
+    auto compara = [](const auto& a, const auto& b, const char* slot) {
+        SCOPED_TRACE(slot);
+        ASSERT_EQ(a != nullptr, b != nullptr);
+        if (a) {
+            EXPECT_TRUE(*a == *b);
+        }
+    };
+#define MRQ_COMPARA(S) compara(lido.S, esperado.S, #S)
+    MRQ_COMPARA(Terceiros), MRQ_COMPARA(CFOP), MRQ_COMPARA(PisCofins), MRQ_COMPARA(ICMS), MRQ_COMPARA(FCP);
+    MRQ_COMPARA(ICMSST), MRQ_COMPARA(FCPST), MRQ_COMPARA(ICMSSTRet), MRQ_COMPARA(FCPSTRet);
+    MRQ_COMPARA(Desoneracao), MRQ_COMPARA(ServicoISS), MRQ_COMPARA(AjusteICMS), MRQ_COMPARA(CreditoICMSSN);
+    MRQ_COMPARA(Extras), MRQ_COMPARA(PartilhaICMS), MRQ_COMPARA(ICMSEfetivo), MRQ_COMPARA(ICMSIsencao);
+    MRQ_COMPARA(DesoneracaoST), MRQ_COMPARA(FCPDiferimento);
+#undef MRQ_COMPARA
+}
+
+TEST_F(NotaImpostoCTRLTest, ItemInteiroGravadoLidoEApagadoPorFamiliaDeNota) {
+    struct Caso {
+        const char* nome;
+        int baseOper;
+        QStringList semLinha;  // tables the family has no row in
+    };
+    const Caso casos[] = {
+        {"venda", 0, {"estlct6c", "estlct4t", "cprinf2", "trninf2"}},
+        {"compra", 1, {"partilhaicmsitens", "estlct4t", "vdainf2", "trninf2"}},
+        {"transferência", 2, {"partilhaicmsitens", "estlct6c", "vdainf2", "cprinf2"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto k = chave(caso.baseOper);
+        auto item = itemCompleto(k);
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        // A second item of the note, which the delete of the first leaves alone.
+        const auto k3 = chave(caso.baseOper, 3);
+        auto item3 = itemCompleto(k3);
+        ctrl.InsertUpdate_NotaImpostoItem(*item3);
+        for (const QString& t : itemteste::kTabelas)
+            EXPECT_EQ(linhas(t), caso.semLinha.contains(t) ? 0 : 2) << t.toStdString();
+
+        const auto lido = ctrl.get_NotaImpostoItem(k);
+        ASSERT_TRUE(lido);
+        auto esperado = item->Clone();
+        if (caso.baseOper == 0) esperado->Extras.reset();
+        if (caso.baseOper != 0) esperado->PartilhaICMS.reset();
+        comparaItens(*lido, *esperado);
+        EXPECT_EQ(lido->CFOP->old_lct_tipo_tributacao, 8);
+
+        ctrl.Delete_NotaImpostoItem(k);
+        const auto apagado = ctrl.get_NotaImpostoItem(k);
+        comparaItens(*apagado, TNI_NotaImposto_Item(false));
+        auto esperado3 = esperado->Clone();
+        esperado3->ParaCadaSlot([](auto& slot) {
+            if (slot) slot->Chave.lct_seq = 3;
+        });
+        comparaItens(*ctrl.get_NotaImpostoItem(k3), *esperado3);
+        ctrl.Delete_NotaImpostoItem(chave(caso.baseOper, 0));
+        EXPECT_EQ(linhasNoTotal(), 0);
+    }
+}
+
+TEST_F(NotaImpostoCTRLTest, ItemSemLinhasLidoComTodosOsSlotsVazios) {
+    const auto lido = ctrl.get_NotaImpostoItem(chave(0));
+    ASSERT_TRUE(lido);
+    comparaItens(*lido, TNI_NotaImposto_Item(false));
+}
+
+TEST_F(NotaImpostoCTRLTest, GravarDeNovoSubstituiCadaLinhaSemDuplicar) {
+    const auto k = chave(1);
+    auto item = itemCompleto(k);
+    ctrl.InsertUpdate_NotaImpostoItem(*item);
+    itemteste::Preenche outro;
+    outro.dec2(), outro.dec2();  // other values than the first time
+    outro.item(*item, k);
+    item->ICMS->lct_valor_bc = Currency::fromInteger(999);
+    ctrl.InsertUpdate_NotaImpostoItem(*item);
+    for (const QString& t : itemteste::kTabelas) EXPECT_LE(linhas(t), 1) << t.toStdString();
+    const auto lido = ctrl.get_NotaImpostoItem(k);
+    EXPECT_EQ(lido->ICMS->lct_valor_bc, Currency::fromInteger(999));
+    EXPECT_TRUE(*lido->ICMSST == *item->ICMSST);
+    EXPECT_TRUE(*lido->Terceiros == *item->Terceiros);
+}
+
+// ---- which entries are worth a row -------------------------------------------------------------
+
+TEST_F(NotaImpostoCTRLTest, SoGravaOsLancamentosQuePassamNoTeste) {
+    struct Caso {
+        const char* nome;
+        std::function<void(TNI_NotaImposto_Item&)> prepara;
+        QString tabela;
+        bool gravado;
+        int baseOper = 0;
+    };
+    const Currency um = Currency::fromInteger(1);
+    const Caso casos[] = {
+        {"CFOP todo zerado", [](auto& i) { i.CFOP->lct_cfop_lcto = 0, i.CFOP->lct_cst_csosn = 0; }, "lctcfop",
+         true},
+        {"ICMS sem base nem valor", [](auto& i) { i.ICMS->lct_perc = Currency::fromInteger(18); }, "lcticms",
+         false},
+        {"ICMS só com valor", [&](auto& i) { i.ICMS->lct_valor_icms = um; }, "lcticms", true},
+        {"PIS/COFINS só com base da COFINS", [&](auto& i) { i.PisCofins->lct_base_cofins = um; }, "lctpc",
+         true},
+        {"PIS/COFINS só com valores", [&](auto& i) { i.PisCofins->lct_valor_pis = um; }, "lctpc", false},
+        {"FCP-ST retido sem base", [&](auto& i) { i.FCPSTRet->lct_valor_fcp_st_ret = um; }, "lctfcpstret",
+         false},
+        {"ICMS-ST retido só com o do substituto",
+         [&](auto& i) { i.ICMSSTRet->lct_valor_icms_substituto = um; }, "lcticmsstret", true},
+        {"ajuste do sistema sem código", [&](auto& i) { i.AjusteICMS->lct_base_icms = um; }, "lctajusteicms",
+         false},
+        {"ajuste do sistema com código e base zero",
+         [](auto& i) { i.AjusteICMS->lct_cod_ajuste = "SP10090719"; }, "lctajusteicms", true},
+        {"ajuste de operador 0 com código e base zero",
+         [](auto& i) {
+             i.AjusteICMS->Chave.setOperadorCodigo(0);
+             i.AjusteICMS->lct_cod_ajuste = "SP10090719";
+         },
+         "lctajusteicms", false},
+        {"ajuste de operador 0 com base",
+         [&](auto& i) {
+             i.AjusteICMS->Chave.setOperadorCodigo(0);
+             i.AjusteICMS->lct_base_icms = um;
+         },
+         "lctajusteicms", true},
+        {"partilha zerada de item válido", [](auto&) {}, "partilhaicmsitens", true},
+        {"partilha da sequência 0", [](auto& i) { itemteste::chaveia(i, chave(0, 0)); }, "partilhaicmsitens",
+         false},
+        {"extras zerados", [](auto&) {}, "estlct6c", false, 1},
+        {"extras só com o FCP-ST da devolução", [&](auto& i) { i.Extras->lct_vlr_fcp_st_dev = um; },
+         "estlct6c", true, 1},
+        {"isenção só com a regra", [](auto& i) { i.ICMSIsencao->lct_regra_isencao_parcial = 2; },
+         "lcticmsisencao", true},
+        {"diferimento do FCP sem valor diferido", [&](auto& i) { i.FCPDiferimento->lct_valor_operacao = um; },
+         "lctfcpdiferimento", false},
+        {"crédito do Simples só com alíquota", [&](auto& i) { i.CreditoICMSSN->lct_aliq_cred_simples = um; },
+         "estlctcredsimples", false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        mrqtest::clearTables(itemteste::kTabelas);
+        TNI_NotaImposto_Item item(true);
+        itemteste::chaveia(item, chave(caso.baseOper));
+        caso.prepara(item);
+        ctrl.InsertUpdate_NotaImpostoItem(item);
+        EXPECT_EQ(linhas(caso.tabela), caso.gravado ? 1 : 0);
+    }
+}
+
+TEST_F(NotaImpostoCTRLTest, TipoDoICMSDeItemDeCompraComDadosDoFornecedor) {
+    struct Caso {
+        const char* nome;
+        int cst;
+        std::int16_t tipoDefinido;
+        bool terceiros;
+        int baseOper;
+        int tipoGravado;
+    };
+    const Caso casos[] = {
+        {"CSOSN 102", 102, 0, true, 1, 3},
+        {"CST 60", 60, 0, true, 1, 0},
+        {"CST 201", 201, 0, true, 1, 0},
+        {"CST 51", 51, 0, true, 1, 3},
+        {"CSOSN 500 fica", 500, 0, true, 1, 1},
+        {"tipo já definido", 102, 1, true, 1, 1},
+        {"sem dados do fornecedor", 102, 0, false, 1, 1},
+        {"item de venda", 102, 0, true, 0, 1},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        mrqtest::clearTables(itemteste::kTabelas);
+        const auto k = chave(caso.baseOper);
+        auto item = itemCompleto(k);
+        item->CFOP->lct_cst_csosn = static_cast<std::int16_t>(caso.cst);
+        item->ICMS->lct_tipo_icms = 1;
+        item->TipoICMSDefinido = caso.tipoDefinido;
+        if (!caso.terceiros) item->Terceiros.reset();
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        EXPECT_EQ(ctrl.get_LctoICMS(k)->lct_tipo_icms, caso.tipoGravado);
+    }
+}
+
+// ---- refusals and failures ---------------------------------------------------------------------
+
+TEST_F(NotaImpostoCTRLTest, RecusaAntesDaPrimeiraLinha) {
+    struct Caso {
+        const char* nome;
+        std::function<void(TNI_NotaImposto_Item&)> estraga;
+        QString inicioMensagem;
+    };
+    const Caso casos[] = {
+        {"compra a derivar o tipo do ICMS sem lançamento de ICMS",
+         [](auto& i) {
+             i.TipoICMSDefinido = 0;
+             i.ICMS.reset();
+         },
+         "<TNotaImpostoCTRL.InsertUpdate_NotaImpostoItem> <TNotaImpostoCTRL.SetTipoICMS> "},
+        {"lançamento com a chave de outro item", [](auto& i) { i.FCPDiferimento->Chave.lct_seq = 7; },
+         "<TNotaImpostoCTRL.InsertUpdate_NotaImpostoItem> O lançamento FCPDiferimento "},
+        {"ajuste com a chave de outra nota", [](auto& i) { i.AjusteICMS->Chave.lct_nota = 1; },
+         "<TNotaImpostoCTRL.InsertUpdate_NotaImpostoItem> O lançamento AjusteICMS "},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto item = itemCompleto(chave(1));
+        caso.estraga(*item);
+        try {
+            ctrl.InsertUpdate_NotaImpostoItem(*item);
+            ADD_FAILURE() << "the item must be refused";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith(caso.inicioMensagem)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(linhasNoTotal(), 0);
+    }
+    // An entry that will not be written may keep any key.
+    auto item = itemCompleto(chave(1));
+    item->FCP->Chave.lct_seq = 7;
+    item->FCP->lct_valor_bc = Currency(), item->FCP->lct_valor_fcp = Currency();
+    ctrl.InsertUpdate_NotaImpostoItem(*item);
+    EXPECT_EQ(linhas("lctcfop"), 1);
+}
+
+TEST_F(NotaImpostoCTRLTest, FalhaNoMeioDoItemDesfeitaPelaTransacaoDoChamador) {
+    // The last table of the write order refuses its row.
+    mrqtest::execSql(
+        "create trigger recusa_fcpdif before insert on lctfcpdiferimento for each row "
+        "signal sqlstate '45000' set message_text = 'linha recusada'");
+    auto item = itemCompleto(chave(1));
+    Iniciar_Transacao(0);
+    try {
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        ADD_FAILURE() << "the write must fail";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(
+            e.Message().startsWith("<TNotaImpostoCTRL.InsertUpdate_NotaImpostoItem> "
+                                   "<TNotaImpostoCTRL.InsertUpdate_LctoFCPDiferimento> "
+                                   "<TNotaImpostoDAO.InsertUpdate_LctoFCPDiferimento> "))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("linha recusada"));
+    }
+    // The rows before it were written inside the transaction...
+    EXPECT_EQ(Executa_SQL_Retorna(kCanal, "select count(*) as n from lcticmsisencao", "n"), "1");
+    Iniciar_Transacao(2);
+    mrqtest::execSql("drop trigger recusa_fcpdif");
+    // ...and the rollback leaves none of them.
+    EXPECT_EQ(linhasNoTotal(), 0);
+}
+
+TEST_F(NotaImpostoCTRLTest, LeiturasAvulsasEGuardados) {
+    const auto k = chave(0);
+    auto item = itemCompleto(k);
+    ctrl.InsertUpdate_NotaImpostoItem(*item);
+    const auto antes = ctrl.Qtde_Guardados();
+    EXPECT_EQ(antes, 19u);  // every entry handed to a write
+
+    EXPECT_TRUE(*ctrl.get_LctoICMS(k) == *item->ICMS);
+    EXPECT_TRUE(*ctrl.get_LctoPartilhaICMS(k) == *item->PartilhaICMS);
+    TNI_ChaveItemAjuste qualquerOperador;
+    qualquerOperador.SetChaveItemToAjuste(&k, 0);
+    EXPECT_TRUE(*ctrl.get_LctoAjusteICMS(qualquerOperador) == *item->AjusteICMS);
+    EXPECT_FALSE(ctrl.get_LctoFCP(chave(0, 5)));
+    // Each read keeps its key and the entry it returned; a read without a row keeps only the key.
+    EXPECT_EQ(ctrl.Qtde_Guardados(), antes + 7);
+}
+
+}  // namespace
