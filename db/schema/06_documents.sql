@@ -152,21 +152,7 @@ create table estlct3t (
   primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq)
 ) engine=InnoDB default charset=latin1;
 
--- Simples Nacional credit of an item, for every side (base operation 0 sale, 1 entry, 2 transfer).
-create table estlctcredsimples (
-  lct_fg int not null,
-  lct_base_oper tinyint not null,
-  lct_tipo tinyint not null,
-  lct_cod_forn int not null default 0,
-  lct_nota int not null,
-  lct_serie varchar(3) not null default '--',
-  lct_seq int not null,
-  lct_aliq_cred_simples decimal(15,2) not null default 0,
-  lct_vlr_cred_simples decimal(15,2) not null default 0,
-  primary key (lct_fg, lct_base_oper, lct_tipo, lct_cod_forn, lct_nota, lct_serie, lct_seq)
-) engine=InnoDB default charset=latin1;
-
--- Information texts of a transfer note (one per kind) and of its items.
+-- Information texts of a transfer note, one per kind (the item texts, trninf2, are in 05_tax.sql).
 create table trninf1 (
   trn_fg int not null,
   trn_tipo tinyint not null,
@@ -175,17 +161,6 @@ create table trninf1 (
   trn_operacao tinyint not null,
   trn_str_info varchar(255) null,
   primary key (trn_fg, trn_tipo, trn_nota, trn_serie, trn_operacao)
-) engine=InnoDB default charset=latin1;
-
-create table trninf2 (
-  trn_fg decimal(4,0) not null default 0,
-  trn_tipo decimal(2,0) not null default 0,
-  trn_nota decimal(8,0) not null default 0,
-  trn_serie varchar(3) not null default '--',
-  trn_seq decimal(3,0) not null default 0,
-  trn_operacao decimal(2,0) not null default 0,
-  trn_str_info varchar(200) default null,
-  primary key (trn_fg, trn_tipo, trn_nota, trn_serie, trn_seq, trn_operacao)
 ) engine=InnoDB default charset=latin1;
 
 -- Carrier and vehicle of a note (transplct) and its cargo (transplct1), joined by lct_seq; used by

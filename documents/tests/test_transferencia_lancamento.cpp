@@ -951,7 +951,7 @@ TEST_F(TransferenciaLancamento, ItemTaxRowIsReplacedWithItsCreditAndInformation)
         mrqtest::queryValue("select concat_ws('|', lct_fg, lct_base_oper, lct_tipo, lct_cod_forn, lct_nota, "
                             "lct_serie, lct_seq, lct_aliq_cred_simples, lct_vlr_cred_simples) from "
                             "estlctcredsimples"),
-        "7|2|2|0|1501|1|2|1.25|1.25");
+        "7|2|2|0|1501|1|2|1.2500|1.2500");
     EXPECT_EQ(
         mrqtest::queryValue("select concat_ws('|', trn_tipo, trn_serie, trn_seq, trn_operacao, trn_str_info) "
                             "from trninf2"),

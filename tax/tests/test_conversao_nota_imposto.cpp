@@ -135,7 +135,11 @@ protected:
 };
 
 void linhaVenda(int fg, int nota, int seq, const QString& colunas, const QString& valores) {
-    mrqtest::execSql(QStringLiteral("insert ignore into estlct1v values (%1, 4, %2, '1')").arg(fg).arg(nota));
+    mrqtest::execSql(
+        QStringLiteral(
+            "insert ignore into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (%1, 4, %2, '1')")
+            .arg(fg)
+            .arg(nota));
     mrqtest::execSql(
         QStringLiteral("insert into estlct3v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, %1)"
                        " values (%2, 4, %3, '1', %4, %5)")
@@ -220,7 +224,7 @@ TEST_F(ConversaoTest, TransferenciaENFeComplementar) {
     const Caso casos[] = {
         {"transferência",
          2,
-         {"insert into estlct1t values (12, 4, 500, '1')",
+         {"insert into estlct1t (lct_fg, lct_tipo, lct_nota, lct_serie) values (12, 4, 500, '1')",
           "insert into estlct3t (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cst, lct_pis_cst, "
           "lct_cfop,"
           " lct_base_icms, lct_aliq_icms, lct_vlr_icms, lct_base_st, lct_vlr_st, lct_pis_base, lct_pis_aliq)"
