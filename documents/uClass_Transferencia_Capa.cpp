@@ -57,8 +57,15 @@ int TClass_Transferencia::Get_SequenciaLcto_NoTransaction(int filial, TipoOperac
         if (tipo != T::Transferencia && tipo != T::TransferenciaMod01) return 0;
         if (serieNaChave_) {
             if (!objFilial) throw Exception(QStringLiteral("Objeto da filial não informado"));
-            const int numero = objFilial->Get_SeqProxNF_Serie(filial, serieDe(tipo), serie, true);
-            // A series without its row starts at 1; Set_SequenciaLcto_NoTransaction creates it.
+            int numero = objFilial->Get_SeqProxNF_Serie(filial, serieDe(tipo), serie, true);
+            if (numero < 1) {
+                // A series without its row starts at 1; the row is written now so that its lock
+                // serialises the terminals (a lock on a missing row does not).
+                QString st;
+                objFilial->Set_SeqProxNF({filial, serieDe(tipo), serie}, 1, st);
+                if (!st.isEmpty()) throw Exception(st);
+                numero = objFilial->Get_SeqProxNF_Serie(filial, serieDe(tipo), serie, true);
+            }
             return numero < 1 ? 1 : numero;
         }
         const Contador c = contadorDe(tipo);

@@ -198,9 +198,12 @@ TEST_F(TransferenciaLancamento, SeriesCountersComeFromTheBranchSeries) {
     EXPECT_EQ(t.Get_SequenciaLcto_NoTransaction(7, T::TransferenciaMod01, &filial, "1"), 1)
         << "a series without its row starts at 1";
     mrqtest::execSql("set session innodb_lock_wait_timeout=1");
-    EXPECT_THROW(mrqtest::queryValue("select seq_val_processo from scfseq3 where seq_id_processo='" +
-                                     chaveD1 + "' for update"),
-                 std::runtime_error);
+    // Both series rows, the one just created included, wait for this transaction.
+    for (const QString& chave : {chaveD1, chaveM1})
+        EXPECT_THROW(mrqtest::queryValue("select seq_val_processo from scfseq3 where seq_id_processo='" +
+                                         chave + "' for update"),
+                     std::runtime_error)
+            << chave.toStdString();
     QString st;
     t.Set_SequenciaLcto_NoTransaction(7, T::Transferencia, st, &filial, "1", 301);
     t.Set_SequenciaLcto_NoTransaction(7, T::TransferenciaMod01, st, &filial, "1", 2);
