@@ -20,7 +20,10 @@ QString Enviar(const Campos& campos, const QString& metodo);
 // replication advice.
 QString MensagemTrava(qint64 nota, const QString& filial);
 
-// The refusal of a reply that says nothing: an empty answer must never let a number through.
-QString MensagemRespostaVazia(qint64 nota);
+// Reads the reply of a number check: `livre` gives "", `existe` gives `mensagemExiste`, a reply
+// beginning with `trava` gives the lock message naming the branch after the first ":", an empty
+// reply a refusal (it must never let a number through), any other reply itself.
+QString Interpreta(const QString& resposta, const char* livre, const char* existe,
+                   const QString& mensagemExiste, const char* trava, qint64 nota);
 
 }  // namespace PedidoCentral

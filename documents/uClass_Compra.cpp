@@ -265,19 +265,14 @@ QString TClass_Compra::GetTravaNota_byWEB(const TReg_ChaveCompra& chave) {
             {QStringLiteral("idtiponota"), QString::number(Get_NumTipo(chave.Tipo))},
         };
         const QString resposta = PedidoCentral::Enviar(campos, QStringLiteral("GetTravaNota_byWEB"));
-        const QString r = resposta.trimmed();
-        if (r == QLatin1String("NF_OK")) return QString();
-        if (r == QLatin1String("NF_EXIST"))
-            return QStringLiteral(
-                       "Registro ja localizado no servidor central(WEB). Filial %1 nota %2 serie %3 "
-                       "fornecedor %4")
+        return PedidoCentral::Interpreta(
+            resposta, "NF_OK", "NF_EXIST",
+            QStringLiteral("Registro ja localizado no servidor central(WEB). Filial "
+                           "%1 nota %2 serie %3 fornecedor %4")
                 .arg(chave.FG)
                 .arg(chave.Nota)
                 .arg(chave.Serie)
-                .arg(chave.Fornecedor);
-        if (r.left(7) == QLatin1String("NF_LOCK"))
-            return PedidoCentral::MensagemTrava(chave.Nota, r.section(QLatin1Char(':'), 1));
-        if (r.isEmpty()) return PedidoCentral::MensagemRespostaVazia(chave.Nota);
-        return resposta;
+                .arg(chave.Fornecedor),
+            "NF_LOCK", chave.Nota);
     });
 }

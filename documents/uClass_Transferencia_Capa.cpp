@@ -190,16 +190,12 @@ QString TClass_Transferencia::FindNotaEmBranco_byWEB(const TReg_ChaveTransf& cha
         {QStringLiteral("idusuariologado"), Get_Parametrizacao(16)},
     };
     const QString resposta = PedidoCentral::Enviar(campos, QStringLiteral("FindNotaEmBranco_byWEB"));
-    const QString r = resposta.trimmed();
-    if (r == QLatin1String("REC_N_EXIST")) return QString();
-    if (r == QLatin1String("REC_FOUND"))
-        return QStringLiteral("Registro ja localizado no servidor central(WEB). Filial %1 nota %2")
+    return PedidoCentral::Interpreta(
+        resposta, "REC_N_EXIST", "REC_FOUND",
+        QStringLiteral("Registro ja localizado no servidor central(WEB). Filial %1 nota %2")
             .arg(chave.FG)
-            .arg(chave.Nota);
-    if (r.left(9) == QLatin1String("REC_LOCK:"))
-        return PedidoCentral::MensagemTrava(chave.Nota, r.section(QLatin1Char(':'), 1));
-    if (r.isEmpty()) return PedidoCentral::MensagemRespostaVazia(chave.Nota);
-    return resposta;
+            .arg(chave.Nota),
+        "REC_LOCK:", chave.Nota);
 }
 
 void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QString& status) {

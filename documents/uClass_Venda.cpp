@@ -221,14 +221,22 @@ QString erroSequenciamentoPHP(const QString& quando, const QString& resposta) {
            resposta + QStringLiteral(".\r");
 }
 
-TParamSeqWEB pedidoNFe(int filial, std::uint8_t operacao) {
+// Posts an NF-e numbering request for the note's branch and answers the reply untouched, after
+// the pause the central server needs between requests.
+QString pedirNFe(int filial, std::uint8_t operacao, const QString& p1, const QString& p2, int conexao) {
     TParamSeqWEB p;
     Init_ParamSeqWEB(p);
     p.idfgfisica = Get_Parametrizacao(90).trimmed().toInt();
     p.idfglogada = filial;
     p.idusuariologado = Get_Parametrizacao(16);
     p.idoperacao = operacao;
-    return p;
+    p.parametro1 = p1;
+    p.parametro2 = p2;
+    p.parametro3 = QString::number(conexao);
+    TRetornoSeqWEB r;
+    ExecPHP_GetSeqWEB(p, kTimeoutCentral, r);
+    QThread::msleep(kPausaCentralMs);
+    return r.Retorno;
 }
 
 }  // namespace
@@ -243,13 +251,7 @@ int TClass_Venda::Get_IdConexao() {
 }
 
 int TClass_Venda::Get_NFeReciclada_WEB(int filial, const QString& serie, bool& semReciclagem) {
-    TParamSeqWEB p = pedidoNFe(filial, 18);
-    p.parametro1 = serie.trimmed();
-    p.parametro3 = QString::number(Get_IdConexao());
-    TRetornoSeqWEB r;
-    ExecPHP_GetSeqWEB(p, kTimeoutCentral, r);
-    QThread::msleep(kPausaCentralMs);
-    const QString resposta = r.Retorno.trimmed();
+    const QString resposta = pedirNFe(filial, 18, serie.trimmed(), QString(), Get_IdConexao()).trimmed();
     if (resposta.isEmpty()) {
         semReciclagem = true;
         return 0;
@@ -269,18 +271,13 @@ int TClass_Venda::Get_NFeReciclada_WEB(int filial, const QString& serie, bool& s
 }
 
 bool TClass_Venda::Reserva_NFe_WEB(int filial, int numero, const QString& serie, bool semReciclagem) {
-    TParamSeqWEB p = pedidoNFe(filial, semReciclagem ? 16 : 19);
-    p.parametro1 = QString::number(numero);
-    p.parametro2 = serie.trimmed();
-    p.parametro3 = QString::number(Get_IdConexao());
-    TRetornoSeqWEB r;
-    ExecPHP_GetSeqWEB(p, kTimeoutCentral, r);
-    QThread::msleep(kPausaCentralMs);
-    const QString resposta = r.Retorno.trimmed();
+    const QString bruta =
+        pedirNFe(filial, semReciclagem ? 16 : 19, QString::number(numero), serie.trimmed(), Get_IdConexao());
+    const QString resposta = bruta.trimmed();
     if (resposta == QLatin1String("NFE_OK")) return false;
     if (resposta == QLatin1String("NFE_LOCK")) return true;
     throw Exception(erroSequenciamentoPHP(
         QStringLiteral(
             "quando tentava obter o próximo número da nota fiscal eletrônica disponível para a filial."),
-        r.Retorno));
+        bruta));
 }
