@@ -537,6 +537,19 @@ TEST_F(TransferenciaLancamento, ForcedFailureInsideTheTransactionLeavesNothingBe
     t.Set_SequenciaLcto_NoTransaction(7, T::Transferencia, st, nullptr, "--", numero + 1);
     t.Lancar_CapaNota_Fiscal(capa(T::Transferencia, numero), st);
     ASSERT_EQ(st, "");
+    TReg_ESTLCT2t linha;
+    linha.Sequencia = 1;
+    linha.Produto = 4567;
+    linha.Quantidade = 2;
+    t.Lancar_ItensNota_Fiscal(capa(T::Transferencia, numero), linha, st);
+    ASSERT_EQ(st, "");
+    TReg_ESTLCT3t imposto;
+    static_cast<TReg_ChaveTransf&>(imposto) = chave;
+    imposto.Sequencia = 1;
+    imposto.ValorCredSimples = Currency::fromInteger(1);
+    imposto.CodigoInformacao = 9;
+    t.Lancar_InfoImposto_Nota_Fiscal(capa(T::Transferencia, numero), imposto, st);
+    ASSERT_EQ(st, "");
     TReg_TRNINF1 info{7, T::Transferencia, numero, 0, "--", "ligação"};
     t.Lancar_Info_TRNINF1(info, st);
     t.Lancar_Info_TRNINF2(TReg_TRNINF2{7, T::Transferencia, numero, "--", 1, 1, "produto digitado"}, st);
@@ -556,7 +569,8 @@ TEST_F(TransferenciaLancamento, ForcedFailureInsideTheTransactionLeavesNothingBe
     EXPECT_THROW(t.Lancar_Info_TRANSPLCT1(transp, carga, TOperacaoVenda::VendaNFe, st), Exception);
     Iniciar_Transacao(2);
 
-    for (const char* tabela : {"estlct1t", "trninf1", "trninf2", "transplct", "transplct1"})
+    for (const char* tabela : {"estlct1t", "estlct2t", "estlct3t", "estlctcredsimples", "ppakey", "trninf1",
+                               "trninf2", "transplct", "transplct1"})
         EXPECT_EQ(mrqtest::queryValue(QStringLiteral("select count(*) from ") + QLatin1String(tabela)), "0")
             << tabela;
     EXPECT_EQ(mrqtest::queryValue("select seq_ult_transf from scfseq2 where seq_fg=7"), "1501")
