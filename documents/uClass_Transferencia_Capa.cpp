@@ -8,6 +8,7 @@
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
 #include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_NSUKV7.h"
 #include "masterdata/uClass_Nsu_Contabil.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -16,6 +17,10 @@ namespace {
 using T = TipoOperacaoTransf;
 
 constexpr int kPendenciaContabil = 400;
+// KV7 operations: the customer, a transfer-side note, an NF-e entry adjustment.
+constexpr int kOperKV7Cliente = 42;
+constexpr int kOperKV7Transferencia = 25;
+constexpr int kOperKV7AjusteEntrada = 44;
 
 const QString kMsgNFe = QStringLiteral("Para o sequenciamento de NF-e deve-se utilizar Class_Venda");
 
@@ -286,13 +291,22 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete)));
         Exec_SQL(c, EXEC_EXECUTAR);
 
-        if (Get_Parametrizacao(218) == QLatin1String("1") && capa.Tipo != T::Transferencia &&
+        if (isIntegracaoKV7Ativa() && capa.Tipo != T::Transferencia &&
             !(capa.Tipo >= T::AjusteSaida && capa.Tipo <= T::OutrasSaidas)) {
-            // The pendency service of the integration is not part of this module yet: the note is
-            // not reported as posted without the pendency the integration waits for.
-            status =
-                QStringLiteral("Erro ao gerar pendência para KV7: serviço de pendências KV7 indisponível");
-            return;
+            TClass_NSU_KV7 kv7(3);
+            QString st;
+            const QStringList cliente = {QStringLiteral("cli_codigo=") + capa.Cliente};
+            if (!kv7.hasNSU(kOperKV7Cliente, cliente)) kv7.AddPendence(kOperKV7Cliente, cliente, st);
+            QStringList chaves = {QStringLiteral("lct_fg=%1").arg(capa.FG),
+                                  QStringLiteral("lct_tipo=%1").arg(tipoAtual_),
+                                  QStringLiteral("lct_nota=%1").arg(capa.Nota)};
+            if (serieNaChave_) chaves << QStringLiteral("lct_serie=") + capa.Serie;
+            kv7.AddPendence(capa.Tipo == T::NFeAjusteEntrada ? kOperKV7AjusteEntrada : kOperKV7Transferencia,
+                            chaves, st);
+            if (!st.isEmpty()) {
+                status = QStringLiteral("Erro ao gerar pendência para KV7: ") + st;
+                return;
+            }
         }
         if (capa.Tipo != T::AjusteSaida && capa.Tipo != T::UsoInterno) {
             QStringList chaves = {QStringLiteral("lct_fg=%1").arg(capa.FG),

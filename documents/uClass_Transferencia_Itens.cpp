@@ -5,6 +5,7 @@
 #include "framework/UtilDLL.h"
 #include "framework/UtilTributacao.h"
 #include "masterdata/LeituraCampos.h"
+#include "masterdata/uClass_NSUKV7.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using T = TipoOperacaoTransf;
 
 constexpr int kBaseTransf = 2;
+constexpr int kOperKV7Produto = 20;
 
 // Left-filled with "0" and cut to the width, keeping the leftmost characters.
 QString peca(const QString& texto, int largura) {
@@ -66,12 +68,17 @@ void TClass_Transferencia::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1t& capa, co
         Instr_SQL(c, 0, SQL_TEXTO, item.Tributacao);
         Exec_SQL(c, EXEC_EXECUTAR);
 
-        if (Get_Parametrizacao(218) == QLatin1String("1")) {
-            // The pendency service of the integration is not part of this module yet: refuse
-            // rather than post a product the integration would never hear of.
-            status =
-                QStringLiteral("Erro ao gerar pendência para KV7: serviço de pendências KV7 indisponível");
-            return;
+        if (isIntegracaoKV7Ativa()) {
+            TClass_NSU_KV7 kv7(3);
+            const QStringList produto = {QStringLiteral("cad_codigo=%1").arg(item.Produto)};
+            if (!kv7.hasNSU(kOperKV7Produto, produto)) {
+                QString st;
+                kv7.AddPendence(kOperKV7Produto, produto, st);
+                if (!st.isEmpty()) {
+                    status = QStringLiteral("Erro ao gerar pendência para KV7: ") + st;
+                    return;
+                }
+            }
         }
 
         if (isFidelidade(tipoAtual_)) {

@@ -348,6 +348,26 @@ create table parcfop (
   primary key (cfop_id)
 ) engine=InnoDB default charset=latin1;
 
+-- KV7 integration: the NSU of each key and the pendencies the integration picks up.
+create table nsu_to_key (
+  ntk_nsu varchar(24) not null,
+  ntk_operation int not null,
+  ntk_info_key varchar(255) not null default '',
+  ntk_id varchar(255) not null,
+  primary key (ntk_nsu),
+  key nsu_to_key_id (ntk_id)
+) engine=InnoDB default charset=latin1;
+
+create table nsu_pendence (
+  np_nsu varchar(24) not null,
+  np_operation int not null,
+  np_date date not null,
+  np_time time not null,
+  np_id_branch int not null default 0,
+  np_status int not null default 0,
+  primary key (np_nsu)
+) engine=InnoDB default charset=latin1;
+
 -- Accounting pendencies: one key row per posted document that counts for accounting, picked up
 -- by the accounting integration.
 create table ppakey (

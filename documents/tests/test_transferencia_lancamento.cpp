@@ -892,11 +892,18 @@ TEST_F(TransferenciaLancamento, ItemsTakeTheHeadersTypeAndLoyaltyItemsGetAFollow
     EXPECT_EQ(mrqtest::queryValue("select count(*) from estfpc"), "0") << "a transfer has no follow-up";
     EXPECT_EQ(mrqtest::queryValue("select lct_tipo from estlct2t where lct_nota=1502"), "1");
 
-    // With the integration switched on and no pendency service, the item is not reported as posted.
+    // With the integration switched on each product gets its pendency once.
+    mrqtest::clearTables({"nsu_pendence", "nsu_to_key"});
     Host_SetParametro(218, "1");
     t.Lancar_ItensNota_Fiscal(transf, item(2, 4567), st);
-    EXPECT_EQ(st,
-              QString::fromUtf8("Erro ao gerar pendência para KV7: serviço de pendências KV7 indisponível"));
+    EXPECT_EQ(st, "");
+    t.Lancar_ItensNota_Fiscal(transf, item(3, 4567), st);
+    t.Lancar_ItensNota_Fiscal(transf, item(4, 4568), st);
+    EXPECT_EQ(st, "");
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat_ws('|', k.ntk_id, p.np_operation, p.np_status) from nsu_pendence p "
+                  "join nsu_to_key k on k.ntk_nsu = p.np_nsu order by k.ntk_id"),
+              QStringList({"1021|4567||1021|0", "1021|4568||1021|0"}));
 }
 
 TEST_F(TransferenciaLancamento, FollowUpKeyComesFromTheClock) {
@@ -1004,19 +1011,26 @@ TEST_F(TransferenciaLancamento, HeaderPendenciesByKind) {
     EXPECT_EQ(st, "");
     EXPECT_EQ(mrqtest::queryValue("select count(*) from ppakey"), "0");
 
+    mrqtest::clearTables({"nsu_pendence", "nsu_to_key"});
     Host_SetParametro(218, "1");
-    const struct {
-        T tipo;
-        bool kv7;
-    } casos[] = {{T::Transferencia, false},     {T::Fidelidade, false},      {T::OutrasSaidas, false},
-                 {T::TransferenciaMod01, true}, {T::TransferenciaNFe, true}, {T::NFeAjusteSaida, true}};
     int nota = 20;
-    for (const auto& k : casos) {
-        t.Lancar_CapaNota_Fiscal(capa(k.tipo, ++nota), st);
-        EXPECT_EQ(st, k.kv7 ? QString::fromUtf8("Erro ao gerar pendência para KV7: serviço de pendências KV7 "
-                                                "indisponível")
-                            : QString())
-            << static_cast<int>(k.tipo);
+    // Transfers, adjustments, loyalty, internal use and other exits queue no KV7 pendency.
+    for (T tipo : {T::Transferencia, T::AjusteSaida, T::Fidelidade, T::UsoInterno, T::OutrasSaidas}) {
+        t.Lancar_CapaNota_Fiscal(capa(tipo, ++nota), st);
+        EXPECT_EQ(st, "") << static_cast<int>(tipo);
+    }
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from nsu_pendence"), "0");
+    // The others begin with the customer's pendency, whose NSU lives in the customer row: until
+    // the customer rows serve it the posting fails (and the caller rolls back) instead of
+    // leaving the integration without it.
+    for (T tipo : {T::TransferenciaMod01, T::TransferenciaNFe, T::NFeAjusteEntrada, T::NFeAjusteSaida}) {
+        try {
+            t.Lancar_CapaNota_Fiscal(capa(tipo, ++nota), st);
+            ADD_FAILURE() << "no exception for kind " << static_cast<int>(tipo);
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().startsWith("<TClass_Transferencia.Lancar_CapaNota_Fiscal>"));
+            EXPECT_TRUE(e.Message().contains("1043")) << e.Message().toStdString();
+        }
     }
 }
 

@@ -1,0 +1,178 @@
+#include "consumer_fiscal/uClass_MD5RecordsPAF.h"
+
+#include <QHash>
+#include <array>
+
+#include "framework/UtilDLL.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+constexpr int kCanal = 5;
+
+struct TabelaMarcada {
+    const char* tabela;
+    const char* coluna;
+};
+
+constexpr std::array<TabelaMarcada, 16> kTabelas = {{
+    {"estped", "ped_md5_record"},
+    {"estcad", "cad_md5_record"},
+    {"estcad1", "cad_md5_record"},
+    {"mapecf", "ecf_md5_record"},
+    {"scfemp", "scf_md5_record"},
+    {"scfinfo", "inf_md5_record"},
+    {"scfecf", "ecf_md5_record"},
+    {"scfecfc", "ecf_md5_record"},
+    {"scfecfi", "ecf_md5_record"},
+    {"scfecfm", "ecf_md5_record"},
+    {"estped1", "ped_md5_record"},
+    {"pafestparc", "est_md5_record"},
+    {"paricm1", "icm_md5_record"},
+    {"estlct1v", "lct_md5_record"},
+    {"estlct2v", "lct_md5_record"},
+    {"estpedlog", "ped_md5_record"},
+}};
+
+QHash<int, bool>& temCampo() {
+    static QHash<int, bool> cache;
+    return cache;
+}
+
+QString comCondicoes(QString sql, const QStringList& condicoes) {
+    for (int i = 0; i < condicoes.size(); ++i)
+        sql += (i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + condicoes[i];
+    return sql;
+}
+
+// concat(if(c is null, "", c), ...) over the table's columns but the marks and date_ins_upd.
+QString expressaoColunas(int codigo) {
+    static QHash<int, QString> cache;
+    auto it = cache.constFind(codigo);
+    if (it != cache.constEnd()) return *it;
+    Envia_SQL(QStringLiteral("show columns from ") + TClass_MD5RecordsPAF::GetTabelaByOperacao(codigo));
+    Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(kCanal, EXEC_ABRIR);
+    QStringList partes;
+    while (!Exec_SQL(kCanal, EXEC_EOF)) {
+        const QString nome = Ret_Parametro(kCanal, QStringLiteral("Field"));
+        const QString maiusculo = nome.toUpper();
+        if (maiusculo != QLatin1String("DATE_INS_UPD") && !maiusculo.contains(QLatin1String("_MD5_RECORD")))
+            partes << QStringLiteral("if(%1 is null, \"\", %1)").arg(nome);
+        Exec_SQL(kCanal, EXEC_PROXIMO);
+    }
+    const QString expr = QStringLiteral("concat(") + partes.join(u',') + u')';
+    cache.insert(codigo, expr);
+    return expr;
+}
+
+QString marcaTabelaAtual(int codigo) {
+    Envia_SQL(QStringLiteral("set group_concat_max_len=3300000"));
+    Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(kCanal, EXEC_EXECUTAR);
+    const QString col = TClass_MD5RecordsPAF::GetNomeCampoMD5ByOperacao(codigo);
+    return Executa_SQL_Retorna(
+        kCanal,
+        QStringLiteral("select md5(group_concat(concat_ws(\"-\", %1) separator \",\")) as MD_5 "
+                       "from %2 where %1 is not null order by %1")
+            .arg(col, TClass_MD5RecordsPAF::GetTabelaByOperacao(codigo)),
+        QStringLiteral("MD_5"));
+}
+
+bool temTabelaMarcas() {
+    static int existe = -1;
+    if (existe < 0)
+        existe = isTableExist(kCanal, Ret_DataBase_Banco(), QStringLiteral("pafmd5tables")) ? 1 : 0;
+    return existe == 1;
+}
+
+QString marcaTabelaGuardada(int codigo) {
+    if (!temTabelaMarcas()) return QString();
+    const QString v =
+        Executa_SQL_Retorna(kCanal,
+                            QStringLiteral("select tab_md5 as MD_5 from pafmd5tables where tab_tabela=\"%1\"")
+                                .arg(TClass_MD5RecordsPAF::GetTabelaByOperacao(codigo)),
+                            QStringLiteral("MD_5"));
+    return v == QLatin1String("<EOF>") ? QString() : v;
+}
+
+}  // namespace
+
+QString TClass_MD5RecordsPAF::GetTabelaByOperacao(int codigo) {
+    if (codigo < 0 || codigo >= int(kTabelas.size()))
+        throw Exception(QStringLiteral("Erro em GetTabelaByOperacao: Operação não tratada"));
+    return QString::fromLatin1(kTabelas[codigo].tabela);
+}
+
+QString TClass_MD5RecordsPAF::GetNomeCampoMD5ByOperacao(int codigo) {
+    if (codigo < 0 || codigo >= int(kTabelas.size()))
+        throw Exception(QStringLiteral("Erro em GetNomeCampoMD5ByOperacao: Operação não tratada"));
+    return QString::fromLatin1(kTabelas[codigo].coluna);
+}
+
+bool TClass_MD5RecordsPAF::HasCampoMD5(int codigo) {
+    auto it = temCampo().constFind(codigo);
+    if (it != temCampo().constEnd()) return *it;
+    const bool tem = isFieldExists(GetTabelaByOperacao(codigo), GetNomeCampoMD5ByOperacao(codigo), 0);
+    temCampo().insert(codigo, tem);
+    return tem;
+}
+
+void TClass_MD5RecordsPAF::GravarAlterarMD5(int codigo, const QStringList& condicoes, bool atualizaTabela,
+                                            QString& status) {
+    status = QStringLiteral("--ERRO DEFAULT");
+    try {
+        if (!HasCampoMD5(codigo)) {
+            status.clear();
+            return;
+        }
+        QString antes, guardada;
+        if (atualizaTabela) {
+            antes = marcaTabelaAtual(codigo);
+            guardada = marcaTabelaGuardada(codigo);
+            if (guardada.isEmpty()) guardada = antes;
+        }
+        const QString tabela = GetTabelaByOperacao(codigo);
+        const QString marca = Executa_SQL_Retorna(
+            kCanal,
+            comCondicoes(
+                QStringLiteral("select md5(%1) as MD_5 from %2").arg(expressaoColunas(codigo), tabela),
+                condicoes),
+            QStringLiteral("MD_5"));
+        Envia_SQL(comCondicoes(
+            QStringLiteral("update %1 set %2=:md5update").arg(tabela, GetNomeCampoMD5ByOperacao(codigo)),
+            condicoes));
+        Instr_SQL(kCanal, 1, SQL_TEXTO, marca == QLatin1String("<EOF>") ? QString() : marca);
+        Exec_SQL(kCanal, EXEC_EXECUTAR);
+        if (atualizaTabela && antes == guardada) {
+            QString s;
+            GravarAlterarMD5_Table(codigo, s);
+        }
+        status.clear();
+    } catch (const std::exception& e) {
+        Mostra_Erro(QString(), QStringLiteral("Erro em \"GravarAlterarMD5\": ") + QString::fromUtf8(e.what()),
+                    QStringLiteral("TClass_MD5RecordsPAF.GravarAlterarMD5"), e);
+    }
+}
+
+void TClass_MD5RecordsPAF::GravarAlterarMD5_Table(int codigo, QString& status) {
+    status = QStringLiteral("--ERRO DEFAULT");
+    try {
+        if (!temTabelaMarcas()) {
+            status.clear();
+            return;
+        }
+        const QString marca = marcaTabelaAtual(codigo);
+        Envia_SQL(
+            QStringLiteral("insert into pafmd5tables (tab_tabela, tab_md5) values (:tabela, :marca) "
+                           "on duplicate key update tab_md5=:marca"));
+        Instr_SQL(kCanal, 1, SQL_TEXTO, GetTabelaByOperacao(codigo));
+        Instr_SQL(kCanal, 0, SQL_TEXTO, marca);
+        Exec_SQL(kCanal, EXEC_EXECUTAR);
+        status.clear();
+    } catch (const std::exception& e) {
+        Mostra_Erro(QString(),
+                    QStringLiteral("Erro em \"GravarAlterarMD5_Table\": ") + QString::fromUtf8(e.what()),
+                    QStringLiteral("TClass_MD5RecordsPAF.GravarAlterarMD5_Table"), e);
+    }
+}

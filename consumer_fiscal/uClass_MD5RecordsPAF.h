@@ -1,0 +1,22 @@
+#pragma once
+// Integrity marks of the PAF-ECF tables: each marked row carries the MD5 of its other columns,
+// and pafmd5tables holds per table the MD5 over all row marks. The table mark follows the
+// program's own changes only while it still matches the table, so that a change made outside
+// the program stays visible.
+
+#include <QString>
+#include <QStringList>
+
+class TClass_MD5RecordsPAF {
+public:
+    // Stores the row mark of the rows the conditions select (each condition used exactly as
+    // given). A table without its mark column answers "" and changes nothing. Failures are shown,
+    // never raised; the status then stays "--ERRO DEFAULT".
+    static void GravarAlterarMD5(int codigo, const QStringList& condicoes, bool atualizaTabela,
+                                 QString& status);
+    static void GravarAlterarMD5_Table(int codigo, QString& status);
+    // Table and mark column of a code; others raise "Erro em ...: Operação não tratada".
+    static QString GetTabelaByOperacao(int codigo);
+    static QString GetNomeCampoMD5ByOperacao(int codigo);
+    static bool HasCampoMD5(int codigo);
+};

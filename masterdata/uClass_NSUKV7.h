@@ -1,0 +1,44 @@
+#pragma once
+// Pendencies of the KV7 integration: every key the integration must pick up gets a 24-digit NSU
+// in its key table (nsu_to_key, or nsu_to_key_<code> when host parameter 221 lists the code) and,
+// under that NSU, one row in nsu_pendence. Only the key-table operations are served here; the
+// operations whose NSU lives in the document row itself (codes 1036, 1039, 1041, 1043, 1044,
+// 1046, 1047) raise until their documents exist.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "framework/uClass_Base.h"
+
+// True when host parameter 218 reads "1".
+bool isIntegracaoKV7Ativa();
+
+class TClass_NSU_KV7 : public TClass_Base {
+public:
+    explicit TClass_NSU_KV7(int canal);
+
+    // Queues the pendency of the key: "" on success or when the operation is ignored (host
+    // parameter 219), "Houve erro obtendo NSU: ..." when no NSU could be obtained.
+    void AddPendence(int operacao, const QStringList& valores, QString& status);
+    void GetNSU(int operacao, const QStringList& valores, QString& nsu, QString& status);
+    bool hasNSU(int operacao, const QStringList& valores);
+
+    // 1001 + operation (0 to 46); others raise "Erro em "GetNumByOperation": Operação não reconhecida".
+    static int GetNumByOperation(int operacao);
+    // "1021|1|77|5|": the code, then the values sorted, each without its column and outer quotes.
+    static QString GetKeyID(int operacao, const QStringList& valores);
+    // "<lct_tipo=5><lct_fg=1>": the values as given.
+    static QString GetInfoKey(const QStringList& valores);
+    QString GetTabelaKey(int operacao) const;
+    QString GetEncodedNSU(int operacao);
+    bool isOperacaoIgnorada(int operacao) const;
+
+private:
+    void GetNewNSU(int operacao, const QStringList& valores, QString& nsu);
+
+    qint64 hashComputador_ = 0;
+    std::int32_t filial_ = 0;
+    QString ignoradas_;
+    QString tabelasProprias_;
+};

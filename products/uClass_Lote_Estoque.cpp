@@ -1,0 +1,485 @@
+// Lot stock: loading lots by filter, one lot, moving a lot's stock, a lot's dates and registry,
+// oldest expiries, pre-sale reservations and lot control.
+
+#include <QSet>
+#include <tuple>
+
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Log.h"
+#include "framework/UtilDLL_Texto.h"
+#include "masterdata/LeituraCampos.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+
+namespace {
+
+using LeituraCampos::InteiroEstrito;
+using LeituraCampos::InteiroOuPadrao;
+using LeituraCampos::Texto;
+
+const QString kFaltaInformar = QStringLiteral("Falta informar %1");
+const QString kSeparadorBetween = QStringLiteral("@#@");
+
+QDate dataLeniente(const QString& texto) {
+    const QDate d = DateUtil::dataDeTexto(texto);
+    return d.isValid() ? d : QDate();
+}
+
+void bindData(int canal, const QDate& data) {
+    if (data.isValid() && data > DateUtil::dataBase())
+        Instr_SQL(canal, 0, SQL_DATA, DateUtil::textoData(data));
+    else
+        Instr_SQL(canal, 0, SQL_NULO, QString());
+}
+
+}  // namespace
+
+TClass_Lote::TClass_Lote(int canal) : TClass_Base(canal, QStringLiteral("TClass_Lote")) {
+    comSerie_ = Get_Parametrizacao(198) == QLatin1String("1");
+}
+
+int TClass_Lote::Get_QtdeItensLista(int tipo) const {
+    if (tipo == 0) return static_cast<int>(lotes_.size());
+    if (tipo == 1 && movimentos_) return static_cast<int>(movimentos_->size());
+    return 0;
+}
+
+QString TClass_Lote::Marcadores(const QString& nome, int quantos) {
+    QStringList m;
+    for (int i = 0; i < quantos; ++i) m << QStringLiteral(":%1%2").arg(nome).arg(i);
+    return m.join(u',');
+}
+
+QString TClass_Lote::Lista_Codigos(const QString& texto) {
+    QStringList itens;
+    for (const QString& item : texto.split(u',')) itens << QString::number(InteiroEstrito(item.trimmed()));
+    return itens.join(u',');
+}
+
+QStringList TClass_Lote::Lista_Nomes(const QString& texto) {
+    QStringList itens;
+    int i = 0;
+    const int n = texto.size();
+    while (i < n) {
+        while (i < n && texto[i].isSpace()) ++i;
+        QString item;
+        if (i < n && (texto[i] == u'\'' || texto[i] == u'"')) {
+            const QChar aspa = texto[i++];
+            while (i < n) {
+                if (texto[i] == aspa) {
+                    if (i + 1 < n && texto[i + 1] == aspa) {
+                        item += aspa;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += texto[i++];
+            }
+            while (i < n && texto[i] != u',') ++i;
+        } else {
+            while (i < n && texto[i] != u',') item += texto[i++];
+            item = item.trimmed();
+        }
+        itens << item;
+        ++i;  // the comma
+    }
+    return itens;
+}
+
+void TClass_Lote::Init_Filtro_ESTLOT(TReg_Filtro_ESTLOT& filtro) {
+    filtro = TReg_Filtro_ESTLOT();
+}
+
+void TClass_Lote::Get_Parametros_Between(const QString& texto, QString& inicio, QString& fim,
+                                         QString& status) {
+    inicio.clear();
+    fim.clear();
+    const int p = texto.indexOf(kSeparadorBetween);
+    if (p >= 0) {
+        inicio = texto.left(p);
+        fim = texto.mid(p + kSeparadorBetween.size());
+    }
+    status = inicio.isEmpty() != fim.isEmpty()
+                 ? QStringLiteral("Codificação dos parâmetros Between não está correta para ") + texto
+                 : QString();
+}
+
+void TClass_Lote::Carrega_Lista_ESTLOT(const TReg_Filtro_ESTLOT& filtro, QString& status) {
+    Protege(QStringLiteral("Carrega_Lista_ESTLOT"), [&] {
+        status = Status::kErroDefault;
+        lotes_.clear();
+        if (filtro.Filiais.trimmed().isEmpty() || filtro.Produtos.trimmed().isEmpty()) {
+            status = QStringLiteral("<Valida_Filtro_ESTLOT> : ") +
+                     kFaltaInformar.arg(filtro.Filiais.trimmed().isEmpty() ? QStringLiteral("FILIAIS")
+                                                                           : QStringLiteral("PRODUTOS"));
+            return;
+        }
+        QString fgIni, fgFim, prodIni, prodFim, s;
+        for (auto [texto, ini, fim] : {std::tuple{&filtro.Filiais, &fgIni, &fgFim},
+                                       std::tuple{&filtro.Produtos, &prodIni, &prodFim}}) {
+            Get_Parametros_Between(*texto, *ini, *fim, s);
+            if (!s.isEmpty()) {
+                status = QStringLiteral("<Get_Parametros_Between> : ") + s;
+                return;
+            }
+        }
+        const bool faixaFg = !fgIni.isEmpty();
+        const bool faixaProd = !prodIni.isEmpty();
+        const QStringList lotes =
+            filtro.Lotes.trimmed().isEmpty() ? QStringList() : TClass_Lote::Lista_Nomes(filtro.Lotes);
+        QString sql = QStringLiteral(
+            "select estlot.*,estlot1.lot_fabricacao from estlot left join estlot1 on estlot1.lot_fg = "
+            "estlot.lot_fg "
+            "and estlot1.lot_codigo = estlot.lot_codigo and estlot1.lot_lote = estlot.lot_lote where ");
+        sql += faixaFg ? QStringLiteral(" (estlot.lot_fg between :fgini and :fgfim)")
+                       : QStringLiteral(" estlot.lot_fg in (") + TClass_Lote::Lista_Codigos(filtro.Filiais) +
+                             u')';
+        sql += QStringLiteral(" and ");
+        sql += faixaProd ? QStringLiteral(" (estlot.lot_codigo between :prodini and :prodfim)")
+                         : QStringLiteral(" estlot.lot_codigo in (") +
+                               TClass_Lote::Lista_Codigos(filtro.Produtos) + u')';
+        if (!lotes.isEmpty())
+            sql += QStringLiteral(" and estlot.lot_lote in (") + Marcadores("lote", lotes.size()) + u')';
+        sql += filtro.OrdenaRegistroPrimeiro
+                   ? QStringLiteral(" order by estlot.lot_reg_ms, estlot.lot_fg, estlot.lot_codigo")
+                   : QStringLiteral(" order by estlot.lot_fg, estlot.lot_codigo");
+        if (filtro.OrdenaVencimento) sql += QStringLiteral(" ,estlot.lot_vcto");
+        const int c = Canal();
+        Envia_SQL(sql);
+        QStringList valores;
+        if (faixaFg)
+            valores << QString::number(InteiroEstrito(fgIni)) << QString::number(InteiroEstrito(fgFim));
+        if (faixaProd)
+            valores << QString::number(InteiroEstrito(prodIni)) << QString::number(InteiroEstrito(prodFim));
+        int i = 0;
+        for (const QString& v : valores) Instr_SQL(c, i++ == 0 ? 1 : 0, SQL_INTEIRO, v);
+        for (const QString& l : lotes) Instr_SQL(c, i++ == 0 ? 1 : 0, SQL_TEXTO, l);
+        if (i == 0) Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        while (!Exec_SQL(c, EXEC_EOF)) {
+            TReg_ESTLOT r;
+            r.FG = InteiroEstrito(Texto(c, "lot_fg"));
+            r.Codigo = InteiroEstrito(Texto(c, "lot_codigo"));
+            r.Lote = Texto(c, "lot_lote").trimmed();
+            r.Fabricacao = dataLeniente(Texto(c, "lot_fabricacao"));
+            const QString vcto = Texto(c, "lot_vcto");
+            r.Vencimento = vcto.isEmpty() ? QDate(2007, 1, 1) : DateUtil::dataDeTexto(vcto);
+            if (!r.Vencimento.isValid())
+                throw Exception(QStringLiteral("'%1' não é uma data válida").arg(vcto));
+            r.Qtde = InteiroEstrito(Texto(c, "lot_qtde"));
+            r.RegMS = Apenas_Numeros(Texto(c, "lot_reg_ms"));
+            lotes_.append(r);
+            Exec_SQL(c, EXEC_PROXIMO);
+        }
+        status.clear();
+    });
+}
+
+void TClass_Lote::Get_Item_Lista_ESTLOT(int indice, TReg_ESTLOT& registro, QString& status) const {
+    if (indice < 0 || indice >= lotes_.size()) {
+        status = QStringLiteral("Erro em \"Get_Item_Lista_ESTLOT\": indexador da lista é inválido: %1")
+                     .arg(indice);
+        return;
+    }
+    registro = lotes_[indice];
+    status.clear();
+}
+
+void TClass_Lote::ConsultarESTLOT(const TReg_ESTLOT& chave, TReg_ESTLOT& registro, QString& status) {
+    Protege(QStringLiteral("ConsultarESTLOT"), [&] {
+        status = Status::kErroDefault;
+        registro = TReg_ESTLOT();
+        registro.FG = chave.FG;
+        registro.Codigo = chave.Codigo;
+        registro.Lote = chave.Lote;
+        if (chave.FG <= 0) {
+            status = kFaltaInformar.arg(QStringLiteral("FILIAL"));
+            return;
+        }
+        if (chave.Codigo <= 0) {
+            status = kFaltaInformar.arg(QStringLiteral("CODIGO"));
+            return;
+        }
+        if (chave.Lote.trimmed().isEmpty()) {
+            status = kFaltaInformar.arg(QStringLiteral("LOTE"));
+            return;
+        }
+        const int c = Canal();
+        Envia_SQL(
+            QStringLiteral("select estlot.*,estlot1.lot_fabricacao from estlot left join estlot1"
+                           " on estlot1.lot_fg = estlot.lot_fg and estlot1.lot_codigo = estlot.lot_codigo"
+                           " and estlot1.lot_lote = estlot.lot_lote where"
+                           " estlot.lot_fg =:fg and estlot.lot_codigo =:codigo and estlot.lot_lote =:lote"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Codigo));
+        Instr_SQL(c, 0, SQL_TEXTO, chave.Lote);
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        registro.Fabricacao = dataLeniente(Texto(c, "lot_fabricacao"));
+        // A lot stored without expiry (an exit from an unknown lot) reads as unknown.
+        registro.Vencimento = dataLeniente(Texto(c, "lot_vcto"));
+        registro.Qtde = InteiroEstrito(Texto(c, "lot_qtde"));
+        registro.RegMS = Apenas_Numeros(Texto(c, "lot_reg_ms"));
+        status.clear();
+    });
+}
+
+void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& status) {
+    Protege(QStringLiteral("Update_ESTLOT"), [&] {
+        status = Status::kErroDefault;
+        if (r.FG <= 0) {
+            status = kFaltaInformar.arg(QStringLiteral("FILIAL"));
+            return;
+        }
+        if (r.Codigo <= 0) {
+            status = kFaltaInformar.arg(QStringLiteral("CÓDIGO PRODUTO"));
+            return;
+        }
+        if (r.Lote.trimmed().isEmpty()) {
+            status = kFaltaInformar.arg(QStringLiteral("LOTE"));
+            return;
+        }
+        const int c = Canal();
+        const QString lote = r.Lote.trimmed();
+        const QString registroMS = Apenas_Numeros(r.RegMS);
+        QString auditoria = QStringLiteral("Fg: %1  Prod: %2  Lote: %3").arg(r.FG).arg(r.Codigo).arg(r.Lote);
+        const auto selecionaLote = [&] {
+            Envia_SQL(QStringLiteral(
+                "select * from estlot where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
+            Instr_SQL(c, 0, SQL_TEXTO, lote);
+            Exec_SQL(c, EXEC_ABRIR);
+        };
+        selecionaLote();
+        if (Exec_SQL(c, EXEC_EOF)) {
+            Envia_SQL(QStringLiteral(
+                "insert into estlot (lot_fg, lot_codigo, lot_lote, lot_vcto, lot_qtde, lot_reg_ms)"
+                " values (:fg,:codigo,:lote,:vcto,:qtde, :reg_ms)"));
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
+            Instr_SQL(c, 0, SQL_TEXTO, lote);
+            Instr_SQL(c, 0, SQL_NULO, QString());
+            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
+            Instr_SQL(c, 0, SQL_TEXTO, registroMS);
+            Exec_SQL(c, EXEC_EXECUTAR);
+            auditoria += QStringLiteral(" [INS]");
+        }
+        const QString sinal = entrada ? QStringLiteral("+") : QStringLiteral("-");
+        auditoria += QStringLiteral(" [Sinal: ") + sinal + QStringLiteral("] [ContabJaExiste]");
+        // An exit that does not know the lot's expiry or registry keeps the stored ones.
+        Envia_SQL(QStringLiteral("update estlot set lot_vcto=coalesce(:vcto, lot_vcto),"
+                                 " lot_reg_ms=if(:reg_ms = \"\", lot_reg_ms, :reg_ms), "
+                                 " lot_qtde = lot_qtde ") +
+                  sinal +
+                  QStringLiteral(" :qtde where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
+        if (r.Vencimento.isValid() && r.Vencimento > DateUtil::dataBase()) {
+            Instr_SQL(c, 1, SQL_DATA, DateUtil::textoData(r.Vencimento));
+            auditoria += QStringLiteral(" [Vencimento: ") + DateUtil::textoData(r.Vencimento) + u']';
+        } else {
+            Instr_SQL(c, 1, SQL_NULO, QString());
+        }
+        Instr_SQL(c, 0, SQL_TEXTO, registroMS);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Qtde));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
+        Instr_SQL(c, 0, SQL_TEXTO, lote);
+        Exec_SQL(c, EXEC_EXECUTAR);
+
+        selecionaLote();
+        if (!Exec_SQL(c, EXEC_EOF) && InteiroOuPadrao(Texto(c, "lot_qtde"), -1) == 0) {
+            Envia_SQL(QStringLiteral(
+                "delete from estlot where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
+            Instr_SQL(c, 0, SQL_TEXTO, lote);
+            Exec_SQL(c, EXEC_EXECUTAR);
+            auditoria += QStringLiteral(" [DEL]");
+        }
+        Lanca_Log(4, 1, ClassName(), QStringLiteral("Update_ESTLOT"), auditoria.left(255));
+        QString s;
+        Inserir_ESTLOT1(c, r, s);
+        if (!s.isEmpty()) throw Exception(s);
+        status.clear();
+    });
+}
+
+void TClass_Lote::Inserir_ESTLOT1(int c, const TReg_ESTLOT& r, QString& status) {
+    try {
+        const bool comFabricacao = r.Fabricacao.isValid() && r.Fabricacao > DateUtil::dataBase();
+        QString sql = QStringLiteral("insert into estlot1 ( lot_fg,lot_codigo,lot_lote");
+        if (comFabricacao) sql += QStringLiteral(",lot_fabricacao");
+        sql += QStringLiteral(",lot_vencimento,lot_reg_ms) values ( :lot_fg,:lot_codigo,:lot_lote");
+        if (comFabricacao) sql += QStringLiteral(",:lot_fabricacao");
+        sql += QStringLiteral(",:lot_vencimento,:lot_reg_ms) on duplicate key update ");
+        if (comFabricacao) sql += QStringLiteral("lot_fabricacao = :lot_fabricacao, ");
+        sql += QStringLiteral(" lot_vencimento = :lot_vencimento,lot_reg_ms = :lot_reg_ms");
+        Envia_SQL(sql);
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
+        Instr_SQL(c, 0, SQL_TEXTO, r.Lote);
+        if (comFabricacao) Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Fabricacao));
+        bindData(c, r.Vencimento);
+        Instr_SQL(c, 0, SQL_TEXTO, r.RegMS);
+        Exec_SQL(c, EXEC_EXECUTAR);
+        status.clear();
+    } catch (const std::exception& e) {
+        status = QStringLiteral("<Inserir_ESTLOT1>: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void TClass_Lote::Inserir_ESTLOT1_ByTexto(int canal, std::int32_t filial, std::int32_t produto,
+                                          const QString& lote, const QString& fabricacao,
+                                          const QString& vencimento, const QString& registro,
+                                          QString& status) {
+    TReg_ESTLOT r;
+    r.FG = filial;
+    r.Codigo = produto;
+    r.Lote = lote;
+    r.Fabricacao = dataLeniente(fabricacao);
+    r.Vencimento = dataLeniente(vencimento);
+    r.RegMS = registro;
+    Inserir_ESTLOT1(canal, r, status);
+}
+
+void TClass_Lote::Carrega_Lista_VctoAntigo_Batch(const QString& filiais, const QString& produtos,
+                                                 QString& status) {
+    Protege(QStringLiteral("Carrega_Lista_VctoAntigo_Batch"), [&] {
+        status = Status::kErroDefault;
+        vencimentos_.clear();
+        if (Get_Parametrizacao(172) != QLatin1String("1")) {
+            status.clear();
+            return;
+        }
+        if (filiais.trimmed().isEmpty()) {
+            status = kFaltaInformar.arg(QStringLiteral("Código da Filial"));
+            return;
+        }
+        if (produtos.trimmed().isEmpty()) {
+            status.clear();
+            return;
+        }
+        const int c = Canal();
+        Envia_SQL(QStringLiteral("select lot_fg, lot_codigo, lot_vcto from estlot where lot_fg in (") +
+                  TClass_Lote::Lista_Codigos(filiais) + QStringLiteral(") and lot_codigo in (") +
+                  TClass_Lote::Lista_Codigos(produtos) + QStringLiteral(") order by lot_vcto"));
+        Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(c, EXEC_ABRIR);
+        QSet<QString> vistos;
+        while (!Exec_SQL(c, EXEC_EOF)) {
+            const QString fg = Texto(c, "lot_fg");
+            const QString cod = Texto(c, "lot_codigo");
+            if (!vistos.contains(fg + u'/' + cod)) {
+                vistos.insert(fg + u'/' + cod);
+                vencimentos_ << Alinha_Str(fg, 4, true) + Alinha_Str(cod, 10, true) +
+                                    Alinha_Str(Texto(c, "lot_vcto"), 10, true);
+            }
+            Exec_SQL(c, EXEC_PROXIMO);
+        }
+        status.clear();
+    });
+}
+
+void TClass_Lote::Get_VctoAntigo_Batch(std::int32_t filial, std::int32_t produto, QString& resultado,
+                                       const QString& padrao) const {
+    resultado = padrao;
+    for (const QString& linha : vencimentos_) {
+        if (linha.mid(0, 4).trimmed() == QString::number(filial) &&
+            linha.mid(4, 10).trimmed() == QString::number(produto)) {
+            // A lot stored without expiry has no oldest expiry to show.
+            const QDate d = DateUtil::dataDeTexto(linha.mid(14, 10).trimmed());
+            if (d.isValid()) resultado = d.toString(QStringLiteral("MM/yyyy"));
+            return;
+        }
+    }
+}
+
+void TClass_Lote::Carregar_LotesQtde_InPreVenda(std::int32_t filial, std::int32_t produto,
+                                                std::int32_t pedidoExcluido, QString& status,
+                                                QStringList& lista) {
+    Protege(QStringLiteral("Carregar_LotesQtde_InPreVenda"), [&] {
+        status = Status::kErroDefault;
+        lista.clear();
+        const int c = Canal();
+        QString sql = QStringLiteral(
+            "select ped_pedido from estped where ped_fg=:fg and ped_situacao=0"
+            " and ped_tipo_lcto=0");
+        if (pedidoExcluido > 0) sql += QStringLiteral(" and ped_pedido <> :excluido");
+        Envia_SQL(sql);
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        if (pedidoExcluido > 0) Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedidoExcluido));
+        Exec_SQL(c, EXEC_ABRIR);
+        QString pedidos = QStringLiteral("-1");
+        while (!Exec_SQL(c, EXEC_EOF)) {
+            pedidos += u',' + QString::number(InteiroEstrito(Texto(c, "ped_pedido")));
+            Exec_SQL(c, EXEC_PROXIMO);
+        }
+        if (pedidos.size() > 2) {
+            Envia_SQL(
+                QStringLiteral(
+                    "select ped_codigo, mov_lote, Sum(if(mov_qtde_lote > 0, mov_qtde_lote, ped_qtde)) "
+                    "as ped_qtde   from estped1 inner join lotmov on"
+                    " ped_fg     = mov_fg and ped_pedido = mov_nota and ped_codigo = mov_codigo and "
+                    " ped_seq    = mov_seq_in_nf where ped_fg=:fg and ped_pedido in (") +
+                pedidos +
+                QStringLiteral(") and ped_codigo=:codigo and ped_cancelado=0 group by ped_codigo, mov_lote"));
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(produto));
+            Exec_SQL(c, EXEC_ABRIR);
+            while (!Exec_SQL(c, EXEC_EOF)) {
+                lista << Alinha_Str(Texto(c, "mov_lote"), 20, true) +
+                             Alinha_Str(Texto(c, "ped_qtde"), 8, false);
+                Exec_SQL(c, EXEC_PROXIMO);
+            }
+        }
+        status.clear();
+    });
+}
+
+void TClass_Lote::Get_QtdeLote_InPreVenda(const QStringList& lista, const QString& lote, QString& status,
+                                          std::int32_t& quantidade) {
+    quantidade = 0;
+    for (const QString& linha : lista) {
+        if (linha.left(20).trimmed() == lote) {
+            quantidade = InteiroOuPadrao(linha.mid(20, 8).trimmed(), 0);
+            break;
+        }
+    }
+    status.clear();
+}
+
+bool TClass_Lote::Retorna_ControlaLote(std::int32_t filial, std::int32_t produto, Currency tipoProduto) {
+    return Protege(QStringLiteral("Retorna_ControlaLote"), [&] {
+        const int c = Canal();
+        Envia_SQL(
+            QStringLiteral("select * from tdppar where tdp_fg= :fg and tdp_tipo_produto in (:tp) and "
+                           "tdp_controlar_lotes = \"1\""));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_DECIMAL, tipoProduto.toString(4));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (!Exec_SQL(c, EXEC_EOF)) return true;
+        Envia_SQL(
+            QStringLiteral("select * from ligaux where aux_codigo = :CodigoProd and aux_tipo = \"0\" and "
+                           "aux_is_principal = \"1\""));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(produto));
+        Exec_SQL(c, EXEC_ABRIR);
+        const std::int32_t auxiliar =
+            Exec_SQL(c, EXEC_EOF) ? 0 : InteiroOuPadrao(Texto(c, "aux_auxiliar"), 0);
+        if (auxiliar == 0) return false;
+        Envia_SQL(QStringLiteral(
+            "select * from estaux where aux_auxiliar = :Cod_aux and aux_gerar_info_sngpc = \"1\""));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(auxiliar));
+        Exec_SQL(c, EXEC_ABRIR);
+        return !Exec_SQL(c, EXEC_EOF);
+    });
+}

@@ -1,0 +1,443 @@
+#include "products/uClass_Produto.h"
+
+#include <functional>
+
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL.h"
+#include "masterdata/LeituraCampos.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+using namespace LeituraCampos;
+
+// A double column that must hold a number (the average costs).
+double DoubleEstrito(int canal, const QString& coluna) {
+    const QString texto = Texto(canal, coluna);
+    bool ok = false;
+    const double valor = texto.trimmed().toDouble(&ok);
+    if (!ok) throw Exception(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(texto));
+    return valor;
+}
+
+Currency MoedaLeniente(int canal, const QString& coluna, Currency padrao = Currency()) {
+    return Currency::fromDbText(Texto(canal, coluna), padrao);
+}
+
+std::int32_t InteiroLeniente(int canal, const QString& coluna, std::int32_t padrao = 0) {
+    return InteiroOuPadrao(Texto(canal, coluna), padrao);
+}
+
+std::uint8_t ByteLeniente(int canal, const QString& coluna) {
+    return static_cast<std::uint8_t>(InteiroOuPadrao(Texto(canal, coluna), 0));
+}
+
+const Currency kSemComissao = Currency::fromInteger(-1);
+
+}  // namespace
+
+TClass_Produto::TClass_Produto(int canal) : TClass_Base(canal, QStringLiteral("TClass_Produto")) {
+    if (canal == 5)
+        AddLogFile(QStringLiteral("Erro em TClass_Produto.Create, não utilizar tabela 5"),
+                   QStringLiteral("TClass_Produto"), QStringLiteral("Create"));
+    Init_Registro();
+    chaveLonga_ = Get_Parametrizacao(199) == QLatin1String("1");
+    temMensagemAlerta_ = isFieldExists(QStringLiteral("estcad"), QStringLiteral("cad_mensagem_alerta"), 0);
+    patrimonio_ = std::make_unique<TClass_Patrimonio>(2);
+}
+
+TClass_Produto::~TClass_Produto() = default;
+
+void TClass_Produto::Init_Registro() {
+    registro_ = TReg_ESTCAD();
+    codigoEntrada_ = QStringLiteral("0");
+    codBarraEntrada_.clear();
+    qtdeEstoque_ = 0;
+    ultimoFornecedor_.clear();
+    ultimoPCompra_ = Currency();
+}
+
+void TClass_Produto::LeCatalogo() {
+    const int c = Canal();
+    TReg_ESTCAD& r = registro_;
+    r.CodBarra = Texto(c, "cad_cod_barra");
+    r.CodigoCatalogo = Texto(c, "cad_codigo");
+    r.Descricao = Texto(c, "cad_descricao");
+    r.Apresentacao = Texto(c, "cad_apresentacao");
+    r.Laboratorio = InteiroEstrito(Texto(c, "cad_laboratorio"));
+    r.TipoProduto = MoedaEstrita(Texto(c, "cad_tipo_produto"));
+    r.NomeLab = Texto(c, "cad_nome_lab");
+    r.NomeTipo = Texto(c, "cad_nome_tp");
+    r.Unimed = Texto(c, "cad_unimed");
+    r.ComissaoPadrao = MoedaLeniente(c, "cad_perc_comis_padrao");
+    r.ComissaoNivel2 = MoedaLeniente(c, "cad_perc_comis_nivel2");
+    r.ComissaoNivel3 = MoedaLeniente(c, "cad_perc_comis_nivel3");
+    r.QtdeCaixa = InteiroLeniente(c, "cad_qtde_caixa");
+    r.Continuo = Flag(c, "cad_continuo");
+    r.Situacao = ByteLeniente(c, "cad_situacao");
+    r.QtdeEmbalagem = MoedaLeniente(c, "cad_qtde_embalagem");
+    r.Mensagem = Texto(c, "cad_mensagem");
+    r.MensagemAlerta = temMensagemAlerta_ ? Texto(c, "cad_mensagem_alerta") : QString();
+    r.Lista = InteiroEstrito(Texto(c, "cad_lista"));
+    if (r.Lista > 3) r.Lista = 0;
+    r.ProdPMC = Flag(c, "cad_prodpmc");
+    r.RegMS = Texto(c, "cad_reg_ms");
+    r.NCM = Texto(c, "cad_ncm").remove(u'.');
+    r.Sazonalidade = static_cast<std::uint8_t>(InteiroEstrito(Texto(c, "cad_sazonalidade")));
+    r.DtCadastro = DateUtil::dataDeTexto(Texto(c, "cad_dt_cadastro"));
+    r.DtAtivacao = DateUtil::dataDeTexto(Texto(c, "cad_dt_ativacao"));
+    r.OrigemAtivacao = InteiroLeniente(c, "cad_origem_ativacao");
+    r.Adendo = Flag(c, "cad_adendo");
+    r.FaltaCronica = Flag(c, "cad_falta_cronica");
+    r.RepresentanteLaboratorio = Texto(c, "cad_representante_laboratorio");
+    r.OrigemProd = ByteLeniente(c, "cad_origem_prod");
+    r.CEST = Texto(c, "cad_cest");
+}
+
+void TClass_Produto::Consultar(const QString& codigoPedido, bool porCodBarra, std::int32_t filialPedida,
+                               QString& status) {
+    int passo = 1;
+    bool completo = true;
+    // A lookup that stopped half-way must not be answered by the repeated-lookup shortcut.
+    const auto esqueceEntrada = [this] {
+        codigoEntrada_ = QStringLiteral("0");
+        codBarraEntrada_.clear();
+    };
+    struct AoSair {
+        std::function<void()> f;
+        ~AoSair() { f(); }
+    } aoSair{[&] {
+        if (passo >= 8 && !completo) esqueceEntrada();
+    }};
+    try {
+        status = Status::kErroDefault;
+        QString codigo = codigoPedido;
+        if (Codigo_Invalido(codigo)) {
+            status = QStringLiteral("O campo %1 deve conter somente números")
+                         .arg(QStringLiteral("CÓDIGO DO PRODUTO"));
+            return;
+        }
+        passo = 3;
+        if (!Pode_Consultar()) {
+            status = Status_SemAcessoConsultar();
+            return;
+        }
+        passo = 4;
+        std::int32_t filial = filialPedida;
+        if (filial == 0)
+            filial = filialAlternativa_ > 0 ? filialAlternativa_ : Get_Parametrizacao(89).toInt();
+
+        passo = 5;
+        if ((!porCodBarra && codigo == codigoEntrada_) || (porCodBarra && codigo == codBarraEntrada_)) {
+            // Another branch may lack the row: start again from the catalogue data alone.
+            registro_ = catalogo_;
+            qtdeEstoque_ = 0;
+            ultimoFornecedor_.clear();
+            ultimoPCompra_ = Currency();
+            QString detalhe;
+            ConsultarDetalhamento(registro_.Codigo, filial, detalhe, registro_);
+            status.clear();
+            return;
+        }
+        passo = 6;
+        if (porCodBarra) {
+            const std::int32_t interno = GetCodInternoByCodBarras(codigo);
+            if (interno > 0) {
+                codigo = QString::number(interno);
+                porCodBarra = false;
+            }
+        }
+        passo = 7;
+        const int c = Canal();
+        Valida_Tabela(c);
+        if (porCodBarra) {
+            Envia_SQL(QStringLiteral("select * from estcad where cad_cod_barra=:cod"));
+            Instr_SQL(c, 1, SQL_TEXTO, codigo);
+        } else {
+            Envia_SQL(QStringLiteral("select * from estcad where cad_codigo=:cod"));
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
+        }
+        Exec_SQL(c, EXEC_ABRIR);
+        naoEncontrado_ = Exec_SQL(c, EXEC_EOF);
+        if (naoEncontrado_) {
+            status = Status::kEof;
+            return;
+        }
+        passo = 8;
+        completo = false;
+        codigo = Texto(c, "cad_codigo");
+        Init_Registro();
+        patrimonio_->Limpa_Registro();
+        registro_.Codigo = codigo;
+        codigoEntrada_ = codigo;
+        LeCatalogo();
+        codBarraEntrada_ = registro_.CodBarra;
+        catalogo_ = registro_;
+
+        passo = 9;
+        Envia_SQL(
+            QStringLiteral("select tdp_grupo_principal from esttdp where tdp_tipo_produto = :tipo_produto"));
+        Instr_SQL(c, 1, SQL_DECIMAL, registro_.TipoProduto.toString(4));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        const std::int32_t grupo = InteiroLeniente(c, "tdp_grupo_principal");
+
+        passo = 10;
+        if (grupo == 15) {
+            QString statusPatrimonio;
+            patrimonio_->Consultar_PATCAD(codigo, statusPatrimonio);
+            if (!statusPatrimonio.isEmpty()) {
+                status = QStringLiteral("Não foi localizado o cadastro de patrimônio do produto: ") + codigo +
+                         QStringLiteral(" - ") + registro_.Descricao;
+                return;
+            }
+            patrimonio_->Get_Reg_PATCAD(registro_.Patrimonio);
+        }
+
+        passo = 11;
+        Envia_SQL(
+            QStringLiteral("select count(*) as contador from ligaux where aux_codigo=:prod and aux_tipo=0 "));
+        Instr_SQL(c, 1, SQL_INTEIRO, codigo);
+        Exec_SQL(c, EXEC_ABRIR);
+        registro_.QtdeSubstancias = Exec_SQL(c, EXEC_EOF) ? 0 : InteiroLeniente(c, "contador");
+        catalogo_ = registro_;
+
+        passo = 12;
+        QString detalhe;
+        ConsultarDetalhamento(codigo, filial, detalhe, registro_);
+        status = (detalhe.isEmpty() || detalhe == Status::kEof) ? QString() : detalhe;
+        completo = status.isEmpty();
+    } catch (const Exception& e) {
+        esqueceEntrada();
+        Raise_Erro(QStringLiteral("Consultar-%1").arg(passo), e);
+    } catch (const std::exception& e) {
+        esqueceEntrada();
+        Raise_Erro(QStringLiteral("Consultar-%1").arg(passo), e);
+    }
+}
+
+void TClass_Produto::ConsultarDetalhamento(const QString& codigo, std::int32_t filial, QString& status,
+                                           TReg_ESTCAD& r) {
+    Protege(QStringLiteral("ConsultarDetalhamento"), [&] {
+        status = Status::kErroDefault;
+        const int c = Canal();
+        Envia_SQL(QStringLiteral(
+            "select * from estcad1 e1"
+            " left join estcad2              e2 on e1.cad_fg = e2.cad_fg and e1.cad_codigo  = e2.cad_codigo"
+            " left join estcadbrix_lista    epl on e1.cad_fg = epl.cad_fg and e1.cad_codigo = epl.cad_codigo"
+            " left join estcadbrix_tabloide ept on e1.cad_fg = ept.cad_fg and e1.cad_codigo = ept.cad_codigo"
+            " left join estcadf_popular      e3 on e1.cad_fg = e3.cad_fg and e1.cad_codigo  = e3.cad_codigo"
+            " where e1.cad_fg=:fg and e1.cad_codigo=:cod"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        qtdeEstoque_ = InteiroLeniente(c, "cad_qtde_estoque");
+        r.PCusto = MoedaLeniente(c, "cad_pcusto");
+        r.PConsumo = MoedaLeniente(c, "cad_pconsumo");
+        r.PFabrica = MoedaLeniente(c, "cad_pfabrica");
+        r.CustoMedio = DoubleEstrito(c, "cad_custo_medio");
+        r.PercLucro = MoedaLeniente(c, "cad_perc_lucro");
+        r.EstMinimo = InteiroLeniente(c, "cad_est_minimo");
+        r.EstDemanda = InteiroLeniente(c, "cad_est_demanda");
+        r.CurvaABC = Texto(c, "cad_curva_abc");
+        r.Tributacao = InteiroLeniente(c, "cad_tributacao");
+        r.CodTribMun = Texto(c, "cad_cod_trib_mun");
+        r.DataVecto = Texto(c, "cad_data_vecto");
+        r.Prateleira = Texto(c, "cad_prateleira");
+        r.DtUltAlt = Texto(c, "cad_dt_ult_alt");
+        r.DtUltCpr = Texto(c, "cad_dt_ult_cpr");
+        r.DtUltVda = Texto(c, "cad_dt_ult_vda");
+        r.PercDescBasica = MoedaLeniente(c, "cad_perc_desc_basica");
+        r.PercDescVip1 = MoedaLeniente(c, "cad_perc_desc_vip1");
+        r.PercDescVip2 = MoedaLeniente(c, "cad_perc_desc_vip2");
+        r.ABCGiroQtde = MoedaLeniente(c, "cad_abc_giro_qtde");
+        r.ABCDiasDem = MoedaLeniente(c, "cad_abc_dias_dem");
+        ultimoFornecedor_ = Texto(c, "cad_ult_fornecedor");
+        ultimoPCompra_ = MoedaLeniente(c, "cad_ult_pcompra");
+        r.UltPVenda = MoedaLeniente(c, "cad_ult_pvenda");
+        r.RegraPromocao = Texto(c, "cad_regra_promocao");
+        r.RegraPromocaoDesctoMinimo = Texto(c, "cad_regra_promocao_descto_minimo");
+        r.CprBloqueada = ByteLeniente(c, "cad_cpr_bloqueada");
+        r.DemandaFixada = Flag(c, "cad_demanda_fixada");
+        r.Tabloide = Flag(c, "cad_tabloide");
+        r.IdPIS = InteiroLeniente(c, "cad_id_pis");
+        r.IdCOFINS = InteiroLeniente(c, "cad_id_cofins");
+
+        const auto comissaoFilial = [&](const char* coluna, Currency& destino) {
+            const Currency v = MoedaLeniente(c, coluna, kSemComissao);
+            if (v != kSemComissao) destino = v;
+        };
+        comissaoFilial("cad_perc_comis_padrao", r.ComissaoPadrao);
+        comissaoFilial("cad_perc_comis_nivel2", r.ComissaoNivel2);
+        comissaoFilial("cad_perc_comis_nivel3", r.ComissaoNivel3);
+        comissaoFilial("cad_perc_comis_nivel4", r.ComissaoNivel4);
+        const auto comissaoPromocao = [&](const char* coluna, Currency ordinaria, Currency& destino) {
+            const Currency v = MoedaLeniente(c, coluna, kSemComissao);
+            destino = v == kSemComissao ? ordinaria : v;
+        };
+        comissaoPromocao("cad_perc_comis_padrao_promtabl", r.ComissaoPadrao, r.ComissaoPadraoPromTabl);
+        comissaoPromocao("cad_perc_comis_nivel2_promtabl", r.ComissaoNivel2, r.ComissaoNivel2PromTabl);
+        comissaoPromocao("cad_perc_comis_nivel3_promtabl", r.ComissaoNivel3, r.ComissaoNivel3PromTabl);
+        comissaoPromocao("cad_perc_comis_nivel4_promtabl", r.ComissaoNivel4, r.ComissaoNivel4PromTabl);
+
+        r.Atividade = InteiroLeniente(c, "cad_atividade", -1);
+        r.NaturezaOperacao = InteiroLeniente(c, "cad_natureza_operacao");
+        r.CNAE = Texto(c, "cad_cnae");
+        r.AutorizadoCobrirOfertas = Flag(c, "cad_autorizado_cobrir_ofertas");
+        r.Mix = Flag(c, "cad_mix");
+        r.QtdePedBase = InteiroLeniente(c, "cad_qtde_ped_base");
+        r.CustoContabil = MoedaLeniente(c, "cad_custo_contabil");
+        r.CustoMedioContabil = DoubleEstrito(c, "cad_custo_medio_contabil");
+        r.PrecoLista = MoedaLeniente(c, "cad_preco_lista");
+        r.PMC = MoedaLeniente(c, "cad_pmc");
+        // The five joined tables all carry cad_fg; the side rows tell by their list columns
+        // whether they exist.
+        r.FilialLista = Texto(c, "cad_lst_lista").isEmpty() ? 0 : filial;
+        r.ListaPreco = InteiroLeniente(c, "cad_lst_lista");
+        r.PrecoTabloide = MoedaLeniente(c, "cad_preco_tabloide");
+        r.FilialTabloide = Texto(c, "cad_tab_lista").isEmpty() ? 0 : filial;
+        r.ListaTabloide = InteiroLeniente(c, "cad_tab_lista");
+        r.VlrReferencia = MoedaLeniente(c, "cad_vlr_referencia");
+        r.UltPCompra1 = MoedaLeniente(c, "cad_ult_pcompra1");
+        r.UltPCompra = MoedaLeniente(c, "cad_ult_pcompra");
+        status.clear();
+    });
+}
+
+void TClass_Produto::Get_Qtde_Estoque(std::int32_t& quantidade, QString& status) const {
+    status = Status::kErroDefault;
+    if (codigoEntrada_ != registro_.Codigo) {
+        status = QStringLiteral(
+                     "Código atual: %1 difere de entrada inicial %2 - Evite a utilização da tecla <TAB>, use "
+                     "<ENTER>")
+                     .arg(codigoEntrada_, registro_.Codigo);
+        quantidade = 0;
+        return;
+    }
+    quantidade = qtdeEstoque_;
+    status.clear();
+}
+
+std::int32_t TClass_Produto::Get_Qtde_EstoqueDB(const QString& codigo, std::int32_t filial, TReg_ESTCAD& r) {
+    return Protege(QStringLiteral("Get_Qtde_EstoqueDB"), [&]() -> std::int32_t {
+        if (codigo.trimmed().isEmpty() || filial < 1) return 0;
+        const int c = Canal();
+        Envia_SQL(
+            QStringLiteral("select cad_qtde_estoque, cad_dt_ult_cpr, cad_ult_pcompra, cad_ult_fornecedor,"
+                           " cad_dt_ult_vda, cad_ult_pvenda, cad_custo_medio, cad_custo_contabil, "
+                           "cad_custo_medio_contabil from estcad1"
+                           " where cad_fg=:fg and cad_codigo=:cod"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) return 0;
+        r.DtUltCpr = Texto(c, "cad_dt_ult_cpr");
+        r.DtUltVda = Texto(c, "cad_dt_ult_vda");
+        r.UltPVenda = MoedaLeniente(c, "cad_ult_pvenda");
+        r.CustoMedio = DoubleEstrito(c, "cad_custo_medio");
+        r.CustoContabil = MoedaLeniente(c, "cad_custo_contabil");
+        r.CustoMedioContabil = DoubleEstrito(c, "cad_custo_medio_contabil");
+        ultimoPCompra_ = MoedaLeniente(c, "cad_ult_pcompra");
+        ultimoFornecedor_ = Texto(c, "cad_ult_fornecedor");
+        return InteiroLeniente(c, "cad_qtde_estoque");
+    });
+}
+
+void TClass_Produto::Set_EntradaInicial(const QString& codigo, const QString& codBarra) {
+    codigoEntrada_ = codigo;
+    codBarraEntrada_ = codBarra;
+    registro_.CodBarra = codBarra;
+}
+
+void TClass_Produto::Set_Filial(std::int32_t filial) {
+    if (filial >= 0) filialAlternativa_ = filial;
+}
+
+std::int32_t TClass_Produto::GetCodInternoByCodBarras(const QString& codBarra) {
+    return Protege(QStringLiteral("GetCodInternoByCodBarras"), [&]() -> std::int32_t {
+        if (codBarra.trimmed().isEmpty()) return 0;
+        const int c = Canal();
+        Envia_SQL(QStringLiteral("select bar_codigo from estbar where (bar_cod_barra=:codbarra)"));
+        Instr_SQL(c, 1, SQL_TEXTO, codBarra);
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) return 0;
+        return InteiroLeniente(c, "bar_codigo");
+    });
+}
+
+void TClass_Produto::ConsultarCodBarrasVinculado(std::int32_t codInterno, QStringList& lista,
+                                                 QString& status) {
+    Protege(QStringLiteral("ConsultarCodBarrasVinculado(CodInterno)"), [&] {
+        lista.clear();
+        if (codInterno < 1) {
+            status = QStringLiteral("Falta informar código interno, para obter vinculos");
+            return;
+        }
+        const int c = Canal();
+        Envia_SQL(QStringLiteral("select * from estbar where bar_codigo=:codidgo"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(codInterno));
+        Exec_SQL(c, EXEC_ABRIR);
+        while (!Exec_SQL(c, EXEC_EOF)) {
+            lista << Texto(c, "bar_cod_barra").trimmed();
+            Exec_SQL(c, EXEC_PROXIMO);
+        }
+        status = lista.isEmpty() ? Status::kEof : QString();
+    });
+}
+
+void TClass_Produto::Retorna_dtVcto(std::int32_t filial, std::int32_t codigo, QString& vencimento) {
+    Protege(QStringLiteral("Retorna_dtVcto"), [&] {
+        vencimento.clear();
+        const int c = Canal();
+        Envia_SQL(
+            QStringLiteral("select cad_data_vecto from estcad1 where cad_fg=:fg and cad_codigo=:codigo "));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(codigo));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (!Exec_SQL(c, EXEC_EOF)) vencimento = Texto(c, "cad_data_vecto");
+    });
+}
+
+void TClass_Produto::GetRegMS_ByProdutoLote(std::int32_t filial, std::int32_t codigo, const QString& lote,
+                                            QString& registro) {
+    Protege(QStringLiteral("GetRegMS_ByProdutoLote"), [&] {
+        registro.clear();
+        const int c = Canal();
+        Envia_SQL(QStringLiteral(
+            "select lot_reg_ms from estlot  where lot_fg=:fg   and lot_codigo=:codigo   and lot_lote=:lote"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(codigo));
+        Instr_SQL(c, 0, SQL_TEXTO, lote);
+        Exec_SQL(c, EXEC_ABRIR);
+        if (!Exec_SQL(c, EXEC_EOF)) registro = Texto(c, "lot_reg_ms");
+        if (!registro.isEmpty()) return;
+        Envia_SQL(QStringLiteral("select cad_reg_ms from estcad where cad_codigo=:codigo"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(codigo));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (!Exec_SQL(c, EXEC_EOF)) registro = Texto(c, "cad_reg_ms");
+    });
+}
+
+void TClass_Produto::Get_GrupoPrincipal(Currency tipoProduto, std::uint8_t& grupo, QString& status) {
+    Protege(QStringLiteral("Get_GrupoPrincipal"), [&] {
+        status = QStringLiteral("Get_GrupoPrincipal - --ERRO DEFAULT");
+        const int c = Canal();
+        Envia_SQL(
+            QStringLiteral("select tdp_grupo_principal from esttdp where tdp_tipo_produto = :tipo_produto"));
+        Instr_SQL(c, 1, SQL_DECIMAL, tipoProduto.toString(4));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        grupo = ByteLeniente(c, "tdp_grupo_principal");
+        status.clear();
+    });
+}

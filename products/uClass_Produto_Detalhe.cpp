@@ -1,0 +1,399 @@
+// The branch row of a product that a branch lacks, its checks, and the product rules asked before
+// a posting.
+
+#include <cmath>
+
+#include "consumer_fiscal/uClass_MD5RecordsPAF.h"
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
+#include "masterdata/LeituraCampos.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_AuxiliarEst.h"
+#include "products/uClass_Produto.h"
+#include "products/uClass_TipoProduto.h"
+
+namespace {
+
+constexpr std::int32_t kSemValidacaoSubstancia = -999999;
+
+// The date column's value: a "dd/mm/yyyy" text, NULL when empty.
+void bindData(int canal, const QString& texto) {
+    if (texto.trimmed().isEmpty())
+        Instr_SQL(canal, 0, SQL_NULO, QString());
+    else
+        Instr_SQL(canal, 0, SQL_DATA, texto);
+}
+
+QString duasCasas(Currency v) {
+    return v.toString(2);
+}
+
+}  // namespace
+
+void TClass_Produto::Valida_DataVencimento(const QString& vencimento, bool verificaIdade, QString& status) {
+    status = Status::kErroDefault;
+    const QString texto = vencimento.trimmed();
+    if (texto.size() <= 1) {
+        status.clear();
+        return;
+    }
+    const QDate data = texto.size() == 7 ? DateUtil::dataDeTexto(QStringLiteral("01/") + texto) : QDate();
+    if (!data.isValid()) {
+        status = QStringLiteral("Data de vencimento ") + texto +
+                 QStringLiteral(" informada está inválida. Informe MM/AAAA (mes/ano)");
+        campoValidacao_ = QStringLiteral("CAD_DATA_VECTO");
+        return;
+    }
+    if (verificaIdade) {
+        const QDateTime agora = H_D_S(5, Get_Parametrizacao(89).toInt(), 0);
+        if (agora.date().year() - data.year() > 10) {
+            status = QStringLiteral("Data de vencimento ") + texto +
+                     QStringLiteral(" informada está retrocedendo mais de 10 anos.");
+            campoValidacao_ = QStringLiteral("CAD_DATA_VECTO");
+            return;
+        }
+    }
+    status.clear();
+}
+
+void TClass_Produto::Valida_Informacao_(const TReg_ESTCAD& r, QString& status) {
+    int verificacao = 1;
+    try {
+        status = Status::kErroDefault;
+        const auto falha = [&](const QString& mensagem, const char* campo) {
+            status = mensagem;
+            campoValidacao_ = QString::fromLatin1(campo);
+        };
+        if (r.Codigo.trimmed().isEmpty() && !naoEncontrado_)
+            return falha(QStringLiteral("Falta informar o Código do Produto"), "CAD_CODIGO");
+        verificacao = 2;
+        if (r.QtdeSubstancias == 0)
+            return falha(QStringLiteral("Para ser possível concluir a ") +
+                             (naoEncontrado_ ? QStringLiteral("inclusão") : QStringLiteral("alteração")) +
+                             QStringLiteral(" de algum produto, informe pelo menos 1 substância"),
+                         "SUBSTANCIA");
+        verificacao = 3;
+        static const QStringList curvas = {"A", "B", "C", "D"};
+        if (!curvas.contains(r.CurvaABC))
+            return falha(QStringLiteral("Curva ABC está inválida, deve estar entre A,B,C ou D"),
+                         "CAD_CURVA_ABC");
+        verificacao = 4;
+        Valida_DataVencimento(r.DataVecto, true, status);
+        if (!status.isEmpty()) return;
+        status = Status::kErroDefault;
+        verificacao = 5;
+        const auto dataInvalida = [](const QString& t) {
+            return !t.trimmed().isEmpty() && !DateUtil::dataDeTexto(t).isValid();
+        };
+        if (dataInvalida(r.DtUltAlt))
+            return falha(QStringLiteral("Data referente a última alteração de preços está inválida"),
+                         "CAD_DT_ULT_ALT");
+        if (dataInvalida(r.DtUltCpr))
+            return falha(QStringLiteral("Data referente a última compra está inválida"), "CAD_DT_ULT_CPR");
+        if (dataInvalida(r.DtUltVda))
+            return falha(QStringLiteral("Data referente a última venda está inválida"), "CAD_DT_ULT_VDA");
+        verificacao = 6;
+        if (r.QtdeSubstancias != kSemValidacaoSubstancia) {
+            bool falhou = false;
+            if (r.PFabrica <= Currency()) {
+                falha(QStringLiteral("Preço de Fábrica não pode ser zero ou negativo "), "CAD_PFABRICA");
+                falhou = true;
+            }
+            if (r.PCusto <= Currency()) {
+                falha(QStringLiteral("Preço de Custo não pode ser zero ou negativo"), "CAD_PCUSTO");
+                falhou = true;
+            }
+            if (r.PConsumo <= Currency()) {
+                falha(QStringLiteral("Preço de Venda não pode ser zero ou negativo"), "CAD_PCONSUMO");
+                falhou = true;
+            }
+            if (falhou) return;
+        }
+        verificacao = 7;
+        if (!Versao_Minima_Atendida(QStringLiteral("138.1"))) {
+            if (r.IdPIS <= 0) return falha(QStringLiteral("Falta Informar Código do PIS"), "CAD_ID_PIS");
+            if (r.IdCOFINS <= 0)
+                return falha(QStringLiteral("Falta Informar Código do COFINS"), "CAD_ID_COFINS");
+        }
+        verificacao = 8;
+        const QString registroMS = r.RegMS.trimmed();
+        if (!registroMS.isEmpty() && registroMS != QLatin1String("8888888888888") &&
+            r.QtdeSubstancias != kSemValidacaoSubstancia && Tem_NaoNumerico(registroMS)) {
+            bool exige = false;
+            try {
+                const int c = Canal();
+                Envia_SQL(
+                    QStringLiteral("select tdp_grupo_principal, tdp_exigir_ms from esttdp where"
+                                   " tdp_tipo_produto =:tdp"));
+                Instr_SQL(c, 1, SQL_DECIMAL, r.TipoProduto.toString(4));
+                Exec_SQL(c, EXEC_ABRIR);
+                exige = !Exec_SQL(c, EXEC_EOF) &&
+                        Ret_Parametro(c, QStringLiteral("tdp_exigir_ms")) == QLatin1String("1");
+            } catch (const std::exception&) {
+                exige = false;  // a failing query counts as not required
+            }
+            if (exige) {
+                status =
+                    QStringLiteral("Registro do produto no Ministério da Saúde deve conter somente números");
+                return;
+            }
+        }
+        status.clear();
+    } catch (const Exception& e) {
+        Raise_Erro(QStringLiteral("Valida_Informacao_*%1*").arg(verificacao), e);
+    } catch (const std::exception& e) {
+        Raise_Erro(QStringLiteral("Valida_Informacao_*%1*").arg(verificacao), e);
+    }
+}
+
+void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, QString& status) {
+    Protege(QStringLiteral("Gravar_AlterarDetalhe"), [&] {
+        status = Status::kErroDefault;
+        std::int32_t filialLogada = Get_Parametrizacao(89).toInt();
+        if (filialAlternativa_ > 0) filialLogada = filialAlternativa_;
+        if (r.Patrimonio.Codigo <= 0) {
+            Valida_Informacao_(r, status);
+            if (!status.isEmpty()) return;
+            status = Status::kErroDefault;
+        }
+        if (filial != filialLogada) {
+            r.Prateleira.clear();
+            r.DataVecto.clear();
+            r.DtUltAlt.clear();
+            r.DtUltCpr.clear();
+            r.DtUltVda.clear();
+            ultimoFornecedor_.clear();
+            ultimoPCompra_ = Currency();
+        }
+        if (r.CprBloqueada > 2) r.CprBloqueada = 0;
+
+        const int c = Canal();
+        Envia_SQL(QStringLiteral(
+            "insert into estcad1 (cad_fg,cad_codigo"
+            ",cad_pcusto, cad_pconsumo, cad_pfabrica,cad_custo_medio"
+            ",cad_perc_lucro, cad_est_minimo, cad_est_demanda"
+            ",cad_qtde_estoque, cad_curva_abc, cad_tributacao, cad_cod_trib_mun, cad_data_vecto"
+            ",cad_prateleira, cad_dt_ult_alt"
+            ",cad_dt_ult_cpr, cad_dt_ult_vda, cad_dt_ult_bal"
+            ",cad_dt_ult_ped, cad_ult_pvenda"
+            ",cad_perc_desc_basica"
+            ",cad_perc_desc_vip1,cad_perc_desc_vip2"
+            ",cad_ult_fornecedor,cad_ult_pcompra, cad_regra_promocao "
+            ",cad_cpr_bloqueada, cad_demanda_fixada, cad_tabloide, cad_perc_comis_padrao"
+            ",cad_perc_comis_nivel2, cad_perc_comis_nivel3, cad_perc_comis_nivel4, cad_id_pis, cad_id_cofins"
+            ",cad_regra_promocao_descto_minimo"
+            ",cad_autorizado_cobrir_ofertas, cad_mix"
+            ",cad_perc_comis_padrao_promtabl, cad_perc_comis_nivel2_promtabl"
+            ",cad_perc_comis_nivel3_promtabl, cad_perc_comis_nivel4_promtabl"
+            ",cad_qtde_ped_base"
+            ",cad_custo_contabil, cad_custo_medio_contabil"
+            ") values (:fg,:codigo"
+            ",:pcusto,:pconsumo,:cad_pfabrica,:customedio"
+            ",:perc_lucro,:estminimo,:estdemanda"
+            ",:qtdeest,:curvaabc, :tributacao, :codtribmun, :datavcto"
+            ",:prateleira,:dtultalt"
+            ",:dtultcpr,:dtultvda,:dtultbal"
+            ",:dtultped,:ultpvenda"
+            ",:percdescbasica"
+            ",:percdesctovp1,:percdescbasicavp2"
+            ",:ultforn,:ultpcompra, :regra_promocao, :cprbloq, :demfix, :tabloide"
+            ",:comiss, :comissNV2, :comissNV3, :comissNV4, :cad_id_pis, :cad_id_cofins"
+            ",:cad_regra_promocao_descto_minimo"
+            ",:cad_autorizado_cobrir_ofertas, :cad_mix"
+            ",:cad_perc_comis_padrao_promtabl, :cad_perc_comis_nivel2_promtabl"
+            ",:cad_perc_comis_nivel3_promtabl, :cad_perc_comis_nivel4_promtabl"
+            ",:cad_qtde_ped_base"
+            ",:cad_custo_contabil, :cad_custo_medio_contabil"
+            ")"));
+        const QString custoMedio = QString::number(std::nearbyint(r.CustoMedio * 10000.0) / 10000.0, 'f', 10);
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(r.Codigo)));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PCusto));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PConsumo));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PFabrica));
+        Instr_SQL(c, 0, SQL_DECIMAL, custoMedio);
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PercLucro));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.EstMinimo));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.EstDemanda));
+        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
+        Instr_SQL(c, 0, SQL_TEXTO, r.CurvaABC);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Tributacao));
+        Instr_SQL(c, 0, SQL_TEXTO, r.CodTribMun);
+        Instr_SQL(c, 0, SQL_TEXTO, r.DataVecto);
+        Instr_SQL(c, 0, SQL_TEXTO, r.Prateleira);
+        bindData(c, r.DtUltAlt);
+        bindData(c, r.DtUltCpr);
+        bindData(c, r.DtUltVda);
+        Instr_SQL(c, 0, SQL_NULO, QString());
+        Instr_SQL(c, 0, SQL_NULO, QString());
+        Instr_SQL(c, 0, SQL_DECIMAL, QStringLiteral("0"));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PercDescBasica));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PercDescVip1));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PercDescVip2));
+        Instr_SQL(c, 0, SQL_TEXTO, QString());
+        Instr_SQL(c, 0, SQL_DECIMAL, QStringLiteral("0"));
+        Instr_SQL(c, 0, SQL_TEXTO, r.RegraPromocao.trimmed());
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.CprBloqueada));
+        Instr_SQL(c, 0, SQL_INTEIRO, BoolToStr01(r.DemandaFixada));
+        Instr_SQL(c, 0, SQL_INTEIRO, BoolToStr01(r.Tabloide));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoPadrao));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel2));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel3));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel4));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.IdPIS));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.IdCOFINS));
+        Instr_SQL(c, 0, SQL_TEXTO, r.RegraPromocaoDesctoMinimo.trimmed());
+        Instr_SQL(c, 0, SQL_TEXTO, BoolToStr01(r.AutorizadoCobrirOfertas));
+        Instr_SQL(c, 0, SQL_TEXTO, BoolToStr01(r.Mix));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoPadraoPromTabl));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel2PromTabl));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel3PromTabl));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel4PromTabl));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.QtdePedBase));
+        Instr_SQL(c, 0, SQL_DECIMAL, QStringLiteral("0.00"));
+        Instr_SQL(c, 0, SQL_DECIMAL, custoMedio);
+        Exec_SQL(c, EXEC_EXECUTAR);
+
+        QString statusMD5;
+        TClass_MD5RecordsPAF::GravarAlterarMD5(
+            2,
+            {QStringLiteral("cad_fg=\"%1\"").arg(filial), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)},
+            true, statusMD5);
+
+        // Ledger marker of the creation, in the layout of the long ledger key.
+        const QString pFisica = Get_Parametrizacao(90);
+        const int filialFisica = pFisica.toInt() > 0 ? pFisica.toInt() : 1;
+        const QDateTime hora = H_D_S(c, filialFisica, 1);
+        const QDateTime agora = H_D_S(c, filialFisica, 0);
+        const QString horaTexto = DateUtil::textoHora(hora.time());
+        const QString chave = Alinha_Str(QString::number(filial), 4, false) + Alinha_Str(r.Codigo, 6, false) +
+                              agora.date().toString(QStringLiteral("ddMMyy")) +
+                              Alinha_Str(Filtra_Numeros(horaTexto), 9, false) + Chave_Curta(1);
+        Envia_SQL(
+            QStringLiteral("insert ignore into estraz (raz_fg, raz_codigo, raz_data, raz_hora, raz_seq,"
+                           " raz_documento, raz_operacao, raz_nat_oper, raz_vendedor, raz_cli_forn,"
+                           " raz_vlr_unit, raz_quantidade, raz_usuario, raz_sinal, raz_lote, raz_cmv)"
+                           " values (:fg,      :codigo,   :data,     :hora,     :seq,"
+                           "      :doc,     :oper,     :nat,      :vend,     :clif,"
+                           "      :vunit,   :qtde,     :usuario,  1, \"\", 0)"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, r.Codigo);
+        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(agora.date()));
+        Instr_SQL(c, 0, SQL_TEXTO, horaTexto);
+        Instr_SQL(c, 0, SQL_TEXTO, chave);
+        Instr_SQL(c, 0, SQL_TEXTO, QStringLiteral("M-Grava-Det"));
+        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("7"));
+        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
+        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
+        Instr_SQL(c, 0, SQL_TEXTO, QStringLiteral("0"));
+        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PConsumo));
+        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
+        Instr_SQL(c, 0, SQL_TEXTO, Get_Parametrizacao(16));
+        Exec_SQL(c, EXEC_EXECUTAR);
+
+        Gravar_DadosFPopular(r, filial, status);
+        if (!status.isEmpty()) return;
+        status.clear();
+    });
+}
+
+void TClass_Produto::Gravar_DadosFPopular(const TReg_ESTCAD& r, std::int32_t filial, QString& status) {
+    Protege(QStringLiteral("Gravar_DadosFPopular"), [&] {
+        status = Status::kErroDefault;
+        const int c = Canal();
+        Envia_SQL(
+            QStringLiteral("insert into estcadf_popular ( cad_fg, cad_codigo, cad_vlr_referencia"
+                           ") values (:fg,:codigo,:vlr_referencia"
+                           ") on duplicate key update cad_vlr_referencia=:vlr_referencia"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(r.Codigo)));
+        Instr_SQL(c, 0, SQL_DECIMAL, r.VlrReferencia.toString(4));
+        Exec_SQL(c, EXEC_EXECUTAR);
+        status.clear();
+    });
+}
+
+bool TClass_Produto::ValidaFornBonificacao(const QString& fornecedor) {
+    return Protege(QStringLiteral("ValidaFornBonificacao"), [&] {
+        if (fornecedor.trimmed().isEmpty()) return false;
+        const int c = Get_TabelaAux();
+        Envia_SQL(QStringLiteral(
+            "select replace(replace(replace(scf_cnpj, \".\", \"\"), \"/\", \"\"), \"-\", \"\") as scf_cnpj "
+            "from scfemp "
+            "where replace(replace(replace(scf_cnpj, \".\", \"\"), \"/\", \"\"), \"-\", \"\") = "
+            "(select replace(replace(replace(cdf_cnpj, \".\", \"\"), \"/\", \"\"), \"-\", \"\") as cdf_cnpj "
+            "from cpacdf "
+            "where cdf_situacao <> 1 and cdf_cod_forn = :cod)"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(fornecedor)));
+        Exec_SQL(c, EXEC_ABRIR);
+        return !Exec_SQL(c, EXEC_EOF);
+    });
+}
+
+namespace {
+
+// A principal substance of the loaded links that is reported to the controlled-drug system.
+bool temSubstanciaControlada(TClass_AuxiliarEst& aux, std::int32_t codigo) {
+    for (int i = 0; i < aux.Get_QtdeLigacoes(); ++i) {
+        TReg_LigacaoAux l;
+        QString s;
+        aux.Get_LigacoesProduto(i, l, s);
+        if (l.GerarInfoSNGPC && aux.Subst_Is_Principal(codigo, 0, l.Auxiliar.toInt())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TClass_Produto::Can_ProcessPsicoBy_SubstanciaControlada_Produto(std::int32_t codigo) {
+    try {
+        TClass_AuxiliarEst aux(4);
+        QString status;
+        aux.Load_LigacoesProduto(codigo, 1, status);
+        if (!status.isEmpty()) throw Exception(status);
+        return temSubstanciaControlada(aux, codigo);
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Erro em Can_ProcessPsicoBy_SubstanciaControlada_Produto ") +
+                        QString::fromUtf8(e.what()));
+    }
+}
+
+bool TClass_Produto::ExigirRegMS(std::int32_t filial, std::int32_t codigo) {
+    if (Can_ProcessPsicoBy_SubstanciaControlada_Produto(codigo)) return true;
+    return Protege(QStringLiteral("ExigirRegMS"), [&] {
+        const int c = Canal();
+        Envia_SQL(QStringLiteral(
+            "select tdp.tdp_exigir_ms as ms1, par.tdp_exigir_ms as ms2 from estcad as cad  inner join esttdp "
+            "as tdp on "
+            "cad.cad_tipo_produto=tdp.tdp_tipo_produto  inner join tdppar as par on "
+            "cad.cad_tipo_produto=par.tdp_tipo_produto and par.tdp_fg=:fg  where cad.cad_codigo=:codigo"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(codigo));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) return false;
+        return Ret_Parametro(c, QStringLiteral("ms1")) == QLatin1String("1") ||
+               Ret_Parametro(c, QStringLiteral("ms2")) == QLatin1String("1");
+    });
+}
+
+bool TClass_Produto::ProdutoControlaLote(std::int32_t filial, std::int32_t codigo) {
+    return Protege(QStringLiteral("ProdutoControlaLote"), [&] {
+        TClass_TipoProduto tipos(1);
+        TClass_AuxiliarEst aux(1);
+        // A product object of its own, so that the caller's loaded product stays as it is.
+        TClass_Produto produto(1);
+        QString status;
+        produto.Consultar(QString::number(codigo), false, filial, status);
+        if (!status.isEmpty()) return false;
+        TReg_ESTCAD r;
+        produto.Get_Reg_ESTCAD(r);
+        tipos.Consultar(filial, r.TipoProduto, status, false);
+        if (!status.isEmpty()) return false;
+        TReg_ESTTDP tipo;
+        tipos.Get_Registro(tipo);
+        if (tipo.ControlarLotes) return true;
+        aux.Load_LigacoesProduto(codigo, 1, status);
+        return status.isEmpty() && temSubstanciaControlada(aux, codigo);
+    });
+}

@@ -1,0 +1,540 @@
+// Stock posting of one item: ledger rows by lot and piece, the branch stock with its costs, the
+// monthly balance of the operation, and the table of stock operations.
+
+#include <QDateTime>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "consumer_fiscal/uClass_MD5RecordsPAF.h"
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Log.h"
+#include "framework/UtilDLL_Texto.h"
+#include "masterdata/LeituraCampos.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Produto.h"
+
+namespace {
+
+const std::array<const char*, OperacaoEstoque::kQtdeOperacoes> kNomesOperacao = {
+    "Venda",
+    "Compra",
+    "Transferencia",
+    "Cancelamento Entrada",
+    "Cancelamento Saida",
+    "Alteração Manual Saida",
+    "Alteração Manual Entrada",
+    "Devolução a Vista",
+    "Ajuste Saida",
+    "Ajuste Entrada",
+    "Devolução Mercadorias",
+    "Manipulação",
+    "Cancelamento Transferencia",
+    "Perdas",
+    "Premiação Fidelidade",
+    "Uso Interno",
+    "Entrada Bonificação",
+    "Requisição",
+    "Cancelamento Devolução Mercadorias",
+    "Cancelamento Perdas e Vencimento",
+    "Cancelamento Uso Interno",
+    "Cancelamento Bonificação",
+    "Cancelamento Requisição",
+    "Cancelamento Outras Entradas",
+    "Cancelamento Fidelidade",
+    "Cancelamento Outras Saidas",
+};
+
+const QString kOperacaoIndefinida = QStringLiteral("Operação de estoque não definida");
+const Currency kNaoInformado = Currency::fromInteger(-1);
+
+struct EntradaLote {
+    QString lote;
+    std::int32_t quantidade = 0;
+};
+
+// Nearest whole number, halves to the even neighbour.
+std::int64_t arredonda(double v) {
+    return static_cast<std::int64_t>(std::nearbyint(v));
+}
+
+// The largest piece of the remaining quantity that one ledger row holds.
+std::int32_t Dividir_QtdeRazao(std::int32_t restante, double cmvUnitario) {
+    std::int32_t peca = std::min<std::int32_t>(restante, 99999);
+    while (peca > 1 && peca * cmvUnitario > 999999.99) --peca;
+    return peca;
+}
+
+// Pieces of the average-cost rule in raw ten-thousandths.
+struct BaseCusto {
+    std::int64_t estoqueValor = 0;  // W
+    std::int64_t entrada = 0;       // E
+    std::int32_t estoque = 0;       // S
+};
+
+}  // namespace
+
+int TClass_Produto::Get_NumOperacao(std::uint8_t operacao) {
+    if (operacao >= OperacaoEstoque::kQtdeOperacoes) throw Exception(kOperacaoIndefinida);
+    return operacao + 1;
+}
+
+void TClass_Produto::Get_NomeOperacao(std::uint8_t operacao, QString& nome) {
+    nome = operacao < OperacaoEstoque::kQtdeOperacoes ? QString::fromUtf8(kNomesOperacao[operacao])
+                                                      : kOperacaoIndefinida;
+}
+
+void TClass_Produto::SetValores_CustoMedio(const TReg_CustoMedio& valores, QString& status) {
+    custoMedio_ = valores;
+    status.clear();
+}
+
+QString TClass_Produto::Chave_Curta(std::int32_t seqItem) {
+    // Strictly increasing moments within the process, so that two rows never share a key
+    // without waiting for the clock.
+    std::int64_t momento = QDateTime::currentMSecsSinceEpoch();
+    if (momento <= ultimoMomentoChave_) momento = ultimoMomentoChave_ + 1;
+    ultimoMomentoChave_ = momento;
+    const QTime t = QDateTime::fromMSecsSinceEpoch(momento).time();
+    return Alinha_Str(QString::number(seqItem), 2, false) +
+           Alinha_Str(QString::number(t.minute()), 2, false) +
+           Alinha_Str(QString::number(t.second()), 2, false) +
+           Alinha_Str(QString::number(t.msec()), 4, false);
+}
+
+TResultadoCusto TClass_Produto::Calcular_Custos(std::int32_t q, const TReg_ESTRAZ& r) {
+    const TReg_CustoMedio& v = custoMedio_;
+    const std::int32_t s = std::max(v.QtdeEstoque, 0);
+    const std::int64_t n =
+        (v.TotalNota + v.NotaValor1 - v.NotaValor2 - v.NotaValor3 - v.NotaValor4 - v.NotaValor5).raw();
+    const std::int64_t e0 = (v.ValorUnitario - v.DeducaoUnitaria).raw() * q;
+    const auto parte = [&](Currency notaValor) -> std::int64_t {
+        if (n == 0 || notaValor <= Currency()) return 0;
+        return arredonda(static_cast<long double>(e0) * notaValor.raw() / n);
+    };
+    const auto entrada = [&](bool contabil) {
+        std::int64_t e = e0;
+        e -= v.ItemValor1 != kNaoInformado ? v.ItemValor1.raw() : parte(v.NotaValor1);
+        e += v.ItemValor2 != kNaoInformado ? v.ItemValor2.raw() : parte(v.NotaValor2);
+        if (contabil) e -= v.DeducaoContabil1.raw() + v.DeducaoContabil2.raw();
+        e += v.ItemValor3 != kNaoInformado ? v.ItemValor3.raw() : parte(v.NotaValor3);
+        e += v.ChaveTipo4 != kNaoInformado ? (v.Tipo4Parte1 + v.Tipo4Parte2 + v.Tipo4Parte3).raw()
+                                           : parte(v.NotaValor4);
+        e += v.ItemValor5 != kNaoInformado ? v.ItemValor5.raw() : parte(v.NotaValor5);
+        e -= v.ItemValor6 != kNaoInformado ? v.ItemValor6.raw() : parte(v.NotaValor6);
+        if (r.Operacao == OperacaoEstoque::DevolucaoVista) e = v.ValorUnitario.raw();
+        return e;
+    };
+    const auto media = [&](double atual, std::int64_t e) {
+        const double w = static_cast<double>(arredonda(s * atual * 10000.0));
+        if (r.Operacao == OperacaoEstoque::CancelamentoEntrada ||
+            r.Operacao == OperacaoEstoque::DevolucaoMercadorias) {
+            const std::int32_t d = s - q;
+            return d == 0 ? 0.0 : (w - e) / d / 10000.0;
+        }
+        return (w + e) / (q + s) / 10000.0;
+    };
+
+    TResultadoCusto res;
+    bool mantem = false;
+    std::int64_t eMedio = entrada(false);
+    if (r.Operacao == OperacaoEstoque::EntradaBonificacao) {
+        const QString fornecedor = r.Sinal == 1 ? r.CliForn : QStringLiteral("0");
+        const bool cfopGrupo = v.CFOP == 1910 || v.CFOP == 2910 || r.NatOper == 1910 || r.NatOper == 2910;
+        if (v.Atualizar != 0 && cfopGrupo && ValidaFornBonificacao(fornecedor)) {
+            res.CustoMedio = std::nearbyint(v.CustoMedioAtual * 10000.0) / 10000.0;
+            mantem = true;
+        } else {
+            eMedio = 0;
+        }
+    }
+    if (!mantem) res.CustoMedio = std::max(0.0, media(v.CustoMedioAtual, eMedio));
+    const std::int64_t eContabil = entrada(true);
+    res.CustoMedioContabil = media(v.CustoMedioContabilAtual, eContabil);
+    res.CustoContabilUnit =
+        Currency::fromDbText(Currency::fromRaw(q == 0 ? 0 : arredonda(double(eContabil) / q)).toString(2));
+    return res;
+}
+
+void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, const QString& lote,
+                                 std::int32_t peca) {
+    const int c = Canal();
+    const bool comSerie = Get_Parametrizacao(198) == QLatin1String("1");
+    Envia_SQL(QStringLiteral("insert into estraz (RAZ_FG,RAZ_CODIGO,RAZ_DATA,RAZ_HORA,RAZ_SEQ"
+                             ",RAZ_DOCUMENTO,RAZ_OPERACAO,RAZ_NAT_OPER,RAZ_VENDEDOR"
+                             ",RAZ_CLI_FORN,RAZ_VLR_UNIT,RAZ_QUANTIDADE,RAZ_USUARIO,RAZ_SINAL"
+                             ",RAZ_LOTE,RAZ_CMV") +
+              (comSerie ? QStringLiteral(",RAZ_SERIE") : QString()) +
+              QStringLiteral(") values (:FG,:CODIGO,:DATA,:HORA,:SEQ"
+                             ",:DOC,:OPER,:NAT_OPER,:VEND"
+                             ",:CLI_FOR,:VLR,:QTDE,:USUARIO,:SINAL"
+                             ",:LOTE,:CMV") +
+              (comSerie ? QStringLiteral(",:SERIE") : QString()) + QStringLiteral(")"));
+    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
+    Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Data.date()));
+    Instr_SQL(c, 0, SQL_TEXTO, r.Hora);
+    Instr_SQL(c, 0, SQL_TEXTO, chave);
+    Instr_SQL(c, 0, SQL_TEXTO, r.Documento.left(9));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(Get_NumOperacao(r.Operacao)));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.NatOper));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Vendedor));
+    Instr_SQL(c, 0, SQL_TEXTO, r.CliForn);
+    Instr_SQL(c, 0, SQL_DECIMAL, r.VlrUnit.toString(2));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(peca));
+    Instr_SQL(c, 0, SQL_TEXTO, Get_Parametrizacao(16));
+    Instr_SQL(c, 0, SQL_INTEIRO, r.Sinal == 0 ? QStringLiteral("2") : QStringLiteral("1"));
+    Instr_SQL(c, 0, SQL_TEXTO, lote.left(13));
+    Instr_SQL(c, 0, SQL_DECIMAL, Currency::fromDouble(peca * r.CMV).toString(2));
+    if (comSerie) Instr_SQL(c, 0, SQL_TEXTO, r.Serie);
+    Exec_SQL(c, EXEC_EXECUTAR);
+    if (r.CMVContabil > 0) {
+        Envia_SQL(
+            QStringLiteral("insert into estraz2(raz_seq,raz_cmv_contabil) values (:seq,:cmv_contabil)"));
+        Instr_SQL(c, 1, SQL_TEXTO, chave);
+        Instr_SQL(c, 0, SQL_DECIMAL, QString::number(r.CMVContabil, 'g', 15));
+        Exec_SQL(c, EXEC_EXECUTAR);
+    }
+}
+
+int TClass_Produto::Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ& r) {
+    const int c = Canal();
+    const bool venda = r.Operacao == OperacaoEstoque::Venda;
+    const bool custo = custoMedio_.Atualizar != 0;
+    const bool semContabil = r.Operacao == OperacaoEstoque::CancelamentoEntrada ||
+                             r.Operacao == OperacaoEstoque::DevolucaoMercadorias;
+    QString sql = QStringLiteral("update estcad1 set cad_qtde_estoque=cad_qtde_estoque") +
+                  (r.Sinal == 0 ? QStringLiteral(" - :qtde") : QStringLiteral(" + :qtde"));
+    if (venda) sql += QStringLiteral(",cad_dt_ult_vda=:dtultvda,cad_ult_pvenda=:ult_precovenda");
+    if (custo) {
+        sql += QStringLiteral(",cad_custo_medio=:cst_med");
+        if (!semContabil) sql += QStringLiteral(",cad_custo_contabil=:cst_contabil");
+        sql += QStringLiteral(",cad_custo_medio_contabil=:cst_med_contabil");
+    }
+    sql += QStringLiteral(" where cad_fg=:fg and cad_codigo=:cod");
+    Envia_SQL(sql);
+    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(quantidade));
+    if (venda) {
+        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Data.date()));
+        Instr_SQL(c, 0, SQL_DECIMAL, (r.VlrUnit - r.DeducaoVenda).toString(2));
+    }
+    if (custo) {
+        const TResultadoCusto custos = Calcular_Custos(quantidade, r);
+        Instr_SQL(c, 0, SQL_DECIMAL, QString::number(custos.CustoMedio, 'g', 15));
+        if (!semContabil) Instr_SQL(c, 0, SQL_DECIMAL, custos.CustoContabilUnit.toString(2));
+        Instr_SQL(c, 0, SQL_DECIMAL, QString::number(custos.CustoMedioContabil, 'g', 15));
+    }
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.FG));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
+    Exec_SQL(c, EXEC_EXECUTAR);
+    return Get_LastColunas_Afetadas(c);
+}
+
+void TClass_Produto::Define_DetalhePadrao(TReg_ESTCAD& r, std::int32_t codigo) {
+    r.Codigo = QString::number(codigo);
+    r.PCusto = r.PConsumo = r.PFabrica = Currency();
+    r.CustoMedio = 0;
+    r.CustoContabil = Currency();
+    r.CustoMedioContabil = 0;
+    r.PercLucro = Currency();
+    r.EstMinimo = 0;
+    r.CurvaABC = QStringLiteral("D");
+    r.Tributacao = 7;
+    r.CodTribMun.clear();
+    r.DataVecto.clear();
+    r.Prateleira.clear();
+    r.DtUltAlt.clear();
+    r.DtUltCpr.clear();
+    r.DtUltVda.clear();
+    r.Situacao = 0;
+    r.PercDescBasica = r.PercDescVip1 = r.PercDescVip2 = Currency();
+    r.ABCGiroQtde = r.ABCDiasDem = Currency();
+    r.QtdeCaixa = 1;
+    r.RegraPromocao.clear();
+    r.RegraPromocaoDesctoMinimo.clear();
+    r.AutorizadoCobrirOfertas = false;
+    r.Mix = false;
+    r.FaltaCronica = false;
+}
+
+void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ESTRAZ& registro,
+                                          std::int32_t seqItem, bool gravaLog, QString& status) {
+    int passo = 0;
+    // The stored costs serve this one posting: a later posting on the same object must not
+    // write them again.
+    const TReg_CustoMedio custos = custoMedio_;
+    struct Consome {
+        TReg_CustoMedio& valores;
+        ~Consome() { valores.Atualizar = 0; }
+    } consome{custoMedio_};
+    custoMedio_.Atualizar = 0;
+    try {
+        status = Status::kErroDefault;
+        const QString falta = QStringLiteral("Falta informar %1");
+        if (registro.FG == 0) {
+            status = falta.arg(QStringLiteral("FILIAL - (Processar_Quantidade)"));
+            return;
+        }
+        if (registro.Codigo < 1) {
+            status = falta.arg(QStringLiteral("CODIGO DO PRODUTO - (Processar_Quantidade)"));
+            return;
+        }
+        if (registro.CliForn.trimmed().isEmpty()) {
+            status = falta.arg(registro.Sinal == 0
+                                   ? QStringLiteral("CODIGO DO CLIENTE - (Processar_Quantidade)")
+                                   : QStringLiteral("CODIGO DO FORNECEDOR - (Processar_Quantidade)"));
+            return;
+        }
+        if (quantidade < 1) {
+            status = falta.arg(QStringLiteral("QUANTIDADE - (Processar_Quantidade)"));
+            return;
+        }
+        passo = 1;
+        TReg_ESTRAZ r = registro;
+        passo = 2;
+        r.CMV = 0;
+        r.CustoContabilUnit = Currency();
+        r.CustoMedioContabil = Currency();
+
+        std::vector<EntradaLote> lotes;
+        const QString lista = r.Lotes.trimmed().isEmpty() ? QString() : r.Lotes;
+        const int qtdeLotes = TClass_Lote::Get_QtdeLotesString(lista);
+        for (int i = 0; i < qtdeLotes; ++i) {
+            QString lote, registroMS;
+            QDate fabricacao, validade;
+            std::int32_t qtde = 0;
+            TClass_Lote::Get_LoteString(lista, i, lote, fabricacao, validade, qtde, registroMS);
+            if (i == 0 && qtde < 1) break;  // a list whose first lot has no quantity is no list
+            lotes.push_back({lote, qtde});
+        }
+        if (lotes.empty()) lotes.push_back({QString(), quantidade});
+
+        std::int64_t soma = 0;
+        for (const EntradaLote& e : lotes) soma += e.quantidade;
+        if (soma != quantidade)
+            throw Exception(
+                QStringLiteral("Quantidade a lançar em estoque diverge da quantidade desdobrada em lotes "
+                               "para lançamento no razão\r\rQuantidade informada na nota: %1\r"
+                               "Quantidade informada em lote(s): %2")
+                    .arg(quantidade)
+                    .arg(soma));
+
+        std::int64_t lancado = 0;
+        for (const EntradaLote& e : lotes) {
+            if (e.quantidade < 1) throw Exception(QStringLiteral("Erro lançando razão de estoque."));
+            std::int32_t restante = e.quantidade;
+            while (restante > 0) {
+                const std::int32_t peca = Dividir_QtdeRazao(restante, r.CMV);
+                restante -= peca;
+                QString chave = Chave_Curta(seqItem);
+                if (chaveLonga_)
+                    chave = Alinha_Str(QString::number(r.FG), 4, false) +
+                            Alinha_Str(QString::number(r.Codigo), 6, false) +
+                            r.Data.date().toString(QStringLiteral("ddMMyy")) +
+                            Alinha_Str(Filtra_Numeros(r.Hora), 9, false) + chave;
+                passo = 3;
+                Grava_Razao(r, chave, e.lote, peca);
+                lancado += peca;
+            }
+        }
+        QString nomeOperacao;
+        Get_NomeOperacao(r.Operacao, nomeOperacao);
+        passo = 6;
+        if (gravaLog)
+            Lanca_Log(Canal(), 0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
+                      QStringLiteral("Produto:%1. Lançou razão de %2. Operação %3")
+                          .arg(r.Codigo)
+                          .arg(lancado)
+                          .arg(nomeOperacao));
+
+        passo = 7;
+        TClass_Produto atual(4);
+        TReg_ESTCAD registroAtual;
+        {
+            QString ignorado;
+            atual.Consultar(QString::number(r.Codigo), false, 0, ignorado);
+            atual.ConsultarDetalhamento(QString::number(r.Codigo), r.FG, ignorado, atual.registro_);
+            atual.Get_Reg_ESTCAD(registroAtual);
+        }
+        // The limit holds against the stock as it is now, not as this object last read it.
+        if (r.Sinal == 1 && std::int64_t(atual.qtdeEstoque_) + quantidade > 999999) {
+            status =
+                QStringLiteral(" Quantidade de estoque superior a suportada pelo sistema (máximo 999.999).");
+            return;
+        }
+
+        custoMedio_ = custos;
+        for (int tentativa = 1;; ++tentativa) {
+            passo = 8;
+            if (tentativa > 2)
+                throw Exception(
+                    QStringLiteral("Procedimento Processar_Estoque falhou, mais de 2 vezes executando"));
+            passo = 9;
+            const int afetadas = Atualiza_Estoque(quantidade, r);
+            passo = 17;
+            if (gravaLog)
+                Lanca_Log(Canal(), 0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
+                          (afetadas > 0 ? QStringLiteral("Localizou item e lançou")
+                                        : QStringLiteral("Não localizou item para lançar")) +
+                              QStringLiteral(" quantidade de ") +
+                              (r.Sinal == 0 ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA")) +
+                              QStringLiteral(" de %1").arg(quantidade));
+            if (afetadas > 0) {
+                Atualizar_cad_data_vecto(r.FG, r.Codigo, status);
+                if (!status.isEmpty()) return;
+                break;
+            }
+            passo = 18;
+            QString detalhe;
+            ConsultarDetalhamento(QString::number(r.Codigo), r.FG, detalhe, registroAtual);
+            if (!detalhe.isEmpty() && detalhe != Status::kEof) {
+                status = detalhe;
+                return;
+            }
+            if (detalhe == Status::kEof) Define_DetalhePadrao(registroAtual, r.Codigo);
+            registroAtual.QtdeSubstancias = 1;
+            const Currency centavo = Currency::fromRaw(100);
+            if (registroAtual.PCusto <= Currency()) registroAtual.PCusto = centavo;
+            if (registroAtual.PConsumo <= Currency()) registroAtual.PConsumo = centavo;
+            if (registroAtual.PFabrica <= Currency()) registroAtual.PFabrica = centavo;
+            passo = 20;
+            Gravar_AlterarDetalhe(registroAtual, r.FG, status);
+            if (!status.isEmpty()) return;
+        }
+        passo = 31;
+        QString saldo;
+        Lanca_ESTSLD(r.FG, r.Codigo, static_cast<std::int16_t>(r.Data.date().year()),
+                     static_cast<std::int16_t>(r.Data.date().month()), quantidade, r.Operacao, true, saldo);
+        if (!saldo.isEmpty()) {
+            status = QStringLiteral("<Lanca_ESTSLD> : ") + saldo;
+            return;
+        }
+        passo = 34;
+        status.clear();
+        QString statusMD5;
+        TClass_MD5RecordsPAF::GravarAlterarMD5(
+            2, {QStringLiteral("cad_fg=\"%1\"").arg(r.FG), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)},
+            true, statusMD5);
+    } catch (const Exception& e) {
+        Raise_Erro(QStringLiteral("Processar_Estoque-%1").arg(passo), e);
+    } catch (const std::exception& e) {
+        Raise_Erro(QStringLiteral("Processar_Estoque-%1").arg(passo), e);
+    }
+}
+
+void TClass_Produto::Lanca_ESTSLD(std::int32_t filial, std::int32_t codigo, std::int16_t ano,
+                                  std::int16_t mes, std::int32_t quantidade, std::uint8_t operacao,
+                                  bool somar, QString& status) {
+    try {
+        status = Status::kErroDefault;
+        const int c = Canal();
+        const int oper = Get_NumOperacao(operacao);
+        const auto bindChave = [&](bool primeiro) {
+            Instr_SQL(c, primeiro ? 1 : 0, SQL_INTEIRO, QString::number(filial));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(codigo));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(ano));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(mes));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(oper));
+        };
+        for (int tentativa = 1;; ++tentativa) {
+            if (tentativa > 2)
+                throw Exception(
+                    QStringLiteral("Procedimento Lanca_ESTSLD falhou, mais de 2 vezes executando"));
+            Envia_SQL(QStringLiteral("update estsld set sld_qtde = sld_qtde ") +
+                      (somar ? QStringLiteral("+") : QStringLiteral("-")) +
+                      QStringLiteral(" :qtde where sld_fg=:fg and sld_codigo=:cod and sld_ano=:ano"
+                                     " and sld_mes=:mes and sld_oper=:oper"));
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(quantidade));
+            bindChave(false);
+            Exec_SQL(c, EXEC_EXECUTAR);
+            if (Get_LastColunas_Afetadas(c) > 0) break;
+            Envia_SQL(
+                QStringLiteral("insert into estsld (sld_fg,sld_codigo,sld_ano"
+                               ",sld_mes,sld_oper,sld_qtde) values (:fg,:codigo,:ano"
+                               ",:mes,:oper,:qtde)"));
+            bindChave(true);
+            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
+            Exec_SQL(c, EXEC_EXECUTAR);
+        }
+        status.clear();
+    } catch (const Exception& e) {
+        status = QStringLiteral("Processo completamente abortado");
+        Raise_Erro(QStringLiteral("Lanca_ESTSLD"), e);
+    } catch (const std::exception& e) {
+        status = QStringLiteral("Processo completamente abortado");
+        Raise_Erro(QStringLiteral("Lanca_ESTSLD"), e);
+    }
+}
+
+void TClass_Produto::Atualizar_cad_data_vecto(std::int32_t filial, std::int32_t codigo, QString& status) {
+    Protege(QStringLiteral("Atualizar_cad_data_vecto"), [&] {
+        status = Status::kErroDefault;
+        Envia_SQL(QStringLiteral(
+            "update estcad1 set cad_data_vecto=\"\" where cad_qtde_estoque=0 and cad_fg=:fg and "
+            "cad_codigo=:codigo"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(codigo));
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        status.clear();
+    });
+}
+
+void TClass_Produto::Atualiza_OperacaoLancamento(const QString& chave, const QString& documento,
+                                                 const QString& serie, std::uint8_t operacao,
+                                                 const QString& cliForn, QString& status) {
+    Protege(QStringLiteral("Atualiza_OperacaoLancamento"), [&] {
+        status = Status::kErroDefault;
+        const int c = Canal();
+        QString sql =
+            QStringLiteral("update estraz set raz_operacao=") + QString::number(Get_NumOperacao(operacao));
+        QStringList valores;
+        if (!documento.trimmed().isEmpty()) {
+            sql += QStringLiteral("  ,raz_documento=:nota");
+            valores << documento;
+        }
+        if (!serie.trimmed().isEmpty()) {
+            sql += QStringLiteral("  ,raz_serie=:serie");
+            valores << serie;
+        }
+        if (!cliForn.trimmed().isEmpty()) {
+            sql += QStringLiteral("  ,raz_cli_forn=:cli_forn");
+            valores << cliForn;
+        }
+        if (Get_Parametrizacao(199) == QLatin1String("1")) {
+            sql += QStringLiteral(" where raz_seq = :seq      ");
+            Envia_SQL(sql);
+            bool primeiro = true;
+            for (const QString& v : valores) {
+                Instr_SQL(c, primeiro ? 1 : 0, SQL_TEXTO, v);
+                primeiro = false;
+            }
+            Instr_SQL(c, primeiro ? 1 : 0, SQL_TEXTO, chave);
+        } else {
+            // branch (1-4), product (5-10), date ddmmyy (11-16), time hhnnss (20-25), sequence (26-35)
+            const QDate data = QDate::fromString(chave.mid(10, 6), QStringLiteral("ddMMyy")).addYears(100);
+            const QString hora = chave.mid(19, 2) + u':' + chave.mid(21, 2) + u':' + chave.mid(23, 2);
+            sql += QStringLiteral(
+                " where raz_fg = :fg        "
+                "   and raz_codigo = :codigo"
+                "   and raz_data = :data    "
+                "   and raz_hora = :hora    "
+                "   and raz_seq = :seq      ");
+            Envia_SQL(sql);
+            bool primeiro = true;
+            for (const QString& v : valores) {
+                Instr_SQL(c, primeiro ? 1 : 0, SQL_TEXTO, v);
+                primeiro = false;
+            }
+            Instr_SQL(c, primeiro ? 1 : 0, SQL_INTEIRO,
+                      QString::number(LeituraCampos::InteiroEstrito(chave.left(4))));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(chave.mid(4, 6))));
+            Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(data));
+            Instr_SQL(c, 0, SQL_TEXTO, hora);
+            Instr_SQL(c, 0, SQL_TEXTO, chave.mid(25, 10));
+        }
+        Exec_SQL(c, EXEC_EXECUTAR);
+        status.clear();
+    });
+}
