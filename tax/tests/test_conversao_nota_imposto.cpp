@@ -163,8 +163,9 @@ TEST_F(ConversaoTest, NotaDeVendaGanhaOsLancamentosDasLinhasAntigas) {
                "1, 100, 18, 50, 9");
     linhaVenda(12, 500, 4, "lct_cst, lct_cfop, lct_vlr_iss", "5, 5933, 5");
     mrqtest::execSql("insert into estlct2v values (12, 4, 500, '1', 4, 77, 110, 10)");
-    mrqtest::execSql("insert into estcad1 values (12, 77, '0107')");
-    mrqtest::execSql("insert into estcad2 values (12, 77, 3, 8630501)");
+    mrqtest::execSql("insert into estcad1 (cad_fg, cad_codigo, cad_cod_trib_mun) values (12, 77, '0107')");
+    mrqtest::execSql(
+        "insert into estcad2 (cad_fg, cad_codigo, cad_atividade, cad_cnae) values (12, 77, 3, 8630501)");
     mrqtest::execSql("insert into parativiss values (3, '4.03')");
     linhaVenda(12, 500, 5, "lct_cst", "25");
     // Another note of the branch stays as it is.
