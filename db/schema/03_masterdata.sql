@@ -396,3 +396,16 @@ create table nsu_pendence (
   np_status int not null default 0,
   primary key (np_nsu)
 ) engine=InnoDB default charset=latin1;
+
+-- Accounting pendencies: one key row per posted document that counts for accounting, picked up
+-- by the accounting integration.
+create table ppakey (
+  key_id bigint not null auto_increment,
+  key_mes tinyint not null,
+  key_fg int not null,
+  key_dt_lcto date not null,
+  key_op int not null,
+  key_infokey text not null,
+  primary key (key_id),
+  key ppakey_fg_data (key_fg, key_dt_lcto)
+) engine=InnoDB default charset=latin1;

@@ -207,8 +207,10 @@ TEST_F(Produto, FixedAssetOfGroup15) {
     // A transfer NF-e counts whatever the stock; a cancelled one never.
     mrqtest::execSql(
         "update estcad1 set cad_qtde_estoque = 0 where cad_codigo = 200;"
-        "insert into estlct1t values (1, 9, 77, '1', '1');"
-        "insert into estlct2t values (1, 9, 77, '1', 1, 200);");
+        "insert into estlct1t (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cancelada) values (1, 9, 77, '1', "
+        "'1');"
+        "insert into estlct2t (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo) values (1, 9, 77, "
+        "'1', 1, 200);");
     EXPECT_FALSE(patrimonio.isPatrimonioAlreadyLancado("200"));
     mrqtest::execSql("update estlct1t set lct_cancelada = '0'");
     EXPECT_TRUE(patrimonio.isPatrimonioAlreadyLancado("200"));
