@@ -203,8 +203,16 @@ void TClass_NSU_KV7::GetNSU(int operacao, const QStringList& valores, QString& n
 
 bool TClass_NSU_KV7::hasNSU(int operacao, const QStringList& valores) {
     return Protege(QStringLiteral("hasNSU"), [&] {
-        recusaDocumento(operacao);
         const int c = Canal();
+        if (operacao == kOperacaoKV7Cliente) {
+            QStringList ligados;
+            Envia_SQL(QStringLiteral("select cli_nsu_kv7 from cadcli where ") +
+                      condicaoLigada(valores, ligados) + QStringLiteral(" and cli_nsu_kv7 is not null"));
+            ligar(c, ligados, true);
+            Exec_SQL(c, EXEC_ABRIR);
+            return !Exec_SQL(c, EXEC_EOF);
+        }
+        recusaDocumento(operacao);
         Envia_SQL(QStringLiteral("select ntk_nsu from ") + GetTabelaKey(operacao) +
                   QStringLiteral(" where ntk_id=:idkey"));
         Instr_SQL(c, 1, SQL_TEXTO, GetKeyID(operacao, valores));

@@ -1020,18 +1020,18 @@ TEST_F(TransferenciaLancamento, HeaderPendenciesByKind) {
         EXPECT_EQ(st, "") << static_cast<int>(tipo);
     }
     EXPECT_EQ(mrqtest::queryValue("select count(*) from nsu_pendence"), "0");
-    // The others begin with the customer's pendency, whose NSU lives in the customer row: until
-    // the customer rows serve it the posting fails (and the caller rolls back) instead of
-    // leaving the integration without it.
+    // The others begin with the customer's pendency (once: its NSU then lives in the customer row),
+    // then the document's: operation 44 (code 1045) for the entry adjustment, 25 (1026) otherwise.
+    mrqtest::execSql("delete from cadcli; insert into cadcli (cli_codigo) values (5000000123)");
     for (T tipo : {T::TransferenciaMod01, T::TransferenciaNFe, T::NFeAjusteEntrada, T::NFeAjusteSaida}) {
-        try {
-            t.Lancar_CapaNota_Fiscal(capa(tipo, ++nota), st);
-            ADD_FAILURE() << "no exception for kind " << static_cast<int>(tipo);
-        } catch (const Exception& e) {
-            EXPECT_TRUE(e.Message().startsWith("<TClass_Transferencia.Lancar_CapaNota_Fiscal>"));
-            EXPECT_TRUE(e.Message().contains("1043")) << e.Message().toStdString();
-        }
+        t.Lancar_CapaNota_Fiscal(capa(tipo, ++nota), st);
+        EXPECT_EQ(st, "") << static_cast<int>(tipo);
     }
+    EXPECT_EQ(
+        mrqtest::queryValue("select group_concat(np_operation order by np_operation) from nsu_pendence"),
+        "1026,1026,1026,1043,1045");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from cadcli where cli_nsu_kv7 is not null"), "1");
+    Host_SetParametro(218, "");
 }
 
 }  // namespace
