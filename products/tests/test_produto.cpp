@@ -366,7 +366,9 @@ TEST_F(Produto, BranchDataChecks) {
         c.muda(r);
         produto.Valida_Informacao_(r, status);
         EXPECT_EQ(status, c.esperado) << c.nome;
-        if (*c.campo) EXPECT_EQ(produto.CampoValidacao(), c.campo) << c.nome;
+        if (*c.campo) {
+            EXPECT_EQ(produto.CampoValidacao(), c.campo) << c.nome;
+        }
     }
     // A registry with letters, for a type that requires it.
     mrqtest::execSql("update esttdp set tdp_exigir_ms = '1' where tdp_tipo_produto = 1");
