@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "documents/ChaveNota.h"
+#include "documents/PedidoCentral.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
@@ -233,5 +234,45 @@ int TClass_Compra::Get_IdConexao() {
         const QString id = Executa_SQL_Retorna(
             Canal(), QStringLiteral("select connection_id() as id_conexao"), QStringLiteral("id_conexao"));
         return id == QLatin1String("<EOF>") ? 0 : id.toInt();
+    });
+}
+
+QString TClass_Compra::GetTravaNota_byWEB(const TReg_ChaveCompra& chave) {
+    return Protege(QStringLiteral("GetTravaNota_byWEB"), [&]() -> QString {
+        using C = TOperacaoCompra;
+        switch (chave.Tipo) {
+            case C::Compra:
+            case C::CompraPorTransf:
+            case C::Bonificacao:
+            case C::PreCompraMnl:
+            case C::PreCompraTeleProc:
+            case C::OutrasEntradas:
+            case C::PreNotaBonificacao:
+            case C::PreNotaOutrasEntradas:
+                break;
+            default:
+                return QString();
+        }
+        const PedidoCentral::Campos campos = {
+            {QStringLiteral("idfgfisica"), QString::number(Get_Parametrizacao(90).trimmed().toInt())},
+            {QStringLiteral("idfglogada"), QString::number(Get_Parametrizacao(89).trimmed().toInt())},
+            {QStringLiteral("idoperacao"), QString::number(20)},
+            {QStringLiteral("parametro1"), QString::number(chave.Nota)},
+            {QStringLiteral("parametro2"), chave.Serie},
+            {QStringLiteral("parametro3"), QString::number(Get_IdConexao())},
+            {QStringLiteral("idcodfornecedor"), QString::number(chave.Fornecedor)},
+            {QStringLiteral("idusuariologado"), Get_Parametrizacao(16)},
+            {QStringLiteral("idtiponota"), QString::number(Get_NumTipo(chave.Tipo))},
+        };
+        const QString resposta = PedidoCentral::Enviar(campos, QStringLiteral("GetTravaNota_byWEB"));
+        return PedidoCentral::Interpreta(
+            resposta, "NF_OK", "NF_EXIST",
+            QStringLiteral("Registro ja localizado no servidor central(WEB). Filial "
+                           "%1 nota %2 serie %3 fornecedor %4")
+                .arg(chave.FG)
+                .arg(chave.Nota)
+                .arg(chave.Serie)
+                .arg(chave.Fornecedor),
+            "NF_LOCK", chave.Nota);
     });
 }

@@ -240,6 +240,11 @@ public:
     // Database connection id of the object's channel; 0 when the statement gives no row.
     int Get_IdConexao();
 
+    // Asks the central server whether the entry note is locked or already posted by another
+    // branch: "" when it may be posted, else the message to show. Only the kinds that receive
+    // goods from outside are asked.
+    QString GetTravaNota_byWEB(const TReg_ChaveCompra& chave);
+
     int Get_TipoAtual() const { return tipoAtual_; }
     const TReg_ESTFRACAOLCT& Get_FracaoPadrao() const { return fracaoPadrao_; }
     TClass_Filial& Filial() { return *filial_; }

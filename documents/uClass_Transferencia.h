@@ -12,6 +12,11 @@
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
 
+class TClass_Filial;
+struct TReg_CapaVenda;
+struct TReg_ESTLCT1c;
+enum class TOperacaoVenda : std::uint8_t;
+
 // Operation of the transfer screen; the stored type code (lct_tipo) is the ordinal plus one.
 enum class TipoOperacaoTransf : std::uint8_t {
     Transferencia = 0,
@@ -188,12 +193,76 @@ public:
     static QString Get_TributacaoLida(const QString& coluna);
     static bool Get_FlagLido(const QString& coluna);
 
+    // ---- numbering and header (everything inside the caller's transaction) ----
+
+    // Counter of the paper (kind 0) or model 1 (kind 1) notes; the row stays locked until the
+    // caller's transaction ends. A branch without a counter row gets one, so that the lock holds.
+    int Get_SequenciaLcto_NoTransaction(int filial, TipoOperacaoTransf tipo, TClass_Filial* objFilial,
+                                        const QString& serie);
+    void Set_SequenciaLcto_NoTransaction(int filial, TipoOperacaoTransf tipo, QString& status,
+                                         TClass_Filial* objFilial, const QString& serie, int numero);
+    void Valida_InformacaoCapa(const TReg_ESTLCT1t& capa, QString& status) const;
+    void Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QString& status);
+    void ConsultarNota(const TReg_ChaveTransf& chave, QString& status);
+
+    // Asks the central server whether the note number is free: "" when it may be used, else the
+    // message to show. NF-e kinds are guarded by the NF-e numbering and are not asked.
+    QString FindNotaEmBranco_byWEB(const TReg_ChaveTransf& chave, const QString& flag) const;
+    // "TRN" + branch 4 + number 10 + type code 2 (+ series blank-filled to 3 under the series switch).
+    QString Get_ChaveWEB(const TReg_ChaveTransf& chave) const;
+
+    // ---- items and item taxes ----
+
+    // Inserts one item row (with the object's current type code, so after the header on the same
+    // object) and, for the loyalty kinds, its continuous-use follow-up.
+    void Lancar_ItensNota_Fiscal(const TReg_ESTLCT1t& capa, const TReg_ESTLCT2t& item, QString& status);
+    // Replaces the tax row of one item, with its Simples credit and its information code.
+    void Lancar_InfoImposto_Nota_Fiscal(const TReg_ESTLCT1t& capa, const TReg_ESTLCT3t& imposto,
+                                        QString& status);
+    // Follow-up key of an item posted at `agora`: minute 2, second 3, millisecond cut to 2, item 3;
+    // with the long key switch preceded by branch 4, company 4, customer 10, product 6 and ddmmyy.
+    QString Get_ChaveFPC(const TReg_ESTLCT1t& capa, const TReg_ESTLCT2t& item, const QDateTime& agora) const;
+    // Loads the items of a note (order 1 or by description: description and presentation; 2:
+    // product group, then description; otherwise the item sequence).
+    void Carregar_Lista_ItensNF(const TReg_ChaveTransf& chave, bool porDescricao, QString& status,
+                                int ordem = -1);
+    int Get_QtdeItens() const { return static_cast<int>(itens_.size()); }
+    void Get_Lista_Itens_Nota(int indice, TReg_ESTLCT2t& item, QString& status);
+
+    // ---- information and carrier rows ----
+    void Lancar_Info_TRNINF1(const TReg_TRNINF1& info, QString& status);
+    void Excluir_Info_TRNINF_ByNota(const TReg_ChaveTransf& chave, QString& status);
+    void Lancar_Info_TRNINF2(const TReg_TRNINF2& info, QString& status);
+    void Excluir_Info_TRNFINF2(const TReg_TRNINF2& info, QString& status);
+    // Creates trninf2 when the database lacks it and queues the statement for replication.
+    void Cria_Tabela_TRNINF2();
+
+    // Transfer form ("insert ignore") and sale-side form (plain inserts, a duplicate raises).
+    void Lancar_Info_TRANSPLCT1(const TReg_TRANSPLCT& transp, const TReg_TRANSPLCT1& carga, QString& status);
+    void Lancar_Info_TRANSPLCT1(const TReg_TRANSPLCT& transp, const TReg_TRANSPLCT1& carga,
+                                TOperacaoVenda operacao, QString& status);
+    // Carrier and cargo of a note of each side; only the rows of that side (base operation 2, 0
+    // or 1; and the supplier for an entry note) are read.
+    void Get_TRANSPLCT1(const TReg_ESTLCT1t& capa, TReg_TRANSPLCT& transp, TReg_TRANSPLCT1& carga,
+                        QString& status);
+    void Get_TRANSPLCT1(const TReg_CapaVenda& capa, TReg_TRANSPLCT& transp, TReg_TRANSPLCT1& carga,
+                        QString& status);
+    void Get_TRANSPLCT1(const TReg_ESTLCT1c& capa, TReg_TRANSPLCT& transp, TReg_TRANSPLCT1& carga,
+                        QString& status);
+
     bool isSerieNaChave() const { return serieNaChave_; }
     bool isChaveLongaFPC() const { return chaveLongaFPC_; }
     // Stored type code of the note last posted by this object; 0 after creation.
     int Get_TipoAtual() const { return tipoAtual_; }
 
 protected:
+    void Move_SQL_toRegistroCapa(TReg_ESTLCT1t& capa);
+    void Lancar_TRANSPLCT(const TReg_TRANSPLCT& transp, const TReg_TRANSPLCT1& carga, int numTipo,
+                          bool ignorarDuplicado);
+    void Ler_TRANSPLCT(int filial, int nota, int numTipo, const QString& serie, int baseOper,
+                       const int* fornecedor, TReg_TRANSPLCT& transp, TReg_TRANSPLCT1& carga,
+                       QString& status);
+
     // Frees the records of a list.
     void Libera_Lista(std::vector<TReg_ESTLCT2t>& lista) { lista.clear(); }
 
@@ -203,4 +272,5 @@ protected:
     TReg_ESTLCT1t capa_;
     std::vector<TReg_ESTLCT2t> itens_;
     int itemAtual_ = -1;
+    bool listaCarregada_ = false;  // an item list was loaded at least once
 };

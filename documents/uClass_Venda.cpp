@@ -1,9 +1,13 @@
 #include "documents/uClass_Venda.h"
 
+#include <QThread>
+
 #include "documents/ChaveNota.h"
 #include "documents/uClass_ListaPromoTabloide.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "framework/ConversaoEstrita.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_SeqWEB.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -198,4 +202,82 @@ void TClass_Venda::Init_RegistroTeleEntrega(TReg_TeleEntrega& entrega) {
 
 void TClass_Venda::Limpa_DescontoCO(TReg_DescontoCO& desconto) {
     desconto = TReg_DescontoCO{};
+}
+
+// ---- central numbering server -------------------------------------------------------------------
+
+namespace {
+
+constexpr int kTimeoutCentral = 90;
+constexpr int kPausaCentralMs = 500;
+
+QString erroSequenciamentoPHP(const QString& quando, const QString& resposta) {
+    return QStringLiteral("\r\rOcorreu um erro ao tentar executar o sequenciamento PHP, ") + quando +
+           QStringLiteral(
+               "\rPossíveis erros: \r  - Arquivos do sequenciamento(PHP), estão desatualizados no "
+               "servidor principal.\r  - URL do servidor de sequenciamento foi informada incorretamente "
+               "nas parametrizações da  empresa(Parâmetros/Parâmetros - KEL404) guia Controle de "
+               "Filial.\r\rEntre em contato com a Quorvel.\r\r  - Erro: ") +
+           resposta + QStringLiteral(".\r");
+}
+
+// Posts an NF-e numbering request for the note's branch and answers the reply untouched, after
+// the pause the central server needs between requests.
+QString pedirNFe(int filial, std::uint8_t operacao, const QString& p1, const QString& p2, int conexao) {
+    TParamSeqWEB p;
+    Init_ParamSeqWEB(p);
+    p.idfgfisica = Get_Parametrizacao(90).trimmed().toInt();
+    p.idfglogada = filial;
+    p.idusuariologado = Get_Parametrizacao(16);
+    p.idoperacao = operacao;
+    p.parametro1 = p1;
+    p.parametro2 = p2;
+    p.parametro3 = QString::number(conexao);
+    TRetornoSeqWEB r;
+    ExecPHP_GetSeqWEB(p, kTimeoutCentral, r);
+    QThread::msleep(kPausaCentralMs);
+    return r.Retorno;
+}
+
+}  // namespace
+
+int TClass_Venda::Get_IdConexao() {
+    return Protege(QStringLiteral("Get_IdConexao"), [this] {
+        const QString id = Executa_SQL_Retorna(
+            Canal(), QStringLiteral("select connection_id() as id_conexao"), QStringLiteral("id_conexao"));
+        idConexao_ = id == QLatin1String("<EOF>") ? 0 : id.toInt();
+        return idConexao_;
+    });
+}
+
+int TClass_Venda::Get_NFeReciclada_WEB(int filial, const QString& serie, bool& semReciclagem) {
+    const QString resposta = pedirNFe(filial, 18, serie.trimmed(), QString(), Get_IdConexao()).trimmed();
+    if (resposta.isEmpty()) {
+        semReciclagem = true;
+        return 0;
+    }
+    if (resposta == QLatin1String("NFE_NO")) return 0;
+    if (resposta.contains(QLatin1String("NFE_TO_RECYCLE:"))) {
+        bool ok = false;
+        const int numero =
+            Filtra_Numeros(resposta.mid(resposta.indexOf(QLatin1String("NFE_TO_RECYCLE:")) + 15)).toInt(&ok);
+        return ok ? numero : 0;
+    }
+    throw Exception(erroSequenciamentoPHP(
+        QStringLiteral(
+            "quando tentava verificar a existência de um número da nota fiscal eletrônica que possa ser "
+            "reaproveitada."),
+        resposta));
+}
+
+bool TClass_Venda::Reserva_NFe_WEB(int filial, int numero, const QString& serie, bool semReciclagem) {
+    const QString bruta =
+        pedirNFe(filial, semReciclagem ? 16 : 19, QString::number(numero), serie.trimmed(), Get_IdConexao());
+    const QString resposta = bruta.trimmed();
+    if (resposta == QLatin1String("NFE_OK")) return false;
+    if (resposta == QLatin1String("NFE_LOCK")) return true;
+    throw Exception(erroSequenciamentoPHP(
+        QStringLiteral(
+            "quando tentava obter o próximo número da nota fiscal eletrônica disponível para a filial."),
+        bruta));
 }

@@ -260,6 +260,16 @@ public:
 
     TReg_CapaVenda Get_RegistroCapa() const { return capa_; }
 
+    // ---- central numbering server (NF-e numbers of a branch and series) ----
+
+    // Database connection id of the object's channel; 0 when the statement gives no row.
+    int Get_IdConexao();
+    // A number the central server offers for reuse, 0 when none. An empty reply also gives 0 and
+    // sets `semReciclagem`: the reservations of the same run then use operation 16.
+    int Get_NFeReciclada_WEB(int filial, const QString& serie, bool& semReciclagem);
+    // True when another terminal holds the candidate number (the caller tries the next one).
+    bool Reserva_NFe_WEB(int filial, int numero, const QString& serie, bool semReciclagem);
+
     bool isSerieNaChave() const { return serieNaChave_; }
     bool isChaveLongaFPC() const { return chaveLongaFPC_; }
     bool isVendedorPorItem() const { return vendedorPorItem_; }

@@ -1,12 +1,14 @@
 #include "masterdata/uClass_NSUKV7.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
+#include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -22,9 +24,35 @@ bool operacaoDeDocumento(int operacao) {
 }
 
 void recusaDocumento(int operacao) {
-    if (operacaoDeDocumento(operacao))
+    if (operacao != kOperacaoKV7Cliente && operacaoDeDocumento(operacao))
         throw Exception(QStringLiteral("Operação KV7 %1 guarda o NSU no documento, ainda não atendida")
                             .arg(TClass_NSU_KV7::GetNumByOperation(operacao)));
+}
+
+// "cli_codigo=12" pairs as a bound condition: the callers write them, but nothing of theirs is
+// pasted into the statement.
+QString condicaoLigada(const QStringList& valores, QStringList& ligados) {
+    static const QRegularExpression par(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*(.*?)\\s*$"));
+    QStringList partes;
+    for (const QString& v : valores) {
+        const auto m = par.match(v);
+        if (!m.hasMatch()) throw Exception(QStringLiteral("Condição inválida: ") + v);
+        QString valor = m.captured(2);
+        if (valor.size() >= 2 && (valor.startsWith(u'"') || valor.startsWith(u'\'')) &&
+            valor.back() == valor.front())
+            valor = valor.mid(1, valor.size() - 2);
+        partes << m.captured(1) + QStringLiteral("=:v") + QString::number(ligados.size());
+        ligados << valor;
+    }
+    if (partes.isEmpty()) throw Exception(QStringLiteral("Condição da pendência não informada"));
+    return partes.join(QStringLiteral(" and "));
+}
+
+void ligar(int canal, const QStringList& ligados, bool primeiro) {
+    for (const QString& v : ligados) {
+        Instr_SQL(canal, primeiro ? 1 : 0, SQL_TEXTO, v);
+        primeiro = false;
+    }
 }
 
 }  // namespace
@@ -115,9 +143,50 @@ void TClass_NSU_KV7::GetNewNSU(int operacao, const QStringList& valores, QString
     });
 }
 
+QString TClass_NSU_KV7::GetNewNSU_1043() {
+    return Protege(QStringLiteral("GetNewNSU_1043"), [&] {
+        for (;;) {
+            const QString nsu = GetEncodedNSU(kOperacaoKV7Cliente);
+            if (!NSUGravadoNoCliente(nsu)) return nsu;
+            QThread::msleep(5);
+        }
+    });
+}
+
+bool TClass_NSU_KV7::NSUGravadoNoCliente(const QString& nsu) {
+    const int aux = Get_TabelaAux();
+    // The column is decimal(24,0): the number is bound unquoted so that all 24 digits compare.
+    Envia_SQL(QStringLiteral("select cli_nsu_kv7 from cadcli where cli_nsu_kv7 = :nsu"));
+    Instr_SQL(aux, 1, SQL_DECIMAL, nsu);
+    Exec_SQL(aux, EXEC_ABRIR);
+    return !Exec_SQL(aux, EXEC_EOF);
+}
+
+void TClass_NSU_KV7::GetNSU_1043(const QStringList& valores, QString& nsu) {
+    Protege(QStringLiteral("GetNSU_1043"), [&] {
+        const int c = Canal();
+        QStringList ligados;
+        const QString onde = condicaoLigada(valores, ligados);
+        Envia_SQL(QStringLiteral("select cast(cli_nsu_kv7 as char) as cli_nsu_kv7 from cadcli where ") +
+                  onde + QStringLiteral(" and cli_nsu_kv7 is not null"));
+        ligar(c, ligados, true);
+        Exec_SQL(c, EXEC_ABRIR);
+        nsu = Exec_SQL(c, EXEC_EOF) ? GetNewNSU_1043() : Ret_Parametro(c, QStringLiteral("cli_nsu_kv7"));
+        Envia_SQL(QStringLiteral("update cadcli set cli_nsu_kv7=:nsu where ") + onde);
+        Instr_SQL(c, 1, SQL_DECIMAL, nsu);
+        ligar(c, ligados, false);
+        Exec_SQL(c, EXEC_EXECUTAR);
+    });
+}
+
 void TClass_NSU_KV7::GetNSU(int operacao, const QStringList& valores, QString& nsu, QString& status) {
     Protege(QStringLiteral("GetNSU"), [&] {
         status = Status::kErroDefault;
+        if (operacao == kOperacaoKV7Cliente) {
+            GetNSU_1043(valores, nsu);
+            status.clear();
+            return;
+        }
         recusaDocumento(operacao);
         const int c = Canal();
         Envia_SQL(QStringLiteral("select ntk_nsu from ") + GetTabelaKey(operacao) +
@@ -134,8 +203,16 @@ void TClass_NSU_KV7::GetNSU(int operacao, const QStringList& valores, QString& n
 
 bool TClass_NSU_KV7::hasNSU(int operacao, const QStringList& valores) {
     return Protege(QStringLiteral("hasNSU"), [&] {
-        recusaDocumento(operacao);
         const int c = Canal();
+        if (operacao == kOperacaoKV7Cliente) {
+            QStringList ligados;
+            Envia_SQL(QStringLiteral("select cli_nsu_kv7 from cadcli where ") +
+                      condicaoLigada(valores, ligados) + QStringLiteral(" and cli_nsu_kv7 is not null"));
+            ligar(c, ligados, true);
+            Exec_SQL(c, EXEC_ABRIR);
+            return !Exec_SQL(c, EXEC_EOF);
+        }
+        recusaDocumento(operacao);
         Envia_SQL(QStringLiteral("select ntk_nsu from ") + GetTabelaKey(operacao) +
                   QStringLiteral(" where ntk_id=:idkey"));
         Instr_SQL(c, 1, SQL_TEXTO, GetKeyID(operacao, valores));
@@ -152,14 +229,25 @@ void TClass_NSU_KV7::AddPendence(int operacao, const QStringList& valores, QStri
             status.clear();
             return;
         }
-        passo = QStringLiteral("Ira obter NSU");
-        QString nsu, interno;
-        GetNSU(operacao, valores, nsu, interno);
-        passo = QStringLiteral("Retornado NSU");
-        if (!interno.isEmpty()) {
-            status =
-                interno == Status::kNoMsg ? QString() : QStringLiteral("Houve erro obtendo NSU: ") + interno;
-            return;
+        QString nsu;
+        for (int tentativa = 1;; ++tentativa) {
+            passo = QStringLiteral("Ira obter NSU");
+            QString interno;
+            GetNSU(operacao, valores, nsu, interno);
+            passo = QStringLiteral("Retornado NSU");
+            if (!interno.isEmpty()) {
+                status = interno == Status::kNoMsg ? QString()
+                                                   : QStringLiteral("Houve erro obtendo NSU: ") + interno;
+                return;
+            }
+            // The customer's NSU must be in its row before the pendency names it.
+            if (operacao != kOperacaoKV7Cliente || NSUGravadoNoCliente(nsu)) break;
+            if (tentativa >= 3) {
+                // A pendency that was not queued is not a success: the caller's transaction decides.
+                status = QStringLiteral("Não foi possível gerar a pendência");
+                Lanca_Log(Canal(), 1, QStringLiteral("uClass_NSUKV7"), QStringLiteral("AddPendence"), status);
+                return;
+            }
         }
         passo = QStringLiteral("Obtever data");
         const QDate data = H_D_S(Canal(), filial_, 2).date();

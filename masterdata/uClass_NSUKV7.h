@@ -1,15 +1,18 @@
 #pragma once
 // Pendencies of the KV7 integration: every key the integration must pick up gets a 24-digit NSU
 // in its key table (nsu_to_key, or nsu_to_key_<code> when host parameter 221 lists the code) and,
-// under that NSU, one row in nsu_pendence. Only the key-table operations are served here; the
-// operations whose NSU lives in the document row itself (codes 1036, 1039, 1041, 1043, 1044,
-// 1046, 1047) raise until their documents exist.
+// under that NSU, one row in nsu_pendence. The customer operation (code 1043) keeps its NSU in the
+// customer row itself; the other operations whose NSU lives in a document row (codes 1036, 1039,
+// 1041, 1044, 1046, 1047) raise until their documents exist.
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
 #include "framework/uClass_Base.h"
+
+// Operation 42 (code 1043): a customer row.
+inline constexpr int kOperacaoKV7Cliente = 42;
 
 // True when host parameter 218 reads "1".
 bool isIntegracaoKV7Ativa();
@@ -36,6 +39,10 @@ public:
 
 private:
     void GetNewNSU(int operacao, const QStringList& valores, QString& nsu);
+    // The customer's NSU, kept in cadcli.cli_nsu_kv7 (given one when it has none).
+    void GetNSU_1043(const QStringList& valores, QString& nsu);
+    QString GetNewNSU_1043();
+    bool NSUGravadoNoCliente(const QString& nsu);
 
     qint64 hashComputador_ = 0;
     std::int32_t filial_ = 0;

@@ -78,3 +78,9 @@ insert into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao, cfo_cfop_st, cfo_situacao
 
 insert into parcfop (cfop_id, cfop_devolucao, cfop_piscofins) values
   (1202, '1', 0), (1411, '1', 0), (2202, '1', 0), (5152, '0', 0), (6152, '0', 0), (5102, '0', 1);
+
+-- Cities of the branches.
+insert into carcid (cid_cidade, cid_nome, cid_uf, cid_cod_ibge) values
+  (3550308, 'SAO PAULO', 'SP', 3550308),
+  (3509502, 'CAMPINAS', 'SP', 3509502),
+  (3106200, 'BELO HORIZONTE', 'MG', 3106200);

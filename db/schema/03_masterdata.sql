@@ -348,6 +348,35 @@ create table parcfop (
   primary key (cfop_id)
 ) engine=InnoDB default charset=latin1;
 
+-- Cities; the customer register reads the state of a customer's city from here.
+create table carcid (
+  cid_cidade int not null,
+  cid_nome varchar(60) not null default '',
+  cid_uf char(2) not null default '',
+  cid_ult_cod_bairro int not null default 0,
+  cid_cod_ibge int not null default 0,
+  cid_codigo_dfc int not null default 0,
+  cid_codigo_pais_ibge int not null default 1058,
+  cid_situacao tinyint not null default 0,
+  primary key (cid_cidade),
+  key carcid_nome (cid_nome, cid_uf)
+) engine=InnoDB default charset=latin1;
+
+-- Change trail of watched master-data fields, for the whole chain (ras_fg 0).
+create table scfrastro (
+  ras_key varchar(255) not null,
+  ras_fg int not null default 0,
+  ras_tipo_rastro varchar(9) not null,
+  ras_key_rastro varchar(255) not null,
+  ras_seq varchar(20) not null,
+  ras_data_alt date not null,
+  ras_timestamp int not null default 0,
+  ras_info_rastro varchar(255) not null default '',
+  ras_data_inicio date null,
+  primary key (ras_key),
+  key scfrastro_registro (ras_fg, ras_tipo_rastro, ras_key_rastro, ras_data_alt, ras_timestamp)
+) engine=InnoDB default charset=latin1;
+
 -- KV7 integration: the NSU of each key and the pendencies the integration picks up.
 create table nsu_to_key (
   ntk_nsu varchar(24) not null,
@@ -366,4 +395,17 @@ create table nsu_pendence (
   np_id_branch int not null default 0,
   np_status int not null default 0,
   primary key (np_nsu)
+) engine=InnoDB default charset=latin1;
+
+-- Accounting pendencies: one key row per posted document that counts for accounting, picked up
+-- by the accounting integration.
+create table ppakey (
+  key_id bigint not null auto_increment,
+  key_mes tinyint not null,
+  key_fg int not null,
+  key_dt_lcto date not null,
+  key_op int not null,
+  key_infokey text not null,
+  primary key (key_id),
+  key ppakey_fg_data (key_fg, key_dt_lcto)
 ) engine=InnoDB default charset=latin1;

@@ -72,3 +72,31 @@ TEST(NSUKV7, OnePendencyPerKey) {
     Host_SetParametro(219, "");
     UtilDLL::SetFonteNomeComputador(nullptr);
 }
+
+// The customer operation keeps its NSU in the customer row; a pendency for a customer that does
+// not exist (or a condition written to reach other rows) is refused, never reported as queued.
+TEST(NSUKV7, CustomerNSULivesInItsRow) {
+    mrqtest::useDatabase();
+    mrqtest::clearTables({"nsu_to_key", "nsu_pendence", "scflog"});
+    Host_SetParametro(219, "");
+    mrqtest::execSql("delete from cadcli; insert into cadcli (cli_codigo) values (12), (13)");
+    TClass_NSU_KV7 kv7(1);
+    QString status = "--";
+    kv7.AddPendence(kOperacaoKV7Cliente, {"cli_codigo=12"}, status);
+    EXPECT_EQ(status, "");
+    const QString nsu =
+        mrqtest::queryValue("select cast(cli_nsu_kv7 as char) from cadcli where cli_codigo=12");
+    ASSERT_EQ(nsu.size(), 24);
+    EXPECT_EQ(mrqtest::queryValue("select concat(np_nsu, '|', np_operation) from nsu_pendence"),
+              nsu + "|1043");
+    kv7.AddPendence(kOperacaoKV7Cliente, {"cli_codigo=12"}, status);  // same NSU, no second row
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from nsu_pendence"), "1");
+
+    kv7.AddPendence(kOperacaoKV7Cliente, {"cli_codigo=999"}, status);
+    EXPECT_EQ(status, "Não foi possível gerar a pendência");
+    // The value is bound, so text written after it cannot widen the condition to other rows.
+    kv7.AddPendence(kOperacaoKV7Cliente, {"cli_codigo=12 or 1=1"}, status);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from nsu_pendence"), "1");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from cadcli where cli_codigo=13 and cli_nsu_kv7 is null"),
+              "1");
+}

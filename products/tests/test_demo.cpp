@@ -46,8 +46,12 @@ TEST(DemoProducts, EveryProductReadsAndPostsInTheDemoChain) {
         const QString lotes =
             mrqtest::queryValue("select sum(lot_qtde) from estlot where lot_fg = " + partes[0] +
                                 " and lot_codigo = " + partes[1]);
-        if (!lotes.isEmpty()) EXPECT_EQ(lotes.toInt(), produto.QtdeEstoqueFilial()) << linha.toStdString();
-        if (r.TipoProduto == Currency::fromInteger(15)) EXPECT_EQ(r.Patrimonio.Componentes.size(), 2);
+        if (!lotes.isEmpty()) {
+            EXPECT_EQ(lotes.toInt(), produto.QtdeEstoqueFilial()) << linha.toStdString();
+        }
+        if (r.TipoProduto == Currency::fromInteger(15)) {
+            EXPECT_EQ(r.Patrimonio.Componentes.size(), 2);
+        }
     }
 
     // A transfer of 5 from branch 1 to branch 3 of a product branch 3 lacks.

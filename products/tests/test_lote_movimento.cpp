@@ -71,7 +71,9 @@ TEST_F(LoteMovimento, RecordAndReadBackByNoteAndItem) {
     EXPECT_EQ(status, "Falta informar SEQUENCIA DO PRODUTO NA NF");
 
     // The transfer note's filter; the lot without quantity takes its note item's quantity.
-    mrqtest::execSql("insert into estlct2t values (1, 9, 500, '1', 1, 7, 12)");
+    mrqtest::execSql(
+        "insert into estlct2t (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde) values "
+        "(1, 9, 500, '1', 1, 7, 12)");
     TReg_ChaveTransf nota;
     nota.FG = 1;
     nota.Nota = 500;

@@ -207,8 +207,10 @@ TEST_F(Produto, FixedAssetOfGroup15) {
     // A transfer NF-e counts whatever the stock; a cancelled one never.
     mrqtest::execSql(
         "update estcad1 set cad_qtde_estoque = 0 where cad_codigo = 200;"
-        "insert into estlct1t values (1, 9, 77, '1', '1');"
-        "insert into estlct2t values (1, 9, 77, '1', 1, 200);");
+        "insert into estlct1t (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cancelada) values (1, 9, 77, '1', "
+        "'1');"
+        "insert into estlct2t (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo) values (1, 9, 77, "
+        "'1', 1, 200);");
     EXPECT_FALSE(patrimonio.isPatrimonioAlreadyLancado("200"));
     mrqtest::execSql("update estlct1t set lct_cancelada = '0'");
     EXPECT_TRUE(patrimonio.isPatrimonioAlreadyLancado("200"));
@@ -364,7 +366,9 @@ TEST_F(Produto, BranchDataChecks) {
         c.muda(r);
         produto.Valida_Informacao_(r, status);
         EXPECT_EQ(status, c.esperado) << c.nome;
-        if (*c.campo) EXPECT_EQ(produto.CampoValidacao(), c.campo) << c.nome;
+        if (*c.campo) {
+            EXPECT_EQ(produto.CampoValidacao(), c.campo) << c.nome;
+        }
     }
     // A registry with letters, for a type that requires it.
     mrqtest::execSql("update esttdp set tdp_exigir_ms = '1' where tdp_tipo_produto = 1");

@@ -135,7 +135,11 @@ protected:
 };
 
 void linhaVenda(int fg, int nota, int seq, const QString& colunas, const QString& valores) {
-    mrqtest::execSql(QStringLiteral("insert ignore into estlct1v values (%1, 4, %2, '1')").arg(fg).arg(nota));
+    mrqtest::execSql(
+        QStringLiteral(
+            "insert ignore into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (%1, 4, %2, '1')")
+            .arg(fg)
+            .arg(nota));
     mrqtest::execSql(
         QStringLiteral("insert into estlct3v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, %1)"
                        " values (%2, 4, %3, '1', %4, %5)")
@@ -160,7 +164,8 @@ TEST_F(ConversaoTest, NotaDeVendaGanhaOsLancamentosDasLinhasAntigas) {
     linhaVenda(12, 500, 4, "lct_cst, lct_cfop, lct_vlr_iss", "5, 5933, 5");
     mrqtest::execSql("insert into estlct2v values (12, 4, 500, '1', 4, 77, 110, 10)");
     mrqtest::execSql("insert into estcad1 (cad_fg, cad_codigo, cad_cod_trib_mun) values (12, 77, '0107')");
-    mrqtest::execSql("insert into estcad2 values (12, 77, 3, 8630501)");
+    mrqtest::execSql(
+        "insert into estcad2 (cad_fg, cad_codigo, cad_atividade, cad_cnae) values (12, 77, 3, 8630501)");
     mrqtest::execSql("insert into parativiss values (3, '4.03')");
     linhaVenda(12, 500, 5, "lct_cst", "25");
     // Another note of the branch stays as it is.
@@ -220,7 +225,7 @@ TEST_F(ConversaoTest, TransferenciaENFeComplementar) {
     const Caso casos[] = {
         {"transferência",
          2,
-         {"insert into estlct1t values (12, 4, 500, '1')",
+         {"insert into estlct1t (lct_fg, lct_tipo, lct_nota, lct_serie) values (12, 4, 500, '1')",
           "insert into estlct3t (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cst, lct_pis_cst, "
           "lct_cfop,"
           " lct_base_icms, lct_aliq_icms, lct_vlr_icms, lct_base_st, lct_vlr_st, lct_pis_base, lct_pis_aliq)"

@@ -1,0 +1,752 @@
+// Writing side of the customer data access: the customer row, its change log, references, flags,
+// trail and integration pendency, then the rows that hang off it (dependents, memberships, cards,
+// card-administrator link, consent). Every row is one insert whose duplicate-key part updates only
+// what changed; nothing here opens or ends a transaction.
+
+#include <QList>
+
+#include "customers/ClienteDAO.h"
+#include "customers/ProtegeCliente.h"
+#include "framework/DateUtil.h"
+#include "framework/GenericException.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
+#include "masterdata/uClass_NSUKV7.h"
+#include "masterdata/uClass_Rastreabilidade.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+const QString kClasse = QStringLiteral("TClienteDAO");
+
+template <typename F>
+decltype(auto) protege(const QString& metodo, F&& corpo) {
+    return clientes::protege(kClasse, metodo, std::forward<F>(corpo));
+}
+
+// One column of an upsert: its parameter and kind, the new and the previous compared value, the
+// label of its change-log entry (none when empty) and whether a change updates it.
+struct Coluna {
+    QString coluna;
+    QString parametro;
+    int tipo = SQL_TEXTO;
+    QString novo;
+    QString antigo;
+    QString rotulo;
+    bool comparada = true;
+    bool mudou() const { return comparada && TClienteDAO::NotTheSame(antigo, novo); }
+};
+
+QString b01(bool v) {
+    return v ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString n(qint64 v) {
+    return QString::number(v);
+}
+QString dec2(Currency v) {
+    return v.toString(2);
+}
+// The shortest decimal text of the value.
+QString decCurto(Currency v) {
+    QString t = v.toString(4);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    return t;
+}
+
+// E-mails 1 to 4 each followed by ";" when not blank, then the fifth alone.
+QString textoEmails(const TCliente& c) {
+    QString t;
+    for (const QString& e : {c.GetEmail1(), c.GetEmail2(), c.GetEmail3(), c.GetEmail4()})
+        if (!e.trimmed().isEmpty()) t += e + QLatin1Char(';');
+    if (!c.GetEmail5().trimmed().isEmpty()) t += c.GetEmail5();
+    return t;
+}
+
+// "insert into T (c1, c2 ...) values (:p1, :p2 ...) on duplicate key update <primeira>" followed
+// by ", col = :param" for each changed column that a change updates.
+QString montaUpsert(const QString& tabela, const QList<Coluna>& colunas, const QString& extraColuna,
+                    const QString& extraValor, const QString& primeira, const QString& extraUpdate) {
+    QStringList nomes, params;
+    for (const Coluna& c : colunas) {
+        nomes << c.coluna;
+        params << QLatin1Char(':') + c.parametro;
+    }
+    if (!extraColuna.isEmpty()) {
+        nomes << extraColuna;
+        params << extraValor;
+    }
+    QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") +
+                  nomes.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+                  params.join(QStringLiteral(", ")) + QStringLiteral(") on duplicate key update ") +
+                  primeira + extraUpdate;
+    for (const Coluna& c : colunas)
+        if (c.mudou()) sql += QStringLiteral(", ") + c.coluna + QStringLiteral(" = :") + c.parametro;
+    return sql;
+}
+
+void executa(int canal, const QString& sql, const QList<Coluna>& colunas) {
+    Envia_SQL(sql);
+    bool primeiro = true;
+    for (const Coluna& c : colunas) {
+        if (c.tipo == SQL_TEXTO && c.novo.size() >= 256) {
+            // Long texts go through the library's call for values of any length.
+            Instr_SQL(canal, primeiro ? 1 : 0, SQL_TEXTO, c.novo);
+        } else {
+            Instr_SQL(canal, primeiro ? 1 : 0, c.tipo, c.novo);
+        }
+        primeiro = false;
+    }
+    Exec_SQL(canal, EXEC_EXECUTAR);
+}
+
+template <typename T, typename Igual>
+const T* procura(const TListaObjetos<T>& lista, Igual igual) {
+    for (const auto& e : lista)
+        if (igual(*e)) return e.get();
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TCliente> TClienteDAO::RetrieveAnterior(const TKeyCliente& key) {
+    const int c = canal_;
+    sql_ = SQL_Cliente(false);
+    Envia_SQL(sql_);
+    Instr_SQL(c, 1, SQL_INTEIRO, n(key.GetCodigo()));
+    Exec_SQL(c, EXEC_ABRIR);
+    if (Exec_SQL(c, EXEC_EOF)) return nullptr;
+    auto cliente = TableCliente(true);
+    while (!Exec_SQL(c, EXEC_EOF)) {
+        if (!Ret_Parametro(c, QStringLiteral("cnv_empresa")).isEmpty())
+            cliente->GetConvenios().push_back(TableToClienteConvenio(true, true, false, true));
+        Exec_SQL(c, EXEC_PROXIMO);
+    }
+    return cliente;
+}
+
+std::int64_t TClienteDAO::GetNewKeyCliente() {
+    return protege(QStringLiteral("GetNewKeyCliente"), [&]() -> std::int64_t {
+        const int c = canal_;
+        sql_ = QStringLiteral("select fx_getnewclientcode(:fg) as proximocodigo");
+        Envia_SQL(sql_);
+        Instr_SQL(c, 1, SQL_INTEIRO, Get_Parametrizacao(90).trimmed());
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) return 0;
+        bool ok = false;
+        const qint64 v = Ret_Parametro(c, QStringLiteral("proximocodigo")).trimmed().toLongLong(&ok);
+        return ok ? v : 0;
+    });
+}
+
+void TClienteDAO::Loga(const QString& rotulo, const QString& antigo, const QString& novo) {
+    auto log =
+        Criar_LGPDLog(contexto_.nome, contexto_.cpfCnpj, contexto_.usuario, contexto_.codigo, contexto_.dia,
+                      rotulo, (QStringLiteral("De: ") + antigo + QStringLiteral(" Para: ") + novo).left(255));
+    AddUpdateLog(*log);
+}
+
+void TClienteDAO::AddUpdateLog(TLGPDLog& log) {
+    protege(QStringLiteral("AddUpdateLog"), [&] {
+        const int aux = canal_ + 1 > 4 ? 1 : canal_ + 1;
+        const bool numerar = log.Id < 1;
+        // The next number is read under a lock of the customer's entries, so that two saves of one
+        // customer at once take different numbers instead of overwriting each other's entry.
+        for (int tentativa = 1;; ++tentativa) {
+            if (numerar) {
+                Envia_SQL(
+                    QStringLiteral("select ifnull(max(cli_id),0)+1 as new_id from cliupdlog where "
+                                   "cli_codigo=:cli_codigo for update"));
+                Instr_SQL(aux, 1, SQL_INTEIRO, n(log.Codigo));
+                Exec_SQL(aux, EXEC_ABRIR);
+                log.Id = Ret_Parametro(aux, QStringLiteral("new_id")).toInt();
+            }
+            Envia_SQL(
+                QStringLiteral(
+                    "insert into cliupdlog ( cli_codigo, cli_id, cli_nome, cli_cpf_cnpj, cli_data_alteracao, "
+                    "cli_usuario, cli_alteracao, cli_descricao, cli_situacao) values ( :cli_codigo, :cli_id, "
+                    ":cli_nome, :cli_cpf_cnpj, :cli_data_alteracao, :cli_usuario, :cli_alteracao, "
+                    ":cli_descricao, :cli_situacao)") +
+                (numerar ? QString()
+                         : QStringLiteral(" on duplicate key update cli_situacao=:cli_situacao")));
+            Instr_SQL(aux, 1, SQL_INTEIRO, n(log.Codigo));
+            Instr_SQL(aux, 0, SQL_INTEIRO, n(log.Id));
+            Instr_SQL(aux, 0, SQL_TEXTO, log.Nome);
+            Instr_SQL(aux, 0, SQL_TEXTO, log.CPFCNPJ);
+            Instr_SQL(aux, 0, SQL_DATA, DateUtil::textoData(log.DataAlteracao.date()));
+            Instr_SQL(aux, 0, SQL_TEXTO, log.Usuario);
+            Instr_SQL(aux, 0, SQL_TEXTO, log.Alteracao);
+            Instr_SQL(aux, 0, SQL_TEXTO, log.Descricao);
+            Instr_SQL(aux, 0, SQL_INTEIRO, n(log.Situacao));
+            try {
+                Exec_SQL(aux, EXEC_EXECUTAR);
+                return;
+            } catch (const EZSQLException& e) {
+                if (!numerar || e.ErrorCode() != 1062 || tentativa >= 3) throw;
+            }
+        }
+    });
+}
+
+void TClienteDAO::Gravar_Rastro(const QString& valorAntigo, std::uint8_t campo, std::int64_t codigo) {
+    protege(QStringLiteral("Gravar_Rastro"), [&] {
+        TClass_Rastreabilidade rastro(canal_);
+        TReg_Rastro r;
+        r.Filial = 0;
+        r.TipoRastro = 0;
+        r.Campo = campo;
+        r.Chave = n(codigo);
+        const std::int32_t filial = Get_Parametrizacao(89).trimmed().toInt();
+        r.DataHora = QDateTime(H_D_S(canal_, filial, 2).date(), H_D_S(canal_, filial, 1).time());
+        r.Informacao = valorAntigo;
+        QString status;
+        rastro.InserirRastro(r, status);
+        if (!status.isEmpty())
+            throw EGenericException(QStringLiteral("Erro em Gravar_Rastro - ") + status, 0);
+    });
+}
+
+void TClienteDAO::InsertUpdate_Referencias(const TCliente& c) {
+    protege(QString(), [&] {
+        const int k = canal_;
+        Envia_SQL(QStringLiteral("delete from cliref where ref_cliente = :cliente"));
+        Instr_SQL(k, 1, SQL_INTEIRO, n(c.GetKey().GetCodigo()));
+        Exec_SQL(k, EXEC_EXECUTAR);
+        const QString refs[] = {c.GetReferencia1(), c.GetReferencia2(), c.GetReferencia3(),
+                                c.GetReferencia4()};
+        bool todasBrancas = true;
+        for (const QString& r : refs) todasBrancas = todasBrancas && r.trimmed().isEmpty();
+        if (todasBrancas) return;
+        Envia_SQL(QStringLiteral(
+            "insert into cliref (ref_cliente, ref_referencia1, ref_referencia2, ref_referencia3, "
+            "ref_referencia4) values (:ref_cliente, :referencia1, :referencia2, :referencia3, "
+            ":referencia4)"));
+        Instr_SQL(k, 1, SQL_INTEIRO, n(c.GetKey().GetCodigo()));
+        for (const QString& r : refs) Instr_SQL(k, 0, SQL_TEXTO, r);
+        Exec_SQL(k, EXEC_EXECUTAR);
+    });
+}
+
+void TClienteDAO::InsertUpdate_Cadcli2(const TCliente& c) {
+    protege(QString(), [&] {
+        const int k = canal_;
+        Envia_SQL(QStringLiteral(
+            "insert into cadcli2 ( cli_codigo,cli_iss_retido_nfse,cli_termoassinado,cli_anonimizado) values "
+            "( "
+            ":cli_codigo,:cli_iss_retido_nfse,:cli_termoassinado,:cli_anonimizado) on duplicate key update  "
+            "cli_iss_retido_nfse = :cli_iss_retido_nfse, cli_termoassinado = :cli_termoassinado, "
+            "cli_anonimizado = "
+            ":cli_anonimizado"));
+        Instr_SQL(k, 1, SQL_INTEIRO, n(c.GetKey().GetCodigo()));
+        Instr_SQL(k, 0, SQL_TEXTO, b01(c.GetISSRetidoNFSe()));
+        Instr_SQL(k, 0, SQL_TEXTO, b01(c.GetTermoAssinado()));
+        Instr_SQL(k, 0, SQL_TEXTO, b01(c.GetAnonimizado()));
+        Exec_SQL(k, EXEC_EXECUTAR);
+    });
+}
+
+void TClienteDAO::InsertUpdate(TCliente& cli) {
+    protege(QStringLiteral("InsertUpdate"), [&] {
+        contexto_.usuario = Get_Parametrizacao(16);
+        contexto_.filial = Get_Parametrizacao(89).trimmed().toInt();
+        contexto_.dia = H_D_S(canal_, contexto_.filial, 0);
+
+        std::unique_ptr<TCliente> anterior = RetrieveAnterior(*cli.GetKey().Clone());
+        if (!anterior) anterior = std::make_unique<TCliente>();
+        const TCliente& a = *anterior;
+        const bool existente = cli.GetKey().GetCodigo() > 0;
+        if (!existente) cli.GetKey().SetCodigo(GetNewKeyCliente());
+        contexto_.codigo = cli.GetKey().GetCodigo();
+        contexto_.nome = cli.GetNome();
+        contexto_.cpfCnpj = cli.GetCPFCNPJ();
+
+        const QList<Coluna> colunas = {
+            {"cli_codigo", "codigo", SQL_INTEIRO, n(cli.GetKey().GetCodigo()), {}, {}, false},
+            {"cli_nome", "nome", SQL_TEXTO, cli.GetNome(), a.GetNome(), "Nome"},
+            {"cli_endereco", "endereco", SQL_TEXTO, cli.GetEndereco(), a.GetEndereco(), "Endereço"},
+            {"cli_endereco_num", "endereco_num", SQL_TEXTO, cli.GetEnderecoNum(), a.GetEnderecoNum(),
+             "Número"},
+            {"cli_cidade", "cidade", SQL_INTEIRO, n(cli.GetCidade()), n(a.GetCidade()), "Cidade"},
+            {"cli_bairro", "bairro", SQL_INTEIRO, n(cli.GetBairro()), n(a.GetBairro()), "Bairro"},
+            {"cli_complemento", "complemento", SQL_TEXTO, cli.GetComplemento(), a.GetComplemento(),
+             "Complemento"},
+            {"cli_proximo", "proximo", SQL_TEXTO, cli.GetProximo(), a.GetProximo(), "Próximo"},
+            {"cli_cep", "cep", SQL_TEXTO, cli.GetCEP(), a.GetCEP(), "CEP"},
+            {"cli_telefone", "telefone", SQL_TEXTO, cli.GetTelefone(), a.GetTelefone(), "Telefone"},
+            {"cli_celular", "celular", SQL_TEXTO, cli.GetCelular(), a.GetCelular(), "Celular"},
+            {"cli_email", "email", SQL_TEXTO, textoEmails(cli), textoEmails(a), "E-Mail"},
+            {"cli_dt_nascto", "dt_nascto", SQL_DATA, cli.GetDataNascimento(), a.GetDataNascimento(),
+             "Data Nascimento"},
+            {"cli_local_nascto", "local_nascto", SQL_TEXTO, cli.GetNaturalidade(), a.GetNaturalidade(),
+             "Naturalidade"},
+            {"cli_sexo", "sexo", SQL_INTEIRO, n(cli.GetSexo()), n(a.GetSexo()), "Sexo"},
+            {"cli_cpf_cnpj", "cpf_cnpj", SQL_TEXTO, cli.GetCPFCNPJ(), a.GetCPFCNPJ(), "CPF/CNPJ"},
+            {"cli_doc_numero", "doc_numero", SQL_TEXTO, cli.GetNumeroDoc(), a.GetNumeroDoc(),
+             "Número Documento"},
+            {"cli_doc_tipo_docto", "doc_tipo_docto", SQL_INTEIRO, n(cli.GetTipoDocumento()),
+             n(a.GetTipoDocumento()), "Tipo de Documento"},
+            {"cli_doc_orgao_exp", "doc_orgao_exp", SQL_TEXTO, cli.GetOrgaoExp(), a.GetOrgaoExp(),
+             "Orgão Expeditor"},
+            {"cli_doc_uf", "doc_uf", SQL_TEXTO, cli.GetDocumentoUF(), a.GetDocumentoUF(), "UF Documento"},
+            {"cli_ie", "ie", SQL_TEXTO, cli.GetInscricaoEstadual(), a.GetInscricaoEstadual(), "IE"},
+            {"cli_tipo_contribuinte", "tipo_contribuinte", SQL_INTEIRO, n(cli.GetTipoContribuinte()),
+             n(a.GetTipoContribuinte()), "Tipo Contribuinte"},
+            {"cli_suframa", "suframa", SQL_TEXTO, cli.GetSuframa(), a.GetSuframa(), {}},
+            {"cli_senha", "senha", SQL_INTEIRO, n(cli.GetSenha()), n(a.GetSenha()), {}},
+            {"cli_nome_pai", "nome_pai", SQL_TEXTO, cli.GetNomePai(), a.GetNomePai(), "Pai"},
+            {"cli_nome_mae", "nome_mae", SQL_TEXTO, cli.GetNomeMae(), a.GetNomeMae(), "Mãe"},
+            {"cli_estado_civil", "estado_civil", SQL_INTEIRO, n(cli.GetEstadoCivil()), n(a.GetEstadoCivil()),
+             "Estado Civil"},
+            {"cli_conjuge", "conjuge", SQL_TEXTO, cli.GetConjuge(), a.GetConjuge(), "Conjuge"},
+            {"cli_dt_nascto_conj", "dt_nascto_conj", SQL_DATA, cli.GetDataNascConjuge(),
+             a.GetDataNascConjuge(), "Nascimento Conjuge"},
+            {"cli_renda_familiar", "renda_familiar", SQL_DECIMAL, dec2(cli.GetRendaFamiliar()),
+             dec2(a.GetRendaFamiliar()), "Renda Familiar"},
+            {"cli_casa_propria", "casa_propria", SQL_TEXTO, b01(cli.GetCasaPropria()),
+             b01(a.GetCasaPropria()), "Casa Própria"},
+            {"cli_tempo_resid", "tempo_resid", SQL_INTEIRO, n(cli.GetTempoResidencia()),
+             n(a.GetTempoResidencia()), "Tempo Residencia"},
+            {"cli_spc", "spc", SQL_TEXTO, b01(cli.GetSPC()), b01(a.GetSPC()), {}},
+            {"cli_nao_ligar_pv",
+             "nao_ligar_pv",
+             SQL_TEXTO,
+             b01(cli.GetNaoLigarPosVenda()),
+             b01(a.GetNaoLigarPosVenda()),
+             {}},
+            {"cli_conta_contabil",
+             "conta_contabil",
+             SQL_INTEIRO,
+             n(cli.GetContaContabil()),
+             n(a.GetContaContabil()),
+             {}},
+            {"cli_pontuacao", "pontuacao", SQL_INTEIRO, n(cli.GetPontuacao()), n(a.GetPontuacao()), {}},
+            {"cli_beneficio", "beneficio", SQL_INTEIRO, n(cli.GetBeneficio()), n(a.GetBeneficio()),
+             "Beneficio Aposent."},
+            {"cli_controle", "controle", SQL_INTEIRO, n(cli.GetControle()), n(a.GetControle()), {}},
+            {"cli_cod_vend", "cod_vend", SQL_INTEIRO, n(cli.GetVendedor()), n(a.GetVendedor()), {}},
+        };
+        // The log entries of the row go in before the row itself.
+        for (const Coluna& c : colunas)
+            if (c.mudou() && !c.rotulo.isEmpty()) Loga(c.rotulo, c.antigo, c.novo);
+        sql_ = montaUpsert(QStringLiteral("cadcli"), colunas, QStringLiteral("cli_dt_add_alt"),
+                           QStringLiteral("current_date"), QStringLiteral(" cli_codigo = :codigo"),
+                           QStringLiteral(", cli_dt_add_alt = current_date"));
+        executa(canal_, sql_, colunas);
+
+        for (auto& dep : cli.GetDependentes()) {
+            dep->GetKey().GetCliente().SetCodigo(cli.GetKey().GetCodigo());
+            InsertUpdate_Dependentes(*dep, a, cli.GetNome(), cli.GetCPFCNPJ());
+        }
+        for (auto& cnv : cli.GetConvenios()) {
+            cnv->GetKey().GetCliente().SetCodigo(cli.GetKey().GetCodigo());
+            InsertUpdate_Convenio(*cnv, cli.GetDependentes(), a, cli.GetNome(), cli.GetCPFCNPJ());
+        }
+        InsertUpdate_Referencias(cli);
+        if (cli.GetTermoAssinado() != a.GetTermoAssinado()) {
+            auto log = Criar_LGPDLog(
+                contexto_.nome, contexto_.cpfCnpj, contexto_.usuario, contexto_.codigo, contexto_.dia,
+                QStringLiteral("Termo"),
+                (cli.GetTermoAssinado() ? QStringLiteral("Recebido") : QStringLiteral("Removido")) +
+                    QStringLiteral(" - Termo de Consentimento"));
+            AddUpdateLog(*log);
+        }
+        InsertUpdate_Cadcli2(cli);
+
+        if (existente) {
+            const struct {
+                QString antigo, novo;
+                std::uint8_t campo;
+            } rastreados[] = {{a.GetNome(), cli.GetNome(), 0},
+                              {a.GetEndereco(), cli.GetEndereco(), 5},
+                              {a.GetEnderecoNum(), cli.GetEnderecoNum(), 6},
+                              {a.GetSuframa(), cli.GetSuframa(), 4},
+                              {a.GetCPFCNPJ(), cli.GetCPFCNPJ(), 2},
+                              {a.GetNumeroDoc(), cli.GetNumeroDoc(), 3},
+                              {n(a.GetCidade()), n(cli.GetCidade()), 1},
+                              {n(a.GetBairro()), n(cli.GetBairro()), 7}};
+            for (const auto& r : rastreados)
+                if (NotTheSame(r.antigo, r.novo)) Gravar_Rastro(r.antigo, r.campo, cli.GetKey().GetCodigo());
+        }
+
+        TClass_NSU_KV7 nsu(canal_);
+        QString status;
+        nsu.AddPendence(kOperacaoKV7Cliente, {QStringLiteral("cli_codigo=") + n(cli.GetKey().GetCodigo())},
+                        status);
+        if (!status.isEmpty()) throw EGenericException(QStringLiteral("Erro em AddPendence - ") + status, 0);
+    });
+}
+
+std::int32_t TClienteDAO::GetNewKeyDependente(const TKeyDependente& key) {
+    return protege(QStringLiteral("GetNewKeyDependente"), [&]() -> std::int32_t {
+        const int c = canal_;
+        // Locked, so that two saves of one customer do not hand out the same code.
+        Envia_SQL(QStringLiteral(
+            "select ifnull(max(dep_codigo),0) + 1 as codigo from cadclidep where dep_cliente = "
+            ":cliente and dep_codigo < 1000 for update"));
+        Instr_SQL(c, 1, SQL_INTEIRO, n(key.GetCliente().GetCodigo()));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) return 0;
+        bool ok = false;
+        const int v = Ret_Parametro(c, QStringLiteral("codigo")).toInt(&ok);
+        return ok ? v : 0;
+    });
+}
+
+void TClienteDAO::InsertUpdate_Dependentes(TDependente& dep, const TCliente& anterior, const QString& nome,
+                                           const QString& cpfCnpj) {
+    protege(QStringLiteral("InsertUpdate_Dependentes"), [&] {
+        const TDependente* achado = procura(anterior.GetDependentes(), [&](const TDependente& d) {
+            return d.GetKey().GetCodigo() == dep.GetKey().GetCodigo();
+        });
+        const TDependente vazio;
+        const TDependente& a = achado ? *achado : vazio;
+        if (dep.GetKey().GetCodigo() <= 0) dep.GetKey().SetCodigo(GetNewKeyDependente(dep.GetKey()));
+        const QList<Coluna> colunas = {
+            {"dep_cliente", "cliente", SQL_INTEIRO, n(dep.GetKey().GetCliente().GetCodigo()), {}, {}, false},
+            {"dep_codigo", "codigo", SQL_TEXTO, n(dep.GetKey().GetCodigo()), {}, {}, false},
+            {"dep_razao", "razao", SQL_TEXTO, dep.GetNome(), a.GetNome(), "Dep. Nome"},
+            {"dep_vinculo_titular", "vinculo_titular", SQL_TEXTO, dep.GetParentesco(), a.GetParentesco(),
+             "Dep. Parentesco"},
+            {"dep_telefone", "telefone", SQL_TEXTO, dep.GetTelefone(), a.GetTelefone(), "Dep. Telefone"},
+            {"dep_dt_nascto", "dt_nascto", SQL_DATA, dep.GetDataNascimento(), a.GetDataNascimento(),
+             "Dep. Dt. Nscto"},
+            {"dep_situacao", "situacao", SQL_INTEIRO, n(dep.GetSituacao()), n(a.GetSituacao()), {}},
+            {"dep_senha", "senha", SQL_INTEIRO, n(dep.GetSenha()), n(a.GetSenha()), {}},
+        };
+        contexto_.nome = nome;
+        contexto_.cpfCnpj = cpfCnpj;
+        for (const Coluna& c : colunas)
+            if (c.mudou() && !c.rotulo.isEmpty()) Loga(c.rotulo, c.antigo, c.novo);
+        sql_ = montaUpsert(QStringLiteral("cadclidep"), colunas, {}, {},
+                           QStringLiteral(" dep_cliente = :cliente"), {});
+        executa(canal_, sql_, colunas);
+    });
+}
+
+QString TClienteDAO::Format_Matricula(const TClienteConvenio& cnv) {
+    return protege(QStringLiteral("Format_Matricula"), [&] {
+        return n(cnv.GetKey().GetCliente().GetCodigo()) +
+               Alinha_Str(n(cnv.GetKey().GetConvenio()), 4, false).left(4);
+    });
+}
+
+void TClienteDAO::InsertUpdate_Convenio(TClienteConvenio& cnv, const TListaObjetos<TDependente>& dependentes,
+                                        const TCliente& anterior, const QString& nome,
+                                        const QString& cpfCnpj) {
+    protege(QStringLiteral("InsertUpdate_Convenio"), [&] {
+        const TClienteConvenio* achado = procura(anterior.GetConvenios(), [&](const TClienteConvenio& m) {
+            return m.GetKey().GetConvenio() == cnv.GetKey().GetConvenio();
+        });
+        const TClienteConvenio vazio;
+        const TClienteConvenio& a = achado ? *achado : vazio;
+        if (Filtra_Numeros(cnv.GetMatricula()).isEmpty()) cnv.SetMatricula(Format_Matricula(cnv));
+        if (cnv.GetUsuarioGravouCadastro().trimmed().isEmpty())
+            cnv.SetUsuarioGravouCadastro(Get_Parametrizacao(16));
+        if (cnv.GetFilialGravouCadastro() == 0)
+            cnv.SetFilialGravouCadastro(Get_Parametrizacao(89).trimmed().toInt());
+        auto obs = [](const TClienteConvenio& m) { return m.GetObservacao1() + m.GetObservacao2(); };
+        const QList<Coluna> colunas = {
+            {"cnv_cliente", "cliente", SQL_INTEIRO, n(cnv.GetKey().GetCliente().GetCodigo()), {}, {}, false},
+            {"cnv_empresa", "empresa", SQL_INTEIRO, n(cnv.GetKey().GetConvenio()), {}, {}, false},
+            {"cnv_num_cartao", "num_cartao", SQL_TEXTO, cnv.GetNumeroCartao(), a.GetNumeroCartao(), {}},
+            {"cnv_matricula", "matricula", SQL_TEXTO, cnv.GetMatricula(), a.GetMatricula(), {}},
+            {"cnv_identificacao",
+             "identificacao",
+             SQL_INTEIRO,
+             n(cnv.GetIdentificacao()),
+             n(a.GetIdentificacao()),
+             {}},
+            {"cnv_cartao_entregue",
+             "cartao_entregue",
+             SQL_TEXTO,
+             b01(cnv.GetCartaoEntregue()),
+             b01(a.GetCartaoEntregue()),
+             {}},
+            {"cnv_bloq_pbm_aprazo",
+             "bloq_pbm_aprazo",
+             SQL_TEXTO,
+             b01(cnv.GetBloqPBMAPrazo()),
+             b01(a.GetBloqPBMAPrazo()),
+             {}},
+            {"cnv_dia_vecto",
+             "dia_vecto",
+             SQL_INTEIRO,
+             n(cnv.GetDiaVencimento()),
+             n(a.GetDiaVencimento()),
+             {}},
+            {"cnv_prazo", "prazo", SQL_INTEIRO, n(cnv.GetPrazo()), n(a.GetPrazo()), {}},
+            {"cnv_carencia", "carencia", SQL_INTEIRO, n(cnv.GetCarencia()), n(a.GetCarencia()), {}},
+            {"cnv_cobrar_juros",
+             "cobrar_juros",
+             SQL_TEXTO,
+             b01(cnv.GetCobrarJuros()),
+             b01(a.GetCobrarJuros()),
+             {}},
+            {"cnv_limite_credito",
+             "limite_credito",
+             SQL_DECIMAL,
+             dec2(cnv.GetLimiteCredito()),
+             dec2(a.GetLimiteCredito()),
+             {}},
+            {"cnv_juros_atraso",
+             "juros_atraso",
+             SQL_TEXTO,
+             b01(cnv.GetJurosAtraso()),
+             b01(a.GetJurosAtraso()),
+             {}},
+            {"cnv_desc_avista",
+             "desc_avista",
+             SQL_DECIMAL,
+             dec2(cnv.GetDescAVista()),
+             dec2(a.GetDescAVista()),
+             {}},
+            {"cnv_desc_aprazo",
+             "desc_aprazo",
+             SQL_DECIMAL,
+             dec2(cnv.GetDescAPrazo()),
+             dec2(a.GetDescAPrazo()),
+             {}},
+            {"cnv_desc_cheque",
+             "desc_cheque",
+             SQL_DECIMAL,
+             dec2(cnv.GetDescCheque()),
+             dec2(a.GetDescCheque()),
+             {}},
+            {"cnv_desc_cartao",
+             "desc_cartao",
+             SQL_DECIMAL,
+             dec2(cnv.GetDescCartao()),
+             dec2(a.GetDescCartao()),
+             {}},
+            {"cnv_situacao", "situacao", SQL_INTEIRO, n(cnv.GetSituacao()), n(a.GetSituacao()), {}},
+            {"cnv_dt_cadastro", "dt_cadastro", SQL_DATA, cnv.GetDataCadastro(), a.GetDataCadastro(), {}},
+            {"cnv_dt_alt_sit",
+             "dt_alt_sit",
+             SQL_DATA,
+             cnv.GetDataAlteracaoSituacao(),
+             a.GetDataAlteracaoSituacao(),
+             {}},
+            {"cnv_dt_ult_alteracao",
+             "dt_ult_alteracao",
+             SQL_DATA,
+             cnv.GetDataUltimaAlteracao(),
+             a.GetDataUltimaAlteracao(),
+             {}},
+            {"cnv_curva_abc", "curva_abc", SQL_TEXTO, cnv.GetCurvaABC(), a.GetCurvaABC(), {}},
+            {"cnv_dt_ult_compra",
+             "dt_ult_compra",
+             SQL_DATA,
+             cnv.GetDataUltimaCompra(),
+             a.GetDataUltimaCompra(),
+             {}},
+            {"cnv_vlr_maior_cpr",
+             "vlr_maior_cpr",
+             SQL_DECIMAL,
+             dec2(cnv.GetValorMaiorCompra()),
+             dec2(a.GetValorMaiorCompra()),
+             {}},
+            {"cnv_banco", "banco", SQL_INTEIRO, n(cnv.GetBanco()), n(a.GetBanco()), "Conv. Banco"},
+            {"cnv_agencia", "agencia", SQL_TEXTO, cnv.GetAgencia(), a.GetAgencia(), "Conv. Agencia"},
+            {"cnv_conta_corrente", "conta_corrente", SQL_TEXTO, cnv.GetContaCorrente(), a.GetContaCorrente(),
+             "Conv. Conta"},
+            {"cnv_operacao_conta",
+             "operacao_conta",
+             SQL_TEXTO,
+             cnv.GetOperacaoConta(),
+             a.GetOperacaoConta(),
+             {}},
+            {"cnv_empr_trab", "empr_trab", SQL_TEXTO, cnv.GetEmpresaTrabalho(), a.GetEmpresaTrabalho(),
+             "Conv. Onde Trabalha"},
+            {"cnv_ende_trab", "ende_trab", SQL_TEXTO, cnv.GetEnderecoTrabalho(), a.GetEnderecoTrabalho(),
+             "Conv. Endereço"},
+            {"cnv_num_trab", "num_trab", SQL_TEXTO, cnv.GetNumeroTrabalho(), a.GetNumeroTrabalho(),
+             "Conv. Num. Endereço"},
+            {"cnv_bairro_trab", "bairro_trab", SQL_INTEIRO, n(cnv.GetBairroTrabalho()),
+             n(a.GetBairroTrabalho()), "Conv. Bairro"},
+            {"cnv_fone_trab", "fone_trab", SQL_TEXTO, cnv.GetFoneTrabalho(), a.GetFoneTrabalho(),
+             "Conv. Telefone"},
+            {"cnv_funcao", "funcao", SQL_TEXTO, cnv.GetFuncaoTrabalho(), a.GetFuncaoTrabalho(),
+             "Conv. Função"},
+            {"cnv_data_admissao", "data_admissao", SQL_DATA, cnv.GetDataAdmissao(), a.GetDataAdmissao(),
+             "Conv. Admissao"},
+            {"cnv_mensagem",
+             "mensagem",
+             SQL_TEXTO,
+             cnv.GetMensagem().left(250),
+             a.GetMensagem().left(250),
+             {}},
+            {"cnv_observacao", "observacao", SQL_TEXTO, obs(cnv), obs(a), {}},
+            {"cnv_bloquear_sistema_fidelidade",
+             "bloquear_sistema_fidelidade",
+             SQL_TEXTO,
+             b01(cnv.GetBloquearSistemaFidelidade()),
+             b01(a.GetBloquearSistemaFidelidade()),
+             {}},
+            {"cnv_integracao_fidelidade",
+             "integracao_fidelidade",
+             SQL_INTEIRO,
+             n(cnv.GetIntegracaoFidelidade()),
+             n(a.GetIntegracaoFidelidade()),
+             {}},
+            {"cnv_colaborador_fidelizou_marka",
+             "colaborador_fidelizou_marka",
+             SQL_INTEIRO,
+             n(cnv.GetColaboradorFidelizouMarka()),
+             n(a.GetColaboradorFidelizouMarka()),
+             {}},
+            {"cnv_copia_endereco",
+             "copia_endereco",
+             SQL_TEXTO,
+             b01(cnv.GetCopiaEndereco()),
+             b01(a.GetCopiaEndereco()),
+             {}},
+            {"cnv_copia_cpf", "copia_cpf", SQL_TEXTO, b01(cnv.GetCopiaCPF()), b01(a.GetCopiaCPF()), {}},
+            {"cnv_copia_rg", "copia_rg", SQL_TEXTO, b01(cnv.GetCopiaRG()), b01(a.GetCopiaRG()), {}},
+            {"cnv_liberar_cobranca_te",
+             "liberar_cobranca_te",
+             SQL_TEXTO,
+             b01(cnv.GetLiberarCobrancaTE()),
+             b01(a.GetLiberarCobrancaTE()),
+             {}},
+            {"cnv_fg_gravou_cadastro",
+             "fg_gravou_cadastro",
+             SQL_INTEIRO,
+             n(cnv.GetFilialGravouCadastro()),
+             n(a.GetFilialGravouCadastro()),
+             {}},
+            {"cnv_usuario_gravou_cadastro",
+             "usuario_gravou_cadastro",
+             SQL_TEXTO,
+             cnv.GetUsuarioGravouCadastro(),
+             a.GetUsuarioGravouCadastro(),
+             {}},
+            {"cnv_cidade_trab", "cidade_trab", SQL_INTEIRO, n(cnv.GetCidadeTrabalho()),
+             n(a.GetCidadeTrabalho()), "Conv. Cidade"},
+            {"cnv_praticar_menor_preco",
+             "cnv_praticar_menor_preco",
+             SQL_INTEIRO,
+             n(cnv.GetPraticarMenorPreco()),
+             n(a.GetPraticarMenorPreco()),
+             {}},
+        };
+        contexto_.nome = nome;
+        contexto_.cpfCnpj = cpfCnpj;
+        for (const Coluna& c : colunas)
+            if (c.mudou() && !c.rotulo.isEmpty()) Loga(c.rotulo, c.antigo, c.novo);
+        sql_ = montaUpsert(QStringLiteral("clicnv"), colunas, {}, {},
+                           QStringLiteral(" cnv_cliente = :cliente"), {});
+        executa(canal_, sql_, colunas);
+
+        auto& cartoes = cnv.GetDependentes();
+        for (size_t i = 0; i < cartoes.size(); ++i) {
+            TKeyDependente& chave = cartoes[i]->GetKey().GetDependente();
+            chave.GetCliente().SetCodigo(cnv.GetKey().GetCliente().GetCodigo());
+            if (chave.GetCodigo() == 0) {
+                if (i >= dependentes.size())
+                    throw Exception(QStringLiteral("Índice de lista fora dos limites (%1)").arg(i));
+                chave.SetCodigo(dependentes[i]->GetKey().GetCodigo());
+            }
+            InsertUpdate_DependentesConvenio(*cartoes[i], cnv.GetKey(), a);
+        }
+        if (cnv.CliCnvBig) {
+            // The link belongs to this membership: a link made without its agreement is not written under 0.
+            cnv.CliCnvBig->Key->GetCliente().SetCodigo(cnv.GetKey().GetCliente().GetCodigo());
+            cnv.CliCnvBig->Key->SetConvenio(cnv.GetKey().GetConvenio());
+            InsertUpdate_CliCnvBig(*cnv.CliCnvBig);
+        }
+        if (cnv.ZarivovLGPD) {
+            cnv.ZarivovLGPD->Key->GetCliente().SetCodigo(cnv.GetKey().GetCliente().GetCodigo());
+            cnv.ZarivovLGPD->Key->SetConvenio(cnv.GetKey().GetConvenio());
+            InsertUpdate_CliCnvZarivovLGPD(*cnv.ZarivovLGPD);
+        }
+    });
+}
+
+void TClienteDAO::InsertUpdate_DependentesConvenio(TDependenteConvenio& cartao, const TKeyClienteConvenio&,
+                                                   const TClienteConvenio& anterior) {
+    protege(QStringLiteral("InsertUpdate_DependentesConvenio"), [&] {
+        if (cartao.GetKey().GetConvenio() <= 0) return;
+        const std::int64_t codigo = cartao.GetKey().GetDependente().GetCodigo();
+        const TDependenteConvenio* achado = procura(
+            anterior.GetDependentes(),
+            [&](const TDependenteConvenio& d) { return d.GetKey().GetDependente().GetCodigo() == codigo; });
+        const TDependenteConvenio vazio;
+        const TDependenteConvenio& a = achado ? *achado : vazio;
+        QList<Coluna> colunas = {
+            {"dep_cliente",
+             "cliente",
+             SQL_INTEIRO,
+             n(cartao.GetKey().GetDependente().GetCliente().GetCodigo()),
+             {},
+             {},
+             false},
+            {"dep_codigo", "codigo", SQL_TEXTO, n(codigo), {}, {}, false},
+            {"dep_empresa", "empresa", SQL_INTEIRO, n(cartao.GetKey().GetConvenio()), {}, {}, false},
+            {"dep_cartao", "cartao", SQL_TEXTO, cartao.GetCartao(), a.GetCartao(), {}},
+            {"dep_limite_cred",
+             "limite_cred",
+             SQL_DECIMAL,
+             dec2(cartao.GetLimiteCredito()),
+             dec2(a.GetLimiteCredito()),
+             {}},
+            {"dep_str_info",
+             "str_info",
+             SQL_TEXTO,
+             cartao.GetInformacoes(),
+             a.GetInformacoes(),
+             {},
+             !cartao.GetInformacoes().trimmed().isEmpty()},
+            {"dep_liberado", "liberado", SQL_INTEIRO, b01(cartao.GetLiberado()), b01(a.GetLiberado()), {}},
+        };
+        sql_ = montaUpsert(QStringLiteral("clicnvdep"), colunas, {}, {},
+                           QStringLiteral(" dep_cliente = :cliente"), {});
+        executa(canal_, sql_, colunas);
+    });
+}
+
+void TClienteDAO::InsertUpdate_CliCnvBig(const TCliCnvBig& big) {
+    protege(QStringLiteral("InsertUpdate_CliCnvBig"), [&] {
+        const int c = canal_;
+        sql_ = QStringLiteral(
+            "insert into clicnvbig (big_cliente, big_empresa, big_cartao, big_matricula_titular, "
+            "big_cod_adm, "
+            "big_id_empresa, big_desc_empresa, big_tipo_cliente, big_limite) values (:big_cliente, "
+            ":big_empresa, "
+            ":big_cartao, :big_matricula_titular, :big_cod_adm, :big_id_empresa, :big_desc_empresa, "
+            ":big_tipo_cliente, :big_limite) on duplicate key update big_cartao = :big_cartao, "
+            "big_matricula_titular "
+            "= :big_matricula_titular, big_cod_adm = :big_cod_adm, big_id_empresa = :big_id_empresa, "
+            "big_desc_empresa = :big_desc_empresa, big_tipo_cliente = :big_tipo_cliente, big_limite = "
+            ":big_limite");
+        Envia_SQL(sql_);
+        Instr_SQL(c, 1, SQL_INTEIRO, n(big.Key->GetCliente().GetCodigo()));
+        Instr_SQL(c, 0, SQL_INTEIRO, n(big.Key->GetConvenio()));
+        Instr_SQL(c, 0, SQL_TEXTO, big.Cartao);
+        Instr_SQL(c, 0, SQL_TEXTO, big.MatriculaTitular);
+        Instr_SQL(c, 0, SQL_TEXTO, big.CodigoAdministradora);
+        Instr_SQL(c, 0, SQL_TEXTO, big.IdEmpresa);
+        Instr_SQL(c, 0, SQL_TEXTO, big.DescricaoEmpresa);
+        Instr_SQL(c, 0, SQL_INTEIRO, n(big.TipoCliente));
+        Instr_SQL(c, 0, SQL_DECIMAL, decCurto(big.Limite));
+        Exec_SQL(c, EXEC_EXECUTAR);
+    });
+}
+
+void TClienteDAO::InsertUpdate_CliCnvZarivovLGPD(const TZarivovLGPD_CliCnv& lgpd) {
+    protege(QStringLiteral("InsertUpdate_CliCnvZarivovLGPD"), [&] {
+        const int c = canal_;
+        sql_ = QStringLiteral(
+            "insert into zarivov_lgpd_clicnv (lgpd_cliente, lgpd_empresa, lgpd_status, "
+            "lgpd_dt_ult_alteracao) values "
+            "(:lgpd_cliente, :lgpd_empresa, :lgpd_status, :lgpd_dt_ult_alteracao) on duplicate key update "
+            "lgpd_status = :lgpd_status, lgpd_dt_ult_alteracao = :lgpd_dt_ult_alteracao");
+        Envia_SQL(sql_);
+        Instr_SQL(c, 1, SQL_INTEIRO, n(lgpd.Key->GetCliente().GetCodigo()));
+        Instr_SQL(c, 0, SQL_INTEIRO, n(lgpd.Key->GetConvenio()));
+        Instr_SQL(c, 0, SQL_INTEIRO, n(lgpd.Status));
+        Instr_SQL(c, 0, SQL_DATAHORA, DateUtil::textoDataHora(lgpd.DataUltimaAlteracao));
+        Exec_SQL(c, EXEC_EXECUTAR);
+    });
+}

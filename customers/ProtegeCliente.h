@@ -1,0 +1,24 @@
+#pragma once
+// The re-raise of the customer register's classes: whatever an operation raises climbs as
+// "<Class.Method> message", except a validation failure, which keeps its message and code.
+
+#include <QString>
+#include <exception>
+#include <utility>
+
+#include "framework/GenericException.h"
+
+namespace clientes {
+
+template <typename F>
+decltype(auto) protege(const QString& classe, const QString& metodo, F&& corpo) {
+    try {
+        return std::forward<F>(corpo)();
+    } catch (const Exception& e) {
+        Raise_ErroGenerico(classe, metodo, e);
+    } catch (const std::exception& e) {
+        Raise_ErroGenerico(classe, metodo, e);
+    }
+}
+
+}  // namespace clientes

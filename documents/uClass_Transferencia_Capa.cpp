@@ -1,0 +1,393 @@
+// Transfer notes: counters, header validation and posting with the central-server check, and the
+// header read back. Nothing here begins or ends a transaction: the caller's transaction holds the
+// counter rows and undoes everything on failure.
+#include "documents/PedidoCentral.h"
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL.h"
+#include "masterdata/LeituraCampos.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_NSUKV7.h"
+#include "masterdata/uClass_Nsu_Contabil.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+using T = TipoOperacaoTransf;
+
+constexpr int kPendenciaContabil = 400;
+// KV7 operations: the customer, a transfer-side note, an NF-e entry adjustment.
+constexpr int kOperKV7Cliente = 42;
+constexpr int kOperKV7Transferencia = 25;
+constexpr int kOperKV7AjusteEntrada = 44;
+
+const QString kMsgNFe = QStringLiteral("Para o sequenciamento de NF-e deve-se utilizar Class_Venda");
+
+QString faltaInformar(const QString& rotulo) {
+    return QStringLiteral("Falta informar %1").arg(rotulo);
+}
+
+bool isAjusteOuICMS(T tipo) {
+    const int n = static_cast<int>(tipo);
+    return n >= 11 && n <= 14;
+}
+
+// The counter column and table of a kind without the series switch.
+struct Contador {
+    const char* tabela;
+    const char* coluna;
+};
+Contador contadorDe(T tipo) {
+    return tipo == T::Transferencia ? Contador{"scfseq2", "seq_ult_transf"}
+                                    : Contador{"scfseq", "seq_ult_nota_mu"};
+}
+
+TTipoSequencia serieDe(T tipo) {
+    return tipo == T::Transferencia ? TTipoSequencia::NFMNLTRN_S : TTipoSequencia::NFMODUN_S;
+}
+
+QString dinheiro(Currency v, int casas = 2) {
+    return v.toString(casas);
+}
+
+}  // namespace
+
+// ---- counters -----------------------------------------------------------------------------------
+
+int TClass_Transferencia::Get_SequenciaLcto_NoTransaction(int filial, TipoOperacaoTransf tipo,
+                                                          TClass_Filial* objFilial, const QString& serie) {
+    return Protege(QStringLiteral("Get_SequenciaLcto_NoTransaction"), [&]() -> int {
+        if (tipo == T::TransferenciaNFe) throw Exception(kMsgNFe);
+        if (tipo != T::Transferencia && tipo != T::TransferenciaMod01) return 0;
+        if (serieNaChave_) {
+            if (!objFilial) throw Exception(QStringLiteral("Objeto da filial não informado"));
+            int numero = objFilial->Get_SeqProxNF_Serie(filial, serieDe(tipo), serie, true);
+            if (numero < 1) {
+                // A series without its row starts at 1; the row is written now so that its lock
+                // serialises the terminals (a lock on a missing row does not).
+                QString st;
+                objFilial->Set_SeqProxNF({filial, serieDe(tipo), serie}, 1, st);
+                if (!st.isEmpty()) throw Exception(st);
+                numero = objFilial->Get_SeqProxNF_Serie(filial, serieDe(tipo), serie, true);
+            }
+            return numero < 1 ? 1 : numero;
+        }
+        const Contador c = contadorDe(tipo);
+        auto ler = [&]() -> QString {
+            Envia_SQL(QStringLiteral("select %1 from %2 where seq_fg=:fg for update")
+                          .arg(QLatin1String(c.coluna), QLatin1String(c.tabela)));
+            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+            Exec_SQL(Canal(), EXEC_ABRIR);
+            if (Exec_SQL(Canal(), EXEC_EOF)) return QString();
+            const QString v = Ret_Parametro(Canal(), QLatin1String(c.coluna));
+            return v.isEmpty() ? QStringLiteral("1") : v;
+        };
+        QString valor = ler();
+        if (valor.isNull()) {
+            // Without a row nothing would be locked and the counter would never advance: create it
+            // inside the caller's transaction, which then holds its lock.
+            Envia_SQL(QStringLiteral("insert ignore into %1 (seq_fg, %2) values (:fg, 1)")
+                          .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
+            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+            Exec_SQL(Canal(), EXEC_EXECUTAR);
+            valor = ler();
+        }
+        const int numero = LeituraCampos::InteiroOuPadrao(valor, 1);
+        return numero < 1 ? 1 : numero;
+    });
+}
+
+void TClass_Transferencia::Set_SequenciaLcto_NoTransaction(int filial, TipoOperacaoTransf tipo,
+                                                           QString& status, TClass_Filial* objFilial,
+                                                           const QString& serie, int numero) {
+    Protege(QStringLiteral("Set_SequenciaLcto_NoTransaction"), [&] {
+        if (tipo == T::TransferenciaNFe) throw Exception(kMsgNFe);
+        if (tipo != T::Transferencia && tipo != T::TransferenciaMod01)
+            throw Exception(QStringLiteral("Erro em Set_SequenciaLcto_NoTransaction - Operacao invalida"));
+        if (serieNaChave_) {
+            if (!objFilial) throw Exception(QStringLiteral("Objeto da filial não informado"));
+            QString st;
+            objFilial->Set_SeqProxNF({filial, serieDe(tipo), serie}, numero, st);
+            if (!st.isEmpty())
+                throw Exception(QStringLiteral("Erro em Set_SequenciaLcto_NoTransaction.set_sequence_NF ") +
+                                st);
+        } else {
+            const Contador c = contadorDe(tipo);
+            Envia_SQL(QStringLiteral("update %1 set %2=:ult where seq_fg=:fg")
+                          .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
+            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(numero));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(filial));
+            Exec_SQL(Canal(), EXEC_EXECUTAR);
+            if (Get_LastColunas_Afetadas(Canal()) == 0) {
+                // A branch without its counter row: storing nothing would hand the same number out again.
+                Envia_SQL(QStringLiteral("insert into %1 (seq_fg, %2) values (:fg, :ult)")
+                              .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
+                Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+                Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(numero));
+                Exec_SQL(Canal(), EXEC_EXECUTAR);
+            }
+        }
+        status.clear();
+    });
+}
+
+// ---- header -------------------------------------------------------------------------------------
+
+void TClass_Transferencia::Valida_InformacaoCapa(const TReg_ESTLCT1t& capa, QString& status) const {
+    const bool semValorVendedor = isAjusteOuICMS(capa.Tipo);
+    if (capa.FG <= 0)
+        status = faltaInformar(QStringLiteral("FILIAL"));
+    else if (capa.Nota <= 0)
+        status = faltaInformar(QStringLiteral("NOTA"));
+    else if (capa.ValorNota <= Currency() && !semValorVendedor)
+        status = faltaInformar(QStringLiteral("VALOR DA NOTA"));
+    else if (capa.DataCancelamento.trimmed().isEmpty() && capa.Cancelada)
+        status = faltaInformar(QStringLiteral("DATA DE CANCELAMENTO"));
+    else if (capa.FGOrigem <= 0)
+        status = faltaInformar(QStringLiteral("FILIAL ORIGEM"));
+    else if (capa.Nota > 99999999)
+        status = QStringLiteral("Número da nota está maior que 8 caracteres");
+    else if (capa.Vendedor <= 0 && !semValorVendedor)
+        status = faltaInformar(QStringLiteral("VENDEDOR"));
+    else
+        status.clear();
+}
+
+QString TClass_Transferencia::Get_ChaveWEB(const TReg_ChaveTransf& chave) const {
+    QString texto = QStringLiteral("TRN") + QString::number(chave.FG).rightJustified(4, QLatin1Char('0')) +
+                    QString::number(chave.Nota).rightJustified(10, QLatin1Char('0')) +
+                    QString::number(Get_NumTipo(chave.Tipo)).rightJustified(2, QLatin1Char('0'));
+    if (serieNaChave_) texto += chave.Serie.leftJustified(3, QLatin1Char(' '));
+    return texto;
+}
+
+QString TClass_Transferencia::FindNotaEmBranco_byWEB(const TReg_ChaveTransf& chave,
+                                                     const QString& flag) const {
+    switch (chave.Tipo) {
+        case T::TransferenciaNFe:
+        case T::OutrasSaidasNFe:
+        case T::FidelidadeNFe:
+        case T::TransferenciaICMSNFe:
+            return QString();
+        default:
+            break;
+    }
+    QString consulta =
+        QStringLiteral("select lct_fg from estlct1t where lct_fg=%1 and lct_nota=%2 and lct_tipo=%3")
+            .arg(chave.FG)
+            .arg(chave.Nota)
+            .arg(Get_NumTipo(chave.Tipo));
+    if (serieNaChave_) {
+        // The server runs this text: a quote or backslash in the series must stay inside the literal.
+        QString serie = chave.Serie;
+        serie.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('"'), QLatin1String("\\\""));
+        consulta += QStringLiteral(" and lct_serie=\"") + serie + QLatin1Char('"');
+    }
+    const PedidoCentral::Campos campos = {
+        {QStringLiteral("idfgfisica"), QString::number(Get_Parametrizacao(90).trimmed().toInt())},
+        {QStringLiteral("idfglogada"), QString::number(Get_Parametrizacao(89).trimmed().toInt())},
+        {QStringLiteral("idoperacao"), QString::number(14)},
+        {QStringLiteral("parametro1"), consulta},
+        {QStringLiteral("parametro2"), flag},
+        {QStringLiteral("parametro3"), Get_ChaveWEB(chave)},
+        {QStringLiteral("idusuariologado"), Get_Parametrizacao(16)},
+    };
+    const QString resposta = PedidoCentral::Enviar(campos, QStringLiteral("FindNotaEmBranco_byWEB"));
+    return PedidoCentral::Interpreta(
+        resposta, "REC_N_EXIST", "REC_FOUND",
+        QStringLiteral("Registro ja localizado no servidor central(WEB). Filial %1 nota %2")
+            .arg(chave.FG)
+            .arg(chave.Nota),
+        "REC_LOCK:", chave.Nota);
+}
+
+void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QString& status) {
+    Protege(QStringLiteral("Lancar_CapaNota_Fiscal"), [&] {
+        status = Status::kErroDefault;
+        QString msg;
+        Valida_InformacaoCapa(capa, msg);
+        if (!msg.isEmpty()) {
+            status = msg;
+            return;
+        }
+        if (!processoDiferenciadoEstado(24)) {
+            msg = FindNotaEmBranco_byWEB(capa, QStringLiteral("S"));
+            if (!msg.isEmpty()) {
+                status = msg;
+                return;
+            }
+        }
+        tipoAtual_ = Get_NumTipo(capa.Tipo);
+
+        QString sql = QStringLiteral(
+            "select lct_fg, lct_tipo, lct_dt_emissao, lct_nota from estlct1t where lct_nota=:nota and "
+            "lct_tipo=:tipo and lct_fg=:fg ");
+        if (serieNaChave_) sql += QStringLiteral(" and lct_serie=:serie");
+        Envia_SQL(sql);
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(capa.Nota));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(tipoAtual_));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.FG));
+        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, capa.Serie);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (!Exec_SQL(Canal(), EXEC_EOF)) {
+            status = QStringLiteral("Nota já Lançada em ") +
+                     Ret_Parametro(Canal(), QStringLiteral("lct_dt_emissao"));
+            return;
+        }
+
+        QString colunas = QStringLiteral("insert into estlct1t (lct_fg, lct_tipo, lct_nota");
+        QString valores = QStringLiteral(") values (:fg,:tipo,:nota");
+        if (serieNaChave_) {
+            colunas += QStringLiteral(", lct_serie");
+            valores += QStringLiteral(",:serie_nota_fiscal");
+        }
+        colunas += QStringLiteral(
+            ", lct_cod_vend, lct_empresa, lct_cod_cliente, lct_dt_emissao, lct_nat_oper"
+            ", lct_vlr_nota, lct_cmv");
+        valores += QStringLiteral(",:cod_vend,:empresa,:cliente,:dt_emissao,:natoper,:vlrnota,:cmv");
+        for (const char* grupo : {"base_icm", "vlr_icm", "per_icm"})
+            for (int i = 1; i <= 5; ++i) {
+                colunas += QStringLiteral(", lct_%1%2").arg(QLatin1String(grupo)).arg(i);
+                valores += QStringLiteral(",:%1%2").arg(QLatin1String(grupo)).arg(i);
+            }
+        colunas += QStringLiteral(
+            ", lct_nao_tributado, lct_isento, lct_suspenso, lct_subst_trib, lct_usuario"
+            ", lct_hora, lct_grupo, lct_conta, lct_solicitante, lct_td, lct_fg_orig"
+            ", lct_dt_cancel, lct_cancelada, lct_vlr_frete, lct_tipo_frete");
+        valores += QStringLiteral(
+            ",:nao_tributado,:isento,:suspenso,:subst_trib,:usuario,:hora,:grupo,:conta"
+            ",:solicitante,:td,:fg_orig,:dtcancel,:cancelada,:vlrfrete,:tipofrete)");
+        Envia_SQL(colunas + valores);
+        const int c = Canal();
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(capa.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(tipoAtual_));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Nota));
+        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, capa.Serie);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Vendedor));
+        Instr_SQL(c, 0, SQL_INTEIRO, capa.Empresa);
+        Instr_SQL(c, 0, SQL_INTEIRO, capa.Cliente);
+        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(capa.DataEmissao.date()));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.NaturezaOperacao));
+        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.ValorNota));
+        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.CMV));
+        for (const auto* grupo : {&capa.BaseICMS, &capa.ValorICMS, &capa.PercICMS})
+            for (int i = 0; i < 5; ++i) Instr_SQL(c, 0, SQL_DECIMAL, dinheiro((*grupo)[i]));
+        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.NaoTributado));
+        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.Isento));
+        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.Suspenso));
+        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.SubstTributaria));
+        Instr_SQL(c, 0, SQL_TEXTO, capa.Usuario);
+        Instr_SQL(c, 0, SQL_TEXTO, capa.Hora);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Grupo));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Conta));
+        Instr_SQL(c, 0, SQL_TEXTO, capa.Solicitante.left(30));
+        Instr_SQL(c, 0, SQL_TEXTO, QString::number(capa.TD));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.FGOrigem));
+        Instr_SQL(c, 0, SQL_DATA, capa.DataCancelamento);
+        Instr_SQL(c, 0, SQL_INTEIRO, capa.Cancelada ? QStringLiteral("1") : QStringLiteral("0"));
+        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.ValorFrete, 4));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete)));
+        Exec_SQL(c, EXEC_EXECUTAR);
+
+        if (isIntegracaoKV7Ativa() && capa.Tipo != T::Transferencia &&
+            !(capa.Tipo >= T::AjusteSaida && capa.Tipo <= T::OutrasSaidas)) {
+            TClass_NSU_KV7 kv7(3);
+            QString st;
+            const QStringList cliente = {QStringLiteral("cli_codigo=") + capa.Cliente};
+            if (!kv7.hasNSU(kOperKV7Cliente, cliente)) kv7.AddPendence(kOperKV7Cliente, cliente, st);
+            QStringList chaves = {QStringLiteral("lct_fg=%1").arg(capa.FG),
+                                  QStringLiteral("lct_tipo=%1").arg(tipoAtual_),
+                                  QStringLiteral("lct_nota=%1").arg(capa.Nota)};
+            if (serieNaChave_) chaves << QStringLiteral("lct_serie=") + capa.Serie;
+            kv7.AddPendence(capa.Tipo == T::NFeAjusteEntrada ? kOperKV7AjusteEntrada : kOperKV7Transferencia,
+                            chaves, st);
+            if (!st.isEmpty()) {
+                status = QStringLiteral("Erro ao gerar pendência para KV7: ") + st;
+                return;
+            }
+        }
+        if (capa.Tipo != T::AjusteSaida && capa.Tipo != T::UsoInterno) {
+            QStringList chaves = {QStringLiteral("lct_fg=%1").arg(capa.FG),
+                                  QStringLiteral("lct_tipo=%1").arg(tipoAtual_),
+                                  QStringLiteral("lct_nota=%1").arg(capa.Nota)};
+            if (serieNaChave_) chaves << QStringLiteral("lct_serie='") + capa.Serie + QLatin1Char('\'');
+            TClass_NSU_Contabil contabil(3);
+            QString st;
+            contabil.AddPendence(kPendenciaContabil, capa.FG, capa.DataEmissao, chaves, st);
+            if (!st.isEmpty()) {
+                status = QStringLiteral("Erro ao gerar pendência para Integração Contabil: ") + st;
+                return;
+            }
+        }
+        status.clear();
+    });
+}
+
+void TClass_Transferencia::ConsultarNota(const TReg_ChaveTransf& chave, QString& status) {
+    Protege(QStringLiteral("ConsultarNota"), [&] {
+        status = Status::kErroDefault;
+        if (chave.FG < 1 || chave.Nota < 1) {
+            status = faltaInformar(QStringLiteral("FILIAL E/OU PEDIDO"));
+            return;
+        }
+        QString sql =
+            QStringLiteral("select * from estlct1t where lct_nota=:nota and lct_tipo=:tipo and lct_fg=:fg ");
+        if (serieNaChave_) sql += QStringLiteral(" and lct_serie=:serie");
+        Envia_SQL(sql);
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.Nota));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Tipo)));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.FG));
+        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        TReg_ESTLCT1t lido = capa_;
+        Limpa_RegistroCapa(lido);
+        Move_SQL_toRegistroCapa(lido);
+        capa_ = lido;
+        status.clear();
+    });
+}
+
+void TClass_Transferencia::Move_SQL_toRegistroCapa(TReg_ESTLCT1t& capa) {
+    const int c = Canal();
+    using namespace LeituraCampos;
+    auto col = [c](const char* nome) { return Ret_Parametro(c, QLatin1String(nome)); };
+    capa.FG = Inteiro(c, QStringLiteral("lct_fg"));
+    capa.Tipo = Get_Oper_ByTipo(Inteiro(c, QStringLiteral("lct_tipo")));
+    capa.Nota = Inteiro(c, QStringLiteral("lct_nota"));
+    capa.Serie = Get_SerieLida(col("lct_serie"));
+    capa.Vendedor = Inteiro(c, QStringLiteral("lct_cod_vend"));
+    capa.Empresa = col("lct_empresa");
+    capa.Cliente = col("lct_cod_cliente");
+    capa.DataEmissao = QDateTime(DateUtil::dataDeTexto(col("lct_dt_emissao")), QTime(0, 0));
+    if (!capa.DataEmissao.date().isValid()) capa.DataEmissao = QDateTime();
+    capa.NaturezaOperacao = InteiroVazio(c, QStringLiteral("lct_nat_oper"));
+    capa.ValorNota = MoedaVazio(c, QStringLiteral("lct_vlr_nota"));
+    capa.CMV = MoedaVazio(c, QStringLiteral("lct_cmv"));
+    for (int i = 0; i < 5; ++i) {
+        capa.BaseICMS[i] = MoedaVazio(c, QStringLiteral("lct_base_icm%1").arg(i + 1));
+        capa.ValorICMS[i] = MoedaVazio(c, QStringLiteral("lct_vlr_icm%1").arg(i + 1));
+        capa.PercICMS[i] = MoedaVazio(c, QStringLiteral("lct_per_icm%1").arg(i + 1));
+    }
+    capa.NaoTributado = MoedaVazio(c, QStringLiteral("lct_nao_tributado"));
+    capa.Isento = MoedaVazio(c, QStringLiteral("lct_isento"));
+    capa.Suspenso = MoedaVazio(c, QStringLiteral("lct_suspenso"));
+    capa.SubstTributaria = MoedaVazio(c, QStringLiteral("lct_subst_trib"));
+    capa.Usuario = col("lct_usuario");
+    capa.Hora = col("lct_hora");
+    capa.Grupo = InteiroVazio(c, QStringLiteral("lct_grupo"));
+    capa.Conta = InteiroVazio(c, QStringLiteral("lct_conta"));
+    capa.Solicitante = col("lct_solicitante");
+    capa.TD = InteiroVazio(c, QStringLiteral("lct_td"));
+    capa.FGOrigem = InteiroVazio(c, QStringLiteral("lct_fg_orig"));
+    capa.DataCancelamento = col("lct_dt_cancel");
+    capa.Cancelada = Get_FlagLido(col("lct_cancelada"));
+    capa.ValorFrete = MoedaVazio(c, QStringLiteral("lct_vlr_frete"));
+    capa.TipoFrete = static_cast<std::uint8_t>(
+        TClass_Compra::Get_ModalidadeFrete_ByCodigo(InteiroVazio(c, QStringLiteral("lct_tipo_frete"), 9)));
+}
