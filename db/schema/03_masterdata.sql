@@ -347,3 +347,25 @@ create table parcfop (
   cfop_piscofins tinyint not null default 0,
   primary key (cfop_id)
 ) engine=InnoDB default charset=latin1;
+
+-- Cities.
+create table carcid (
+  cid_codigo int not null,
+  cid_nome varchar(60) not null default '',
+  cid_uf char(2) not null default '',
+  cid_ibge int not null default 0,
+  cid_situacao int not null default 0,
+  primary key (cid_codigo)
+) engine=InnoDB default charset=latin1;
+
+-- Suppliers (carriers among them).
+create table cpacdf (
+  cdf_cod_forn int not null,
+  cdf_razao varchar(60) not null default '',
+  cdf_cnpj varchar(20) not null default '',
+  cdf_inscricao varchar(20) not null default '',
+  cdf_endereco varchar(60) not null default '',
+  cdf_cidade int not null default 0,
+  cdf_situacao int not null default 0,
+  primary key (cdf_cod_forn)
+) engine=InnoDB default charset=latin1;
