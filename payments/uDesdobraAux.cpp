@@ -339,8 +339,7 @@ bool TfDesdobraAux::FormKeyUp(QKeyEvent* ev) {
 void TfDesdobraAux::ControleEnter(QWidget* w) {
     const QString classe = Nome_Classe(w);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (ClasseColorida(classe) &&
-            !e->isReadOnly()) {
+        if (ClasseColorida(classe) && !e->isReadOnly()) {
             QPalette p = e->palette();
             p.setColor(QPalette::Base, kAmareloClaro);
             e->setPalette(p);
@@ -355,8 +354,7 @@ void TfDesdobraAux::ControleEnter(QWidget* w) {
 void TfDesdobraAux::ControleExit(QWidget* w) {
     const QString classe = Nome_Classe(w);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (ClasseColorida(classe) &&
-            !e->isReadOnly()) {
+        if (ClasseColorida(classe) && !e->isReadOnly()) {
             QPalette p = e->palette();
             p.setColor(QPalette::Base, palette().color(QPalette::Base));
             e->setPalette(p);

@@ -139,26 +139,29 @@ void TfDesdobraAux::Update_Transportadora() {
     cbFretConta_->setCurrentIndex(0);
     const QString modo = DesdobraAuxEstado::ModoChamador();
     const int modalidade = d.ContaFrete + 1;
+    bool focoNoCodigo = false;
     if (d.ValorFrete > Currency()) {
         ovtTransp_Valor_->setEnabled(false);
         if (modo == QLatin1String("FROM_MRQ415") && modalidade >= 0 && modalidade < cbFretConta_->count())
             cbFretConta_->setCurrentIndex(modalidade);
         else if (modo != QLatin1String("FROM_MRQ415"))
             cbFretConta_->setCurrentText(kProprioRemetente);
-        ovtTransp_Transp_Codigo_->setFocus();
+        focoNoCodigo = true;
     }
     if (modo == QLatin1String("FROM_MRQ410")) {
         if (modalidade >= 0 && modalidade < cbFretConta_->count()) cbFretConta_->setCurrentIndex(modalidade);
         cbFretConta_->setEnabled(false);
         ovtTransp_Valor_->setEnabled(true);
-        ovtTransp_Transp_Codigo_->setFocus();
+        focoNoCodigo = true;
     }
     if (d.Flag) {
         ovtTransp_Valor_->setEnabled(false);
         cbFretConta_->setCurrentText(kSemOcorrencia);
         cbFretConta_->setEnabled(false);
     }
-    if (!ovtTransp_Transp_Codigo_->hasFocus()) {
+    if (focoNoCodigo)
+        ovtTransp_Transp_Codigo_->setFocus();
+    else {
         if (ovtTransp_Valor_->isEnabled())
             ovtTransp_Valor_->setFocus();
         else if (cbFretConta_->isEnabled())

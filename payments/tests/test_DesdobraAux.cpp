@@ -461,7 +461,9 @@ TEST_F(DesdobraAuxTeste, EntryLotExpiryIsCheckedAgainstTenYearsBeforeTheServerDa
                 tecla(Qt::Key_Return);
                 auto* vcto = ctl<QLineEdit>(d, "ovtLote_Vcto");
                 EXPECT_EQ(QApplication::focusWidget(), vcto);
+                vcto->setCursorPosition(0);
                 QTest::keyClicks(vcto, QString(c.vcto).remove('/'));
+                EXPECT_EQ(vcto->text(), c.vcto);
                 if (QString(c.nome) == "the limit's month") foto(d, "desdobra_lote_entrada");
                 tecla(Qt::Key_Return);
                 if (!c.mensagem.isEmpty()) {
