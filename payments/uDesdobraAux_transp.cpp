@@ -72,7 +72,7 @@ QWidget* TfDesdobraAux::MontaTransportadora() {
     cbFretConta_ = new QComboBox(p);
     cbFretConta_->setObjectName(QStringLiteral("cbFretConta"));
     cbFretConta_->setGeometry(120, 52, 380, 22);
-    rotulo("lblTransp_Codigo", QStringLiteral("Transportadora [F2]"), 10, 82);
+    rotulo("lblTransp_Codigo", QStringLiteral("Código [F2]"), 10, 82);
     ovtTransp_Transp_Codigo_ = edit("ovtTransp_Transp_Codigo", 10, 98, 80, 9);
     rotulo("lblTransp_Nome", QStringLiteral("Nome / Razão Social"), 100, 82);
     ovtTransp_Transp_Nome_ = edit("ovtTransp_Transp_Nome", 100, 98, 300, 50);
