@@ -409,3 +409,15 @@ create table ppakey (
   primary key (key_id),
   key ppakey_fg_data (key_fg, key_dt_lcto)
 ) engine=InnoDB default charset=latin1;
+
+-- Suppliers (carriers among them).
+create table cpacdf (
+  cdf_cod_forn int not null,
+  cdf_razao varchar(60) not null default '',
+  cdf_cnpj varchar(20) not null default '',
+  cdf_inscricao varchar(20) not null default '',
+  cdf_endereco varchar(60) not null default '',
+  cdf_cidade int not null default 0,
+  cdf_situacao int not null default 0,
+  primary key (cdf_cod_forn)
+) engine=InnoDB default charset=latin1;

@@ -388,13 +388,11 @@ TEST_F(Estoque, CostRules) {
 }
 
 TEST_F(Estoque, BonusEntryFromOwnBranchKeepsTheAverageCost) {
-    mrqtest::execSql(
-        "create table if not exists cpacdf (cdf_cod_forn int primary key, cdf_cnpj varchar(20),"
-        " cdf_situacao int not null default 0) engine=InnoDB;");
     mrqtest::clearTables({"cpacdf", "scfemp"});
     mrqtest::execSql(
         "insert into scfemp (scf_fg, scf_cnpj) values (2, '11222333000262');"
-        "insert into cpacdf values (70, '11.222.333/0002-62', 0), (71, '99.888.777/0001-00', 0),"
+        "insert into cpacdf (cdf_cod_forn, cdf_cnpj, cdf_situacao) values (70, '11.222.333/0002-62', 0), "
+        "(71, '99.888.777/0001-00', 0),"
         " (72, '11.222.333/0002-62', 1);");
     TClass_Produto produto(1);
     EXPECT_TRUE(produto.ValidaFornBonificacao("70"));

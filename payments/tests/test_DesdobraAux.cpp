@@ -1,0 +1,614 @@
+// The complementary-information dialog as real widgets on the offscreen platform, driven with keys:
+// the record contract, the carrier page's modality rules and checks, and the lot pages' choice,
+// entry, split and older-lot release. Pictures of the pages go to <build dir>/gallery/.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <memory>
+
+#include "consumer_fiscal/uClass_NFCeConfig.h"
+#include "controls/CurrencyEdit.h"
+#include "framework/PoliticaCaixas.h"
+#include "framework/UtilDLL_Texto.h"
+#include "framework/Win1252.h"
+#include "payments/uDesdobraAux.h"
+#include "platform/dialogs/KTPPKGTaskDialogModal.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "testing/TestEnvironment.h"
+
+using namespace PoliticaCaixas;
+
+namespace {
+
+using Condutor = std::function<void(TfDesdobraAux*)>;
+
+class DesdobraAuxTeste : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mrqtest::useDatabase();
+        mrqtest::clearTables({"scfemp", "parnfce", "parnfceterminal", "cpacdf", "carcid"});
+        mrqtest::execSql(
+            "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values (7, 'LOJA 7', 'PR', 10)");
+        Host_SetParametro(89, "7");
+        DesdobraAux::ReiniciarLiberacao();
+        DesdobraAux::SetLiberacao({});
+        LimparTranscricao();
+    }
+    static TReg_ParametrosModulo parametros(const QString& modo) {
+        TReg_ParametrosModulo p{};
+        p.modo.set(Win1252::encode(modo));
+        p.filial = 7;
+        return p;
+    }
+    // Opens the dialog, runs the driver once it is up, and answers the output record. A dialog
+    // the driver leaves open is a failure (it is closed so that the test ends).
+    static TReg_DesdobraAux abrir(const TReg_DesdobraAux& entrada, const QString& modo,
+                                  const Condutor& condutor, const QString& produto = QString(),
+                                  bool lotesVcto = false) {
+        // Waits for the dialog to be up, activates it and hands it to the driver.
+        auto tentativas = std::make_shared<int>(0);
+        auto conduz = std::make_shared<std::function<void()>>();
+        *conduz = [condutor, tentativas, conduz] {
+            auto* d = qobject_cast<TfDesdobraAux*>(QApplication::activeModalWidget());
+            if (!d) {
+                if (++*tentativas < 100) QTimer::singleShot(10, *conduz);
+                return;
+            }
+            QApplication::setActiveWindow(d);
+            d->activateWindow();
+            QCoreApplication::processEvents();
+            condutor(d);
+        };
+        QTimer::singleShot(0, *conduz);
+        // A dialog the driver leaves open is a failure; it is closed so that the test ends.
+        QTimer guarda;
+        guarda.setSingleShot(true);
+        QObject::connect(&guarda, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<TfDesdobraAux*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "dialog left open";
+                d->done(0);
+            }
+        });
+        guarda.start(5000);
+        TReg_DesdobraAux saida;
+        if (lotesVcto)
+            Criar_DesdobraAux_LotesVcto(entrada, parametros(modo), produto, saida);
+        else
+            Criar_DesdobraAux(entrada, parametros(modo), saida);
+        return saida;
+    }
+    static void tecla(int key) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        QTest::keyClick(f, static_cast<Qt::Key>(key));
+        QCoreApplication::processEvents();
+    }
+    static void digitar(QLineEdit* e, const QString& texto) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+    }
+    template <typename T = QWidget>
+    static T* ctl(TfDesdobraAux* d, const char* nome) {
+        T* w = d->findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
+    static QStringList textos() {
+        QStringList r;
+        for (const Registro& reg : Transcricao()) r << reg.caixa.texto;
+        return r;
+    }
+    static void foto(QWidget* d, const QString& nome) {
+        const QByteArray build = qgetenv("MRQ415_BUILD_DIR");
+        const QString pasta =
+            QDir(build.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(build)).filePath("gallery");
+        QDir().mkpath(pasta);
+        const QImage img = d->grab().toImage();
+        ASSERT_FALSE(img.isNull());
+        EXPECT_TRUE(img.save(QDir(pasta).filePath(nome + ".png")));
+    }
+    static TReg_DesdobraAux registro(std::uint8_t opcao) {
+        TReg_DesdobraAux r;
+        Init_Reg_DesdobraAux(r);
+        r.Opcao = opcao;
+        r.Width = 600;
+        r.Height = 430;
+        return r;
+    }
+    static QString transportadora(const QString& valorFrete, int modalidade, int codigo = 0,
+                                  bool flag = false) {
+        TReg_DadosTransportadora d;
+        Init_DadosTransportadora(d);
+        d.ValorFrete = Currency::fromText(valorFrete, u'.');
+        d.ContaFrete = modalidade;
+        d.CodTransportadora = codigo;
+        d.Placa = "ABC1234";
+        d.Flag = flag;
+        return Encode_DadosTransportadora(d);
+    }
+    static QString lotes() {
+        QString l;
+        TClass_Lote::Add_LoteToString(l, "L-ANTIGO", QDate(2024, 1, 1), QDate(2026, 3, 31), 6, "1001", false);
+        TClass_Lote::Add_LoteToString(l, "L-VAZIO", QDate(), QDate(2026, 1, 31), 0, "1002", false);
+        TClass_Lote::Add_LoteToString(l, "L-NOVO", QDate(), QDate(2027, 9, 30), 8, "1003", false);
+        return l;
+    }
+};
+
+}  // namespace
+
+// ---- frame ---------------------------------------------------------------------------------
+
+TEST_F(DesdobraAuxTeste, OptionWithoutPageOpensOnTheFirstPageAndEscCancels) {
+    for (int opcao : {0, 40}) {
+        SCOPED_TRACE(opcao);
+        TReg_DesdobraAux e = registro(static_cast<std::uint8_t>(opcao));
+        e.Texto = "entrada";
+        e.Campos[3] = "x";
+        e.Campos[15] = "passa";
+        e.Valor = Currency::fromInteger(5);
+        const TReg_DesdobraAux s = abrir(e, "", [](TfDesdobraAux* d) {
+            EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentIndex(), 0);
+            EXPECT_EQ(d->windowTitle(), "Informações Complementares");
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        EXPECT_EQ(s.Confirmado, 0);
+        EXPECT_EQ(s.Texto, "");
+        EXPECT_EQ(s.Campos[3], "");
+        EXPECT_EQ(s.Campos[15], "passa");
+        EXPECT_EQ(s.Valor, Currency());
+        EXPECT_EQ(s.LiberaLotesAntigos, 1);
+    }
+}
+
+TEST_F(DesdobraAuxTeste, OptionSelectsItsPage) {
+    const struct {
+        int opcao;
+        const char* pagina;
+    } casos[] = {{15, "TabTransportadora"}, {10, "TabInfoLote"}, {16, "TabMultiplosLotes"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pagina);
+        TReg_DesdobraAux e = registro(static_cast<std::uint8_t>(c.opcao));
+        e.Texto = c.opcao == 15 ? transportadora("0", 5) : QString("Selecione o lote de saída do produto");
+        e.Campos[0] = "0";
+        abrir(
+            e, "FROM_MRQ415",
+            [&](TfDesdobraAux* d) {
+                EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
+                          c.pagina);
+                QWidget* f = QApplication::focusWidget();
+                ASSERT_NE(f, nullptr);
+                if (c.opcao == 15) f = d->findChild<QWidget*>("ovtTransp_Valor");
+                f->setFocus();
+                QTest::keyClick(f, Qt::Key_Escape);
+            },
+            lotes(), c.opcao != 15);
+    }
+}
+
+TEST_F(DesdobraAuxTeste, ProcessingDialogIsPutAsideAndBroughtBack) {
+    Processando_Abrir("Gravando nota");
+    TReg_DesdobraAux e = registro(0);
+    bool visivelDurante = true;
+    abrir(e, "", [&](TfDesdobraAux* d) {
+        visivelDurante = Processando_Visivel();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(visivelDurante);
+    EXPECT_TRUE(Processando_Visivel());
+    EXPECT_EQ(Processando_Comando(), "Gravando nota");
+    Processando_Encerrar();
+}
+
+// ---- carrier page --------------------------------------------------------------------------
+
+TEST_F(DesdobraAuxTeste, CarrierOfATransferComesBackEncodedWithoutVehicle) {
+    TReg_DesdobraAux e = registro(15);
+    e.Texto = transportadora("150.00", 1);
+    e.Campos[15] = "fica";
+    const TReg_DesdobraAux s = abrir(e, "FROM_MRQ415", [&](TfDesdobraAux* d) {
+        EXPECT_EQ(QApplication::focusWidget(), ctl(d, "ovtTransp_Transp_Codigo"));
+        EXPECT_FALSE(ctl(d, "ovtTransp_Valor")->isEnabled());
+        EXPECT_EQ(ctl<QComboBox>(d, "cbFretConta")->currentText(),
+                  "1-Contratação do Frete por conta do Destinatário (FOB)");
+        EXPECT_TRUE(ctl<QLineEdit>(d, "ovtTransp_Placa")->isReadOnly());
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtTransp_Placa")->text().remove('-').remove('_'), "");
+        foto(d, "desdobra_transportadora");
+        tecla(Qt::Key_Return);  // code 0 of a transfer moves on without a lookup
+        EXPECT_EQ(QApplication::focusWidget(), ctl(d, "ovtTransp_Transp_Nome"));
+        digitar(ctl<QLineEdit>(d, "ovtTransp_Quantidade"), "3");
+        digitar(ctl<QLineEdit>(d, "ovtTransp_PesoBruto"), "12.50");
+        digitar(ctl<QLineEdit>(d, "ovtTransp_PesoLiquido"), "10");
+        tecla(Qt::Key_Return);
+    });
+    ASSERT_EQ(s.Confirmado, 1);
+    EXPECT_TRUE(textos().isEmpty()) << textos().join("|").toStdString();
+    const TReg_DadosTransportadora d = Decode_DadosTransportadora(s.Texto);
+    EXPECT_EQ(d.Placa, "");
+    EXPECT_EQ(d.UF_Placa, "");
+    EXPECT_EQ(d.ValorFrete, Currency::fromInteger(150));
+    EXPECT_EQ(d.ContaFrete, 1);
+    EXPECT_EQ(d.Quantidade, 3);
+    EXPECT_EQ(d.PesoBruto, Currency::fromText(u"12.50", u'.'));
+    EXPECT_EQ(d.PesoLiquido, Currency::fromInteger(10));
+    EXPECT_EQ(s.Campos[15], "fica");
+}
+
+TEST_F(DesdobraAuxTeste, ModalityIsRefusedByFreightValue) {
+    const struct {
+        const char* frete;
+        const char* modalidade;
+        bool recusa;
+    } casos[] = {
+        {"0", "0-Contratação do Frete por conta do Remetente (CIF)", true},
+        {"0", "3-Transporte Próprio por conta do Remetente", true},
+        {"0", "9-Sem Ocorrência de Transporte", false},
+        {"0", "1-Contratação do Frete por conta do Destinatário (FOB)", false},
+        {"80.00", "9-Sem Ocorrência de Transporte", true},
+        {"80.00", "<<Selecione>>", true},
+        {"80.00", "2-Contratação do Frete por conta de Terceiros", false},
+        {"80.00", "0-Contratação do Frete por conta do Remetente (CIF)", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.frete) + " " + c.modalidade);
+        LimparTranscricao();
+        if (c.recusa) Enfileirar(Resposta::Valor(QString()));
+        TReg_DesdobraAux e = registro(15);
+        e.Texto = transportadora(c.frete, -1);
+        const TReg_DesdobraAux s = abrir(e, "FROM_MRQ415", [&](TfDesdobraAux* d) {
+            auto* lista = ctl<QComboBox>(d, "cbFretConta");
+            lista->setCurrentText(QString::fromUtf8(c.modalidade));
+            ctl(d, "ovtTransp_PesoLiquido")->setFocus();
+            tecla(Qt::Key_Return);
+            if (c.recusa) {
+                EXPECT_EQ(lista->currentText(), "<<Selecione>>");
+                EXPECT_EQ(QApplication::focusWidget(), lista);
+                QWidget* valor = ctl(d, "ovtTransp_Valor");
+                (valor->isEnabled() ? valor : lista)->setFocus();
+                tecla(Qt::Key_Escape);
+            }
+        });
+        EXPECT_EQ(s.Confirmado, c.recusa ? 0 : 1);
+        EXPECT_EQ(textos(), c.recusa ? QStringList{"Opção não permitida."} : QStringList{});
+    }
+}
+
+TEST_F(DesdobraAuxTeste, OwnTransportIsAnsweredAsThirdPartyOnLayout310) {
+    const struct {
+        int versao;  // 0: branch without NFC-e configuration
+        int esperado;
+    } casos[] = {{1, 2}, {2, 4}, {0, 4}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.versao);
+        mrqtest::clearTables({"parnfce"});
+        if (c.versao)
+            mrqtest::execSql(
+                QString("insert into parnfce (nfce_fg, nfce_versao) values (7, %1)").arg(c.versao));
+        TReg_DesdobraAux e = registro(15);
+        e.Texto = transportadora("0", -1);
+        const TReg_DesdobraAux s = abrir(e, "FROM_MRQ415", [&](TfDesdobraAux* d) {
+            ctl<QComboBox>(d, "cbFretConta")
+                ->setCurrentText("4-Transporte Próprio por conta do Destinatário");
+            ctl(d, "ovtTransp_PesoLiquido")->setFocus();
+            tecla(Qt::Key_F4);
+        });
+        ASSERT_EQ(s.Confirmado, 1);
+        EXPECT_EQ(Decode_DadosTransportadora(s.Texto).ContaFrete, c.esperado);
+    }
+}
+
+TEST_F(DesdobraAuxTeste, GrossWeightBelowNetIsRefusedAndBlocksTheCancelToo) {
+    Enfileirar(Resposta::Valor(QString()));
+    Enfileirar(Resposta::Valor(QString()));
+    TReg_DesdobraAux e = registro(15);
+    e.Texto = transportadora("0", 5);
+    const TReg_DesdobraAux s = abrir(e, "FROM_MRQ415", [&](TfDesdobraAux* d) {
+        auto* bruto = ctl<TCurrencyEdit>(d, "ovtTransp_PesoBruto");
+        auto* liquido = ctl<TCurrencyEdit>(d, "ovtTransp_PesoLiquido");
+        bruto->SetValue(Currency::fromInteger(5));
+        liquido->SetValue(Currency::fromInteger(6));
+        liquido->setFocus();
+        tecla(Qt::Key_F4);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), bruto);
+        ctl(d, "ovtTransp_Valor")->setFocus();
+        tecla(Qt::Key_Escape);
+        EXPECT_TRUE(d->isVisible());
+        bruto->SetValue(Currency::fromInteger(6));
+        ctl(d, "ovtTransp_Valor")->setFocus();
+        tecla(Qt::Key_Escape);
+    });
+    EXPECT_EQ(s.Confirmado, 0);
+    EXPECT_EQ(textos(), QStringList({"O Peso Bruto informado está menor que o Peso Líquido",
+                                     "O Peso Bruto informado está menor que o Peso Líquido"}));
+}
+
+TEST_F(DesdobraAuxTeste, CarrierLookupAndCnpjChecksOutsideTransfers) {
+    mrqtest::execSql(
+        "insert into carcid (cid_cidade, cid_nome, cid_uf, cid_cod_ibge) values (4106902, 'CURITIBA', 'PR', "
+        "4106902)");
+    mrqtest::execSql(
+        "insert into cpacdf values (31, 'TRANSPORTES SUL', '11.222.333/0001-81', '123', 'RUA A', 4106902, 0),"
+        " (32, 'SEM CNPJ', '', '', '', 0, 0), (33, 'CNPJ RUIM', '11.222.333/0001-80', '', '', 0, 0)");
+    // Found carrier: the page fills it and the city.
+    TReg_DesdobraAux e = registro(15);
+    e.Texto = transportadora("0", -1);
+    TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+        auto* codigo = ctl<QLineEdit>(d, "ovtTransp_Transp_Codigo");
+        codigo->setFocus();
+        codigo->selectAll();
+        QTest::keyClicks(codigo, "31");
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtTransp_Transp_Nome")->text(), "TRANSPORTES SUL");
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtTransp_Transp_NomeCidade")->text(), "CURITIBA");
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtTransp_Transp_UFCidade")->text(), "PR");
+        ctl(d, "ovtTransp_PesoLiquido")->setFocus();
+        tecla(Qt::Key_F4);
+    });
+    ASSERT_EQ(s.Confirmado, 1);
+    EXPECT_EQ(Decode_DadosTransportadora(s.Texto).CodTransportadora, 31);
+    EXPECT_EQ(Decode_DadosTransportadora(s.Texto).CNPJ_CPF, "11.222.333/0001-81");
+
+    // Unknown code, no CNPJ in the register, and a CNPJ with wrong check digits.
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("N"));
+    Enfileirar(Resposta::Valor(QString()));
+    Enfileirar(Resposta::Valor(QString()));
+    s = abrir(e, "", [&](TfDesdobraAux* d) {
+        auto* codigo = ctl<QLineEdit>(d, "ovtTransp_Transp_Codigo");
+        auto digita = [&](const char* t) {
+            codigo->setFocus();
+            codigo->selectAll();
+            QTest::keyClicks(codigo, t);
+            tecla(Qt::Key_Return);
+        };
+        digita("99");
+        EXPECT_EQ(codigo->text(), "0");
+        digita("32");
+        codigo->setText("33");
+        ctl<QLineEdit>(d, "ovtTransp_Transp_CNPJ")->setText("11.222.333/0001-80");
+        ctl(d, "ovtTransp_PesoLiquido")->setFocus();
+        tecla(Qt::Key_F4);
+        EXPECT_EQ(QApplication::focusWidget(), codigo);
+        codigo->setText("0");
+        ctl(d, "ovtTransp_Valor")->setFocus();
+        tecla(Qt::Key_Escape);
+    });
+    const QStringList t = textos();
+    ASSERT_GE(t.size(), 3);
+    EXPECT_EQ(t[0], "Transportadora não localizada, Cadastrar?");
+    EXPECT_EQ(t[1],
+              "A Transportadora infomada não possui a informação do CNPJ no seu cadastro.\r"
+              "Revise o cadastro de Transportadora/Fornecedor.");
+    EXPECT_EQ(t[2], "O CNPJ da transportadora não parece estar correto.");
+}
+
+// ---- lot pages -----------------------------------------------------------------------------
+
+TEST_F(DesdobraAuxTeste, ExitLotIsChosenFromTheListOfLotsInStock) {
+    Enfileirar(Resposta::Valor(QString()));
+    TReg_DesdobraAux e = registro(10);
+    e.Texto = "Selecione o lote de saída do produto";
+    e.Campos[0] = "7";
+    e.Campos[1] = "123 - DIPIRONA 500MG";
+    e.Campos[2] = "L-ANTIGO";
+    e.Campos[4] = "Quantidade a Transferir: ";
+    const TReg_DesdobraAux s = abrir(
+        e, "FROM_MRQ415",
+        [&](TfDesdobraAux* d) {
+            auto* lista = ctl<QTreeWidget>(d, "viewLote_Lotes");
+            ASSERT_EQ(lista->topLevelItemCount(), 2);  // the lot without stock is left out
+            EXPECT_EQ(lista->currentItem()->text(0), "L-ANTIGO");
+            EXPECT_EQ(lista->currentItem()->text(1), "03/2026");
+            EXPECT_FALSE(ctl(d, "ovtLote_Numero")->isVisible());
+            foto(d, "desdobra_lote_saida");
+            tecla(Qt::Key_Return);  // 6 in stock do not cover 7
+            EXPECT_TRUE(d->isVisible());
+            QTest::keyClick(lista, Qt::Key_Down);
+            tecla(Qt::Key_Return);
+        },
+        lotes(), true);
+    ASSERT_EQ(s.Confirmado, 1);
+    EXPECT_EQ(textos(),
+              QStringList{"A quantidade do lote não atende totalmente à quantidade de saída. Informe outro "
+                          "lote ou \"particione\" a saída deste produto em lotes diferentes"});
+    EXPECT_EQ(s.Campos[2], "L-NOVO");
+    EXPECT_EQ(s.Campos[3], "01/09/2027");
+    EXPECT_EQ(s.Campos[8], "");
+    EXPECT_EQ(s.Campos[4], "");
+}
+
+TEST_F(DesdobraAuxTeste, EntryLotExpiryIsCheckedAgainstTenYearsBeforeTheServerDate) {
+    const QDate hoje =
+        QDate::fromString(mrqtest::queryValue("select date_format(curdate(), '%d/%m/%Y')"), "dd/MM/yyyy");
+    const QDate limite = QDate(hoje.year(), hoje.month(), 1).addYears(-10);
+    const QString hojeTxt = hoje.toString("dd/MM/yyyy");
+    const struct {
+        const char* nome;
+        QString lote, vcto, mensagem;
+    } casos[] = {
+        {"no lot", "", "05/2030", "Informe o lote de entrada do produto"},
+        {"no expiry", "ab12", "13/2030", "Informe o vencimento do lote"},
+        {"month before the limit", "ab12", limite.addMonths(-1).toString("MM/yyyy"),
+         QString("A data de vencimento informada %1 é inferior a data atual %2 menos 10 anos")
+             .arg(limite.addMonths(-1).toString("dd/MM/yyyy"), hojeTxt)},
+        {"the limit's month", "ab12", limite.toString("MM/yyyy"), ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LimparTranscricao();
+        if (!c.mensagem.isEmpty()) Enfileirar(Resposta::Valor(QString()));
+        TReg_DesdobraAux e = registro(10);
+        e.Texto = "Informe o lote de entrada do produto";
+        e.Campos[0] = "4";
+        e.Campos[5] = "LOTE_ENTRADA";
+        const TReg_DesdobraAux s = abrir(
+            e, "FROM_MRQ415",
+            [&](TfDesdobraAux* d) {
+                EXPECT_FALSE(ctl(d, "viewLote_Lotes")->isVisible());
+                auto* numero = ctl<QLineEdit>(d, "ovtLote_Numero");
+                EXPECT_EQ(QApplication::focusWidget(), numero);
+                QTest::keyClicks(numero, c.lote);
+                tecla(Qt::Key_Return);
+                auto* vcto = ctl<QLineEdit>(d, "ovtLote_Vcto");
+                EXPECT_EQ(QApplication::focusWidget(), vcto);
+                vcto->setCursorPosition(0);
+                QTest::keyClicks(vcto, QString(c.vcto).remove('/'));
+                EXPECT_EQ(vcto->text(), c.vcto);
+                if (QString(c.nome) == "the limit's month") foto(d, "desdobra_lote_entrada");
+                tecla(Qt::Key_Return);
+                if (!c.mensagem.isEmpty()) {
+                    numero->setFocus();
+                    tecla(Qt::Key_Escape);
+                }
+            },
+            QString(), true);
+        if (c.mensagem.isEmpty()) {
+            EXPECT_EQ(s.Confirmado, 1);
+            EXPECT_EQ(s.Campos[2], "AB12");
+            EXPECT_EQ(s.Campos[3], "01/" + c.vcto);
+            EXPECT_TRUE(textos().isEmpty());
+        } else {
+            EXPECT_EQ(s.Confirmado, 0);
+            EXPECT_EQ(textos(), QStringList{c.mensagem});
+        }
+    }
+}
+
+TEST_F(DesdobraAuxTeste, SplitOverLotsClosesWhenTheQuantitiesAddUp) {
+    TReg_DesdobraAux e = registro(16);
+    e.Texto = "Selecione o lote de saída do produto";
+    e.Campos[0] = "10";
+    e.Campos[1] = "123 - DIPIRONA 500MG";
+    e.Campos[4] = "Quantidade de Saída: ";
+    // A: letters, above the stock, then 6; B: 5 (one too many), then 4 closes by itself.
+    for (const char* r : {"abc", "", "7", "", "6", "", "5", "4"}) Enfileirar(Resposta::Valor(r));
+    const TReg_DesdobraAux s = abrir(
+        e, "FROM_MRQ415",
+        [&](TfDesdobraAux* d) {
+            auto* lista = ctl<QTreeWidget>(d, "viewMultLote_Lotes");
+            auto* saldo = ctl<QLabel>(d, "lblMultLote_Saldo");
+            ASSERT_EQ(lista->topLevelItemCount(), 2);
+            EXPECT_EQ(saldo->text(), "Faltando: 10");
+            tecla(Qt::Key_Return);
+            tecla(Qt::Key_Return);
+            EXPECT_EQ(lista->topLevelItem(0)->text(3), "0");
+            tecla(Qt::Key_Return);
+            EXPECT_EQ(saldo->text(), "Faltando: 4");
+            foto(d, "desdobra_multiplos_lotes");
+            tecla(Qt::Key_F4);  // not yet: the difference is shown
+            EXPECT_TRUE(d->isVisible());
+            QTest::keyClick(lista, Qt::Key_Down);
+            tecla(Qt::Key_Return);
+            EXPECT_EQ(saldo->text(), "Sobrando: 1");
+            tecla(Qt::Key_Return);
+        },
+        lotes(), true);
+    ASSERT_EQ(s.Confirmado, 1);
+    const QStringList t = textos();
+    ASSERT_EQ(t.size(), 8);
+    EXPECT_EQ(t[0], "Informe a quantidade para o lote \"L-ANTIGO\"");
+    EXPECT_EQ(t[1], "Informe somente números (quantidade)");
+    EXPECT_EQ(t[3], "Quantidade não disponível para o lote \"L-ANTIGO\"");
+    EXPECT_EQ(t[5], "A soma de quantidades informadas para cada lote difere da quantidade total a desdobrar");
+    ASSERT_EQ(TClass_Lote::Get_QtdeLotesString(s.Texto), 2);
+    QString lote, reg;
+    QDate fab, val;
+    std::int32_t q = 0;
+    TClass_Lote::Get_LoteString(s.Texto, 1, lote, fab, val, q, reg);
+    EXPECT_EQ(lote, "L-NOVO");
+    EXPECT_EQ(q, 4);
+    EXPECT_EQ(val, QDate(2027, 9, 1));
+    EXPECT_EQ(reg, "1003");
+}
+
+TEST_F(DesdobraAuxTeste, SplitOfZeroPassesAtOnceAndEscCancels) {
+    TReg_DesdobraAux e = registro(16);
+    e.Campos[0] = "0";
+    TReg_DesdobraAux s = abrir(
+        e, "",
+        [&](TfDesdobraAux* d) {
+            EXPECT_EQ(ctl<QLabel>(d, "lblMultLote_Saldo")->text(), "OK");
+            tecla(Qt::Key_F4);
+        },
+        lotes(), true);
+    EXPECT_EQ(s.Confirmado, 1);
+    e.Campos[0] = "3";
+    s = abrir(
+        e, "", [&](TfDesdobraAux*) { tecla(Qt::Key_Escape); }, lotes(), true);
+    EXPECT_EQ(s.Confirmado, 0);
+    EXPECT_EQ(s.Texto, "");
+}
+
+TEST_F(DesdobraAuxTeste, SkippingAnOlderLotAsksTheSupervisor) {
+    const struct {
+        const char* nome;
+        const char* resposta;  // to the question
+        bool liberar;
+        int confirmado;
+        QString erro;
+    } casos[] = {
+        {"declined", "N", false, 0, ""},
+        {"release refused", "S", false, 0, "Processo completamente abortado"},
+        {"release granted", "S", true, 1, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LimparTranscricao();
+        DesdobraAux::ReiniciarLiberacao();
+        int pedidos = 0;
+        DesdobraAux::SetLiberacao([&](int filial, int tipo, const QString& msg) {
+            ++pedidos;
+            EXPECT_EQ(filial, 7);
+            EXPECT_EQ(tipo, 5);
+            EXPECT_EQ(msg, "Informe senha liberação de estoque");
+            return c.liberar;
+        });
+        Enfileirar(Resposta::Valor(c.resposta));
+        if (!c.erro.isEmpty()) Enfileirar(Resposta::Valor(QString()));
+        TReg_DesdobraAux e = registro(10);
+        e.Campos[0] = "2";
+        e.Campos[6] = " DISPENSAR_LOTES_ANTIGOS ";
+        e.LiberaLotesAntigos = 1;
+        const TReg_DesdobraAux s = abrir(
+            e, "FROM_MRQ415",
+            [&](TfDesdobraAux* d) {
+                QTest::keyClick(ctl(d, "viewLote_Lotes"), Qt::Key_Down);
+                tecla(Qt::Key_Return);
+                if (c.confirmado == 0) tecla(Qt::Key_Escape);
+            },
+            lotes(), true);
+        EXPECT_EQ(s.Confirmado, c.confirmado);
+        EXPECT_EQ(pedidos, QString(c.resposta) == "S" ? 1 : 0);
+        const QStringList t = textos();
+        ASSERT_GE(t.size(), 1);
+        EXPECT_EQ(t[0], "Existem lotes mais antigos no estoque. Confirma dispensa do lote selecionado?");
+        if (!c.erro.isEmpty()) {
+            EXPECT_EQ(t.value(1), c.erro);
+        }
+        if (c.confirmado) {
+            EXPECT_EQ(s.Campos[4], "USOUSENHALIBERACAO");
+        }
+    }
+    // The oldest lot needs no release; the mark of the earlier release stays for the process.
+    TReg_DesdobraAux e = registro(10);
+    e.Campos[0] = "2";
+    e.Campos[6] = "DISPENSAR_LOTES_ANTIGOS";
+    e.LiberaLotesAntigos = 1;
+    const TReg_DesdobraAux s = abrir(
+        e, "", [&](TfDesdobraAux*) { tecla(Qt::Key_Return); }, lotes(), true);
+    EXPECT_EQ(s.Confirmado, 1);
+    EXPECT_EQ(s.Campos[2], "L-ANTIGO");
+    EXPECT_EQ(s.Campos[4], "USOUSENHALIBERACAO");
+}

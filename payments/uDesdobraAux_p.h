@@ -1,0 +1,26 @@
+#pragma once
+// What one dialog keeps at unit level, shared by the page files of the dialog.
+
+#include <QDateTime>
+#include <QString>
+
+#include "framework/TReg_DesdobraAux.h"
+#include "platform/host/HostRecords.h"
+
+namespace DesdobraAuxEstado {
+const TReg_DesdobraAux& Entrada();  // the caller's record exactly as passed
+TReg_DesdobraAux& Resposta();       // the answers, copied to the caller when the dialog has closed
+const TReg_ParametrosModulo& Parametros();
+QString ModoChamador();         // invocation mode of the caller's parameter record
+bool& ModuloTransferencia();    // the caller is a transfer module (or a carrier was found)
+bool& TranspCancelado();        // Esc on the carrier page
+bool& DispensarLotesAntigos();  // older lots are to be examined
+QDateTime DataHoraServidor();
+}  // namespace DesdobraAuxEstado
+
+#include "payments/uDesdobraAux.h"
+
+namespace DesdobraAux {
+Liberacao& LiberacaoAtual();
+void MarcaLiberacao();  // a supervisor released an older lot (kept for the process)
+}  // namespace DesdobraAux
