@@ -137,7 +137,7 @@ TEST_F(NFCeConfig, EveryColumnIsReadWithItsConversion) {
 
 // Known fault, not yet found: the branch's proxy is read right on its own but comes back empty in
 // the loaded record.
-TEST_F(NFCeConfig, DISABLED_ProxyOfTheBranchIsCarried) {
+TEST_F(NFCeConfig, ProxyOfTheBranchIsCarried) {
     insereParnfce(7);
     mrqtest::execSql(
         "insert into scfsrv (srv_fg, srv_proxy_host, srv_proxy_port, srv_proxy_user, srv_proxy_pass) values "
