@@ -86,7 +86,9 @@ TEST_F(TributacaoPARICMTest, PrecedenciaProdutoAliquotaGeral) {
         t.AliquotaICMS = C(c.aliquota);
         const auto r = ctrl.Retrieve_PARICM3_Com_Base_TributacaoProduto(pergunta(t, c.destino, c.origem));
         ASSERT_EQ(r != nullptr, c.novo != 0);
-        if (r) EXPECT_EQ(r->CodigoTribNovo, c.novo);
+        if (r) {
+            EXPECT_EQ(r->CodigoTribNovo, c.novo);
+        }
     }
 }
 
