@@ -12,13 +12,7 @@ namespace clientes {
 
 template <typename F>
 decltype(auto) protege(const QString& classe, const QString& metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(classe, metodo, e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(classe, metodo, e);
-    }
+    return Protege_Generico(classe, metodo, std::forward<F>(corpo));
 }
 
 }  // namespace clientes

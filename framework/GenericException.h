@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <exception>
+#include <utility>
 
 #include "platform/host/Exception.h"
 
@@ -36,3 +37,16 @@ private:
 // The same for failures that are not the suite's own (standard library, Qt).
 [[noreturn]] MRQ_EXPORT void Raise_ErroGenerico(const QString& classe, const QString& metodo,
                                                 const std::exception& e);
+
+// Runs a method body of a class that is not a business object and re-raises what escapes it
+// through Raise_ErroGenerico with that class and method.
+template <typename F>
+decltype(auto) Protege_Generico(const QString& classe, const QString& metodo, F&& corpo) {
+    try {
+        return std::forward<F>(corpo)();
+    } catch (const Exception& e) {
+        Raise_ErroGenerico(classe, metodo, e);
+    } catch (const std::exception& e) {
+        Raise_ErroGenerico(classe, metodo, e);
+    }
+}

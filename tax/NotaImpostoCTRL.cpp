@@ -12,13 +12,7 @@ const QString kClasse = QStringLiteral("TNotaImpostoCTRL");
 
 template <typename F>
 decltype(auto) protege(const char* metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(kClasse, QString::fromLatin1(metodo), e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(kClasse, QString::fromLatin1(metodo), e);
-    }
+    return Protege_Generico(kClasse, QString::fromLatin1(metodo), std::forward<F>(corpo));
 }
 
 bool positivo(Currency v) {

@@ -23,13 +23,8 @@ inline constexpr int kComplementar = 3;
 // Runs an operation's body; whatever it raises climbs as "<TNotaImpostoDAO.metodo> message".
 template <typename F>
 decltype(auto) protege(const char* metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(QStringLiteral("TNotaImpostoDAO"), QString::fromLatin1(metodo), e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(QStringLiteral("TNotaImpostoDAO"), QString::fromLatin1(metodo), e);
-    }
+    return Protege_Generico(QStringLiteral("TNotaImpostoDAO"), QString::fromLatin1(metodo),
+                            std::forward<F>(corpo));
 }
 
 // Values in the order in which their names first occur in the text; the first starts the list.

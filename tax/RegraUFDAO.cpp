@@ -14,13 +14,8 @@ namespace {
 
 template <typename F>
 decltype(auto) protege(const char* metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(QStringLiteral("TRegraUFDAO"), QString::fromLatin1(metodo), e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(QStringLiteral("TRegraUFDAO"), QString::fromLatin1(metodo), e);
-    }
+    return Protege_Generico(QStringLiteral("TRegraUFDAO"), QString::fromLatin1(metodo),
+                            std::forward<F>(corpo));
 }
 
 }  // namespace

@@ -10,13 +10,8 @@ namespace {
 
 template <typename F>
 decltype(auto) protege(const char* metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(QStringLiteral("TTributacaoProdutoCTRL"), QString::fromLatin1(metodo), e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(QStringLiteral("TTributacaoProdutoCTRL"), QString::fromLatin1(metodo), e);
-    }
+    return Protege_Generico(QStringLiteral("TTributacaoProdutoCTRL"), QString::fromLatin1(metodo),
+                            std::forward<F>(corpo));
 }
 
 constexpr std::uint8_t kCST99 = 8;
