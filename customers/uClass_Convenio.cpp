@@ -77,15 +77,7 @@ void TClass_Convenio::Init_Reg_CAREMP() {
 void TClass_Convenio::Consultar(const QString& codigo, bool carregarContrato, bool somenteAtivos,
                                 QString& status) {
     status = Status::kErroDefault;
-    if (!Pode_Consultar()) {
-        status = Status_SemAcessoConsultar();
-        return;
-    }
-    if (Codigo_Invalido(codigo)) {
-        status = QStringLiteral("O campo %1 deve conter somente números")
-                     .arg(QStringLiteral("CÓDIGO DO CONVÊNIO"));
-        return;
-    }
+    if (!Consulta_Permitida(codigo, QStringLiteral("CÓDIGO DO CONVÊNIO"), status)) return;
     if (codigo == ultimoConsultado_) {
         status.clear();
         return;

@@ -54,6 +54,18 @@ QString TClass_Base::Status_SemAcessoConsultar() {
     return QStringLiteral("Usuário %1 sem acesso a consultar").arg(Get_Parametrizacao(16));
 }
 
+bool TClass_Base::Consulta_Permitida(const QString& codigo, const QString& campo, QString& status) const {
+    if (!Pode_Consultar()) {
+        status = Status_SemAcessoConsultar();
+        return false;
+    }
+    if (Codigo_Invalido(codigo)) {
+        status = QStringLiteral("O campo %1 deve conter somente números").arg(campo);
+        return false;
+    }
+    return true;
+}
+
 void TClass_Base::Valida_Tabela(int canal) const {
     if (canal < 1 || canal > 5)
         throw Exception(QStringLiteral("Tabela da classe ") + nomeClasse_ +

@@ -73,6 +73,10 @@ public:
     bool Pode_Consultar() const { return acessos_.flags[13]; }
     // "Usuário <logged user> sem acesso a consultar".
     static QString Status_SemAcessoConsultar();
+    // The master-data lookup convention: without the query right, or with a code that is not all
+    // digits, sets the status ("Usuário ... sem acesso a consultar", "O campo <campo> deve conter
+    // somente números") and answers false.
+    bool Consulta_Permitida(const QString& codigo, const QString& campo, QString& status) const;
 
     // Raises Exception unless the channel is 1 to 5.
     void Valida_Tabela(int canal) const;

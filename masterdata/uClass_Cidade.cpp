@@ -7,15 +7,7 @@
 void TClass_Cidade::Consultar(const QString& codigo, bool somenteAtivas, QString& status) {
     Protege(QStringLiteral("Consultar"), [&] {
         status = Status::kErroDefault;
-        if (!Pode_Consultar()) {
-            status = Status_SemAcessoConsultar();
-            return;
-        }
-        if (Codigo_Invalido(codigo)) {
-            status = QStringLiteral("O campo %1 deve conter somente números")
-                         .arg(QStringLiteral("CÓDIGO DA CIDADE"));
-            return;
-        }
+        if (!Consulta_Permitida(codigo, QStringLiteral("CÓDIGO DA CIDADE"), status)) return;
         if (codigo == reg_.Codigo) {
             status = naoEncontrado_ ? Status::kEof : QString();
             return;

@@ -116,15 +116,7 @@ bool TClass_Filial::isCamposSintegraReg60() {
 
 void TClass_Filial::Consultar(const QString& codigo, QString& status) {
     status = Status::kErroDefault;
-    if (!Pode_Consultar()) {
-        status = Status_SemAcessoConsultar();
-        return;
-    }
-    if (Codigo_Invalido(codigo)) {
-        status =
-            QStringLiteral("O campo %1 deve conter somente números").arg(QStringLiteral("CODIGO DA FILIAL"));
-        return;
-    }
+    if (!Consulta_Permitida(codigo, QStringLiteral("CODIGO DA FILIAL"), status)) return;
     if (codigo == registro_.Codigo) {
         status = naoEncontrado_ ? Status::kEof : QString();
         return;

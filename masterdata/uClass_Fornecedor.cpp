@@ -7,15 +7,7 @@
 void TClass_Fornecedor::Consultar(const QString& codigo, bool incluirInativos, QString& status) {
     Protege(QStringLiteral("Consultar"), [&] {
         status = Status::kErroDefault;
-        if (!Pode_Consultar()) {
-            status = Status_SemAcessoConsultar();
-            return;
-        }
-        if (Codigo_Invalido(codigo)) {
-            status = QStringLiteral("O campo %1 deve conter somente números")
-                         .arg(QStringLiteral("CÓDIGO DO FORNECEDOR"));
-            return;
-        }
+        if (!Consulta_Permitida(codigo, QStringLiteral("CÓDIGO DO FORNECEDOR"), status)) return;
         reg_ = TReg_CPACDF{};
         Envia_SQL(QStringLiteral("select * from cpacdf where cdf_cod_forn = :codigo") +
                   (incluirInativos ? QString() : QStringLiteral(" and cdf_situacao <> 1")));
