@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 Currency Arredonda_Valor(Currency valor, int casas) {
-    return Arredonda_Casas(std::abs(casas), valor, Desempate::Par);
+    return Arredonda_Valor(ValorExato(valor), casas).paraCurrency();
 }
 
 void TInfoExcluirICMSBasePISCOFINS::Limpa() {

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "framework/Currency.h"
+#include "framework/ValorExato.h"
 #include "products/uClass_Produto.h"
 #include "tax/NotaImposto.h"
 #include "tax/TributacaoInterface.h"
 
-// The tax engine's rounding of money: to `casas` decimals (a negative count as its absolute value),
-// an exact half to the even neighbour. On ten-thousandths a half is exact, so no tolerance is
-// needed; four places or more leave the amount as it is.
+// The tax engine's rounding of a stored amount; the rule itself is the exact one of ValorExato.h,
+// which the calculators call on their unrounded results.
 Currency Arredonda_Valor(Currency valor, int casas = 2);
 
 // The ICMS excluded from an item's PIS/COFINS base.

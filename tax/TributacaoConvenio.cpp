@@ -1,0 +1,55 @@
+#include "tax/TributacaoConvenio.h"
+
+#include "platform/host/dk_cmyf.h"
+#include "tax/ErroTributacao.h"
+#include "tax/ParametrosHostTributacao.h"
+
+namespace {
+
+[[noreturn]] void falta(const char* texto) {
+    throw Exception(QString::fromUtf8(texto));
+}
+
+}  // namespace
+
+void TTributacaoConvenio::ValidaParametrosAlteraTributacaoConformeRegrasNota(const P_AlteraTributacao& p,
+                                                                             const TTributacao* t) {
+    TTributacaoInterfaceBase::ValidaParametrosAlteraTributacaoConformeRegrasNota(p, t);
+    if (p.Tipo_NotaLancar == -1)
+        falta(" TTributacaoConvenio.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Nenhum Tipo de Nota "
+              "Informado.");
+    if (p.InscricaoEstadual == u"-1")
+        falta(" TTributacaoConvenio.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Nenhuma Inscriçao "
+              "Estadual Informada.");
+}
+
+void TTributacaoConvenio::SetTributacaoNormal(P_AlteraTributacao& p, TTributacao& t) {
+    ZeraAliquotas(t);
+    t.IgnorarCodBeneficio = true;
+    const bool semInscricao = p.InscricaoEstadual.trimmed() == u"0";
+    if (semInscricao && Get_Parametrizacao(ParametrosHostTributacao::kUFFilialLogada) != u"PR") {
+        t.TipoTributacao = 3;
+        SetCST(t, 41);
+    } else {
+        t.TipoTributacao = 5;
+        SetCST(t, 90);
+    }
+}
+
+void TTributacaoConvenio::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTributacao& t) {
+    ZeraAliquotas(t);
+    t.TipoTributacao = 5;
+    SetCST(t, p.Tipo_NotaLancar == 2 ? 400 : 90);
+}
+
+void TTributacaoConvenio::ValidaParametrosAlteraCFOP(const P_AlteraCFOP& p, const TNI_LctoCFOP& cfop) {
+    TTributacaoInterfaceBase::ValidaParametrosAlteraCFOP(p, cfop);
+    if (cfop.lct_cfop_lcto <= 0) falta(" TTributacaoConvenio.ValidaParametrosAlteraCFOP -> Nenhum CFOP Informado.");
+    if (p.TipoOperacao == -1)
+        falta(" TTributacaoConvenio.ValidaParametrosAlteraCFOP -> Nenhum Tipo de Operacao Informado.");
+}
+
+void TTributacaoConvenio::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {
+    ValidaParametrosAlteraCFOP(p, cfop);
+    GravaOrigemECST(*p.Tributacao, cfop);
+}

@@ -1,0 +1,36 @@
+#include "tax/TributacaoNFSe.h"
+
+#include "tax/ErroTributacao.h"
+
+namespace {
+
+void mapeia(TTributacao& t) {
+    if (t.TipoTributacao != 4)
+        throw Exception(QStringLiteral("Tipo de tributacao inválido para NFS-e. Código: %1").arg(t.TipoTributacao));
+    SetCST(t, 40);
+    t.PercReducaoBCICMS = Currency();
+}
+
+}  // namespace
+
+void TTributacaoNFSe::SetTributacaoNormal(P_AlteraTributacao&, TTributacao& t) {
+    Protege_Prefixo(QStringLiteral(" TTributacaoNFSe.SetTributacaoNormal "), [&] {
+        ZeraPMCMVA(t);
+        mapeia(t);
+    });
+}
+
+void TTributacaoNFSe::SetTributacaoSimplesNacional(P_AlteraTributacao&, TTributacao& t) {
+    Protege_Prefixo(QStringLiteral(" TTributacaoNFSe.SetTributacaoSimplesNacional "), [&] {
+        ZeraPMCMVA(t);
+        mapeia(t);
+    });
+}
+
+void TTributacaoNFSe::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {
+    Protege_Prefixo(QStringLiteral(" TTributacaoNFSe.SetCFOP  "), [&] {
+        ValidaParametrosAlteraCFOP(p, cfop);
+        cfop.lct_cfop_lcto = 5933;
+        GravaOrigemECST(*p.Tributacao, cfop);
+    });
+}
