@@ -177,3 +177,11 @@ int Get_TipoICMS_ByCSTNum(int cfop, int cstNumero, int tipoPreset, int quantidad
     return Get_TipoICMS_ByCST(cfop, Get_IndiceCST_ByStr(QString::number(cstNumero)), tipoPreset, quantidade,
                               outrasFlags, servico, sobrepor);
 }
+
+std::uint8_t Get_MotivoDesoneracaoNFe(std::uint8_t indice) {
+    indice &= 0x7F;
+    if (indice <= 11) return static_cast<std::uint8_t>(indice + 1);
+    if (indice == 12) return 16;
+    if (indice == 13) return 90;
+    return 9;
+}

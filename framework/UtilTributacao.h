@@ -63,3 +63,7 @@ int Get_TipoICMS_ByCST(int cfop, int indiceCST, int tipoPreset, int quantidade,
 // The same with the CST as a number (unknown numbers raise).
 int Get_TipoICMS_ByCSTNum(int cfop, int cstNumero, int tipoPreset, int quantidade,
                           const std::array<bool, 6>& outrasFlags, bool servico, bool sobrepor);
+
+// NF-e code of an ICMS relief motive index (only its low 7 bits count): 0 to 11 give 1 to 12, 12
+// gives 16, 13 gives 90, any other index 9.
+std::uint8_t Get_MotivoDesoneracaoNFe(std::uint8_t indice);

@@ -201,6 +201,23 @@ protected:
     std::uint8_t canal_;
 };
 
+// The fourteen steps, declared by each calculator.
+#define MRQ_PASSOS_CALCULO_OVERRIDE                                                        \
+    void CalculaImpostos(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;       \
+    void CalculaICMS(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;           \
+    void CalculaFCP(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;            \
+    void CalculaICMSST(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;         \
+    void CalculaICMSSTRetido(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;   \
+    void CalculaFCPST(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;          \
+    void CalculaFCPSTRetido(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;    \
+    void CalculaDesoneracao(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;    \
+    void CalculaISS(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;            \
+    void CalculaPartilhaICMS(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;   \
+    void CalculaCreditoSimples(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override; \
+    void CalculaICMSEfetivo(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;    \
+    void CalculaAjusteICMS(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;     \
+    void CalculaICMSIsencao(P_CalculoImposto& p, TNI_NotaImposto_Item& item) override;
+
 // The rule set of one note purpose; owns its three objects.
 class TNotaFiscalRegras {
 public:
