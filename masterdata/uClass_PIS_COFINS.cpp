@@ -1,0 +1,230 @@
+#include "masterdata/uClass_PIS_COFINS.h"
+
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "framework/UtilDLL_Texto.h"
+#include "framework/UtilTributacao.h"
+#include "masterdata/LeituraCampos.h"
+#include "masterdata/uClass_CFOP.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+// CFOP operation types of each PIS/COFINS operation 0 to 12.
+const std::initializer_list<int> kOperacoes[] = {
+    {0, 1}, {7, 9}, {26, 27}, {19, 20, 32, 33}, {17, 18}, {2, 3, 4, 5}, {12, 13, 22, 23},
+    {6, 8}, {10, 11}, {14, 28}, {15, 16}, {24, 25}, {31},
+};
+
+constexpr int kParamUsuario = 16;
+
+void limpaCad(TReg_CadPISCOFINS& r, std::uint8_t tipoCST) {
+    r = TReg_CadPISCOFINS{};
+    r.TipoCST = tipoCST;
+}
+
+}  // namespace
+
+TClass_PIS_COFINS::TClass_PIS_COFINS(int canal, TBuscaPISCOFINSProduto buscaProduto)
+    : TClass_Base(canal, QStringLiteral("TClass_PIS_COFINS")), buscaProduto_(std::move(buscaProduto)) {}
+
+int TClass_PIS_COFINS::TribPIS_COFINS_GetOperacaoByNatOper(int tipo) {
+    for (int op = 0; op < static_cast<int>(std::size(kOperacoes)); ++op)
+        for (int t : kOperacoes[op])
+            if (t == tipo) return op;
+    throw Exception(QStringLiteral("Erro em \"TribPIS_COFINS_GetOperacaoByNatOper\": não foi possível identificar "
+                                   "operação PIS/COFINS"));
+}
+
+void TClass_PIS_COFINS::Decode_Sequencia(std::int32_t numero, std::int32_t& alta, std::int32_t& baixa) {
+    alta = numero / 10000;
+    baixa = numero % 10000;
+}
+
+std::bitset<16> TClass_PIS_COFINS::Decode_Operacoes(const QString& texto) {
+    std::bitset<16> ops;
+    for (const QString& parte : texto.split(u',')) {
+        bool ok = false;
+        const int n = parte.trimmed().toInt(&ok);
+        if (ok && n >= 0 && n < 16) ops.set(n);
+    }
+    return ops;
+}
+
+QString TClass_PIS_COFINS::Monta_FiltroNCM(const QString& ncm) {
+    QStringList termos;
+    for (qsizetype n = ncm.size(); n >= 1; --n) termos << QStringLiteral("tpc_ncm = \"%1\"").arg(ncm.left(n));
+    termos << QStringLiteral("tpc_ncm = \"\"");
+    return termos.join(QStringLiteral(" or "));
+}
+
+QString TClass_PIS_COFINS::regimeDaFilial(std::int32_t filial, int& regime) {
+    if (regimes_.isEmpty()) {
+        Envia_SQL(QStringLiteral("select scf_fg, scf_enquadramento from scfemp"));
+        Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        while (!Exec_SQL(Canal(), EXEC_EOF)) {
+            const std::int32_t fg = LeituraCampos::Inteiro(Canal(), QStringLiteral("scf_fg"));
+            const int enq = LeituraCampos::InteiroPadrao(Canal(), QStringLiteral("scf_enquadramento"), -1);
+            if (enq == -1 && fg == filial) {
+                if (avisar_) {
+                    Mensagem_Titulo(QStringLiteral("O campo \"Enquadramento tributário\" (Cadastro de Filiais - KEL405) "
+                                                   "não foi informado para a filial %1. Favor parametrizar esta "
+                                                   "informação para a empresa/filial acessando Parâmetros->Filiais"
+                                                   "\r\r Continuarei normalmente...")
+                                        .arg(filial),
+                                    0, QStringLiteral("Enquadramento tributário"));
+                    avisar_ = false;
+                }
+                regimes_.clear();
+                return Status::kEof;
+            }
+            regimes_.insert(fg, enq);
+            Exec_SQL(Canal(), EXEC_PROXIMO);
+        }
+    }
+    if (!regimes_.contains(filial)) throw Exception(QStringLiteral("Filial \"%1\" inexistente!").arg(filial));
+    regime = regimes_.value(filial);
+    if (regime < 0 || regime > 9) return QStringLiteral("Enquadramento não localizado");
+    return QString();
+}
+
+void TClass_PIS_COFINS::TribPIS_COFINS_FindByParams(std::int32_t filial, const QString& ncm, const QString& suframa,
+                                                    std::int32_t produto, std::int32_t cfop, int tipoOperacaoCFOP,
+                                                    const QDate& emissao, QString& status) {
+    Protege(QStringLiteral("TribPIS_COFINS_FindByParams"), [&] {
+        status = Status::kErroDefault;
+        int regime = 0;
+        if (const QString s = regimeDaFilial(filial, regime); !s.isEmpty()) {
+            status = s;
+            return;
+        }
+        const int regimeRegra = regime == 1 ? 1 : (regime == 2 || regime == 3) ? 2 : 0;
+        const std::uint8_t operacaoCFOP = TClass_CFOP(Canal()).GetOperacaoCFOP_PISCOFINS(cfop);
+        const bool porProduto = operacaoCFOP >= 1 && operacaoCFOP <= 3;
+        if (porProduto && buscaProduto_) {
+            if (const auto t = buscaProduto_(produto, cfop, emissao, static_cast<std::uint8_t>(regime), operacaoCFOP)) {
+                pis_ = {0, QString(), t->PercPIS, t->TipoCST};
+                cofins_ = {0, QString(), t->PercCOFINS, t->TipoCST};
+                regra_.CodPIS = regra_.CodCOFINS = 0;
+                regra_.CodLei = t->CodLei;
+                status.clear();
+                return;
+            }
+        }
+        QString digitos;
+        for (const QChar c : ncm)
+            if (c.isDigit()) digitos.append(c);
+        if (digitos.isEmpty()) {
+            status = QStringLiteral("NCM não informado. Impossível determinar tributação PIS/COFINS de lançamento");
+            return;
+        }
+        const int operacao = TribPIS_COFINS_GetOperacaoByNatOper(tipoOperacaoCFOP);
+        Envia_SQL(QStringLiteral("select partribpiscof.*, length(tpc_ncm) as tamanho_ncm from partribpiscof") +
+                  QStringLiteral(" where tpc_enquadramento=:enq and ( ") + Monta_FiltroNCM(digitos) +
+                  QStringLiteral(" )") +
+                  QStringLiteral(" and tpc_dt_vigencia_inicial <= :emissini and tpc_dt_vigencia_final >= :emissfim") +
+                  QStringLiteral(" and tpc_operacoes like :oper and tpc_cfops like :cfop and "
+                                 "tpc_tipo_comercializacao=:tipocoml") +
+                  QStringLiteral(" order by tamanho_ncm desc"));
+        const QString data = emissao.toString(QStringLiteral("dd/MM/yyyy"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(regimeRegra));
+        Instr_SQL(Canal(), 0, SQL_DATA, data);
+        Instr_SQL(Canal(), 0, SQL_DATA, data);
+        Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("%%1%").arg(operacao));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("%%1%").arg(cfop));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, suframa.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            const QChar d = QString::number(cfop).at(0);
+            const std::uint8_t padrao = porProduto ? 8 : (d == u'1' || d == u'2' || d == u'3') ? 32 : 10;
+            limpaCad(pis_, padrao);
+            limpaCad(cofins_, padrao);
+            regra_.CodPIS = regra_.CodCOFINS = regra_.CodLei = 0;
+            status.clear();
+            return;
+        }
+        moveSQLToRecord_TribPISCOFINS();
+        Consultar_CadPIS(regra_.CodPIS, filial, status);
+        if (!status.isEmpty()) return;
+        Consultar_CadCOFINS(regra_.CodCOFINS, filial, status);
+    });
+}
+
+void TClass_PIS_COFINS::moveSQLToRecord_TribPISCOFINS() {
+    const int c = Canal();
+    const auto inteiro = [c](const char* coluna) { return LeituraCampos::Inteiro(c, QString::fromLatin1(coluna)); };
+    TReg_TribPISCOFINS r;
+    Decode_Sequencia(inteiro("tpc_seq"), r.SeqAlta, r.SeqBaixa);
+    r.Enquadramento = static_cast<std::uint8_t>(inteiro("tpc_enquadramento"));
+    r.NCM = LeituraCampos::Texto(c, QStringLiteral("tpc_ncm"));
+    r.VigenciaInicial = QDate::fromString(Ret_Parametro(c, QStringLiteral("tpc_dt_vigencia_inicial")), u"dd/MM/yyyy");
+    r.VigenciaFinal = QDate::fromString(Ret_Parametro(c, QStringLiteral("tpc_dt_vigencia_final")), u"dd/MM/yyyy");
+    r.Operacoes = Decode_Operacoes(Ret_Parametro(c, QStringLiteral("tpc_operacoes")));
+    r.CFOPs = Ret_Parametro(c, QStringLiteral("tpc_cfops"));
+    r.TipoComercializacao = static_cast<std::uint8_t>(inteiro("tpc_tipo_comercializacao"));
+    r.CodPIS = inteiro("tpc_cod_pis");
+    r.CodCOFINS = inteiro("tpc_cod_cofins");
+    r.CodLei = inteiro("tpc_cod_lei");
+    regra_ = r;
+}
+
+void TClass_PIS_COFINS::Consultar_CadPIS(std::int32_t codigo, std::int32_t filial, QString& status) {
+    Protege(QStringLiteral("Consultar_CadPIS"), [&] { consultarCad(true, codigo, filial, status); });
+}
+
+void TClass_PIS_COFINS::Consultar_CadCOFINS(std::int32_t codigo, std::int32_t filial, QString& status) {
+    Protege(QStringLiteral("Consultar_CadCOFINS"), [&] { consultarCad(false, codigo, filial, status); });
+}
+
+void TClass_PIS_COFINS::consultarCad(bool pis, std::int32_t codigo, std::int32_t filial, QString& status) {
+    status = Status::kErroDefault;
+    if (!Pode_Consultar()) {
+        status = QStringLiteral("Usuário %1 sem acesso a consultar").arg(Get_Parametrizacao(kParamUsuario));
+        return;
+    }
+    if (codigo < 1) {
+        status = QStringLiteral("Falta informar %1").arg(QStringLiteral("CÓDIGO"));
+        return;
+    }
+    TReg_CadPISCOFINS& cache = pis ? pis_ : cofins_;
+    if (cache.Codigo == codigo) {
+        status.clear();
+        return;
+    }
+    Valida_Tabela(Canal());
+    const QString p = pis ? QStringLiteral("pis") : QStringLiteral("cof");
+    const QString t1 = pis ? QStringLiteral("parpis1") : QStringLiteral("parcof1");
+    const QString t2 = pis ? QStringLiteral("parpis2") : QStringLiteral("parcof2");
+    const bool versaoNova = Versao_Minima_Atendida(QStringLiteral("138.1"));
+    if (versaoNova) {
+        Envia_SQL(QStringLiteral("select * from %1 where %2_codigo=:codigo").arg(t1, p));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(codigo));
+    } else {
+        Envia_SQL(QStringLiteral("select %1.%3_codigo, %1.%3_descricao, %1.%3_cst, %2.%3_aliquota from %1 inner join "
+                                 "%2 on %1.%3_codigo=%2.%3_codigo where %1.%3_codigo=:codigo and (%2.%3_fg=:fg or "
+                                 ":fg=0)")
+                      .arg(t1, t2, p));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(codigo));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(filial));
+    }
+    Exec_SQL(Canal(), EXEC_ABRIR);
+    if (Exec_SQL(Canal(), EXEC_EOF)) {
+        cache.Codigo = -1;  // the next call queries again
+        status = Status::kEof;
+        return;
+    }
+    moveSQLToRecord_Cad(pis);
+    status.clear();
+}
+
+void TClass_PIS_COFINS::moveSQLToRecord_Cad(bool pis) {
+    const int c = Canal();
+    const QString p = pis ? QStringLiteral("pis_") : QStringLiteral("cof_");
+    TReg_CadPISCOFINS r;
+    r.Codigo = LeituraCampos::InteiroPadrao(c, p + QStringLiteral("codigo"), 0);
+    r.Descricao = LeituraCampos::Texto(c, p + QStringLiteral("descricao"));
+    r.Aliquota = Currency::fromDbText(Ret_Parametro(c, p + QStringLiteral("aliquota")));
+    r.TipoCST = Get_CSTPisCofins_ByCodigo(LeituraCampos::InteiroPadrao(c, p + QStringLiteral("cst"), 0), 0);
+    (pis ? pis_ : cofins_) = r;
+}

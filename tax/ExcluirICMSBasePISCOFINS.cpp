@@ -1,0 +1,68 @@
+#include "tax/ExcluirICMSBasePISCOFINS.h"
+
+#include "framework/DateUtil.h"
+#include "framework/GenericException.h"
+#include "framework/UtilDLL.h"
+#include "masterdata/LeituraCampos.h"
+#include "platform/host/dk_cmyf.h"
+#include "tax/Enquadramento.h"
+
+namespace {
+
+template <typename F>
+decltype(auto) protege(const char* classe, const char* metodo, F&& corpo) {
+    return Protege_Generico(QString::fromLatin1(classe), QString::fromLatin1(metodo), std::forward<F>(corpo));
+}
+
+QDateTime dataHora(int canal, const char* coluna) {
+    const QString t = Ret_Parametro(canal, QString::fromLatin1(coluna)).trimmed();
+    QDateTime d = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!d.isValid()) d = QDateTime(QDate::fromString(t, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+    return d.isValid() ? d : QDateTime();
+}
+
+}  // namespace
+
+std::unique_ptr<TExcluirICMSBasePISCOFINS> TExcluirICMSBasePISCOFINSDAO::Retrieve_ExcluirICMS(std::int32_t filial,
+                                                                                             const QDate& data) {
+    return protege("TExcluirICMSBasePISCOFINSDAO", "Retrieve_ExcluirICMS", [&]() -> std::unique_ptr<TExcluirICMSBasePISCOFINS> {
+        // Every row in force, newest first: the flag of the newest decides (an "on" filter would let
+        // an older "on" row outlive a newer "off" one).
+        sql_ = QStringLiteral(
+            "select scf_enquadramento,configexclpiscofins.* from scfemp inner join configexclpiscofins on "
+            "cepc_fg = scf_fg and (cepc_data_vigencia <= :datavigencia or cepc_data_vigencia is null) where "
+            "scf_fg = :fg order by cepc_data_vigencia is null, cepc_data_vigencia desc");
+        Envia_SQL(sql_);
+        Instr_SQL(canal_, 1, SQL_DATA, data.toString(QStringLiteral("dd/MM/yyyy")));
+        Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(filial));
+        Exec_SQL(canal_, EXEC_ABRIR);
+        if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
+        const int c = canal_;
+        const int enquadramento = LeituraCampos::InteiroPadrao(c, QStringLiteral("scf_enquadramento"), 0);
+        if (Enquadramento_PISCOFINSCumulativoSimples(Enquadramento_DeSCFEMP(enquadramento, QString::number(filial))))
+            return nullptr;
+        auto r = std::make_unique<TExcluirICMSBasePISCOFINS>();
+        r->Filial = LeituraCampos::InteiroPadrao(c, QStringLiteral("cepc_fg"), 0);
+        r->Enquadramento = static_cast<std::uint8_t>(enquadramento);
+        r->DataVigencia = dataHora(c, "cepc_data_vigencia");
+        r->ExcluirICMS = LeituraCampos::Flag(c, QStringLiteral("cepc_excluir_icms_base_pis_cofins"));
+        r->Usuario = LeituraCampos::Texto(c, QStringLiteral("cepc_usuario"));
+        r->DataAlteracao = dataHora(c, "cepc_data_alteracao");
+        r->ColaboradorLiberou = LeituraCampos::InteiroPadrao(c, QStringLiteral("cepc_colaborador_liberou"), 0);
+        r->TermoAceito = LeituraCampos::Flag(c, QStringLiteral("cepc_termo_aceito"));
+        return r;
+    });
+}
+
+TExcluirICMSBasePISCOFINSCTRL::TExcluirICMSBasePISCOFINSCTRL(std::uint8_t canal)
+    : dao_(std::make_unique<TExcluirICMSBasePISCOFINSDAO>(canal)) {}
+
+TExcluirICMSBasePISCOFINSCTRL::~TExcluirICMSBasePISCOFINSCTRL() = default;
+
+TExcluirICMSBasePISCOFINS* TExcluirICMSBasePISCOFINSCTRL::Retrieve_ExcluirICMS(std::int32_t filial, const QDate& data) {
+    return protege("TExcluirICMSBasePISCOFINSCTRL", "Retrieve_ExcluirICMS", [&]() -> TExcluirICMSBasePISCOFINS* {
+        auto r = dao_->Retrieve_ExcluirICMS(filial, data);
+        if (!r) return nullptr;
+        return guardados_.emplace_back(std::move(r)).get();
+    });
+}
