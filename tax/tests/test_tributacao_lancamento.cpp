@@ -149,16 +149,16 @@ TEST_F(TributacaoLancamentoTest, TransferenciaNotaPapelNFeEDevolucaoGravamSeusLa
     EXPECT_EQ(transf.CFOP->lct_cst_pis, 1);
     EXPECT_EQ(transf.PisCofins->lct_perc_pis, C("1.65"));
     EXPECT_EQ(transf.PisCofins->lct_perc_cofins, C("7.6"));
-    EXPECT_EQ(valor("select lct_valor_icms from lcticms where lct_nota = 10"), "18.00");
-    EXPECT_EQ(valor("select lct_valor_fcp from lctfcp where lct_nota = 10"), "2.00");
+    EXPECT_EQ(valor("select lct_valor_icms from lcticms where lct_nota = 10"), "18.0000");
+    EXPECT_EQ(valor("select lct_valor_fcp from lctfcp where lct_nota = 10"), "2.0000");
     // A paper note D1: the standard calculator.
     tributa({0, 5, "SP", 5102, 0, 1, -1}, chave(0, 11));
-    EXPECT_EQ(valor("select lct_valor_icms from lcticms where lct_nota = 11"), "18.00");
+    EXPECT_EQ(valor("select lct_valor_icms from lcticms where lct_nota = 11"), "18.0000");
     EXPECT_EQ(valor("select lct_cst_csosn from lctcfop where lct_nota = 11"), "0");
     // An NF-e sale to a contributor of another state: the interstate rate on the whole base.
     const TNI_NotaImposto_Item nfe = tributa({0, 6, "RJ", 6102, 0, 2, -1}, chave(0, 12));
-    EXPECT_EQ(valor("select lct_perc from lcticms where lct_nota = 12"), "12.00");
-    EXPECT_EQ(valor("select lct_valor_icms from lcticms where lct_nota = 12"), "12.00");
+    EXPECT_EQ(valor("select lct_perc from lcticms where lct_nota = 12"), "12.0000");
+    EXPECT_EQ(valor("select lct_valor_icms from lcticms where lct_nota = 12"), "12.0000");
     EXPECT_EQ(valor("select count(*) from lctfcp where lct_nota = 12"), "0");
     // A customer return of 1 of the 2 units of the transfer's note: half of the stored ICMS.
     mrqtest::execSql("insert into estlct2v values (1, 4, 10, '1', 1, 100, 2, 100, 0)");
@@ -168,7 +168,7 @@ TEST_F(TributacaoLancamentoTest, TransferenciaNotaPapelNFeEDevolucaoGravamSeusLa
     EXPECT_EQ(dev.ICMS->lct_valor_icms, C("9"));
     EXPECT_EQ(dev.ICMS->lct_valor_bc, C("50"));
     EXPECT_EQ(dev.FCP->lct_valor_bc, C("50"));
-    EXPECT_EQ(valor("select lct_valor_icms from lcticms where lct_nota = 13"), "9.00");
+    EXPECT_EQ(valor("select lct_valor_icms from lcticms where lct_nota = 13"), "9.0000");
 }
 
 TEST_F(TributacaoLancamentoTest, OCloneDoParametroEscolheOConjuntoDaTransferencia) {
