@@ -16,7 +16,7 @@
 #include <array>
 #include <vector>
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/HostConfig.h"
 
 namespace {
