@@ -47,7 +47,7 @@ QString violacao(const QString& arquivo, const QString& incluido) {
 }
 
 QStringList violacoesDoArquivo(const QString& raiz, const QString& arquivo) {
-    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*["<]([^">]+)[">])"),
+    static const QRegularExpression include(QStringLiteral(R"(^[ \t]*#[ \t]*include[ \t]*["<]([^">]+)[">])"),
                                             QRegularExpression::MultilineOption);
     QFile f(raiz + u'/' + arquivo);
     if (!f.open(QIODevice::ReadOnly)) return {arquivo + QStringLiteral(": não foi possível ler")};
