@@ -9,8 +9,6 @@ target_compile_options(mrq_deps INTERFACE -Wall -Wextra -Wno-unused-parameter)
 # One object library named after the folder, from its .cpp files (tests excluded).
 function(mrq_subsystem name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
-  # The codec is its own small library: the host's libraries use it too.
-  list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/framework/Win1252.cpp)
   if(NOT srcs)
     return()
   endif()

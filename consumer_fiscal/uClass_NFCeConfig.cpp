@@ -3,6 +3,7 @@
 #include "fiscal/ResponsavelTecnicoCTRL.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/DateUtil.h"
+#include "framework/GenericException.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
@@ -197,14 +198,12 @@ std::uint8_t TClass_NFCeConfig::DescriptografaAmbiente(const QString& armazenado
 
 std::uint8_t TClass_NFCeConfig::DescriptografarAmbienteNFCe(const QString& armazenado,
                                                             const QString& cliente) {
-    try {
+    return Protege_ComPrefixo(QStringLiteral("<DescriptografarAmbienteNFCe>: "), [&]() -> std::uint8_t {
         const QString texto = Criptografa_String(false, armazenado, kSementeAmbienteNFCe, false);
         if (Get_Token(texto, QStringLiteral("-"), 1) != cliente) return 1;
         return static_cast<std::uint8_t>(
             LeituraCampos::InteiroEstrito(Get_Token(texto, QStringLiteral("-"), 0)));
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("<DescriptografarAmbienteNFCe>: ") + QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 QString TClass_NFCeConfig::CriptografarAmbienteNFCe(int ambiente, const QString& cliente) {

@@ -15,13 +15,13 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/Exception.h"
 
 namespace {
 
 const char* const kPropHelp = "HelpContext";
-const char* const kPropClasse = "ClasseDelphi";
 
 QPointer<QWidget>& focoLembrado() {
     static QPointer<QWidget> f;
@@ -198,7 +198,7 @@ void SetHelpContext(QObject* obj, int valor) {
 
 QString Nome_Classe(const QObject* obj) {
     if (!obj) return QString();
-    const QVariant declarada = obj->property(kPropClasse);
+    const QVariant declarada = obj->property(kPropClasseControle);
     if (declarada.isValid()) return declarada.toString().toUpper();
     return classeDoMeta(obj->metaObject());
 }
@@ -308,7 +308,8 @@ void Habilita_Controle(QWidget* controle, bool somente, int helpContext, const Q
 
 void Bloqueia_Controle(QWidget* controle, bool bloquear, const QString& textoBloqueado,
                        const QString& textoLiberado) {
-    try {
+    // A failure of the toolkit reaches the caller as the suite's own.
+    Protege_ComPrefixo(QString(), [&] {
         if (!controle) return;
         const QString c = Nome_Classe(controle);
         static const QStringList edits = {"TEDIT", "TBUTTONEDIT", "TDATEEDIT", "TCURRENCYEDIT"};
@@ -333,9 +334,7 @@ void Bloqueia_Controle(QWidget* controle, bool bloquear, const QString& textoBlo
             if (bloquear && textoBloqueado != QLatin1String("NOCHANGE"))
                 cb->setChecked(textoBloqueado == "1");
         }
-    } catch (const std::exception& e) {
-        throw Exception(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool Controle_Bloqueado(QWidget* controle) {

@@ -19,8 +19,9 @@ void SetHelpContext(QObject* obj, int valor);
 
 // Class name of a control in upper case as the screens know it ("TEDIT" for a line edit, "TMEMO",
 // "TBUTTON", "TCURRENCYEDIT", ...); a subclass of a Qt widget is not its base class. A widget may
-// name its class in the dynamic property "ClasseDelphi" (masked edits, check-list boxes, ...).
+// name its class in the dynamic property kPropClasseControle (masked edits, check-list boxes, ...).
 // "" for anything else.
+inline constexpr char kPropClasseControle[] = "ClasseControle";
 QString Nome_Classe(const QObject* obj);
 // Class membership, subclasses included (used by the first/last entry control search).
 bool Eh_DaClasse(const QObject* obj, const QString& classe);

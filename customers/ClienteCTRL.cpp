@@ -1,6 +1,5 @@
 #include "customers/ClienteCTRL.h"
 
-#include "customers/ProtegeCliente.h"
 #include "customers/uClass_Convenio.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
@@ -13,11 +12,6 @@
 namespace {
 
 const QString kClasse = QStringLiteral("TClienteCTRL");
-
-template <typename F>
-decltype(auto) protege(const QString& metodo, F&& corpo) {
-    return clientes::protege(kClasse, metodo, std::forward<F>(corpo));
-}
 
 [[noreturn]] void falha(int codigo, const QString& mensagem) {
     throw EGenericException(mensagem, codigo);
@@ -63,7 +57,7 @@ void TClienteCTRL::AddToGarbageCollector(std::shared_ptr<void> objeto) {
 
 void TClienteCTRL::InsertUpdate(const std::shared_ptr<TCliente>& cliente,
                                 const std::shared_ptr<TParametrosInsertUpdate>& opcoes) {
-    protege(QStringLiteral("InsertUpdate"), [&] {
+    Protege_Generico(kClasse, QStringLiteral("InsertUpdate"), [&] {
         AddToGarbageCollector(cliente);
         Validate(*cliente, *opcoes);
         dao_->InsertUpdate(*cliente);
@@ -72,7 +66,7 @@ void TClienteCTRL::InsertUpdate(const std::shared_ptr<TCliente>& cliente,
 }
 
 std::shared_ptr<TCliente> TClienteCTRL::Retrieve(const std::shared_ptr<TKeyCliente>& key) {
-    return protege(QStringLiteral("Retrieve"), [&] {
+    return Protege_Generico(kClasse, QStringLiteral("Retrieve"), [&] {
         AddToGarbageCollector(key);
         std::shared_ptr<TCliente> cliente = dao_->Retrieve(*key);
         AddToGarbageCollector(cliente);
@@ -81,7 +75,7 @@ std::shared_ptr<TCliente> TClienteCTRL::Retrieve(const std::shared_ptr<TKeyClien
 }
 
 std::shared_ptr<TListaObjetos<TCliente>> TClienteCTRL::Search(const std::shared_ptr<TFilterCliente>& filtro) {
-    return protege(QStringLiteral("Search"), [&] {
+    return Protege_Generico(kClasse, QStringLiteral("Search"), [&] {
         AddToGarbageCollector(filtro);
         std::shared_ptr<TListaObjetos<TCliente>> lista = dao_->Search(*filtro);
         AddToGarbageCollector(lista);
@@ -90,12 +84,13 @@ std::shared_ptr<TListaObjetos<TCliente>> TClienteCTRL::Search(const std::shared_
 }
 
 bool TClienteCTRL::Existe_Senha_Informada_Cliente(const TKeyCliente& key) {
-    return protege(QStringLiteral("Existe_Senha_Informada_Cliente"),
-                   [&] { return dao_->Existe_Senha_Informada_Cliente(key); });
+    return Protege_Generico(kClasse, QStringLiteral("Existe_Senha_Informada_Cliente"),
+                            [&] { return dao_->Existe_Senha_Informada_Cliente(key); });
 }
 
 bool TClienteCTRL::EditouCPF_CNPJ(const QString& cpfCnpj, std::int64_t codigo) {
-    return protege(QStringLiteral("EditouCPF_CNPJ"), [&] { return dao_->EditouCPF_CNPJ(cpfCnpj, codigo); });
+    return Protege_Generico(kClasse, QStringLiteral("EditouCPF_CNPJ"),
+                            [&] { return dao_->EditouCPF_CNPJ(cpfCnpj, codigo); });
 }
 
 void TClienteCTRL::ValidaCPFCNPJ(TCliente& c) {
@@ -214,7 +209,7 @@ void TClienteCTRL::ValidaConvenios(TCliente& c) {
 }
 
 void TClienteCTRL::Validate(TCliente& c, const TParametrosInsertUpdate& opcoes) {
-    protege(QStringLiteral("Validate"), [&] {
+    Protege_Generico(kClasse, QStringLiteral("Validate"), [&] {
         if (opcoes.IgnorarValidacao) return;
         if (branco(c.GetNome())) falha(CLI_ERRO_NOME, faltaInformar(QStringLiteral("Nome do Cliente")));
         if (opcoes.GetExigirEndereco()) {

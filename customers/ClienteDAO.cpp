@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 
 #include "customers/ClienteUtil.h"
-#include "customers/ProtegeCliente.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL.h"
@@ -14,11 +13,6 @@
 namespace {
 
 const QString kClasse = QStringLiteral("TClienteDAO");
-
-template <typename F>
-decltype(auto) protege(const QString& metodo, F&& corpo) {
-    return clientes::protege(kClasse, metodo, std::forward<F>(corpo));
-}
 
 std::int64_t inteiro64(const QString& texto, std::int64_t padrao = 0) {
     bool ok = false;
@@ -128,7 +122,7 @@ QString TClienteDAO::SQL_Cliente(bool filtrado) {
 }
 
 std::unique_ptr<TCliente> TClienteDAO::Retrieve(const TKeyCliente& key) {
-    return protege(QStringLiteral("Retrieve"), [&]() -> std::unique_ptr<TCliente> {
+    return Protege_Generico(kClasse, QStringLiteral("Retrieve"), [&]() -> std::unique_ptr<TCliente> {
         const int c = canal_;
         sql_ = SQL_Cliente(true);
         Envia_SQL(sql_);
@@ -145,7 +139,7 @@ std::unique_ptr<TCliente> TClienteDAO::Retrieve(const TKeyCliente& key) {
 }
 
 std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterCliente& f) {
-    return protege(QStringLiteral("Search"), [&] {
+    return Protege_Generico(kClasse, QStringLiteral("Search"), [&] {
         const TFilterCliCnvBig& big = *f.CliCnvBig;
         Montagem m;
         // 1. Columns and joins.
@@ -374,7 +368,7 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
 }
 
 std::unique_ptr<TCliente> TClienteDAO::TableCliente(bool lerDependentes) {
-    return protege(QStringLiteral("TableCliente"), [&] {
+    return Protege_Generico(kClasse, QStringLiteral("TableCliente"), [&] {
         const int c = canal_;
         auto col = [c](const char* nome) { return Ret_Parametro(c, QString::fromLatin1(nome)); };
         auto cli = std::make_unique<TCliente>();
@@ -441,7 +435,7 @@ std::unique_ptr<TCliente> TClienteDAO::TableCliente(bool lerDependentes) {
 std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDependentes, bool lerCliCnvBig,
                                                                       bool lerEmpresa,
                                                                       bool lerConsentimento) {
-    return protege(QStringLiteral("TableToClienteConvenio"), [&] {
+    return Protege_Generico(kClasse, QStringLiteral("TableToClienteConvenio"), [&] {
         const int c = canal_;
         auto col = [c](const char* nome) { return Ret_Parametro(c, QString::fromLatin1(nome)); };
         auto cnv = std::make_unique<TClienteConvenio>();
@@ -529,7 +523,7 @@ std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDe
 
 TListaObjetos<TDependente> TClienteDAO::TableToDependentesCliente(const TKeyCliente& key,
                                                                   const QString& texto) {
-    return protege(QStringLiteral("TableToDependentesCliente"), [&] {
+    return Protege_Generico(kClasse, QStringLiteral("TableToDependentesCliente"), [&] {
         TListaObjetos<TDependente> lista;
         if (texto.isEmpty()) return lista;
         for (const QString& registro : texto.split(QStringLiteral("##"))) {
@@ -551,7 +545,7 @@ TListaObjetos<TDependente> TClienteDAO::TableToDependentesCliente(const TKeyClie
 
 TListaObjetos<TDependenteConvenio> TClienteDAO::TableToDependentesConvenio(const TKeyClienteConvenio& key,
                                                                            const QString& texto) {
-    return protege(QStringLiteral("TableToDependentesConvenio"), [&] {
+    return Protege_Generico(kClasse, QStringLiteral("TableToDependentesConvenio"), [&] {
         TListaObjetos<TDependenteConvenio> lista;
         if (texto.isEmpty()) return lista;
         for (const QString& registro : texto.split(QStringLiteral("##"))) {
@@ -571,7 +565,7 @@ TListaObjetos<TDependenteConvenio> TClienteDAO::TableToDependentesConvenio(const
 }
 
 bool TClienteDAO::Existe_Senha_Informada_Cliente(const TKeyCliente& key) {
-    return protege(QStringLiteral("Existe_Senha_Informada_Cliente"), [&] {
+    return Protege_Generico(kClasse, QStringLiteral("Existe_Senha_Informada_Cliente"), [&] {
         const int c = canal_;
         sql_ = QStringLiteral("select cli_senha from cadcli where cli_codigo = :cliente");
         Envia_SQL(sql_);
@@ -582,7 +576,7 @@ bool TClienteDAO::Existe_Senha_Informada_Cliente(const TKeyCliente& key) {
 }
 
 bool TClienteDAO::EditouCPF_CNPJ(const QString& cpfCnpj, std::int64_t codigo) {
-    return protege(QStringLiteral("EditouCPF_CNPJ"), [&] {
+    return Protege_Generico(kClasse, QStringLiteral("EditouCPF_CNPJ"), [&] {
         const int c = canal_;
         sql_ = QStringLiteral("select cli_cpf_cnpj from cadcli where cli_codigo = :codigo");
         Envia_SQL(sql_);

@@ -6,7 +6,6 @@
 #include <QList>
 
 #include "customers/ClienteDAO.h"
-#include "customers/ProtegeCliente.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL.h"
@@ -18,11 +17,6 @@
 namespace {
 
 const QString kClasse = QStringLiteral("TClienteDAO");
-
-template <typename F>
-decltype(auto) protege(const QString& metodo, F&& corpo) {
-    return clientes::protege(kClasse, metodo, std::forward<F>(corpo));
-}
 
 // One column of an upsert: its parameter and kind, the new and the previous compared value, the
 // label of its change-log entry (none when empty) and whether a change updates it.
@@ -128,7 +122,7 @@ std::unique_ptr<TCliente> TClienteDAO::RetrieveAnterior(const TKeyCliente& key) 
 }
 
 std::int64_t TClienteDAO::GetNewKeyCliente() {
-    return protege(QStringLiteral("GetNewKeyCliente"), [&]() -> std::int64_t {
+    return Protege_Generico(kClasse, QStringLiteral("GetNewKeyCliente"), [&]() -> std::int64_t {
         const int c = canal_;
         sql_ = QStringLiteral("select fx_getnewclientcode(:fg) as proximocodigo");
         Envia_SQL(sql_);
@@ -149,7 +143,7 @@ void TClienteDAO::Loga(const QString& rotulo, const QString& antigo, const QStri
 }
 
 void TClienteDAO::AddUpdateLog(TLGPDLog& log) {
-    protege(QStringLiteral("AddUpdateLog"), [&] {
+    Protege_Generico(kClasse, QStringLiteral("AddUpdateLog"), [&] {
         const int aux = canal_ + 1 > 4 ? 1 : canal_ + 1;
         const bool numerar = log.Id < 1;
         // The next number is read under a lock of the customer's entries, so that two saves of one
@@ -191,7 +185,7 @@ void TClienteDAO::AddUpdateLog(TLGPDLog& log) {
 }
 
 void TClienteDAO::Gravar_Rastro(const QString& valorAntigo, std::uint8_t campo, std::int64_t codigo) {
-    protege(QStringLiteral("Gravar_Rastro"), [&] {
+    Protege_Generico(kClasse, QStringLiteral("Gravar_Rastro"), [&] {
         TClass_Rastreabilidade rastro(canal_);
         TReg_Rastro r;
         r.Filial = 0;
@@ -209,7 +203,7 @@ void TClienteDAO::Gravar_Rastro(const QString& valorAntigo, std::uint8_t campo, 
 }
 
 void TClienteDAO::InsertUpdate_Referencias(const TCliente& c) {
-    protege(QString(), [&] {
+    Protege_Generico(kClasse, QString(), [&] {
         const int k = canal_;
         Envia_SQL(QStringLiteral("delete from cliref where ref_cliente = :cliente"));
         Instr_SQL(k, 1, SQL_INTEIRO, n(c.GetKey().GetCodigo()));
@@ -230,7 +224,7 @@ void TClienteDAO::InsertUpdate_Referencias(const TCliente& c) {
 }
 
 void TClienteDAO::InsertUpdate_Cadcli2(const TCliente& c) {
-    protege(QString(), [&] {
+    Protege_Generico(kClasse, QString(), [&] {
         const int k = canal_;
         Envia_SQL(QStringLiteral(
             "insert into cadcli2 ( cli_codigo,cli_iss_retido_nfse,cli_termoassinado,cli_anonimizado) values "
@@ -248,7 +242,7 @@ void TClienteDAO::InsertUpdate_Cadcli2(const TCliente& c) {
 }
 
 void TClienteDAO::InsertUpdate(TCliente& cli) {
-    protege(QStringLiteral("InsertUpdate"), [&] {
+    Protege_Generico(kClasse, QStringLiteral("InsertUpdate"), [&] {
         contexto_.usuario = Get_Parametrizacao(16);
         contexto_.filial = Get_Parametrizacao(89).trimmed().toInt();
         contexto_.dia = H_D_S(canal_, contexto_.filial, 0);
@@ -379,7 +373,7 @@ void TClienteDAO::InsertUpdate(TCliente& cli) {
 }
 
 std::int32_t TClienteDAO::GetNewKeyDependente(const TKeyDependente& key) {
-    return protege(QStringLiteral("GetNewKeyDependente"), [&]() -> std::int32_t {
+    return Protege_Generico(kClasse, QStringLiteral("GetNewKeyDependente"), [&]() -> std::int32_t {
         const int c = canal_;
         // Locked, so that two saves of one customer do not hand out the same code.
         Envia_SQL(QStringLiteral(
@@ -396,7 +390,7 @@ std::int32_t TClienteDAO::GetNewKeyDependente(const TKeyDependente& key) {
 
 void TClienteDAO::InsertUpdate_Dependentes(TDependente& dep, const TCliente& anterior, const QString& nome,
                                            const QString& cpfCnpj) {
-    protege(QStringLiteral("InsertUpdate_Dependentes"), [&] {
+    Protege_Generico(kClasse, QStringLiteral("InsertUpdate_Dependentes"), [&] {
         const TDependente* achado = procura(anterior.GetDependentes(), [&](const TDependente& d) {
             return d.GetKey().GetCodigo() == dep.GetKey().GetCodigo();
         });
@@ -426,7 +420,7 @@ void TClienteDAO::InsertUpdate_Dependentes(TDependente& dep, const TCliente& ant
 }
 
 QString TClienteDAO::Format_Matricula(const TClienteConvenio& cnv) {
-    return protege(QStringLiteral("Format_Matricula"), [&] {
+    return Protege_Generico(kClasse, QStringLiteral("Format_Matricula"), [&] {
         return n(cnv.GetKey().GetCliente().GetCodigo()) +
                Alinha_Str(n(cnv.GetKey().GetConvenio()), 4, false).left(4);
     });
@@ -435,7 +429,7 @@ QString TClienteDAO::Format_Matricula(const TClienteConvenio& cnv) {
 void TClienteDAO::InsertUpdate_Convenio(TClienteConvenio& cnv, const TListaObjetos<TDependente>& dependentes,
                                         const TCliente& anterior, const QString& nome,
                                         const QString& cpfCnpj) {
-    protege(QStringLiteral("InsertUpdate_Convenio"), [&] {
+    Protege_Generico(kClasse, QStringLiteral("InsertUpdate_Convenio"), [&] {
         const TClienteConvenio* achado = procura(anterior.GetConvenios(), [&](const TClienteConvenio& m) {
             return m.GetKey().GetConvenio() == cnv.GetKey().GetConvenio();
         });
@@ -666,7 +660,7 @@ void TClienteDAO::InsertUpdate_Convenio(TClienteConvenio& cnv, const TListaObjet
 
 void TClienteDAO::InsertUpdate_DependentesConvenio(TDependenteConvenio& cartao, const TKeyClienteConvenio&,
                                                    const TClienteConvenio& anterior) {
-    protege(QStringLiteral("InsertUpdate_DependentesConvenio"), [&] {
+    Protege_Generico(kClasse, QStringLiteral("InsertUpdate_DependentesConvenio"), [&] {
         if (cartao.GetKey().GetConvenio() <= 0) return;
         const std::int64_t codigo = cartao.GetKey().GetDependente().GetCodigo();
         const TDependenteConvenio* achado = procura(
@@ -707,7 +701,7 @@ void TClienteDAO::InsertUpdate_DependentesConvenio(TDependenteConvenio& cartao, 
 }
 
 void TClienteDAO::InsertUpdate_CliCnvBig(const TCliCnvBig& big) {
-    protege(QStringLiteral("InsertUpdate_CliCnvBig"), [&] {
+    Protege_Generico(kClasse, QStringLiteral("InsertUpdate_CliCnvBig"), [&] {
         const int c = canal_;
         sql_ = QStringLiteral(
             "insert into clicnvbig (big_cliente, big_empresa, big_cartao, big_matricula_titular, "
@@ -735,7 +729,7 @@ void TClienteDAO::InsertUpdate_CliCnvBig(const TCliCnvBig& big) {
 }
 
 void TClienteDAO::InsertUpdate_CliCnvZarivovLGPD(const TZarivovLGPD_CliCnv& lgpd) {
-    protege(QStringLiteral("InsertUpdate_CliCnvZarivovLGPD"), [&] {
+    Protege_Generico(kClasse, QStringLiteral("InsertUpdate_CliCnvZarivovLGPD"), [&] {
         const int c = canal_;
         sql_ = QStringLiteral(
             "insert into zarivov_lgpd_clicnv (lgpd_cliente, lgpd_empresa, lgpd_status, "

@@ -1,37 +1,12 @@
 #include "documents/PedidoCentral.h"
 
 #include "framework/UtilDLL_SeqWEB.h"
-#include "platform/host/dk_cmyf.h"
-#include "platform/host/dk_comtcp.h"
 
 namespace PedidoCentral {
 
-namespace {
-constexpr int kTimeoutCentral = 90;
-}
-
 QString Enviar(const Campos& campos, const QString& metodo) {
-    try {
-        const TClass_SeqWEB seq;
-        QString servidor, diretorio;
-        int porta = 0;
-        const QString status = seq.Get_EnderecoServidor(servidor, porta, diretorio);
-        if (!status.isEmpty())
-            return QStringLiteral("Não foi possível recuperar o endereço do servidor: ") + status;
-        bool primeiro = true;
-        for (const auto& [nome, valor] : campos) {
-            AddParametroToPost(nome, valor.left(255), primeiro ? 1 : 0);
-            primeiro = false;
-        }
-        if (!diretorio.endsWith(QLatin1Char('/'))) diretorio += QLatin1Char('/');
-        const QString resposta = Envia_Str(servidor, QString::number(porta),
-                                           diretorio + QStringLiteral("get_ids.php"), kTimeoutCentral);
-        return resposta;
-    } catch (const Exception& e) {
-        return QStringLiteral("Erro em ") + metodo + QStringLiteral(": ") + e.Message();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Erro em ") + metodo + QStringLiteral(": ") + QString::fromUtf8(e.what());
-    }
+    return EnviaPost_Central(QStringLiteral("get_ids.php"), campos, kTimeoutSeqWEB,
+                             QStringLiteral("Erro em ") + metodo + QStringLiteral(": "));
 }
 
 QString MensagemTrava(qint64 nota, const QString& filial) {

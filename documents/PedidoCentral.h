@@ -3,13 +3,13 @@
 // field order (transfer number check, entry-note lock). The generic sequencer client serves the
 // others.
 
-#include <QList>
-#include <QPair>
 #include <QString>
+
+#include "framework/UtilDLL_SeqWEB.h"
 
 namespace PedidoCentral {
 
-using Campos = QList<QPair<QString, QString>>;
+using Campos = TCamposSeqWEB;
 
 // Posts the fields to "get_ids.php" of the server of host parameter 133 and answers the reply.
 // An unknown address or a failed post (refused, time-out) comes back as a text naming `metodo`,

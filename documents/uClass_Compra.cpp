@@ -11,54 +11,6 @@
 #include "platform/host/dk_cmyf.h"
 
 namespace {
-constexpr int kSemKV7 = -1;
-
-enum Pendencia : std::uint8_t { kNenhuma = 0, kKV7 = 1, kContabil = 2, kAmbas = kKV7 | kContabil };
-
-struct Operacao {
-    int numTipo;
-    const char* nome;
-    bool serieMantida;
-    int kv7;
-    std::uint8_t pendencias;
-};
-
-// Indexed by the kind.
-constexpr Operacao kOperacoes[] = {
-    {1, "Compra", false, 26, kAmbas},
-    {2, "Compra por Transf", false, 26, kAmbas},
-    {3, "Ajuste Entrada", false, kSemKV7, kNenhuma},
-    {4, "Perdas", true, 27, kNenhuma},
-    {5, "Bonificação", false, 26, kAmbas},
-    {6, "Dev Merc", true, 27, kNenhuma},
-    {7, "Pre-Compra Mnl", false, kSemKV7, kNenhuma},
-    {8, "Pre-Compra por Transf", false, kSemKV7, kNenhuma},
-    {9, "Pre-Compra Tele-Proc", false, kSemKV7, kNenhuma},
-    {10, "Pre-Compra Pedido Cpr", false, kSemKV7, kNenhuma},
-    {11, "Dev Merc Mod 01", true, 27, kAmbas},
-    {12, "Perdas Mod 01", true, 27, kAmbas},
-    {13, "Outras Entradas", false, 26, kAmbas},
-    {14, "Dev Merc NF-e", true, 27, kAmbas},
-    {15, "Perdas NF-e", true, 27, kAmbas},
-    {16, "Percas/Vcto (RICMS-SP)", false, 27, kAmbas},
-    {90, "Pré-Pedido Ofertas", false, kSemKV7, kNenhuma},
-    {17, "Pré Compra por Tranferência NF-e", false, kSemKV7, kNenhuma},
-    {18, "Pré-Nota Bonificação", false, kSemKV7, kNenhuma},
-    {19, "Pré-Nota Outras Entradas", false, kSemKV7, kNenhuma},
-    {20, "Entrada de ICMS Mod 01", true, 26, kAmbas},
-    {21, "Entrada de ICMS NF-e", true, 26, kAmbas},
-    {22, "Ent. Bal. Confronto - M1", true, 26, kAmbas},
-    {23, "Ent. Bal. Confronto - NFe", true, 26, kAmbas},
-    {91, "Entrada Escrita Fiscal", false, 26, kNenhuma},
-    {24, "Estorno de Devolução", true, 26, kKV7},
-};
-constexpr int kQtdeOperacoes = sizeof kOperacoes / sizeof kOperacoes[0];
-
-const Operacao* operacao(TOperacaoCompra tipo) {
-    const int n = static_cast<int>(tipo);
-    return n >= 0 && n < kQtdeOperacoes ? &kOperacoes[n] : nullptr;
-}
-
 bool serieLonga() {
     return Get_Parametrizacao(214) == QLatin1String("1");
 }
@@ -78,46 +30,6 @@ TClass_Compra::TClass_Compra(int canal)
 }
 
 TClass_Compra::~TClass_Compra() = default;
-
-int TClass_Compra::Get_NumTipo(TOperacaoCompra tipo) {
-    const Operacao* o = operacao(tipo);
-    if (!o) throw Exception(QStringLiteral("Erro em TClass_Compra.Get_NumTipo Operação nao definida"));
-    return o->numTipo;
-}
-
-TOperacaoCompra TClass_Compra::Get_Operacao_ByNumTipo(int numTipo) {
-    for (int i = 0; i < kQtdeOperacoes; ++i)
-        if (kOperacoes[i].numTipo == numTipo) return static_cast<TOperacaoCompra>(i);
-    throw Exception(QStringLiteral("Erro em TClass_Compra.Get_Operacao_ByNumTipo Tipo não definido"));
-}
-
-QString TClass_Compra::Get_NomeTipo(TOperacaoCompra tipo) {
-    const Operacao* o = operacao(tipo);
-    if (!o) throw Exception(QStringLiteral("Erro em TClass_Compra.Get_NomeTipo Operação nao definida"));
-    return QString::fromUtf8(o->nome);
-}
-
-bool TClass_Compra::isSerieMantida(TOperacaoCompra tipo) {
-    const Operacao* o = operacao(tipo);
-    return o && o->serieMantida;
-}
-
-bool TClass_Compra::isPendenciaKV7(TOperacaoCompra tipo) {
-    const Operacao* o = operacao(tipo);
-    return o && (o->pendencias & kKV7);
-}
-
-bool TClass_Compra::isPendenciaContabil(TOperacaoCompra tipo) {
-    const Operacao* o = operacao(tipo);
-    return o && (o->pendencias & kContabil);
-}
-
-int get_NSUKV7_Operation(TOperacaoCompra tipo) {
-    const Operacao* o = operacao(tipo);
-    if (!o || o->kv7 == kSemKV7)
-        throw Exception(QStringLiteral("Erro em get_NSUKV7_Operation: Operação nao definida"));
-    return o->kv7;
-}
 
 QString TClass_Compra::Get_TiposEmissaoPropria_M1() {
     using T = TOperacaoCompra;

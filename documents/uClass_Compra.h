@@ -1,8 +1,8 @@
 #pragma once
 // Entry-side notes (estlct1c header with estlct4c, estlct2c items, estlct3c/estlct6c item taxes,
-// cprinf1/cprinf2 information): the records of those rows, the purchase operation kinds with their
-// stored type codes, names and per-kind rules, the two key texts, the series rule and the freight
-// modality maps. Unlike the other sides, the supplier is part of every key.
+// cprinf1/cprinf2 information): the records of those rows, the two key texts, the series rule and
+// the freight modality maps. The operation kinds and the key are the master data's
+// (masterdata/RegistrosNota.h). Unlike the other sides, the supplier is part of every key.
 
 #include <QDateTime>
 #include <QString>
@@ -12,47 +12,9 @@
 
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
+#include "masterdata/RegistrosNota.h"
 
 class TClass_Filial;
-
-// Purchase operation kind; the stored type code comes from TClass_Compra::Get_NumTipo.
-enum class TOperacaoCompra : std::uint8_t {
-    Compra = 0,             // 1
-    CompraPorTransf,        // 2
-    AjusteEntrada,          // 3
-    Perdas,                 // 4
-    Bonificacao,            // 5
-    DevMerc,                // 6
-    PreCompraMnl,           // 7
-    PreCompraPorTransf,     // 8
-    PreCompraTeleProc,      // 9
-    PreCompraPedidoCpr,     // 10
-    DevMercMod01,           // 11
-    PerdasMod01,            // 12
-    OutrasEntradas,         // 13
-    DevMercNFe,             // 14
-    PerdasNFe,              // 15
-    PercasVctoRICMSSP,      // 16
-    PrePedidoOfertas,       // 90
-    PreCompraPorTransfNFe,  // 17
-    PreNotaBonificacao,     // 18
-    PreNotaOutrasEntradas,  // 19
-    EntradaICMSMod01,       // 20
-    EntradaICMSNFe,         // 21
-    EntBalConfrontoM1,      // 22
-    EntBalConfrontoNFe,     // 23
-    EntradaEscritaFiscal,   // 91
-    EstornoDevolucao,       // 24
-};
-
-// Note key: the first five fields of the header.
-struct TReg_ChaveCompra {
-    std::int32_t FG = 0;          // lct_fg
-    std::int32_t Nota = 0;        // lct_nota
-    std::int32_t Fornecedor = 0;  // lct_cod_forn (participant of an own-issue note)
-    TOperacaoCompra Tipo = TOperacaoCompra::Compra;
-    QString Serie;  // lct_serie, normalised by Formata_Serie before every use in SQL
-};
 
 // Entry-note header: the estlct1c row and its estlct4c part.
 struct TReg_ESTLCT1c : TReg_ChaveCompra {
@@ -193,23 +155,11 @@ struct TReg_ESTFRACAOLCT {
     std::uint8_t TipoFracao = 3;
 };
 
-class TClass_Compra : public TClass_Base {
+class TClass_Compra : public TClass_Base, public TTiposNotaCompra {
 public:
     explicit TClass_Compra(int canal);
     ~TClass_Compra() override;
 
-    // Others raise "Erro em TClass_Compra.Get_NumTipo Operação nao definida".
-    static int Get_NumTipo(TOperacaoCompra tipo);
-    // Codes 1 to 24, 90 and 91; others raise "Erro em TClass_Compra.Get_Operacao_ByNumTipo Tipo não
-    // definido".
-    static TOperacaoCompra Get_Operacao_ByNumTipo(int numTipo);
-    // Others raise "Erro em TClass_Compra.Get_NomeTipo Operação nao definida".
-    static QString Get_NomeTipo(TOperacaoCompra tipo);
-    // Kinds whose series Formata_Serie keeps as typed (the notes the branch issues itself).
-    static bool isSerieMantida(TOperacaoCompra tipo);
-    // Kinds whose header posting queues the KV7 pendency, and the accounting pendency.
-    static bool isPendenciaKV7(TOperacaoCompra tipo);
-    static bool isPendenciaContabil(TOperacaoCompra tipo);
     static QString Get_TiposEmissaoPropria_M1();
     static QString Get_TiposEmissaoPropria_NFe();
 
@@ -258,7 +208,3 @@ protected:
     TReg_ESTFRACAOLCT fracaoPadrao_;
     std::unique_ptr<TClass_Filial> filial_;  // on channel 3, for the branch series of kind 15
 };
-
-// KV7 integration code of a purchase kind (26 or 27); the kinds without one raise
-// "Erro em get_NSUKV7_Operation: Operação nao definida".
-int get_NSUKV7_Operation(TOperacaoCompra tipo);

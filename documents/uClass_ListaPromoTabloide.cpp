@@ -21,7 +21,7 @@ TClass_ListaPromoTabloide::TClass_ListaPromoTabloide(int canal)
 TClass_ListaPromoTabloide::~TClass_ListaPromoTabloide() = default;
 
 int TClass_ListaPromoTabloide::GetListaVigenteItem(int filial, int produto) {
-    try {
+    return Protege_Generico(ClassName(), QStringLiteral("GetListaVigenteItem"), [&] {
         Envia_SQL(QStringLiteral("select lp.lst_lista from lstpromo1 lp1") +
                   QStringLiteral(" inner join lstpromo lp using (lst_fg, lst_lista) where") +
                   QStringLiteral(" lp.lst_liberado_filiais like :lst_fg") +
@@ -32,7 +32,5 @@ int TClass_ListaPromoTabloide::GetListaVigenteItem(int filial, int produto) {
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(produto));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(kSituacaoVigente));
         return primeiraLista(Canal());
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(ClassName(), QStringLiteral("GetListaVigenteItem"), e);
-    }
+    });
 }

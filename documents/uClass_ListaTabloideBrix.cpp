@@ -10,7 +10,7 @@ TClass_ListaTabloideBrix::TClass_ListaTabloideBrix(int canal, int numero)
 TClass_ListaTabloideBrix::~TClass_ListaTabloideBrix() = default;
 
 int TClass_ListaTabloideBrix::GetListaVigenteItem(int filial, int produto) {
-    try {
+    return Protege_Generico(ClassName(), QStringLiteral("GetListaVigenteItem"), [&] {
         Envia_SQL(QStringLiteral("select lst_lista from lstbrix1 p1") +
                   QStringLiteral(" inner join lstbrix p using (lst_fg, lst_lista) where") +
                   QStringLiteral(" p.lst_fg = :lst_fg") +
@@ -22,7 +22,5 @@ int TClass_ListaTabloideBrix::GetListaVigenteItem(int filial, int produto) {
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) return 0;
         return Ret_Parametro(Canal(), QStringLiteral("lst_lista")).trimmed().toInt();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(ClassName(), QStringLiteral("GetListaVigenteItem"), e);
-    }
+    });
 }

@@ -4,29 +4,6 @@
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/dk_cmyf.h"
 
-namespace {
-constexpr int kTiposTransf = 15;
-
-const char* const kNomes[kTiposTransf] = {
-    "Transferência",
-    "Transferência Mod 01",
-    "Ajuste Saída",
-    "Fidelidade",
-    "Uso Interno",
-    "Outras Saídas",
-    "Outras Saídas Mod 01",
-    "Fidelidade Mod 01",
-    "Transferência NF-e",
-    "Outras Saídas NF-e",
-    "Fidelidade NF-e",
-    "Transferência ICMS Mod 01",
-    "Transferência ICMS NF-e",
-    "NF-e de Ajuste - Entrada",
-    "NF-e de Ajuste - Saída",
-};
-
-}  // namespace
-
 TClass_Transferencia::TClass_Transferencia(int canal)
     : TClass_Base(canal, QStringLiteral("TClass_Transferencia")) {
     serieNaChave_ = Get_Parametrizacao(198) == QLatin1String("1");
@@ -36,26 +13,6 @@ TClass_Transferencia::TClass_Transferencia(int canal)
 
 TClass_Transferencia::~TClass_Transferencia() {
     Libera_Lista(itens_);
-}
-
-int TClass_Transferencia::Get_NumTipo(TipoOperacaoTransf tipo) {
-    const int n = static_cast<int>(tipo);
-    if (n < 0 || n >= kTiposTransf)
-        throw Exception(QStringLiteral("Erro em Get_NumTipo: Operação não definida"));
-    return n + 1;
-}
-
-TipoOperacaoTransf TClass_Transferencia::Get_Oper_ByTipo(int numTipo) {
-    if (numTipo < 1 || numTipo > kTiposTransf)
-        throw Exception(QStringLiteral("Erro em Get_Oper_ByTipo: Tipo inválido"));
-    return static_cast<TipoOperacaoTransf>(numTipo - 1);
-}
-
-QString TClass_Transferencia::Get_NomeTipo(TipoOperacaoTransf tipo) {
-    const int n = static_cast<int>(tipo);
-    if (n < 0 || n >= kTiposTransf)
-        throw Exception(QStringLiteral("Erro em TClass_Transferencia.Get_NomeTipo Operação nao definida"));
-    return QString::fromUtf8(kNomes[n]);
 }
 
 QString TClass_Transferencia::Get_TiposProprios_M1() {

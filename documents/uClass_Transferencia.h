@@ -1,7 +1,8 @@
 #pragma once
 // Transfer and other exit notes (estlct1t header, estlct2t items, estlct3t item taxes, trninf1 and
-// trninf2 information texts, transplct and transplct1 carrier and cargo): the records of those rows,
-// the operation kinds with their stored type codes and names, and the note key text.
+// trninf2 information texts, transplct and transplct1 carrier and cargo): the records of those rows
+// and the note key text. The operation kinds and the key are the master data's
+// (masterdata/RegistrosNota.h).
 
 #include <QDateTime>
 #include <QString>
@@ -11,38 +12,10 @@
 
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
+#include "masterdata/RegistrosNota.h"
 
 class TClass_Filial;
-struct TReg_CapaVenda;
 struct TReg_ESTLCT1c;
-enum class TOperacaoVenda : std::uint8_t;
-
-// Operation of the transfer screen; the stored type code (lct_tipo) is the ordinal plus one.
-enum class TipoOperacaoTransf : std::uint8_t {
-    Transferencia = 0,
-    TransferenciaMod01,
-    AjusteSaida,
-    Fidelidade,
-    UsoInterno,
-    OutrasSaidas,
-    OutrasSaidasMod01,
-    FidelidadeMod01,
-    TransferenciaNFe,
-    OutrasSaidasNFe,
-    FidelidadeNFe,
-    TransferenciaICMSMod01,
-    TransferenciaICMSNFe,
-    NFeAjusteEntrada,
-    NFeAjusteSaida,
-};
-
-// Note key: the first four fields of the header.
-struct TReg_ChaveTransf {
-    std::int32_t FG = 0;    // lct_fg
-    std::int32_t Nota = 0;  // lct_nota
-    TipoOperacaoTransf Tipo = TipoOperacaoTransf::Transferencia;
-    QString Serie = QStringLiteral("--");  // lct_serie; "--" when none
-};
 
 // Header of a transfer note: one estlct1t row plus the operation kind.
 struct TReg_ESTLCT1t : TReg_ChaveTransf {
@@ -162,17 +135,11 @@ struct TReg_TRANSPLCT1 {
     std::int32_t ContaFrete = 0;    // lct_frete_conta; null reads 0
 };
 
-class TClass_Transferencia : public TClass_Base {
+class TClass_Transferencia : public TClass_Base, public TTiposNotaTransf {
 public:
     explicit TClass_Transferencia(int canal);
     ~TClass_Transferencia() override;
 
-    // Type code (kind + 1); any other value raises "Erro em Get_NumTipo: Operação não definida".
-    static int Get_NumTipo(TipoOperacaoTransf tipo);
-    // Kind of a type code 1-15; others raise "Erro em Get_Oper_ByTipo: Tipo inválido".
-    static TipoOperacaoTransf Get_Oper_ByTipo(int numTipo);
-    // Display name; others raise "Erro em TClass_Transferencia.Get_NomeTipo Operação nao definida".
-    static QString Get_NomeTipo(TipoOperacaoTransf tipo);
     // Type codes of the own-issue model 1 and NF-e kinds joined by commas ("2,7,8,12").
     static QString Get_TiposProprios_M1();
     static QString Get_TiposProprios_NFe();

@@ -12,51 +12,6 @@
 #include "platform/host/dk_cmyf.h"
 
 namespace {
-constexpr int kSemCodigo = -1;
-
-struct Operacao {
-    int numTipo;
-    const char* nome;
-    int kv7;
-};
-
-// Indexed by the ordinal.
-constexpr Operacao kOperacoes[] = {
-    {8, "Venda Formulário M1", 22},
-    {5, "Cupom Fiscal", 35},
-    {1, "Venda ao Consumidor (Modelo 02)", 22},
-    {7, "Retorno Cliente", 22},
-    {9, "Pré-Venda", kSemCodigo},
-    {kSemCodigo, "Geral", kSemCodigo},
-    {10, "Orçamento", kSemCodigo},
-    {2, "Nota Convênio", 22},
-    {6, "Retorno Cliente M1", 24},
-    {13, "Venda ao Consumidor (Modelo 02)", 22},
-    {4, "Venda NF-e", 22},
-    {3, "Retorno Cliente NF-e", 24},
-    {11, "Nota Convênio NF-e", 22},
-    {12, "Homologação NF-e", kSemCodigo},
-    {99, "Cancelamento de Serviço", kSemCodigo},
-    {14, "Nota Fiscal Consumidor Eletrônica", 38},
-    {16, "Homologação NFC-e", kSemCodigo},
-    {15, "Cupom Fiscal Eletrônico (SAT)", 43},
-    {17, "Homologação SAT", kSemCodigo},
-    {18, "Nota Fiscal de Serviço Eletrônica", 34},
-    {19, "NF Compl. de terceiros", kSemCodigo},
-    {21, "NF Compl. emissão própria de saída", kSemCodigo},
-    {20, "NF Compl. emissão própria de entrada", kSemCodigo},
-    {22, "Requisição de Venda", kSemCodigo},
-};
-constexpr int kQtdeOperacoes = sizeof kOperacoes / sizeof kOperacoes[0];
-
-constexpr int kNumOper[] = {0, 1, 5, 8, 7, 3};
-constexpr int kQtdeOper = sizeof kNumOper / sizeof kNumOper[0];
-
-const Operacao* operacao(TOperacaoVenda op) {
-    const int n = static_cast<int>(op);
-    return n >= 0 && n < kQtdeOperacoes ? &kOperacoes[n] : nullptr;
-}
-
 QString serieOuTracos(const QString& serie) {
     return serie.isEmpty() ? QStringLiteral("--") : serie;
 }
@@ -78,38 +33,6 @@ TClass_Venda::TClass_Venda(int canal) : TClass_Base(canal, QStringLiteral("TClas
 
 TClass_Venda::~TClass_Venda() = default;
 
-int TClass_Venda::Get_NumTipo(TOperacaoVenda op) {
-    const Operacao* o = operacao(op);
-    if (!o || o->numTipo == kSemCodigo)
-        throw Exception(QStringLiteral("Erro em TClass_Venda.Get_NumTipo Operação nao definida"));
-    return o->numTipo;
-}
-
-TOperacaoVenda TClass_Venda::Get_Operacao_ByNumTipo(int numTipo) {
-    for (int i = 0; i < kQtdeOperacoes; ++i)
-        if (kOperacoes[i].numTipo == numTipo && numTipo != kSemCodigo) return static_cast<TOperacaoVenda>(i);
-    throw Exception(QStringLiteral("Erro em TClass_Venda.Get_Operacao_ByNumTipo: Operação nao definida"));
-}
-
-QString TClass_Venda::Get_NomeTipo(TOperacaoVenda op) {
-    const Operacao* o = operacao(op);
-    if (!o) throw Exception(QStringLiteral("Erro em TClass_Venda.Get_NomeTipo Operação nao definida"));
-    return QString::fromUtf8(o->nome);
-}
-
-int TClass_Venda::Get_NumOper(TOperVenda oper) {
-    const int n = static_cast<int>(oper);
-    if (n < 0 || n >= kQtdeOper)
-        throw Exception(QStringLiteral("Erro em TClass_Venda.Get_NumOper Operação nao definida"));
-    return kNumOper[n];
-}
-
-TOperVenda TClass_Venda::Get_Oper_ByNum(int numOper) {
-    for (int i = 0; i < kQtdeOper; ++i)
-        if (kNumOper[i] == numOper) return static_cast<TOperVenda>(i);
-    throw Exception(QStringLiteral("Erro em TClass_Venda.Get_Oper_ByNum: Operação nao definida"));
-}
-
 int TClass_Venda::Get_TipoLctoPedido(TOperacaoVenda op) {
     if (op == TOperacaoVenda::PreVenda) return 0;
     if (op == TOperacaoVenda::Orcamento) return 1;
@@ -130,13 +53,6 @@ QString TClass_Venda::Get_TiposNotaNFe() {
     using O = TOperacaoVenda;
     return ChaveNota::JuntaCodigos<TOperacaoVenda>(&Get_NumTipo,
                                                    {O::VendaNFe, O::RetornoClienteNFe, O::NotaConvenioNFe});
-}
-
-int get_NSUKV7_Operation(TOperacaoVenda op) {
-    const Operacao* o = operacao(op);
-    if (!o || o->kv7 == kSemCodigo)
-        throw Exception(QStringLiteral("Erro em get_NSUKV7_Operation: Operação nao definida"));
-    return o->kv7;
 }
 
 QString TClass_Venda::Get_ChaveNota(const TReg_ChaveVenda& capa) {
@@ -208,7 +124,6 @@ void TClass_Venda::Limpa_DescontoCO(TReg_DescontoCO& desconto) {
 
 namespace {
 
-constexpr int kTimeoutCentral = 90;
 constexpr int kPausaCentralMs = 500;
 
 QString erroSequenciamentoPHP(const QString& quando, const QString& resposta) {
@@ -234,7 +149,7 @@ QString pedirNFe(int filial, std::uint8_t operacao, const QString& p1, const QSt
     p.parametro2 = p2;
     p.parametro3 = QString::number(conexao);
     TRetornoSeqWEB r;
-    ExecPHP_GetSeqWEB(p, kTimeoutCentral, r);
+    ExecPHP_GetSeqWEB(p, kTimeoutSeqWEB, r);
     QThread::msleep(kPausaCentralMs);
     return r.Retorno;
 }

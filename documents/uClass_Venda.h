@@ -1,7 +1,8 @@
 #pragma once
 // Sale-side documents: pre-sales and quotations (estped, estped1) and the notes a branch issues on
-// the sale side (estlct1v, estlct2v, ...): header, home delivery and item records, the operation
-// kinds with their stored type codes, names and KV7 codes, the header sub-kind and the key texts.
+// the sale side (estlct1v, estlct2v, ...): the item record, the key texts and the central numbering
+// of NF-e numbers. The header, its key and the operation kinds with their codes are the master
+// data's (masterdata/RegistrosNota.h).
 
 #include <QDateTime>
 #include <QString>
@@ -12,78 +13,10 @@
 
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
+#include "masterdata/RegistrosNota.h"
 
 class TClass_ListaPromoTabloide;
 class TClass_ListaTabloideBrix;
-
-// Operation of a sale-side document. Ordinal 5 (Geral) is a filter value without a type code.
-enum class TOperacaoVenda : std::uint8_t {
-    VendaFormularioM1 = 0,    // 8
-    CupomFiscal,              // 5
-    VendaConsumidorMod02,     // 1
-    RetornoCliente,           // 7
-    PreVenda,                 // 9
-    Geral,                    // none
-    Orcamento,                // 10
-    NotaConvenio,             // 2
-    RetornoClienteM1,         // 6
-    VendaConsumidorMod02_13,  // 13, same name as ordinal 2
-    VendaNFe,                 // 4
-    RetornoClienteNFe,        // 3
-    NotaConvenioNFe,          // 11
-    HomologacaoNFe,           // 12
-    CancelamentoServico,      // 99
-    NFCe,                     // 14
-    HomologacaoNFCe,          // 16
-    SAT,                      // 15
-    HomologacaoSAT,           // 17
-    NFSe,                     // 18
-    NFComplTerceiros,         // 19
-    NFComplPropriaSaida,      // 21
-    NFComplPropriaEntrada,    // 20
-    RequisicaoVenda,          // 22
-};
-
-// Header sub-kind, stored as lct_oper 0, 1, 5, 8, 7 and 3; a reverted cancellation stores 7.
-enum class TOperVenda : std::uint8_t {
-    Oper0 = 0,
-    Oper1,
-    Oper5,
-    Oper8,
-    EstornoCancelamento,  // 7
-    Oper3,
-};
-
-// Offer-coverage discount: five amounts.
-struct TReg_DescontoCO {
-    std::array<Currency, 5> Valores{};
-};
-
-struct TReg_TeleEntrega {
-    QString Fone;             // ped_tel_fone
-    QString Endereco;         // ped_tel_end
-    std::int32_t Bairro = 0;  // ped_tel_bairro
-    QString NomeBairro;       // bai_nome
-    std::int32_t Regiao = 1;  // ped_tel_regiao / bai_regiao
-    QString NomeRegiao;       // reg_regiao
-    std::int32_t Cidade = 0;  // ped_tel_cidade
-    QString Complemento;
-    QString PontoReferencia;  // ped_tel_prox
-    QString Obs1;
-    QString Obs2;
-    Currency Troco;                 // ped_tel_troco
-    std::int32_t OpcaoEntrega = 0;  // ped_tel_opcao_entrega
-    QDateTime DataNegociada;        // ped_tel_dt_negociada
-    QString HoraNegociada;          // ped_tel_hr_negociada
-};
-
-// Note key: the first four fields of the header.
-struct TReg_ChaveVenda {
-    std::int32_t FG = 0;
-    TOperacaoVenda Operacao = TOperacaoVenda::VendaFormularioM1;
-    std::int32_t Nota = 0;
-    QString Serie = QStringLiteral("--");
-};
 
 struct TReg_ChaveNotaTipo {
     std::int32_t FG = 0;
@@ -97,90 +30,6 @@ struct TReg_ChaveNotaVenda {
     TOperacaoVenda Operacao = TOperacaoVenda::VendaFormularioM1;
     std::int64_t Nota = 0;
     QString Serie;
-};
-
-// Sale-side header (estped columns for pre-sales, estlct1v columns for notes).
-struct TReg_CapaVenda : TReg_ChaveVenda {
-    TOperVenda SubTipo = TOperVenda::Oper0;  // lct_oper
-    std::int32_t Vendedor = 0;
-    QString Empresa;
-    QString Cliente;
-    QString NomeDependente;
-    std::int32_t CodigoDependente = 0;
-    QString IdentDependente;
-    QDateTime DataEmissao;
-    std::int32_t NaturezaOperacao = 0;
-    Currency ValorNota;
-    Currency DescontoPromocao;
-    Currency DescontoAVista;
-    Currency DescontoConvenio;
-    QString Cartao;
-    Currency BaseICMSRetido;
-    std::array<Currency, 7> BaseICMS{};
-    std::array<Currency, 7> ValorICMS{};
-    std::array<Currency, 7> PercICMS{};
-    Currency BaseICMSNaoTributado;
-    Currency BaseICMSIsento;
-    Currency BaseICMSSuspenso;
-    Currency ValorComissao;
-    std::int32_t ModalidadePgto = 0;
-    QString NomeModalidadePgto;
-    QString Duplicata;
-    QString Hora;
-    std::int32_t Grupo = 0;
-    std::int32_t Conta = 0;
-    std::int32_t TD = 0;
-    bool TeleEntrega = false;
-    Currency SomaCMV;
-    Currency SomaCMVContabil;
-    QString SerieECF;
-    std::int32_t Situacao = 0;
-    bool EmProcesso = false;
-    QString PrescricaoMedica;
-    QString PsiRazao;
-    QString PsiRazaoComprador;
-    QString PsiFone;
-    QString DataCancelamento;  // dd/mm/yyyy; empty when not cancelled
-    QString NFBloqueioCancelamento;
-    bool Cancelada = false;
-    QString ClienteBalcao;
-    QString TextoAdicional;  // neither posted nor read by this class
-    QString NSUOperadora;
-    Currency PercDescontoBalcao;
-    QString Matricula;
-    QString Requisicao;
-    Currency Pontos;
-    bool SemPosVenda = false;
-    bool SemAtualizarCliente = false;
-    std::int32_t CondicaoPgto = 0;
-    std::int32_t Gerente = 0;
-    bool AConferir = false;
-    bool TemCRM = false;
-    Currency ValorEntrada;
-    Currency ValorEntradaCheque;
-    Currency ValorEntradaCartao;
-    Currency MaiorCompra;
-    QString Usuario;
-    std::int32_t ViasImpressao = 0;
-    std::int32_t COO = 0;
-    QString UsouSenha;
-    std::uint8_t ImprimiuCxOnline = 0;
-    QString DuplicataLida;
-    std::int32_t FGOrigem = 0;
-    bool TemDescontoCO = false;
-    TReg_DescontoCO DescontoCO;
-    bool Impresso = false;
-    QString SerieECFGerencial;
-    QDateTime DataNegociadaEntrega;
-    QString HoraNegociadaEntrega;
-    QString FoneEntrega;
-    bool AguardandoImpressaoCx = false;
-    QDateTime DataImpressaoExpedicao;
-    QString HoraImpressaoExpedicao;
-    bool PreVendaEditada = false;
-    QString AutorizacaoPBM;
-    std::array<Currency, 4> ValoresAdicionais{};  // neither posted nor read by this class
-    TReg_TeleEntrega Entrega;
 };
 
 // Sale-side item.
@@ -220,19 +69,12 @@ struct TReg_ItemVenda {
     QString CodigoBarrasVenda;
 };
 
-class TClass_Venda : public TClass_Base {
+class TClass_Venda : public TClass_Base, public TTiposNotaVenda {
 public:
     // Channel 5 is refused with "Não utilizar a tabela 5 na classe TClass_Venda".
     explicit TClass_Venda(int canal);
     ~TClass_Venda() override;
 
-    // Ordinal 5 and values out of range raise "Erro em TClass_Venda.Get_NumTipo Operação nao definida".
-    static int Get_NumTipo(TOperacaoVenda operacao);
-    // Others raise "Erro em TClass_Venda.Get_Operacao_ByNumTipo: Operação nao definida".
-    static TOperacaoVenda Get_Operacao_ByNumTipo(int numTipo);
-    static QString Get_NomeTipo(TOperacaoVenda operacao);
-    static int Get_NumOper(TOperVenda oper);
-    static TOperVenda Get_Oper_ByNum(int numOper);
     // ped_tipo_lcto of a pre-sale: Pré-Venda 0, Orçamento 1, other operations -1; reading back, 1 is
     // Orçamento and anything else Pré-Venda.
     static int Get_TipoLctoPedido(TOperacaoVenda operacao);
@@ -289,7 +131,3 @@ protected:
     std::unique_ptr<TClass_ListaPromoTabloide> listaPromo_;
     std::unique_ptr<TClass_ListaTabloideBrix> listaBrix_;
 };
-
-// KV7 integration code of a sale-side operation; operations without one raise
-// "Erro em get_NSUKV7_Operation: Operação nao definida".
-int get_NSUKV7_Operation(TOperacaoVenda operacao);

@@ -1,6 +1,6 @@
 #include "framework/Class_BinTree.h"
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 
 namespace {

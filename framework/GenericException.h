@@ -50,3 +50,15 @@ decltype(auto) Protege_Generico(const QString& classe, const QString& metodo, F&
         Raise_ErroGenerico(classe, metodo, e);
     }
 }
+
+// The other re-raise form of the framework's helpers: what escapes the body is raised again as a
+// plain Exception whose message is `prefixo` followed by the failure's own message.
+template <typename F>
+decltype(auto) Protege_ComPrefixo(const QString& prefixo, F&& corpo) {
+    try {
+        return std::forward<F>(corpo)();
+    } catch (const std::exception& e) {
+        // The suite's own failures carry their message as the standard text too.
+        throw Exception(prefixo + QString::fromUtf8(e.what()));
+    }
+}

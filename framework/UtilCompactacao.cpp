@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 #include "framework/UtilDLL_Mensagem.h"
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 

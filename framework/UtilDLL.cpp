@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "framework/DateUtil.h"
+#include "framework/GenericException.h"
 #include "framework/IniFile.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
@@ -128,7 +129,7 @@ void Lanca_Log(int canal, int operacao, const QString& aplicacao, const QString&
                QStringLiteral("Lanca_Log"));
     LinhaLog l;
     UtilDLL::MomentoLog momento;
-    try {
+    Protege_ComPrefixo(QStringLiteral("Erro em UtilDLL.Lanca_Log "), [&] {
         l.filial = inteiro(Get_Parametrizacao(89));
         l.filialFisica = inteiro(Get_Parametrizacao(90));
         momento = relogio(canal, l.filialFisica);
@@ -151,11 +152,7 @@ void Lanca_Log(int canal, int operacao, const QString& aplicacao, const QString&
                            QStringLiteral("[SEQ]:") + l.sequencia + QStringLiteral("[APP]:") + aplicacao +
                            QStringLiteral("[METODO]:") + l.metodo + QStringLiteral("[DOCTO]:") + l.documento,
                        aplicacao, QString());
-    } catch (const std::exception& e) {
-        const auto* ex = dynamic_cast<const Exception*>(&e);
-        throw Exception(QStringLiteral("Erro em UtilDLL.Lanca_Log ") +
-                        (ex ? ex->Message() : QString::fromUtf8(e.what())));
-    }
+    });
 
     // A failed insert is tried again, a bounded number of times: a missing table or a lasting
     // server failure must not hold the screen forever.
@@ -211,7 +208,7 @@ void TLog_Auxiliar::Add(const QString& linha, int modo) {
 }
 
 void TLog_Auxiliar::Salvar(const QString& chave) {
-    try {
+    Protege_ComPrefixo(QStringLiteral("Erro em TLog_Auxiliar.Salvar: "), [&] {
         if (!Log_Habilitado(chave)) return;
         // Folders given the Windows way ("logs\") are the same folders here.
         QString pasta = programa(QString());
@@ -228,11 +225,7 @@ void TLog_Auxiliar::Salvar(const QString& chave) {
         const QString arquivo = pasta + nome + QStringLiteral(".txt");
         if (!Grava_Arquivo_Texto(arquivo, linhas_))
             throw Exception(QStringLiteral("Não foi possível gravar ") + arquivo);
-    } catch (const std::exception& e) {
-        const auto* ex = dynamic_cast<const Exception*>(&e);
-        throw Exception(QStringLiteral("Erro em TLog_Auxiliar.Salvar: ") +
-                        (ex ? ex->Message() : QString::fromUtf8(e.what())));
-    }
+    });
 }
 
 bool TLog_Auxiliar::Log_Habilitado(const QString& chave) {

@@ -8,23 +8,27 @@ namespace {
 // The texts travel in records of at most 255 characters.
 constexpr qsizetype kTamanhoTexto = 255;
 
+// The fields of a sequencer request, in the order the server reads them.
+TCamposSeqWEB campos(const TParamSeqWEB& param, int idOperacao) {
+    return {
+        {QStringLiteral("idfgfisica"), QString::number(param.idfgfisica)},
+        {QStringLiteral("idfglogada"), QString::number(param.idfglogada)},
+        {QStringLiteral("idusuariologado"), param.idusuariologado},
+        {QStringLiteral("idoperacao"), QString::number(idOperacao)},
+        {QStringLiteral("parametro1"), param.parametro1},
+        {QStringLiteral("parametro2"), param.parametro2},
+        {QStringLiteral("parametro3"), param.parametro3},
+    };
+}
+
 void executar(const QString& endpoint, const QString& prefixoErro, const TParamSeqWEB& param, int idOperacao,
               int timeoutSegundos, TRetornoSeqWEB& retorno) {
     Init_RetornoSeqWEB(retorno);
-    try {
-        if (param.idoperacao == 0) {
-            retorno.Retorno = QStringLiteral("Operação não suportada.");
-            return;
-        }
-        const TClass_SeqWEB objeto;
-        retorno.Retorno = objeto.Enviar(endpoint, param, idOperacao, timeoutSegundos);
-    } catch (const Exception& e) {
-        retorno.Retorno = prefixoErro + e.Message();
-    } catch (const std::exception& e) {
-        retorno.Retorno = prefixoErro + QString::fromUtf8(e.what());
-    } catch (...) {
-        retorno.Retorno = prefixoErro + QStringLiteral("falha desconhecida");
+    if (param.idoperacao == 0) {
+        retorno.Retorno = QStringLiteral("Operação não suportada.");
+        return;
     }
+    retorno.Retorno = EnviaPost_Central(endpoint, campos(param, idOperacao), timeoutSegundos, prefixoErro);
 }
 
 }  // namespace
@@ -59,27 +63,38 @@ void ExecPHP_SetSeqWEB(const TParamSeqWEB& param, int timeoutSegundos, TRetornoS
              Get_IdOperacaoSetSeqWEB(param.idoperacao), timeoutSegundos, retorno);
 }
 
+QString EnviaPost_Central(const QString& endpoint, const TCamposSeqWEB& campos, int timeoutSegundos,
+                          const QString& prefixoErro) {
+    try {
+        const TClass_SeqWEB objeto;
+        return objeto.Enviar(endpoint, campos, timeoutSegundos);
+    } catch (const Exception& e) {
+        return prefixoErro + e.Message();
+    } catch (const std::exception& e) {
+        return prefixoErro + QString::fromUtf8(e.what());
+    } catch (...) {
+        return prefixoErro + QStringLiteral("falha desconhecida");
+    }
+}
+
 TClass_SeqWEB::TClass_SeqWEB(int canal) : TClass_Base(canal, QStringLiteral("TClass_SeqWEB")) {}
 
 QString TClass_SeqWEB::Get_EnderecoServidor(QString& servidor, int& porta, QString& diretorio) const {
     return Extrai_URL(Get_Parametrizacao(133), servidor, diretorio, porta);
 }
 
-QString TClass_SeqWEB::Enviar(const QString& endpoint, const TParamSeqWEB& param, int idOperacao,
+QString TClass_SeqWEB::Enviar(const QString& endpoint, const TCamposSeqWEB& campos,
                               int timeoutSegundos) const {
     QString servidor, diretorio;
     int porta = 0;
     const QString status = Get_EnderecoServidor(servidor, porta, diretorio);
     if (!status.isEmpty())
         return QStringLiteral("Não foi possível recuperar o endereço do servidor: ") + status;
-
-    AddParametroToPost(QStringLiteral("idfgfisica"), QString::number(param.idfgfisica), 1);
-    AddParametroToPost(QStringLiteral("idfglogada"), QString::number(param.idfglogada), 0);
-    AddParametroToPost(QStringLiteral("idusuariologado"), param.idusuariologado.left(kTamanhoTexto), 0);
-    AddParametroToPost(QStringLiteral("idoperacao"), QString::number(idOperacao), 0);
-    AddParametroToPost(QStringLiteral("parametro1"), param.parametro1.left(kTamanhoTexto), 0);
-    AddParametroToPost(QStringLiteral("parametro2"), param.parametro2.left(kTamanhoTexto), 0);
-    AddParametroToPost(QStringLiteral("parametro3"), param.parametro3.left(kTamanhoTexto), 0);
+    bool primeiro = true;
+    for (const auto& [nome, valor] : campos) {
+        AddParametroToPost(nome, valor.left(kTamanhoTexto), primeiro ? 1 : 0);
+        primeiro = false;
+    }
     // A directory typed without its closing "/" would glue the endpoint to its last name.
     if (!diretorio.endsWith(QLatin1Char('/'))) diretorio += QLatin1Char('/');
     return Envia_Str(servidor, QString::number(porta), diretorio + endpoint, timeoutSegundos);

@@ -4,10 +4,18 @@
 // released. The form goes through the host's HTTP posting library; the server's reply text comes
 // back unchanged for the caller to read. Nothing here raises: every failure becomes the reply text.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <cstdint>
 
 #include "framework/uClass_Base.h"
+
+// Seconds the central server is given to answer a request.
+inline constexpr int kTimeoutSeqWEB = 90;
+
+// Fields of a form post, in the order in which they are sent.
+using TCamposSeqWEB = QList<QPair<QString, QString>>;
 
 // One request, for either endpoint.
 struct TParamSeqWEB {
@@ -38,9 +46,16 @@ void Init_RetornoSeqWEB(TRetornoSeqWEB& retorno);
 int Get_IdOperacaoSeqWEB(std::uint8_t operacao);
 int Get_IdOperacaoSetSeqWEB(std::uint8_t operacao);
 
-// Ask or check ("get_ids.php") and store or release ("set_ids.php"). Callers pass a timeout of 90 s.
+// Ask or check ("get_ids.php") and store or release ("set_ids.php"). Callers pass kTimeoutSeqWEB.
 void ExecPHP_GetSeqWEB(const TParamSeqWEB& param, int timeoutSegundos, TRetornoSeqWEB& retorno);
 void ExecPHP_SetSeqWEB(const TParamSeqWEB& param, int timeoutSegundos, TRetornoSeqWEB& retorno);
+
+// The one post to the central server: the fields to the endpoint of the server of host parameter
+// 133, answering the reply text untouched. A server that cannot be found answers the text naming
+// it; any other failure (refused, time-out) answers `prefixoErro` followed by its message. Nothing
+// raises, and no failure comes back empty: callers read "" as "the number may be used".
+QString EnviaPost_Central(const QString& endpoint, const TCamposSeqWEB& campos, int timeoutSegundos,
+                          const QString& prefixoErro);
 
 // The business object behind the requests: finds the server from host parameter 133.
 class TClass_SeqWEB : public TClass_Base {
@@ -48,8 +63,7 @@ public:
     explicit TClass_SeqWEB(int canal = 1);
     // Server, port and directory (with a leading "/") of the central server; "" or the failure.
     QString Get_EnderecoServidor(QString& servidor, int& porta, QString& diretorio) const;
-    // Posts the request to the directory + endpoint and answers the reply text, or the failure to
-    // find the server; a failure of the post raises.
-    QString Enviar(const QString& endpoint, const TParamSeqWEB& param, int idOperacao,
-                   int timeoutSegundos) const;
+    // Posts the fields (each cut to 255 characters) to the directory + endpoint and answers the
+    // reply text, or the failure to find the server; a failure of the post raises.
+    QString Enviar(const QString& endpoint, const TCamposSeqWEB& campos, int timeoutSegundos) const;
 };

@@ -2,10 +2,6 @@
 
 #include <array>
 
-#include "documents/uClass_Compra.h"
-#include "documents/uClass_Transferencia.h"
-#include "documents/uClass_Venda.h"
-#include "fiscal/uClass_NFeComplementar.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
@@ -365,15 +361,15 @@ void TClass_CFOP::Preenche_Processo(const TReg_SCFCFO& linha, const QString& mod
     info.TipoCFOP = linha.Tipo;
     auto compra = [&](int tipo) {
         info.Processo = PROCESSO_COMPRA;
-        info.TipoDocumento = TClass_Compra::Get_NumTipo(static_cast<TOperacaoCompra>(tipo));
+        info.TipoDocumento = TTiposNotaCompra::Get_NumTipo(static_cast<TOperacaoCompra>(tipo));
     };
     auto transferencia = [&](int tipo) {
         info.Processo = PROCESSO_TRANSFERENCIA;
-        info.TipoDocumento = TClass_Transferencia::Get_NumTipo(static_cast<TipoOperacaoTransf>(tipo));
+        info.TipoDocumento = TTiposNotaTransf::Get_NumTipo(static_cast<TipoOperacaoTransf>(tipo));
     };
     auto venda = [&](int tipo) {
         info.Processo = PROCESSO_VENDA;
-        info.TipoDocumento = TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(tipo));
+        info.TipoDocumento = TTiposNotaVenda::Get_NumTipo(static_cast<TOperacaoVenda>(tipo));
     };
     auto porModelo = [&](int padrao, std::initializer_list<std::pair<const char*, int>> variantes) {
         for (const auto& [m, tipo] : variantes)
@@ -438,7 +434,7 @@ void TClass_CFOP::Preenche_Processo(const TReg_SCFCFO& linha, const QString& mod
         case 36:
             if (porTipo) {
                 info.Processo = PROCESSO_NFE_COMPL;
-                info.TipoDocumento = TClass_NFeComplementar::Get_NumTipo(linha.Tipo == 35 ? 1 : 2);
+                info.TipoDocumento = TTiposNotaNFeCompl::Get_NumTipo(linha.Tipo == 35 ? 1 : 2);
             }
             break;
         default:
@@ -530,10 +526,11 @@ void TClass_CFOP::Get_CFOP_Devolucao(std::int32_t& cfop, int tipoDocumento, bool
         // The document's operation kind from its stored code; a code without a kind has no return.
         int operacao = -1;
         try {
-            operacao =
-                lado == LADO_VENDA    ? static_cast<int>(TClass_Venda::Get_Operacao_ByNumTipo(tipoDocumento))
-                : lado == LADO_COMPRA ? static_cast<int>(TClass_Compra::Get_Operacao_ByNumTipo(tipoDocumento))
-                                      : -1;
+            operacao = lado == LADO_VENDA
+                           ? static_cast<int>(TTiposNotaVenda::Get_Operacao_ByNumTipo(tipoDocumento))
+                       : lado == LADO_COMPRA
+                           ? static_cast<int>(TTiposNotaCompra::Get_Operacao_ByNumTipo(tipoDocumento))
+                           : -1;
         } catch (const Exception&) {
             operacao = -1;
         }

@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "framework/uClass_Base.h"
-
-struct TReg_CapaVenda;
-enum class TipoOperacaoTransf : std::uint8_t;
+#include "masterdata/RegistrosNota.h"
 
 // CFOP operation types 0 to 38; the number stored in cfo_tipo is the type itself.
 using TTipoCFOP = std::uint8_t;

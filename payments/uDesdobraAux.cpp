@@ -19,8 +19,8 @@
 #include "controls/DateEdit.h"
 #include "controls/UtilForm.h"
 #include "framework/UtilDLL_Mensagem.h"
-#include "framework/Win1252.h"
 #include "payments/uDesdobraAux_p.h"
+#include "platform/codec/Win1252.h"
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
 #include "platform/host/dk_cmyf.h"
 

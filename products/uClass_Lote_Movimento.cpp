@@ -1,12 +1,10 @@
 // Lot movements of note items: one row per entry of an item's lot list, read back by note and item.
 
-#include "documents/uClass_Compra.h"
-#include "documents/uClass_Transferencia.h"
-#include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/LeituraCampos.h"
+#include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 
@@ -205,16 +203,16 @@ void TClass_Lote::Init_Filtro_LOTMOV(TReg_Filtro_LOTMOV& filtro) {
 }
 
 void TClass_Lote::Filtro_LOTMOV_ByNotaVenda(const TReg_ChaveVenda& nota, TReg_Filtro_LOTMOV& f) {
-    filtroNota(LOTMOV_VENDA, nota.FG, TClass_Venda::Get_NumTipo(nota.Operacao), nota.Serie, nota.Nota, f);
+    filtroNota(LOTMOV_VENDA, nota.FG, TTiposNotaVenda::Get_NumTipo(nota.Operacao), nota.Serie, nota.Nota, f);
 }
 
 void TClass_Lote::Filtro_LOTMOV_ByNotaTransferencia(const TReg_ChaveTransf& nota, TReg_Filtro_LOTMOV& f) {
-    filtroNota(LOTMOV_TRANSFERENCIA, nota.FG, TClass_Transferencia::Get_NumTipo(nota.Tipo), nota.Serie,
-               nota.Nota, f);
+    filtroNota(LOTMOV_TRANSFERENCIA, nota.FG, TTiposNotaTransf::Get_NumTipo(nota.Tipo), nota.Serie, nota.Nota,
+               f);
 }
 
 void TClass_Lote::Filtro_LOTMOV_ByNotaCompra(const TReg_ChaveCompra& nota, TReg_Filtro_LOTMOV& f) {
-    filtroNota(LOTMOV_COMPRA, nota.FG, TClass_Compra::Get_NumTipo(nota.Tipo), nota.Serie, nota.Nota, f);
+    filtroNota(LOTMOV_COMPRA, nota.FG, TTiposNotaCompra::Get_NumTipo(nota.Tipo), nota.Serie, nota.Nota, f);
     f.Fornecedores = QString::number(nota.Fornecedor);
 }
 

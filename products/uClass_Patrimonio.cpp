@@ -1,10 +1,9 @@
 #include "products/uClass_Patrimonio.h"
 
-#include "documents/uClass_Transferencia.h"
-#include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
+#include "masterdata/RegistrosNota.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -209,8 +208,8 @@ bool TClass_Patrimonio::isPatrimonioAlreadyLancado(const QString& codigo) {
         if (AchouNotaValida(codigo, true)) return true;
 
         const QString retornos =
-            QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteM1)) + "," +
-            QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteNFe));
+            QString::number(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoClienteM1)) + "," +
+            QString::number(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoClienteNFe));
         enviaCodigo(c,
                     QStringLiteral("select 1v.lct_cancelada from estlct1v 1v"
                                    " inner join estlct2v 2v using (lct_fg, lct_tipo, lct_nota, lct_serie)"
@@ -220,8 +219,8 @@ bool TClass_Patrimonio::isPatrimonioAlreadyLancado(const QString& codigo) {
         if (AchouNotaValida(codigo, true)) return true;
 
         const QString transferencias =
-            QString::number(TClass_Transferencia::Get_NumTipo(TipoOperacaoTransf::TransferenciaMod01)) + "," +
-            QString::number(TClass_Transferencia::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe));
+            QString::number(TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaMod01)) + "," +
+            QString::number(TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe));
         enviaCodigo(c,
                     QStringLiteral("select 1t.lct_cancelada from estlct1t 1t"
                                    " inner join estlct2t 2t using (lct_fg, lct_tipo, lct_nota, lct_serie)"

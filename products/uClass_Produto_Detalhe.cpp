@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "consumer_fiscal/uClass_MD5RecordsPAF.h"
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_AuxiliarEst.h"
+#include "products/uClass_MD5RecordsPAF.h"
 #include "products/uClass_Produto.h"
 #include "products/uClass_TipoProduto.h"
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "consumer_fiscal/uClass_MD5RecordsPAF.h"
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
@@ -14,6 +13,7 @@
 #include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
+#include "products/uClass_MD5RecordsPAF.h"
 #include "products/uClass_Produto.h"
 
 namespace {

@@ -10,11 +10,6 @@ namespace {
 
 const QString kClasse = QStringLiteral("TNotaImpostoCTRL");
 
-template <typename F>
-decltype(auto) protege(const char* metodo, F&& corpo) {
-    return Protege_Generico(kClasse, QString::fromLatin1(metodo), std::forward<F>(corpo));
-}
-
 bool positivo(Currency v) {
     return v > Currency();
 }
@@ -36,7 +31,7 @@ TNI_ChaveItem chaveDoItem(const K& k) {
 }  // namespace
 
 TNotaImpostoCTRL::TNotaImpostoCTRL(std::uint8_t canal) {
-    protege("Create", [&] { dao_ = std::make_unique<TNotaImpostoDAO>(canal); });
+    Protege_Generico(kClasse, "Create", [&] { dao_ = std::make_unique<TNotaImpostoDAO>(canal); });
 }
 
 void TNotaImpostoCTRL::guarda(std::shared_ptr<const void> objeto) {
@@ -46,7 +41,7 @@ void TNotaImpostoCTRL::guarda(std::shared_ptr<const void> objeto) {
 // ---- delete and read -------------------------------------------------------------------------
 
 void TNotaImpostoCTRL::Delete_NotaImpostoItem(const TNI_ChaveItem& chave) {
-    protege("Delete_NotaImpostoItem", [&] {
+    Protege_Generico(kClasse, "Delete_NotaImpostoItem", [&] {
         auto& d = *dao_;
         d.Delete_LctoTerceiros(chave);
         d.Delete_LctoCFOP(chave);
@@ -71,7 +66,7 @@ void TNotaImpostoCTRL::Delete_NotaImpostoItem(const TNI_ChaveItem& chave) {
 }
 
 std::shared_ptr<TNI_NotaImposto_Item> TNotaImpostoCTRL::get_NotaImpostoItem(const TNI_ChaveItem& chave) {
-    return protege("get_NotaImpostoItem", [&] {
+    return Protege_Generico(kClasse, "get_NotaImpostoItem", [&] {
         auto item = std::make_shared<TNI_NotaImposto_Item>(false);
         guarda(std::make_shared<TNI_ChaveItem>(chave));
         const auto ajuste =
@@ -114,7 +109,7 @@ std::shared_ptr<TNI_NotaImposto_Item> TNotaImpostoCTRL::get_NotaImpostoItem(cons
 
 #define MRQ_CTRL_GET(X, Classe, Chave)                                          \
     std::shared_ptr<Classe> TNotaImpostoCTRL::get_Lcto##X(const Chave& chave) { \
-        return protege("get_Lcto" #X, [&] {                                     \
+        return Protege_Generico(kClasse, "get_Lcto" #X, [&] {                   \
             guarda(std::make_shared<Chave>(chave));                             \
             auto lcto = dao_->get_Lcto##X(chave);                               \
             guarda(lcto);                                                       \
@@ -139,7 +134,7 @@ MRQ_CTRL_GET(AjusteICMS, TNI_LctoAjusteICMS, TNI_ChaveItemAjuste)
 // ---- writes ----------------------------------------------------------------------------------
 
 void TNotaImpostoCTRL::InsertUpdate_NotaImpostoItem(TNI_NotaImposto_Item& item, bool semTipoICMS) {
-    protege("InsertUpdate_NotaImpostoItem", [&] {
+    Protege_Generico(kClasse, "InsertUpdate_NotaImpostoItem", [&] {
         if (!semTipoICMS && item.TipoICMSDefinido == 0 && item.Terceiros &&
             item.Terceiros->Chave.lct_base_oper == 1)
             SetTipoICMS(item);
@@ -206,7 +201,7 @@ void TNotaImpostoCTRL::InsertUpdate_NotaImpostoItem(TNI_NotaImposto_Item& item, 
 
 #define MRQ_CTRL_WRITE(X, Classe)                                                      \
     void TNotaImpostoCTRL::InsertUpdate_Lcto##X(const std::shared_ptr<Classe>& lcto) { \
-        protege("InsertUpdate_Lcto" #X, [&] {                                          \
+        Protege_Generico(kClasse, "InsertUpdate_Lcto" #X, [&] {                        \
             if (ValidateObject_Lcto##X(lcto.get())) dao_->InsertUpdate_Lcto##X(*lcto); \
             guarda(lcto);                                                              \
         });                                                                            \
@@ -304,7 +299,7 @@ bool TNotaImpostoCTRL::ValidateObject_LctoFCPDiferimento(const TNI_LctoFCPDiferi
 // ---- ICMS kind of a purchase-side item -------------------------------------------------------
 
 void TNotaImpostoCTRL::SetTipoICMS(TNI_NotaImposto_Item& item) {
-    protege("SetTipoICMS", [&] {
+    Protege_Generico(kClasse, "SetTipoICMS", [&] {
         if (!item.CFOP || !item.ICMS)
             throw Exception(QStringLiteral("Item sem lançamento de CFOP ou de ICMS"));
         switch (item.CFOP->lct_cst_csosn) {
@@ -338,7 +333,7 @@ void TNotaImpostoCTRL::SetTipoICMS(TNI_NotaImposto_Item& item) {
 // ---- notes posted before the tax entries existed ---------------------------------------------
 
 void TNotaImpostoCTRL::Converter_NotaImpostoItem(const TNI_ChaveItem& chave, bool reset, QString& status) {
-    protege("Converter_NotaImpostoItem", [&] {
+    Protege_Generico(kClasse, "Converter_NotaImpostoItem", [&] {
         status = QStringLiteral("--RECORD_FOUND");
         guarda(std::make_shared<TNI_ChaveItem>(chave));
         const bool converte = !dao_->NotaImpostoItem_Existe(chave) ||

@@ -711,7 +711,7 @@ QString selectPisCofins(int lado) {
 TNotaImpostoDAO::TNotaImpostoDAO(std::uint8_t canal) : canal_(canal) {}
 
 TNI_ChaveItemAjuste TNotaImpostoDAO::CastChaveNotaToChaveNotaAjuste(const TNI_ChaveItem& chave) const {
-    return protege("CastChaveNotaToChaveNotaAjuste", [&] {
+    return Protege_Generico(kClasse, "CastChaveNotaToChaveNotaAjuste", [&] {
         TNI_ChaveItemAjuste ajuste;
         ajuste.SetChaveItemToAjuste(&chave, 0);
         return ajuste;
@@ -720,24 +720,26 @@ TNI_ChaveItemAjuste TNotaImpostoDAO::CastChaveNotaToChaveNotaAjuste(const TNI_Ch
 
 // ---- the regular tables ----------------------------------------------------------------------
 
-#define MRQ_DAO_REGULAR(X, Classe, Chave, tabela)                                                \
-    void TNotaImpostoDAO::Delete_Lcto##X(const Chave& chave) {                                   \
-        protege("Delete_Lcto" #X, [&] { apagaRegular(canal_, sql_, tabela(), chave); });         \
-    }                                                                                            \
-    std::shared_ptr<Classe> TNotaImpostoDAO::get_Lcto##X(const Chave& chave) {                   \
-        return protege("get_Lcto" #X, [&]() -> std::shared_ptr<Classe> {                         \
-            const auto& t = tabela();                                                            \
-            const QString s =                                                                    \
-                QStringLiteral("select * from ") + QString::fromLatin1(t.nome) + whereSelect(t); \
-            if (!selecionaItem(canal_, sql_, s, chave)) return nullptr;                          \
-            return TableToObject_Lcto##X();                                                      \
-        });                                                                                      \
-    }                                                                                            \
-    std::shared_ptr<Classe> TNotaImpostoDAO::TableToObject_Lcto##X() {                           \
-        return protege("TableToObject_Lcto" #X, [&] { return leRegular(canal_, tabela()); });    \
-    }                                                                                            \
-    void TNotaImpostoDAO::InsertUpdate_Lcto##X(const Classe& lcto) {                             \
-        protege("InsertUpdate_Lcto" #X, [&] { gravaRegular(canal_, sql_, tabela(), lcto); });    \
+#define MRQ_DAO_REGULAR(X, Classe, Chave, tabela)                                                          \
+    void TNotaImpostoDAO::Delete_Lcto##X(const Chave& chave) {                                             \
+        Protege_Generico(kClasse, "Delete_Lcto" #X, [&] { apagaRegular(canal_, sql_, tabela(), chave); }); \
+    }                                                                                                      \
+    std::shared_ptr<Classe> TNotaImpostoDAO::get_Lcto##X(const Chave& chave) {                             \
+        return Protege_Generico(kClasse, "get_Lcto" #X, [&]() -> std::shared_ptr<Classe> {                 \
+            const auto& t = tabela();                                                                      \
+            const QString s =                                                                              \
+                QStringLiteral("select * from ") + QString::fromLatin1(t.nome) + whereSelect(t);           \
+            if (!selecionaItem(canal_, sql_, s, chave)) return nullptr;                                    \
+            return TableToObject_Lcto##X();                                                                \
+        });                                                                                                \
+    }                                                                                                      \
+    std::shared_ptr<Classe> TNotaImpostoDAO::TableToObject_Lcto##X() {                                     \
+        return Protege_Generico(kClasse, "TableToObject_Lcto" #X,                                          \
+                                [&] { return leRegular(canal_, tabela()); });                              \
+    }                                                                                                      \
+    void TNotaImpostoDAO::InsertUpdate_Lcto##X(const Classe& lcto) {                                       \
+        Protege_Generico(kClasse, "InsertUpdate_Lcto" #X,                                                  \
+                         [&] { gravaRegular(canal_, sql_, tabela(), lcto); });                             \
     }
 
 MRQ_DAO_REGULAR(ICMS, TNI_LctoICMS, TNI_ChaveItem, tICMS)
@@ -760,18 +762,18 @@ MRQ_DAO_REGULAR(Terceiros, TNI_LctoTerceiros, TNI_ChaveItem, tTerceiros)
 // ---- CFOP: read with its derived taxation kind ------------------------------------------------
 
 void TNotaImpostoDAO::Delete_LctoCFOP(const TNI_ChaveItem& chave) {
-    protege("Delete_LctoCFOP", [&] { apagaRegular(canal_, sql_, tCFOP(), chave); });
+    Protege_Generico(kClasse, "Delete_LctoCFOP", [&] { apagaRegular(canal_, sql_, tCFOP(), chave); });
 }
 
 std::shared_ptr<TNI_LctoCFOP> TNotaImpostoDAO::get_LctoCFOP(const TNI_ChaveItem& chave) {
-    return protege("get_LctoCFOP", [&]() -> std::shared_ptr<TNI_LctoCFOP> {
+    return Protege_Generico(kClasse, "get_LctoCFOP", [&]() -> std::shared_ptr<TNI_LctoCFOP> {
         if (!selecionaItem(canal_, sql_, selectCFOP(), chave)) return nullptr;
         return TableToObject_LctoCFOP();
     });
 }
 
 std::shared_ptr<TNI_LctoCFOP> TNotaImpostoDAO::TableToObject_LctoCFOP() {
-    return protege("TableToObject_LctoCFOP", [&] {
+    return Protege_Generico(kClasse, "TableToObject_LctoCFOP", [&] {
         auto e = leRegular(canal_, tCFOP());
         e->old_lct_tipo_tributacao =
             static_cast<std::uint8_t>(inteiroBrando(canal_, "old_lct_tipo_tributacao", 2));
@@ -782,13 +784,13 @@ std::shared_ptr<TNI_LctoCFOP> TNotaImpostoDAO::TableToObject_LctoCFOP() {
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoCFOP(const TNI_LctoCFOP& lcto) {
-    protege("InsertUpdate_LctoCFOP", [&] { gravaRegular(canal_, sql_, tCFOP(), lcto); });
+    Protege_Generico(kClasse, "InsertUpdate_LctoCFOP", [&] { gravaRegular(canal_, sql_, tCFOP(), lcto); });
 }
 
 // ---- PIS/COFINS: lctpc and the legal-basis code in the side's item information table ----------
 
 void TNotaImpostoDAO::Delete_LctoPisCofins(const TNI_ChaveItem& chave) {
-    protege("Delete_LctoPisCofins", [&] {
+    Protege_Generico(kClasse, "Delete_LctoPisCofins", [&] {
         apagaRegular(canal_, sql_, tPisCofins(), chave);
         QString s;
         QString seq;
@@ -837,14 +839,14 @@ void TNotaImpostoDAO::Delete_LctoPisCofins(const TNI_ChaveItem& chave) {
 }
 
 std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::get_LctoPisCofins(const TNI_ChaveItem& chave) {
-    return protege("get_LctoPisCofins", [&]() -> std::shared_ptr<TNI_LctoPisCofins> {
+    return Protege_Generico(kClasse, "get_LctoPisCofins", [&]() -> std::shared_ptr<TNI_LctoPisCofins> {
         if (!selecionaItem(canal_, sql_, selectPisCofins(chave.lct_base_oper), chave)) return nullptr;
         return TableToObject_LctoPisCofins();
     });
 }
 
 std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::TableToObject_LctoPisCofins() {
-    return protege("TableToObject_LctoPisCofins", [&] {
+    return Protege_Generico(kClasse, "TableToObject_LctoPisCofins", [&] {
         auto e = leRegular(canal_, tPisCofins());
         e->codigo_lei_piscofins = static_cast<std::int32_t>(inteiroBrando(canal_, "codigo_lei_piscofins", 0));
         return e;
@@ -852,7 +854,7 @@ std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::TableToObject_LctoPisCofins(
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoPisCofins(const TNI_LctoPisCofins& lcto) {
-    protege("InsertUpdate_LctoPisCofins", [&] {
+    Protege_Generico(kClasse, "InsertUpdate_LctoPisCofins", [&] {
         gravaRegular(canal_, sql_, tPisCofins(), lcto);
         const auto& k = lcto.Chave;
         const QString lei = QString::number(lcto.codigo_lei_piscofins);
@@ -900,7 +902,7 @@ void TNotaImpostoDAO::InsertUpdate_LctoPisCofins(const TNI_LctoPisCofins& lcto) 
 // ---- extras: estlct6c on the purchase side, estlct4t on the transfer side ---------------------
 
 void TNotaImpostoDAO::Delete_LctoExtras(const TNI_ChaveItem& chave) {
-    protege("Delete_LctoExtras", [&] {
+    Protege_Generico(kClasse, "Delete_LctoExtras", [&] {
         QString s;
         if (chave.lct_base_oper == kCompra)
             s = QStringLiteral(
@@ -927,7 +929,7 @@ void TNotaImpostoDAO::Delete_LctoExtras(const TNI_ChaveItem& chave) {
 }
 
 std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::get_LctoExtras(const TNI_ChaveItem& chave) {
-    return protege("get_LctoExtras", [&]() -> std::shared_ptr<TNI_LctoExtras> {
+    return Protege_Generico(kClasse, "get_LctoExtras", [&]() -> std::shared_ptr<TNI_LctoExtras> {
         const QString onde = QStringLiteral(
             " where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand lct_serie = :serie  and "
             "lct_seq = "
@@ -957,7 +959,7 @@ std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::get_LctoExtras(const TNI_ChaveI
 }
 
 std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::TableToObject_LctoExtras() {
-    return protege("TableToObject_LctoExtras", [&] {
+    return Protege_Generico(kClasse, "TableToObject_LctoExtras", [&] {
         auto e = std::make_shared<TNI_LctoExtras>();
         leChave(e->Chave, canal_, "lct_cod_forn", "base_operacao");
         for (const auto& c : tExtras().colunas) leColuna(canal_, c, *e, false);
@@ -966,7 +968,7 @@ std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::TableToObject_LctoExtras() {
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoExtras(const TNI_LctoExtras& lcto) {
-    protege("InsertUpdate_LctoExtras", [&] {
+    Protege_Generico(kClasse, "InsertUpdate_LctoExtras", [&] {
         const auto& k = lcto.Chave;
         const auto& colunas = tExtras().colunas;
         std::size_t quantas = 0;
@@ -1005,7 +1007,7 @@ void TNotaImpostoDAO::InsertUpdate_LctoExtras(const TNI_LctoExtras& lcto) {
 // ---- interstate ICMS sharing: sale-side notes only -------------------------------------------
 
 void TNotaImpostoDAO::Delete_LctoPartilhaICMS(const TNI_ChaveItem& chave) {
-    protege("Delete_LctoPartilhaICMS", [&] {
+    Protege_Generico(kClasse, "Delete_LctoPartilhaICMS", [&] {
         if (chave.lct_base_oper != kVenda) return;
         QString s = QStringLiteral(
             "delete from partilhaicmsitens where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota "
@@ -1022,7 +1024,7 @@ void TNotaImpostoDAO::Delete_LctoPartilhaICMS(const TNI_ChaveItem& chave) {
 }
 
 std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::get_LctoPartilhaICMS(const TNI_ChaveItem& chave) {
-    return protege("get_LctoPartilhaICMS", [&]() -> std::shared_ptr<TNI_LctoPartilhaICMS> {
+    return Protege_Generico(kClasse, "get_LctoPartilhaICMS", [&]() -> std::shared_ptr<TNI_LctoPartilhaICMS> {
         if (chave.lct_base_oper != kVenda) return nullptr;
         envia(sql_, QStringLiteral("select partilhaicmsitens.*,0 as lct_cod_forn,0 as base_operacao from "
                                    "partilhaicmsitens where "
@@ -1039,7 +1041,7 @@ std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::get_LctoPartilhaICMS(cons
 }
 
 std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::TableToObject_LctoPartilhaICMS() {
-    return protege("TableToObject_LctoPartilhaICMS", [&] {
+    return Protege_Generico(kClasse, "TableToObject_LctoPartilhaICMS", [&] {
         auto e = std::make_shared<TNI_LctoPartilhaICMS>();
         leChave(e->Chave, canal_, "lct_cod_forn", "base_operacao");
         for (const auto& c : tPartilhaICMS().colunas) leColuna(canal_, c, *e, false);
@@ -1048,7 +1050,7 @@ std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::TableToObject_LctoPartilh
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoPartilhaICMS(const TNI_LctoPartilhaICMS& lcto) {
-    protege("InsertUpdate_LctoPartilhaICMS", [&] {
+    Protege_Generico(kClasse, "InsertUpdate_LctoPartilhaICMS", [&] {
         const auto& k = lcto.Chave;
         if (k.lct_base_oper != kVenda) return;
         QString nomes, params, update;

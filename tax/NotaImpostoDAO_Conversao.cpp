@@ -300,7 +300,7 @@ QString listaDiferimento() {
 }  // namespace
 
 bool TNotaImpostoDAO::NotaImpostoItem_Existe(const TNI_ChaveItem& chave) {
-    return protege("NotaImpostoItem_Existe", [&] {
+    return Protege_Generico(kClasse, "NotaImpostoItem_Existe", [&] {
         sql_ = QStringLiteral(
             "select count(*) as qtde from lctcfop  where lctcfop.lct_fg=:fg and lctcfop.lct_base_oper = "
             ":base_oper and "
@@ -320,7 +320,7 @@ bool TNotaImpostoDAO::NotaImpostoItem_Existe(const TNI_ChaveItem& chave) {
 }
 
 bool TNotaImpostoDAO::NotaImpostoItem_TotalizadoresResetDivergencia(const TNI_ChaveItem& chave) {
-    return protege("NotaImpostoItem_TotalizadoresResetDivergencia", [&] {
+    return Protege_Generico(kClasse, "NotaImpostoItem_TotalizadoresResetDivergencia", [&] {
         if (chave.lct_base_oper != kCompra) return false;
         sql_ = QStringLiteral(
             "select estlct1c.lct_nota,estlct4c.lct_origem_lcto from estlct1c left join estlct4c on "
@@ -408,7 +408,7 @@ bool TNotaImpostoDAO::NotaImpostoItem_TotalizadoresResetDivergencia(const TNI_Ch
 void TNotaImpostoDAO::Converter_NotaImpostoItem(const QString& filiais, std::int16_t baseOper,
                                                 std::int16_t tipo, std::int32_t nota, const QString& serie,
                                                 std::int64_t participante, QString& status) {
-    protege("Converter_NotaImpostoItem", [&] {
+    Protege_Generico(kClasse, "Converter_NotaImpostoItem", [&] {
         status.clear();
         if (baseOper < kVenda || baseOper > kComplementar) return;
         const QString lista = listaFiliais(filiais);

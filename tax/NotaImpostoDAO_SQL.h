@@ -20,12 +20,8 @@ inline constexpr int kCompra = 1;
 inline constexpr int kTransferencia = 2;
 inline constexpr int kComplementar = 3;
 
-// Runs an operation's body; whatever it raises climbs as "<TNotaImpostoDAO.metodo> message".
-template <typename F>
-decltype(auto) protege(const char* metodo, F&& corpo) {
-    return Protege_Generico(QStringLiteral("TNotaImpostoDAO"), QString::fromLatin1(metodo),
-                            std::forward<F>(corpo));
-}
+// The class named by the re-raise: whatever an operation raises climbs as "<TNotaImpostoDAO.metodo>".
+inline const QString kClasse = QStringLiteral("TNotaImpostoDAO");
 
 // Values in the order in which their names first occur in the text; the first starts the list.
 class Valores {

@@ -7,22 +7,18 @@
 
 namespace {
 
-template <typename F>
-decltype(auto) protege(const char* metodo, F&& corpo) {
-    return Protege_Generico(QStringLiteral("TRegraUFCTRL"), QString::fromLatin1(metodo),
-                            std::forward<F>(corpo));
-}
+const QString kClasse = QStringLiteral("TRegraUFCTRL");
 
 }  // namespace
 
 TRegraUFCTRL::TRegraUFCTRL(int canal) : canal_(static_cast<std::uint8_t>(canal)) {
-    protege("Create", [&] { dao_ = std::make_unique<TRegraUFDAO>(canal); });
+    Protege_Generico(kClasse, "Create", [&] { dao_ = std::make_unique<TRegraUFDAO>(canal); });
 }
 
 TRegraUFCTRL::~TRegraUFCTRL() = default;
 
 TRegraUF* TRegraUFCTRL::Find(std::unique_ptr<TRegraUF> chave) {
-    return protege("Find", [&]() -> TRegraUF* {
+    return Protege_Generico(kClasse, "Find", [&]() -> TRegraUF* {
         if (!chave) throw Exception(QStringLiteral("Chave da regra não informada"));
         const TRegraUF& k = *objetos_.emplace_back(std::move(chave));
         // The rule is kept even when absent, as the list of what Find answered.
@@ -31,5 +27,5 @@ TRegraUF* TRegraUFCTRL::Find(std::unique_ptr<TRegraUF> chave) {
 }
 
 bool TRegraUFCTRL::IsIcmsRetAntByUF(const QString& uf) {
-    return protege("IsIcmsRetAntByUF", [&] { return dao_->IsIcmsRetAntByUF(uf); });
+    return Protege_Generico(kClasse, "IsIcmsRetAntByUF", [&] { return dao_->IsIcmsRetAntByUF(uf); });
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "framework/GenericException.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
 #include "platform/host/Exception.h"
@@ -103,12 +104,6 @@ std::unique_ptr<TPariCM3> TTributacaoPARICMDAO::TableToParICM3() {
 
 std::unique_ptr<TPariCM3> TTributacaoPARICMCTRL::Retrieve_PARICM3_Com_Base_TributacaoProduto(
     const P_Retrieve_PARICM3_Com_Base_TributacaoProduto& p) {
-    try {
-        return dao_->Retrieve_PARICM3_Com_Base_TributacaoProduto(p);
-    } catch (const Exception& e) {
-        throw Exception(QStringLiteral("Retrieve_PARICM3_Com_Base_TributacaoProduto") + e.Message());
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Retrieve_PARICM3_Com_Base_TributacaoProduto") +
-                        QString::fromUtf8(e.what()));
-    }
+    return Protege_ComPrefixo(QStringLiteral("Retrieve_PARICM3_Com_Base_TributacaoProduto"),
+                              [&] { return dao_->Retrieve_PARICM3_Com_Base_TributacaoProduto(p); });
 }

@@ -11,17 +11,13 @@
 
 namespace {
 
-template <typename F>
-decltype(auto) protege(const char* metodo, F&& corpo) {
-    return Protege_Generico(QStringLiteral("TTributacaoProdutoDAO"), QString::fromLatin1(metodo),
-                            std::forward<F>(corpo));
-}
+const QString kClasse = QStringLiteral("TTributacaoProdutoDAO");
 
 }  // namespace
 
 std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::Retrieve_Produto(
     const TKeyTributacaoProduto& chave, bool comRetido) {
-    return protege("Retrieve_Produto", [&]() -> std::unique_ptr<TTributacaoProduto> {
+    return Protege_Generico(kClasse, "Retrieve_Produto", [&]() -> std::unique_ptr<TTributacaoProduto> {
         const bool retido = comRetido && !chave.UFDestino.isEmpty();
         if (retido) {
             sql_ = QStringLiteral(
@@ -58,7 +54,7 @@ std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::Retrieve_Produto(
 }
 
 std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::TableToProdutos(bool comRetido) {
-    return protege("TableToProdutos", [&] {
+    return Protege_Generico(kClasse, "TableToProdutos", [&] {
         const auto inteiro = [this](const char* coluna, int padrao) {
             return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
         };
@@ -140,7 +136,7 @@ std::vector<std::unique_ptr<TTributacaoFrete>> TTributacaoProdutoDAO::Search_Fre
 
 std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::Retrieve_PISCOFINS(std::int32_t produto,
                                                                                 QDate vigencia) {
-    return protege("Retrieve_PISCOFINS", [&]() -> std::unique_ptr<TTributacaoPISCOFINS> {
+    return Protege_Generico(kClasse, "Retrieve_PISCOFINS", [&]() -> std::unique_ptr<TTributacaoPISCOFINS> {
         sql_ = QStringLiteral(
             "select * from tribprodutopiscofins where trib_cod_produto = :produto and trib_ini_vigencia <= "
             ":vigencia order by trib_ini_vigencia desc limit 1");
@@ -154,7 +150,7 @@ std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::Retrieve_PISCOFINS(
 }
 
 std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::TableToPISCOFINS() {
-    return protege("TableToPISCOFINS", [&] {
+    return Protege_Generico(kClasse, "TableToPISCOFINS", [&] {
         const auto inteiro = [this](const char* coluna, int padrao) {
             return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
         };
@@ -194,7 +190,7 @@ void TTributacaoProdutoDAO::Search_NCMRegMS_Status(const TReg_ESTCAD& produto, c
                                                    std::uint8_t tipoDocumento, bool controlado,
                                                    bool substanciaControlada, bool controleSNGPC,
                                                    std::uint8_t& status) {
-    protege("Search_NCMRegMS_Status", [&] {
+    Protege_Generico(kClasse, "Search_NCMRegMS_Status", [&] {
         status = 0;
         const bool temRegistro = !produto.RegMS.isEmpty();
         if (controlado || substanciaControlada) return;

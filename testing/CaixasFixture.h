@@ -10,7 +10,7 @@
 
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Mensagem.h"
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
 #include "platform/host/dk_cmyf.h"
 

@@ -135,8 +135,7 @@ TEST_F(NFCeConfig, EveryColumnIsReadWithItsConversion) {
     EXPECT_TRUE(config->HasConfig("7"));
 }
 
-// Known fault, not yet found: the branch's proxy is read right on its own but comes back empty in
-// the loaded record.
+// The branch's proxy (scfsrv) reaches the loaded record, its password deciphered.
 TEST_F(NFCeConfig, ProxyOfTheBranchIsCarried) {
     insereParnfce(7);
     mrqtest::execSql(

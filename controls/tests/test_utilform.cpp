@@ -40,9 +40,9 @@ protected:
         ovbFechar = criar<TMMButton>(&form, "ovbFecharTela");
         ovbGravar = criar<TMMButton>(&form, "ovbGravar");
         png = criar<QPushButton>(&form, "pngFechar");
-        png->setProperty("ClasseDelphi", "TPNGBUTTON");
+        png->setProperty(kPropClasseControle, "TPNGBUTTON");
         pngOk = criar<QPushButton>(&form, "pngOK");
-        pngOk->setProperty("ClasseDelphi", "TPNGBUTTON");
+        pngOk->setProperty(kPropClasseControle, "TPNGBUTTON");
         cbx = criar<QComboBox>(&form, "cbxTipo");
         cbx->addItems({"A", "B", "C"});
         chk = criar<QCheckBox>(&form, "chkAtivo");

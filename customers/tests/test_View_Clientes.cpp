@@ -8,7 +8,7 @@
 
 #include "customers/uClass_View_Clientes.h"
 #include "framework/PoliticaCaixas.h"
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "testing/TestEnvironment.h"
 
 using namespace PoliticaCaixas;

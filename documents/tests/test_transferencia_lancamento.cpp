@@ -1107,7 +1107,6 @@ TEST_F(TransferenciaLancamento, NFeNumberReuseAndReservationReplies) {
 namespace {
 
 TEST_F(TransferenciaLancamento, ItemListIsLoadedInTheAskedOrder) {
-    if (mrqtest::queryValue("show tables like 'estcad'") != "estcad") GTEST_SKIP() << "no product table yet";
     mrqtest::clearTables({"estcad", "esttdp"});
     mrqtest::execSql("insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1), (2, 0)");
     mrqtest::execSql(

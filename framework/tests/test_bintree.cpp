@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "framework/Class_BinTree.h"
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 
 // Readable failures.

@@ -11,7 +11,7 @@
 
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilCompactacao.h"
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 

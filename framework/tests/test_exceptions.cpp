@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "framework/GenericException.h"
 
 namespace {
@@ -9,15 +12,6 @@ class EDerivada : public EGenericException {
 public:
     using EGenericException::EGenericException;
 };
-
-template <typename F>
-void wrap(const char* classe, const char* metodo, F&& corpo) {
-    try {
-        corpo();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(classe, metodo, e);
-    }
-}
 
 template <typename F>
 std::pair<QString, QString> capture(F&& f) {
@@ -30,17 +24,19 @@ std::pair<QString, QString> capture(F&& f) {
 }
 
 TEST(RaiseErroGenerico, PlainFailureGathersPrefixesOuterFirst) {
-    const auto [cls, msg] =
-        capture([] { wrap("TD", "N", [] { wrap("TC", "M", [] { throw Exception("falhou"); }); }); });
+    const auto [cls, msg] = capture([] {
+        Protege_Generico("TD", "N", [] { Protege_Generico("TC", "M", [] { throw Exception("falhou"); }); });
+    });
     EXPECT_EQ(cls, "Exception");
     EXPECT_EQ(msg, "<TD.N> <TC.M> falhou");
 }
 
 TEST(RaiseErroGenerico, GenericExceptionArrivesUntouchedThreeLevelsUp) {
     try {
-        wrap("TA", "A", [] {
-            wrap("TB", "B",
-                 [] { wrap("TC", "C", [] { throw EGenericException("saldo insuficiente", 42); }); });
+        Protege_Generico("TA", "A", [] {
+            Protege_Generico("TB", "B", [] {
+                Protege_Generico("TC", "C", [] { throw EGenericException("saldo insuficiente", 42); });
+            });
         });
         FAIL() << "nothing raised";
     } catch (const EGenericException& e) {
@@ -51,23 +47,24 @@ TEST(RaiseErroGenerico, GenericExceptionArrivesUntouchedThreeLevelsUp) {
 }
 
 TEST(RaiseErroGenerico, DerivedGenericExceptionIsWrapped) {
-    const auto [cls, msg] = capture([] { wrap("TC", "M", [] { throw EDerivada("x", 1); }); });
+    const auto [cls, msg] = capture([] { Protege_Generico("TC", "M", [] { throw EDerivada("x", 1); }); });
     EXPECT_EQ(cls, "Exception");
     EXPECT_EQ(msg, "<TC.M> x");
 }
 
 TEST(RaiseErroGenerico, HttpErrorAppendsReplyBody) {
     const auto [cls, msg] = capture([] {
-        wrap("TSeq", "Get_ID",
-             [] { throw EIdHTTPProtocolException("HTTP/1.1 500 Internal Server Error", 500, "NFE_LOCK"); });
+        Protege_Generico("TSeq", "Get_ID", [] {
+            throw EIdHTTPProtocolException("HTTP/1.1 500 Internal Server Error", 500, "NFE_LOCK");
+        });
     });
     EXPECT_EQ(cls, "Exception");
     EXPECT_EQ(msg, "<TSeq.Get_ID> HTTP/1.1 500 Internal Server Error - NFE_LOCK");
 }
 
 TEST(RaiseErroGenerico, DatabaseFailureBecomesPlainExceptionWithPrefix) {
-    const auto [cls, msg] =
-        capture([] { wrap("TDAO", "Gravar", [] { throw EZSQLException("Duplicate entry", 1062); }); });
+    const auto [cls, msg] = capture(
+        [] { Protege_Generico("TDAO", "Gravar", [] { throw EZSQLException("Duplicate entry", 1062); }); });
     EXPECT_EQ(cls, "Exception");
     EXPECT_EQ(msg, "<TDAO.Gravar> Duplicate entry");
 }
@@ -82,6 +79,24 @@ TEST(RaiseErroGenerico, StandardExceptionIsWrappedToo) {
     });
     EXPECT_EQ(cls, "Exception");
     EXPECT_EQ(msg, "<TX.Y> sem memória");
+}
+
+TEST(ProtegeComPrefixo, AnyFailureBecomesPlainExceptionAfterThePrefix) {
+    const struct {
+        const char* nome;
+        std::function<void()> falha;
+    } casos[] = {
+        {"own", [] { throw Exception("falhou"); }},
+        {"database", [] { throw EZSQLException("falhou", 1062); }},
+        {"generic", [] { throw EGenericException("falhou", 7); }},
+        {"standard", [] { throw std::runtime_error("falhou"); }},
+    };
+    for (const auto& c : casos) {
+        const auto [cls, msg] = capture([&] { Protege_ComPrefixo("Erro em X.Y: ", c.falha); });
+        EXPECT_EQ(cls, "Exception") << c.nome;
+        EXPECT_EQ(msg, "Erro em X.Y: falhou") << c.nome;
+    }
+    EXPECT_EQ(Protege_ComPrefixo("p", [] { return 42; }), 42);
 }
 
 TEST(EGenericException, SetDadosReplacesPayloadAndClassNames) {

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "documents/uClass_Compra.h"
-#include "documents/uClass_Transferencia.h"
-#include "documents/uClass_Venda.h"
+#include "masterdata/RegistrosNota.h"
 #include "masterdata/uClass_CFOP.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -338,12 +336,13 @@ TEST_F(CFOP, ProcessAndDocumentTypeOfACFOPAndModel) {
         {6152, "01", 0, "", PROCESSO_TRANSFERENCIA, 2, 8},
         {5949, "55", 0, "", PROCESSO_TRANSFERENCIA, 10, 15},  // transfer kind 9
         {5949, "01", 0, "", PROCESSO_TRANSFERENCIA, 7, 15},
-        {5102, "nf", 0, "", PROCESSO_VENDA, TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(19)), 4},
-        {5102, "55", 0, "", PROCESSO_VENDA, TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe), 4},
-        {5102, "2", 0, "", PROCESSO_VENDA, TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1), 4},
-        {5102, "65", 0, "", PROCESSO_VENDA, TClass_Venda::Get_NumTipo(TOperacaoVenda::NFCe),
+        {5102, "nf", 0, "", PROCESSO_VENDA, TTiposNotaVenda::Get_NumTipo(static_cast<TOperacaoVenda>(19)), 4},
+        {5102, "55", 0, "", PROCESSO_VENDA, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaNFe), 4},
+        {5102, "2", 0, "", PROCESSO_VENDA, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1),
+         4},
+        {5102, "65", 0, "", PROCESSO_VENDA, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NFCe),
          2},  // inactive row
-        {1102, "1B", 0, "", PROCESSO_COMPRA, TClass_Compra::Get_NumTipo(TOperacaoCompra::Compra), 0},
+        {1102, "1B", 0, "", PROCESSO_COMPRA, TTiposNotaCompra::Get_NumTipo(TOperacaoCompra::Compra), 0},
         {1102, "1", 1, "<.EOF.>", 9, 99, 0},  // reversal: type 32 only
         {0, "55", 0, "CFOP 0 não é valido.", 9, 99, 0},
         {10000, "55", 0, "CFOP 10000 não é valido.", 9, 99, 0},
@@ -379,7 +378,7 @@ TEST_F(CFOP, ProcessOfACFOPForAGivenType) {
     cfop.Get_Operacao_ByCFOPTipo(5102, "NF", 4, info);  // the model "NF" does not count here
     EXPECT_EQ(info.Status, "");
     EXPECT_EQ(info.Processo, PROCESSO_VENDA);
-    EXPECT_EQ(info.TipoDocumento, TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1));
+    EXPECT_EQ(info.TipoDocumento, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1));
     cfop.Get_Operacao_ByCFOPTipo(1949, "55", 35, info);
     EXPECT_EQ(info.Processo, PROCESSO_NFE_COMPL);
     EXPECT_EQ(info.TipoDocumento, 1);
@@ -390,9 +389,9 @@ TEST_F(CFOP, ProcessOfACFOPForAGivenType) {
 }
 
 TEST_F(CFOP, ReturnCFOPMustBeAnActiveCFOPOfTheReturnType) {
-    const int cupom = TClass_Venda::Get_NumTipo(TOperacaoVenda::CupomFiscal);
-    const int notaM1 = TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1);
-    const int compra = TClass_Compra::Get_NumTipo(TOperacaoCompra::Compra);
+    const int cupom = TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::CupomFiscal);
+    const int notaM1 = TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1);
+    const int compra = TTiposNotaCompra::Get_NumTipo(TOperacaoCompra::Compra);
     linha(5102, 2, 0, 0, 1202);
     linha(5102, 4, 0, 0, 1202);
     linha(6102, 5, 0, 0, 2202);
@@ -418,9 +417,9 @@ TEST_F(CFOP, ReturnCFOPMustBeAnActiveCFOPOfTheReturnType) {
         {1102, compra, true, LADO_COMPRA, false, "", 5202},
         {1102, compra, false, LADO_COMPRA, false, "<.EOF.>", 1102},
         {0, cupom, true, LADO_VENDA, false, "Falta informar o CFOP.", 0},
-        {5102, TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoCliente), true, LADO_VENDA, false,
+        {5102, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoCliente), true, LADO_VENDA, false,
          QString("Não foi possível obter o CFOP de devolução para o tipo de nota %1.")
-             .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoCliente)),
+             .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoCliente)),
          5102},
         {5102, 777, true, LADO_VENDA, false,
          "Não foi possível obter o CFOP de devolução para o tipo de nota 777.", 5102},

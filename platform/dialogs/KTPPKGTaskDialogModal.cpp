@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <cstring>
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 
 namespace {
 

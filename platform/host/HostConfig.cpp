@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 
 bool HostConfig::load(const QString& path) {
     sections_.clear();

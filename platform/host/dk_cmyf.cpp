@@ -14,9 +14,10 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <array>
+#include <utility>
 #include <vector>
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/HostConfig.h"
 
 namespace {
@@ -424,8 +425,8 @@ void Host_SetParametro(int numero, const QString& valor) {
     host().parametros[numero] = valor;
 }
 
-void Host_SetApresentadorErro(Host_ApresentadorErro apresentador) {
-    host().apresentador = std::move(apresentador);
+Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentador) {
+    return std::exchange(host().apresentador, std::move(apresentador));
 }
 
 // ---- SQL -------------------------------------------------------------------------------------

@@ -22,10 +22,10 @@ MRQ_EXPORT void Host_Finalizar();
 // Sets or replaces one host parameter in memory (tests; the host's own settings screen).
 MRQ_EXPORT void Host_SetParametro(int numero, const QString& valor);
 // Whoever shows failures to the user (the module's box policy); by default a plain message box
-// when a widget application runs, otherwise only the log.
+// when a widget application runs, otherwise only the log. Answers the one it replaces.
 using Host_ApresentadorErro = std::function<void(const QString& tela, const QString& mensagem,
                                                  const QString& local, const QString& classe)>;
-MRQ_EXPORT void Host_SetApresentadorErro(Host_ApresentadorErro apresentador);
+MRQ_EXPORT Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentador);
 
 // ---- SQL text, parameters, execution and columns -------------------------------------------
 enum : int {

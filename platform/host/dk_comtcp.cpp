@@ -5,7 +5,7 @@
 #include <QList>
 #include <QPair>
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 
 namespace {
 QList<QPair<QString, QString>>& formulario() {

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <cstdio>
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/HostRecords.h"
 #include "platform/host/dk_cmyf.h"
 

@@ -3,13 +3,13 @@
 // customer, registration; no file means nothing chosen) and appends every request to
 // "QuorPesqClientes.log" there.
 
+#include "platform/partners/QuorPesqClientes.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include "customers/uClass_View_Clientes.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "documents/uClass_Compra.h"
-#include "documents/uClass_Transferencia.h"
+#include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "testing/TestEnvironment.h"

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
@@ -282,14 +281,14 @@ TEST(HostServices, ParametersRightsAndLog) {
     EXPECT_TRUE(log.readAll().contains("[Classe.Metodo] linha de teste \xe7\r\n"));
 
     QString visto;
-    Host_SetApresentadorErro(
+    const Host_ApresentadorErro anterior = Host_SetApresentadorErro(
         [&](const QString& tela, const QString& msg, const QString& local, const QString& classe) {
             visto = tela + "|" + msg + "|" + local + "|" + classe;
         });
     EZSQLException e("falhou", 1);
     Mostra_Erro("FMRQ415", "Erro:", "local_", &e);
     EXPECT_EQ(visto, "FMRQ415|Erro: falhou|local_|EZSQLException");
-    PoliticaCaixas::RegistrarApresentadores();  // back to the module's box policy
+    Host_SetApresentadorErro(anterior);  // back to the module's box policy
 
     EXPECT_EQ(GetMD5Print(""), "D41D8CD98F00B204E9800998ECF8427E");
     EXPECT_EQ(GetMD5Print("\u00e7"),

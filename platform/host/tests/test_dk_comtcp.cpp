@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/dk_comtcp.h"
 
 namespace {

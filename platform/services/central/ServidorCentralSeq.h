@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 
 namespace mrqservices {
 

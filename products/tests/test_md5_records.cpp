@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "consumer_fiscal/uClass_MD5RecordsPAF.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/uClass_MD5RecordsPAF.h"
 #include "testing/TestEnvironment.h"
 
 TEST(MD5RecordsPAF, RowAndTableMarks) {

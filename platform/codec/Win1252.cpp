@@ -1,4 +1,4 @@
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 
 namespace {
 // Code points of bytes 0x80..0x9F (MariaDB latin1 = Windows-1252 plus the five undefined bytes).

@@ -1,4 +1,4 @@
-#include "consumer_fiscal/uClass_MD5RecordsPAF.h"
+#include "products/uClass_MD5RecordsPAF.h"
 
 #include <QHash>
 #include <array>
