@@ -9,11 +9,6 @@
 
 namespace {
 
-template <typename F>
-decltype(auto) protege(const char* classe, const char* metodo, F&& corpo) {
-    return Protege_Generico(QString::fromLatin1(classe), QString::fromLatin1(metodo), std::forward<F>(corpo));
-}
-
 QDateTime dataHora(int canal, const char* coluna) {
     const QString t = Ret_Parametro(canal, QString::fromLatin1(coluna)).trimmed();
     QDateTime d = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -25,7 +20,7 @@ QDateTime dataHora(int canal, const char* coluna) {
 
 std::unique_ptr<TExcluirICMSBasePISCOFINS> TExcluirICMSBasePISCOFINSDAO::Retrieve_ExcluirICMS(std::int32_t filial,
                                                                                              const QDate& data) {
-    return protege("TExcluirICMSBasePISCOFINSDAO", "Retrieve_ExcluirICMS", [&]() -> std::unique_ptr<TExcluirICMSBasePISCOFINS> {
+    return Protege_Generico(QStringLiteral("TExcluirICMSBasePISCOFINSDAO"), QStringLiteral("Retrieve_ExcluirICMS"), [&]() -> std::unique_ptr<TExcluirICMSBasePISCOFINS> {
         // Every row in force, newest first: the flag of the newest decides (an "on" filter would let
         // an older "on" row outlive a newer "off" one).
         sql_ = QStringLiteral(
@@ -60,7 +55,7 @@ TExcluirICMSBasePISCOFINSCTRL::TExcluirICMSBasePISCOFINSCTRL(std::uint8_t canal)
 TExcluirICMSBasePISCOFINSCTRL::~TExcluirICMSBasePISCOFINSCTRL() = default;
 
 TExcluirICMSBasePISCOFINS* TExcluirICMSBasePISCOFINSCTRL::Retrieve_ExcluirICMS(std::int32_t filial, const QDate& data) {
-    return protege("TExcluirICMSBasePISCOFINSCTRL", "Retrieve_ExcluirICMS", [&]() -> TExcluirICMSBasePISCOFINS* {
+    return Protege_Generico(QStringLiteral("TExcluirICMSBasePISCOFINSCTRL"), QStringLiteral("Retrieve_ExcluirICMS"), [&]() -> TExcluirICMSBasePISCOFINS* {
         auto r = dao_->Retrieve_ExcluirICMS(filial, data);
         if (!r) return nullptr;
         return guardados_.emplace_back(std::move(r)).get();
