@@ -1,5 +1,6 @@
 #include "framework/UtilDLL_SeqWEB.h"
 
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/host/dk_comtcp.h"
 
@@ -62,7 +63,8 @@ void ExecPHP_SetSeqWEB(const TParamSeqWEB& param, int timeoutSegundos, TRetornoS
 TClass_SeqWEB::TClass_SeqWEB(int canal) : TClass_Base(canal, QStringLiteral("TClass_SeqWEB")) {}
 
 QString TClass_SeqWEB::Get_EnderecoServidor(QString& servidor, int& porta, QString& diretorio) const {
-    return Extrai_URL(Get_Parametrizacao(133), servidor, diretorio, porta);
+    return Extrai_URL(ParametrosHost::Texto(ParametroHost::EnderecoServidorCentral), servidor, diretorio,
+                      porta);
 }
 
 QString TClass_SeqWEB::Enviar(const QString& endpoint, const TParamSeqWEB& param, int idOperacao,

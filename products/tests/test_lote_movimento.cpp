@@ -5,6 +5,7 @@
 
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "testing/TestEnvironment.h"
@@ -22,7 +23,7 @@ protected:
             " lct_serie varchar(5), lct_cod_forn int, lct_seq int, lct_codigo int, lct_qtde int)"
             " engine=InnoDB;");
         mrqtest::clearTables({"lotmov", "estlot1", "estlct2t", "estlct2c"});
-        Host_SetParametro(198, "0");
+        ParametrosHost::Definir(ParametroHost::SerieNaChave, "0");
     }
     static TReg_LOTMOV movimento(int seqLote, const char* lote, int qtde) {
         TReg_LOTMOV m;
