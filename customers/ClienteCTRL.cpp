@@ -3,6 +3,7 @@
 #include "customers/uClass_Convenio.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -162,7 +163,8 @@ void TClienteCTRL::ValidaConvenios(TCliente& c) {
         const TReg_CAREMP emp = convenio.Get_Registro();
         if (m->GetMatricula() != Apenas_Numeros(m->GetMatricula()))
             falha(CLI_ERRO_MATRICULA, QStringLiteral("Matrícula informada inválida"));
-        if (branco(doc) && emp.emp_exigir_cpf_cnpj && m->GetMatricula() != Get_Parametrizacao(37))
+        if (branco(doc) && emp.emp_exigir_cpf_cnpj &&
+            m->GetMatricula() != ParametrosHost::Texto(ParametroHost::ClienteBalcao))
             falha(CLI_ERRO_CPFCNPJ,
                   QStringLiteral("O convênio ") + codigo + QStringLiteral(" - ") + emp.emp_razao +
                       QStringLiteral(" está parametrizado para exigir CPF/CNPJ ao cadastrar ou "

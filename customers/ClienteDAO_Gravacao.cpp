@@ -8,6 +8,7 @@
 #include "customers/ClienteDAO.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_NSUKV7.h"
@@ -126,7 +127,7 @@ std::int64_t TClienteDAO::GetNewKeyCliente() {
         const int c = canal_;
         sql_ = QStringLiteral("select fx_getnewclientcode(:fg) as proximocodigo");
         Envia_SQL(sql_);
-        Instr_SQL(c, 1, SQL_INTEIRO, Get_Parametrizacao(90).trimmed());
+        Instr_SQL(c, 1, SQL_INTEIRO, ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed());
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return 0;
         bool ok = false;
@@ -192,7 +193,7 @@ void TClienteDAO::Gravar_Rastro(const QString& valorAntigo, std::uint8_t campo, 
         r.TipoRastro = 0;
         r.Campo = campo;
         r.Chave = n(codigo);
-        const std::int32_t filial = Get_Parametrizacao(89).trimmed().toInt();
+        const std::int32_t filial = ParametrosHost::FilialLogada();
         r.DataHora = QDateTime(H_D_S(canal_, filial, 2).date(), H_D_S(canal_, filial, 1).time());
         r.Informacao = valorAntigo;
         QString status;
@@ -243,8 +244,8 @@ void TClienteDAO::InsertUpdate_Cadcli2(const TCliente& c) {
 
 void TClienteDAO::InsertUpdate(TCliente& cli) {
     Protege_Generico(kClasse, QStringLiteral("InsertUpdate"), [&] {
-        contexto_.usuario = Get_Parametrizacao(16);
-        contexto_.filial = Get_Parametrizacao(89).trimmed().toInt();
+        contexto_.usuario = ParametrosHost::UsuarioLogado();
+        contexto_.filial = ParametrosHost::FilialLogada();
         contexto_.dia = H_D_S(canal_, contexto_.filial, 0);
 
         std::unique_ptr<TCliente> anterior = RetrieveAnterior(*cli.GetKey().Clone());
@@ -437,9 +438,8 @@ void TClienteDAO::InsertUpdate_Convenio(TClienteConvenio& cnv, const TListaObjet
         const TClienteConvenio& a = achado ? *achado : vazio;
         if (Filtra_Numeros(cnv.GetMatricula()).isEmpty()) cnv.SetMatricula(Format_Matricula(cnv));
         if (cnv.GetUsuarioGravouCadastro().trimmed().isEmpty())
-            cnv.SetUsuarioGravouCadastro(Get_Parametrizacao(16));
-        if (cnv.GetFilialGravouCadastro() == 0)
-            cnv.SetFilialGravouCadastro(Get_Parametrizacao(89).trimmed().toInt());
+            cnv.SetUsuarioGravouCadastro(ParametrosHost::UsuarioLogado());
+        if (cnv.GetFilialGravouCadastro() == 0) cnv.SetFilialGravouCadastro(ParametrosHost::FilialLogada());
         auto obs = [](const TClienteConvenio& m) { return m.GetObservacao1() + m.GetObservacao2(); };
         const QList<Coluna> colunas = {
             {"cnv_cliente", "cliente", SQL_INTEIRO, n(cnv.GetKey().GetCliente().GetCodigo()), {}, {}, false},

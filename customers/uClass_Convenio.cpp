@@ -3,6 +3,7 @@
 #include "customers/ClienteUtil.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
@@ -245,7 +246,7 @@ void TClass_Convenio::Carrega_Contrato_Aut_Debito(QString& status) {
 
 Currency TClass_Convenio::Get_Saldo_Convenio(const QString& codigo, QDate inicio, QDate fim) {
     return Protege(QStringLiteral("Get_Saldo_Convenio"), [&] {
-        if (Get_Parametrizacao(176) != QLatin1String("1")) return Currency();
+        if (!ParametrosHost::Ligado(ParametroHost::SaldoConvenio)) return Currency();
         const int c = Canal();
         Envia_SQL(
             QStringLiteral("select sum(key_valortotal) as key_valortotal from carkey  where key_empresa = "

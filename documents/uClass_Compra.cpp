@@ -5,6 +5,7 @@
 #include "documents/ChaveNota.h"
 #include "documents/PedidoCentral.h"
 #include "framework/ConversaoEstrita.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_Filial.h"
@@ -12,7 +13,7 @@
 
 namespace {
 bool serieLonga() {
-    return Get_Parametrizacao(214) == QLatin1String("1");
+    return ParametrosHost::Ligado(ParametroHost::SerieTresCaracteres);
 }
 
 std::int32_t inteiro32(QStringView texto) {
@@ -166,14 +167,14 @@ QString TClass_Compra::GetTravaNota_byWEB(const TReg_ChaveCompra& chave) {
                 return QString();
         }
         const PedidoCentral::Campos campos = {
-            {QStringLiteral("idfgfisica"), QString::number(Get_Parametrizacao(90).trimmed().toInt())},
-            {QStringLiteral("idfglogada"), QString::number(Get_Parametrizacao(89).trimmed().toInt())},
+            {QStringLiteral("idfgfisica"), QString::number(ParametrosHost::FilialFisica())},
+            {QStringLiteral("idfglogada"), QString::number(ParametrosHost::FilialLogada())},
             {QStringLiteral("idoperacao"), QString::number(20)},
             {QStringLiteral("parametro1"), QString::number(chave.Nota)},
             {QStringLiteral("parametro2"), chave.Serie},
             {QStringLiteral("parametro3"), QString::number(Get_IdConexao())},
             {QStringLiteral("idcodfornecedor"), QString::number(chave.Fornecedor)},
-            {QStringLiteral("idusuariologado"), Get_Parametrizacao(16)},
+            {QStringLiteral("idusuariologado"), ParametrosHost::UsuarioLogado()},
             {QStringLiteral("idtiponota"), QString::number(Get_NumTipo(chave.Tipo))},
         };
         const QString resposta = PedidoCentral::Enviar(campos, QStringLiteral("GetTravaNota_byWEB"));

@@ -1,13 +1,14 @@
 #include "documents/uClass_Transferencia.h"
 
 #include "documents/ChaveNota.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/dk_cmyf.h"
 
 TClass_Transferencia::TClass_Transferencia(int canal)
     : TClass_Base(canal, QStringLiteral("TClass_Transferencia")) {
-    serieNaChave_ = Get_Parametrizacao(198) == QLatin1String("1");
-    chaveLongaFPC_ = Get_Parametrizacao(200) == QLatin1String("1");
+    serieNaChave_ = ParametrosHost::SerieNaChave();
+    chaveLongaFPC_ = ParametrosHost::Ligado(ParametroHost::ChaveLongaFPC);
     tipoAtual_ = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
 #include "masterdata/uClass_Filial.h"
@@ -186,13 +187,13 @@ QString TClass_Transferencia::FindNotaEmBranco_byWEB(const TReg_ChaveTransf& cha
         consulta += QStringLiteral(" and lct_serie=\"") + serie + QLatin1Char('"');
     }
     const PedidoCentral::Campos campos = {
-        {QStringLiteral("idfgfisica"), QString::number(Get_Parametrizacao(90).trimmed().toInt())},
-        {QStringLiteral("idfglogada"), QString::number(Get_Parametrizacao(89).trimmed().toInt())},
+        {QStringLiteral("idfgfisica"), QString::number(ParametrosHost::FilialFisica())},
+        {QStringLiteral("idfglogada"), QString::number(ParametrosHost::FilialLogada())},
         {QStringLiteral("idoperacao"), QString::number(14)},
         {QStringLiteral("parametro1"), consulta},
         {QStringLiteral("parametro2"), flag},
         {QStringLiteral("parametro3"), Get_ChaveWEB(chave)},
-        {QStringLiteral("idusuariologado"), Get_Parametrizacao(16)},
+        {QStringLiteral("idusuariologado"), ParametrosHost::UsuarioLogado()},
     };
     const QString resposta = PedidoCentral::Enviar(campos, QStringLiteral("FindNotaEmBranco_byWEB"));
     return PedidoCentral::Interpreta(
@@ -212,7 +213,7 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
             status = msg;
             return;
         }
-        if (!processoDiferenciadoEstado(24)) {
+        if (!ParametrosHost::ProcessoDiferenciado(ChaveEstado::MenuFiscal)) {
             msg = FindNotaEmBranco_byWEB(capa, QStringLiteral("S"));
             if (!msg.isEmpty()) {
                 status = msg;

@@ -6,6 +6,7 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
@@ -162,7 +163,7 @@ void TClass_Transferencia::Cria_Tabela_TRNINF2() {
             QRegularExpression(QStringLiteral("create table"), QRegularExpression::CaseInsensitiveOption),
             QStringLiteral("create table if not exists"));
         Envia_SQL(QStringLiteral("insert into replic.querygerada values (0, :fg, :query, now(), 1, 'N')"));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, Get_Parametrizacao(90));
+        Instr_SQL(Canal(), 1, SQL_TEXTO, ParametrosHost::Texto(ParametroHost::FilialFisica));
         Instr_SQL(Canal(), 0, SQL_TEXTO, replicada);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
     });

@@ -6,6 +6,7 @@
 #include "documents/uClass_ListaPromoTabloide.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "framework/ConversaoEstrita.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_SeqWEB.h"
 #include "framework/UtilDLL_Texto.h"
@@ -19,9 +20,9 @@ QString serieOuTracos(const QString& serie) {
 
 TClass_Venda::TClass_Venda(int canal) : TClass_Base(canal, QStringLiteral("TClass_Venda")) {
     if (canal == 5) throw Exception(QStringLiteral("Não utilizar a tabela 5 na classe TClass_Venda"));
-    serieNaChave_ = Get_Parametrizacao(198) == QLatin1String("1");
-    chaveLongaFPC_ = Get_Parametrizacao(200) == QLatin1String("1");
-    vendedorPorItem_ = Get_Parametrizacao(204) == QLatin1String("1");
+    serieNaChave_ = ParametrosHost::SerieNaChave();
+    chaveLongaFPC_ = ParametrosHost::Ligado(ParametroHost::ChaveLongaFPC);
+    vendedorPorItem_ = ParametrosHost::Ligado(ParametroHost::VendedorPorItem);
     colunasVendedor_ = isFieldExists(QStringLiteral("estlct2v"), QStringLiteral("lct_cod_vend"), 0) &&
                        isFieldExists(QStringLiteral("estped1"), QStringLiteral("ped_cod_vend"), 0);
     serieECF_ = isFieldExists(QStringLiteral("estped"), QStringLiteral("ped_serie_ecf"), 0);
@@ -141,9 +142,9 @@ QString erroSequenciamentoPHP(const QString& quando, const QString& resposta) {
 QString pedirNFe(int filial, std::uint8_t operacao, const QString& p1, const QString& p2, int conexao) {
     TParamSeqWEB p;
     Init_ParamSeqWEB(p);
-    p.idfgfisica = Get_Parametrizacao(90).trimmed().toInt();
+    p.idfgfisica = ParametrosHost::FilialFisica();
     p.idfglogada = filial;
-    p.idusuariologado = Get_Parametrizacao(16);
+    p.idusuariologado = ParametrosHost::UsuarioLogado();
     p.idoperacao = operacao;
     p.parametro1 = p1;
     p.parametro2 = p2;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "framework/ParametrosHost.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -79,7 +80,7 @@ bool Get_SomenteFGsDeposito(int canal, int filial) {
 bool Valida_UF(const QString& uf) {
     if (uf.isEmpty()) return true;
     const QString sigla = uf.toUpper();
-    const QString validas = Get_Parametrizacao(217);
+    const QString validas = ParametrosHost::Texto(ParametroHost::UFsValidas);
     if (!validas.trimmed().isEmpty()) return sigla.size() == 2 && validas.contains(sigla);
     // 27 states and "EX" (abroad); only a whole pair counts, never one that straddles two.
     static const QString lista = QStringLiteral("SPMGRJRSSCPRESDFMTMSGOTOBASEALPBPEMARNCEPIPAAMAPACRRROEX");

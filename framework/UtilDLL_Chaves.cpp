@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -44,10 +45,10 @@ void UtilDLL::SetFonteNomeComputador(std::function<QString()> fonte) {
 
 QString Gera_Chave_Unica(const QDateTime& dataHora) {
     bool ok = false;
-    const int filial = Get_Parametrizacao(90).trimmed().toInt(&ok);
+    const int filial = ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed().toInt(&ok);
     if (!ok || filial < 0 || filial > 999)
         throw Exception(QStringLiteral("Gera_Chave_Unica: filial física %1 não cabe nos 3 dígitos da chave")
-                            .arg(Get_Parametrizacao(90)));
+                            .arg(ParametrosHost::Texto(ParametroHost::FilialFisica)));
     if (primeiraChave) {
         primeiraChave = false;
         contadorChave = static_cast<quint16>(dataHora.time().msec());

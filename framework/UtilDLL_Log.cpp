@@ -5,6 +5,7 @@
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/IniFile.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/Exception.h"
@@ -39,10 +40,6 @@ QString montaSequencia(const UtilDLL::MomentoLog& m, int contador) {
     return m.hora.toString(QStringLiteral("HHmmss")) +
            Alinha_Str(QString::number(m.milissegundos), 3, false) +
            Alinha_Str(QString::number(contador), 3, false);
-}
-
-int inteiro(const QString& texto) {
-    return texto.trimmed().toInt();
 }
 
 struct LinhaLog {
@@ -130,15 +127,16 @@ void Lanca_Log(int canal, int operacao, const QString& aplicacao, const QString&
     LinhaLog l;
     UtilDLL::MomentoLog momento;
     Protege_ComPrefixo(QStringLiteral("Erro em UtilDLL.Lanca_Log "), [&] {
-        l.filial = inteiro(Get_Parametrizacao(89));
-        l.filialFisica = inteiro(Get_Parametrizacao(90));
+        l.filial = ParametrosHost::FilialLogada();
+        l.filialFisica = ParametrosHost::FilialFisica();
         momento = relogio(canal, l.filialFisica);
-        l.tabela =
-            Get_Parametrizacao(207).trimmed() == u"1" ? QStringLiteral("scflog2") : QStringLiteral("scflog");
+        l.tabela = ParametrosHost::Texto(ParametroHost::LogComChave).trimmed() == u"1"
+                       ? QStringLiteral("scflog2")
+                       : QStringLiteral("scflog");
         l.comChave = l.tabela == u"scflog2";
         l.sequencia = montaSequencia(momento, avancaContador());
         l.operacao = textoOperacao(operacao);
-        l.usuario = Get_Parametrizacao(16).left(10);
+        l.usuario = ParametrosHost::UsuarioLogado().left(10);
         l.data = DateUtil::textoData(momento.data);
         l.hora = DateUtil::textoHora(momento.hora);
         l.aplicacao = aplicacao;
@@ -198,7 +196,7 @@ void TLog_Auxiliar::Set_Nome(const QString& nome) {
 void TLog_Auxiliar::Add(const QString& linha, int modo) {
     if (modo == 1 || modo == 3) {
         linhas_.clear();
-        const int filial = inteiro(Get_Parametrizacao(90));
+        const int filial = ParametrosHost::FilialFisica();
         const QDateTime agora = H_D_S(1, filial, 0);
         linhas_.append(DateUtil::textoData(agora.date()) + QStringLiteral(" - ") +
                        DateUtil::textoHora(agora.time()));
@@ -221,7 +219,7 @@ void TLog_Auxiliar::Salvar(const QString& chave) {
         QString nome = nome_;
         if (adicionaData_)
             nome += u'_' +
-                    Filtra_Numeros(DateUtil::textoData(H_D_S(1, inteiro(Get_Parametrizacao(90)), 0).date()));
+                    Filtra_Numeros(DateUtil::textoData(H_D_S(1, ParametrosHost::FilialFisica(), 0).date()));
         const QString arquivo = pasta + nome + QStringLiteral(".txt");
         if (!Grava_Arquivo_Texto(arquivo, linhas_))
             throw Exception(QStringLiteral("Não foi possível gravar ") + arquivo);

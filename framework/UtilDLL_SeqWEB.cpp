@@ -1,5 +1,6 @@
 #include "framework/UtilDLL_SeqWEB.h"
 
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/host/dk_comtcp.h"
 
@@ -80,7 +81,8 @@ QString EnviaPost_Central(const QString& endpoint, const TCamposSeqWEB& campos, 
 TClass_SeqWEB::TClass_SeqWEB(int canal) : TClass_Base(canal, QStringLiteral("TClass_SeqWEB")) {}
 
 QString TClass_SeqWEB::Get_EnderecoServidor(QString& servidor, int& porta, QString& diretorio) const {
-    return Extrai_URL(Get_Parametrizacao(133), servidor, diretorio, porta);
+    return Extrai_URL(ParametrosHost::Texto(ParametroHost::EnderecoServidorCentral), servidor, diretorio,
+                      porta);
 }
 
 QString TClass_SeqWEB::Enviar(const QString& endpoint, const TCamposSeqWEB& campos,

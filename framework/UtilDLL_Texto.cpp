@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
@@ -372,7 +373,7 @@ QString Codifica_Tributacao(int situacao, bool numerico, Currency aliquota) {
     for (int i = 0; i < 7; ++i)
         if (inteiro == kPercentuais[i]) return QString::fromLatin1(kCodigos[i]);
     for (int i = 0; i < 7; ++i) {
-        const QString p = Get_Parametrizacao(157 + i).trimmed();
+        const QString p = ParametrosHost::Texto(ParametrosHost::AliquotaEcf(i)).trimmed();
         if (!p.isEmpty() && leValor(p) == aliquota) return QString::fromLatin1(kCodigos[i]);
     }
     return QStringLiteral("7");
@@ -472,5 +473,5 @@ bool Compara_Versao(const QString& primeira, const QString& segunda) {
 }
 
 bool Versao_Minima_Atendida(const QString& versao) {
-    return Compara_Versao(Get_Parametrizacao(223), versao);
+    return Compara_Versao(ParametrosHost::Texto(ParametroHost::VersaoBanco), versao);
 }

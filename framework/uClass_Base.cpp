@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/GenericException.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -51,7 +52,7 @@ void TClass_Base::Init_Acessos(TReg_Acesso& direitos) {
 }
 
 QString TClass_Base::Status_SemAcessoConsultar() {
-    return QStringLiteral("Usuário %1 sem acesso a consultar").arg(Get_Parametrizacao(16));
+    return QStringLiteral("Usuário %1 sem acesso a consultar").arg(ParametrosHost::UsuarioLogado());
 }
 
 bool TClass_Base::Consulta_Permitida(const QString& codigo, const QString& campo, QString& status) const {

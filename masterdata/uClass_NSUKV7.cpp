@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Log.h"
@@ -58,14 +59,14 @@ void ligar(int canal, const QStringList& ligados, bool primeiro) {
 }  // namespace
 
 bool isIntegracaoKV7Ativa() {
-    return Get_Parametrizacao(218) == QLatin1String("1");
+    return ParametrosHost::Ligado(ParametroHost::IntegracaoKV7);
 }
 
 TClass_NSU_KV7::TClass_NSU_KV7(int canal) : TClass_Base(canal, QStringLiteral("TClass_NSU_KV7")) {
     hashComputador_ = Hash_Texto(Nome_Computador());
-    filial_ = Get_Parametrizacao(90).toInt();
-    ignoradas_ = Get_Parametrizacao(219);
-    tabelasProprias_ = Get_Parametrizacao(221);
+    filial_ = ParametrosHost::FilialFisica();
+    ignoradas_ = ParametrosHost::Texto(ParametroHost::OperacoesKV7Ignoradas);
+    tabelasProprias_ = ParametrosHost::Texto(ParametroHost::OperacoesKV7TabelaPropria);
 }
 
 int TClass_NSU_KV7::GetNumByOperation(int operacao) {

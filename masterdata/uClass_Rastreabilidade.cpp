@@ -3,6 +3,7 @@
 #include <array>
 
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Texto.h"
@@ -18,8 +19,7 @@ const std::array<const char*, 4> kNomesTipo = {"Clientes", "Produtos", "Forneced
 }  // namespace
 
 TClass_Rastreabilidade::TClass_Rastreabilidade(int canal)
-    : TClass_Base(canal, QStringLiteral("TClass_Rastreabilidade")),
-      filial_(Get_Parametrizacao(90).trimmed().toInt()) {}
+    : TClass_Base(canal, QStringLiteral("TClass_Rastreabilidade")), filial_(ParametrosHost::FilialFisica()) {}
 
 int TClass_Rastreabilidade::GetNumTipoRastro(std::uint8_t tipo) {
     if (tipo > 3)

@@ -2,12 +2,13 @@
 
 #include <QStringList>
 
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
 
 QStringList linhasTabelaUF() {
-    QString tabela = Get_ParametrizacaoPChar(216);
+    QString tabela = ParametrosHost::TextoLongo(ParametroHost::TabelaUF);
     tabela.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return tabela.split(QLatin1Char('\n'));
 }
@@ -32,7 +33,8 @@ QString TClass_UF::Get_CampoUF(int campo, const QString& linha) {
 }
 
 bool TClass_UF::isUFValida(const QString& uf) const {
-    return Get_Parametrizacao(217).contains(QLatin1Char(',') + uf + QLatin1Char(','));
+    return ParametrosHost::Texto(ParametroHost::UFsValidas)
+        .contains(QLatin1Char(',') + uf + QLatin1Char(','));
 }
 
 bool TClass_UF::isUFIsenta(const QString& uf) const {

@@ -18,6 +18,7 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/DateEdit.h"
 #include "controls/UtilForm.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "payments/uDesdobraAux_p.h"
 #include "platform/codec/Win1252.h"
@@ -183,7 +184,7 @@ void TfDesdobraAux::FormShow() {
         Bloqueia_Entrada(false);
         // The form previews every key of its controls and colours the entry controls.
         for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-        U.dataHoraServidor = H_D_S(1, Get_Parametrizacao(89).toInt(), 0);
+        U.dataHoraServidor = H_D_S(1, ParametrosHost::FilialLogada(), 0);
         const bool dispensar = U.entrada.Campos[6].trimmed() == QLatin1String("DISPENSAR_LOTES_ANTIGOS");
         switch (U.entrada.Opcao) {
             case 10:

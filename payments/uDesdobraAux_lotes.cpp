@@ -12,6 +12,7 @@
 
 #include "controls/uFormInputBox.h"
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
 #include "payments/uDesdobraAux.h"
@@ -243,7 +244,7 @@ bool TfDesdobraAux::viewLote_LotesKeyPress(QWidget* origem, QKeyEvent* ev) {
             ovtLote_Vcto_->setFocus();
             return true;
         }
-        const QDate hoje = H_D_S(2, Get_Parametrizacao(89).trimmed().toInt(), 0).date();
+        const QDate hoje = H_D_S(2, ParametrosHost::FilialLogada(), 0).date();
         if (!hoje.isValid()) {
             Mensagem(0, QStringLiteral("Data de Vencimento está inválida"), 0, 0);
             return true;
@@ -426,7 +427,7 @@ QString TfDesdobraAux::Valida_Lotes_MaisAntigos(const QString& vencimento) {
                          QStringLiteral("Dispensa de lotes mais antigos"), true) != 'S')
                 return Status::kNoMsg;
             const DesdobraAux::Liberacao& liberar = DesdobraAux::LiberacaoAtual();
-            const bool liberado = liberar && liberar(Get_Parametrizacao(89).trimmed().toInt(), 5,
+            const bool liberado = liberar && liberar(ParametrosHost::FilialLogada(), 5,
                                                      QStringLiteral("Informe senha liberação de estoque"));
             if (!liberado) return QStringLiteral("Processo completamente abortado");
             DesdobraAux::MarcaLiberacao();

@@ -8,6 +8,7 @@
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "controls/CurrencyEdit.h"
 #include "controls/UtilForm.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -342,7 +343,7 @@ QString TfDesdobraAux::Valida_Transportadora() {
     int versao = 2;
     {
         TClass_NFCeConfig config(1);
-        const int filial = Get_Parametrizacao(89).trimmed().toInt();
+        const int filial = ParametrosHost::FilialLogada();
         if (config.HasConfig_ByNum(filial)) {
             QString status;
             config.Consultar_ByNum(filial, true, status);

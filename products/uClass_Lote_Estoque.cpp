@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Texto.h"
@@ -36,7 +37,7 @@ void bindData(int canal, const QDate& data) {
 }  // namespace
 
 TClass_Lote::TClass_Lote(int canal) : TClass_Base(canal, QStringLiteral("TClass_Lote")) {
-    comSerie_ = Get_Parametrizacao(198) == QLatin1String("1");
+    comSerie_ = ParametrosHost::SerieNaChave();
 }
 
 int TClass_Lote::Get_QtdeItensLista(int tipo) const {
@@ -357,7 +358,7 @@ void TClass_Lote::Carrega_Lista_VctoAntigo_Batch(const QString& filiais, const Q
     Protege(QStringLiteral("Carrega_Lista_VctoAntigo_Batch"), [&] {
         status = Status::kErroDefault;
         vencimentos_.clear();
-        if (Get_Parametrizacao(172) != QLatin1String("1")) {
+        if (!ParametrosHost::Ligado(ParametroHost::ControleLote)) {
             status.clear();
             return;
         }

@@ -1,6 +1,7 @@
 #include "products/uClass_Patrimonio.h"
 
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
 #include "masterdata/RegistrosNota.h"
@@ -259,7 +260,7 @@ void TClass_Patrimonio::SetItemForaEstabalecimento(std::int32_t codigo, bool for
 }
 
 void TClass_Patrimonio::CanUseImobilizado(QString& status) {
-    status = Get_Parametrizacao(181) == QLatin1String("0")
+    status = ParametrosHost::Texto(ParametroHost::AcessoImobilizado) == QLatin1String("0")
                  ? QStringLiteral("Usuário sem acesso a manipular imobilizado.")
                  : QString();
 }

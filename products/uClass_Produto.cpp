@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
@@ -41,7 +42,7 @@ TClass_Produto::TClass_Produto(int canal) : TClass_Base(canal, QStringLiteral("T
         AddLogFile(QStringLiteral("Erro em TClass_Produto.Create, não utilizar tabela 5"),
                    QStringLiteral("TClass_Produto"), QStringLiteral("Create"));
     Init_Registro();
-    chaveLonga_ = Get_Parametrizacao(199) == QLatin1String("1");
+    chaveLonga_ = ParametrosHost::Ligado(ParametroHost::ChaveLongaRazao);
     temMensagemAlerta_ = isFieldExists(QStringLiteral("estcad"), QStringLiteral("cad_mensagem_alerta"), 0);
     patrimonio_ = std::make_unique<TClass_Patrimonio>(2);
 }
@@ -125,7 +126,7 @@ void TClass_Produto::Consultar(const QString& codigoPedido, bool porCodBarra, st
         passo = 4;
         std::int32_t filial = filialPedida;
         if (filial == 0)
-            filial = filialAlternativa_ > 0 ? filialAlternativa_ : Get_Parametrizacao(89).toInt();
+            filial = filialAlternativa_ > 0 ? filialAlternativa_ : ParametrosHost::FilialLogada();
 
         passo = 5;
         if ((!porCodBarra && codigo == codigoEntrada_) || (porCodBarra && codigo == codBarraEntrada_)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/LeituraCampos.h"
@@ -46,7 +47,7 @@ void TClass_Produto::Valida_DataVencimento(const QString& vencimento, bool verif
         return;
     }
     if (verificaIdade) {
-        const QDateTime agora = H_D_S(5, Get_Parametrizacao(89).toInt(), 0);
+        const QDateTime agora = H_D_S(5, ParametrosHost::FilialLogada(), 0);
         if (agora.date().year() - data.year() > 10) {
             status = QStringLiteral("Data de vencimento ") + texto +
                      QStringLiteral(" informada está retrocedendo mais de 10 anos.");
@@ -150,7 +151,7 @@ void TClass_Produto::Valida_Informacao_(const TReg_ESTCAD& r, QString& status) {
 void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, QString& status) {
     Protege(QStringLiteral("Gravar_AlterarDetalhe"), [&] {
         status = Status::kErroDefault;
-        std::int32_t filialLogada = Get_Parametrizacao(89).toInt();
+        std::int32_t filialLogada = ParametrosHost::FilialLogada();
         if (filialAlternativa_ > 0) filialLogada = filialAlternativa_;
         if (r.Patrimonio.Codigo <= 0) {
             Valida_Informacao_(r, status);
@@ -262,7 +263,7 @@ void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, 
             true, statusMD5);
 
         // Ledger marker of the creation, in the layout of the long ledger key.
-        const QString pFisica = Get_Parametrizacao(90);
+        const QString pFisica = ParametrosHost::Texto(ParametroHost::FilialFisica);
         const int filialFisica = pFisica.toInt() > 0 ? pFisica.toInt() : 1;
         const QDateTime hora = H_D_S(c, filialFisica, 1);
         const QDateTime agora = H_D_S(c, filialFisica, 0);
@@ -289,7 +290,7 @@ void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, 
         Instr_SQL(c, 0, SQL_TEXTO, QStringLiteral("0"));
         Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PConsumo));
         Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-        Instr_SQL(c, 0, SQL_TEXTO, Get_Parametrizacao(16));
+        Instr_SQL(c, 0, SQL_TEXTO, ParametrosHost::UsuarioLogado());
         Exec_SQL(c, EXEC_EXECUTAR);
 
         Gravar_DadosFPopular(r, filial, status);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Texto.h"
@@ -161,7 +162,7 @@ TResultadoCusto TClass_Produto::Calcular_Custos(std::int32_t q, const TReg_ESTRA
 void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, const QString& lote,
                                  std::int32_t peca) {
     const int c = Canal();
-    const bool comSerie = Get_Parametrizacao(198) == QLatin1String("1");
+    const bool comSerie = ParametrosHost::SerieNaChave();
     Envia_SQL(QStringLiteral("insert into estraz (RAZ_FG,RAZ_CODIGO,RAZ_DATA,RAZ_HORA,RAZ_SEQ"
                              ",RAZ_DOCUMENTO,RAZ_OPERACAO,RAZ_NAT_OPER,RAZ_VENDEDOR"
                              ",RAZ_CLI_FORN,RAZ_VLR_UNIT,RAZ_QUANTIDADE,RAZ_USUARIO,RAZ_SINAL"
@@ -184,7 +185,7 @@ void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, con
     Instr_SQL(c, 0, SQL_TEXTO, r.CliForn);
     Instr_SQL(c, 0, SQL_DECIMAL, r.VlrUnit.toString(2));
     Instr_SQL(c, 0, SQL_INTEIRO, QString::number(peca));
-    Instr_SQL(c, 0, SQL_TEXTO, Get_Parametrizacao(16));
+    Instr_SQL(c, 0, SQL_TEXTO, ParametrosHost::UsuarioLogado());
     Instr_SQL(c, 0, SQL_INTEIRO, r.Sinal == 0 ? QStringLiteral("2") : QStringLiteral("1"));
     Instr_SQL(c, 0, SQL_TEXTO, lote.left(13));
     Instr_SQL(c, 0, SQL_DECIMAL, Currency::fromDouble(peca * r.CMV).toString(2));
@@ -502,7 +503,7 @@ void TClass_Produto::Atualiza_OperacaoLancamento(const QString& chave, const QSt
             sql += QStringLiteral("  ,raz_cli_forn=:cli_forn");
             valores << cliForn;
         }
-        if (Get_Parametrizacao(199) == QLatin1String("1")) {
+        if (ParametrosHost::Ligado(ParametroHost::ChaveLongaRazao)) {
             sql += QStringLiteral(" where raz_seq = :seq      ");
             Envia_SQL(sql);
             bool primeiro = true;

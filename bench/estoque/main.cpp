@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
@@ -30,7 +31,7 @@ double posta(int itens, int lotes, bool log) {
     for (int l = 0; l < lotes; ++l)
         TClass_Lote::Add_LoteToString(r.Lotes, QString("L%1").arg(l), QDate(), QDate(2030, 1, 31), 1, "",
                                       l == 0);
-    Iniciar_Transacao(0);
+    TransacaoHost transacao;
     QElapsedTimer t;
     t.start();
     for (int i = 1; i <= itens; ++i) {
@@ -41,7 +42,7 @@ double posta(int itens, int lotes, bool log) {
         }
     }
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6 / itens;
-    Iniciar_Transacao(2);
+    transacao.Rollback();
     return ms;
 }
 

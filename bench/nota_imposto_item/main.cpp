@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/NotaImpostoCTRL.h"
 #include "tax/tests/ItemTeste.h"
@@ -25,9 +26,9 @@ int main(int argc, char** argv) {
         t.start();
         for (int seq = 1; seq <= quantos; ++seq) {
             itemteste::chaveia(*item, itemteste::chave(base, seq));
-            Iniciar_Transacao(0);
+            TransacaoHost transacao;
             ctrl.InsertUpdate_NotaImpostoItem(*item);
-            Iniciar_Transacao(1);
+            transacao.Commit();
         }
         const double grava = static_cast<double>(t.nsecsElapsed()) / 1e9;
 
@@ -37,9 +38,9 @@ int main(int argc, char** argv) {
 
         t.restart();
         for (int seq = 1; seq <= quantos; ++seq) {
-            Iniciar_Transacao(0);
+            TransacaoHost transacao;
             ctrl.Delete_NotaImpostoItem(itemteste::chave(base, seq));
-            Iniciar_Transacao(1);
+            transacao.Commit();
         }
         const double apaga = static_cast<double>(t.nsecsElapsed()) / 1e9;
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/TransacaoHost.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -19,11 +20,11 @@ void toma(int quantos) {
     TClass_Filial filial(1);
     const TReg_ChaveSEQ3 chave{1, TTipoSequencia::NFE_S, "1"};
     for (int i = 0; i < quantos; ++i) {
-        Iniciar_Transacao(0);
+        TransacaoHost transacao;
         const int n = filial.Get_SeqProxNF(chave, true);
         QString status;
         filial.Set_SeqProxNF(chave, n + 1, status);
-        Iniciar_Transacao(1);
+        transacao.Commit();
     }
 }
 

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "documents/uClass_Transferencia.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "testing/TestEnvironment.h"
@@ -19,11 +21,12 @@ int main(int argc, char** argv) {
     mrqtest::useDatabase();
     mrqservices::ServidorCentralSeq central;
     const int porta = central.iniciar();
-    Host_SetParametro(133, QStringLiteral("http://127.0.0.1:%1/seq/").arg(porta));
-    Host_SetParametro(89, QStringLiteral("7"));
-    Host_SetParametro(90, QStringLiteral("7"));
-    Host_SetParametro(198, QStringLiteral("0"));
-    Host_SetParametro(218, QStringLiteral("0"));
+    ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
+                            QStringLiteral("http://127.0.0.1:%1/seq/").arg(porta));
+    ParametrosHost::Definir(ParametroHost::FilialLogada, QStringLiteral("7"));
+    ParametrosHost::Definir(ParametroHost::FilialFisica, QStringLiteral("7"));
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, QStringLiteral("0"));
+    ParametrosHost::Definir(ParametroHost::IntegracaoKV7, QStringLiteral("0"));
 
     using T = TipoOperacaoTransf;
     TClass_Transferencia t(1);
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
         for (int n = 0; n < notas; ++n) {
             QElapsedTimer relogio;
             relogio.start();
-            Iniciar_Transacao(0);
+            TransacaoHost transacao;
             QString st;
             int numero = t.Get_SequenciaLcto_NoTransaction(7, T::Transferencia, nullptr, "--");
             TReg_ChaveTransf chave{7, numero, T::Transferencia, "--"};
@@ -66,7 +69,7 @@ int main(int argc, char** argv) {
                 t.Lancar_InfoImposto_Nota_Fiscal(capa, imposto, st);
             }
             porItens += relogio.nsecsElapsed() - antesItens;
-            Iniciar_Transacao(1);
+            transacao.Commit();
             travado += relogio.nsecsElapsed();
         }
         std::printf(

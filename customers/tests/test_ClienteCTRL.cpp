@@ -6,6 +6,7 @@
 
 #include "customers/ClienteCTRL.h"
 #include "framework/GenericException.h"
+#include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -55,7 +56,7 @@ protected:
         mrqtest::execSql(
             "insert into clicnv (cnv_cliente, cnv_empresa, cnv_situacao) values (100, 20, 0), "
             "(101, 10, 0), (103, 10, 0), (104, 10, 0), (105, 10, 0), (106, 20, 0), (107, 20, 0)");
-        Host_SetParametro(37, "777");
+        ParametrosHost::Definir(ParametroHost::ClienteBalcao, "777");
     }
     void SetUp() override {
         LimparRoteiro();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "customers/ClienteDAO.h"
+#include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
@@ -23,7 +24,6 @@ protected:
         mrqtest::execSql(
             "insert into caremp (emp_empresa, emp_razao) values (10, 'EMPRESA A'), (12345, 'LONGA')");
     }
-    void TearDown() override { Iniciar_Transacao(3); }
 
     static QStringList logs(std::int64_t codigo) {
         return mrqtest::queryColumn(
@@ -241,9 +241,9 @@ TEST_F(ClienteSave, RolledBackSaveLeavesNothing) {
     auto m = std::make_unique<TClienteConvenio>();
     m->GetKey().SetConvenio(10);
     c.GetConvenios().push_back(std::move(m));
-    Iniciar_Transacao(0);
+    TransacaoHost transacao;
     dao.InsertUpdate(c);
-    Iniciar_Transacao(2);
+    transacao.Rollback();
     for (const char* tabela : {"cadcli", "cadcli2", "cliref", "clicnv", "cliupdlog", "nsu_pendence"})
         EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from %1").arg(tabela)), "0") << tabela;
 }

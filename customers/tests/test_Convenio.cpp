@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "customers/uClass_Convenio.h"
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
@@ -16,7 +17,7 @@ protected:
         mrqtest::clearTables({"caremp", "carempbloqtp", "caraut", "carkey"});
         convenio = std::make_unique<TClass_Convenio>(1);
     }
-    void TearDown() override { Host_SetParametro(176, QString()); }
+    void TearDown() override { ParametrosHost::Definir(ParametroHost::SaldoConvenio, QString()); }
 
     static void insere(int codigo, const QString& colunas = {}, const QString& valores = {}) {
         mrqtest::execSql(QString("insert into caremp (emp_empresa, emp_razao%1) values (%2, 'EMPRESA %2'%3)")
@@ -162,7 +163,7 @@ TEST_F(Convenio, OpenBalanceFollowsParameter176) {
         "(1, 4, 5, 0, '2024-02-01', 1000), (1, 5, 6, 0, '2024-01-10', 7)");
     const QDate ini(1, 1, 1), fim(2024, 1, 31);
     EXPECT_EQ(convenio->Get_Saldo_Convenio("5", ini, fim), Currency());
-    Host_SetParametro(176, "1");
+    ParametrosHost::Definir(ParametroHost::SaldoConvenio, "1");
     EXPECT_EQ(convenio->Get_Saldo_Convenio("5", ini, fim), Currency::fromText(u"13,50"));
     EXPECT_EQ(convenio->Get_Saldo_Convenio("9", ini, fim), Currency());
 }

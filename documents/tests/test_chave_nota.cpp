@@ -7,6 +7,7 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -23,8 +24,8 @@ QString falha(const std::function<void()>& f) {
 // Host parameter 214 set for one test and put back.
 class Param214 {
 public:
-    explicit Param214(const QString& v) { Host_SetParametro(214, v); }
-    ~Param214() { Host_SetParametro(214, QString()); }
+    explicit Param214(const QString& v) { ParametrosHost::Definir(ParametroHost::SerieTresCaracteres, v); }
+    ~Param214() { ParametrosHost::Definir(ParametroHost::SerieTresCaracteres, QString()); }
 };
 
 TEST(ChaveNota, TransferenciaWithAndWithoutSeries) {
@@ -39,13 +40,13 @@ TEST(ChaveNota, TransferenciaWithAndWithoutSeries) {
     };
     // The key text is the same whether or not the series takes part in the statements' keys.
     for (const char* p198 : {"1", "0"}) {
-        Host_SetParametro(198, p198);
+        ParametrosHost::Definir(ParametroHost::SerieNaChave, p198);
         for (const auto& c : casos) {
             const TReg_ChaveTransf chave{12, 345, TipoOperacaoTransf::TransferenciaNFe, c.serie};
             EXPECT_EQ(TClass_Transferencia::Get_ChaveNota(chave), c.chave) << c.serie << " with 198=" << p198;
         }
     }
-    Host_SetParametro(198, QString());
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, QString());
     // The header is a key: its first four fields make the text.
     TReg_ESTLCT1t capa;
     capa.FG = 1;

@@ -7,6 +7,7 @@
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -17,7 +18,9 @@ class Documentos : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        for (int p : {198, 200, 204, 214}) Host_SetParametro(p, QString());
+        for (ParametroHost p : {ParametroHost::SerieNaChave, ParametroHost::ChaveLongaFPC,
+                                ParametroHost::VendedorPorItem, ParametroHost::SerieTresCaracteres})
+            ParametrosHost::Definir(p, QString());
     }
 };
 
@@ -28,8 +31,8 @@ TEST_F(Documentos, TransferenciaReadsTheSeriesAndFollowUpSwitches) {
     } casos[] = {
         {"1", "1", true, true}, {"0", "1", false, true}, {"", "", false, false}, {"1 ", "2", false, false}};
     for (const auto& c : casos) {
-        Host_SetParametro(198, c.p198);
-        Host_SetParametro(200, c.p200);
+        ParametrosHost::Definir(ParametroHost::SerieNaChave, c.p198);
+        ParametrosHost::Definir(ParametroHost::ChaveLongaFPC, c.p200);
         TClass_Transferencia t(2);
         EXPECT_EQ(t.isSerieNaChave(), c.serie) << c.p198;
         EXPECT_EQ(t.isChaveLongaFPC(), c.longa) << c.p200;
@@ -40,9 +43,9 @@ TEST_F(Documentos, TransferenciaReadsTheSeriesAndFollowUpSwitches) {
 }
 
 TEST_F(Documentos, TransferenciaReadBackRules) {
-    Host_SetParametro(198, "0");
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, "0");
     TClass_Transferencia sem(1);
-    Host_SetParametro(198, "1");
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, "1");
     TClass_Transferencia com(1);
     for (const char* coluna : {"1", "", "--", "ABC"}) {
         EXPECT_EQ(sem.Get_SerieLida(coluna), "--") << "whatever the column holds: " << coluna;
@@ -138,8 +141,8 @@ TEST_F(Documentos, VendaRefusesChannelFiveAndReadsItsSwitches) {
     mrqtest::execSql("create table if not exists estped (ped_fg int)");
     mrqtest::execSql("alter table estped drop column if exists ped_serie_ecf");
 
-    Host_SetParametro(198, "1");
-    Host_SetParametro(204, "1");
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, "1");
+    ParametrosHost::Definir(ParametroHost::VendedorPorItem, "1");
     TClass_Venda v(1);
     EXPECT_TRUE(v.isSerieNaChave());
     EXPECT_FALSE(v.isChaveLongaFPC());

@@ -16,6 +16,8 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
@@ -84,10 +86,7 @@ protected:
         ASSERT_GT(servidor_->iniciar(), 0);
         apontarServidor(servidor_->porta());
     }
-    void TearDown() override {
-        Iniciar_Transacao(3);
-        servidor_.reset();
-    }
+    void TearDown() override { servidor_.reset(); }
 
     // Rewrites the host configuration, with or without the state switch 24.
     static void configurarHost(bool chave24) {
@@ -103,13 +102,16 @@ protected:
         f.write(texto.toLatin1());
         f.close();
         Host_Configurar(mrqtest::programFolder());
-        for (int p : {198, 200, 218}) Host_SetParametro(p, QStringLiteral("0"));
-        Host_SetParametro(89, QStringLiteral("7"));
-        Host_SetParametro(90, QStringLiteral("12"));
-        Host_SetParametro(16, QStringLiteral("JOSÉ"));
+        for (ParametroHost p :
+             {ParametroHost::SerieNaChave, ParametroHost::ChaveLongaFPC, ParametroHost::IntegracaoKV7})
+            ParametrosHost::Definir(p, QStringLiteral("0"));
+        ParametrosHost::Definir(ParametroHost::FilialLogada, QStringLiteral("7"));
+        ParametrosHost::Definir(ParametroHost::FilialFisica, QStringLiteral("12"));
+        ParametrosHost::Definir(ParametroHost::UsuarioLogado, QStringLiteral("JOSÉ"));
     }
     static void apontarServidor(int porta) {
-        Host_SetParametro(133, QStringLiteral("http://127.0.0.1:%1/seq/").arg(porta));
+        ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
+                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(porta));
     }
 
     static TReg_ESTLCT1t capa(T tipo = T::Transferencia, int nota = 1501) {
@@ -155,7 +157,7 @@ protected:
 TEST_F(TransferenciaLancamento, CountersAreReadUnderTheirRowLockAndStored) {
     mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_nota_mu) values (7, 41)");
     TClass_Transferencia t(1);
-    Iniciar_Transacao(0);
+    TransacaoHost numeros;
     EXPECT_EQ(t.Get_SequenciaLcto_NoTransaction(7, T::TransferenciaMod01, nullptr, "--"), 41);
     // A branch without its counter row still gets a locked row, starting at 1.
     EXPECT_EQ(t.Get_SequenciaLcto_NoTransaction(7, T::Transferencia, nullptr, "--"), 1);
@@ -171,20 +173,20 @@ TEST_F(TransferenciaLancamento, CountersAreReadUnderTheirRowLockAndStored) {
     t.Set_SequenciaLcto_NoTransaction(7, T::Transferencia, st, nullptr, "--", 2);
     EXPECT_EQ(st, "");
     t.Set_SequenciaLcto_NoTransaction(7, T::TransferenciaMod01, st, nullptr, "--", 42);
-    Iniciar_Transacao(1);
+    numeros.Commit();
     EXPECT_EQ(mrqtest::queryValue("select seq_ult_transf from scfseq2 where seq_fg=7"), "2");
     EXPECT_EQ(mrqtest::queryValue("select seq_ult_nota_mu from scfseq where seq_fg=7"), "42");
 
     // Storing for a branch whose row vanished writes the row instead of changing nothing.
     mrqtest::execSql("delete from scfseq2");
-    Iniciar_Transacao(0);
+    TransacaoHost linhaNova;
     t.Set_SequenciaLcto_NoTransaction(8, T::Transferencia, st, nullptr, "--", 9);
-    Iniciar_Transacao(1);
+    linhaNova.Commit();
     EXPECT_EQ(mrqtest::queryValue("select seq_ult_transf from scfseq2 where seq_fg=8"), "9");
 }
 
 TEST_F(TransferenciaLancamento, SeriesCountersComeFromTheBranchSeries) {
-    Host_SetParametro(198, "1");
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, "1");
     TClass_Transferencia t(1);
     TClass_Filial filial(3);
     QString chaveD1, chaveM1;
@@ -193,7 +195,7 @@ TEST_F(TransferenciaLancamento, SeriesCountersComeFromTheBranchSeries) {
     mrqtest::execSql("insert into scfseq3 (seq_id_processo, seq_val_processo) values ('" + chaveD1 +
                      "', 300)");
 
-    Iniciar_Transacao(0);
+    TransacaoHost transacao;
     EXPECT_EQ(t.Get_SequenciaLcto_NoTransaction(7, T::Transferencia, &filial, "1"), 300);
     EXPECT_EQ(t.Get_SequenciaLcto_NoTransaction(7, T::TransferenciaMod01, &filial, "1"), 1)
         << "a series without its row starts at 1";
@@ -210,7 +212,7 @@ TEST_F(TransferenciaLancamento, SeriesCountersComeFromTheBranchSeries) {
     EXPECT_EQ(st, "");
     EXPECT_THROW(t.Set_SequenciaLcto_NoTransaction(7, T::Transferencia, st, &filial, "1", 0), Exception)
         << "the series refuses a number below 1";
-    Iniciar_Transacao(1);
+    transacao.Commit();
     EXPECT_EQ(
         mrqtest::queryValue("select seq_val_processo from scfseq3 where seq_id_processo='" + chaveD1 + "'"),
         "301");
@@ -351,9 +353,9 @@ TEST_F(TransferenciaLancamento, CentralServerRepliesDecideThePosting) {
         servidor_->responder("get_ids.php", k.resposta);
         TClass_Transferencia t(1);
         QString st;
-        Iniciar_Transacao(0);
+        TransacaoHost transacao;
         t.Lancar_CapaNota_Fiscal(capa(), st);
-        Iniciar_Transacao(1);
+        transacao.Commit();
         EXPECT_EQ(st, k.status);
         EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct1t"), k.status.isEmpty() ? "1" : "0");
     }
@@ -385,7 +387,7 @@ TEST_F(TransferenciaLancamento, ServerThatHangsUpOrIsAbsentRefusesTheNumber) {
         t.Lancar_CapaNota_Fiscal(capa(), st);
         EXPECT_TRUE(st.startsWith("Erro em FindNotaEmBranco_byWEB: Tempo esgotado")) << st.toStdString();
     }
-    Host_SetParametro(133, "");
+    ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral, "");
     TClass_Transferencia t(1);
     QString st;
     t.Lancar_CapaNota_Fiscal(capa(), st);
@@ -417,7 +419,7 @@ TEST_F(TransferenciaLancamento, NFeKindsAndTheStateSwitchSkipTheServer) {
 }
 
 TEST_F(TransferenciaLancamento, SeriesGoesIntoTheCheckAndTheKey) {
-    Host_SetParametro(198, "1");
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, "1");
     TClass_Transferencia t(1);
     TReg_ESTLCT1t c = capa();
     c.Serie = "1\"";
@@ -438,7 +440,7 @@ TEST_F(TransferenciaLancamento, HeaderIsPostedAndReadBackEqual) {
     for (const char* p198 : {"0", "1"}) {
         SCOPED_TRACE(p198);
         mrqtest::clearTables({"estlct1t"});
-        Host_SetParametro(198, p198);
+        ParametrosHost::Definir(ParametroHost::SerieNaChave, p198);
         const bool serie = QString(p198) == "1";
         TClass_Transferencia t(1);
         TReg_ESTLCT1t c = capa(T::Fidelidade);
@@ -446,12 +448,12 @@ TEST_F(TransferenciaLancamento, HeaderIsPostedAndReadBackEqual) {
         c.Cancelada = true;
         c.DataCancelamento = "06/03/2024";
         QString st;
-        Iniciar_Transacao(0);
+        TransacaoHost transacao;
         t.Lancar_CapaNota_Fiscal(c, st);
         ASSERT_EQ(st, "");
         EXPECT_EQ(t.Get_TipoAtual(), 4);
         t.ConsultarNota(c, st);
-        Iniciar_Transacao(1);
+        transacao.Commit();
         ASSERT_EQ(st, "");
 
         TReg_ESTLCT1t lido = t.Get_RegistroCapa();
@@ -528,7 +530,7 @@ TEST_F(TransferenciaLancamento, ForcedFailureInsideTheTransactionLeavesNothingBe
     mrqtest::execSql("insert into scfseq2 (seq_fg, seq_ult_transf) values (7, 1501)");
     TClass_Transferencia t(1);
     QString st;
-    Iniciar_Transacao(0);
+    TransacaoHost transacao;
     const int numero = t.Get_SequenciaLcto_NoTransaction(7, T::Transferencia, nullptr, "--");
     ASSERT_EQ(numero, 1501);
     TReg_ChaveTransf chave{7, numero, T::Transferencia, "--"};
@@ -567,7 +569,7 @@ TEST_F(TransferenciaLancamento, ForcedFailureInsideTheTransactionLeavesNothingBe
     ASSERT_EQ(st, "") << "posted inside the transaction";
     // A failure of the database inside the run: the sale form refuses a carrier key already used.
     EXPECT_THROW(t.Lancar_Info_TRANSPLCT1(transp, carga, TOperacaoVenda::VendaNFe, st), Exception);
-    Iniciar_Transacao(2);
+    transacao.Rollback();
 
     for (const char* tabela : {"estlct1t", "estlct2t", "estlct3t", "estlctcredsimples", "ppakey", "trninf1",
                                "trninf2", "transplct", "transplct1"})
@@ -584,7 +586,7 @@ TEST_F(TransferenciaLancamento, NoteInformationIsReplacedPerKind) {
     for (const char* p198 : {"0", "1"}) {
         SCOPED_TRACE(p198);
         mrqtest::clearTables({"trninf1"});
-        Host_SetParametro(198, p198);
+        ParametrosHost::Definir(ParametroHost::SerieNaChave, p198);
         TClass_Transferencia t(1);
         QString st;
         TReg_TRNINF1 info{7, T::Fidelidade, 1501, 2, "1", "  primeiro"};
@@ -647,7 +649,7 @@ TEST_F(TransferenciaLancamento, Trninf2IsCreatedOnceWithItsReplicationRow) {
         "create table if not exists replic.querygerada (qry_id int not null default 0, qry_fg varchar(10), "
         "qry_query text, qry_data datetime, qry_situacao int, qry_status char(1)) engine=InnoDB");
     const QString fg = "9" + QString::number(::getpid() % 100000);
-    Host_SetParametro(90, fg);
+    ParametrosHost::Definir(ParametroHost::FilialFisica, fg);
     const QString contar = "select count(*) from replic.querygerada where qry_fg='" + fg + "'";
 
     TClass_Transferencia t(1);
@@ -655,9 +657,9 @@ TEST_F(TransferenciaLancamento, Trninf2IsCreatedOnceWithItsReplicationRow) {
     EXPECT_EQ(mrqtest::queryValue(contar), "0") << "the table exists: nothing else happens";
 
     mrqtest::execSql("drop table trninf2");
-    Iniciar_Transacao(0);
+    TransacaoHost transacao;
     EXPECT_THROW(t.Cria_Tabela_TRNINF2(), Exception) << "a create inside a transaction would commit it";
-    Iniciar_Transacao(2);
+    transacao.Rollback();
     t.Cria_Tabela_TRNINF2();
     EXPECT_EQ(mrqtest::queryValue("show tables like 'trninf2'"), "trninf2");
     EXPECT_EQ(
@@ -894,7 +896,7 @@ TEST_F(TransferenciaLancamento, ItemsTakeTheHeadersTypeAndLoyaltyItemsGetAFollow
 
     // With the integration switched on each product gets its pendency once.
     mrqtest::clearTables({"nsu_pendence", "nsu_to_key"});
-    Host_SetParametro(218, "1");
+    ParametrosHost::Definir(ParametroHost::IntegracaoKV7, "1");
     t.Lancar_ItensNota_Fiscal(transf, item(2, 4567), st);
     EXPECT_EQ(st, "");
     t.Lancar_ItensNota_Fiscal(transf, item(3, 4567), st);
@@ -912,11 +914,11 @@ TEST_F(TransferenciaLancamento, FollowUpKeyComesFromTheClock) {
     c.Cliente = "123";
     TReg_ESTLCT2t i = item(2, 4567);
     const QDateTime agora(QDate(2024, 3, 5), QTime(10, 4, 9, 456));
-    Host_SetParametro(200, "0");
+    ParametrosHost::Definir(ParametroHost::ChaveLongaFPC, "0");
     TClass_Transferencia curta(1);
     EXPECT_EQ(curta.Get_ChaveFPC(c, i, agora), "0400945002");
     EXPECT_EQ(curta.Get_ChaveFPC(c, i, QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59, 5))), "5905905002");
-    Host_SetParametro(200, "1");
+    ParametrosHost::Definir(ParametroHost::ChaveLongaFPC, "1");
     TClass_Transferencia longa(1);
     EXPECT_EQ(longa.Get_ChaveFPC(c, i, agora),
               "000700010000000123004567050324"
@@ -927,7 +929,7 @@ TEST_F(TransferenciaLancamento, FollowUpKeyComesFromTheClock) {
 
 TEST_F(TransferenciaLancamento, ItemTaxRowIsReplacedWithItsCreditAndInformation) {
     mrqtest::clearTables({"estlct3t", "estlctcredsimples"});
-    Host_SetParametro(198, "1");
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, "1");
     TClass_Transferencia t(1);
     TReg_ESTLCT1t c = capa(T::TransferenciaMod01);
     c.Serie = "1";
@@ -1012,7 +1014,7 @@ TEST_F(TransferenciaLancamento, HeaderPendenciesByKind) {
     EXPECT_EQ(mrqtest::queryValue("select count(*) from ppakey"), "0");
 
     mrqtest::clearTables({"nsu_pendence", "nsu_to_key"});
-    Host_SetParametro(218, "1");
+    ParametrosHost::Definir(ParametroHost::IntegracaoKV7, "1");
     int nota = 20;
     // Transfers, adjustments, loyalty, internal use and other exits queue no KV7 pendency.
     for (T tipo : {T::Transferencia, T::AjusteSaida, T::Fidelidade, T::UsoInterno, T::OutrasSaidas}) {
@@ -1031,7 +1033,7 @@ TEST_F(TransferenciaLancamento, HeaderPendenciesByKind) {
         mrqtest::queryValue("select group_concat(np_operation order by np_operation) from nsu_pendence"),
         "1026,1026,1026,1043,1045");
     EXPECT_EQ(mrqtest::queryValue("select count(*) from cadcli where cli_nsu_kv7 is not null"), "1");
-    Host_SetParametro(218, "");
+    ParametrosHost::Definir(ParametroHost::IntegracaoKV7, "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         mrqtest::useDatabase();
         mrqtest::clearTables({"scfpar", "parkey"});
-        Host_SetParametro(217, QString());
+        ParametrosHost::Definir(ParametroHost::UFsValidas, QString());
         pedacos.clear();
     }
     void TearDown() override { UtilDLL::SetDestinoPedacos(nullptr); }
@@ -88,7 +89,7 @@ TEST_F(UtilDLLTest, ValidaUF) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.parametro217) + " / " + c.uf);
-        Host_SetParametro(217, c.parametro217);
+        ParametrosHost::Definir(ParametroHost::UFsValidas, c.parametro217);
         EXPECT_EQ(Valida_UF(c.uf), c.esperado);
     }
 }

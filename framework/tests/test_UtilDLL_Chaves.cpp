@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "platform/host/Exception.h"
@@ -18,7 +19,7 @@ const QDateTime kMomento(QDate(2024, 3, 15), QTime(10, 20, 30, 997));
 
 TEST(ChaveUnica, BranchTimeAndCounterThatGoesOnFromRandomAfter999) {
     mrqtest::useDatabase();
-    Host_SetParametro(90, "7");
+    ParametrosHost::Definir(ParametroHost::FilialFisica, "7");
     UtilDLL::ReiniciarContadorChave();
     EXPECT_EQ(Gera_Chave_Unica(kMomento), "0071503102030997");  // starts at the milliseconds
     EXPECT_EQ(Gera_Chave_Unica(kMomento), "0071503102030998");  // same second: the last digits differ
@@ -31,17 +32,17 @@ TEST(ChaveUnica, BranchTimeAndCounterThatGoesOnFromRandomAfter999) {
     EXPECT_EQ(Gera_Chave_Unica(kMomento).right(3).toInt(), r + 1);
 
     UtilDLL::ReiniciarContadorChave();
-    Host_SetParametro(90, "999");
+    ParametrosHost::Definir(ParametroHost::FilialFisica, "999");
     EXPECT_EQ(Gera_Chave_Unica(QDateTime(QDate(2024, 12, 1), QTime(0, 0, 5, 3))), "9990112000005003");
 }
 
 TEST(ChaveUnica, RefusesBranchesThatDoNotFitThreeDigits) {
     mrqtest::useDatabase();
     for (const char* filial : {"1234", "-1", "", "abc"}) {
-        Host_SetParametro(90, filial);
+        ParametrosHost::Definir(ParametroHost::FilialFisica, filial);
         EXPECT_THROW(Gera_Chave_Unica(kMomento), Exception) << filial;
     }
-    Host_SetParametro(90, "1");
+    ParametrosHost::Definir(ParametroHost::FilialFisica, "1");
 }
 
 class TituloCarcdt : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Log.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -26,10 +27,10 @@ protected:
     void SetUp() override {
         mrqtest::useDatabase();
         mrqtest::clearTables({"scflog", "scflog2"});
-        Host_SetParametro(16, "TESTE");
-        Host_SetParametro(89, "3");
-        Host_SetParametro(90, "7");
-        Host_SetParametro(207, "0");
+        ParametrosHost::Definir(ParametroHost::UsuarioLogado, "TESTE");
+        ParametrosHost::Definir(ParametroHost::FilialLogada, "3");
+        ParametrosHost::Definir(ParametroHost::FilialFisica, "7");
+        ParametrosHost::Definir(ParametroHost::LogComChave, "0");
         UtilDLL::ReiniciarSequenciaLog();
         UtilDLL::SetRelogioLog([](int, int) {
             return UtilDLL::MomentoLog{QDate(2024, 3, 15), QTime(10, 20, 30), 42};
@@ -48,7 +49,7 @@ protected:
 };
 
 TEST_F(LancaLogTest, WritesOneAuditRowWithItsColumnsCut) {
-    Host_SetParametro(16, "USUARIOCOMPRIDO");
+    ParametrosHost::Definir(ParametroHost::UsuarioLogado, "USUARIOCOMPRIDO");
     const QString metodo = "Metodo_" + QString(40, u'm');
     const QString documento = S("Nota 123 ação ") + QString(300, u'd');
     Lanca_Log(1, 10, "TFMRQ415", metodo, documento);
@@ -86,7 +87,7 @@ TEST_F(LancaLogTest, OperationCodesAndTheSequenceCounter) {
 }
 
 TEST_F(LancaLogTest, SecondTableCarriesTheKeyText) {
-    Host_SetParametro(207, "1");
+    ParametrosHost::Definir(ParametroHost::LogComChave, "1");
     Lanca_Log(2, 4, "APP", "M", "doc");
     EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog"), "0");
     EXPECT_EQ(mrqtest::queryValue("select LOG_KEY from scflog2"),

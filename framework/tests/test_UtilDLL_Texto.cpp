@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -301,7 +302,8 @@ TEST(UtilDLL_Texto, FiscalPrinterTaxCodes) {
     mrqtest::useDatabase();
     // Slots of a printer whose rates differ from the usual ones.
     const char* aliquotasEcf[] = {"7.00", "12.00", "4.00", "18.00", "", "25.00", "3.5"};
-    for (int i = 0; i < 7; ++i) Host_SetParametro(157 + i, QString::fromLatin1(aliquotasEcf[i]));
+    for (int i = 0; i < 7; ++i)
+        ParametrosHost::Definir(ParametrosHost::AliquotaEcf(i), QString::fromLatin1(aliquotasEcf[i]));
 
     struct Caso {
         int situacao;
@@ -473,7 +475,7 @@ TEST(UtilDLL_Texto, Versions) {
         EXPECT_EQ(Compara_Versao(S(c.primeira), S(c.segunda)), c.atende) << c.primeira << " vs " << c.segunda;
 
     mrqtest::useDatabase();
-    Host_SetParametro(223, "138.1.2.15");
+    ParametrosHost::Definir(ParametroHost::VersaoBanco, "138.1.2.15");
     EXPECT_TRUE(Versao_Minima_Atendida("138.1.2.15"));
     EXPECT_TRUE(Versao_Minima_Atendida("138.1.1.99"));
     EXPECT_FALSE(Versao_Minima_Atendida("138.1.2.16"));

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_SeqWEB.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
@@ -35,7 +36,8 @@ protected:
         servidor_ = std::make_unique<ServidorCentralSeq>();
         porta_ = servidor_->iniciar();
         ASSERT_GT(porta_, 0);
-        Host_SetParametro(133, QStringLiteral("http://127.0.0.1:%1/seq/").arg(porta_));
+        ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
+                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(porta_));
     }
     void TearDown() override { servidor_.reset(); }
 
@@ -96,7 +98,8 @@ TEST_F(SeqWEB, PostaOFormularioEmOrdemEDevolveARespostaSemMudanca) {
 }
 
 TEST_F(SeqWEB, DiretorioSemBarraETextosLongos) {
-    Host_SetParametro(133, QStringLiteral("http://127.0.0.1:%1/central/seq").arg(porta_));
+    ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
+                            QStringLiteral("http://127.0.0.1:%1/central/seq").arg(porta_));
     TParamSeqWEB p = pedido(19);
     p.parametro1 = QString(300, QLatin1Char('9'));
     TRetornoSeqWEB r;
@@ -181,7 +184,7 @@ TEST_F(SeqWEB, FalhasViramTextoDaResposta) {
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
         const qsizetype antes = servidor_->requisicoes().size();
-        Host_SetParametro(133, k.parametro133);
+        ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral, k.parametro133);
         if (!k.resposta.texto.isEmpty())
             servidor_->responder(k.set ? QStringLiteral("set_ids.php") : QStringLiteral("get_ids.php"),
                                  k.resposta);

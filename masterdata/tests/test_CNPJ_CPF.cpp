@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "framework/ParametrosHost.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
 #include "masterdata/uClass_UF.h"
 #include "platform/host/dk_cmyf.h"
@@ -55,8 +56,8 @@ protected:
         QStringList linhas = {linhaUF("SP", "SAO PAULO", "35"),    linhaUF("RJ", "RIO DE JANEIRO", "33"),
                               linhaUF("MG", "MINAS GERAIS", "31"), linhaUF("AM", "AMAZONAS", "5"),
                               linhaUF("EX", "EXTERIOR", "0"),      linhaUF("ZZ", "SEM CODIGO", "")};
-        Host_SetParametro(216, linhas.join("\r\n"));
-        Host_SetParametro(217, ",SP,RJ,MG,EX,XX,ZZ,");
+        ParametrosHost::Definir(ParametroHost::TabelaUF, linhas.join("\r\n"));
+        ParametrosHost::Definir(ParametroHost::UFsValidas, ",SP,RJ,MG,EX,XX,ZZ,");
         instalaDll(dllVerdadeira());
     }
 };
@@ -175,7 +176,7 @@ TEST_F(InscricaoEstadual, CheckDigitRulesOfEveryState) {
         {"RO", "00000000625213"}, {"RR", "240066281"},     {"SC", "251040852"},      {"SP", "110042490114"},
         {"SE", "271234563"},      {"TO", "29010227836"},
     };
-    Host_SetParametro(217, "," + kTodasUFs.join(",") + ",");
+    ParametrosHost::Definir(ParametroHost::UFsValidas, "," + kTodasUFs.join(",") + ",");
     TClass_CNPJ_CPF cnpj;
     QStringList cobertas;
     for (const auto& [uf, ie] : validas) {

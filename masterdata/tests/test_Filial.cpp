@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include "framework/TransacaoHost.h"
 #include "framework/UtilCompactacao.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
@@ -25,7 +26,6 @@ protected:
         mrqtest::clearTables({"scfemp", "scfseq3", "scfsrv", "scfgru"});
         filial = std::make_unique<TClass_Filial>(1);
     }
-    void TearDown() override { Iniciar_Transacao(3); }
     static void insereFilial(int fg, const QString& extras = QString(), const QString& valores = QString()) {
         mrqtest::execSql(QString("insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cnpj%1) values (%2, "
                                  "'FARMACIA %2', 'SP', '11.222.333/0001-81'%3)")
@@ -220,16 +220,16 @@ TEST_F(Filial, NumberTakenInARolledBackTransactionIsNotConsumed) {
     mrqtest::execSql(
         "insert into scfseq3 (seq_id_processo, seq_val_processo) values ('FG_002_NFMNLTRN_S--', 7)");
     QString status;
-    Iniciar_Transacao(0);
+    TransacaoHost desfeita;
     const int n = filial->Get_SeqProxNF(chave, true);
     EXPECT_EQ(n, 7);
     filial->Set_SeqProxNF(chave, n + 1, status);
     EXPECT_EQ(status, "");
-    Iniciar_Transacao(2);
+    desfeita.Rollback();
     EXPECT_EQ(filial->Get_SeqProxNF(chave, false), 7);
-    Iniciar_Transacao(0);
+    TransacaoHost confirmada;
     filial->Set_SeqProxNF(chave, filial->Get_SeqProxNF(chave, true) + 1, status);
-    Iniciar_Transacao(1);
+    confirmada.Commit();
     EXPECT_EQ(valorSerie("FG_002_NFMNLTRN_S--"), "8");
 }
 
@@ -253,18 +253,17 @@ TEST(SerieConcorrente, DISABLED_Sessao) {
     ASSERT_TRUE(esperaArquivo(QDir(pasta).filePath("iniciar")));
     for (int i = 0; i < quantos; ++i) {
         if (i % 7 == 3) {
-            Iniciar_Transacao(0);
+            TransacaoHost desfeita;  // rolled back at the end of the block
             const int perdido = filial.Get_SeqProxNF(chave, true);
             QString status;
             filial.Set_SeqProxNF(chave, perdido + 1, status);
-            Iniciar_Transacao(2);
         }
-        Iniciar_Transacao(0);
+        TransacaoHost transacao;
         const int n = filial.Get_SeqProxNF(chave, true);
         QString status;
         filial.Set_SeqProxNF(chave, n + 1, status);
         ASSERT_EQ(status, "");
-        Iniciar_Transacao(1);
+        transacao.Commit();
         out << n << "\n";
     }
     out.flush();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "platform/host/dk_cmyf.h"
@@ -21,15 +22,15 @@ TEST(NSUKV7, KeyTextsAndTables) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Erro em \"GetNumByOperation\": Operação não reconhecida");
     }
-    Host_SetParametro(219, "1018,1021");
-    Host_SetParametro(221, "1021");
+    ParametrosHost::Definir(ParametroHost::OperacoesKV7Ignoradas, "1018,1021");
+    ParametrosHost::Definir(ParametroHost::OperacoesKV7TabelaPropria, "1021");
     TClass_NSU_KV7 kv7(1);
     EXPECT_TRUE(kv7.isOperacaoIgnorada(20));
     EXPECT_FALSE(kv7.isOperacaoIgnorada(19));
     EXPECT_EQ(kv7.GetTabelaKey(20), "nsu_to_key_1021");
     EXPECT_EQ(kv7.GetTabelaKey(19), "nsu_to_key");
-    Host_SetParametro(219, "102");
-    Host_SetParametro(221, "");
+    ParametrosHost::Definir(ParametroHost::OperacoesKV7Ignoradas, "102");
+    ParametrosHost::Definir(ParametroHost::OperacoesKV7TabelaPropria, "");
     TClass_NSU_KV7 outro(1);
     EXPECT_FALSE(outro.isOperacaoIgnorada(20));
 }
@@ -37,9 +38,9 @@ TEST(NSUKV7, KeyTextsAndTables) {
 TEST(NSUKV7, OnePendencyPerKey) {
     mrqtest::useDatabase();
     mrqtest::clearTables({"nsu_to_key", "nsu_pendence"});
-    Host_SetParametro(90, "7");
-    Host_SetParametro(219, "");
-    Host_SetParametro(221, "");
+    ParametrosHost::Definir(ParametroHost::FilialFisica, "7");
+    ParametrosHost::Definir(ParametroHost::OperacoesKV7Ignoradas, "");
+    ParametrosHost::Definir(ParametroHost::OperacoesKV7TabelaPropria, "");
     UtilDLL::SetFonteNomeComputador([] { return QStringLiteral("CAIXA01"); });
     TClass_NSU_KV7 kv7(1);
     const QString nsu = kv7.GetEncodedNSU(20);
@@ -64,12 +65,12 @@ TEST(NSUKV7, OnePendencyPerKey) {
     EXPECT_EQ(mrqtest::queryValue("select count(*) from nsu_pendence join nsu_to_key on ntk_nsu = np_nsu"),
               "1");
 
-    Host_SetParametro(219, "1021");
+    ParametrosHost::Definir(ParametroHost::OperacoesKV7Ignoradas, "1021");
     TClass_NSU_KV7 ignorando(1);
     ignorando.AddPendence(20, {"cad_codigo=2000"}, status);
     EXPECT_EQ(status, "");
     EXPECT_EQ(mrqtest::queryValue("select count(*) from nsu_to_key"), "1");
-    Host_SetParametro(219, "");
+    ParametrosHost::Definir(ParametroHost::OperacoesKV7Ignoradas, "");
     UtilDLL::SetFonteNomeComputador(nullptr);
 }
 
@@ -78,7 +79,7 @@ TEST(NSUKV7, OnePendencyPerKey) {
 TEST(NSUKV7, CustomerNSULivesInItsRow) {
     mrqtest::useDatabase();
     mrqtest::clearTables({"nsu_to_key", "nsu_pendence", "scflog"});
-    Host_SetParametro(219, "");
+    ParametrosHost::Definir(ParametroHost::OperacoesKV7Ignoradas, "");
     mrqtest::execSql("delete from cadcli; insert into cadcli (cli_codigo) values (12), (13)");
     TClass_NSU_KV7 kv7(1);
     QString status = "--";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ParametrosHost.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "masterdata/uClass_Rastreabilidade.h"
 #include "platform/host/dk_cmyf.h"
@@ -17,7 +18,7 @@ protected:
         mrqtest::useDatabase();
         mrqtest::clearTables({"scfrastro", "nsu_pendence", "cadcli"});
     }
-    void TearDown() override { Host_SetParametro(219, QString()); }
+    void TearDown() override { ParametrosHost::Definir(ParametroHost::OperacoesKV7Ignoradas, QString()); }
     static TReg_Rastro rastro(std::uint8_t tipo, std::uint8_t campo, const QDateTime& quando,
                               const QString& info) {
         TReg_Rastro r;
@@ -86,7 +87,8 @@ TEST_F(Rastreabilidade, CustomerPendencyOnceAndIgnoredOperations) {
                             "np_operation = 1043 and length(np_nsu) = 24"),
         "1");
     mrqtest::execSql("delete from nsu_pendence");
-    Host_SetParametro(219, "1018,1043");  // read when the service is created
+    ParametrosHost::Definir(ParametroHost::OperacoesKV7Ignoradas,
+                            "1018,1043");  // read when the service is created
     TClass_NSU_KV7 ignorando(1);
     ignorando.AddPendence(kOperacaoKV7Cliente, {"cli_codigo=12"}, status);
     EXPECT_EQ(status, "");

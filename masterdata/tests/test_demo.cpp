@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSet>
 
+#include "framework/ParametrosHost.h"
 #include "masterdata/uClass_CFOP.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
 #include "masterdata/uClass_Filial.h"
@@ -22,7 +23,7 @@ TEST(DemoMasterdata, EveryRowReadsAndIsValid) {
     const QString dll = QDir(mrqtest::programFolder()).filePath("DllInscE32.so");
     QFile::remove(dll);
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/DllInscE32.so", dll));
-    Host_SetParametro(217, ",SP,MG,");
+    ParametrosHost::Definir(ParametroHost::UFsValidas, ",SP,MG,");
 
     TClass_Filial filial(1);
     TClass_Parametros parametros(1);

@@ -3,6 +3,7 @@
 // notes still lack their series.
 #include <gtest/gtest.h>
 
+#include "framework/TransacaoHost.h"
 #include "masterdata/uClass_Nsu_Contabil.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -35,13 +36,13 @@ TEST_F(NsuContabil, KeyTextKeepsTheValuesInOrder) {
 TEST_F(NsuContabil, RowIsWrittenInsideTheCallersTransaction) {
     TClass_NSU_Contabil n(3);
     QString st = "x";
-    Iniciar_Transacao(0);
+    TransacaoHost transacao;
     n.AddPendence(401, 7, QDateTime(QDate(2024, 3, 5), QTime(10, 0)), {"lct_fg=7", "lct_nota=9"}, {"x=1"},
                   st);
     EXPECT_EQ(st, "");
     n.AddPendence(400, 7, QDateTime(QDate(2024, 3, 5), QTime(10, 0)), {"lct_fg=7"}, st);
     EXPECT_EQ(st, "") << "an excluded code is not an error";
-    Iniciar_Transacao(2);
+    transacao.Rollback();
     EXPECT_EQ(mrqtest::queryValue("select count(*) from ppakey"), "0") << "rolled back with the caller";
 
     n.AddPendence(401, 7, QDateTime(QDate(2024, 3, 5), QTime(10, 0)), {"lct_fg=7", "lct_nota=9"}, {"x=1"},

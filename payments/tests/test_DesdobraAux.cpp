@@ -17,6 +17,7 @@
 
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "controls/CurrencyEdit.h"
+#include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Texto.h"
 #include "payments/uDesdobraAux.h"
@@ -39,7 +40,7 @@ protected:
         mrqtest::clearTables({"scfemp", "parnfce", "parnfceterminal", "cpacdf", "carcid"});
         mrqtest::execSql(
             "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values (7, 'LOJA 7', 'PR', 10)");
-        Host_SetParametro(89, "7");
+        ParametrosHost::Definir(ParametroHost::FilialLogada, "7");
         DesdobraAux::ReiniciarLiberacao();
         DesdobraAux::SetLiberacao({});
         LimparTranscricao();

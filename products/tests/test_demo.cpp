@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
@@ -67,10 +68,10 @@ TEST(DemoProducts, EveryProductReadsAndPostsInTheDemoChain) {
     r.CliForn = "1";
     r.Sinal = 1;
     r.Data = QDateTime::currentDateTime();
-    Iniciar_Transacao(0);
+    TransacaoHost transacao;
     produto.Processar_Quantidade(5, r, 1, true, status);
-    Iniciar_Transacao(status.isEmpty() ? 1 : 2);
     ASSERT_EQ(status, "");
+    transacao.Commit();
     EXPECT_EQ(
         mrqtest::queryValue("select cad_qtde_estoque from estcad1 where cad_fg = 3 and cad_codigo = 1002"),
         "5");

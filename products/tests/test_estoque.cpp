@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
@@ -22,10 +24,10 @@ protected:
     void SetUp() override {
         mrqtest::useDatabase();
         mrqtest::clearTables(kTabelas);
-        Host_SetParametro(89, "1");
-        Host_SetParametro(198, "0");
-        Host_SetParametro(199, "0");
-        Host_SetParametro(223, "");
+        ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
+        ParametrosHost::Definir(ParametroHost::SerieNaChave, "0");
+        ParametrosHost::Definir(ParametroHost::ChaveLongaRazao, "0");
+        ParametrosHost::Definir(ParametroHost::VersaoBanco, "");
         mrqtest::execSql(
             "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1);"
             "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto) values"
@@ -37,7 +39,6 @@ protected:
             " cad_id_cofins, cad_tributacao) values"
             " (1, 100, 500, 3.10, 6.99, 5.20, 10, 9.5, 10, '06/2027', 3, 4, 1);");
     }
-    void TearDown() override { Iniciar_Transacao(3); }
 
     static TReg_ESTRAZ registro(std::uint8_t operacao, std::uint8_t sinal) {
         TReg_ESTRAZ r;
@@ -61,13 +62,13 @@ protected:
         return valor(
             QString("select cad_qtde_estoque from estcad1 where cad_fg = %1 and cad_codigo = 100").arg(fg));
     }
-    // Posts inside a transaction of its own and commits it.
+    // Posts inside a transaction of its own: commits it, or rolls it back on a refusal or a failure.
     static QString posta(TClass_Produto& produto, std::int32_t qtde, const TReg_ESTRAZ& r, bool log = false,
                          int seq = 1) {
-        Iniciar_Transacao(0);
+        TransacaoHost transacao;
         QString status = "--";
         produto.Processar_Quantidade(qtde, r, seq, log, status);
-        Iniciar_Transacao(status.isEmpty() ? 1 : 2);
+        if (status.isEmpty()) transacao.Commit();
         return status;
     }
 };
@@ -157,7 +158,7 @@ TEST_F(Estoque, LotsPiecesAndLedgerKeys) {
 
     // 150,000 units go in pieces of at most 99,999; the long key holds branch, product, date and time.
     mrqtest::clearTables({"estraz"});
-    Host_SetParametro(199, "1");
+    ParametrosHost::Definir(ParametroHost::ChaveLongaRazao, "1");
     TClass_Produto longa(1);
     longa.Consultar("100", false, 0, status);
     ASSERT_EQ(posta(longa, 150000, registro(OperacaoEstoque::AjusteEntrada, 1), false, 2), "");
@@ -221,7 +222,7 @@ TEST_F(Estoque, RefusalsAndFailures) {
         posta(produto, 10, r);
         ADD_FAILURE() << "no failure";
     } catch (const Exception& e) {
-        Iniciar_Transacao(3);
+        EXPECT_FALSE(Em_Transacao()) << "the failed posting was rolled back";
         EXPECT_EQ(e.Message(),
                   "<TClass_Produto.Processar_Estoque-2> Quantidade a lançar em estoque diverge da quantidade "
                   "desdobrada em lotes para lançamento no razão\r\rQuantidade informada na nota: 10\r"
@@ -230,7 +231,7 @@ TEST_F(Estoque, RefusalsAndFailures) {
     r.Operacao = 26;
     r.Lotes.clear();
     EXPECT_THROW(posta(produto, 1, r), Exception);
-    Iniciar_Transacao(3);
+    EXPECT_FALSE(Em_Transacao());
 }
 
 TEST_F(Estoque, FailedPostingInsideTheCallersTransactionLeavesNothingAfterRollback) {
@@ -239,7 +240,7 @@ TEST_F(Estoque, FailedPostingInsideTheCallersTransactionLeavesNothingAfterRollba
     TClass_Produto produto(1);
     QString status;
     produto.Consultar("100", false, 0, status);
-    Iniciar_Transacao(0);
+    TransacaoHost transacao;
     produto.Processar_Quantidade(6, registro(OperacaoEstoque::Transferencia, 0), 1, true, status);
     ASSERT_EQ(status, "");
     // The first item is visible inside the transaction on every channel.
@@ -253,7 +254,7 @@ TEST_F(Estoque, FailedPostingInsideTheCallersTransactionLeavesNothingAfterRollba
     produto.Processar_Quantidade(6, r, 2, true, status);
     EXPECT_EQ(status, "Falta Informar Código do PIS");
     EXPECT_EQ(Executa_SQL_Retorna(3, "select count(*) as n from estraz", "n"), "2");
-    Iniciar_Transacao(2);
+    transacao.Rollback();
 
     EXPECT_EQ(valor("select count(*) from estraz"), "0");
     EXPECT_EQ(valor("select count(*) from estsld"), "0");
@@ -263,7 +264,7 @@ TEST_F(Estoque, FailedPostingInsideTheCallersTransactionLeavesNothingAfterRollba
 }
 
 TEST_F(Estoque, MissingBranchRowIsCreatedThenPosted) {
-    Host_SetParametro(90, "1");
+    ParametrosHost::Definir(ParametroHost::FilialFisica, "1");
     TClass_Produto produto(1);
     QString status;
     produto.Consultar("100", false, 0, status);
@@ -298,7 +299,7 @@ TEST_F(Estoque, MissingBranchRowIsCreatedThenPosted) {
     r.FG = 2;
     EXPECT_EQ(posta(produto, 1, r), "Falta Informar Código do PIS");
     EXPECT_EQ(valor("select count(*) from estcad1 where cad_codigo = 101"), "0");
-    Host_SetParametro(223, "138.1");
+    ParametrosHost::Definir(ParametroHost::VersaoBanco, "138.1");
     EXPECT_EQ(posta(produto, 1, r), "");
     EXPECT_EQ(valor("select cad_qtde_estoque from estcad1 where cad_fg = 2 and cad_codigo = 101"), "1");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "testing/TestEnvironment.h"
@@ -181,11 +182,11 @@ TEST_F(LoteEstoque, MovingLotStock) {
 TEST_F(LoteEstoque, OldestExpiriesReservationsAndLotControl) {
     TClass_Lote lotes(1);
     QString status, texto;
-    Host_SetParametro(172, "0");
+    ParametrosHost::Definir(ParametroHost::ControleLote, "0");
     lotes.Carrega_Lista_VctoAntigo_Batch("1", "7", status);
     lotes.Get_VctoAntigo_Batch(1, 7, texto, "--");
     EXPECT_EQ(texto, "--");
-    Host_SetParametro(172, "1");
+    ParametrosHost::Definir(ParametroHost::ControleLote, "1");
     lotes.Carrega_Lista_VctoAntigo_Batch("1,2", "5,7,9", status);
     EXPECT_EQ(status, "");
     lotes.Get_VctoAntigo_Batch(2, 7, texto, "--");

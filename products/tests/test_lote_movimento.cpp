@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ParametrosHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
@@ -21,7 +22,7 @@ protected:
             " lct_serie varchar(5), lct_cod_forn int, lct_seq int, lct_codigo int, lct_qtde int)"
             " engine=InnoDB;");
         mrqtest::clearTables({"lotmov", "estlot1", "estlct2t", "estlct2c"});
-        Host_SetParametro(198, "0");
+        ParametrosHost::Definir(ParametroHost::SerieNaChave, "0");
     }
     static TReg_LOTMOV movimento(int seqLote, const char* lote, int qtde) {
         TReg_LOTMOV m;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
 #include "testing/TestEnvironment.h"
@@ -19,7 +20,7 @@ protected:
         mrqtest::clearTables({"estcad", "estcad1", "estcad2", "estcadbrix_lista", "estcadbrix_tabloide",
                               "estcadf_popular", "estbar", "esttdp", "ligaux", "estlot", "patcad", "patcomp",
                               "patveic", "patmov"});
-        Host_SetParametro(89, "1");
+        ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
         mrqtest::execSql(
             "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1), (15, 15);"
             "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto, cad_laboratorio,"
@@ -43,7 +44,6 @@ protected:
             "insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values (100, 0, 1), (100, 0, 2), (100, "
             "1, 3);");
     }
-    void TearDown() override { Iniciar_Transacao(3); }
 };
 
 }  // namespace
@@ -269,7 +269,7 @@ TEST_F(Produto, FixedAssetOfGroup15) {
     EXPECT_EQ(mrqtest::queryValue("select cad_fora_estabelecimento from patcad where cad_codigo = 200"), "0");
     for (auto [valor, esperado] :
          {std::pair{"0", "Usuário sem acesso a manipular imobilizado."}, {"1", ""}, {"", ""}}) {
-        Host_SetParametro(181, valor);
+        ParametrosHost::Definir(ParametroHost::AcessoImobilizado, valor);
         TClass_Patrimonio::CanUseImobilizado(status);
         EXPECT_EQ(status, esperado) << valor;
     }

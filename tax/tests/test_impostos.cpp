@@ -3,6 +3,7 @@
 // load and the codes each filter brings back, the placeholders of an empty table.
 #include <gtest/gtest.h>
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/uClass_Impostos.h"
@@ -130,7 +131,7 @@ TEST_F(ImpostosTest, NaoAchadoLimpaORegistroEGuardaAChave) {
 }
 
 TEST_F(ImpostosTest, SemDireitoDeConsultaNadaMuda) {
-    Host_SetParametro(16, "MARIA");
+    ParametrosHost::Definir(ParametroHost::UsuarioLogado, "MARIA");
     imp.Acessos().flags[13] = false;
     imp.Consultar_PARICM1("1", "1", false, status);
     EXPECT_EQ(status, "Usuário MARIA sem acesso a consultar");

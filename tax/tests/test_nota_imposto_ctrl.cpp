@@ -3,6 +3,7 @@
 // before the first row; a failure inside a transaction that rolls back leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/NotaImpostoCTRL.h"
@@ -20,10 +21,8 @@ class NotaImpostoCTRLTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        Iniciar_Transacao(3);
         mrqtest::clearTables(itemteste::kTabelas);
     }
-    void TearDown() override { Iniciar_Transacao(3); }
 
     static std::unique_ptr<TNI_NotaImposto_Item> itemCompleto(const TNI_ChaveItem& k) {
         auto item = std::make_unique<TNI_NotaImposto_Item>(true);
@@ -261,7 +260,7 @@ TEST_F(NotaImpostoCTRLTest, FalhaNoMeioDoItemDesfeitaPelaTransacaoDoChamador) {
         "create trigger recusa_fcpdif before insert on lctfcpdiferimento for each row "
         "signal sqlstate '45000' set message_text = 'linha recusada'");
     auto item = itemCompleto(chave(1));
-    Iniciar_Transacao(0);
+    TransacaoHost transacao;
     try {
         ctrl.InsertUpdate_NotaImpostoItem(*item);
         ADD_FAILURE() << "the write must fail";
@@ -275,7 +274,7 @@ TEST_F(NotaImpostoCTRLTest, FalhaNoMeioDoItemDesfeitaPelaTransacaoDoChamador) {
     }
     // The rows before it were written inside the transaction...
     EXPECT_EQ(Executa_SQL_Retorna(kCanal, "select count(*) as n from lcticmsisencao", "n"), "1");
-    Iniciar_Transacao(2);
+    transacao.Rollback();
     mrqtest::execSql("drop trigger recusa_fcpdif");
     // ...and the rollback leaves none of them.
     EXPECT_EQ(linhasNoTotal(), 0);

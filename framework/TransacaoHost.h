@@ -1,0 +1,45 @@
+#pragma once
+// The host transaction of a posting. The guard begins it when it is made, Commit() confirms it, and
+// leaving the scope without a commit (an exception, an early return, a status that stops the run)
+// rolls it back, so nothing is ever left half-posted.
+//
+// One transaction at a time: every query channel shares the host's one connection, so a transaction
+// begun inside another would end work that belongs to the outer one. A guard made while another
+// guard or a host transaction is open is refused. The refusal lasts until the owning guard ends,
+// also when the host lost the transaction underneath (its connection dropped): only the owner's
+// rollback clears the way for the next one.
+//
+// Routines that post inside their caller's transaction take no guard of their own.
+
+#include <QString>
+
+class TransacaoHost {
+public:
+    // Begins the transaction. Raises Exception when one is already open.
+    TransacaoHost();
+    // Rolls back unless committed; never raises (a failed rollback goes to the host log).
+    ~TransacaoHost();
+    TransacaoHost(const TransacaoHost&) = delete;
+    TransacaoHost& operator=(const TransacaoHost&) = delete;
+
+    // Confirms the work. Raises when the commit fails or when the host no longer holds the
+    // transaction (the connection was lost: its work is gone); the guard then stays open and rolls
+    // back on exit. Raises Exception after the guard ended.
+    void Commit();
+    // Rolls back now (a run that stops with a status); nothing when the guard already ended.
+    void Rollback();
+    // True from the beginning until the commit or the rollback.
+    bool Ativa() const { return ativa_; }
+
+    // Message of a commit whose transaction the host lost.
+    static QString MensagemTransacaoPerdida();
+
+private:
+    void encerrar();
+
+    bool ativa_ = false;
+};
+
+// Rolls back a transaction left open, else does nothing: before a fresh entry of the screen, and
+// between test cases.
+void Desfazer_TransacaoAberta();
