@@ -26,6 +26,8 @@ enum class ParametroHost : int {
     AliquotaEcf19 = 161,
     AliquotaEcf25 = 162,
     AliquotaEcf27 = 163,
+    // State (UF) of the logged branch: "SP".
+    UFFilialLogada = 22,
     // "1": lots are controlled (lot kinds and oldest-expiry lists are read).
     ControleLote = 172,
     // "1": an agreement's balance sums its unpaid billings.
@@ -57,6 +59,8 @@ enum class ParametroHost : int {
     OperacoesKV7TabelaPropria = 221,
     // Version of the chain's database: "138.1.2.15".
     VersaoBanco = 223,
+    // "1": NFC-e and SAT items carry no ICMS (CFOP 5104).
+    ZeraICMSNFCeSat = 260,
 };
 
 // Switches the host sets per state of the branch (processoDiferenciadoEstado).
@@ -64,6 +68,8 @@ enum class ChaveEstado : int {
     // The state demands the fiscal menu of point-of-sale software: the screen shows "MENU FISCAL",
     // and a transfer note's number is not checked with the central server.
     MenuFiscal = 24,
+    // The state demands the fiscal benefit code of each item of an NF-e.
+    ExigeCodBeneficio = 20,
 };
 
 namespace ParametrosHost {

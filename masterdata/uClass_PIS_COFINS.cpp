@@ -1,5 +1,6 @@
 #include "masterdata/uClass_PIS_COFINS.h"
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -16,7 +17,6 @@ const std::initializer_list<int> kOperacoes[] = {
     {6, 8}, {10, 11}, {14, 28}, {15, 16}, {24, 25}, {31},
 };
 
-constexpr int kParamUsuario = 16;
 
 void limpaCad(TReg_CadPISCOFINS& r, std::uint8_t tipoCST) {
     r = TReg_CadPISCOFINS{};
@@ -180,7 +180,7 @@ void TClass_PIS_COFINS::Consultar_CadCOFINS(std::int32_t codigo, std::int32_t fi
 void TClass_PIS_COFINS::consultarCad(bool pis, std::int32_t codigo, std::int32_t filial, QString& status) {
     status = Status::kErroDefault;
     if (!Pode_Consultar()) {
-        status = QStringLiteral("Usuário %1 sem acesso a consultar").arg(Get_Parametrizacao(kParamUsuario));
+        status = QStringLiteral("Usuário %1 sem acesso a consultar").arg(ParametrosHost::UsuarioLogado());
         return;
     }
     if (codigo < 1) {

@@ -1,9 +1,9 @@
 #include "tax/CalculaImpostoFormulas.h"
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilTributacao.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "tax/ParametrosHostTributacao.h"
 #include "tax/RegraUFUtil.h"
 #include "tax/utilTipoDeNota.h"
 
@@ -82,7 +82,7 @@ void CalculaAjusteICMS(const P_CalculoImposto& p, TNI_NotaImposto_Item& item, co
     // Without a code nothing is adjusted; an earlier code of the line must not survive.
     LimpaAjusteICMS(item.AjusteICMS.get());
     if (t.ItemFrete || (Em(cst, {90, 900}) && t.TipoTributacao == 8)) return;
-    if (!processoDiferenciadoEstado(ParametrosHostTributacao::kEstadoExigeCodBeneficio) || t.IgnorarCodBeneficio)
+    if (!ParametrosHost::ProcessoDiferenciado(ChaveEstado::ExigeCodBeneficio) || t.IgnorarCodBeneficio)
         return;
     throw Exception(QStringLiteral(" %1.CalculaAjusteICMS -> %2")
                         .arg(classe, t.TributacaoAlternativa ? QStringLiteral("<CODBENEFICIO_NAO_INFORMADO_TRIBALTERNATIVA>")

@@ -1,10 +1,10 @@
 #include "tax/ConsultaTributacao.h"
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilTributacao.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "tax/ParametrosHostTributacao.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 }
 
 std::int32_t filialLogada() {
-    return Get_Parametrizacao(ParametrosHostTributacao::kFilialLogada).trimmed().toInt();
+    return ParametrosHost::FilialLogada();
 }
 
 P_Retrieve_PARICM3_Com_Base_TributacaoProduto pergunta(const P_ConsultaTributacao& p, const TTributacao& t) {

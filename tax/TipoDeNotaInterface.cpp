@@ -1,11 +1,11 @@
 #include "tax/TipoDeNotaInterface.h"
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilTributacao.h"
 #include "masterdata/uClass_CFOP.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/ErroTributacao.h"
-#include "tax/ParametrosHostTributacao.h"
 #include "tax/RegraUFCTRL.h"
 
 namespace {
@@ -123,7 +123,7 @@ TTributacaoInterfaceNFe::~TTributacaoInterfaceNFe() = default;
 
 TTributacaoInterfaceBaseNFCeSat::TTributacaoInterfaceBaseNFCeSat(std::uint8_t canal)
     : TTributacaoInterfaceBase(canal),
-      ZeraICMSNFCeSat(Get_Parametrizacao(ParametrosHostTributacao::kZeraICMSNFCeSat) == u"1") {}
+      ZeraICMSNFCeSat(ParametrosHost::Ligado(ParametroHost::ZeraICMSNFCeSat)) {}
 
 void TTributacaoInterfaceBaseNFCeSat::SetTributacaoNormal(P_AlteraTributacao& p, TTributacao& t) {
     try {

@@ -2,7 +2,6 @@
 
 #include "platform/host/dk_cmyf.h"
 #include "tax/ErroTributacao.h"
-#include "tax/ParametrosHostTributacao.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ void TTributacaoConvenio::SetTributacaoNormal(P_AlteraTributacao& p, TTributacao
     ZeraAliquotas(t);
     t.IgnorarCodBeneficio = true;
     const bool semInscricao = p.InscricaoEstadual.trimmed() == u"0";
-    if (semInscricao && Get_Parametrizacao(ParametrosHostTributacao::kUFFilialLogada) != u"PR") {
+    if (semInscricao && ParametrosHost::Texto(ParametroHost::UFFilialLogada) != u"PR") {
         t.TipoTributacao = 3;
         SetCST(t, 41);
     } else {

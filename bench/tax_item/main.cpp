@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/TributacaoLancamento.h"
 #include "testing/TestEnvironment.h"
@@ -41,8 +42,8 @@ int main(int argc, char** argv) {
     const int itens = argc > 1 ? std::atoi(argv[1]) : 100;
     const int voltas = argc > 2 ? std::atoi(argv[2]) : 20;
     mrqtest::useDatabase();
-    Host_SetParametro(89, "1");
-    Host_SetParametro(223, "5.0.140.0");
+    ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
+    ParametrosHost::Definir(ParametroHost::VersaoBanco, "5.0.140.0");
     fixture(itens);
 
     TParametroTributacaoLancamento par;

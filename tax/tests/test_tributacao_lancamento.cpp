@@ -6,6 +6,7 @@
 
 #include <type_traits>
 
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -48,11 +49,10 @@ protected:
             " lct_serie varchar(10) not null, lct_seq int not null, lct_vlr_frete decimal(15,4) null,"
             " lct_vlr_seguro decimal(15,4) null, lct_vlr_despesa decimal(15,4) null,"
             " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq))");
-        Iniciar_Transacao(3);
         mrqtest::clearTables(kTabelas);
-        Host_SetParametro(89, "1");
-        Host_SetParametro(22, "SP");
-        Host_SetParametro(223, "5.0.140.0");
+        ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
+        ParametrosHost::Definir(ParametroHost::UFFilialLogada, "SP");
+        ParametrosHost::Definir(ParametroHost::VersaoBanco, "5.0.140.0");
         mrqtest::execSql("insert into scfemp (scf_fg, scf_razao, scf_estado, scf_enquadramento) values (1, 'LOJA', 'SP', 2)");
         mrqtest::execSql("insert into estcad (cad_codigo, cad_descricao, cad_ncm) values (100, 'DIPIRONA', '30049099')");
         mrqtest::execSql(
@@ -66,7 +66,6 @@ protected:
             "1, 1, 0)");
         mrqtest::execSql("insert into tribinterestadual values ('SP', 'RJ', 12)");
     }
-    void TearDown() override { Iniciar_Transacao(3); }
 
     // The screen's six calls for one item of 2 × 50.00, then the store.
     TNI_NotaImposto_Item tributa(const Operacao& o, const TNI_ChaveItem& chave, const TNI_ChaveItem* origem = nullptr) {
