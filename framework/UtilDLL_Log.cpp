@@ -4,6 +4,7 @@
 
 #include "framework/DateUtil.h"
 #include "framework/IniFile.h"
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/Exception.h"
@@ -38,10 +39,6 @@ QString montaSequencia(const UtilDLL::MomentoLog& m, int contador) {
     return m.hora.toString(QStringLiteral("HHmmss")) +
            Alinha_Str(QString::number(m.milissegundos), 3, false) +
            Alinha_Str(QString::number(contador), 3, false);
-}
-
-int inteiro(const QString& texto) {
-    return texto.trimmed().toInt();
 }
 
 struct LinhaLog {
@@ -129,8 +126,8 @@ void Lanca_Log(int canal, int operacao, const QString& aplicacao, const QString&
     LinhaLog l;
     UtilDLL::MomentoLog momento;
     try {
-        l.filial = inteiro(Get_Parametrizacao(89));
-        l.filialFisica = inteiro(Get_Parametrizacao(90));
+        l.filial = LeituraCampos::InteiroOuPadrao(Get_Parametrizacao(89));
+        l.filialFisica = LeituraCampos::InteiroOuPadrao(Get_Parametrizacao(90));
         momento = relogio(canal, l.filialFisica);
         l.tabela =
             Get_Parametrizacao(207).trimmed() == u"1" ? QStringLiteral("scflog2") : QStringLiteral("scflog");
@@ -201,7 +198,7 @@ void TLog_Auxiliar::Set_Nome(const QString& nome) {
 void TLog_Auxiliar::Add(const QString& linha, int modo) {
     if (modo == 1 || modo == 3) {
         linhas_.clear();
-        const int filial = inteiro(Get_Parametrizacao(90));
+        const int filial = LeituraCampos::InteiroOuPadrao(Get_Parametrizacao(90));
         const QDateTime agora = H_D_S(1, filial, 0);
         linhas_.append(DateUtil::textoData(agora.date()) + QStringLiteral(" - ") +
                        DateUtil::textoHora(agora.time()));
@@ -223,8 +220,8 @@ void TLog_Auxiliar::Salvar(const QString& chave) {
         }
         QString nome = nome_;
         if (adicionaData_)
-            nome += u'_' +
-                    Filtra_Numeros(DateUtil::textoData(H_D_S(1, inteiro(Get_Parametrizacao(90)), 0).date()));
+            nome += u'_' + Filtra_Numeros(DateUtil::textoData(
+                               H_D_S(1, LeituraCampos::InteiroOuPadrao(Get_Parametrizacao(90)), 0).date()));
         const QString arquivo = pasta + nome + QStringLiteral(".txt");
         if (!Grava_Arquivo_Texto(arquivo, linhas_))
             throw Exception(QStringLiteral("Não foi possível gravar ") + arquivo);

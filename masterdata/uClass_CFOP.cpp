@@ -6,8 +6,8 @@
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/uClass_NFeComplementar.h"
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {

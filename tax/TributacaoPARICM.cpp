@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 
