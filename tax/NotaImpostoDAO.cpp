@@ -680,45 +680,31 @@ void TNotaImpostoDAO::InsertUpdate_LctoPisCofins(const TNI_LctoPisCofins& lcto) 
     protege("InsertUpdate_LctoPisCofins", [&] {
         gravaRegular(canal_, sql_, tPisCofins(), lcto);
         const auto& k = lcto.Chave;
-        const QString lei = QString::number(lcto.codigo_lei_piscofins);
-        Valores v(canal_);
-        switch (k.lct_base_oper) {
-            case kVenda:
-                envia(
-                    sql_,
-                    QStringLiteral(
-                        "insert into vdainf2 ( "
-                        "vda_fg,vda_tipo,vda_nota,vda_serie,vda_seq,vda_produto,vda_operacao,"
-                        "vda_str_info) values ( :fg,:tipo,:nota,:serie,:seq,:produto,:operacao,:str_info) on "
-                        "duplicate key update vda_str_info = :str_info"));
-                v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie);
-                v.inteiro(k.lct_seq), v.inteiro(0), v.inteiro(kOperacaoLeiVenda), v.texto(lei);
-                break;
-            case kCompra:
-                envia(sql_,
-                      QStringLiteral(
-                          "insert into cprinf2 ( "
-                          "cpr_fg,cpr_tipo,cpr_nota,cpr_serie,cpr_seq,cpr_cod_forn,cpr_operacao,"
-                          "cpr_str_info) values ( :fg,:tipo,:nota,:serie,:seq,:codigo_participante,:operacao,"
-                          ":str_info) on duplicate key update cpr_str_info = :str_info"));
-                v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie);
-                v.inteiro(k.lct_seq), v.inteiro(k.lct_codigo_participante), v.inteiro(kOperacaoLeiCompra),
-                    v.texto(lei);
-                break;
-            case kTransferencia:
-                envia(sql_,
-                      QStringLiteral(
-                          "insert into trninf2 ( trn_fg,trn_tipo,trn_nota,trn_serie,trn_seq,trn_operacao,"
-                          "trn_str_info) values ( :fg,:tipo,:nota,:serie,:seq,:operacao,:str_info) on "
-                          "duplicate "
-                          "key update trn_str_info = :str_info"));
-                v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie);
-                v.inteiro(k.lct_seq), v.inteiro(kOperacaoLeiTransferencia), v.texto(lei);
-                break;
-            default:
-                return;
-        }
-        executa(canal_);
+        const char* lado = k.lct_base_oper == kVenda           ? "vda"
+                           : k.lct_base_oper == kCompra        ? "cpr"
+                           : k.lct_base_oper == kTransferencia ? "trn"
+                                                               : nullptr;
+        if (!lado) return;
+        const auto col = [&](const char* nome) {
+            return QLatin1String(lado) + QLatin1Char('_') + QLatin1String(nome);
+        };
+        Linha l(QLatin1String(lado) + QStringLiteral("inf2"));
+        l.inteiro(col("fg"), "fg", k.lct_fg)
+            .inteiro(col("tipo"), "tipo", k.lct_tipo)
+            .inteiro(col("nota"), "nota", k.lct_nota)
+            .texto(col("serie"), "serie", k.lct_serie)
+            .inteiro(col("seq"), "seq", k.lct_seq);
+        if (k.lct_base_oper == kVenda) l.inteiro("vda_produto", "produto", 0);
+        if (k.lct_base_oper == kCompra)
+            l.inteiro("cpr_cod_forn", "codigo_participante", k.lct_codigo_participante);
+        const int operacao = k.lct_base_oper == kVenda    ? kOperacaoLeiVenda
+                             : k.lct_base_oper == kCompra ? kOperacaoLeiCompra
+                                                          : kOperacaoLeiTransferencia;
+        l.inteiro(col("operacao"), "operacao", operacao)
+            .chave()
+            .texto(col("str_info"), "str_info", QString::number(lcto.codigo_lei_piscofins));
+        sql_ = l.sqlInsertOuAtualiza();
+        l.executa(canal_, sql_);
     });
 }
 
