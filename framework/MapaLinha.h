@@ -75,9 +75,6 @@ public:
     // that meets the row leaves them as they are.
     Linha& chave();
 
-    const QString& Tabela() const { return tabela_; }
-    const std::vector<ColunaLinha>& Colunas() const { return colunas_; }
-
     // "insert [ignore] into T (a, b) values (:a, :b)".
     QString sqlInsert(bool ignorarDuplicada = false) const;
     // The insert, then " on duplicate key update " and the columns that are not the key.
