@@ -1,5 +1,6 @@
 #include "framework/MapaLinha.h"
 
+#include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
@@ -237,9 +238,10 @@ std::int64_t leInteiro(int canal, const QString& coluna, Leitura modo) {
     switch (modo) {
         case Leitura::Estrita:
             return LeituraCampos::Inteiro64(canal, coluna);
-        case Leitura::VazioZero:
-            return Ret_Parametro(canal, coluna).trimmed().isEmpty() ? 0
-                                                                    : LeituraCampos::Inteiro64(canal, coluna);
+        case Leitura::VazioZero: {
+            const QString texto = Ret_Parametro(canal, coluna);
+            return texto.trimmed().isEmpty() ? 0 : Converte_InteiroEstrito(texto);
+        }
         default:
             return LeituraCampos::Inteiro64Padrao(canal, coluna, 0);
     }
