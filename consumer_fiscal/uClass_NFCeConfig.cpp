@@ -4,43 +4,18 @@
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Texto.h"
-#include "masterdata/LeituraCampos.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
 
-// A number (0 false, anything else true) or the words True and False; anything else raises.
-bool BoolEstrito(const QString& texto) {
-    const QString t = texto.trimmed();
-    if (t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
-    if (t.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) return false;
-    return LeituraCampos::InteiroEstrito(t) != 0;
-}
+namespace LC = LeituraCampos;
 
-bool Flag(int c, const char* coluna) {
-    return BoolEstrito(Ret_Parametro(c, QString::fromLatin1(coluna)));
-}
-std::int32_t Inteiro(int c, const char* coluna) {
-    return LeituraCampos::Inteiro(c, QString::fromLatin1(coluna));
-}
-std::uint8_t BytePadrao0(int c, const char* coluna) {
-    return static_cast<std::uint8_t>(LeituraCampos::InteiroPadrao(c, QString::fromLatin1(coluna), 0));
-}
-QString Texto(int c, const char* coluna) {
-    return Ret_Parametro(c, QString::fromLatin1(coluna));
-}
-QString TextoLongo(int c, const char* coluna) {
-    return Ret_ParametroPChar(c, QString::fromLatin1(coluna));
-}
-std::int32_t DiasOuZero(int c, const char* coluna) {
-    const QDate d = DateUtil::dataDeTexto(Ret_Parametro(c, QString::fromLatin1(coluna)));
-    return d.isValid() ? DateUtil::diasDeData(d) : 0;
-}
 QString Decifra(const QString& armazenado, std::uint8_t semente) {
     return Criptografa_String(false, armazenado, semente, true);
 }
@@ -82,51 +57,51 @@ void TClass_NFCeConfig::Consultar(const QString& filial, bool comTerminal, QStri
             return;
         }
         TReg_PARNFCE& r = reg_;
-        r.Filial = Texto(c, "nfce_fg");
-        const int n = Inteiro(c, "nfce_fg");
-        r.Ambiente = DescriptografaAmbiente(Texto(c, "nfce_ambiente"), n);
-        r.Versao = static_cast<std::uint8_t>(Inteiro(c, "nfce_versao"));
-        r.Timeout = Inteiro(c, "nfce_timeout");
-        r.Certificado.Tipo = BytePadrao0(c, "nfce_tipo_certificado");
-        r.Certificado.NumeroSerie = Texto(c, "nfce_nserie_certificado");
-        r.Certificado.Senha = Decifra(Texto(c, "nfce_senha_certificado"), kSementeSenha);
-        r.Certificado.DataEmissao = DiasOuZero(c, "nfce_emissao_certificado");
-        r.Certificado.DataValidade = DiasOuZero(c, "nfce_validade_certificado");
-        r.IdentToken = Texto(c, "nfce_ident_token");
-        r.Token = Texto(c, "nfce_token");
+        r.Filial = Ret_Parametro(c, "nfce_fg");
+        const int n = LC::Inteiro(c, "nfce_fg");
+        r.Ambiente = DescriptografaAmbiente(Ret_Parametro(c, "nfce_ambiente"), n);
+        r.Versao = static_cast<std::uint8_t>(LC::Inteiro(c, "nfce_versao"));
+        r.Timeout = LC::Inteiro(c, "nfce_timeout");
+        r.Certificado.Tipo = LC::BytePadrao(c, "nfce_tipo_certificado");
+        r.Certificado.NumeroSerie = Ret_Parametro(c, "nfce_nserie_certificado");
+        r.Certificado.Senha = Decifra(Ret_Parametro(c, "nfce_senha_certificado"), kSementeSenha);
+        r.Certificado.DataEmissao = DateUtil::diasDeData(LC::DataOuNula(c, "nfce_emissao_certificado"));
+        r.Certificado.DataValidade = DateUtil::diasDeData(LC::DataOuNula(c, "nfce_validade_certificado"));
+        r.IdentToken = Ret_Parametro(c, "nfce_ident_token");
+        r.Token = Ret_Parametro(c, "nfce_token");
         TReg_ProxyFilial proxy;
         filial_->Get_ProxyFilial(n, proxy);
         r.ProxyHost = proxy.Host;
         r.ProxyPorta = proxy.Porta;
         r.ProxyUsuario = proxy.Usuario;
         r.ProxySenha = proxy.Senha;
-        r.ServidorEmail = Texto(c, "nfce_servidor_email");
-        r.PortaEmail = Inteiro(c, "nfce_porta_email");
-        r.TipoConexaoEmail = static_cast<std::uint8_t>(Inteiro(c, "nfce_tipo_conexao_email"));
-        r.UsuarioEmail = Texto(c, "nfce_usuario_email");
-        r.SenhaEmail = Decifra(Texto(c, "nfce_senha_email"), kSementeSenha);
-        r.AssuntoEmail = Texto(c, "nfce_assunto_email");
-        r.MensagemEmail = TextoLongo(c, "nfce_mensagem_email");
-        r.TerminalEmail = Texto(c, "nfce_terminal_email");
-        r.ContingenciaAutomatica = Flag(c, "nfce_contingencia_automatica");
-        r.Justificativa = TextoLongo(c, "nfce_justificativa");
-        r.EnvioAutomatico = Flag(c, "nfce_envio_automatico");
-        r.TempoContingenciaAutomatica = Inteiro(c, "nfce_tempo_contingencia_automatica");
-        if (temTipoContingencia) r.TipoContingencia = BytePadrao0(c, "nfce_tipo_contingencia");
-        r.MensagemDanfe = TextoLongo(c, "nfce_mensagem_danfe");
-        r.SomenteViaCliente = Flag(c, "nfce_somente_viacliente");
-        r.DanfeImprimeEmail = Flag(c, "nfce_danfe_imprime_email");
-        r.PermitirConjugadaICMSISS = Flag(c, "nfce_permitir_conjugada_icms_iss");
-        r.PermitirPuramenteISS = Flag(c, "nfce_permitir_puramente_iss");
+        r.ServidorEmail = Ret_Parametro(c, "nfce_servidor_email");
+        r.PortaEmail = LC::Inteiro(c, "nfce_porta_email");
+        r.TipoConexaoEmail = static_cast<std::uint8_t>(LC::Inteiro(c, "nfce_tipo_conexao_email"));
+        r.UsuarioEmail = Ret_Parametro(c, "nfce_usuario_email");
+        r.SenhaEmail = Decifra(Ret_Parametro(c, "nfce_senha_email"), kSementeSenha);
+        r.AssuntoEmail = Ret_Parametro(c, "nfce_assunto_email");
+        r.MensagemEmail = LC::TextoLongo(c, "nfce_mensagem_email");
+        r.TerminalEmail = Ret_Parametro(c, "nfce_terminal_email");
+        r.ContingenciaAutomatica = LC::FlagEstrita(c, "nfce_contingencia_automatica");
+        r.Justificativa = LC::TextoLongo(c, "nfce_justificativa");
+        r.EnvioAutomatico = LC::FlagEstrita(c, "nfce_envio_automatico");
+        r.TempoContingenciaAutomatica = LC::Inteiro(c, "nfce_tempo_contingencia_automatica");
+        if (temTipoContingencia) r.TipoContingencia = LC::BytePadrao(c, "nfce_tipo_contingencia");
+        r.MensagemDanfe = LC::TextoLongo(c, "nfce_mensagem_danfe");
+        r.SomenteViaCliente = LC::FlagEstrita(c, "nfce_somente_viacliente");
+        r.DanfeImprimeEmail = LC::FlagEstrita(c, "nfce_danfe_imprime_email");
+        r.PermitirConjugadaICMSISS = LC::FlagEstrita(c, "nfce_permitir_conjugada_icms_iss");
+        r.PermitirPuramenteISS = LC::FlagEstrita(c, "nfce_permitir_puramente_iss");
         r.Transportadora = LeituraCampos::InteiroPadrao(c, QStringLiteral("nfce_transportadora"), 0);
-        r.VersaoQRCode = BytePadrao0(c, "nfce_versao_qrcode");
-        r.SSLLib = BytePadrao0(c, "nfce_ssllib");
-        r.SSLCryptLib = BytePadrao0(c, "nfce_sslcryptlib");
-        r.SSLHttpLib = BytePadrao0(c, "nfce_sslhttplib");
-        r.SSLXmlSignLib = BytePadrao0(c, "nfce_sslxmlsignlib");
-        r.SSLType = BytePadrao0(c, "nfce_ssltype");
-        r.JustificativaManual = TextoLongo(c, "nfce_justificativa_manual");
-        r.VendaNaoPresencial = Flag(c, "nfce_venda_nao_presencial");
+        r.VersaoQRCode = LC::BytePadrao(c, "nfce_versao_qrcode");
+        r.SSLLib = LC::BytePadrao(c, "nfce_ssllib");
+        r.SSLCryptLib = LC::BytePadrao(c, "nfce_sslcryptlib");
+        r.SSLHttpLib = LC::BytePadrao(c, "nfce_sslhttplib");
+        r.SSLXmlSignLib = LC::BytePadrao(c, "nfce_sslxmlsignlib");
+        r.SSLType = LC::BytePadrao(c, "nfce_ssltype");
+        r.JustificativaManual = LC::TextoLongo(c, "nfce_justificativa_manual");
+        r.VendaNaoPresencial = LC::FlagEstrita(c, "nfce_venda_nao_presencial");
 
         QString st;
         filial_->Consultar(filial, st);
@@ -256,15 +231,15 @@ void TClass_NFCeConfig::Consultar_CertificadoTerminal(const QString& filial, con
 
 void TClass_NFCeConfig::Ler_CertificadoTerminal(TReg_CertificadoTerminal& reg) {
     const int c = Canal();
-    reg.Filial = Texto(c, "nfcet_fg");
-    reg.Terminal = Texto(c, "nfcet_terminal");
-    reg.Configurado = Flag(c, "nfcet_configurado");
-    reg.SSLLib = BytePadrao0(c, "nfcet_ssllib");
-    reg.SSLCryptLib = BytePadrao0(c, "nfcet_sslcryptlib");
-    reg.SSLHttpLib = BytePadrao0(c, "nfcet_sslhttplib");
-    reg.SSLXmlSignLib = BytePadrao0(c, "nfcet_sslxmlsignlib");
-    reg.SSLType = BytePadrao0(c, "nfcet_ssltype");
-    reg.Instalar = Flag(c, "nfcet_instalar");
+    reg.Filial = Ret_Parametro(c, "nfcet_fg");
+    reg.Terminal = Ret_Parametro(c, "nfcet_terminal");
+    reg.Configurado = LC::FlagEstrita(c, "nfcet_configurado");
+    reg.SSLLib = LC::BytePadrao(c, "nfcet_ssllib");
+    reg.SSLCryptLib = LC::BytePadrao(c, "nfcet_sslcryptlib");
+    reg.SSLHttpLib = LC::BytePadrao(c, "nfcet_sslhttplib");
+    reg.SSLXmlSignLib = LC::BytePadrao(c, "nfcet_sslxmlsignlib");
+    reg.SSLType = LC::BytePadrao(c, "nfcet_ssltype");
+    reg.Instalar = LC::FlagEstrita(c, "nfcet_instalar");
 }
 
 void TClass_NFCeConfig::Aplicar_CertificadoTerminal(const TReg_CertificadoTerminal& terminal,

@@ -6,42 +6,16 @@
 #include "customers/ClienteUtil.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
 
+namespace LC = LeituraCampos;
+
 const QString kClasse = QStringLiteral("TClienteDAO");
-
-std::int64_t inteiro64(const QString& texto, std::int64_t padrao = 0) {
-    bool ok = false;
-    const qint64 v = texto.trimmed().toLongLong(&ok);
-    return ok ? v : padrao;
-}
-
-std::int32_t inteiro(const QString& texto, std::int32_t padrao = 0) {
-    bool ok = false;
-    const int v = texto.trimmed().toInt(&ok);
-    return ok ? v : padrao;
-}
-
-Currency decimal(const QString& texto) {
-    return Currency::fromDbText(texto);
-}
-
-bool um(const QString& texto) {
-    return texto == QLatin1String("1");
-}
-
-// A number is true when not 0; the words true and false as such; anything else false.
-bool booleano(const QString& texto) {
-    const QString t = texto.trimmed();
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (ok) return n != 0;
-    return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
 
 // Items of a packed view record; a missing field reads as empty.
 QString campo(const QStringList& campos, int i) {
@@ -372,13 +346,13 @@ std::unique_ptr<TCliente> TClienteDAO::TableCliente(bool lerDependentes) {
         const int c = canal_;
         auto col = [c](const char* nome) { return Ret_Parametro(c, QString::fromLatin1(nome)); };
         auto cli = std::make_unique<TCliente>();
-        cli->GetKey().SetCodigo(inteiro64(col("cli_codigo")));
+        cli->GetKey().SetCodigo(LC::Inteiro64OuPadrao(col("cli_codigo")));
         cli->SetNome(col("cli_nome"));
         cli->SetEndereco(col("cli_endereco"));
         cli->SetEnderecoNum(col("cli_endereco_num"));
-        cli->SetCidade(inteiro(col("cli_cidade")));
+        cli->SetCidade(LC::InteiroOuPadrao(col("cli_cidade")));
         cli->CidadeUF = col("cid_uf");
-        cli->SetBairro(inteiro(col("cli_bairro")));
+        cli->SetBairro(LC::InteiroOuPadrao(col("cli_bairro")));
         cli->SetComplemento(col("cli_complemento"));
         cli->SetProximo(col("cli_proximo"));
         cli->SetCEP(col("cli_cep"));
@@ -392,34 +366,35 @@ std::unique_ptr<TCliente> TClienteDAO::TableCliente(bool lerDependentes) {
             if (!emails.at(i).trimmed().isEmpty()) (cli.get()->*setEmail[i])(emails.at(i));
         cli->SetDataNascimento(col("cli_dt_nascto"));
         cli->SetNaturalidade(col("cli_local_nascto"));
-        cli->SetSexo(static_cast<std::uint8_t>(inteiro(col("cli_sexo"))));
+        cli->SetSexo(static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cli_sexo"))));
         cli->SetCPFCNPJ(col("cli_cpf_cnpj"));
         cli->SetNumeroDoc(col("cli_doc_numero"));
-        cli->SetTipoDocumento(inteiro(col("cli_doc_tipo_docto"), 1));
+        cli->SetTipoDocumento(LC::InteiroOuPadrao(col("cli_doc_tipo_docto"), 1));
         cli->SetOrgaoExp(col("cli_doc_orgao_exp"));
         cli->SetDocumentoUF(col("cli_doc_uf"));
         cli->SetInscricaoEstadual(col("cli_ie"));
-        cli->SetTipoContribuinte(static_cast<std::uint8_t>(inteiro(col("cli_tipo_contribuinte"))));
+        cli->SetTipoContribuinte(
+            static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cli_tipo_contribuinte"))));
         cli->SetSuframa(col("cli_suframa"));
-        cli->SetSenha(inteiro(col("cli_senha")));
+        cli->SetSenha(LC::InteiroOuPadrao(col("cli_senha")));
         cli->SetNomePai(col("cli_nome_pai"));
         cli->SetNomeMae(col("cli_nome_mae"));
-        cli->SetEstadoCivil(static_cast<std::uint8_t>(inteiro(col("cli_estado_civil"))));
+        cli->SetEstadoCivil(static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cli_estado_civil"))));
         cli->SetConjuge(col("cli_conjuge"));
         cli->SetDataNascConjuge(col("cli_dt_nascto_conj"));
-        cli->SetRendaFamiliar(decimal(col("cli_renda_familiar")));
-        cli->SetCasaPropria(um(col("cli_casa_propria")));
-        cli->SetTempoResidencia(inteiro(col("cli_tempo_resid")));
-        cli->SetSPC(um(col("cli_spc")));
-        cli->SetNaoLigarPosVenda(um(col("cli_nao_ligar_pv")));
-        cli->SetContaContabil(inteiro(col("cli_conta_contabil")));
-        cli->SetPontuacao(inteiro(col("cli_pontuacao")));
-        cli->SetBeneficio(inteiro(col("cli_beneficio")));
-        cli->SetControle(inteiro(col("cli_controle")));
-        cli->SetVendedor(inteiro(col("cli_cod_vend")));
-        cli->SetISSRetidoNFSe(booleano(col("cli_iss_retido_nfse")));
-        cli->SetTermoAssinado(booleano(col("cli_termoassinado")));
-        cli->SetAnonimizado(booleano(col("cli_anonimizado")));
+        cli->SetRendaFamiliar(LC::MoedaBranda(col("cli_renda_familiar")));
+        cli->SetCasaPropria(LC::Flag(col("cli_casa_propria")));
+        cli->SetTempoResidencia(LC::InteiroOuPadrao(col("cli_tempo_resid")));
+        cli->SetSPC(LC::Flag(col("cli_spc")));
+        cli->SetNaoLigarPosVenda(LC::Flag(col("cli_nao_ligar_pv")));
+        cli->SetContaContabil(LC::InteiroOuPadrao(col("cli_conta_contabil")));
+        cli->SetPontuacao(LC::InteiroOuPadrao(col("cli_pontuacao")));
+        cli->SetBeneficio(LC::InteiroOuPadrao(col("cli_beneficio")));
+        cli->SetControle(LC::InteiroOuPadrao(col("cli_controle")));
+        cli->SetVendedor(LC::InteiroOuPadrao(col("cli_cod_vend")));
+        cli->SetISSRetidoNFSe(LC::BoolBrando(col("cli_iss_retido_nfse")));
+        cli->SetTermoAssinado(LC::BoolBrando(col("cli_termoassinado")));
+        cli->SetAnonimizado(LC::BoolBrando(col("cli_anonimizado")));
         cli->SetReferencia1(col("ref_referencia1"));
         cli->SetReferencia2(col("ref_referencia2"));
         cli->SetReferencia3(col("ref_referencia3"));
@@ -439,55 +414,57 @@ std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDe
         const int c = canal_;
         auto col = [c](const char* nome) { return Ret_Parametro(c, QString::fromLatin1(nome)); };
         auto cnv = std::make_unique<TClienteConvenio>();
-        cnv->GetKey().GetCliente().SetCodigo(inteiro64(col("cnv_cliente")));
-        cnv->GetKey().SetConvenio(inteiro(col("cnv_empresa")));
+        cnv->GetKey().GetCliente().SetCodigo(LC::Inteiro64OuPadrao(col("cnv_cliente")));
+        cnv->GetKey().SetConvenio(LC::InteiroOuPadrao(col("cnv_empresa")));
         cnv->SetNumeroCartao(col("cnv_num_cartao"));
         cnv->SetMatricula(col("cnv_matricula"));
-        cnv->SetIdentificacao(inteiro(col("cnv_identificacao")));
-        cnv->SetCartaoEntregue(um(col("cnv_cartao_entregue")));
-        cnv->SetBloqPBMAPrazo(um(col("cnv_bloq_pbm_aprazo")));
-        cnv->SetDiaVencimento(inteiro(col("cnv_dia_vecto")));
-        cnv->SetPrazo(inteiro(col("cnv_prazo")));
-        cnv->SetCarencia(inteiro(col("cnv_carencia")));
-        cnv->SetCobrarJuros(um(col("cnv_cobrar_juros")));
-        cnv->SetLimiteCredito(decimal(col("cnv_limite_credito")));
-        cnv->SetJurosAtraso(um(col("cnv_juros_atraso")));
-        cnv->SetDescAVista(decimal(col("cnv_desc_avista")));
-        cnv->SetDescAPrazo(decimal(col("cnv_desc_aprazo")));
-        cnv->SetDescCheque(decimal(col("cnv_desc_cheque")));
-        cnv->SetDescCartao(decimal(col("cnv_desc_cartao")));
-        cnv->SetSituacao(static_cast<std::uint8_t>(inteiro(col("cnv_situacao"))));
+        cnv->SetIdentificacao(LC::InteiroOuPadrao(col("cnv_identificacao")));
+        cnv->SetCartaoEntregue(LC::Flag(col("cnv_cartao_entregue")));
+        cnv->SetBloqPBMAPrazo(LC::Flag(col("cnv_bloq_pbm_aprazo")));
+        cnv->SetDiaVencimento(LC::InteiroOuPadrao(col("cnv_dia_vecto")));
+        cnv->SetPrazo(LC::InteiroOuPadrao(col("cnv_prazo")));
+        cnv->SetCarencia(LC::InteiroOuPadrao(col("cnv_carencia")));
+        cnv->SetCobrarJuros(LC::Flag(col("cnv_cobrar_juros")));
+        cnv->SetLimiteCredito(LC::MoedaBranda(col("cnv_limite_credito")));
+        cnv->SetJurosAtraso(LC::Flag(col("cnv_juros_atraso")));
+        cnv->SetDescAVista(LC::MoedaBranda(col("cnv_desc_avista")));
+        cnv->SetDescAPrazo(LC::MoedaBranda(col("cnv_desc_aprazo")));
+        cnv->SetDescCheque(LC::MoedaBranda(col("cnv_desc_cheque")));
+        cnv->SetDescCartao(LC::MoedaBranda(col("cnv_desc_cartao")));
+        cnv->SetSituacao(static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cnv_situacao"))));
         cnv->SetDataCadastro(col("cnv_dt_cadastro"));
         cnv->SetDataAlteracaoSituacao(col("cnv_dt_alt_sit"));
         cnv->SetDataUltimaAlteracao(col("cnv_dt_ult_alteracao"));
         cnv->SetCurvaABC(col("cnv_curva_abc"));
         cnv->SetDataUltimaCompra(col("cnv_dt_ult_compra"));
-        cnv->SetValorMaiorCompra(decimal(col("cnv_vlr_maior_cpr")));
-        cnv->SetBanco(inteiro(col("cnv_banco")));
+        cnv->SetValorMaiorCompra(LC::MoedaBranda(col("cnv_vlr_maior_cpr")));
+        cnv->SetBanco(LC::InteiroOuPadrao(col("cnv_banco")));
         cnv->SetAgencia(col("cnv_agencia"));
         cnv->SetContaCorrente(col("cnv_conta_corrente"));
         cnv->SetOperacaoConta(col("cnv_operacao_conta"));
         cnv->SetEmpresaTrabalho(col("cnv_empr_trab"));
         cnv->SetEnderecoTrabalho(col("cnv_ende_trab"));
         cnv->SetNumeroTrabalho(col("cnv_num_trab"));
-        cnv->SetBairroTrabalho(inteiro(col("cnv_bairro_trab")));
+        cnv->SetBairroTrabalho(LC::InteiroOuPadrao(col("cnv_bairro_trab")));
         cnv->SetFoneTrabalho(col("cnv_fone_trab"));
         cnv->SetFuncaoTrabalho(col("cnv_funcao"));
         cnv->SetDataAdmissao(col("cnv_data_admissao"));
         cnv->SetMensagem(col("cnv_mensagem"));
         cnv->SetObservacao1(col("observacao1"));
         cnv->SetObservacao2(col("observacao2"));
-        cnv->SetBloquearSistemaFidelidade(um(col("cnv_bloquear_sistema_fidelidade")));
-        cnv->SetIntegracaoFidelidade(static_cast<std::uint8_t>(inteiro(col("cnv_integracao_fidelidade"))));
-        cnv->SetColaboradorFidelizouMarka(inteiro(col("cnv_colaborador_fidelizou_marka")));
-        cnv->SetCopiaEndereco(um(col("cnv_copia_endereco")));
-        cnv->SetCopiaCPF(um(col("cnv_copia_cpf")));
-        cnv->SetCopiaRG(um(col("cnv_copia_rg")));
-        cnv->SetLiberarCobrancaTE(um(col("cnv_liberar_cobranca_te")));
-        cnv->SetFilialGravouCadastro(inteiro(col("cnv_fg_gravou_cadastro")));
+        cnv->SetBloquearSistemaFidelidade(LC::Flag(col("cnv_bloquear_sistema_fidelidade")));
+        cnv->SetIntegracaoFidelidade(
+            static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cnv_integracao_fidelidade"))));
+        cnv->SetColaboradorFidelizouMarka(LC::InteiroOuPadrao(col("cnv_colaborador_fidelizou_marka")));
+        cnv->SetCopiaEndereco(LC::Flag(col("cnv_copia_endereco")));
+        cnv->SetCopiaCPF(LC::Flag(col("cnv_copia_cpf")));
+        cnv->SetCopiaRG(LC::Flag(col("cnv_copia_rg")));
+        cnv->SetLiberarCobrancaTE(LC::Flag(col("cnv_liberar_cobranca_te")));
+        cnv->SetFilialGravouCadastro(LC::InteiroOuPadrao(col("cnv_fg_gravou_cadastro")));
         cnv->SetUsuarioGravouCadastro(col("cnv_usuario_gravou_cadastro"));
-        cnv->SetCidadeTrabalho(inteiro(col("cnv_cidade_trab")));
-        cnv->SetPraticarMenorPreco(static_cast<std::uint8_t>(inteiro(col("cnv_praticar_menor_preco"), 2)));
+        cnv->SetCidadeTrabalho(LC::InteiroOuPadrao(col("cnv_cidade_trab")));
+        cnv->SetPraticarMenorPreco(
+            static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cnv_praticar_menor_preco"), 2)));
         if (lerEmpresa) {
             cnv->SetNomeConvenio(col("emp_razao"));
             cnv->SetCNPJ(col("emp_cnpj"));
@@ -503,17 +480,17 @@ std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDe
             b->IdEmpresa = col("big_id_empresa");
             b->DescricaoEmpresa = col("big_desc_empresa");
             if (b->DescricaoEmpresa.isEmpty()) b->DescricaoEmpresa = col("par_descricao_empresa");
-            b->TipoCliente = static_cast<std::uint8_t>(inteiro(col("big_tipo_cliente")));
+            b->TipoCliente = static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("big_tipo_cliente")));
             b->Cartao = col("big_cartao");
             b->MatriculaTitular = col("big_matricula_titular");
-            b->Limite = decimal(col("big_limite"));
+            b->Limite = LC::MoedaBranda(col("big_limite"));
             cnv->CliCnvBig = std::move(b);
         }
-        if (lerConsentimento && inteiro(col("lgpd_empresa")) > 0) {
+        if (lerConsentimento && LC::InteiroOuPadrao(col("lgpd_empresa")) > 0) {
             auto z = std::make_unique<TZarivovLGPD_CliCnv>();
-            z->Key->GetCliente().SetCodigo(inteiro64(col("cnv_cliente")));
-            z->Key->SetConvenio(inteiro(col("cnv_empresa")));
-            z->Status = static_cast<std::uint8_t>(inteiro(col("lgpd_status")));
+            z->Key->GetCliente().SetCodigo(LC::Inteiro64OuPadrao(col("cnv_cliente")));
+            z->Key->SetConvenio(LC::InteiroOuPadrao(col("cnv_empresa")));
+            z->Status = static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("lgpd_status")));
             z->DataUltimaAlteracao = DateUtil::dataHoraDeTexto(col("lgpd_dt_ult_alteracao"));
             cnv->ZarivovLGPD = std::move(z);
         }
@@ -530,13 +507,13 @@ TListaObjetos<TDependente> TClienteDAO::TableToDependentesCliente(const TKeyClie
             const QStringList campos = registro.split(QStringLiteral("@@"));
             auto d = std::make_unique<TDependente>();
             d->GetKey().GetCliente().SetCodigo(key.GetCodigo());
-            d->GetKey().SetCodigo(inteiro64(campo(campos, 0)));
+            d->GetKey().SetCodigo(LC::Inteiro64OuPadrao(campo(campos, 0)));
             d->SetNome(campo(campos, 1));
             d->SetParentesco(campo(campos, 2));
             d->SetTelefone(campo(campos, 3));
             d->SetDataNascimento(Data_ISO_To_BR(campo(campos, 4)));
-            d->SetSituacao(static_cast<std::uint8_t>(inteiro(campo(campos, 5))));
-            d->SetSenha(inteiro(campo(campos, 6)));
+            d->SetSituacao(static_cast<std::uint8_t>(LC::InteiroOuPadrao(campo(campos, 5))));
+            d->SetSenha(LC::InteiroOuPadrao(campo(campos, 6)));
             lista.push_back(std::move(d));
         }
         return lista;
@@ -553,11 +530,11 @@ TListaObjetos<TDependenteConvenio> TClienteDAO::TableToDependentesConvenio(const
             auto d = std::make_unique<TDependenteConvenio>();
             d->GetKey().SetConvenio(key.GetConvenio());
             d->GetKey().GetDependente().GetCliente().SetCodigo(key.GetCliente().GetCodigo());
-            d->GetKey().GetDependente().SetCodigo(inteiro64(campo(campos, 0)));
+            d->GetKey().GetDependente().SetCodigo(LC::Inteiro64OuPadrao(campo(campos, 0)));
             d->SetCartao(campo(campos, 1));
-            d->SetLimiteCredito(decimal(campo(campos, 2)));
+            d->SetLimiteCredito(LC::MoedaBranda(campo(campos, 2)));
             d->SetInformacoes(campo(campos, 3));
-            d->SetLiberado(um(campo(campos, 4)));
+            d->SetLiberado(LC::Flag(campo(campos, 4)));
             lista.push_back(std::move(d));
         }
         return lista;
@@ -571,7 +548,8 @@ bool TClienteDAO::Existe_Senha_Informada_Cliente(const TKeyCliente& key) {
         Envia_SQL(sql_);
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(key.GetCodigo()));
         Exec_SQL(c, EXEC_ABRIR);
-        return !Exec_SQL(c, EXEC_EOF) && inteiro(Ret_Parametro(c, QStringLiteral("cli_senha"))) != 0;
+        return !Exec_SQL(c, EXEC_EOF) &&
+               LC::InteiroOuPadrao(Ret_Parametro(c, QStringLiteral("cli_senha"))) != 0;
     });
 }
 

@@ -4,10 +4,13 @@
 // what changed; nothing here opens or ends a transaction.
 
 #include <QList>
+#include <QSet>
 
 #include "customers/ClienteDAO.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
@@ -60,41 +63,29 @@ QString textoEmails(const TCliente& c) {
     return t;
 }
 
-// "insert into T (c1, c2 ...) values (:p1, :p2 ...) on duplicate key update <primeira>" followed
-// by ", col = :param" for each changed column that a change updates.
-QString montaUpsert(const QString& tabela, const QList<Coluna>& colunas, const QString& extraColuna,
-                    const QString& extraValor, const QString& primeira, const QString& extraUpdate) {
-    QStringList nomes, params;
+// The columns as a row of the table; long texts go through the library's call for values of any
+// length.
+MapaLinha::Linha linhaDe(const QString& tabela, const QList<Coluna>& colunas) {
+    MapaLinha::Linha l(tabela);
     for (const Coluna& c : colunas) {
-        nomes << c.coluna;
-        params << QLatin1Char(':') + c.parametro;
+        if (c.tipo == SQL_TEXTO && c.novo.size() >= 256)
+            l.longo(c.coluna, c.parametro, c.novo);
+        else
+            l.valor(c.coluna, c.parametro, c.tipo, c.novo);
     }
-    if (!extraColuna.isEmpty()) {
-        nomes << extraColuna;
-        params << extraValor;
-    }
-    QString sql = QStringLiteral("insert into ") + tabela + QStringLiteral(" (") +
-                  nomes.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                  params.join(QStringLiteral(", ")) + QStringLiteral(") on duplicate key update ") +
-                  primeira + extraUpdate;
-    for (const Coluna& c : colunas)
-        if (c.mudou()) sql += QStringLiteral(", ") + c.coluna + QStringLiteral(" = :") + c.parametro;
-    return sql;
+    return l;
 }
 
-void executa(int canal, const QString& sql, const QList<Coluna>& colunas) {
-    Envia_SQL(sql);
-    bool primeiro = true;
-    for (const Coluna& c : colunas) {
-        if (c.tipo == SQL_TEXTO && c.novo.size() >= 256) {
-            // Long texts go through the library's call for values of any length.
-            Instr_SQL(canal, primeiro ? 1 : 0, SQL_TEXTO, c.novo);
-        } else {
-            Instr_SQL(canal, primeiro ? 1 : 0, c.tipo, c.novo);
-        }
-        primeiro = false;
-    }
-    Exec_SQL(canal, EXEC_EXECUTAR);
+// The row's insert, then " on duplicate key update " + `primeira`, followed by ", col = :param" for
+// each changed column that a change updates.
+QString montaUpsert(const MapaLinha::Linha& l, const QList<Coluna>& colunas, const QString& primeira) {
+    QSet<QString> mudaram;
+    for (const Coluna& c : colunas)
+        if (c.mudou()) mudaram.insert(c.coluna);
+    const QString mudancas =
+        l.atribuicoes([&](const MapaLinha::ColunaLinha& c) { return mudaram.contains(c.coluna); });
+    return l.sqlInsert() + QStringLiteral(" on duplicate key update ") + primeira +
+           (mudancas.isEmpty() ? QString() : QStringLiteral(", ") + mudancas);
 }
 
 template <typename T, typename Igual>
@@ -130,9 +121,7 @@ std::int64_t TClienteDAO::GetNewKeyCliente() {
         Instr_SQL(c, 1, SQL_INTEIRO, ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed());
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return 0;
-        bool ok = false;
-        const qint64 v = Ret_Parametro(c, QStringLiteral("proximocodigo")).trimmed().toLongLong(&ok);
-        return ok ? v : 0;
+        return LeituraCampos::Inteiro64Padrao(c, QStringLiteral("proximocodigo"), 0);
     });
 }
 
@@ -156,27 +145,25 @@ void TClienteDAO::AddUpdateLog(TLGPDLog& log) {
                                    "cli_codigo=:cli_codigo for update"));
                 Instr_SQL(aux, 1, SQL_INTEIRO, n(log.Codigo));
                 Exec_SQL(aux, EXEC_ABRIR);
-                log.Id = Ret_Parametro(aux, QStringLiteral("new_id")).toInt();
+                log.Id = LeituraCampos::InteiroPadrao(aux, QStringLiteral("new_id"), 0);
             }
-            Envia_SQL(
-                QStringLiteral(
-                    "insert into cliupdlog ( cli_codigo, cli_id, cli_nome, cli_cpf_cnpj, cli_data_alteracao, "
-                    "cli_usuario, cli_alteracao, cli_descricao, cli_situacao) values ( :cli_codigo, :cli_id, "
-                    ":cli_nome, :cli_cpf_cnpj, :cli_data_alteracao, :cli_usuario, :cli_alteracao, "
-                    ":cli_descricao, :cli_situacao)") +
-                (numerar ? QString()
-                         : QStringLiteral(" on duplicate key update cli_situacao=:cli_situacao")));
-            Instr_SQL(aux, 1, SQL_INTEIRO, n(log.Codigo));
-            Instr_SQL(aux, 0, SQL_INTEIRO, n(log.Id));
-            Instr_SQL(aux, 0, SQL_TEXTO, log.Nome);
-            Instr_SQL(aux, 0, SQL_TEXTO, log.CPFCNPJ);
-            Instr_SQL(aux, 0, SQL_DATA, DateUtil::textoData(log.DataAlteracao.date()));
-            Instr_SQL(aux, 0, SQL_TEXTO, log.Usuario);
-            Instr_SQL(aux, 0, SQL_TEXTO, log.Alteracao);
-            Instr_SQL(aux, 0, SQL_TEXTO, log.Descricao);
-            Instr_SQL(aux, 0, SQL_INTEIRO, n(log.Situacao));
+            MapaLinha::Linha linha(QStringLiteral("cliupdlog"));
+            linha.inteiro("cli_codigo", "", log.Codigo)
+                .inteiro("cli_id", "", log.Id)
+                .texto("cli_nome", "", log.Nome)
+                .texto("cli_cpf_cnpj", "", log.CPFCNPJ)
+                .data("cli_data_alteracao", "", log.DataAlteracao.date())
+                .texto("cli_usuario", "", log.Usuario)
+                .texto("cli_alteracao", "", log.Alteracao)
+                .texto("cli_descricao", "", log.Descricao)
+                .inteiro("cli_situacao", "", log.Situacao);
             try {
-                Exec_SQL(aux, EXEC_EXECUTAR);
+                // An entry that has its number already is only marked with its new situation.
+                linha.executa(
+                    aux,
+                    linha.sqlInsert() +
+                        (numerar ? QString()
+                                 : QStringLiteral(" on duplicate key update cli_situacao = :cli_situacao")));
                 return;
             } catch (const EZSQLException& e) {
                 if (!numerar || e.ErrorCode() != 1062 || tentativa >= 3) throw;
@@ -214,31 +201,24 @@ void TClienteDAO::InsertUpdate_Referencias(const TCliente& c) {
         bool todasBrancas = true;
         for (const QString& r : refs) todasBrancas = todasBrancas && r.trimmed().isEmpty();
         if (todasBrancas) return;
-        Envia_SQL(QStringLiteral(
-            "insert into cliref (ref_cliente, ref_referencia1, ref_referencia2, ref_referencia3, "
-            "ref_referencia4) values (:ref_cliente, :referencia1, :referencia2, :referencia3, "
-            ":referencia4)"));
-        Instr_SQL(k, 1, SQL_INTEIRO, n(c.GetKey().GetCodigo()));
-        for (const QString& r : refs) Instr_SQL(k, 0, SQL_TEXTO, r);
-        Exec_SQL(k, EXEC_EXECUTAR);
+        MapaLinha::Linha linha(QStringLiteral("cliref"));
+        linha.inteiro("ref_cliente", "", c.GetKey().GetCodigo());
+        for (int i = 0; i < 4; ++i)
+            linha.texto(QStringLiteral("ref_referencia%1").arg(i + 1),
+                        QStringLiteral("referencia%1").arg(i + 1), refs[i]);
+        linha.insere(k);
     });
 }
 
 void TClienteDAO::InsertUpdate_Cadcli2(const TCliente& c) {
     Protege_Generico(kClasse, QString(), [&] {
-        const int k = canal_;
-        Envia_SQL(QStringLiteral(
-            "insert into cadcli2 ( cli_codigo,cli_iss_retido_nfse,cli_termoassinado,cli_anonimizado) values "
-            "( "
-            ":cli_codigo,:cli_iss_retido_nfse,:cli_termoassinado,:cli_anonimizado) on duplicate key update  "
-            "cli_iss_retido_nfse = :cli_iss_retido_nfse, cli_termoassinado = :cli_termoassinado, "
-            "cli_anonimizado = "
-            ":cli_anonimizado"));
-        Instr_SQL(k, 1, SQL_INTEIRO, n(c.GetKey().GetCodigo()));
-        Instr_SQL(k, 0, SQL_TEXTO, b01(c.GetISSRetidoNFSe()));
-        Instr_SQL(k, 0, SQL_TEXTO, b01(c.GetTermoAssinado()));
-        Instr_SQL(k, 0, SQL_TEXTO, b01(c.GetAnonimizado()));
-        Exec_SQL(k, EXEC_EXECUTAR);
+        MapaLinha::Linha(QStringLiteral("cadcli2"))
+            .inteiro("cli_codigo", "", c.GetKey().GetCodigo())
+            .chave()
+            .flag("cli_iss_retido_nfse", "", c.GetISSRetidoNFSe())
+            .flag("cli_termoassinado", "", c.GetTermoAssinado())
+            .flag("cli_anonimizado", "", c.GetAnonimizado())
+            .insereOuAtualiza(canal_);
     });
 }
 
@@ -325,10 +305,11 @@ void TClienteDAO::InsertUpdate(TCliente& cli) {
         // The log entries of the row go in before the row itself.
         for (const Coluna& c : colunas)
             if (c.mudou() && !c.rotulo.isEmpty()) Loga(c.rotulo, c.antigo, c.novo);
-        sql_ = montaUpsert(QStringLiteral("cadcli"), colunas, QStringLiteral("cli_dt_add_alt"),
-                           QStringLiteral("current_date"), QStringLiteral(" cli_codigo = :codigo"),
-                           QStringLiteral(", cli_dt_add_alt = current_date"));
-        executa(canal_, sql_, colunas);
+        MapaLinha::Linha linha = linhaDe(QStringLiteral("cadcli"), colunas);
+        linha.expressao(QStringLiteral("cli_dt_add_alt"), QStringLiteral("current_date"));
+        sql_ = montaUpsert(linha, colunas,
+                           QStringLiteral(" cli_codigo = :codigo, cli_dt_add_alt = current_date"));
+        linha.executa(canal_, sql_);
 
         for (auto& dep : cli.GetDependentes()) {
             dep->GetKey().GetCliente().SetCodigo(cli.GetKey().GetCodigo());
@@ -383,9 +364,7 @@ std::int32_t TClienteDAO::GetNewKeyDependente(const TKeyDependente& key) {
         Instr_SQL(c, 1, SQL_INTEIRO, n(key.GetCliente().GetCodigo()));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return 0;
-        bool ok = false;
-        const int v = Ret_Parametro(c, QStringLiteral("codigo")).toInt(&ok);
-        return ok ? v : 0;
+        return LeituraCampos::InteiroPadrao(c, QStringLiteral("codigo"), 0);
     });
 }
 
@@ -414,9 +393,9 @@ void TClienteDAO::InsertUpdate_Dependentes(TDependente& dep, const TCliente& ant
         contexto_.cpfCnpj = cpfCnpj;
         for (const Coluna& c : colunas)
             if (c.mudou() && !c.rotulo.isEmpty()) Loga(c.rotulo, c.antigo, c.novo);
-        sql_ = montaUpsert(QStringLiteral("cadclidep"), colunas, {}, {},
-                           QStringLiteral(" dep_cliente = :cliente"), {});
-        executa(canal_, sql_, colunas);
+        const MapaLinha::Linha linha = linhaDe(QStringLiteral("cadclidep"), colunas);
+        sql_ = montaUpsert(linha, colunas, QStringLiteral(" dep_cliente = :cliente"));
+        linha.executa(canal_, sql_);
     });
 }
 
@@ -629,9 +608,9 @@ void TClienteDAO::InsertUpdate_Convenio(TClienteConvenio& cnv, const TListaObjet
         contexto_.cpfCnpj = cpfCnpj;
         for (const Coluna& c : colunas)
             if (c.mudou() && !c.rotulo.isEmpty()) Loga(c.rotulo, c.antigo, c.novo);
-        sql_ = montaUpsert(QStringLiteral("clicnv"), colunas, {}, {},
-                           QStringLiteral(" cnv_cliente = :cliente"), {});
-        executa(canal_, sql_, colunas);
+        const MapaLinha::Linha linha = linhaDe(QStringLiteral("clicnv"), colunas);
+        sql_ = montaUpsert(linha, colunas, QStringLiteral(" cnv_cliente = :cliente"));
+        linha.executa(canal_, sql_);
 
         auto& cartoes = cnv.GetDependentes();
         for (size_t i = 0; i < cartoes.size(); ++i) {
@@ -694,53 +673,39 @@ void TClienteDAO::InsertUpdate_DependentesConvenio(TDependenteConvenio& cartao, 
              !cartao.GetInformacoes().trimmed().isEmpty()},
             {"dep_liberado", "liberado", SQL_INTEIRO, b01(cartao.GetLiberado()), b01(a.GetLiberado()), {}},
         };
-        sql_ = montaUpsert(QStringLiteral("clicnvdep"), colunas, {}, {},
-                           QStringLiteral(" dep_cliente = :cliente"), {});
-        executa(canal_, sql_, colunas);
+        const MapaLinha::Linha linha = linhaDe(QStringLiteral("clicnvdep"), colunas);
+        sql_ = montaUpsert(linha, colunas, QStringLiteral(" dep_cliente = :cliente"));
+        linha.executa(canal_, sql_);
     });
 }
 
 void TClienteDAO::InsertUpdate_CliCnvBig(const TCliCnvBig& big) {
     Protege_Generico(kClasse, QStringLiteral("InsertUpdate_CliCnvBig"), [&] {
-        const int c = canal_;
-        sql_ = QStringLiteral(
-            "insert into clicnvbig (big_cliente, big_empresa, big_cartao, big_matricula_titular, "
-            "big_cod_adm, "
-            "big_id_empresa, big_desc_empresa, big_tipo_cliente, big_limite) values (:big_cliente, "
-            ":big_empresa, "
-            ":big_cartao, :big_matricula_titular, :big_cod_adm, :big_id_empresa, :big_desc_empresa, "
-            ":big_tipo_cliente, :big_limite) on duplicate key update big_cartao = :big_cartao, "
-            "big_matricula_titular "
-            "= :big_matricula_titular, big_cod_adm = :big_cod_adm, big_id_empresa = :big_id_empresa, "
-            "big_desc_empresa = :big_desc_empresa, big_tipo_cliente = :big_tipo_cliente, big_limite = "
-            ":big_limite");
-        Envia_SQL(sql_);
-        Instr_SQL(c, 1, SQL_INTEIRO, n(big.Key->GetCliente().GetCodigo()));
-        Instr_SQL(c, 0, SQL_INTEIRO, n(big.Key->GetConvenio()));
-        Instr_SQL(c, 0, SQL_TEXTO, big.Cartao);
-        Instr_SQL(c, 0, SQL_TEXTO, big.MatriculaTitular);
-        Instr_SQL(c, 0, SQL_TEXTO, big.CodigoAdministradora);
-        Instr_SQL(c, 0, SQL_TEXTO, big.IdEmpresa);
-        Instr_SQL(c, 0, SQL_TEXTO, big.DescricaoEmpresa);
-        Instr_SQL(c, 0, SQL_INTEIRO, n(big.TipoCliente));
-        Instr_SQL(c, 0, SQL_DECIMAL, decCurto(big.Limite));
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha linha(QStringLiteral("clicnvbig"));
+        linha.inteiro("big_cliente", "", big.Key->GetCliente().GetCodigo())
+            .inteiro("big_empresa", "", big.Key->GetConvenio())
+            .chave()
+            .texto("big_cartao", "", big.Cartao)
+            .texto("big_matricula_titular", "", big.MatriculaTitular)
+            .texto("big_cod_adm", "", big.CodigoAdministradora)
+            .texto("big_id_empresa", "", big.IdEmpresa)
+            .texto("big_desc_empresa", "", big.DescricaoEmpresa)
+            .inteiro("big_tipo_cliente", "", big.TipoCliente)
+            .decimal("big_limite", "", decCurto(big.Limite));
+        sql_ = linha.sqlInsertOuAtualiza();
+        linha.executa(canal_, sql_);
     });
 }
 
 void TClienteDAO::InsertUpdate_CliCnvZarivovLGPD(const TZarivovLGPD_CliCnv& lgpd) {
     Protege_Generico(kClasse, QStringLiteral("InsertUpdate_CliCnvZarivovLGPD"), [&] {
-        const int c = canal_;
-        sql_ = QStringLiteral(
-            "insert into zarivov_lgpd_clicnv (lgpd_cliente, lgpd_empresa, lgpd_status, "
-            "lgpd_dt_ult_alteracao) values "
-            "(:lgpd_cliente, :lgpd_empresa, :lgpd_status, :lgpd_dt_ult_alteracao) on duplicate key update "
-            "lgpd_status = :lgpd_status, lgpd_dt_ult_alteracao = :lgpd_dt_ult_alteracao");
-        Envia_SQL(sql_);
-        Instr_SQL(c, 1, SQL_INTEIRO, n(lgpd.Key->GetCliente().GetCodigo()));
-        Instr_SQL(c, 0, SQL_INTEIRO, n(lgpd.Key->GetConvenio()));
-        Instr_SQL(c, 0, SQL_INTEIRO, n(lgpd.Status));
-        Instr_SQL(c, 0, SQL_DATAHORA, DateUtil::textoDataHora(lgpd.DataUltimaAlteracao));
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha linha(QStringLiteral("zarivov_lgpd_clicnv"));
+        linha.inteiro("lgpd_cliente", "", lgpd.Key->GetCliente().GetCodigo())
+            .inteiro("lgpd_empresa", "", lgpd.Key->GetConvenio())
+            .chave()
+            .inteiro("lgpd_status", "", lgpd.Status)
+            .dataHora("lgpd_dt_ult_alteracao", "", lgpd.DataUltimaAlteracao);
+        sql_ = linha.sqlInsertOuAtualiza();
+        linha.executa(canal_, sql_);
     });
 }

@@ -3,9 +3,9 @@
 #include <QStringList>
 
 #include "customers/uClass_Convenio.h"
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {

@@ -3,46 +3,14 @@
 #include "customers/ClienteUtil.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
 
-QString coluna(int canal, const char* nome) {
-    return Ret_Parametro(canal, QString::fromLatin1(nome));
-}
-
-std::int32_t inteiro(int canal, const char* nome) {
-    return LeituraCampos::InteiroEstrito(coluna(canal, nome));
-}
-
-std::int64_t inteiro64(int canal, const char* nome) {
-    return Converte_InteiroEstrito(coluna(canal, nome));
-}
-
-// Columns that the older registers left empty.
-std::int32_t inteiroVazio(int canal, const char* nome) {
-    const QString v = coluna(canal, nome);
-    return v.trimmed().isEmpty() ? 0 : LeituraCampos::InteiroEstrito(v);
-}
-
-std::int32_t inteiroOuPadrao(int canal, const char* nome, std::int32_t padrao) {
-    return LeituraCampos::InteiroOuPadrao(coluna(canal, nome), padrao);
-}
-
-Currency moeda(int canal, const char* nome) {
-    return LeituraCampos::MoedaEstrita(coluna(canal, nome));
-}
-
-bool flag(int canal, const char* nome) {
-    return coluna(canal, nome) == QLatin1String("1");
-}
-
-QString texto(int canal, const char* nome) {
-    return coluna(canal, nome).left(255);
-}
+namespace LC = LeituraCampos;
 
 constexpr int kTamanhoModalidade = 12;
 
@@ -127,90 +95,90 @@ void TClass_Convenio::Consultar(const QString& codigo, bool carregarContrato, bo
 void TClass_Convenio::Move_SQL_toRecord(int c) {
     Protege(QStringLiteral("Move_SQL_toRecord"), [&] {
         TReg_CAREMP r;
-        r.emp_empresa = texto(c, "emp_empresa");
-        r.emp_razao = texto(c, "emp_razao");
-        r.emp_endereco = texto(c, "emp_endereco");
-        r.emp_endereco_num = texto(c, "emp_endereco_num");
-        r.emp_bairro = inteiro(c, "emp_bairro");
-        r.emp_telefone = texto(c, "emp_telefone");
-        r.emp_cep = texto(c, "emp_cep");
-        r.emp_cidade = inteiro(c, "emp_cidade");
-        r.emp_cnpj = texto(c, "emp_cnpj");
-        r.emp_inscricao = texto(c, "emp_inscricao");
-        r.emp_desc_vda_aprazo = moeda(c, "emp_desc_vda_aprazo");
-        r.emp_desc_vda_avista = moeda(c, "emp_desc_vda_avista");
-        r.emp_desc_vda_cheque = Desconto_OuAVista(moeda(c, "emp_desc_vda_cheque"), r.emp_desc_vda_avista);
-        r.emp_desc_vda_cartao = Desconto_OuAVista(moeda(c, "emp_desc_vda_cartao"), r.emp_desc_vda_avista);
-        r.emp_desc_empresa = moeda(c, "emp_desc_empresa");
-        r.emp_ult_cod_cliente = inteiro64(c, "emp_ult_cod_cliente");
-        r.emp_vencimento = inteiro(c, "emp_vencimento");
-        r.emp_fechamento = inteiro(c, "emp_fechamento");
-        r.emp_exportar = flag(c, "emp_exportar");
-        r.emp_cobrar_juros = flag(c, "emp_cobrar_juros");
-        r.emp_contato = texto(c, "emp_contato");
-        r.emp_convenio = static_cast<std::uint8_t>(inteiro(c, "emp_convenio"));
-        r.emp_dias_bloquear = inteiro(c, "emp_dias_bloquear");
-        r.emp_mensagem = coluna(c, "emp_mensagem");
-        r.emp_modo_pagto1 = inteiroVazio(c, "emp_modo_pagto1");
-        r.emp_modo_pagto2 = inteiroVazio(c, "emp_modo_pagto2");
-        r.emp_modo_pagto3 = inteiroVazio(c, "emp_modo_pagto3");
-        r.emp_modo_pagto4 = inteiroVazio(c, "emp_modo_pagto4");
-        r.emp_modo_pagto5 = inteiroVazio(c, "emp_modo_pagto5");
-        r.emp_bloq_descto_mp = texto(c, "emp_bloq_descto_mp");
-        r.emp_bloq_alt_desc_cnv_vda = flag(c, "emp_bloq_alt_desc_cnv_vda");
-        r.emp_carrencia = inteiro(c, "emp_carrencia");
-        r.emp_desc_tp = flag(c, "emp_desc_tp");
-        r.emp_bloq_avista = flag(c, "emp_bloq_avista");
-        r.emp_bloq_tp = Decode_ConjuntoFlags(texto(c, "emp_bloq_tp"));
-        r.emp_pedir_requisicao = flag(c, "emp_pedir_requisicao");
-        r.emp_situacao = static_cast<std::uint8_t>(inteiro(c, "emp_situacao"));
-        r.emp_observacao = texto(c, "emp_observacao");
-        r.emp_fg_acesso = inteiro(c, "emp_fg_acesso");
-        r.emp_fat_mes_atual = static_cast<std::uint8_t>(inteiro(c, "emp_fat_mes_atual"));
-        r.emp_lib_desc_promo = flag(c, "emp_lib_desc_promo");
-        r.emp_bloq_desc_tele = flag(c, "emp_bloq_desc_tele");
-        r.emp_bloq_fidelidade = flag(c, "emp_bloq_fidelidade");
-        r.emp_manter_clientes_viaconfig = flag(c, "emp_manter_clientes_viaconfig");
-        r.emp_exigir_cpf_cnpj = flag(c, "emp_exigir_cpf_cnpj");
-        r.emp_email = coluna(c, "emp_email");
-        r.emp_grupo_prc_fabrica = Decode_ConjuntoFlags(texto(c, "emp_grupo_prc_fabrica"));
-        r.emp_tabloide = flag(c, "emp_tabloide");
-        r.emp_dias_lim_pos_vcto = inteiroVazio(c, "emp_dias_lim_pos_vcto");
-        r.emp_fax = texto(c, "emp_fax");
-        r.emp_dt_cadastro = texto(c, "emp_dt_cadastro");
-        r.emp_software_fidelidade = static_cast<std::uint8_t>(inteiroVazio(c, "emp_software_fidelidade"));
-        r.emp_fantasia = texto(c, "emp_fantasia");
-        r.emp_comissao_cod_vend = inteiro(c, "emp_comissao_cod_vend");
-        r.emp_comissao_perc = moeda(c, "emp_comissao_perc");
-        r.emp_banco = inteiroOuPadrao(c, "emp_banco", 0);
-        r.emp_agencia = texto(c, "emp_agencia");
-        r.emp_conta_corrente = texto(c, "emp_conta_corrente");
-        r.emp_conta_corrente_oper = texto(c, "emp_conta_corrente_oper");
-        r.emp_vias_autorizacao = inteiro(c, "emp_vias_autorizacao");
-        r.emp_emitir_nota = flag(c, "emp_emitir_nota");
-        r.emp_juros_apos_dt_limite = flag(c, "emp_juros_apos_dt_limite");
-        if (hasDiaFechCarenciaVcto_) r.emp_dia_fech_carencia_vcto = flag(c, "emp_dia_fech_carencia_vcto");
-        r.emp_calculo_limite_credito = inteiro(c, "emp_calculo_limite_credito");
-        r.emp_cod_integracao = texto(c, "emp_cod_integracao");
+        r.emp_empresa = LC::Texto(c, "emp_empresa");
+        r.emp_razao = LC::Texto(c, "emp_razao");
+        r.emp_endereco = LC::Texto(c, "emp_endereco");
+        r.emp_endereco_num = LC::Texto(c, "emp_endereco_num");
+        r.emp_bairro = LC::Inteiro(c, "emp_bairro");
+        r.emp_telefone = LC::Texto(c, "emp_telefone");
+        r.emp_cep = LC::Texto(c, "emp_cep");
+        r.emp_cidade = LC::Inteiro(c, "emp_cidade");
+        r.emp_cnpj = LC::Texto(c, "emp_cnpj");
+        r.emp_inscricao = LC::Texto(c, "emp_inscricao");
+        r.emp_desc_vda_aprazo = LC::Moeda(c, "emp_desc_vda_aprazo");
+        r.emp_desc_vda_avista = LC::Moeda(c, "emp_desc_vda_avista");
+        r.emp_desc_vda_cheque = Desconto_OuAVista(LC::Moeda(c, "emp_desc_vda_cheque"), r.emp_desc_vda_avista);
+        r.emp_desc_vda_cartao = Desconto_OuAVista(LC::Moeda(c, "emp_desc_vda_cartao"), r.emp_desc_vda_avista);
+        r.emp_desc_empresa = LC::Moeda(c, "emp_desc_empresa");
+        r.emp_ult_cod_cliente = LC::Inteiro64(c, "emp_ult_cod_cliente");
+        r.emp_vencimento = LC::Inteiro(c, "emp_vencimento");
+        r.emp_fechamento = LC::Inteiro(c, "emp_fechamento");
+        r.emp_exportar = LC::Flag(c, "emp_exportar");
+        r.emp_cobrar_juros = LC::Flag(c, "emp_cobrar_juros");
+        r.emp_contato = LC::Texto(c, "emp_contato");
+        r.emp_convenio = static_cast<std::uint8_t>(LC::Inteiro(c, "emp_convenio"));
+        r.emp_dias_bloquear = LC::Inteiro(c, "emp_dias_bloquear");
+        r.emp_mensagem = Ret_Parametro(c, "emp_mensagem");
+        r.emp_modo_pagto1 = LC::InteiroVazio(c, "emp_modo_pagto1");
+        r.emp_modo_pagto2 = LC::InteiroVazio(c, "emp_modo_pagto2");
+        r.emp_modo_pagto3 = LC::InteiroVazio(c, "emp_modo_pagto3");
+        r.emp_modo_pagto4 = LC::InteiroVazio(c, "emp_modo_pagto4");
+        r.emp_modo_pagto5 = LC::InteiroVazio(c, "emp_modo_pagto5");
+        r.emp_bloq_descto_mp = LC::Texto(c, "emp_bloq_descto_mp");
+        r.emp_bloq_alt_desc_cnv_vda = LC::Flag(c, "emp_bloq_alt_desc_cnv_vda");
+        r.emp_carrencia = LC::Inteiro(c, "emp_carrencia");
+        r.emp_desc_tp = LC::Flag(c, "emp_desc_tp");
+        r.emp_bloq_avista = LC::Flag(c, "emp_bloq_avista");
+        r.emp_bloq_tp = Decode_ConjuntoFlags(LC::Texto(c, "emp_bloq_tp"));
+        r.emp_pedir_requisicao = LC::Flag(c, "emp_pedir_requisicao");
+        r.emp_situacao = static_cast<std::uint8_t>(LC::Inteiro(c, "emp_situacao"));
+        r.emp_observacao = LC::Texto(c, "emp_observacao");
+        r.emp_fg_acesso = LC::Inteiro(c, "emp_fg_acesso");
+        r.emp_fat_mes_atual = static_cast<std::uint8_t>(LC::Inteiro(c, "emp_fat_mes_atual"));
+        r.emp_lib_desc_promo = LC::Flag(c, "emp_lib_desc_promo");
+        r.emp_bloq_desc_tele = LC::Flag(c, "emp_bloq_desc_tele");
+        r.emp_bloq_fidelidade = LC::Flag(c, "emp_bloq_fidelidade");
+        r.emp_manter_clientes_viaconfig = LC::Flag(c, "emp_manter_clientes_viaconfig");
+        r.emp_exigir_cpf_cnpj = LC::Flag(c, "emp_exigir_cpf_cnpj");
+        r.emp_email = Ret_Parametro(c, "emp_email");
+        r.emp_grupo_prc_fabrica = Decode_ConjuntoFlags(LC::Texto(c, "emp_grupo_prc_fabrica"));
+        r.emp_tabloide = LC::Flag(c, "emp_tabloide");
+        r.emp_dias_lim_pos_vcto = LC::InteiroVazio(c, "emp_dias_lim_pos_vcto");
+        r.emp_fax = LC::Texto(c, "emp_fax");
+        r.emp_dt_cadastro = LC::Texto(c, "emp_dt_cadastro");
+        r.emp_software_fidelidade = static_cast<std::uint8_t>(LC::InteiroVazio(c, "emp_software_fidelidade"));
+        r.emp_fantasia = LC::Texto(c, "emp_fantasia");
+        r.emp_comissao_cod_vend = LC::Inteiro(c, "emp_comissao_cod_vend");
+        r.emp_comissao_perc = LC::Moeda(c, "emp_comissao_perc");
+        r.emp_banco = LC::InteiroPadrao(c, "emp_banco", 0);
+        r.emp_agencia = LC::Texto(c, "emp_agencia");
+        r.emp_conta_corrente = LC::Texto(c, "emp_conta_corrente");
+        r.emp_conta_corrente_oper = LC::Texto(c, "emp_conta_corrente_oper");
+        r.emp_vias_autorizacao = LC::Inteiro(c, "emp_vias_autorizacao");
+        r.emp_emitir_nota = LC::Flag(c, "emp_emitir_nota");
+        r.emp_juros_apos_dt_limite = LC::Flag(c, "emp_juros_apos_dt_limite");
+        if (hasDiaFechCarenciaVcto_) r.emp_dia_fech_carencia_vcto = LC::Flag(c, "emp_dia_fech_carencia_vcto");
+        r.emp_calculo_limite_credito = LC::Inteiro(c, "emp_calculo_limite_credito");
+        r.emp_cod_integracao = LC::Texto(c, "emp_cod_integracao");
         r.emp_exigir_autorizacao_venda =
-            static_cast<std::uint8_t>(inteiro(c, "emp_exigir_autorizacao_venda"));
-        r.emp_subsidio = moeda(c, "emp_subsidio");
-        r.emp_cod_cliente_subsidio = inteiro64(c, "emp_cod_cliente_subsidio");
-        r.emp_subsidio_com_receita = flag(c, "emp_subsidio_com_receita");
-        r.emp_subsidio_somente_titular = flag(c, "emp_subsidio_somente_titular");
-        r.emp_isentar_taxa_tele_entrega = flag(c, "emp_isentar_taxa_tele_entrega");
-        r.emp_cod_cnv_emissao_nota_convenio = inteiro(c, "emp_cod_cnv_emissao_nota_convenio");
-        r.emp_venda_pbm_aprazo = flag(c, "emp_venda_pbm_aprazo");
+            static_cast<std::uint8_t>(LC::Inteiro(c, "emp_exigir_autorizacao_venda"));
+        r.emp_subsidio = LC::Moeda(c, "emp_subsidio");
+        r.emp_cod_cliente_subsidio = LC::Inteiro64(c, "emp_cod_cliente_subsidio");
+        r.emp_subsidio_com_receita = LC::Flag(c, "emp_subsidio_com_receita");
+        r.emp_subsidio_somente_titular = LC::Flag(c, "emp_subsidio_somente_titular");
+        r.emp_isentar_taxa_tele_entrega = LC::Flag(c, "emp_isentar_taxa_tele_entrega");
+        r.emp_cod_cnv_emissao_nota_convenio = LC::Inteiro(c, "emp_cod_cnv_emissao_nota_convenio");
+        r.emp_venda_pbm_aprazo = LC::Flag(c, "emp_venda_pbm_aprazo");
         r.emp_praticar_menor_preco =
-            static_cast<std::uint8_t>(inteiroOuPadrao(c, "emp_praticar_menor_preco", 1));
-        r.emp_complemento = texto(c, "emp_complemento");
-        r.emp_alertatermoconsentimento = flag(c, "emp_alertatermoconsentimento");
+            static_cast<std::uint8_t>(LC::InteiroPadrao(c, "emp_praticar_menor_preco", 1));
+        r.emp_complemento = LC::Texto(c, "emp_complemento");
+        r.emp_alertatermoconsentimento = LC::Flag(c, "emp_alertatermoconsentimento");
         r.emp_lgpd_codigo_operacao =
-            static_cast<std::uint8_t>(inteiroOuPadrao(c, "emp_lgpd_codigo_operacao", 0));
-        r.emp_lgpd_aceite_cliente = inteiroOuPadrao(c, "emp_lgpd_aceite_cliente", 0);
+            static_cast<std::uint8_t>(LC::InteiroPadrao(c, "emp_lgpd_codigo_operacao", 0));
+        r.emp_lgpd_aceite_cliente = LC::InteiroPadrao(c, "emp_lgpd_aceite_cliente", 0);
 
         // The modality text, in the current form; agreements of the older form still read "---".
-        QString modalidades = texto(c, "emp_lib_mod_pgtos");
+        QString modalidades = LC::Texto(c, "emp_lib_mod_pgtos");
         if (modalidades == QLatin1String("---")) modalidades = LibModalidade_Get_By_OldFormat(r);
         modalidades = modalidades.trimmed();
         if (!modalidades.isEmpty() && modalidades != QLatin1String("---") &&

@@ -5,9 +5,10 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "masterdata/uClass_Nsu_Contabil.h"
@@ -44,12 +45,15 @@ Contador contadorDe(T tipo) {
                                     : Contador{"scfseq", "seq_ult_nota_mu"};
 }
 
-TTipoSequencia serieDe(T tipo) {
-    return tipo == T::Transferencia ? TTipoSequencia::NFMNLTRN_S : TTipoSequencia::NFMODUN_S;
+// The branch's row of the counter.
+MapaLinha::Linha linhaContador(const Contador& c, int filial, int numero) {
+    MapaLinha::Linha l(QLatin1String(c.tabela));
+    l.inteiro("seq_fg", "fg", filial).chave().inteiro(QLatin1String(c.coluna), "ult", numero);
+    return l;
 }
 
-QString dinheiro(Currency v, int casas = 2) {
-    return v.toString(casas);
+TTipoSequencia serieDe(T tipo) {
+    return tipo == T::Transferencia ? TTipoSequencia::NFMNLTRN_S : TTipoSequencia::NFMODUN_S;
 }
 
 }  // namespace
@@ -88,10 +92,7 @@ int TClass_Transferencia::Get_SequenciaLcto_NoTransaction(int filial, TipoOperac
         if (valor.isNull()) {
             // Without a row nothing would be locked and the counter would never advance: create it
             // inside the caller's transaction, which then holds its lock.
-            Envia_SQL(QStringLiteral("insert ignore into %1 (seq_fg, %2) values (:fg, 1)")
-                          .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
-            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-            Exec_SQL(Canal(), EXEC_EXECUTAR);
+            linhaContador(c, filial, 1).insere(Canal(), true);
             valor = ler();
         }
         const int numero = LeituraCampos::InteiroOuPadrao(valor, 1);
@@ -114,20 +115,10 @@ void TClass_Transferencia::Set_SequenciaLcto_NoTransaction(int filial, TipoOpera
                 throw Exception(QStringLiteral("Erro em Set_SequenciaLcto_NoTransaction.set_sequence_NF ") +
                                 st);
         } else {
-            const Contador c = contadorDe(tipo);
-            Envia_SQL(QStringLiteral("update %1 set %2=:ult where seq_fg=:fg")
-                          .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
-            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(numero));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(filial));
-            Exec_SQL(Canal(), EXEC_EXECUTAR);
-            if (Get_LastColunas_Afetadas(Canal()) == 0) {
-                // A branch without its counter row: storing nothing would hand the same number out again.
-                Envia_SQL(QStringLiteral("insert into %1 (seq_fg, %2) values (:fg, :ult)")
-                              .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
-                Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-                Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(numero));
-                Exec_SQL(Canal(), EXEC_EXECUTAR);
-            }
+            const MapaLinha::Linha linha = linhaContador(contadorDe(tipo), filial, numero);
+            linha.atualiza(Canal());
+            // A branch without its counter row: storing nothing would hand the same number out again.
+            if (Get_LastColunas_Afetadas(Canal()) == 0) linha.insere(Canal());
         }
         status.clear();
     });
@@ -238,59 +229,41 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
             return;
         }
 
-        QString colunas = QStringLiteral("insert into estlct1t (lct_fg, lct_tipo, lct_nota");
-        QString valores = QStringLiteral(") values (:fg,:tipo,:nota");
-        if (serieNaChave_) {
-            colunas += QStringLiteral(", lct_serie");
-            valores += QStringLiteral(",:serie_nota_fiscal");
-        }
-        colunas += QStringLiteral(
-            ", lct_cod_vend, lct_empresa, lct_cod_cliente, lct_dt_emissao, lct_nat_oper"
-            ", lct_vlr_nota, lct_cmv");
-        valores += QStringLiteral(",:cod_vend,:empresa,:cliente,:dt_emissao,:natoper,:vlrnota,:cmv");
-        for (const char* grupo : {"base_icm", "vlr_icm", "per_icm"})
+        MapaLinha::Linha l(QStringLiteral("estlct1t"));
+        l.inteiro("lct_fg", "fg", capa.FG)
+            .inteiro("lct_tipo", "tipo", tipoAtual_)
+            .inteiro("lct_nota", "nota", capa.Nota);
+        if (serieNaChave_) l.texto("lct_serie", "serie_nota_fiscal", capa.Serie);
+        l.inteiro("lct_cod_vend", "cod_vend", capa.Vendedor)
+            .inteiro("lct_empresa", "empresa", capa.Empresa)
+            .inteiro("lct_cod_cliente", "cliente", capa.Cliente)
+            .data("lct_dt_emissao", "dt_emissao", capa.DataEmissao.date())
+            .inteiro("lct_nat_oper", "natoper", capa.NaturezaOperacao)
+            .decimal("lct_vlr_nota", "vlrnota", capa.ValorNota)
+            .decimal("lct_cmv", "cmv", capa.CMV);
+        const std::pair<const char*, const std::array<Currency, 7>*> grupos[] = {
+            {"base_icm", &capa.BaseICMS}, {"vlr_icm", &capa.ValorICMS}, {"per_icm", &capa.PercICMS}};
+        for (const auto& [grupo, valores] : grupos)
             for (int i = 1; i <= 5; ++i) {
-                colunas += QStringLiteral(", lct_%1%2").arg(QLatin1String(grupo)).arg(i);
-                valores += QStringLiteral(",:%1%2").arg(QLatin1String(grupo)).arg(i);
+                const QString nome = QLatin1String(grupo) + QString::number(i);
+                l.decimal(QStringLiteral("lct_") + nome, nome, (*valores)[i - 1]);
             }
-        colunas += QStringLiteral(
-            ", lct_nao_tributado, lct_isento, lct_suspenso, lct_subst_trib, lct_usuario"
-            ", lct_hora, lct_grupo, lct_conta, lct_solicitante, lct_td, lct_fg_orig"
-            ", lct_dt_cancel, lct_cancelada, lct_vlr_frete, lct_tipo_frete");
-        valores += QStringLiteral(
-            ",:nao_tributado,:isento,:suspenso,:subst_trib,:usuario,:hora,:grupo,:conta"
-            ",:solicitante,:td,:fg_orig,:dtcancel,:cancelada,:vlrfrete,:tipofrete)");
-        Envia_SQL(colunas + valores);
-        const int c = Canal();
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(capa.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(tipoAtual_));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Nota));
-        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, capa.Serie);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Vendedor));
-        Instr_SQL(c, 0, SQL_INTEIRO, capa.Empresa);
-        Instr_SQL(c, 0, SQL_INTEIRO, capa.Cliente);
-        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(capa.DataEmissao.date()));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.NaturezaOperacao));
-        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.ValorNota));
-        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.CMV));
-        for (const auto* grupo : {&capa.BaseICMS, &capa.ValorICMS, &capa.PercICMS})
-            for (int i = 0; i < 5; ++i) Instr_SQL(c, 0, SQL_DECIMAL, dinheiro((*grupo)[i]));
-        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.NaoTributado));
-        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.Isento));
-        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.Suspenso));
-        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.SubstTributaria));
-        Instr_SQL(c, 0, SQL_TEXTO, capa.Usuario);
-        Instr_SQL(c, 0, SQL_TEXTO, capa.Hora);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Grupo));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Conta));
-        Instr_SQL(c, 0, SQL_TEXTO, capa.Solicitante.left(30));
-        Instr_SQL(c, 0, SQL_TEXTO, QString::number(capa.TD));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.FGOrigem));
-        Instr_SQL(c, 0, SQL_DATA, capa.DataCancelamento);
-        Instr_SQL(c, 0, SQL_INTEIRO, capa.Cancelada ? QStringLiteral("1") : QStringLiteral("0"));
-        Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.ValorFrete, 4));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete)));
-        Exec_SQL(c, EXEC_EXECUTAR);
+        l.decimal("lct_nao_tributado", "nao_tributado", capa.NaoTributado)
+            .decimal("lct_isento", "isento", capa.Isento)
+            .decimal("lct_suspenso", "suspenso", capa.Suspenso)
+            .decimal("lct_subst_trib", "subst_trib", capa.SubstTributaria)
+            .texto("lct_usuario", "usuario", capa.Usuario)
+            .texto("lct_hora", "hora", capa.Hora)
+            .inteiro("lct_grupo", "grupo", capa.Grupo)
+            .inteiro("lct_conta", "conta", capa.Conta)
+            .texto("lct_solicitante", "solicitante", capa.Solicitante.left(30))
+            .texto("lct_td", "td", QString::number(capa.TD))
+            .inteiro("lct_fg_orig", "fg_orig", capa.FGOrigem)
+            .data("lct_dt_cancel", "dtcancel", capa.DataCancelamento)
+            .inteiro("lct_cancelada", "cancelada", capa.Cancelada ? 1 : 0)
+            .decimal("lct_vlr_frete", "vlrfrete", capa.ValorFrete, 4)
+            .inteiro("lct_tipo_frete", "tipofrete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete))
+            .insere(Canal());
 
         if (isIntegracaoKV7Ativa() && capa.Tipo != T::Transferencia &&
             !(capa.Tipo >= T::AjusteSaida && capa.Tipo <= T::OutrasSaidas)) {

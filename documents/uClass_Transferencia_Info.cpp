@@ -6,9 +6,10 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -28,10 +29,6 @@ const QString kCriaTRNINF2 = QStringLiteral(
     " trn_operacao decimal(2,0) NOT NULL default 0,"
     " trn_str_info varchar(200) default NULL,"
     " PRIMARY KEY (trn_fg, trn_tipo, trn_nota, trn_serie, trn_seq, trn_operacao))");
-
-QString decimal3(Currency v) {
-    return v.toString(3);
-}
 
 }  // namespace
 
@@ -65,19 +62,14 @@ void TClass_Transferencia::Lancar_Info_TRNINF1(const TReg_TRNINF1& info, QString
         if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, info.Serie);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
 
-        sql = QStringLiteral("insert into trninf1(trn_fg, trn_tipo, trn_nota, trn_operacao, trn_str_info ");
-        if (serieNaChave_) sql += QStringLiteral(",trn_serie");
-        sql += QStringLiteral(") values (:fg, :tipo, :nota, :operacao, :strinfo");
-        if (serieNaChave_) sql += QStringLiteral(",:serie_nota");
-        sql += QStringLiteral(")");
-        Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(info.FG));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, tipo);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Nota));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, info.Info);
-        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, info.Serie);
-        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        MapaLinha::Linha l(QStringLiteral("trninf1"));
+        l.inteiro("trn_fg", "fg", info.FG)
+            .inteiro("trn_tipo", "tipo", tipo)
+            .inteiro("trn_nota", "nota", info.Nota)
+            .inteiro("trn_operacao", "operacao", info.Operacao)
+            .texto("trn_str_info", "strinfo", info.Info);
+        if (serieNaChave_) l.texto("trn_serie", "serie_nota", info.Serie);
+        l.insere(Canal());
         status.clear();
     });
 }
@@ -109,19 +101,15 @@ void TClass_Transferencia::Lancar_Info_TRNINF2(const TReg_TRNINF2& info, QString
             status = st;
             return;
         }
-        Envia_SQL(
-            QStringLiteral("insert into trninf2 (") +
-            QStringLiteral(" trn_fg, trn_tipo, trn_nota, trn_serie, trn_seq, trn_operacao, trn_str_info") +
-            QStringLiteral(") values (") +
-            QStringLiteral(" :fg, :tipo, :nota, :serie, :seq, :operacao, :str_info") + QStringLiteral(")"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(info.FG));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(info.Tipo)));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Nota));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, info.Serie);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Sequencia));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, info.Info);
-        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        MapaLinha::Linha(QStringLiteral("trninf2"))
+            .inteiro("trn_fg", "fg", info.FG)
+            .inteiro("trn_tipo", "tipo", Get_NumTipo(info.Tipo))
+            .inteiro("trn_nota", "nota", info.Nota)
+            .texto("trn_serie", "serie", info.Serie)
+            .inteiro("trn_seq", "seq", info.Sequencia)
+            .inteiro("trn_operacao", "operacao", info.Operacao)
+            .texto("trn_str_info", "str_info", info.Info)
+            .insere(Canal());
         status.clear();
     });
 }
@@ -173,45 +161,31 @@ void TClass_Transferencia::Cria_Tabela_TRNINF2() {
 
 void TClass_Transferencia::Lancar_TRANSPLCT(const TReg_TRANSPLCT& transp, const TReg_TRANSPLCT1& carga,
                                             int numTipo, bool ignorarDuplicado) {
-    const QString insert =
-        ignorarDuplicado ? QStringLiteral("insert ignore into ") : QStringLiteral("insert into ");
-    const int c = Canal();
-    Envia_SQL(insert +
-              QStringLiteral("transplct(lct_seq, lct_tipo_frete, lct_transp_cod_forn, lct_veic_placa, "
-                             "lct_veic_uf) values (:lct_seq, :lct_tipo_frete, :lct_transp_cod_forn, "
-                             ":lct_veic_placa, :lct_veic_uf)"));
-    Instr_SQL(c, 1, SQL_TEXTO, transp.Chave);
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(transp.TipoFrete));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(transp.Transportadora));
-    Instr_SQL(c, 0, SQL_TEXTO, transp.Placa);
-    Instr_SQL(c, 0, SQL_TEXTO, transp.UFPlaca);
-    Exec_SQL(c, EXEC_EXECUTAR);
-
-    Envia_SQL(insert +
-              QStringLiteral(
-                  "transplct1(lct_seq, lct_seq_nf, lct_fg, lct_nota, lct_tipo, lct_cod_forn, lct_serie, "
-                  "lct_base_oper, lct_carga_qtde, lct_carga_especie, lct_carga_marca, lct_carga_numero, "
-                  "lct_carga_peso_bruto, lct_carga_peso_liquido, lct_preco_frete, lct_frete_conta) values "
-                  "(:seq, :seq_nf, :fg, :nota, :tipo, :cod_forn, :serie, :base_oper,"
-                  " :carga_qtde, :carga_especie, :carga_marca, :carga_numero, :carga_peso_bruto, "
-                  ":carga_peso_liquido, :preco_frete, :frete_conta)"));
-    Instr_SQL(c, 1, SQL_TEXTO, carga.Chave);
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(carga.SequenciaNF));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(carga.FG));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(carga.Nota));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(numTipo));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(carga.Fornecedor));
-    Instr_SQL(c, 0, SQL_TEXTO, carga.Serie);
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(carga.BaseOperacao));
-    Instr_SQL(c, 0, SQL_DECIMAL, decimal3(Currency::fromInteger(carga.Volumes)));
-    Instr_SQL(c, 0, SQL_TEXTO, carga.Especie);
-    Instr_SQL(c, 0, SQL_TEXTO, carga.Marca);
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(carga.Numeracao));
-    Instr_SQL(c, 0, SQL_DECIMAL, decimal3(carga.PesoBruto));
-    Instr_SQL(c, 0, SQL_DECIMAL, decimal3(carga.PesoLiquido));
-    Instr_SQL(c, 0, SQL_DECIMAL, decimal3(carga.PrecoFrete));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(carga.ContaFrete));
-    Exec_SQL(c, EXEC_EXECUTAR);
+    MapaLinha::Linha(QStringLiteral("transplct"))
+        .texto("lct_seq", "", transp.Chave)
+        .inteiro("lct_tipo_frete", "", transp.TipoFrete)
+        .inteiro("lct_transp_cod_forn", "", transp.Transportadora)
+        .texto("lct_veic_placa", "", transp.Placa)
+        .texto("lct_veic_uf", "", transp.UFPlaca)
+        .insere(Canal(), ignorarDuplicado);
+    MapaLinha::Linha(QStringLiteral("transplct1"))
+        .texto("lct_seq", "seq", carga.Chave)
+        .inteiro("lct_seq_nf", "seq_nf", carga.SequenciaNF)
+        .inteiro("lct_fg", "fg", carga.FG)
+        .inteiro("lct_nota", "nota", carga.Nota)
+        .inteiro("lct_tipo", "tipo", numTipo)
+        .inteiro("lct_cod_forn", "cod_forn", carga.Fornecedor)
+        .texto("lct_serie", "serie", carga.Serie)
+        .inteiro("lct_base_oper", "base_oper", carga.BaseOperacao)
+        .decimal("lct_carga_qtde", "carga_qtde", Currency::fromInteger(carga.Volumes), 3)
+        .texto("lct_carga_especie", "carga_especie", carga.Especie)
+        .texto("lct_carga_marca", "carga_marca", carga.Marca)
+        .inteiro("lct_carga_numero", "carga_numero", carga.Numeracao)
+        .decimal("lct_carga_peso_bruto", "carga_peso_bruto", carga.PesoBruto, 3)
+        .decimal("lct_carga_peso_liquido", "carga_peso_liquido", carga.PesoLiquido, 3)
+        .decimal("lct_preco_frete", "preco_frete", carga.PrecoFrete, 3)
+        .inteiro("lct_frete_conta", "frete_conta", carga.ContaFrete)
+        .insere(Canal(), ignorarDuplicado);
 }
 
 void TClass_Transferencia::Lancar_Info_TRANSPLCT1(const TReg_TRANSPLCT& transp, const TReg_TRANSPLCT1& carga,
@@ -262,9 +236,7 @@ void TClass_Transferencia::Ler_TRANSPLCT(int filial, int nota, int numTipo, cons
         return;
     }
     using namespace LeituraCampos;
-    auto moeda0 = [c](const char* coluna) {
-        return Currency::fromDbText(Ret_Parametro(c, QLatin1String(coluna)), Currency());
-    };
+    auto moeda0 = [c](const char* coluna) { return MoedaBranda(c, QLatin1String(coluna)); };
     transp.Placa = Ret_Parametro(c, QStringLiteral("lct_veic_placa"));
     transp.UFPlaca = Ret_Parametro(c, QStringLiteral("lct_veic_uf"));
     transp.Transportadora = InteiroVazio(c, QStringLiteral("lct_cod_forn"));

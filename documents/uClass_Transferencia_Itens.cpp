@@ -2,9 +2,10 @@
 // credit and the information code, and the loaded item list. Inside the caller's transaction.
 #include "documents/uClass_Transferencia.h"
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilTributacao.h"
-#include "masterdata/LeituraCampos.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -45,28 +46,21 @@ void TClass_Transferencia::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1t& capa, co
     Protege(QStringLiteral("Lancar_ItensNota_Fiscal"), [&] {
         status = Status::kErroDefault;
         const int c = Canal();
-        QString sql = QStringLiteral("insert into estlct2t (lct_fg,lct_tipo,lct_nota,lct_seq,lct_codigo");
-        if (serieNaChave_) sql += QStringLiteral(",lct_serie");
-        sql += QStringLiteral(
-            ",lct_qtde,lct_vlr_total,lct_preco_venda,lct_cmv,lct_tipo_produto"
-            ",lct_laboratorio,lct_tributacao) values (:fg,:tipo,:nota,:seq,:codigo");
-        if (serieNaChave_) sql += QStringLiteral(",:serie_nf");
-        sql += QStringLiteral(",:qtde,:vlrtotal,:precovenda,:cmv,:tipoproduto,:laboratorio,:tributacao)");
-        Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(capa.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(tipoAtual_));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Nota));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Sequencia));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Produto));
-        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, capa.Serie);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Quantidade));
-        Instr_SQL(c, 0, SQL_DECIMAL, item.ValorTotal.toString(2));
-        Instr_SQL(c, 0, SQL_DECIMAL, item.PrecoVenda.toString(2));
-        Instr_SQL(c, 0, SQL_DECIMAL, item.CMV.toString(2));
-        Instr_SQL(c, 0, SQL_DECIMAL, item.TipoProduto.toString(2));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Laboratorio));
-        Instr_SQL(c, 0, SQL_TEXTO, item.Tributacao);
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha l(QStringLiteral("estlct2t"));
+        l.inteiro("lct_fg", "fg", capa.FG)
+            .inteiro("lct_tipo", "tipo", tipoAtual_)
+            .inteiro("lct_nota", "nota", capa.Nota)
+            .inteiro("lct_seq", "seq", item.Sequencia)
+            .inteiro("lct_codigo", "codigo", item.Produto);
+        if (serieNaChave_) l.texto("lct_serie", "serie_nf", capa.Serie);
+        l.inteiro("lct_qtde", "qtde", item.Quantidade)
+            .decimal("lct_vlr_total", "vlrtotal", item.ValorTotal)
+            .decimal("lct_preco_venda", "precovenda", item.PrecoVenda)
+            .decimal("lct_cmv", "cmv", item.CMV)
+            .decimal("lct_tipo_produto", "tipoproduto", item.TipoProduto)
+            .inteiro("lct_laboratorio", "laboratorio", item.Laboratorio)
+            .texto("lct_tributacao", "tributacao", item.Tributacao)
+            .insere(c);
 
         if (isIntegracaoKV7Ativa()) {
             TClass_NSU_KV7 kv7(3);
@@ -82,32 +76,22 @@ void TClass_Transferencia::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1t& capa, co
         }
 
         if (isFidelidade(tipoAtual_)) {
-            sql = QStringLiteral(
-                "insert into estfpc (fpc_fg,fpc_empresa,fpc_cod_cliente"
-                ",fpc_produto,fpc_dt_emissao,fpc_key,fpc_qtde,fpc_pconsumo"
-                ",fpc_vend,fpc_pedido,fpc_situacao,fpc_dt_termino,fpc_dosagem");
-            if (serieNaChave_) sql += QStringLiteral(",fpc_serie");
-            sql += QStringLiteral(
-                ") values (:fg,:empresa,:cliente,:produto,:dt_emissao,:key,:qtde,:pconsumo"
-                ",:vend,:pedido,:situacao,:dt_termino,:dosagem");
-            if (serieNaChave_) sql += QStringLiteral(",:serie");
-            sql += QStringLiteral(")");
-            Envia_SQL(sql);
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(capa.FG));
-            Instr_SQL(c, 0, SQL_INTEIRO, capa.Empresa);
-            Instr_SQL(c, 0, SQL_INTEIRO, capa.Cliente);
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Produto));
-            Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(capa.DataEmissao.date()));
-            Instr_SQL(c, 0, SQL_TEXTO, Get_ChaveFPC(capa, item, QDateTime::currentDateTime()));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Quantidade));
-            Instr_SQL(c, 0, SQL_DECIMAL, item.PrecoVenda.toString(2));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Vendedor));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Nota));
-            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("4"));
-            Instr_SQL(c, 0, SQL_NULO, QString());
-            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-            if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, capa.Serie);
-            Exec_SQL(c, EXEC_EXECUTAR);
+            MapaLinha::Linha fpc(QStringLiteral("estfpc"));
+            fpc.inteiro("fpc_fg", "fg", capa.FG)
+                .inteiro("fpc_empresa", "empresa", capa.Empresa)
+                .inteiro("fpc_cod_cliente", "cliente", capa.Cliente)
+                .inteiro("fpc_produto", "produto", item.Produto)
+                .data("fpc_dt_emissao", "dt_emissao", capa.DataEmissao.date())
+                .texto("fpc_key", "key", Get_ChaveFPC(capa, item, QDateTime::currentDateTime()))
+                .inteiro("fpc_qtde", "qtde", item.Quantidade)
+                .decimal("fpc_pconsumo", "pconsumo", item.PrecoVenda)
+                .inteiro("fpc_vend", "vend", capa.Vendedor)
+                .inteiro("fpc_pedido", "pedido", capa.Nota)
+                .inteiro("fpc_situacao", "situacao", 4)
+                .nulo("fpc_dt_termino", "dt_termino")
+                .inteiro("fpc_dosagem", "dosagem", 0);
+            if (serieNaChave_) fpc.texto("fpc_serie", "serie", capa.Serie);
+            fpc.insere(c);
         }
         status.clear();
     });
@@ -135,58 +119,42 @@ void TClass_Transferencia::Lancar_InfoImposto_Nota_Fiscal(const TReg_ESTLCT1t& c
         if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, imposto.Serie);
         Exec_SQL(c, EXEC_EXECUTAR);
 
-        sql = QStringLiteral("insert into estlct3t (lct_fg, lct_tipo, lct_nota, lct_seq, ");
-        if (serieNaChave_) sql += QStringLiteral(" lct_serie, ");
-        sql += QStringLiteral(
-            "lct_cod_tributacao, lct_tipo_tributacao, lct_base_icms, lct_aliq_icms, lct_vlr_icms, "
-            "lct_base_st, "
-            "lct_vlr_st, lct_origem_merc, lct_cst, lct_cfop, lct_pis_base, lct_pis_aliq, lct_pis_cst, "
-            "lct_cofins_base, lct_cofins_aliq, lct_cofins_cst) values (:fg, :tipo, :nota, :seq, ");
-        if (serieNaChave_) sql += QStringLiteral(" :serie_nf, ");
-        sql += QStringLiteral(
-            ":cod_tributacao, :tipo_tributacao, :base_imcs, :aliq_icms, :vlr_icms, :base_st, :vlr_st, "
-            ":origem_merc,"
-            " :cst, :cfop, :pisbase, :pisaliq, :piscst, :cofbase, :cofaliq, :cofcst)");
-        Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(imposto.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, tipo);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Nota));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Sequencia));
-        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, imposto.Serie);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.CodTributacao));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.TipoTributacao));
-        for (Currency v :
-             {imposto.BaseICMS, imposto.AliqICMS, imposto.ValorICMS, imposto.BaseST, imposto.ValorST})
-            Instr_SQL(c, 0, SQL_DECIMAL, v.toString(2));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.OrigemMercadoria));
-        Instr_SQL(c, 0, SQL_TEXTO, IndiceCST_To_Str(imposto.CST));
-        Instr_SQL(c, 0, SQL_TEXTO, imposto.CFOP);
-        Instr_SQL(c, 0, SQL_DECIMAL, imposto.BasePIS.toString(2));
-        Instr_SQL(c, 0, SQL_DECIMAL, imposto.AliqPIS.toString(4));
-        Instr_SQL(c, 0, SQL_TEXTO, Enum_To_Str(imposto.CSTPIS));
-        Instr_SQL(c, 0, SQL_DECIMAL, imposto.BaseCOFINS.toString(2));
-        Instr_SQL(c, 0, SQL_DECIMAL, imposto.AliqCOFINS.toString(4));
-        Instr_SQL(c, 0, SQL_TEXTO, Enum_To_Str(imposto.CSTCOFINS));
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha l(QStringLiteral("estlct3t"));
+        l.inteiro("lct_fg", "fg", imposto.FG)
+            .inteiro("lct_tipo", "tipo", tipo)
+            .inteiro("lct_nota", "nota", imposto.Nota)
+            .inteiro("lct_seq", "seq", imposto.Sequencia);
+        if (serieNaChave_) l.texto("lct_serie", "serie_nf", imposto.Serie);
+        l.inteiro("lct_cod_tributacao", "cod_tributacao", imposto.CodTributacao)
+            .inteiro("lct_tipo_tributacao", "tipo_tributacao", imposto.TipoTributacao)
+            .decimal("lct_base_icms", "base_imcs", imposto.BaseICMS)
+            .decimal("lct_aliq_icms", "aliq_icms", imposto.AliqICMS)
+            .decimal("lct_vlr_icms", "vlr_icms", imposto.ValorICMS)
+            .decimal("lct_base_st", "base_st", imposto.BaseST)
+            .decimal("lct_vlr_st", "vlr_st", imposto.ValorST)
+            .inteiro("lct_origem_merc", "origem_merc", imposto.OrigemMercadoria)
+            .texto("lct_cst", "cst", IndiceCST_To_Str(imposto.CST))
+            .texto("lct_cfop", "cfop", imposto.CFOP)
+            .decimal("lct_pis_base", "pisbase", imposto.BasePIS)
+            .decimal("lct_pis_aliq", "pisaliq", imposto.AliqPIS, 4)
+            .texto("lct_pis_cst", "piscst", Enum_To_Str(imposto.CSTPIS))
+            .decimal("lct_cofins_base", "cofbase", imposto.BaseCOFINS)
+            .decimal("lct_cofins_aliq", "cofaliq", imposto.AliqCOFINS, 4)
+            .texto("lct_cofins_cst", "cofcst", Enum_To_Str(imposto.CSTCOFINS))
+            .insere(c);
 
         if (imposto.ValorCredSimples > Currency()) {
-            Envia_SQL(
-                QStringLiteral("insert into estlctcredsimples (lct_fg, lct_base_oper, lct_tipo, "
-                               "lct_cod_forn, lct_nota, lct_serie, "
-                               "lct_seq, lct_aliq_cred_simples, lct_vlr_cred_simples) values (:lct_fg, "
-                               ":lct_base_oper, :lct_tipo, "
-                               ":lct_cod_forn, :lct_nota, :lct_serie, :lct_seq, :lct_aliq_cred_simples, "
-                               ":lct_vlr_cred_simples)"));
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(imposto.FG));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(kBaseTransf));
-            Instr_SQL(c, 0, SQL_INTEIRO, tipo);
-            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Nota));
-            Instr_SQL(c, 0, SQL_TEXTO, imposto.Serie);
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Sequencia));
-            Instr_SQL(c, 0, SQL_DECIMAL, imposto.AliqCredSimples.toString(2));
-            Instr_SQL(c, 0, SQL_DECIMAL, imposto.ValorCredSimples.toString(2));
-            Exec_SQL(c, EXEC_EXECUTAR);
+            MapaLinha::Linha(QStringLiteral("estlctcredsimples"))
+                .inteiro("lct_fg", "", imposto.FG)
+                .inteiro("lct_base_oper", "", kBaseTransf)
+                .inteiro("lct_tipo", "", tipo)
+                .inteiro("lct_cod_forn", "", 0)
+                .inteiro("lct_nota", "", imposto.Nota)
+                .texto("lct_serie", "", imposto.Serie)
+                .inteiro("lct_seq", "", imposto.Sequencia)
+                .decimal("lct_aliq_cred_simples", "", imposto.AliqCredSimples)
+                .decimal("lct_vlr_cred_simples", "", imposto.ValorCredSimples)
+                .insere(c);
         }
 
         if (imposto.CodigoInformacao != 0) {

@@ -1,7 +1,7 @@
 #include "fiscal/ResponsavelTecnicoCTRL.h"
 
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 const TReg_RespTecnico* TResponsavelTecnicoCTRL::Retrieve() {

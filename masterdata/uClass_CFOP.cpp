@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {

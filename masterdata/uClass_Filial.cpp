@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "framework/LeituraCampos.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
 #include "platform/host/dk_cmyf.h"
 

@@ -1,7 +1,7 @@
 #include "masterdata/uClass_Fornecedor.h"
 
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 void TClass_Fornecedor::Consultar(const QString& codigo, bool incluirInativos, QString& status) {

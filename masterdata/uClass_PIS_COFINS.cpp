@@ -5,7 +5,7 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
 #include "framework/UtilTributacao.h"
-#include "masterdata/LeituraCampos.h"
+#include "framework/LeituraCampos.h"
 #include "masterdata/uClass_CFOP.h"
 #include "platform/host/dk_cmyf.h"
 

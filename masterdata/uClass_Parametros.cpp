@@ -1,7 +1,7 @@
 #include "masterdata/uClass_Parametros.h"
 
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 TClass_Parametros::TClass_Parametros(int canal) : TClass_Base(canal, QStringLiteral("TClass_Parametros")) {

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 TClass_AuxiliarEst::TClass_AuxiliarEst(int canal)

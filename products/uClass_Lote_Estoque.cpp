@@ -5,11 +5,12 @@
 #include <tuple>
 
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Texto.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 
@@ -27,11 +28,9 @@ QDate dataLeniente(const QString& texto) {
     return d.isValid() ? d : QDate();
 }
 
-void bindData(int canal, const QDate& data) {
-    if (data.isValid() && data > DateUtil::dataBase())
-        Instr_SQL(canal, 0, SQL_DATA, DateUtil::textoData(data));
-    else
-        Instr_SQL(canal, 0, SQL_NULO, QString());
+// A date up to day 0 is no date: it is written as NULL.
+QDate dataOuNula(const QDate& data) {
+    return data.isValid() && data > DateUtil::dataBase() ? data : QDate();
 }
 
 }  // namespace
@@ -264,16 +263,14 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
         };
         selecionaLote();
         if (Exec_SQL(c, EXEC_EOF)) {
-            Envia_SQL(QStringLiteral(
-                "insert into estlot (lot_fg, lot_codigo, lot_lote, lot_vcto, lot_qtde, lot_reg_ms)"
-                " values (:fg,:codigo,:lote,:vcto,:qtde, :reg_ms)"));
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
-            Instr_SQL(c, 0, SQL_TEXTO, lote);
-            Instr_SQL(c, 0, SQL_NULO, QString());
-            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-            Instr_SQL(c, 0, SQL_TEXTO, registroMS);
-            Exec_SQL(c, EXEC_EXECUTAR);
+            MapaLinha::Linha(QStringLiteral("estlot"))
+                .inteiro("lot_fg", "fg", r.FG)
+                .inteiro("lot_codigo", "codigo", r.Codigo)
+                .texto("lot_lote", "lote", lote)
+                .nulo("lot_vcto", "vcto")
+                .inteiro("lot_qtde", "qtde", 0)
+                .texto("lot_reg_ms", "reg_ms", registroMS)
+                .insere(c);
             auditoria += QStringLiteral(" [INS]");
         }
         const QString sinal = entrada ? QStringLiteral("+") : QStringLiteral("-");
@@ -318,21 +315,15 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
 void TClass_Lote::Inserir_ESTLOT1(int c, const TReg_ESTLOT& r, QString& status) {
     try {
         const bool comFabricacao = r.Fabricacao.isValid() && r.Fabricacao > DateUtil::dataBase();
-        QString sql = QStringLiteral("insert into estlot1 ( lot_fg,lot_codigo,lot_lote");
-        if (comFabricacao) sql += QStringLiteral(",lot_fabricacao");
-        sql += QStringLiteral(",lot_vencimento,lot_reg_ms) values ( :lot_fg,:lot_codigo,:lot_lote");
-        if (comFabricacao) sql += QStringLiteral(",:lot_fabricacao");
-        sql += QStringLiteral(",:lot_vencimento,:lot_reg_ms) on duplicate key update ");
-        if (comFabricacao) sql += QStringLiteral("lot_fabricacao = :lot_fabricacao, ");
-        sql += QStringLiteral(" lot_vencimento = :lot_vencimento,lot_reg_ms = :lot_reg_ms");
-        Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
-        Instr_SQL(c, 0, SQL_TEXTO, r.Lote);
-        if (comFabricacao) Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Fabricacao));
-        bindData(c, r.Vencimento);
-        Instr_SQL(c, 0, SQL_TEXTO, r.RegMS);
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha l(QStringLiteral("estlot1"));
+        l.inteiro("lot_fg", "", r.FG)
+            .inteiro("lot_codigo", "", r.Codigo)
+            .texto("lot_lote", "", r.Lote)
+            .chave();
+        if (comFabricacao) l.data("lot_fabricacao", "", r.Fabricacao);
+        l.data("lot_vencimento", "", dataOuNula(r.Vencimento))
+            .texto("lot_reg_ms", "", r.RegMS)
+            .insereOuAtualiza(c);
         status.clear();
     } catch (const std::exception& e) {
         status = QStringLiteral("<Inserir_ESTLOT1>: ") + QString::fromUtf8(e.what());

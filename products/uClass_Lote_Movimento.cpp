@@ -1,9 +1,11 @@
 // Lot movements of note items: one row per entry of an item's lot list, read back by note and item.
 
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
-#include "masterdata/LeituraCampos.h"
+#include "framework/LeituraCampos.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
@@ -93,32 +95,26 @@ void TClass_Lote::CadastrarMovimento(const TReg_LOTMOV& m, QString& status) {
             return;
         }
         const int c = Canal();
-        Envia_SQL(
-            QStringLiteral(" insert into lotmov (   mov_fg,   mov_base_oper,   mov_nota,   mov_tipo,   "
-                           "mov_cod_forn,   mov_codigo,"
-                           "   mov_seq_in_nf,   mov_serie,   mov_lote,   mov_reg_ms,   mov_vcto,   "
-                           "mov_seq_item_lote,   mov_qtde_lote )"
-                           " values (   :fg,   :base_oper,   :nota,   :tipo,   :cod_forn,   :codigo,   "
-                           ":seq_in_nf,   :serie,   :lote,"
-                           "   :reg_ms,   :vcto,   :mov_seq_item_lote,   :mov_qtde_lote )"
-                           "   on duplicate key update mov_qtde_lote=mov_qtde_lote+ :mov_qtde_lote "));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(m.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.BaseOper));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.Nota));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.Tipo));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.CodForn));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.Codigo));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.SeqInNF));
-        Instr_SQL(c, 0, SQL_TEXTO, m.Serie);
-        Instr_SQL(c, 0, SQL_TEXTO, m.Lote);
-        Instr_SQL(c, 0, SQL_TEXTO, Apenas_Numeros(m.RegMS));
-        Instr_SQL(c, 0, SQL_DATA,
-                  DateUtil::textoData(m.Vencimento.isValid() ? m.Vencimento : DateUtil::dataBase()));
-        // The lot's own entry number, whatever its size: folding it into entry 0 would add this
-        // lot's quantity to another lot.
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.SeqItemLote));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.QtdeLote));
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha l(QStringLiteral("lotmov"));
+        l.inteiro("mov_fg", "fg", m.FG)
+            .inteiro("mov_base_oper", "base_oper", m.BaseOper)
+            .inteiro("mov_nota", "nota", m.Nota)
+            .inteiro("mov_tipo", "tipo", m.Tipo)
+            .inteiro("mov_cod_forn", "cod_forn", m.CodForn)
+            .inteiro("mov_codigo", "codigo", m.Codigo)
+            .inteiro("mov_seq_in_nf", "seq_in_nf", m.SeqInNF)
+            .texto("mov_serie", "serie", m.Serie)
+            .texto("mov_lote", "lote", m.Lote)
+            .texto("mov_reg_ms", "reg_ms", Apenas_Numeros(m.RegMS))
+            .data("mov_vcto", "vcto", m.Vencimento.isValid() ? m.Vencimento : DateUtil::dataBase())
+            // The lot's own entry number, whatever its size: folding it into entry 0 would add this
+            // lot's quantity to another lot.
+            .inteiro("mov_seq_item_lote", "", m.SeqItemLote)
+            .inteiro("mov_qtde_lote", "", m.QtdeLote);
+        // A second posting of the same lot line adds its quantity.
+        l.executa(
+            c, l.sqlInsert() +
+                   QStringLiteral(" on duplicate key update mov_qtde_lote = mov_qtde_lote + :mov_qtde_lote"));
         Inserir_ESTLOT1_ByMovimento(c, m, s);
         if (!s.isEmpty()) throw Exception(s);
         status.clear();

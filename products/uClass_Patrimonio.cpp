@@ -1,9 +1,10 @@
 #include "products/uClass_Patrimonio.h"
 
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "masterdata/RegistrosNota.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "platform/host/dk_cmyf.h"
@@ -249,12 +250,11 @@ bool TClass_Patrimonio::hasQtdeLancada(const QString& codigo) {
 void TClass_Patrimonio::SetItemForaEstabalecimento(std::int32_t codigo, bool fora, QString& status) {
     Protege(QStringLiteral("SetItemForaEstabalecimento"), [&] {
         status = Status::kErroDefault;
-        Envia_SQL(
-            QStringLiteral("update patcad set cad_fora_estabelecimento =:fora_estabelecimento where "
-                           "cad_codigo = :cad_codigo "));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, BoolToStr01(fora));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(codigo));
-        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        MapaLinha::Linha(QStringLiteral("patcad"))
+            .inteiro("cad_codigo", "", codigo)
+            .chave()
+            .inteiro("cad_fora_estabelecimento", "fora_estabelecimento", BoolToStr01(fora))
+            .atualiza(Canal());
         status.clear();
     });
 }
@@ -276,19 +276,16 @@ void TClass_Patrimonio::Gravar_PATMOV(const TReg_PATMOV& m, QString& status) {
     Protege(QStringLiteral("Gravar_PATMOV"), [&] {
         status = Status::kErroDefault;
         const int c = Canal();
-        Envia_SQL(QStringLiteral(
-            "insert into patmov (mov_codigo, mov_tipo_mov, mov_destinatario, mov_nota, mov_serie,"
-            " mov_data, mov_motivo, mov_valor) values (:mov_codigo, :mov_tipo_mov,"
-            " :mov_destinatario, :mov_nota, :mov_serie, :mov_data, :mov_motivo, :mov_valor)"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(m.Codigo));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.TipoMov));
-        Instr_SQL(c, 0, SQL_TEXTO, m.Destinatario);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.Nota));
-        Instr_SQL(c, 0, SQL_TEXTO, m.Serie);
-        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(m.Data));
-        Instr_SQL(c, 0, SQL_TEXTO, m.Motivo);
-        Instr_SQL(c, 0, SQL_DECIMAL, m.Valor.toString(4));
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha(QStringLiteral("patmov"))
+            .inteiro("mov_codigo", "", m.Codigo)
+            .inteiro("mov_tipo_mov", "", m.TipoMov)
+            .texto("mov_destinatario", "", m.Destinatario)
+            .inteiro("mov_nota", "", m.Nota)
+            .texto("mov_serie", "", m.Serie)
+            .data("mov_data", "", m.Data)
+            .texto("mov_motivo", "", m.Motivo)
+            .decimal("mov_valor", "", m.Valor, 4)
+            .insere(c);
         Pendencia(QString::number(m.Codigo), status);
     });
 }
@@ -306,11 +303,12 @@ void TClass_Patrimonio::Transferir_Patrimonio(const QString& codigo, const QStri
     Protege(QStringLiteral("Transferir_Patrimonio"), [&] {
         if (codigo.trimmed().isEmpty()) return;
         status = Status::kErroDefault;
-        const int c = Canal();
-        Envia_SQL(QStringLiteral("update patcad set cad_filial = :cad_filial where cad_codigo = :codigo"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(InteiroEstrito(filial)));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
-        Exec_SQL(c, EXEC_EXECUTAR);
+        const std::int32_t novaFilial = InteiroEstrito(filial);
+        MapaLinha::Linha(QStringLiteral("patcad"))
+            .inteiro("cad_codigo", "codigo", InteiroEstrito(codigo))
+            .chave()
+            .inteiro("cad_filial", "", novaFilial)
+            .atualiza(Canal());
         Pendencia(codigo, status);
     });
 }

@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {

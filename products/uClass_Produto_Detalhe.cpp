@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_AuxiliarEst.h"
 #include "products/uClass_MD5RecordsPAF.h"
@@ -17,18 +18,6 @@
 namespace {
 
 constexpr std::int32_t kSemValidacaoSubstancia = -999999;
-
-// The date column's value: a "dd/mm/yyyy" text, NULL when empty.
-void bindData(int canal, const QString& texto) {
-    if (texto.trimmed().isEmpty())
-        Instr_SQL(canal, 0, SQL_NULO, QString());
-    else
-        Instr_SQL(canal, 0, SQL_DATA, texto);
-}
-
-QString duasCasas(Currency v) {
-    return v.toString(2);
-}
 
 }  // namespace
 
@@ -170,91 +159,55 @@ void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, 
         if (r.CprBloqueada > 2) r.CprBloqueada = 0;
 
         const int c = Canal();
-        Envia_SQL(QStringLiteral(
-            "insert into estcad1 (cad_fg,cad_codigo"
-            ",cad_pcusto, cad_pconsumo, cad_pfabrica,cad_custo_medio"
-            ",cad_perc_lucro, cad_est_minimo, cad_est_demanda"
-            ",cad_qtde_estoque, cad_curva_abc, cad_tributacao, cad_cod_trib_mun, cad_data_vecto"
-            ",cad_prateleira, cad_dt_ult_alt"
-            ",cad_dt_ult_cpr, cad_dt_ult_vda, cad_dt_ult_bal"
-            ",cad_dt_ult_ped, cad_ult_pvenda"
-            ",cad_perc_desc_basica"
-            ",cad_perc_desc_vip1,cad_perc_desc_vip2"
-            ",cad_ult_fornecedor,cad_ult_pcompra, cad_regra_promocao "
-            ",cad_cpr_bloqueada, cad_demanda_fixada, cad_tabloide, cad_perc_comis_padrao"
-            ",cad_perc_comis_nivel2, cad_perc_comis_nivel3, cad_perc_comis_nivel4, cad_id_pis, cad_id_cofins"
-            ",cad_regra_promocao_descto_minimo"
-            ",cad_autorizado_cobrir_ofertas, cad_mix"
-            ",cad_perc_comis_padrao_promtabl, cad_perc_comis_nivel2_promtabl"
-            ",cad_perc_comis_nivel3_promtabl, cad_perc_comis_nivel4_promtabl"
-            ",cad_qtde_ped_base"
-            ",cad_custo_contabil, cad_custo_medio_contabil"
-            ") values (:fg,:codigo"
-            ",:pcusto,:pconsumo,:cad_pfabrica,:customedio"
-            ",:perc_lucro,:estminimo,:estdemanda"
-            ",:qtdeest,:curvaabc, :tributacao, :codtribmun, :datavcto"
-            ",:prateleira,:dtultalt"
-            ",:dtultcpr,:dtultvda,:dtultbal"
-            ",:dtultped,:ultpvenda"
-            ",:percdescbasica"
-            ",:percdesctovp1,:percdescbasicavp2"
-            ",:ultforn,:ultpcompra, :regra_promocao, :cprbloq, :demfix, :tabloide"
-            ",:comiss, :comissNV2, :comissNV3, :comissNV4, :cad_id_pis, :cad_id_cofins"
-            ",:cad_regra_promocao_descto_minimo"
-            ",:cad_autorizado_cobrir_ofertas, :cad_mix"
-            ",:cad_perc_comis_padrao_promtabl, :cad_perc_comis_nivel2_promtabl"
-            ",:cad_perc_comis_nivel3_promtabl, :cad_perc_comis_nivel4_promtabl"
-            ",:cad_qtde_ped_base"
-            ",:cad_custo_contabil, :cad_custo_medio_contabil"
-            ")"));
         const QString custoMedio = QString::number(std::nearbyint(r.CustoMedio * 10000.0) / 10000.0, 'f', 10);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(r.Codigo)));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PCusto));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PConsumo));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PFabrica));
-        Instr_SQL(c, 0, SQL_DECIMAL, custoMedio);
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PercLucro));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.EstMinimo));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.EstDemanda));
-        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-        Instr_SQL(c, 0, SQL_TEXTO, r.CurvaABC);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Tributacao));
-        Instr_SQL(c, 0, SQL_TEXTO, r.CodTribMun);
-        Instr_SQL(c, 0, SQL_TEXTO, r.DataVecto);
-        Instr_SQL(c, 0, SQL_TEXTO, r.Prateleira);
-        bindData(c, r.DtUltAlt);
-        bindData(c, r.DtUltCpr);
-        bindData(c, r.DtUltVda);
-        Instr_SQL(c, 0, SQL_NULO, QString());
-        Instr_SQL(c, 0, SQL_NULO, QString());
-        Instr_SQL(c, 0, SQL_DECIMAL, QStringLiteral("0"));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PercDescBasica));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PercDescVip1));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PercDescVip2));
-        Instr_SQL(c, 0, SQL_TEXTO, QString());
-        Instr_SQL(c, 0, SQL_DECIMAL, QStringLiteral("0"));
-        Instr_SQL(c, 0, SQL_TEXTO, r.RegraPromocao.trimmed());
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.CprBloqueada));
-        Instr_SQL(c, 0, SQL_INTEIRO, BoolToStr01(r.DemandaFixada));
-        Instr_SQL(c, 0, SQL_INTEIRO, BoolToStr01(r.Tabloide));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoPadrao));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel2));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel3));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel4));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.IdPIS));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.IdCOFINS));
-        Instr_SQL(c, 0, SQL_TEXTO, r.RegraPromocaoDesctoMinimo.trimmed());
-        Instr_SQL(c, 0, SQL_TEXTO, BoolToStr01(r.AutorizadoCobrirOfertas));
-        Instr_SQL(c, 0, SQL_TEXTO, BoolToStr01(r.Mix));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoPadraoPromTabl));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel2PromTabl));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel3PromTabl));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.ComissaoNivel4PromTabl));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.QtdePedBase));
-        Instr_SQL(c, 0, SQL_DECIMAL, QStringLiteral("0.00"));
-        Instr_SQL(c, 0, SQL_DECIMAL, custoMedio);
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha(QStringLiteral("estcad1"))
+            .inteiro("cad_fg", "fg", filial)
+            .inteiro("cad_codigo", "codigo", LeituraCampos::InteiroEstrito(r.Codigo))
+            .decimal("cad_pcusto", "pcusto", r.PCusto)
+            .decimal("cad_pconsumo", "pconsumo", r.PConsumo)
+            .decimal("cad_pfabrica", "", r.PFabrica)
+            .decimal("cad_custo_medio", "customedio", custoMedio)
+            .decimal("cad_perc_lucro", "perc_lucro", r.PercLucro)
+            .inteiro("cad_est_minimo", "estminimo", r.EstMinimo)
+            .inteiro("cad_est_demanda", "estdemanda", r.EstDemanda)
+            .inteiro("cad_qtde_estoque", "qtdeest", 0)
+            .texto("cad_curva_abc", "curvaabc", r.CurvaABC)
+            .inteiro("cad_tributacao", "tributacao", r.Tributacao)
+            .texto("cad_cod_trib_mun", "codtribmun", r.CodTribMun)
+            .texto("cad_data_vecto", "datavcto", r.DataVecto)
+            .texto("cad_prateleira", "prateleira", r.Prateleira)
+            .data("cad_dt_ult_alt", "dtultalt", r.DtUltAlt)
+            .data("cad_dt_ult_cpr", "dtultcpr", r.DtUltCpr)
+            .data("cad_dt_ult_vda", "dtultvda", r.DtUltVda)
+            .nulo("cad_dt_ult_bal", "dtultbal")
+            .nulo("cad_dt_ult_ped", "dtultped")
+            .decimal("cad_ult_pvenda", "ultpvenda", QStringLiteral("0"))
+            .decimal("cad_perc_desc_basica", "percdescbasica", r.PercDescBasica)
+            .decimal("cad_perc_desc_vip1", "percdesctovp1", r.PercDescVip1)
+            .decimal("cad_perc_desc_vip2", "percdescbasicavp2", r.PercDescVip2)
+            .texto("cad_ult_fornecedor", "ultforn", QString())
+            .decimal("cad_ult_pcompra", "ultpcompra", QStringLiteral("0"))
+            .texto("cad_regra_promocao", "regra_promocao", r.RegraPromocao.trimmed())
+            .inteiro("cad_cpr_bloqueada", "cprbloq", r.CprBloqueada)
+            .inteiro("cad_demanda_fixada", "demfix", BoolToStr01(r.DemandaFixada))
+            .inteiro("cad_tabloide", "tabloide", BoolToStr01(r.Tabloide))
+            .decimal("cad_perc_comis_padrao", "comiss", r.ComissaoPadrao)
+            .decimal("cad_perc_comis_nivel2", "comissNV2", r.ComissaoNivel2)
+            .decimal("cad_perc_comis_nivel3", "comissNV3", r.ComissaoNivel3)
+            .decimal("cad_perc_comis_nivel4", "comissNV4", r.ComissaoNivel4)
+            .inteiro("cad_id_pis", "", r.IdPIS)
+            .inteiro("cad_id_cofins", "", r.IdCOFINS)
+            .texto("cad_regra_promocao_descto_minimo", "", r.RegraPromocaoDesctoMinimo.trimmed())
+            .flag("cad_autorizado_cobrir_ofertas", "", r.AutorizadoCobrirOfertas)
+            .flag("cad_mix", "", r.Mix)
+            .decimal("cad_perc_comis_padrao_promtabl", "", r.ComissaoPadraoPromTabl)
+            .decimal("cad_perc_comis_nivel2_promtabl", "", r.ComissaoNivel2PromTabl)
+            .decimal("cad_perc_comis_nivel3_promtabl", "", r.ComissaoNivel3PromTabl)
+            .decimal("cad_perc_comis_nivel4_promtabl", "", r.ComissaoNivel4PromTabl)
+            .inteiro("cad_qtde_ped_base", "", r.QtdePedBase)
+            .decimal("cad_custo_contabil", "", QStringLiteral("0.00"))
+            .decimal("cad_custo_medio_contabil", "", custoMedio)
+            .insere(c);
 
         QString statusMD5;
         TClass_MD5RecordsPAF::GravarAlterarMD5(
@@ -271,27 +224,24 @@ void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, 
         const QString chave = Alinha_Str(QString::number(filial), 4, false) + Alinha_Str(r.Codigo, 6, false) +
                               agora.date().toString(QStringLiteral("ddMMyy")) +
                               Alinha_Str(Filtra_Numeros(horaTexto), 9, false) + Chave_Curta(1);
-        Envia_SQL(
-            QStringLiteral("insert ignore into estraz (raz_fg, raz_codigo, raz_data, raz_hora, raz_seq,"
-                           " raz_documento, raz_operacao, raz_nat_oper, raz_vendedor, raz_cli_forn,"
-                           " raz_vlr_unit, raz_quantidade, raz_usuario, raz_sinal, raz_lote, raz_cmv)"
-                           " values (:fg,      :codigo,   :data,     :hora,     :seq,"
-                           "      :doc,     :oper,     :nat,      :vend,     :clif,"
-                           "      :vunit,   :qtde,     :usuario,  1, \"\", 0)"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, r.Codigo);
-        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(agora.date()));
-        Instr_SQL(c, 0, SQL_TEXTO, horaTexto);
-        Instr_SQL(c, 0, SQL_TEXTO, chave);
-        Instr_SQL(c, 0, SQL_TEXTO, QStringLiteral("M-Grava-Det"));
-        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("7"));
-        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-        Instr_SQL(c, 0, SQL_TEXTO, QStringLiteral("0"));
-        Instr_SQL(c, 0, SQL_DECIMAL, duasCasas(r.PConsumo));
-        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-        Instr_SQL(c, 0, SQL_TEXTO, ParametrosHost::UsuarioLogado());
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha(QStringLiteral("estraz"))
+            .inteiro("raz_fg", "fg", filial)
+            .inteiro("raz_codigo", "codigo", r.Codigo)
+            .data("raz_data", "data", agora.date())
+            .texto("raz_hora", "hora", horaTexto)
+            .texto("raz_seq", "seq", chave)
+            .texto("raz_documento", "doc", QStringLiteral("M-Grava-Det"))
+            .inteiro("raz_operacao", "oper", 7)
+            .inteiro("raz_nat_oper", "nat", 0)
+            .inteiro("raz_vendedor", "vend", 0)
+            .texto("raz_cli_forn", "clif", QStringLiteral("0"))
+            .decimal("raz_vlr_unit", "vunit", r.PConsumo)
+            .inteiro("raz_quantidade", "qtde", 0)
+            .texto("raz_usuario", "usuario", ParametrosHost::UsuarioLogado())
+            .expressao("raz_sinal", QStringLiteral("1"))
+            .expressao("raz_lote", QStringLiteral("\"\""))
+            .expressao("raz_cmv", QStringLiteral("0"))
+            .insere(c, true);
 
         Gravar_DadosFPopular(r, filial, status);
         if (!status.isEmpty()) return;
@@ -303,14 +253,12 @@ void TClass_Produto::Gravar_DadosFPopular(const TReg_ESTCAD& r, std::int32_t fil
     Protege(QStringLiteral("Gravar_DadosFPopular"), [&] {
         status = Status::kErroDefault;
         const int c = Canal();
-        Envia_SQL(
-            QStringLiteral("insert into estcadf_popular ( cad_fg, cad_codigo, cad_vlr_referencia"
-                           ") values (:fg,:codigo,:vlr_referencia"
-                           ") on duplicate key update cad_vlr_referencia=:vlr_referencia"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(r.Codigo)));
-        Instr_SQL(c, 0, SQL_DECIMAL, r.VlrReferencia.toString(4));
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha(QStringLiteral("estcadf_popular"))
+            .inteiro("cad_fg", "fg", filial)
+            .inteiro("cad_codigo", "codigo", LeituraCampos::InteiroEstrito(r.Codigo))
+            .chave()
+            .decimal("cad_vlr_referencia", "vlr_referencia", r.VlrReferencia, 4)
+            .insereOuAtualiza(c);
         status.clear();
     });
 }

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Texto.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_MD5RecordsPAF.h"
@@ -163,40 +164,30 @@ void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, con
                                  std::int32_t peca) {
     const int c = Canal();
     const bool comSerie = ParametrosHost::SerieNaChave();
-    Envia_SQL(QStringLiteral("insert into estraz (RAZ_FG,RAZ_CODIGO,RAZ_DATA,RAZ_HORA,RAZ_SEQ"
-                             ",RAZ_DOCUMENTO,RAZ_OPERACAO,RAZ_NAT_OPER,RAZ_VENDEDOR"
-                             ",RAZ_CLI_FORN,RAZ_VLR_UNIT,RAZ_QUANTIDADE,RAZ_USUARIO,RAZ_SINAL"
-                             ",RAZ_LOTE,RAZ_CMV") +
-              (comSerie ? QStringLiteral(",RAZ_SERIE") : QString()) +
-              QStringLiteral(") values (:FG,:CODIGO,:DATA,:HORA,:SEQ"
-                             ",:DOC,:OPER,:NAT_OPER,:VEND"
-                             ",:CLI_FOR,:VLR,:QTDE,:USUARIO,:SINAL"
-                             ",:LOTE,:CMV") +
-              (comSerie ? QStringLiteral(",:SERIE") : QString()) + QStringLiteral(")"));
-    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
-    Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Data.date()));
-    Instr_SQL(c, 0, SQL_TEXTO, r.Hora);
-    Instr_SQL(c, 0, SQL_TEXTO, chave);
-    Instr_SQL(c, 0, SQL_TEXTO, r.Documento.left(9));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(Get_NumOperacao(r.Operacao)));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.NatOper));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Vendedor));
-    Instr_SQL(c, 0, SQL_TEXTO, r.CliForn);
-    Instr_SQL(c, 0, SQL_DECIMAL, r.VlrUnit.toString(2));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(peca));
-    Instr_SQL(c, 0, SQL_TEXTO, ParametrosHost::UsuarioLogado());
-    Instr_SQL(c, 0, SQL_INTEIRO, r.Sinal == 0 ? QStringLiteral("2") : QStringLiteral("1"));
-    Instr_SQL(c, 0, SQL_TEXTO, lote.left(13));
-    Instr_SQL(c, 0, SQL_DECIMAL, Currency::fromDouble(peca * r.CMV).toString(2));
-    if (comSerie) Instr_SQL(c, 0, SQL_TEXTO, r.Serie);
-    Exec_SQL(c, EXEC_EXECUTAR);
+    MapaLinha::Linha l(QStringLiteral("estraz"));
+    l.inteiro("RAZ_FG", "FG", r.FG)
+        .inteiro("RAZ_CODIGO", "CODIGO", r.Codigo)
+        .data("RAZ_DATA", "DATA", r.Data.date())
+        .texto("RAZ_HORA", "HORA", r.Hora)
+        .texto("RAZ_SEQ", "SEQ", chave)
+        .texto("RAZ_DOCUMENTO", "DOC", r.Documento.left(9))
+        .inteiro("RAZ_OPERACAO", "OPER", Get_NumOperacao(r.Operacao))
+        .inteiro("RAZ_NAT_OPER", "NAT_OPER", r.NatOper)
+        .inteiro("RAZ_VENDEDOR", "VEND", r.Vendedor)
+        .texto("RAZ_CLI_FORN", "CLI_FOR", r.CliForn)
+        .decimal("RAZ_VLR_UNIT", "VLR", r.VlrUnit)
+        .inteiro("RAZ_QUANTIDADE", "QTDE", peca)
+        .texto("RAZ_USUARIO", "USUARIO", ParametrosHost::UsuarioLogado())
+        .inteiro("RAZ_SINAL", "SINAL", r.Sinal == 0 ? 2 : 1)
+        .texto("RAZ_LOTE", "LOTE", lote.left(13))
+        .decimal("RAZ_CMV", "CMV", Currency::fromDouble(peca * r.CMV));
+    if (comSerie) l.texto("RAZ_SERIE", "SERIE", r.Serie);
+    l.insere(c);
     if (r.CMVContabil > 0) {
-        Envia_SQL(
-            QStringLiteral("insert into estraz2(raz_seq,raz_cmv_contabil) values (:seq,:cmv_contabil)"));
-        Instr_SQL(c, 1, SQL_TEXTO, chave);
-        Instr_SQL(c, 0, SQL_DECIMAL, QString::number(r.CMVContabil, 'g', 15));
-        Exec_SQL(c, EXEC_EXECUTAR);
+        MapaLinha::Linha(QStringLiteral("estraz2"))
+            .texto("raz_seq", "seq", chave)
+            .decimal("raz_cmv_contabil", "cmv_contabil", QString::number(r.CMVContabil, 'g', 15))
+            .insere(c);
     }
 }
 
@@ -432,32 +423,28 @@ void TClass_Produto::Lanca_ESTSLD(std::int32_t filial, std::int32_t codigo, std:
         status = Status::kErroDefault;
         const int c = Canal();
         const int oper = Get_NumOperacao(operacao);
-        const auto bindChave = [&](bool primeiro) {
-            Instr_SQL(c, primeiro ? 1 : 0, SQL_INTEIRO, QString::number(filial));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(codigo));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(ano));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(mes));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(oper));
+        const auto linha = [&](std::int32_t qtde) {
+            MapaLinha::Linha l(QStringLiteral("estsld"));
+            l.inteiro("sld_fg", "fg", filial)
+                .inteiro("sld_codigo", "codigo", codigo)
+                .inteiro("sld_ano", "ano", ano)
+                .inteiro("sld_mes", "mes", mes)
+                .inteiro("sld_oper", "oper", oper)
+                .chave()
+                .inteiro("sld_qtde", "qtde", qtde);
+            return l;
         };
         for (int tentativa = 1;; ++tentativa) {
             if (tentativa > 2)
                 throw Exception(
                     QStringLiteral("Procedimento Lanca_ESTSLD falhou, mais de 2 vezes executando"));
-            Envia_SQL(QStringLiteral("update estsld set sld_qtde = sld_qtde ") +
-                      (somar ? QStringLiteral("+") : QStringLiteral("-")) +
-                      QStringLiteral(" :qtde where sld_fg=:fg and sld_codigo=:cod and sld_ano=:ano"
-                                     " and sld_mes=:mes and sld_oper=:oper"));
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(quantidade));
-            bindChave(false);
-            Exec_SQL(c, EXEC_EXECUTAR);
+            linha(quantidade)
+                .atualiza(c, QStringLiteral("sld_qtde = sld_qtde ") +
+                                 (somar ? QStringLiteral("+") : QStringLiteral("-")) +
+                                 QStringLiteral(" :qtde"));
             if (Get_LastColunas_Afetadas(c) > 0) break;
-            Envia_SQL(
-                QStringLiteral("insert into estsld (sld_fg,sld_codigo,sld_ano"
-                               ",sld_mes,sld_oper,sld_qtde) values (:fg,:codigo,:ano"
-                               ",:mes,:oper,:qtde)"));
-            bindChave(true);
-            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-            Exec_SQL(c, EXEC_EXECUTAR);
+            // The month's row starts at 0; the next turn adds the quantity.
+            linha(0).insere(c);
         }
         status.clear();
     } catch (const Exception& e) {

@@ -1,7 +1,7 @@
 #include "products/uClass_TipoProduto.h"
 
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 TClass_TipoProduto::TClass_TipoProduto(int canal)

@@ -1,7 +1,7 @@
 #include "tax/CalculaImpostoDev.h"
 
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
+#include "framework/LeituraCampos.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/CalculaImpostoFormulas.h"

@@ -3,7 +3,7 @@
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
+#include "framework/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/Enquadramento.h"
 

@@ -3,16 +3,21 @@
 #include <variant>
 #include <vector>
 
-#include "framework/ConversaoEstrita.h"
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/NotaImpostoDAO_SQL.h"
 
 using namespace notaimpostosql;
 
 namespace {
+
+using MapaLinha::Forma;
+using MapaLinha::Leitura;
+using MapaLinha::Linha;
+namespace LC = LeituraCampos;
 
 // ---- statements and their values ---------------------------------------------------------------
 
@@ -31,41 +36,17 @@ bool abre(int canal) {
     return !Exec_SQL(canal, EXEC_EOF);
 }
 
-// ---- reading columns -------------------------------------------------------------------------
-
-std::int64_t inteiroEstrito(int canal, const char* coluna) {
-    return Converte_InteiroEstrito(Ret_Parametro(canal, QString::fromLatin1(coluna)));
-}
-
-std::int64_t inteiroBrando(int canal, const char* coluna, std::int64_t padrao) {
-    bool ok = false;
-    const std::int64_t v = Ret_Parametro(canal, QString::fromLatin1(coluna)).trimmed().toLongLong(&ok);
-    return ok ? v : padrao;
-}
-
-Currency decimalEstrito(int canal, const char* coluna) {
-    return LeituraCampos::MoedaEstrita(Ret_Parametro(canal, QString::fromLatin1(coluna)));
-}
-
-Currency decimalBrando(int canal, const char* coluna) {
-    return Currency::fromDbText(Ret_Parametro(canal, QString::fromLatin1(coluna)));
-}
-
-QString texto(int canal, const char* coluna) {
-    return Ret_Parametro(canal, QString::fromLatin1(coluna));
-}
-
 // The seven key columns into the entry's own key; `participante` names the participant column.
 template <typename K>
 void leChave(K& k, int canal, const char* participante = "lct_codigo_participante",
              const char* baseOper = "lct_base_oper") {
-    k.lct_fg = static_cast<std::int16_t>(inteiroEstrito(canal, "lct_fg"));
-    k.lct_base_oper = static_cast<std::int16_t>(inteiroEstrito(canal, baseOper));
-    k.lct_tipo = static_cast<std::int16_t>(inteiroEstrito(canal, "lct_tipo"));
-    k.lct_nota = static_cast<std::int32_t>(inteiroEstrito(canal, "lct_nota"));
-    k.lct_serie = texto(canal, "lct_serie");
-    k.lct_seq = static_cast<std::int32_t>(inteiroEstrito(canal, "lct_seq"));
-    k.lct_codigo_participante = inteiroEstrito(canal, participante);
+    k.lct_fg = static_cast<std::int16_t>(LC::Inteiro64(canal, "lct_fg"));
+    k.lct_base_oper = static_cast<std::int16_t>(LC::Inteiro64(canal, baseOper));
+    k.lct_tipo = static_cast<std::int16_t>(LC::Inteiro64(canal, "lct_tipo"));
+    k.lct_nota = static_cast<std::int32_t>(LC::Inteiro64(canal, "lct_nota"));
+    k.lct_serie = Ret_Parametro(canal, "lct_serie");
+    k.lct_seq = static_cast<std::int32_t>(LC::Inteiro64(canal, "lct_seq"));
+    k.lct_codigo_participante = LC::Inteiro64(canal, participante);
 }
 
 template <typename K>
@@ -81,131 +62,34 @@ void valoresChave(Valores& v, const K& k) {
 
 // ---- the tables of regular form --------------------------------------------------------------
 
-// How a value travels to the host library.
-enum class Forma {
-    Inteiro,
-    Texto,
-    Dec2,
-    Dec3,
-    Dec4,
-    Dec10,         // fixed point with ten decimals, kind 4
-    Duplo10,       // floating point as text with ten decimals
-    Texto120,      // its first 120 characters
-    Digitos,       // only the digits, as text: leading zeros of codes survive
-    Flag01,        // "1" or "0"
-    TextoLongo,    // bound whole, beyond 255 characters
-    CodigoAjuste,  // "<EMBRANCO>" is the empty text
-};
-
 template <typename E>
-using Campo = std::variant<Currency E::*, std::uint8_t E::*, std::int16_t E::*, std::int32_t E::*,
-                           std::int64_t E::*, QString E::*, bool E::*, double E::*>;
-
-template <typename E>
-struct Coluna {
-    const char* coluna;
-    const char* parametro;  // without the colon
-    Forma forma;
-    Campo<E> campo;
-};
-
-template <typename E>
-struct Tabela {
-    const char* nome;
-    // Blanks around every "=" and parameters of the write named after their columns.
-    bool segundaForma = false;
+struct TabelaLcto {
+    MapaLinha::Tabela<E> tabela;
     const char* participante = "lct_codigo_participante";
     // Numbers that are not numbers read as 0 instead of failing.
     bool leituraBranda = false;
-    std::vector<Coluna<E>> colunas;
 };
 
-template <typename E>
-void valorColuna(Valores& v, const Coluna<E>& c, const E& e) {
-    std::visit(
-        [&](auto membro) {
-            const auto& x = e.*membro;
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, Currency>) {
-                switch (c.forma) {
-                    case Forma::Dec3:
-                        return v.decimal(x, 3);
-                    case Forma::Dec4:
-                        return v.decimal(x, 4);
-                    case Forma::Dec10:
-                        return v.decimal(x, 10);
-                    default:
-                        return v.decimal(x, 2);
-                }
-            } else if constexpr (std::is_same_v<T, QString>) {
-                switch (c.forma) {
-                    case Forma::Texto120:
-                        return v.texto(x.left(120));
-                    case Forma::Digitos:
-                        return v.texto(Filtra_Numeros(x));
-                    case Forma::TextoLongo:
-                        return v.longo(x);
-                    case Forma::CodigoAjuste:
-                        return v.texto(x == QLatin1String("<EMBRANCO>") ? QString() : x);
-                    default:
-                        return v.texto(x);
-                }
-            } else if constexpr (std::is_same_v<T, bool>) {
-                return v.texto(x ? QStringLiteral("1") : QStringLiteral("0"));
-            } else if constexpr (std::is_same_v<T, double>) {
-                return v.texto(QString::number(x, 'f', 10));
-            } else {
-                return v.inteiro(static_cast<std::int64_t>(x));
-            }
-        },
-        c.campo);
+QString primeiros120(const QString& texto) {
+    return texto.left(120);
 }
 
-template <typename E>
-void leColuna(int canal, const Coluna<E>& c, E& e, bool branda) {
-    std::visit(
-        [&](auto membro) {
-            auto& x = e.*membro;
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, Currency>) {
-                x = branda ? decimalBrando(canal, c.coluna) : decimalEstrito(canal, c.coluna);
-            } else if constexpr (std::is_same_v<T, QString>) {
-                x = c.forma == Forma::TextoLongo ? Ret_ParametroPChar(canal, QString::fromLatin1(c.coluna))
-                                                 : texto(canal, c.coluna);
-            } else if constexpr (std::is_same_v<T, bool>) {
-                x = texto(canal, c.coluna) == QLatin1String("1");
-            } else if constexpr (std::is_same_v<T, double>) {
-                bool ok = false;
-                const double d = texto(canal, c.coluna).trimmed().toDouble(&ok);
-                x = ok ? d : 0.0;
-            } else {
-                // The field keeps the low bits of the converted integer.
-                x = static_cast<T>(branda ? inteiroBrando(canal, c.coluna, 0)
-                                          : inteiroEstrito(canal, c.coluna));
-            }
-        },
-        c.campo);
+// "<EMBRANCO>" stands for the empty adjustment code.
+QString codigoAjuste(const QString& texto) {
+    return texto == QLatin1String("<EMBRANCO>") ? QString() : texto;
 }
 
 template <typename E>
 constexpr bool kAjuste = std::is_same_v<decltype(E::Chave), TNI_ChaveItemAjuste>;
 
 template <typename E, typename K>
-void apagaRegular(int canal, QString& sql, const Tabela<E>& t, const K& k) {
-    const QString part = QString::fromLatin1(t.participante);
-    QString s = QStringLiteral("delete from ") + QString::fromLatin1(t.nome);
-    if (t.segundaForma)
-        s += QStringLiteral(
-                 " where lct_fg = :fg and lct_base_oper = :base_oper and lct_tipo = :tipo and lct_nota = "
-                 ":nota\tand lct_serie = :serie\tand ") +
-             part + QStringLiteral(" = :codigo_participante");
-    else
-        s += QStringLiteral(
-                 " where lct_fg=:fg and lct_base_oper = :base_oper and lct_tipo = :tipo  and lct_nota = "
-                 ":nota \tand lct_serie = :serie \tand ") +
-             part + QStringLiteral(" = :codigo_participante");
-    if (k.lct_seq != 0)
-        s += t.segundaForma ? QStringLiteral(" and lct_seq = :seq") : QStringLiteral(" and lct_seq = :seq ");
+void apagaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const K& k) {
+    QString s = QStringLiteral("delete from ") + QString::fromLatin1(t.tabela.nome) +
+                QStringLiteral(
+                    " where lct_fg = :fg and lct_base_oper = :base_oper and lct_tipo = :tipo and lct_nota = "
+                    ":nota and lct_serie = :serie and ") +
+                QString::fromLatin1(t.participante) + QStringLiteral(" = :codigo_participante");
+    if (k.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq");
     bool porOperador = false;
     if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>) {
         porOperador = k.lct_operador != 0;
@@ -226,17 +110,11 @@ void apagaRegular(int canal, QString& sql, const Tabela<E>& t, const K& k) {
 }
 
 template <typename E>
-QString whereSelect(const Tabela<E>& t) {
-    const QString part = QString::fromLatin1(t.participante);
-    if (t.segundaForma)
-        return QStringLiteral(
-                   " where lct_fg = :fg and lct_base_oper = :base_oper and lct_tipo = :tipo and lct_nota = "
-                   ":nota\tand lct_serie = :serie and lct_seq = :seq\tand ") +
-               part + QStringLiteral(" = :codigo_participante");
+QString whereSelect(const TabelaLcto<E>& t) {
     return QStringLiteral(
-               " where lct_fg=:fg and lct_base_oper = :base_oper and lct_tipo = :tipo  and lct_nota = :nota "
-               "\tand lct_serie = :serie  and lct_seq = :seq \tand ") +
-           part + QStringLiteral(" = :codigo_participante");
+               " where lct_fg = :fg and lct_base_oper = :base_oper and lct_tipo = :tipo and lct_nota = :nota "
+               "and lct_serie = :serie and lct_seq = :seq and ") +
+           QString::fromLatin1(t.participante) + QStringLiteral(" = :codigo_participante");
 }
 
 // Runs the select of one item; true when a row is current.
@@ -248,50 +126,46 @@ bool selecionaItem(int canal, QString& sql, const QString& texto, const K& k) {
     return abre(canal);
 }
 
-template <typename E>
-void gravaRegular(int canal, QString& sql, const Tabela<E>& t, const E& e) {
-    const bool segunda = t.segundaForma;
-    const QString part = QString::fromLatin1(t.participante);
-    QString colunas =
-        QStringLiteral("(lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie,lct_seq, ") + part;
-    QString params =
-        segunda
-            ? QStringLiteral(
-                  ") values (:lct_fg, :lct_base_oper, :lct_tipo, :lct_nota, :lct_serie, "
-                  ":lct_seq, :lct_codigo_participante")
-            : QStringLiteral(") values (:fg, :base_oper, :tipo, :nota, :serie, :seq, :codigo_participante");
-    if constexpr (kAjuste<E>) {
-        colunas += QStringLiteral(", lct_operador");
-        params += QStringLiteral(", :operador");
-    }
-    const QString sepUpdate = segunda || t.participante != QLatin1String("lct_codigo_participante")
-                                  ? QStringLiteral(",")
-                                  : QStringLiteral(", ");
-    QString update;
-    for (std::size_t i = 0; i < t.colunas.size(); ++i) {
-        const QString col = QString::fromLatin1(t.colunas[i].coluna);
-        const QString par = QLatin1Char(':') + QString::fromLatin1(t.colunas[i].parametro);
-        colunas += QStringLiteral(", ") + col;
-        params += QStringLiteral(", ") + par;
-        if (i > 0) update += sepUpdate;
-        update += col + QStringLiteral(" = ") + par;
-    }
-    envia(sql, QStringLiteral("insert into ") + QString::fromLatin1(t.nome) + colunas + params +
-                   QStringLiteral(") on duplicate key update ") + update);
-    Valores v(canal);
-    valoresChave(v, e.Chave);
-    if constexpr (kAjuste<E>) v.inteiro(e.Chave.lct_operador);
-    for (const auto& c : t.colunas) valorColuna(v, c, e);
-    executa(canal);
+// The key columns of an entry's row, in the key's order; the adjustment key adds its operator.
+template <typename K>
+void colunasChave(Linha& l, const K& k, const char* participante) {
+    l.inteiro("lct_fg", "fg", k.lct_fg)
+        .inteiro("lct_base_oper", "base_oper", k.lct_base_oper)
+        .inteiro("lct_tipo", "tipo", k.lct_tipo)
+        .inteiro("lct_nota", "nota", k.lct_nota)
+        .texto("lct_serie", "serie", k.lct_serie)
+        .inteiro("lct_seq", "seq", k.lct_seq)
+        .inteiro(QString::fromLatin1(participante), "codigo_participante", k.lct_codigo_participante);
+    if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>)
+        l.inteiro("lct_operador", "operador", k.lct_operador);
+    l.chave();
+}
+
+// The item's key without its side, for the tables that hold one side only.
+void colunasItem(Linha& l, const TNI_ChaveItem& k) {
+    l.inteiro("lct_fg", "fg", k.lct_fg)
+        .inteiro("lct_tipo", "tipo", k.lct_tipo)
+        .inteiro("lct_nota", "nota", k.lct_nota)
+        .texto("lct_serie", "serie", k.lct_serie)
+        .inteiro("lct_seq", "seq", k.lct_seq);
 }
 
 template <typename E>
-std::shared_ptr<E> leRegular(int canal, const Tabela<E>& t) {
+void gravaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const E& e) {
+    Linha l(QString::fromLatin1(t.tabela.nome));
+    colunasChave(l, e.Chave, t.participante);
+    MapaLinha::acrescenta(l, t.tabela, e);
+    sql = l.sqlInsertOuAtualiza();
+    l.executa(canal, sql);
+}
+
+template <typename E>
+std::shared_ptr<E> leRegular(int canal, const TabelaLcto<E>& t) {
     auto e = std::make_shared<E>();
     leChave(e->Chave, canal, t.participante);
     if constexpr (kAjuste<E>)
-        e->Chave.lct_operador = static_cast<std::uint8_t>(inteiroEstrito(canal, "lct_operador"));
-    for (const auto& c : t.colunas) leColuna(canal, c, *e, t.leituraBranda);
+        e->Chave.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, "lct_operador"));
+    MapaLinha::le(canal, t.tabela, *e, t.leituraBranda ? Leitura::Branda : Leitura::Estrita);
     return e;
 }
 
@@ -299,316 +173,266 @@ std::shared_ptr<E> leRegular(int canal, const Tabela<E>& t) {
 
 using F = Forma;
 
-const Tabela<TNI_LctoICMS>& tICMS() {
+const TabelaLcto<TNI_LctoICMS>& tICMS() {
     using E = TNI_LctoICMS;
-    static const Tabela<E> t{"lcticms",
-                             false,
-                             "lct_codigo_participante",
-                             false,
-                             {{"lct_tipo_icms", "tipo_icms", F::Inteiro, &E::lct_tipo_icms},
-                              {"lct_modalidade_bc", "modalidade_bc", F::Inteiro, &E::lct_modalidade_bc},
-                              {"lct_perc_reducao_bc", "perc_reducao_bc", F::Dec2, &E::lct_perc_reducao_bc},
-                              {"lct_valor_bc", "valor_bc", F::Dec2, &E::lct_valor_bc},
-                              {"lct_perc", "perc", F::Dec2, &E::lct_perc},
-                              {"lct_valor_operacao", "valor_operacao", F::Dec2, &E::lct_valor_operacao},
-                              {"lct_perc_diferimento", "perc_diferimento", F::Dec2, &E::lct_perc_diferimento},
-                              {"lct_valor_diferido", "valor_diferido", F::Dec2, &E::lct_valor_diferido},
-                              {"lct_valor_icms", "valor_icms", F::Dec2, &E::lct_valor_icms}}};
+    static const TabelaLcto<E> t{
+        {"lcticms",
+         {{"lct_tipo_icms", "tipo_icms", F::Inteiro, &E::lct_tipo_icms},
+          {"lct_modalidade_bc", "modalidade_bc", F::Inteiro, &E::lct_modalidade_bc},
+          {"lct_perc_reducao_bc", "perc_reducao_bc", F::Dec2, &E::lct_perc_reducao_bc},
+          {"lct_valor_bc", "valor_bc", F::Dec2, &E::lct_valor_bc},
+          {"lct_perc", "perc", F::Dec2, &E::lct_perc},
+          {"lct_valor_operacao", "valor_operacao", F::Dec2, &E::lct_valor_operacao},
+          {"lct_perc_diferimento", "perc_diferimento", F::Dec2, &E::lct_perc_diferimento},
+          {"lct_valor_diferido", "valor_diferido", F::Dec2, &E::lct_valor_diferido},
+          {"lct_valor_icms", "valor_icms", F::Dec2, &E::lct_valor_icms}}}};
     return t;
 }
 
-const Tabela<TNI_LctoFCP>& tFCP() {
+const TabelaLcto<TNI_LctoFCP>& tFCP() {
     using E = TNI_LctoFCP;
-    static const Tabela<E> t{"lctfcp",
-                             false,
-                             "lct_codigo_participante",
-                             false,
-                             {{"lct_valor_bc", "valor_bc", F::Dec2, &E::lct_valor_bc},
-                              {"lct_perc_fcp", "perc_fcp", F::Dec2, &E::lct_perc_fcp},
-                              {"lct_valor_fcp", "valor_fcp", F::Dec2, &E::lct_valor_fcp}}};
+    static const TabelaLcto<E> t{{"lctfcp",
+                                  {{"lct_valor_bc", "valor_bc", F::Dec2, &E::lct_valor_bc},
+                                   {"lct_perc_fcp", "perc_fcp", F::Dec2, &E::lct_perc_fcp},
+                                   {"lct_valor_fcp", "valor_fcp", F::Dec2, &E::lct_valor_fcp}}}};
     return t;
 }
 
-const Tabela<TNI_LctoICMSST>& tICMSST() {
+const TabelaLcto<TNI_LctoICMSST>& tICMSST() {
     using E = TNI_LctoICMSST;
-    static const Tabela<E> t{
-        "lcticmsst",
-        false,
-        "lct_codigo_participante",
-        false,
-        {{"lct_tipo_icms_st", "tipo_icms_st", F::Inteiro, &E::lct_tipo_icms_st},
-         {"lct_modalidade_bc_st", "modalidade_bc_st", F::Inteiro, &E::lct_modalidade_bc_st},
-         {"lct_mva_st", "mva_st", F::Dec2, &E::lct_mva_st},
-         {"lct_pmc_st", "pmc_st", F::Dec2, &E::lct_pmc_st},
-         {"lct_perc_reducao_bc", "perc_reducao_bc", F::Dec2, &E::lct_perc_reducao_bc},
-         {"lct_base_icms_st", "base_icms_st", F::Dec2, &E::lct_base_icms_st},
-         {"lct_perc_icms_st", "perc_icms_st", F::Dec2, &E::lct_perc_icms_st},
-         {"lct_valor_icms_st", "valor_icms_st", F::Dec2, &E::lct_valor_icms_st}}};
+    static const TabelaLcto<E> t{
+        {"lcticmsst",
+         {{"lct_tipo_icms_st", "tipo_icms_st", F::Inteiro, &E::lct_tipo_icms_st},
+          {"lct_modalidade_bc_st", "modalidade_bc_st", F::Inteiro, &E::lct_modalidade_bc_st},
+          {"lct_mva_st", "mva_st", F::Dec2, &E::lct_mva_st},
+          {"lct_pmc_st", "pmc_st", F::Dec2, &E::lct_pmc_st},
+          {"lct_perc_reducao_bc", "perc_reducao_bc", F::Dec2, &E::lct_perc_reducao_bc},
+          {"lct_base_icms_st", "base_icms_st", F::Dec2, &E::lct_base_icms_st},
+          {"lct_perc_icms_st", "perc_icms_st", F::Dec2, &E::lct_perc_icms_st},
+          {"lct_valor_icms_st", "valor_icms_st", F::Dec2, &E::lct_valor_icms_st}}}};
     return t;
 }
 
-const Tabela<TNI_LctoFCPST>& tFCPST() {
+const TabelaLcto<TNI_LctoFCPST>& tFCPST() {
     using E = TNI_LctoFCPST;
-    static const Tabela<E> t{"lctfcpst",
-                             false,
-                             "lct_codigo_participante",
-                             false,
-                             {{"lct_valor_bc_st", "valor_bc_st", F::Dec2, &E::lct_valor_bc_st},
-                              {"lct_perc_fcp_st", "perc_fcp_st", F::Dec2, &E::lct_perc_fcp_st},
-                              {"lct_valor_fcp_st", "valor_fcp_st", F::Dec2, &E::lct_valor_fcp_st}}};
+    static const TabelaLcto<E> t{{"lctfcpst",
+                                  {{"lct_valor_bc_st", "valor_bc_st", F::Dec2, &E::lct_valor_bc_st},
+                                   {"lct_perc_fcp_st", "perc_fcp_st", F::Dec2, &E::lct_perc_fcp_st},
+                                   {"lct_valor_fcp_st", "valor_fcp_st", F::Dec2, &E::lct_valor_fcp_st}}}};
     return t;
 }
 
-const Tabela<TNI_LctoICMSSTRet>& tICMSSTRet() {
+const TabelaLcto<TNI_LctoICMSSTRet>& tICMSSTRet() {
     using E = TNI_LctoICMSSTRet;
-    static const Tabela<E> t{
-        "lcticmsstret",
-        false,
-        "lct_codigo_participante",
-        false,
-        {{"lct_valor_bc_st_ret", "valor_bc_st_ret", F::Dec2, &E::lct_valor_bc_st_ret},
-         {"lct_perc_icms_st_ret", "perc_icms_st_ret", F::Dec2, &E::lct_perc_icms_st_ret},
-         {"lct_valor_icms_st_ret", "valor_icms_st_ret", F::Dec2, &E::lct_valor_icms_st_ret},
-         {"lct_valor_icms_substituto", "lct_valor_icms_substituto", F::Dec2, &E::lct_valor_icms_substituto}}};
+    static const TabelaLcto<E> t{
+        {"lcticmsstret",
+         {{"lct_valor_bc_st_ret", "valor_bc_st_ret", F::Dec2, &E::lct_valor_bc_st_ret},
+          {"lct_perc_icms_st_ret", "perc_icms_st_ret", F::Dec2, &E::lct_perc_icms_st_ret},
+          {"lct_valor_icms_st_ret", "valor_icms_st_ret", F::Dec2, &E::lct_valor_icms_st_ret},
+          {"lct_valor_icms_substituto", "lct_valor_icms_substituto", F::Dec2,
+           &E::lct_valor_icms_substituto}}}};
     return t;
 }
 
-const Tabela<TNI_LctoFCPSTRet>& tFCPSTRet() {
+const TabelaLcto<TNI_LctoFCPSTRet>& tFCPSTRet() {
     using E = TNI_LctoFCPSTRet;
-    static const Tabela<E> t{
-        "lctfcpstret",
-        false,
-        "lct_codigo_participante",
-        false,
-        {{"lct_valor_bc_st_ret", "valor_bc_st_ret", F::Dec2, &E::lct_valor_bc_st_ret},
-         {"lct_perc_fcp_st_ret", "perc_fcp_st_ret", F::Dec2, &E::lct_perc_fcp_st_ret},
-         {"lct_valor_fcp_st_ret", "valor_fcp_st_ret", F::Dec2, &E::lct_valor_fcp_st_ret}}};
+    static const TabelaLcto<E> t{
+        {"lctfcpstret",
+         {{"lct_valor_bc_st_ret", "valor_bc_st_ret", F::Dec2, &E::lct_valor_bc_st_ret},
+          {"lct_perc_fcp_st_ret", "perc_fcp_st_ret", F::Dec2, &E::lct_perc_fcp_st_ret},
+          {"lct_valor_fcp_st_ret", "valor_fcp_st_ret", F::Dec2, &E::lct_valor_fcp_st_ret}}}};
     return t;
 }
 
-const Tabela<TNI_LctoDesoneracao>& tDesoneracao() {
+const TabelaLcto<TNI_LctoDesoneracao>& tDesoneracao() {
     using E = TNI_LctoDesoneracao;
-    static const Tabela<E> t{
-        "lctdesoneracao",
-        false,
-        "lct_codigo_participante",
-        false,
-        {{"lct_valor_desoneracao", "valor_desoneracao", F::Dec2, &E::lct_valor_desoneracao},
-         {"lct_codigo_motivo", "codigo_motivo", F::Inteiro, &E::lct_codigo_motivo}}};
+    static const TabelaLcto<E> t{
+        {"lctdesoneracao",
+         {{"lct_valor_desoneracao", "valor_desoneracao", F::Dec2, &E::lct_valor_desoneracao},
+          {"lct_codigo_motivo", "codigo_motivo", F::Inteiro, &E::lct_codigo_motivo}}}};
     return t;
 }
 
-const Tabela<TNI_LctoDesoneracaoST>& tDesoneracaoST() {
+const TabelaLcto<TNI_LctoDesoneracaoST>& tDesoneracaoST() {
     using E = TNI_LctoDesoneracaoST;
-    static const Tabela<E> t{
-        "lctdesoneracaost",
-        true,
-        "lct_codigo_participante",
-        false,
-        {{"lct_valor_desoneracao", "lct_valor_desoneracao", F::Dec2, &E::lct_valor_desoneracao},
-         {"lct_codigo_motivo", "lct_codigo_motivo", F::Inteiro, &E::lct_codigo_motivo}}};
+    static const TabelaLcto<E> t{
+        {"lctdesoneracaost",
+         {{"lct_valor_desoneracao", "lct_valor_desoneracao", F::Dec2, &E::lct_valor_desoneracao},
+          {"lct_codigo_motivo", "lct_codigo_motivo", F::Inteiro, &E::lct_codigo_motivo}}}};
     return t;
 }
 
-const Tabela<TNI_LctoServicoISS>& tISS() {
+const TabelaLcto<TNI_LctoServicoISS>& tISS() {
     using E = TNI_LctoServicoISS;
-    static const Tabela<E> t{
-        "lctiss",
-        false,
-        "lct_codigo_participante",
-        false,
-        {{"lct_base_iss", "base_iss", F::Dec2, &E::lct_base_iss},
-         {"lct_deducao_bc_iss", "deducao_bc_iss", F::Dec2, &E::lct_deducao_bc_iss},
-         {"lct_perc_iss", "perc_iss", F::Dec4, &E::lct_perc_iss},
-         {"lct_valor_issqn", "valor_issqn", F::Dec2, &E::lct_valor_issqn},
-         {"lct_municipio_incidencia", "municipio_incidencia", F::Inteiro, &E::lct_municipio_incidencia},
-         {"lct_cnae", "cnae", F::Inteiro, &E::lct_cnae},
-         {"lct_servico_11603", "servico_11603", F::Texto, &E::lct_servico_11603},
-         {"lct_codigo_municipio", "codigo_municipio", F::Texto, &E::lct_codigo_municipio}}};
+    static const TabelaLcto<E> t{
+        {"lctiss",
+         {{"lct_base_iss", "base_iss", F::Dec2, &E::lct_base_iss},
+          {"lct_deducao_bc_iss", "deducao_bc_iss", F::Dec2, &E::lct_deducao_bc_iss},
+          {"lct_perc_iss", "perc_iss", F::Dec4, &E::lct_perc_iss},
+          {"lct_valor_issqn", "valor_issqn", F::Dec2, &E::lct_valor_issqn},
+          {"lct_municipio_incidencia", "municipio_incidencia", F::Inteiro, &E::lct_municipio_incidencia},
+          {"lct_cnae", "cnae", F::Inteiro, &E::lct_cnae},
+          {"lct_servico_11603", "servico_11603", F::Texto, &E::lct_servico_11603},
+          {"lct_codigo_municipio", "codigo_municipio", F::Texto, &E::lct_codigo_municipio}}}};
     return t;
 }
 
-const Tabela<TNI_LctoAjusteICMS>& tAjusteICMS() {
+const TabelaLcto<TNI_LctoAjusteICMS>& tAjusteICMS() {
     using E = TNI_LctoAjusteICMS;
-    static const Tabela<E> t{
-        "lctajusteicms",
-        false,
-        "lct_codigo_participante",
-        false,
-        {{"lct_cod_mensagem", "cod_mensagem", F::Inteiro, &E::lct_cod_mensagem},
-         {"lct_desc_complementar", "desc_complementar", F::Texto, &E::lct_desc_complementar},
-         {"lct_cod_ajuste", "cod_ajuste", F::CodigoAjuste, &E::lct_cod_ajuste},
-         {"lct_desc_complementar_ajuste", "desc_complementar_ajuste", F::Texto,
-          &E::lct_desc_complementar_ajuste},
-         {"lct_aliq_icms", "aliq_icms", F::Dec2, &E::lct_aliq_icms},
-         {"lct_base_icms", "base_icms", F::Dec2, &E::lct_base_icms},
-         {"lct_valor_icms", "valor_icms", F::Dec2, &E::lct_valor_icms},
-         {"lct_valor_outros", "valor_outros", F::Dec2, &E::lct_valor_outros}}};
+    static const TabelaLcto<E> t{
+        {"lctajusteicms",
+         {{"lct_cod_mensagem", "cod_mensagem", F::Inteiro, &E::lct_cod_mensagem},
+          {"lct_desc_complementar", "desc_complementar", F::Texto, &E::lct_desc_complementar},
+          {"lct_cod_ajuste", "cod_ajuste", F::Texto, &E::lct_cod_ajuste, codigoAjuste},
+          {"lct_desc_complementar_ajuste", "desc_complementar_ajuste", F::Texto,
+           &E::lct_desc_complementar_ajuste},
+          {"lct_aliq_icms", "aliq_icms", F::Dec2, &E::lct_aliq_icms},
+          {"lct_base_icms", "base_icms", F::Dec2, &E::lct_base_icms},
+          {"lct_valor_icms", "valor_icms", F::Dec2, &E::lct_valor_icms},
+          {"lct_valor_outros", "valor_outros", F::Dec2, &E::lct_valor_outros}}}};
     return t;
 }
 
-const Tabela<TNI_LctoCreditoICMSSN>& tCreditoICMSSN() {
+const TabelaLcto<TNI_LctoCreditoICMSSN>& tCreditoICMSSN() {
     using E = TNI_LctoCreditoICMSSN;
-    static const Tabela<E> t{
-        "estlctcredsimples",
-        false,
-        "lct_cod_forn",
-        false,
-        {{"lct_aliq_cred_simples", "lct_aliq_cred_simples", F::Dec2, &E::lct_aliq_cred_simples},
-         {"lct_vlr_cred_simples", "lct_vlr_cred_simples", F::Dec2, &E::lct_vlr_cred_simples}}};
+    static const TabelaLcto<E> t{
+        {"estlctcredsimples",
+         {{"lct_aliq_cred_simples", "lct_aliq_cred_simples", F::Dec2, &E::lct_aliq_cred_simples},
+          {"lct_vlr_cred_simples", "lct_vlr_cred_simples", F::Dec2, &E::lct_vlr_cred_simples}}},
+        "lct_cod_forn"};
     return t;
 }
 
-const Tabela<TNI_LctoICMSEfetivo>& tICMSEfetivo() {
+const TabelaLcto<TNI_LctoICMSEfetivo>& tICMSEfetivo() {
     using E = TNI_LctoICMSEfetivo;
-    static const Tabela<E> t{"lcticmsefetivo",
-                             false,
-                             "lct_codigo_participante",
-                             false,
-                             {{"lct_base", "base", F::Dec2, &E::lct_base},
-                              {"lct_aliquota", "aliquota", F::Dec2, &E::lct_aliquota},
-                              {"lct_valor", "valor", F::Dec2, &E::lct_valor}}};
+    static const TabelaLcto<E> t{{"lcticmsefetivo",
+                                  {{"lct_base", "base", F::Dec2, &E::lct_base},
+                                   {"lct_aliquota", "aliquota", F::Dec2, &E::lct_aliquota},
+                                   {"lct_valor", "valor", F::Dec2, &E::lct_valor}}}};
     return t;
 }
 
-const Tabela<TNI_LctoICMSIsencao>& tICMSIsencao() {
+const TabelaLcto<TNI_LctoICMSIsencao>& tICMSIsencao() {
     using E = TNI_LctoICMSIsencao;
-    static const Tabela<E> t{
-        "lcticmsisencao",
-        true,
-        "lct_codigo_participante",
-        false,
-        {{"lct_tipo_icms", "lct_tipo_icms", F::Inteiro, &E::lct_tipo_icms},
-         {"lct_modalidade_bc", "lct_modalidade_bc", F::Inteiro, &E::lct_modalidade_bc},
-         {"lct_valor_bc", "lct_valor_bc", F::Dec2, &E::lct_valor_bc},
-         {"lct_perc_icms", "lct_perc_icms", F::Dec2, &E::lct_perc_icms},
-         {"lct_valor_icms", "lct_valor_icms", F::Dec2, &E::lct_valor_icms},
-         {"lct_perc_isencao_parcial", "lct_perc_isencao_parcial", F::Dec3, &E::lct_perc_isencao_parcial},
-         {"lct_regra_isencao_parcial", "lct_regra_isencao_parcial", F::Inteiro,
-          &E::lct_regra_isencao_parcial}}};
+    static const TabelaLcto<E> t{
+        {"lcticmsisencao",
+         {{"lct_tipo_icms", "lct_tipo_icms", F::Inteiro, &E::lct_tipo_icms},
+          {"lct_modalidade_bc", "lct_modalidade_bc", F::Inteiro, &E::lct_modalidade_bc},
+          {"lct_valor_bc", "lct_valor_bc", F::Dec2, &E::lct_valor_bc},
+          {"lct_perc_icms", "lct_perc_icms", F::Dec2, &E::lct_perc_icms},
+          {"lct_valor_icms", "lct_valor_icms", F::Dec2, &E::lct_valor_icms},
+          {"lct_perc_isencao_parcial", "lct_perc_isencao_parcial", F::Dec3, &E::lct_perc_isencao_parcial},
+          {"lct_regra_isencao_parcial", "lct_regra_isencao_parcial", F::Inteiro,
+           &E::lct_regra_isencao_parcial}}}};
     return t;
 }
 
-const Tabela<TNI_LctoFCPDiferimento>& tFCPDiferimento() {
+const TabelaLcto<TNI_LctoFCPDiferimento>& tFCPDiferimento() {
     using E = TNI_LctoFCPDiferimento;
-    static const Tabela<E> t{
-        "lctfcpdiferimento",
-        true,
-        "lct_codigo_participante",
-        false,
-        {{"lct_valor_operacao", "lct_valor_operacao", F::Dec2, &E::lct_valor_operacao},
-         {"lct_perc_diferimento", "lct_perc_diferimento", F::Dec2, &E::lct_perc_diferimento},
-         {"lct_valor_diferido", "lct_valor_diferido", F::Dec2, &E::lct_valor_diferido},
-         {"lct_valor_efetivo", "lct_valor_efetivo", F::Dec2, &E::lct_valor_efetivo}}};
+    static const TabelaLcto<E> t{
+        {"lctfcpdiferimento",
+         {{"lct_valor_operacao", "lct_valor_operacao", F::Dec2, &E::lct_valor_operacao},
+          {"lct_perc_diferimento", "lct_perc_diferimento", F::Dec2, &E::lct_perc_diferimento},
+          {"lct_valor_diferido", "lct_valor_diferido", F::Dec2, &E::lct_valor_diferido},
+          {"lct_valor_efetivo", "lct_valor_efetivo", F::Dec2, &E::lct_valor_efetivo}}}};
     return t;
 }
 
-const Tabela<TNI_LctoCFOP>& tCFOP() {
+const TabelaLcto<TNI_LctoCFOP>& tCFOP() {
     using E = TNI_LctoCFOP;
-    static const Tabela<E> t{
-        "lctcfop",
-        false,
-        "lct_codigo_participante",
-        false,
-        {{"lct_cfop_lcto", "cfop_lcto", F::Inteiro, &E::lct_cfop_lcto},
-         {"lct_origem_mercadoria", "origem_mercadoria", F::Inteiro, &E::lct_origem_mercadoria},
-         {"lct_cst_csosn", "cst_csosn", F::Inteiro, &E::lct_cst_csosn},
-         {"lct_cst_pis", "cst_pis", F::Inteiro, &E::lct_cst_pis},
-         {"lct_cst_cofins", "cst_cofins", F::Inteiro, &E::lct_cst_cofins}}};
+    static const TabelaLcto<E> t{
+        {"lctcfop",
+         {{"lct_cfop_lcto", "cfop_lcto", F::Inteiro, &E::lct_cfop_lcto},
+          {"lct_origem_mercadoria", "origem_mercadoria", F::Inteiro, &E::lct_origem_mercadoria},
+          {"lct_cst_csosn", "cst_csosn", F::Inteiro, &E::lct_cst_csosn},
+          {"lct_cst_pis", "cst_pis", F::Inteiro, &E::lct_cst_pis},
+          {"lct_cst_cofins", "cst_cofins", F::Inteiro, &E::lct_cst_cofins}}}};
     return t;
 }
 
-const Tabela<TNI_LctoPisCofins>& tPisCofins() {
+const TabelaLcto<TNI_LctoPisCofins>& tPisCofins() {
     using E = TNI_LctoPisCofins;
-    static const Tabela<E> t{"lctpc",
-                             false,
-                             "lct_codigo_participante",
-                             false,
-                             {{"lct_base_pis", "base_pis", F::Dec2, &E::lct_base_pis},
-                              {"lct_perc_pis", "perc_pis", F::Dec2, &E::lct_perc_pis},
-                              {"lct_valor_pis", "valor_pis", F::Dec2, &E::lct_valor_pis},
-                              {"lct_base_cofins", "base_cofins", F::Dec2, &E::lct_base_cofins},
-                              {"lct_perc_cofins", "perc_cofins", F::Dec2, &E::lct_perc_cofins},
-                              {"lct_valor_cofins", "valor_cofins", F::Dec2, &E::lct_valor_cofins}}};
+    static const TabelaLcto<E> t{{"lctpc",
+                                  {{"lct_base_pis", "base_pis", F::Dec2, &E::lct_base_pis},
+                                   {"lct_perc_pis", "perc_pis", F::Dec2, &E::lct_perc_pis},
+                                   {"lct_valor_pis", "valor_pis", F::Dec2, &E::lct_valor_pis},
+                                   {"lct_base_cofins", "base_cofins", F::Dec2, &E::lct_base_cofins},
+                                   {"lct_perc_cofins", "perc_cofins", F::Dec2, &E::lct_perc_cofins},
+                                   {"lct_valor_cofins", "valor_cofins", F::Dec2, &E::lct_valor_cofins}}}};
     return t;
 }
 
-const Tabela<TNI_LctoTerceiros>& tTerceiros() {
+const TabelaLcto<TNI_LctoTerceiros>& tTerceiros() {
     using E = TNI_LctoTerceiros;
-    static const Tabela<E> t{
-        "nfelctterceiros",
-        false,
+    static const TabelaLcto<E> t{
+        {"nfelctterceiros",
+         {{"lct_codigo_prod_forn", "codigo_prod_forn", F::Texto, &E::lct_codigo_prod_forn},
+          {"lct_nome_produto", "nome_produto", F::Texto, &E::lct_nome_produto, primeiros120},
+          {"lct_ean_forn", "ean_forn", F::Texto, &E::lct_ean_forn},
+          {"lct_cfop", "cfop", F::Inteiro, &E::lct_cfop},
+          {"lct_ncm", "ncm", F::Inteiro, &E::lct_ncm},
+          {"lct_ex", "ex", F::Inteiro, &E::lct_ex},
+          {"lct_cest", "cest", F::Texto, &E::lct_cest, Filtra_Numeros},
+          {"lct_origem_mercadoria", "origem_mercadoria", F::Inteiro, &E::lct_origem_mercadoria},
+          {"lct_qtde", "qtde", F::Dec4, &E::lct_qtde},
+          {"lct_valor_unitario", "valor_unitario", F::Duplo10, &E::lct_valor_unitario},
+          {"lct_valor_total_bruto", "valor_total_bruto", F::Dec2, &E::lct_valor_total_bruto},
+          {"lct_valor_desconto", "valor_desconto", F::Dec2, &E::lct_valor_desconto},
+          {"lct_indicador_total", "indicador_total", F::Inteiro, &E::lct_indicador_total},
+          {"lct_valor_frete", "valor_frete", F::Dec2, &E::lct_valor_frete},
+          {"lct_valor_seguro", "valor_seguro", F::Dec2, &E::lct_valor_seguro},
+          {"lct_valor_despesa", "valor_despesa", F::Dec2, &E::lct_valor_despesa},
+          {"lct_numero_pedido", "numero_pedido", F::Texto, &E::lct_numero_pedido},
+          {"lct_numero_item_pedido", "numero_item_pedido", F::Inteiro, &E::lct_numero_item_pedido},
+          {"lct_producao_relevante", "producao_relevante", F::Flag01, &E::lct_producao_relevante},
+          {"lct_cnpj_fabricante", "cnpj_fabricante", F::Texto, &E::lct_cnpj_fabricante},
+          {"lct_codigo_beneficio", "codigo_beneficio", F::Texto, &E::lct_codigo_beneficio},
+          {"lct_info_adicional", "info_adicional", F::TextoLongo, &E::lct_info_adicional},
+          {"lct_unidade_com", "unidade_com", F::Texto, &E::lct_unidade_com},
+          {"lct_ean_trib", "ean_trib", F::Texto, &E::lct_ean_trib},
+          {"lct_unidade_trib", "unidade_trib", F::Texto, &E::lct_unidade_trib},
+          {"lct_qtde_trib", "qtde_trib", F::Dec4, &E::lct_qtde_trib},
+          {"lct_vlr_unitario_trib", "vlr_unitario_trib", F::Dec10, &E::lct_vlr_unitario_trib}}},
         "lct_codigo_participante",
-        true,
-        {{"lct_codigo_prod_forn", "codigo_prod_forn", F::Texto, &E::lct_codigo_prod_forn},
-         {"lct_nome_produto", "nome_produto", F::Texto120, &E::lct_nome_produto},
-         {"lct_ean_forn", "ean_forn", F::Texto, &E::lct_ean_forn},
-         {"lct_cfop", "cfop", F::Inteiro, &E::lct_cfop},
-         {"lct_ncm", "ncm", F::Inteiro, &E::lct_ncm},
-         {"lct_ex", "ex", F::Inteiro, &E::lct_ex},
-         {"lct_cest", "cest", F::Digitos, &E::lct_cest},
-         {"lct_origem_mercadoria", "origem_mercadoria", F::Inteiro, &E::lct_origem_mercadoria},
-         {"lct_qtde", "qtde", F::Dec4, &E::lct_qtde},
-         {"lct_valor_unitario", "valor_unitario", F::Duplo10, &E::lct_valor_unitario},
-         {"lct_valor_total_bruto", "valor_total_bruto", F::Dec2, &E::lct_valor_total_bruto},
-         {"lct_valor_desconto", "valor_desconto", F::Dec2, &E::lct_valor_desconto},
-         {"lct_indicador_total", "indicador_total", F::Inteiro, &E::lct_indicador_total},
-         {"lct_valor_frete", "valor_frete", F::Dec2, &E::lct_valor_frete},
-         {"lct_valor_seguro", "valor_seguro", F::Dec2, &E::lct_valor_seguro},
-         {"lct_valor_despesa", "valor_despesa", F::Dec2, &E::lct_valor_despesa},
-         {"lct_numero_pedido", "numero_pedido", F::Texto, &E::lct_numero_pedido},
-         {"lct_numero_item_pedido", "numero_item_pedido", F::Inteiro, &E::lct_numero_item_pedido},
-         {"lct_producao_relevante", "producao_relevante", F::Flag01, &E::lct_producao_relevante},
-         {"lct_cnpj_fabricante", "cnpj_fabricante", F::Texto, &E::lct_cnpj_fabricante},
-         {"lct_codigo_beneficio", "codigo_beneficio", F::Texto, &E::lct_codigo_beneficio},
-         {"lct_info_adicional", "info_adicional", F::TextoLongo, &E::lct_info_adicional},
-         {"lct_unidade_com", "unidade_com", F::Texto, &E::lct_unidade_com},
-         {"lct_ean_trib", "ean_trib", F::Texto, &E::lct_ean_trib},
-         {"lct_unidade_trib", "unidade_trib", F::Texto, &E::lct_unidade_trib},
-         {"lct_qtde_trib", "qtde_trib", F::Dec4, &E::lct_qtde_trib},
-         {"lct_vlr_unitario_trib", "vlr_unitario_trib", F::Dec10, &E::lct_vlr_unitario_trib}}};
+        true};
     return t;
 }
 
 // Purchase-side extras; the transfer side stores the first three amounts only.
-const Tabela<TNI_LctoExtras>& tExtras() {
+const TabelaLcto<TNI_LctoExtras>& tExtras() {
     using E = TNI_LctoExtras;
-    static const Tabela<E> t{
-        "estlct6c",
-        false,
-        "lct_cod_forn",
-        false,
-        {{"lct_vlr_frete", "lct_vlr_frete", F::Dec2, &E::lct_vlr_frete},
-         {"lct_vlr_seguro", "lct_vlr_seguro", F::Dec2, &E::lct_vlr_seguro},
-         {"lct_vlr_despesa", "lct_vlr_despesa", F::Dec2, &E::lct_vlr_despesa},
-         {"lct_vlr_repasse", "lct_vlr_repasse", F::Dec2, &E::lct_vlr_repasse},
-         {"lct_vlr_gnre", "lct_vlr_gnre", F::Dec2, &E::lct_vlr_gnre},
-         {"lct_vlr_ipi_dev", "lct_vlr_ipi_dev", F::Dec2, &E::lct_vlr_ipi_dev},
-         {"lct_base_st_dev", "lct_base_st_dev", F::Dec2, &E::lct_base_st_dev},
-         {"lct_vlr_st_dev", "lct_vlr_st_dev", F::Dec2, &E::lct_vlr_st_dev},
-         {"lct_vlr_ipi_entrada", "lct_vlr_ipi_entrada", F::Dec2, &E::lct_vlr_ipi_entrada},
-         {"lct_base_fcp_st_dev", "lct_base_fcp_st_dev", F::Dec2, &E::lct_base_fcp_st_dev},
-         {"lct_vlr_fcp_st_dev", "lct_vlr_fcp_st_dev", F::Dec2, &E::lct_vlr_fcp_st_dev}}};
+    static const TabelaLcto<E> t{
+        {"estlct6c",
+         {{"lct_vlr_frete", "lct_vlr_frete", F::Dec2, &E::lct_vlr_frete},
+          {"lct_vlr_seguro", "lct_vlr_seguro", F::Dec2, &E::lct_vlr_seguro},
+          {"lct_vlr_despesa", "lct_vlr_despesa", F::Dec2, &E::lct_vlr_despesa},
+          {"lct_vlr_repasse", "lct_vlr_repasse", F::Dec2, &E::lct_vlr_repasse},
+          {"lct_vlr_gnre", "lct_vlr_gnre", F::Dec2, &E::lct_vlr_gnre},
+          {"lct_vlr_ipi_dev", "lct_vlr_ipi_dev", F::Dec2, &E::lct_vlr_ipi_dev},
+          {"lct_base_st_dev", "lct_base_st_dev", F::Dec2, &E::lct_base_st_dev},
+          {"lct_vlr_st_dev", "lct_vlr_st_dev", F::Dec2, &E::lct_vlr_st_dev},
+          {"lct_vlr_ipi_entrada", "lct_vlr_ipi_entrada", F::Dec2, &E::lct_vlr_ipi_entrada},
+          {"lct_base_fcp_st_dev", "lct_base_fcp_st_dev", F::Dec2, &E::lct_base_fcp_st_dev},
+          {"lct_vlr_fcp_st_dev", "lct_vlr_fcp_st_dev", F::Dec2, &E::lct_vlr_fcp_st_dev}}},
+        "lct_cod_forn"};
     return t;
 }
 
-const Tabela<TNI_LctoPartilhaICMS>& tPartilhaICMS() {
+const TabelaLcto<TNI_LctoPartilhaICMS>& tPartilhaICMS() {
     using E = TNI_LctoPartilhaICMS;
-    static const Tabela<E> t{
-        "partilhaicmsitens",
-        false,
-        "lct_cod_forn",
-        false,
-        {{"lct_uf_destino", "uf_destino", F::Texto, &E::lct_uf_destino},
-         {"lct_perc_partilha_uf_destino", "perc_partilha_uf_destino", F::Dec2,
-          &E::lct_perc_partilha_uf_destino},
-         {"lct_aliq_icms_uf_destino", "aliq_icms_uf_destino", F::Dec2, &E::lct_aliq_icms_uf_destino},
-         {"lct_vlr_partilha_icms_uf_origem", "vlr_partilha_icms_uf_origem", F::Dec2,
-          &E::lct_vlr_partilha_icms_uf_origem},
-         {"lct_vlr_partilha_icms_uf_destino", "vlr_partilha_icms_uf_destino", F::Dec2,
-          &E::lct_vlr_partilha_icms_uf_destino},
-         {"lct_aliq_fundo_pobreza", "aliq_fundo_pobreza", F::Dec2, &E::lct_aliq_fundo_pobreza},
-         {"lct_vlr_fundo_pobreza", "vlr_fundo_pobreza", F::Dec2, &E::lct_vlr_fundo_pobreza}}};
+    static const TabelaLcto<E> t{
+        {"partilhaicmsitens",
+         {{"lct_uf_destino", "uf_destino", F::Texto, &E::lct_uf_destino},
+          {"lct_perc_partilha_uf_destino", "perc_partilha_uf_destino", F::Dec2,
+           &E::lct_perc_partilha_uf_destino},
+          {"lct_aliq_icms_uf_destino", "aliq_icms_uf_destino", F::Dec2, &E::lct_aliq_icms_uf_destino},
+          {"lct_vlr_partilha_icms_uf_origem", "vlr_partilha_icms_uf_origem", F::Dec2,
+           &E::lct_vlr_partilha_icms_uf_origem},
+          {"lct_vlr_partilha_icms_uf_destino", "vlr_partilha_icms_uf_destino", F::Dec2,
+           &E::lct_vlr_partilha_icms_uf_destino},
+          {"lct_aliq_fundo_pobreza", "aliq_fundo_pobreza", F::Dec2, &E::lct_aliq_fundo_pobreza},
+          {"lct_vlr_fundo_pobreza", "vlr_fundo_pobreza", F::Dec2, &E::lct_vlr_fundo_pobreza}}},
+        "lct_cod_forn"};
     return t;
 }
 
@@ -720,26 +544,24 @@ TNI_ChaveItemAjuste TNotaImpostoDAO::CastChaveNotaToChaveNotaAjuste(const TNI_Ch
 
 // ---- the regular tables ----------------------------------------------------------------------
 
-#define MRQ_DAO_REGULAR(X, Classe, Chave, tabela)                                                          \
-    void TNotaImpostoDAO::Delete_Lcto##X(const Chave& chave) {                                             \
-        Protege_Generico(kClasse, "Delete_Lcto" #X, [&] { apagaRegular(canal_, sql_, tabela(), chave); }); \
-    }                                                                                                      \
-    std::shared_ptr<Classe> TNotaImpostoDAO::get_Lcto##X(const Chave& chave) {                             \
-        return Protege_Generico(kClasse, "get_Lcto" #X, [&]() -> std::shared_ptr<Classe> {                 \
-            const auto& t = tabela();                                                                      \
-            const QString s =                                                                              \
-                QStringLiteral("select * from ") + QString::fromLatin1(t.nome) + whereSelect(t);           \
-            if (!selecionaItem(canal_, sql_, s, chave)) return nullptr;                                    \
-            return TableToObject_Lcto##X();                                                                \
-        });                                                                                                \
-    }                                                                                                      \
-    std::shared_ptr<Classe> TNotaImpostoDAO::TableToObject_Lcto##X() {                                     \
-        return Protege_Generico(kClasse, "TableToObject_Lcto" #X,                                          \
-                                [&] { return leRegular(canal_, tabela()); });                              \
-    }                                                                                                      \
-    void TNotaImpostoDAO::InsertUpdate_Lcto##X(const Classe& lcto) {                                       \
-        Protege_Generico(kClasse, "InsertUpdate_Lcto" #X,                                                  \
-                         [&] { gravaRegular(canal_, sql_, tabela(), lcto); });                             \
+#define MRQ_DAO_REGULAR(X, Classe, Chave, descricao)                                                    \
+    void TNotaImpostoDAO::Delete_Lcto##X(const Chave& chave) {                                          \
+        Protege_Generico(kClasse, "Delete_Lcto" #X, [&] { apagaRegular(canal_, sql_, descricao(), chave); });             \
+    }                                                                                                   \
+    std::shared_ptr<Classe> TNotaImpostoDAO::get_Lcto##X(const Chave& chave) {                          \
+        return Protege_Generico(kClasse, "get_Lcto" #X, [&]() -> std::shared_ptr<Classe> {                                \
+            const auto& t = descricao();                                                                \
+            const QString s =                                                                           \
+                QStringLiteral("select * from ") + QString::fromLatin1(t.tabela.nome) + whereSelect(t); \
+            if (!selecionaItem(canal_, sql_, s, chave)) return nullptr;                                 \
+            return TableToObject_Lcto##X();                                                             \
+        });                                                                                             \
+    }                                                                                                   \
+    std::shared_ptr<Classe> TNotaImpostoDAO::TableToObject_Lcto##X() {                                  \
+        return Protege_Generico(kClasse, "TableToObject_Lcto" #X, [&] { return leRegular(canal_, descricao()); });        \
+    }                                                                                                   \
+    void TNotaImpostoDAO::InsertUpdate_Lcto##X(const Classe& lcto) {                                    \
+        Protege_Generico(kClasse, "InsertUpdate_Lcto" #X, [&] { gravaRegular(canal_, sql_, descricao(), lcto); });        \
     }
 
 MRQ_DAO_REGULAR(ICMS, TNI_LctoICMS, TNI_ChaveItem, tICMS)
@@ -776,9 +598,9 @@ std::shared_ptr<TNI_LctoCFOP> TNotaImpostoDAO::TableToObject_LctoCFOP() {
     return Protege_Generico(kClasse, "TableToObject_LctoCFOP", [&] {
         auto e = leRegular(canal_, tCFOP());
         e->old_lct_tipo_tributacao =
-            static_cast<std::uint8_t>(inteiroBrando(canal_, "old_lct_tipo_tributacao", 2));
+            static_cast<std::uint8_t>(LC::Inteiro64Padrao(canal_, "old_lct_tipo_tributacao", 2));
         e->old_lct_cod_tributacao =
-            static_cast<std::int16_t>(inteiroBrando(canal_, "old_lct_cod_tributacao", 0));
+            static_cast<std::int16_t>(LC::Inteiro64Padrao(canal_, "old_lct_cod_tributacao", 0));
         return e;
     });
 }
@@ -848,7 +670,8 @@ std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::get_LctoPisCofins(const TNI_
 std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::TableToObject_LctoPisCofins() {
     return Protege_Generico(kClasse, "TableToObject_LctoPisCofins", [&] {
         auto e = leRegular(canal_, tPisCofins());
-        e->codigo_lei_piscofins = static_cast<std::int32_t>(inteiroBrando(canal_, "codigo_lei_piscofins", 0));
+        e->codigo_lei_piscofins =
+            static_cast<std::int32_t>(LC::Inteiro64Padrao(canal_, "codigo_lei_piscofins", 0));
         return e;
     });
 }
@@ -857,45 +680,31 @@ void TNotaImpostoDAO::InsertUpdate_LctoPisCofins(const TNI_LctoPisCofins& lcto) 
     Protege_Generico(kClasse, "InsertUpdate_LctoPisCofins", [&] {
         gravaRegular(canal_, sql_, tPisCofins(), lcto);
         const auto& k = lcto.Chave;
-        const QString lei = QString::number(lcto.codigo_lei_piscofins);
-        Valores v(canal_);
-        switch (k.lct_base_oper) {
-            case kVenda:
-                envia(
-                    sql_,
-                    QStringLiteral(
-                        "insert into vdainf2 ( "
-                        "vda_fg,vda_tipo,vda_nota,vda_serie,vda_seq,vda_produto,vda_operacao,"
-                        "vda_str_info) values ( :fg,:tipo,:nota,:serie,:seq,:produto,:operacao,:str_info) on "
-                        "duplicate key update vda_str_info = :str_info"));
-                v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie);
-                v.inteiro(k.lct_seq), v.inteiro(0), v.inteiro(kOperacaoLeiVenda), v.texto(lei);
-                break;
-            case kCompra:
-                envia(sql_,
-                      QStringLiteral(
-                          "insert into cprinf2 ( "
-                          "cpr_fg,cpr_tipo,cpr_nota,cpr_serie,cpr_seq,cpr_cod_forn,cpr_operacao,"
-                          "cpr_str_info) values ( :fg,:tipo,:nota,:serie,:seq,:codigo_participante,:operacao,"
-                          ":str_info) on duplicate key update cpr_str_info = :str_info"));
-                v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie);
-                v.inteiro(k.lct_seq), v.inteiro(k.lct_codigo_participante), v.inteiro(kOperacaoLeiCompra),
-                    v.texto(lei);
-                break;
-            case kTransferencia:
-                envia(sql_,
-                      QStringLiteral(
-                          "insert into trninf2 ( trn_fg,trn_tipo,trn_nota,trn_serie,trn_seq,trn_operacao,"
-                          "trn_str_info) values ( :fg,:tipo,:nota,:serie,:seq,:operacao,:str_info) on "
-                          "duplicate "
-                          "key update trn_str_info = :str_info"));
-                v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie);
-                v.inteiro(k.lct_seq), v.inteiro(kOperacaoLeiTransferencia), v.texto(lei);
-                break;
-            default:
-                return;
-        }
-        executa(canal_);
+        const char* lado = k.lct_base_oper == kVenda           ? "vda"
+                           : k.lct_base_oper == kCompra        ? "cpr"
+                           : k.lct_base_oper == kTransferencia ? "trn"
+                                                               : nullptr;
+        if (!lado) return;
+        const auto col = [&](const char* nome) {
+            return QLatin1String(lado) + QLatin1Char('_') + QLatin1String(nome);
+        };
+        Linha l(QLatin1String(lado) + QStringLiteral("inf2"));
+        l.inteiro(col("fg"), "fg", k.lct_fg)
+            .inteiro(col("tipo"), "tipo", k.lct_tipo)
+            .inteiro(col("nota"), "nota", k.lct_nota)
+            .texto(col("serie"), "serie", k.lct_serie)
+            .inteiro(col("seq"), "seq", k.lct_seq);
+        if (k.lct_base_oper == kVenda) l.inteiro("vda_produto", "produto", 0);
+        if (k.lct_base_oper == kCompra)
+            l.inteiro("cpr_cod_forn", "codigo_participante", k.lct_codigo_participante);
+        const int operacao = k.lct_base_oper == kVenda    ? kOperacaoLeiVenda
+                             : k.lct_base_oper == kCompra ? kOperacaoLeiCompra
+                                                          : kOperacaoLeiTransferencia;
+        l.inteiro(col("operacao"), "operacao", operacao)
+            .chave()
+            .texto(col("str_info"), "str_info", QString::number(lcto.codigo_lei_piscofins));
+        sql_ = l.sqlInsertOuAtualiza();
+        l.executa(canal_, sql_);
     });
 }
 
@@ -962,7 +771,7 @@ std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::TableToObject_LctoExtras() {
     return Protege_Generico(kClasse, "TableToObject_LctoExtras", [&] {
         auto e = std::make_shared<TNI_LctoExtras>();
         leChave(e->Chave, canal_, "lct_cod_forn", "base_operacao");
-        for (const auto& c : tExtras().colunas) leColuna(canal_, c, *e, false);
+        MapaLinha::le(canal_, tExtras().tabela, *e, Leitura::Estrita);
         return e;
     });
 }
@@ -970,37 +779,26 @@ std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::TableToObject_LctoExtras() {
 void TNotaImpostoDAO::InsertUpdate_LctoExtras(const TNI_LctoExtras& lcto) {
     Protege_Generico(kClasse, "InsertUpdate_LctoExtras", [&] {
         const auto& k = lcto.Chave;
-        const auto& colunas = tExtras().colunas;
+        const auto& colunas = tExtras().tabela.colunas;
         std::size_t quantas = 0;
-        QString s;
+        QString tabela;
         if (k.lct_base_oper == kCompra) {
-            s = QStringLiteral(
-                "insert into estlct6c( lct_fg,lct_tipo,lct_nota,lct_serie,lct_seq,lct_cod_forn,");
+            tabela = QStringLiteral("estlct6c");
             quantas = colunas.size();
         } else if (k.lct_base_oper == kTransferencia) {
-            s = QStringLiteral("insert into estlct4t( lct_fg,lct_tipo,lct_nota,lct_serie,lct_seq,");
+            tabela = QStringLiteral("estlct4t");
             quantas = 3;  // freight, insurance, expenses
         } else {
             return;
         }
-        QString nomes, params, update;
-        for (std::size_t i = 0; i < quantas; ++i) {
-            const QString col = QString::fromLatin1(colunas[i].coluna);
-            const QString sep = i ? QStringLiteral(",") : QString();
-            nomes += sep + col;
-            params += sep + QLatin1Char(':') + col;
-            update += sep + col + QStringLiteral(" = :") + col;
-        }
-        s += nomes + QStringLiteral(") values ( :fg,:tipo,:nota,:serie,:seq,") +
-             (k.lct_base_oper == kCompra ? QStringLiteral(":codigo_participante,") : QString()) + params +
-             QStringLiteral(") on duplicate key update ") + update;
-        envia(sql_, s);
-        Valores v(canal_);
-        v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie),
-            v.inteiro(k.lct_seq);
-        if (k.lct_base_oper == kCompra) v.inteiro(k.lct_codigo_participante);
-        for (std::size_t i = 0; i < quantas; ++i) valorColuna(v, colunas[i], lcto);
-        executa(canal_);
+        Linha l(tabela);
+        colunasItem(l, k);
+        if (k.lct_base_oper == kCompra)
+            l.inteiro("lct_cod_forn", "codigo_participante", k.lct_codigo_participante);
+        l.chave();
+        for (std::size_t i = 0; i < quantas; ++i) MapaLinha::acrescenta(l, colunas[i], lcto);
+        sql_ = l.sqlInsertOuAtualiza();
+        l.executa(canal_, sql_);
     });
 }
 
@@ -1044,7 +842,7 @@ std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::TableToObject_LctoPartilh
     return Protege_Generico(kClasse, "TableToObject_LctoPartilhaICMS", [&] {
         auto e = std::make_shared<TNI_LctoPartilhaICMS>();
         leChave(e->Chave, canal_, "lct_cod_forn", "base_operacao");
-        for (const auto& c : tPartilhaICMS().colunas) leColuna(canal_, c, *e, false);
+        MapaLinha::le(canal_, tPartilhaICMS().tabela, *e, Leitura::Estrita);
         return e;
     });
 }
@@ -1053,25 +851,11 @@ void TNotaImpostoDAO::InsertUpdate_LctoPartilhaICMS(const TNI_LctoPartilhaICMS& 
     Protege_Generico(kClasse, "InsertUpdate_LctoPartilhaICMS", [&] {
         const auto& k = lcto.Chave;
         if (k.lct_base_oper != kVenda) return;
-        QString nomes, params, update;
-        bool primeiro = true;
-        for (const auto& c : tPartilhaICMS().colunas) {
-            const QString sep = primeiro ? QString() : QStringLiteral(",");
-            const QString col = QString::fromLatin1(c.coluna);
-            const QString par = QLatin1Char(':') + QString::fromLatin1(c.parametro);
-            nomes += sep + col;
-            params += sep + par;
-            update += sep + col + QStringLiteral(" = ") + par;
-            primeiro = false;
-        }
-        envia(sql_,
-              QStringLiteral("insert into partilhaicmsitens( lct_fg,lct_tipo,lct_nota,lct_serie,lct_seq,") +
-                  nomes + QStringLiteral(") values ( :fg,:tipo,:nota,:serie,:seq,") + params +
-                  QStringLiteral(") on duplicate key update ") + update);
-        Valores v(canal_);
-        v.inteiro(k.lct_fg), v.inteiro(k.lct_tipo), v.inteiro(k.lct_nota), v.texto(k.lct_serie),
-            v.inteiro(k.lct_seq);
-        for (const auto& c : tPartilhaICMS().colunas) valorColuna(v, c, lcto);
-        executa(canal_);
+        Linha l(QStringLiteral("partilhaicmsitens"));
+        colunasItem(l, k);
+        l.chave();
+        MapaLinha::acrescenta(l, tPartilhaICMS().tabela, lcto);
+        sql_ = l.sqlInsertOuAtualiza();
+        l.executa(canal_, sql_);
     });
 }

@@ -6,6 +6,7 @@
 
 #include "framework/ConversaoEstrita.h"
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/NotaImpostoDAO.h"
@@ -313,9 +314,7 @@ bool TNotaImpostoDAO::NotaImpostoItem_Existe(const TNI_ChaveItem& chave) {
         v.texto(chave.lct_serie), v.inteiro(chave.lct_codigo_participante);
         Exec_SQL(canal_, EXEC_ABRIR);
         if (Exec_SQL(canal_, EXEC_EOF)) return false;
-        bool ok = false;
-        const int n = Ret_Parametro(canal_, QStringLiteral("qtde")).toInt(&ok);
-        return ok && n > 0;
+        return LeituraCampos::InteiroPadrao(canal_, QStringLiteral("qtde"), 0) > 0;
     });
 }
 
@@ -340,9 +339,7 @@ bool TNotaImpostoDAO::NotaImpostoItem_TotalizadoresResetDivergencia(const TNI_Ch
         }
         Exec_SQL(canal_, EXEC_ABRIR);
         if (Exec_SQL(canal_, EXEC_EOF)) return false;
-        bool ok = false;
-        const int origem = Ret_Parametro(canal_, QStringLiteral("lct_origem_lcto")).trimmed().toInt(&ok);
-        if (ok && origem >= 0) return false;
+        if (LeituraCampos::InteiroPadrao(canal_, QStringLiteral("lct_origem_lcto"), -1) >= 0) return false;
 
         sql_ = QStringLiteral(
             "select  (total_nota - (total_bruto - total_desconto + total_st + total_ipi + total_frete + "
@@ -386,7 +383,7 @@ bool TNotaImpostoDAO::NotaImpostoItem_TotalizadoresResetDivergencia(const TNI_Ch
         }
         Exec_SQL(canal_, EXEC_ABRIR);
         if (Exec_SQL(canal_, EXEC_EOF)) return false;
-        const Currency diferenca = Currency::fromDbText(Ret_Parametro(canal_, QStringLiteral("diferenca")));
+        const Currency diferenca = LeituraCampos::MoedaBranda(canal_, QStringLiteral("diferenca"));
         if (diferenca.isZero()) return false;
 
         for (const QString& tabela : kTabelas) {

@@ -10,6 +10,7 @@
 
 #include "framework/Currency.h"
 #include "framework/GenericException.h"
+#include "framework/MapaLinha.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace notaimpostosql {
@@ -24,25 +25,6 @@ inline constexpr int kComplementar = 3;
 inline const QString kClasse = QStringLiteral("TNotaImpostoDAO");
 
 // Values in the order in which their names first occur in the text; the first starts the list.
-class Valores {
-public:
-    explicit Valores(int canal) : canal_(canal) {}
-    void add(int tipo, const QString& valor) {
-        Instr_SQL(canal_, primeiro_ ? 1 : 0, tipo, valor);
-        primeiro_ = false;
-    }
-    void inteiro(std::int64_t v) { add(SQL_INTEIRO, QString::number(v)); }
-    void texto(const QString& v) { add(SQL_TEXTO, v); }
-    void decimal(Currency v, int casas) { add(SQL_DECIMAL, v.toString(casas)); }
-    // A text that must not be cut at 255 characters.
-    void longo(const QString& v) {
-        Instr_SQLPChar(canal_, primeiro_ ? 0 : 1, v);
-        primeiro_ = false;
-    }
-
-private:
-    int canal_;
-    bool primeiro_ = true;
-};
+using Valores = MapaLinha::Valores;
 
 }  // namespace notaimpostosql

@@ -1,6 +1,6 @@
 #include "tax/RegraUFUtil.h"
 
-#include "masterdata/LeituraCampos.h"
+#include "framework/LeituraCampos.h"
 
 namespace RegraUFUtil {
 

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 

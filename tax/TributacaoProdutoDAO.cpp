@@ -5,8 +5,8 @@
 
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "tax/uClass_Impostos.h"
 
+#include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilTributacao.h"
-#include "masterdata/LeituraCampos.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {

@@ -406,3 +406,52 @@ TEST_F(Produto, LotControlAndRegistryRules) {
     produto.Get_Reg_ESTCAD(r);
     EXPECT_EQ(r.Descricao, "SEM TIPO");
 }
+
+// The branch data of a product written for another branch than the logged one: the branch row
+// without the logged branch's own dates and shelf, the ledger marker of the creation and the
+// reference value of the popular pharmacy, which a second write replaces.
+TEST_F(Produto, BranchDataWriteForAnotherBranch) {
+    mrqtest::clearTables({"estraz"});
+    ParametrosHost::Definir(ParametroHost::UsuarioLogado, "ANA");
+    ParametrosHost::Definir(ParametroHost::FilialFisica, "1");
+    TClass_Produto produto(1);
+    TReg_ESTCAD r;
+    r.Codigo = "200";
+    r.Patrimonio.Codigo = 200;  // a fixed asset skips the catalogue checks
+    r.PCusto = Currency::fromRaw(12345);
+    r.PConsumo = Currency::fromRaw(25000);
+    r.CustoMedio = 1.23456;
+    r.CurvaABC = "B";
+    r.Tributacao = 2;
+    r.EstMinimo = 3;
+    r.Prateleira = "P1";
+    r.DtUltAlt = "01/02/2026";
+    r.CprBloqueada = 7;
+    r.DemandaFixada = true;
+    r.Mix = true;
+    r.RegraPromocao = " R1 ";
+    r.VlrReferencia = Currency::fromRaw(98765);
+    QString status;
+    produto.Gravar_AlterarDetalhe(r, 3, status);
+    ASSERT_EQ(status, "");
+
+    EXPECT_EQ(
+        mrqtest::queryValue(
+            "select concat_ws('|', cad_pcusto, cad_pconsumo, cad_custo_medio, cad_curva_abc, cad_tributacao, "
+            "cad_est_minimo, cad_qtde_estoque, cad_prateleira, cad_dt_ult_alt is null, "
+            "cad_dt_ult_bal is null, cad_cpr_bloqueada, cad_demanda_fixada, cad_mix, cad_regra_promocao, "
+            "cad_custo_medio_contabil) from estcad1 where cad_fg = 3 and cad_codigo = 200"),
+        "1.2300|2.5000|1.2346000000|B|2|3|0||1|1|0|1|1|R1|1.2346000000");
+    EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', raz_fg, raz_codigo, raz_documento, raz_operacao, "
+                                  "raz_sinal, raz_lote, raz_cmv, raz_usuario, raz_vlr_unit) from estraz"),
+              "3|200|M-Grava-Det|7|1||0.00|ANA|2.50");
+    EXPECT_EQ(mrqtest::queryValue(
+                  "select cad_vlr_referencia from estcadf_popular where cad_fg = 3 and cad_codigo = 200"),
+              "9.8765");
+
+    r.VlrReferencia = Currency::fromInteger(2);
+    produto.Gravar_DadosFPopular(r, 3, status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(mrqtest::queryColumn("select cad_vlr_referencia from estcadf_popular where cad_codigo = 200"),
+              QStringList({"2.0000"}));
+}

@@ -1,0 +1,269 @@
+#include "framework/MapaLinha.h"
+
+#include "framework/ConversaoEstrita.h"
+#include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/UtilDLL.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace MapaLinha {
+
+// ---- Valores ------------------------------------------------------------------------------------
+
+void Valores::add(int tipo, const QString& valor) {
+    Instr_SQL(canal_, primeiro_ ? 1 : 0, tipo, valor);
+    primeiro_ = false;
+}
+
+void Valores::inteiro(std::int64_t v) {
+    add(SQL_INTEIRO, QString::number(v));
+}
+
+void Valores::texto(const QString& v) {
+    add(SQL_TEXTO, v);
+}
+
+void Valores::decimal(Currency v, int casas) {
+    add(SQL_DECIMAL, v.toString(casas));
+}
+
+void Valores::longo(const QString& v) {
+    // The flag of the long-text call is the value's position: 0 starts the values anew.
+    Instr_SQLPChar(canal_, primeiro_ ? 0 : 1, v);
+    primeiro_ = false;
+}
+
+// ---- Linha --------------------------------------------------------------------------------------
+
+Linha::Linha(QString tabela) : tabela_(std::move(tabela)) {}
+
+Linha& Linha::acrescenta(ColunaLinha c) {
+    if (c.parametro.isEmpty()) c.parametro = c.coluna;
+    colunas_.push_back(std::move(c));
+    return *this;
+}
+
+namespace {
+ColunaLinha nova(const QString& coluna, const QString& parametro, int tipo, const QString& valor) {
+    ColunaLinha c;
+    c.coluna = coluna;
+    c.parametro = parametro;
+    c.tipo = tipo;
+    c.valor = valor;
+    return c;
+}
+}  // namespace
+
+Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, const QString& valor) {
+    return acrescenta(nova(coluna, parametro, tipo, valor));
+}
+
+Linha& Linha::inteiro(const QString& coluna, const QString& parametro, std::int64_t v) {
+    return valor(coluna, parametro, SQL_INTEIRO, QString::number(v));
+}
+
+Linha& Linha::inteiro(const QString& coluna, const QString& parametro, const QString& v) {
+    return valor(coluna, parametro, SQL_INTEIRO, v);
+}
+
+Linha& Linha::texto(const QString& coluna, const QString& parametro, const QString& v) {
+    return valor(coluna, parametro, SQL_TEXTO, v);
+}
+
+Linha& Linha::longo(const QString& coluna, const QString& parametro, const QString& v) {
+    ColunaLinha c = nova(coluna, parametro, SQL_TEXTO, v);
+    c.longo = true;
+    return acrescenta(std::move(c));
+}
+
+Linha& Linha::decimal(const QString& coluna, const QString& parametro, Currency v, int casas) {
+    return valor(coluna, parametro, SQL_DECIMAL, v.toString(casas));
+}
+
+Linha& Linha::decimal(const QString& coluna, const QString& parametro, const QString& v) {
+    return valor(coluna, parametro, SQL_DECIMAL, v);
+}
+
+Linha& Linha::flag(const QString& coluna, const QString& parametro, bool v) {
+    return texto(coluna, parametro, v ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+Linha& Linha::data(const QString& coluna, const QString& parametro, const QDate& v) {
+    return valor(coluna, parametro, SQL_DATA, DateUtil::textoData(v));
+}
+
+Linha& Linha::data(const QString& coluna, const QString& parametro, const QString& v) {
+    return valor(coluna, parametro, SQL_DATA, v);
+}
+
+Linha& Linha::dataHora(const QString& coluna, const QString& parametro, const QDateTime& v) {
+    return valor(coluna, parametro, SQL_DATAHORA, DateUtil::textoDataHora(v));
+}
+
+Linha& Linha::nulo(const QString& coluna, const QString& parametro) {
+    return valor(coluna, parametro, SQL_NULO, QString());
+}
+
+Linha& Linha::expressao(const QString& coluna, const QString& sql) {
+    ColunaLinha c = nova(coluna, coluna, SQL_SEM_PARAMETROS, QString());
+    c.expressao = sql;
+    return acrescenta(std::move(c));
+}
+
+Linha& Linha::chave() {
+    for (auto& c : colunas_) c.chave = true;
+    return *this;
+}
+
+namespace {
+
+QString marcador(const ColunaLinha& c) {
+    return c.expressao.isEmpty() ? QLatin1Char(':') + c.parametro : c.expressao;
+}
+
+QString atribuicao(const ColunaLinha& c) {
+    return c.coluna + QStringLiteral(" = ") + marcador(c);
+}
+
+}  // namespace
+
+QString Linha::sqlInsert(bool ignorarDuplicada) const {
+    QStringList nomes, marcadores;
+    for (const auto& c : colunas_) {
+        nomes << c.coluna;
+        marcadores << marcador(c);
+    }
+    return (ignorarDuplicada ? QStringLiteral("insert ignore into ") : QStringLiteral("insert into ")) +
+           tabela_ + QStringLiteral(" (") + nomes.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+           marcadores.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString Linha::atribuicoes(const std::function<bool(const ColunaLinha&)>& filtro) const {
+    QStringList partes;
+    for (const auto& c : colunas_)
+        if (filtro(c)) partes << atribuicao(c);
+    return partes.join(QStringLiteral(", "));
+}
+
+QString Linha::sqlInsertOuAtualiza() const {
+    QString update = atribuicoes([](const ColunaLinha& c) { return !c.chave; });
+    // A row of key columns only: meeting it changes nothing.
+    if (update.isEmpty() && !colunas_.empty()) update = atribuicao(colunas_.front());
+    return sqlInsert() + QStringLiteral(" on duplicate key update ") + update;
+}
+
+QString Linha::sqlUpdate(const QString& atribuicoesDadas) const {
+    QStringList chave;
+    for (const auto& c : colunas_)
+        if (c.chave) chave << atribuicao(c);
+    QString sql = QStringLiteral("update ") + tabela_ + QStringLiteral(" set ") +
+                  (atribuicoesDadas.isEmpty() ? atribuicoes([](const ColunaLinha& c) { return !c.chave; })
+                                              : atribuicoesDadas);
+    if (!chave.isEmpty()) sql += QStringLiteral(" where ") + chave.join(QStringLiteral(" and "));
+    return sql;
+}
+
+void Linha::liga(int canal, bool chaveNoFim) const {
+    Valores v(canal);
+    auto liga1 = [&](const ColunaLinha& c) {
+        if (!c.expressao.isEmpty()) return;
+        if (c.longo)
+            v.longo(c.valor);
+        else
+            v.add(c.tipo, c.valor);
+    };
+    for (const auto& c : colunas_)
+        if (!chaveNoFim || !c.chave) liga1(c);
+    if (chaveNoFim)
+        for (const auto& c : colunas_)
+            if (c.chave) liga1(c);
+}
+
+QString Linha::executa(int canal, const QString& sql) const {
+    Envia_SQL(sql);
+    liga(canal);
+    Exec_SQL(canal, EXEC_EXECUTAR);
+    return sql;
+}
+
+QString Linha::insere(int canal, bool ignorarDuplicada) const {
+    return executa(canal, sqlInsert(ignorarDuplicada));
+}
+
+QString Linha::insereOuAtualiza(int canal) const {
+    return executa(canal, sqlInsertOuAtualiza());
+}
+
+QString Linha::atualiza(int canal, const QString& atribuicoesDadas) const {
+    const QString sql = sqlUpdate(atribuicoesDadas);
+    Envia_SQL(sql);
+    liga(canal, true);
+    Exec_SQL(canal, EXEC_EXECUTAR);
+    return sql;
+}
+
+// ---- reading fields -----------------------------------------------------------------------------
+
+namespace detalhe {
+
+int casasDe(Forma f) {
+    switch (f) {
+        case Forma::Dec3:
+            return 3;
+        case Forma::Dec4:
+            return 4;
+        case Forma::Dec10:
+            return 10;
+        default:
+            return 2;
+    }
+}
+
+QString duplo10(double v) {
+    return QString::number(v, 'f', 10);
+}
+
+Currency leMoeda(int canal, const QString& coluna, Leitura modo) {
+    switch (modo) {
+        case Leitura::Estrita:
+            return LeituraCampos::Moeda(canal, coluna);
+        case Leitura::VazioZero:
+            return LeituraCampos::MoedaVazio(canal, coluna);
+        default:
+            return LeituraCampos::MoedaBranda(canal, coluna);
+    }
+}
+
+std::int64_t leInteiro(int canal, const QString& coluna, Leitura modo) {
+    switch (modo) {
+        case Leitura::Estrita:
+            return LeituraCampos::Inteiro64(canal, coluna);
+        case Leitura::VazioZero: {
+            const QString texto = Ret_Parametro(canal, coluna);
+            return texto.trimmed().isEmpty() ? 0 : Converte_InteiroEstrito(texto);
+        }
+        default:
+            return LeituraCampos::Inteiro64Padrao(canal, coluna, 0);
+    }
+}
+
+QString leTexto(int canal, const QString& coluna, Forma forma) {
+    return forma == Forma::TextoLongo ? LeituraCampos::TextoLongo(canal, coluna)
+                                      : Ret_Parametro(canal, coluna);
+}
+
+bool leFlag(int canal, const QString& coluna) {
+    return LeituraCampos::Flag(canal, coluna);
+}
+
+double leDuplo(int canal, const QString& coluna) {
+    return LeituraCampos::DuploOuZero(Ret_Parametro(canal, coluna));
+}
+
+QDate leData(int canal, const QString& coluna) {
+    return LeituraCampos::DataOuNula(canal, coluna);
+}
+
+}  // namespace detalhe
+
+}  // namespace MapaLinha

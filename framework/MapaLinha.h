@@ -1,0 +1,245 @@
+#pragma once
+// The row mapper, the one way a row is written and read. A row to write is its table and its
+// columns, each given once with its placeholder and its value in the form the host library takes;
+// the statements (insert, insert or update, update) and the binds follow from that one list, the
+// values in the order in which their placeholders first occur in the text. A table declared over
+// the fields of a record writes a record as such a row and reads the current row of a query
+// channel back into it, strictly or leniently.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "framework/Currency.h"
+
+namespace MapaLinha {
+
+// The values of one statement, bound in turn through the host library; the first starts the
+// statement's values anew.
+class Valores {
+public:
+    explicit Valores(int canal) : canal_(canal) {}
+    void add(int tipo, const QString& valor);
+    void inteiro(std::int64_t v);
+    void texto(const QString& v);
+    void decimal(Currency v, int casas);
+    // A text that must not be cut at 255 characters.
+    void longo(const QString& v);
+
+private:
+    int canal_;
+    bool primeiro_ = true;
+};
+
+// One column of a row to write.
+struct ColunaLinha {
+    QString coluna;
+    QString parametro;   // without the colon
+    int tipo = 0;        // kind of the host library (SQL_TEXTO, SQL_INTEIRO, ...)
+    QString valor;       // as text, in the form of its kind
+    bool longo = false;  // bound whole, beyond 255 characters
+    QString expressao;   // SQL in place of the placeholder ("current_date"); no value is bound
+    bool chave = false;  // identifies the row
+};
+
+class Linha {
+public:
+    explicit Linha(QString tabela);
+
+    // Each column: its name, its placeholder without the colon ("" for the column's own name) and
+    // its value.
+    Linha& inteiro(const QString& coluna, const QString& parametro, std::int64_t valor);
+    // An integer given as text (codes kept as text), sent as typed.
+    Linha& inteiro(const QString& coluna, const QString& parametro, const QString& valor);
+    Linha& texto(const QString& coluna, const QString& parametro, const QString& valor);
+    Linha& longo(const QString& coluna, const QString& parametro, const QString& valor);
+    Linha& decimal(const QString& coluna, const QString& parametro, Currency valor, int casas = 2);
+    // A decimal already written as text ("." for decimals).
+    Linha& decimal(const QString& coluna, const QString& parametro, const QString& valor);
+    // "1" or "0" as text.
+    Linha& flag(const QString& coluna, const QString& parametro, bool valor);
+    // As "dd/mm/yyyy"; the null date (or an empty text) is NULL.
+    Linha& data(const QString& coluna, const QString& parametro, const QDate& valor);
+    Linha& data(const QString& coluna, const QString& parametro, const QString& valor);
+    Linha& dataHora(const QString& coluna, const QString& parametro, const QDateTime& valor);
+    Linha& nulo(const QString& coluna, const QString& parametro);
+    Linha& expressao(const QString& coluna, const QString& sql);
+    Linha& valor(const QString& coluna, const QString& parametro, int tipo, const QString& valor);
+    // The columns given so far identify the row: an update finds the row by them and an insert
+    // that meets the row leaves them as they are.
+    Linha& chave();
+
+    // "insert [ignore] into T (a, b) values (:a, :b)".
+    QString sqlInsert(bool ignorarDuplicada = false) const;
+    // The insert, then " on duplicate key update " and the columns that are not the key.
+    QString sqlInsertOuAtualiza() const;
+    // "update T set a = :a where k = :k and ...": the columns that are not the key, by the key;
+    // `atribuicoes` in place of the set list when given ("a = a + :a").
+    QString sqlUpdate(const QString& atribuicoes = {}) const;
+    // "a = :a, b = :b" for the columns that pass the filter, in their order.
+    QString atribuicoes(const std::function<bool(const ColunaLinha&)>& filtro) const;
+
+    // Sends the text and binds the values in column order (the key last for an update), then
+    // executes; the text sent is returned. A text of the caller's must name the placeholders first
+    // in column order.
+    QString executa(int canal, const QString& sql) const;
+    QString insere(int canal, bool ignorarDuplicada = false) const;
+    QString insereOuAtualiza(int canal) const;
+    QString atualiza(int canal, const QString& atribuicoes = {}) const;
+    // Binds the values without sending a text: key last when `chaveNoFim`.
+    void liga(int canal, bool chaveNoFim = false) const;
+
+private:
+    Linha& acrescenta(ColunaLinha c);
+
+    QString tabela_;
+    std::vector<ColunaLinha> colunas_;
+};
+
+// ---- tables over the fields of a record ---------------------------------------------------------
+
+// How a field travels to the host library.
+enum class Forma {
+    Inteiro,
+    Texto,
+    TextoLongo,  // bound and read whole, beyond 255 characters
+    Dec2,
+    Dec3,
+    Dec4,
+    Dec10,    // fixed point with ten decimals, decimal kind
+    Duplo10,  // floating point as text with ten decimals
+    Flag01,   // "1" or "0" as text
+    Data,     // "dd/mm/yyyy", the null date as NULL
+};
+
+// How a column of the current row becomes a field: strict raises on anything that is not the
+// value, empty text included; VazioZero reads an empty text as 0 and is strict otherwise; Branda
+// reads anything that is not a number as 0.
+enum class Leitura { Estrita, VazioZero, Branda };
+
+template <typename E>
+using Campo = std::variant<Currency E::*, std::uint8_t E::*, std::int16_t E::*, std::int32_t E::*,
+                           std::int64_t E::*, QString E::*, bool E::*, double E::*, QDate E::*>;
+
+template <typename E>
+struct Coluna {
+    const char* coluna;
+    const char* parametro;  // without the colon
+    Forma forma;
+    Campo<E> campo;
+    // Applied to a text before it is written (a cut, a filter); reads take the stored text.
+    QString (*ajuste)(const QString&) = nullptr;
+};
+
+template <typename E>
+struct Tabela {
+    const char* nome;
+    std::vector<Coluna<E>> colunas;
+};
+
+namespace detalhe {
+int casasDe(Forma f);
+QString duplo10(double v);
+Currency leMoeda(int canal, const QString& coluna, Leitura modo);
+std::int64_t leInteiro(int canal, const QString& coluna, Leitura modo);
+QString leTexto(int canal, const QString& coluna, Forma forma);
+bool leFlag(int canal, const QString& coluna);
+double leDuplo(int canal, const QString& coluna);
+QDate leData(int canal, const QString& coluna);
+}  // namespace detalhe
+
+// Adds the field of one column of the record to the row.
+template <typename E>
+void acrescenta(Linha& l, const Coluna<E>& c, const E& e) {
+    const QString col = QString::fromLatin1(c.coluna);
+    const QString par = QString::fromLatin1(c.parametro);
+    std::visit(
+        [&](auto membro) {
+            const auto& x = e.*membro;
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, Currency>) {
+                l.decimal(col, par, x, detalhe::casasDe(c.forma));
+            } else if constexpr (std::is_same_v<T, QString>) {
+                const QString v = c.ajuste ? c.ajuste(x) : x;
+                if (c.forma == Forma::TextoLongo)
+                    l.longo(col, par, v);
+                else
+                    l.texto(col, par, v);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                if (c.forma == Forma::Inteiro)
+                    l.inteiro(col, par, x ? 1 : 0);
+                else
+                    l.flag(col, par, x);
+            } else if constexpr (std::is_same_v<T, double>) {
+                l.texto(col, par, detalhe::duplo10(x));
+            } else if constexpr (std::is_same_v<T, QDate>) {
+                l.data(col, par, x);
+            } else {
+                l.inteiro(col, par, static_cast<std::int64_t>(x));
+            }
+        },
+        c.campo);
+}
+
+// Adds every column of the table.
+template <typename E>
+void acrescenta(Linha& l, const Tabela<E>& t, const E& e) {
+    for (const auto& c : t.colunas) acrescenta(l, c, e);
+}
+
+// The record as a row of its table.
+template <typename E>
+Linha linha(const Tabela<E>& t, const E& e) {
+    Linha l(QString::fromLatin1(t.nome));
+    acrescenta(l, t, e);
+    return l;
+}
+
+// Reads one column of the current row into the field.
+template <typename E>
+void le(int canal, const Coluna<E>& c, E& e, Leitura modo) {
+    const QString col = QString::fromLatin1(c.coluna);
+    std::visit(
+        [&](auto membro) {
+            auto& x = e.*membro;
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, Currency>) {
+                x = detalhe::leMoeda(canal, col, modo);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                x = detalhe::leTexto(canal, col, c.forma);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                x = detalhe::leFlag(canal, col);
+            } else if constexpr (std::is_same_v<T, double>) {
+                x = detalhe::leDuplo(canal, col);
+            } else if constexpr (std::is_same_v<T, QDate>) {
+                x = detalhe::leData(canal, col);
+            } else {
+                // The field keeps the low bits of the converted integer.
+                x = static_cast<T>(detalhe::leInteiro(canal, col, modo));
+            }
+        },
+        c.campo);
+}
+
+// Reads every column of the table from the current row.
+template <typename E>
+void le(int canal, const Tabela<E>& t, E& e, Leitura modo) {
+    for (const auto& c : t.colunas) le(canal, c, e, modo);
+}
+
+// "select a, b from T" followed by `resto` (" where ...").
+template <typename E>
+QString sqlSelect(const Tabela<E>& t, const QString& resto) {
+    QStringList nomes;
+    for (const auto& c : t.colunas) nomes << QString::fromLatin1(c.coluna);
+    return QStringLiteral("select ") + nomes.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+           QString::fromLatin1(t.nome) + resto;
+}
+
+}  // namespace MapaLinha

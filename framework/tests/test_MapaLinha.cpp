@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/UtilDLL.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "testing/TestEnvironment.h"
+
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using MapaLinha::Forma;
+using MapaLinha::Leitura;
+using MapaLinha::Linha;
+
+constexpr int kCanal = 1;
+
+// One field of every kind the mapper moves.
+struct Registro {
+    std::int32_t id = 0;
+    std::int64_t inteiro = 0;
+    std::uint8_t pequeno = 0;
+    QString texto;
+    QString cortado;
+    QString longo;
+    Currency dec2;
+    Currency dec3;
+    Currency dec4;
+    Currency dec10;
+    double duplo = 0;
+    bool flag = false;
+    QDate data;
+};
+
+QString primeiros5(const QString& t) {
+    return t.left(5);
+}
+
+const MapaLinha::Tabela<Registro>& tabela() {
+    using E = Registro;
+    using F = Forma;
+    static const MapaLinha::Tabela<E> t{"mapa_teste",
+                                        {{"mt_inteiro", "inteiro", F::Inteiro, &E::inteiro},
+                                         {"mt_pequeno", "pequeno", F::Inteiro, &E::pequeno},
+                                         {"mt_texto", "texto", F::Texto, &E::texto},
+                                         {"mt_cortado", "cortado", F::Texto, &E::cortado, primeiros5},
+                                         {"mt_longo", "longo", F::TextoLongo, &E::longo},
+                                         {"mt_dec2", "dec2", F::Dec2, &E::dec2},
+                                         {"mt_dec3", "dec3", F::Dec3, &E::dec3},
+                                         {"mt_dec4", "dec4", F::Dec4, &E::dec4},
+                                         {"mt_dec10", "dec10", F::Dec10, &E::dec10},
+                                         {"mt_duplo", "duplo", F::Duplo10, &E::duplo},
+                                         {"mt_flag", "flag", F::Flag01, &E::flag},
+                                         {"mt_data", "data", F::Data, &E::data}}};
+    return t;
+}
+
+class MapaLinhaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        mrqtest::execSql(
+            "create table if not exists mapa_teste (mt_id int not null primary key, mt_inteiro bigint, "
+            "mt_pequeno tinyint unsigned, mt_texto varchar(255), mt_cortado varchar(20), mt_longo text, "
+            "mt_dec2 decimal(15,2), mt_dec3 decimal(15,3), mt_dec4 decimal(15,4), mt_dec10 decimal(25,10), "
+            "mt_duplo double, mt_flag char(1), mt_data date) default charset=latin1");
+    }
+    void SetUp() override { mrqtest::clearTables({"mapa_teste"}); }
+
+    static Linha linhaDe(const Registro& r) {
+        Linha l(QStringLiteral("mapa_teste"));
+        l.inteiro("mt_id", "id", r.id).chave();
+        MapaLinha::acrescenta(l, tabela(), r);
+        return l;
+    }
+
+    // The row of `id` read back through the table, or nothing when there is no row.
+    static std::optional<Registro> le(std::int32_t id, Leitura modo = Leitura::Estrita) {
+        Envia_SQL(MapaLinha::sqlSelect(tabela(), QStringLiteral(" where mt_id = :id")));
+        MapaLinha::Valores v(kCanal);
+        v.inteiro(id);
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        if (Exec_SQL(kCanal, EXEC_EOF)) return std::nullopt;
+        Registro r;
+        r.id = id;
+        MapaLinha::le(kCanal, tabela(), r, modo);
+        return r;
+    }
+
+    static QString coluna(const QString& expressao, int id = 1) {
+        return mrqtest::queryValue("select " + expressao +
+                                   " from mapa_teste where mt_id = " + QString::number(id));
+    }
+};
+
+Registro exemplo() {
+    Registro r;
+    r.id = 1;
+    r.inteiro = -9000000000LL;
+    r.pequeno = 200;
+    r.texto = QString::fromUtf8("O'Brien \\ \"ação\" :nome");
+    r.cortado = QStringLiteral("ABCDEFGH");
+    r.longo = QString(300, u'x') + QStringLiteral("fim");
+    r.dec2 = Currency::fromRaw(12345);      // 1.2345
+    r.dec3 = Currency::fromRaw(-12345);     // -1.2345
+    r.dec4 = Currency::fromRaw(123456789);  // 12345.6789
+    r.dec10 = Currency::fromRaw(7);         // 0.0007
+    r.duplo = 0.1;
+    r.flag = true;
+    r.data = QDate(2024, 2, 29);
+    return r;
+}
+
+// Every form goes to the server in its own shape and comes back as it was given (less what the
+// form cuts).
+TEST_F(MapaLinhaTest, EachFormRoundTripsThroughTheServer) {
+    const Registro r = exemplo();
+    linhaDe(r).insere(kCanal);
+
+    EXPECT_EQ(coluna("concat_ws('|', mt_inteiro, mt_pequeno, mt_cortado, length(mt_longo), mt_dec2, mt_dec3, "
+                     "mt_dec4, mt_dec10, mt_flag, mt_data)"),
+              "-9000000000|200|ABCDE|303|1.23|-1.235|12345.6789|0.0007000000|1|2024-02-29");
+    EXPECT_EQ(coluna("mt_texto"), r.texto) << "quotes, backslashes and a colon are stored as typed";
+
+    const auto lido = le(1);
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->inteiro, r.inteiro);
+    EXPECT_EQ(lido->pequeno, r.pequeno);
+    EXPECT_EQ(lido->texto, r.texto);
+    EXPECT_EQ(lido->cortado, "ABCDE");
+    EXPECT_EQ(lido->longo, r.longo);
+    EXPECT_EQ(lido->dec2, Currency::fromRaw(12300));
+    EXPECT_EQ(lido->dec3, Currency::fromRaw(-12350)) << "three decimals, half away from zero";
+    EXPECT_EQ(lido->dec4, r.dec4);
+    EXPECT_EQ(lido->dec10, r.dec10);
+    EXPECT_DOUBLE_EQ(lido->duplo, 0.1);
+    EXPECT_TRUE(lido->flag);
+    EXPECT_EQ(lido->data, r.data);
+}
+
+TEST_F(MapaLinhaTest, InsertOrUpdateChangesTheRowButNotItsKey) {
+    Registro r = exemplo();
+    linhaDe(r).insereOuAtualiza(kCanal);
+    r.texto = QStringLiteral("SEGUNDA");
+    r.flag = false;
+    r.dec2 = Currency::fromInteger(-3);
+    linhaDe(r).insereOuAtualiza(kCanal);
+
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from mapa_teste"), "1");
+    EXPECT_EQ(coluna("concat_ws('|', mt_id, mt_texto, mt_flag, mt_dec2)"), "1|SEGUNDA|0|-3.00");
+}
+
+// The update sets the columns that are not the key and finds the row by the key, whatever the
+// order the columns were given in.
+TEST_F(MapaLinhaTest, UpdateTouchesOnlyTheKeyedRow) {
+    mrqtest::execSql(
+        "insert into mapa_teste (mt_id, mt_texto, mt_inteiro) values (1, 'A', 10), (2, 'B', 20)");
+    Linha l(QStringLiteral("mapa_teste"));
+    l.inteiro("mt_id", "id", 2).chave().texto("mt_texto", "", "NOVO").inteiro("mt_inteiro", "", 5);
+    EXPECT_EQ(l.sqlUpdate(),
+              "update mapa_teste set mt_texto = :mt_texto, mt_inteiro = :mt_inteiro where mt_id = :id");
+    l.atualiza(kCanal);
+    EXPECT_EQ(Get_LastColunas_Afetadas(kCanal), 1);
+    l.atualiza(kCanal, QStringLiteral(
+                           "mt_texto = concat(mt_texto, :mt_texto), mt_inteiro = mt_inteiro + :mt_inteiro"));
+
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat_ws('|', mt_id, mt_texto, mt_inteiro) from mapa_teste order by mt_id"),
+              QStringList({"1|A|10", "2|NOVONOVO|10"}));
+}
+
+TEST_F(MapaLinhaTest, StatementTextsFollowTheColumns) {
+    Linha l(QStringLiteral("t"));
+    l.inteiro("a", "pa", 1)
+        .texto("b", "", "x")
+        .chave()
+        .decimal("c", "pc", Currency())
+        .expressao("d", "current_date");
+    EXPECT_EQ(l.sqlInsert(), "insert into t (a, b, c, d) values (:pa, :b, :pc, current_date)");
+    EXPECT_EQ(l.sqlInsert(true), "insert ignore into t (a, b, c, d) values (:pa, :b, :pc, current_date)");
+    EXPECT_EQ(
+        l.sqlInsertOuAtualiza(),
+        "insert into t (a, b, c, d) values (:pa, :b, :pc, current_date) on duplicate key update c = :pc, d = "
+        "current_date");
+    EXPECT_EQ(l.sqlUpdate(), "update t set c = :pc, d = current_date where a = :pa and b = :b");
+
+    Linha soChave(QStringLiteral("t"));
+    soChave.inteiro("a", "", 1).chave();
+    EXPECT_EQ(soChave.sqlInsertOuAtualiza(), "insert into t (a) values (:a) on duplicate key update a = :a")
+        << "meeting a row of key columns only changes nothing";
+}
+
+TEST_F(MapaLinhaTest, NullDatesAndNullValuesAreNullEmptyTextsAreEmpty) {
+    Registro r;
+    r.id = 1;
+    linhaDe(r).insere(kCanal);
+    Linha(QStringLiteral("mapa_teste"))
+        .inteiro("mt_id", "", 2)
+        .nulo("mt_texto", "")
+        .data("mt_data", "", QString())
+        .insere(kCanal);
+
+    EXPECT_EQ(coluna("concat_ws('|', mt_data is null, mt_texto is null, mt_texto = '')"), "1|0|1");
+    EXPECT_EQ(coluna("concat_ws('|', mt_data is null, mt_texto is null)", 2), "1|1");
+    const auto lido = le(1);
+    ASSERT_TRUE(lido);
+    EXPECT_FALSE(lido->data.isValid());
+    EXPECT_EQ(lido->texto, "");
+}
+
+// A row whose numbers are NULL (or not numbers): the strict read raises, the others read 0.
+TEST_F(MapaLinhaTest, StrictReadRaisesWhereLenientReadsDefault) {
+    mrqtest::execSql("insert into mapa_teste (mt_id, mt_texto) values (1, 'X')");
+    EXPECT_THROW(le(1, Leitura::Estrita), Exception);
+    for (Leitura modo : {Leitura::VazioZero, Leitura::Branda}) {
+        const auto lido = le(1, modo);
+        ASSERT_TRUE(lido);
+        EXPECT_EQ(lido->inteiro, 0);
+        EXPECT_EQ(lido->dec4, Currency());
+        EXPECT_FALSE(lido->flag);
+    }
+
+    // A text that is not a number: only the lenient read defaults.
+    struct Numero {
+        std::int32_t n = -1;
+    };
+    const MapaLinha::Coluna<Numero> comoNumero{"mt_texto", "texto", Forma::Inteiro, &Numero::n};
+    Envia_SQL(QStringLiteral("select * from mapa_teste"));
+    Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(kCanal, EXEC_ABRIR);
+    Numero x;
+    EXPECT_THROW(MapaLinha::le(kCanal, comoNumero, x, Leitura::VazioZero), Exception);
+    MapaLinha::le(kCanal, comoNumero, x, Leitura::Branda);
+    EXPECT_EQ(x.n, 0);
+}
+
+// The column readers on texts: strict ones raise the conversion error, lenient ones default.
+TEST(LeituraCamposTest, StrictAndLenientConversions) {
+    using namespace LeituraCampos;
+    struct Caso {
+        const char* texto;
+        std::optional<std::int32_t> inteiro;  // strict result; none when it raises
+        std::int32_t inteiroOu7;
+        std::optional<bool> boolEstrito;
+        bool boolBrando;
+    };
+    const Caso casos[] = {
+        {" 42 ", 42, 42, true, true},
+        {"-3", -3, -3, true, true},
+        {"0", 0, 0, false, false},
+        {"", std::nullopt, 7, std::nullopt, false},
+        {"4x", std::nullopt, 7, std::nullopt, false},
+        {"99999999999", std::nullopt, 7, std::nullopt, true},
+        {"True", std::nullopt, 7, true, true},
+        {"FALSE", std::nullopt, 7, false, false},
+    };
+    for (const Caso& c : casos) {
+        const QString t = QString::fromLatin1(c.texto);
+        if (c.inteiro)
+            EXPECT_EQ(InteiroEstrito(t), *c.inteiro) << c.texto;
+        else
+            EXPECT_THROW(InteiroEstrito(t), Exception) << c.texto;
+        EXPECT_EQ(InteiroOuPadrao(t, 7), c.inteiroOu7) << c.texto;
+        if (c.boolEstrito)
+            EXPECT_EQ(BoolEstrito(t), *c.boolEstrito) << c.texto;
+        else
+            EXPECT_THROW(BoolEstrito(t), Exception) << c.texto;
+        EXPECT_EQ(BoolBrando(t), c.boolBrando) << c.texto;
+    }
+    try {
+        InteiroEstrito(u"4x");
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8("'4x' não é um valor inteiro válido"));
+    }
+
+    EXPECT_EQ(MoedaEstrita(u"-1.5"), Currency::fromRaw(-15000));
+    EXPECT_THROW(MoedaEstrita(u"1,5"), Exception) << "the database's decimals use a point";
+    EXPECT_THROW(MoedaEstrita(u""), Exception);
+    EXPECT_EQ(MoedaBranda(u"1,5"), Currency());
+    EXPECT_EQ(Inteiro64OuPadrao(u"9000000000"), 9000000000LL);
+    EXPECT_TRUE(Flag(u"1"));
+    EXPECT_FALSE(Flag(u"2")) << "a flag is set only by \"1\"";
+}
+
+}  // namespace
