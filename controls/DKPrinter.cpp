@@ -36,12 +36,16 @@ constexpr int kLinhasSemInformacao = 68;
 // Texts are drawn large and stretched to their cell: the size only sets the glyphs' detail.
 constexpr int kPixelsFonte = 96;
 
-// A message dialog of the error kind with an OK button.
-void erro(const QString& texto) {
+}  // namespace
+
+void MensagemErro(const QString& texto) {
     Mensagem_Titulo(texto, kIconeErro, QStringLiteral("Erro"));
 }
 
-}  // namespace
+QString TextoDaFalha(const std::exception& e) {
+    const auto* ex = dynamic_cast<const Exception*>(&e);
+    return ex ? ex->Message() : QString::fromUtf8(e.what());
+}
 
 QString EPrinterError::ClassName() const {
     return QStringLiteral("EPrinterError");
@@ -369,11 +373,11 @@ bool parametroLigado(int numero) {
 
 void TDKCustomReport::Executar() {
     if (!Impressora) {
-        erro(QStringLiteral("Deve-se colocar um relatório para um TDKPrinter."));
+        MensagemErro(QStringLiteral("Deve-se colocar um relatório para um TDKPrinter."));
         return;
     }
     if (!OnGenerate) {
-        erro(QStringLiteral("Deve-se associar um procedimento de geração do relatório."));
+        MensagemErro(QStringLiteral("Deve-se associar um procedimento de geração do relatório."));
         return;
     }
     try {
@@ -417,10 +421,8 @@ void TDKCustomReport::Executar() {
         Impressora->Finalizar();
     } catch (const EPrinterError&) {
         throw;
-    } catch (const Exception& e) {
-        throw EPrinterError(e.Message());
     } catch (const std::exception& e) {
-        throw EPrinterError(QString::fromUtf8(e.what()));
+        throw EPrinterError(TextoDaFalha(e));
     }
 }
 
@@ -441,11 +443,7 @@ bool setPrinterRunTime(const QString& ajuste, QString& dispositivo, QString& por
         }
         ImpressorasSistema::SetAtual(reserva);
     } catch (const std::exception& e) {
-        const auto* ex = dynamic_cast<const Exception*>(&e);
-        Mensagem(0,
-                 QStringLiteral("Erro no método setPrinterRunTime ") +
-                     (ex ? ex->Message() : QString::fromUtf8(e.what())),
-                 kIconeErro, 0);
+        Mensagem(0, QStringLiteral("Erro no método setPrinterRunTime ") + TextoDaFalha(e), kIconeErro, 0);
     }
     return false;
 }

@@ -260,6 +260,11 @@ public:
     void Executar();
 };
 
+// A message dialog of the error kind with an OK button.
+void MensagemErro(const QString& texto);
+// The message of a failure, ours or the standard library's.
+QString TextoDaFalha(const std::exception& e);
+
 // The fixed-pitch font reports are drawn with: Courier New where the desk has it, else the
 // desk's own fixed-pitch font (DejaVu Sans Mono).
 QFont FonteRelatorio();

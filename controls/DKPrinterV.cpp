@@ -441,10 +441,8 @@ void TPrintPreview::BtnPagUltClick() {
 void TPrintPreview::protege(const std::function<void()>& acao) {
     try {
         acao();
-    } catch (const Exception& e) {
-        Mensagem_Titulo(e.Message(), 2, QStringLiteral("Erro"));
     } catch (const std::exception& e) {
-        Mensagem_Titulo(QString::fromUtf8(e.what()), 2, QStringLiteral("Erro"));
+        MensagemErro(TextoDaFalha(e));
     }
 }
 

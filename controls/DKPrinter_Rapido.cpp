@@ -129,8 +129,7 @@ bool TDKPrinter::Imprime_Rapido(int pagina) {
         fecharDestino();
     } catch (const std::exception& e) {
         fecharDestino(true);
-        const auto* ex = dynamic_cast<const Exception*>(&e);
-        return Mensagem_StatusImpressora(ex ? ex->Message() : QString::fromUtf8(e.what()));
+        return Mensagem_StatusImpressora(TextoDaFalha(e));
     }
     // A page the serial target gave up (after its message) is not a printed page.
     return !rapido_.abortar;

@@ -52,10 +52,6 @@ void desconecta(QTcpSocket& s) {
     s.abort();
 }
 
-void erro(const QString& texto) {
-    Mensagem_Titulo(texto, 2, QStringLiteral("Erro"));
-}
-
 }  // namespace
 
 int ZarivovrServidorSerial(TDKPrinter* impressora, const QString& porta) {
@@ -76,10 +72,9 @@ int ZarivovrServidorSerial(TDKPrinter* impressora, const QString& porta) {
         return dados;
     } catch (const std::exception& e) {
         desconecta(cliente);
-        const auto* ex = dynamic_cast<const Exception*>(&e);
         Mensagem(0,
                  QStringLiteral("Erro Zarivovndo Com o Servidor Serial: ") + host + QLatin1Char(' ') +
-                     (ex ? ex->Message() : QString::fromUtf8(e.what())),
+                     TextoDaFalha(e),
                  2, 0);
         return 0;
     }
@@ -116,8 +111,8 @@ void TDKPrinter::Envia_Linha_Serial(const QString& texto, int numeroLinha) {
         desconecta(*canalDados_);
         if (!resposta.isEmpty()) {
             rapido_.abortar = true;
-            erro(QStringLiteral("Erro enviando dados para serial via servidor.") + QLatin1Char('\r') +
-                 portaRapida_ + QLatin1Char('\r') + resposta);
+            MensagemErro(QStringLiteral("Erro enviando dados para serial via servidor.") + QLatin1Char('\r') +
+                         portaRapida_ + QLatin1Char('\r') + resposta);
         }
         return;
     }
@@ -130,13 +125,13 @@ void TDKPrinter::Envia_Linha_Serial(const QString& texto, int numeroLinha) {
     if (saida.isEmpty()) return;
     if (!serial_->Opened()) {
         rapido_.abortar = true;
-        erro(QStringLiteral("Houve erro abrindo Porta de Comunicação."));
+        MensagemErro(QStringLiteral("Houve erro abrindo Porta de Comunicação."));
         return;
     }
     if (saida.contains(kFimPagina)) saida = QStringLiteral("\n\r");
     // A piece the port did not take is reported, not lost in silence.
     if (!serial_->Escrever(saida)) {
         rapido_.abortar = true;
-        erro(QStringLiteral("Houve erro escrevendo na Porta de Comunicação."));
+        MensagemErro(QStringLiteral("Houve erro escrevendo na Porta de Comunicação."));
     }
 }

@@ -4,6 +4,7 @@
 // reference files kept beside the tests, and the programs of poppler that turn a PDF file into
 // text and pictures.
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -137,6 +138,13 @@ inline TGeometriaImpressora folha(double larguraPol, double alturaPol, double dp
     g.larguraImpressao = static_cast<int>((larguraPol - 0.5) * dpi);
     g.alturaImpressao = static_cast<int>((alturaPol - 0.5) * dpi);
     return g;
+}
+
+// Keeps the test away from the machine's own CUPS server: its queues are not the test's. Call it
+// before the first printer is asked for.
+inline void semCupsDoSistema() {
+    qputenv("CUPS_SERVER", "/nonexistent/mrq415-cups.sock");
+    cupsSetServer("/nonexistent/mrq415-cups.sock");
 }
 
 // ---- files beside the tests ----

@@ -27,6 +27,7 @@ class Impressao : public mrqtest::FixtureCaixas {
 protected:
     void SetUp() override {
         FixtureCaixas::SetUp();
+        relteste::semCupsDoSistema();
         ImpressorasSistema::SetCatalogo(nullptr);
         Host_SetParametro(ParametrosImpressao::kImpressaoBloqueada, QStringLiteral("0"));
         Host_SetParametro(ParametrosImpressao::kGravacaoBloqueada, QStringLiteral("0"));

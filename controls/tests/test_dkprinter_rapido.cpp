@@ -46,6 +46,7 @@ class ModoRapido : public mrqtest::FixtureCaixas {
 protected:
     void SetUp() override {
         FixtureCaixas::SetUp();
+        relteste::semCupsDoSistema();
         ImpressorasSistema::SetCatalogo(nullptr);
         UtilDLL::SetFonteNomeComputador([] { return QStringLiteral("CAIXA01"); });
     }
