@@ -178,7 +178,6 @@ public:
     bool Zarivov_CanalDados(const QString& porta);
     void Envia_Linha_Serial(const QString& texto, int numeroLinha);
     TDK_Serial& Serial() { return *serial_; }
-    void SetPortaCanalDados(int porta) { portaCanalDados_ = porta; }
 
     // Flags set by TDKCustomReport.Executar from the host's rights.
     bool BloqueioImpressao() const { return bloqueioImpressao_; }
