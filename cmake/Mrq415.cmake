@@ -3,7 +3,7 @@ add_library(mrq_deps INTERFACE)
 target_include_directories(mrq_deps INTERFACE ${CMAKE_SOURCE_DIR})
 target_link_libraries(mrq_deps INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Xml Qt6::PrintSupport Qt6::SerialPort
-  ZLIB::ZLIB OpenSSL::Crypto mrq_codec dk_cmyf dk_comtcp mrq_dialogs ${CMAKE_DL_LIBS})
+  ZLIB::ZLIB OpenSSL::Crypto Cups::Cups mrq_codec dk_cmyf dk_comtcp mrq_dialogs ${CMAKE_DL_LIBS})
 target_compile_options(mrq_deps INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
 # One object library named after the folder, from its .cpp files (tests excluded).

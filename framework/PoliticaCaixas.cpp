@@ -166,6 +166,10 @@ QString NomeTipo(Tipo tipo) {
             return QStringLiteral("MENSAGEMQD");
         case Tipo::Erro:
             return QStringLiteral("ERRO");
+        case Tipo::DialogoArquivo:
+            return QStringLiteral("DIALOGO ARQUIVO");
+        case Tipo::Visualizacao:
+            return QStringLiteral("VISUALIZACAO");
     }
     return QString();
 }

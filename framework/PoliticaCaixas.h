@@ -16,7 +16,18 @@ namespace PoliticaCaixas {
 
 enum class Modo { Interativo, Roteirizado, Desassistido };
 
-enum class Tipo { Mensagem, Aviso, Pergunta, PerguntaProgramada, MsgProgramada, InputBox, MensagemQD, Erro };
+enum class Tipo {
+    Mensagem,
+    Aviso,
+    Pergunta,
+    PerguntaProgramada,
+    MsgProgramada,
+    InputBox,
+    MensagemQD,
+    Erro,
+    DialogoArquivo,  // answers the chosen file name, "" when cancelled
+    Visualizacao     // a report's preview window
+};
 
 struct Caixa {
     Tipo tipo = Tipo::Mensagem;
