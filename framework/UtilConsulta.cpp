@@ -39,19 +39,22 @@ QString TerceiroConsulta(const TReg_RetornoConsultaPadrao& retorno) {
 void Carrega_Consulta_Padrao(quint8 tipo, const TReg_EntradaConsultaPadrao& entrada,
                              const TReg_ParametrosModulo& parametros, const QString& extra,
                              const QString& extraLongo, int variante, TReg_RetornoConsultaPadrao& retorno) {
-    const QString nome = variante == 1 ? QStringLiteral("consulta_padraoqd") : QStringLiteral("consulta_padrao");
+    const QString nome =
+        variante == 1 ? QStringLiteral("consulta_padraoqd") : QStringLiteral("consulta_padrao");
     const QString caminho = QDir(Host_PastaPrograma()).filePath(nome + QStringLiteral(".so"));
     if (!QFile::exists(caminho)) {
         Mensagem(0, QStringLiteral("Vinculo Dinâmico ") + caminho + QStringLiteral(" nao Localizado"), 0, 0);
         return;
     }
     void* biblioteca = dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL);
-    auto criar = biblioteca ? reinterpret_cast<TCriarConsultaPadrao>(
-                                  dlsym(biblioteca, (QStringLiteral("criar_") + nome.toLower()).toLatin1().constData()))
-                            : nullptr;
+    auto criar = biblioteca
+                     ? reinterpret_cast<TCriarConsultaPadrao>(dlsym(
+                           biblioteca, (QStringLiteral("criar_") + nome.toLower()).toLatin1().constData()))
+                     : nullptr;
     if (!criar) {
         if (biblioteca) dlclose(biblioteca);
-        Mensagem(0, QStringLiteral("DLL: ") + caminho + QStringLiteral(" não encontrada ou faltando função"), 0, 0);
+        Mensagem(0, QStringLiteral("DLL: ") + caminho + QStringLiteral(" não encontrada ou faltando função"),
+                 0, 0);
         return;
     }
     struct Descarrega {
@@ -71,8 +74,8 @@ void Carrega_Consulta_Padrao(quint8 tipo, const TReg_EntradaConsultaPadrao& entr
 }
 
 void Criar_Consulta_Geral(quint8 tipo, const TReg_EntradaConsultaPadrao& entrada,
-                          const TReg_ParametrosModulo& parametros, const QString& extra, const QString& extraLongo,
-                          int variante, TReg_RetornoConsultaPadrao& retorno) {
+                          const TReg_ParametrosModulo& parametros, const QString& extra,
+                          const QString& extraLongo, int variante, TReg_RetornoConsultaPadrao& retorno) {
     try {
         Bloqueia_Entrada(false);
         TReg_RetornoConsultaPadrao resultado;
@@ -82,7 +85,7 @@ void Criar_Consulta_Geral(quint8 tipo, const TReg_EntradaConsultaPadrao& entrada
     } catch (const Exception& e) {
         Mostra_Erro(QStringLiteral("UtilConsulta"), e.Message(), QStringLiteral("Criar_Consulta_Geral"), &e);
     } catch (const std::exception& e) {
-        Mostra_Erro(QStringLiteral("UtilConsulta"), QString::fromLocal8Bit(e.what()),
+        Mostra_Erro(QStringLiteral("UtilConsulta"), QString::fromUtf8(e.what()),
                     QStringLiteral("Criar_Consulta_Geral"), e);
     }
 }

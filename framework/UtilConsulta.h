@@ -11,8 +11,8 @@ void Init_RetornoConsultaPadrao(TReg_EntradaConsultaPadrao& entrada);
 
 // Lets input through, opens the lookup and copies its result out. Failures are shown, never raised.
 void Criar_Consulta_Geral(quint8 tipo, const TReg_EntradaConsultaPadrao& entrada,
-                          const TReg_ParametrosModulo& parametros, const QString& extra, const QString& extraLongo,
-                          int variante, TReg_RetornoConsultaPadrao& retorno);
+                          const TReg_ParametrosModulo& parametros, const QString& extra,
+                          const QString& extraLongo, int variante, TReg_RetornoConsultaPadrao& retorno);
 // Loads the library, fills the record, calls the entry and unloads the library.
 void Carrega_Consulta_Padrao(quint8 tipo, const TReg_EntradaConsultaPadrao& entrada,
                              const TReg_ParametrosModulo& parametros, const QString& extra,

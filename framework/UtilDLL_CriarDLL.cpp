@@ -80,7 +80,8 @@ QString verificaAcesso(const QString& modulo, const TReg_ParametrosModulo& param
         modo == QLatin1String("--NIX426"))
         return acessoNix421(codigo)
                    ? QString()
-                   : semAcesso(QStringLiteral(" sem acesso a este Bloco de Programa. Verificar Guia 4 e 5(NIX421)"));
+                   : semAcesso(QStringLiteral(
+                         " sem acesso a este Bloco de Programa. Verificar Guia 4 e 5(NIX421)"));
     return Verifica_Programa(1, nomeModulo(modulo), parametros)
                ? QString()
                : semAcesso(QStringLiteral(" sem acesso a este Bloco de Programa - ") + modulo);
@@ -125,9 +126,10 @@ void Grava_Log_CriarDLL(const QString& mensagem) {
     const QString arquivo = QDir(pasta).filePath(
         QStringLiteral("CriarDLL_log_%1_%2_%3.txt").arg(hoje.year()).arg(hoje.month()).arg(hoje.day()));
     const Lancamento& l = atual();
-    const QString linha = QStringLiteral("%1:%2:%3 - ").arg(agora.hour()).arg(agora.minute()).arg(agora.second()) +
-                          l.modulo.leftJustified(10, QLatin1Char(' ')) + l.caminho + QLatin1Char(' ') + l.entrada +
-                          QLatin1Char(' ') + mensagem + QStringLiteral("\r\n");
+    const QString linha =
+        QStringLiteral("%1:%2:%3 - ").arg(agora.hour()).arg(agora.minute()).arg(agora.second()) +
+        l.modulo.leftJustified(10, QLatin1Char(' ')) + l.caminho + QLatin1Char(' ') + l.entrada +
+        QLatin1Char(' ') + mensagem + QStringLiteral("\r\n");
     QFile f(arquivo);
     QByteArray conteudo;
     if (f.open(QIODevice::ReadOnly)) conteudo = f.readAll();
@@ -140,8 +142,8 @@ bool Janela_Aberta(const QString& classe) {
     const QString procurada = classe.toUpper();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible()) continue;
-        const QString nome = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                        : w->objectName();
+        const QString nome =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         if (nome.toUpper() == procurada) return true;
     }
     return false;
@@ -163,8 +165,8 @@ bool Modulo_Desatualizado() {
     return Get_VersaoModulo(QStringLiteral("ZOR410")) < Currency::parse(u"2.1").value();
 }
 
-void CriarDLL(TReg_RetornoModulo& retorno, const TReg_ParametrosModulo& parametros, const QString& modulo, int,
-              bool pularAcesso, int) {
+void CriarDLL(TReg_RetornoModulo& retorno, const TReg_ParametrosModulo& parametros, const QString& modulo,
+              int, bool pularAcesso, int) {
     std::memset(static_cast<void*>(&retorno), 0, sizeof retorno);
     Lancamento& l = atual();
     l.modulo = modulo;
@@ -172,8 +174,9 @@ void CriarDLL(TReg_RetornoModulo& retorno, const TReg_ParametrosModulo& parametr
     l.entrada = QStringLiteral("criar_") + nomeModulo(modulo).toLower();
     try {
         if (modulo.toUpper() == QLatin1String("ZOR410P") && Modulo_Desatualizado()) {
-            recusa(QStringLiteral("O programa \"Compras por Cliente\" está desatualizado, por favor entre em "
-                                  "contato com a Vexo-Quorvel."));
+            recusa(
+                QStringLiteral("O programa \"Compras por Cliente\" está desatualizado, por favor entre em "
+                               "contato com a Vexo-Quorvel."));
             return;
         }
         if (Janela_Aberta(QStringLiteral("TF") + nomeModulo(modulo))) {
@@ -191,7 +194,7 @@ void CriarDLL(TReg_RetornoModulo& retorno, const TReg_ParametrosModulo& parametr
     } catch (const Exception& e) {
         Grava_Log_CriarDLL(e.Message());
     } catch (const std::exception& e) {
-        Grava_Log_CriarDLL(QString::fromLocal8Bit(e.what()));
+        Grava_Log_CriarDLL(QString::fromUtf8(e.what()));
     } catch (...) {
         Grava_Log_CriarDLL(QStringLiteral("Falha desconhecida"));
     }

@@ -19,11 +19,10 @@ const QString kBiblioteca = QStringLiteral("QuorPass.so");
 using TQuorFormatTx = char* (*)(const char* comando);
 using TQuorDllStrFree = void (*)(char* resposta);
 
-// The program folder first, then the library search path.
+// The suite's libraries lie in the program folder, which is their search path here.
 void* carregaBiblioteca() {
     const QString local = QDir(Host_PastaPrograma()).filePath(kBiblioteca);
-    if (void* b = dlopen(QFile::encodeName(local).constData(), RTLD_NOW | RTLD_LOCAL)) return b;
-    return dlopen(QFile::encodeName(kBiblioteca).constData(), RTLD_NOW | RTLD_LOCAL);
+    return dlopen(QFile::encodeName(local).constData(), RTLD_NOW | RTLD_LOCAL);
 }
 
 }  // namespace
@@ -87,8 +86,9 @@ QString TClass_Autorizacao::Tabela() const {
 void TClass_Autorizacao::QuorLiberar_PChar(char* resposta) {
     auto liberar = reinterpret_cast<TQuorDllStrFree>(dlsym(biblioteca_, "QuorDllStrFree"));
     if (!liberar)
-        throw Exception(QStringLiteral(
-            "Erro em TClass_Autorizacao.QuorLiberar_PChar carregando função QuorLiberar_PChar ou não existe"));
+        throw Exception(
+            QStringLiteral("Erro em TClass_Autorizacao.QuorLiberar_PChar carregando função QuorLiberar_PChar "
+                           "ou não existe"));
     liberar(resposta);
 }
 
@@ -127,8 +127,8 @@ bool TClass_Autorizacao::Validar_Liberacao(int filial, int tipoSenha, const QStr
                                            std::int32_t& autorizador, const QString& senha) {
     return Protege(QStringLiteral("Validar_Liberacao"), [&] {
         QString c;
-        Monta_ParametroAutorizacao(c, QStringLiteral("Pass_Comando"), QStringLiteral("Pass_Comando_Validar_Liberacao"),
-                                   true);
+        Monta_ParametroAutorizacao(c, QStringLiteral("Pass_Comando"),
+                                   QStringLiteral("Pass_Comando_Validar_Liberacao"), true);
         Monta_ParametroAutorizacao(c, QStringLiteral("Pass_Filial"), QString::number(filial), false);
         Monta_ParametroAutorizacao(c, QStringLiteral("Pass_TipoSenha"), QString::number(tipoSenha), false);
         Monta_ParametroAutorizacao(c, QStringLiteral("Pass_MsgUsuario"), mensagem, false);
@@ -139,23 +139,27 @@ bool TClass_Autorizacao::Validar_Liberacao(int filial, int tipoSenha, const QStr
 }
 
 bool TClass_Autorizacao::Validar_Colaborador(int filial, bool pedirSenha, std::int32_t& colaborador,
-                                             bool habilitarCodigo, const QString& msgTopo, const QString& titulo,
-                                             const QString& info, const QString& tipos, const QString& semSenhaSe) {
+                                             bool habilitarCodigo, const QString& msgTopo,
+                                             const QString& titulo, const QString& info, const QString& tipos,
+                                             const QString& semSenhaSe) {
     return Protege(QStringLiteral("Validar_Colaborador"), [&] {
         const auto simNao = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
         QString c;
         Monta_ParametroAutorizacao(c, QStringLiteral("Pass_Comando"),
                                    QStringLiteral("Pass_Comando_Validar_Colaborador"), true);
         Monta_ParametroAutorizacao(c, QStringLiteral("Pass_Filial"), QString::number(filial), false);
-        Monta_ParametroAutorizacao(c, QStringLiteral("Pass_SolicitarSenhaColaborador"), simNao(pedirSenha), false);
-        Monta_ParametroAutorizacao(c, QStringLiteral("Pass_CodAutorizador"), QString::number(colaborador), false);
-        Monta_ParametroAutorizacao(c, QStringLiteral("Pass_HabilitarCodColabSeJaInfo"), simNao(habilitarCodigo),
+        Monta_ParametroAutorizacao(c, QStringLiteral("Pass_SolicitarSenhaColaborador"), simNao(pedirSenha),
                                    false);
+        Monta_ParametroAutorizacao(c, QStringLiteral("Pass_CodAutorizador"), QString::number(colaborador),
+                                   false);
+        Monta_ParametroAutorizacao(c, QStringLiteral("Pass_HabilitarCodColabSeJaInfo"),
+                                   simNao(habilitarCodigo), false);
         Monta_ParametroAutorizacao(c, QStringLiteral("Pass_FormMsgTopo"), msgTopo, false);
         Monta_ParametroAutorizacao(c, QStringLiteral("Pass_FormCaption"), titulo, false);
         Monta_ParametroAutorizacao(c, QStringLiteral("Pass_FormInfoColaborador"), info, false);
         Monta_ParametroAutorizacao(c, QStringLiteral("Pass_OnlyTipoColaborador"), tipos, false);
-        Monta_ParametroAutorizacao(c, QStringLiteral("Pass_NaoPedirSenhaSeColaboradorFor"), semSenhaSe, false);
+        Monta_ParametroAutorizacao(c, QStringLiteral("Pass_NaoPedirSenhaSeColaboradorFor"), semSenhaSe,
+                                   false);
         Monta_ParametroAutorizacao(c, QStringLiteral("Pass_FTabela"), Tabela(), false);
         return Executa(c, colaborador);
     });

@@ -61,7 +61,7 @@ inline Modo ModoAtual(const QString& pasta, const QString& nome) {
     if (m == QLatin1String("desassistido")) return Modo::Desassistido;
     if (m == QLatin1String("interativo")) return TemTela() ? Modo::Interativo : Modo::Desassistido;
     return TemTela() && QGuiApplication::platformName() != QLatin1String("offscreen") ? Modo::Interativo
-                                                                                       : Modo::Desassistido;
+                                                                                      : Modo::Desassistido;
 }
 
 // Takes the first scripted answer; false when none is left.
@@ -71,7 +71,8 @@ inline bool ProximaResposta(const QString& pasta, const QString& nome, QString& 
     if (linhas.isEmpty()) return false;
     resposta = linhas.takeFirst();
     QFile f(arquivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write((linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write((linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     return true;
 }
 

@@ -72,7 +72,7 @@ void mostraJanela(TReg_RetornoModulo& r, const TReg_ParametrosModulo& p) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void MODULO_ENTRADA(TReg_RetornoModulo* retorno,
-                                                                     TReg_ParametrosModulo parametros) {
+                                                                      TReg_ParametrosModulo parametros) {
     const QString pasta = Substituto::Pasta(reinterpret_cast<const void*>(&mrq_versao_arquivo));
     const Substituto::Modo modo = Substituto::ModoAtual(pasta, kCodigo);
     Substituto::Registrar(pasta, QStringLiteral("modulos"),
@@ -89,7 +89,8 @@ extern "C" __attribute__((visibility("default"))) void MODULO_ENTRADA(TReg_Retor
             return;
         case Substituto::Modo::Roteirizado:
             if (!Substituto::ProximaResposta(pasta, kCodigo, resposta)) {
-                Substituto::Registrar(pasta, QStringLiteral("modulos"), kCodigo + QStringLiteral(" SEM ROTEIRO"));
+                Substituto::Registrar(pasta, QStringLiteral("modulos"),
+                                      kCodigo + QStringLiteral(" SEM ROTEIRO"));
                 return;
             }
             break;
@@ -97,6 +98,7 @@ extern "C" __attribute__((visibility("default"))) void MODULO_ENTRADA(TReg_Retor
             resposta = Substituto::Config(pasta, kCodigo, QStringLiteral("resposta"));
             break;
     }
-    if (resposta == QLatin1String("#EXCECAO")) throw std::runtime_error("falha no módulo " + kCodigo.toStdString());
+    if (resposta == QLatin1String("#EXCECAO"))
+        throw std::runtime_error("falha no módulo " + kCodigo.toStdString());
     if (!resposta.isEmpty()) responde(*retorno, resposta);
 }

@@ -64,8 +64,9 @@ Digitado dialogo(const Pedido& p, bool liberacao) {
     QDialog janela(QApplication::activeWindow());
     janela.setObjectName(QStringLiteral("TFQuorPass"));
     const QString titulo = p.valor("Pass_FormCaption");
-    janela.setWindowTitle(liberacao ? QStringLiteral("Liberação por Senha")
-                                    : (titulo.isEmpty() ? QStringLiteral("Identificação do Colaborador") : titulo));
+    janela.setWindowTitle(liberacao
+                              ? QStringLiteral("Liberação por Senha")
+                              : (titulo.isEmpty() ? QStringLiteral("Identificação do Colaborador") : titulo));
     auto* lay = new QVBoxLayout(&janela);
     auto* topo = new QLabel(liberacao ? p.valor("Pass_MsgUsuario") : p.valor("Pass_FormMsgTopo"), &janela);
     topo->setObjectName(QStringLiteral("lblMensagem"));
@@ -115,7 +116,8 @@ Digitado pergunta(const Pedido& p, bool liberacao) {
         case Substituto::Modo::Interativo:
             return dialogo(p, liberacao);
         case Substituto::Modo::Roteirizado:
-            if (!Substituto::ProximaResposta(dir, kNome, linha)) Substituto::Registrar(dir, kNome, QStringLiteral("SEM ROTEIRO"));
+            if (!Substituto::ProximaResposta(dir, kNome, linha))
+                Substituto::Registrar(dir, kNome, QStringLiteral("SEM ROTEIRO"));
             return deTexto(linha);
         case Substituto::Modo::Desassistido:
             return deTexto(Substituto::Config(dir, kNome, QStringLiteral("desassistido")));
@@ -134,7 +136,8 @@ QString liberacao(const Pedido& p, QString& codigo) {
     Digitado d = pergunta(p, true);
     if (d.cancelado) return QStringLiteral("false");
     codigo = d.codigo;
-    return senhaConfere(d.codigo, dada.isEmpty() ? d.senha : dada) ? QStringLiteral("true") : QStringLiteral("false");
+    return senhaConfere(d.codigo, dada.isEmpty() ? d.senha : dada) ? QStringLiteral("true")
+                                                                   : QStringLiteral("false");
 }
 
 QString colaborador(const Pedido& p, QString& codigo) {
@@ -148,8 +151,7 @@ QString colaborador(const Pedido& p, QString& codigo) {
     const bool isento = !p.valor("Pass_NaoPedirSenhaSeColaboradorFor").isEmpty() &&
                         p.valor("Pass_NaoPedirSenhaSeColaboradorFor").split(QLatin1Char(',')).contains(tipo);
     if (pedir && !isento && !senhaConfere(d.codigo, d.senha)) return QStringLiteral("false");
-    return Substituto::Config(pasta(), kNome, QStringLiteral("senha.") + d.codigo).isEmpty() &&
-                   tipo.isEmpty()
+    return Substituto::Config(pasta(), kNome, QStringLiteral("senha.") + d.codigo).isEmpty() && tipo.isEmpty()
                ? QStringLiteral("false")  // nobody of that code
                : QStringLiteral("true");
 }

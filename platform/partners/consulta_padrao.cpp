@@ -41,18 +41,18 @@ constexpr Tabela kTabelas[] = {
      "ven_situacao <> 1", nullptr},
     {TipoConsulta::kCidades, "Consulta de Cidades", "carcid", "cid_cidade", "cid_nome", "cid_uf",
      "cid_situacao <> 1", "cid_uf"},
-    {TipoConsulta::kFornecedores, "Consulta de Fornecedores", "cpacdf", "cdf_cod_forn", "cdf_razao", "cdf_cnpj",
-     "cdf_situacao <> 1", nullptr},
-    {TipoConsulta::kContasBancarias, "Consulta de Contas Bancárias", "scbcta", "cta_conta", "cta_nome", "cta_banco",
-     "cta_situacao <> 1", "cta_banco"},
+    {TipoConsulta::kFornecedores, "Consulta de Fornecedores", "cpacdf", "cdf_cod_forn", "cdf_razao",
+     "cdf_cnpj", "cdf_situacao <> 1", nullptr},
+    {TipoConsulta::kContasBancarias, "Consulta de Contas Bancárias", "scbcta", "cta_conta", "cta_nome",
+     "cta_banco", "cta_situacao <> 1", "cta_banco"},
     {TipoConsulta::kConvenios, "Consulta de Convênios", "caremp", "emp_empresa", "emp_razao", "emp_cnpj",
      "emp_situacao <> 1", nullptr},
-    {TipoConsulta::kBancos, "Consulta de Bancos", "scbcad", "cad_banco", "cad_nome", "cad_banco", "cad_situacao <> 1",
-     nullptr},
+    {TipoConsulta::kBancos, "Consulta de Bancos", "scbcad", "cad_banco", "cad_nome", "cad_banco",
+     "cad_situacao <> 1", nullptr},
     {TipoConsulta::kBairros, "Consulta de Bairros", "cadbai", "bai_codigo", "bai_nome", "bai_cidade",
      "bai_situacao <> 1", "bai_cidade"},
-    {TipoConsulta::kSecoes, "Consulta de Seções", "estsec", "sec_secao", "sec_descricao", "sec_secao", "1 = 1",
-     nullptr},
+    {TipoConsulta::kSecoes, "Consulta de Seções", "estsec", "sec_secao", "sec_descricao", "sec_secao",
+     "1 = 1", nullptr},
 };
 
 const Tabela* tabelaDo(uint8_t tipo) {
@@ -92,7 +92,8 @@ QList<Linha> consulta(const Tabela& t, const QString& filtro, const QString& cod
     Exec_SQL(kCanal, EXEC_ABRIR);
     QList<Linha> linhas;
     while (!Exec_SQL(kCanal, EXEC_EOF)) {
-        linhas.append({Ret_Parametro(kCanal, QStringLiteral("codigo")), Ret_Parametro(kCanal, QStringLiteral("descricao")),
+        linhas.append({Ret_Parametro(kCanal, QStringLiteral("codigo")),
+                       Ret_Parametro(kCanal, QStringLiteral("descricao")),
                        Ret_Parametro(kCanal, QStringLiteral("terceiro"))});
         Exec_SQL(kCanal, EXEC_PROXIMO);
     }
@@ -140,7 +141,8 @@ protected:
                 return true;
             }
             if (o == busca_ && (k == Qt::Key_Down || k == Qt::Key_Up)) {
-                const int r = qBound(0, grade_->currentRow() + (k == Qt::Key_Down ? 1 : -1), grade_->rowCount() - 1);
+                const int r =
+                    qBound(0, grade_->currentRow() + (k == Qt::Key_Down ? 1 : -1), grade_->rowCount() - 1);
                 grade_->selectRow(r);
                 return true;
             }
@@ -154,7 +156,8 @@ private:
         grade_->setRowCount(0);
         for (int i = 0; i < linhas_.size(); ++i) {
             const Linha& l = linhas_[i];
-            if (!b.isEmpty() && !l.descricao.contains(b, Qt::CaseInsensitive) && !l.codigo.startsWith(b)) continue;
+            if (!b.isEmpty() && !l.descricao.contains(b, Qt::CaseInsensitive) && !l.codigo.startsWith(b))
+                continue;
             const int r = grade_->rowCount();
             grade_->insertRow(r);
             auto* c = new QTableWidgetItem(l.codigo);
@@ -189,7 +192,8 @@ bool escolhe(const Tabela& t, const TReg_ConsultaPadrao& c, Linha& escolhida) {
             return true;
         }
         case Substituto::Modo::Roteirizado:
-            if (!Substituto::ProximaResposta(dir, kNome, codigo)) Substituto::Registrar(dir, kNome, QStringLiteral("SEM ROTEIRO"));
+            if (!Substituto::ProximaResposta(dir, kNome, codigo))
+                Substituto::Registrar(dir, kNome, QStringLiteral("SEM ROTEIRO"));
             break;
         case Substituto::Modo::Desassistido:
             codigo = Substituto::Config(dir, kNome, QStringLiteral("desassistido.%1").arg(t.tipo));
@@ -205,7 +209,7 @@ bool escolhe(const Tabela& t, const TReg_ConsultaPadrao& c, Linha& escolhida) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void CONSULTA_ENTRADA(TReg_RetornoConsultaPadrao* retorno,
-                                                                       TReg_ConsultaPadrao consulta) {
+                                                                        TReg_ConsultaPadrao consulta) {
     const QString dir = Substituto::Pasta(reinterpret_cast<const void*>(&tabelaDo));
     *retorno = TReg_RetornoConsultaPadrao{};
     Linha l;
@@ -216,11 +220,12 @@ extern "C" __attribute__((visibility("default"))) void CONSULTA_ENTRADA(TReg_Ret
         retorno->descricao.set(l.descricao.toLatin1());
         retorno->terceiro.set(l.terceiro.toLatin1());
     }
-    Substituto::Registrar(dir, kNome,
-                          QStringLiteral("tipo=%1 texto=%2 filtro=%3 modo=%4 usuario=%5 -> %6")
-                              .arg(consulta.tipo)
-                              .arg(texto(consulta.entrada.texto), texto(consulta.entrada.filtro))
-                              .arg(consulta.entrada.modo)
-                              .arg(texto(consulta.parametros.usuario), escolheu ? l.codigo + QLatin1Char('|') + l.descricao
-                                                                               : QStringLiteral("(nada)")));
+    Substituto::Registrar(
+        dir, kNome,
+        QStringLiteral("tipo=%1 texto=%2 filtro=%3 modo=%4 usuario=%5 -> %6")
+            .arg(consulta.tipo)
+            .arg(texto(consulta.entrada.texto), texto(consulta.entrada.filtro))
+            .arg(consulta.entrada.modo)
+            .arg(texto(consulta.parametros.usuario),
+                 escolheu ? l.codigo + QLatin1Char('|') + l.descricao : QStringLiteral("(nada)")));
 }
