@@ -10,9 +10,9 @@
 
 #include "controls/DialogoArquivo.h"
 #include "controls/ImpressorasSistema.h"
-#include "controls/ParametrosImpressao.h"
 #include "controls/UtilPrinter.h"
 #include "controls/dk_serial.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/dk_cmyf.h"
@@ -365,10 +365,6 @@ struct RestauraImpressora {
     }
 };
 
-bool parametroLigado(int numero) {
-    return Get_Parametrizacao(numero) == QLatin1String("1");
-}
-
 }  // namespace
 
 void TDKCustomReport::Executar() {
@@ -392,11 +388,11 @@ void TDKCustomReport::Executar() {
         bool semGravacao = false;
         if (!(Impressora->ForcePrint && Impressora->ForceSave)) {
             if (!Impressora->ForcePrint)
-                semImpressao = parametroLigado(ParametrosImpressao::kImpressaoBloqueada) ||
+                semImpressao = ParametrosHost::Ligado(ParametroHost::ImpressaoBloqueada) ||
                                Impressora->ForceBloquearPrint;
             if (!Impressora->ForceSave)
                 semGravacao =
-                    parametroLigado(ParametrosImpressao::kGravacaoBloqueada) || Impressora->ForceBloquearSave;
+                    ParametrosHost::Ligado(ParametroHost::GravacaoBloqueada) || Impressora->ForceBloquearSave;
         }
         Impressora->SetBloqueios(semImpressao, semGravacao);
         if (!Impressora->Visualizar && semImpressao) {

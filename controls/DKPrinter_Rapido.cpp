@@ -10,7 +10,7 @@
 #include "controls/UtilPrinter.h"
 #include "controls/dk_serial.h"
 #include "framework/UtilDLL_Mensagem.h"
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 
 namespace {
 

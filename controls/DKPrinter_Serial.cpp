@@ -11,7 +11,7 @@
 #include "controls/DKPrinter.h"
 #include "controls/dk_serial.h"
 #include "framework/UtilDLL_Mensagem.h"
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ TQDCheckedComboBox::TQDCheckedComboBox(QWidget* parent) : TJvComboEdit(parent) {
         QStringLiteral("QListWidget { background: white; }"
                        "QListWidget::item { height: 16px; }"
                        "QListWidget::item:selected { background: #E9DEF3; color: black; }"
-                       "QListWidget:disabled { color: #6C6560; }"));
+                       "QListWidget:disabled { color: #60656C; }"));
     lay->addWidget(lista_);
     connect(lista_, &QListWidget::itemChanged, this, &TQDCheckedComboBox::linhaMudou);
     atualizaAltura();

@@ -8,7 +8,7 @@
 #include "controls/ImpressorasSistema.h"
 #include "framework/IniFile.h"
 #include "framework/UtilDLL_Chaves.h"
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 
 // ---- one raw job ------------------------------------------------------------------------------

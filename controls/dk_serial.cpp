@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "framework/IniFile.h"
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {

@@ -9,6 +9,10 @@
 enum class ParametroHost : int {
     // Name of the logged user (audit rows, refusal messages, who changed a row).
     UsuarioLogado = 16,
+    // "1": the logged user may not print reports.
+    ImpressaoBloqueada = 13,
+    // "1": the logged user may not save reports to files.
+    GravacaoBloqueada = 14,
     // Registration of the counter customer ("BALCÃO"): the consumer nobody identified.
     ClienteBalcao = 37,
     // Branch the user logged into: the branch of the documents posted.

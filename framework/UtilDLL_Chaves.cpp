@@ -44,9 +44,12 @@ void UtilDLL::SetFonteNomeComputador(std::function<QString()> fonte) {
 }
 
 QString Gera_Chave_Unica(const QDateTime& dataHora) {
+    // A blank or non-numeric physical branch counts as branch 0; one that needs more than three
+    // digits is refused rather than cut.
     bool ok = false;
-    const int filial = ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed().toInt(&ok);
-    if (!ok || filial < 0 || filial > 999)
+    int filial = ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed().toInt(&ok);
+    if (!ok) filial = 0;
+    if (filial < 0 || filial > 999)
         throw Exception(QStringLiteral("Gera_Chave_Unica: filial física %1 não cabe nos 3 dígitos da chave")
                             .arg(ParametrosHost::Texto(ParametroHost::FilialFisica)));
     if (primeiraChave) {

@@ -178,9 +178,10 @@ QString TClass_Base::Extrai_URL(const QString& endereco, QString& servidor, QStr
     }
     diretorio = barra < 0 ? QString() : resto.mid(barra + 1);
 
-    if (servidor.isEmpty()) return QStringLiteral("Erro extraindo servidor da URL ") + url;
-    if (porta <= 0) return QStringLiteral("Erro extraindo porta da URL ") + url;
-    if (diretorio.isEmpty()) return QStringLiteral("Erro extraindo diretorio da URL ") + url;
+    // Each message ends with what is left of the address: its directory part.
+    if (servidor.isEmpty()) return QStringLiteral("Erro extraindo servidor da URL ") + diretorio;
+    if (porta <= 0) return QStringLiteral("Erro extraindo porta da URL ") + diretorio;
+    if (diretorio.isEmpty()) return QStringLiteral("Erro extraindo diretorio da URL ") + diretorio;
     if (!diretorio.startsWith(QLatin1Char('/'))) diretorio.prepend(QLatin1Char('/'));
     return QString();
 }

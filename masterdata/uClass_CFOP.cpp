@@ -523,17 +523,11 @@ void TClass_CFOP::Get_CFOP_Devolucao(std::int32_t& cfop, int tipoDocumento, bool
             status = QStringLiteral("Falta informar o CFOP.");
             return;
         }
-        // The document's operation kind from its stored code; a code without a kind has no return.
-        int operacao = -1;
-        try {
-            operacao = lado == LADO_VENDA
-                           ? static_cast<int>(TTiposNotaVenda::Get_Operacao_ByNumTipo(tipoDocumento))
-                       : lado == LADO_COMPRA
-                           ? static_cast<int>(TTiposNotaCompra::Get_Operacao_ByNumTipo(tipoDocumento))
-                           : -1;
-        } catch (const Exception&) {
-            operacao = -1;
-        }
+        // The document's operation kind from its stored code; an undefined code raises.
+        const int operacao =
+            lado == LADO_VENDA    ? static_cast<int>(TTiposNotaVenda::Get_Operacao_ByNumTipo(tipoDocumento))
+            : lado == LADO_COMPRA ? static_cast<int>(TTiposNotaCompra::Get_Operacao_ByNumTipo(tipoDocumento))
+                                  : -1;
         QString coluna = QStringLiteral("c.cfo_cfop_devolucao");
         TTiposCFOP tipos;
         if (lado == LADO_VENDA) {

@@ -77,6 +77,11 @@ void TClass_CNPJ_CPF::Valida_InscricaoEstadual(const QString& inscricao, const Q
     const QString digitada = inscricao.trimmed();
     QString ie = (permiteIsento && digitada.toUpper() == QLatin1String("ISENTO")) ? digitada
                                                                                   : Filtra_Numeros(digitada);
+    // A São Paulo rural producer's registration is "P" and twelve digits: the letter stays, so that
+    // the library checks that form.
+    if (uf.trimmed().toUpper() == QLatin1String("SP") && digitada.startsWith(QLatin1Char('P'), Qt::CaseInsensitive) &&
+        !ie.isEmpty())
+        ie.prepend(QLatin1Char('P'));
     if (ie.isEmpty()) {
         status = digitada.isEmpty() ? QStringLiteral("Informe a inscrição estadual.")
                                     : QStringLiteral("Inscrição inválida para o estado: ") + uf;

@@ -17,7 +17,7 @@
 
 #include "controls/DKPrinter.h"
 #include "controls/ImpressorasSistema.h"
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 #include "testing/TestEnvironment.h"
 
 namespace relteste {

@@ -8,7 +8,7 @@
 
 #include "controls/DKPrinter.h"
 #include "controls/ImpressorasSistema.h"
-#include "controls/ParametrosImpressao.h"
+#include "framework/ParametrosHost.h"
 #include "controls/tests/RelatorioTeste.h"
 #include "framework/PoliticaCaixas.h"
 #include "testing/CaixasFixture.h"
@@ -29,8 +29,8 @@ protected:
         FixtureCaixas::SetUp();
         relteste::semCupsDoSistema();
         ImpressorasSistema::SetCatalogo(nullptr);
-        Host_SetParametro(ParametrosImpressao::kImpressaoBloqueada, QStringLiteral("0"));
-        Host_SetParametro(ParametrosImpressao::kGravacaoBloqueada, QStringLiteral("0"));
+        ParametrosHost::Definir(ParametroHost::ImpressaoBloqueada, QStringLiteral("0"));
+        ParametrosHost::Definir(ParametroHost::GravacaoBloqueada, QStringLiteral("0"));
     }
     void TearDown() override {
         ImpressorasSistema::SetCatalogo(nullptr);
@@ -156,8 +156,8 @@ TEST_F(Impressao, PrintAndSaveRightsFollowTheHostUnlessForced) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        Host_SetParametro(ParametrosImpressao::kImpressaoBloqueada, QString::fromLatin1(c.p13));
-        Host_SetParametro(ParametrosImpressao::kGravacaoBloqueada, QString::fromLatin1(c.p14));
+        ParametrosHost::Definir(ParametroHost::ImpressaoBloqueada, QString::fromLatin1(c.p13));
+        ParametrosHost::Definir(ParametroHost::GravacaoBloqueada, QString::fromLatin1(c.p14));
         TDKPrinter p;
         p.ModoDeImpressao = TPrinterMode::pmWindows;
         p.ArquivoPDF = arquivo(QStringLiteral("direitos.pdf"));

@@ -38,9 +38,20 @@ TEST(ChaveUnica, BranchTimeAndCounterThatGoesOnFromRandomAfter999) {
 
 TEST(ChaveUnica, RefusesBranchesThatDoNotFitThreeDigits) {
     mrqtest::useDatabase();
-    for (const char* filial : {"1234", "-1", "", "abc"}) {
+    for (const char* filial : {"1234", "-1"}) {
         ParametrosHost::Definir(ParametroHost::FilialFisica, filial);
         EXPECT_THROW(Gera_Chave_Unica(kMomento), Exception) << filial;
+    }
+    ParametrosHost::Definir(ParametroHost::FilialFisica, "1");
+}
+
+TEST(ChaveUnica, BlankOrNonNumericPhysicalBranchIsBranchZero) {
+    mrqtest::useDatabase();
+    for (const char* filial : {"", "  ", "abc"}) {
+        UtilDLL::ReiniciarContadorChave();
+        ParametrosHost::Definir(ParametroHost::FilialFisica, filial);
+        EXPECT_EQ(Gera_Chave_Unica(QDateTime(QDate(2024, 12, 1), QTime(0, 0, 5, 3))), "0000112000005003")
+            << filial;
     }
     ParametrosHost::Definir(ParametroHost::FilialFisica, "1");
 }

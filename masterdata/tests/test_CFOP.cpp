@@ -421,8 +421,6 @@ TEST_F(CFOP, ReturnCFOPMustBeAnActiveCFOPOfTheReturnType) {
          QString("Não foi possível obter o CFOP de devolução para o tipo de nota %1.")
              .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoCliente)),
          5102},
-        {5102, 777, true, LADO_VENDA, false,
-         "Não foi possível obter o CFOP de devolução para o tipo de nota 777.", 5102},
     };
     for (const Caso& c : casos) {
         std::int32_t valor = c.cfop;
@@ -430,6 +428,21 @@ TEST_F(CFOP, ReturnCFOPMustBeAnActiveCFOPOfTheReturnType) {
         cfop.Get_CFOP_Devolucao(valor, c.tipoDocumento, c.dentro, c.lado, c.generico, status);
         EXPECT_EQ(status, c.status) << c.cfop << " " << c.tipoDocumento;
         EXPECT_EQ(valor, c.devolucao) << c.cfop << " " << c.tipoDocumento;
+    }
+    // A stored code that names no operation is a fault of the caller's data: it is raised.
+    for (int lado : {LADO_VENDA, LADO_COMPRA}) {
+        std::int32_t valor = 5102;
+        QString status;
+        try {
+            cfop.Get_CFOP_Devolucao(valor, 777, true, lado, false, status);
+            ADD_FAILURE() << "no exception for an undefined stored code";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(lado == LADO_VENDA
+                                                 ? "Erro em TClass_Venda.Get_Operacao_ByNumTipo: Operação nao definida"
+                                                 : "Erro em TClass_Compra.Get_Operacao_ByNumTipo Tipo não definido"))
+                << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains("Get_CFOP_Devolucao")) << e.Message().toStdString();
+        }
     }
     mrqtest::execSql("update scfcfo set cfo_situacao = 1 where cfo_cfop = 1202");
     std::int32_t valor = 5102;

@@ -174,7 +174,7 @@ TEST_F(InscricaoEstadual, CheckDigitRulesOfEveryState) {
         {"PR", "1234567850"},     {"PE", "032141840"},     {"PE", "18100100000049"}, {"PI", "012345679"},
         {"RJ", "99999993"},       {"RN", "200400401"},     {"RN", "2000400400"},     {"RS", "2243658792"},
         {"RO", "00000000625213"}, {"RR", "240066281"},     {"SC", "251040852"},      {"SP", "110042490114"},
-        {"SE", "271234563"},      {"TO", "29010227836"},
+        {"SE", "271234563"},      {"TO", "29010227836"},   {"DF", "0842163500190"},  {"AL", "241036445"},
     };
     ParametrosHost::Definir(ParametroHost::UFsValidas, "," + kTodasUFs.join(",") + ",");
     TClass_CNPJ_CPF cnpj;
@@ -190,6 +190,28 @@ TEST_F(InscricaoEstadual, CheckDigitRulesOfEveryState) {
         cobertas << uf;
     }
     for (const QString& uf : kTodasUFs) EXPECT_TRUE(cobertas.contains(uf)) << uf.toStdString();
+}
+
+TEST_F(InscricaoEstadual, RuralProducerOfSaoPauloKeepsItsLetter) {
+    struct Caso {
+        const char* inscricao;
+        const char* uf;
+        const char* status;
+    } casos[] = {
+        {"P-01100424.3/002", "SP", ""},
+        {"p-01100424.3/002", "SP", ""},
+        {"P-01100424.4/002", "SP", "Inscrição inválida para o estado: SP"},
+        {"P-0110042.3/002", "SP", "Inscrição inválida para o estado: SP"},  // one digit short
+        {"P-01100424.3/002", "MG", "Inscrição inválida para o estado: MG"},  // only São Paulo has the form
+    };
+    ParametrosHost::Definir(ParametroHost::UFsValidas, "," + kTodasUFs.join(",") + ",");
+    TClass_CNPJ_CPF cnpj;
+    for (const Caso& c : casos) {
+        QString status = "--";
+        cnpj.Valida_InscricaoEstadual(c.inscricao, c.uf, false, status);
+        EXPECT_EQ(status, QString(c.status)) << c.inscricao << " / " << c.uf;
+    }
+    EXPECT_TRUE(logDll().contains("(\"P011004243002\", \"SP\") = 0")) << logDll().toStdString();
 }
 
 TEST_F(InscricaoEstadual, MissingLibraryAcceptsAndIsTriedAgain) {

@@ -46,8 +46,9 @@ bool treze(const std::string& s) {
            dig(s, 12) == dv11(soma(s, 0, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
 }
 
+// The company-type digit after "24" is no longer restricted.
 bool valida_AL(const std::string& s) {
-    if (s.size() != 9 || !comeca(s, {"24"}) || !std::strchr("03578", s[2])) return false;
+    if (s.size() != 9 || !comeca(s, {"24"})) return false;
     int d = soma(s, 0, {9, 8, 7, 6, 5, 4, 3, 2}) * 10 % 11;
     return dig(s, 8) == (d == 10 ? 0 : d);
 }
@@ -168,6 +169,14 @@ bool valida_RR(const std::string& s) {
     return s.size() == 9 && comeca(s, {"24"}) && dig(s, 8) == soma(s, 0, {1, 2, 3, 4, 5, 6, 7, 8}) % 9;
 }
 
+// Rural producer: "P", eight digits, the check digit of those eight, three digits.
+bool valida_SP_Produtor(const std::string& s) {
+    if (s.size() != 13 || s[0] != 'P') return false;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return dig(s, 9) == soma(s, 1, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10;
+}
+
 bool valida_SP(const std::string& s) {
     return s.size() == 12 && dig(s, 8) == soma(s, 0, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10 &&
            dig(s, 11) == soma(s, 0, {3, 2, 10, 9, 8, 7, 6, 5, 4, 3, 2}) % 11 % 10;
@@ -187,6 +196,7 @@ int valida(const std::string& ie, const std::string& uf) {
     std::string maiusculas = ie;
     for (char& c : maiusculas) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (maiusculas == "ISENTO") return 0;
+    if (uf == "SP" && !maiusculas.empty() && maiusculas[0] == 'P') return valida_SP_Produtor(maiusculas) ? 0 : 1;
     for (char c : ie)
         if (!std::isdigit(static_cast<unsigned char>(c))) return 1;
     if (ie.empty()) return 1;
@@ -204,7 +214,7 @@ int valida(const std::string& ie, const std::string& uf) {
     else if (uf == "CE" || uf == "ES" || uf == "PB" || uf == "PI" || uf == "SC" || uf == "SE")
         ok = nove11(ie);
     else if (uf == "DF")
-        ok = comeca(ie, {"07"}) && treze(ie);
+        ok = comeca(ie, {"07", "08"}) && treze(ie);
     else if (uf == "GO")
         ok = valida_GO(ie);
     else if (uf == "MA")

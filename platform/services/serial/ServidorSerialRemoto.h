@@ -26,7 +26,7 @@
 #include <string>
 #include <thread>
 
-#include "framework/Win1252.h"
+#include "platform/codec/Win1252.h"
 
 namespace mrqservices {
 

@@ -1,0 +1,104 @@
+// Stand-in of a sibling module of the suite: one shared library per module code, built from this
+// file with the code, the entry name and the file version given at compile time. The entry shows a
+// small modal window named "TF" + the module name in upper case (the window class the launcher
+// looks for), records each call in "modulos.log" beside it and fills the result record:
+//   interactive: "Confirmar" posts (flag 1, the argument as document), "Fechar" posts nothing;
+//   scripted:    the next line of "<code>.roteiro", "flag|document|file|number";
+//   unattended:  "resposta" of "<code>.cfg" in the same form, or nothing posted.
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "platform/SubstitutoComum.h"
+#include "platform/host/HostRecords.h"
+
+#ifndef MODULO_CODIGO
+#error "MODULO_CODIGO, MODULO_ENTRADA and MODULO_VERSAO are set by the build"
+#endif
+
+extern "C" __attribute__((visibility("default"))) const char mrq_versao_arquivo[] = MODULO_VERSAO;
+
+namespace {
+
+const QString kCodigo = QStringLiteral(MODULO_CODIGO);
+
+QString texto(const ShortString& s) {
+    return QString::fromLatin1(s.data, s.len);
+}
+
+void preenche(ShortString& s, const QString& t) {
+    s.set(t.toLatin1());
+}
+
+// "flag|document|file|number" into the result record.
+void responde(TReg_RetornoModulo& r, const QString& resposta) {
+    const QStringList p = resposta.split(QLatin1Char('|'));
+    r.lancado = static_cast<uint8_t>(p.value(0).toInt());
+    preenche(r.documento, p.value(1));
+    preenche(r.arquivo_servidos, p.value(2));
+    r.reservado = p.value(3).toInt();
+}
+
+QString nomeJanela() {
+    return QStringLiteral("TF") + kCodigo.left(kCodigo.size() - 1).toUpper();
+}
+
+void mostraJanela(TReg_RetornoModulo& r, const TReg_ParametrosModulo& p) {
+    QDialog janela(QApplication::activeWindow());
+    janela.setObjectName(nomeJanela());
+    janela.setWindowTitle(QStringLiteral("Módulo ") + kCodigo.toUpper());
+    auto* lay = new QVBoxLayout(&janela);
+    auto* info = new QLabel(QStringLiteral("Usuário: %1\nModo: %2\nArgumento: %3\nFilial: %4")
+                                .arg(texto(p.usuario), texto(p.modo), texto(p.argumento))
+                                .arg(p.filial),
+                            &janela);
+    info->setObjectName(QStringLiteral("lblParametros"));
+    lay->addWidget(info);
+    auto* botoes = new QDialogButtonBox(&janela);
+    QPushButton* confirmar = botoes->addButton(QStringLiteral("Confirmar"), QDialogButtonBox::AcceptRole);
+    confirmar->setObjectName(QStringLiteral("btnConfirmar"));
+    QPushButton* fechar = botoes->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
+    fechar->setObjectName(QStringLiteral("btnFechar"));
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &janela, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &janela, &QDialog::reject);
+    lay->addWidget(botoes);
+    if (janela.exec() == QDialog::Accepted) responde(r, QStringLiteral("1|") + texto(p.argumento));
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void MODULO_ENTRADA(TReg_RetornoModulo* retorno,
+                                                                      TReg_ParametrosModulo parametros) {
+    const QString pasta = Substituto::Pasta(reinterpret_cast<const void*>(&mrq_versao_arquivo));
+    const Substituto::Modo modo = Substituto::ModoAtual(pasta, kCodigo);
+    Substituto::Registrar(pasta, QStringLiteral("modulos"),
+                          QStringLiteral("%1 %2 usuario=%3 modo=%4 argumento=%5 filial=%6 opcao=%7 extra=%8")
+                              .arg(kCodigo, Substituto::NomeModo(modo), texto(parametros.usuario),
+                                   texto(parametros.modo), texto(parametros.argumento))
+                              .arg(parametros.filial)
+                              .arg(parametros.reservado1)
+                              .arg(parametros.reservado2));
+    QString resposta;
+    switch (modo) {
+        case Substituto::Modo::Interativo:
+            mostraJanela(*retorno, parametros);
+            return;
+        case Substituto::Modo::Roteirizado:
+            if (!Substituto::ProximaResposta(pasta, kCodigo, resposta)) {
+                Substituto::Registrar(pasta, QStringLiteral("modulos"),
+                                      kCodigo + QStringLiteral(" SEM ROTEIRO"));
+                return;
+            }
+            break;
+        case Substituto::Modo::Desassistido:
+            resposta = Substituto::Config(pasta, kCodigo, QStringLiteral("resposta"));
+            break;
+    }
+    if (resposta == QLatin1String("#EXCECAO"))
+        throw std::runtime_error("falha no módulo " + kCodigo.toStdString());
+    if (!resposta.isEmpty()) responde(*retorno, resposta);
+}
