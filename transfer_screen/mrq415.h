@@ -2,7 +2,7 @@
 // The main form of the module, "Transferência de Mercadoria". The widgets show the entry and
 // forward what the user does; the entry's state and rules live in TEstadoLancamento, OperacoesTela
 // and RegrasNotaTela. The form is split over several files by area: layout (mrq415_layout.cpp),
-// creation and set-up on show (mrq415_setup.cpp), operation choice and note type
+// creation and set-up on show (mrq415.cpp), operation choice and note type
 // (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), entry function
 // (mrq415_entrada.cpp).
 
