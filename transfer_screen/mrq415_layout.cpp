@@ -156,7 +156,10 @@ void TFMRQ415::Criar_LinhaItem() {
     lblUnitario = rotulo(this, "lblUnitario", QStringLiteral("Unitário"), 610, 188, 76);
     lblUnitario->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     imgInfoPCusto = criar<QLabel>(this, "imgInfoPCusto", 690, 188, 16, 16);
-    imgInfoPCusto->setText(QStringLiteral("ⓘ"));
+    imgInfoPCusto->setText(QStringLiteral("i"));
+    imgInfoPCusto->setAlignment(Qt::AlignCenter);
+    imgInfoPCusto->setStyleSheet(
+        QStringLiteral("color: white; background-color: #1f4e79; border-radius: 8px; font-weight: bold;"));
     ovtUnitario = criar<TCurrencyEdit>(this, "ovtUnitario", 610, 204, 100, 22);
     Bevel1 = criar<QFrame>(this, "Bevel1", 10, 232, 780, 2);
     Bevel1->setFrameShape(QFrame::HLine);
@@ -204,8 +207,8 @@ void TFMRQ415::Criar_Botoes() {
     ovbCopia = botao(Panel1, "ovbCopia", QStringLiteral("F7 Vias"), QStringLiteral("Vias de Impressão"), 272);
     ovbCalc1 = botao(Panel1, "ovbCalc1", QStringLiteral("F11 Calc."), QStringLiteral("Exibe a Calculadora do Windows"),
                      360);
-    ovbCliente = botao(Panel1, "ovbCliente", QStringLiteral("Alt+C Cliente"), QStringLiteral("Clientes"), 448);
-    ovbProdutos = botao(Panel1, "ovbProdutos", QStringLiteral("Alt+P Produtos"), QStringLiteral("Produtos"), 536);
+    ovbCliente = botao(Panel1, "ovbCliente", QStringLiteral("Alt+C Clien."), QStringLiteral("Clientes"), 448);
+    ovbProdutos = botao(Panel1, "ovbProdutos", QStringLiteral("Alt+P Prod."), QStringLiteral("Produtos"), 536);
     ovbTitulos = botao(Panel1, "ovbTitulos", QStringLiteral("Alt+T Títulos"), QStringLiteral("Títulos"), 624);
     ovbFechar = botao(Panel1, "ovbFechar", QStringLiteral("Alt+F Fechar"), QStringLiteral("Fechar"), 712);
 }
