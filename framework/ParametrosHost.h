@@ -7,6 +7,55 @@
 #include <QString>
 
 enum class ParametroHost : int {
+    // Exchange rates of the dollar, the peso, the guarani and the euro shown beside the totals.
+    CotacaoDolar = 3,
+    CotacaoPeso = 4,
+    CotacaoGuarani = 5,
+    CotacaoEuro = 6,
+    // CNPJ of the logged branch (the branch as its own supplier or customer).
+    CNPJFilial = 27,
+    // Name of the note printer when parameter 208 is empty.
+    ImpressoraNota = 42,
+    // "1": the paper model 1 note is the default note type.
+    NotaModelo1Padrao = 44,
+    // "1": the paper receipt of a transfer is printed.
+    ReciboPapel = 51,
+    // "1": kept by the transfer screen for the receipt.
+    ReciboPapelOpcao = 52,
+    // "1": the destination-branch list is shown; one switch of the automatic transfer.
+    MostrarFiliaisDestino = 53,
+    // "1": asks "Confirma a Impressão de" before printing a note.
+    ConfirmarImpressao = 54,
+    // Setting of the paper receipt.
+    ConfiguracaoRecibo = 55,
+    // Main-group test of products: "1" always, "0" never, "-1" by the branch parameters.
+    GrupoPrincipalProduto = 66,
+    // "1": transfer notes print in two copies.
+    TransferenciaDuasVias = 68,
+    // "1": a negative stock needs the supervisor's password.
+    SenhaEstoqueNegativo = 80,
+    // "1": the entry in the destination branch is made by the module (automatic transfer).
+    TransferenciaAutomatica = 83,
+    // Kind of the note printer when parameter 208 is empty.
+    TipoImpressoraNota = 96,
+    // Cost basis of transfers (0 average cost ... 3 average accounting cost).
+    CustoTransferencia = 104,
+    // "1": a switch of the automatic transfer.
+    TransferenciaAutomaticaOpcao = 109,
+    // Lines of the destination-branch list (longer than 255 characters).
+    ListaFiliaisDestino = 149,
+    // Kind of the terminal's own note printer; empty: parameters 42 and 96 apply.
+    TipoImpressoraTerminal = 208,
+    // Name of the terminal's own note printer.
+    ImpressoraTerminal = 209,
+    // Print copies of transfer notes.
+    ViasTransferencia = 211,
+    // Thermal printer of the terminal (SAT test); empty: not configured.
+    ImpressoraTermica = 238,
+    // Cash register of the terminal (SAT test); "0": not configured.
+    CaixaTerminal = 244,
+    // Cost basis of losses (0 average cost ... 3 average accounting cost).
+    CustoPerdas = 269,
     // Name of the logged user (audit rows, refusal messages, who changed a row).
     UsuarioLogado = 16,
     // "1": the logged user may not print reports.

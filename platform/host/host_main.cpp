@@ -1,18 +1,59 @@
 // The suite's host program: loads the module from the program folder and calls its entry with the
 // parameter record, then prints the result record.
-//   mrq_host [--mode MODE] [--arg ARG] [--user USER] [--branch N] [--module NAME]
+//   mrq_host [--mode MODE] [--arg ARG] [--user USER] [--branch N] [--module NAME] [--picture FILE]
+// Exit codes: 0 the module ran (the result record tells whether it posted), 2 module not found,
+// 3 entry not found, 4 the module raised instead of returning.
+// The module stays loaded until the process ends: it created Qt objects and registered handlers
+// with the host's libraries that outlive the call.
 #include <dlfcn.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
 #include <cstdio>
+#include <exception>
 
 #include "platform/codec/Win1252.h"
 #include "platform/host/HostRecords.h"
 #include "platform/host/dk_cmyf.h"
 
 using Entrada = void (*)(TReg_RetornoModulo*, TReg_ParametrosModulo);
+
+namespace {
+
+enum Saida { kExecutou = 0, kSemModulo = 2, kSemEntrada = 3, kModuloFalhou = 4 };
+
+// Unattended runs: once the module's screen stands ready, save its picture and close it.
+void fotografarAoFicarPronta(const QString& arquivo) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, arquivo] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->property("Pronta").toBool()) continue;
+            QDir().mkpath(QFileInfo(arquivo).absolutePath());
+            w->grab().save(arquivo);
+            std::printf("imagem=%s\n", qPrintable(QFileInfo(arquivo).absoluteFilePath()));
+            std::fflush(stdout);
+            timer->stop();
+            w->close();
+            return;
+        }
+    });
+    timer->start(20);
+}
+
+TReg_ParametrosModulo parametrosDaLinha(const QCommandLineParser& cli) {
+    TReg_ParametrosModulo par{};
+    par.usuario.set(Win1252::encode(cli.isSet("user") ? cli.value("user") : Get_Parametrizacao(16)));
+    par.modo.set(Win1252::encode(cli.value("mode")));
+    par.argumento.set(Win1252::encode(cli.value("arg")));
+    par.filial = (cli.isSet("branch") ? cli.value("branch") : Get_Parametrizacao(89)).toInt();
+    return par;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -26,36 +67,39 @@ int main(int argc, char** argv) {
     cli.addOption({"user", "Logged user.", "user"});
     cli.addOption({"branch", "Logged branch.", "branch"});
     cli.addOption({"module", "Module code.", "module", "mrq415"});
+    cli.addOption({"picture", "Save a picture of the screen once ready, then close it.", "file"});
     cli.process(app);
 
     const QString pasta = QCoreApplication::applicationDirPath();
     Host_Configurar(pasta);
-
-    TReg_ParametrosModulo par{};
-    par.usuario.set(Win1252::encode(cli.isSet("user") ? cli.value("user") : Get_Parametrizacao(16)));
-    par.modo.set(Win1252::encode(cli.value("mode")));
-    par.argumento.set(Win1252::encode(cli.value("arg")));
-    par.filial = (cli.isSet("branch") ? cli.value("branch") : Get_Parametrizacao(89)).toInt();
+    const TReg_ParametrosModulo par = parametrosDaLinha(cli);
 
     const QString modulo = cli.value("module");
     const QString arquivo = QDir(pasta).filePath("lib" + modulo + ".so");
-    void* lib = dlopen(arquivo.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen(arquivo.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!lib) {
         std::fprintf(stderr, "Vinculo Dinâmico %s nao Localizado: %s\n", qPrintable(arquivo), dlerror());
-        return 2;
+        return kSemModulo;
     }
     const QByteArray nome = "criar_" + modulo.toLatin1();
     auto entrada = reinterpret_cast<Entrada>(dlsym(lib, nome.constData()));
     if (!entrada) {
         std::fprintf(stderr, "Faltando função: %s\n", nome.constData());
-        dlclose(lib);
-        return 2;
+        return kSemEntrada;
     }
+    if (cli.isSet("picture")) fotografarAoFicarPronta(cli.value("picture"));
     TReg_RetornoModulo ret{};
-    entrada(&ret, par);
+    try {
+        entrada(&ret, par);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "O módulo %s falhou: %s\n", qPrintable(modulo), e.what());
+        return kModuloFalhou;
+    } catch (...) {
+        std::fprintf(stderr, "O módulo %s falhou com uma exceção desconhecida\n", qPrintable(modulo));
+        return kModuloFalhou;
+    }
     std::printf("lancado=%d\ndocumento=%s\narquivo=%s\n", ret.lancado,
                 Win1252::decode(ret.documento.bytes()).toUtf8().constData(),
                 Win1252::decode(ret.arquivo_servidos.bytes()).toUtf8().constData());
-    dlclose(lib);
-    return ret.lancado ? 0 : 1;
+    return kExecutou;
 }

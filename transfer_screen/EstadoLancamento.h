@@ -1,0 +1,54 @@
+#pragma once
+// The state of one entry of the screen, apart from the widgets: the operation, the list position
+// to go back to when a change is refused, the items, and the flags the handlers share. The form
+// holds one and asks it; tests drive it without a window.
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "tax/ProdutosDig.h"
+#include "transfer_screen/ModosInvocacao.h"
+
+class TEstadoLancamento {
+public:
+    TEstadoLancamento();
+    ~TEstadoLancamento();
+
+    int Operacao() const { return operacao_; }
+    void SetOperacao(int operacao) { operacao_ = operacao; }
+    int PosicaoAnterior() const { return posicaoAnterior_; }
+    void SetPosicaoAnterior(int posicao) { posicaoAnterior_ = posicao; }
+
+    // The entered lines, owned here, in entry order.
+    int QtdeItens() const { return static_cast<int>(itens_.size()); }
+    const TProdutos_Dig& Item(int i) const { return *itens_.at(static_cast<size_t>(i)); }
+    void Adicionar_Item(std::unique_ptr<TProdutos_Dig> item);
+    // Releases the lines and starts an empty list.
+    void Free_CreatePtr();
+
+    // The question asked before a change of operation with items entered; "" when none is asked.
+    // Asking sets the flag that spares the next new entry the same question.
+    QString Pergunta_TrocaOperacao();
+    // The question of a new entry over items; "" when none is asked.
+    QString Pergunta_NovaDigitacao() const;
+    // The question of the close guard; "" when the form closes without asking.
+    QString Pergunta_Fechar(const TModoInvocacao& modo) const;
+
+    bool SuprimePerguntaNovo = false;
+    bool LimiteItensAtingido = false;
+    bool RetornoSemVenda = false;
+    bool PrimeiroItem = true;
+    bool DigitacaoBloqueada = false;
+    bool AtalhoRodando = false;
+    // Posting date-time of the entry, taken once from the server clock.
+    QDateTime DataHoraLancamento;
+    int Vias = 1;
+    QString PassoAtual;
+
+private:
+    int operacao_ = 0;
+    int posicaoAnterior_ = 0;
+    std::vector<std::unique_ptr<TProdutos_Dig>> itens_;
+};

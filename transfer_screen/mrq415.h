@@ -1,0 +1,283 @@
+#pragma once
+// The main form of the module, "Transferência de Mercadoria". The widgets show the entry and
+// forward what the user does; the entry's state and rules live in TEstadoLancamento, OperacoesTela
+// and RegrasNotaTela. The form is split over several files by area: layout (mrq415_layout.cpp),
+// creation and set-up on show (mrq415.cpp), operation choice and note type
+// (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), entry function
+// (mrq415_entrada.cpp).
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "platform/host/HostRecords.h"
+#include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/ModosInvocacao.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTreeWidget;
+class TCurrencyEdit;
+class TMMButton;
+
+class TClass_Filial;
+class TClass_Impostos;
+class TClass_Produto;
+class TClass_TipoProduto;
+class TClass_Transferencia;
+class TClass_Fornecedor;
+class TClass_Compra;
+class TClass_CFOP;
+class TClass_Venda;
+class TClass_PIS_COFINS;
+class TClass_CNPJ_CPF;
+class TClass_Patrimonio;
+class TClass_Cidade;
+class TTributacaoProdutoCTRL;
+
+// Settings read on show that later steps use.
+struct TConfigTela {
+    int FilialFisica = 0;
+    QString UF;
+    bool SerieManuscrita = false;
+    bool ChecarBaseCNPJ = true;
+    bool MostrarFiliais = false;
+    bool DuasVias = false;
+    bool ReciboPapel = false;
+    bool TransfAutomaticaOpcao = false;
+    bool TransfAutomatica = false;
+    bool ReciboOpcao = false;
+    int CustoTransferencia = 0;
+    int CustoPerdas = 0;
+    bool SenhaEstoqueNegativo = false;
+    bool ConfirmarImpressao = false;
+    QString ClienteBalcao;
+    QString Impressora;
+    int TipoImpressora = 0;
+    int ConfiguracaoRecibo = 0;
+    int LinhasPagina = 60;
+    int ColunasPagina = 0;
+    bool DireitoExcluirItens = false;
+    bool IcmsEfetivo = false;
+    bool IcmsRetidoAntecipado = false;
+    bool DestacarFCP = true;
+    bool IsencaoParcial = false;
+    bool TributaFrete = false;
+    // Branch parameters.
+    bool PedirSenhaVenda = false;
+    bool ExigirConferencia = false;
+    bool DispensarLotesAntigos = false;
+    bool ComissaoPromocao = false;
+    bool SomenteVendasDaNota = false;
+    bool SenhaTransferencia = false;
+    bool ControleLiberacao = false;
+};
+
+class TFMRQ415 : public QDialog {
+    Q_OBJECT
+public:
+    TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros);
+    ~TFMRQ415() override;
+
+    const TReg_ParametrosModulo& Parametros() const { return parametros_; }
+    const TModoInvocacao& Modo() const { return modo_; }
+    TEstadoLancamento& Estado() { return estado_; }
+    const TConfigTela& Config() const { return config_; }
+    const TReg_Acesso& Acesso() const { return acesso_; }
+    // True once the set-up on show has run to its end: the form waits for the user.
+    bool Pronta() const { return pronta_; }
+
+    // Creation handler: the long-lived objects, in their fixed order. Raises on failure; the
+    // entry function then destroys the partly built form.
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+
+    // Operation choice.
+    void BoxOpcaoChange();
+    int GetFinalidadePrograma();
+    void SetFinalidadePrograma(int operacao);
+    void Ajustar_LayoutFinalidade(int operacao);
+    void Limpar_CamposTag3(bool bloquear);
+    void Show_ViasImpressao(bool mostrar, bool focarBarra);
+    void Show_BoxCFOPItem(bool esconder);
+    void Show_CustoTransferencia();
+
+    // Note type and series.
+    void Carregar_Certificado();
+    void BoxTipoNotaChange();
+    void Set_Tipo_NotaLancar(int tipo);
+    bool Has_TipoNota_Disponivel(int tipo) const;
+    int Get_IndexTipoNota() const;
+    int getIndexBoxTipoNota();
+    void setIndexBoxTipoNota(int tipo);
+    QString Carregar_Series(bool mostrarMensagem);
+    void Set_SerieSelecionada(const QString& serie);
+    QString Get_SerieSelecionada() const;
+    bool isTipoNota_NFe();
+    bool isTipoNota_NFCe() const;
+    bool isTipoNota_SAT() const;
+    void Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const;
+    int Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const;
+
+    // Keys, buttons, new entry.
+    void ovbNovoClick(bool comSender);
+    void ovbProcessarClick();
+    void ovbFalteiroClick();
+    void ovbCalculadoraClick();
+    void ovbCopiaClick();
+    void MMButton4Click();
+    void ovbFecharClick();
+    void Limpar_Campos();
+    bool Pode_ChamarOutroPrograma();
+    bool isDigitacaoBloqueada() const { return estado_.DigitacaoBloqueada; }
+    void SetDigitacaoBloqueada(bool b) { estado_.DigitacaoBloqueada = b; }
+    // Answers true when the key was a shortcut of the form.
+    bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
+    bool FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores);
+
+protected:
+    void showEvent(QShowEvent* ev) override;
+    void closeEvent(QCloseEvent* ev) override;
+    void reject() override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    void Criar_Componentes();
+    void Criar_Cabecalho();
+    void Criar_Partes();
+    void Criar_LinhaItem();
+    void Criar_Totais();
+    void Criar_Botoes();
+    void Salvar_PosicaoControles();
+    void Instalar_Filtros(QWidget* raiz);
+    void Ligar_Eventos();
+    void Carregar_ListaOperacoes();
+    void Ler_ParametrosHost();
+    void Ler_ParametrosFilial();
+    void Configurar_Impressora();
+    void Carregar_ListaFiliais();
+    void Ler_FlagsTributacao();
+    void Criar_ObjetosLongos();
+    void Preparar_Homologacao(int operacao, bool& parar);
+    void Aplicar_ParteOperacao(int operacao);
+    void Pedir_Fechamento();
+    bool Rodar_Atalho(const std::function<void()>& acao);
+    void Mostrar_NaoDisponivel(const QString& funcao);
+
+    TReg_ParametrosModulo parametros_{};
+    TModoInvocacao modo_;
+    TEstadoLancamento estado_;
+    TConfigTela config_;
+    TReg_Acesso acesso_{};
+    bool pronta_ = false;
+    bool mostrada_ = false;
+    bool fechando_ = false;
+    bool primeiraTroca_ = true;
+    bool primeiraSerie_ = true;
+    bool suprimeD1_ = false;
+    bool processarHabilitado_ = true;
+    int alturaSalva_ = 0;
+    QList<QPair<QWidget*, int>> posicoesSalvas_;
+
+    // Long-lived business objects, in creation order.
+    std::unique_ptr<TClass_Filial> filial_;
+    std::unique_ptr<TClass_Impostos> impostos_;
+    std::unique_ptr<TClass_Cidade> cidade_;
+    std::unique_ptr<TClass_Produto> produto_;
+    std::unique_ptr<TClass_TipoProduto> tipoProduto_;
+    std::unique_ptr<TClass_Transferencia> transferencia_;
+    std::unique_ptr<TClass_Fornecedor> fornecedor_;
+    std::unique_ptr<TClass_Compra> compra_;
+    std::unique_ptr<TClass_CFOP> cfop_;
+    std::unique_ptr<TClass_Venda> venda_;
+    std::unique_ptr<TClass_PIS_COFINS> pisCofins_;
+    std::unique_ptr<TClass_CNPJ_CPF> cnpjCpf_;
+    std::unique_ptr<TClass_Patrimonio> patrimonio_;
+    std::unique_ptr<TTributacaoProdutoCTRL> tributacaoProduto_;
+    QStringList mensagens_;
+
+    // Widgets (objectName = member name).
+    QFrame* ovpTopo = nullptr;
+    QLabel* LblCaption = nullptr;
+    QLabel* lblHomologacao = nullptr;
+    QLabel* lblOpcao = nullptr;
+    QComboBox* BoxOpcao = nullptr;
+    QLabel* lblTipoNota = nullptr;
+    QComboBox* BoxTipoNota = nullptr;
+    QLabel* lblSerie = nullptr;
+    QComboBox* BoxSerie = nullptr;
+    QLabel* lblfg = nullptr;
+    QComboBox* BoxFilial = nullptr;
+    QLabel* lblSolicitante = nullptr;
+    QLineEdit* ovtSolicitante = nullptr;
+    QLabel* lblEntrega = nullptr;
+    QComboBox* BoxEntrega = nullptr;
+    QLabel* lblModalidadeFrete = nullptr;
+    QComboBox* BoxModalidadeFrete = nullptr;
+    QLineEdit* ovtVlrFrete = nullptr;
+    QCheckBox* chSomar = nullptr;
+    QLabel* lblSomar = nullptr;
+    QCheckBox* chAgruparItens = nullptr;
+    QLabel* lblAgruparItens = nullptr;
+    QCheckBox* chNaoMovEstoque = nullptr;
+    QLabel* lblNaoMovEstoque = nullptr;
+    QStackedWidget* BookOperacao = nullptr;
+    QLabel* lbl = nullptr;
+    QLineEdit* ovtMatricula = nullptr;
+    QLineEdit* ovtNomeCliente = nullptr;
+    QLabel* lblVendedor = nullptr;
+    QLineEdit* ovtVendedor = nullptr;
+    QLabel* lblMsgCliente = nullptr;
+    QLabel* lblFornecedor = nullptr;
+    QLineEdit* ovtFornecedor = nullptr;
+    QLineEdit* ovtNomeFornecedor = nullptr;
+    QLineEdit* ovtFornecedorBonificacao = nullptr;
+    QLineEdit* ovtConvenio = nullptr;
+    QLineEdit* ovtNomeConvenio = nullptr;
+    QLabel* lblBarra = nullptr;
+    QLineEdit* ovtBarra = nullptr;
+    QLabel* lblDescricao = nullptr;
+    QLineEdit* ovtDescricao = nullptr;
+    QLabel* lblCFOPItem = nullptr;
+    QComboBox* BoxCFOPItem = nullptr;
+    QLabel* lblQtde = nullptr;
+    TCurrencyEdit* ovtQtde = nullptr;
+    QLabel* lblUnitario = nullptr;
+    TCurrencyEdit* ovtUnitario = nullptr;
+    QLabel* imgInfoPCusto = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QTreeWidget* ViewProdutos = nullptr;
+    QLabel* lblBruto = nullptr;
+    TCurrencyEdit* ovtBruto = nullptr;
+    QLabel* lblDesconto = nullptr;
+    TCurrencyEdit* ovtDesconto = nullptr;
+    QLabel* lblLiquido = nullptr;
+    TCurrencyEdit* ovtLiquido = nullptr;
+    QLabel* lbldolar = nullptr;
+    TCurrencyEdit* ovtDolar = nullptr;
+    QLabel* lblPeso = nullptr;
+    TCurrencyEdit* ovtPeso = nullptr;
+    QLabel* lblGuarani = nullptr;
+    TCurrencyEdit* ovtGuarani = nullptr;
+    QLabel* lblEuro = nullptr;
+    TCurrencyEdit* ovtEuro = nullptr;
+    QLabel* lblViasImpressao = nullptr;
+    QLineEdit* ovtViasImpressao = nullptr;
+    QLabel* lblViasImpressao_Total = nullptr;
+    QFrame* Panel1 = nullptr;
+    TMMButton* ovbNovo1 = nullptr;
+    TMMButton* ovbProcessar1 = nullptr;
+    TMMButton* ovbFalteiro = nullptr;
+    TMMButton* ovbCopia = nullptr;
+    TMMButton* ovbCalc1 = nullptr;
+    TMMButton* ovbCliente = nullptr;
+    TMMButton* ovbProdutos = nullptr;
+    TMMButton* ovbTitulos = nullptr;
+    TMMButton* ovbFechar = nullptr;
+};

@@ -1,0 +1,253 @@
+// Shortcuts, buttons, new entry and closing.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include "controls/CurrencyEdit.h"
+#include "controls/MMButton.h"
+#include "controls/UtilForm.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/mrq415.h"
+
+namespace {
+
+using P = ParametroHost;
+namespace Op = OperacoesTela;
+
+// Shared with the customer button: a shortcut handler is running.
+bool g_AtalhoRodando = false;
+
+}  // namespace
+
+bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (FormKeyDown(k->key(), k->modifiers())) return true;
+    } else if (ev->type() == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (FormKeyUp(k->key(), k->modifiers())) return true;
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+bool TFMRQ415::Rodar_Atalho(const std::function<void()>& acao) {
+    if (g_AtalhoRodando || estado_.AtalhoRodando) return true;
+    g_AtalhoRodando = estado_.AtalhoRodando = true;
+    try {
+        acao();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("FormKeyDown"), e);
+    }
+    g_AtalhoRodando = estado_.AtalhoRodando = false;
+    return true;
+}
+
+bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
+    if (modificadores & ~Qt::KeypadModifier) return false;
+    switch (tecla) {
+        case Qt::Key_F1:
+            return Rodar_Atalho([this] {
+                Abre_Ajuda(QStringLiteral("quorware.chm"), QStringLiteral("MRQ415.htm"), QStringLiteral(">COMUM"), this);
+            });
+        case Qt::Key_F3: return Rodar_Atalho([this] { ovbNovoClick(true); });
+        case Qt::Key_F4:
+            return Rodar_Atalho([this] {
+                if (ovbProcessar1->isEnabled()) ovbProcessarClick();
+            });
+        case Qt::Key_F5: return Rodar_Atalho([this] { ovbFalteiroClick(); });
+        case Qt::Key_F6:
+            return Rodar_Atalho([this] {
+                if (estado_.Operacao() == Op::HomologacaoNFCe)
+                    Mostrar_NaoDisponivel(QStringLiteral("O cancelamento da última NFC-e de teste"));
+            });
+        case Qt::Key_F7: return Rodar_Atalho([this] { ovbCopiaClick(); });
+        case Qt::Key_F11: return Rodar_Atalho([this] { ovbCalculadoraClick(); });
+        default: return false;
+    }
+}
+
+bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
+    const Qt::KeyboardModifiers m = modificadores & ~Qt::KeypadModifier;
+    if (m == Qt::ControlModifier && tecla == Qt::Key_O) {
+        return Rodar_Atalho([this] {
+            const bool parte = estado_.Operacao() == Op::SaidasPerdas ? HelpContext(ovtFornecedor) == 0
+                                                                        : HelpContext(ovtMatricula) == 0;
+            if (!parte) {
+                const QString campo =
+                    BookOperacao->currentIndex() == 0 ? lbl->text() : lblFornecedor->text().trimmed();
+                Mensagem(0, QStringLiteral("Para executar esta operação informe o campo ") + campo, 0, 0);
+                return;
+            }
+            Mostrar_NaoDisponivel(QStringLiteral("As informações complementares da nota"));
+        });
+    }
+    if (m != Qt::AltModifier) return false;
+    switch (tecla) {
+        case Qt::Key_1:
+            return Rodar_Atalho([this] {
+                if (lblSomar->isVisible()) chSomar->toggle();
+            });
+        case Qt::Key_A:
+            return Rodar_Atalho([this] {
+                if (lblAgruparItens->isVisible()) chAgruparItens->toggle();
+            });
+        case Qt::Key_N:
+            return Rodar_Atalho([this] {
+                if (lblNaoMovEstoque->isVisible()) chNaoMovEstoque->toggle();
+            });
+        case Qt::Key_C:
+        case Qt::Key_P:
+        case Qt::Key_T:
+            return Rodar_Atalho([this, tecla] {
+                const char* funcao = tecla == Qt::Key_C   ? "A pesquisa de clientes"
+                                     : tecla == Qt::Key_P ? "A pesquisa de produtos"
+                                                          : "A consulta de títulos";
+                Mostrar_NaoDisponivel(QString::fromUtf8(funcao));
+            });
+        case Qt::Key_F: return Rodar_Atalho([this] { MMButton4Click(); });
+        case Qt::Key_I: return Rodar_Atalho([this] { BoxFilial->setFocus(); });
+        default: return false;
+    }
+}
+
+void TFMRQ415::ovbNovoClick(bool comSender) {
+    ovbProcessar1->setEnabled(Resultado_Modulo().ProcessarHabilitado != 0 && processarHabilitado_);
+    for (QWidget* w : {static_cast<QWidget*>(BoxFilial), static_cast<QWidget*>(ovtFornecedor),
+                       static_cast<QWidget*>(BoxCFOPItem)})
+        Habilita_Controle(w, false, -1, QStringLiteral("NOCHANGE"));
+    estado_.PrimeiroItem = true;
+    if (chSomar->isVisible()) chSomar->setChecked(false);
+    chNaoMovEstoque->setChecked(false);
+    if (estado_.DigitacaoBloqueada || !ovbNovo1->isEnabled()) return;
+    const QString pergunta = estado_.Pergunta_NovaDigitacao();
+    if (!pergunta.isEmpty() && Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) != 'S') return;
+    estado_.DigitacaoBloqueada = true;
+    if (modo_.isNotModo_PrintNFRetornoCliente()) Iniciar_Transacao(3);
+    estado_.Free_CreatePtr();
+    if (!estado_.DataHoraLancamento.isValid()) estado_.DataHoraLancamento = H_D_S(1, parametros_.filial, 0);
+    estado_.Vias = Op::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
+    Show_ViasImpressao(false, true);
+    Resultado_Modulo().DocumentoLancado.clear();
+    mensagens_.clear();
+    Limpar_Campos();
+    lblMsgCliente->clear();
+    lblMsgCliente->hide();
+    Habilita_Controle(ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
+    config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
+    Carregar_Series(false);
+    estado_.LimiteItensAtingido = false;
+    estado_.DigitacaoBloqueada = false;
+    if (comSender) {
+        const int operacao = estado_.Operacao();
+        if (operacao == Op::RetornoCliente)
+            SetFinalidadePrograma(Op::Transferencia);
+        else if (operacao == Op::HomologacaoNFe || operacao == Op::HomologacaoNFCe || operacao == Op::HomologacaoSAT ||
+                 operacao == Op::SaidasPerdas)
+            SetFinalidadePrograma(operacao);
+    }
+    const int operacao = estado_.Operacao();
+    if (Op::Mostra_Solicitante(operacao) && BoxFilial->isVisible())
+        BoxFilial->setFocus();
+    else if (operacao == Op::SaidasPerdas)
+        ovtFornecedor->text().isEmpty() ? ovtFornecedor->setFocus() : BoxCFOPItem->setFocus();
+    else if (operacao == Op::HomologacaoNFCe)
+        ovtBarra->setFocus();
+    else
+        ovtMatricula->setFocus();
+    if (BoxSerie->count() == 0) BoxOpcao->setFocus();
+    Resultado_Modulo().Lancado = 0;
+}
+
+void TFMRQ415::Limpar_Campos() {
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (qobject_cast<QComboBox*>(e->parentWidget())) continue;
+        if (auto* c = qobject_cast<TCurrencyEdit*>(e))
+            c->SetValue(Currency());
+        else
+            e->clear();
+    }
+    ovtMatricula->setReadOnly(false);
+    ovtMatricula->setStyleSheet(QString());
+    if (BoxFilial->count() > 0) BoxFilial->setCurrentIndex(0);
+    if (BoxEntrega->count() > 0) BoxEntrega->setCurrentIndex(0);
+    ViewProdutos->clear();
+    BoxCFOPItem->clear();
+}
+
+bool TFMRQ415::Pode_ChamarOutroPrograma() {
+    if (!modo_.isModo_PrintNFRetornoCliente()) return true;
+    Mensagem(0,
+             QStringLiteral("Existe uma transação com outro programa pendente, iniciando outro aplicativo a transação "
+                            "atual seria perdida. Operação não permitida"),
+             1, 0);
+    return false;
+}
+
+void TFMRQ415::ovbProcessarClick() {
+    if (Servicos_Tela().Processar) {
+        const QString status = Servicos_Tela().Processar(*this);
+        if (!status.isEmpty() && !status.startsWith(QLatin1String("<.NO_MSG"))) Mensagem(0, status, 0, 0);
+        return;
+    }
+    Mostrar_NaoDisponivel(QStringLiteral("O processamento da nota (F4)"));
+}
+
+void TFMRQ415::ovbFalteiroClick() {
+    if (!Pode_ChamarOutroPrograma()) return;
+    TReg_ParametrosModulo copia = parametros_;
+    copia.modo.set("MRQ415");
+    Abrir_ModuloIrmao(QStringLiteral("wyn455p"), copia);
+}
+
+void TFMRQ415::ovbCalculadoraClick() {
+    if (!QProcess::startDetached(QStringLiteral("gnome-calculator"), {}))
+        Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
+}
+
+void TFMRQ415::ovbCopiaClick() {
+    const int operacao = estado_.Operacao();
+    if (ovbCopia->isEnabled() && ovbProcessar1->isEnabled() && Get_IndexTipoNota() == 1 &&
+        (operacao == 0 || operacao == 2 || operacao == 3 || operacao == 4))
+        Show_ViasImpressao(true, true);
+}
+
+void TFMRQ415::MMButton4Click() {
+    if (ovbFechar->isEnabled()) close();
+}
+
+void TFMRQ415::ovbFecharClick() {
+    close();
+}
+
+bool TFMRQ415::FormCloseQuery() {
+    const QString pergunta = estado_.Pergunta_Fechar(modo_);
+    return pergunta.isEmpty() || Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) == 'S';
+}
+
+void TFMRQ415::closeEvent(QCloseEvent* ev) {
+    if (!FormCloseQuery()) {
+        ev->ignore();
+        return;
+    }
+    fechando_ = true;
+    QDialog::closeEvent(ev);
+}
+
+// Esc and the window's close go through the close guard.
+void TFMRQ415::reject() {
+    if (fechando_)
+        QDialog::reject();
+    else
+        close();
+}
