@@ -63,6 +63,19 @@ void TransacaoHost::encerrar() {
     if (guardaAtiva == this) guardaAtiva = nullptr;
 }
 
+void Executar_Transacao(const std::function<void()>& lancamento, int tentativas) {
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            TransacaoHost transacao;
+            lancamento();
+            transacao.Commit();
+            return;
+        } catch (const std::exception& e) {
+            if (tentativa >= tentativas || !isConflitoBloqueio(e)) throw;
+        }
+    }
+}
+
 void Desfazer_TransacaoAberta() {
     Iniciar_Transacao(DesfazerAberta);
 }

@@ -12,6 +12,7 @@
 // Routines that post inside their caller's transaction take no guard of their own.
 
 #include <QString>
+#include <functional>
 
 class TransacaoHost {
 public:
@@ -39,6 +40,11 @@ private:
 
     bool ativa_ = false;
 };
+
+// Runs a posting inside a guard of its own and commits it. A posting that met another terminal on
+// the same rows (a deadlock, which the server undoes whole, or a lock wait time-out) runs again from
+// the start, at most `tentativas` times in all; any other failure, and the last conflict, is raised.
+void Executar_Transacao(const std::function<void()>& lancamento, int tentativas = 3);
 
 // Rolls back a transaction left open, else does nothing: before a fresh entry of the screen, and
 // between test cases.

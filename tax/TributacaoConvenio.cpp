@@ -1,5 +1,6 @@
 #include "tax/TributacaoConvenio.h"
 
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/ErroTributacao.h"
 
