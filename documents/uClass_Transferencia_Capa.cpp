@@ -7,6 +7,7 @@
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
 #include "masterdata/LeituraCampos.h"
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_NSUKV7.h"
@@ -261,8 +262,8 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Nota));
         if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, capa.Serie);
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Vendedor));
-        Instr_SQL(c, 0, SQL_INTEIRO, capa.Empresa);
-        Instr_SQL(c, 0, SQL_INTEIRO, capa.Cliente);
+        Instr_SQL(c, 0, SQL_INTEIRO, Codigo_OuZero(capa.Empresa));
+        Instr_SQL(c, 0, SQL_INTEIRO, Codigo_OuZero(capa.Cliente));
         Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(capa.DataEmissao.date()));
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.NaturezaOperacao));
         Instr_SQL(c, 0, SQL_DECIMAL, dinheiro(capa.ValorNota));

@@ -3,6 +3,7 @@
 #include "documents/uClass_Transferencia.h"
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
 #include "framework/UtilTributacao.h"
 #include "masterdata/LeituraCampos.h"
 #include "masterdata/uClass_NSUKV7.h"
@@ -94,8 +95,8 @@ void TClass_Transferencia::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1t& capa, co
             sql += QStringLiteral(")");
             Envia_SQL(sql);
             Instr_SQL(c, 1, SQL_INTEIRO, QString::number(capa.FG));
-            Instr_SQL(c, 0, SQL_INTEIRO, capa.Empresa);
-            Instr_SQL(c, 0, SQL_INTEIRO, capa.Cliente);
+            Instr_SQL(c, 0, SQL_INTEIRO, Codigo_OuZero(capa.Empresa));
+            Instr_SQL(c, 0, SQL_INTEIRO, Codigo_OuZero(capa.Cliente));
             Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Produto));
             Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(capa.DataEmissao.date()));
             Instr_SQL(c, 0, SQL_TEXTO, Get_ChaveFPC(capa, item, QDateTime::currentDateTime()));
