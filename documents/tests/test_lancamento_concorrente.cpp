@@ -14,17 +14,18 @@ namespace {
 constexpr int kTerminais = 4;
 constexpr int kPostagens = 50;
 // A conflict the server still reports (a deadlock or a lock wait) runs the posting again.
-constexpr int kTentativas = 5;
+constexpr int kTentativas = 3;
 
 // One terminal: its own process and connection. Answers the number of failed postings.
 int terminal(int numero) {
     notateste::Lancador tela(QStringLiteral("1"));
     int falhas = 0;
     for (int i = 0; i < kPostagens; ++i) {
+        // The note first: the four terminals meet at the missing counter row at once.
+        const QString nota = notateste::Posta([&] { tela.Nota(); }, kTentativas);
         const QString estoque =
             notateste::Posta([&] { tela.Estoque(3, QStringLiteral("E%1-%2").arg(numero).arg(i)); }, kTentativas);
-        const QString nota = notateste::Posta([&] { tela.Nota(); }, kTentativas);
-        for (const QString& msg : {estoque, nota}) {
+        for (const QString& msg : {nota, estoque}) {
             if (msg.isEmpty()) continue;
             ++falhas;
             std::fprintf(stderr, "terminal %d, posting %d: %s\n", numero, i, msg.toUtf8().constData());
