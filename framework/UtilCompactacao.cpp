@@ -177,7 +177,8 @@ QString Descompacta_String(const QString& textoBase64) {
     if (rc != Z_STREAM_END) throw Exception(QStringLiteral("Texto compactado inválido (zlib %1)").arg(rc));
     // Bytes after the end of the stream are not part of any text that Compacta_String wrote.
     if (sobra != 0)
-        throw Exception(QStringLiteral("Texto compactado inválido: %1 bytes após o fim dos dados").arg(sobra));
+        throw Exception(
+            QStringLiteral("Texto compactado inválido: %1 bytes após o fim dos dados").arg(sobra));
     return Win1252::decode(saida);
 }
 

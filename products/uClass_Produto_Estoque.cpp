@@ -224,8 +224,9 @@ void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, con
             // The book-cost key is the sequence alone (another product may hold it): the ledger row
             // just written goes too, so that the next key writes both.
             if (Get_Tipo_Erro_BD(e) != 3) throw;
-            Envia_SQL(QStringLiteral("delete from estraz where raz_fg=:fg and raz_codigo=:codigo and "
-                                     "raz_data=:data and raz_hora=:hora and raz_seq=:seq"));
+            Envia_SQL(
+                QStringLiteral("delete from estraz where raz_fg=:fg and raz_codigo=:codigo and "
+                               "raz_data=:data and raz_hora=:hora and raz_seq=:seq"));
             Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
             Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
             Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Data.date()));

@@ -30,18 +30,20 @@ constexpr int kEstoqueInicial = 100000;
 // check: state switch 24 is on). Counter rows are left to the posting.
 inline void PreparaBase(bool serieNaChave) {
     mrqtest::useDatabase();
-    mrqtest::execSql(QStringLiteral(
-        "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1);"
-        "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto) values"
-        " (%1, '7891000100103', 'DIPIRONA 500MG', 1);"
-        "insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values (%1, 0, 1);"
-        "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, cad_pfabrica,"
-        " cad_custo_medio, cad_custo_contabil, cad_custo_medio_contabil, cad_data_vecto, cad_id_pis,"
-        " cad_id_cofins, cad_tributacao) values"
-        " (%2, %1, %3, 3.10, 6.99, 5.20, 10, 9.5, 10, '06/2027', 3, 4, 1);")
-                         .arg(kProduto)
-                         .arg(kFilial)
-                         .arg(kEstoqueInicial));
+    mrqtest::execSql(
+        QStringLiteral(
+            "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1);"
+            "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto) values"
+            " (%1, '7891000100103', 'DIPIRONA 500MG', 1);"
+            "insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values (%1, 0, 1);"
+            "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, "
+            "cad_pfabrica,"
+            " cad_custo_medio, cad_custo_contabil, cad_custo_medio_contabil, cad_data_vecto, cad_id_pis,"
+            " cad_id_cofins, cad_tributacao) values"
+            " (%2, %1, %3, 3.10, 6.99, 5.20, 10, 9.5, 10, '06/2027', 3, 4, 1);")
+            .arg(kProduto)
+            .arg(kFilial)
+            .arg(kEstoqueInicial));
     QFile ini(mrqtest::programFolder() + QStringLiteral("/dk_cmyf.ini"));
     if (ini.open(QIODevice::Append)) ini.write("\r\n[Estado]\r\n24=1\r\n");
     ini.close();
@@ -66,8 +68,10 @@ public:
         using T = TipoOperacaoTransf;
         QString st;
         TClass_Filial* filial = transferencia_.isSerieNaChave() ? &filial_ : nullptr;
-        const int numero = transferencia_.Get_SequenciaLcto_NoTransaction(kFilial, T::Transferencia, filial, serie_);
-        transferencia_.Set_SequenciaLcto_NoTransaction(kFilial, T::Transferencia, st, filial, serie_, numero + 1);
+        const int numero =
+            transferencia_.Get_SequenciaLcto_NoTransaction(kFilial, T::Transferencia, filial, serie_);
+        transferencia_.Set_SequenciaLcto_NoTransaction(kFilial, T::Transferencia, st, filial, serie_,
+                                                       numero + 1);
         confere(st);
         const TReg_ESTLCT1t c = capa(numero);
         transferencia_.Lancar_CapaNota_Fiscal(c, st);
@@ -92,7 +96,8 @@ public:
         imposto.CodigoInformacao = 9;
         transferencia_.Lancar_InfoImposto_Nota_Fiscal(c, imposto, st);
         confere(st);
-        transferencia_.Lancar_Info_TRNINF1({kFilial, T::Transferencia, numero, 0, c.Serie, QStringLiteral("ligação")}, st);
+        transferencia_.Lancar_Info_TRNINF1(
+            {kFilial, T::Transferencia, numero, 0, c.Serie, QStringLiteral("ligação")}, st);
         confere(st);
         TReg_TRANSPLCT transp;
         TReg_TRANSPLCT1 carga;
@@ -172,13 +177,16 @@ inline QString Posta(const std::function<void()>& lancamento, int tentativas = 1
 // Rows and a checksum of the rows of every table of the database, as another connection sees them.
 inline QMap<QString, QString> Retrato() {
     const QStringList colunas = mrqtest::queryColumn(
-        "select concat(table_name, '=', group_concat(concat('`', column_name, '`') order by ordinal_position)) "
-        "from information_schema.columns where table_schema=database() group by table_name order by table_name");
+        "select concat(table_name, '=', group_concat(concat('`', column_name, '`') order by "
+        "ordinal_position)) "
+        "from information_schema.columns where table_schema=database() group by table_name order by "
+        "table_name");
     QStringList partes;
     for (const QString& linha : colunas) {
         const QString tabela = linha.section(u'=', 0, 0);
-        partes << QStringLiteral("select concat('%1:', count(*), '/', ifnull(sum(crc32(concat_ws('|', %2))), 0)) "
-                                 "from `%1`")
+        partes << QStringLiteral(
+                      "select concat('%1:', count(*), '/', ifnull(sum(crc32(concat_ws('|', %2))), 0)) "
+                      "from `%1`")
                       .arg(tabela, linha.section(u'=', 1));
     }
     QMap<QString, QString> r;

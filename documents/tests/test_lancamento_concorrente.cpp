@@ -23,8 +23,8 @@ int terminal(int numero) {
     for (int i = 0; i < kPostagens; ++i) {
         // The note first: the four terminals meet at the missing counter row at once.
         const QString nota = notateste::Posta([&] { tela.Nota(); }, kTentativas);
-        const QString estoque =
-            notateste::Posta([&] { tela.Estoque(3, QStringLiteral("E%1-%2").arg(numero).arg(i)); }, kTentativas);
+        const QString estoque = notateste::Posta(
+            [&] { tela.Estoque(3, QStringLiteral("E%1-%2").arg(numero).arg(i)); }, kTentativas);
         for (const QString& msg : {nota, estoque}) {
             if (msg.isEmpty()) continue;
             ++falhas;
@@ -59,12 +59,14 @@ TEST(LancamentoConcorrente, FourTerminalsPostTheSameProductBranchAndSeries) {
     }
 
     const int notas = kTerminais * kPostagens;
-    EXPECT_EQ(mrqtest::queryValue("select concat(count(*), ' ', count(distinct lct_nota), ' ', min(lct_nota), "
-                                  "' ', max(lct_nota)) from estlct1t where lct_fg=7 and lct_serie='1'"),
-              QStringLiteral("%1 %1 1 %1").arg(notas))
+    EXPECT_EQ(
+        mrqtest::queryValue("select concat(count(*), ' ', count(distinct lct_nota), ' ', min(lct_nota), "
+                            "' ', max(lct_nota)) from estlct1t where lct_fg=7 and lct_serie='1'"),
+        QStringLiteral("%1 %1 1 %1").arg(notas))
         << "numbers without a duplicate or a gap";
     EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct2t"), QString::number(notas));
-    EXPECT_EQ(mrqtest::queryColumn("select seq_val_processo from scfseq3"), QStringList{QString::number(notas + 1)});
+    EXPECT_EQ(mrqtest::queryColumn("select seq_val_processo from scfseq3"),
+              QStringList{QString::number(notas + 1)});
     // Every stock posting is in the ledger once, and the stock follows the ledger.
     const int saida = kTerminais * kPostagens * (3 + 2);
     EXPECT_EQ(mrqtest::queryValue("select concat(count(*), ' ', sum(raz_quantidade)) from estraz "

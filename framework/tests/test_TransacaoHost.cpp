@@ -164,8 +164,8 @@ namespace {
 TEST_F(TransacaoHostTest, APostingRunsAgainOnlyAfterALockConflict) {
     struct Caso {
         const char* nome;
-        int falhas;   // first runs that fail
-        int codigo;   // error number of the failure
+        int falhas;  // first runs that fail
+        int codigo;  // error number of the failure
         int tentativas;
         int execucoes;  // runs expected
         bool gravou;

@@ -316,7 +316,8 @@ QString literalNumerico(const Valor& v, const QString& nome) {
     }
     if (!ok)
         throw EZSQLException(
-            QStringLiteral("Valor fora da faixa para o parâmetro :%1 (%2): \"%3\"").arg(nome, tipo, v.texto), 0);
+            QStringLiteral("Valor fora da faixa para o parâmetro :%1 (%2): \"%3\"").arg(nome, tipo, v.texto),
+            0);
     return t;
 }
 
@@ -574,8 +575,10 @@ QString numeroForaDaFaixa(MYSQL* m) {
             // "... for column 'c' at row 1" or "... for column `db`.`t`.`c` at row 1".
             static const QRegularExpression re(QStringLiteral("column (\\S+) at row"));
             const QRegularExpressionMatch mc = re.match(texto);
-            coluna = mc.hasMatch() ? mc.captured(1).section(QLatin1Char('.'), -1).remove(QLatin1Char('`')).remove(
-                                         QLatin1Char('\''))
+            coluna = mc.hasMatch() ? mc.captured(1)
+                                         .section(QLatin1Char('.'), -1)
+                                         .remove(QLatin1Char('`'))
+                                         .remove(QLatin1Char('\''))
                                    : texto;
             break;
         }
@@ -885,7 +888,8 @@ int Get_Tipo_Erro_BD(const Exception& e) {
 bool isTransacaoPerdida(const std::exception& e) {
     if (const auto* db = dynamic_cast<const EZSQLException*>(&e)) {
         const int codigo = db->ErrorCode();
-        if (codigo > 0 && (codigoConexaoPerdida(static_cast<unsigned int>(codigo)) || codigo == ER_LOCK_DEADLOCK))
+        if (codigo > 0 &&
+            (codigoConexaoPerdida(static_cast<unsigned int>(codigo)) || codigo == ER_LOCK_DEADLOCK))
             return true;
     }
     // A re-raised failure keeps only the text.

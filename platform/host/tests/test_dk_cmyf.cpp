@@ -233,7 +233,8 @@ TEST_F(HostDb, BadNumericBindsAreRefusedAndNothingIsStored) {
                 Exec_SQL(1, EXEC_EXECUTAR);
                 ADD_FAILURE() << "stored";
             } catch (const EZSQLException& e) {
-                EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.mensagem))) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.mensagem)))
+                    << e.Message().toStdString();
             }
             if (emTransacao) Iniciar_Transacao(2);
             EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_a"), "0");
@@ -242,7 +243,8 @@ TEST_F(HostDb, BadNumericBindsAreRefusedAndNothingIsStored) {
     // The valid forms still bind.
     run(1, "insert into hst_a (id, n, vl) values (:id, :n, :vl)",
         {{SQL_INTEIRO, " -2147483648 "}, {SQL_INTEIRO, "+12"}, {SQL_DECIMAL, "-1.25e2"}});
-    EXPECT_EQ(mrqtest::queryValue("select concat(id, ' ', n, ' ', vl) from hst_a"), "-2147483648 12 -125.0000");
+    EXPECT_EQ(mrqtest::queryValue("select concat(id, ' ', n, ' ', vl) from hst_a"),
+              "-2147483648 12 -125.0000");
 }
 
 // Inside a transaction a lost connection loses the transaction: every statement of any channel and
@@ -290,7 +292,8 @@ TEST_F(HostDb, LostConnectionOutsideATransactionReconnects) {
         run(1, "select 1 as um");
         FAIL() << "statement ran on a killed connection";
     } catch (const EZSQLException& e) {
-        EXPECT_TRUE(e.Message().startsWith("Conexão com o banco de dados perdida")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith("Conexão com o banco de dados perdida"))
+            << e.Message().toStdString();
         EXPECT_TRUE(isTransacaoPerdida(e));
     }
     EXPECT_FALSE(Em_Transacao());
