@@ -23,9 +23,10 @@ public:
     TransacaoHost(const TransacaoHost&) = delete;
     TransacaoHost& operator=(const TransacaoHost&) = delete;
 
-    // Confirms the work. Raises when the commit fails or when the host no longer holds the
-    // transaction (the connection was lost: its work is gone); the guard then stays open and rolls
-    // back on exit. Raises Exception after the guard ended.
+    // Confirms the work. Raises when the commit fails, when the server undid the transaction (the
+    // host library then raises for every statement and the commit until this guard rolls back) or
+    // when it was rolled back behind the guard's back; the guard then stays open and rolls back on
+    // exit. Raises Exception after the guard ended.
     void Commit();
     // Rolls back now (a run that stops with a status); nothing when the guard already ended.
     void Rollback();
