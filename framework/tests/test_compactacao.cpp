@@ -289,8 +289,8 @@ TEST_F(Compactacao, DescompactacaoParaNoLimiteDeTamanho) {
     // 16 MiB is the limit; a text just under it comes back whole.
     const QString grande(16 * 1024 * 1024 - 10, QLatin1Char('a'));
     EXPECT_EQ(Descompacta_String(Compacta_String(grande)).size(), grande.size());
-    // A bomb: a few hundred kilobytes of Base64 that would inflate to 300 MB stop with a clear error.
-    const QByteArray zeros(300 * 1024 * 1024, 'b');
+    // A bomb: some 50 KB of Base64 that would inflate to 48 MiB stop with a clear error at the limit.
+    const QByteArray zeros(48 * 1024 * 1024, 'b');
     uLongf tamanho = compressBound(static_cast<uLong>(zeros.size()));
     QByteArray bomba(static_cast<qsizetype>(tamanho), Qt::Uninitialized);
     ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(bomba.data()), &tamanho,
