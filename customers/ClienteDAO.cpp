@@ -9,6 +9,7 @@
 #include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -29,7 +30,11 @@ struct Montagem {
     int proximaLista = 0;
 
     void texto(const QString& t) { sql += t; }
-    void valor(int tipo, const QString& v) { valores.append({tipo, v}); }
+    // Typed texts are compared with latin1 columns: what Windows-1252 lacks becomes "?", so that
+    // the search finds nothing instead of failing.
+    void valor(int tipo, const QString& v) {
+        valores.append({tipo, tipo == SQL_TEXTO ? Win1252::representavel(v) : v});
+    }
     // One named parameter per item of a comma list of codes; anything that is not a list of
     // integers is refused rather than placed in the statement.
     QString lista(const QString& texto) {

@@ -9,6 +9,7 @@
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "masterdata/uClass_Nsu_Contabil.h"
@@ -67,15 +68,10 @@ int TClass_Transferencia::Get_SequenciaLcto_NoTransaction(int filial, TipoOperac
         if (tipo != T::Transferencia && tipo != T::TransferenciaMod01) return 0;
         if (serieNaChave_) {
             if (!objFilial) throw Exception(QStringLiteral("Objeto da filial não informado"));
-            int numero = objFilial->Get_SeqProxNF_Serie(filial, serieDe(tipo), serie, true);
-            if (numero < 1) {
-                // A series without its row starts at 1; the row is written now so that its lock
-                // serialises the terminals (a lock on a missing row does not).
-                QString st;
-                objFilial->Set_SeqProxNF({filial, serieDe(tipo), serie}, 1, st);
-                if (!st.isEmpty()) throw Exception(st);
-                numero = objFilial->Get_SeqProxNF_Serie(filial, serieDe(tipo), serie, true);
-            }
+            // A series without its row starts at 1; the row is written first so that its lock
+            // serialises the terminals (a lock on a missing row does not).
+            objFilial->Cria_SeqProxNF({filial, serieDe(tipo), serie});
+            const int numero = objFilial->Get_SeqProxNF_Serie(filial, serieDe(tipo), serie, true);
             return numero < 1 ? 1 : numero;
         }
         const Contador c = contadorDe(tipo);
@@ -88,14 +84,16 @@ int TClass_Transferencia::Get_SequenciaLcto_NoTransaction(int filial, TipoOperac
             const QString v = Ret_Parametro(Canal(), QLatin1String(c.coluna));
             return v.isEmpty() ? QStringLiteral("1") : v;
         };
-        QString valor = ler();
-        if (valor.isNull()) {
-            // Without a row nothing would be locked and the counter would never advance: create it
-            // inside the caller's transaction, which then holds its lock.
-            linhaContador(c, filial, 1).insere(Canal(), true);
-            valor = ler();
-        }
-        const int numero = LeituraCampos::InteiroOuPadrao(valor, 1);
+        // Without a row nothing would be locked and the counter would never advance: the row is
+        // created (or, when it exists, locked exclusively) before the locking read. A locking read
+        // of a missing row locks only the gap, and two terminals inserting it then deadlock; an
+        // "insert ignore" takes a shared lock that deadlocks the same way at the read.
+        Envia_SQL(QStringLiteral("insert into %1 (seq_fg, %2) values (:fg, 1) on duplicate key update "
+                                 "seq_fg=seq_fg")
+                      .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        const int numero = LeituraCampos::InteiroOuPadrao(ler(), 1);
         return numero < 1 ? 1 : numero;
     });
 }
@@ -235,8 +233,8 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
             .inteiro("lct_nota", "nota", capa.Nota);
         if (serieNaChave_) l.texto("lct_serie", "serie_nota_fiscal", capa.Serie);
         l.inteiro("lct_cod_vend", "cod_vend", capa.Vendedor)
-            .inteiro("lct_empresa", "empresa", capa.Empresa)
-            .inteiro("lct_cod_cliente", "cliente", capa.Cliente)
+            .inteiro("lct_empresa", "empresa", Codigo_OuZero(capa.Empresa))
+            .inteiro("lct_cod_cliente", "cliente", Codigo_OuZero(capa.Cliente))
             .data("lct_dt_emissao", "dt_emissao", capa.DataEmissao.date())
             .inteiro("lct_nat_oper", "natoper", capa.NaturezaOperacao)
             .decimal("lct_vlr_nota", "vlrnota", capa.ValorNota)

@@ -5,6 +5,7 @@
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
 #include "framework/UtilTributacao.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "platform/host/dk_cmyf.h"
@@ -78,8 +79,8 @@ void TClass_Transferencia::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1t& capa, co
         if (isFidelidade(tipoAtual_)) {
             MapaLinha::Linha fpc(QStringLiteral("estfpc"));
             fpc.inteiro("fpc_fg", "fg", capa.FG)
-                .inteiro("fpc_empresa", "empresa", capa.Empresa)
-                .inteiro("fpc_cod_cliente", "cliente", capa.Cliente)
+                .inteiro("fpc_empresa", "empresa", Codigo_OuZero(capa.Empresa))
+                .inteiro("fpc_cod_cliente", "cliente", Codigo_OuZero(capa.Cliente))
                 .inteiro("fpc_produto", "produto", item.Produto)
                 .data("fpc_dt_emissao", "dt_emissao", capa.DataEmissao.date())
                 .texto("fpc_key", "key", Get_ChaveFPC(capa, item, QDateTime::currentDateTime()))

@@ -35,8 +35,9 @@ QString TransacaoHost::MensagemTransacaoPerdida() {
 
 void TransacaoHost::Commit() {
     if (!ativa_) throw Exception(QStringLiteral("A transação já foi encerrada: nada a confirmar"));
-    // The host drops its transaction with a lost connection and reconnects in autocommit: a commit
-    // now would report success for work that is gone.
+    // Rolled back behind the guard's back (code 3 of the host): a commit now would run in
+    // autocommit and report success for work that is gone. A transaction the server undid stays
+    // open in the host, whose commit raises the failure itself.
     if (!Em_Transacao()) throw EZSQLException(MensagemTransacaoPerdida(), kConexaoPerdida);
     Iniciar_Transacao(Confirmar);
     encerrar();
@@ -61,6 +62,19 @@ void TransacaoHost::Rollback() {
 void TransacaoHost::encerrar() {
     ativa_ = false;
     if (guardaAtiva == this) guardaAtiva = nullptr;
+}
+
+void Executar_Transacao(const std::function<void()>& lancamento, int tentativas) {
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            TransacaoHost transacao;
+            lancamento();
+            transacao.Commit();
+            return;
+        } catch (const std::exception& e) {
+            if (tentativa >= tentativas || !isConflitoBloqueio(e)) throw;
+        }
+    }
 }
 
 void Desfazer_TransacaoAberta() {

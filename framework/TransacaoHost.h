@@ -12,6 +12,7 @@
 // Routines that post inside their caller's transaction take no guard of their own.
 
 #include <QString>
+#include <functional>
 
 class TransacaoHost {
 public:
@@ -22,9 +23,10 @@ public:
     TransacaoHost(const TransacaoHost&) = delete;
     TransacaoHost& operator=(const TransacaoHost&) = delete;
 
-    // Confirms the work. Raises when the commit fails or when the host no longer holds the
-    // transaction (the connection was lost: its work is gone); the guard then stays open and rolls
-    // back on exit. Raises Exception after the guard ended.
+    // Confirms the work. Raises when the commit fails, when the server undid the transaction (the
+    // host library then raises for every statement and the commit until this guard rolls back) or
+    // when it was rolled back behind the guard's back; the guard then stays open and rolls back on
+    // exit. Raises Exception after the guard ended.
     void Commit();
     // Rolls back now (a run that stops with a status); nothing when the guard already ended.
     void Rollback();
@@ -39,6 +41,11 @@ private:
 
     bool ativa_ = false;
 };
+
+// Runs a posting inside a guard of its own and commits it. A posting that met another terminal on
+// the same rows (a deadlock, which the server undoes whole, or a lock wait time-out) runs again from
+// the start, at most `tentativas` times in all; any other failure, and the last conflict, is raised.
+void Executar_Transacao(const std::function<void()>& lancamento, int tentativas = 3);
 
 // Rolls back a transaction left open, else does nothing: before a fresh entry of the screen, and
 // between test cases.

@@ -136,6 +136,13 @@ QString Compacta_String(const QString& texto) {
     return QString::fromLatin1(compactado.toBase64());
 }
 
+namespace {
+// Largest text a decompression gives back: 16 MiB, what a MEDIUMTEXT column holds. The texts stored
+// compressed are NF-e and NFC-e XML, which SEFAZ caps at 500 KB a message, so no stored text comes
+// near it; a forged value (deflate reaches about 1000:1) stops here instead of filling the memory.
+constexpr qsizetype kMaximoDescompactado = 16 * 1024 * 1024;
+}  // namespace
+
 QString Descompacta_String(const QString& textoBase64) {
     // Base64 written by other terminals may carry line breaks.
     QByteArray base64 = textoBase64.toLatin1();
@@ -159,9 +166,19 @@ QString Descompacta_String(const QString& textoBase64) {
         saida.append(bloco, static_cast<qsizetype>(sizeof(bloco) - z.avail_out));
         // Input used up before the end of the stream: the text was cut.
         if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) rc = Z_BUF_ERROR;
+        if (saida.size() > kMaximoDescompactado) {
+            inflateEnd(&z);
+            throw Exception(QStringLiteral("Texto compactado inválido: passa de %1 bytes descompactado")
+                                .arg(kMaximoDescompactado));
+        }
     }
+    const uInt sobra = z.avail_in;
     inflateEnd(&z);
     if (rc != Z_STREAM_END) throw Exception(QStringLiteral("Texto compactado inválido (zlib %1)").arg(rc));
+    // Bytes after the end of the stream are not part of any text that Compacta_String wrote.
+    if (sobra != 0)
+        throw Exception(
+            QStringLiteral("Texto compactado inválido: %1 bytes após o fim dos dados").arg(sobra));
     return Win1252::decode(saida);
 }
 

@@ -88,23 +88,6 @@ int insere(int canal, const LinhaLog& l) {
     return Get_LastColunas_Afetadas(canal);
 }
 
-// True when the row that the duplicate key clashed with is in the table.
-bool existeLinha(int canal, const LinhaLog& l) {
-    Envia_SQL(QStringLiteral("Select * from ") + l.tabela +
-              QStringLiteral(" where log_fg= :fg and log_fg_fis= :fg_fis ") +
-              QStringLiteral("and log_operacao= :operacao and log_usuario= :usuario and log_seq= :seq ") +
-              QStringLiteral("and log_data= :data and log_hora= :hora"));
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(l.filial));
-    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(l.filialFisica));
-    Instr_SQL(canal, 0, SQL_INTEIRO, l.operacao);
-    Instr_SQL(canal, 0, SQL_TEXTO, l.usuario);
-    Instr_SQL(canal, 0, SQL_TEXTO, l.sequencia);
-    Instr_SQL(canal, 0, SQL_DATA, l.data);
-    Instr_SQL(canal, 0, SQL_TEXTO, l.hora);
-    Exec_SQL(canal, EXEC_ABRIR);
-    return !Exec_SQL(canal, EXEC_EOF);
-}
-
 QString programa(const QString& relativo) {
     QString pasta = Host_PastaPrograma();
     if (!pasta.endsWith(u'/')) pasta += u'/';
@@ -165,16 +148,16 @@ void Lanca_Log(int canal, int operacao, const QString& aplicacao, const QString&
             }
             ultimaFalha = QStringLiteral("nenhuma linha gravada em ") + l.tabela;
         } catch (const Exception& e) {
+            // The transaction is gone (lost connection, deadlock): trying again would write outside
+            // it. A lock wait goes to the posting run, which tries the whole posting again.
+            if (isTransacaoPerdida(e) || isConflitoBloqueio(e)) throw;
             ultimaFalha = e.Message();
             if (Get_Tipo_Erro_BD(e) == 3) {
-                try {
-                    // Another row holds this sequence: take the next counter value, same time.
-                    if (existeLinha(canal, l)) l.sequencia = montaSequencia(momento, avancaContador());
-                } catch (const Exception& e2) {
-                    ultimaFalha = e2.Message();
-                    AddLogFile(QStringLiteral("Erro: ") + ultimaFalha, QStringLiteral("Lanca_Log"),
-                               QString());
-                }
+                // Another row holds this sequence: take the next counter value, same time. No lookup
+                // decides it: the clashing row may be another terminal's, committed after this
+                // transaction's snapshot and so invisible to it, and the same sequence would clash
+                // again on every try.
+                l.sequencia = montaSequencia(momento, avancaContador());
             } else {
                 AddLogFile(QStringLiteral("Erro: ") + ultimaFalha, QStringLiteral("Lanca_Log"), QString());
             }

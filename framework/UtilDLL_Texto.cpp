@@ -261,6 +261,10 @@ QString Trim_NaoImprimiveis(const QString& texto) {
     return texto.mid(inicio, qMin<qsizetype>(fim - inicio, 255));
 }
 
+QString Codigo_OuZero(const QString& codigo) {
+    return codigo.trimmed().isEmpty() ? QStringLiteral("0") : codigo;
+}
+
 QString Remove_ZerosEsquerda(const QString& texto, bool vazioPermitido) {
     qsizetype i = 0;
     while (i < texto.size() && texto[i] == u'0') ++i;

@@ -85,6 +85,9 @@ QString Apenas_Letras(const QString& texto);  // A to Z and a to z
 bool Tem_NaoNumerico(const QString& texto);
 // Drops characters outside Windows-1252 codes 33 to 126 from both ends; keeps at most 255.
 QString Trim_NaoImprimiveis(const QString& texto);
+// An optional code kept as text (a header's company or customer) as it is bound as an integer:
+// a blank code means none, 0; anything else is bound as typed (the host refuses what is no number).
+QString Codigo_OuZero(const QString& codigo);
 // Drops leading zeros; only zeros give "0", or "" when `vazioPermitido`.
 QString Remove_ZerosEsquerda(const QString& texto, bool vazioPermitido);
 // Replaces every occurrence; a replacement of code 8 deletes them instead.

@@ -412,6 +412,20 @@ void TClass_Filial::Set_SeqProxNF(const TReg_ChaveSEQ3& chave, std::int32_t nume
     });
 }
 
+void TClass_Filial::Cria_SeqProxNF(const TReg_ChaveSEQ3& chave) {
+    Protege(QStringLiteral("Cria_SeqProxNF"), [&] {
+        QString chaveTexto;
+        Encode_KeySCFKEY3(chave, chaveTexto);
+        // Not "insert ignore": its shared lock on an existing row would meet the other terminal's
+        // shared lock at the locking read that follows (a deadlock); this form locks exclusively.
+        Envia_SQL(
+            QStringLiteral("insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, 1) "
+                           "on duplicate key update seq_id_processo=seq_id_processo"));
+        Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+    });
+}
+
 // ---- series of an operation -----------------------------------------------------------------
 
 void TClass_Filial::Get_TipoSequenciaByOperacao(int tipoCFOP, int& grupo, QString& status) {

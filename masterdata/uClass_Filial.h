@@ -161,6 +161,11 @@ public:
     std::int32_t Get_SeqProxNF_Serie(std::int32_t filial, TTipoSequencia tipo, const QString& serie,
                                      bool travar);
     void Set_SeqProxNF(const TReg_ChaveSEQ3& chave, std::int32_t numero, QString& status);
+    // Creates the counter row of a series, starting at 1, unless it exists; it locks the row
+    // exclusively either way. Run before the locking read of a counter that may be missing: a
+    // locking read of a missing row locks only the gap, and two terminals that then insert it
+    // deadlock each other.
+    void Cria_SeqProxNF(const TReg_ChaveSEQ3& chave);
 
     void get_ListSequence(std::int32_t filial, QStringList& lista, const QString& tipo, bool excluirInternas,
                           bool somenteAtivas, std::uint8_t tipoCFOP, QString& status);

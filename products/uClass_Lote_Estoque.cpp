@@ -326,6 +326,7 @@ void TClass_Lote::Inserir_ESTLOT1(int c, const TReg_ESTLOT& r, QString& status) 
             .insereOuAtualiza(c);
         status.clear();
     } catch (const std::exception& e) {
+        if (isTransacaoPerdida(e)) throw;
         status = QStringLiteral("<Inserir_ESTLOT1>: ") + QString::fromUtf8(e.what());
     }
 }

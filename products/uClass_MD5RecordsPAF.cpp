@@ -150,6 +150,8 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5(int codigo, const QStringList& condi
         }
         status.clear();
     } catch (const std::exception& e) {
+        // Shown and gone on from, except a lost transaction: the caller's posting must stop.
+        if (isTransacaoPerdida(e)) throw;
         Mostra_Erro(QString(), QStringLiteral("Erro em \"GravarAlterarMD5\": ") + QString::fromUtf8(e.what()),
                     QStringLiteral("TClass_MD5RecordsPAF.GravarAlterarMD5"), e);
     }
@@ -171,6 +173,8 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5_Table(int codigo, QString& status) {
         Exec_SQL(kCanal, EXEC_EXECUTAR);
         status.clear();
     } catch (const std::exception& e) {
+        // Shown and gone on from, except a lost transaction: the caller's posting must stop.
+        if (isTransacaoPerdida(e)) throw;
         Mostra_Erro(QString(),
                     QStringLiteral("Erro em \"GravarAlterarMD5_Table\": ") + QString::fromUtf8(e.what()),
                     QStringLiteral("TClass_MD5RecordsPAF.GravarAlterarMD5_Table"), e);

@@ -263,6 +263,12 @@ private:
     // The short sequence key of a ledger row: item (2), minute (2), second (2), millisecond (4).
     QString Chave_Curta(std::int32_t seqItem);
     void Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, const QString& lote, std::int32_t peca);
+    // Ledger key of a row now: the short clock key, after the long key's prefix when that is on.
+    QString Chave_Razao(const TReg_ESTRAZ& r, std::int32_t seqItem);
+    // Writes a ledger row under a clock key; a key another terminal took in the same millisecond
+    // is met by the next one, inside the same transaction, a bounded number of times.
+    void Grava_Razao_ChaveLivre(const TReg_ESTRAZ& r, std::int32_t seqItem, const QString& lote,
+                                std::int32_t peca);
     // Updates the branch stock (and costs); answers the rows the update matched.
     int Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ& r);
     void Define_DetalhePadrao(TReg_ESTCAD& registro, std::int32_t codigo);

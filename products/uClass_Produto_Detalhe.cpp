@@ -120,7 +120,8 @@ void TClass_Produto::Valida_Informacao_(const TReg_ESTCAD& r, QString& status) {
                 Exec_SQL(c, EXEC_ABRIR);
                 exige = !Exec_SQL(c, EXEC_EOF) &&
                         Ret_Parametro(c, QStringLiteral("tdp_exigir_ms")) == QLatin1String("1");
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                if (isTransacaoPerdida(e)) throw;
                 exige = false;  // a failing query counts as not required
             }
             if (exige) {

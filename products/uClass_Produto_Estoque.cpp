@@ -160,6 +160,28 @@ TResultadoCusto TClass_Produto::Calcular_Custos(std::int32_t q, const TReg_ESTRA
     return res;
 }
 
+QString TClass_Produto::Chave_Razao(const TReg_ESTRAZ& r, std::int32_t seqItem) {
+    const QString chave = Chave_Curta(seqItem);
+    if (!chaveLonga_) return chave;
+    return Alinha_Str(QString::number(r.FG), 4, false) + Alinha_Str(QString::number(r.Codigo), 6, false) +
+           r.Data.date().toString(QStringLiteral("ddMMyy")) + Alinha_Str(Filtra_Numeros(r.Hora), 9, false) +
+           chave;
+}
+
+void TClass_Produto::Grava_Razao_ChaveLivre(const TReg_ESTRAZ& r, std::int32_t seqItem, const QString& lote,
+                                            std::int32_t peca) {
+    // Each try moves the key on by at least a millisecond; terminals rarely meet twice in a row.
+    constexpr int kTentativas = 20;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            Grava_Razao(r, Chave_Razao(r, seqItem), lote, peca);
+            return;
+        } catch (const Exception& e) {
+            if (Get_Tipo_Erro_BD(e) != 3 || tentativa >= kTentativas) throw;
+        }
+    }
+}
+
 void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, const QString& lote,
                                  std::int32_t peca) {
     const int c = Canal();
@@ -184,10 +206,26 @@ void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, con
     if (comSerie) l.texto("RAZ_SERIE", "SERIE", r.Serie);
     l.insere(c);
     if (r.CMVContabil > 0) {
-        MapaLinha::Linha(QStringLiteral("estraz2"))
-            .texto("raz_seq", "seq", chave)
-            .decimal("raz_cmv_contabil", "cmv_contabil", QString::number(r.CMVContabil, 'g', 15))
-            .insere(c);
+        try {
+            MapaLinha::Linha(QStringLiteral("estraz2"))
+                .texto("raz_seq", "seq", chave)
+                .decimal("raz_cmv_contabil", "cmv_contabil", QString::number(r.CMVContabil, 'g', 15))
+                .insere(c);
+        } catch (const Exception& e) {
+            // The book-cost key is the sequence alone (another product may hold it): the ledger row
+            // just written goes too, so that the next key writes both.
+            if (Get_Tipo_Erro_BD(e) != 3) throw;
+            Envia_SQL(
+                QStringLiteral("delete from estraz where raz_fg=:fg and raz_codigo=:codigo and "
+                               "raz_data=:data and raz_hora=:hora and raz_seq=:seq"));
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
+            Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Data.date()));
+            Instr_SQL(c, 0, SQL_TEXTO, r.Hora);
+            Instr_SQL(c, 0, SQL_TEXTO, chave);
+            Exec_SQL(c, EXEC_EXECUTAR);
+            throw;
+        }
     }
 }
 
@@ -320,14 +358,8 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
             while (restante > 0) {
                 const std::int32_t peca = Dividir_QtdeRazao(restante, r.CMV);
                 restante -= peca;
-                QString chave = Chave_Curta(seqItem);
-                if (chaveLonga_)
-                    chave = Alinha_Str(QString::number(r.FG), 4, false) +
-                            Alinha_Str(QString::number(r.Codigo), 6, false) +
-                            r.Data.date().toString(QStringLiteral("ddMMyy")) +
-                            Alinha_Str(Filtra_Numeros(r.Hora), 9, false) + chave;
                 passo = 3;
-                Grava_Razao(r, chave, e.lote, peca);
+                Grava_Razao_ChaveLivre(r, seqItem, e.lote, peca);
                 lancado += peca;
             }
         }

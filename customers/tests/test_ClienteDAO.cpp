@@ -226,6 +226,17 @@ TEST_F(ClienteDAO, SearchByFilter) {
         {"percent typed in a name is a letter", [](TFilterCliente& f) { f.Nome = "%"; }, {2}},
         {"underscore typed in a name is a letter", [](TFilterCliente& f) { f.Nome = "_"; }, {}},
         {"name with quotes and backslash", [](TFilterCliente& f) { f.Nome = "O'BRIEN \"ZE\" \\"; }, {7}},
+        // Characters Windows-1252 lacks find nothing (the server would refuse to compare them).
+        {"name outside Windows-1252", [](TFilterCliente& f) { f.Nome = "ŁUKASZ"; }, {}},
+        {"han character in a name", [](TFilterCliente& f) { f.Nome = "中"; }, {}},
+        {"emoji in a name", [](TFilterCliente& f) { f.Nome = "MARIA 😀"; }, {}},
+        {"whole name outside Windows-1252",
+         [](TFilterCliente& f) {
+             f.NomeContendo = false;
+             f.Nome = "MARIA 😀%";
+         },
+         {}},
+        {"registration outside Windows-1252", [](TFilterCliente& f) { f.SetMatricula("M00Ł"); }, {}},
         {"whole-name pattern",
          [](TFilterCliente& f) {
              f.NomeContendo = false;

@@ -1159,3 +1159,35 @@ TEST_F(TransferenciaLancamento, ItemListIsLoadedInTheAskedOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The company and customer of a header are optional codes kept as text: blank is none (0); a text
+// that is no number is refused, not stored as the number the server would make of it.
+TEST_F(TransferenciaLancamento, BlankCompanyAndCustomerAreZeroAndBadCodesAreRefused) {
+    TClass_Transferencia t(1);
+    QString st;
+    TReg_ESTLCT1t c = capa(T::Transferencia, 1601);
+    c.Empresa = "";
+    c.Cliente = " ";
+    t.Lancar_CapaNota_Fiscal(c, st);
+    ASSERT_EQ(st, "");
+    EXPECT_EQ(mrqtest::queryValue("select concat(lct_empresa, '|', lct_cod_cliente) from estlct1t where "
+                                  "lct_nota=1601"),
+              "0|0");
+    for (const char* ruim : {"12abc", "1,5", "99999999999999999999"}) {
+        SCOPED_TRACE(ruim);
+        TReg_ESTLCT1t r = capa(T::Transferencia, 1602);
+        r.Cliente = QString::fromLatin1(ruim);
+        try {
+            TransacaoHost transacao;
+            t.Lancar_CapaNota_Fiscal(r, st);
+            ADD_FAILURE() << "stored";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(":cliente")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct1t where lct_nota=1602"), "0");
+    }
+}
+
+}  // namespace

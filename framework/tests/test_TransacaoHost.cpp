@@ -157,3 +157,43 @@ TEST_F(TransacaoHostTest, ARollbackBehindTheGuardsBackIsNotConfirmed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A posting that met another terminal runs again whole; any other failure stops it at once.
+TEST_F(TransacaoHostTest, APostingRunsAgainOnlyAfterALockConflict) {
+    struct Caso {
+        const char* nome;
+        int falhas;  // first runs that fail
+        int codigo;  // error number of the failure
+        int tentativas;
+        int execucoes;  // runs expected
+        bool gravou;
+    };
+    const Caso casos[] = {
+        {"deadlock once", 1, 1213, 3, 2, true},
+        {"lock wait twice", 2, 1205, 3, 3, true},
+        {"conflicts beyond the bound", 5, 1213, 3, 3, false},
+        {"duplicate key", 1, 1062, 3, 1, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::clearTables({"tb_guarda"});
+        int execucoes = 0;
+        auto lancamento = [&] {
+            insere(++execucoes);
+            if (execucoes <= c.falhas) throw EZSQLException(QStringLiteral("conflito"), c.codigo);
+        };
+        if (c.gravou) {
+            Executar_Transacao(lancamento, c.tentativas);
+            EXPECT_EQ(gravados(), QString::number(execucoes)) << "only the run that went through is kept";
+        } else {
+            EXPECT_THROW(Executar_Transacao(lancamento, c.tentativas), EZSQLException);
+            EXPECT_EQ(gravados(), "");
+        }
+        EXPECT_EQ(execucoes, c.execucoes);
+        EXPECT_FALSE(Em_Transacao());
+    }
+}
+
+}  // namespace

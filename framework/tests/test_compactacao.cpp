@@ -272,6 +272,38 @@ TEST_F(Compactacao, DescompactaFalhas) {
     const QString cortado = QString::fromLatin1(bruto.left(bruto.size() / 2).toBase64());
     for (const QString& ruim : {QStringLiteral("não é base64!"), naoZlib, cortado})
         EXPECT_THROW(Descompacta_String(ruim), Exception) << ruim.toStdString();
+
+    // Anything after the end of the stream is refused, a single byte or a second stream.
+    for (const QByteArray& sobra : {QByteArray("x"), QByteArray(1, '\0'), bruto}) {
+        const QString comSobra = QString::fromLatin1((bruto + sobra).toBase64());
+        try {
+            Descompacta_String(comSobra);
+            ADD_FAILURE() << "trailing junk accepted: " << sobra.size() << " bytes";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains("após o fim dos dados")) << e.Message().toStdString();
+        }
+    }
+}
+
+TEST_F(Compactacao, DescompactacaoParaNoLimiteDeTamanho) {
+    // 16 MiB is the limit; a text just under it comes back whole.
+    const QString grande(16 * 1024 * 1024 - 10, QLatin1Char('a'));
+    EXPECT_EQ(Descompacta_String(Compacta_String(grande)).size(), grande.size());
+    // A bomb: some 50 KB of Base64 that would inflate to 48 MiB stop with a clear error at the limit.
+    const QByteArray zeros(48 * 1024 * 1024, 'b');
+    uLongf tamanho = compressBound(static_cast<uLong>(zeros.size()));
+    QByteArray bomba(static_cast<qsizetype>(tamanho), Qt::Uninitialized);
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(bomba.data()), &tamanho,
+                        reinterpret_cast<const Bytef*>(zeros.constData()), static_cast<uLong>(zeros.size()),
+                        Z_DEFAULT_COMPRESSION),
+              Z_OK);
+    bomba.resize(static_cast<qsizetype>(tamanho));
+    try {
+        Descompacta_String(QString::fromLatin1(bomba.toBase64()));
+        ADD_FAILURE() << "the bomb was inflated";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains("passa de 16777216 bytes")) << e.Message().toStdString();
+    }
 }
 
 TEST_F(Compactacao, IsStringCompactada) {

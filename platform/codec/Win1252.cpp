@@ -46,4 +46,8 @@ QString decode(const QByteArray& bytes) {
     return out;
 }
 
+QString representavel(const QString& text) {
+    return decode(encode(text));
+}
+
 }  // namespace Win1252

@@ -13,7 +13,9 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,11 @@ struct Host {
     MYSQL* conn = nullptr;
     QString banco;
     bool emTransacao = false;
+    // Set when the server undid the open transaction (lost connection, deadlock): every statement
+    // and the commit raise it until the caller rolls back, so nothing runs on in autocommit.
+    QString transacaoDesfeita;
+    int erroTransacaoDesfeita = 0;
+    Host_GanchoComando gancho;
     // The one statement buffer of Envia_Parametro; a channel claims it when it binds or runs.
     QString buffer;
     bool bufferLivre = false;
@@ -98,33 +105,81 @@ Canal& canal(int n) {
     return host().canais[n - 1];
 }
 
+void encerrarTransacao() {
+    Host& h = host();
+    h.emTransacao = false;
+    h.transacaoDesfeita.clear();
+    h.erroTransacaoDesfeita = 0;
+}
+
 void desconectar() {
     Host& h = host();
     for (Canal& c : h.canais) c.liberar();
     if (h.conn) mysql_close(h.conn);
     h.conn = nullptr;
-    h.emTransacao = false;
+    encerrarTransacao();
     h.camposExistentes.clear();
 }
 
-[[noreturn]] void falhaServidor(const QString& contexto) {
+const QString kMsgConexaoPerdida = QStringLiteral("Conexão com o banco de dados perdida");
+const QString kMsgTransacaoPerdida =
+    QStringLiteral("Conexão com o banco de dados perdida; a transação foi desfeita");
+const QString kMsgBloqueio = QStringLiteral(
+    "Outro terminal está gravando os mesmos registros (conflito de bloqueio no banco de dados); a "
+    "transação foi desfeita. Tente novamente.");
+const QString kMsgEsperaBloqueio = QStringLiteral(
+    "Tempo de espera esgotado: outro terminal está gravando os mesmos registros. Tente novamente.");
+
+bool codigoConexaoPerdida(unsigned int codigo) {
+    return codigo == CR_SERVER_GONE_ERROR || codigo == CR_SERVER_LOST || codigo == CR_CONNECTION_ERROR ||
+           codigo == CR_CONN_HOST_ERROR || codigo == CR_SERVER_LOST_EXTENDED ||
+           codigo == ER_CONNECTION_KILLED || codigo == ER_SERVER_SHUTDOWN;
+}
+
+// Raises the failure of a transaction the server undid, and keeps raising it (see transacaoDesfeita).
+[[noreturn]] void transacaoDesfeitaNoServidor(const QString& mensagem, int codigo) {
     Host& h = host();
-    const unsigned int codigo = h.conn ? mysql_errno(h.conn) : 0;
-    const QString msg = h.conn ? QString::fromUtf8(mysql_error(h.conn)) : QStringLiteral("sem conexão");
-    if (codigo == CR_SERVER_GONE_ERROR || codigo == CR_SERVER_LOST || codigo == CR_CONNECTION_ERROR ||
-        codigo == CR_CONN_HOST_ERROR) {
+    h.emTransacao = true;
+    h.transacaoDesfeita = mensagem;
+    h.erroTransacaoDesfeita = codigo;
+    throw EZSQLException(mensagem, codigo);
+}
+
+[[noreturn]] void falha(unsigned int codigo, const QString& msg, const QString& contexto) {
+    Host& h = host();
+    const int cod = static_cast<int>(codigo);
+    if (codigoConexaoPerdida(codigo)) {
         const bool estavaEmTransacao = h.emTransacao;
         desconectar();
-        throw EZSQLException(
-            QStringLiteral("Conexão com o banco de dados perdida%1: %2")
-                .arg(estavaEmTransacao ? QStringLiteral(" (transação desfeita)") : QString(), msg),
-            static_cast<int>(codigo));
+        if (estavaEmTransacao) transacaoDesfeitaNoServidor(kMsgTransacaoPerdida, cod);
+        // Outside a transaction nothing is pending: the next statement connects again.
+        throw EZSQLException(kMsgConexaoPerdida + QStringLiteral(": ") + msg, cod);
     }
-    throw EZSQLException(contexto.isEmpty() ? msg : contexto + ": " + msg, static_cast<int>(codigo));
+    // The server answers a deadlock by rolling the whole transaction back.
+    if (codigo == ER_LOCK_DEADLOCK) {
+        if (h.emTransacao) transacaoDesfeitaNoServidor(kMsgBloqueio, cod);
+        throw EZSQLException(kMsgBloqueio, cod);
+    }
+    // A lock wait time-out undoes only the statement; the caller decides (its guard rolls back).
+    if (codigo == ER_LOCK_WAIT_TIMEOUT) throw EZSQLException(kMsgEsperaBloqueio, cod);
+    throw EZSQLException(contexto.isEmpty() ? msg : contexto + ": " + msg, cod);
+}
+
+[[noreturn]] void falhaServidor(const QString& contexto) {
+    const Host& h = host();
+    const unsigned int codigo = h.conn ? mysql_errno(h.conn) : 0;
+    falha(codigo, h.conn ? QString::fromUtf8(mysql_error(h.conn)) : QStringLiteral("sem conexão"), contexto);
+}
+
+// Sends one statement to the server (the one place that does, so the hook sees them all).
+bool enviar(MYSQL* c, const QByteArray& q) {
+    if (const Host_GanchoComando& g = host().gancho) g(QString::fromUtf8(q));
+    return mysql_real_query(c, q.constData(), q.size()) == 0;
 }
 
 MYSQL* conexao() {
     Host& h = host();
+    if (!h.transacaoDesfeita.isEmpty()) throw EZSQLException(h.transacaoDesfeita, h.erroTransacaoDesfeita);
     if (h.conn) return h.conn;
     garantirConfiguracao();
     const QString sock = h.cfg.value("Conexao", "Socket");
@@ -162,8 +217,7 @@ MYSQL* conexao() {
 // Runs an internal statement (probes, clock) and returns its first column of every row.
 QStringList consultaInterna(const QString& sql) {
     MYSQL* c = conexao();
-    const QByteArray q = sql.toUtf8();
-    if (mysql_real_query(c, q.constData(), q.size()) != 0) falhaServidor(QString());
+    if (!enviar(c, sql.toUtf8())) falhaServidor(QString());
     QStringList out;
     if (MYSQL_RES* r = mysql_store_result(c)) {
         while (MYSQL_ROW row = mysql_fetch_row(r)) out << (row[0] ? QString::fromUtf8(row[0]) : QString());
@@ -240,15 +294,40 @@ QString literalData(const QString& valor, bool comHora) {
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
-QString literal(const Valor& v) {
+// A number the server would coerce without a word ("12abc" to 12, "" to 0, "1,5" to 1) is refused
+// here, naming the parameter, before anything is sent.
+QString literalNumerico(const Valor& v, const QString& nome) {
+    const QString t = v.texto.trimmed();
+    const bool decimal = v.tipo == SQL_DECIMAL;
+    const QString tipo = decimal ? QStringLiteral("decimal") : QStringLiteral("inteiro");
+    if (!numerico(t, decimal))
+        throw EZSQLException(
+            QStringLiteral("Valor inválido para o parâmetro :%1 (%2): \"%3\"").arg(nome, tipo, v.texto), 0);
+    bool ok = false;
+    if (decimal) {
+        // DECIMAL holds at most 65 digits; beyond a double's range no column takes it.
+        const double d = t.toDouble(&ok);
+        qsizetype digitos = 0;
+        for (QChar ch : t.section(QLatin1Char('e'), 0, 0, QString::SectionCaseInsensitiveSeps))
+            digitos += ch.isDigit() ? 1 : 0;
+        ok = ok && std::isfinite(d) && digitos <= 65;
+    } else {
+        t.toLongLong(&ok);
+    }
+    if (!ok)
+        throw EZSQLException(
+            QStringLiteral("Valor fora da faixa para o parâmetro :%1 (%2): \"%3\"").arg(nome, tipo, v.texto),
+            0);
+    return t;
+}
+
+QString literal(const Valor& v, const QString& nome) {
     switch (v.tipo) {
         case SQL_NULO:
             return QStringLiteral("NULL");
         case SQL_INTEIRO:
-        case SQL_DECIMAL: {
-            const QString t = v.texto.trimmed();
-            return numerico(t, v.tipo == SQL_DECIMAL) ? t : citar(v.texto);
-        }
+        case SQL_DECIMAL:
+            return literalNumerico(v, nome);
         case SQL_DATA:
             return literalData(v.texto, false);
         case SQL_DATAHORA:
@@ -318,7 +397,7 @@ QString montarSql(const Canal& c) {
             if (idx >= static_cast<qsizetype>(c.valores.size()))
                 throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(s.mid(i + 1, j - i - 1)),
                                      0);
-            out += literal(c.valores[static_cast<size_t>(idx)]);
+            out += literal(c.valores[static_cast<size_t>(idx)], s.mid(i + 1, j - i - 1));
             i = j;
             continue;
         }
@@ -429,6 +508,15 @@ Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentado
     return std::exchange(host().apresentador, std::move(apresentador));
 }
 
+Host_GanchoComando Host_SetGanchoComando(Host_GanchoComando gancho) {
+    return std::exchange(host().gancho, std::move(gancho));
+}
+
+unsigned long Host_IdConexao() {
+    const Host& h = host();
+    return h.conn ? mysql_thread_id(h.conn) : 0;
+}
+
 // ---- SQL -------------------------------------------------------------------------------------
 
 void Envia_Parametro(const QString& texto, int primeiro) {
@@ -458,6 +546,80 @@ void Instr_SQLPChar(int n, int flag, const QString& valor) {
     c.valores.push_back({SQL_TEXTO, valor});
 }
 
+namespace {
+
+// A write that binds numbers and runs outside a transaction gets one of its own, so that a value
+// the server would clamp to its column's range is undone before anything is kept.
+bool precisaTransacaoPropria(const Canal& c, const QString& sql) {
+    if (host().emTransacao) return false;
+    const bool temNumero = std::any_of(c.valores.begin(), c.valores.end(), [](const Valor& v) {
+        return v.tipo == SQL_INTEIRO || v.tipo == SQL_DECIMAL;
+    });
+    if (!temNumero) return false;
+    const QString inicio = sql.trimmed().left(7).toLower();
+    return inicio.startsWith(QLatin1String("insert")) || inicio.startsWith(QLatin1String("update")) ||
+           inicio.startsWith(QLatin1String("replace"));
+}
+
+// The first clamped number of the statement just run (the sql_mode is not strict, so the server
+// only warns): "" when none.
+QString numeroForaDaFaixa(MYSQL* m) {
+    if (mysql_warning_count(m) == 0) return QString();
+    if (!enviar(m, QByteArrayLiteral("show warnings"))) falhaServidor(QString());
+    QString coluna;
+    if (MYSQL_RES* r = mysql_store_result(m)) {
+        while (MYSQL_ROW row = mysql_fetch_row(r)) {
+            const int codigo = row[1] ? std::atoi(row[1]) : 0;
+            if (codigo != ER_WARN_DATA_OUT_OF_RANGE && codigo != ER_TRUNCATED_WRONG_VALUE_FOR_FIELD) continue;
+            const QString texto = QString::fromUtf8(row[2] ? row[2] : "");
+            // "... for column 'c' at row 1" or "... for column `db`.`t`.`c` at row 1".
+            static const QRegularExpression re(QStringLiteral("column (\\S+) at row"));
+            const QRegularExpressionMatch mc = re.match(texto);
+            coluna = mc.hasMatch() ? mc.captured(1)
+                                         .section(QLatin1Char('.'), -1)
+                                         .remove(QLatin1Char('`'))
+                                         .remove(QLatin1Char('\''))
+                                   : texto;
+            break;
+        }
+        mysql_free_result(r);
+    }
+    return coluna;
+}
+
+// Runs the statement text of a channel, in a transaction of its own when it needs one.
+void executarTexto(Canal& c, const QString& sql) {
+    MYSQL* m = conexao();
+    const bool propria = precisaTransacaoPropria(c, sql);
+    auto desfazPropria = [&] {
+        if (propria && host().conn) mysql_real_query(m, "rollback", 8);
+    };
+    if (propria && !enviar(m, QByteArrayLiteral("start transaction"))) falhaServidor(QString());
+    if (!enviar(m, sql.toUtf8())) {
+        const unsigned int codigo = mysql_errno(m);
+        const QString msg = QString::fromUtf8(mysql_error(m));
+        desfazPropria();
+        falha(codigo, msg, QString());
+    }
+    c.res = mysql_store_result(m);
+    if (c.res || mysql_field_count(m) != 0) {
+        if (!c.res) falhaServidor(QString());
+        if (propria && !enviar(m, QByteArrayLiteral("commit"))) falhaServidor(QString());
+        return;
+    }
+    c.afetadas = static_cast<qint64>(mysql_affected_rows(m));
+    const QString coluna = numeroForaDaFaixa(m);
+    if (!coluna.isEmpty()) {
+        desfazPropria();
+        c.afetadas = 0;
+        throw EZSQLException(QStringLiteral("Valor fora da faixa da coluna %1").arg(coluna),
+                             ER_WARN_DATA_OUT_OF_RANGE);
+    }
+    if (propria && !enviar(m, QByteArrayLiteral("commit"))) falhaServidor(QString());
+}
+
+}  // namespace
+
 bool Exec_SQL(int n, int modo) {
     Canal& c = canal(n);
     switch (modo) {
@@ -478,11 +640,7 @@ bool Exec_SQL(int n, int modo) {
     if (host().bufferLivre) tomarBuffer(c);
     c.liberar();
     c.afetadas = 0;
-    const QString sql = montarSql(c);
-    MYSQL* m = conexao();
-    const QByteArray q = sql.toUtf8();
-    if (mysql_real_query(m, q.constData(), q.size()) != 0) falhaServidor(QString());
-    c.res = mysql_store_result(m);
+    executarTexto(c, montarSql(c));
     if (c.res) {
         c.nfields = mysql_num_fields(c.res);
         c.fields = mysql_fetch_fields(c.res);
@@ -493,9 +651,6 @@ bool Exec_SQL(int n, int modo) {
         c.selecionadas = static_cast<qint64>(mysql_num_rows(c.res));
         c.row = mysql_fetch_row(c.res);
         c.lengths = c.row ? mysql_fetch_lengths(c.res) : nullptr;
-    } else {
-        if (mysql_field_count(m) != 0) falhaServidor(QString());
-        c.afetadas = static_cast<qint64>(mysql_affected_rows(m));
     }
     return false;
 }
@@ -535,7 +690,7 @@ void Iniciar_Transacao(int acao) {
     Host& h = host();
     auto executar = [](const char* sql) {
         MYSQL* m = conexao();
-        if (mysql_real_query(m, sql, strlen(sql)) != 0) falhaServidor(QString());
+        if (!enviar(m, QByteArray(sql))) falhaServidor(QString());
     };
     switch (acao) {
         case 0:
@@ -545,19 +700,19 @@ void Iniciar_Transacao(int acao) {
             h.emTransacao = true;
             break;
         case 1:
+            // A transaction the server undid is never confirmed (conexao() raises its failure).
             executar("commit");
             h.emTransacao = false;
             break;
         case 2:
-            h.emTransacao = false;
-            if (h.conn) executar("rollback");
+        case 3: {
+            if (acao == 3 && !h.emTransacao) break;
+            const bool desfeita = !h.transacaoDesfeita.isEmpty();
+            encerrarTransacao();
+            // The server already undid a lost or deadlocked transaction: nothing to send.
+            if (h.conn && !desfeita) executar("rollback");
             break;
-        case 3:
-            if (h.emTransacao) {
-                h.emTransacao = false;
-                executar("rollback");
-            }
-            break;
+        }
         default:
             throw EZSQLException(QStringLiteral("Ação de transação inválida: %1").arg(acao), 0);
     }
@@ -728,6 +883,25 @@ int Get_Tipo_Erro_BD(const Exception& e) {
     // A re-raised failure keeps only the server's text.
     if (e.Message().contains(QLatin1String("Duplicate entry"))) return 3;
     return 0;
+}
+
+bool isTransacaoPerdida(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const EZSQLException*>(&e)) {
+        const int codigo = db->ErrorCode();
+        if (codigo > 0 &&
+            (codigoConexaoPerdida(static_cast<unsigned int>(codigo)) || codigo == ER_LOCK_DEADLOCK))
+            return true;
+    }
+    // A re-raised failure keeps only the text.
+    const QString texto = QString::fromUtf8(e.what());
+    return texto.contains(kMsgConexaoPerdida) || texto.contains(kMsgBloqueio);
+}
+
+bool isConflitoBloqueio(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const EZSQLException*>(&e))
+        if (db->ErrorCode() == ER_LOCK_DEADLOCK || db->ErrorCode() == ER_LOCK_WAIT_TIMEOUT) return true;
+    const QString texto = QString::fromUtf8(e.what());
+    return texto.contains(kMsgBloqueio) || texto.contains(kMsgEsperaBloqueio);
 }
 
 QString CheckFile(const QString& caminho) {

@@ -26,6 +26,12 @@ MRQ_EXPORT void Host_SetParametro(int numero, const QString& valor);
 using Host_ApresentadorErro = std::function<void(const QString& tela, const QString& mensagem,
                                                  const QString& local, const QString& classe)>;
 MRQ_EXPORT Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentador);
+// Called with the text of every statement just before it goes to the server (tests count the
+// statements of a posting and break the connection before one of them). Answers the one it replaces.
+using Host_GanchoComando = std::function<void(const QString& sql)>;
+MRQ_EXPORT Host_GanchoComando Host_SetGanchoComando(Host_GanchoComando gancho);
+// Server id of the connection in use; 0 when not connected.
+MRQ_EXPORT unsigned long Host_IdConexao();
 
 // ---- SQL text, parameters, execution and columns -------------------------------------------
 enum : int {
@@ -54,6 +60,9 @@ MRQ_EXPORT int Get_LastColunas_Afetadas(int canal);
 MRQ_EXPORT int Get_LastColunas_Selecionadas(int canal);
 MRQ_EXPORT void Cancelar_CMD_SQL(int canal);
 // 0 begin, 1 commit, 2 rollback, 3 roll back a transaction left open (else nothing).
+// A transaction the server undid (the connection was lost, a deadlock) stays open here: every
+// statement of any channel and the commit raise its failure until the caller rolls back (2 or 3);
+// only then does the library connect again.
 MRQ_EXPORT void Iniciar_Transacao(int acao);
 MRQ_EXPORT bool Em_Transacao();
 
@@ -91,6 +100,12 @@ MRQ_EXPORT void Mostra_Erro(const QString& tela, const QString& mensagem, const 
                             const std::exception& e);
 // 3 for a duplicate key, 0 otherwise.
 MRQ_EXPORT int Get_Tipo_Erro_BD(const Exception& e);
+// True for a lost connection or a transaction the server undid (also once re-raised with a prefix):
+// no retry loop or "log and go on" routine may absorb it.
+MRQ_EXPORT bool isTransacaoPerdida(const std::exception& e);
+// True for a deadlock or a lock wait time-out: another terminal held the same rows, and running the
+// whole posting again may succeed.
+MRQ_EXPORT bool isConflitoBloqueio(const std::exception& e);
 // "" when the file exists, else a message.
 MRQ_EXPORT QString CheckFile(const QString& caminho);
 MRQ_EXPORT QString GetMD5File(const QString& caminho);

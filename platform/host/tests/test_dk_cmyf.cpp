@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <chrono>
+#include <thread>
 
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -194,25 +196,150 @@ TEST_F(HostDb, UpdateToEqualValuesCountsTheRowAndDuplicatesAreToldApart) {
     }
 }
 
-TEST_F(HostDb, LostServerConnectionGivesAClearExceptionThenReconnects) {
-    run(1, "select connection_id() as id");
-    const QString id = Ret_Parametro(1, "id");
+// Numbers the server would coerce without a word are refused, naming the parameter, and nothing
+// is stored: inside a transaction and in autocommit, for either kind.
+TEST_F(HostDb, BadNumericBindsAreRefusedAndNothingIsStored) {
+    struct Caso {
+        const char* nome;
+        int tipo;
+        QString valor;
+        const char* mensagem;
+    };
+    const QList<Caso> casos = {
+        {"letters after digits", SQL_INTEIRO, "12abc", "Valor inválido para o parâmetro :n"},
+        {"letters", SQL_INTEIRO, "abc", "Valor inválido para o parâmetro :n"},
+        {"empty", SQL_INTEIRO, "", "Valor inválido para o parâmetro :n"},
+        {"blank", SQL_INTEIRO, "   ", "Valor inválido para o parâmetro :n"},
+        {"decimal as integer", SQL_INTEIRO, "1.5", "Valor inválido para o parâmetro :n"},
+        {"beyond 64 bits", SQL_INTEIRO, "99999999999999999999", "Valor fora da faixa para o parâmetro :n"},
+        {"beyond the int column", SQL_INTEIRO, "3000000000", "Valor fora da faixa da coluna n"},
+        {"comma decimal", SQL_DECIMAL, "1,5", "Valor inválido para o parâmetro :vl"},
+        {"empty decimal", SQL_DECIMAL, "", "Valor inválido para o parâmetro :vl"},
+        {"letters in decimal", SQL_DECIMAL, "1.5x", "Valor inválido para o parâmetro :vl"},
+        {"beyond the decimal column", SQL_DECIMAL, "123456789012345", "Valor fora da faixa da coluna vl"},
+        {"beyond any decimal", SQL_DECIMAL, "1e400", "Valor fora da faixa para o parâmetro :vl"},
+    };
+    for (const bool emTransacao : {false, true}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + (emTransacao ? " in a transaction" : " in autocommit"));
+            if (emTransacao) Iniciar_Transacao(0);
+            const bool inteiro = c.tipo == SQL_INTEIRO;
+            Envia_Parametro(inteiro ? "insert into hst_a (id, n) values (:id, :n)"
+                                    : "insert into hst_a (id, vl) values (:id, :vl)",
+                            1);
+            Instr_SQL(1, 1, SQL_INTEIRO, "7");
+            Instr_SQL(1, 0, c.tipo, c.valor);
+            try {
+                Exec_SQL(1, EXEC_EXECUTAR);
+                ADD_FAILURE() << "stored";
+            } catch (const EZSQLException& e) {
+                EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.mensagem)))
+                    << e.Message().toStdString();
+            }
+            if (emTransacao) Iniciar_Transacao(2);
+            EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_a"), "0");
+        }
+    }
+    // The valid forms still bind.
+    run(1, "insert into hst_a (id, n, vl) values (:id, :n, :vl)",
+        {{SQL_INTEIRO, " -2147483648 "}, {SQL_INTEIRO, "+12"}, {SQL_DECIMAL, "-1.25e2"}});
+    EXPECT_EQ(mrqtest::queryValue("select concat(id, ' ', n, ' ', vl) from hst_a"),
+              "-2147483648 12 -125.0000");
+}
+
+// Inside a transaction a lost connection loses the transaction: every statement of any channel and
+// the commit raise until the caller rolls back; only then does the library connect again.
+TEST_F(HostDb, LostConnectionInsideATransactionRaisesUntilRolledBack) {
+    const QString mensagem = "Conexão com o banco de dados perdida; a transação foi desfeita";
     Iniciar_Transacao(0);
     run(1, "insert into hst_b (id) values (50)");
+    const QString id = QString::number(Host_IdConexao());
     mrqtest::execSql("kill " + id);
+    for (int canal : {1, 2, 1, 5}) {
+        try {
+            run(canal, canal == 2 ? "insert into hst_b (id) values (51)" : "select 1 as um");
+            ADD_FAILURE() << "statement ran without its transaction on channel " << canal;
+        } catch (const EZSQLException& e) {
+            EXPECT_EQ(e.Message(), mensagem);
+            EXPECT_TRUE(isTransacaoPerdida(e));
+        }
+    }
+    EXPECT_TRUE(Em_Transacao()) << "open until the caller rolls back";
+    // Result of channel 1 is gone, not dangling.
+    EXPECT_TRUE(Exec_SQL(1, EXEC_EOF));
+    EXPECT_EQ(Ret_Parametro(1, "um"), "");
+    try {
+        Iniciar_Transacao(1);
+        ADD_FAILURE() << "the commit reported success";
+    } catch (const EZSQLException& e) {
+        EXPECT_EQ(e.Message(), mensagem);
+    }
+    EXPECT_THROW(Iniciar_Transacao(0), EZSQLException) << "no new transaction in its place";
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b"), "0");
+
+    Iniciar_Transacao(2);
+    EXPECT_FALSE(Em_Transacao());
+    run(1, "select 2 as dois");
+    EXPECT_EQ(Ret_Parametro(1, "dois"), "2");
+    EXPECT_NE(QString::number(Host_IdConexao()), id);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b"), "0");
+}
+
+TEST_F(HostDb, LostConnectionOutsideATransactionReconnects) {
+    run(1, "select 1 as um");
+    mrqtest::execSql("kill " + QString::number(Host_IdConexao()));
     try {
         run(1, "select 1 as um");
         FAIL() << "statement ran on a killed connection";
     } catch (const EZSQLException& e) {
-        EXPECT_TRUE(e.Message().contains("perdida")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith("Conexão com o banco de dados perdida"))
+            << e.Message().toStdString();
+        EXPECT_TRUE(isTransacaoPerdida(e));
     }
     EXPECT_FALSE(Em_Transacao());
-    // Result of channel 1 is gone, not dangling.
-    EXPECT_TRUE(Exec_SQL(1, EXEC_EOF));
-    EXPECT_EQ(Ret_Parametro(1, "um"), "");
-    run(1, "select 2 as dois");
-    EXPECT_EQ(Ret_Parametro(1, "dois"), "2");
-    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b"), "0");
+    run(1, "insert into hst_b (id) values (52)");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b"), "1");
+}
+
+// The server undoes a deadlocked transaction: the library says so in Portuguese and treats it as
+// lost until the caller rolls back.
+TEST_F(HostDb, DeadlockIsReportedInPortugueseAndLosesTheTransaction) {
+    run(1, "insert into hst_b (id) values (1), (2)");
+    // The other session is the heavier transaction (it wrote a row): the server undoes this one.
+    mrqtest::execSql("begin; insert into hst_b (id) values (3); select id from hst_b where id=2 for update");
+    Iniciar_Transacao(0);
+    run(1, "select id from hst_b where id=1 for update");
+    QString mensagem;
+    bool perdida = false;
+    std::thread espera([&] {
+        try {
+            run(1, "select id from hst_b where id=2 for update");
+        } catch (const EZSQLException& e) {
+            mensagem = e.Message();
+            perdida = isTransacaoPerdida(e);
+        }
+    });
+    for (int i = 0; i < 500 && mrqtest::queryValue("select count(*) from information_schema.innodb_trx "
+                                                   "where trx_state='LOCK WAIT'") != "1";
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Closes the cycle: this session waits for row 1, the host's session for row 2.
+    try {
+        mrqtest::execSql("select id from hst_b where id=1 for update");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the heavier transaction was undone: " << e.what();
+    }
+    espera.join();
+    mrqtest::execSql("commit");
+    EXPECT_TRUE(mensagem.contains("Tente novamente")) << mensagem.toStdString();
+    EXPECT_FALSE(mensagem.contains("Deadlock"));
+    EXPECT_TRUE(perdida);
+    EXPECT_TRUE(Em_Transacao()) << "open until the caller rolls back";
+    EXPECT_THROW(run(2, "insert into hst_b (id) values (4)"), EZSQLException);
+    EXPECT_THROW(Iniciar_Transacao(1), EZSQLException);
+    Iniciar_Transacao(2);
+    run(1, "select count(*) as n from hst_b");
+    EXPECT_EQ(Ret_Parametro(1, "n"), "3");
 }
 
 TEST_F(HostDb, SchemaProbesCacheUntilRefreshed) {

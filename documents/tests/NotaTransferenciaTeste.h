@@ -1,0 +1,198 @@
+#pragma once
+// A whole transfer posting for the tests that break it: the number under its counter's lock, the
+// header, an item with its tax row, the information and carrier rows, the stock of the item with
+// its ledger, audit row and integrity marks, and the counter advanced; all in one transaction.
+// Also a stock posting alone, and a snapshot of every table to show that a failed posting left
+// nothing behind.
+
+#include <QFile>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "documents/uClass_Transferencia.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
+#include "framework/UtilDLL_Log.h"
+#include "masterdata/uClass_Filial.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Produto.h"
+#include "testing/TestEnvironment.h"
+
+namespace notateste {
+
+constexpr int kFilial = 7;
+constexpr int kProduto = 100;
+constexpr int kEstoqueInicial = 100000;
+
+// The product with its branch row, and the host parameters of the posting (no central-server
+// check: state switch 24 is on). Counter rows are left to the posting.
+inline void PreparaBase(bool serieNaChave) {
+    mrqtest::useDatabase();
+    mrqtest::execSql(
+        QStringLiteral(
+            "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1);"
+            "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto) values"
+            " (%1, '7891000100103', 'DIPIRONA 500MG', 1);"
+            "insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values (%1, 0, 1);"
+            "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, "
+            "cad_pfabrica,"
+            " cad_custo_medio, cad_custo_contabil, cad_custo_medio_contabil, cad_data_vecto, cad_id_pis,"
+            " cad_id_cofins, cad_tributacao) values"
+            " (%2, %1, %3, 3.10, 6.99, 5.20, 10, 9.5, 10, '06/2027', 3, 4, 1);")
+            .arg(kProduto)
+            .arg(kFilial)
+            .arg(kEstoqueInicial));
+    QFile ini(mrqtest::programFolder() + QStringLiteral("/dk_cmyf.ini"));
+    if (ini.open(QIODevice::Append)) ini.write("\r\n[Estado]\r\n24=1\r\n");
+    ini.close();
+    Host_Configurar(mrqtest::programFolder());
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, serieNaChave ? "1" : "0");
+    for (ParametroHost p : {ParametroHost::ChaveLongaFPC, ParametroHost::IntegracaoKV7,
+                            ParametroHost::ChaveLongaRazao, ParametroHost::VersaoBanco})
+        ParametrosHost::Definir(p, QStringLiteral("0"));
+    ParametrosHost::Definir(ParametroHost::VersaoBanco, QString());
+    ParametrosHost::Definir(ParametroHost::FilialLogada, QString::number(kFilial));
+    ParametrosHost::Definir(ParametroHost::FilialFisica, QString::number(kFilial));
+    ParametrosHost::Definir(ParametroHost::UsuarioLogado, QStringLiteral("JOSÉ"));
+}
+
+// What a screen holds between postings: its business objects, kept from one posting to the next.
+class Lancador {
+public:
+    explicit Lancador(QString serie) : serie_(std::move(serie)) {}
+
+    // Posts one note; answers its number. Raises what stopped it (a status becomes an Exception).
+    int Nota() {
+        using T = TipoOperacaoTransf;
+        QString st;
+        TClass_Filial* filial = transferencia_.isSerieNaChave() ? &filial_ : nullptr;
+        const int numero =
+            transferencia_.Get_SequenciaLcto_NoTransaction(kFilial, T::Transferencia, filial, serie_);
+        transferencia_.Set_SequenciaLcto_NoTransaction(kFilial, T::Transferencia, st, filial, serie_,
+                                                       numero + 1);
+        confere(st);
+        const TReg_ESTLCT1t c = capa(numero);
+        transferencia_.Lancar_CapaNota_Fiscal(c, st);
+        confere(st);
+        TReg_ESTLCT2t item;
+        static_cast<TReg_ChaveTransf&>(item) = c;
+        item.Sequencia = 1;
+        item.Produto = kProduto;
+        item.Quantidade = 2;
+        item.ValorTotal = Currency::fromInteger(14);
+        item.PrecoVenda = Currency::fromInteger(7);
+        item.CMV = Currency::fromInteger(10);
+        item.TipoProduto = Currency::fromInteger(1);
+        item.Tributacao = QStringLiteral("1");
+        transferencia_.Lancar_ItensNota_Fiscal(c, item, st);
+        confere(st);
+        TReg_ESTLCT3t imposto;
+        static_cast<TReg_ChaveTransf&>(imposto) = c;
+        imposto.Sequencia = 1;
+        imposto.CFOP = QStringLiteral("5152");
+        imposto.ValorCredSimples = Currency::fromInteger(1);
+        imposto.CodigoInformacao = 9;
+        transferencia_.Lancar_InfoImposto_Nota_Fiscal(c, imposto, st);
+        confere(st);
+        transferencia_.Lancar_Info_TRNINF1(
+            {kFilial, T::Transferencia, numero, 0, c.Serie, QStringLiteral("ligação")}, st);
+        confere(st);
+        TReg_TRANSPLCT transp;
+        TReg_TRANSPLCT1 carga;
+        TClass_Transferencia::Init_Registros_TRANSPLCT(transp, carga);
+        transp.Chave = carga.Chave = QStringLiteral("T%1S%2").arg(numero).arg(serie_);
+        carga.FG = kFilial;
+        carga.Nota = numero;
+        carga.Serie = c.Serie;
+        carga.Tipo = T::Transferencia;
+        carga.BaseOperacao = 2;
+        transferencia_.Lancar_Info_TRANSPLCT1(transp, carga, st);
+        confere(st);
+        Estoque(item.Quantidade, QString::number(numero));
+        return numero;
+    }
+
+    // Takes `quantidade` of the product out of the branch's stock, with its ledger and audit rows.
+    void Estoque(int quantidade, const QString& documento) {
+        TReg_ESTRAZ r;
+        r.FG = kFilial;
+        r.Codigo = kProduto;
+        r.Hora = QStringLiteral("14:25:36");
+        r.Documento = documento;
+        r.Operacao = OperacaoEstoque::Transferencia;
+        r.NatOper = 5152;
+        r.Vendedor = 33;
+        r.CliForn = QStringLiteral("22");
+        r.VlrUnit = Currency::fromInteger(7);
+        r.Sinal = 0;
+        r.Data = QDateTime(QDate(2026, 12, 10), QTime(14, 25, 36));
+        r.Serie = serie_;
+        QString st;
+        produto_.Processar_Quantidade(quantidade, r, 1, true, st);
+        confere(st);
+    }
+
+private:
+    static void confere(const QString& status) {
+        if (!status.isEmpty()) throw Exception(status);
+    }
+    TReg_ESTLCT1t capa(int numero) const {
+        TReg_ESTLCT1t c;
+        TClass_Transferencia::Init_RegistroCapa(c);
+        c.FG = kFilial;
+        c.Tipo = TipoOperacaoTransf::Transferencia;
+        c.Nota = numero;
+        c.Serie = transferencia_.isSerieNaChave() ? serie_ : QStringLiteral("--");
+        c.Vendedor = 33;
+        c.Empresa = QStringLiteral("1");
+        c.Cliente = QStringLiteral("5000000123");
+        c.DataEmissao = QDateTime(QDate(2026, 12, 10), QTime(0, 0));
+        c.NaturezaOperacao = 5152;
+        c.ValorNota = Currency::fromInteger(14);
+        c.Usuario = QStringLiteral("JOSÉ");
+        c.Hora = QStringLiteral("14:25:36");
+        c.FGOrigem = kFilial;
+        return c;
+    }
+
+    QString serie_;
+    TClass_Transferencia transferencia_{1};
+    TClass_Filial filial_{3};
+    TClass_Produto produto_{2};
+};
+
+// Runs a posting as the screen does: "" when it was committed, else the message shown.
+inline QString Posta(const std::function<void()>& lancamento, int tentativas = 1) {
+    try {
+        Executar_Transacao(lancamento, tentativas);
+        return QString();
+    } catch (const std::exception& e) {
+        const QString msg = QString::fromUtf8(e.what());
+        return msg.isEmpty() ? QStringLiteral("falha sem mensagem") : msg;
+    }
+}
+
+// Rows and a checksum of the rows of every table of the database, as another connection sees them.
+inline QMap<QString, QString> Retrato() {
+    const QStringList colunas = mrqtest::queryColumn(
+        "select concat(table_name, '=', group_concat(concat('`', column_name, '`') order by "
+        "ordinal_position)) "
+        "from information_schema.columns where table_schema=database() group by table_name order by "
+        "table_name");
+    QStringList partes;
+    for (const QString& linha : colunas) {
+        const QString tabela = linha.section(u'=', 0, 0);
+        partes << QStringLiteral(
+                      "select concat('%1:', count(*), '/', ifnull(sum(crc32(concat_ws('|', %2))), 0)) "
+                      "from `%1`")
+                      .arg(tabela, linha.section(u'=', 1));
+    }
+    QMap<QString, QString> r;
+    for (const QString& v : mrqtest::queryColumn(partes.join(QStringLiteral(" union all "))))
+        r.insert(v.section(u':', 0, 0), v.section(u':', 1));
+    return r;
+}
+
+}  // namespace notateste
