@@ -15,6 +15,7 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "framework/TransacaoHost.h"
 #include "framework/Currency.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -202,7 +203,7 @@ void TFMRQ415::FormShow() {
                                       QStringLiteral("3-Transporte Próprio por conta do Remetente"),
                                       QStringLiteral("4-Transporte Próprio por conta do Destinatário"),
                                       QStringLiteral("9-Sem Ocorrência de Transporte")});
-        if (modo_.isNotModo_PrintNFRetornoCliente()) Iniciar_Transacao(3);
+        if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
         {
             const QSignalBlocker bloqueio(BoxOpcao);
             BoxOpcao->setCurrentIndex(0);

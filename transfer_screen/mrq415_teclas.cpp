@@ -12,6 +12,7 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
 #include "controls/UtilForm.h"
+#include "framework/TransacaoHost.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
@@ -133,7 +134,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     const QString pergunta = estado_.Pergunta_NovaDigitacao();
     if (!pergunta.isEmpty() && Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) != 'S') return;
     estado_.DigitacaoBloqueada = true;
-    if (modo_.isNotModo_PrintNFRetornoCliente()) Iniciar_Transacao(3);
+    if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
     estado_.Free_CreatePtr();
     if (!estado_.DataHoraLancamento.isValid()) estado_.DataHoraLancamento = H_D_S(1, parametros_.filial, 0);
     estado_.Vias = Op::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
