@@ -3,16 +3,20 @@
 #include <QRegularExpression>
 
 #include "customers/Cliente.h"
+#include "customers/ClienteUtil.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
+#include "payments/ConsultaLinhas.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
 
 namespace LC = LeituraCampos;
+using ConsultaLinhas::Abre;
+using ConsultaLinhas::LigaData;
 using MapaLinha::Forma;
 using MapaLinha::Leitura;
 
@@ -76,20 +80,6 @@ void ligaFiliais(MapaLinha::Valores& v, const QList<int>& filiais) {
     for (int fg : filiais) v.inteiro(fg);
 }
 
-void ligaData(MapaLinha::Valores& v, QDate data) {
-    v.add(SQL_DATA, DateUtil::textoData(data));
-}
-
-// Sends the statement whose values `liga` binds and opens it; true when a row is current.
-template <typename F>
-bool abre(int canal, const QString& sql, F&& liga) {
-    Envia_SQL(sql);
-    MapaLinha::Valores v(canal);
-    liga(v);
-    Exec_SQL(canal, EXEC_ABRIR);
-    return !Exec_SQL(canal, EXEC_EOF);
-}
-
 // A branch list given as text ("1, 2,7"): every item must be a number, so that nothing typed
 // reaches the statement.
 QList<int> filiaisDeTexto(const QString& texto) {
@@ -101,15 +91,9 @@ QList<int> filiaisDeTexto(const QString& texto) {
     return filiais;
 }
 
-// The duplicate number as the start of a LIKE pattern: its own "%", "_" and "\" match themselves.
+// The duplicate number as the start of a LIKE pattern: its own wildcards match themselves.
 QString prefixoLike(const QString& texto) {
-    QString p;
-    for (const QChar ch : texto) {
-        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
-            p += QLatin1Char('\\');
-        p += ch;
-    }
-    return p + QLatin1Char('%');
+    return Escapa_Like(texto) + QLatin1Char('%');
 }
 
 }  // namespace
@@ -153,13 +137,13 @@ Currency TClass_ContasReceber::somaTitulos(const TKeyClienteConvenio& key, const
                       " where cdt_empresa=:emp and cdt_cod_cliente=:cli and cdt_situacao=0 and cdt_fg in (") +
                   marcadoresFiliais(filiais) + QLatin1Char(')');
     if (janela) sql += QStringLiteral(" and (cdt_dt_vcto between :data1 and :data2)");
-    abre(kCanalSoma, sql, [&](MapaLinha::Valores& v) {
+    Abre(kCanalSoma, sql, [&](MapaLinha::Valores& v) {
         v.inteiro(key.GetConvenio());
         v.inteiro(key.GetCliente().GetCodigo());
         ligaFiliais(v, filiais);
         if (janela) {
-            ligaData(v, inicio);
-            ligaData(v, fim);
+            LigaData(v, inicio);
+            LigaData(v, fim);
         }
     });
     return LC::MoedaVazio(kCanalSoma, QStringLiteral("soma"));
@@ -174,12 +158,12 @@ Currency TClass_ContasReceber::somaCheques(const TKeyClienteConvenio& key, const
             ") and pre_empresa=:empresa and pre_cod_cliente=:cliente and pre_situacao in (0,2,5)"
             " and pre_fg_recebeu > 0 and (pre_dt_bom between :data1 and :data2)"
             " and pre_versao_reg=1");
-    abre(kCanalSoma, sql, [&](MapaLinha::Valores& v) {
+    Abre(kCanalSoma, sql, [&](MapaLinha::Valores& v) {
         ligaFiliais(v, filiais);
         v.inteiro(key.GetConvenio());
         v.inteiro(key.GetCliente().GetCodigo());
-        ligaData(v, inicio);
-        ligaData(v, fim);
+        LigaData(v, inicio);
+        LigaData(v, fim);
     });
     return LC::MoedaVazio(kCanalSoma, QStringLiteral("soma_che"));
 }
@@ -199,13 +183,13 @@ QString TClass_ContasReceber::Get_IdTitulos_Ativos(const QString& empresa, const
                           " and cdt_fg in (") +
                       marcadoresFiliais(fgs) + QStringLiteral(") and cdt_situacao=0");
         if (janela) sql += QStringLiteral(" and (cdt_dt_vcto between :data1 and :data2)");
-        bool linha = abre(c, sql, [&](MapaLinha::Valores& v) {
+        bool linha = Abre(c, sql, [&](MapaLinha::Valores& v) {
             v.add(SQL_INTEIRO, empresa);
             v.add(SQL_INTEIRO, cliente);
             ligaFiliais(v, fgs);
             if (janela) {
-                ligaData(v, inicio);
-                ligaData(v, fim);
+                LigaData(v, inicio);
+                LigaData(v, fim);
             }
         });
         for (; linha; linha = !Exec_SQL(c, EXEC_EOF)) {
@@ -221,7 +205,7 @@ int TClass_ContasReceber::Get_PontuacaoCliente(const TKeyClienteConvenio* key) {
     if (!key) return 0;
     return Protege(QStringLiteral("Get_PontuacaoCliente"), [&] {
         const int c = Canal();
-        const bool achou = abre(
+        const bool achou = Abre(
             c,
             QStringLiteral("select cdc_pontuacao from v_carcdc where cdc_empresa=:emp and cdc_cliente=:cli"
                            " and cdc_situacao<>3"),
@@ -241,7 +225,7 @@ QString TClass_ContasReceber::Carrega_Lista_Tit_By_Duplicata(int filial, const Q
         const int c = Canal();
         QString sql = QStringLiteral("select * from carcdt where cdt_fg=:fg and cdt_num like :num ");
         if (ordenarPorVencimento) sql += QStringLiteral("order by cdt_dt_vcto");
-        bool linha = abre(c, sql, [&](MapaLinha::Valores& v) {
+        bool linha = Abre(c, sql, [&](MapaLinha::Valores& v) {
             v.inteiro(filial);
             v.texto(prefixoLike(duplicata));
         });

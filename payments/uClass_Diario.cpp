@@ -10,6 +10,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
+#include "payments/ConsultaLinhas.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -105,12 +106,11 @@ void TClass_Diario::Gravar_Novo(TReg_SCCLCT2& e, bool checarSequencia, bool ulti
 
 bool TClass_Diario::sequenciaUsada(const TReg_SCCLCT2& e) {
     const int c = Canal();
-    Envia_SQL(QStringLiteral(
-        "select lct_seq from scclct2 where lct_terminal=:terminal and lct_caixa=:caixa and lct_data=:data"
-        " and lct_seq=:seq"));
-    linhaLancamento(QStringLiteral("scclct2"), e).liga(c);
-    Exec_SQL(c, EXEC_ABRIR);
-    return !Exec_SQL(c, EXEC_EOF);
+    return ConsultaLinhas::Abre(
+        c,
+        QStringLiteral("select lct_seq from scclct2 where lct_terminal=:terminal and lct_caixa=:caixa and "
+                       "lct_data=:data and lct_seq=:seq"),
+        [&](MapaLinha::Valores&) { linhaLancamento(QStringLiteral("scclct2"), e).liga(c); });
 }
 
 void TClass_Diario::novaSequencia(TReg_SCCLCT2& e) {
@@ -220,11 +220,9 @@ void TClass_Diario::InserirUsr_Alterou(const TReg_SCCLCT2& e, QString& status) {
     status = Status::kErroDefault;
     Protege(QStringLiteral("InserirUsr_Alterou"), [&] {
         const int c = Canal();
-        Envia_SQL(QStringLiteral("select * from carven where ven_cod_vend = :vend"));
-        MapaLinha::Valores(c).inteiro(e.lct_colaborador_autorizou);
-        Exec_SQL(c, EXEC_ABRIR);
         // A code that is not a seller writes nothing.
-        if (!Exec_SQL(c, EXEC_EOF)) {
+        if (ConsultaLinhas::Abre(c, QStringLiteral("select * from carven where ven_cod_vend = :vend"),
+                                 [&](MapaLinha::Valores& v) { v.inteiro(e.lct_colaborador_autorizou); })) {
             linhaLancamento(QStringLiteral("scclct13"), e)
                 .inteiro("lct_colaborador_autorizou", "ColaboradorAut", e.lct_colaborador_autorizou)
                 .expressao("lct_data_autorizou", QStringLiteral("CURRENT_DATE"))
@@ -245,15 +243,15 @@ void TClass_Diario::Get_StatusConta(int grupo, int conta, bool& caixaDiario, boo
     Protege(QStringLiteral("Get_StatusConta"), [&] {
         caixaDiario = caixaGeral = financeiro = false;
         const int c = Canal();
-        Envia_SQL(
+        const bool achou = ConsultaLinhas::Abre(
+            c,
             QStringLiteral("select cad_lanc_cx_diario,cad_lanc_cx_geral,cad_lanc_cx_financ from scccad where "
-                           "cad_grupo=:gp and "
-                           "cad_conta=:cta"));
-        MapaLinha::Valores v(c);
-        v.inteiro(grupo);
-        v.inteiro(conta);
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) {
+                           "cad_grupo=:gp and cad_conta=:cta"),
+            [&](MapaLinha::Valores& v) {
+                v.inteiro(grupo);
+                v.inteiro(conta);
+            });
+        if (!achou) {
             status = QStringLiteral(
                          "Não foi possivel localizar opções de lançamento referente ao grupo %1 Conta %2")
                          .arg(grupo)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <algorithm>
 
+#include "customers/ClienteUtil.h"
 #include "framework/DateUtil.h"
 #include "framework/IniFile.h"
 #include "framework/LeituraCampos.h"
@@ -14,12 +15,15 @@
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Texto.h"
+#include "payments/ConsultaLinhas.h"
 #include "payments/uClass_Diario.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
 
 namespace LC = LeituraCampos;
+using ConsultaLinhas::Abre;
+using ConsultaLinhas::LigaData;
 using MapaLinha::Forma;
 using MapaLinha::Linha;
 
@@ -45,25 +49,11 @@ const MapaLinha::Tabela<TReg_SCCLCT1>& tabelaScclct1() {
     return t;
 }
 
-// Sends the statement, binds the values of `liga` and opens it; true when a row is current.
-template <typename F>
-bool abre(int canal, const QString& sql, F&& liga) {
-    Envia_SQL(sql);
-    MapaLinha::Valores v(canal);
-    liga(v);
-    Exec_SQL(canal, EXEC_ABRIR);
-    return !Exec_SQL(canal, EXEC_EOF);
-}
-
-void ligaData(MapaLinha::Valores& v, QDate data) {
-    v.add(SQL_DATA, DateUtil::textoData(data));
-}
-
 // The box of a terminal on a date, by the box's key.
 bool selecionaCaixa(int canal, const QString& sql, const QString& terminal, QDate data, int caixa) {
-    return abre(canal, sql, [&](MapaLinha::Valores& v) {
+    return Abre(canal, sql, [&](MapaLinha::Valores& v) {
         v.texto(terminal);
-        ligaData(v, data);
+        LigaData(v, data);
         v.inteiro(caixa);
     });
 }
@@ -73,12 +63,7 @@ bool selecionaCaixa(int canal, const QString& sql, const QString& terminal, QDat
 QString padraoTerminal(const QString& terminal) {
     const bool prefixo = terminal.endsWith(QLatin1String("**"));
     const QString base = prefixo ? terminal.chopped(2) : terminal;
-    QString p;
-    for (const QChar ch : base) {
-        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
-            p += QLatin1Char('\\');
-        p += ch;
-    }
+    const QString p = Escapa_Like(base);
     return prefixo ? p + QLatin1Char('%') : p;
 }
 
@@ -124,7 +109,7 @@ void TClass_Diario::Get_Terminal_Lancamento(int filial, bool impressora, QString
         }
         const int c = Canal();
         QString base = QStringLiteral("GERAL");
-        if (abre(c, QStringLiteral("select par_pre_venda from scfpar where par_fg=:fg"),
+        if (Abre(c, QStringLiteral("select par_pre_venda from scfpar where par_fg=:fg"),
                  [&](MapaLinha::Valores& v) { v.inteiro(filial); })) {
             const int tipo = LC::InteiroPadrao(c, QStringLiteral("par_pre_venda"), 0);
             if (tipo == 1) base = Nome_Computador();
@@ -145,7 +130,7 @@ QString TClass_Diario::terminalImpressora(int filial, const QString& terminal) {
             .trimmed();
     if (serie.isEmpty()) return terminal;
     const int c = Canal();
-    if (!abre(
+    if (!Abre(
             c, QStringLiteral("select ecf_marca_ecf from mapecf where ecf_serie_ecf=:serie"),
             [&](MapaLinha::Valores& v) { v.texto(Criptografa_String(true, serie, kSementeSerieECF, true)); }))
         return terminal;
@@ -199,7 +184,7 @@ QString TClass_Diario::caixaAberto(int filial, TReg_SCCLCT2& caixa, bool pularEn
 
     // The terminal's current box.
     auto selecionaUsuario = [&] {
-        return abre(c, QStringLiteral("select * from sccusr where usr_terminal=:ter"),
+        return Abre(c, QStringLiteral("select * from sccusr where usr_terminal=:ter"),
                     [&](MapaLinha::Valores& v) { v.texto(terminal); });
     };
     bool achou = selecionaUsuario();
@@ -412,7 +397,7 @@ void TClass_Diario::Set_Caixa_Transferencia(int filial, TReg_SCCLCT1& cabecalho,
         cabecalho.lct_terminal.clear();
         cabecalho.lct_data = QDate();
         QString texto;
-        if (abre(c, QStringLiteral("select par_caixa_transf from scfpar where par_fg=:id2"),
+        if (Abre(c, QStringLiteral("select par_caixa_transf from scfpar where par_fg=:id2"),
                  [&](MapaLinha::Valores& v) { v.inteiro(filial); }))
             texto = Ret_Parametro(c, QStringLiteral("par_caixa_transf"));
         if (!texto.trimmed().isEmpty()) {
