@@ -52,17 +52,6 @@ struct Montagem {
     }
 };
 
-// "%" and "_" typed in a name are letters, not wildcards.
-QString escapaLike(const QString& texto) {
-    QString r;
-    for (const QChar ch : texto) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            r += QLatin1Char('\\');
-        r += ch;
-    }
-    return r;
-}
-
 const QString kCpfSemMascara =
     QStringLiteral(R"(replace(replace(replace(cli_cpf_cnpj,"-",""),".",""),"/",""))");
 
@@ -275,7 +264,7 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
         if (!f.Nome.trimmed().isEmpty()) {
             if (f.NomeContendo) {
                 m.texto(QStringLiteral(" and cli_nome like :nome"));
-                m.valor(SQL_TEXTO, QLatin1Char('%') + escapaLike(f.Nome.trimmed()) + QLatin1Char('%'));
+                m.valor(SQL_TEXTO, QLatin1Char('%') + Escapa_Like(f.Nome.trimmed()) + QLatin1Char('%'));
             } else {
                 m.texto(QStringLiteral(" and cli_nome like _utf8 :nome collate utf8_unicode_ci"));
                 m.valor(SQL_TEXTO, f.Nome.trimmed());

@@ -83,10 +83,17 @@ enum class ParametroHost : int {
     UFFilialLogada = 22,
     // "1": lots are controlled (lot kinds and oldest-expiry lists are read).
     ControleLote = 172,
-    // "1": an agreement's balance sums its unpaid billings.
+    // Branches whose receivables make a member's balance: one line each, the branch number in its
+    // first three characters.
+    FiliaisSaldoCliente = 149,
+    // "1": an agreement's balance sums its unpaid billings; a member's balance counts its open titles.
     SaldoConvenio = 176,
+    // "1": a member's balance counts the post-dated cheques received and not yet cleared.
+    SaldoChequesPre = 177,
     // "0": the user may not handle fixed assets; any other value may.
     AcessoImobilizado = 181,
+    // "1": off-line cash mode: the terminal's box opens and reopens by itself.
+    CaixaOffLine = 197,
     // "1": the note series is part of the keys (notes, lot movements, number counters).
     SerieNaChave = 198,
     // "1": the stock-ledger key is prefixed with branch, product, date and time.

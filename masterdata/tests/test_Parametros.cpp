@@ -397,10 +397,12 @@ protected:
                 << "'5=77'";
         mrqtest::execSql("insert into scfpar (" + nomes.join(",") + ") values (" + valores.join(",") + ")");
     }
+    // The branch's columns of the parameter record; par_caixa_transf (the transfer box) is read by
+    // the cash diary, not by this record.
     static QStringList colunasDaTabela() {
         return mrqtest::queryColumn(
             "select column_name from information_schema.columns where table_schema = "
-            "database() and table_name = 'scfpar' and column_name <> 'par_fg' "
+            "database() and table_name = 'scfpar' and column_name not in ('par_fg', 'par_caixa_transf') "
             "order by ordinal_position");
     }
     static void define(const QString& coluna, const QString& texto) {
