@@ -214,3 +214,11 @@ create table parcmp (
   cmp_ecom_tipo_docto varchar(10) not null default '',
   primary key (cmp_fg, cmp_mod_pgto)
 ) engine=InnoDB default charset=latin1;
+
+-- Products linked to a main product; a row whose two codes are equal names the main product.
+create table estlig (
+  lig_codigo int not null,
+  lig_principal int not null,
+  primary key (lig_codigo, lig_principal),
+  key estlig_principal (lig_principal)
+) engine=InnoDB default charset=latin1;
