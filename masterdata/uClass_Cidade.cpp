@@ -2,32 +2,133 @@
 
 #include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_CriarDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
+
+void TClass_Cidade::Limpa_Registro() {
+    cache_ = QStringLiteral("-1");
+    reg_.Codigo = QStringLiteral("-1");
+    reg_.Nome.clear();
+    reg_.UF.clear();
+    reg_.UltCodBairro = 1;
+}
 
 void TClass_Cidade::Consultar(const QString& codigo, bool somenteAtivas, QString& status) {
     Protege(QStringLiteral("Consultar"), [&] {
         status = Status::kErroDefault;
         if (!Consulta_Permitida(codigo, QStringLiteral("CÓDIGO DA CIDADE"), status)) return;
-        if (codigo == reg_.Codigo) {
-            status = naoEncontrado_ ? Status::kEof : QString();
+        if (codigo == cache_ && (!somenteAtivas || !cacheComInativas_ || reg_.Situacao != 1)) {
+            status.clear();
             return;
         }
-        Limpa_Registro();
-        Envia_SQL(QStringLiteral("select * from carcid where cid_cidade = :codigo") +
-                  (somenteAtivas ? QStringLiteral(" and cid_situacao <> 1") : QString()));
+        Valida_Tabela(Canal());
+        Envia_SQL(QStringLiteral("select * from carcid where cid_cidade=:cod") +
+                  (somenteAtivas ? QStringLiteral(" and cid_situacao<>1 ") : QString()));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
         Exec_SQL(Canal(), EXEC_ABRIR);
-        reg_.Codigo = codigo;
-        naoEncontrado_ = Exec_SQL(Canal(), EXEC_EOF);
-        if (naoEncontrado_) {
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
+            Limpa_Registro();
+            reg_.Codigo = codigo;
             return;
         }
         using namespace LeituraCampos;
-        reg_.Nome = Texto(Canal(), QStringLiteral("cid_nome"));
-        reg_.UF = Texto(Canal(), QStringLiteral("cid_uf"));
-        reg_.IBGE = InteiroPadrao(Canal(), QStringLiteral("cid_cod_ibge"), 0);
-        reg_.Situacao = InteiroPadrao(Canal(), QStringLiteral("cid_situacao"), 0);
+        const int c = Canal();
+        TReg_CARCID r = reg_;
+        r.Codigo = codigo;
+        r.Nome = Texto(c, QStringLiteral("cid_nome"));
+        r.UF = Texto(c, QStringLiteral("cid_uf"));
+        r.UltCodBairro = InteiroPadrao(c, QStringLiteral("cid_ult_cod_bairro"), 0);
+        r.IBGE = InteiroPadrao(c, QStringLiteral("cid_cod_ibge"), 0);
+        r.DFC = InteiroPadrao(c, QStringLiteral("cid_codigo_dfc"), 0);
+        r.PaisIBGE = InteiroPadrao(c, QStringLiteral("cid_codigo_pais_ibge"), 0);
+        r.Situacao = BytePadrao(c, QStringLiteral("cid_situacao"), 0);
+        reg_ = r;
+        cache_ = codigo;
+        cacheComInativas_ = !somenteAtivas;
         status.clear();
     });
+}
+
+void TClass_Cidade::Get_Cidade_By_Name(const QString& nome, const QString& estado, QString& status) {
+    Protege(QStringLiteral("Get_Cidade_By_Name"), [&] {
+        status = Status::kErroDefault;
+        if (nome.isEmpty() || estado.isEmpty()) {
+            status = QStringLiteral("Falta informar %1").arg(QStringLiteral("CIDADE OU ESTADO"));
+            return;
+        }
+        const bool semEstado = estado.trimmed() == QLatin1String("ConsultaSemInformarEstado");
+        Envia_SQL(QStringLiteral("select * from carcid where cid_nome=:nome") +
+                  (semEstado ? QString() : QStringLiteral(" and cid_uf=:uf ")));
+        Instr_SQL(Canal(), 1, SQL_TEXTO, nome);
+        if (!semEstado) Instr_SQL(Canal(), 0, SQL_TEXTO, estado);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        if (semEstado && Get_LastColunas_Selecionadas(Canal()) > 1) {
+            status = Status::kMrec;
+            return;
+        }
+        using namespace LeituraCampos;
+        const int c = Canal();
+        reg_.Codigo = Texto(c, QStringLiteral("cid_cidade"));
+        reg_.Nome = Texto(c, QStringLiteral("cid_nome"));
+        reg_.UF = Texto(c, QStringLiteral("cid_uf"));
+        reg_.UltCodBairro = InteiroPadrao(c, QStringLiteral("cid_ult_cod_bairro"), 0);
+        reg_.IBGE = InteiroPadrao(c, QStringLiteral("cid_cod_ibge"), 0);
+        cache_ = reg_.Codigo;
+        // Situation not read here: the cached city counts as read with the inactive ones.
+        cacheComInativas_ = true;
+        reg_.Situacao = BytePadrao(c, QStringLiteral("cid_situacao"), 0);
+        status.clear();
+    });
+}
+
+void TClass_Cidade::Consultar_PaisIBGE(const QString& codigo, QString& status) {
+    Protege(QStringLiteral("Consultar_PaisIBGE"), [&] {
+        status = Status::kErroDefault;
+        if (!Consulta_Permitida(codigo, QStringLiteral("CÓDIGO DO PAÍS"), status)) return;
+        Valida_Tabela(Canal());
+        Envia_SQL(QStringLiteral("select * from cadpais where pais_codigo=:cod"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = Status::kEof;
+            Limpa_Pais();
+            return;
+        }
+        pais_.Codigo = codigo;
+        pais_.Nome = LeituraCampos::Texto(Canal(), QStringLiteral("pais_nome"));
+        pais_.Abv = LeituraCampos::Texto(Canal(), QStringLiteral("pais_abv"));
+        status.clear();
+    });
+}
+
+bool TClass_Cidade::cidadeAtiva(const QString& codigo, const TReg_ParametrosModulo& parametros,
+                                bool podePerguntar) {
+    Limpa_Cache();
+    QString status;
+    Consultar(codigo, true, status);
+    if (status.isEmpty()) {
+        Limpa_Cache();
+        return true;
+    }
+    // A code or right that fails its check is no active city: say why.
+    if (status != Status::kEof) {
+        Mensagem(0, status, 0, 0);
+        return false;
+    }
+    Limpa_Registro();
+    if (podePerguntar && Pergunta(QStringLiteral("Cidade não localizada ou inativa. Cadastrar Agora?  "),
+                                  QStringLiteral("Cidade"), true) == 'S') {
+        TReg_ParametrosModulo copia = parametros;
+        copia.reservado1 = 2;  // block option of the city registration
+        TReg_RetornoModulo retorno{};
+        CriarDLL(retorno, copia, QStringLiteral("kel410p"), 1, true, 1);
+        Limpa_Cache();
+    }
+    return false;
 }

@@ -23,7 +23,8 @@ void TClass_AuxiliarEst::Load_LigacoesProduto(std::int32_t produto, std::uint32_
         const int c = Canal();
         Envia_SQL(
             QStringLiteral("select l.aux_auxiliar, l.aux_tipo, l.aux_is_principal, e.aux_gerar_info_sngpc"
-                           " from ligaux l left join estaux e on e.aux_auxiliar = l.aux_auxiliar"
+                           " from ligaux l left join estaux e on e.aux_auxiliar = l.aux_auxiliar and "
+                           "e.aux_tipo = l.aux_tipo"
                            " where l.aux_codigo = :produto and l.aux_tipo in (") +
             lista.join(u',') + QStringLiteral(") order by l.aux_tipo, l.aux_auxiliar"));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(produto));
@@ -61,5 +62,68 @@ bool TClass_AuxiliarEst::Subst_Is_Principal(std::int32_t produto, std::int32_t t
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(auxiliar));
         Exec_SQL(c, EXEC_ABRIR);
         return !Exec_SQL(c, EXEC_EOF) && LeituraCampos::Flag(c, "aux_is_principal");
+    });
+}
+
+void TClass_AuxiliarEst::Init_Registro() {
+    chave_ = TKey_ESTAUX{};
+    registro_ = TReg_ESTAUX{};
+}
+
+void TClass_AuxiliarEst::Consultar(const TKey_ESTAUX& chave, QString& status) {
+    Protege(QStringLiteral("Consultar"), [&] {
+        status = Status::kErroDefault;
+        if (!Consulta_Permitida(chave.Codigo, QStringLiteral("CÓDIGO DA SUBSTANCIA"), status)) return;
+        if (chave.Codigo == chave_.Codigo && chave.Tipo == chave_.Tipo) {
+            status.clear();
+            return;
+        }
+        Valida_Tabela(Canal());
+        const int c = Canal();
+        using namespace LeituraCampos;
+        if (chave.Tipo == 3) {
+            Envia_SQL(QStringLiteral("select cad_descricao, cad_apresentacao from estcad ") +
+                      QStringLiteral(" where cad_codigo=:cod and cad_situacao=0"));
+            Instr_SQL(c, 1, SQL_INTEIRO, chave.Codigo);
+        } else {
+            Envia_SQL(QStringLiteral("select * from estaux where aux_auxiliar=:cod and aux_tipo=:tipo"));
+            Instr_SQL(c, 1, SQL_INTEIRO, chave.Codigo);
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Tipo));
+        }
+        Exec_SQL(c, EXEC_ABRIR);
+        naoEncontrado_ = Exec_SQL(c, EXEC_EOF);
+        if (naoEncontrado_) {
+            registro_.Codigo = chave.Codigo;
+            registro_.Tipo = chave.Tipo;
+            status = Status::kEof;
+            return;
+        }
+        // A new record: no field of another kind is left behind.
+        TReg_ESTAUX r;
+        r.Codigo = chave.Codigo;
+        r.Tipo = chave.Tipo;
+        if (chave.Tipo == 3) {
+            r.Nome = (Texto(c, QStringLiteral("cad_descricao")) + QLatin1Char(' ') +
+                      Texto(c, QStringLiteral("cad_apresentacao")))
+                         .left(255);
+        } else {
+            r.Nome = Texto(c, QStringLiteral("aux_nome"));
+            if (chave.Tipo == 0) {
+                r.Classificacao = Texto(c, QStringLiteral("aux_classif"));
+                r.DCB = Texto(c, QStringLiteral("aux_dcb"));
+                r.GerarInfoSNGPC = Flag(c, QStringLiteral("aux_gerar_info_sngpc"));
+                r.RegistroCAS = Texto(c, QStringLiteral("aux_registro_cas"));
+                r.IdSubstanciaSNGPC = BytePadrao(c, QStringLiteral("aux_id_substancia_sngpc"));
+                r.TipoReceita = BytePadrao(c, QStringLiteral("aux_tipo_receita"));
+                r.ValidadeReceita = InteiroPadrao(c, QStringLiteral("aux_validade_receita"), 0);
+                r.Lista = InteiroPadrao(c, QStringLiteral("aux_lista"), 0);
+                r.Adendo = Flag(c, QStringLiteral("aux_adendo"));
+                r.TipoReceitaAdendo = BytePadrao(c, QStringLiteral("aux_tipo_receita_adendo"));
+                r.ValidadeReceitaAdendo = InteiroPadrao(c, QStringLiteral("aux_validade_receita_adendo"), 0);
+            }
+        }
+        registro_ = r;
+        chave_ = chave;
+        status.clear();
     });
 }

@@ -36,3 +36,11 @@ insert into cadpais (pais_codigo, pais_nome, pais_abv) values
 insert into estsec (sec_secao, sec_descricao) values
   ('A1', 'MEDICAMENTOS - GONDOLA A1'), ('A2', 'MEDICAMENTOS - GONDOLA A2'), ('B1', 'PERFUMARIA'),
   ('C1', 'CONTROLADOS - ARMARIO');
+
+insert into parcfg (cfg_programa, cfg_sequencia, cfg_opcao, cfg_operador, cfg_senha) values
+  ('BEJ418', 2, '1', 'CARLOS', '4321');
+insert into cartpv (tpv_cod_vend, tpv_tipo_produto, tpv_regra_reducao) values
+  (1, 1, '000010000050100020000100000000000000000000000000000000000000'), (1, 2, ''), (3, 1, '');
+
+insert into parcmp (cmp_fg, cmp_mod_pgto, cmp_descricao, cmp_tipo_modalidade, cmp_vlr_minimo_parcela) values
+  (1, 1, 'DINHEIRO', 0, 0), (1, 2, 'CARTAO DE CREDITO', 2, 10), (2, 1, 'DINHEIRO', 0, 0), (3, 1, 'DINHEIRO', 0, 0);

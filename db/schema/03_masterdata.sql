@@ -419,5 +419,57 @@ create table cpacdf (
   cdf_endereco varchar(60) not null default '',
   cdf_cidade int not null default 0,
   cdf_situacao int not null default 0,
-  primary key (cdf_cod_forn)
+  cdf_endereco_num varchar(10) not null default '',
+  cdf_cod_bairro varchar(10) not null default '',
+  cdf_bairro varchar(40) not null default '',
+  cdf_cep varchar(10) not null default '',
+  cdf_fone varchar(20) not null default '',
+  cdf_fax varchar(20) not null default '',
+  cdf_contato varchar(40) not null default '',
+  cdf_email text,
+  cdf_conta_contabil varchar(20) not null default '',
+  cdf_home_page varchar(100) not null default '',
+  cdf_tipo varchar(10) not null default '',
+  cdf_fone_com varchar(20) not null default '',
+  cdf_celular varchar(20) not null default '',
+  cdf_obs varchar(255) not null default '',
+  cdf_dt_cadastro date null,
+  cdf_config_entradas varchar(40) not null default '',
+  cdf_suframa varchar(20) not null default '',
+  cdf_banco int not null default 0,
+  cdf_conta varchar(20) not null default '',
+  cdf_agencia varchar(10) not null default '',
+  cdf_operacao_bancaria int not null default 0,
+  cdf_tipo_conta tinyint not null default 1,
+  cdf_atualizar_origem_merc_nfe varchar(5) not null default '0',
+  cdf_cnpj_conta_bancaria varchar(20) not null default '',
+  primary key (cdf_cod_forn),
+  key cpacdf_cnpj (cdf_cnpj)
+) engine=InnoDB default charset=latin1;
+
+-- Account plans (group.account) linked to a supplier.
+create table cpavincplcta (
+  vinc_cod_forn int not null,
+  vinc_cod_grupo int not null,
+  vinc_cod_conta int not null,
+  primary key (vinc_cod_forn, vinc_cod_grupo, vinc_cod_conta)
+) engine=InnoDB default charset=latin1;
+
+-- Codes linked to a supplier: vinc_opcao 1 a document type, 0 a payment place.
+create table cpavinctdlp (
+  vinc_cod_forn int not null,
+  vinc_codigo int not null,
+  vinc_opcao tinyint not null,
+  primary key (vinc_cod_forn, vinc_opcao, vinc_codigo)
+) engine=InnoDB default charset=latin1;
+
+-- Delivery fees by hour band, neighbourhood and city (-1 for the general rows); fai_hora_ini
+-- begins with the two-digit hour and a colon.
+create table faitel1 (
+  fai_fg int not null,
+  fai_bairro int not null,
+  fai_cidade int not null,
+  fai_hora_ini varchar(8) not null,
+  fai_valor decimal(15,4) not null default 0,
+  primary key (fai_fg, fai_bairro, fai_cidade, fai_hora_ini)
 ) engine=InnoDB default charset=latin1;

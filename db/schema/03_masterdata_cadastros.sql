@@ -121,3 +121,104 @@ create table cadpais (
   pais_abv varchar(10) not null default '',
   primary key (pais_codigo)
 ) engine=InnoDB default charset=latin1;
+
+-- Option rows of the suite's programs: one per program and sequence (BEJ418 keeps one per
+-- collaborator, with its operator and password).
+create table parcfg (
+  cfg_programa varchar(20) not null,
+  cfg_sequencia int not null,
+  cfg_opcao text,
+  cfg_operador varchar(40) not null default '',
+  cfg_senha varchar(40) not null default '',
+  primary key (cfg_programa, cfg_sequencia)
+) engine=InnoDB default charset=latin1;
+
+-- The same per branch.
+create table parcfg1 (
+  cfg_fg int not null,
+  cfg_programa varchar(20) not null,
+  cfg_sequencia int not null,
+  cfg_opcao text,
+  primary key (cfg_fg, cfg_programa, cfg_sequencia)
+) engine=InnoDB default charset=latin1;
+
+-- Card-partner configuration of a collaborator.
+create table xaviercfg (
+  cfg_colaborador int not null,
+  cfg_usuario varchar(40) not null default '',
+  primary key (cfg_colaborador)
+) engine=InnoDB default charset=latin1;
+
+-- Commission of a collaborator by product type, with its reduction rule (five bands of 12 digits).
+create table cartpv (
+  tpv_cod_vend int not null,
+  tpv_tipo_produto decimal(10,2) not null,
+  tpv_regra_reducao varchar(60) not null default '',
+  primary key (tpv_cod_vend, tpv_tipo_produto)
+) engine=InnoDB default charset=latin1;
+
+-- Payment modalities of a branch.
+create table parcmp (
+  cmp_fg int not null,
+  cmp_mod_pgto int not null,
+  cmp_descricao varchar(40) not null default '',
+  cmp_tipo_modalidade int not null default 0,
+  cmp_perc_desc decimal(15,4) not null default 0,
+  cmp_prazo_pre_datado int not null default 0,
+  cmp_pri_dt_base_prazo char(1) not null default '0',
+  cmp_seg_dt_base_prazo char(1) not null default '0',
+  cmp_ter_dt_base_prazo char(1) not null default '0',
+  cmp_qua_dt_base_prazo char(1) not null default '0',
+  cmp_qui_dt_base_prazo char(1) not null default '0',
+  cmp_sex_dt_base_prazo char(1) not null default '0',
+  cmp_set_dt_base_prazo char(1) not null default '0',
+  cmp_oit_dt_base_prazo char(1) not null default '0',
+  cmp_non_dt_base_prazo char(1) not null default '0',
+  cmp_pri_jr_dt_base_prazo decimal(15,4) not null default 0,
+  cmp_seg_jr_dt_base_prazo decimal(15,4) not null default 0,
+  cmp_ter_jr_dt_base_prazo decimal(15,4) not null default 0,
+  cmp_qua_jr_dt_base_prazo decimal(15,4) not null default 0,
+  cmp_qui_jr_dt_base_prazo decimal(15,4) not null default 0,
+  cmp_sex_jr_dt_base_prazo decimal(15,4) not null default 0,
+  cmp_set_jr_dt_base_prazo decimal(15,4) not null default 0,
+  cmp_oit_jr_dt_base_prazo decimal(15,4) not null default 0,
+  cmp_non_jr_dt_base_prazo decimal(15,4) not null default 0,
+  cmp_grupo1 varchar(10) not null default '',
+  cmp_grupo2 varchar(10) not null default '',
+  cmp_conta1 varchar(10) not null default '',
+  cmp_conta2 varchar(10) not null default '',
+  cmp_tipo_docto1 varchar(10) not null default '',
+  cmp_tipo_docto2 varchar(10) not null default '',
+  cmp_bloq_fidelidade char(1) not null default '0',
+  cmp_tef_homologado varchar(20) not null default '',
+  cmp_pbm_homologado varchar(10) not null default '',
+  cmp_tef_debcred int not null default 0,
+  cmp_aceitar_entrada char(1) not null default '0',
+  cmp_opcao_bandeiras varchar(255) not null default '',
+  cmp_opcao_wallets varchar(255) not null default '',
+  cmp_opcao_base_entrada varchar(40) not null default '',
+  cmp_considerar_descto int not null default 0,
+  cmp_emitir_cupom_adicional int not null default 0,
+  cmp_opcao_base_entrada_modalidade varchar(40) not null default '',
+  cmp_cheque_consultar_tef char(1) not null default '0',
+  cmp_sugerir_data_bom_venda char(1) not null default '0',
+  cmp_perc_desc_max_comsenha decimal(15,4) not null default 0,
+  cmp_perc_desc_max_coberturaferta decimal(15,4) not null default 0,
+  cmp_situacao int not null default 0,
+  cmp_vlr_minimo_parcela decimal(15,4) not null default 0,
+  cmp_tecnologia_pagamento tinyint not null default 0,
+  cmp_totalizador_qr_ecf varchar(10) not null default '',
+  cmp_ecom_usar_pixboleto char(1) not null default '0',
+  cmp_ecom_grupo varchar(10) not null default '',
+  cmp_ecom_conta varchar(10) not null default '',
+  cmp_ecom_tipo_docto varchar(10) not null default '',
+  primary key (cmp_fg, cmp_mod_pgto)
+) engine=InnoDB default charset=latin1;
+
+-- Products linked to a main product; a row whose two codes are equal names the main product.
+create table estlig (
+  lig_codigo int not null,
+  lig_principal int not null,
+  primary key (lig_codigo, lig_principal),
+  key estlig_principal (lig_principal)
+) engine=InnoDB default charset=latin1;

@@ -144,6 +144,7 @@ create table esttdp (
   tdp_exigir_ms char(1) not null default '0',
   tdp_situacao int not null default 0,
   tdp_dt_ultimo_balanco date null,
+  tdp_controlar_lotes char(1) not null default '0',
   primary key (tdp_tipo_produto)
 ) engine=InnoDB default charset=latin1;
 
@@ -159,9 +160,21 @@ create table tdppar (
 -- Auxiliary products (substances, classes) and their links to products; kind 0 is a substance.
 create table estaux (
   aux_auxiliar int not null,
+  aux_tipo tinyint not null default 0,
   aux_descricao varchar(60) not null default '',
+  aux_nome varchar(100) not null default '',
+  aux_classif varchar(40) not null default '',
+  aux_dcb varchar(20) not null default '',
+  aux_registro_cas varchar(20) not null default '',
   aux_gerar_info_sngpc char(1) not null default '0',
-  primary key (aux_auxiliar)
+  aux_id_substancia_sngpc tinyint not null default 0,
+  aux_tipo_receita tinyint not null default 0,
+  aux_validade_receita int not null default 0,
+  aux_lista int not null default 0,
+  aux_adendo char(1) not null default '0',
+  aux_tipo_receita_adendo tinyint not null default 0,
+  aux_validade_receita_adendo int not null default 0,
+  primary key (aux_auxiliar, aux_tipo)
 ) engine=InnoDB default charset=latin1;
 
 create table ligaux (

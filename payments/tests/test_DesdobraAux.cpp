@@ -340,7 +340,9 @@ TEST_F(DesdobraAuxTeste, CarrierLookupAndCnpjChecksOutsideTransfers) {
         "insert into carcid (cid_cidade, cid_nome, cid_uf, cid_cod_ibge) values (4106902, 'CURITIBA', 'PR', "
         "4106902)");
     mrqtest::execSql(
-        "insert into cpacdf values (31, 'TRANSPORTES SUL', '11.222.333/0001-81', '123', 'RUA A', 4106902, 0),"
+        "insert into cpacdf (cdf_cod_forn, cdf_razao, cdf_cnpj, cdf_inscricao, cdf_endereco, "
+        "cdf_cidade, cdf_situacao) values (31, 'TRANSPORTES SUL', '11.222.333/0001-81', '123', 'RUA A', "
+        "4106902, 0),"
         " (32, 'SEM CNPJ', '', '', '', 0, 0), (33, 'CNPJ RUIM', '11.222.333/0001-80', '', '', 0, 0)");
     // Found carrier: the page fills it and the city.
     TReg_DesdobraAux e = registro(15);

@@ -1,0 +1,69 @@
+#include "masterdata/uClass_Banco.h"
+
+#include "framework/LeituraCampos.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_CriarDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "platform/host/dk_cmyf.h"
+
+void TClass_Banco::Limpa_Registro() {
+    cache_ = QStringLiteral("-1");
+    reg_.Codigo = QStringLiteral("-1");
+    reg_.Nome.clear();
+}
+
+void TClass_Banco::Consultar(const QString& codigo, bool somenteAtivos, QString& status) {
+    Protege(QStringLiteral("Consultar"), [&] {
+        status = Status::kErroDefault;
+        if (!Consulta_Permitida(codigo, QStringLiteral("CÓDIGO DO BANCO"), status)) return;
+        if (codigo == cache_ && (!somenteAtivos || !cacheComInativos_ || reg_.Situacao != 1)) {
+            status.clear();
+            return;
+        }
+        Valida_Tabela(Canal());
+        Envia_SQL(QStringLiteral("select * from scbcad where cad_banco=:banco") +
+                  (somenteAtivos ? QStringLiteral(" and cad_situacao<>1 ") : QString()));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = Status::kEof;
+            Limpa_Registro();
+            reg_.Codigo = codigo;
+            return;
+        }
+        TReg_SCBCAD r;
+        r.Codigo = codigo;
+        r.Nome = LeituraCampos::Texto(Canal(), QStringLiteral("cad_nome"));
+        r.Situacao = LeituraCampos::Inteiro(Canal(), QStringLiteral("cad_situacao"));
+        reg_ = r;
+        cache_ = codigo;
+        cacheComInativos_ = !somenteAtivos;
+        status.clear();
+    });
+}
+
+bool TClass_Banco::bancoAtivo(const TReg_ParametrosModulo& parametros, const QString& codigo,
+                              bool podePerguntar) {
+    return Protege(QStringLiteral("bancoAtivo"), [&] {
+        Limpa_Cache();
+        QString status;
+        Consultar(codigo, true, status);
+        Limpa_Cache();
+        if (status.isEmpty()) return true;
+        // A code or right that fails its check is no active bank: say why.
+        if (status != Status::kEof) {
+            Mensagem(0, status, 0, 0);
+            return false;
+        }
+        Limpa_Registro();
+        if (podePerguntar && Pergunta(QStringLiteral("Banco não localizado ou inativo. Deseja cadastrá-lo? "),
+                                      QStringLiteral("Lançamento Bancário"), false) == 'S') {
+            TReg_ParametrosModulo copia = parametros;
+            copia.reservado1 = 3;  // selects the bank registration in that module
+            TReg_RetornoModulo retorno{};
+            CriarDLL(retorno, copia, QStringLiteral("kel410p"), 1, true, 1);
+        }
+        Limpa_Cache();
+        return false;
+    });
+}

@@ -1,0 +1,303 @@
+#include "masterdata/uClass_Vendedor.h"
+
+#include <QRegularExpression>
+
+#include "framework/DateUtil.h"
+#include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "framework/UtilDLL_Texto.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+QString faltaInformar(const QString& campo) {
+    return QStringLiteral("Falta informar %1").arg(campo);
+}
+
+QDateTime dataHoraOuZero(int canal, const QString& coluna) {
+    const QDateTime d = DateUtil::dataHoraDeTexto(LeituraCampos::Texto(canal, coluna));
+    return d.isValid() ? d : QDateTime();
+}
+
+}  // namespace
+
+TClass_Vendedor::TClass_Vendedor(int canal) : TClass_Base(canal, QStringLiteral("TClass_Vendedor")) {
+    Limpa_Registro();
+    if (canal == 5)
+        Mensagem(0, QStringLiteral("Erro em TClass_Vendedor.Create, não utilizar tabela 5"), 0, 0);
+}
+
+void TClass_Vendedor::Limpa_Registro() {
+    tiposComissao_.clear();
+    ultimoCodigo_ = QStringLiteral("-1");
+    reg_ = TReg_CARVEN{};
+}
+
+void TClass_Vendedor::Consultar(const QString& codigo, bool incluirInativos, const QString& campo,
+                                QString& status) {
+    Protege(QStringLiteral("Consultar"), [&] {
+        status = Status::kErroDefault;
+        if (!Consulta_Permitida(codigo, campo, status)) return;
+        // An inactive collaborator read with the inactive ones must not pass a check of active ones.
+        if (codigo == ultimoCodigo_ && (incluirInativos || !ultimoComInativos_ || reg_.Situacao != 1)) {
+            status.clear();
+            return;
+        }
+        Valida_Tabela(Canal());
+        ultimoCodigo_ = codigo;
+        ultimoComInativos_ = incluirInativos;
+        try {
+            Envia_SQL(
+                QStringLiteral("select convert(ifnull(group_concat(vinc.vinc_filial) ,\"-1\"),char) as "
+                               "vinc_fg_pertence, parcfg.*,  carven.*, xaviercfg.*  from carven ") +
+                QStringLiteral(" left join parcfg on carven.ven_cod_vend = parcfg.cfg_sequencia and "
+                               "parcfg.cfg_programa=\"BEJ418\" ") +
+                QStringLiteral(" left join xaviercfg on carven.ven_cod_vend = xaviercfg.cfg_colaborador") +
+                QStringLiteral(
+                    " left join vinccarvenfg as vinc on carven.ven_cod_vend = vinc.vinc_colaborador ") +
+                QStringLiteral(" where ven_cod_vend=:cod") +
+                (incluirInativos ? QString() : QStringLiteral(" and ven_situacao<>1")) +
+                QStringLiteral(" group by ven_cod_vend"));
+            Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
+            Exec_SQL(Canal(), EXEC_ABRIR);
+            if (Exec_SQL(Canal(), EXEC_EOF)) {
+                status = Status::kEof;
+                Limpa_Registro();
+                reg_.Codigo = codigo;
+                return;
+            }
+            tiposComissao_.clear();
+            Move_SQL_toRecord();
+        } catch (...) {
+            // A half-read collaborator is never answered from memory.
+            Limpa_Registro();
+            throw;
+        }
+        status.clear();
+    });
+}
+
+void TClass_Vendedor::Move_SQL_toRecord() {
+    using namespace LeituraCampos;
+    const int c = Canal();
+    TReg_CARVEN r;
+    r.Codigo = Texto(c, QStringLiteral("ven_cod_vend"));
+    r.Nome = Texto(c, QStringLiteral("ven_nome"));
+    r.Cidade = Texto(c, QStringLiteral("ven_cidade"));
+    r.Endereco = Texto(c, QStringLiteral("ven_ender"));
+    r.Bairro = Texto(c, QStringLiteral("ven_bairro"));
+    r.CEP = Texto(c, QStringLiteral("ven_cep"));
+    r.CPF = Texto(c, QStringLiteral("ven_cpf"));
+    r.RG = Texto(c, QStringLiteral("ven_rg"));
+    r.Telefone = Texto(c, QStringLiteral("ven_telefone"));
+    r.DtNascimento = Texto(c, QStringLiteral("ven_dt_nascto"));
+    r.TipoComissao = Inteiro(c, QStringLiteral("ven_tipo_comissao"));
+    r.Senha = Texto(c, QStringLiteral("ven_senha"));
+    r.Tipos = TClass_Vendedor::Decode_TipoComissao(Texto(c, QStringLiteral("ven_tipo")));
+    r.Situacao = Inteiro(c, QStringLiteral("ven_situacao"));
+    const QString vinculadas = TextoLongo(c, QStringLiteral("vinc_fg_pertence"));
+    r.Filiais =
+        vinculadas == QLatin1String("-1") ? TextoLongo(c, QStringLiteral("ven_fg_pertence")) : vinculadas;
+    r.OpcaoReducaoComissao =
+        Get_Opcao_Reducao_Comissao_Str(Inteiro(c, QStringLiteral("ven_opcao_reducao_comissao")));
+    r.UserFciaPopular = Texto(c, QStringLiteral("ven_user_fcia_popular"));
+    r.PassFciaPopular = Texto(c, QStringLiteral("ven_pass_fcia_popular"));
+    r.OpcaoModulo = Texto(c, QStringLiteral("cfg_opcao"));
+    r.AutorizadoCobrirOfertas =
+        Texto(c, QStringLiteral("ven_autorizado_cobrir_ofertas")).trimmed() == QLatin1String("1");
+    r.Numero = Texto(c, QStringLiteral("ven_numero"));
+    r.Matricula = Texto(c, QStringLiteral("ven_matricula"));
+    r.ConselhoNumero = Texto(c, QStringLiteral("ven_conselho_numero"));
+    r.UFConselho = Texto(c, QStringLiteral("ven_uf_conselho"));
+    r.ExpiraSenha = Byte(c, QStringLiteral("ven_expira_senha"));
+    r.DtAlteracao = dataHoraOuZero(c, QStringLiteral("ven_dt_alteracao"));
+    r.DtExpiracao = dataHoraOuZero(c, QStringLiteral("ven_dt_expiracao"));
+    r.CodBairro = InteiroPadrao(c, QStringLiteral("ven_cod_bairro"), 0);
+    r.AutorizadoLiberarAlcada = Flag(c, QStringLiteral("ven_autorizado_liberar_alcada"));
+    r.VlrAlcada = Moeda(c, QStringLiteral("ven_vlr_alcada"));
+    r.AutorizarPor = Inteiro(c, QStringLiteral("ven_autorizar_por"));
+    r.OperacoesAutorizado = Texto(c, QStringLiteral("ven_operacoes_autorizado"));
+    r.ExigirTrocaSenha = Flag(c, QStringLiteral("ven_exigir_troca_senha"));
+    r.Operador = Texto(c, QStringLiteral("cfg_operador"));
+    r.SenhaOperador = Texto(c, QStringLiteral("cfg_senha"));
+    r.Celular = Texto(c, QStringLiteral("ven_celular"));
+    r.DtAdmissao = Texto(c, QStringLiteral("ven_dt_admisao"));
+    r.Complemento = Texto(c, QStringLiteral("ven_complemento"));
+    r.FgRegistro = Inteiro(c, QStringLiteral("ven_fg_registro"));
+    r.Observacao = TextoLongo(c, QStringLiteral("ven_observacao"));
+    reg_ = r;
+}
+
+void TClass_Vendedor::Carregar_Lista_TP_Comissao(QString& status) {
+    Protege(QStringLiteral("Carregar_Lista_TP_Comissao"), [&] {
+        status = Status::kErroDefault;
+        if (ultimoCodigo_ == QLatin1String("-1")) {
+            status = QStringLiteral("Falta efetuar leitura inicial dos dados - Procedimento %1")
+                         .arg(QStringLiteral("Carregar_Lista_TP_Comissao"));
+            return;
+        }
+        Valida_Tabela(Canal());
+        tiposComissao_.clear();
+        Envia_SQL(QStringLiteral(
+            "select distinct(tpv_tipo_produto) as tpv_tipo_produto from cartpv where tpv_cod_vend=:cod"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, ultimoCodigo_);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
+            tiposComissao_ << LeituraCampos::Texto(Canal(), QStringLiteral("tpv_tipo_produto"));
+        status.clear();
+    });
+}
+
+bool TClass_Vendedor::Ganha_ComissaoTp(Currency tipoProduto) const {
+    return Protege(QStringLiteral("Ganha_ComissaoTp"), [&] {
+        for (const QString& t : tiposComissao_)
+            if (LeituraCampos::MoedaEstrita(t) == tipoProduto) return true;
+        return false;
+    });
+}
+
+void TClass_Vendedor::Get_RegraByTipo(const QString& codigo, Currency tipoProduto, QString& regra,
+                                      QString& status) {
+    Protege(QStringLiteral("Get_RegraByTipo"), [&] {
+        status = Status::kErroDefault;
+        regra.clear();
+        if (codigo.isEmpty()) {
+            status = faltaInformar(QStringLiteral("CODIGO VENDEDOR"));
+            return;
+        }
+        if (tipoProduto <= Currency()) {
+            status = faltaInformar(QStringLiteral("TIPO DE PRODUTO"));
+            return;
+        }
+        Envia_SQL(QStringLiteral("select tpv_regra_reducao from cartpv") +
+                  QStringLiteral(" where tpv_cod_vend=:vend and tpv_tipo_produto=:tp"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
+        Instr_SQL(Canal(), 0, SQL_DECIMAL, tipoProduto.toString(4));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        status.clear();
+        if (Exec_SQL(Canal(), EXEC_EOF)) return;
+        const QString lida = LeituraCampos::Texto(Canal(), QStringLiteral("tpv_regra_reducao"));
+        if (lida.trimmed().isEmpty() || lida.size() == 60) {
+            regra = lida;
+            return;
+        }
+        status = QStringLiteral("Regra ") + lida + QStringLiteral(" esta com tamanho inválido. Esta com ") +
+                 QString::number(lida.size()) + QStringLiteral(" e deveria ser ") + QStringLiteral("60");
+    });
+}
+
+TReducaoComissao TClass_Vendedor::Decode_ReducaoComissao(const QString& grupo) {
+    return Protege_Generico(QStringLiteral("TClass_Vendedor"), QStringLiteral("Decode_ReducaoComissao"), [&] {
+        // IIDD: two digits before the decimal point and two after.
+        auto valor = [&](int inicio) {
+            return LeituraCampos::MoedaEstrita(grupo.mid(inicio, 2) + QLatin1Char('.') +
+                                               grupo.mid(inicio + 2, 2));
+        };
+        return TReducaoComissao{valor(0), valor(4), valor(8)};
+    });
+}
+
+void TClass_Vendedor::Carrega_Vendedores_Batch(const QString& codigos, QStringList& lista, QString& status) {
+    Protege(QStringLiteral("Carrega_Vendedores_Batch"), [&] {
+        status.clear();
+        lista.clear();
+        Valida_Tabela(Canal());
+        static const QRegularExpression soCodigos(QStringLiteral("^[0-9, ]*$"));
+        if (!soCodigos.match(codigos).hasMatch()) {
+            status = QStringLiteral("Lista de códigos de colaboradores inválida: %1").arg(codigos);
+            return;
+        }
+        QString sql = QStringLiteral("select ven_cod_vend, ven_nome from carven");
+        if (!codigos.trimmed().isEmpty()) sql += QStringLiteral(" where ven_cod_vend in (") + codigos + ')';
+        Envia_SQL(sql);
+        Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
+            lista << Alinha_Str(LeituraCampos::Texto(Canal(), QStringLiteral("ven_cod_vend")), 6, true) +
+                         Alinha_Str(LeituraCampos::Texto(Canal(), QStringLiteral("ven_nome")), 40, true);
+    });
+}
+
+void TClass_Vendedor::Atual_DaEscala(const QString& metodo, const QString& coluna, int filial, int& codigo,
+                                     QString& status, bool eofSemLinha) {
+    Protege(metodo, [&] {
+        status = Status::kErroDefault;
+        codigo = 0;
+        if (!Pode_Consultar()) {
+            status = Status_SemAcessoConsultar();
+            return;
+        }
+        Envia_SQL(QStringLiteral("select ") + coluna + QStringLiteral(" from scfger where ger_fg=:fg"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = eofSemLinha ? Status::kEof : QString();
+            return;
+        }
+        const QString valor = LeituraCampos::Texto(Canal(), coluna);
+        if (!valor.isEmpty()) codigo = LeituraCampos::InteiroEstrito(valor);
+        status.clear();
+    });
+}
+
+void TClass_Vendedor::Get_Gerente_Atual(int filial, int& codigo, QString& status) {
+    Atual_DaEscala(QStringLiteral("Get_Gerente_Atual"), QStringLiteral("ger_gerente_atual"), filial, codigo,
+                   status, false);
+}
+
+void TClass_Vendedor::Get_Farmaceutico_Atual(int filial, int& codigo, QString& status) {
+    Atual_DaEscala(QStringLiteral("Get_Farmaceutico_Atual"), QStringLiteral("ger_farmaceutico_atual"), filial,
+                   codigo, status, true);
+}
+
+bool TClass_Vendedor::Get_Opcao_Reducao_Comissao_Str(int valor) {
+    if (valor == 0) return false;
+    if (valor == 1) return true;
+    throw Exception(QStringLiteral("Erro em Get_Opcao_Reducao_Comissao_Str"));
+}
+
+TTiposColaborador TClass_Vendedor::Decode_TipoComissao(const QString& lista) {
+    TTiposColaborador tipos = 0;
+    if (lista.trimmed().isEmpty()) return tipos;
+    QStringList pecas;
+    QString status;
+    Explode_String(lista, QStringLiteral(","), pecas, status);
+    for (const QString& p : pecas) {
+        const int n = LeituraCampos::InteiroEstrito(p);
+        if (n >= 0 && n <= 7) tipos |= static_cast<TTiposColaborador>(1u << n);
+    }
+    return tipos;
+}
+
+QString Codifica_Cliente(const QString& convenio, const QString& cliente) {
+    bool ok = false;
+    const qint64 codigo = cliente.trimmed().toLongLong(&ok);
+    const QString conv = convenio.trimmed();
+    // An agreement cut to four digits would name another agreement.
+    if (!ok || conv.size() > 4) throw Exception(QStringLiteral("Codifica_Cliente"));
+    return QString::number(codigo) + Alinha_Str(conv, 4, false);
+}
+
+QPair<QString, QString> Decodifica_Cliente(const QString& codigo) {
+    const QString t = codigo.trimmed();
+    // A longer code would lose digits of the customer.
+    if (t.size() > 14) throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(codigo));
+    const QString cheio = Alinha_Str(t, 14, false);
+    auto numero = [](const QString& parte) {
+        bool ok = false;
+        const qint64 n = parte.toLongLong(&ok);
+        if (!ok) throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(parte));
+        return QString::number(n);
+    };
+    return {numero(cheio.right(4)), numero(cheio.left(10))};
+}
+
+QVariant IIf_Variant(bool flag, const QVariant& seVerdade, const QVariant& seFalso) {
+    return flag ? seVerdade : seFalso;
+}
