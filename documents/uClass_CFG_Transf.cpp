@@ -30,8 +30,11 @@ QString TClass_CFG_Transf::Consultar(TKey_PARTRF chave) {
         if (chave.Origem < 0) return QStringLiteral("Falta informar FILIAL ORIGEM");
         if (chave.Destino < 0) return QStringLiteral("Falta informar FILIAL DESTINO");
         if (chave.Origem == chave.Destino)
-            return QStringLiteral("Filial Origem : %1 igual Filial Destino : %2").arg(chave.Origem).arg(chave.Destino);
-        Envia_SQL(MapaLinha::sqlSelect(tabela(), QStringLiteral(" where trf_fg_orig=:fgorig and trf_fg_dest=:fgdest")));
+            return QStringLiteral("Filial Origem : %1 igual Filial Destino : %2")
+                .arg(chave.Origem)
+                .arg(chave.Destino);
+        Envia_SQL(MapaLinha::sqlSelect(tabela(),
+                                       QStringLiteral(" where trf_fg_orig=:fgorig and trf_fg_dest=:fgdest")));
         MapaLinha::Valores v(Canal());
         v.inteiro(chave.Origem);
         v.inteiro(chave.Destino);

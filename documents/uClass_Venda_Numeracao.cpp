@@ -208,8 +208,8 @@ int TClass_Venda::Get_SequenciaLcto_NoTransaction(int filial, TOperacaoVenda ope
             numero = numeraSerie(filial, op, serie, objFilial);
         } else {
             if (serie.trimmed().isEmpty())
-                throw Exception(
-                    QStringLiteral("Erro em Get_SequenciaLcto_NoTransaction - Faltou informar a série da NF"));
+                throw Exception(QStringLiteral(
+                    "Erro em Get_SequenciaLcto_NoTransaction - Faltou informar a série da NF"));
             numero = isPedido(op) ? numeraPedido(filial, op, serie, objFilial, preVendaDatada)
                                   : numeraNota(filial, op, serie, objFilial, numeroForcado);
         }
@@ -234,7 +234,8 @@ int TClass_Venda::numeraSerie(int filial, TOperacaoVenda op, const QString& seri
 }
 
 QString TClass_Venda::semNumeroLivre() {
-    return QStringLiteral("Não foi localizado um número livre para a nota em %1 tentativas.").arg(kMaxTentativas);
+    return QStringLiteral("Não foi localizado um número livre para a nota em %1 tentativas.")
+        .arg(kMaxTentativas);
 }
 
 // Notes: the kind's counter, the central server's reuse and reservation for NF-e, the used-number
@@ -376,16 +377,21 @@ bool TClass_Venda::Has_NotaLancada(int filial, TOperacaoVenda operacao, int nume
             if (nfe) {
                 tCompl = exigeTipos(TTiposNotaNFeCompl::Get_TiposNota_Str(), 4, op);
                 c << QStringLiteral(
-                         " UNION select nfe_fg as lct_fg from nfecompl1 where nfe_fg = :complfg and nfe_oper in (") +
+                         " UNION select nfe_fg as lct_fg from nfecompl1 where nfe_fg = :complfg and nfe_oper "
+                         "in (") +
                          tCompl + QStringLiteral(") and nfe_nota = :complnota");
                 c.inteiro(filial).inteiro(numero);
                 serieDa(QStringLiteral("nfe_serie"), QStringLiteral("complserie"));
             }
-            c << QStringLiteral(" UNION select lct_fg from nfelct where lct_nota=:nfenota and lct_fg=:nfefg and ((lct_tipo in (") +
+            c << QStringLiteral(
+                     " UNION select lct_fg from nfelct where lct_nota=:nfenota and lct_fg=:nfefg and "
+                     "((lct_tipo in (") +
                      tVenda + QStringLiteral(") and lct_base_oper = 0) or (lct_tipo in (") + tCompra +
                      QStringLiteral(") and lct_base_oper = 1) or (lct_tipo in (") + tTransf +
                      QStringLiteral(") and lct_base_oper = 2)");
-            if (nfe) c << QStringLiteral(" or (lct_tipo in (") + tCompl + QStringLiteral(") and lct_base_oper = 3)");
+            if (nfe)
+                c << QStringLiteral(" or (lct_tipo in (") + tCompl +
+                         QStringLiteral(") and lct_base_oper = 3)");
             c << QStringLiteral(")");
             c.inteiro(numero).inteiro(filial);
             serieDa(QStringLiteral("lct_serie"), QStringLiteral("nfeserie"));
@@ -407,7 +413,8 @@ int TClass_Venda::reservaNFCeComReparo(int filial, TOperacaoVenda op, const QStr
     }
     Envia_SQL(QStringLiteral("check table seqnfce medium"));
     Exec_SQL(Canal(), EXEC_ABRIR);
-    if (!Exec_SQL(Canal(), EXEC_EOF) && Ret_Parametro(Canal(), QStringLiteral("msg_text")) != QLatin1String("OK")) {
+    if (!Exec_SQL(Canal(), EXEC_EOF) &&
+        Ret_Parametro(Canal(), QStringLiteral("msg_text")) != QLatin1String("OK")) {
         Envia_SQL(QStringLiteral("repair table seqnfce"));
         Exec_SQL(Canal(), EXEC_ABRIR);
         Envia_SQL(QStringLiteral("check table seqnfce extended"));
@@ -446,8 +453,9 @@ int TClass_Venda::Reserva_NumeroNFCe(int filial, TOperacaoVenda op, const QStrin
 // else a new one.
 int TClass_Venda::reservaNFCe(int filial, const QString& serie) {
     const int canal = Canal();
-    Envia_SQL(QStringLiteral("select connection_id() as id_conexao, current_date() as data_atual, now() as "
-                             "hora_atual, date_add(now(), interval 5 minute) as hora_5_minutos"));
+    Envia_SQL(
+        QStringLiteral("select connection_id() as id_conexao, current_date() as data_atual, now() as "
+                       "hora_atual, date_add(now(), interval 5 minute) as hora_5_minutos"));
     Exec_SQL(canal, EXEC_ABRIR);
     const QString conexao = Ret_Parametro(canal, QStringLiteral("id_conexao"));
     const QString hoje = Ret_Parametro(canal, QStringLiteral("data_atual"));
@@ -456,29 +464,43 @@ int TClass_Venda::reservaNFCe(int filial, const QString& serie) {
     Consulta propria{QStringLiteral("select seq_numero from seqnfce where seq_id_connection=:idConexao and "
                                     "seq_filial=:fg and seq_serie=:serie and seq_timeout>:dthrAtual and "
                                     "date(seq_timeout)=:dtAtual limit 1"),
-                     {{SQL_INTEIRO, conexao}, {SQL_INTEIRO, QString::number(filial)}, {SQL_TEXTO, serie},
-                      {SQL_DATAHORA, agora}, {SQL_DATA, hoje}}};
+                     {{SQL_INTEIRO, conexao},
+                      {SQL_INTEIRO, QString::number(filial)},
+                      {SQL_TEXTO, serie},
+                      {SQL_DATAHORA, agora},
+                      {SQL_DATA, hoje}}};
     if (propria.temLinha(canal)) {
         const int numero = LeituraCampos::Inteiro(canal, QStringLiteral("seq_numero"));
         Consulta renova{QStringLiteral("update seqnfce set seq_timeout=:dthr5Minutos where "
                                        "seq_id_connection=:idConexao and seq_filial=:fg and seq_serie=:serie "
                                        "and seq_numero=:numero"),
-                        {{SQL_DATAHORA, em5}, {SQL_INTEIRO, conexao}, {SQL_INTEIRO, QString::number(filial)},
-                         {SQL_TEXTO, serie}, {SQL_INTEIRO, QString::number(numero)}}};
+                        {{SQL_DATAHORA, em5},
+                         {SQL_INTEIRO, conexao},
+                         {SQL_INTEIRO, QString::number(filial)},
+                         {SQL_TEXTO, serie},
+                         {SQL_INTEIRO, QString::number(numero)}}};
         renova.executa(canal);
         return numero;
     }
-    Consulta assume{QStringLiteral("update seqnfce set seq_id_connection=:idConexao, seq_timeout=:dthr5Minutos "
-                                   "where seq_filial=:fg and seq_serie=:serie and seq_timeout<:dthrAtual and "
-                                   "date(seq_timeout)=:dtAtual limit 1"),
-                    {{SQL_INTEIRO, conexao}, {SQL_DATAHORA, em5}, {SQL_INTEIRO, QString::number(filial)},
-                     {SQL_TEXTO, serie}, {SQL_DATAHORA, agora}, {SQL_DATA, hoje}}};
+    Consulta assume{
+        QStringLiteral("update seqnfce set seq_id_connection=:idConexao, seq_timeout=:dthr5Minutos "
+                       "where seq_filial=:fg and seq_serie=:serie and seq_timeout<:dthrAtual and "
+                       "date(seq_timeout)=:dtAtual limit 1"),
+        {{SQL_INTEIRO, conexao},
+         {SQL_DATAHORA, em5},
+         {SQL_INTEIRO, QString::number(filial)},
+         {SQL_TEXTO, serie},
+         {SQL_DATAHORA, agora},
+         {SQL_DATA, hoje}}};
     assume.executa(canal);
     if (Get_LastColunas_Afetadas(canal) == 0) {
-        Consulta nova{QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_id_connection, seq_timeout) "
-                                     "values (:fg, :serie, :idConexao, :hr5Minutos) "),
-                      {{SQL_INTEIRO, QString::number(filial)}, {SQL_TEXTO, serie}, {SQL_INTEIRO, conexao},
-                       {SQL_DATAHORA, em5}}};
+        Consulta nova{
+            QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_id_connection, seq_timeout) "
+                           "values (:fg, :serie, :idConexao, :hr5Minutos) "),
+            {{SQL_INTEIRO, QString::number(filial)},
+             {SQL_TEXTO, serie},
+             {SQL_INTEIRO, conexao},
+             {SQL_DATAHORA, em5}}};
         nova.executa(canal);
     }
     Consulta le{QStringLiteral("select seq_numero from seqnfce where seq_filial=:fg and seq_serie=:serie and "
@@ -492,11 +514,13 @@ int TClass_Venda::reservaNFCe(int filial, const QString& serie) {
 void TClass_Venda::reconstroiSeqNFCe(int filial) {
     const int canal = Canal();
     const int aux = Get_TabelaAux();
-    Consulta usadas{QStringLiteral("select seq_filial, seq_serie, seq_numero from seqnfce inner join nfcelct on "
-                                   "seq_filial=lct_fg and seq_numero=lct_nota and seq_serie=lct_serie and "
-                                   "lct_tipo=14 where seq_filial=:fg and seq_timeout is not null"),
-                    {{SQL_INTEIRO, QString::number(filial)}}};
-    for (bool fim = !usadas.temLinha(canal); !fim; fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF))) {
+    Consulta usadas{
+        QStringLiteral("select seq_filial, seq_serie, seq_numero from seqnfce inner join nfcelct on "
+                       "seq_filial=lct_fg and seq_numero=lct_nota and seq_serie=lct_serie and "
+                       "lct_tipo=14 where seq_filial=:fg and seq_timeout is not null"),
+        {{SQL_INTEIRO, QString::number(filial)}}};
+    for (bool fim = !usadas.temLinha(canal); !fim;
+         fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF))) {
         Consulta{QStringLiteral("update seqnfce set seq_timeout=null where seq_filial=:filial and "
                                 "seq_serie=:serie and seq_numero=:numero"),
                  {{SQL_INTEIRO, Ret_Parametro(canal, QStringLiteral("seq_filial"))},
@@ -508,7 +532,8 @@ void TClass_Venda::reconstroiSeqNFCe(int filial) {
                                    "seq_filial = lct_fg and seq_numero = lct_nota and seq_serie = lct_serie "
                                    "where lct_fg = :fg and seq_filial is null and lct_tipo = 14"),
                     {{SQL_INTEIRO, QString::number(filial)}}};
-    for (bool fim = !faltam.temLinha(canal); !fim; fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF))) {
+    for (bool fim = !faltam.temLinha(canal); !fim;
+         fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF))) {
         Consulta{QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, "
                                 "seq_timeout) values (:fg, :serie, :numero, 0, null)"),
                  {{SQL_INTEIRO, Ret_Parametro(canal, QStringLiteral("lct_fg"))},
@@ -520,9 +545,12 @@ void TClass_Venda::reconstroiSeqNFCe(int filial) {
 
 QString TClass_Venda::Consolida_NFCe(int filial, const QString& serie, int numero, TClass_Filial* objFilial) {
     return Protege(QStringLiteral("Consolida_NFCe"), [&]() -> QString {
-        Consulta{QStringLiteral("update seqnfce set seq_timeout=null where seq_filial=:fg and seq_serie=:serie and "
-                                "seq_numero=:nota"),
-                 {{SQL_INTEIRO, QString::number(filial)}, {SQL_TEXTO, serie}, {SQL_INTEIRO, QString::number(numero)}}}
+        Consulta{QStringLiteral(
+                     "update seqnfce set seq_timeout=null where seq_filial=:fg and seq_serie=:serie and "
+                     "seq_numero=:nota"),
+                 {{SQL_INTEIRO, QString::number(filial)},
+                  {SQL_TEXTO, serie},
+                  {SQL_INTEIRO, QString::number(numero)}}}
             .executa(Canal());
         if (serie == QLatin1String("800")) return QString();
         exigeFilial(objFilial);
@@ -546,13 +574,15 @@ int TClass_Venda::Get_SequenciaLctoHomologacaoNFe(int filial) {
         maior.inteiro(filial).texto(serie).inteiro(tipo);
         int numero = 1;
         if (maior.temLinha(Canal()))
-            numero = LeituraCampos::InteiroOuPadrao(Ret_Parametro(Canal(), QStringLiteral("lct_nota")), 0) + 1;
+            numero =
+                LeituraCampos::InteiroOuPadrao(Ret_Parametro(Canal(), QStringLiteral("lct_nota")), 0) + 1;
         if (numero < 1) numero = 1;
         for (int i = 0;; ++i) {
             if (i >= kMaxTentativas) throw Exception(semNumeroLivre());
-            Consulta usada{QStringLiteral("select lct_fg from nfelct where lct_fg = :fg and lct_serie = :serie and "
-                                          "lct_tipo = :tipo and lct_base_oper = 0 and lct_nota = :nota"),
-                           {}};
+            Consulta usada{
+                QStringLiteral("select lct_fg from nfelct where lct_fg = :fg and lct_serie = :serie and "
+                               "lct_tipo = :tipo and lct_base_oper = 0 and lct_nota = :nota"),
+                {}};
             usada.inteiro(filial).texto(serie).inteiro(tipo).inteiro(numero);
             if (!usada.temLinha(Canal()) && !Has_NotaLancada(filial, O::HomologacaoNFe, numero, serie)) break;
             ++numero;

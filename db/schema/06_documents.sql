@@ -369,7 +369,7 @@ create table estlct4c (
   lct_lp int not null default 0,
   lct_chave_nfe varchar(44) not null default '',
   lct_desoneracao_total_nf int not null default 0,
-  lct_origem_lcto int not null default 0,
+  lct_origem_lcto int null,
   lct_bc_icms_total decimal(15,2) not null default 0,
   lct_vlr_icms_total decimal(15,2) not null default 0,
   lct_vlr_total_desoneracao decimal(15,2) not null default 0,

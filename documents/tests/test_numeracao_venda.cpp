@@ -31,8 +31,8 @@ using O = TOperacaoVenda;
 
 constexpr int kFilial = 7;
 
-const QStringList kTabelas = {"scfseq",   "scfseq2", "scfseq3", "seqnfce", "estlct1v", "estlct1t", "estlct1c",
-                              "nfecompl1", "nfelct",  "nfcelct", "estped",  "estlct6v"};
+const QStringList kTabelas = {"scfseq",   "scfseq2",   "scfseq3", "seqnfce", "estlct1v", "estlct1t",
+                              "estlct1c", "nfecompl1", "nfelct",  "nfcelct", "estped",   "estlct6v"};
 
 QString valor(const QString& sql) {
     return mrqtest::queryValue(sql);
@@ -56,19 +56,22 @@ protected:
     void TearDown() override { servidor_.reset(); }
 
     void serieNaChave(bool ligada) {
-        ParametrosHost::Definir(ParametroHost::SerieNaChave, ligada ? QStringLiteral("1") : QStringLiteral("0"));
+        ParametrosHost::Definir(ParametroHost::SerieNaChave,
+                                ligada ? QStringLiteral("1") : QStringLiteral("0"));
         venda_ = std::make_unique<TClass_Venda>(1);
     }
     int numera(O op, const QString& serie = QStringLiteral("1"), int forcado = 0) {
         TransacaoHost t;
-        const int n = venda_->Get_SequenciaLcto_NoTransaction(kFilial, op, serie, filial_.get(), false, forcado);
+        const int n =
+            venda_->Get_SequenciaLcto_NoTransaction(kFilial, op, serie, filial_.get(), false, forcado);
         t.Commit();
         return n;
     }
     QString serie3(TTipoSequencia tipo, const QString& serie) {
         QString chave;
         filial_->Encode_KeySCFKEY3({kFilial, tipo, serie}, chave);
-        return valor(QStringLiteral("select seq_val_processo from scfseq3 where seq_id_processo='%1'").arg(chave));
+        return valor(
+            QStringLiteral("select seq_val_processo from scfseq3 where seq_id_processo='%1'").arg(chave));
     }
     int pedidos(int operacao) const {
         int n = 0;
@@ -91,8 +94,10 @@ TEST_F(NumeracaoVenda, CadaTipoTemSeuContadorENumeraAPartirDoValorGuardado) {
         const char* coluna;
     };
     const Caso casos[] = {
-        {"M1", O::VendaFormularioM1, "seq_ult_nota_mu"},  {"convênio como M1", O::NotaConvenio, "seq_ult_nota_mu"},
-        {"cupom", O::CupomFiscal, "seq_ult_nota"},        {"modelo 02", O::VendaConsumidorMod02, "seq_ult_pedido"},
+        {"M1", O::VendaFormularioM1, "seq_ult_nota_mu"},
+        {"convênio como M1", O::NotaConvenio, "seq_ult_nota_mu"},
+        {"cupom", O::CupomFiscal, "seq_ult_nota"},
+        {"modelo 02", O::VendaConsumidorMod02, "seq_ult_pedido"},
         {"retorno cliente", O::RetornoCliente, "seq_ult_pedido"},
     };
     for (const auto& c : casos) {
@@ -119,19 +124,24 @@ TEST_F(NumeracaoVenda, NumeroUsadoEmQualquerTabelaDaFamiliaEPulado) {
         const char* insert;
     };
     const Caso casos[] = {
-        {"venda M1", O::VendaFormularioM1, "insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 6, 10)"},
+        {"venda M1", O::VendaFormularioM1,
+         "insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 6, 10)"},
         {"transferência M1", O::VendaFormularioM1,
          "insert into estlct1t (lct_fg, lct_tipo, lct_nota) values (7, 2, 10)"},
         {"entrada M1", O::VendaFormularioM1,
-         "insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie) values (7, 11, 10, 3, '1')"},
+         "insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie) values (7, 11, 10, 3, "
+         "'1')"},
         {"nfelct de transferência", O::VendaFormularioM1,
-         "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 2, 10, '1', 2)"},
+         "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 2, 10, '1', "
+         "2)"},
         {"venda NF-e", O::VendaNFe, "insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 11, 10)"},
         {"complementar", O::VendaNFe, "insert into nfecompl1 (nfe_fg, nfe_oper, nfe_nota) values (7, 1, 10)"},
         {"nfelct de entrada", O::VendaNFe,
-         "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 14, 10, '1', 1)"},
+         "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 14, 10, '1', "
+         "1)"},
         {"nfelct complementar", O::VendaNFe,
-         "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 2, 10, '1', 3)"},
+         "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 2, 10, '1', "
+         "3)"},
         {"modelo 02 de tipo 13", O::VendaConsumidorMod02,
          "insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 13, 10)"},
     };
@@ -147,14 +157,16 @@ TEST_F(NumeracaoVenda, NumeroUsadoEmQualquerTabelaDaFamiliaEPulado) {
     mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_nota_mu) values (7, 10)");
     mrqtest::execSql("insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 4, 10), (8, 8, 10)");
     mrqtest::execSql(
-        "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 8, 10, '1', 1)");
+        "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 8, 10, '1', "
+        "1)");
     EXPECT_EQ(numera(O::VendaFormularioM1), 10);
 }
 
 TEST_F(NumeracaoVenda, NumeroForcadoUsadoDaMenosUmENaoGuardaNada) {
     mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_nota_mu) values (7, 50)");
     mrqtest::execSql(
-        "insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie) values (7, 11, 30, 3, '1')");
+        "insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie) values (7, 11, 30, 3, "
+        "'1')");
     EXPECT_EQ(numera(O::VendaFormularioM1, "1", 30), -1);
     EXPECT_EQ(numera(O::VendaFormularioM1, "1", 31), 31);
     EXPECT_EQ(valor("select seq_ult_nota_mu from scfseq where seq_fg=7"), "50");
@@ -220,14 +232,15 @@ TEST_F(NumeracaoVenda, FalhaDoServidorCentralDesfazATransacaoPropria) {
     mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_pedido) values (7, 20)");
     servidor_->responder("get_ids.php", "NFE_NO");
     servidor_->responder("get_ids.php", "ERRO PHP");
-    EXPECT_THROW(
-        venda_->Get_SequenciaLcto_NoTransaction(kFilial, O::VendaNFe, "1", filial_.get(), true), Exception);
+    EXPECT_THROW(venda_->Get_SequenciaLcto_NoTransaction(kFilial, O::VendaNFe, "1", filial_.get(), true),
+                 Exception);
     EXPECT_FALSE(Em_Transacao());
     EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), "20");
     // A branch without its counter row keeps none either.
     servidor_->responder("get_ids.php", "NFE_NO");
     servidor_->responder("get_ids.php", "ERRO PHP");
-    EXPECT_THROW(venda_->Get_SequenciaLcto_NoTransaction(8, O::VendaNFe, "1", filial_.get(), true), Exception);
+    EXPECT_THROW(venda_->Get_SequenciaLcto_NoTransaction(8, O::VendaNFe, "1", filial_.get(), true),
+                 Exception);
     EXPECT_EQ(valor("select count(*) from scfseq where seq_fg=8"), "0");
 }
 
@@ -235,7 +248,8 @@ TEST_F(NumeracaoVenda, ConfirmacaoDoNumeroNFe) {
     EXPECT_EQ(venda_->Set_SequenciaLctoNFe(kFilial, 55, "1"), "Número da nota não localizada");
     EXPECT_TRUE(servidor_->requisicoes().isEmpty());
     mrqtest::execSql(
-        "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_chave_nfe) values (7, 4, 55, '1', 'K')");
+        "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_chave_nfe) values (7, 4, 55, '1', "
+        "'K')");
     EXPECT_EQ(venda_->Set_SequenciaLctoNFe(kFilial, 55, "1"), "");
     const auto r = servidor_->requisicoes().last();
     EXPECT_EQ(r.endpoint, "set_ids.php");
@@ -257,7 +271,8 @@ TEST_F(NumeracaoVenda, HomologacaoNFeEOMaiorMaisUmPassandoOsUsados) {
     // the next gap; the highest + 1 never repeats.
     mrqtest::execSql(
         "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values "
-        "(7, 12, 1, '1', 0), (7, 12, 2, '1', 0), (7, 12, 5, '1', 0), (7, 12, 90, '2', 0), (8, 12, 70, '1', 0)");
+        "(7, 12, 1, '1', 0), (7, 12, 2, '1', 0), (7, 12, 5, '1', 0), (7, 12, 90, '2', 0), (8, 12, 70, '1', "
+        "0)");
     EXPECT_EQ(venda_->Get_SequenciaLctoHomologacaoNFe(kFilial), 6);
     mrqtest::execSql("insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 12, 6)");
     EXPECT_EQ(venda_->Get_SequenciaLctoHomologacaoNFe(kFilial), 7);
@@ -302,7 +317,8 @@ TEST_F(NumeracaoVenda, NumeroJaEmitidoReconstroiAsReservas) {
         "insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, seq_timeout) values "
         "(7, '1', 1, 999999, now() - interval 1 minute)");
     mrqtest::execSql(
-        "insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 14, 1, '1'), (7, 14, 2, '1')");
+        "insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 14, 1, '1'), (7, 14, 2, "
+        "'1')");
     mrqtest::execSql("insert into estlct6v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 14, 3, '1')");
     EXPECT_EQ(numera(O::NFCe), 3);
     EXPECT_EQ(mrqtest::queryColumn("select concat(seq_numero, ':', ifnull(seq_timeout, 'null')) from seqnfce "
@@ -322,8 +338,8 @@ TEST_F(NumeracaoVenda, FalhaDaReservaDentroDaTransacaoNaoVerificaATabela) {
         TransacaoHost t;
         Envia_SQL("insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 14, 99)");
         Exec_SQL(1, EXEC_EXECUTAR);
-        EXPECT_THROW(
-            venda_->Get_SequenciaLcto_NoTransaction(kFilial, O::NFCe, "1", filial_.get(), false), Exception);
+        EXPECT_THROW(venda_->Get_SequenciaLcto_NoTransaction(kFilial, O::NFCe, "1", filial_.get(), false),
+                     Exception);
         EXPECT_TRUE(Em_Transacao());
     }
     mrqtest::execSql("rename table seqnfce_fora to seqnfce");
@@ -358,7 +374,8 @@ TEST(TerminalNumeracao, DISABLED_Filho) {
         Envia_SQL(nfce ? QStringLiteral("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values "
                                         "(7, 14, %1, '1')")
                              .arg(n)
-                       : QStringLiteral("insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 4, %1)").arg(n));
+                       : QStringLiteral("insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 4, %1)")
+                             .arg(n));
         Exec_SQL(1, EXEC_EXECUTAR);
         if (nfce) {
             ASSERT_EQ(venda.Consolida_NFCe(kFilial, QStringLiteral("1"), n, &filial), "");
