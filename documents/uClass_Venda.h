@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "framework/uClass_Base.h"
 #include "masterdata/RegistrosNota.h"
 
+class TClass_Filial;
 class TClass_ListaPromoTabloide;
 class TClass_ListaTabloideBrix;
 
@@ -112,6 +114,33 @@ public:
     // True when another terminal holds the candidate number (the caller tries the next one).
     bool Reserva_NFe_WEB(int filial, int numero, const QString& serie, bool semReciclagem);
 
+    // Tells the central server that the authorised NF-e number was used: "" when it answered
+    // "NFE_OK", "Número da nota não localizada" without the note's nfelct row (nothing is sent),
+    // else "Nota não processada: " and the reply.
+    QString Set_SequenciaLctoNFe(int filial, int numero, const QString& serie);
+
+    // ---- numbering ----
+
+    // The next number of the kind's counter for the branch and series, skipping numbers that any
+    // own-issue document already uses. Without `transacaoPropria` the caller's transaction holds
+    // the counter locks; with it the method commits or rolls back its own. A forced number is tried
+    // alone: it or -1 when used or locked. `preVendaDatada` selects the dated pre-sale number.
+    int Get_SequenciaLcto_NoTransaction(int filial, TOperacaoVenda operacao, const QString& serie,
+                                        TClass_Filial* objFilial, bool transacaoPropria,
+                                        int numeroForcado = 0, bool preVendaDatada = false);
+    // Ends an NFC-e reservation once the note is issued and moves the series counter past it
+    // (not for series "800"); the counter's failure text, or "".
+    QString Consolida_NFCe(int filial, const QString& serie, int numero, TClass_Filial* objFilial);
+    // The next homologation NF-e number of the branch: highest number + 1, past any used one.
+    int Get_SequenciaLctoHomologacaoNFe(int filial);
+    // True when an own-issue document of the folded kind's family uses the number.
+    bool Has_NotaLancada(int filial, TOperacaoVenda operacao, int numero, const QString& serie);
+    // The NFC-e number reserved for this connection (5 minutes, renewed on each call).
+    int Reserva_NumeroNFCe(int filial, TOperacaoVenda operacao, const QString& serie);
+    // The requirement version of the PAF-ECF rules (the consumer fiscal subsystem fills it in);
+    // 0 while unset.
+    void Set_VersaoER(std::function<int()> versaoER) { versaoER_ = std::move(versaoER); }
+
     bool isSerieNaChave() const { return serieNaChave_; }
     bool isChaveLongaFPC() const { return chaveLongaFPC_; }
     bool isVendedorPorItem() const { return vendedorPorItem_; }
@@ -119,12 +148,23 @@ public:
     bool isSerieECF() const { return serieECF_; }
 
 protected:
+    int numeraSerie(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial);
+    int numeraNota(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial,
+                   int numeroForcado);
+    int numeraPedido(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial,
+                     bool datada);
+    int reservaNFCeComReparo(int filial, TOperacaoVenda op, const QString& serie);
+    int reservaNFCe(int filial, const QString& serie);
+    void reconstroiSeqNFCe(int filial);
+    static QString semNumeroLivre();
+
     bool serieNaChave_ = false;     // host parameter 198 "1"
     bool chaveLongaFPC_ = false;    // host parameter 200 "1"
     bool vendedorPorItem_ = false;  // host parameter 204 "1", kept for the object's users
     bool colunasVendedor_ = false;  // estlct2v.lct_cod_vend and estped1.ped_cod_vend exist
     bool serieECF_ = false;         // estped.ped_serie_ecf exists
     int idConexao_ = -1;
+    std::function<int()> versaoER_;
     TReg_CapaVenda capa_;
     TReg_TeleEntrega entrega_;
     std::vector<TReg_ItemVenda> itens_;

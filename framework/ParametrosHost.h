@@ -128,6 +128,9 @@ enum class ChaveEstado : int {
     // The state demands the fiscal menu of point-of-sale software: the screen shows "MENU FISCAL",
     // and a transfer note's number is not checked with the central server.
     MenuFiscal = 24,
+    // The state demands the PAF-ECF numbering of pre-sales and quotations: a prefix of the
+    // terminal's branch and the kind, and the pre-sales on a counter of their own.
+    NumeracaoDAV = 23,
     // The state demands the fiscal benefit code of each item of an NF-e.
     ExigeCodBeneficio = 20,
 };

@@ -313,28 +313,6 @@ create table estlctcredsimples (
   primary key (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cod_forn)
 ) engine=InnoDB default charset=latin1;
 
--- Freight, insurance, expenses and return amounts of an item of a purchase-side note.
-create table if not exists estlct6c (
-  lct_fg smallint not null,
-  lct_tipo smallint not null,
-  lct_nota int not null,
-  lct_serie varchar(10) not null,
-  lct_seq int not null,
-  lct_cod_forn bigint not null,
-  lct_vlr_frete decimal(15,4) not null default 0,
-  lct_vlr_seguro decimal(15,4) not null default 0,
-  lct_vlr_despesa decimal(15,4) not null default 0,
-  lct_vlr_repasse decimal(15,4) not null default 0,
-  lct_vlr_gnre decimal(15,4) not null default 0,
-  lct_vlr_ipi_dev decimal(15,4) not null default 0,
-  lct_base_st_dev decimal(15,4) not null default 0,
-  lct_vlr_st_dev decimal(15,4) not null default 0,
-  lct_vlr_ipi_entrada decimal(15,4) not null default 0,
-  lct_base_fcp_st_dev decimal(15,4) not null default 0,
-  lct_vlr_fcp_st_dev decimal(15,4) not null default 0,
-  primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cod_forn)
-) engine=InnoDB default charset=latin1;
-
 -- Freight, insurance and expenses of an item of a transfer note.
 create table if not exists estlct4t (
   lct_fg smallint not null,
@@ -363,44 +341,6 @@ create table if not exists partilhaicmsitens (
   lct_aliq_fundo_pobreza decimal(15,4) not null default 0,
   lct_vlr_fundo_pobreza decimal(15,4) not null default 0,
   primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq)
-) engine=InnoDB default charset=latin1;
-
--- Information texts of the items of each note family; operation 9 (sale), 3 (purchase) and 0
--- (transfer) hold the legal-basis code of the item's PIS/COFINS treatment.
-create table if not exists vdainf2 (
-  vda_fg int not null,
-  vda_tipo int not null,
-  vda_nota int not null,
-  vda_serie varchar(10) not null default '--',
-  vda_seq int not null,
-  vda_produto int not null default 0,
-  vda_operacao int not null,
-  vda_str_info varchar(255) null,
-  vda_dt_emissao date null,
-  primary key (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_produto, vda_operacao)
-) engine=InnoDB default charset=latin1;
-
-create table if not exists cprinf2 (
-  cpr_fg int not null,
-  cpr_tipo int not null,
-  cpr_nota int not null,
-  cpr_serie varchar(10) not null default '--',
-  cpr_seq int not null,
-  cpr_cod_forn bigint not null,
-  cpr_operacao int not null,
-  cpr_str_info varchar(255) null,
-  primary key (cpr_fg, cpr_tipo, cpr_nota, cpr_serie, cpr_seq, cpr_cod_forn, cpr_operacao)
-) engine=InnoDB default charset=latin1;
-
-create table if not exists trninf2 (
-  trn_fg decimal(4,0) not null default 0,
-  trn_tipo decimal(2,0) not null default 0,
-  trn_nota decimal(8,0) not null default 0,
-  trn_serie varchar(3) not null default '--',
-  trn_seq decimal(3,0) not null default 0,
-  trn_operacao decimal(2,0) not null default 0,
-  trn_str_info varchar(200) default null,
-  primary key (trn_fg, trn_tipo, trn_nota, trn_serie, trn_seq, trn_operacao)
 ) engine=InnoDB default charset=latin1;
 
 -- State tax rules: one row per state and regime (0 normal, 1 Simples Nacional). The readers take

@@ -152,7 +152,7 @@ create table estlct3t (
   primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq)
 ) engine=InnoDB default charset=latin1;
 
--- Information texts of a transfer note, one per kind (the item texts, trninf2, are in 05_tax.sql).
+-- Information texts of a transfer note, one per kind (the item texts are in trninf2).
 create table trninf1 (
   trn_fg int not null,
   trn_tipo tinyint not null,
@@ -277,4 +277,188 @@ create table estlct1v (
   lct_tem_crm char(1) not null default '0',
   lct_coo int not null default 0,
   primary key (lct_fg, lct_tipo, lct_nota, lct_serie)
+) engine=InnoDB default charset=latin1;
+
+-- NFC-e numbers reserved per branch and series: a terminal (its database connection) holds a number
+-- for five minutes from its last renewal; the time-out is cleared once the note is issued. The rows
+-- outlive the posting's transaction on purpose (an aborted posting keeps its number until the
+-- reservation expires), and the table numbers each branch and series on its own, hence Aria.
+create table seqnfce (
+  seq_filial int not null,
+  seq_serie varchar(3) not null,
+  seq_numero int not null auto_increment,
+  seq_id_connection bigint not null default 0,
+  seq_timeout datetime null,
+  primary key (seq_filial, seq_serie, seq_numero),
+  key seqnfce_conexao (seq_id_connection)
+) engine=Aria transactional=0 default charset=latin1;
+
+-- Items of the sale-side notes beyond the printed structure; the NFC-e numbering clears leftovers.
+create table estlct6v (
+  lct_fg int not null,
+  lct_tipo tinyint not null,
+  lct_nota int not null,
+  lct_serie varchar(3) not null default '--',
+  lct_seq int not null default 0,
+  primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq)
+) engine=InnoDB default charset=latin1;
+
+-- Pre-sales and quotations (their numbers come from scfseq2 or the branch series).
+create table estped (
+  ped_fg int not null,
+  ped_pedido bigint not null,
+  ped_tipo_lcto tinyint not null default 0,
+  ped_dt_emissao date null,
+  ped_hora varchar(8) not null default '',
+  ped_vlr_nota decimal(15,2) not null default 0,
+  primary key (ped_fg, ped_pedido)
+) engine=InnoDB default charset=latin1;
+
+-- Entry-note header and its extension. The supplier and the series are part of every key.
+create table estlct1c (
+  lct_fg int not null,
+  lct_tipo tinyint not null,
+  lct_nota int not null,
+  lct_cod_forn int not null,
+  lct_serie varchar(3) not null,
+  lct_dt_emissao date null,
+  lct_dt_emissao_nf date null,
+  lct_nat_oper int not null default 0,
+  lct_vlr_nota decimal(15,2) not null default 0,
+  lct_base_icm decimal(15,2) not null default 0,
+  lct_vlr_icm decimal(15,2) not null default 0,
+  lct_per_icm decimal(15,2) not null default 0,
+  lct_base_icm_ret decimal(15,2) not null default 0,
+  lct_vlr_icm_ret decimal(15,2) not null default 0,
+  lct_vlr_ipi decimal(15,4) not null default 0,
+  lct_vlr_repasse decimal(15,2) not null default 0,
+  lct_vlr_isento decimal(15,2) not null default 0,
+  lct_mod_pgto int not null default 0,
+  lct_duplicata varchar(30) not null default '',
+  lct_usuario varchar(20) not null default '',
+  lct_hora varchar(8) not null default '',
+  lct_grupo int null,
+  lct_conta int null,
+  lct_td int not null default 0,
+  lct_despesas decimal(15,2) not null default 0,
+  lct_dt_cancel date null,
+  lct_cancelada char(1) not null default '0',
+  lct_vlr_itens decimal(15,2) not null default 0,
+  lct_fg_orig int not null default 0,
+  lct_todos_zarivovdos char(1) not null default '0',
+  lct_desconto decimal(15,2) not null default 0,
+  lct_conferido int not null default 0,
+  lct_idx_forn int not null default 0,
+  lct_modelo varchar(2) not null default '',
+  lct_data_escrituracao date null,
+  primary key (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie)
+) engine=InnoDB default charset=latin1;
+
+create table estlct4c (
+  lct_fg int not null,
+  lct_tipo tinyint not null,
+  lct_nota int not null,
+  lct_cod_forn int not null,
+  lct_serie varchar(3) not null,
+  lct_vlr_despesas_acessorias decimal(15,2) not null default 0,
+  lct_vlr_frete decimal(15,2) not null default 0,
+  lct_tipo_frete int not null default 1,
+  lct_vlr_seguro decimal(15,2) not null default 0,
+  lct_vlr_servico decimal(15,2) not null default 0,
+  lct_vlr_despesas_financeiras decimal(15,2) not null default 0,
+  lct_lp int not null default 0,
+  lct_chave_nfe varchar(44) not null default '',
+  lct_desoneracao_total_nf int not null default 0,
+  lct_origem_lcto int null,
+  lct_bc_icms_total decimal(15,2) not null default 0,
+  lct_vlr_icms_total decimal(15,2) not null default 0,
+  lct_vlr_total_desoneracao decimal(15,2) not null default 0,
+  lct_bc_fcp_total decimal(15,2) not null default 0,
+  lct_fcp_total decimal(15,2) not null default 0,
+  lct_fcp_st_total decimal(15,2) not null default 0,
+  lct_bc_icms_st_retido_ant decimal(15,2) not null default 0,
+  lct_icms_st_retido_ant decimal(15,2) not null default 0,
+  lct_bc_fcp_st_total_retido_ant decimal(15,2) not null default 0,
+  lct_fcp_st_retido_ant decimal(15,2) not null default 0,
+  lct_vlr_total_bruto_prod decimal(15,2) not null default 0,
+  lct_vlr_imposto_importacao decimal(15,2) not null default 0,
+  lct_vlr_total_ipi decimal(15,2) not null default 0,
+  lct_vlr_ipi_devolvido decimal(15,2) not null default 0,
+  lct_info_complementar text null,
+  primary key (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie)
+) engine=InnoDB default charset=latin1;
+
+-- Item information rows of the three note families and the per-item amounts of entry notes.
+
+-- Freight, insurance, expenses and return amounts of an item of a purchase-side note.
+create table estlct6c (
+  lct_fg smallint not null,
+  lct_tipo smallint not null,
+  lct_nota int not null,
+  lct_serie varchar(10) not null,
+  lct_seq int not null,
+  lct_cod_forn bigint not null,
+  lct_vlr_frete decimal(15,4) not null default 0,
+  lct_vlr_seguro decimal(15,4) not null default 0,
+  lct_vlr_despesa decimal(15,4) not null default 0,
+  lct_vlr_repasse decimal(15,4) not null default 0,
+  lct_vlr_gnre decimal(15,4) not null default 0,
+  lct_vlr_ipi_dev decimal(15,4) not null default 0,
+  lct_base_st_dev decimal(15,4) not null default 0,
+  lct_vlr_st_dev decimal(15,4) not null default 0,
+  lct_vlr_ipi_entrada decimal(15,4) not null default 0,
+  lct_base_fcp_st_dev decimal(15,4) not null default 0,
+  lct_vlr_fcp_st_dev decimal(15,4) not null default 0,
+  primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cod_forn)
+) engine=InnoDB default charset=latin1;
+
+-- Information texts of the items of each note family; operation 9 (sale), 3 (purchase) and 0
+-- (transfer) hold the legal-basis code of the item's PIS/COFINS treatment.
+create table vdainf2 (
+  vda_fg int not null,
+  vda_tipo int not null,
+  vda_nota int not null,
+  vda_serie varchar(10) not null default '--',
+  vda_seq int not null,
+  vda_produto int not null default 0,
+  vda_operacao int not null,
+  vda_str_info varchar(255) null,
+  vda_dt_emissao date null,
+  primary key (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_produto, vda_operacao)
+) engine=InnoDB default charset=latin1;
+
+create table cprinf2 (
+  cpr_fg int not null,
+  cpr_tipo int not null,
+  cpr_nota int not null,
+  cpr_serie varchar(10) not null default '--',
+  cpr_seq int not null,
+  cpr_cod_forn bigint not null,
+  cpr_operacao int not null,
+  cpr_str_info varchar(255) null,
+  primary key (cpr_fg, cpr_tipo, cpr_nota, cpr_serie, cpr_seq, cpr_cod_forn, cpr_operacao)
+) engine=InnoDB default charset=latin1;
+
+create table trninf2 (
+  trn_fg decimal(4,0) not null default 0,
+  trn_tipo decimal(2,0) not null default 0,
+  trn_nota decimal(8,0) not null default 0,
+  trn_serie varchar(3) not null default '--',
+  trn_seq decimal(3,0) not null default 0,
+  trn_operacao decimal(2,0) not null default 0,
+  trn_str_info varchar(200) default null,
+  primary key (trn_fg, trn_tipo, trn_nota, trn_serie, trn_seq, trn_operacao)
+) engine=InnoDB default charset=latin1;
+
+-- The customer (agreement and code) that stands for the destination branch of a transfer, per
+-- pair of branches.
+create table partrf (
+  trf_fg_orig int not null,
+  trf_fg_dest int not null,
+  trf_empresa varchar(20) null,
+  trf_cod_cliente varchar(20) null,
+  trf_cod_forn int null,
+  trf_lp int null,
+  trf_td int null,
+  primary key (trf_fg_orig, trf_fg_dest)
 ) engine=InnoDB default charset=latin1;

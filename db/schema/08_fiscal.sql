@@ -17,3 +17,25 @@ create table csrtuf (
   csrt_situacao int not null default 0,
   primary key (csrt_uf, csrt_id)
 ) engine=InnoDB default charset=latin1;
+
+-- NF-e documents of every family (lct_base_oper 0 sale, 1 entry, 2 transfer, 3 complementary):
+-- the numbering of the sale side skips the numbers found here.
+create table nfelct (
+  lct_fg int not null,
+  lct_tipo tinyint not null,
+  lct_nota int not null,
+  lct_serie varchar(3) not null,
+  lct_base_oper tinyint not null default 0,
+  lct_chave_nfe varchar(44) not null default '',
+  primary key (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie),
+  key nfelct_nota (lct_fg, lct_nota, lct_serie)
+) engine=InnoDB default charset=latin1;
+
+-- Complementary NF-e headers.
+create table nfecompl1 (
+  nfe_fg int not null,
+  nfe_oper tinyint not null,
+  nfe_nota int not null,
+  nfe_serie varchar(3) not null default '--',
+  primary key (nfe_fg, nfe_oper, nfe_nota, nfe_serie)
+) engine=InnoDB default charset=latin1;

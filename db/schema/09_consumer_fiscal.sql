@@ -54,3 +54,14 @@ create table parnfceterminal (
   nfcet_ssltype tinyint not null default 0,
   primary key (nfcet_fg, nfcet_terminal)
 ) engine=InnoDB default charset=latin1;
+
+-- NFC-e documents issued (type 14, homologation 16).
+create table nfcelct (
+  lct_fg int not null,
+  lct_tipo tinyint not null,
+  lct_nota int not null,
+  lct_serie varchar(3) not null,
+  lct_cliente_nome varchar(60) not null default '',
+  lct_cliente_cpf_cnpj varchar(14) not null default '',
+  primary key (lct_fg, lct_tipo, lct_nota, lct_serie)
+) engine=InnoDB default charset=latin1;

@@ -40,10 +40,6 @@ const char* const kTabelasAntigas[] = {
     " cad_cnae int null, primary key (cad_fg, cad_codigo))",
     "create table if not exists parativiss (ativiss_seq int not null primary key, ativiss_codigo "
     "varchar(20))",
-    "create table if not exists estlct1c (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-    " lct_serie varchar(10) not null, lct_cod_forn bigint not null, lct_vlr_nota decimal(15,4) not null "
-    "default 0,"
-    " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn))",
     "create table if not exists estlct2c (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
     " lct_serie varchar(10) not null, lct_cod_forn bigint not null, lct_seq int not null,"
     " lct_cfop int not null default 0, lct_vlr_total decimal(15,4) not null default 0,"
@@ -59,9 +55,6 @@ const char* const kTabelasAntigas[] = {
     " lct_cofins_base decimal(15,4) not null default 0, lct_cofins_aliq decimal(15,4) not null default 0,"
     " lct_vlr_ipi decimal(15,4) not null default 0, lct_vlr_ret decimal(15,4) not null default 0,"
     " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn, lct_seq))",
-    "create table if not exists estlct4c (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-    " lct_serie varchar(10) not null, lct_cod_forn bigint not null, lct_origem_lcto int null,"
-    " lct_chave_nfe char(44) null, primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn))",
     "create table if not exists infnfe (nfe_chave_nfe char(44) not null, nfe_seq_item int not null,"
     " nfe_nota int null, nfe_origem_merc int null, nfe_icms_cst int null, nfe_icms_base decimal(15,4) null,"
     " nfe_icms_vlr decimal(15,4) null, nfe_icms_aliq decimal(15,4) null, nfe_icms_perc_red_bc decimal(15,4) "
@@ -306,8 +299,12 @@ class ConversaoCompraTest : public ConversaoTest {
 protected:
     void SetUp() override {
         ConversaoTest::SetUp();
-        mrqtest::execSql("insert into estlct1c values (12, 2, 700, '3', 4321, 1000)");
-        mrqtest::execSql("insert into estlct4c values (12, 2, 700, '3', 4321, null, 'CHAVE1')");
+        mrqtest::execSql(
+            "insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn, lct_vlr_nota) values "
+            "(12, 2, 700, '3', 4321, 1000)");
+        mrqtest::execSql(
+            "insert into estlct4c (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn, lct_origem_lcto, "
+            "lct_chave_nfe) values (12, 2, 700, '3', 4321, null, 'CHAVE1')");
         // 1: CST index 2 (20) on the line; 2: CSOSN index 12 (102).
         mrqtest::execSql(
             "insert into estlct3c (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn, lct_seq, lct_cst, "

@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -86,6 +87,15 @@ public:
         responder(endpoint, RespostaCentral{texto});
     }
 
+    // NF-e numbers confirmed with operation 13, per branch and series.
+    QList<int> nfeUsadas(int filial, const QString& serie) const {
+        std::lock_guard<std::mutex> l(mutex_);
+        QList<int> r;
+        for (const auto& [chave, numero] : nfeUsadas_)
+            if (chave.first == filial && chave.second == serie) r << numero;
+        return r;
+    }
+
     QList<RequisicaoCentral> requisicoes() const {
         std::lock_guard<std::mutex> l(mutex_);
         return requisicoes_;
@@ -123,6 +133,27 @@ public:
     }
 
 private:
+    using ChaveSerie = std::pair<int, QString>;
+
+    // The NF-e ledger behind the default answers: a candidate (operation 19 or 16) is granted to
+    // the first connection that asks and refused to any other while reserved or once confirmed
+    // (operation 13 on set_ids.php). A null text for the requests the ledger does not keep.
+    QString respostaNFe(const RequisicaoCentral& r) {
+        const int operacao = r.campo(QStringLiteral("idoperacao")).toInt();
+        const ChaveSerie chave{r.campo(QStringLiteral("idfglogada")).toInt(),
+                               r.campo(QStringLiteral("parametro2")).trimmed()};
+        const int numero = r.campo(QStringLiteral("parametro1")).toInt();
+        if (r.endpoint == QLatin1String("set_ids.php") && operacao == 13) {
+            nfeUsadas_.insert({chave, numero});
+            return QStringLiteral("NFE_OK");
+        }
+        if (r.endpoint != QLatin1String("get_ids.php") || (operacao != 19 && operacao != 16)) return QString();
+        if (nfeUsadas_.count({chave, numero})) return QStringLiteral("NFE_LOCK");
+        const QString conexao = r.campo(QStringLiteral("parametro3"));
+        const auto [it, nova] = nfeReservas_.insert({{chave, numero}, conexao});
+        return nova || it->second == conexao ? QStringLiteral("NFE_OK") : QStringLiteral("NFE_LOCK");
+    }
+
     void atender(const httplib::Request& req, httplib::Response& res) {
         RequisicaoCentral r;
         r.caminho = QString::fromStdString(req.path);
@@ -138,7 +169,9 @@ private:
                 resposta = fila.front();
                 fila.pop_front();
             } else {
-                resposta.texto = respostaPadrao(r.endpoint, r.campo(QStringLiteral("idoperacao")).toInt());
+                resposta.texto = respostaNFe(r);
+                if (resposta.texto.isNull())
+                    resposta.texto = respostaPadrao(r.endpoint, r.campo(QStringLiteral("idoperacao")).toInt());
             }
             // A late answer (the client's time-out); cut short when the server stops.
             if (resposta.atrasoMs > 0)
@@ -157,6 +190,8 @@ private:
     bool parando_ = false;
     std::map<QString, std::deque<RespostaCentral>> fila_;
     QList<RequisicaoCentral> requisicoes_;
+    std::map<std::pair<ChaveSerie, int>, QString> nfeReservas_;
+    std::set<std::pair<ChaveSerie, int>> nfeUsadas_;
 };
 
 }  // namespace mrqservices

@@ -1,0 +1,617 @@
+// Sale-side numbering: the counter of each kind, the used-number check across the own-issue
+// families, the central server's NF-e numbers and the NFC-e reservation per database connection.
+// Counter rows are read "for update": the caller's (or the method's own) transaction holds them.
+#include <QThread>
+
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_SeqWEB.h"
+#include "framework/UtilDLL_Texto.h"
+#include "masterdata/uClass_Filial.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+using O = TOperacaoVenda;
+using S = TTipoSequencia;
+
+// A numbering loop that finds nothing free in this many tries stops with a message instead of
+// running for ever.
+constexpr int kMaxTentativas = 100000;
+// Rebuilds of seqnfce within one reservation.
+constexpr int kMaxReconstrucoes = 3;
+constexpr int kPausaCentralMs = 500;
+constexpr int kNumeroPedidoMaximo = 99999999;
+const QString kClasseLog = QStringLiteral("Class_Venda");
+const QString kMetodoLog = QStringLiteral("Get_SequenciaLcto_NoTransaction");
+const QString kErroSetSequence = QStringLiteral("Erro em Get_SequenciaLcto_NoTransaction.set_sequence_NF ");
+
+// Kinds numbered on the counter of another kind.
+O dobra(O op) {
+    switch (op) {
+        case O::NotaConvenio:
+            return O::VendaFormularioM1;
+        case O::VendaConsumidorMod02_13:
+            return O::VendaConsumidorMod02;
+        case O::RetornoClienteNFe:
+        case O::NotaConvenioNFe:
+            return O::VendaNFe;
+        default:
+            return op;
+    }
+}
+
+bool isNFCe(O op) {
+    return op == O::NFCe || op == O::HomologacaoNFCe;
+}
+
+bool isPedido(O op) {
+    return op == O::PreVenda || op == O::Orcamento;
+}
+
+// Series kind of a folded kind under the series switch (and always for SAT and NFS-e).
+S serieDe(O op) {
+    switch (op) {
+        case O::VendaFormularioM1:
+            return S::NFMODUN_S;
+        case O::CupomFiscal:
+            return S::NFECF_S;
+        case O::VendaNFe:
+            return S::NFE_S;
+        case O::PreVenda:
+            return S::DAVPRE_S;
+        case O::Orcamento:
+            return S::DAVORC_S;
+        case O::SAT:
+        case O::HomologacaoSAT:
+            return S::CFESAT_S;
+        case O::NFSe:
+            return S::NFSE_S;
+        default:
+            return S::NFMNLVDA_S;
+    }
+}
+
+// scfseq column of a folded note kind without the series switch.
+QString colunaNota(O op) {
+    if (op == O::VendaFormularioM1) return QStringLiteral("seq_ult_nota_mu");
+    if (op == O::CupomFiscal) return QStringLiteral("seq_ult_nota");
+    return QStringLiteral("seq_ult_pedido");
+}
+
+// Type codes of the sale family whose numbers the folded kind shares.
+QString tiposVenda(O op) {
+    switch (op) {
+        case O::VendaFormularioM1:
+            return TClass_Venda::Get_TiposNotaPapel();
+        case O::VendaConsumidorMod02:
+            return QStringLiteral("1,13");
+        case O::VendaNFe:
+            return TClass_Venda::Get_TiposNotaNFe();
+        case O::SAT:
+            return QStringLiteral("15,17");
+        default:
+            return QString::number(TClass_Venda::Get_NumTipo(op));
+    }
+}
+
+QString exigeTipos(const QString& tipos, int ordem, O op) {
+    if (tipos.trimmed().isEmpty())
+        throw Exception(QStringLiteral("(%1) Não localizados tipos de emissão própria para o tipo: %2.")
+                            .arg(ordem)
+                            .arg(TClass_Venda::Get_NumTipo(op)));
+    return tipos;
+}
+
+// A statement with its values, first named placeholder first.
+struct Consulta {
+    QString sql;
+    QList<QPair<int, QString>> valores;
+
+    Consulta& operator<<(const QString& texto) {
+        sql += texto;
+        return *this;
+    }
+    Consulta& inteiro(qint64 v) {
+        valores.append({SQL_INTEIRO, QString::number(v)});
+        return *this;
+    }
+    Consulta& texto(const QString& v) {
+        valores.append({SQL_TEXTO, v});
+        return *this;
+    }
+    void envia(int canal) const {
+        Envia_SQL(sql);
+        MapaLinha::Valores v(canal);
+        for (const auto& [tipo, valor] : valores) v.add(tipo, valor);
+    }
+    // True when it returns a row.
+    bool temLinha(int canal) const {
+        envia(canal);
+        Exec_SQL(canal, EXEC_ABRIR);
+        return !Exec_SQL(canal, EXEC_EOF);
+    }
+    void executa(int canal) const {
+        envia(canal);
+        Exec_SQL(canal, EXEC_EXECUTAR);
+    }
+};
+
+void exigeFilial(TClass_Filial* objFilial) {
+    if (!objFilial) throw Exception(QStringLiteral("Objeto da filial não informado"));
+}
+
+// The next number of a branch series, locked until the transaction ends. A series without its row
+// gets one now, so that its lock serialises the terminals (a lock on a missing row does not).
+int leSerieTravada(TClass_Filial& filial, const TReg_ChaveSEQ3& chave) {
+    int numero = filial.Get_SeqProxNF(chave, true);
+    if (numero < 1) {
+        QString st;
+        filial.Set_SeqProxNF(chave, 1, st);
+        if (!st.isEmpty()) throw Exception(st);
+        numero = filial.Get_SeqProxNF(chave, true);
+    }
+    return numero < 1 ? 1 : numero;
+}
+
+void gravaSerie(TClass_Filial& filial, const TReg_ChaveSEQ3& chave, int numero) {
+    QString st;
+    filial.Set_SeqProxNF(chave, numero, st);
+    if (!st.isEmpty()) throw Exception(kErroSetSequence + st);
+}
+
+// The counter column of the branch's row, locked; the row is created (every counter at 1) when
+// the branch has none.
+int leContadorTravado(int canal, const QString& tabela, const QString& coluna, int filial) {
+    const Consulta c{QStringLiteral("select %1 from %2 where seq_fg=:fg for update").arg(coluna, tabela),
+                     {{SQL_INTEIRO, QString::number(filial)}}};
+    if (!c.temLinha(canal)) {
+        MapaLinha::Linha l(tabela);
+        l.inteiro(QStringLiteral("seq_fg"), QStringLiteral("fg"), filial).chave();
+        l.inteiro(coluna, QStringLiteral("ult"), 1);
+        l.insere(canal, true);
+        if (!c.temLinha(canal)) return 1;
+    }
+    const int numero = LeituraCampos::InteiroOuPadrao(Ret_Parametro(canal, coluna), 1);
+    return numero < 1 ? 1 : numero;
+}
+
+void gravaContador(int canal, const QString& tabela, const QString& coluna, int filial, int numero) {
+    MapaLinha::Linha l(tabela);
+    l.inteiro(QStringLiteral("seq_fg"), QStringLiteral("fg"), filial).chave();
+    l.inteiro(coluna, QStringLiteral("par"), numero);
+    l.atualiza(canal);
+}
+
+}  // namespace
+
+// ---- entry point --------------------------------------------------------------------------------
+
+int TClass_Venda::Get_SequenciaLcto_NoTransaction(int filial, TOperacaoVenda operacao, const QString& serie,
+                                                  TClass_Filial* objFilial, bool transacaoPropria,
+                                                  int numeroForcado, bool preVendaDatada) {
+    return Protege(kMetodoLog, [&]() -> int {
+        AddLogFile(QStringLiteral("INICIO - Obtenção do número da nota."), kClasseLog, kMetodoLog);
+        std::unique_ptr<TransacaoHost> transacao;
+        if (transacaoPropria) transacao = std::make_unique<TransacaoHost>();
+        const O op = dobra(operacao);
+        int numero = 0;
+        if (isNFCe(op)) {
+            numero = reservaNFCeComReparo(filial, op, serie);
+        } else if (op == O::SAT || op == O::HomologacaoSAT || op == O::NFSe) {
+            numero = numeraSerie(filial, op, serie, objFilial);
+        } else {
+            if (serie.trimmed().isEmpty())
+                throw Exception(QStringLiteral(
+                    "Erro em Get_SequenciaLcto_NoTransaction - Faltou informar a série da NF"));
+            numero = isPedido(op) ? numeraPedido(filial, op, serie, objFilial, preVendaDatada)
+                                  : numeraNota(filial, op, serie, objFilial, numeroForcado);
+        }
+        if (transacao) transacao->Commit();
+        AddLogFile(QStringLiteral("FIM - Obtenção do número da nota. Número=") + QString::number(numero),
+                   kClasseLog, kMetodoLog);
+        return numero;
+    });
+}
+
+// SAT and NFS-e: the branch series of the kind, past the numbers already used.
+int TClass_Venda::numeraSerie(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial) {
+    exigeFilial(objFilial);
+    const TReg_ChaveSEQ3 chave{filial, serieDe(op), serie};
+    int numero = leSerieTravada(*objFilial, chave);
+    for (int i = 0; Has_NotaLancada(filial, op, numero, serie); ++i) {
+        if (i >= kMaxTentativas) throw Exception(semNumeroLivre());
+        ++numero;
+    }
+    gravaSerie(*objFilial, chave, numero + 1);
+    return numero;
+}
+
+QString TClass_Venda::semNumeroLivre() {
+    return QStringLiteral("Não foi localizado um número livre para a nota em %1 tentativas.")
+        .arg(kMaxTentativas);
+}
+
+// Notes: the kind's counter, the central server's reuse and reservation for NF-e, the used-number
+// check; the counter moves past the number unless it was forced or reused.
+int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial,
+                             int numeroForcado) {
+    Get_NumTipo(op);  // the kinds without a type code stop here
+    const TReg_ChaveSEQ3 chave{filial, serieDe(op), serie};
+    int numero = 0;
+    if (serieNaChave_) {
+        exigeFilial(objFilial);
+        numero = leSerieTravada(*objFilial, chave);
+    } else {
+        numero = leContadorTravado(Canal(), QStringLiteral("scfseq"), colunaNota(op), filial);
+    }
+    const bool nfe = op == O::VendaNFe;
+    bool semReciclagem = false;
+    const int reciclado = nfe ? Get_NFeReciclada_WEB(filial, serie, semReciclagem) : 0;
+    if (reciclado > 0) numero = reciclado;
+    if (numeroForcado != 0) numero = numeroForcado;
+    for (int i = 0;; ++i) {
+        if (i >= kMaxTentativas) throw Exception(semNumeroLivre());
+        if (Has_NotaLancada(filial, op, numero, serie)) {
+            if (numeroForcado != 0) return -1;
+            ++numero;
+            continue;
+        }
+        if (numero == reciclado) break;
+        if (nfe && Reserva_NFe_WEB(filial, numero, serie, semReciclagem)) {
+            if (numeroForcado != 0) return -1;
+            ++numero;
+            continue;
+        }
+        break;
+    }
+    if (numeroForcado != 0 || numero == reciclado) return numero;
+    if (serieNaChave_)
+        gravaSerie(*objFilial, chave, numero + 1);
+    else
+        gravaContador(Canal(), QStringLiteral("scfseq"), colunaNota(op), filial, numero + 1);
+    return numero;
+}
+
+// Pre-sales and quotations: a prefix of the terminal's branch and the counter's value, past the
+// numbers of existing pre-sales.
+int TClass_Venda::numeraPedido(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial,
+                               bool datada) {
+    const bool preVenda = op == O::PreVenda;
+    const bool paf = ParametrosHost::ProcessoDiferenciado(ChaveEstado::NumeracaoDAV);
+    const int versao = versaoER_ ? versaoER_() : 0;
+    const QString fisica = QString::number(ParametrosHost::FilialFisica());
+    const QString fisica2 = fisica.rightJustified(2, QLatin1Char('0'));
+    QString coluna = QStringLiteral("seq_ult_dav");
+    QString prefixo = fisica;
+    int digitos = 7;
+    if (paf) {
+        coluna = preVenda ? QStringLiteral("seq_ult_prevenda") : coluna;
+        prefixo = fisica2 + (preVenda ? QStringLiteral("01") : QStringLiteral("02"));
+        digitos = 6;
+        if (versao >= 2 && preVenda) {
+            prefixo.clear();
+            digitos = 10;
+            if (datada) {
+                const QDate hoje = H_D_S(Canal(), filial, 2).date();
+                prefixo = QStringLiteral("0") + fisica2 +
+                          QString::number(Dias_Desde_2000(hoje) % 10000).rightJustified(4, QLatin1Char('0'));
+                digitos = 3;
+            }
+        }
+    }
+    const TReg_ChaveSEQ3 chave{filial, serieDe(op), serie};
+    int valor = 0;
+    if (serieNaChave_) {
+        exigeFilial(objFilial);
+        valor = leSerieTravada(*objFilial, chave);
+    } else {
+        valor = leContadorTravado(Canal(), QStringLiteral("scfseq2"), coluna, filial);
+    }
+    if (valor >= kNumeroPedidoMaximo) valor = 1;
+    qint64 modulo = 1;
+    for (int i = 0; i < digitos; ++i) modulo *= 10;
+    auto candidato = [&] {
+        return prefixo + QString::number(valor % modulo).rightJustified(digitos, QLatin1Char('0'));
+    };
+    for (int i = 0;; ++i) {
+        if (i >= kMaxTentativas) throw Exception(semNumeroLivre());
+        Consulta c{QStringLiteral("select ped_fg from estped where ped_fg=:fg and ped_pedido=:pedido"), {}};
+        c.inteiro(filial).inteiro(candidato().toLongLong());
+        if (!c.temLinha(Canal())) break;
+        ++valor;
+    }
+    const bool semGravar = paf && versao > 1 && datada && preVenda;
+    if (!semGravar) {
+        if (serieNaChave_)
+            gravaSerie(*objFilial, chave, valor + 1);
+        else
+            gravaContador(Canal(), QStringLiteral("scfseq2"), coluna, filial, valor + 1);
+    }
+    const qint64 numero = candidato().toLongLong();
+    if (numero > INT32_MAX)
+        throw Exception(QStringLiteral("Número do pedido %1 maior que o permitido").arg(candidato()));
+    return static_cast<int>(numero);
+}
+
+// ---- used numbers -------------------------------------------------------------------------------
+
+bool TClass_Venda::Has_NotaLancada(int filial, TOperacaoVenda operacao, int numero, const QString& serie) {
+    return Protege(QStringLiteral("Has_NotaLancada"), [&] {
+        const O op = dobra(operacao);
+        const bool nfe = op == O::VendaNFe;
+        const bool familia = nfe || op == O::VendaFormularioM1;
+        const QString tVenda = exigeTipos(tiposVenda(op), 1, op);
+        Consulta c;
+        auto serieDa = [&](const QString& coluna, const QString& par) {
+            if (!serieNaChave_) return;
+            c << QStringLiteral(" and %1=:%2").arg(coluna, par);
+            c.texto(serie);
+        };
+        c << QStringLiteral("select lct_fg from estlct1v where lct_fg=:vdafg and lct_tipo in (") + tVenda +
+                 QStringLiteral(") and lct_nota=:vdanota");
+        c.inteiro(filial).inteiro(numero);
+        serieDa(QStringLiteral("lct_serie"), QStringLiteral("vdaserie"));
+        if (familia) {
+            const QString tTransf = exigeTipos(nfe ? TClass_Transferencia::Get_TiposProprios_NFe()
+                                                   : TClass_Transferencia::Get_TiposProprios_M1(),
+                                               2, op);
+            const QString tCompra = exigeTipos(nfe ? TClass_Compra::Get_TiposEmissaoPropria_NFe()
+                                                   : TClass_Compra::Get_TiposEmissaoPropria_M1(),
+                                               3, op);
+            c << QStringLiteral(" UNION select lct_fg from estlct1t where lct_fg=:trffg and lct_tipo in (") +
+                     tTransf + QStringLiteral(" ) and lct_nota=:trfnota");
+            c.inteiro(filial).inteiro(numero);
+            serieDa(QStringLiteral("lct_serie"), QStringLiteral("trfserie"));
+            c << QStringLiteral(" UNION select lct_fg from estlct1c where lct_fg=:cprfg and lct_tipo in (") +
+                     tCompra + QStringLiteral(") and lct_nota=:cprnota");
+            c.inteiro(filial).inteiro(numero);
+            serieDa(QStringLiteral("lct_serie"), QStringLiteral("cprserie"));
+            QString tCompl;
+            if (nfe) {
+                tCompl = exigeTipos(TTiposNotaNFeCompl::Get_TiposNota_Str(), 4, op);
+                c << QStringLiteral(
+                         " UNION select nfe_fg as lct_fg from nfecompl1 where nfe_fg = :complfg and nfe_oper "
+                         "in (") +
+                         tCompl + QStringLiteral(") and nfe_nota = :complnota");
+                c.inteiro(filial).inteiro(numero);
+                serieDa(QStringLiteral("nfe_serie"), QStringLiteral("complserie"));
+            }
+            c << QStringLiteral(
+                     " UNION select lct_fg from nfelct where lct_nota=:nfenota and lct_fg=:nfefg and "
+                     "((lct_tipo in (") +
+                     tVenda + QStringLiteral(") and lct_base_oper = 0) or (lct_tipo in (") + tCompra +
+                     QStringLiteral(") and lct_base_oper = 1) or (lct_tipo in (") + tTransf +
+                     QStringLiteral(") and lct_base_oper = 2)");
+            if (nfe)
+                c << QStringLiteral(" or (lct_tipo in (") + tCompl +
+                         QStringLiteral(") and lct_base_oper = 3)");
+            c << QStringLiteral(")");
+            c.inteiro(numero).inteiro(filial);
+            serieDa(QStringLiteral("lct_serie"), QStringLiteral("nfeserie"));
+        }
+        return c.temLinha(Canal());
+    });
+}
+
+// ---- NFC-e reservation --------------------------------------------------------------------------
+
+// A failed reservation is retried once after the table is checked and repaired; maintenance
+// statements end the open transaction in MariaDB, so inside one the failure is raised instead and
+// the posting rolls back.
+int TClass_Venda::reservaNFCeComReparo(int filial, TOperacaoVenda op, const QString& serie) {
+    try {
+        return Reserva_NumeroNFCe(filial, op, serie);
+    } catch (const std::exception&) {
+        if (Em_Transacao()) throw;
+    }
+    Envia_SQL(QStringLiteral("check table seqnfce medium"));
+    Exec_SQL(Canal(), EXEC_ABRIR);
+    if (!Exec_SQL(Canal(), EXEC_EOF) &&
+        Ret_Parametro(Canal(), QStringLiteral("msg_text")) != QLatin1String("OK")) {
+        Envia_SQL(QStringLiteral("repair table seqnfce"));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        Envia_SQL(QStringLiteral("check table seqnfce extended"));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+    }
+    return Reserva_NumeroNFCe(filial, op, serie);
+}
+
+int TClass_Venda::Reserva_NumeroNFCe(int filial, TOperacaoVenda op, const QString& serie) {
+    return Protege(QStringLiteral("Reserva_NumeroNFCe"), [&] {
+        for (int i = 0; i <= kMaxReconstrucoes; ++i) {
+            const int numero = reservaNFCe(filial, serie);
+            Consulta c{QStringLiteral("select lct_nota from nfcelct where lct_fg=:fg and lct_nota=:nota and "
+                                      "lct_tipo=:tipo and lct_serie=:serie "),
+                       {}};
+            c.inteiro(filial).inteiro(numero).inteiro(Get_NumTipo(op)).texto(serie);
+            if (!c.temLinha(Canal())) {
+                Consulta d{QStringLiteral("delete from estlct6v where lct_fg=:fg and lct_nota=:nota and "
+                                          "lct_tipo=:tipo and lct_serie=:serie "),
+                           {}};
+                d.inteiro(filial).inteiro(numero).inteiro(Get_NumTipo(op)).texto(serie);
+                d.executa(Canal());
+                return numero;
+            }
+            reconstroiSeqNFCe(filial);
+        }
+        throw Exception(QStringLiteral("Não foi possível reservar um número de NFC-e livre para a filial %1 "
+                                       "série %2: a tabela seqnfce foi reconstruída %3 vezes.")
+                            .arg(filial)
+                            .arg(serie)
+                            .arg(kMaxReconstrucoes));
+    });
+}
+
+// The connection's live reservation of today, renewed; else an expired one of today taken over;
+// else a new one.
+int TClass_Venda::reservaNFCe(int filial, const QString& serie) {
+    const int canal = Canal();
+    Envia_SQL(
+        QStringLiteral("select connection_id() as id_conexao, current_date() as data_atual, now() as "
+                       "hora_atual, date_add(now(), interval 5 minute) as hora_5_minutos"));
+    Exec_SQL(canal, EXEC_ABRIR);
+    const QString conexao = Ret_Parametro(canal, QStringLiteral("id_conexao"));
+    const QString hoje = Ret_Parametro(canal, QStringLiteral("data_atual"));
+    const QString agora = Ret_Parametro(canal, QStringLiteral("hora_atual"));
+    const QString em5 = Ret_Parametro(canal, QStringLiteral("hora_5_minutos"));
+    Consulta propria{QStringLiteral("select seq_numero from seqnfce where seq_id_connection=:idConexao and "
+                                    "seq_filial=:fg and seq_serie=:serie and seq_timeout>:dthrAtual and "
+                                    "date(seq_timeout)=:dtAtual limit 1"),
+                     {{SQL_INTEIRO, conexao},
+                      {SQL_INTEIRO, QString::number(filial)},
+                      {SQL_TEXTO, serie},
+                      {SQL_DATAHORA, agora},
+                      {SQL_DATA, hoje}}};
+    if (propria.temLinha(canal)) {
+        const int numero = LeituraCampos::Inteiro(canal, QStringLiteral("seq_numero"));
+        Consulta renova{QStringLiteral("update seqnfce set seq_timeout=:dthr5Minutos where "
+                                       "seq_id_connection=:idConexao and seq_filial=:fg and seq_serie=:serie "
+                                       "and seq_numero=:numero"),
+                        {{SQL_DATAHORA, em5},
+                         {SQL_INTEIRO, conexao},
+                         {SQL_INTEIRO, QString::number(filial)},
+                         {SQL_TEXTO, serie},
+                         {SQL_INTEIRO, QString::number(numero)}}};
+        renova.executa(canal);
+        return numero;
+    }
+    Consulta assume{
+        QStringLiteral("update seqnfce set seq_id_connection=:idConexao, seq_timeout=:dthr5Minutos "
+                       "where seq_filial=:fg and seq_serie=:serie and seq_timeout<:dthrAtual and "
+                       "date(seq_timeout)=:dtAtual limit 1"),
+        {{SQL_INTEIRO, conexao},
+         {SQL_DATAHORA, em5},
+         {SQL_INTEIRO, QString::number(filial)},
+         {SQL_TEXTO, serie},
+         {SQL_DATAHORA, agora},
+         {SQL_DATA, hoje}}};
+    assume.executa(canal);
+    if (Get_LastColunas_Afetadas(canal) == 0) {
+        Consulta nova{
+            QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_id_connection, seq_timeout) "
+                           "values (:fg, :serie, :idConexao, :hr5Minutos) "),
+            {{SQL_INTEIRO, QString::number(filial)},
+             {SQL_TEXTO, serie},
+             {SQL_INTEIRO, conexao},
+             {SQL_DATAHORA, em5}}};
+        nova.executa(canal);
+    }
+    Consulta le{QStringLiteral("select seq_numero from seqnfce where seq_filial=:fg and seq_serie=:serie and "
+                               "seq_id_connection=:idConexao order by seq_timeout desc limit 1 "),
+                {{SQL_INTEIRO, QString::number(filial)}, {SQL_TEXTO, serie}, {SQL_INTEIRO, conexao}}};
+    if (!le.temLinha(canal)) return 1;
+    return LeituraCampos::InteiroOuPadrao(Ret_Parametro(canal, QStringLiteral("seq_numero")), 1);
+}
+
+// Marks as used the reservations of issued NFC-e and gives every issued NFC-e its row.
+void TClass_Venda::reconstroiSeqNFCe(int filial) {
+    const int canal = Canal();
+    const int aux = Get_TabelaAux();
+    Consulta usadas{
+        QStringLiteral("select seq_filial, seq_serie, seq_numero from seqnfce inner join nfcelct on "
+                       "seq_filial=lct_fg and seq_numero=lct_nota and seq_serie=lct_serie and "
+                       "lct_tipo=14 where seq_filial=:fg and seq_timeout is not null"),
+        {{SQL_INTEIRO, QString::number(filial)}}};
+    for (bool fim = !usadas.temLinha(canal); !fim;
+         fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF))) {
+        Consulta{QStringLiteral("update seqnfce set seq_timeout=null where seq_filial=:filial and "
+                                "seq_serie=:serie and seq_numero=:numero"),
+                 {{SQL_INTEIRO, Ret_Parametro(canal, QStringLiteral("seq_filial"))},
+                  {SQL_TEXTO, Ret_Parametro(canal, QStringLiteral("seq_serie"))},
+                  {SQL_INTEIRO, Ret_Parametro(canal, QStringLiteral("seq_numero"))}}}
+            .executa(aux);
+    }
+    Consulta faltam{QStringLiteral("select lct_fg, lct_serie, lct_nota from nfcelct left join seqnfce on "
+                                   "seq_filial = lct_fg and seq_numero = lct_nota and seq_serie = lct_serie "
+                                   "where lct_fg = :fg and seq_filial is null and lct_tipo = 14"),
+                    {{SQL_INTEIRO, QString::number(filial)}}};
+    for (bool fim = !faltam.temLinha(canal); !fim;
+         fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF))) {
+        Consulta{QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, "
+                                "seq_timeout) values (:fg, :serie, :numero, 0, null)"),
+                 {{SQL_INTEIRO, Ret_Parametro(canal, QStringLiteral("lct_fg"))},
+                  {SQL_TEXTO, Ret_Parametro(canal, QStringLiteral("lct_serie"))},
+                  {SQL_INTEIRO, Ret_Parametro(canal, QStringLiteral("lct_nota"))}}}
+            .executa(aux);
+    }
+}
+
+QString TClass_Venda::Consolida_NFCe(int filial, const QString& serie, int numero, TClass_Filial* objFilial) {
+    return Protege(QStringLiteral("Consolida_NFCe"), [&]() -> QString {
+        Consulta{QStringLiteral(
+                     "update seqnfce set seq_timeout=null where seq_filial=:fg and seq_serie=:serie and "
+                     "seq_numero=:nota"),
+                 {{SQL_INTEIRO, QString::number(filial)},
+                  {SQL_TEXTO, serie},
+                  {SQL_INTEIRO, QString::number(numero)}}}
+            .executa(Canal());
+        if (serie == QLatin1String("800")) return QString();
+        exigeFilial(objFilial);
+        QString st;
+        objFilial->Set_SeqProxNF({filial, S::NFCE_S, serie}, numero + 1, st);
+        return st;
+    });
+}
+
+// ---- homologation NF-e --------------------------------------------------------------------------
+
+// The highest homologation number + 1 (a count would repeat a number after any gap), past any number
+// a homologation note already uses.
+int TClass_Venda::Get_SequenciaLctoHomologacaoNFe(int filial) {
+    return Protege(QStringLiteral("Get_SequenciaLctoHomologacaoNFe"), [&] {
+        const int tipo = Get_NumTipo(O::HomologacaoNFe);
+        const QString serie = QStringLiteral("1");
+        Consulta maior{QStringLiteral("select max(lct_nota) as lct_nota from nfelct where lct_fg = :fg and "
+                                      "lct_serie = :serie and lct_tipo = :tipo and lct_base_oper = 0"),
+                       {}};
+        maior.inteiro(filial).texto(serie).inteiro(tipo);
+        int numero = 1;
+        if (maior.temLinha(Canal()))
+            numero =
+                LeituraCampos::InteiroOuPadrao(Ret_Parametro(Canal(), QStringLiteral("lct_nota")), 0) + 1;
+        if (numero < 1) numero = 1;
+        for (int i = 0;; ++i) {
+            if (i >= kMaxTentativas) throw Exception(semNumeroLivre());
+            Consulta usada{
+                QStringLiteral("select lct_fg from nfelct where lct_fg = :fg and lct_serie = :serie and "
+                               "lct_tipo = :tipo and lct_base_oper = 0 and lct_nota = :nota"),
+                {}};
+            usada.inteiro(filial).texto(serie).inteiro(tipo).inteiro(numero);
+            if (!usada.temLinha(Canal()) && !Has_NotaLancada(filial, O::HomologacaoNFe, numero, serie)) break;
+            ++numero;
+        }
+        return numero;
+    });
+}
+
+// ---- operation 13 -------------------------------------------------------------------------------
+
+QString TClass_Venda::Set_SequenciaLctoNFe(int filial, int numero, const QString& serie) {
+    return Protege(QStringLiteral("Set_SequenciaLctoNFe"), [&]() -> QString {
+        Consulta c{QStringLiteral("select lct_chave_nfe from nfelct where lct_fg=:fg and lct_nota=:nota and "
+                                  "lct_serie=:serie"),
+                   {}};
+        c.inteiro(filial).inteiro(numero).texto(serie);
+        if (!c.temLinha(Canal())) return QStringLiteral("Número da nota não localizada");
+        TParamSeqWEB p;
+        Init_ParamSeqWEB(p);
+        p.idfgfisica = ParametrosHost::FilialFisica();
+        p.idfglogada = filial;
+        p.idusuariologado = ParametrosHost::UsuarioLogado();
+        p.idoperacao = 13;
+        p.parametro1 = QString::number(numero);
+        p.parametro2 = serie;
+        TRetornoSeqWEB r;
+        ExecPHP_SetSeqWEB(p, kTimeoutSeqWEB, r);
+        QThread::msleep(kPausaCentralMs);
+        if (r.Retorno.trimmed() == QLatin1String("NFE_OK")) return QString();
+        return QStringLiteral("Nota não processada: ") + r.Retorno;
+    });
+}
