@@ -42,8 +42,10 @@ enum class ParametroHost : int {
     CustoTransferencia = 104,
     // "1": a switch of the automatic transfer.
     TransferenciaAutomaticaOpcao = 109,
-    // Lines of the destination-branch list (longer than 255 characters).
-    ListaFiliaisDestino = 149,
+    // The chain's branches, one line each, the branch number in the first three characters (longer
+    // than 255 characters): the destination-branch list, and the branches whose receivables make a
+    // member's balance.
+    ListaFiliais = 149,
     // Kind of the terminal's own note printer; empty: parameters 42 and 96 apply.
     TipoImpressoraTerminal = 208,
     // Name of the terminal's own note printer.
@@ -83,9 +85,6 @@ enum class ParametroHost : int {
     UFFilialLogada = 22,
     // "1": lots are controlled (lot kinds and oldest-expiry lists are read).
     ControleLote = 172,
-    // Branches whose receivables make a member's balance: one line each, the branch number in its
-    // first three characters.
-    FiliaisSaldoCliente = 149,
     // "1": an agreement's balance sums its unpaid billings; a member's balance counts its open titles.
     SaldoConvenio = 176,
     // "1": a member's balance counts the post-dated cheques received and not yet cleared.

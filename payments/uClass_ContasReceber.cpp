@@ -103,7 +103,7 @@ TClass_ContasReceber::TClass_ContasReceber(int canal, std::uint8_t)
 
 QList<int> TClass_ContasReceber::Get_FiliaisSaldo() {
     QList<int> filiais;
-    const QString texto = ParametrosHost::TextoLongo(ParametroHost::FiliaisSaldoCliente);
+    const QString texto = ParametrosHost::TextoLongo(ParametroHost::ListaFiliais);
     for (const QString& linha : texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         // The line break after the last line leaves an empty line, which names no branch.
         if (linha.trimmed().isEmpty()) continue;

@@ -34,7 +34,7 @@ protected:
         rec = std::make_unique<TClass_ContasReceber>(1, 0);
     }
     void TearDown() override {
-        for (auto p : {ParametroHost::FiliaisSaldoCliente, ParametroHost::SaldoConvenio,
+        for (auto p : {ParametroHost::ListaFiliais, ParametroHost::SaldoConvenio,
                        ParametroHost::SaldoChequesPre, ParametroHost::SerieNaChave})
             ParametrosHost::Definir(p, QString());
     }
@@ -77,7 +77,7 @@ protected:
 }  // namespace
 
 TEST_F(ContasReceber, BalanceCountsWhatIsDueInTheWindowBySwitch) {
-    ParametrosHost::Definir(ParametroHost::FiliaisSaldoCliente, "001 MATRIZ\r\n  2 CAMPINAS\n");
+    ParametrosHost::Definir(ParametroHost::ListaFiliais, "001 MATRIZ\r\n  2 CAMPINAS\n");
     titulo(1, "A1", 10, 1001, -10, "100.00", "30.00");  // 70 due
     titulo(2, "A2", 10, 1001, -20, "50.00");            // 50 due
     titulo(3, "A3", 10, 1001, -20, "1000.00");          // branch not in the list
@@ -116,7 +116,7 @@ TEST_F(ContasReceber, BalanceCountsWhatIsDueInTheWindowBySwitch) {
 
 TEST_F(ContasReceber, BalanceWithBothSwitchesOffReadsNothing) {
     // A branch list that cannot be read would fail any query of the balance.
-    ParametrosHost::Definir(ParametroHost::FiliaisSaldoCliente, "LOJA SEM NUMERO");
+    ParametrosHost::Definir(ParametroHost::ListaFiliais, "LOJA SEM NUMERO");
     ParametrosHost::Definir(ParametroHost::SaldoConvenio, "0");
     ParametrosHost::Definir(ParametroHost::SaldoChequesPre, "");
     EXPECT_EQ(rec->Get_Saldo_Cliente(membro(10, 1001), QDate(1, 1, 1), kHoje), Currency());
@@ -130,7 +130,7 @@ TEST_F(ContasReceber, BalanceWithBothSwitchesOffReadsNothing) {
             << e.Message().toStdString();
     }
     // No branch at all: nothing of the member counts.
-    ParametrosHost::Definir(ParametroHost::FiliaisSaldoCliente, "");
+    ParametrosHost::Definir(ParametroHost::ListaFiliais, "");
     titulo(1, "A1", 10, 1001, -10, "100.00");
     EXPECT_EQ(rec->Get_Saldo_Cliente(membro(10, 1001), QDate(1, 1, 1), kHoje), Currency());
 }

@@ -65,7 +65,7 @@ TEST(DemoCaixa, TheDemoBoxesAndReceivablesRead) {
         EXPECT_EQ(status, "");
     }
 
-    ParametrosHost::Definir(ParametroHost::FiliaisSaldoCliente, "001 MATRIZ\n002 CAMPINAS\n003 BH");
+    ParametrosHost::Definir(ParametroHost::ListaFiliais, "001 MATRIZ\n002 CAMPINAS\n003 BH");
     ParametrosHost::Definir(ParametroHost::SaldoConvenio, "1");
     ParametrosHost::Definir(ParametroHost::SaldoChequesPre, "1");
     TKeyClienteConvenio membro;
@@ -78,6 +78,6 @@ TEST(DemoCaixa, TheDemoBoxesAndReceivablesRead) {
     EXPECT_EQ(receber.Get_Saldo_Cliente(membro, QDate(1, 1, 1), QDate::currentDate().addDays(-30)),
               Currency::fromInteger(115));
     for (auto p :
-         {ParametroHost::FiliaisSaldoCliente, ParametroHost::SaldoConvenio, ParametroHost::SaldoChequesPre})
+         {ParametroHost::ListaFiliais, ParametroHost::SaldoConvenio, ParametroHost::SaldoChequesPre})
         ParametrosHost::Definir(p, QString());
 }
