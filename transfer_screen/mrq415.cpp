@@ -287,7 +287,7 @@ void TFMRQ415::Carregar_ListaFiliais() {
     const QSignalBlocker bloqueio(BoxFilial);
     BoxFilial->clear();
     BoxFilial->addItem(QStringLiteral("     <<< SELECIONE UMA FILIAL >>>     "));
-    const QString linhas = ParametrosHost::TextoLongo(P::ListaFiliaisDestino);
+    const QString linhas = ParametrosHost::TextoLongo(P::ListaFiliais);
     for (const QString& linha : linhas.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts))
         BoxFilial->addItem(linha);
     BoxFilial->setCurrentIndex(0);

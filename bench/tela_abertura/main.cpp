@@ -25,7 +25,7 @@ void prepararDemo() {
     using P = ParametroHost;
     for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
              {P::UFFilialLogada, "SP"}, {P::FilialLogada, "1"}, {P::FilialFisica, "1"}, {P::UsuarioLogado, "DEMO"},
-             {P::MostrarFiliaisDestino, "1"}, {P::ListaFiliaisDestino, "002 - DROGARIA EXEMPLO CAMPINAS"},
+             {P::MostrarFiliaisDestino, "1"}, {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
              {P::VersaoBanco, "138.1.2.15"}})
         ParametrosHost::Definir(p, QString::fromUtf8(v));
 }

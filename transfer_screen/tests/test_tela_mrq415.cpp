@@ -39,7 +39,7 @@ protected:
         for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
                  {P::UFFilialLogada, "SP"}, {P::FilialLogada, "1"}, {P::FilialFisica, "1"},
                  {P::UsuarioLogado, "DEMO"}, {P::MostrarFiliaisDestino, "1"},
-                 {P::ListaFiliaisDestino, "002 - DROGARIA EXEMPLO CAMPINAS"}, {P::SerieNaChave, "0"},
+                 {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"}, {P::SerieNaChave, "0"},
                  {P::VersaoBanco, "138.1.2.15"}, {P::ViasTransferencia, "2"}})
             ParametrosHost::Definir(p, QString::fromUtf8(v));
         SetModo(Modo::Roteirizado);
