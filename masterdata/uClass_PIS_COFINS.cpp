@@ -124,15 +124,18 @@ void TClass_PIS_COFINS::TribPIS_COFINS_FindByParams(std::int32_t filial, const Q
                   QStringLiteral(" where tpc_enquadramento=:enq and ( ") + Monta_FiltroNCM(digitos) +
                   QStringLiteral(" )") +
                   QStringLiteral(" and tpc_dt_vigencia_inicial <= :emissini and tpc_dt_vigencia_final >= :emissfim") +
-                  QStringLiteral(" and tpc_operacoes like :oper and tpc_cfops like :cfop and "
+                  // Whole items of the comma lists: a bare text search let operation 1 take a rule of
+                  // operation 10 and CFOP 102 a rule of CFOP 5102.
+                  QStringLiteral(" and concat(',', replace(tpc_operacoes, ' ', ''), ',') like :oper and "
+                                 "concat(',', replace(tpc_cfops, ' ', ''), ',') like :cfop and "
                                  "tpc_tipo_comercializacao=:tipocoml") +
                   QStringLiteral(" order by tamanho_ncm desc"));
         const QString data = emissao.toString(QStringLiteral("dd/MM/yyyy"));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(regimeRegra));
         Instr_SQL(Canal(), 0, SQL_DATA, data);
         Instr_SQL(Canal(), 0, SQL_DATA, data);
-        Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("%%1%").arg(operacao));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("%%1%").arg(cfop));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("%,%1,%").arg(operacao));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("%,%1,%").arg(cfop));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, suframa.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
@@ -144,14 +147,14 @@ void TClass_PIS_COFINS::TribPIS_COFINS_FindByParams(std::int32_t filial, const Q
             status.clear();
             return;
         }
-        moveSQLToRecord_TribPISCOFINS();
+        MoveSQLToRecord_TribPISCOFINS();
         Consultar_CadPIS(regra_.CodPIS, filial, status);
         if (!status.isEmpty()) return;
         Consultar_CadCOFINS(regra_.CodCOFINS, filial, status);
     });
 }
 
-void TClass_PIS_COFINS::moveSQLToRecord_TribPISCOFINS() {
+void TClass_PIS_COFINS::MoveSQLToRecord_TribPISCOFINS() {
     const int c = Canal();
     const auto inteiro = [c](const char* coluna) { return LeituraCampos::Inteiro(c, QString::fromLatin1(coluna)); };
     TReg_TribPISCOFINS r;
@@ -214,8 +217,16 @@ void TClass_PIS_COFINS::consultarCad(bool pis, std::int32_t codigo, std::int32_t
         status = Status::kEof;
         return;
     }
-    moveSQLToRecord_Cad(pis);
+    pis ? MoveSQLToRecord_CadPIS() : MoveSQLToRecord_CadCOFINS();
     status.clear();
+}
+
+void TClass_PIS_COFINS::MoveSQLToRecord_CadPIS() {
+    Protege(QStringLiteral("MoveSQLToRecord_CadPIS"), [&] { moveSQLToRecord_Cad(true); });
+}
+
+void TClass_PIS_COFINS::MoveSQLToRecord_CadCOFINS() {
+    Protege(QStringLiteral("MoveSQLToRecord_CadCOFINS"), [&] { moveSQLToRecord_Cad(false); });
 }
 
 void TClass_PIS_COFINS::moveSQLToRecord_Cad(bool pis) {

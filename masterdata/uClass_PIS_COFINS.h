@@ -70,12 +70,15 @@ public:
     static std::bitset<16> Decode_Operacoes(const QString& texto);
     // "tpc_ncm = "3004" or ... or tpc_ncm = """ over the NCM and each shorter prefix.
     static QString Monta_FiltroNCM(const QString& ncm);
+    // The current row of the channel into the rule, the PIS code or the COFINS code.
+    void MoveSQLToRecord_TribPISCOFINS();
+    void MoveSQLToRecord_CadPIS();
+    void MoveSQLToRecord_CadCOFINS();
 
 private:
     // The regime of the branch, "<.EOF.>" when it has none (warned once), or a status.
     QString regimeDaFilial(std::int32_t filial, int& regime);
     void consultarCad(bool pis, std::int32_t codigo, std::int32_t filial, QString& status);
-    void moveSQLToRecord_TribPISCOFINS();
     void moveSQLToRecord_Cad(bool pis);
 
     TReg_CadPISCOFINS pis_;

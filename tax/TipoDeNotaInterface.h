@@ -224,6 +224,14 @@ public:
     TNotaFiscalRegras(std::unique_ptr<TTributacaoInterfaceBase> regras, std::unique_ptr<TConsultaTributacao> consulta,
                       std::unique_ptr<TCalculoImposto> calculo)
         : Consulta(std::move(consulta)), Calculo(std::move(calculo)), Regras(std::move(regras)) {}
+    // The lookup first, then the calculator, then the rules.
+    ~TNotaFiscalRegras() {
+        Consulta.reset();
+        Calculo.reset();
+        Regras.reset();
+    }
+    TNotaFiscalRegras(const TNotaFiscalRegras&) = delete;
+    TNotaFiscalRegras& operator=(const TNotaFiscalRegras&) = delete;
 
     std::unique_ptr<TConsultaTributacao> Consulta;
     std::unique_ptr<TCalculoImposto> Calculo;

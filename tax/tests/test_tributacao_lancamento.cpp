@@ -14,6 +14,7 @@
 #include "tax/TributacaoLancamento.h"
 #include "tax/TributacaoNFe.h"
 #include "tax/TributacaoTransfEntSaida.h"
+#include "tax/tests/LinhasOrigem.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -38,17 +39,7 @@ class TributacaoLancamentoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        mrqtest::execSql(
-            "create table if not exists estlct2v (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-            " lct_serie varchar(10) not null, lct_seq int not null, lct_codigo int not null default 0,"
-            " lct_qtde int not null default 0, lct_vlr_total decimal(15,4) not null default 0,"
-            " lct_vlr_descto decimal(15,4) not null default 0,"
-            " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq))");
-        mrqtest::execSql(
-            "create table if not exists estlct7v (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-            " lct_serie varchar(10) not null, lct_seq int not null, lct_vlr_frete decimal(15,4) null,"
-            " lct_vlr_seguro decimal(15,4) null, lct_vlr_despesa decimal(15,4) null,"
-            " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq))");
+        linhasorigem::criaTabelasVenda();
         mrqtest::clearTables(kTabelas);
         ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
         ParametrosHost::Definir(ParametroHost::UFFilialLogada, "SP");
