@@ -2,7 +2,11 @@
 // formulas (x % of y = x·y/100, one rounding half to even at the cent).
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <functional>
+
 #include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
 #include "tax/CalculaImpostoNFe.h"
 #include "tax/CalculaImpostoPadrao.h"
 #include "tax/CalculaImpostoTransfEntSaida.h"
@@ -332,6 +336,116 @@ TEST_F(CalculoImpostoTest, ValidacoesEFabrica) {
     EXPECT_NE(dynamic_cast<TCalculaImpostoPadrao*>(TCalculaImpostoFactory::CriaCalculaImposto(0, 2).get()), nullptr);
     EXPECT_NE(dynamic_cast<TCalculaImpostoNFe*>(TCalculaImpostoFactory::CriaCalculaImposto(1, 2).get()), nullptr);
     EXPECT_EQ(TCalculaImpostoFactory::CriaCalculaImposto(4, 2), nullptr);
+}
+
+// NF-e to a non-contributor of another state: in person it is taxed as an internal sale (FCP
+// included); over the internet by rule E; otherwise no ICMS. The relief motive of a CST 40 to a
+// recipient of kind 2 is 8.
+TEST_F(CalculoImpostoTest, NFePorPresencaEMotivoDaDesoneracao) {
+    struct Caso {
+        int presenca;
+        const char *bc, *icms, *fcp;
+    };
+    const Caso casos[] = {{1, "100", "18", "2"}, {2, "100", "12", "0"}, {3, "100", "12", "0"},
+                          {6, "100", "12", "0"}, {4, "0", "0", "0"},    {0, "0", "0", "0"}};
+    for (const Caso& k : casos) {
+        Cenario c(0, 0);
+        c.p.UFDestino = "RJ";
+        c.item.CFOP->lct_cfop_lcto = 6102;
+        c.p.TipoContribuinte = 1;
+        c.p.PresencaComprador = k.presenca;
+        c.t.FundoPobreza = C("2");
+        if (k.presenca != 1) c.t.AliquotaICMS = C("12");  // the interstate rate the lookup puts there
+        nfe.CalculaImpostos(c.p, c.item);
+        EXPECT_EQ(c.item.ICMS->lct_valor_bc, C(k.bc)) << k.presenca;
+        EXPECT_EQ(c.item.ICMS->lct_valor_icms, C(k.icms)) << k.presenca;
+        EXPECT_EQ(c.item.FCP->lct_valor_fcp, C(k.fcp)) << k.presenca;
+    }
+    for (int cst : {40, 41, 50, 20}) {
+        Cenario c(cst, cst == 20 ? 0 : 2);
+        c.p.TipoContribuinte = 2;
+        c.t.ModoDesoneracao = 2;
+        c.t.AliquotaICMSDesonerado = C("18");
+        c.t.PercReducaoBCICMS = C("10");
+        nfe.CalculaImpostos(c.p, c.item);
+        EXPECT_EQ(c.item.Desoneracao->lct_codigo_motivo, cst == 20 ? 9 : 8) << cst;
+        EXPECT_EQ(c.item.Desoneracao->lct_valor_desoneracao, cst == 20 ? C("1.80") : C("18")) << cst;
+    }
+}
+
+// The fiscal benefit code where the state demands one (host state switch 20).
+TEST_F(CalculoImpostoTest, CodigoDeBeneficioExigidoPeloEstado) {
+    const QString arquivo = mrqtest::programFolder() + QStringLiteral("/dk_cmyf.ini");
+    QFile ini(arquivo);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray original = ini.readAll();
+    ini.close();
+    const auto configura = [&](const QByteArray& texto) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+        f.close();
+        Host_Configurar(mrqtest::programFolder());
+    };
+    configura(original + "\r\n[Estado]\r\n20=1\r\n");
+    struct Caso {
+        const char* nome;
+        int calc;  // 0 standard, 1 NF-e, 2 transfer
+        int cst, tipo;
+        const char* uf;
+        std::function<void(Cenario&)> muda;
+        const char* falha;  // the tag of the message, or "" when the entry is just cleared
+        const char* codigo;
+    };
+    const auto nada = [](Cenario&) {};
+    const char* const cadastro = "<CODBENEFICIO_NAO_INFORMADO_TRIBCADASTRO>";
+    // clang-format off
+    const Caso casos[] = {
+        {"CST 60 no RS", 0, 60, 1, "RS", nada, cadastro, ""},
+        {"CST 60 em SP", 0, 60, 1, "SP", nada, "", ""},
+        {"CST 40 de linha alternativa", 0, 40, 2, "SP",
+         [](Cenario& c) { c.t.TributacaoAlternativa = true; }, "<CODBENEFICIO_NAO_INFORMADO_TRIBALTERNATIVA>", ""},
+        {"CST 40 com codigo", 0, 40, 2, "SP", [](Cenario& c) { c.t.CodBeneficio = "SP000123"; }, "", "SP000123"},
+        {"CST 40 sem codigo, dispensado", 0, 40, 2, "SP", [](Cenario& c) { c.t.IgnorarCodBeneficio = true; }, "", ""},
+        {"CST 40 item de frete", 0, 40, 2, "SP", [](Cenario& c) { c.t.ItemFrete = true; }, "", ""},
+        {"CST 90 isento", 0, 90, 8, "SP", nada, "", ""},
+        {"CST 40 com ISS", 0, 40, 2, "SP", [](Cenario& c) { c.t.AliquotaISS = C("5"); }, "", ""},
+        {"servico: padrao limpa", 0, 40, 4, "SP", nada, "", ""},
+        {"servico: NF-e exige", 1, 40, 4, "SP", nada, cadastro, ""},
+        {"Simples Nacional", 1, 400, 2, "SP", [](Cenario& c) { c.p.Reg_SCFEMP.Enquadramento = 0; }, "", ""},
+        {"transferencia", 2, 41, 3, "SP", nada, cadastro, ""},
+        {"nota de convenio", 2, 41, 3, "SP", [](Cenario& c) { c.p.Tipo_Finalidade_Programa_MRQ415 = 5; }, "", ""},
+    };
+    // clang-format on
+    const char* const classes[] = {"TCalculaImpostoPadrao", "TCalculaImpostoNFe",
+                                   "TCalculaImpostoTransfEntSaida"};
+    for (const Caso& k : casos) {
+        Cenario c(k.cst, k.tipo);
+        c.p.Reg_SCFEMP.Estado = k.uf;
+        c.p.UFDestino = k.uf;
+        k.muda(c);
+        c.item.AjusteICMS->lct_cod_ajuste = "ANTIGO";
+        TCalculoImposto& calculo = k.calc == 0   ? static_cast<TCalculoImposto&>(padrao)
+                                   : k.calc == 1 ? static_cast<TCalculoImposto&>(nfe)
+                                                 : static_cast<TCalculoImposto&>(transf);
+        QString falha;
+        try {
+            calculo.CalculaImpostos(c.p, c.item);
+        } catch (const Exception& e) {
+            falha = e.Message();
+        }
+        const QString esperada =
+            *k.falha ? QStringLiteral(" %1.CalculaAjusteICMS -> %2").arg(classes[k.calc], k.falha)
+                     : QString();
+        EXPECT_EQ(falha, esperada) << k.nome;
+        if (!*k.falha) EXPECT_EQ(c.item.AjusteICMS->lct_cod_ajuste, k.codigo) << k.nome;
+    }
+    // Without the switch nothing is demanded.
+    configura(original);
+    Cenario c(60, 1);
+    c.p.Reg_SCFEMP.Estado = "RS";
+    c.p.UFDestino = "RS";
+    EXPECT_NO_THROW(padrao.CalculaImpostos(c.p, c.item));
 }
 
 }  // namespace

@@ -193,4 +193,95 @@ TEST_F(TributacaoLancamentoTest, FalhaNaConsultaDaAMensagemENadaGrava) {
     EXPECT_THROW(TTributacaoLancamento facade(par), Exception);
 }
 
+TEST_F(TributacaoLancamentoTest, ChaveDaTributacaoPeloGrupoPrincipal) {
+    // Fixed assets (groups 8 and 14) are taxed by the branch's own row, or by the destination's row
+    // when they leave the state; the transfer then counts as the fixed-asset operation of the branch.
+    mrqtest::execSql(
+        "insert into tribproduto (trib_cod_produto, trib_uf_destino, trib_fg, trib_aliq_icms, "
+        "trib_tipo_tributacao) values (100, '', 1, 7, 2), (100, 'RJ', 0, 12, 2)");
+    mrqtest::execSql("insert into tribprodutoretido values (100, 1, 30, 3, 0, 0, 0)");
+    struct Caso {
+        const char* nome;
+        int grupo, operacao;
+        const char* uf;
+        const char* icms;
+        int finalidade;
+        const char* retido;
+    };
+    const Caso casos[] = {
+        {"mercadoria: linha da rede, retido da filial", 1, 0, "SP", "18", 0, "30"},
+        {"ativo transferido no estado: linha da filial", 8, 4, "SP", "7", 401, "0"},
+        {"ativo transferido para fora: linha do destino", 14, 4, "RJ", "12", 401, "0"},
+        {"ativo em outra operacao: linha da filial", 8, 1, "RJ", "7", 1, "0"},
+    };
+    for (const Caso& k : casos) {
+        TParametroTributacaoLancamento par;
+        par.Tabela = 1;
+        par.Filial = 1;
+        par.TipoFinalidade = 1;
+        par.FinalidadeTransferencia = static_cast<std::uint8_t>(k.operacao);
+        TTributacaoLancamento facade(par);
+        P_GetTributacaoLancamento_InicioDaVenda r;
+        r.Codigo_Produto = 100;
+        r.GrupoPrincipal = static_cast<std::uint8_t>(k.grupo);
+        r.UFDestino = k.uf;
+        r.TipoContribuinte = 0;
+        r.PresencaComprador = 0;
+        r.CFOP = QString(k.uf) == "SP" ? 5552 : 6552;
+        r.Tipo_Finalidade_Programa_MRQ415 = k.operacao;
+        r.Tipo_NotaLancar = 2;
+        const auto t = facade.GetTributacaoLancamento_InicioDaVenda(r);
+        ASSERT_TRUE(t) << k.nome;
+        EXPECT_EQ(t->AliquotaICMS, C(k.icms)) << k.nome;
+        EXPECT_EQ(t->BCICMSRet, C(k.retido)) << k.nome;
+        EXPECT_EQ(r.Tipo_Finalidade_Programa_MRQ415, k.finalidade) << k.nome;
+    }
+}
+
+TEST_F(TributacaoLancamentoTest, SemRegraPISCOFINSESemTributacao) {
+    TParametroTributacaoLancamento par;
+    par.Tabela = 1;
+    par.Filial = 1;
+    par.TipoFinalidade = 1;
+    TTributacaoLancamento facade(par);
+    // PIS/COFINS without a usable rule (no NCM): both rates 0, the CSTs of the CFOP entry kept.
+    TNI_LctoPisCofins pc;
+    pc.lct_perc_pis = C("1.65");
+    pc.lct_perc_cofins = C("7.6");
+    pc.codigo_lei_piscofins = 9;
+    TNI_LctoCFOP cfop;
+    cfop.lct_cfop_lcto = 5152;
+    cfop.lct_cst_pis = 4;
+    cfop.lct_cst_cofins = 6;
+    TReg_ESTCAD produto;
+    produto.Codigo = "100";
+    EXPECT_TRUE(facade.SetPisCofins(pc, produto, QString(), 6, cfop, QDate(2026, 12, 12)));
+    EXPECT_EQ(pc.lct_perc_pis, Currency());
+    EXPECT_EQ(pc.lct_perc_cofins, Currency());
+    EXPECT_EQ(pc.codigo_lei_piscofins, 0);
+    EXPECT_EQ(cfop.lct_cst_pis, 4);
+    EXPECT_EQ(cfop.lct_cst_cofins, 6);
+    // A product without taxation: nothing, and the rules do not run (they would refuse the missing
+    // Tipo_NotaLancar).
+    P_GetTributacaoLancamento_InicioDaVenda r;
+    r.Codigo_Produto = 999;
+    r.UFDestino = "SP";
+    r.TipoContribuinte = 0;
+    r.PresencaComprador = 0;
+    r.CFOP = 5152;
+    r.Tipo_Finalidade_Programa_MRQ415 = 0;
+    r.Tipo_NotaLancar = -1;
+    EXPECT_EQ(facade.GetTributacaoLancamento_InicioDaVenda(r), nullptr);
+    // A transfer rule set with an empty list of active CFOPs; group 16 inside the state without 5557.
+    QString mensagem;
+    facade.SetCFOPSugeridoOperacoes(cfop, 0, mensagem, 1, true, nullptr, {});
+    EXPECT_EQ(mensagem, "Nenhum CFOP ativo para a operação.");
+    EXPECT_EQ(cfop.lct_cfop_lcto, 0);
+    facade.SetCFOPSugeridoOperacoes(cfop, 0, mensagem, 16, true, nullptr, {"5152", "6557"});
+    EXPECT_EQ(mensagem,
+              "O Item informado pertence ao grupo principal Uso Consumo. Sendo assim, deverá ser informado "
+              "CFOP 5557");
+    EXPECT_EQ(cfop.lct_cfop_lcto, 0);
+}
+
 }  // namespace
