@@ -3,7 +3,7 @@
 #include <QThread>
 
 #include "documents/ChaveNota.h"
-#include "documents/uClass_ListaPromoTabloide.h"
+#include "masterdata/uClass_ListaPromoTabloide.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/ParametrosHost.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/uClass_Compra.h"
-#include "documents/uClass_ListaPromoTabloide.h"
+#include "masterdata/uClass_ListaPromoTabloide.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
