@@ -9,7 +9,8 @@ TClass_Campanhas::TClass_Campanhas(int canal, int numero)
     : TClass_Base(canal, QStringLiteral("TClass_Campanhas")),
       numero_(numero),
       pastaIcones_(QDir(Host_PastaPrograma()).filePath(QStringLiteral("icones")) + u'/') {
-    for (Lista l : {Lista::Campanhas, Lista::Laboratorios, Lista::ProdutosAlternativos, Lista::ItensAlternativos})
+    for (Lista l :
+         {Lista::Campanhas, Lista::Laboratorios, Lista::ProdutosAlternativos, Lista::ItensAlternativos})
         Free_CreateLista(l, false);
     Garante_UrlPublicidade();
 }
@@ -25,9 +26,17 @@ void TClass_Campanhas::Garante_UrlPublicidade() {
 
 void TClass_Campanhas::Free_CreateLista(Lista lista, bool somenteLiberar) {
     switch (lista) {
-        case Lista::Campanhas: ::Free_CreateLista(campanhas_, somenteLiberar); break;
-        case Lista::Laboratorios: ::Free_CreateLista(laboratorios_, somenteLiberar); break;
-        case Lista::ProdutosAlternativos: ::Free_CreateLista(produtos_, somenteLiberar); break;
-        case Lista::ItensAlternativos: ::Free_CreateLista(itens_, somenteLiberar); break;
+        case Lista::Campanhas:
+            ::Free_CreateLista(campanhas_, somenteLiberar);
+            break;
+        case Lista::Laboratorios:
+            ::Free_CreateLista(laboratorios_, somenteLiberar);
+            break;
+        case Lista::ProdutosAlternativos:
+            ::Free_CreateLista(produtos_, somenteLiberar);
+            break;
+        case Lista::ItensAlternativos:
+            ::Free_CreateLista(itens_, somenteLiberar);
+            break;
     }
 }

@@ -60,8 +60,9 @@ void TClass_Layout::Carrega_Lista(const QString& programa, int limite, QString& 
             ::Free_CreateLista(lista_, false);
             ::Free_CreateLista(ignorados_, false);
             const bool porFilial = isLayoutPorFilial(programa);
-            QString sql = porFilial ? QStringLiteral("select * from parcfg1 where cfg_programa=:prg and cfg_fg=:fg")
-                                    : QStringLiteral("select * from parcfg where cfg_programa=:prg ");
+            QString sql = porFilial
+                              ? QStringLiteral("select * from parcfg1 where cfg_programa=:prg and cfg_fg=:fg")
+                              : QStringLiteral("select * from parcfg where cfg_programa=:prg ");
             sql += QStringLiteral(" order by cfg_sequencia");
             if (limite > 0) sql += QStringLiteral(" limit ") + QString::number(limite);
             const int c = Canal();
@@ -92,7 +93,8 @@ void TClass_Layout::Get_Lista(int indice, TReg_Layout& registro, QString& status
     try {
         Protege(QStringLiteral("Get_Lista"), [&] {
             if (!lista_) {
-                status = QStringLiteral("Falta informar %1").arg(QStringLiteral("Get_Lista - FLst_Layout = null"));
+                status =
+                    QStringLiteral("Falta informar %1").arg(QStringLiteral("Get_Lista - FLst_Layout = null"));
                 return;
             }
             if (indice < 0 || indice >= Get_QtdeLista())
@@ -111,8 +113,8 @@ void TClass_Layout::Free_CreatePtr(bool somenteLiberar) {
 }
 
 void TClass_Layout::Decode_Estrutura_NotaFormulario(const QString& opcao, bool& geral, QString& status,
-                                                     TReg_CampoNotaFormulario& campo,
-                                                     TReg_GeralNotaFormulario& config) {
+                                                    TReg_CampoNotaFormulario& campo,
+                                                    TReg_GeralNotaFormulario& config) {
     Protege(QStringLiteral("Decode_Estrutura_NotaFormulario"), [&] {
         status = Status::kErroDefault;
         geral = false;

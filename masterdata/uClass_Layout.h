@@ -9,8 +9,8 @@
 #include "framework/uClass_Base.h"
 
 struct TReg_Layout {
-    QString Programa;   // cfg_programa
-    QString Opcao;      // cfg_opcao, any length
+    QString Programa;            // cfg_programa
+    QString Opcao;               // cfg_opcao, any length
     std::int32_t Sequencia = 0;  // cfg_sequencia
 };
 using TApp_Layout = TReg_Layout;

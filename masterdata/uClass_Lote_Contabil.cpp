@@ -4,7 +4,8 @@
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
-TClass_Lote_Contabil::TClass_Lote_Contabil(int canal) : TClass_Base(canal, QStringLiteral("TClass_Lote_Contabil")) {
+TClass_Lote_Contabil::TClass_Lote_Contabil(int canal)
+    : TClass_Base(canal, QStringLiteral("TClass_Lote_Contabil")) {
     Cria_Estrutura();
     ::Free_CreateLista(lista_, false);
     ::Free_CreateLista(listaLote_, false);
@@ -35,9 +36,10 @@ void TClass_Lote_Contabil::Consultar_Lote(int filial, const TReg_FiltroLote& fil
         }
         const int c = Canal();
         const QString data = DateUtil::textoData(filtro.Data.date());
-        Envia_SQL(QStringLiteral(" select SQL_CACHE * from ppalote ") +
-                  QStringLiteral(" where lote_situacao in (8,9) and lote_fg =:fg and ppalote.lote_dt_inicial <= "
-                                 ":dataini and ppalote.lote_dt_final >= :datafin"));
+        Envia_SQL(
+            QStringLiteral(" select SQL_CACHE * from ppalote ") +
+            QStringLiteral(" where lote_situacao in (8,9) and lote_fg =:fg and ppalote.lote_dt_inicial <= "
+                           ":dataini and ppalote.lote_dt_final >= :datafin"));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
         Instr_SQL(c, 0, SQL_DATA, data);
         Instr_SQL(c, 0, SQL_DATA, data);
@@ -51,5 +53,6 @@ void TClass_Lote_Contabil::Free_CreateLista(bool somenteLiberar) {
 }
 
 void TClass_Lote_Contabil::Free_CreateLista_Lote_Contabil(bool somenteLiberar) {
-    Protege(QStringLiteral("Free_CreateLista_Lote_Contabil"), [&] { ::Free_CreateLista(listaLote_, somenteLiberar); });
+    Protege(QStringLiteral("Free_CreateLista_Lote_Contabil"),
+            [&] { ::Free_CreateLista(listaLote_, somenteLiberar); });
 }

@@ -1,5 +1,6 @@
 #include "masterdata/uClass_NSUKV7.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QThread>
@@ -124,6 +125,8 @@ bool TClass_NSU_KV7::isOperacaoIgnorada(int operacao) const {
 
 QString TClass_NSU_KV7::GetEncodedNSU(int operacao) {
     return Protege(QStringLiteral("GetEncodedNSU"), [&] {
+        // The screen keeps painting while a posting generates its NSUs.
+        if (QCoreApplication::instance()) QCoreApplication::processEvents();
         const QDate data = H_D_S(Canal(), filial_, 2).date();
         const QTime hora = H_D_S(Canal(), filial_, 1).time();
         const int ms = QTime::currentTime().msec();
@@ -168,14 +171,15 @@ bool TClass_NSU_KV7::isOperacaoDocumento(int operacao) {
 bool TClass_NSU_KV7::NSUGravado(const QString& tabela, const QString& coluna, const QString& nsu) {
     const int aux = Get_TabelaAux();
     // The columns are decimal(24,0): the number is bound unquoted so that all 24 digits compare.
-    Envia_SQL(QStringLiteral("select ") + coluna + QStringLiteral(" from ") + tabela + QStringLiteral(" where ") +
-              coluna + QStringLiteral(" = :nsu"));
+    Envia_SQL(QStringLiteral("select ") + coluna + QStringLiteral(" from ") + tabela +
+              QStringLiteral(" where ") + coluna + QStringLiteral(" = :nsu"));
     Instr_SQL(aux, 1, SQL_DECIMAL, nsu);
     Exec_SQL(aux, EXEC_ABRIR);
     return !Exec_SQL(aux, EXEC_EOF);
 }
 
-QString TClass_NSU_KV7::NovoNSULivre(int operacao, const QString& tabela, const QString& coluna, int esperaMs) {
+QString TClass_NSU_KV7::NovoNSULivre(int operacao, const QString& tabela, const QString& coluna,
+                                     int esperaMs) {
     for (;;) {
         const QString nsu = GetEncodedNSU(operacao);
         if (!NSUGravado(tabela, coluna, nsu)) return nsu;
@@ -207,10 +211,12 @@ static bool temChaveCFe(int canal, const QString& onde, const QStringList& ligad
     Envia_SQL(QStringLiteral("select lct_chave_cfe from satlct where ") + onde);
     ligar(canal, ligados, true);
     Exec_SQL(canal, EXEC_ABRIR);
-    return !Exec_SQL(canal, EXEC_EOF) && !Ret_Parametro(canal, QStringLiteral("lct_chave_cfe")).trimmed().isEmpty();
+    return !Exec_SQL(canal, EXEC_EOF) &&
+           !Ret_Parametro(canal, QStringLiteral("lct_chave_cfe")).trimmed().isEmpty();
 }
 
-void TClass_NSU_KV7::GetNSU_Documento(int operacao, const QStringList& valores, QString& nsu, QString& status) {
+void TClass_NSU_KV7::GetNSU_Documento(int operacao, const QStringList& valores, QString& nsu,
+                                      QString& status) {
     Protege(nomeMetodo("GetNSU_", operacao), [&] {
         status = Status::kErroDefault;
         const DocumentoKV7& d = *documentoDe(operacao);
@@ -223,8 +229,8 @@ void TClass_NSU_KV7::GetNSU_Documento(int operacao, const QStringList& valores, 
             return;
         }
         Envia_SQL(QStringLiteral("select cast(") + coluna + QStringLiteral(" as char) as ") + coluna +
-                  QStringLiteral(" from ") + QString::fromLatin1(d.tabela) + QStringLiteral(" where ") + onde +
-                  QString::fromLatin1(d.fechoLeitura));
+                  QStringLiteral(" from ") + QString::fromLatin1(d.tabela) + QStringLiteral(" where ") +
+                  onde + QString::fromLatin1(d.fechoLeitura));
         ligar(c, ligados, true);
         Exec_SQL(c, EXEC_ABRIR);
         nsu = Exec_SQL(c, EXEC_EOF) ? GetNewNSU_Documento(operacao, valores) : Ret_Parametro(c, coluna);
@@ -244,8 +250,9 @@ bool TClass_NSU_KV7::hasNSU_Documento(int operacao, const QStringList& valores) 
         const QString coluna = QString::fromLatin1(d.coluna);
         const int c = Canal();
         QStringList ligados;
-        Envia_SQL(QStringLiteral("select ") + coluna + QStringLiteral(" from ") + QString::fromLatin1(d.tabela) +
-                  QStringLiteral(" where ") + condicaoLigada(valores, ligados) + QStringLiteral(" and ") + coluna +
+        Envia_SQL(QStringLiteral("select ") + coluna + QStringLiteral(" from ") +
+                  QString::fromLatin1(d.tabela) + QStringLiteral(" where ") +
+                  condicaoLigada(valores, ligados) + QStringLiteral(" and ") + coluna +
                   QStringLiteral(" is not null"));
         ligar(c, ligados, true);
         Exec_SQL(c, EXEC_ABRIR);
@@ -253,29 +260,68 @@ bool TClass_NSU_KV7::hasNSU_Documento(int operacao, const QStringList& valores) 
     });
 }
 
-void TClass_NSU_KV7::GetNSU_1036(const QStringList& v, QString& nsu, QString& s) { GetNSU_Documento(35, v, nsu, s); }
-void TClass_NSU_KV7::GetNSU_1039(const QStringList& v, QString& nsu, QString& s) { GetNSU_Documento(38, v, nsu, s); }
-void TClass_NSU_KV7::GetNSU_1041(const QStringList& v, QString& nsu, QString& s) { GetNSU_Documento(40, v, nsu, s); }
-void TClass_NSU_KV7::GetNSU_1043(const QStringList& v, QString& nsu, QString& s) { GetNSU_Documento(42, v, nsu, s); }
-void TClass_NSU_KV7::GetNSU_1044(const QStringList& v, QString& nsu, QString& s) { GetNSU_Documento(43, v, nsu, s); }
-void TClass_NSU_KV7::GetNSU_1046(const QStringList& v, QString& nsu, QString& s) { GetNSU_Documento(45, v, nsu, s); }
-void TClass_NSU_KV7::GetNSU_1047(const QStringList& v, QString& nsu, QString& s) { GetNSU_Documento(46, v, nsu, s); }
-QString TClass_NSU_KV7::GetNewNSU_1036(const QStringList& v) { return GetNewNSU_Documento(35, v); }
-QString TClass_NSU_KV7::GetNewNSU_1039(const QStringList& v) { return GetNewNSU_Documento(38, v); }
-QString TClass_NSU_KV7::GetNewNSU_1041(const QStringList& v) { return GetNewNSU_Documento(40, v); }
-QString TClass_NSU_KV7::GetNewNSU_1043() { return GetNewNSU_Documento(42, {}); }
-QString TClass_NSU_KV7::GetNewNSU_1044(const QStringList& v) { return GetNewNSU_Documento(43, v); }
-QString TClass_NSU_KV7::GetNewNSU_1046(const QStringList& v) { return GetNewNSU_Documento(45, v); }
-QString TClass_NSU_KV7::GetNewNSU_1047(const QStringList& v) { return GetNewNSU_Documento(46, v); }
-bool TClass_NSU_KV7::hasNSU_1036(const QStringList& v) { return hasNSU_Documento(35, v); }
-bool TClass_NSU_KV7::hasNSU_1039(const QStringList& v) { return hasNSU_Documento(38, v); }
-bool TClass_NSU_KV7::hasNSU_1041(const QStringList& v) { return hasNSU_Documento(40, v); }
-bool TClass_NSU_KV7::hasNSU_1043(const QStringList& v) { return hasNSU_Documento(42, v); }
-bool TClass_NSU_KV7::hasNSU_1044(const QStringList& v) { return hasNSU_Documento(43, v); }
+void TClass_NSU_KV7::GetNSU_1036(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(35, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1039(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(38, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1041(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(40, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1043(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(42, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1044(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(43, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1046(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(45, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1047(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(46, v, nsu, s);
+}
+QString TClass_NSU_KV7::GetNewNSU_1036(const QStringList& v) {
+    return GetNewNSU_Documento(35, v);
+}
+QString TClass_NSU_KV7::GetNewNSU_1039(const QStringList& v) {
+    return GetNewNSU_Documento(38, v);
+}
+QString TClass_NSU_KV7::GetNewNSU_1041(const QStringList& v) {
+    return GetNewNSU_Documento(40, v);
+}
+QString TClass_NSU_KV7::GetNewNSU_1043() {
+    return GetNewNSU_Documento(42, {});
+}
+QString TClass_NSU_KV7::GetNewNSU_1044(const QStringList& v) {
+    return GetNewNSU_Documento(43, v);
+}
+QString TClass_NSU_KV7::GetNewNSU_1046(const QStringList& v) {
+    return GetNewNSU_Documento(45, v);
+}
+QString TClass_NSU_KV7::GetNewNSU_1047(const QStringList& v) {
+    return GetNewNSU_Documento(46, v);
+}
+bool TClass_NSU_KV7::hasNSU_1036(const QStringList& v) {
+    return hasNSU_Documento(35, v);
+}
+bool TClass_NSU_KV7::hasNSU_1039(const QStringList& v) {
+    return hasNSU_Documento(38, v);
+}
+bool TClass_NSU_KV7::hasNSU_1041(const QStringList& v) {
+    return hasNSU_Documento(40, v);
+}
+bool TClass_NSU_KV7::hasNSU_1043(const QStringList& v) {
+    return hasNSU_Documento(42, v);
+}
+bool TClass_NSU_KV7::hasNSU_1044(const QStringList& v) {
+    return hasNSU_Documento(43, v);
+}
 
 bool TClass_NSU_KV7::LeNSUdaTabelaKey(int operacao, const QStringList& valores, QString& nsu) {
     const int c = Canal();
-    Envia_SQL(QStringLiteral("select ntk_nsu from ") + GetTabelaKey(operacao) + QStringLiteral(" where ntk_id=:idkey"));
+    Envia_SQL(QStringLiteral("select ntk_nsu from ") + GetTabelaKey(operacao) +
+              QStringLiteral(" where ntk_id=:idkey"));
     Instr_SQL(c, 1, SQL_TEXTO, GetKeyID(operacao, valores));
     Exec_SQL(c, EXEC_ABRIR);
     if (Exec_SQL(c, EXEC_EOF)) return false;
@@ -307,7 +353,8 @@ bool TClass_NSU_KV7::hasNSU(int operacao, const QStringList& valores) {
 bool TClass_NSU_KV7::NSUNaTabelaKey(int operacao, const QString& nsu) {
     const int aux = Get_TabelaAux();
     // The key table of the operation: with its own table the key row is never in nsu_to_key.
-    Envia_SQL(QStringLiteral("select * from ") + GetTabelaKey(operacao) + QStringLiteral(" where ntk_nsu = :nsu "));
+    Envia_SQL(QStringLiteral("select * from ") + GetTabelaKey(operacao) +
+              QStringLiteral(" where ntk_nsu = :nsu "));
     Instr_SQL(aux, 1, SQL_TEXTO, nsu);
     Exec_SQL(aux, EXEC_ABRIR);
     return !Exec_SQL(aux, EXEC_EOF);
@@ -317,7 +364,8 @@ bool TClass_NSU_KV7::NSUNaTabelaKey(int operacao, const QString& nsu) {
 // operation is taken as it is.
 bool TClass_NSU_KV7::ConfirmaNSU(int operacao, const QString& nsu) {
     if (operacao == kOperacaoKV7Confirmada) return NSUNaTabelaKey(operacao, nsu);
-    if (operacao == kOperacaoKV7Cliente) return NSUGravado(QStringLiteral("cadcli"), QStringLiteral("cli_nsu_kv7"), nsu);
+    if (operacao == kOperacaoKV7Cliente)
+        return NSUGravado(QStringLiteral("cadcli"), QStringLiteral("cli_nsu_kv7"), nsu);
     return true;
 }
 
@@ -329,9 +377,10 @@ void TClass_NSU_KV7::InserePendencia(int operacao, const QString& nsu) {
     Instr_SQL(c, 1, SQL_TEXTO, nsu);
     Exec_SQL(c, EXEC_ABRIR);
     if (!Exec_SQL(c, EXEC_EOF)) return;
-    Envia_SQL(QStringLiteral("insert into nsu_pendence (np_nsu, np_operation, np_date,"
-                             "                          np_time, np_id_branch, np_status)"
-                             " values (:nsu, :operation, :data, :hora, :filial, :status)"));
+    Envia_SQL(
+        QStringLiteral("insert into nsu_pendence (np_nsu, np_operation, np_date,"
+                       "                          np_time, np_id_branch, np_status)"
+                       " values (:nsu, :operation, :data, :hora, :filial, :status)"));
     Instr_SQL(c, 1, SQL_TEXTO, nsu);
     Instr_SQL(c, 0, SQL_INTEIRO, QString::number(GetNumByOperation(operacao)));
     Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(data));
@@ -356,7 +405,8 @@ void TClass_NSU_KV7::AddPendence(int operacao, const QStringList& valores, QStri
             GetNSU(operacao, valores, nsu, interno);
             passo = QStringLiteral("Retornado NSU");
             if (!interno.isEmpty()) {
-                status = interno == Status::kNoMsg ? QString() : QStringLiteral("Houve erro obtendo NSU: ") + interno;
+                status = interno == Status::kNoMsg ? QString()
+                                                   : QStringLiteral("Houve erro obtendo NSU: ") + interno;
                 return;
             }
             passo = QStringLiteral("NSU sem erro");

@@ -14,11 +14,11 @@
 // Operation 42 (code 1043): a customer row.
 inline constexpr int kOperacaoKV7Cliente = 42;
 // Operations whose NSU lives in a document row.
-inline constexpr int kOperacaoKV7ECF = 35;           // 1036 scfecfc
-inline constexpr int kOperacaoKV7NFCe = 38;          // 1039 nfcelct
-inline constexpr int kOperacaoKV7GNRE = 40;          // 1041 estlctgnre
-inline constexpr int kOperacaoKV7SAT = 43;           // 1044 satlct
-inline constexpr int kOperacaoKV7NFeCompl = 45;      // 1046 nfecompl1
+inline constexpr int kOperacaoKV7ECF = 35;            // 1036 scfecfc
+inline constexpr int kOperacaoKV7NFCe = 38;           // 1039 nfcelct
+inline constexpr int kOperacaoKV7GNRE = 40;           // 1041 estlctgnre
+inline constexpr int kOperacaoKV7SAT = 43;            // 1044 satlct
+inline constexpr int kOperacaoKV7NFeCompl = 45;       // 1046 nfecompl1
 inline constexpr int kOperacaoKV7NFeComplOutra = 46;  // 1047 nfecompl1
 // Operation 17 (code 1018): its key is confirmed before the pendency is queued.
 inline constexpr int kOperacaoKV7Confirmada = 17;

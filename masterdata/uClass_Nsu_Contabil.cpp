@@ -46,8 +46,8 @@ void TClass_NSU_Contabil::AddPendence(int operacao, int filial, const QDateTime&
     Grava_Pendencia(operacao, filial, data, Monta_Key(chaves) + Monta_Adc(adicionais), status);
 }
 
-void TClass_NSU_Contabil::Grava_Pendencia(int operacao, int filial, const QDateTime& data, const QString& chave,
-                                          QString& status) {
+void TClass_NSU_Contabil::Grava_Pendencia(int operacao, int filial, const QDateTime& data,
+                                          const QString& chave, QString& status) {
     Protege(QStringLiteral("AddPendence"), [&] {
         status = Status::kErroDefault;
         if (!isFieldExists(QStringLiteral("estlct1v"), QStringLiteral("lct_serie"), 1)) {

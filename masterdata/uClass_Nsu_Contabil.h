@@ -25,5 +25,6 @@ public:
     static bool isOperacaoContabil(int operacao);
 
 private:
-    void Grava_Pendencia(int operacao, int filial, const QDateTime& data, const QString& chave, QString& status);
+    void Grava_Pendencia(int operacao, int filial, const QDateTime& data, const QString& chave,
+                         QString& status);
 };

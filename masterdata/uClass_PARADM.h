@@ -17,10 +17,10 @@ public:
 class TPARADM {
 public:
     TKeyPARADM Key;
-    QString Descricao;   // par_descricao
-    QString WebService;  // par_webservice
-    QString Sistema;     // par_sistema
-    bool GerarXML = false;  // par_gerar_xml, "1" true
+    QString Descricao;          // par_descricao
+    QString WebService;         // par_webservice
+    QString Sistema;            // par_sistema
+    bool GerarXML = false;      // par_gerar_xml, "1" true
     std::int32_t Convenio = 0;  // par_convenio
 
     std::unique_ptr<TPARADM> Clone() const;

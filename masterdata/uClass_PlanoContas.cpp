@@ -74,10 +74,12 @@ bool TClass_PlanoContas::Le_Ligacao(TOperacaoCaixa operacao, std::int32_t filial
                                     std::int32_t& grupo, std::int32_t& conta) {
     const int c = Canal();
     if (gerencial) {
-        Envia_SQL(QStringLiteral("select opr_grupo, opr_conta") + QStringLiteral(" from sccoper where opr_operacao=:oper"));
+        Envia_SQL(QStringLiteral("select opr_grupo, opr_conta") +
+                  QStringLiteral(" from sccoper where opr_operacao=:oper"));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(operacao));
     } else {
-        Envia_SQL(QStringLiteral("select lig_grupo,lig_conta") + QStringLiteral(" from scclig where lig_fg=:fg") +
+        Envia_SQL(QStringLiteral("select lig_grupo,lig_conta") +
+                  QStringLiteral(" from scclig where lig_fg=:fg") +
                   QStringLiteral(" and lig_operacao=:oper"));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(operacao));
@@ -89,8 +91,9 @@ bool TClass_PlanoContas::Le_Ligacao(TOperacaoCaixa operacao, std::int32_t filial
     return true;
 }
 
-void TClass_PlanoContas::Get_PlanoContasByOperacao(TOperacaoCaixa operacao, std::int32_t filial, std::int32_t& grupo,
-                                                   std::int32_t& conta, QString& status) {
+void TClass_PlanoContas::Get_PlanoContasByOperacao(TOperacaoCaixa operacao, std::int32_t filial,
+                                                   std::int32_t& grupo, std::int32_t& conta,
+                                                   QString& status) {
     Protege(QStringLiteral("Get_PlanoContasByOperacao"), [&] {
         status = Status::kErroDefault;
         const bool gerencial = isGerencialConfigurado();
@@ -98,14 +101,16 @@ void TClass_PlanoContas::Get_PlanoContasByOperacao(TOperacaoCaixa operacao, std:
         if (!naoEncontrado_)
             status.clear();
         else if (gerencial)
-            status = QStringLiteral("Registro referente a ligação de operação e plano de contas não localizado para "
-                                    "\"%1\".\r\rPara resolver este problema, acesse o programa ->Gerencial "
-                                    "->Configuração Plano de Contas (FAP302)->Aba Operações")
+            status = QStringLiteral(
+                         "Registro referente a ligação de operação e plano de contas não localizado para "
+                         "\"%1\".\r\rPara resolver este problema, acesse o programa ->Gerencial "
+                         "->Configuração Plano de Contas (FAP302)->Aba Operações")
                          .arg(NomeOperacaoCaixa(operacao));
         else
-            status = QStringLiteral("Registro referente a ligação de operação e plano de contas não localizado para "
-                                    "\"%1\", na filial %2.\r\rPara resolver este problema, acesse o programa "
-                                    "->Parâmetros ->Configuração Plano de Contas (KEL407)")
+            status = QStringLiteral(
+                         "Registro referente a ligação de operação e plano de contas não localizado para "
+                         "\"%1\", na filial %2.\r\rPara resolver este problema, acesse o programa "
+                         "->Parâmetros ->Configuração Plano de Contas (KEL407)")
                          .arg(NomeOperacaoCaixa(operacao))
                          .arg(filial);
         grupo_ = grupo;

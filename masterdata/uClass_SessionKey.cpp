@@ -64,35 +64,134 @@ constexpr NomeIntegracao kIntegracoes[kQtdeIntegracoes] = {
 };
 
 constexpr const char* kChaves[kQtdeChaves] = {
-    "USUARIO", "SENHA", "WSDL_HOMO", "WSDL_PROD", "AMBIENTE_HOMO", "AUTENTICACAO", "TERMINAL", "CERTIF",
-    "SERVIDOR", "PASSIVO", "DIRETORIO", "ESCRITA", "LEITURA", "APLICACAO", "DEBUG", "AUT_PEND_NFCESAT",
-    "CODIGO", "UVERSAO_SP2", "PARAMETROS", "INTERVALO", "ATIVIDADE", "CNAE", "NATUREZA_OPERACAO",
-    "COD_TRIB_MUNIC", "SENHA_SITEF", "ID_BD_MARKA", "ID_LOJA_MARKA", "EXIBIR_SALDO_MARKA",
-    "SENHAVDACONSIGNET", "CODIGO_DOMINIO", "ACUML_SAIDA_AVISTA_TRIB", "ACUML_SAIDA_AVISTA_SUBST",
-    "ACUML_SAIDA_APRAZO_TRIB", "ACUML_SAIDA_APRAZO_SUBST", "ACUML_SAIDA_FIDELIDADE",
-    "ACUML_SAIDA_NAO_ESPEC_TRIB", "ACUML_SAIDA_NAO_ESPEC_SUBST", "ACUML_SAIDA_IMOBILIZADO",
-    "ACUML_SAIDA_DEVOLUCAO_TRIB", "ACUML_SAIDA_DEVOLUCAO_SUBST", "ACUML_SAIDA_PERDAS_TRIB",
-    "ACUML_SAIDA_PERDAS_SUBST", "ACUML_SAIDA_CONVENIO", "ACUML_SAIDA_TRANSF_TRIB", "ACUML_SAIDA_TRANSF_SUBST",
-    "ACUML_ENTRADA_AVISTA_TRIB", "ACUML_ENTRADA_APRAZO_TRIB", "ACUML_ENTRADA_AVISTA_SUBST",
-    "ACUML_ENTRADA_APRAZO_SUBST", "ACUML_ENTRADA_BONIFICACAO", "ACUML_ENTRADA_OUTRAS_TRIB",
-    "ACUML_ENTRADA_OUTRAS_SUBST", "ACUML_ENTRADA_RETORNO_TRIB", "ACUML_ENTRADA_RETORNO_SUBST",
-    "ACUML_ENTRADA_TRANSF_TRIB", "ACUML_ENTRADA_TRANSF_SUBST", "CODIGO_EBS", "MARKA_VIAS_IMPRESSAO",
-    "MARKA_MODELO", "MARKA_WEBSERVICE", "MARKA_FIDELIZARNAVENDA", "MARKA_SOLICITAR_COLABORADOR",
-    "MODO_OPERACAO", "INIT_TERMINAL", "tk_FcTvat_Ativado", "tk_FcTvat_DiretorioEntrada",
-    "tk_FcTvat_DiretorioSaida", "tk_FcTvat_Arquivo", "tk_FcTvat_IP", "tk_FcTvat_Porta", "tk_FcTvat_TimeOut",
-    "tk_FcTvat_GerarLog", "tk_FcTvat_WebService", "tk_FcTvat_Login", "tk_FcTvat_Senha", "tk_SenhaDirecao",
-    "Porta", "MensagemPadrao", "MARKA_TRANSMITIR_TODASVENDAS", "ENVIAR_VENDAS_OFFLINE", "MARKA_MODO_OFFLINE",
-    "tk_Conta_PagFor", "DATAULTIMAIMP", "HASH_ARQUIVO", "ATIVARWS", "WEBSERVICE", "LOGINWS", "SENHAWS",
-    "CODIGOLOJA", "CODIGOREDEPBM", "DIRETORIOESCRITA", "DIRETORIOLEITURA", "PBM_DATA_INIT", "PBM_NSU",
-    "FPOPULAR_PBM", "CREDITAR_DESCONTO_MARKA", "DADA_IMPORTACAO_NEXXERA", "ENDERECO_SERVER_PROSEGUR",
-    "USUARIO_PROSEGUR", "SENHA_PROSEGUR", "LOGIN_FULLPOINTS", "SENHA_FULLPOINTS", "CONVENIO_FULLPOINTS",
-    "TIMEOUT_FULLPOINTS", "tk_Conta_HubBancario", "tk_HubWebService", "PROCESSO_AUTOMATICO_NEXXERA",
-    "tk_ObjectPro_Token", "tk_ObjectPro_URLRede", "tk_ObjectPro_Modelo", "tk_ObjectPro_Convenio",
-    "tk_FcWs_Status", "tk_FcWs_EnderecoProducao", "tk_FcWs_EnderecoHomologacao",
-    "tk_FcWs_AutorizadorProducao", "tk_FcWs_AutorizadorProdSenha", "tk_FcWs_AutorizadorProdUsuario",
-    "tk_FcWs_EnderecoAtivo", "tk_FcWS_Usuario", "tk_FcWS_Senha", "ORIZON_URL_HOMOLOG", "ORIZON_URL_PROD",
-    "ORIZON_TOKEN_HOMOLOG", "ORIZON_LOGIN_HOMOLOG", "ORIZON_SENHA_HOMOLOG", "ORIZON_TOKEN_PROD",
-    "ORIZON_LOGIN_PROD", "ORIZON_SENHA_PROD",
+    "USUARIO",
+    "SENHA",
+    "WSDL_HOMO",
+    "WSDL_PROD",
+    "AMBIENTE_HOMO",
+    "AUTENTICACAO",
+    "TERMINAL",
+    "CERTIF",
+    "SERVIDOR",
+    "PASSIVO",
+    "DIRETORIO",
+    "ESCRITA",
+    "LEITURA",
+    "APLICACAO",
+    "DEBUG",
+    "AUT_PEND_NFCESAT",
+    "CODIGO",
+    "UVERSAO_SP2",
+    "PARAMETROS",
+    "INTERVALO",
+    "ATIVIDADE",
+    "CNAE",
+    "NATUREZA_OPERACAO",
+    "COD_TRIB_MUNIC",
+    "SENHA_SITEF",
+    "ID_BD_MARKA",
+    "ID_LOJA_MARKA",
+    "EXIBIR_SALDO_MARKA",
+    "SENHAVDACONSIGNET",
+    "CODIGO_DOMINIO",
+    "ACUML_SAIDA_AVISTA_TRIB",
+    "ACUML_SAIDA_AVISTA_SUBST",
+    "ACUML_SAIDA_APRAZO_TRIB",
+    "ACUML_SAIDA_APRAZO_SUBST",
+    "ACUML_SAIDA_FIDELIDADE",
+    "ACUML_SAIDA_NAO_ESPEC_TRIB",
+    "ACUML_SAIDA_NAO_ESPEC_SUBST",
+    "ACUML_SAIDA_IMOBILIZADO",
+    "ACUML_SAIDA_DEVOLUCAO_TRIB",
+    "ACUML_SAIDA_DEVOLUCAO_SUBST",
+    "ACUML_SAIDA_PERDAS_TRIB",
+    "ACUML_SAIDA_PERDAS_SUBST",
+    "ACUML_SAIDA_CONVENIO",
+    "ACUML_SAIDA_TRANSF_TRIB",
+    "ACUML_SAIDA_TRANSF_SUBST",
+    "ACUML_ENTRADA_AVISTA_TRIB",
+    "ACUML_ENTRADA_APRAZO_TRIB",
+    "ACUML_ENTRADA_AVISTA_SUBST",
+    "ACUML_ENTRADA_APRAZO_SUBST",
+    "ACUML_ENTRADA_BONIFICACAO",
+    "ACUML_ENTRADA_OUTRAS_TRIB",
+    "ACUML_ENTRADA_OUTRAS_SUBST",
+    "ACUML_ENTRADA_RETORNO_TRIB",
+    "ACUML_ENTRADA_RETORNO_SUBST",
+    "ACUML_ENTRADA_TRANSF_TRIB",
+    "ACUML_ENTRADA_TRANSF_SUBST",
+    "CODIGO_EBS",
+    "MARKA_VIAS_IMPRESSAO",
+    "MARKA_MODELO",
+    "MARKA_WEBSERVICE",
+    "MARKA_FIDELIZARNAVENDA",
+    "MARKA_SOLICITAR_COLABORADOR",
+    "MODO_OPERACAO",
+    "INIT_TERMINAL",
+    "tk_FcTvat_Ativado",
+    "tk_FcTvat_DiretorioEntrada",
+    "tk_FcTvat_DiretorioSaida",
+    "tk_FcTvat_Arquivo",
+    "tk_FcTvat_IP",
+    "tk_FcTvat_Porta",
+    "tk_FcTvat_TimeOut",
+    "tk_FcTvat_GerarLog",
+    "tk_FcTvat_WebService",
+    "tk_FcTvat_Login",
+    "tk_FcTvat_Senha",
+    "tk_SenhaDirecao",
+    "Porta",
+    "MensagemPadrao",
+    "MARKA_TRANSMITIR_TODASVENDAS",
+    "ENVIAR_VENDAS_OFFLINE",
+    "MARKA_MODO_OFFLINE",
+    "tk_Conta_PagFor",
+    "DATAULTIMAIMP",
+    "HASH_ARQUIVO",
+    "ATIVARWS",
+    "WEBSERVICE",
+    "LOGINWS",
+    "SENHAWS",
+    "CODIGOLOJA",
+    "CODIGOREDEPBM",
+    "DIRETORIOESCRITA",
+    "DIRETORIOLEITURA",
+    "PBM_DATA_INIT",
+    "PBM_NSU",
+    "FPOPULAR_PBM",
+    "CREDITAR_DESCONTO_MARKA",
+    "DADA_IMPORTACAO_NEXXERA",
+    "ENDERECO_SERVER_PROSEGUR",
+    "USUARIO_PROSEGUR",
+    "SENHA_PROSEGUR",
+    "LOGIN_FULLPOINTS",
+    "SENHA_FULLPOINTS",
+    "CONVENIO_FULLPOINTS",
+    "TIMEOUT_FULLPOINTS",
+    "tk_Conta_HubBancario",
+    "tk_HubWebService",
+    "PROCESSO_AUTOMATICO_NEXXERA",
+    "tk_ObjectPro_Token",
+    "tk_ObjectPro_URLRede",
+    "tk_ObjectPro_Modelo",
+    "tk_ObjectPro_Convenio",
+    "tk_FcWs_Status",
+    "tk_FcWs_EnderecoProducao",
+    "tk_FcWs_EnderecoHomologacao",
+    "tk_FcWs_AutorizadorProducao",
+    "tk_FcWs_AutorizadorProdSenha",
+    "tk_FcWs_AutorizadorProdUsuario",
+    "tk_FcWs_EnderecoAtivo",
+    "tk_FcWS_Usuario",
+    "tk_FcWS_Senha",
+    "ORIZON_URL_HOMOLOG",
+    "ORIZON_URL_PROD",
+    "ORIZON_TOKEN_HOMOLOG",
+    "ORIZON_LOGIN_HOMOLOG",
+    "ORIZON_SENHA_HOMOLOG",
+    "ORIZON_TOKEN_PROD",
+    "ORIZON_LOGIN_PROD",
+    "ORIZON_SENHA_PROD",
 };
 
 // Seed of the default SiTEF password's cipher.
@@ -100,31 +199,56 @@ constexpr std::uint8_t kSementeSiTEF = 71;
 
 const char* prefixoCertificado(int integracao) {
     switch (integracao) {
-        case 0: return "NFSP";
-        case 2: return "PHARMALINK";
-        case 3: return "ASFAD";
-        case 4: return "TEFDISCADO";
-        case 5: return "TEFTECBAN";
-        case 6: return "TEFDIRECAO";
-        case 7: return "TEFSOTECH";
-        case 8: return "TEFSITEF";
-        case 9: return "TEFHIPERCARD";
-        case 10: return "CONVDINCRED";
-        case 11: return "CONVSYTEMFARMA";
-        case 12: return "MANIPULACAO";
-        case 13: return "NFS_E";
-        case 14: return "DOMINIO";
-        case 19: return "EBS";
-        case 20: return "NOVARTIS";
-        case 21: return "EPHARMA";
-        case 22: return "FUNCIONALCARD";
-        case 23: return "PREVSAUDE";
-        case 24: return "VIDALINK";
-        case 28: return "XAVIERCARD";
-        case 33: return "PROSEGUR";
-        case 34: return "FULLPOINTS";
-        case 36: return "OBJECTPRO";
-        default: return "INDEFINIDO";
+        case 0:
+            return "NFSP";
+        case 2:
+            return "PHARMALINK";
+        case 3:
+            return "ASFAD";
+        case 4:
+            return "TEFDISCADO";
+        case 5:
+            return "TEFTECBAN";
+        case 6:
+            return "TEFDIRECAO";
+        case 7:
+            return "TEFSOTECH";
+        case 8:
+            return "TEFSITEF";
+        case 9:
+            return "TEFHIPERCARD";
+        case 10:
+            return "CONVDINCRED";
+        case 11:
+            return "CONVSYTEMFARMA";
+        case 12:
+            return "MANIPULACAO";
+        case 13:
+            return "NFS_E";
+        case 14:
+            return "DOMINIO";
+        case 19:
+            return "EBS";
+        case 20:
+            return "NOVARTIS";
+        case 21:
+            return "EPHARMA";
+        case 22:
+            return "FUNCIONALCARD";
+        case 23:
+            return "PREVSAUDE";
+        case 24:
+            return "VIDALINK";
+        case 28:
+            return "XAVIERCARD";
+        case 33:
+            return "PROSEGUR";
+        case 34:
+            return "FULLPOINTS";
+        case 36:
+            return "OBJECTPRO";
+        default:
+            return "INDEFINIDO";
     }
 }
 
@@ -156,13 +280,15 @@ QString GetIntegracaoName(TIntegracao integracao) {
 QString GetIntegracaoDescription(TIntegracao integracao) {
     const int v = static_cast<int>(integracao);
     if (v >= kQtdeIntegracoes)
-        throw Exception(QStringLiteral("Erro em \"GetIntegracaoDescription\": tipo de integração desconhecido"));
+        throw Exception(
+            QStringLiteral("Erro em \"GetIntegracaoDescription\": tipo de integração desconhecido"));
     return QString::fromUtf8(kIntegracoes[v].descricao);
 }
 
 TIntegracao GetIntegracaoType(const QString& texto) {
     for (int v = 0; v < kQtdeIntegracoes; ++v)
-        if (texto == QString::fromUtf8(kIntegracoes[v].nome) || texto == QString::fromUtf8(kIntegracoes[v].descricao))
+        if (texto == QString::fromUtf8(kIntegracoes[v].nome) ||
+            texto == QString::fromUtf8(kIntegracoes[v].descricao))
             return static_cast<TIntegracao>(v);
     throw Exception(QStringLiteral("Erro em \"GetIntegracaoType\": tipo de integração desconhecido"));
 }
@@ -177,7 +303,8 @@ QString TClass_SessionKey::GetPrefixoCertificado(TIntegracao integracao, TKeySes
     return QString::fromLatin1(prefixoCertificado(static_cast<int>(integracao)));
 }
 
-QString TClass_SessionKey::GetArquivoCertificado(TIntegracao integracao, TKeySession key, const QString& usuario) {
+QString TClass_SessionKey::GetArquivoCertificado(TIntegracao integracao, TKeySession key,
+                                                 const QString& usuario) {
     return pastaComunica() + GetPrefixoCertificado(integracao, key) + Alinha_Str(usuario, 3, false) +
            QStringLiteral(".cer");
 }
@@ -190,7 +317,8 @@ void TClass_SessionKey::Carrega_Lista_All(TIntegracao integracao, const QString&
     Carrega(filial, integracao, true, status);
 }
 
-void TClass_SessionKey::Carrega(const QString& filialTexto, TIntegracao integracao, bool ordenado, QString& status) {
+void TClass_SessionKey::Carrega(const QString& filialTexto, TIntegracao integracao, bool ordenado,
+                                QString& status) {
     Protege(QStringLiteral("Carrega_Lista_All"), [&] {
         status = Status::kErroDefault;
         const bool comFilial = !filialTexto.isEmpty();
@@ -238,7 +366,8 @@ QString TClass_SessionKey::Grava_Certificado(const TReg_PARKEY& r) {
     // The folder is made for every user: without it no certificate could be written.
     QDir().mkpath(pastaComunica());
     if (r.Usuario == QLatin1String("1"))
-        for (int u = 1; u <= 10; ++u) QFile::remove(GetArquivoCertificado(r.Integracao, r.Key, QString::number(u)));
+        for (int u = 1; u <= 10; ++u)
+            QFile::remove(GetArquivoCertificado(r.Integracao, r.Key, QString::number(u)));
     if (Ret_BLOBcfg(Canal(), QStringLiteral("key_valor_key"), arquivo).isEmpty()) {
         Mensagem(0, QStringLiteral("Erro ao obter arquivo contendo Certificado"), 0, 0);
         return QString();
@@ -271,8 +400,8 @@ void TClass_SessionKey::GetValorValue(TKeySession key, QString& valor) {
                     return;
                 }
         if (key == TKeySession::SENHA_SITEF)
-            valor = Criptografa_String(true, ParametrosHost::Texto(ParametroHost::SenhaPadraoSiTEF), kSementeSiTEF,
-                                       true);
+            valor = Criptografa_String(true, ParametrosHost::Texto(ParametroHost::SenhaPadraoSiTEF),
+                                       kSementeSiTEF, true);
     } catch (const Exception& e) {
         throw Exception(QStringLiteral("Erro em \"GetValorValue\": ") + e.Message());
     }

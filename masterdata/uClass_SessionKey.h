@@ -18,7 +18,8 @@ inline constexpr int kQtdeIntegracoes = 42;
 inline constexpr int kQtdeChaves = 128;
 
 QString GetKeyName(TKeySession key);
-// The first key whose name is equal, case included; otherwise raises "Erro em "GetKeyName": key desconhecido".
+// The first key whose name is equal, case included; otherwise raises "Erro em "GetKeyName": key
+// desconhecido".
 TKeySession GetKeyType(const QString& nome);
 QString GetIntegracaoName(TIntegracao integracao);
 QString GetIntegracaoDescription(TIntegracao integracao);

@@ -26,7 +26,8 @@ TEST_F(Campanhas, ColumnPresentSendsNothing) {
     isFieldExists("camcad", "cad_url_publicidade", 1);
     comandos.clear();
     TClass_Campanhas c(2, 9);
-    EXPECT_TRUE(comandos.filter("alter table", Qt::CaseInsensitive).isEmpty()) << comandos.join("\n").toStdString();
+    EXPECT_TRUE(comandos.filter("alter table", Qt::CaseInsensitive).isEmpty())
+        << comandos.join("\n").toStdString();
     EXPECT_EQ(c.Get_PastaIcones(), QDir(Host_PastaPrograma()).filePath("icones") + "/");
     ASSERT_TRUE(c.Campanhas());
     c.Campanhas()->push_back({"1", {{"LAB", {{"P1", {{"X"}}}}}}});

@@ -14,11 +14,13 @@ protected:
     void SetUp() override {
         mrqtest::useDatabase();
         mrqtest::clearTables({"parcfg", "parcfg1"});
-        mrqtest::execSql("insert into parcfg (cfg_programa, cfg_sequencia, cfg_opcao) values"
-                         " ('TOV410', 3, 'terceira'), ('TOV410', 1, 'primeira'), ('TOV410', 2, 'Ignorar>velha'),"
-                         " ('TOV410', 4, 'quarta'), ('OUTRO', 1, 'de outro')");
-        mrqtest::execSql("insert into parcfg1 (cfg_fg, cfg_programa, cfg_sequencia, cfg_opcao) values"
-                         " (7, 'KEL620.55102', 1, 'da filial 7'), (8, 'KEL620.55102', 1, 'da filial 8')");
+        mrqtest::execSql(
+            "insert into parcfg (cfg_programa, cfg_sequencia, cfg_opcao) values"
+            " ('TOV410', 3, 'terceira'), ('TOV410', 1, 'primeira'), ('TOV410', 2, 'Ignorar>velha'),"
+            " ('TOV410', 4, 'quarta'), ('OUTRO', 1, 'de outro')");
+        mrqtest::execSql(
+            "insert into parcfg1 (cfg_fg, cfg_programa, cfg_sequencia, cfg_opcao) values"
+            " (7, 'KEL620.55102', 1, 'da filial 7'), (8, 'KEL620.55102', 1, 'da filial 8')");
         parametros.filial = 7;
     }
     QStringList opcoes(TClass_Layout& l) {
@@ -89,7 +91,8 @@ TEST_F(Layout, DecodeFormRows) {
     EXPECT_TRUE(config.FlagA);
     EXPECT_FALSE(config.FlagB);
 
-    l.Decode_Estrutura_NotaFormulario("12|40|-3|5|6|NOME DO CLIENTE|fonte|8|extra|", geral, status, campo, config);
+    l.Decode_Estrutura_NotaFormulario("12|40|-3|5|6|NOME DO CLIENTE|fonte|8|extra|", geral, status, campo,
+                                      config);
     EXPECT_FALSE(geral);
     EXPECT_EQ(config.NumeroA, 0);
     EXPECT_EQ(campo.Campo1, 12);

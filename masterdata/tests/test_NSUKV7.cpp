@@ -96,8 +96,9 @@ TEST(NSUKV7, CustomerNSULivesInItsRow) {
     // Three failed confirmations: logged once, no pendency, and the caller's posting goes on.
     kv7.AddPendence(kOperacaoKV7Cliente, {"cli_codigo=999"}, status);
     EXPECT_EQ(status, "");
-    EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', count(*), min(LOG_APP), min(LOG_METODO), min(LOG_DOCUMENTO))"
-                                  " from scflog"),
+    EXPECT_EQ(mrqtest::queryValue(
+                  "select concat_ws('|', count(*), min(LOG_APP), min(LOG_METODO), min(LOG_DOCUMENTO))"
+                  " from scflog"),
               "1|uClass_NSUKV7|AddPendence|Não foi possível gerar a pendência");
     // The value is bound, so text written after it cannot widen the condition to other rows.
     kv7.AddPendence(kOperacaoKV7Cliente, {"cli_codigo=12 or 1=1"}, status);
@@ -143,8 +144,8 @@ TEST_P(NSUKV7Documentos, NSUStoredInTheDocumentRow) {
     EXPECT_EQ(status, "");
     ASSERT_EQ(nsu.size(), 24);
     EXPECT_EQ(nsu.mid(10, 2), QString::number(TClass_NSU_KV7::GetNumByOperation(caso.operacao) % 100));
-    const QString guardado = mrqtest::queryValue(QStringLiteral("select group_concat(cast(%1 as char)) from %2")
-                                                     .arg(caso.coluna, caso.tabela));
+    const QString guardado = mrqtest::queryValue(
+        QStringLiteral("select group_concat(cast(%1 as char)) from %2").arg(caso.coluna, caso.tabela));
     EXPECT_EQ(guardado, nsu);
     EXPECT_TRUE(kv7.hasNSU(caso.operacao, caso.chave));
     QString denovo;
@@ -154,7 +155,8 @@ TEST_P(NSUKV7Documentos, NSUStoredInTheDocumentRow) {
     kv7.AddPendence(caso.operacao, caso.chave, status);
     kv7.AddPendence(caso.operacao, caso.chave, status);
     EXPECT_EQ(status, "");
-    EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', count(*), min(np_nsu), min(np_operation)) from nsu_pendence"),
+    EXPECT_EQ(mrqtest::queryValue(
+                  "select concat_ws('|', count(*), min(np_nsu), min(np_operation)) from nsu_pendence"),
               QStringLiteral("1|%1|%2").arg(nsu).arg(TClass_NSU_KV7::GetNumByOperation(caso.operacao)));
     EXPECT_EQ(mrqtest::queryValue("select count(*) from nsu_to_key"), "0");
 }
@@ -162,22 +164,41 @@ TEST_P(NSUKV7Documentos, NSUStoredInTheDocumentRow) {
 INSTANTIATE_TEST_SUITE_P(
     Operacoes, NSUKV7Documentos,
     ::testing::Values(
-        CasoDocumento{"ECF_1036", kOperacaoKV7ECF, "scfecfc", "ECF_NSU_KV7",
+        CasoDocumento{"ECF_1036",
+                      kOperacaoKV7ECF,
+                      "scfecfc",
+                      "ECF_NSU_KV7",
                       "insert into scfecfc (ecf_fg, ecf_caixa, ecf_coo) values (7, 2, 55), (7, 2, 56)",
                       {"ecf_fg=7", "ecf_caixa=2", "ecf_coo=55"}},
-        CasoDocumento{"NFCe_1039", kOperacaoKV7NFCe, "nfcelct", "lct_nsu_kv7",
+        CasoDocumento{"NFCe_1039",
+                      kOperacaoKV7NFCe,
+                      "nfcelct",
+                      "lct_nsu_kv7",
                       "insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 14, 9, '1')",
                       {"lct_fg=7", "lct_tipo=14", "lct_nota=9", "lct_serie='1'"}},
-        CasoDocumento{"GNRE_1041", kOperacaoKV7GNRE, "estlctgnre", "lct_nsu_kv7",
+        CasoDocumento{"GNRE_1041",
+                      kOperacaoKV7GNRE,
+                      "estlctgnre",
+                      "lct_nsu_kv7",
                       "insert into estlctgnre (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 3, 9, '1')",
                       {"lct_fg=7", "lct_tipo=3", "lct_nota=9"}},
-        CasoDocumento{"SAT_1044", kOperacaoKV7SAT, "satlct", "lct_nsu_kv7",
-                      "insert into satlct (lct_fg, lct_tipo, lct_nota, lct_chave_cfe) values (7, 15, 9, 'CFe351')",
-                      {"lct_fg=7", "lct_nota=9"}},
-        CasoDocumento{"NFeCompl_1046", kOperacaoKV7NFeCompl, "nfecompl1", "nfe_nsu_kv7",
+        CasoDocumento{
+            "SAT_1044",
+            kOperacaoKV7SAT,
+            "satlct",
+            "lct_nsu_kv7",
+            "insert into satlct (lct_fg, lct_tipo, lct_nota, lct_chave_cfe) values (7, 15, 9, 'CFe351')",
+            {"lct_fg=7", "lct_nota=9"}},
+        CasoDocumento{"NFeCompl_1046",
+                      kOperacaoKV7NFeCompl,
+                      "nfecompl1",
+                      "nfe_nsu_kv7",
                       "insert into nfecompl1 (nfe_fg, nfe_oper, nfe_nota) values (7, 1, 9)",
                       {"nfe_fg=7", "nfe_oper=1", "nfe_nota=9"}},
-        CasoDocumento{"NFeCompl_1047", kOperacaoKV7NFeComplOutra, "nfecompl1", "nfe_nsu_kv7",
+        CasoDocumento{"NFeCompl_1047",
+                      kOperacaoKV7NFeComplOutra,
+                      "nfecompl1",
+                      "nfe_nsu_kv7",
                       "insert into nfecompl1 (nfe_fg, nfe_oper, nfe_nota) values (7, 2, 9)",
                       {"nfe_fg=7", "nfe_oper=2", "nfe_nota=9"}}),
     [](const auto& info) { return std::string(info.param.nome); });
@@ -185,8 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A SAT row without its CF-e key gets no NSU and no pendency, and that is no failure; a SAT row
 // whose stored NSU is 0 counts as without NSU.
 TEST_F(NSUKV7Documentos, SATWithoutCFeKey) {
-    mrqtest::execSql("insert into satlct (lct_fg, lct_tipo, lct_nota, lct_chave_cfe, lct_nsu_kv7) values"
-                     " (7, 15, 1, '', null), (7, 15, 2, 'CFe352', 0)");
+    mrqtest::execSql(
+        "insert into satlct (lct_fg, lct_tipo, lct_nota, lct_chave_cfe, lct_nsu_kv7) values"
+        " (7, 15, 1, '', null), (7, 15, 2, 'CFe352', 0)");
     TClass_NSU_KV7 kv7(1);
     QString nsu = "antes", status;
     kv7.GetNSU(kOperacaoKV7SAT, {"lct_nota=1"}, nsu, status);
@@ -210,7 +232,8 @@ TEST_F(NSUKV7Documentos, ConditionsAreBoundAndFailuresNamed) {
     TClass_NSU_KV7 kv7(1);
     QString nsu, status;
     kv7.GetNSU(kOperacaoKV7ECF, {"ecf_coo=55 or 1=1"}, nsu, status);
-    EXPECT_EQ(mrqtest::queryValue("select count(*) from scfecfc where ecf_coo = 56 and ECF_NSU_KV7 is null"), "1");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from scfecfc where ecf_coo = 56 and ECF_NSU_KV7 is null"),
+              "1");
     try {
         kv7.GetNSU(kOperacaoKV7ECF, {"1=1; drop table scfecfc"}, nsu, status);
         ADD_FAILURE();

@@ -81,7 +81,8 @@ protected:
     static void gerencialFinalizado() {
         mrqtest::execSql(
             "insert into parkey (key_fg, key_usuario, key_session, key_key) values"
-            " (0, 'GERENCIAL', 'PLANO_CONTAS', 'FINALIZADO'), (0, 'GERENCIAL', 'CENTRO_RESULTADO', 'FINALIZADO')");
+            " (0, 'GERENCIAL', 'PLANO_CONTAS', 'FINALIZADO'), (0, 'GERENCIAL', 'CENTRO_RESULTADO', "
+            "'FINALIZADO')");
     }
 };
 
@@ -97,9 +98,10 @@ TEST_F(PlanoContas, LinksPerBranch) {
     EXPECT_FALSE(plano.NaoEncontrado());
 
     plano.Get_PlanoContasByOperacao(5, 4, grupo, conta, status);
-    EXPECT_EQ(status, QString::fromUtf8("Registro referente a ligação de operação e plano de contas não localizado para "
-                                        "\"Transferencia\", na filial 4.\r\rPara resolver este problema, acesse o "
-                                        "programa ->Parâmetros ->Configuração Plano de Contas (KEL407)"));
+    EXPECT_EQ(status, QString::fromUtf8(
+                          "Registro referente a ligação de operação e plano de contas não localizado para "
+                          "\"Transferencia\", na filial 4.\r\rPara resolver este problema, acesse o "
+                          "programa ->Parâmetros ->Configuração Plano de Contas (KEL407)"));
     EXPECT_TRUE(plano.NaoEncontrado());
     EXPECT_EQ(plano.UltimoGrupo(), 11) << "the variables stand as they were";
 }
@@ -114,9 +116,10 @@ TEST_F(PlanoContas, ManagementChartOnceFinished) {
     EXPECT_EQ(grupo, 31);
     EXPECT_EQ(conta, 3101);
     plano.Get_PlanoContasByOperacao(48, 4, grupo, conta, status);
-    EXPECT_EQ(status, QString::fromUtf8("Registro referente a ligação de operação e plano de contas não localizado para "
-                                        "\"Juro/multa recebidos\".\r\rPara resolver este problema, acesse o programa "
-                                        "->Gerencial ->Configuração Plano de Contas (FAP302)->Aba Operações"));
+    EXPECT_EQ(status, QString::fromUtf8(
+                          "Registro referente a ligação de operação e plano de contas não localizado para "
+                          "\"Juro/multa recebidos\".\r\rPara resolver este problema, acesse o programa "
+                          "->Gerencial ->Configuração Plano de Contas (FAP302)->Aba Operações"));
 }
 
 TEST(PlanoContasNomes, CashOperationNames) {
@@ -134,8 +137,9 @@ TEST(ParAdm, RowsAndClones) {
     mrqtest::useDatabase();
     mrqtest::clearTables({"paradm", "paradm1"});
     mrqtest::execSql("insert into paradm values ('ADM7', 'Rede X', 'http://ws', 'SYS', '1', 42)");
-    mrqtest::execSql("insert into paradm1 values (3, 'ADM7', 77, 'segredo', ''), (4, 'ADM7', 78, 's', 'x'),"
-                     " (5, 'ADM7', 79, 's', '4')");
+    mrqtest::execSql(
+        "insert into paradm1 values (3, 'ADM7', 77, 'segredo', ''), (4, 'ADM7', 78, 's', 'x'),"
+        " (5, 'ADM7', 79, 's', '4')");
     Envia_SQL("select * from paradm");
     Exec_SQL(1, EXEC_ABRIR);
     const TPARADM adm = TPARADM::Le(1);

@@ -42,14 +42,16 @@ TEST(SessionKeyNomes, Vocabulary) {
     EXPECT_EQ(static_cast<int>(GetKeyType("tk_FcTvat_Ativado")), 64);
     EXPECT_EQ(GetKeyName(static_cast<TKeySession>(127)), "ORIZON_SENHA_PROD");
     EXPECT_EQ(mensagemDe([] { GetKeyType("certif"); }), "Erro em \"GetKeyName\": key desconhecido");
-    EXPECT_EQ(mensagemDe([] { GetKeyName(static_cast<TKeySession>(128)); }), "Erro em \"GetKeyName\": key desconhecido");
+    EXPECT_EQ(mensagemDe([] { GetKeyName(static_cast<TKeySession>(128)); }),
+              "Erro em \"GetKeyName\": key desconhecido");
 
     const std::tuple<int, TKeySession, const char*> prefixos[] = {
         {1, TKeySession::CERTIF, "FPOPULAR_CERTIF"}, {1, TKeySession::USUARIO, "FCIAPOP"},
         {8, TKeySession::CERTIF, "TEFSITEF"},        {22, TKeySession::CERTIF, "FUNCIONALCARD"},
         {15, TKeySession::CERTIF, "INDEFINIDO"},     {36, TKeySession::CERTIF, "OBJECTPRO"}};
     for (const auto& [integracao, key, prefixo] : prefixos)
-        EXPECT_EQ(TClass_SessionKey::GetPrefixoCertificado(static_cast<TIntegracao>(integracao), key), prefixo);
+        EXPECT_EQ(TClass_SessionKey::GetPrefixoCertificado(static_cast<TIntegracao>(integracao), key),
+                  prefixo);
     EXPECT_TRUE(TClass_SessionKey::GetArquivoCertificado(TIntegracao::TEFSITEF, TKeySession::CERTIF, "7")
                     .endsWith("/comunica/TEFSITEF007.cer"));
 }
@@ -132,8 +134,9 @@ TEST_F(SessionKey, CertificatesAreWrittenToFiles) {
 
     // User 12 writes its own file and deletes nothing; a file that cannot be written leaves the
     // value empty, tells the user, and the load goes on.
-    mrqtest::execSql("insert into parkey values (6, '12', 'TEFSITEF', 'CERTIF', 'CERT-12'),"
-                     " (6, '13', 'TEFSITEF', 'CERTIF', 'CERT-13'), (6, '13', 'TEFSITEF', 'USUARIO', 'ana')");
+    mrqtest::execSql(
+        "insert into parkey values (6, '12', 'TEFSITEF', 'CERTIF', 'CERT-12'),"
+        " (6, '13', 'TEFSITEF', 'CERTIF', 'CERT-13'), (6, '13', 'TEFSITEF', 'USUARIO', 'ana')");
     QDir().mkpath(pasta + "/TEFSITEF013.cer");
     PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
     PoliticaCaixas::LimparTranscricao();

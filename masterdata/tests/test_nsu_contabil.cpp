@@ -65,7 +65,8 @@ TEST_F(NsuContabil, AdditionalBlockAndMonth) {
     n.AddPendence(401, 3, fimDoAno, {"lct_nota=2"}, {"7", "9"}, st);
     EXPECT_EQ(st, "");
     EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', key_mes, key_infokey) from ppakey order by key_id"),
-              QStringList({"12|<Key><lct_nota=1></Key><Adc></Adc>", "12|<Key><lct_nota=2></Key><Adc><7><9></Adc>"}));
+              QStringList(
+                  {"12|<Key><lct_nota=1></Key><Adc></Adc>", "12|<Key><lct_nota=2></Key><Adc><7><9></Adc>"}));
 }
 
 TEST_F(NsuContabil, SaleNotesWithoutSeriesStopThePendency) {
