@@ -5,6 +5,7 @@
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/ListaRegistros.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
@@ -260,7 +261,5 @@ void TClass_NFCeConfig::Carregar_CertificadoTerminal(const QString& filial, cons
 }
 
 void TClass_NFCeConfig::Free_CreatePtr_CertificadoTerminal(bool recriar) {
-    certificadosTerminal_.reset();
-    if (recriar)
-        certificadosTerminal_ = std::make_unique<std::vector<std::unique_ptr<TReg_CertificadoTerminal>>>();
+    Free_CreateLista(certificadosTerminal_, !recriar);
 }

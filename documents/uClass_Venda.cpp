@@ -3,13 +3,13 @@
 #include <QThread>
 
 #include "documents/ChaveNota.h"
-#include "documents/uClass_ListaPromoTabloide.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_SeqWEB.h"
 #include "framework/UtilDLL_Texto.h"
+#include "masterdata/uClass_ListaPromoTabloide.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {

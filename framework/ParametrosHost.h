@@ -120,6 +120,8 @@ enum class ParametroHost : int {
     VersaoBanco = 223,
     // "1": NFC-e and SAT items carry no ICMS (CFOP 5104).
     ZeraICMSNFCeSat = 260,
+    // Source of the SiTEF integration's default password when no session key holds one.
+    SenhaPadraoSiTEF = 29,
 };
 
 // Switches the host sets per state of the branch (processoDiferenciadoEstado).

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "framework/LeituraCampos.h"
+#include "framework/ListaRegistros.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -204,8 +205,7 @@ int TClass_CFOP::Get_QtdeLista() const {
 }
 
 void TClass_CFOP::Free_CreatePtr(bool manterLiberada) {
-    lista_.reset();
-    if (!manterLiberada) lista_ = std::make_unique<std::vector<TReg_SCFCFO>>();
+    Free_CreateLista(lista_, manterLiberada);
 }
 
 QString TClass_CFOP::Get_DigitoInicial(int tipo) {

@@ -8,6 +8,25 @@
 TClass_Desconto::TClass_Desconto(int canal, const TReg_ParametrosModulo& parametros)
     : TClass_Base(canal, QStringLiteral("TClass_Desconto")), parametros_(parametros) {
     if (canal == 5) throw Exception(QStringLiteral("Não utilizar a tabela 5 na classe TClass_Desconto"));
+    ::Free_CreateLista(listas_[0], false);
+    ::Free_CreateLista(listas_[1], false);
+    listaPromo_ = std::make_unique<TClass_ListaPromoTabloide>(canal);
+}
+
+void TClass_Desconto::Free_CreatePtr(bool somenteLiberar, int tipo) {
+    Protege(QStringLiteral("Free_CreatePtr"), [&] {
+        if (tipo < 0 || tipo >= kQtdeListas)
+            throw Exception(QStringLiteral("Tipo de lista %1 inválido").arg(tipo));
+        ::Free_CreateLista(listas_[tipo], somenteLiberar);
+    });
+}
+
+void TClass_Desconto::Free_CreatePtr_Ligados(bool somenteLiberar) {
+    Protege(QStringLiteral("Free_CreatePtr_Ligados"), [&] { ::Free_CreateLista(ligados_, somenteLiberar); });
+}
+
+const ListaRegistros<QString>& TClass_Desconto::Lista(int tipo) const {
+    return listas_[tipo < 0 || tipo >= kQtdeListas ? 0 : tipo];
 }
 
 void TClass_Desconto::Get_Produto_Vinculado(const QString& produto, QStringList& lista, QString& status) {
@@ -45,7 +64,8 @@ bool TClass_Desconto::IsDependente(std::int32_t produto, std::int32_t& principal
     });
 }
 
-TClass_Laboratorio::TClass_Laboratorio(int canal) : TClass_Base(canal, QStringLiteral("TClass_Laboratorio")) {
+TClass_Laboratorio::TClass_Laboratorio(int canal)
+    : TClass_Base(canal, QStringLiteral("TClass_Laboratorio")), cnpj_(QString()) {
     Limpa_Registro();
     if (canal == 5)
         Mensagem(0, QStringLiteral("Erro em TClass_Laboratorio.Create, não utilizar tabela 5"), 0, 0);
@@ -56,4 +76,8 @@ void TClass_Laboratorio::Limpa_Registro() {
     ultimoCodigo_ = QStringLiteral("-1");
     reg_ = TReg_Laboratorio{};
     limpo_ = true;
+}
+
+void TClass_Laboratorio::Free_CreatePtr(bool somenteLiberar) {
+    Protege(QStringLiteral("Free_CreatePtr"), [&] { ::Free_CreateLista(lista_, somenteLiberar); });
 }

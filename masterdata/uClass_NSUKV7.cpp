@@ -1,5 +1,6 @@
 #include "masterdata/uClass_NSUKV7.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QThread>
@@ -19,15 +20,32 @@ bool contemCodigo(const QString& lista, int codigo) {
     return (u',' + lista + u',').contains(u',' + QString::number(codigo) + u',');
 }
 
-bool operacaoDeDocumento(int operacao) {
-    return operacao == 35 || operacao == 38 || operacao == 40 || operacao == 42 || operacao == 43 ||
-           operacao == 45 || operacao == 46;
+// Where a document operation keeps its NSU, and how its read statement closes.
+struct DocumentoKV7 {
+    int operacao;
+    const char* tabela;
+    const char* coluna;
+    const char* fechoLeitura;
+};
+
+constexpr DocumentoKV7 kDocumentos[] = {
+    {kOperacaoKV7ECF, "scfecfc", "ECF_NSU_KV7", " and ECF_NSU_KV7 is not null"},
+    {kOperacaoKV7NFCe, "nfcelct", "lct_nsu_kv7", " and lct_nsu_kv7 is not null"},
+    {kOperacaoKV7GNRE, "estlctgnre", "lct_nsu_kv7", " and lct_nsu_kv7 is not null"},
+    {kOperacaoKV7Cliente, "cadcli", "cli_nsu_kv7", " and cli_nsu_kv7 is not null"},
+    {kOperacaoKV7SAT, "satlct", "lct_nsu_kv7", " and lct_nsu_kv7 is not null and lct_nsu_kv7 <> 0"},
+    {kOperacaoKV7NFeCompl, "nfecompl1", "nfe_nsu_kv7", " and nfe_nsu_kv7 is not null"},
+    {kOperacaoKV7NFeComplOutra, "nfecompl1", "nfe_nsu_kv7", " and nfe_nsu_kv7 is not null"},
+};
+
+const DocumentoKV7* documentoDe(int operacao) {
+    for (const auto& d : kDocumentos)
+        if (d.operacao == operacao) return &d;
+    return nullptr;
 }
 
-void recusaDocumento(int operacao) {
-    if (operacao != kOperacaoKV7Cliente && operacaoDeDocumento(operacao))
-        throw Exception(QStringLiteral("Operação KV7 %1 guarda o NSU no documento, ainda não atendida")
-                            .arg(TClass_NSU_KV7::GetNumByOperation(operacao)));
+QString nomeMetodo(const char* prefixo, int operacao) {
+    return QString::fromLatin1(prefixo) + QString::number(TClass_NSU_KV7::GetNumByOperation(operacao));
 }
 
 // "cli_codigo=12" pairs as a bound condition: the callers write them, but nothing of theirs is
@@ -107,6 +125,8 @@ bool TClass_NSU_KV7::isOperacaoIgnorada(int operacao) const {
 
 QString TClass_NSU_KV7::GetEncodedNSU(int operacao) {
     return Protege(QStringLiteral("GetEncodedNSU"), [&] {
+        // The screen keeps painting while a posting generates its NSUs.
+        if (QCoreApplication::instance()) QCoreApplication::processEvents();
         const QDate data = H_D_S(Canal(), filial_, 2).date();
         const QTime hora = H_D_S(Canal(), filial_, 1).time();
         const int ms = QTime::currentTime().msec();
@@ -144,82 +164,230 @@ void TClass_NSU_KV7::GetNewNSU(int operacao, const QStringList& valores, QString
     });
 }
 
-QString TClass_NSU_KV7::GetNewNSU_1043() {
-    return Protege(QStringLiteral("GetNewNSU_1043"), [&] {
-        for (;;) {
-            const QString nsu = GetEncodedNSU(kOperacaoKV7Cliente);
-            if (!NSUGravadoNoCliente(nsu)) return nsu;
-            QThread::msleep(5);
-        }
-    });
+bool TClass_NSU_KV7::isOperacaoDocumento(int operacao) {
+    return documentoDe(operacao) != nullptr;
 }
 
-bool TClass_NSU_KV7::NSUGravadoNoCliente(const QString& nsu) {
+bool TClass_NSU_KV7::NSUGravado(const QString& tabela, const QString& coluna, const QString& nsu) {
     const int aux = Get_TabelaAux();
-    // The column is decimal(24,0): the number is bound unquoted so that all 24 digits compare.
-    Envia_SQL(QStringLiteral("select cli_nsu_kv7 from cadcli where cli_nsu_kv7 = :nsu"));
+    // The columns are decimal(24,0): the number is bound unquoted so that all 24 digits compare.
+    Envia_SQL(QStringLiteral("select ") + coluna + QStringLiteral(" from ") + tabela +
+              QStringLiteral(" where ") + coluna + QStringLiteral(" = :nsu"));
     Instr_SQL(aux, 1, SQL_DECIMAL, nsu);
     Exec_SQL(aux, EXEC_ABRIR);
     return !Exec_SQL(aux, EXEC_EOF);
 }
 
-void TClass_NSU_KV7::GetNSU_1043(const QStringList& valores, QString& nsu) {
-    Protege(QStringLiteral("GetNSU_1043"), [&] {
-        const int c = Canal();
+QString TClass_NSU_KV7::NovoNSULivre(int operacao, const QString& tabela, const QString& coluna,
+                                     int esperaMs) {
+    for (;;) {
+        const QString nsu = GetEncodedNSU(operacao);
+        if (!NSUGravado(tabela, coluna, nsu)) return nsu;
+        QThread::msleep(esperaMs);
+    }
+}
+
+QString TClass_NSU_KV7::GetNewNSU_Documento(int operacao, const QStringList& valores) {
+    return Protege(nomeMetodo("GetNewNSU_", operacao), [&] {
+        const DocumentoKV7& d = *documentoDe(operacao);
+        const QString tabela = QString::fromLatin1(d.tabela);
+        const QString coluna = QString::fromLatin1(d.coluna);
+        const QString nsu = NovoNSULivre(operacao, tabela, coluna, 5);
+        if (operacao == kOperacaoKV7Cliente) return nsu;
         QStringList ligados;
         const QString onde = condicaoLigada(valores, ligados);
-        Envia_SQL(QStringLiteral("select cast(cli_nsu_kv7 as char) as cli_nsu_kv7 from cadcli where ") +
-                  onde + QStringLiteral(" and cli_nsu_kv7 is not null"));
-        ligar(c, ligados, true);
-        Exec_SQL(c, EXEC_ABRIR);
-        nsu = Exec_SQL(c, EXEC_EOF) ? GetNewNSU_1043() : Ret_Parametro(c, QStringLiteral("cli_nsu_kv7"));
-        Envia_SQL(QStringLiteral("update cadcli set cli_nsu_kv7=:nsu where ") + onde);
+        const int c = Canal();
+        Envia_SQL(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna +
+                  QStringLiteral("=:nsu where ") + onde);
         Instr_SQL(c, 1, SQL_DECIMAL, nsu);
         ligar(c, ligados, false);
         Exec_SQL(c, EXEC_EXECUTAR);
+        return nsu;
     });
+}
+
+// The SAT row has an NSU only once it carries its CF-e key.
+static bool temChaveCFe(int canal, const QString& onde, const QStringList& ligados) {
+    Envia_SQL(QStringLiteral("select lct_chave_cfe from satlct where ") + onde);
+    ligar(canal, ligados, true);
+    Exec_SQL(canal, EXEC_ABRIR);
+    return !Exec_SQL(canal, EXEC_EOF) &&
+           !Ret_Parametro(canal, QStringLiteral("lct_chave_cfe")).trimmed().isEmpty();
+}
+
+void TClass_NSU_KV7::GetNSU_Documento(int operacao, const QStringList& valores, QString& nsu,
+                                      QString& status) {
+    Protege(nomeMetodo("GetNSU_", operacao), [&] {
+        status = Status::kErroDefault;
+        const DocumentoKV7& d = *documentoDe(operacao);
+        const QString coluna = QString::fromLatin1(d.coluna);
+        const int c = Canal();
+        QStringList ligados;
+        const QString onde = condicaoLigada(valores, ligados);
+        if (operacao == kOperacaoKV7SAT && !temChaveCFe(c, onde, ligados)) {
+            status = Status::kNoMsg;
+            return;
+        }
+        Envia_SQL(QStringLiteral("select cast(") + coluna + QStringLiteral(" as char) as ") + coluna +
+                  QStringLiteral(" from ") + QString::fromLatin1(d.tabela) + QStringLiteral(" where ") +
+                  onde + QString::fromLatin1(d.fechoLeitura));
+        ligar(c, ligados, true);
+        Exec_SQL(c, EXEC_ABRIR);
+        nsu = Exec_SQL(c, EXEC_EOF) ? GetNewNSU_Documento(operacao, valores) : Ret_Parametro(c, coluna);
+        if (operacao == kOperacaoKV7Cliente) {
+            Envia_SQL(QStringLiteral("update cadcli set cli_nsu_kv7=:nsu where ") + onde);
+            Instr_SQL(c, 1, SQL_DECIMAL, nsu);
+            ligar(c, ligados, false);
+            Exec_SQL(c, EXEC_EXECUTAR);
+        }
+        status.clear();
+    });
+}
+
+bool TClass_NSU_KV7::hasNSU_Documento(int operacao, const QStringList& valores) {
+    return Protege(nomeMetodo("hasNSU_", operacao), [&] {
+        const DocumentoKV7& d = *documentoDe(operacao);
+        const QString coluna = QString::fromLatin1(d.coluna);
+        const int c = Canal();
+        QStringList ligados;
+        Envia_SQL(QStringLiteral("select ") + coluna + QStringLiteral(" from ") +
+                  QString::fromLatin1(d.tabela) + QStringLiteral(" where ") +
+                  condicaoLigada(valores, ligados) + QStringLiteral(" and ") + coluna +
+                  QStringLiteral(" is not null"));
+        ligar(c, ligados, true);
+        Exec_SQL(c, EXEC_ABRIR);
+        return !Exec_SQL(c, EXEC_EOF);
+    });
+}
+
+void TClass_NSU_KV7::GetNSU_1036(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(35, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1039(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(38, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1041(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(40, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1043(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(42, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1044(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(43, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1046(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(45, v, nsu, s);
+}
+void TClass_NSU_KV7::GetNSU_1047(const QStringList& v, QString& nsu, QString& s) {
+    GetNSU_Documento(46, v, nsu, s);
+}
+QString TClass_NSU_KV7::GetNewNSU_1036(const QStringList& v) {
+    return GetNewNSU_Documento(35, v);
+}
+QString TClass_NSU_KV7::GetNewNSU_1039(const QStringList& v) {
+    return GetNewNSU_Documento(38, v);
+}
+QString TClass_NSU_KV7::GetNewNSU_1041(const QStringList& v) {
+    return GetNewNSU_Documento(40, v);
+}
+QString TClass_NSU_KV7::GetNewNSU_1043() {
+    return GetNewNSU_Documento(42, {});
+}
+QString TClass_NSU_KV7::GetNewNSU_1044(const QStringList& v) {
+    return GetNewNSU_Documento(43, v);
+}
+QString TClass_NSU_KV7::GetNewNSU_1046(const QStringList& v) {
+    return GetNewNSU_Documento(45, v);
+}
+QString TClass_NSU_KV7::GetNewNSU_1047(const QStringList& v) {
+    return GetNewNSU_Documento(46, v);
+}
+bool TClass_NSU_KV7::hasNSU_1036(const QStringList& v) {
+    return hasNSU_Documento(35, v);
+}
+bool TClass_NSU_KV7::hasNSU_1039(const QStringList& v) {
+    return hasNSU_Documento(38, v);
+}
+bool TClass_NSU_KV7::hasNSU_1041(const QStringList& v) {
+    return hasNSU_Documento(40, v);
+}
+bool TClass_NSU_KV7::hasNSU_1043(const QStringList& v) {
+    return hasNSU_Documento(42, v);
+}
+bool TClass_NSU_KV7::hasNSU_1044(const QStringList& v) {
+    return hasNSU_Documento(43, v);
+}
+
+bool TClass_NSU_KV7::LeNSUdaTabelaKey(int operacao, const QStringList& valores, QString& nsu) {
+    const int c = Canal();
+    Envia_SQL(QStringLiteral("select ntk_nsu from ") + GetTabelaKey(operacao) +
+              QStringLiteral(" where ntk_id=:idkey"));
+    Instr_SQL(c, 1, SQL_TEXTO, GetKeyID(operacao, valores));
+    Exec_SQL(c, EXEC_ABRIR);
+    if (Exec_SQL(c, EXEC_EOF)) return false;
+    nsu = Ret_Parametro(c, QStringLiteral("ntk_nsu"));
+    return true;
 }
 
 void TClass_NSU_KV7::GetNSU(int operacao, const QStringList& valores, QString& nsu, QString& status) {
     Protege(QStringLiteral("GetNSU"), [&] {
         status = Status::kErroDefault;
-        if (operacao == kOperacaoKV7Cliente) {
-            GetNSU_1043(valores, nsu);
-            status.clear();
+        if (isOperacaoDocumento(operacao)) {
+            GetNSU_Documento(operacao, valores, nsu, status);
             return;
         }
-        recusaDocumento(operacao);
-        const int c = Canal();
-        Envia_SQL(QStringLiteral("select ntk_nsu from ") + GetTabelaKey(operacao) +
-                  QStringLiteral(" where ntk_id=:idkey"));
-        Instr_SQL(c, 1, SQL_TEXTO, GetKeyID(operacao, valores));
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF))
-            GetNewNSU(operacao, valores, nsu);
-        else
-            nsu = Ret_Parametro(c, QStringLiteral("ntk_nsu"));
+        if (!LeNSUdaTabelaKey(operacao, valores, nsu)) GetNewNSU(operacao, valores, nsu);
         status.clear();
     });
 }
 
 bool TClass_NSU_KV7::hasNSU(int operacao, const QStringList& valores) {
     return Protege(QStringLiteral("hasNSU"), [&] {
-        const int c = Canal();
-        if (operacao == kOperacaoKV7Cliente) {
-            QStringList ligados;
-            Envia_SQL(QStringLiteral("select cli_nsu_kv7 from cadcli where ") +
-                      condicaoLigada(valores, ligados) + QStringLiteral(" and cli_nsu_kv7 is not null"));
-            ligar(c, ligados, true);
-            Exec_SQL(c, EXEC_ABRIR);
-            return !Exec_SQL(c, EXEC_EOF);
-        }
-        recusaDocumento(operacao);
-        Envia_SQL(QStringLiteral("select ntk_nsu from ") + GetTabelaKey(operacao) +
-                  QStringLiteral(" where ntk_id=:idkey"));
-        Instr_SQL(c, 1, SQL_TEXTO, GetKeyID(operacao, valores));
-        Exec_SQL(c, EXEC_ABRIR);
-        return !Exec_SQL(c, EXEC_EOF);
+        // The complementary NF-e rows are tested in their own row too: their NSU is stored nowhere else.
+        if (isOperacaoDocumento(operacao)) return hasNSU_Documento(operacao, valores);
+        QString nsu;
+        return LeNSUdaTabelaKey(operacao, valores, nsu);
     });
+}
+
+bool TClass_NSU_KV7::NSUNaTabelaKey(int operacao, const QString& nsu) {
+    const int aux = Get_TabelaAux();
+    // The key table of the operation: with its own table the key row is never in nsu_to_key.
+    Envia_SQL(QStringLiteral("select * from ") + GetTabelaKey(operacao) +
+              QStringLiteral(" where ntk_nsu = :nsu "));
+    Instr_SQL(aux, 1, SQL_TEXTO, nsu);
+    Exec_SQL(aux, EXEC_ABRIR);
+    return !Exec_SQL(aux, EXEC_EOF);
+}
+
+// The 1018 key and the customer row must hold the NSU before a pendency names it; every other
+// operation is taken as it is.
+bool TClass_NSU_KV7::ConfirmaNSU(int operacao, const QString& nsu) {
+    if (operacao == kOperacaoKV7Confirmada) return NSUNaTabelaKey(operacao, nsu);
+    if (operacao == kOperacaoKV7Cliente)
+        return NSUGravado(QStringLiteral("cadcli"), QStringLiteral("cli_nsu_kv7"), nsu);
+    return true;
+}
+
+void TClass_NSU_KV7::InserePendencia(int operacao, const QString& nsu) {
+    const QDate data = H_D_S(Canal(), filial_, 2).date();
+    const QTime hora = H_D_S(Canal(), filial_, 1).time();
+    const int c = Canal();
+    Envia_SQL(QStringLiteral("select np_nsu from nsu_pendence where np_nsu = :nsu"));
+    Instr_SQL(c, 1, SQL_TEXTO, nsu);
+    Exec_SQL(c, EXEC_ABRIR);
+    if (!Exec_SQL(c, EXEC_EOF)) return;
+    Envia_SQL(
+        QStringLiteral("insert into nsu_pendence (np_nsu, np_operation, np_date,"
+                       "                          np_time, np_id_branch, np_status)"
+                       " values (:nsu, :operation, :data, :hora, :filial, :status)"));
+    Instr_SQL(c, 1, SQL_TEXTO, nsu);
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(GetNumByOperation(operacao)));
+    Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(data));
+    Instr_SQL(c, 0, SQL_HORA, DateUtil::textoHora(hora));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filial_));
+    Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
+    Exec_SQL(c, EXEC_EXECUTAR);
 }
 
 void TClass_NSU_KV7::AddPendence(int operacao, const QStringList& valores, QString& status) {
@@ -241,37 +409,18 @@ void TClass_NSU_KV7::AddPendence(int operacao, const QStringList& valores, QStri
                                                    : QStringLiteral("Houve erro obtendo NSU: ") + interno;
                 return;
             }
-            // The customer's NSU must be in its row before the pendency names it.
-            if (operacao != kOperacaoKV7Cliente || NSUGravadoNoCliente(nsu)) break;
+            passo = QStringLiteral("NSU sem erro");
+            if (ConfirmaNSU(operacao, nsu)) break;
             if (tentativa >= 3) {
-                // A pendency that was not queued is not a success: the caller's transaction decides.
-                status = QStringLiteral("Não foi possível gerar a pendência");
-                Lanca_Log(Canal(), 1, QStringLiteral("uClass_NSUKV7"), QStringLiteral("AddPendence"), status);
+                // Logged for the integration's people; the caller's posting goes on.
+                Lanca_Log(Canal(), 1, QStringLiteral("uClass_NSUKV7"), QStringLiteral("AddPendence"),
+                          QStringLiteral("Não foi possível gerar a pendência"));
+                status.clear();
                 return;
             }
         }
-        passo = QStringLiteral("Obtever data");
-        const QDate data = H_D_S(Canal(), filial_, 2).date();
-        const QTime hora = H_D_S(Canal(), filial_, 1).time();
-        passo = QStringLiteral("Retorno de pendencia ja lançada");
-        const int c = Canal();
-        Envia_SQL(QStringLiteral("select np_nsu from nsu_pendence where np_nsu = :nsu"));
-        Instr_SQL(c, 1, SQL_TEXTO, nsu);
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) {
-            passo = QStringLiteral("Irá inserir pendencia");
-            Envia_SQL(
-                QStringLiteral("insert into nsu_pendence (np_nsu, np_operation, np_date,"
-                               "                          np_time, np_id_branch, np_status)"
-                               " values (:nsu, :operation, :data, :hora, :filial, :status)"));
-            Instr_SQL(c, 1, SQL_TEXTO, nsu);
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(GetNumByOperation(operacao)));
-            Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(data));
-            Instr_SQL(c, 0, SQL_HORA, DateUtil::textoHora(hora));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filial_));
-            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-            Exec_SQL(c, EXEC_EXECUTAR);
-        }
+        passo = QStringLiteral("Irá inserir pendencia");
+        InserePendencia(operacao, nsu);
         status.clear();
     } catch (const Exception& e) {
         Raise_Erro(QStringLiteral("AddPendence") + passo, e);

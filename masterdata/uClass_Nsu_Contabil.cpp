@@ -36,12 +36,18 @@ bool TClass_NSU_Contabil::isOperacaoContabil(int operacao) {
 
 void TClass_NSU_Contabil::AddPendence(int operacao, int filial, const QDateTime& data,
                                       const QStringList& chaves, QString& status) {
-    AddPendence(operacao, filial, data, chaves, QStringList(), status);
+    Grava_Pendencia(operacao, filial, data, Monta_Key(chaves), status);
 }
 
+// With additional values the block is always there, "<Adc></Adc>" for an empty list.
 void TClass_NSU_Contabil::AddPendence(int operacao, int filial, const QDateTime& data,
                                       const QStringList& chaves, const QStringList& adicionais,
                                       QString& status) {
+    Grava_Pendencia(operacao, filial, data, Monta_Key(chaves) + Monta_Adc(adicionais), status);
+}
+
+void TClass_NSU_Contabil::Grava_Pendencia(int operacao, int filial, const QDateTime& data,
+                                          const QString& chave, QString& status) {
     Protege(QStringLiteral("AddPendence"), [&] {
         status = Status::kErroDefault;
         if (!isFieldExists(QStringLiteral("estlct1v"), QStringLiteral("lct_serie"), 1)) {
@@ -55,8 +61,6 @@ void TClass_NSU_Contabil::AddPendence(int operacao, int filial, const QDateTime&
             status.clear();
             return;
         }
-        QString chave = Monta_Key(chaves);
-        if (!adicionais.isEmpty()) chave += Monta_Adc(adicionais);
         const int c = Get_TabelaAux();
         Envia_SQL(QStringLiteral("insert into ppakey (key_mes, key_fg, key_dt_lcto, key_op, key_infokey)") +
                   QStringLiteral(" values (:key_mes, :key_fg, :key_dt_lcto, :key_op, :key_infokey) "));

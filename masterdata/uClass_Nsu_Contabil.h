@@ -23,4 +23,8 @@ public:
     static QString Monta_Adc(const QStringList& valores);
     // False for the codes that never produce a pendency.
     static bool isOperacaoContabil(int operacao);
+
+private:
+    void Grava_Pendencia(int operacao, int filial, const QDateTime& data, const QString& chave,
+                         QString& status);
 };

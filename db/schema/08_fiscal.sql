@@ -37,5 +37,7 @@ create table nfecompl1 (
   nfe_oper tinyint not null,
   nfe_nota int not null,
   nfe_serie varchar(3) not null default '--',
-  primary key (nfe_fg, nfe_oper, nfe_nota, nfe_serie)
+  nfe_nsu_kv7 decimal(24,0) null,
+  primary key (nfe_fg, nfe_oper, nfe_nota, nfe_serie),
+  key nfecompl1_nsu (nfe_nsu_kv7)
 ) engine=InnoDB default charset=latin1;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "documents/uClass_Compra.h"
-#include "documents/uClass_ListaPromoTabloide.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
 #include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_ListaPromoTabloide.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 

@@ -51,3 +51,45 @@ TEST_F(Desconto, ChannelFiveIsRefused) {
     EXPECT_EQ(l.Registro().Codigo, "-1");
     EXPECT_TRUE(l.Limpo());
 }
+
+// The lists of the discount context: kinds 0 and 1 exist from creation, 2 and 3 once asked for, an
+// unknown kind is refused with the method named; the promotional-list object answers on the same
+// channel.
+TEST_F(Desconto, ListsAndPromotionObject) {
+    TClass_Desconto d(2, parametros);
+    EXPECT_TRUE(d.Lista(0));
+    EXPECT_TRUE(d.Lista(1));
+    EXPECT_FALSE(d.Lista(2));
+    d.Free_CreatePtr(false, 3);
+    EXPECT_TRUE(d.Lista(3));
+    d.Free_CreatePtr(true, 0);
+    EXPECT_FALSE(d.Lista(0));
+    try {
+        d.Free_CreatePtr(false, 4);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "<TClass_Desconto.Free_CreatePtr> Tipo de lista 4 inválido");
+    }
+    d.Free_CreatePtr_Ligados(false);
+    EXPECT_TRUE(d.Ligados());
+    EXPECT_EQ(d.ListaPromo().Canal(), 2);
+    EXPECT_EQ(d.ListaPromo().GetListaVigenteItem(1, 123456), 0);
+
+    TClass_Laboratorio l(1);
+    EXPECT_FALSE(l.Lista());
+    l.Free_CreatePtr(false);
+    EXPECT_TRUE(l.Lista() && l.Lista()->empty());
+}
+
+TEST(DescontoListaPromo, ListsAndTreeAreFreed) {
+    mrqtest::useDatabase();
+    TClass_ListaPromoTabloide p(1);
+    Free_CreateLista(p.Lista(2), false);
+    p.Lista(2)->push_back({10, 500});
+    p.Arvore() = std::make_unique<TClass_BinTree>();
+    p.Libera_Arvore();
+    p.Libera_Lista();
+    EXPECT_FALSE(p.Arvore());
+    EXPECT_FALSE(p.Lista(2));
+    EXPECT_THROW(p.Lista(4), Exception);
+}

@@ -55,6 +55,20 @@ TEST_F(NsuContabil, RowIsWrittenInsideTheCallersTransaction) {
                      "3|7|2024-03-05|401|<Key><lct_fg=7><lct_nota=9></Key>"}));
 }
 
+// The overload with additional values keeps its block also when the list is empty; a posting date
+// of 31 December files under month 12.
+TEST_F(NsuContabil, AdditionalBlockAndMonth) {
+    TClass_NSU_Contabil n(1);
+    QString st = "x";
+    const QDateTime fimDoAno(QDate(2024, 12, 31), QTime(23, 59));
+    n.AddPendence(401, 3, fimDoAno, {"lct_nota=1"}, {}, st);
+    n.AddPendence(401, 3, fimDoAno, {"lct_nota=2"}, {"7", "9"}, st);
+    EXPECT_EQ(st, "");
+    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', key_mes, key_infokey) from ppakey order by key_id"),
+              QStringList(
+                  {"12|<Key><lct_nota=1></Key><Adc></Adc>", "12|<Key><lct_nota=2></Key><Adc><7><9></Adc>"}));
+}
+
 TEST_F(NsuContabil, SaleNotesWithoutSeriesStopThePendency) {
     mrqtest::execSql("alter table estlct1v drop primary key, drop column lct_serie");
     TClass_NSU_Contabil n(3);

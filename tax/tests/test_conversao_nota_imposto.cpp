@@ -228,7 +228,7 @@ TEST_F(ConversaoTest, TransferenciaENFeComplementar) {
          "10.0000/1.6500/0.1600"},
         {"NF-e complementar",
          3,
-         {"insert into nfecompl1 values (12, 4, 500, '1')",
+         {"insert into nfecompl1 (nfe_fg, nfe_oper, nfe_nota, nfe_serie) values (12, 4, 500, '1')",
           "insert into nfecompl2 (nfe_fg, nfe_oper, nfe_nota, nfe_serie, nfe_seq, nfe_cst, nfe_cst_pis, "
           "nfe_cfop,"
           " nfe_base_icms, nfe_aliq_icms, nfe_vlr_icms, nfe_base_st, nfe_aliq_st, nfe_vlr_st, nfe_base_pis,"

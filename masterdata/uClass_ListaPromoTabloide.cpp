@@ -1,4 +1,4 @@
-#include "documents/uClass_ListaPromoTabloide.h"
+#include "masterdata/uClass_ListaPromoTabloide.h"
 
 #include "framework/GenericException.h"
 #include "framework/UtilDLL.h"
@@ -18,7 +18,24 @@ int primeiraLista(int canal) {
 TClass_ListaPromoTabloide::TClass_ListaPromoTabloide(int canal)
     : TClass_Base(canal, QStringLiteral("TClass_ListaPromoTabloide")) {}
 
-TClass_ListaPromoTabloide::~TClass_ListaPromoTabloide() = default;
+TClass_ListaPromoTabloide::~TClass_ListaPromoTabloide() {
+    Libera_Arvore();
+    Libera_Lista();
+}
+
+ListaRegistros<TReg_ItemListaPromo>& TClass_ListaPromoTabloide::Lista(int indice) {
+    if (indice < 0 || indice >= kQtdeListas)
+        throw Exception(QStringLiteral("Lista %1 inexistente em TClass_ListaPromoTabloide").arg(indice));
+    return listas_[indice];
+}
+
+void TClass_ListaPromoTabloide::Libera_Lista() {
+    for (auto& l : listas_) Free_CreateLista(l, true);
+}
+
+void TClass_ListaPromoTabloide::Libera_Arvore() {
+    arvore_.reset();
+}
 
 int TClass_ListaPromoTabloide::GetListaVigenteItem(int filial, int produto) {
     return Protege_Generico(ClassName(), QStringLiteral("GetListaVigenteItem"), [&] {
