@@ -6,6 +6,8 @@
 #   pch_defines,time_macros         the header is compiled once and reused (ccache refuses otherwise)
 #   include_file_mtime,_ctime       the header is written moments before the objects that use it
 #   base_dir, no hash_dir           checkouts of the project on one machine share their hits
+#   pch_external_checksum           a file using the header hashes the header's checksum
+#                                   (cmake/pch-checksum.sh), not the whole 100+ MB header
 # The cache folder stays ccache's own (~/.cache/ccache unless CCACHE_DIR says otherwise), so it
 # survives between runs. CCACHE_DISABLE=1 in the environment turns it off for one build.
 option(MRQ415_CCACHE "Compile through ccache when it is installed" ON)
@@ -28,12 +30,13 @@ if(MRQ415_CCACHE AND CCACHE_PROGRAM AND ENV_PROGRAM)
     endwhile()
   endif()
   set(ccache_env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      CCACHE_NOHASHDIR=1)
+      CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1)
   if(NOT ccache_base STREQUAL "/")
     list(APPEND ccache_env CCACHE_BASEDIR=${ccache_base})
   endif()
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ENV_PROGRAM} ${ccache_env} ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${ENV_PROGRAM} ${ccache_env} ${CCACHE_PROGRAM})
+  set(MRQ_PCH_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/pch-checksum.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
   # GCC marks in its preprocessed output where the precompiled header is used, so that ccache
   # hashes the header's compiled form.
   add_compile_options(-fpch-preprocess)

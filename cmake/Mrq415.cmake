@@ -5,21 +5,22 @@ target_link_libraries(mrq_deps INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Xml Qt6::PrintSupport Qt6::SerialPort
   ZLIB::ZLIB OpenSSL::Crypto Cups::Cups mrq_codec dk_cmyf dk_comtcp mrq_dialogs ${CMAKE_DL_LIBS})
 target_compile_options(mrq_deps INTERFACE -Wall -Wextra -Wno-unused-parameter)
-# GoogleTest's own definition, on every target, as the shared header below holds GoogleTest.
-target_compile_definitions(mrq_deps INTERFACE GTEST_HAS_PTHREAD=1)
 
 # The one precompiled header. Every target that compiles against the subsystems reuses it, so its
 # flags must match theirs: same definitions, -fPIC everywhere (GCC refuses a header compiled with
 # -fPIC in a -fPIE object) and an optimisation level of its family (see mrq_check_program).
 # A header that cannot be used is an error, not a silent slow build.
+# It holds what nearly every file uses and no more: loading it costs time in proportion to its size
+# (about a second per 100 MB here), so Qt Widgets or GoogleTest in it cost more than they save.
+# Compiled with -g1 it is a sixth smaller; the objects still get their full debug information.
 add_library(mrq_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-target_link_libraries(mrq_pch PUBLIC mrq_deps GTest::gtest)
-target_precompile_headers(mrq_pch PRIVATE
-  <QString> <QStringList> <QDate> <QDateTime> <QList> <QVariant> <QByteArray> <QFile> <QDir>
-  <QWidget>
-  <gtest/gtest.h>
+target_link_libraries(mrq_pch PRIVATE mrq_deps)
+target_precompile_headers(mrq_pch PRIVATE <QString> <QStringList> <QDate> <QDateTime> <QList> <QVariant>
   <memory> <vector> <string> <functional> <cstdint> <array>)
-target_compile_options(mrq_pch PUBLIC -Werror=invalid-pch)
+target_compile_options(mrq_pch PRIVATE -Werror=invalid-pch $<$<CONFIG:RelWithDebInfo>:-g1>)
+if(MRQ_PCH_LAUNCHER)
+  set_target_properties(mrq_pch PROPERTIES CXX_COMPILER_LAUNCHER "${MRQ_PCH_LAUNCHER}")
+endif()
 
 function(mrq_use_pch target)
   target_precompile_headers(${target} REUSE_FROM mrq_pch)
