@@ -1,7 +1,15 @@
+# Qt Test (for its key and mouse events) without the folders it defines into every file
+# (QT_TESTCASE_BUILDDIR, QT_TESTCASE_SOURCEDIR): no test uses them, and absolute paths on the
+# command line would keep ccache from sharing the test objects between checkouts.
+add_library(mrq_qttest INTERFACE)
+target_link_libraries(mrq_qttest INTERFACE $<LINK_ONLY:Qt6::Test>)
+target_include_directories(mrq_qttest SYSTEM INTERFACE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(mrq_qttest INTERFACE QT_TESTLIB_LIB)
+
 # The shared test fixtures and the entry of every test program (included from the top directory).
 add_library(mrq_testing STATIC ${CMAKE_SOURCE_DIR}/testing/TestEnvironment.cpp ${CMAKE_SOURCE_DIR}/testing/Printers.cpp
   ${CMAKE_SOURCE_DIR}/testing/test_main.cpp)
-target_link_libraries(mrq_testing PUBLIC mrq415_static Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock
+target_link_libraries(mrq_testing PUBLIC mrq415_static Qt6::Widgets mrq_qttest GTest::gtest GTest::gmock
   PRIVATE PkgConfig::MARIADB)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/testing/TestEnvironment.cpp PROPERTIES
   COMPILE_DEFINITIONS MRQ415_DEFAULT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
