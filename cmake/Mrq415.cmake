@@ -70,14 +70,42 @@ function(mrq_subsystem name)
   set(MRQ_OBJECT_LIBS ${MRQ_OBJECT_LIBS} ${name} PARENT_SCOPE)
 endfunction()
 
-# The tests of a folder (<folder>/tests/*.cpp) are one program, <folder>_tests; each file stays
-# one test, named <folder>_<file> as before, that runs the program on that file's suites only.
-# Each run is its own process and so has its own database: tests still run in parallel.
+# Test suite names of one folder's files must differ (a suite spread over two files would mix
+# their cases). Checked at configure time from the TEST macros, and at run time by the program
+# itself (<folder>_tests_all_selected), which also sees macros written over several lines.
+function(mrq_check_suites folder)
+  foreach(src ${ARGN})
+    get_filename_component(file ${src} NAME)
+    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\([ \t]*[A-Za-z0-9_]+")
+    set(seen)
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*[A-Z_]+[ \t]*\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+      if(suite IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${suite})
+      if(DEFINED owner_${suite})
+        message(FATAL_ERROR "${folder}/tests: the test suite name ${suite} is used in ${owner_${suite}} "
+          "and in ${file}; suite names must differ between the files of one folder (prefix them with "
+          "the file's subject).")
+      endif()
+      set(owner_${suite} ${file})
+    endforeach()
+  endforeach()
+endfunction()
+
+# The tests of a folder (<folder>/tests/*.cpp) are one program, <folder>_tests, linked once. Each
+# file stays one test, named <folder>_<file> as before, that runs the program on the cases written
+# in that file only (--test_file, testing/test_main.cpp): `ctest -R framework_test_currency`
+# selects it, and each test is its own process with its own database, so tests still run in
+# parallel. A new file is picked up by the next build with no edit here (the glob is checked at
+# every build).
 function(mrq_tests folder)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/tests/*.cpp)
   if(NOT tests)
     return()
   endif()
+  mrq_check_suites(${folder} ${tests})
   string(REPLACE "/" "_" prefix ${folder})
   set(program ${prefix}_tests)
   add_executable(${program} ${tests})
@@ -87,36 +115,16 @@ function(mrq_tests folder)
   set_target_properties(${program} PROPERTIES AUTOMOC ${moc})
   mrq_check_program(${program})
   set(env "QT_QPA_PLATFORM=offscreen;MRQ415_SOURCE_DIR=${CMAKE_SOURCE_DIR};MRQ415_BUILD_DIR=${CMAKE_BINARY_DIR}")
-  set(every_suite)
-  set(suite_file)
+  set(stems)
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
-    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F)[ \t]*\\([ \t]*[A-Za-z0-9_]+")
-    set(filter)
-    foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*(TEST|TEST_F)[ \t]*\\([ \t]*([A-Za-z0-9_]+).*" "\\2" suite "${line}")
-      if(NOT "${suite}.*" IN_LIST filter)
-        # A suite split over two files would run in both tests (and GoogleTest rejects two fixtures
-        # of one name).
-        if(suite IN_LIST every_suite)
-          message(FATAL_ERROR "${folder}/tests: suite ${suite} is in ${stem} and in another file")
-        endif()
-        list(APPEND every_suite ${suite})
-        list(APPEND filter "${suite}.*")
-      endif()
-    endforeach()
-    if(NOT filter)
-      message(FATAL_ERROR "${src}: no TEST or TEST_F found")
-    endif()
-    string(REPLACE ";" ":" filter "${filter}")
-    add_test(NAME ${prefix}_${stem} COMMAND ${program} --gtest_filter=${filter})
+    add_test(NAME ${prefix}_${stem} COMMAND ${program} --test_file=${stem})
     set_tests_properties(${prefix}_${stem} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS ${prefix})
+    list(APPEND stems ${stem})
   endforeach()
-  # Every case of the program belongs to one file's test: none is left out by the filters.
-  list(TRANSFORM every_suite APPEND ".*")
-  string(REPLACE ";" ":" every_filter "${every_suite}")
-  add_test(NAME ${program}_all_selected
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DFILTER=-${every_filter}
-            -P ${CMAKE_SOURCE_DIR}/cmake/NoCaseLeftOut.cmake)
+  # Every case of the program is written in one of the folder's files (none in a shared header,
+  # where no file's test would run it), and no suite spans two files.
+  list(JOIN stems "," files)
+  add_test(NAME ${program}_all_selected COMMAND ${program} --check_test_files=${files})
   set_tests_properties(${program}_all_selected PROPERTIES ENVIRONMENT "${env}" LABELS ${prefix})
 endfunction()
