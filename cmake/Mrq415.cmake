@@ -109,7 +109,7 @@ function(mrq_tests folder)
   string(REPLACE "/" "_" prefix ${folder})
   set(program ${prefix}_tests)
   add_executable(${program} ${tests})
-  target_link_libraries(${program} PRIVATE mrq_testing mrq415_static mrq_qttest GTest::gtest GTest::gmock
+  target_link_libraries(${program} PRIVATE mrq_test_main mrq_testing mrq415_static mrq_qttest GTest::gtest GTest::gmock
     PkgConfig::HTTPLIB Threads::Threads)
   mrq_needs_moc(moc ${tests})
   set_target_properties(${program} PROPERTIES AUTOMOC ${moc})

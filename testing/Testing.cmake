@@ -6,11 +6,15 @@ target_link_libraries(mrq_qttest INTERFACE $<LINK_ONLY:Qt6::Test>)
 target_include_directories(mrq_qttest SYSTEM INTERFACE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions(mrq_qttest INTERFACE QT_TESTLIB_LIB)
 
-# The shared test fixtures and the entry of every test program (included from the top directory).
-add_library(mrq_testing STATIC ${CMAKE_SOURCE_DIR}/testing/TestEnvironment.cpp ${CMAKE_SOURCE_DIR}/testing/Printers.cpp
-  ${CMAKE_SOURCE_DIR}/testing/test_main.cpp)
+# The shared test fixtures (included from the top directory), used by tests and benchmarks.
+add_library(mrq_testing STATIC ${CMAKE_SOURCE_DIR}/testing/TestEnvironment.cpp ${CMAKE_SOURCE_DIR}/testing/Printers.cpp)
 target_link_libraries(mrq_testing PUBLIC mrq415_static Qt6::Widgets mrq_qttest GTest::gtest GTest::gmock
   PRIVATE PkgConfig::MARIADB)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/testing/TestEnvironment.cpp PROPERTIES
   COMPILE_DEFINITIONS MRQ415_DEFAULT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 mrq_check_program(mrq_testing)
+
+# The entry of every test program; benchmarks have their own.
+add_library(mrq_test_main OBJECT ${CMAKE_SOURCE_DIR}/testing/test_main.cpp)
+target_link_libraries(mrq_test_main PUBLIC mrq_testing)
+mrq_check_program(mrq_test_main)
