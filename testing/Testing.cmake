@@ -7,10 +7,11 @@ target_include_directories(mrq_qttest SYSTEM INTERFACE $<TARGET_PROPERTY:Qt6::Te
 target_compile_definitions(mrq_qttest INTERFACE QT_TESTLIB_LIB)
 
 # The shared test fixtures (included from the top directory), used by tests and benchmarks.
-add_library(mrq_testing STATIC ${CMAKE_SOURCE_DIR}/testing/TestEnvironment.cpp ${CMAKE_SOURCE_DIR}/testing/Printers.cpp)
+add_library(mrq_testing STATIC ${CMAKE_SOURCE_DIR}/testing/TestEnvironment.cpp ${CMAKE_SOURCE_DIR}/testing/Printers.cpp
+  ${CMAKE_SOURCE_DIR}/testing/SourceDir.cpp)
 target_link_libraries(mrq_testing PUBLIC mrq415_static Qt6::Widgets mrq_qttest GTest::gtest GTest::gmock
   PRIVATE PkgConfig::MARIADB)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/testing/TestEnvironment.cpp PROPERTIES
+set_source_files_properties(${CMAKE_SOURCE_DIR}/testing/SourceDir.cpp PROPERTIES
   COMPILE_DEFINITIONS MRQ415_DEFAULT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 mrq_check_program(mrq_testing)
 
