@@ -6,7 +6,56 @@ target_link_libraries(mrq_deps INTERFACE
   ZLIB::ZLIB OpenSSL::Crypto Cups::Cups mrq_codec dk_cmyf dk_comtcp mrq_dialogs ${CMAKE_DL_LIBS})
 target_compile_options(mrq_deps INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
-# One object library named after the folder, from its .cpp files (tests excluded).
+# The one precompiled header. Every target that compiles against the subsystems reuses it, so its
+# flags must match theirs: same definitions, -fPIC everywhere (GCC refuses a header compiled with
+# -fPIC in a -fPIE object) and an optimisation level of its family (see mrq_check_program).
+# A header that cannot be used is an error, not a silent slow build.
+# It holds what nearly every file uses and no more: loading it costs time in proportion to its size
+# (about a second per 100 MB here), so Qt Widgets or GoogleTest in it cost more than they save.
+# Compiled with -g1 it is a sixth smaller; the objects still get their full debug information.
+add_library(mrq_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+target_link_libraries(mrq_pch PRIVATE mrq_deps)
+target_precompile_headers(mrq_pch PRIVATE <QString> <QStringList> <QDate> <QDateTime> <QList> <QVariant>
+  <memory> <vector> <string> <functional> <cstdint> <array>)
+target_compile_options(mrq_pch PRIVATE -Werror=invalid-pch $<$<CONFIG:RelWithDebInfo>:-g1>)
+if(MRQ_PCH_LAUNCHER)
+  set_target_properties(mrq_pch PROPERTIES CXX_COMPILER_LAUNCHER "${MRQ_PCH_LAUNCHER}")
+endif()
+
+function(mrq_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM mrq_pch)
+  target_compile_options(${target} PRIVATE -Werror=invalid-pch)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE -fPIC)
+  endif()
+endfunction()
+
+# Tests and benchmarks: their own code is compiled for a quick build rather than speed (the module
+# they link keeps its optimisation). -Og keeps __OPTIMIZE__ defined, as in the shared header; -O0
+# would not be allowed to use it. Other build types compile them as the module.
+set(MRQ_CHECK_FLAGS "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
+function(mrq_check_program target)
+  mrq_use_pch(${target})
+  target_compile_options(${target} PRIVATE "${MRQ_CHECK_FLAGS}")
+endfunction()
+
+# True when one of the files declares a class that moc must see.
+function(mrq_needs_moc out)
+  foreach(f ${ARGN})
+    file(STRINGS ${f} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA")
+    if(hits)
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} OFF PARENT_SCOPE)
+endfunction()
+
+# One object library named after the folder, from its .cpp files (tests excluded). moc runs only
+# for a folder with a Q_OBJECT class (when a file of a folder without one gains the first, run
+# cmake again).
 function(mrq_subsystem name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
   if(NOT srcs)
@@ -14,25 +63,68 @@ function(mrq_subsystem name)
   endif()
   add_library(${name} OBJECT ${srcs})
   target_link_libraries(${name} PUBLIC mrq_deps)
-  target_precompile_headers(${name} PRIVATE <QString> <QStringList> <QDate> <QDateTime> <QList> <QVariant>
-    <memory> <vector> <string> <functional>)
+  file(GLOB headers ${CMAKE_SOURCE_DIR}/${name}/*.h)
+  mrq_needs_moc(moc ${srcs} ${headers})
+  set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
+  mrq_use_pch(${name})
   set(MRQ_OBJECT_LIBS ${MRQ_OBJECT_LIBS} ${name} PARENT_SCOPE)
 endfunction()
 
-# Each <folder>/tests/*.cpp becomes one test program with its own database.
+# Test suite names of one folder's files must differ (a suite spread over two files would mix
+# their cases). Checked at configure time from the TEST macros, and at run time by the program
+# itself (<folder>_tests_all_selected), which also sees macros written over several lines.
+function(mrq_check_suites folder)
+  foreach(src ${ARGN})
+    get_filename_component(file ${src} NAME)
+    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\([ \t]*[A-Za-z0-9_]+")
+    set(seen)
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*[A-Z_]+[ \t]*\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+      if(suite IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${suite})
+      if(DEFINED owner_${suite})
+        message(FATAL_ERROR "${folder}/tests: the test suite name ${suite} is used in ${owner_${suite}} "
+          "and in ${file}; suite names must differ between the files of one folder (prefix them with "
+          "the file's subject).")
+      endif()
+      set(owner_${suite} ${file})
+    endforeach()
+  endforeach()
+endfunction()
+
+# The tests of a folder (<folder>/tests/*.cpp) are one program, <folder>_tests, linked once. Each
+# file stays one test, named <folder>_<file> as before, that runs the program on the cases written
+# in that file only (--test_file, testing/test_main.cpp): `ctest -R framework_test_currency`
+# selects it, and each test is its own process with its own database, so tests still run in
+# parallel. A new file is picked up by the next build with no edit here (the glob is checked at
+# every build).
 function(mrq_tests folder)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/tests/*.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  mrq_check_suites(${folder} ${tests})
   string(REPLACE "/" "_" prefix ${folder})
+  set(program ${prefix}_tests)
+  add_executable(${program} ${tests})
+  target_link_libraries(${program} PRIVATE mrq_test_main mrq_testing mrq415_static mrq_qttest GTest::gtest GTest::gmock
+    PkgConfig::HTTPLIB Threads::Threads)
+  mrq_needs_moc(moc ${tests})
+  set_target_properties(${program} PROPERTIES AUTOMOC ${moc})
+  mrq_check_program(${program})
+  set(env "QT_QPA_PLATFORM=offscreen;MRQ415_SOURCE_DIR=${CMAKE_SOURCE_DIR};MRQ415_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  set(stems)
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
-    set(target ${prefix}_${stem})
-    add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE mrq_testing mrq415_static Qt6::Test GTest::gtest GTest::gmock
-      PkgConfig::HTTPLIB Threads::Threads)
-    target_precompile_headers(${target} REUSE_FROM mrq_testing)
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MRQ415_SOURCE_DIR=${CMAKE_SOURCE_DIR};MRQ415_BUILD_DIR=${CMAKE_BINARY_DIR}"
-      TIMEOUT 600)
+    add_test(NAME ${prefix}_${stem} COMMAND ${program} --test_file=${stem})
+    set_tests_properties(${prefix}_${stem} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS ${prefix})
+    list(APPEND stems ${stem})
   endforeach()
+  # Every case of the program is written in one of the folder's files (none in a shared header,
+  # where no file's test would run it), and no suite spans two files.
+  list(JOIN stems "," files)
+  add_test(NAME ${program}_all_selected COMMAND ${program} --check_test_files=${files})
+  set_tests_properties(${program}_all_selected PROPERTIES ENVIRONMENT "${env}" LABELS ${prefix})
 endfunction()

@@ -71,9 +71,12 @@ void dropAtExit() {
 
 }  // namespace
 
+// The checkout's folder when MRQ415_SOURCE_DIR is not set (testing/SourceDir.cpp).
+const char* defaultSourceDir();
+
 QString sourceDir() {
     const QByteArray env = qgetenv("MRQ415_SOURCE_DIR");
-    return env.isEmpty() ? QString(MRQ415_DEFAULT_SOURCE_DIR) : QString::fromUtf8(env);
+    return env.isEmpty() ? QString::fromUtf8(defaultSourceDir()) : QString::fromUtf8(env);
 }
 
 QString dbSocket() {

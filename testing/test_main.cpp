@@ -1,10 +1,16 @@
 // Entry of every test program: a widget application on the offscreen platform, then GoogleTest.
+// --test_file=<file> runs only the cases written in that file of the folder's program;
+// --check_test_files=<file>,... checks that every case belongs to one of them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStringList>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <string>
 
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
@@ -29,6 +35,78 @@ class TransacaoEncerrada : public ::testing::EmptyTestEventListener {
         }
     }
 };
+// The name of the file a case is written in, without folder and extension.
+std::string ArquivoDoCaso(const ::testing::TestInfo& caso) {
+    return QFileInfo(QString::fromUtf8(caso.file())).completeBaseName().toStdString();
+}
+
+template <class F>
+void ParaCadaCaso(F&& f) {
+    const auto* unidade = ::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unidade->total_test_suite_count(); ++i) {
+        const auto* suite = unidade->GetTestSuite(i);
+        for (int j = 0; j < suite->total_test_count(); ++j) f(*suite->GetTestInfo(j));
+    }
+}
+
+// The value of --<nome>=, removed from the arguments; empty when absent.
+QString TomarOpcao(int& argc, char** argv, const char* nome) {
+    const QByteArray prefixo = QByteArray("--") + nome + "=";
+    for (int i = 1; i < argc; ++i) {
+        if (!QByteArray(argv[i]).startsWith(prefixo)) continue;
+        const QString valor = QString::fromLocal8Bit(argv[i] + prefixo.size());
+        for (int k = i; k < argc; ++k) argv[k] = argv[k + 1];
+        --argc;
+        return valor;
+    }
+    return {};
+}
+
+// A folder's test program holds the cases of all its files; each file's test runs only the cases
+// written in that file. False (with the reason on stderr) when the file has none.
+bool SelecionarArquivo(const std::string& arquivo) {
+    if (GTEST_FLAG_GET(filter) != "*") {
+        std::fprintf(stderr, "--test_file e --gtest_filter não se combinam: use um dos dois.\n");
+        return false;
+    }
+    std::string filtro;
+    ParaCadaCaso([&](const ::testing::TestInfo& caso) {
+        if (ArquivoDoCaso(caso) != arquivo) return;
+        if (!filtro.empty()) filtro += ':';
+        filtro += std::string(caso.test_suite_name()) + '.' + caso.name();
+    });
+    if (filtro.empty()) {
+        std::fprintf(stderr, "Nenhum caso de teste escrito em %s.\n", arquivo.c_str());
+        return false;
+    }
+    GTEST_FLAG_SET(filter, filtro);
+    return true;
+}
+
+// Every case belongs to exactly one file's test: written in one of the files given (not in a
+// shared header, which no file's test selects), and no suite spans two files. Lists the faults.
+bool ConferirArquivos(const QStringList& arquivos) {
+    std::set<std::string> conhecidos;
+    for (const auto& a : arquivos) conhecidos.insert(a.toStdString());
+    std::map<std::string, std::string> arquivoDaSuite;
+    bool ok = true;
+    ParaCadaCaso([&](const ::testing::TestInfo& caso) {
+        const std::string arquivo = ArquivoDoCaso(caso);
+        const std::string nome = std::string(caso.test_suite_name()) + '.' + caso.name();
+        if (!conhecidos.count(arquivo)) {
+            std::fprintf(stderr, "%s (em %s) não é selecionado pelo teste de nenhum arquivo.\n", nome.c_str(),
+                         caso.file());
+            ok = false;
+        }
+        const auto [it, nova] = arquivoDaSuite.emplace(caso.test_suite_name(), arquivo);
+        if (!nova && it->second != arquivo) {
+            std::fprintf(stderr, "A suite %s está em %s e em %s: use nomes distintos.\n",
+                         caso.test_suite_name(), it->second.c_str(), arquivo.c_str());
+            ok = false;
+        }
+    });
+    return ok;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,6 +114,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     ::testing::InitGoogleMock(&argc, argv);
+    const QString conferir = TomarOpcao(argc, argv, "check_test_files");
+    if (!conferir.isEmpty()) return ConferirArquivos(conferir.split(',')) ? 0 : 1;
+    const QString arquivo = TomarOpcao(argc, argv, "test_file");
+    if (!arquivo.isEmpty() && !SelecionarArquivo(arquivo.toStdString())) return 1;
     // No test waits for a person: boxes are answered from the test's script, and a box nobody
     // scripted fails the running test at once.
     PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);

@@ -177,8 +177,9 @@ TEST_F(NFCeConfig, StoredEnvironmentCountsOnlyForTheBranchCustomer) {
         EXPECT_EQ(config->DescriptografaAmbiente(c.armazenado, 7), c.esperado);
         const auto t = PoliticaCaixas::Transcricao();
         ASSERT_EQ(t.size(), c.avisoChave ? 1 : 0);
-        if (c.avisoChave)
+        if (c.avisoChave) {
             EXPECT_EQ(t[0].caixa.texto, "Chave de descriptografia difere da chave de criptografica");
+        }
     }
     // A branch that cannot be read makes the customer unknown.
     EXPECT_EQ(config->DescriptografaAmbiente(TClass_NFCeConfig::CriptografarAmbienteNFCe(2, "0"), 99), 1);

@@ -21,11 +21,8 @@
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
+#include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -6,10 +6,7 @@
 
 #include "framework/IniFile.h"
 #include "platform/host/Exception.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "testing/Printers.h"
 
 namespace {
 

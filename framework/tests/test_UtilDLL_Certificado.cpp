@@ -8,11 +8,8 @@
 #include "framework/ProxyConfig.h"
 #include "framework/UtilDLL_Certificado.h"
 #include "platform/host/dk_cmyf.h"
+#include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -7,11 +7,8 @@
 #include "framework/UtilDLL_Chaves.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
+#include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -45,7 +45,9 @@ QString arquivo(const QString& nome) {
 // Puts a library of the build into the program folder under `nome` (none when origem is empty).
 void instala(const QString& nome, const QString& origem) {
     QFile::remove(arquivo(nome));
-    if (!origem.isEmpty()) ASSERT_TRUE(QFile::copy(origem, arquivo(nome))) << origem.toStdString();
+    if (!origem.isEmpty()) {
+        ASSERT_TRUE(QFile::copy(origem, arquivo(nome))) << origem.toStdString();
+    }
 }
 
 void escreve(const QString& nome, const QString& texto) {

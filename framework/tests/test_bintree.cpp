@@ -8,11 +8,7 @@
 #include "framework/Class_BinTree.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
-
-// Readable failures.
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "testing/Printers.h"
 
 namespace {
 

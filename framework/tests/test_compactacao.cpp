@@ -13,12 +13,8 @@
 #include "framework/UtilCompactacao.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
+#include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-
-// Readable failures.
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

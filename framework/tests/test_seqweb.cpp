@@ -9,10 +9,7 @@
 #include "framework/UtilDLL_SeqWEB.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "testing/Printers.h"
 
 namespace {
 

@@ -6,11 +6,8 @@
 #include "framework/TransacaoHost.h"
 #include "masterdata/uClass_Nsu_Contabil.h"
 #include "platform/host/dk_cmyf.h"
+#include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
