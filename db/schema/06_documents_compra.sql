@@ -113,7 +113,7 @@ create table cpatrfreq (
   cpa_origem_lcto tinyint not null,
   cpa_dt_emissao date null,
   cpa_nota int not null default 0,
-  cpa_serie_req varchar(3) not null default '',
+  cpa_serie_req varchar(10) not null default '',
   cpa_tipo int not null default 0,
   cpa_cod_forn_req int null,
   cpa_valor decimal(15,2) null,
