@@ -59,8 +59,8 @@ TReg_ChaveSEQ3 serieRICMS(int filial) {
 // The key values of a note in the pendency queues.
 QStringList chavesPendencia(const TReg_ESTLCT1c& capa, int numTipo, const QString& serie) {
     return {QStringLiteral("lct_fg=%1").arg(capa.FG), QStringLiteral("lct_tipo=%1").arg(numTipo),
-            QStringLiteral("lct_nota=%1").arg(capa.Nota), QStringLiteral("lct_cod_forn=%1").arg(capa.Fornecedor),
-            QStringLiteral("lct_serie=") + serie};
+            QStringLiteral("lct_nota=%1").arg(capa.Nota),
+            QStringLiteral("lct_cod_forn=%1").arg(capa.Fornecedor), QStringLiteral("lct_serie=") + serie};
 }
 
 }  // namespace
@@ -118,14 +118,17 @@ QString TClass_Compra::Valida_InformacaoCapa(const TReg_ESTLCT1c& capa) const {
         if (capa.FGOrigem < 1) return faltaInformar(QStringLiteral("FILIAL ORIGEM"));
         if (capa.Nota > kMaiorNota) return QStringLiteral("Número da nota está maior que 9 caracteres");
         const bool entradaICMS = capa.Tipo == C::EntradaICMSMod01 || capa.Tipo == C::EntradaICMSNFe;
-        if (capa.ValorNota <= Currency() && !entradaICMS) return faltaInformar(QStringLiteral("VALOR DA NOTA"));
+        if (capa.ValorNota <= Currency() && !entradaICMS)
+            return faltaInformar(QStringLiteral("VALOR DA NOTA"));
         if (capa.Fornecedor <= 0) return faltaInformar(QStringLiteral("CODIGO FORNECEDOR"));
         const bool nfe = capa.Modelo == QLatin1String("55");
-        if ((capa.Tipo == C::Compra || capa.Tipo == C::PreCompraMnl) && nfe && capa.ChaveNFe.trimmed().isEmpty())
+        if ((capa.Tipo == C::Compra || capa.Tipo == C::PreCompraMnl) && nfe &&
+            capa.ChaveNFe.trimmed().isEmpty())
             return faltaInformar(QStringLiteral("CHAVE DA NF-E"));
         if (capa.Tipo == C::DevMercMod01 && nfe)
             return QStringLiteral(
-                "Modelo da nota fiscal (55) não condiz com o tipo de nota lançado (Devolução de Mercadoria MU).");
+                "Modelo da nota fiscal (55) não condiz com o tipo de nota lançado (Devolução de Mercadoria "
+                "MU).");
         return QString();
     });
 }
@@ -143,9 +146,10 @@ void TClass_Compra::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1c& capa, bool verif
         tipoAtual_ = Get_NumTipo(capa.Tipo);
         const QString serie = Formata_Serie(capa.Tipo, capa.Serie);
 
-        Envia_SQL(QStringLiteral(
-            "select lct_fg, lct_dt_emissao from estlct1c where lct_fg=:fg and lct_tipo=:tp and lct_nota=:nota "
-            "and lct_cod_forn=:cf and lct_serie=:serie"));
+        Envia_SQL(
+            QStringLiteral("select lct_fg, lct_dt_emissao from estlct1c where lct_fg=:fg and lct_tipo=:tp "
+                           "and lct_nota=:nota "
+                           "and lct_cod_forn=:cf and lct_serie=:serie"));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(capa.FG));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(tipoAtual_));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.Nota));
@@ -237,12 +241,14 @@ QString TClass_Compra::Lancar_PendenciasCapa(const TReg_ESTLCT1c& capa, const QS
     if (!isPendenciaKV7(capa.Tipo)) return QString();
     if (capa.Tipo == C::CompraPorTransf) {
         // A pre-entry whose transfer note says it needs no integration of its own.
-        Envia_SQL(QStringLiteral("select trn_tipo from trninf1 where trn_operacao = 08 and (trn_str_info = "
-                                 ":chave or trn_str_info = :chaveold)"));
+        Envia_SQL(
+            QStringLiteral("select trn_tipo from trninf1 where trn_operacao = 08 and (trn_str_info = "
+                           ":chave or trn_str_info = :chaveold)"));
         Instr_SQL(Canal(), 1, SQL_TEXTO, Get_ChaveNota(capa, false));
         Instr_SQL(Canal(), 0, SQL_TEXTO, Get_ChaveNota(capa, true));
         Exec_SQL(Canal(), EXEC_ABRIR);
-        if (!Exec_SQL(Canal(), EXEC_EOF) && Ret_Parametro(Canal(), QStringLiteral("trn_tipo")) == QLatin1String("1"))
+        if (!Exec_SQL(Canal(), EXEC_EOF) &&
+            Ret_Parametro(Canal(), QStringLiteral("trn_tipo")) == QLatin1String("1"))
             return QString();
     }
     QString st;
@@ -251,8 +257,9 @@ QString TClass_Compra::Lancar_PendenciasCapa(const TReg_ESTLCT1c& capa, const QS
     if (!st.isEmpty()) return QStringLiteral("Erro ao gerar pendência para KV7: ") + st;
     if (!isPendenciaContabil(capa.Tipo)) return QString();
     TClass_NSU_Contabil contabil(3);
-    contabil.AddPendence(kPendenciaContabil, capa.FG, capa.DataLancamento,
-                         chavesPendencia(capa, tipoAtual_, QLatin1Char('\'') + capa.Serie + QLatin1Char('\'')), st);
+    contabil.AddPendence(
+        kPendenciaContabil, capa.FG, capa.DataLancamento,
+        chavesPendencia(capa, tipoAtual_, QLatin1Char('\'') + capa.Serie + QLatin1Char('\'')), st);
     if (!st.isEmpty()) return QStringLiteral("Erro ao gerar pendência para Integração Contabil: ") + st;
     return QString();
 }
@@ -310,7 +317,9 @@ void TClass_Compra::Consultar(const TReg_ChaveCompra& chave, bool comFornecedor,
 void TClass_Compra::Preencher_RegistroCapa(TReg_ESTLCT1c& capa) {
     using namespace LeituraCampos;
     const int c = Canal();
-    auto inteiro = [c](const char* col, int padrao = 0) { return InteiroPadrao(c, QLatin1String(col), padrao); };
+    auto inteiro = [c](const char* col, int padrao = 0) {
+        return InteiroPadrao(c, QLatin1String(col), padrao);
+    };
     auto moeda = [c](const char* col) { return MoedaBranda(c, QLatin1String(col)); };
     auto data = [c](const char* col) {
         const QDate d = DataOuNula(c, QLatin1String(col));
@@ -377,16 +386,19 @@ void TClass_Compra::Preencher_RegistroCapa(TReg_ESTLCT1c& capa) {
     capa.ValorTotalIPI = moeda("lct_vlr_total_ipi");
     capa.ValorIPIDevolvido = moeda("lct_vlr_ipi_devolvido");
     capa.InfoComplementar = TextoLongo(c, QStringLiteral("lct_info_complementar"));
-    if (capa.DespesasFinanceiras < Currency() || capa.LP < 0) getFieldsByCPRINF1(capa, capa.DespesasFinanceiras, capa.LP);
+    if (capa.DespesasFinanceiras < Currency() || capa.LP < 0)
+        getFieldsByCPRINF1(capa, capa.DespesasFinanceiras, capa.LP);
 }
 
-void TClass_Compra::getFieldsByCPRINF1(const TReg_ChaveCompra& chave, Currency& despesasFinanceiras, int& lp) {
+void TClass_Compra::getFieldsByCPRINF1(const TReg_ChaveCompra& chave, Currency& despesasFinanceiras,
+                                       int& lp) {
     Protege(QStringLiteral("getFieldsByCPRINF1"), [&] {
         const int aux = Get_TabelaAux();
         despesasFinanceiras = Currency();
         lp = 0;
-        Envia_SQL(QStringLiteral("select cpr_str_info from cprinf1 where cpr_fg=:fg and cpr_tipo=:tipo and "
-                                 "cpr_nota=:nota and cpr_cod_forn=:forn and cpr_serie=:serie and cpr_operacao=3"));
+        Envia_SQL(
+            QStringLiteral("select cpr_str_info from cprinf1 where cpr_fg=:fg and cpr_tipo=:tipo and "
+                           "cpr_nota=:nota and cpr_cod_forn=:forn and cpr_serie=:serie and cpr_operacao=3"));
         Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(chave.FG));
         Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Tipo)));
         Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Nota));

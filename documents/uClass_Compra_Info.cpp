@@ -16,7 +16,8 @@ QString faltaInformar(const QString& rotulo) {
 
 // "cpr_fg=:fg and ... and cpr_cod_forn=:forn" with the values bound on the channel; the series last.
 QString condicaoNota(const QString& extra) {
-    return QStringLiteral(" where cpr_fg=:fg and cpr_tipo=:tipo and cpr_nota=:nota and cpr_cod_forn=:forn") + extra;
+    return QStringLiteral(" where cpr_fg=:fg and cpr_tipo=:tipo and cpr_nota=:nota and cpr_cod_forn=:forn") +
+           extra;
 }
 
 void ligaNota(int canal, std::int32_t fg, TOperacaoCompra tipo, std::int32_t nota, std::int32_t forn) {
@@ -92,9 +93,12 @@ void TClass_Compra::Lancar_Info_CPRINF2(const TReg_CPRINF2& info, QString& statu
             return;
         }
         status = Valida_ChaveInfo(info.FG, info.Nota, info.Fornecedor, QStringLiteral("-"), QString());
-        if (status.isEmpty() && info.Sequencia <= 0) status = faltaInformar(QStringLiteral("Sequência do Item na NF"));
-        if (status.isEmpty() && info.Info.trimmed().isEmpty()) status = faltaInformar(QStringLiteral("StrInfo"));
-        if (status.isEmpty() && info.Serie.trimmed().isEmpty()) status = faltaInformar(QStringLiteral("Série"));
+        if (status.isEmpty() && info.Sequencia <= 0)
+            status = faltaInformar(QStringLiteral("Sequência do Item na NF"));
+        if (status.isEmpty() && info.Info.trimmed().isEmpty())
+            status = faltaInformar(QStringLiteral("StrInfo"));
+        if (status.isEmpty() && info.Serie.trimmed().isEmpty())
+            status = faltaInformar(QStringLiteral("Série"));
         if (!status.isEmpty()) return;
         Excluir_Info_CPRINF2(info, status);
         if (!status.isEmpty()) return;
@@ -120,10 +124,12 @@ void TClass_Compra::Excluir_Info_CPRINF2(const TReg_CPRINF2& info, QString& stat
             status.clear();
             return;
         }
-        status = Valida_ChaveInfo(info.FG, info.Nota, info.Fornecedor, info.Serie, QStringLiteral("Série da Nota"));
+        status = Valida_ChaveInfo(info.FG, info.Nota, info.Fornecedor, info.Serie,
+                                  QStringLiteral("Série da Nota"));
         if (!status.isEmpty()) return;
-        Envia_SQL(QStringLiteral("delete from cprinf2") +
-                  condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
+        Envia_SQL(
+            QStringLiteral("delete from cprinf2") +
+            condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
         ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Sequencia));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
@@ -137,11 +143,13 @@ void TClass_Compra::Consultar_Info_CPRINF2(const TReg_CPRINF2& info, QString& te
                                            int capacidade) {
     Protege(QStringLiteral("Consultar_Info_CPRINF2"), [&] {
         texto.clear();
-        status = Valida_ChaveInfo(info.FG, info.Nota, info.Fornecedor, info.Serie, QStringLiteral("Série da nota"));
+        status = Valida_ChaveInfo(info.FG, info.Nota, info.Fornecedor, info.Serie,
+                                  QStringLiteral("Série da nota"));
         if (!status.isEmpty()) return;
         status = Status::kErroDefault;
-        Envia_SQL(QStringLiteral("select * from cprinf2") +
-                  condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
+        Envia_SQL(
+            QStringLiteral("select * from cprinf2") +
+            condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
         ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Sequencia));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));

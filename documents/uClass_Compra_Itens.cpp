@@ -24,8 +24,8 @@ QString faltaInformar(const QString& rotulo) {
 }
 
 // The key columns of an entry-note row.
-MapaLinha::Linha linhaItem(const char* tabela, const TReg_ChaveCompra& chave, int numTipo, const QString& serie,
-                           int sequencia) {
+MapaLinha::Linha linhaItem(const char* tabela, const TReg_ChaveCompra& chave, int numTipo,
+                           const QString& serie, int sequencia) {
     MapaLinha::Linha l{QLatin1String(tabela)};
     l.inteiro("lct_fg", "fg", chave.FG)
         .inteiro("lct_tipo", "tipo", numTipo)
@@ -48,8 +48,7 @@ QString juncaoItem(const QString& a, const QString& b, const QString& fornecedor
 // A caller's list of codes goes into the text only when it is codes between commas.
 QString listaDeCodigos(const QString& lista) {
     static const QRegularExpression re(QStringLiteral("^\\s*\\d+\\s*(,\\s*\\d+\\s*)*$"));
-    if (!re.match(lista).hasMatch())
-        throw Exception(QStringLiteral("Lista de CFOP inválida: ") + lista);
+    if (!re.match(lista).hasMatch()) throw Exception(QStringLiteral("Lista de CFOP inválida: ") + lista);
     return lista;
 }
 
@@ -70,14 +69,16 @@ QString TClass_Compra::Valida_InformacaoItens(const TReg_ESTLCT2c& item) const {
         return faltaInformar(QStringLiteral("CODIGO PRODUTO/CÓDIGO PRODUTO FORNECEDOR"));
     if (item.Quantidade <= 0)
         return QStringLiteral("Atenção! ") + faltaInformar(QStringLiteral("QUANTIDADE PRODUTO")) +
-               QStringLiteral("\rVerifique a fração do produto com o código ") + QString::number(item.Produto);
+               QStringLiteral("\rVerifique a fração do produto com o código ") +
+               QString::number(item.Produto);
     if (item.ValorTotal <= Currency())
         return QStringLiteral("Produto %1: o valor total não pode ser igual a ZERO").arg(item.Produto);
     if (item.Sequencia <= 0) return faltaInformar(QStringLiteral("SEQUENCIAMENTO"));
     return QString();
 }
 
-void TClass_Compra::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1c& capa, const TReg_ESTLCT2c& item, QString& status) {
+void TClass_Compra::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1c& capa, const TReg_ESTLCT2c& item,
+                                            QString& status) {
     Protege(QStringLiteral("Lancar_ItensNota_Fiscal"), [&] {
         status = Valida_InformacaoItens(item);
         if (!status.isEmpty()) return;
@@ -90,7 +91,8 @@ void TClass_Compra::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1c& capa, const TRe
         }
         if (item.Produto < 1) {
             if (item.PercDesconto >= kCemPorCento) {
-                status = erroNota + QStringLiteral(".\r\rPercentual de desconto do produto com código do fornecedor ") +
+                status = erroNota +
+                         QStringLiteral(".\r\rPercentual de desconto do produto com código do fornecedor ") +
                          QString::number(item.ProdutoFornecedor) + QStringLiteral(" e código de barras ") +
                          item.CodigoBarras + QStringLiteral(" está inválido");
                 return;
@@ -106,9 +108,10 @@ void TClass_Compra::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1c& capa, const TRe
             if (item.PercDesconto > kCemPorCento) {
                 TReg_ESTCAD cad;
                 produto.Get_Reg_ESTCAD(cad);
-                status = erroNota + QStringLiteral(".\r\rPercentual de desconto do produto %1 %2 está inválido")
-                                        .arg(item.Produto)
-                                        .arg(cad.Descricao);
+                status =
+                    erroNota + QStringLiteral(".\r\rPercentual de desconto do produto %1 %2 está inválido")
+                                   .arg(item.Produto)
+                                   .arg(cad.Descricao);
                 return;
             }
         }
@@ -149,9 +152,12 @@ void TClass_Compra::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1c& capa, const TRe
 void TClass_Compra::Gravar_ESTFRACAOLCT(const TReg_ESTFRACAOLCT& fracao, QString& status) {
     Protege(QStringLiteral("Gravar_ESTFRACAOLCT"), [&] {
         status = Status::kErroDefault;
-        MapaLinha::Linha l = linhaItem("estfracaolct", fracao.Chave, Get_NumTipo(fracao.Chave.Tipo),
-                                       Formata_Serie(fracao.Chave.Tipo, fracao.Chave.Serie), fracao.Sequencia);
-        l.chave().inteiro("lct_tipo_fracao_lcto", "lct_tipo_fracao_lcto", fracao.TipoFracao).insereOuAtualiza(Canal());
+        MapaLinha::Linha l =
+            linhaItem("estfracaolct", fracao.Chave, Get_NumTipo(fracao.Chave.Tipo),
+                      Formata_Serie(fracao.Chave.Tipo, fracao.Chave.Serie), fracao.Sequencia);
+        l.chave()
+            .inteiro("lct_tipo_fracao_lcto", "lct_tipo_fracao_lcto", fracao.TipoFracao)
+            .insereOuAtualiza(Canal());
         status.clear();
     });
 }
@@ -168,30 +174,39 @@ void TClass_Compra::Carregar_Lista_ItensNF(const TReg_ChaveCompra& chave, bool s
         const QString e2 = QStringLiteral("estlct2c");
         QString sql = QStringLiteral(
             "select estlct2c.lct_codigo, estlct2c.lct_produto_forn, estlct2c.lct_seq, estlct2c.lct_qtde, "
-            "estlct2c.lct_vlr_total, estlct2c.lct_vlr_descto, estlct2c.lct_perc_desc, estlct2c.lct_tipo_produto, "
+            "estlct2c.lct_vlr_total, estlct2c.lct_vlr_descto, estlct2c.lct_perc_desc, "
+            "estlct2c.lct_tipo_produto, "
             "estlct2c.lct_laboratorio, c3.lct_cod_tributacao, estlct2c.lct_lote, estlct2c.lct_cfop, "
             "estlct2c.lct_qtde_lcto, estlct2c.lct_fracao_lcto, "
             "coalesce(ld.lct_valor_desoneracao,0) as lct_valor_desoneracao, "
-            "if(coalesce(nfe.lct_versao_nfe,3.10) = 4.00, ifnull(c6.lct_vlr_ipi_dev, 0), 0) as lct_vlr_ipi_dev, "
+            "if(coalesce(nfe.lct_versao_nfe,3.10) = 4.00, ifnull(c6.lct_vlr_ipi_dev, 0), 0) as "
+            "lct_vlr_ipi_dev, "
             "coalesce(cred.lct_vlr_cred_simples,0) as lct_vlr_cred_simples, "
             "coalesce(fr.lct_tipo_fracao_lcto,3) as lct_tipo_fracao_lcto");
-        if (porDescricao) sql += QStringLiteral(", estcad.cad_descricao, estcad.cad_apresentacao, estcad.cad_laboratorio");
+        if (porDescricao)
+            sql += QStringLiteral(", estcad.cad_descricao, estcad.cad_apresentacao, estcad.cad_laboratorio");
         if (comCodProdForn) sql += QStringLiteral(", t.lct_codigo_prod_forn");
         sql += QStringLiteral(" from estlct2c");
-        if (porDescricao) sql += QStringLiteral(" inner join estcad on estcad.cad_codigo=estlct2c.lct_codigo");
+        if (porDescricao)
+            sql += QStringLiteral(" inner join estcad on estcad.cad_codigo=estlct2c.lct_codigo");
         sql += QStringLiteral(" left join estlct6c c6 on ") + juncaoItem("c6", e2, "lct_cod_forn", false) +
                QStringLiteral(" left join estlct3c c3 on ") + juncaoItem("c3", e2, "lct_cod_forn", false) +
-               QStringLiteral(" left join estfracaolct fr on ") + juncaoItem("fr", e2, "lct_cod_forn", false) +
-               QStringLiteral(" left join lctdesoneracao ld on ") + juncaoItem("ld", e2, "lct_codigo_participante", true) +
-               QStringLiteral(" left join estlctcredsimples cred on ") + juncaoItem("cred", e2, "lct_cod_forn", true) +
-               QStringLiteral(" left join nfelct1 nfe on nfe.lct_fg=estlct2c.lct_fg and nfe.lct_base_oper=1 and "
-                              "nfe.lct_tipo=estlct2c.lct_tipo and nfe.lct_nota=estlct2c.lct_nota and "
-                              "nfe.lct_serie=estlct2c.lct_serie and nfe.lct_tipo in (14, 23, 24)");
+               QStringLiteral(" left join estfracaolct fr on ") +
+               juncaoItem("fr", e2, "lct_cod_forn", false) +
+               QStringLiteral(" left join lctdesoneracao ld on ") +
+               juncaoItem("ld", e2, "lct_codigo_participante", true) +
+               QStringLiteral(" left join estlctcredsimples cred on ") +
+               juncaoItem("cred", e2, "lct_cod_forn", true) +
+               QStringLiteral(
+                   " left join nfelct1 nfe on nfe.lct_fg=estlct2c.lct_fg and nfe.lct_base_oper=1 and "
+                   "nfe.lct_tipo=estlct2c.lct_tipo and nfe.lct_nota=estlct2c.lct_nota and "
+                   "nfe.lct_serie=estlct2c.lct_serie and nfe.lct_tipo in (14, 23, 24)");
         if (comCodProdForn)
             sql += QStringLiteral(" left join nfelctterceiros t on ") +
                    juncaoItem("t", e2, "lct_codigo_participante", true);
-        sql += QStringLiteral(" where estlct2c.lct_fg=:fg and estlct2c.lct_nota=:nota and estlct2c.lct_tipo=:tipo "
-                              "and estlct2c.lct_cod_forn=:forn");
+        sql += QStringLiteral(
+            " where estlct2c.lct_fg=:fg and estlct2c.lct_nota=:nota and estlct2c.lct_tipo=:tipo "
+            "and estlct2c.lct_cod_forn=:forn");
         const QString serie = chave.Serie.isEmpty() ? QString() : Formata_Serie(chave.Tipo, chave.Serie);
         if (!serie.isEmpty()) sql += QStringLiteral(" and estlct2c.lct_serie=:serie");
         if (soSemCodigo) sql += QStringLiteral(" and (estlct2c.lct_codigo<1 or estlct2c.lct_codigo is null)");
@@ -246,15 +261,17 @@ TReg_ESTLCT2c TClass_Compra::Le_ItemNF(bool porDescricao, bool comCodProdForn) c
 
 int TClass_Compra::Get_CFOPs_Nota(const TReg_ESTLCT1c& capa, bool principal) {
     return Protege(QStringLiteral("Get_CFOPs_Nota"), [&]() -> int {
-        Envia_SQL(QStringLiteral("select lct_cfop from estlct2c where lct_fg=:fg and lct_nota=:nota and "
-                                 "lct_tipo=:tipo and lct_cod_forn=:forn and lct_serie=:serie group by lct_cfop"));
+        Envia_SQL(
+            QStringLiteral("select lct_cfop from estlct2c where lct_fg=:fg and lct_nota=:nota and "
+                           "lct_tipo=:tipo and lct_cod_forn=:forn and lct_serie=:serie group by lct_cfop"));
         ligaChave(Canal(), capa, Get_NumTipo(capa.Tipo), Formata_Serie(capa.Tipo, capa.Serie));
         Exec_SQL(Canal(), EXEC_ABRIR);
         QList<int> cfops;
         for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
             cfops << LeituraCampos::InteiroVazio(Canal(), QStringLiteral("lct_cfop"));
         if (cfops.isEmpty()) cfops << capa.NaturezaOperacao;
-        const int principalCFOP = cfops.contains(capa.NaturezaOperacao) ? capa.NaturezaOperacao : cfops.first();
+        const int principalCFOP =
+            cfops.contains(capa.NaturezaOperacao) ? capa.NaturezaOperacao : cfops.first();
         if (principal) return principalCFOP == 0 ? capa.NaturezaOperacao : principalCFOP;
         for (int cfop : cfops)
             if (cfop != principalCFOP) return cfop;
@@ -270,12 +287,14 @@ void TClass_Compra::Lancar_InfoTributoNota_Fiscal(const TReg_ESTLCT1c& capa, con
         status = Status::kErroDefault;
         if (capa.Tipo != C::PreCompraPorTransf && !Compara_ChaveNota(tributo, capa)) {
             status = QStringLiteral(
-                "Erro lançando informação de tributos da nota (estlct3c): a chave do tributo difere da chave da nota");
+                "Erro lançando informação de tributos da nota (estlct3c): a chave do tributo difere da chave "
+                "da nota");
             return;
         }
         if (tributo.AliqICMS > kCemPorCento) {
-            status = QStringLiteral("Alguma situação anormal ocorreu calculando aliquota ICMS para a nota %1 "
-                                    "sequência item%2 Valor %3")
+            status = QStringLiteral(
+                         "Alguma situação anormal ocorreu calculando aliquota ICMS para a nota %1 "
+                         "sequência item%2 Valor %3")
                          .arg(capa.Nota)
                          .arg(tributo.Sequencia)
                          .arg(tributo.AliqICMS.toString(2));
@@ -311,10 +330,11 @@ void TClass_Compra::Lancar_InfoTributoNota_Fiscal(const TReg_ESTLCT1c& capa, con
             .inteiro("lct_pis_cst", "pis_cst", tributo.CSTPIS)
             .insere(Canal());
 
-        const Currency extras[] = {tributo.ValorFrete,        tributo.ValorDespesa,       tributo.ValorSeguro,
-                                   tributo.ValorRepasse,      tributo.ValorGNRE,          tributo.ValorIPIDevolvido,
-                                   tributo.BaseSTDevolvido,   tributo.ValorSTDevolvido,   tributo.ValorIPIEntrada,
-                                   tributo.BaseFCPSTDevolvido, tributo.ValorFCPSTDevolvido};
+        const Currency extras[] = {
+            tributo.ValorFrete,         tributo.ValorDespesa,       tributo.ValorSeguro,
+            tributo.ValorRepasse,       tributo.ValorGNRE,          tributo.ValorIPIDevolvido,
+            tributo.BaseSTDevolvido,    tributo.ValorSTDevolvido,   tributo.ValorIPIEntrada,
+            tributo.BaseFCPSTDevolvido, tributo.ValorFCPSTDevolvido};
         if (std::any_of(std::begin(extras), std::end(extras), [](Currency v) { return v > Currency(); })) {
             MapaLinha::Linha l6 = linhaItem("estlct6c", capa, numTipo, serie, tributo.Sequencia);
             l6.decimal("lct_vlr_frete", "vlr_frete", tributo.ValorFrete, 4)
@@ -346,8 +366,13 @@ void TClass_Compra::Lancar_InfoTributoNota_Fiscal(const TReg_ESTLCT1c& capa, con
                 .insere(Canal());
         }
         if (tributo.Informacao3 != 0) {
-            const TReg_CPRINF2 info{tributo.FG,        tributo.Tipo, tributo.Nota, tributo.Fornecedor,
-                                    tributo.Sequencia, 3,            QString::number(tributo.Informacao3),
+            const TReg_CPRINF2 info{tributo.FG,
+                                    tributo.Tipo,
+                                    tributo.Nota,
+                                    tributo.Fornecedor,
+                                    tributo.Sequencia,
+                                    3,
+                                    QString::number(tributo.Informacao3),
                                     serieTrib};
             Lancar_Info_CPRINF2(info, status);
             if (!status.isEmpty()) return;
@@ -369,49 +394,63 @@ void TClass_Compra::Carregar_Lista_InfoTributoNF(const TReg_ChaveCompra& chave, 
         QString sql = QStringLiteral(
             "select estlct3c.*, coalesce(cf.lct_cfop_lcto,0) as cfop_nota, cf.lct_cfop_lcto, "
             "i3.cpr_str_info as info3, "
-            "coalesce(c6.lct_vlr_frete,0) as item_vlr_frete, coalesce(c6.lct_vlr_seguro,0) as item_vlr_seguro, "
-            "coalesce(c6.lct_vlr_despesa,0) as item_vlr_despesa, coalesce(c6.lct_vlr_repasse,0) as item_vlr_repasse, "
-            "coalesce(c6.lct_vlr_gnre,0) as item_vlr_gnre, coalesce(c6.lct_vlr_ipi_dev,0) as item_vlr_ipi_dev, "
-            "coalesce(c6.lct_base_st_dev,0) as item_base_st_dev, coalesce(c6.lct_vlr_st_dev,0) as item_vlr_st_dev, "
+            "coalesce(c6.lct_vlr_frete,0) as item_vlr_frete, coalesce(c6.lct_vlr_seguro,0) as "
+            "item_vlr_seguro, "
+            "coalesce(c6.lct_vlr_despesa,0) as item_vlr_despesa, coalesce(c6.lct_vlr_repasse,0) as "
+            "item_vlr_repasse, "
+            "coalesce(c6.lct_vlr_gnre,0) as item_vlr_gnre, coalesce(c6.lct_vlr_ipi_dev,0) as "
+            "item_vlr_ipi_dev, "
+            "coalesce(c6.lct_base_st_dev,0) as item_base_st_dev, coalesce(c6.lct_vlr_st_dev,0) as "
+            "item_vlr_st_dev, "
             "coalesce(c6.lct_vlr_ipi_entrada,0) as item_vlr_ipi_entrada, "
             "coalesce(c6.lct_base_fcp_st_dev,0) as item_base_fcp_st_dev, "
             "coalesce(c6.lct_vlr_fcp_st_dev,0) as item_vlr_fcp_st_dev, "
             "coalesce(cred.lct_aliq_cred_simples,0) as item_aliq_cred_simples, "
             "coalesce(cred.lct_vlr_cred_simples,0) as item_vlr_cred_simples, ");
-        sql += comLancamentos
-                   ? QStringLiteral(
-                         "ic.lct_valor_bc as icms_base, ic.lct_perc as icms_aliq, ic.lct_valor_icms as icms_valor, "
-                         "ic.lct_tipo_icms as icms_tipo, ii.lct_seq as isen_seq, ii.lct_valor_bc as isen_base, "
-                         "ii.lct_perc_icms as isen_aliq, ii.lct_valor_icms as isen_valor, ii.lct_tipo_icms as isen_tipo, "
-                         "fcp.lct_perc_fcp as fcp_aliq, fcp.lct_valor_fcp as fcp_valor, st.lct_base_icms_st as st_base, "
-                         "st.lct_valor_icms_st as st_valor, st.lct_tipo_icms_st as st_tipo, "
-                         "fst.lct_valor_fcp_st as fcpst_valor")
-                   : QStringLiteral(
-                         "0 as icms_base, 0 as icms_aliq, 0 as icms_valor, 0 as icms_tipo, 0 as isen_seq, 0 as isen_base, "
-                         "0 as isen_aliq, 0 as isen_valor, 0 as isen_tipo, 0 as fcp_aliq, 0 as fcp_valor, 0 as st_base, "
-                         "0 as st_valor, 0 as st_tipo, 0 as fcpst_valor");
+        sql +=
+            comLancamentos
+                ? QStringLiteral(
+                      "ic.lct_valor_bc as icms_base, ic.lct_perc as icms_aliq, ic.lct_valor_icms as "
+                      "icms_valor, "
+                      "ic.lct_tipo_icms as icms_tipo, ii.lct_seq as isen_seq, ii.lct_valor_bc as isen_base, "
+                      "ii.lct_perc_icms as isen_aliq, ii.lct_valor_icms as isen_valor, ii.lct_tipo_icms as "
+                      "isen_tipo, "
+                      "fcp.lct_perc_fcp as fcp_aliq, fcp.lct_valor_fcp as fcp_valor, st.lct_base_icms_st as "
+                      "st_base, "
+                      "st.lct_valor_icms_st as st_valor, st.lct_tipo_icms_st as st_tipo, "
+                      "fst.lct_valor_fcp_st as fcpst_valor")
+                : QStringLiteral(
+                      "0 as icms_base, 0 as icms_aliq, 0 as icms_valor, 0 as icms_tipo, 0 as isen_seq, 0 as "
+                      "isen_base, "
+                      "0 as isen_aliq, 0 as isen_valor, 0 as isen_tipo, 0 as fcp_aliq, 0 as fcp_valor, 0 as "
+                      "st_base, "
+                      "0 as st_valor, 0 as st_tipo, 0 as fcpst_valor");
         sql += QStringLiteral(" from estlct3c left join lctcfop cf on ") +
                juncaoItem("cf", e3, "lct_codigo_participante", true) +
-               QStringLiteral(" left join cprinf2 i3 on i3.cpr_fg=estlct3c.lct_fg and i3.cpr_tipo=estlct3c.lct_tipo and "
-                              "i3.cpr_nota=estlct3c.lct_nota and i3.cpr_serie=estlct3c.lct_serie and "
-                              "i3.cpr_seq=estlct3c.lct_seq and i3.cpr_cod_forn=estlct3c.lct_cod_forn and "
-                              "i3.cpr_operacao=3") +
+               QStringLiteral(
+                   " left join cprinf2 i3 on i3.cpr_fg=estlct3c.lct_fg and i3.cpr_tipo=estlct3c.lct_tipo and "
+                   "i3.cpr_nota=estlct3c.lct_nota and i3.cpr_serie=estlct3c.lct_serie and "
+                   "i3.cpr_seq=estlct3c.lct_seq and i3.cpr_cod_forn=estlct3c.lct_cod_forn and "
+                   "i3.cpr_operacao=3") +
                QStringLiteral(" left join estlct6c c6 on ") + juncaoItem("c6", e3, "lct_cod_forn", false) +
-               QStringLiteral(" left join estlctcredsimples cred on ") + juncaoItem("cred", e3, "lct_cod_forn", true);
+               QStringLiteral(" left join estlctcredsimples cred on ") +
+               juncaoItem("cred", e3, "lct_cod_forn", true);
         if (comLancamentos) {
             const QString cf = QStringLiteral("cf");
             auto porCFOP = [&cf](const char* tabela, const char* alias) {
-                QString s = QStringLiteral(" left join %1 %2 on ").arg(QLatin1String(tabela), QLatin1String(alias));
-                for (const char* col : {"lct_fg", "lct_base_oper", "lct_tipo", "lct_nota", "lct_serie", "lct_seq",
-                                        "lct_codigo_participante"})
+                QString s =
+                    QStringLiteral(" left join %1 %2 on ").arg(QLatin1String(tabela), QLatin1String(alias));
+                for (const char* col : {"lct_fg", "lct_base_oper", "lct_tipo", "lct_nota", "lct_serie",
+                                        "lct_seq", "lct_codigo_participante"})
                     s += QStringLiteral("%1.%3=%2.%3 and ").arg(QLatin1String(alias), cf, QLatin1String(col));
                 return s.chopped(5);
             };
             sql += porCFOP("lcticms", "ic") + porCFOP("lcticmsst", "st") + porCFOP("lcticmsisencao", "ii") +
                    porCFOP("lctfcp", "fcp") + porCFOP("lctfcpst", "fst");
         }
-        sql += QStringLiteral(" where estlct3c.lct_fg=:fg and estlct3c.lct_nota=:nota and estlct3c.lct_tipo=:tipo and "
-                              "estlct3c.lct_cod_forn=:forn and estlct3c.lct_serie=:serie order by estlct3c.lct_seq");
+        sql += QStringLiteral(
+            " where estlct3c.lct_fg=:fg and estlct3c.lct_nota=:nota and estlct3c.lct_tipo=:tipo and "
+            "estlct3c.lct_cod_forn=:forn and estlct3c.lct_serie=:serie order by estlct3c.lct_seq");
         Envia_SQL(sql);
         ligaChave(Canal(), chave, Get_NumTipo(chave.Tipo), Formata_Serie(chave.Tipo, chave.Serie));
         Exec_SQL(Canal(), EXEC_ABRIR);

@@ -27,7 +27,8 @@ bool compativel(C tipo) {
 }
 
 QString nomeCompra(C tipo) {
-    return QString::number(TClass_Compra::Get_NumTipo(tipo)) + QLatin1Char('-') + TClass_Compra::Get_NomeTipo(tipo);
+    return QString::number(TClass_Compra::Get_NumTipo(tipo)) + QLatin1Char('-') +
+           TClass_Compra::Get_NomeTipo(tipo);
 }
 
 void executa(int canal, const QString& sql) {
@@ -48,7 +49,8 @@ void chaveEstrangeira(int canal, bool ligada) {
 
 // Every entry the old item carried, under the new key. The Simples credit is left to the tax
 // posting, which writes it from the tax record.
-std::unique_ptr<TNI_NotaImposto_Item> comNovaChave(const TNI_NotaImposto_Item& antigo, const TNI_ChaveItem& chave) {
+std::unique_ptr<TNI_NotaImposto_Item> comNovaChave(const TNI_NotaImposto_Item& antigo,
+                                                   const TNI_ChaveItem& chave) {
     std::unique_ptr<TNI_NotaImposto_Item> novo = antigo.Clone();
     novo->CreditoICMSSN.reset();
     novo->ParaCadaSlot([&chave](auto& slot) {
@@ -77,7 +79,8 @@ void TClass_Compra::Atualiza_TiposNFe(TReg_ChaveCompra chave, const TReg_ChaveTr
         if (!compativel(antigo) || !compativel(novo)) {
             registra(QStringLiteral("Tipo incompatível"));
             status = QStringLiteral(
-                "A solicitação de atualização de tipo de nota não foi possível pois os tipos são incompativeis.");
+                "A solicitação de atualização de tipo de nota não foi possível pois os tipos são "
+                "incompativeis.");
             return;
         }
         registra(QStringLiteral("foreign_key_checks=0"));
@@ -87,7 +90,7 @@ void TClass_Compra::Atualiza_TiposNFe(TReg_ChaveCompra chave, const TReg_ChaveTr
         Reescreve_TipoNFe(chave, chaveTransf, novo, status);
     } catch (const std::exception& e) {
         const QString msg = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
-                                                                : QString::fromUtf8(e.what());
+                                                               : QString::fromUtf8(e.what());
         registra(QStringLiteral("Exception: ") + msg);
         Mostra_Erro(QStringLiteral("Class_Compra"), msg, kMetodo, e);
         // Whatever was done so far must not pass for a finished change.
@@ -99,7 +102,8 @@ void TClass_Compra::Atualiza_TiposNFe(TReg_ChaveCompra chave, const TReg_ChaveTr
             chaveEstrangeira(aux, true);
         } catch (const std::exception& e) {
             registra(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
-            if (status.isEmpty()) status = QStringLiteral("Atualiza_TiposNFe: ") + QString::fromUtf8(e.what());
+            if (status.isEmpty())
+                status = QStringLiteral("Atualiza_TiposNFe: ") + QString::fromUtf8(e.what());
         }
     }
     registra(QStringLiteral("Finally.2"));
@@ -141,7 +145,8 @@ void TClass_Compra::Reescreve_TipoNFe(TReg_ChaveCompra chave, const TReg_ChaveTr
 
     registra(QStringLiteral("Compra.Excluir_Info_TRNINF_ByNota - data recebimento"));
     QString recebimento;
-    Consultar_Info_CPRINF1({chave.FG, antigo, chave.Nota, chave.Fornecedor, serie, 10, QString()}, recebimento, status);
+    Consultar_Info_CPRINF1({chave.FG, antigo, chave.Nota, chave.Fornecedor, serie, 10, QString()},
+                           recebimento, status);
     if (status != Status::kEof && !status.isEmpty()) return;
     Excluir_Info_CPRINF_ByNota(chave, 0, status, true);
     if (!status.isEmpty()) return;
@@ -151,8 +156,8 @@ void TClass_Compra::Reescreve_TipoNFe(TReg_ChaveCompra chave, const TReg_ChaveTr
     chaveNova.Tipo = novo;
     const QString ligacao = Get_ChaveNota(chaveNova, false);
     registra(QStringLiteral("Transferencia.Lancar_Info_TRNINF1 - str_info: ") + ligacao);
-    transferencia.Lancar_Info_TRNINF1({chaveTransf.FG, chaveTransf.Tipo, chaveTransf.Nota, 0, chaveTransf.Serie, ligacao},
-                                      status);
+    transferencia.Lancar_Info_TRNINF1(
+        {chaveTransf.FG, chaveTransf.Tipo, chaveTransf.Nota, 0, chaveTransf.Serie, ligacao}, status);
     if (!status.isEmpty()) return;
     marca();
 
@@ -166,8 +171,9 @@ void TClass_Compra::Reescreve_TipoNFe(TReg_ChaveCompra chave, const TReg_ChaveTr
 
     registra(QStringLiteral("Apaga estlct#c"));
     for (const char* tabela : {"estlct6c", "estlct4c", "estlct3c", "estlct2c", "estlct1c", "estfracaolct"}) {
-        Envia_SQL(QStringLiteral("delete from %1 where lct_fg = :fg and lct_tipo in (%2, %3) and lct_nota = :nota and "
-                                 "lct_serie = :serie and lct_cod_forn = :forn")
+        Envia_SQL(QStringLiteral(
+                      "delete from %1 where lct_fg = :fg and lct_tipo in (%2, %3) and lct_nota = :nota and "
+                      "lct_serie = :serie and lct_cod_forn = :forn")
                       .arg(QLatin1String(tabela))
                       .arg(tipoAntigo)
                       .arg(tipoNovo));
@@ -179,9 +185,10 @@ void TClass_Compra::Reescreve_TipoNFe(TReg_ChaveCompra chave, const TReg_ChaveTr
     }
     // The item information rows follow the note (its kind-3 rows are written again with the taxes).
     for (const char* tabela : {"cprinf2", "cprinf2aux"}) {
-        Envia_SQL(QStringLiteral("update %1 set cpr_tipo = :novo where cpr_fg = :fg and cpr_tipo = :antigo and "
-                                 "cpr_nota = :nota and cpr_serie = :serie and cpr_cod_forn = :forn")
-                      .arg(QLatin1String(tabela)));
+        Envia_SQL(
+            QStringLiteral("update %1 set cpr_tipo = :novo where cpr_fg = :fg and cpr_tipo = :antigo and "
+                           "cpr_nota = :nota and cpr_serie = :serie and cpr_cod_forn = :forn")
+                .arg(QLatin1String(tabela)));
         Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(tipoNovo));
         Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.FG));
         Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(tipoAntigo));
@@ -241,8 +248,9 @@ void TClass_Compra::Reescreve_TipoNFe(TReg_ChaveCompra chave, const TReg_ChaveTr
     marca();
 
     registra(QStringLiteral("update lotmov"));
-    Envia_SQL(QStringLiteral("update lotmov set mov_tipo = :tipo where mov_fg = :fg and mov_base_oper = :oper and "
-                             "mov_nota = :nota and mov_tipo = :tipo2 and mov_cod_forn = :forn and mov_serie = :serie"));
+    Envia_SQL(QStringLiteral(
+        "update lotmov set mov_tipo = :tipo where mov_fg = :fg and mov_base_oper = :oper and "
+        "mov_nota = :nota and mov_tipo = :tipo2 and mov_cod_forn = :forn and mov_serie = :serie"));
     Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(tipoNovo));
     Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.FG));
     Instr_SQL(Canal(), 0, SQL_INTEIRO, QStringLiteral("1"));

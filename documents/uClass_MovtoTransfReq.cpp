@@ -22,7 +22,8 @@ QString campoInvalido(const QString& rotulo) {
 
 }  // namespace
 
-TClass_MovtoTransfReq::TClass_MovtoTransfReq(int canal) : TClass_Base(canal, QStringLiteral("TClass_MovtoTransfReq")) {}
+TClass_MovtoTransfReq::TClass_MovtoTransfReq(int canal)
+    : TClass_Base(canal, QStringLiteral("TClass_MovtoTransfReq")) {}
 
 QString TClass_MovtoTransfReq::Get_ChaveMovto(const TReg_CPATRFREQ& chave) {
     return Alinha_Str(QString::number(chave.FG), 4, false) + Alinha_Str(chave.Numero, 16, false) +
@@ -45,9 +46,11 @@ void TClass_MovtoTransfReq::Lancar_Movimento_TransfReq(TReg_CPATRFREQ& movto, QS
         TReg_CPATRFREQ livre = movto;
         QString st;
         for (Consultar(livre, st); st != Status::kEof; Consultar(livre, st))
-            livre.Numero = Gera_Chave_Unica(QDateTime(movto.DataEmissao, QDateTime::currentDateTime().time()));
+            livre.Numero =
+                Gera_Chave_Unica(QDateTime(movto.DataEmissao, QDateTime::currentDateTime().time()));
         movto.Numero = livre.Numero;
-        if (movto.Origem == TOrigemMovtoTransfReq::Transferencia && movto.SerieRequisicao.trimmed().size() > 3)
+        if (movto.Origem == TOrigemMovtoTransfReq::Transferencia &&
+            movto.SerieRequisicao.trimmed().size() > 3)
             movto.SerieRequisicao = QStringLiteral("--");
         MapaLinha::Linha(QStringLiteral("cpatrfreq"))
             .inteiro("cpa_fg", "fg", movto.FG)
@@ -80,7 +83,8 @@ void TClass_MovtoTransfReq::Consultar(const TReg_CPATRFREQ& chave, QString& stat
             return;
         }
         Valida_Tabela(Canal());
-        Envia_SQL(QStringLiteral("select * from cpatrfreq where cpa_fg=:fg and cpa_num=:num and cpa_origem_lcto=:origem"));
+        Envia_SQL(QStringLiteral(
+            "select * from cpatrfreq where cpa_fg=:fg and cpa_num=:num and cpa_origem_lcto=:origem"));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.FG));
         Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Numero);
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumOrigem(chave.Origem)));
@@ -104,14 +108,16 @@ void TClass_MovtoTransfReq::Consultar_ByNota_Req(int filial, int nota, int tipo,
     Protege(QStringLiteral("Consultar_ByNota_Req"), [&] {
         status = Status::kErroDefault;
         Valida_Tabela(Canal());
-        Envia_SQL(QStringLiteral("select * from cpatrfreq where cpa_fg=:fg and cpa_origem_lcto=:origem and cpa_nota=:nota "
-                                 "and cpa_tipo=:tipo and cpa_cod_forn_req=:forn and cpa_serie_req=:serie"));
+        Envia_SQL(QStringLiteral(
+            "select * from cpatrfreq where cpa_fg=:fg and cpa_origem_lcto=:origem and cpa_nota=:nota "
+            "and cpa_tipo=:tipo and cpa_cod_forn_req=:forn and cpa_serie_req=:serie"));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumOrigem(TOrigemMovtoTransfReq::Requisicao)));
         Instr_SQL(Canal(), 0, SQL_TEXTO, QString::number(nota));
         Instr_SQL(Canal(), 0, SQL_TEXTO, QString::number(tipo));
         Instr_SQL(Canal(), 0, SQL_TEXTO, QString::number(fornecedor));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, TClass_Compra::Formata_Serie(TClass_Compra::Get_Operacao_ByNumTipo(tipo), serie));
+        Instr_SQL(Canal(), 0, SQL_TEXTO,
+                  TClass_Compra::Formata_Serie(TClass_Compra::Get_Operacao_ByNumTipo(tipo), serie));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -157,22 +163,26 @@ void TClass_MovtoTransfReq::Alterar_Lcto_Movto_TransfReq(const TReg_CPATRFREQ& m
             return;
         }
         if (movto.FG != movto_.FG || movto.Numero != movto_.Numero || movto.Origem != movto_.Origem) {
-            status = QStringLiteral("Chave do Registro %1/%2/%3[FILIAL/NUMERO/ORIGEM] autal , difere do informado atualmente")
-                         .arg(movto.FG)
-                         .arg(movto_.Numero)
-                         .arg(Get_NumOrigem(movto.Origem));
+            status =
+                QStringLiteral(
+                    "Chave do Registro %1/%2/%3[FILIAL/NUMERO/ORIGEM] autal , difere do informado atualmente")
+                    .arg(movto.FG)
+                    .arg(movto_.Numero)
+                    .arg(Get_NumOrigem(movto.Origem));
             return;
         }
         Valida_Tabela(Canal());
         Limpa_Campos_Update();
         SQL_Update() = QStringLiteral("update cpatrfreq set ");
-        Add_Campo_Update(QStringLiteral("cpa_tipo"), QString::number(movto_.Tipo), QString::number(movto.Tipo), SQL_INTEIRO);
+        Add_Campo_Update(QStringLiteral("cpa_tipo"), QString::number(movto_.Tipo),
+                         QString::number(movto.Tipo), SQL_INTEIRO);
         Add_Campo_Update(QStringLiteral("cpa_vinculo"), movto_.Vinculo, movto.Vinculo, SQL_TEXTO);
         if (!Campos_Update().isEmpty()) {
             SQL_Update() += QStringLiteral(" where cpa_fg=:fg and cpa_num=:num and cpa_origem_lcto=:origem ");
             Add_Campo_Update(QString(), QString(), QString::number(movto_.FG), SQL_INTEIRO);
             Add_Campo_Update(QString(), QString(), movto_.Numero, SQL_TEXTO);
-            Add_Campo_Update(QString(), QString(), QString::number(Get_NumOrigem(movto_.Origem)), SQL_INTEIRO);
+            Add_Campo_Update(QString(), QString(), QString::number(Get_NumOrigem(movto_.Origem)),
+                             SQL_INTEIRO);
             Execute_Update(Canal());
             movto_.Tipo = movto.Tipo;
             movto_.Vinculo = movto.Vinculo;
@@ -182,7 +192,8 @@ void TClass_MovtoTransfReq::Alterar_Lcto_Movto_TransfReq(const TReg_CPATRFREQ& m
     });
 }
 
-void TClass_MovtoTransfReq::Set_Vinculo_TrfRes(const TReg_CPATRFREQ& chave, const QString& vinculo, QString& status) {
+void TClass_MovtoTransfReq::Set_Vinculo_TrfRes(const TReg_CPATRFREQ& chave, const QString& vinculo,
+                                               QString& status) {
     Protege(QStringLiteral("Set_Vinculo_TrfRes"), [&] {
         status = Status::kErroDefault;
         if (chave.FG <= 0)

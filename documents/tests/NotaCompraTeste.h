@@ -19,12 +19,13 @@ constexpr int kProduto = 100;
 constexpr int kNota = 4321;
 
 // Tables an entry posting writes.
-inline const QStringList kTabelas = {"estlct1c",     "estlct4c",   "estlct2c",  "estlct3c",          "estlct6c",
-                                     "estfracaolct", "cprinf1",    "cprinf2",   "cprinf2aux",        "estlctcredsimples",
-                                     "nsu_to_key",   "nsu_pendence", "ppakey",  "scfseq",            "scfseq2",
-                                     "trninf1",      "lotmov",     "lctcfop",   "lcticms",           "lctfcp",
-                                     "lcticmsst",    "lctfcpst",   "lcticmsisencao", "lctdesoneracao", "nfelct1",
-                                     "lctpc",        "nfelctterceiros", "scfseq3"};
+inline const QStringList kTabelas = {
+    "estlct1c",     "estlct4c",        "estlct2c",       "estlct3c",       "estlct6c",
+    "estfracaolct", "cprinf1",         "cprinf2",        "cprinf2aux",     "estlctcredsimples",
+    "nsu_to_key",   "nsu_pendence",    "ppakey",         "scfseq",         "scfseq2",
+    "trninf1",      "lotmov",          "lctcfop",        "lcticms",        "lctfcp",
+    "lcticmsst",    "lctfcpst",        "lcticmsisencao", "lctdesoneracao", "nfelct1",
+    "lctpc",        "nfelctterceiros", "scfseq3"};
 
 // The product (with its branch row) and the host parameters; every posting table emptied.
 inline void PreparaBase() {
@@ -33,19 +34,22 @@ inline void PreparaBase() {
     if (!produto) {
         mrqtest::execSql(QStringLiteral(
             "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1);"
-            "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_apresentacao, cad_tipo_produto, "
+            "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_apresentacao, "
+            "cad_tipo_produto, "
             "cad_laboratorio) values (100, '7891000100103', 'DIPIRONA 500MG', 'CX 10', 1, 31),"
             " (101, '7891000100110', 'AMOXICILINA', 'CX 12', 1, 32);"
             "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque) values (7, 100, 10), (7, 101, 10);"));
-        mrqtest::execSql(QStringLiteral(
-            "create database if not exists replic; create table if not exists replic.querygerada (qry_id int not "
-            "null default 0, qry_fg varchar(10), qry_query text, qry_data datetime, qry_situacao int, qry_status "
-            "char(1)) engine=InnoDB"));
+        mrqtest::execSql(
+            QStringLiteral("create database if not exists replic; create table if not exists "
+                           "replic.querygerada (qry_id int not "
+                           "null default 0, qry_fg varchar(10), qry_query text, qry_data datetime, "
+                           "qry_situacao int, qry_status "
+                           "char(1)) engine=InnoDB"));
         produto = true;
     }
     mrqtest::clearTables(kTabelas);
-    for (ParametroHost p : {ParametroHost::SerieTresCaracteres, ParametroHost::IntegracaoKV7,
-                            ParametroHost::SerieNaChave})
+    for (ParametroHost p :
+         {ParametroHost::SerieTresCaracteres, ParametroHost::IntegracaoKV7, ParametroHost::SerieNaChave})
         ParametrosHost::Definir(p, QStringLiteral("0"));
     ParametrosHost::Definir(ParametroHost::FilialLogada, QString::number(kFilial));
     ParametrosHost::Definir(ParametroHost::FilialFisica, QString::number(kFilial));
@@ -169,7 +173,8 @@ inline TReg_ESTLCT3c Tributo(const TReg_ESTLCT1c& capa, int sequencia = 1) {
 // Every row of a table as "col|col|..." lines in key order.
 inline QStringList Linhas(const QString& tabela) {
     const QString colunas = mrqtest::queryValue(
-        "select group_concat(concat('ifnull(`', column_name, '`, ''<null>'')') order by ordinal_position) from "
+        "select group_concat(concat('ifnull(`', column_name, '`, ''<null>'')') order by ordinal_position) "
+        "from "
         "information_schema.columns where table_schema=database() and table_name='" +
         tabela + "'");
     return mrqtest::queryColumn("select concat_ws('|', " + colunas + ") from " + tabela + " order by 1");

@@ -59,15 +59,17 @@ TEST_F(CompraCapa, CountersOfEachKindAreCreatedLockedAndStored) {
             EXPECT_EQ(st, "");
             t.Commit();
         }
-        EXPECT_EQ(mrqtest::queryValue(QStringLiteral("select %1 from %2 where seq_fg=7").arg(c.coluna, c.tabela)),
-                  QString::number(ultimo));
+        EXPECT_EQ(
+            mrqtest::queryValue(QStringLiteral("select %1 from %2 where seq_fg=7").arg(c.coluna, c.tabela)),
+            QString::number(ultimo));
         TransacaoHost t;
         EXPECT_EQ(compra.Get_SequenciaLcto(kFilial, c.tipo), ultimo);
         // Another terminal waits for the row until this transaction ends.
         mrqtest::execSql("set session innodb_lock_wait_timeout=1");
-        EXPECT_THROW(mrqtest::queryValue(
-                         QStringLiteral("select %1 from %2 where seq_fg=7 for update").arg(c.coluna, c.tabela)),
-                     std::runtime_error);
+        EXPECT_THROW(
+            mrqtest::queryValue(
+                QStringLiteral("select %1 from %2 where seq_fg=7 for update").arg(c.coluna, c.tabela)),
+            std::runtime_error);
     }
 }
 
@@ -103,7 +105,8 @@ TEST_F(CompraCapa, CounterEdgesAndKindsWithoutCounter) {
             compra.Get_SequenciaLcto(kFilial, sem);
             ADD_FAILURE() << "a kind without counter must raise";
         } catch (const Exception& e) {
-            EXPECT_TRUE(e.Message().startsWith("<TClass_Compra.Get_SequenciaLcto>")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith("<TClass_Compra.Get_SequenciaLcto>"))
+                << e.Message().toStdString();
         }
     }
 }
@@ -124,7 +127,8 @@ TEST_F(CompraCapa, HeaderValidationTakesTheFirstComplaint) {
         {"série em branco", [](TReg_ESTLCT1c& c) { c.Serie = "  "; }, falta.arg("SÉRIE DA NOTA")},
         {"filial origem", [](TReg_ESTLCT1c& c) { c.FGOrigem = 0; }, falta.arg("FILIAL ORIGEM")},
         {"nove dígitos", [](TReg_ESTLCT1c& c) { c.Nota = 999999999; }, ""},
-        {"dez dígitos", [](TReg_ESTLCT1c& c) { c.Nota = 1000000000; }, "Número da nota está maior que 9 caracteres"},
+        {"dez dígitos", [](TReg_ESTLCT1c& c) { c.Nota = 1000000000; },
+         "Número da nota está maior que 9 caracteres"},
         {"valor zero", [](TReg_ESTLCT1c& c) { c.ValorNota = Currency(); }, falta.arg("VALOR DA NOTA")},
         {"ICMS M1 valor zero",
          [](TReg_ESTLCT1c& c) {
@@ -173,13 +177,15 @@ TEST_F(CompraCapa, HeaderValidationTakesTheFirstComplaint) {
 // The estlct1c and estlct4c rows of Capa() posted with the relief in the discount.
 QString linha1c(const char* tipo, const char* desconto) {
     return QStringLiteral(
-               "7|%1|4321|500|01|2026-12-10|2026-12-08|1102|123.45|100.00|20.00|18.00|40.00|5.00|1.2345|6.50|3.00|2|"
+               "7|%1|4321|500|01|2026-12-10|2026-12-08|1102|123.45|100.00|20.00|18.00|40.00|5.00|1.2345|6.50|"
+               "3.00|2|"
                "DUP-9 d'Água|JOÃO|10:04:09|5|51|6|1.50|<null>|0|120.00|12|0|%2|1|4|55|2026-12-11")
         .arg(QLatin1String(tipo), QLatin1String(desconto));
 }
 QString linha4c(const char* tipo) {
     return QStringLiteral(
-               "7|%1|4321|500|01|1.50|2.50|2|3.50|4.50|5.50|3|35261212345678000190550010000043211000043210|1|2|100.00|"
+               "7|%1|4321|500|01|1.50|2.50|2|3.50|4.50|5.50|3|35261212345678000190550010000043211000043210|1|"
+               "2|100.00|"
                "18.00|2.50|100.00|2.00|1.00|7.00|8.00|9.00|11.00|130.00|13.00|14.00|15.00|")
                .arg(QLatin1String(tipo)) +
            QString(300, QLatin1Char('x')) + QStringLiteral(" fim");
@@ -197,13 +203,15 @@ TEST_F(CompraCapa, HeaderIsPostedWithItsSumsAndPendenciesAndOnlyOnce) {
     // ICMS 18.00 + FCP 2.00; ICMS-ST 4.00 + FCP-ST 1.00; discount 10.00 + relief 2.50.
     EXPECT_EQ(Linhas("estlct1c"), QStringList{linha1c("1", "12.50")});
     EXPECT_EQ(Linhas("estlct4c"), QStringList{linha4c("1")});
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', k.ntk_operation, k.ntk_info_key, p.np_id_branch) from "
-                                   "nsu_to_key k join nsu_pendence p on p.np_nsu=k.ntk_nsu"),
-              QStringList{"1027|<lct_fg=7><lct_tipo=1><lct_nota=4321><lct_cod_forn=500><lct_serie=01>|7"});
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat_ws('|', k.ntk_operation, k.ntk_info_key, p.np_id_branch) from "
+                             "nsu_to_key k join nsu_pendence p on p.np_nsu=k.ntk_nsu"),
+        QStringList{"1027|<lct_fg=7><lct_tipo=1><lct_nota=4321><lct_cod_forn=500><lct_serie=01>|7"});
     // The accounting pendency of an entry note (operation 200) is one the accounting leaves out.
     EXPECT_EQ(mrqtest::queryValue("select count(*) from ppakey"), "0");
     auto depois = notateste::Retrato();
-    for (const char* tabela : {"estlct1c", "estlct4c", "nsu_to_key", "nsu_pendence", "ppakey"}) depois.remove(tabela);
+    for (const char* tabela : {"estlct1c", "estlct4c", "nsu_to_key", "nsu_pendence", "ppakey"})
+        depois.remove(tabela);
     auto semTocadas = antes;
     for (const char* tabela : {"estlct1c", "estlct4c", "nsu_to_key", "nsu_pendence", "ppakey"})
         semTocadas.remove(tabela);
@@ -234,8 +242,9 @@ TEST_F(CompraCapa, PendenciesFollowTheKind) {
         C tipo;
         const char* kv7;  // operation codes queued
     };
-    const Caso casos[] = {{C::Bonificacao, "1027"},   {C::DevMercNFe, "1028"},         {C::EstornoDevolucao, "1027"},
-                          {C::EntradaEscritaFiscal, ""}, {C::AjusteEntrada, ""}, {C::PreCompraPorTransfNFe, ""}};
+    const Caso casos[] = {{C::Bonificacao, "1027"},      {C::DevMercNFe, "1028"},
+                          {C::EstornoDevolucao, "1027"}, {C::EntradaEscritaFiscal, ""},
+                          {C::AjusteEntrada, ""},        {C::PreCompraPorTransfNFe, ""}};
     TClass_Compra compra(1);
     int nota = 100;
     for (const Caso& c : casos) {
@@ -246,7 +255,8 @@ TEST_F(CompraCapa, PendenciesFollowTheKind) {
         QString st;
         compra.Lancar_CapaNota_Fiscal(capa, false, st, true);
         ASSERT_EQ(st, "");
-        EXPECT_EQ(mrqtest::queryValue("select ifnull(group_concat(ntk_operation), '') from nsu_to_key"), c.kv7);
+        EXPECT_EQ(mrqtest::queryValue("select ifnull(group_concat(ntk_operation), '') from nsu_to_key"),
+                  c.kv7);
         EXPECT_EQ(mrqtest::queryValue("select count(*) from nsu_pendence"), c.kv7[0] ? "1" : "0");
     }
 }
@@ -256,9 +266,10 @@ TEST_F(CompraCapa, PreEntryWhoseTransferNeedsNoIntegrationQueuesNothing) {
     TReg_ESTLCT1c capa = Capa(C::CompraPorTransf);
     capa.Modelo = "1";
     // The transfer note names this entry (in the fixed-width key form) with operation 08, type "1".
-    mrqtest::execSql("insert into trninf1 (trn_fg, trn_tipo, trn_nota, trn_operacao, trn_str_info) values (12, 1, 88, "
-                     "8, '" +
-                     TClass_Compra::Get_ChaveNota(capa, true) + "')");
+    mrqtest::execSql(
+        "insert into trninf1 (trn_fg, trn_tipo, trn_nota, trn_operacao, trn_str_info) values (12, 1, 88, "
+        "8, '" +
+        TClass_Compra::Get_ChaveNota(capa, true) + "')");
     mrqtest::execSql("update trninf1 set trn_tipo=1");
     QString st;
     compra.Lancar_CapaNota_Fiscal(capa, false, st, true);
@@ -283,7 +294,8 @@ TEST_F(CompraCapa, CentralServerRefusalWritesNothing) {
     TClass_Compra compra(1);
     QString st;
     compra.Lancar_CapaNota_Fiscal(Capa(), true, st, true);
-    EXPECT_EQ(st, "Registro ja localizado no servidor central(WEB). Filial 7 nota 4321 serie 1 fornecedor 500");
+    EXPECT_EQ(st,
+              "Registro ja localizado no servidor central(WEB). Filial 7 nota 4321 serie 1 fornecedor 500");
     EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct1c"), "0");
     ASSERT_EQ(servidor.requisicoes().size(), 1);
     EXPECT_EQ(servidor.requisicoes()[0].campo("idoperacao"), "20");
@@ -418,7 +430,8 @@ TEST_F(CompraItens, ItemValidationAndPostingRules) {
              i.CodigoBarras = "789";
              i.PercDesconto = Currency::fromInteger(100);
          },
-         erro + ".\r\rPercentual de desconto do produto com código do fornecedor 9001 e código de barras 789 está inválido"},
+         erro + ".\r\rPercentual de desconto do produto com código do fornecedor 9001 e código de barras 789 "
+                "está inválido"},
         {"com código, acima de 100%", [](TReg_ESTLCT2c& i) { i.PercDesconto = Currency::fromRaw(1000001); },
          erro + ".\r\rPercentual de desconto do produto 100 DIPIRONA 500MG está inválido"},
     };
@@ -492,15 +505,17 @@ TEST_F(CompraItens, TaxRowsAddTheFundsAndWriteTheirSatellitesOnlyWhenDue) {
     importado.Informacao3 = 0;
     compra_.Lancar_InfoTributoNota_Fiscal(capa_, importado, st);
     ASSERT_EQ(st, "");
-    EXPECT_EQ(Linhas("estlct3c"),
-              QStringList({"7|1|4321|500|01|1|1|2|100.00|20.00|20.00|40.00|4.50|0|2|0.0000|1.2345|100.00|7.6000|50|"
-                           "100.00|1.6500|50",
-                           "7|1|4321|500|01|2|1|2|100.00|20.00|20.00|40.00|4.50|7|2|0.0000|1.2345|100.00|7.6000|50|"
-                           "100.00|1.6500|50",
-                           "7|1|4321|500|01|3|1|2|100.00|20.00|20.00|40.00|4.50|2|2|0.0000|1.2345|100.00|7.6000|50|"
-                           "100.00|1.6500|50"}));
-    EXPECT_EQ(Linhas("estlct6c"), QStringList{"7|1|4321|01|1|500|1.1000|0.0000|0.0000|0.0000|0.2500|0.0000|0.0000|"
-                                              "0.0000|0.0000|0.0000|0.0000"});
+    EXPECT_EQ(
+        Linhas("estlct3c"),
+        QStringList({"7|1|4321|500|01|1|1|2|100.00|20.00|20.00|40.00|4.50|0|2|0.0000|1.2345|100.00|7.6000|50|"
+                     "100.00|1.6500|50",
+                     "7|1|4321|500|01|2|1|2|100.00|20.00|20.00|40.00|4.50|7|2|0.0000|1.2345|100.00|7.6000|50|"
+                     "100.00|1.6500|50",
+                     "7|1|4321|500|01|3|1|2|100.00|20.00|20.00|40.00|4.50|2|2|0.0000|1.2345|100.00|7.6000|50|"
+                     "100.00|1.6500|50"}));
+    EXPECT_EQ(Linhas("estlct6c"),
+              QStringList{"7|1|4321|01|1|500|1.1000|0.0000|0.0000|0.0000|0.2500|0.0000|0.0000|"
+                          "0.0000|0.0000|0.0000|0.0000"});
     EXPECT_EQ(Linhas("estlctcredsimples"), QStringList{"7|1|1|4321|01|1|500|1.2500|0.7500"});
     EXPECT_EQ(Linhas("cprinf2"), QStringList{"7|1|4321|01|1|500|3|77"});
 
@@ -529,11 +544,14 @@ TEST_F(CompraItens, TaxRefusals) {
     };
     const Caso casos[] = {
         {"outra nota", [](TReg_ESTLCT3c& t) { t.Nota = 1; },
-         "Erro lançando informação de tributos da nota (estlct3c): a chave do tributo difere da chave da nota"},
+         "Erro lançando informação de tributos da nota (estlct3c): a chave do tributo difere da chave da "
+         "nota"},
         {"outra série", [](TReg_ESTLCT3c& t) { t.Serie = "2"; },
-         "Erro lançando informação de tributos da nota (estlct3c): a chave do tributo difere da chave da nota"},
+         "Erro lançando informação de tributos da nota (estlct3c): a chave do tributo difere da chave da "
+         "nota"},
         {"alíquota", [](TReg_ESTLCT3c& t) { t.AliqICMS = Currency::fromRaw(1000001); },
-         "Alguma situação anormal ocorreu calculando aliquota ICMS para a nota 4321 sequência item1 Valor 100.00"},
+         "Alguma situação anormal ocorreu calculando aliquota ICMS para a nota 4321 sequência item1 Valor "
+         "100.00"},
         {"origem 9", [](TReg_ESTLCT3c& t) { t.OrigemMercadoria = 9; }, "Origem da mercadoria está inválida"},
     };
     for (const Caso& c : casos) {
@@ -572,11 +590,14 @@ TEST_F(CompraItens, ItemListReadsBackWithItsJoinsAndFilters) {
         compra_.Lancar_InfoTributoNota_Fiscal(capa_, t, st);
         ASSERT_EQ(st, "");
     }
-    mrqtest::execSql("insert into lctdesoneracao (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
-                     "lct_codigo_participante, lct_valor_desoneracao) values (7, 1, 1, 4321, '01', 2, 500, 3.25)");
-    mrqtest::execSql("insert into nfelctterceiros (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
-                     "lct_codigo_participante, lct_codigo_prod_forn, lct_info_adicional) values (7, 1, 1, 4321, '01', 1, 500, "
-                     "'  ABC-1 ', '')");
+    mrqtest::execSql(
+        "insert into lctdesoneracao (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_valor_desoneracao) values (7, 1, 1, 4321, '01', 2, 500, 3.25)");
+    mrqtest::execSql(
+        "insert into nfelctterceiros (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_codigo_prod_forn, lct_info_adicional) values (7, 1, 1, 4321, '01', 1, "
+        "500, "
+        "'  ABC-1 ', '')");
 
     auto lista = [&](bool soSem, bool porDescricao, const QString& cfops, bool comForn) {
         compra_.Carregar_Lista_ItensNF(capa_, soSem, porDescricao, cfops, comForn, st);
@@ -594,15 +615,17 @@ TEST_F(CompraItens, ItemListReadsBackWithItsJoinsAndFilters) {
         return r;
     };
     EXPECT_EQ(lista(false, false, "", true),
-              QStringList({"1:4:101:31:0.00:0.00:0.75:ABC-1", "2:4:100:31:3.25:0.00:0.75:", "3:11:0:31:0.00:0.00:0.75:"}));
+              QStringList({"1:4:101:31:0.00:0.00:0.75:ABC-1",
+                           "2:4:100:31:3.25:0.00:0.75:", "3:11:0:31:0.00:0.00:0.75:"}));
     EXPECT_EQ(lista(true, false, "", false), QStringList{"3:11:0:31:0.00:0.00:0.75:"});
     EXPECT_EQ(lista(false, false, "1403, 9999", false), QStringList{"2:4:100:31:3.25:0.00:0.75:"});
     // In description order: the catalogue's laboratory, and only items with a product.
     EXPECT_EQ(lista(false, true, "", false),
               QStringList({"1:4:101:32:0.00:0.00:0.75:", "2:4:100:31:3.25:0.00:0.75:"}));
     // Returned IPI shows for a layout 4.00 NF-e of the own-issue kinds only.
-    mrqtest::execSql("update estlct2c set lct_tipo=14; update estlct6c set lct_tipo=14; update estlct3c set lct_tipo=14; "
-                     "update estlctcredsimples set lct_tipo=14; insert into nfelct1 values (7, 1, 14, 4321, '01', 4.00)");
+    mrqtest::execSql(
+        "update estlct2c set lct_tipo=14; update estlct6c set lct_tipo=14; update estlct3c set lct_tipo=14; "
+        "update estlctcredsimples set lct_tipo=14; insert into nfelct1 values (7, 1, 14, 4321, '01', 4.00)");
     TReg_ChaveCompra dev = capa_;
     dev.Tipo = C::DevMercNFe;
     dev.Serie = "01";  // an own-issue series is kept as typed
@@ -635,16 +658,22 @@ TEST_F(CompraItens, TaxListWithTaxEntriesTakesTheEntries) {
     compra_.Lancar_InfoTributoNota_Fiscal(capa_, t, st);
     ASSERT_EQ(st, "");
     const QString chave = "7, 1, 1, 4321, '01', 1, 500";
-    mrqtest::execSql("insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
-                     "lct_codigo_participante, lct_cfop_lcto) values (" + chave + ", 1403)");
-    mrqtest::execSql("insert into lcticms (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
-                     "lct_codigo_participante, lct_tipo_icms, lct_valor_bc, lct_perc, lct_valor_icms) values (" +
-                     chave + ", 1, 90.12345, 12, 10.81)");
-    mrqtest::execSql("insert into lctfcp (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
-                     "lct_codigo_participante, lct_perc_fcp, lct_valor_fcp) values (" + chave + ", 1, 0.90)");
-    mrqtest::execSql("insert into lcticmsst (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
-                     "lct_codigo_participante, lct_tipo_icms_st, lct_base_icms_st, lct_valor_icms_st) values (" +
-                     chave + ", 3, 50, 5)");
+    mrqtest::execSql(
+        "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_cfop_lcto) values (" +
+        chave + ", 1403)");
+    mrqtest::execSql(
+        "insert into lcticms (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_tipo_icms, lct_valor_bc, lct_perc, lct_valor_icms) values (" +
+        chave + ", 1, 90.12345, 12, 10.81)");
+    mrqtest::execSql(
+        "insert into lctfcp (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_perc_fcp, lct_valor_fcp) values (" +
+        chave + ", 1, 0.90)");
+    mrqtest::execSql(
+        "insert into lcticmsst (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_tipo_icms_st, lct_base_icms_st, lct_valor_icms_st) values (" +
+        chave + ", 3, 50, 5)");
     compra_.Carregar_Lista_InfoTributoNF(capa_, true, st);
     ASSERT_EQ(st, "");
     TReg_ESTLCT3c lido;
@@ -660,9 +689,10 @@ TEST_F(CompraItens, TaxListWithTaxEntriesTakesTheEntries) {
     EXPECT_EQ(lido.ValorIPIEntrada, Currency::fromInteger(3)) << "the IPI stands for the entry IPI";
 
     // An exemption entry takes the place of the ICMS entry.
-    mrqtest::execSql("insert into lcticmsisencao (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
-                     "lct_codigo_participante, lct_tipo_icms, lct_valor_bc, lct_perc_icms, lct_valor_icms) values (" +
-                     chave + ", 2, 80, 7, 5.60)");
+    mrqtest::execSql(
+        "insert into lcticmsisencao (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_tipo_icms, lct_valor_bc, lct_perc_icms, lct_valor_icms) values (" +
+        chave + ", 2, 80, 7, 5.60)");
     compra_.Carregar_Lista_InfoTributoNF(capa_, true, st);
     compra_.Get_InfoTributo(0, lido, st);
     EXPECT_EQ(lido.BaseICMS, Currency::fromInteger(80));
@@ -680,7 +710,8 @@ TEST_F(CompraItens, MainAndSecondCFOP) {
         QList<int> cfops;
         int principal, segundo;
     };
-    const Caso casos[] = {{{1102, 1403}, 1102, 1403}, {{1403}, 1403, 0}, {{}, 1102, 0}, {{1403, 1910}, 1403, 1910}};
+    const Caso casos[] = {
+        {{1102, 1403}, 1102, 1403}, {{1403}, 1403, 0}, {{}, 1102, 0}, {{1403, 1910}, 1403, 1910}};
     for (const Caso& c : casos) {
         mrqtest::clearTables({"estlct2c", "estfracaolct"});
         int seq = 0;
@@ -729,8 +760,9 @@ TEST_F(CompraItens, InformationRows) {
     compra_.Consultar_Info_CPRINF2(i2, texto, st);
     EXPECT_EQ(texto, "3#Avaria");
 
-    mrqtest::execSql("insert into cprinf2aux values (7, 1, 4321, '01', 1, 500, 1, 'a'), (7, 1, 4321, '01', 2, 500, 1, "
-                     "'b'); insert into cprinf2 values (7, 1, 4321, '01', 2, 500, 1, 'c')");
+    mrqtest::execSql(
+        "insert into cprinf2aux values (7, 1, 4321, '01', 1, 500, 1, 'a'), (7, 1, 4321, '01', 2, 500, 1, "
+        "'b'); insert into cprinf2 values (7, 1, 4321, '01', 2, 500, 1, 'c')");
     compra_.Excluir_Info_CPRINF_ByNota(capa_, 2, st, false);
     EXPECT_EQ(mrqtest::queryValue("select concat(count(*), group_concat(cpr_seq)) from cprinf2"), "11");
     EXPECT_EQ(mrqtest::queryValue("select concat(count(*), group_concat(cpr_seq)) from cprinf2aux"), "11");

@@ -121,8 +121,10 @@ TEST_F(Entrega, DefaultsAndChecksInTheirOrder) {
 }
 
 const char* kLinha =
-    "7|E0001|1|5000000123|4321|2026-12-10|<null>|<null>|3|4|5|Centro|CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC|Norte|"
-    "Rua d'Água, 10|ap 2|praça|11 5555|8|33|123.46|20.00|5.00|10:04:09|||1|MARIA|tocar|b|MMMMMMMMMMMMMMMMMMMM|%1|1|%2|"
+    "7|E0001|1|5000000123|4321|2026-12-10|<null>|<null>|3|4|5|Centro|"
+    "CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC|Norte|"
+    "Rua d'Água, 10|ap 2|praça|11 "
+    "5555|8|33|123.46|20.00|5.00|10:04:09|||1|MARIA|tocar|b|MMMMMMMMMMMMMMMMMMMM|%1|1|%2|"
     "0.00|T1|9|0.00|1|7|0|0.00|0|0.00|0.00|2|2026-12-11|15:00|0|<null>||<null>|";
 
 TEST_F(Entrega, InsertThenUpdateOnlyWhatDiffers) {
@@ -131,7 +133,8 @@ TEST_F(Entrega, InsertThenUpdateOnlyWhatDiffers) {
     TReg_CARTEL r = registro();
     EXPECT_EQ(e.Gravar_Alterar(r), "");
     EXPECT_FALSE(e.Get_Inserir());
-    EXPECT_EQ(notacompra::Linhas("cartel"), QStringList{QString::fromUtf8(kLinha).arg(QString(255, 'x'), "--")})
+    EXPECT_EQ(notacompra::Linhas("cartel"),
+              QStringList{QString::fromUtf8(kLinha).arg(QString(255, 'x'), "--")})
         << "without the series switch the series column is left alone";
 
     // A second write without Set_Inserir updates the same row; the message goes whole.
@@ -141,8 +144,9 @@ TEST_F(Entrega, InsertThenUpdateOnlyWhatDiffers) {
     r.PerdidaNaoInformada = false;
     EXPECT_EQ(e.Gravar_Alterar(r), "");
     EXPECT_EQ(mrqtest::queryValue("select count(*) from cartel"), "1");
-    EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', tel_situacao, tel_hora_saida, tel_perdida, length(tel_msg)) "
-                                  "from cartel"),
+    EXPECT_EQ(mrqtest::queryValue(
+                  "select concat_ws('|', tel_situacao, tel_hora_saida, tel_perdida, length(tel_msg)) "
+                  "from cartel"),
               "2|11:00|2|255")
         << "the lost mark is never updated; the message is unchanged";
     r.tel_msg = QString(300, 'y');
@@ -150,8 +154,9 @@ TEST_F(Entrega, InsertThenUpdateOnlyWhatDiffers) {
     EXPECT_EQ(mrqtest::queryValue("select length(tel_msg) from cartel"), "300");
 
     // Nothing differs: no statement, and the insert switch is cleared.
-    mrqtest::execSql("create trigger cartel_sem_update before update on cartel for each row signal sqlstate '45000' "
-                     "set message_text = 'update inesperado'");
+    mrqtest::execSql(
+        "create trigger cartel_sem_update before update on cartel for each row signal sqlstate '45000' "
+        "set message_text = 'update inesperado'");
     e.Set_Inserir(false);
     EXPECT_EQ(e.Gravar_Alterar(r), "");
 }

@@ -99,10 +99,10 @@ TEST_F(MovtoTransfReq, PairedMovementsAreLinkedAndReadBack) {
     EXPECT_EQ(st, "");
     mrqtest::execSql("delete from cpatrfreq where cpa_num='OCUPADO'");
 
-    QStringList esperado = {"7|" + req.Numero + "|1|2026-12-10|4321|ABCD|8|500|123.46|12|1|<null>|<null>|0007" +
-                                trf.Numero + "00",
-                            "7|" + trf.Numero + "|0|2026-12-10|900|--|9|500|123.46|12|1|<null>|<null>|0007" +
-                                req.Numero + "01"};
+    QStringList esperado = {
+        "7|" + req.Numero + "|1|2026-12-10|4321|ABCD|8|500|123.46|12|1|<null>|<null>|0007" + trf.Numero +
+            "00",
+        "7|" + trf.Numero + "|0|2026-12-10|900|--|9|500|123.46|12|1|<null>|<null>|0007" + req.Numero + "01"};
     esperado.sort();
     EXPECT_EQ(notacompra::Linhas("cpatrfreq"), esperado);
 
@@ -125,14 +125,16 @@ TEST_F(MovtoTransfReq, PairedMovementsAreLinkedAndReadBack) {
     movto_.Alterar_Lcto_Movto_TransfReq(novo, st);
     EXPECT_EQ(st, "");
     EXPECT_EQ(mrqtest::queryValue("select cpa_tipo from cpatrfreq where cpa_origem_lcto=1"), "2");
-    mrqtest::execSql("create trigger cpatrfreq_sem_update before update on cpatrfreq for each row signal sqlstate "
-                     "'45000' set message_text = 'update inesperado'");
+    mrqtest::execSql(
+        "create trigger cpatrfreq_sem_update before update on cpatrfreq for each row signal sqlstate "
+        "'45000' set message_text = 'update inesperado'");
     movto_.Alterar_Lcto_Movto_TransfReq(novo, st);
     EXPECT_EQ(st, "") << "nothing differs: no statement";
     TReg_CPATRFREQ outro = novo;
     outro.Numero = "X";
     movto_.Alterar_Lcto_Movto_TransfReq(outro, st);
-    EXPECT_EQ(st, "Chave do Registro 7/" + req.Numero + "/1[FILIAL/NUMERO/ORIGEM] autal , difere do informado atualmente");
+    EXPECT_EQ(st, "Chave do Registro 7/" + req.Numero +
+                      "/1[FILIAL/NUMERO/ORIGEM] autal , difere do informado atualmente");
 }
 
 TEST_F(MovtoTransfReq, ReaderAndLinkComplaints) {
