@@ -265,8 +265,8 @@ protected:
     static QString Valida_ChaveInfo(std::int32_t fg, std::int32_t nota, std::int32_t fornecedor,
                                     const QString& serie, const QString& rotuloSerie);
     // The steps of the type change between the checks and the finishing steps.
-    void Reescreve_TipoNFe(TReg_ChaveCompra chave, const TReg_ChaveTransf& chaveTransf, TOperacaoCompra novo,
-                           QString& status);
+    void Reescreve_TipoNFe(const TReg_ChaveCompra& chave, const TReg_ChaveTransf& chaveTransf,
+                           TOperacaoCompra novo, QString& status);
 
     int tipoAtual_ = 0;
     TReg_ESTLCT1c capa_;

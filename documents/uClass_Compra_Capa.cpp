@@ -63,6 +63,85 @@ QStringList chavesPendencia(const TReg_ESTLCT1c& capa, int numTipo, const QStrin
             QStringLiteral("lct_cod_forn=%1").arg(capa.Fornecedor), QStringLiteral("lct_serie=") + serie};
 }
 
+// The key columns of the header's two tables.
+MapaLinha::Linha chaveCapa(const char* tabela, const TReg_ESTLCT1c& capa, int numTipo, const QString& serie) {
+    MapaLinha::Linha l{QLatin1String(tabela)};
+    l.inteiro("lct_fg", "fg", capa.FG)
+        .inteiro("lct_tipo", "tipo", numTipo)
+        .inteiro("lct_nota", "nota", capa.Nota)
+        .inteiro("lct_cod_forn", "cod_forn", capa.Fornecedor)
+        .texto("lct_serie", "serie", serie);
+    return l;
+}
+
+// The estlct1c row: the ICMS values with their funds, the discount with the relief when asked.
+MapaLinha::Linha linhaESTLCT1c(const TReg_ESTLCT1c& capa, int numTipo, const QString& serie,
+                               bool desoneracaoNoDesconto) {
+    MapaLinha::Linha l = chaveCapa("estlct1c", capa, numTipo, serie);
+    l.data("lct_dt_emissao", "dt_emissao", capa.DataLancamento.date())
+        .data("lct_dt_emissao_nf", "dt_emissao_nf", capa.DataEmissaoNF.date())
+        .inteiro("lct_nat_oper", "nat_oper", capa.NaturezaOperacao)
+        .decimal("lct_vlr_nota", "vlr_nota", capa.ValorNota)
+        .decimal("lct_base_icm", "base_icm", capa.BaseICMS)
+        .decimal("lct_vlr_icm", "vlr_icm", capa.ValorICMS + capa.FCPTotal)
+        .decimal("lct_per_icm", "per_icm", capa.PercICMS)
+        .decimal("lct_base_icm_ret", "base_icm_ret", capa.BaseICMSRetido)
+        .decimal("lct_vlr_icm_ret", "vlr_icm_ret", capa.ValorICMSRetido + capa.FCPSTTotal)
+        .decimal("lct_vlr_ipi", "vlr_ipi", capa.ValorIPI, 4)
+        .decimal("lct_vlr_repasse", "vlr_repasse", capa.ValorRepasse)
+        .decimal("lct_vlr_isento", "vlr_isento", capa.ValorIsento)
+        .inteiro("lct_mod_pgto", "mod_pgto", capa.ModalidadePgto)
+        .texto("lct_duplicata", "duplicata", capa.Duplicata)
+        .texto("lct_usuario", "usuario", capa.Usuario)
+        .texto("lct_hora", "hora", capa.Hora)
+        .inteiro("lct_grupo", "grupo", capa.Grupo)
+        .inteiro("lct_conta", "conta", capa.Conta)
+        .inteiro("lct_td", "td", capa.TD)
+        .decimal("lct_despesas", "despesas", capa.DespesasAcessorias)
+        .data("lct_dt_cancel", "dt_cancel", capa.DataCancelamento)
+        .flag("lct_cancelada", "cancelada", capa.Cancelada)
+        .decimal("lct_vlr_itens", "vlr_itens", capa.ValorItens)
+        .inteiro("lct_fg_orig", "fg_orig", capa.FGOrigem)
+        .flag("lct_todos_zarivovdos", "todos", capa.TodosConectados)
+        .decimal("lct_desconto", "desconto",
+                 desoneracaoNoDesconto ? capa.Desconto + capa.ValorTotalDesoneracao : capa.Desconto)
+        .inteiro("lct_conferido", "conferido", capa.Conferido)
+        .inteiro("lct_idx_forn", "idx_forn", capa.IndiceFornecedor)
+        .texto("lct_modelo", "modelo", capa.Modelo)
+        .data("lct_data_escrituracao", "data_escrituracao", capa.DataEscrituracao.date());
+    return l;
+}
+
+MapaLinha::Linha linhaESTLCT4c(const TReg_ESTLCT1c& capa, int numTipo, const QString& serie) {
+    MapaLinha::Linha l = chaveCapa("estlct4c", capa, numTipo, serie);
+    l.decimal("lct_vlr_despesas_acessorias", "despesas_acessorias", capa.DespesasAcessorias)
+        .decimal("lct_vlr_frete", "vlr_frete", capa.ValorFrete)
+        .inteiro("lct_tipo_frete", "tipo_frete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete))
+        .decimal("lct_vlr_seguro", "vlr_seguro", capa.ValorSeguro)
+        .decimal("lct_vlr_servico", "vlr_servico", capa.ValorServico)
+        .decimal("lct_vlr_despesas_financeiras", "despesas_financeiras", capa.DespesasFinanceiras)
+        .inteiro("lct_lp", "lp", capa.LP)
+        .texto("lct_chave_nfe", "chave_nfe", capa.ChaveNFe.trimmed())
+        .inteiro("lct_desoneracao_total_nf", "desoneracao_total_nf", capa.DesoneracaoTotalNF)
+        .inteiro("lct_origem_lcto", "origem_lcto", capa.OrigemLcto)
+        .decimal("lct_bc_icms_total", "bc_icms_total", capa.BCICMSTotal)
+        .decimal("lct_vlr_icms_total", "vlr_icms_total", capa.ValorICMSTotal)
+        .decimal("lct_vlr_total_desoneracao", "vlr_total_desoneracao", capa.ValorTotalDesoneracao)
+        .decimal("lct_bc_fcp_total", "bc_fcp_total", capa.BCFCPTotal)
+        .decimal("lct_fcp_total", "fcp_total", capa.FCPTotal)
+        .decimal("lct_fcp_st_total", "fcp_st_total", capa.FCPSTTotal)
+        .decimal("lct_bc_icms_st_retido_ant", "bc_icms_st_retido_ant", capa.BCICMSSTRetidoAnt)
+        .decimal("lct_icms_st_retido_ant", "icms_st_retido_ant", capa.ICMSSTRetidoAnt)
+        .decimal("lct_bc_fcp_st_total_retido_ant", "bc_fcp_st_retido_ant", capa.BCFCPSTRetidoAnt)
+        .decimal("lct_fcp_st_retido_ant", "fcp_st_retido_ant", capa.FCPSTRetidoAnt)
+        .decimal("lct_vlr_total_bruto_prod", "vlr_total_bruto_prod", capa.ValorTotalBrutoProd)
+        .decimal("lct_vlr_imposto_importacao", "vlr_imposto_importacao", capa.ValorImpostoImportacao)
+        .decimal("lct_vlr_total_ipi", "vlr_total_ipi", capa.ValorTotalIPI)
+        .decimal("lct_vlr_ipi_devolvido", "vlr_ipi_devolvido", capa.ValorIPIDevolvido)
+        .longo("lct_info_complementar", "info_complementar", capa.InfoComplementar);
+    return l;
+}
+
 }  // namespace
 
 // ---- counters -----------------------------------------------------------------------------------
@@ -162,77 +241,8 @@ void TClass_Compra::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1c& capa, bool verif
             return;
         }
 
-        auto chave = [&](const char* tabela) {
-            MapaLinha::Linha l{QLatin1String(tabela)};
-            l.inteiro("lct_fg", "fg", capa.FG)
-                .inteiro("lct_tipo", "tipo", tipoAtual_)
-                .inteiro("lct_nota", "nota", capa.Nota)
-                .inteiro("lct_cod_forn", "cod_forn", capa.Fornecedor)
-                .texto("lct_serie", "serie", serie);
-            return l;
-        };
-        MapaLinha::Linha l1 = chave("estlct1c");
-        l1.data("lct_dt_emissao", "dt_emissao", capa.DataLancamento.date())
-            .data("lct_dt_emissao_nf", "dt_emissao_nf", capa.DataEmissaoNF.date())
-            .inteiro("lct_nat_oper", "nat_oper", capa.NaturezaOperacao)
-            .decimal("lct_vlr_nota", "vlr_nota", capa.ValorNota)
-            .decimal("lct_base_icm", "base_icm", capa.BaseICMS)
-            .decimal("lct_vlr_icm", "vlr_icm", capa.ValorICMS + capa.FCPTotal)
-            .decimal("lct_per_icm", "per_icm", capa.PercICMS)
-            .decimal("lct_base_icm_ret", "base_icm_ret", capa.BaseICMSRetido)
-            .decimal("lct_vlr_icm_ret", "vlr_icm_ret", capa.ValorICMSRetido + capa.FCPSTTotal)
-            .decimal("lct_vlr_ipi", "vlr_ipi", capa.ValorIPI, 4)
-            .decimal("lct_vlr_repasse", "vlr_repasse", capa.ValorRepasse)
-            .decimal("lct_vlr_isento", "vlr_isento", capa.ValorIsento)
-            .inteiro("lct_mod_pgto", "mod_pgto", capa.ModalidadePgto)
-            .texto("lct_duplicata", "duplicata", capa.Duplicata)
-            .texto("lct_usuario", "usuario", capa.Usuario)
-            .texto("lct_hora", "hora", capa.Hora)
-            .inteiro("lct_grupo", "grupo", capa.Grupo)
-            .inteiro("lct_conta", "conta", capa.Conta)
-            .inteiro("lct_td", "td", capa.TD)
-            .decimal("lct_despesas", "despesas", capa.DespesasAcessorias)
-            .data("lct_dt_cancel", "dt_cancel", capa.DataCancelamento)
-            .flag("lct_cancelada", "cancelada", capa.Cancelada)
-            .decimal("lct_vlr_itens", "vlr_itens", capa.ValorItens)
-            .inteiro("lct_fg_orig", "fg_orig", capa.FGOrigem)
-            .flag("lct_todos_zarivovdos", "todos", capa.TodosConectados)
-            .decimal("lct_desconto", "desconto",
-                     desoneracaoNoDesconto ? capa.Desconto + capa.ValorTotalDesoneracao : capa.Desconto)
-            .inteiro("lct_conferido", "conferido", capa.Conferido)
-            .inteiro("lct_idx_forn", "idx_forn", capa.IndiceFornecedor)
-            .texto("lct_modelo", "modelo", capa.Modelo)
-            .data("lct_data_escrituracao", "data_escrituracao", capa.DataEscrituracao.date())
-            .insere(Canal());
-
-        MapaLinha::Linha l4 = chave("estlct4c");
-        l4.decimal("lct_vlr_despesas_acessorias", "despesas_acessorias", capa.DespesasAcessorias)
-            .decimal("lct_vlr_frete", "vlr_frete", capa.ValorFrete)
-            .inteiro("lct_tipo_frete", "tipo_frete", Get_ModalidadeFrete(capa.TipoFrete))
-            .decimal("lct_vlr_seguro", "vlr_seguro", capa.ValorSeguro)
-            .decimal("lct_vlr_servico", "vlr_servico", capa.ValorServico)
-            .decimal("lct_vlr_despesas_financeiras", "despesas_financeiras", capa.DespesasFinanceiras)
-            .inteiro("lct_lp", "lp", capa.LP)
-            .texto("lct_chave_nfe", "chave_nfe", capa.ChaveNFe.trimmed())
-            .inteiro("lct_desoneracao_total_nf", "desoneracao_total_nf", capa.DesoneracaoTotalNF)
-            .inteiro("lct_origem_lcto", "origem_lcto", capa.OrigemLcto)
-            .decimal("lct_bc_icms_total", "bc_icms_total", capa.BCICMSTotal)
-            .decimal("lct_vlr_icms_total", "vlr_icms_total", capa.ValorICMSTotal)
-            .decimal("lct_vlr_total_desoneracao", "vlr_total_desoneracao", capa.ValorTotalDesoneracao)
-            .decimal("lct_bc_fcp_total", "bc_fcp_total", capa.BCFCPTotal)
-            .decimal("lct_fcp_total", "fcp_total", capa.FCPTotal)
-            .decimal("lct_fcp_st_total", "fcp_st_total", capa.FCPSTTotal)
-            .decimal("lct_bc_icms_st_retido_ant", "bc_icms_st_retido_ant", capa.BCICMSSTRetidoAnt)
-            .decimal("lct_icms_st_retido_ant", "icms_st_retido_ant", capa.ICMSSTRetidoAnt)
-            .decimal("lct_bc_fcp_st_total_retido_ant", "bc_fcp_st_retido_ant", capa.BCFCPSTRetidoAnt)
-            .decimal("lct_fcp_st_retido_ant", "fcp_st_retido_ant", capa.FCPSTRetidoAnt)
-            .decimal("lct_vlr_total_bruto_prod", "vlr_total_bruto_prod", capa.ValorTotalBrutoProd)
-            .decimal("lct_vlr_imposto_importacao", "vlr_imposto_importacao", capa.ValorImpostoImportacao)
-            .decimal("lct_vlr_total_ipi", "vlr_total_ipi", capa.ValorTotalIPI)
-            .decimal("lct_vlr_ipi_devolvido", "vlr_ipi_devolvido", capa.ValorIPIDevolvido)
-            .longo("lct_info_complementar", "info_complementar", capa.InfoComplementar)
-            .insere(Canal());
-
+        linhaESTLCT1c(capa, tipoAtual_, serie, desoneracaoNoDesconto).insere(Canal());
+        linhaESTLCT4c(capa, tipoAtual_, serie).insere(Canal());
         status = Lancar_PendenciasCapa(capa, serie);
     });
 }

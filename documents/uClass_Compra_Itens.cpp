@@ -60,6 +60,106 @@ void ligaChave(int canal, const TReg_ChaveCompra& chave, int numTipo, const QStr
     if (!serie.isEmpty()) Instr_SQL(canal, 0, SQL_TEXTO, serie);
 }
 
+// The item list's columns and joins: each item with its taxes, fraction kind, relief, Simples
+// credit, NF-e layout and, when asked, the supplier's own description.
+QString sqlItens(bool porDescricao, bool comCodProdForn) {
+    const QString e2 = QStringLiteral("estlct2c");
+    QString sql = QStringLiteral(
+        "select estlct2c.lct_codigo, estlct2c.lct_produto_forn, estlct2c.lct_seq, estlct2c.lct_qtde, "
+        "estlct2c.lct_vlr_total, estlct2c.lct_vlr_descto, estlct2c.lct_perc_desc, "
+        "estlct2c.lct_tipo_produto, "
+        "estlct2c.lct_laboratorio, c3.lct_cod_tributacao, estlct2c.lct_lote, estlct2c.lct_cfop, "
+        "estlct2c.lct_qtde_lcto, estlct2c.lct_fracao_lcto, "
+        "coalesce(ld.lct_valor_desoneracao,0) as lct_valor_desoneracao, "
+        "if(coalesce(nfe.lct_versao_nfe,3.10) = 4.00, ifnull(c6.lct_vlr_ipi_dev, 0), 0) as "
+        "lct_vlr_ipi_dev, "
+        "coalesce(cred.lct_vlr_cred_simples,0) as lct_vlr_cred_simples, "
+        "coalesce(fr.lct_tipo_fracao_lcto,3) as lct_tipo_fracao_lcto");
+    if (porDescricao)
+        sql += QStringLiteral(", estcad.cad_descricao, estcad.cad_apresentacao, estcad.cad_laboratorio");
+    if (comCodProdForn) sql += QStringLiteral(", t.lct_codigo_prod_forn");
+    sql += QStringLiteral(" from estlct2c");
+    if (porDescricao) sql += QStringLiteral(" inner join estcad on estcad.cad_codigo=estlct2c.lct_codigo");
+    sql += QStringLiteral(" left join estlct6c c6 on ") + juncaoItem("c6", e2, "lct_cod_forn", false) +
+           QStringLiteral(" left join estlct3c c3 on ") + juncaoItem("c3", e2, "lct_cod_forn", false) +
+           QStringLiteral(" left join estfracaolct fr on ") + juncaoItem("fr", e2, "lct_cod_forn", false) +
+           QStringLiteral(" left join lctdesoneracao ld on ") +
+           juncaoItem("ld", e2, "lct_codigo_participante", true) +
+           QStringLiteral(" left join estlctcredsimples cred on ") +
+           juncaoItem("cred", e2, "lct_cod_forn", true) +
+           QStringLiteral(
+               " left join nfelct1 nfe on nfe.lct_fg=estlct2c.lct_fg and nfe.lct_base_oper=1 and "
+               "nfe.lct_tipo=estlct2c.lct_tipo and nfe.lct_nota=estlct2c.lct_nota and "
+               "nfe.lct_serie=estlct2c.lct_serie and nfe.lct_tipo in (14, 23, 24)");
+    if (comCodProdForn)
+        sql += QStringLiteral(" left join nfelctterceiros t on ") +
+               juncaoItem("t", e2, "lct_codigo_participante", true);
+    return sql;
+}
+
+// The tax list's columns and joins; with the tax entries, the ICMS, exemption, FCP and ICMS-ST
+// entries of the item found by its CFOP entry.
+QString sqlTributos(bool comLancamentos) {
+    const QString e3 = QStringLiteral("estlct3c");
+    QString sql = QStringLiteral(
+        "select estlct3c.*, coalesce(cf.lct_cfop_lcto,0) as cfop_nota, cf.lct_cfop_lcto, "
+        "i3.cpr_str_info as info3, "
+        "coalesce(c6.lct_vlr_frete,0) as item_vlr_frete, coalesce(c6.lct_vlr_seguro,0) as "
+        "item_vlr_seguro, "
+        "coalesce(c6.lct_vlr_despesa,0) as item_vlr_despesa, coalesce(c6.lct_vlr_repasse,0) as "
+        "item_vlr_repasse, "
+        "coalesce(c6.lct_vlr_gnre,0) as item_vlr_gnre, coalesce(c6.lct_vlr_ipi_dev,0) as "
+        "item_vlr_ipi_dev, "
+        "coalesce(c6.lct_base_st_dev,0) as item_base_st_dev, coalesce(c6.lct_vlr_st_dev,0) as "
+        "item_vlr_st_dev, "
+        "coalesce(c6.lct_vlr_ipi_entrada,0) as item_vlr_ipi_entrada, "
+        "coalesce(c6.lct_base_fcp_st_dev,0) as item_base_fcp_st_dev, "
+        "coalesce(c6.lct_vlr_fcp_st_dev,0) as item_vlr_fcp_st_dev, "
+        "coalesce(cred.lct_aliq_cred_simples,0) as item_aliq_cred_simples, "
+        "coalesce(cred.lct_vlr_cred_simples,0) as item_vlr_cred_simples, ");
+    sql += comLancamentos
+               ? QStringLiteral(
+                     "ic.lct_valor_bc as icms_base, ic.lct_perc as icms_aliq, ic.lct_valor_icms as "
+                     "icms_valor, "
+                     "ic.lct_tipo_icms as icms_tipo, ii.lct_seq as isen_seq, ii.lct_valor_bc as isen_base, "
+                     "ii.lct_perc_icms as isen_aliq, ii.lct_valor_icms as isen_valor, ii.lct_tipo_icms as "
+                     "isen_tipo, "
+                     "fcp.lct_perc_fcp as fcp_aliq, fcp.lct_valor_fcp as fcp_valor, st.lct_base_icms_st as "
+                     "st_base, "
+                     "st.lct_valor_icms_st as st_valor, st.lct_tipo_icms_st as st_tipo, "
+                     "fst.lct_valor_fcp_st as fcpst_valor")
+               : QStringLiteral(
+                     "0 as icms_base, 0 as icms_aliq, 0 as icms_valor, 0 as icms_tipo, 0 as isen_seq, 0 as "
+                     "isen_base, "
+                     "0 as isen_aliq, 0 as isen_valor, 0 as isen_tipo, 0 as fcp_aliq, 0 as fcp_valor, 0 as "
+                     "st_base, "
+                     "0 as st_valor, 0 as st_tipo, 0 as fcpst_valor");
+    sql += QStringLiteral(" from estlct3c left join lctcfop cf on ") +
+           juncaoItem("cf", e3, "lct_codigo_participante", true) +
+           QStringLiteral(
+               " left join cprinf2 i3 on i3.cpr_fg=estlct3c.lct_fg and i3.cpr_tipo=estlct3c.lct_tipo and "
+               "i3.cpr_nota=estlct3c.lct_nota and i3.cpr_serie=estlct3c.lct_serie and "
+               "i3.cpr_seq=estlct3c.lct_seq and i3.cpr_cod_forn=estlct3c.lct_cod_forn and "
+               "i3.cpr_operacao=3") +
+           QStringLiteral(" left join estlct6c c6 on ") + juncaoItem("c6", e3, "lct_cod_forn", false) +
+           QStringLiteral(" left join estlctcredsimples cred on ") +
+           juncaoItem("cred", e3, "lct_cod_forn", true);
+    if (comLancamentos) {
+        const QString cf = QStringLiteral("cf");
+        auto porCFOP = [&cf](const char* tabela, const char* alias) {
+            QString s =
+                QStringLiteral(" left join %1 %2 on ").arg(QLatin1String(tabela), QLatin1String(alias));
+            for (const char* col : {"lct_fg", "lct_base_oper", "lct_tipo", "lct_nota", "lct_serie", "lct_seq",
+                                    "lct_codigo_participante"})
+                s += QStringLiteral("%1.%3=%2.%3 and ").arg(QLatin1String(alias), cf, QLatin1String(col));
+            return s.chopped(5);
+        };
+        sql += porCFOP("lcticms", "ic") + porCFOP("lcticmsst", "st") + porCFOP("lcticmsisencao", "ii") +
+               porCFOP("lctfcp", "fcp") + porCFOP("lctfcpst", "fst");
+    }
+    return sql;
+}
+
 }  // namespace
 
 // ---- items --------------------------------------------------------------------------------------
@@ -171,39 +271,7 @@ void TClass_Compra::Carregar_Lista_ItensNF(const TReg_ChaveCompra& chave, bool s
             return;
         }
         itens_.clear();
-        const QString e2 = QStringLiteral("estlct2c");
-        QString sql = QStringLiteral(
-            "select estlct2c.lct_codigo, estlct2c.lct_produto_forn, estlct2c.lct_seq, estlct2c.lct_qtde, "
-            "estlct2c.lct_vlr_total, estlct2c.lct_vlr_descto, estlct2c.lct_perc_desc, "
-            "estlct2c.lct_tipo_produto, "
-            "estlct2c.lct_laboratorio, c3.lct_cod_tributacao, estlct2c.lct_lote, estlct2c.lct_cfop, "
-            "estlct2c.lct_qtde_lcto, estlct2c.lct_fracao_lcto, "
-            "coalesce(ld.lct_valor_desoneracao,0) as lct_valor_desoneracao, "
-            "if(coalesce(nfe.lct_versao_nfe,3.10) = 4.00, ifnull(c6.lct_vlr_ipi_dev, 0), 0) as "
-            "lct_vlr_ipi_dev, "
-            "coalesce(cred.lct_vlr_cred_simples,0) as lct_vlr_cred_simples, "
-            "coalesce(fr.lct_tipo_fracao_lcto,3) as lct_tipo_fracao_lcto");
-        if (porDescricao)
-            sql += QStringLiteral(", estcad.cad_descricao, estcad.cad_apresentacao, estcad.cad_laboratorio");
-        if (comCodProdForn) sql += QStringLiteral(", t.lct_codigo_prod_forn");
-        sql += QStringLiteral(" from estlct2c");
-        if (porDescricao)
-            sql += QStringLiteral(" inner join estcad on estcad.cad_codigo=estlct2c.lct_codigo");
-        sql += QStringLiteral(" left join estlct6c c6 on ") + juncaoItem("c6", e2, "lct_cod_forn", false) +
-               QStringLiteral(" left join estlct3c c3 on ") + juncaoItem("c3", e2, "lct_cod_forn", false) +
-               QStringLiteral(" left join estfracaolct fr on ") +
-               juncaoItem("fr", e2, "lct_cod_forn", false) +
-               QStringLiteral(" left join lctdesoneracao ld on ") +
-               juncaoItem("ld", e2, "lct_codigo_participante", true) +
-               QStringLiteral(" left join estlctcredsimples cred on ") +
-               juncaoItem("cred", e2, "lct_cod_forn", true) +
-               QStringLiteral(
-                   " left join nfelct1 nfe on nfe.lct_fg=estlct2c.lct_fg and nfe.lct_base_oper=1 and "
-                   "nfe.lct_tipo=estlct2c.lct_tipo and nfe.lct_nota=estlct2c.lct_nota and "
-                   "nfe.lct_serie=estlct2c.lct_serie and nfe.lct_tipo in (14, 23, 24)");
-        if (comCodProdForn)
-            sql += QStringLiteral(" left join nfelctterceiros t on ") +
-                   juncaoItem("t", e2, "lct_codigo_participante", true);
+        QString sql = sqlItens(porDescricao, comCodProdForn);
         sql += QStringLiteral(
             " where estlct2c.lct_fg=:fg and estlct2c.lct_nota=:nota and estlct2c.lct_tipo=:tipo "
             "and estlct2c.lct_cod_forn=:forn");
@@ -390,64 +458,7 @@ void TClass_Compra::Carregar_Lista_InfoTributoNF(const TReg_ChaveCompra& chave, 
             return;
         }
         tributos_.clear();
-        const QString e3 = QStringLiteral("estlct3c");
-        QString sql = QStringLiteral(
-            "select estlct3c.*, coalesce(cf.lct_cfop_lcto,0) as cfop_nota, cf.lct_cfop_lcto, "
-            "i3.cpr_str_info as info3, "
-            "coalesce(c6.lct_vlr_frete,0) as item_vlr_frete, coalesce(c6.lct_vlr_seguro,0) as "
-            "item_vlr_seguro, "
-            "coalesce(c6.lct_vlr_despesa,0) as item_vlr_despesa, coalesce(c6.lct_vlr_repasse,0) as "
-            "item_vlr_repasse, "
-            "coalesce(c6.lct_vlr_gnre,0) as item_vlr_gnre, coalesce(c6.lct_vlr_ipi_dev,0) as "
-            "item_vlr_ipi_dev, "
-            "coalesce(c6.lct_base_st_dev,0) as item_base_st_dev, coalesce(c6.lct_vlr_st_dev,0) as "
-            "item_vlr_st_dev, "
-            "coalesce(c6.lct_vlr_ipi_entrada,0) as item_vlr_ipi_entrada, "
-            "coalesce(c6.lct_base_fcp_st_dev,0) as item_base_fcp_st_dev, "
-            "coalesce(c6.lct_vlr_fcp_st_dev,0) as item_vlr_fcp_st_dev, "
-            "coalesce(cred.lct_aliq_cred_simples,0) as item_aliq_cred_simples, "
-            "coalesce(cred.lct_vlr_cred_simples,0) as item_vlr_cred_simples, ");
-        sql +=
-            comLancamentos
-                ? QStringLiteral(
-                      "ic.lct_valor_bc as icms_base, ic.lct_perc as icms_aliq, ic.lct_valor_icms as "
-                      "icms_valor, "
-                      "ic.lct_tipo_icms as icms_tipo, ii.lct_seq as isen_seq, ii.lct_valor_bc as isen_base, "
-                      "ii.lct_perc_icms as isen_aliq, ii.lct_valor_icms as isen_valor, ii.lct_tipo_icms as "
-                      "isen_tipo, "
-                      "fcp.lct_perc_fcp as fcp_aliq, fcp.lct_valor_fcp as fcp_valor, st.lct_base_icms_st as "
-                      "st_base, "
-                      "st.lct_valor_icms_st as st_valor, st.lct_tipo_icms_st as st_tipo, "
-                      "fst.lct_valor_fcp_st as fcpst_valor")
-                : QStringLiteral(
-                      "0 as icms_base, 0 as icms_aliq, 0 as icms_valor, 0 as icms_tipo, 0 as isen_seq, 0 as "
-                      "isen_base, "
-                      "0 as isen_aliq, 0 as isen_valor, 0 as isen_tipo, 0 as fcp_aliq, 0 as fcp_valor, 0 as "
-                      "st_base, "
-                      "0 as st_valor, 0 as st_tipo, 0 as fcpst_valor");
-        sql += QStringLiteral(" from estlct3c left join lctcfop cf on ") +
-               juncaoItem("cf", e3, "lct_codigo_participante", true) +
-               QStringLiteral(
-                   " left join cprinf2 i3 on i3.cpr_fg=estlct3c.lct_fg and i3.cpr_tipo=estlct3c.lct_tipo and "
-                   "i3.cpr_nota=estlct3c.lct_nota and i3.cpr_serie=estlct3c.lct_serie and "
-                   "i3.cpr_seq=estlct3c.lct_seq and i3.cpr_cod_forn=estlct3c.lct_cod_forn and "
-                   "i3.cpr_operacao=3") +
-               QStringLiteral(" left join estlct6c c6 on ") + juncaoItem("c6", e3, "lct_cod_forn", false) +
-               QStringLiteral(" left join estlctcredsimples cred on ") +
-               juncaoItem("cred", e3, "lct_cod_forn", true);
-        if (comLancamentos) {
-            const QString cf = QStringLiteral("cf");
-            auto porCFOP = [&cf](const char* tabela, const char* alias) {
-                QString s =
-                    QStringLiteral(" left join %1 %2 on ").arg(QLatin1String(tabela), QLatin1String(alias));
-                for (const char* col : {"lct_fg", "lct_base_oper", "lct_tipo", "lct_nota", "lct_serie",
-                                        "lct_seq", "lct_codigo_participante"})
-                    s += QStringLiteral("%1.%3=%2.%3 and ").arg(QLatin1String(alias), cf, QLatin1String(col));
-                return s.chopped(5);
-            };
-            sql += porCFOP("lcticms", "ic") + porCFOP("lcticmsst", "st") + porCFOP("lcticmsisencao", "ii") +
-                   porCFOP("lctfcp", "fcp") + porCFOP("lctfcpst", "fst");
-        }
+        QString sql = sqlTributos(comLancamentos);
         sql += QStringLiteral(
             " where estlct3c.lct_fg=:fg and estlct3c.lct_nota=:nota and estlct3c.lct_tipo=:tipo and "
             "estlct3c.lct_cod_forn=:forn and estlct3c.lct_serie=:serie order by estlct3c.lct_seq");

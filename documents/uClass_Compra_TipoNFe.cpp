@@ -109,156 +109,217 @@ void TClass_Compra::Atualiza_TiposNFe(TReg_ChaveCompra chave, const TReg_ChaveTr
     registra(QStringLiteral("Finally.2"));
 }
 
-void TClass_Compra::Reescreve_TipoNFe(TReg_ChaveCompra chave, const TReg_ChaveTransf& chaveTransf,
-                                      TOperacaoCompra novo, QString& status) {
-    const int aux = Get_TabelaAux();
-    const C antigo = chave.Tipo;
-    const int tipoAntigo = Get_NumTipo(antigo);
-    const int tipoNovo = Get_NumTipo(novo);
-    const QString serie = Formata_Serie(antigo, chave.Serie);
-    chave.Serie = serie;
-    TClass_Compra leitura(aux);
-    TClass_Transferencia transferencia(aux);
-    TNotaImpostoCTRL impostos(static_cast<std::uint8_t>(aux));
-    auto marca = [aux] { chaveEstrangeira(aux, false); };
+namespace {
 
+// The steps of one type change, on the working objects of the call. Each step answers "" or the
+// text that stops the change.
+class TrocaTipo {
+public:
+    TrocaTipo(TClass_Compra& compra, const TReg_ChaveCompra& chave, const TReg_ChaveTransf& chaveTransf,
+              C novo)
+        : compra_(compra),
+          aux_(compra.Get_TabelaAux()),
+          chave_(chave),
+          chaveTransf_(chaveTransf),
+          antigo_(chave.Tipo),
+          novo_(novo),
+          tipoAntigo_(TClass_Compra::Get_NumTipo(chave.Tipo)),
+          tipoNovo_(TClass_Compra::Get_NumTipo(novo)),
+          serie_(TClass_Compra::Formata_Serie(chave.Tipo, chave.Serie)),
+          leitura_(aux_),
+          transferencia_(aux_),
+          impostos_(static_cast<std::uint8_t>(aux_)) {
+        chave_.Serie = serie_;
+    }
+
+    QString Executa() {
+        QString st;
+        for (auto passo : {&TrocaTipo::le, &TrocaTipo::ligaNotas, &TrocaTipo::apaga, &TrocaTipo::capa,
+                           &TrocaTipo::itens, &TrocaTipo::tributos, &TrocaTipo::lotes}) {
+            st = (this->*passo)();
+            if (!st.isEmpty()) return st;
+            chaveEstrangeira(aux_, false);
+        }
+        registra(QStringLiteral("Fim"));
+        return st;
+    }
+
+private:
     // The note is read before anything changes: its older information rows still hold what the
     // header lacks.
-    registra(QStringLiteral("Compra.Consultar"));
-    leitura.Consultar(chave, true, false, status);
-    if (!status.isEmpty()) registra(QStringLiteral("Compra.Consultar: ") + status);
-    if (status == Status::kEof)
-        status = QStringLiteral("Falha ao consultar a nota: %1 Tipo: %2").arg(chave.Nota).arg(tipoAntigo);
-    if (!status.isEmpty()) return;
-    TReg_ESTLCT1c capa = leitura.Get_RegistroCapa();
-    registra(QStringLiteral("Compra.Carregar_Lista_ItensNF"));
-    leitura.Carregar_Lista_ItensNF(chave, false, false, QString(), false, status);
-    if (!status.isEmpty()) return;
-    registra(QStringLiteral("Compra.Carregar_Lista_InfoTributosNF"));
-    leitura.Carregar_Lista_InfoTributoNF(chave, false, status);
-    if (!status.isEmpty()) return;
+    QString le() {
+        QString st;
+        registra(QStringLiteral("Compra.Consultar"));
+        leitura_.Consultar(chave_, true, false, st);
+        if (!st.isEmpty()) registra(QStringLiteral("Compra.Consultar: ") + st);
+        if (st == Status::kEof)
+            return QStringLiteral("Falha ao consultar a nota: %1 Tipo: %2").arg(chave_.Nota).arg(tipoAntigo_);
+        if (!st.isEmpty()) return st;
+        capa_ = leitura_.Get_RegistroCapa();
+        registra(QStringLiteral("Compra.Carregar_Lista_ItensNF"));
+        leitura_.Carregar_Lista_ItensNF(chave_, false, false, QString(), false, st);
+        if (!st.isEmpty()) return st;
+        registra(QStringLiteral("Compra.Carregar_Lista_InfoTributosNF"));
+        leitura_.Carregar_Lista_InfoTributoNF(chave_, false, st);
+        return st;
+    }
 
-    registra(QStringLiteral("Transferencia.Excluir_Info_TRNINF_ByNota"));
-    transferencia.Excluir_Info_TRNINF_ByNota(chaveTransf, status);
-    if (!status.isEmpty()) return;
-    marca();
+    // The information rows of both notes, each holding the other's key under the new type.
+    QString ligaNotas() {
+        QString st;
+        registra(QStringLiteral("Transferencia.Excluir_Info_TRNINF_ByNota"));
+        transferencia_.Excluir_Info_TRNINF_ByNota(chaveTransf_, st);
+        if (!st.isEmpty()) return st;
+        registra(QStringLiteral("Compra.Excluir_Info_TRNINF_ByNota - data recebimento"));
+        QString recebimento;
+        compra_.Consultar_Info_CPRINF1(
+            {chave_.FG, antigo_, chave_.Nota, chave_.Fornecedor, serie_, 10, QString()}, recebimento, st);
+        if (st != Status::kEof && !st.isEmpty()) return st;
+        compra_.Excluir_Info_CPRINF_ByNota(chave_, 0, st, true);
+        if (!st.isEmpty()) return st;
 
-    registra(QStringLiteral("Compra.Excluir_Info_TRNINF_ByNota - data recebimento"));
-    QString recebimento;
-    Consultar_Info_CPRINF1({chave.FG, antigo, chave.Nota, chave.Fornecedor, serie, 10, QString()},
-                           recebimento, status);
-    if (status != Status::kEof && !status.isEmpty()) return;
-    Excluir_Info_CPRINF_ByNota(chave, 0, status, true);
-    if (!status.isEmpty()) return;
-    marca();
+        TReg_ChaveCompra chaveNova = chave_;
+        chaveNova.Tipo = novo_;
+        const QString ligacao = TClass_Compra::Get_ChaveNota(chaveNova, false);
+        registra(QStringLiteral("Transferencia.Lancar_Info_TRNINF1 - str_info: ") + ligacao);
+        transferencia_.Lancar_Info_TRNINF1(
+            {chaveTransf_.FG, chaveTransf_.Tipo, chaveTransf_.Nota, 0, chaveTransf_.Serie, ligacao}, st);
+        if (!st.isEmpty()) return st;
+        const QString chaveTransf = TClass_Transferencia::Get_ChaveNota(chaveTransf_);
+        registra(QStringLiteral("Compra.Lancar_Info_CPRINF1 - str_info: ") + chaveTransf);
+        compra_.Lancar_Info_CPRINF1(
+            {chave_.FG, novo_, chave_.Nota, chave_.Fornecedor, serie_, 0, chaveTransf}, st);
+        if (st.isEmpty() && !recebimento.isEmpty())
+            compra_.Lancar_Info_CPRINF1(
+                {chave_.FG, novo_, chave_.Nota, chave_.Fornecedor, serie_, 10, recebimento}, st);
+        return st;
+    }
 
-    TReg_ChaveCompra chaveNova = chave;
-    chaveNova.Tipo = novo;
-    const QString ligacao = Get_ChaveNota(chaveNova, false);
-    registra(QStringLiteral("Transferencia.Lancar_Info_TRNINF1 - str_info: ") + ligacao);
-    transferencia.Lancar_Info_TRNINF1(
-        {chaveTransf.FG, chaveTransf.Tipo, chaveTransf.Nota, 0, chaveTransf.Serie, ligacao}, status);
-    if (!status.isEmpty()) return;
-    marca();
+    // The rows keyed by the type, under both codes; the item information follows the note (its
+    // kind-3 rows are written again with the taxes).
+    QString apaga() {
+        registra(QStringLiteral("Apaga estlct#c"));
+        for (const char* tabela :
+             {"estlct6c", "estlct4c", "estlct3c", "estlct2c", "estlct1c", "estfracaolct"}) {
+            Envia_SQL(
+                QStringLiteral("delete from %1 where lct_fg = :fg and lct_tipo in (%2, %3) and lct_nota = "
+                               ":nota and lct_serie = :serie and lct_cod_forn = :forn")
+                    .arg(QLatin1String(tabela))
+                    .arg(tipoAntigo_)
+                    .arg(tipoNovo_));
+            ligaNota(1);
+            Exec_SQL(aux_, EXEC_EXECUTAR);
+        }
+        for (const char* tabela : {"cprinf2", "cprinf2aux"}) {
+            Envia_SQL(
+                QStringLiteral("update %1 set cpr_tipo = :novo where cpr_tipo = :antigo and cpr_fg = :fg and "
+                               "cpr_nota = :nota and cpr_serie = :serie and cpr_cod_forn = :forn")
+                    .arg(QLatin1String(tabela)));
+            Instr_SQL(aux_, 1, SQL_INTEIRO, QString::number(tipoNovo_));
+            Instr_SQL(aux_, 0, SQL_INTEIRO, QString::number(tipoAntigo_));
+            ligaNota(0);
+            Exec_SQL(aux_, EXEC_EXECUTAR);
+        }
+        return QString();
+    }
 
-    const QString chaveTransfTexto = TClass_Transferencia::Get_ChaveNota(chaveTransf);
-    registra(QStringLiteral("Compra.Lancar_Info_CPRINF1 - str_info: ") + chaveTransfTexto);
-    Lancar_Info_CPRINF1({chave.FG, novo, chave.Nota, chave.Fornecedor, serie, 0, chaveTransfTexto}, status);
-    if (status.isEmpty() && !recebimento.isEmpty())
-        Lancar_Info_CPRINF1({chave.FG, novo, chave.Nota, chave.Fornecedor, serie, 10, recebimento}, status);
-    if (!status.isEmpty()) return;
-    marca();
+    // Branch, number, series and supplier of the note on the second channel.
+    void ligaNota(int primeiro) {
+        Instr_SQL(aux_, primeiro, SQL_INTEIRO, QString::number(chave_.FG));
+        Instr_SQL(aux_, 0, SQL_INTEIRO, QString::number(chave_.Nota));
+        Instr_SQL(aux_, 0, SQL_TEXTO, serie_);
+        Instr_SQL(aux_, 0, SQL_INTEIRO, QString::number(chave_.Fornecedor));
+    }
 
-    registra(QStringLiteral("Apaga estlct#c"));
-    for (const char* tabela : {"estlct6c", "estlct4c", "estlct3c", "estlct2c", "estlct1c", "estfracaolct"}) {
+    // Read back, the header holds the sums its posting makes: they are taken apart again so that
+    // the rewrite stores the same values.
+    QString capa() {
+        registra(QStringLiteral("Compra.Lancar_CapaNota_Fiscal"));
+        capa_.Tipo = novo_;
+        capa_.ValorICMS -= capa_.FCPTotal;
+        capa_.ValorICMSRetido -= capa_.FCPSTTotal;
+        QString st;
+        compra_.Lancar_CapaNota_Fiscal(capa_, false, st, false);
+        return st;
+    }
+
+    QString itens() {
+        registra(QStringLiteral("NotaImpostoCTRL.Inicio"));
+        registra(QStringLiteral("Compra itens.count=%1").arg(leitura_.Get_QtdeItensNF()));
+        TNI_ChaveItem velha;
+        velha.lct_fg = static_cast<std::int16_t>(chave_.FG);
+        velha.lct_base_oper = 1;
+        velha.lct_tipo = static_cast<std::int16_t>(tipoAntigo_);
+        velha.lct_nota = chave_.Nota;
+        velha.lct_serie = serie_;
+        velha.lct_codigo_participante = chave_.Fornecedor;
+        TNI_ChaveItem nova = velha;
+        nova.lct_tipo = static_cast<std::int16_t>(tipoNovo_);
+        QString st;
+        for (int i = 0; i < leitura_.Get_QtdeItensNF(); ++i) {
+            TReg_ESTLCT2c item;
+            leitura_.Get_Lista_Itens_Nota(i, item, st);
+            velha.lct_seq = nova.lct_seq = item.Sequencia;
+            const std::shared_ptr<TNI_NotaImposto_Item> antigo = impostos_.get_NotaImpostoItem(velha);
+            compra_.Lancar_ItensNota_Fiscal(capa_, item, st);
+            if (!st.isEmpty()) return st;
+            std::unique_ptr<TNI_NotaImposto_Item> novoItem = comNovaChave(*antigo, nova);
+            impostos_.Delete_NotaImpostoItem(velha);
+            impostos_.Delete_NotaImpostoItem(nova);
+            impostos_.InsertUpdate_NotaImpostoItem(*novoItem);
+        }
+        registra(QStringLiteral("NotaImpostoCTRL.Fim"));
+        return st;
+    }
+
+    QString tributos() {
+        registra(QStringLiteral("Compra tributo.count=%1").arg(leitura_.Get_QtdeInfoTributo()));
+        QString st;
+        for (int i = 0; i < leitura_.Get_QtdeInfoTributo(); ++i) {
+            TReg_ESTLCT3c tributo;
+            leitura_.Get_InfoTributo(i, tributo, st);
+            // The Simples credit and the item information keyed by the tax record move with the note.
+            tributo.Tipo = novo_;
+            tributo.Serie = serie_;
+            compra_.Lancar_InfoTributoNota_Fiscal(capa_, tributo, st);
+            if (!st.isEmpty()) return st;
+        }
+        return st;
+    }
+
+    QString lotes() {
+        registra(QStringLiteral("update lotmov"));
+        const int c = compra_.Canal();
         Envia_SQL(QStringLiteral(
-                      "delete from %1 where lct_fg = :fg and lct_tipo in (%2, %3) and lct_nota = :nota and "
-                      "lct_serie = :serie and lct_cod_forn = :forn")
-                      .arg(QLatin1String(tabela))
-                      .arg(tipoAntigo)
-                      .arg(tipoNovo));
-        Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(aux, 0, SQL_TEXTO, serie);
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Fornecedor));
-        Exec_SQL(aux, EXEC_EXECUTAR);
+            "update lotmov set mov_tipo = :tipo where mov_fg = :fg and mov_base_oper = :oper and "
+            "mov_nota = :nota and mov_tipo = :tipo2 and mov_cod_forn = :forn and mov_serie = :serie"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(tipoNovo_));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave_.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("1"));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave_.Nota));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(tipoAntigo_));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave_.Fornecedor));
+        Instr_SQL(c, 0, SQL_TEXTO, serie_);
+        Exec_SQL(c, EXEC_EXECUTAR);
+        return QString();
     }
-    // The item information rows follow the note (its kind-3 rows are written again with the taxes).
-    for (const char* tabela : {"cprinf2", "cprinf2aux"}) {
-        Envia_SQL(
-            QStringLiteral("update %1 set cpr_tipo = :novo where cpr_fg = :fg and cpr_tipo = :antigo and "
-                           "cpr_nota = :nota and cpr_serie = :serie and cpr_cod_forn = :forn")
-                .arg(QLatin1String(tabela)));
-        Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(tipoNovo));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(tipoAntigo));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(aux, 0, SQL_TEXTO, serie);
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Fornecedor));
-        Exec_SQL(aux, EXEC_EXECUTAR);
-    }
-    marca();
 
-    // Read back, the header holds the sums its posting makes: take them apart again so that the
-    // rewrite stores the same values.
-    registra(QStringLiteral("Compra.Lancar_CapaNota_Fiscal"));
-    capa.Tipo = novo;
-    capa.ValorICMS -= capa.FCPTotal;
-    capa.ValorICMSRetido -= capa.FCPSTTotal;
-    Lancar_CapaNota_Fiscal(capa, false, status, false);
-    if (!status.isEmpty()) return;
-    marca();
+    TClass_Compra& compra_;
+    const int aux_;
+    TReg_ChaveCompra chave_;
+    const TReg_ChaveTransf chaveTransf_;
+    const C antigo_, novo_;
+    const int tipoAntigo_, tipoNovo_;
+    const QString serie_;
+    TClass_Compra leitura_;
+    TClass_Transferencia transferencia_;
+    TNotaImpostoCTRL impostos_;
+    TReg_ESTLCT1c capa_;
+};
 
-    registra(QStringLiteral("NotaImpostoCTRL.Inicio"));
-    registra(QStringLiteral("Compra itens.count=%1").arg(leitura.Get_QtdeItensNF()));
-    TNI_ChaveItem chaveVelha;
-    chaveVelha.lct_fg = static_cast<std::int16_t>(chave.FG);
-    chaveVelha.lct_base_oper = 1;
-    chaveVelha.lct_tipo = static_cast<std::int16_t>(tipoAntigo);
-    chaveVelha.lct_nota = chave.Nota;
-    chaveVelha.lct_serie = serie;
-    chaveVelha.lct_codigo_participante = chave.Fornecedor;
-    TNI_ChaveItem chaveItemNova = chaveVelha;
-    chaveItemNova.lct_tipo = static_cast<std::int16_t>(tipoNovo);
-    for (int i = 0; i < leitura.Get_QtdeItensNF(); ++i) {
-        TReg_ESTLCT2c item;
-        leitura.Get_Lista_Itens_Nota(i, item, status);
-        chaveVelha.lct_seq = chaveItemNova.lct_seq = item.Sequencia;
-        const std::shared_ptr<TNI_NotaImposto_Item> velho = impostos.get_NotaImpostoItem(chaveVelha);
-        Lancar_ItensNota_Fiscal(capa, item, status);
-        if (!status.isEmpty()) return;
-        std::unique_ptr<TNI_NotaImposto_Item> novoItem = comNovaChave(*velho, chaveItemNova);
-        impostos.Delete_NotaImpostoItem(chaveVelha);
-        impostos.Delete_NotaImpostoItem(chaveItemNova);
-        impostos.InsertUpdate_NotaImpostoItem(*novoItem);
-    }
-    registra(QStringLiteral("NotaImpostoCTRL.Fim"));
-    marca();
+}  // namespace
 
-    registra(QStringLiteral("Compra tributo.count=%1").arg(leitura.Get_QtdeInfoTributo()));
-    for (int i = 0; i < leitura.Get_QtdeInfoTributo(); ++i) {
-        TReg_ESTLCT3c tributo;
-        leitura.Get_InfoTributo(i, tributo, status);
-        // The Simples credit and the item information keyed by the tax record move with the note.
-        tributo.Tipo = novo;
-        tributo.Serie = serie;
-        Lancar_InfoTributoNota_Fiscal(capa, tributo, status);
-        if (!status.isEmpty()) return;
-    }
-    marca();
-
-    registra(QStringLiteral("update lotmov"));
-    Envia_SQL(QStringLiteral(
-        "update lotmov set mov_tipo = :tipo where mov_fg = :fg and mov_base_oper = :oper and "
-        "mov_nota = :nota and mov_tipo = :tipo2 and mov_cod_forn = :forn and mov_serie = :serie"));
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(tipoNovo));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.FG));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QStringLiteral("1"));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(tipoAntigo));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Fornecedor));
-    Instr_SQL(Canal(), 0, SQL_TEXTO, serie);
-    Exec_SQL(Canal(), EXEC_EXECUTAR);
-    registra(QStringLiteral("Fim"));
-    status.clear();
+void TClass_Compra::Reescreve_TipoNFe(const TReg_ChaveCompra& chave, const TReg_ChaveTransf& chaveTransf,
+                                      TOperacaoCompra novo, QString& status) {
+    status = TrocaTipo(*this, chave, chaveTransf, novo).Executa();
 }
