@@ -254,8 +254,15 @@ QString TClass_Compra::Lancar_PendenciasCapa(const TReg_ESTLCT1c& capa, const QS
         Envia_SQL(
             QStringLiteral("select trn_tipo from trninf1 where trn_operacao = 08 and (trn_str_info = "
                            ":chave or trn_str_info = :chaveold)"));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, Get_ChaveNota(capa, false));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, Get_ChaveNota(capa, true));
+        const QString chave = Get_ChaveNota(capa, false);
+        QString chaveAntiga = chave;
+        try {
+            chaveAntiga = Get_ChaveNota(capa, true);
+        } catch (const Exception&) {
+            // A number or supplier too long for the fixed-width key: no note was linked by that form.
+        }
+        Instr_SQL(Canal(), 1, SQL_TEXTO, chave);
+        Instr_SQL(Canal(), 0, SQL_TEXTO, chaveAntiga);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (!Exec_SQL(Canal(), EXEC_EOF) &&
             Ret_Parametro(Canal(), QStringLiteral("trn_tipo")) == QLatin1String("1"))

@@ -283,6 +283,12 @@ TEST_F(CompraCapa, PreEntryWhoseTransferNeedsNoIntegrationQueuesNothing) {
     compra.Lancar_CapaNota_Fiscal(capa, false, st, true);
     ASSERT_EQ(st, "");
     EXPECT_EQ(mrqtest::queryValue("select count(*) from nsu_pendence"), "1");
+
+    // A nine-digit number has no fixed-width key: the note is still posted, looked up by the other form.
+    capa.Nota = 999999999;
+    compra.Lancar_CapaNota_Fiscal(capa, false, st, true);
+    EXPECT_EQ(st, "");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct1c where lct_nota=999999999"), "1");
 }
 
 TEST_F(CompraCapa, CentralServerRefusalWritesNothing) {
