@@ -15,6 +15,7 @@
 #include "masterdata/RegistrosNota.h"
 
 class TClass_Filial;
+struct TReg_ChaveTransf;
 
 // Entry-note header: the estlct1c row and its estlct4c part.
 struct TReg_ESTLCT1c : TReg_ChaveCompra {
@@ -195,11 +196,78 @@ public:
     // goods from outside are asked.
     QString GetTravaNota_byWEB(const TReg_ChaveCompra& chave);
 
+    // ---- numbering, header posting and reading (inside the caller's transaction) ----
+
+    // Last number of the kind's counter, at least 1. The branch's counter row stays locked until
+    // the caller's transaction ends; a branch without a row gets one. Kind 15 reads the branch
+    // series without a lock. A kind without a counter raises.
+    int Get_SequenciaLcto(int filial, TOperacaoCompra tipo);
+    void Set_SequenciaLcto(int filial, TOperacaoCompra tipo, QString& status, int numero);
+    QString Valida_InformacaoCapa(const TReg_ESTLCT1c& capa) const;
+    // Posts estlct1c and estlct4c after the checks, then the KV7 and accounting pendencies of the
+    // kind. Sets the current type code for the items that follow.
+    void Lancar_CapaNota_Fiscal(const TReg_ESTLCT1c& capa, bool verificaTrava, QString& status,
+                                bool desoneracaoNoDesconto);
+    // Loads one header; with `qualquerTipo` a kind other than 1 also finds the note stored as
+    // Compra por Transf.
+    void Consultar(const TReg_ChaveCompra& chave, bool comFornecedor, bool qualquerTipo, QString& status);
+    void Preencher_RegistroCapa(TReg_ESTLCT1c& capa);
+    // Financial expenses and lp code from the cprinf1 text "<expenses>#LP:<lp>" of older postings.
+    void getFieldsByCPRINF1(const TReg_ChaveCompra& chave, Currency& despesasFinanceiras, int& lp);
+    bool isVariasNotas() const { return variasNotas_; }
+
+    // ---- items, item taxes and information rows ----
+
+    QString Valida_InformacaoItens(const TReg_ESTLCT2c& item) const;
+    // Posts one item under the current type code, with its KV7 product pendency and fraction kind.
+    void Lancar_ItensNota_Fiscal(const TReg_ESTLCT1c& capa, const TReg_ESTLCT2c& item, QString& status);
+    void Gravar_ESTFRACAOLCT(const TReg_ESTFRACAOLCT& fracao, QString& status);
+    // `cfops`: CFOP codes joined by commas, or empty for every item.
+    void Carregar_Lista_ItensNF(const TReg_ChaveCompra& chave, bool soSemCodigo, bool porDescricao,
+                                const QString& cfops, bool comCodProdForn, QString& status);
+    int Get_CFOPs_Nota(const TReg_ESTLCT1c& capa, bool principal);
+    void Lancar_InfoTributoNota_Fiscal(const TReg_ESTLCT1c& capa, const TReg_ESTLCT3c& tributo,
+                                       QString& status);
+    void Carregar_Lista_InfoTributoNF(const TReg_ChaveCompra& chave, bool comLancamentos, QString& status);
+
+    void Lancar_Info_CPRINF1(const TReg_CPRINF1& info, QString& status);
+    // The text cut to `capacidade` characters; "<.EOF.>" without a row.
+    void Consultar_Info_CPRINF1(const TReg_CPRINF1& info, QString& texto, QString& status,
+                                int capacidade = 255);
+    void Lancar_Info_CPRINF2(const TReg_CPRINF2& info, QString& status);
+    void Consultar_Info_CPRINF2(const TReg_CPRINF2& info, QString& texto, QString& status,
+                                int capacidade = 255);
+    void Excluir_Info_CPRINF2(const TReg_CPRINF2& info, QString& status);
+    // At note level the cprinf1 rows of the note; otherwise its cprinf2 and cprinf2aux rows (of one
+    // item when `sequencia` is above 0).
+    void Excluir_Info_CPRINF_ByNota(const TReg_ChaveCompra& chave, int sequencia, QString& status,
+                                    bool nivelNota);
+
+    // ---- type change of an entry note ----
+
+    // Rewrites every row of the entry note under the new kind (1, 7 or 17 only) and links it to
+    // the transfer note again. Runs inside the caller's transaction: any failure leaves a status
+    // that is not empty, and the caller rolls back.
+    void Atualiza_TiposNFe(TReg_ChaveCompra chave, const TReg_ChaveTransf& chaveTransf,
+                           TOperacaoCompra antigo, TOperacaoCompra novo, QString& status);
+
     int Get_TipoAtual() const { return tipoAtual_; }
     const TReg_ESTFRACAOLCT& Get_FracaoPadrao() const { return fracaoPadrao_; }
     TClass_Filial& Filial() { return *filial_; }
 
 protected:
+    // The KV7 and accounting pendencies of a posted header: "" or the message.
+    QString Lancar_PendenciasCapa(const TReg_ESTLCT1c& capa, const QString& serie);
+    // The current row of the item and tax lists; a tax row whose CST cannot be read gives its message.
+    TReg_ESTLCT2c Le_ItemNF(bool porDescricao, bool comCodProdForn) const;
+    QString Le_TributoNF(bool comLancamentos, TReg_ESTLCT3c& tributo) const;
+    // Checks of the information rows: "" or the complaint.
+    static QString Valida_ChaveInfo(std::int32_t fg, std::int32_t nota, std::int32_t fornecedor,
+                                    const QString& serie, const QString& rotuloSerie);
+    // The steps of the type change between the checks and the finishing steps.
+    void Reescreve_TipoNFe(const TReg_ChaveCompra& chave, const TReg_ChaveTransf& chaveTransf,
+                           TOperacaoCompra novo, QString& status);
+
     int tipoAtual_ = 0;
     TReg_ESTLCT1c capa_;
     bool variasNotas_ = false;

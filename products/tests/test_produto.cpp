@@ -154,8 +154,6 @@ TEST_F(Produto, RepeatedLookupRefreshesOnlyTheBranchAndForgetsTheOtherBranch) {
 
 TEST_F(Produto, FixedAssetOfGroup15) {
     mrqtest::execSql(
-        "create table if not exists estlct2c (lct_fg int, lct_tipo int, lct_nota int, lct_serie varchar(5),"
-        " lct_cod_forn int, lct_seq int, lct_codigo int) engine=InnoDB;"
         "create table if not exists estlct1v (lct_fg int, lct_tipo int, lct_nota int, lct_serie varchar(5),"
         " lct_cancelada char(1)) engine=InnoDB;"
         "create table if not exists estlct2v (lct_fg int, lct_tipo int, lct_nota int, lct_serie varchar(5),"
@@ -180,7 +178,8 @@ TEST_F(Produto, FixedAssetOfGroup15) {
         "'ENCOSTO');"
         "insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn, lct_cancelada) values "
         "(1, 1, 55, '1', 9, '0');"
-        "insert into estlct2c values (1, 1, 55, '1', 9, 1, 200);");
+        "insert into estlct2c (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn, lct_seq, lct_codigo) values "
+        "(1, 1, 55, '1', 9, 1, 200);");
     produto.Consultar("200", false, 0, status);
     ASSERT_EQ(status, "");
     TReg_ESTCAD r;

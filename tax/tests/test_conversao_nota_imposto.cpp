@@ -40,21 +40,6 @@ const char* const kTabelasAntigas[] = {
     " cad_cnae int null, primary key (cad_fg, cad_codigo))",
     "create table if not exists parativiss (ativiss_seq int not null primary key, ativiss_codigo "
     "varchar(20))",
-    "create table if not exists estlct2c (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-    " lct_serie varchar(10) not null, lct_cod_forn bigint not null, lct_seq int not null,"
-    " lct_cfop int not null default 0, lct_vlr_total decimal(15,4) not null default 0,"
-    " lct_vlr_descto decimal(15,4) not null default 0,"
-    " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn, lct_seq))",
-    "create table if not exists estlct3c (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-    " lct_serie varchar(10) not null, lct_cod_forn bigint not null, lct_seq int not null, lct_cst int null,"
-    " lct_pis_cst int not null default 0, lct_cofins_cst int not null default 0,"
-    " lct_origem_merc int not null default 0, lct_base_icms decimal(15,4) not null default 0,"
-    " lct_vlr_icms decimal(15,4) not null default 0, lct_aliq_icms decimal(15,4) not null default 0,"
-    " lct_base_st decimal(15,4) not null default 0, lct_vlr_st decimal(15,4) not null default 0,"
-    " lct_pis_base decimal(15,4) not null default 0, lct_pis_aliq decimal(15,4) not null default 0,"
-    " lct_cofins_base decimal(15,4) not null default 0, lct_cofins_aliq decimal(15,4) not null default 0,"
-    " lct_vlr_ipi decimal(15,4) not null default 0, lct_vlr_ret decimal(15,4) not null default 0,"
-    " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn, lct_seq))",
     "create table if not exists infnfe (nfe_chave_nfe char(44) not null, nfe_seq_item int not null,"
     " nfe_nota int null, nfe_origem_merc int null, nfe_icms_cst int null, nfe_icms_base decimal(15,4) null,"
     " nfe_icms_vlr decimal(15,4) null, nfe_icms_aliq decimal(15,4) null, nfe_icms_perc_red_bc decimal(15,4) "
@@ -313,7 +298,8 @@ protected:
             "108),"
             " (12, 2, 700, '3', 4321, 2, 12, 0, 0, 0, 0)");
         mrqtest::execSql(
-            "insert into estlct2c values (12, 2, 700, '3', 4321, 1, 1102, 600, 0),"
+            "insert into estlct2c (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_forn, lct_seq, lct_cfop, "
+            "lct_vlr_total, lct_vlr_descto) values (12, 2, 700, '3', 4321, 1, 1102, 600, 0),"
             " (12, 2, 700, '3', 4321, 2, 1102, 400, 0)");
         mrqtest::execSql(
             "insert into infnfe (nfe_chave_nfe, nfe_seq_item, nfe_nota, nfe_origem_merc, nfe_icms_cst, "

@@ -1,0 +1,183 @@
+// Entry notes: the free information rows of notes (cprinf1) and of items (cprinf2, cprinf2aux),
+// written, read and removed inside the caller's transaction.
+#include "documents/uClass_Compra.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/UtilDLL.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+const QString kIgnorar = QStringLiteral("<CPRINF2-IGNORE>");
+
+QString faltaInformar(const QString& rotulo) {
+    return QStringLiteral("Falta informar %1").arg(rotulo);
+}
+
+// "cpr_fg=:fg and ... and cpr_cod_forn=:forn" with the values bound on the channel; the series last.
+QString condicaoNota(const QString& extra) {
+    return QStringLiteral(" where cpr_fg=:fg and cpr_tipo=:tipo and cpr_nota=:nota and cpr_cod_forn=:forn") +
+           extra;
+}
+
+void ligaNota(int canal, std::int32_t fg, TOperacaoCompra tipo, std::int32_t nota, std::int32_t forn) {
+    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(fg));
+    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(TClass_Compra::Get_NumTipo(tipo)));
+    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(nota));
+    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(forn));
+}
+
+}  // namespace
+
+QString TClass_Compra::Valida_ChaveInfo(std::int32_t fg, std::int32_t nota, std::int32_t fornecedor,
+                                        const QString& serie, const QString& rotuloSerie) {
+    if (fg <= 0) return faltaInformar(QStringLiteral("Filial de Lançamento"));
+    if (nota <= 0) return faltaInformar(QStringLiteral("Número da Nota"));
+    if (fornecedor <= 0) return faltaInformar(QStringLiteral("Fornecedor"));
+    if (serie.trimmed().isEmpty()) return faltaInformar(rotuloSerie);
+    return QString();
+}
+
+void TClass_Compra::Lancar_Info_CPRINF1(const TReg_CPRINF1& info, QString& status) {
+    Protege(QStringLiteral("Lancar_Info_CPRINF1"), [&] {
+        status = Valida_ChaveInfo(info.FG, info.Nota, info.Fornecedor, info.Serie, QStringLiteral("Série"));
+        if (!status.isEmpty()) return;
+        status = Status::kErroDefault;
+        QString texto = info.Info;
+        if (info.Operacao == 4) texto = texto.mid(texto.indexOf(QLatin1Char('_')) + 1);
+        const QString serie = Formata_Serie(info.Tipo, info.Serie);
+        Envia_SQL(QStringLiteral("delete from cprinf1") +
+                  condicaoNota(QStringLiteral(" and cpr_operacao=:op and cpr_serie=:serie")));
+        ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, serie);
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        MapaLinha::Linha(QStringLiteral("cprinf1"))
+            .inteiro("cpr_fg", "fg", info.FG)
+            .inteiro("cpr_tipo", "tipo", Get_NumTipo(info.Tipo))
+            .inteiro("cpr_nota", "nota", info.Nota)
+            .inteiro("cpr_cod_forn", "forn", info.Fornecedor)
+            .inteiro("cpr_operacao", "operacao", info.Operacao)
+            .texto("cpr_str_info", "strinfo", texto)
+            .texto("cpr_serie", "serie", serie)
+            .insere(Canal());
+        status.clear();
+    });
+}
+
+void TClass_Compra::Consultar_Info_CPRINF1(const TReg_CPRINF1& info, QString& texto, QString& status,
+                                           int capacidade) {
+    Protege(QStringLiteral("Consultar_Info_CPRINF1"), [&] {
+        texto.clear();
+        status = Status::kErroDefault;
+        Envia_SQL(QStringLiteral("select * from cprinf1") +
+                  condicaoNota(QStringLiteral(" and cpr_operacao=:oper and cpr_serie=:serie")));
+        ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, Formata_Serie(info.Tipo, info.Serie));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        texto = LeituraCampos::Texto(Canal(), QStringLiteral("cpr_str_info")).left(capacidade);
+        status.clear();
+    });
+}
+
+void TClass_Compra::Lancar_Info_CPRINF2(const TReg_CPRINF2& info, QString& status) {
+    Protege(QStringLiteral("Lancar_Info_CPRINF2"), [&] {
+        status = Status::kErroDefault;
+        if (info.Info == kIgnorar) {
+            status.clear();
+            return;
+        }
+        status = Valida_ChaveInfo(info.FG, info.Nota, info.Fornecedor, QStringLiteral("-"), QString());
+        if (status.isEmpty() && info.Sequencia <= 0)
+            status = faltaInformar(QStringLiteral("Sequência do Item na NF"));
+        if (status.isEmpty() && info.Info.trimmed().isEmpty())
+            status = faltaInformar(QStringLiteral("StrInfo"));
+        if (status.isEmpty() && info.Serie.trimmed().isEmpty())
+            status = faltaInformar(QStringLiteral("Série"));
+        if (!status.isEmpty()) return;
+        Excluir_Info_CPRINF2(info, status);
+        if (!status.isEmpty()) return;
+        status = Status::kErroDefault;
+        MapaLinha::Linha(QStringLiteral("cprinf2"))
+            .inteiro("cpr_fg", "fg", info.FG)
+            .inteiro("cpr_tipo", "tipo", Get_NumTipo(info.Tipo))
+            .inteiro("cpr_nota", "nota", info.Nota)
+            .inteiro("cpr_cod_forn", "forn", info.Fornecedor)
+            .inteiro("cpr_seq", "seq", info.Sequencia)
+            .inteiro("cpr_operacao", "operacao", info.Operacao)
+            .texto("cpr_str_info", "strinfo", info.Info)
+            .texto("cpr_serie", "serie", Formata_Serie(info.Tipo, info.Serie))
+            .insere(Canal());
+        status.clear();
+    });
+}
+
+void TClass_Compra::Excluir_Info_CPRINF2(const TReg_CPRINF2& info, QString& status) {
+    Protege(QStringLiteral("Excluir_Info_CPRINF2"), [&] {
+        status = Status::kErroDefault;
+        if (info.Info == kIgnorar) {
+            status.clear();
+            return;
+        }
+        status = Valida_ChaveInfo(info.FG, info.Nota, info.Fornecedor, info.Serie,
+                                  QStringLiteral("Série da Nota"));
+        if (!status.isEmpty()) return;
+        Envia_SQL(
+            QStringLiteral("delete from cprinf2") +
+            condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
+        ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Sequencia));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, Formata_Serie(info.Tipo, info.Serie));
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        status.clear();
+    });
+}
+
+void TClass_Compra::Consultar_Info_CPRINF2(const TReg_CPRINF2& info, QString& texto, QString& status,
+                                           int capacidade) {
+    Protege(QStringLiteral("Consultar_Info_CPRINF2"), [&] {
+        texto.clear();
+        status = Valida_ChaveInfo(info.FG, info.Nota, info.Fornecedor, info.Serie,
+                                  QStringLiteral("Série da nota"));
+        if (!status.isEmpty()) return;
+        status = Status::kErroDefault;
+        Envia_SQL(
+            QStringLiteral("select * from cprinf2") +
+            condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
+        ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Sequencia));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, Formata_Serie(info.Tipo, info.Serie));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        texto = LeituraCampos::Texto(Canal(), QStringLiteral("cpr_str_info")).left(capacidade);
+        status.clear();
+    });
+}
+
+void TClass_Compra::Excluir_Info_CPRINF_ByNota(const TReg_ChaveCompra& chave, int sequencia, QString& status,
+                                               bool nivelNota) {
+    QStringList tabelas = nivelNota ? QStringList{QStringLiteral("cprinf1")}
+                                    : QStringList{QStringLiteral("cprinf2"), QStringLiteral("cprinf2aux")};
+    for (const QString& tabela : tabelas)
+        Protege(QStringLiteral("Excluir_Info_CPRINF_ByNota(%1)").arg(tabela), [&] {
+            const bool porItem = !nivelNota && sequencia > 0;
+            Envia_SQL(QStringLiteral("delete from ") + tabela +
+                      condicaoNota(QStringLiteral(" and cpr_serie=:serie") +
+                                   (porItem ? QStringLiteral(" and cpr_seq=:seq") : QString())));
+            ligaNota(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Fornecedor);
+            Instr_SQL(Canal(), 0, SQL_TEXTO, Formata_Serie(chave.Tipo, chave.Serie));
+            if (porItem) Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(sequencia));
+            Exec_SQL(Canal(), EXEC_EXECUTAR);
+        });
+    status.clear();
+}
