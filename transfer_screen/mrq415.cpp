@@ -192,6 +192,9 @@ void TFMRQ415::showEvent(QShowEvent* ev) {
     if (mostrada_) return;
     mostrada_ = true;
     FormShow();
+    // The form now serves the user, also when the set-up stopped early with its message: what an
+    // unattended host waits for before it takes the picture and closes the screen.
+    setProperty("Pronta", true);
 }
 
 void TFMRQ415::Pedir_Fechamento() {
@@ -293,7 +296,6 @@ void TFMRQ415::FormShow() {
         else
             BoxOpcao->setFocus();
         pronta_ = true;
-        setProperty("Pronta", true);
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), estado_.PassoAtual + QStringLiteral("OnShow"),
                     e);

@@ -77,6 +77,9 @@ void TFMRQ415::Abrir_InfoComplementar() {
         return;
     }
     cfop_->Carrega_ListaCFOP(TiposCFOP({tipo}), false, TTiposCFOP{}, true, false, status);
+    // A user reads no "<.EOF.>": an empty list is said in words.
+    if (status == QLatin1String("<.EOF.>"))
+        status = QStringLiteral("Não foi encontrado nenhum CFOP cadastrado para esta operação.");
     if (!status.isEmpty()) {
         Mensagem(0, status, 0, 0);
         return;

@@ -400,6 +400,18 @@ TEST_F(TelaMRQ415, FornecedorDasPerdasERecusaSemEndereco) {
     QTest::keyClick(fornecedor, Qt::Key_Return);
     EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeFornecedor")->text(), "DROGARIA EXEMPLO MATRIZ");
     EXPECT_EQ(Transcricao().size(), 1);
+    // Ctrl+O with the destination confirmed loads the operation's CFOPs for the complementary
+    // information; this database has none, which is said in words.
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(fornecedor, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Transcricao().size(), 2);
+    EXPECT_EQ(Transcricao().at(1).caixa.texto,
+              "Não foi encontrado nenhum CFOP cadastrado para esta operação.");
+    // Without a confirmed destination it asks for it first.
+    QTest::keyClicks(fornecedor, "5");
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(fornecedor, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Para executar esta operação informe o campo Destino");
     // An unknown code offers the supplier register.
     fornecedor->clear();
     QTest::keyClicks(fornecedor, "999");
