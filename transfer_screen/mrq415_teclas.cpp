@@ -235,9 +235,12 @@ void TFMRQ415::ovbFalteiroClick() {
     Abrir_ModuloIrmao(QStringLiteral("wyn455p"), copia);
 }
 
+// The desktop's calculator stands for the one of the original system; the first one installed
+// opens.
 void TFMRQ415::ovbCalculadoraClick() {
-    if (!QProcess::startDetached(QStringLiteral("gnome-calculator"), {}))
-        Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
+    for (const char* programa : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "xcalc"})
+        if (QProcess::startDetached(QString::fromLatin1(programa), {})) return;
+    Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
 }
 
 void TFMRQ415::ovbCopiaClick() {

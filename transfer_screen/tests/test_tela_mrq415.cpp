@@ -253,6 +253,17 @@ TEST_F(TelaMRQ415, TeclasDeFuncao) {
     QTest::keyClick(barra, Qt::Key_F7);
     EXPECT_TRUE(w<QLineEdit>(*f, "ovtViasImpressao")->isVisible());
     EXPECT_EQ(w<QLineEdit>(*f, "ovtViasImpressao")->text(), "2");
+    // F11 on a machine without any calculator says so; F6 outside the NFC-e test does nothing.
+    const QByteArray caminho = qgetenv("PATH");
+    qputenv("PATH", "/nao/existe");
+    const auto antes = Transcricao().size();
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(barra, Qt::Key_F11);
+    qputenv("PATH", caminho);
+    ASSERT_EQ(Transcricao().size(), antes + 1);
+    EXPECT_TRUE(Transcricao().last().caixa.texto.startsWith("A calculadora ainda não está disponível"));
+    QTest::keyClick(barra, Qt::Key_F6);
+    EXPECT_EQ(Transcricao().size(), antes + 1);
 }
 
 TEST_F(TelaMRQ415, EntradaInformaOHostAoFechar) {
