@@ -150,6 +150,9 @@ public:
     void ovtFornecedorEnter();
     bool Hit_Fornecedor(const QString& codigo, QString& status);
     bool Show_InfoFornecedor(QString& status);
+    // Seller field: Enter step and its lookups.
+    void ovtVendedorEnter();
+    bool Hit_Vendedor(const QString& codigo, QString& status);
     // F2 in the seller and supplier fields: the standard lookup dialog.
     void Consultar_Parte(QLineEdit* campo);
     // Paints the form's background picture under the item list, when there is one.
@@ -241,6 +244,7 @@ private:
     QString ufDestinatario_;
     QString inscricaoDestinatario_;
     QString codigoFornecedor_;
+    QString codigoVendedor_;
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;
@@ -278,6 +282,7 @@ private:
     QLineEdit* ovtNomeCliente = nullptr;
     QLabel* lblVendedor = nullptr;
     QLineEdit* ovtVendedor = nullptr;
+    QLineEdit* ovtDVendedor = nullptr;
     QLabel* lblMsgCliente = nullptr;
     QLabel* lblFornecedor = nullptr;
     QLineEdit* ovtFornecedor = nullptr;

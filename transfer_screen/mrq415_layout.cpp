@@ -104,6 +104,8 @@ void TFMRQ415::Criar_Partes() {
     lblVendedor = rotulo(cliente, "lblVendedor", QStringLiteral("Vendedor"), 0, 44, 60);
     ovtVendedor = criar<QLineEdit>(cliente, "ovtVendedor", 60, 42, 60, 22);
     tag3(ovtVendedor);
+    ovtDVendedor = criar<QLineEdit>(cliente, "ovtDVendedor", 125, 42, 370, 22);
+    ovtDVendedor->setReadOnly(true);
     lblMsgCliente = criar<QLabel>(cliente, "lblMsgCliente", 125, 42, 370, 28);
     lblMsgCliente->setWordWrap(true);
     lblMsgCliente->hide();

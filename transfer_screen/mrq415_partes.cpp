@@ -20,6 +20,7 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_CFOP.h"
 #include "masterdata/uClass_Fornecedor.h"
+#include "masterdata/uClass_Vendedor.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/OperacoesTela.h"
@@ -168,6 +169,69 @@ bool TFMRQ415::Show_InfoFornecedor(QString& status) {
     return true;
 }
 
+// The seller typed or chosen: looked up (inactive ones only for the return of a sale), then shown.
+void TFMRQ415::ovtVendedorEnter() {
+    if (!ovtVendedor->isReadOnly()) {
+        const QString texto = ovtVendedor->text().trimmed();
+        if (texto.isEmpty()) return;
+        if (texto == QLatin1String("990")) {
+            Mensagem(0,
+                     QStringLiteral("O código \"%1\" é de uso interno ao Quorvel e não pode ser utilizado")
+                         .arg(texto),
+                     0, 0);
+            ovtVendedor->clear();
+            return;
+        }
+        QString status;
+        if (!Hit_Vendedor(texto, status)) {
+            if (status == QLatin1String("<.EOF.>")) {
+                if (Pergunta(QStringLiteral("Vendedor não localizado ou inativo. Deseja cadastrar?"),
+                             QStringLiteral("Vendedor não localizado"), false) == 'S' &&
+                    Pode_ChamarOutroPrograma())
+                    Abrir_ModuloIrmao(QStringLiteral("bej418p"), parametros_);
+            } else if (!status.isEmpty()) {
+                Mensagem_Titulo(status, 0, QStringLiteral("Hit_Vendedor"));
+            }
+            return;
+        }
+        // The seller's password is asked by the authorisation library, not reached from here yet:
+        // a branch that demands it gets no seller without it.
+        if (config_.PedirSenhaVenda) {
+            ovtVendedor->clear();
+            ovtDVendedor->clear();
+            codigoVendedor_.clear();
+            Mostrar_NaoDisponivel(QStringLiteral("A senha do vendedor"));
+            return;
+        }
+        TReg_CARVEN vendedor;
+        vendedor_->Get_Registro(vendedor);
+        ovtVendedor->setText(vendedor.Codigo);
+        ovtDVendedor->setText(vendedor.Nome);
+        codigoVendedor_ = vendedor.Codigo;
+    }
+    if (estado_.Operacao() == Op::RetornoCliente && estado_.QtdeItens() > 0)
+        ovbProcessarClick();
+    else if (ovtSolicitante->isVisible())
+        ovtSolicitante->setFocus();
+    else if (BoxEntrega->isVisible())
+        BoxEntrega->setFocus();
+    else
+        ovtBarra->setFocus();
+}
+
+bool TFMRQ415::Hit_Vendedor(const QString& codigo, QString& status) {
+    status.clear();
+    try {
+        const bool inativos = estado_.Operacao() == Op::RetornoCliente && !estado_.RetornoSemVenda;
+        vendedor_->Consultar(codigo, inativos, QStringLiteral("CÓDIGO DO VENDEDOR"), status);
+        return status.isEmpty();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Hit_Vendedor"), e);
+        status.clear();
+        return false;
+    }
+}
+
 // F2: the standard lookup of the field's party; a chosen code runs the field's Enter step.
 void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     if (campo->isReadOnly()) return;
@@ -183,6 +247,7 @@ void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     if (codigo.isEmpty()) return;
     campo->setText(codigo);
     if (campo == ovtFornecedor) ovtFornecedorEnter();
+    if (campo == ovtVendedor) ovtVendedorEnter();
 }
 
 // The sale chooser of a customer return ("nix427ep"). Loading the chosen sale's items needs the

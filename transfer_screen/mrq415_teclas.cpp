@@ -90,8 +90,9 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (focusWidget() != ovtFornecedor) return false;
-            return Rodar_Atalho([this] { ovtFornecedorEnter(); });
+            if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
+            if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
+            return false;
         case Qt::Key_F7:
             return Rodar_Atalho([this] { ovbCopiaClick(); });
         case Qt::Key_F11:

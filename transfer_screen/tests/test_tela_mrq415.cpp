@@ -32,7 +32,8 @@ class TelaMRQ415 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
-        for (const char* arquivo : {"03_masterdata.sql", "07_transfer_screen_partes.sql"}) {
+        for (const char* arquivo :
+             {"03_masterdata.sql", "03_masterdata_cadastros.sql", "07_transfer_screen_partes.sql"}) {
             QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
             ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
             mrqtest::execSql(QString::fromUtf8(demo.readAll()));
@@ -429,6 +430,42 @@ TEST_F(TelaMRQ415, FornecedorDasPerdasERecusaSemEndereco) {
     Enfileirar(Resposta::Valor("N"));
     QTest::keyClick(fornecedor, Qt::Key_Return);
     EXPECT_EQ(Transcricao().last().caixa.texto, "Fornecedor não localizado, Deseja cadastrar?");
+}
+
+TEST_F(TelaMRQ415, VendedorDigitadoOuConsultado) {
+    auto f = abrir();
+    escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas Não Especificadas"));
+    auto* vendedor = w<QLineEdit>(*f, "ovtVendedor");
+    const auto digita = [&](const char* texto) {
+        vendedor->clear();
+        vendedor->setFocus();
+        QTest::keyClicks(vendedor, texto);
+        QTest::keyClick(vendedor, Qt::Key_Return);
+    };
+    Enfileirar(Resposta::Valor(""));
+    digita("990");
+    EXPECT_EQ(Transcricao().last().caixa.texto,
+              "O código \"990\" é de uso interno ao Quorvel e não pode ser utilizado");
+    EXPECT_EQ(vendedor->text(), "");
+    digita("2");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDVendedor")->text(), "CARLOS EDUARDO LIMA");
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "BoxEntrega"));
+    // An inactive seller is found only when returning a sale: here it is not, and the register is offered.
+    Enfileirar(Resposta::Valor("N"));
+    digita("9");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Vendedor não localizado ou inativo. Deseja cadastrar?");
+    EXPECT_EQ(Transcricao().size(), 2);
+    // F2: the standard lookup of sellers.
+    QFile::remove(arquivo("consulta_padrao.so"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/consulta_padrao.so",
+                            arquivo("consulta_padrao.so")));
+    escreve("consulta_padrao.cfg", "modo=roteirizado\n");
+    escreve("consulta_padrao.roteiro", "1\n");
+    vendedor->setFocus();
+    QTest::keyClick(vendedor, Qt::Key_F2);
+    EXPECT_EQ(vendedor->text(), "1");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDVendedor")->text(), "ANA PAULA SOUZA");
+    fotografar(*f, "1_vendedor");
 }
 
 TEST_F(TelaMRQ415, ObjetosDePastasSuperioresNaOrdemDeCriacao) {
