@@ -8,6 +8,7 @@
 #include "framework/UtilDLL_Texto.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
+#include "platform/codec/Win1252.h"
 #include "transfer_screen/ServicosTela.h"
 
 namespace {
@@ -87,6 +88,71 @@ TClienteFilial clienteDaFilial(const QString& cnpj, int cidadeFilial) {
     return r;
 }
 
+QString texto(const ShortString& s) {
+    return Win1252::decode(s.bytes());
+}
+
+// The search of the register: kind 3 free, kind 4 narrowed to a registration number.
+TReg_ResultadoPesquisaClientes pesquisar(int modo, const QString& matricula,
+                                         const TReg_ParametrosModulo& parametros) {
+    TReg_PesquisaClientes pesquisa;
+    pesquisa.Modo = modo;
+    pesquisa.Texto.set(Win1252::encode(matricula));
+    TReg_ResultadoPesquisaClientes resultado;
+    Abrir_TelaPesquisaClientes(pesquisa, parametros, resultado);
+    return resultado;
+}
+
+TClienteTela clientePorMatricula(const QString& matricula, const TReg_ParametrosModulo& parametros) {
+    TClienteTela r;
+    TClienteCTRL clientes(2, false);
+    auto filtro = std::make_shared<TFilterCliente>();
+    filtro->SetMatricula(matricula);
+    const auto lista = clientes.Search(filtro);
+    if (!lista || lista->empty()) {
+        r.Status = QStringLiteral("<.EOF.>");
+        return r;
+    }
+    std::int64_t codigo = lista->front()->GetKey().GetCodigo();
+    int convenio = -1;
+    if (lista->size() > 1 || lista->front()->GetConvenios().size() > 1) {
+        const TReg_ResultadoPesquisaClientes escolha = pesquisar(4, matricula, parametros);
+        if (texto(escolha.Convenio).isEmpty()) return r;
+        codigo = texto(escolha.Cliente).toLongLong();
+        convenio = texto(escolha.Convenio).toInt();
+    }
+    auto chave = std::make_shared<TKeyCliente>();
+    chave->SetCodigo(codigo);
+    const auto cliente = clientes.Retrieve(chave);
+    if (!cliente || cliente->GetConvenios().empty()) {
+        r.Status = QStringLiteral("<.EOF.>");
+        return r;
+    }
+    const TClienteConvenio* vinculo = cliente->GetConvenios().back().get();
+    for (const auto& c : cliente->GetConvenios())
+        if (convenio < 0 || c->GetKey().GetConvenio() == convenio) {
+            vinculo = c.get();
+            break;
+        }
+    r.Encontrado = true;
+    r.Codigo = QString::number(codigo);
+    r.Nome = cliente->GetNome();
+    r.Matricula = vinculo->GetMatricula();
+    r.Convenio = QString::number(vinculo->GetKey().GetConvenio());
+    r.UF = cliente->CidadeUF;
+    r.Inscricao = Apenas_Numeros(cliente->GetInscricaoEstadual());
+    r.CPFCNPJ = cliente->GetCPFCNPJ();
+    r.Endereco = cliente->GetEndereco();
+    r.EnderecoNum = cliente->GetEnderecoNum();
+    r.Situacao = vinculo->GetSituacao();
+    return r;
+}
+
+QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
+    const TReg_ResultadoPesquisaClientes escolha = pesquisar(3, QString(), parametros);
+    return texto(escolha.Convenio).isEmpty() ? QString() : texto(escolha.Matricula);
+}
+
 }  // namespace
 
 void Preencher_ServicosTela(TServicosTela& servicos) {
@@ -96,6 +162,8 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         return TClass_AmbienteSEFAZ(4).isPermissaoHomologacao();
     };
     servicos.ClienteDaFilial = clienteDaFilial;
+    servicos.ClientePorMatricula = clientePorMatricula;
+    servicos.PesquisarCliente = pesquisarCliente;
 }
 
 namespace {

@@ -23,6 +23,37 @@ QString Validar_Fornecedor(int operacao, const TReg_CPACDF& fornecedor) {
         "para prosseguir.");
 }
 
+QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString& balcao, bool modoRetorno,
+                        bool automatico) {
+    const bool retorno = operacao == OperacoesTela::RetornoCliente;
+    bool ok = false;
+    const qint64 codigoBalcao = balcao.trimmed().toLongLong(&ok);
+    if (!retorno && ok && cliente.Matricula.trimmed().toLongLong() == codigoBalcao)
+        return QStringLiteral("Cliente informado deve ser diferente de BALCÃO");
+    if (!retorno && cliente.Nome == QLatin1String("CLIENTE ESPECIAL"))
+        return QStringLiteral("Cliente informado deve ser diferente de CLIENTE ESPECIAL");
+    if (cliente.Situacao == 3) return QStringLiteral("Cliente Inativo - Não será possivel continuar");
+    if (cliente.Situacao == 2 && !retorno && !modoRetorno)
+        return QStringLiteral("Cliente Suspenso - Não será possivel continuar");
+    const bool documentoEndereco = operacao == OperacoesTela::SaidasNaoEspecificadas ||
+                                   operacao == OperacoesTela::SaidasFidelidade || retorno;
+    const bool documento =
+        TClass_CNPJ_CPF::Valida_CNPJ(cliente.CPFCNPJ) || TClass_CNPJ_CPF::Valida_CPF(cliente.CPFCNPJ);
+    if (documentoEndereco && !automatico &&
+        (!documento || cliente.Endereco.trimmed().isEmpty() || cliente.EnderecoNum.trimmed().isEmpty()))
+        return QStringLiteral(
+            "A emissão deste tipo de nota somente é permitida para clientes com CNPJ/CPF e Endereço/Número "
+            "informandos no cadastro. Acesse Cadastros > Clientes e realize a configuração destas "
+            "informações "
+            "para prosseguir.");
+    // The supervisor's release of a blocked customer comes with the authorisation library.
+    if (cliente.Situacao == 1 && !modoRetorno)
+        return QStringLiteral(
+            "Cliente Bloqueado - a liberação pelo supervisor ainda não está disponível nesta "
+            "versão do programa.");
+    return QString();
+}
+
 QString Modulo_DoBotao(const QString& botao) {
     if (botao == QLatin1String("ovbCliente")) return QStringLiteral("bej410p");
     if (botao == QLatin1String("ovbTitulos")) return QStringLiteral("bej420p");

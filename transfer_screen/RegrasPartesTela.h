@@ -10,6 +10,7 @@
 
 #include "masterdata/uClass_Fornecedor.h"
 #include "platform/host/HostRecords.h"
+#include "transfer_screen/ServicosTela.h"
 
 namespace RegrasPartesTela {
 
@@ -18,6 +19,12 @@ QString Status_Fornecedor(const TReg_CPACDF& fornecedor);
 // The header check of the supplier edit: in operation 2 the supplier needs a valid CNPJ or CPF and
 // an address with its number. "" when it passes.
 QString Validar_Fornecedor(int operacao, const TReg_CPACDF& fornecedor);
+
+// Admission of a customer for the operation, in the order of the checks; "" when admitted.
+// `balcao` is the counter customer's code (host parameter 37); `modoRetorno` a customer-return
+// print mode; `automatico` any unattended mode (the header check is not made there).
+QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString& balcao, bool modoRetorno,
+                        bool automatico);
 
 // Module of a top-bar button ("ovbCliente", "ovbTitulos", "ovbProdutos"); "" for any other.
 QString Modulo_DoBotao(const QString& botao);

@@ -46,6 +46,22 @@ struct TClienteFilial {
     QString UF;  // state of the customer's city
 };
 
+// A customer of the register by its registration number, with the agreement link the note uses.
+struct TClienteTela {
+    QString Status;           // "" found, "<.EOF.>" not there, else a failure to show
+    bool Encontrado = false;  // false with an empty status: the narrowed search was cancelled
+    QString Codigo;
+    QString Nome;
+    QString Matricula;  // of the chosen link
+    QString Convenio;
+    QString UF;         // state of the customer's city
+    QString Inscricao;  // state registration, digits only
+    QString CPFCNPJ;
+    QString Endereco;
+    QString EnderecoNum;
+    int Situacao = 0;  // of the link: 0 active, 1 blocked, 2 suspended, 3 inactive
+};
+
 struct TServicosTela {
     // The branch's NF-e, NFC-e and SAT configurations as the operation list sees them.
     std::function<OperacoesTela::TConfigOferta(int filial)> OfertaNFe;
@@ -63,6 +79,12 @@ struct TServicosTela {
         CriarObjeto;
     // The customer whose CPF/CNPJ is these digits, compared with the branch's city code.
     std::function<TClienteFilial(const QString& cnpj, int cidadeFilial)> ClienteDaFilial;
+    // The customer of a registration number; several customers (or links) open the search of
+    // the register narrowed to that number.
+    std::function<TClienteTela(const QString& matricula, const TReg_ParametrosModulo& parametros)>
+        ClientePorMatricula;
+    // The free search of the register (F2); the chosen registration number, "" when none.
+    std::function<QString(const TReg_ParametrosModulo& parametros)> PesquisarCliente;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
 };

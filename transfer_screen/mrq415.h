@@ -150,6 +150,9 @@ public:
     void ovtFornecedorEnter();
     bool Hit_Fornecedor(const QString& codigo, QString& status);
     bool Show_InfoFornecedor(QString& status);
+    // Customer field: Enter step (the register's lookup and the admission) and F2.
+    void ovtMatriculaEnter();
+    void ovtMatriculaPesquisa();
     // Seller field: Enter step and its lookups.
     void ovtVendedorEnter();
     bool Hit_Vendedor(const QString& codigo, QString& status);

@@ -169,6 +169,60 @@ bool TFMRQ415::Show_InfoFornecedor(QString& status) {
     return true;
 }
 
+void TFMRQ415::ovtMatriculaEnter() {
+    const QString texto = ovtMatricula->text().trimmed();
+    if (texto.isEmpty()) return;
+    const int operacao = estado_.Operacao();
+    if (operacao == Op::HomologacaoNFe || operacao == Op::HomologacaoSAT) {
+        SetHelpContext(ovtMatricula, 0);
+        ovtVendedor->setFocus();
+        return;
+    }
+    if (!Servicos_Tela().ClientePorMatricula) {
+        Mostrar_NaoDisponivel(QStringLiteral("O cadastro de clientes"));
+        return;
+    }
+    const TClienteTela cliente = Servicos_Tela().ClientePorMatricula(texto, parametros_);
+    if (cliente.Status == QLatin1String("<.EOF.>")) {
+        if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
+                     QStringLiteral("Não localizado"), false) == 'S' &&
+            Pode_ChamarOutroPrograma())
+            Abrir_ModuloIrmao(QStringLiteral("bej410p"), parametros_);
+        ovtMatricula->clear();
+        return;
+    }
+    QString status = cliente.Status;
+    if (status.isEmpty() && cliente.Encontrado)
+        status = Partes::Admitir_Cliente(operacao, cliente, config_.ClienteBalcao,
+                                         modo_.isModo_PrintNFRetornoCliente(), modo_.isModo_Automatico());
+    if (!status.isEmpty()) Mensagem_Titulo(status, 0, QStringLiteral("Atenção"));
+    if (!status.isEmpty() || !cliente.Encontrado) {
+        ovtMatricula->clear();
+        ovtNomeCliente->clear();
+        return;
+    }
+    ovtMatricula->setText(cliente.Matricula);
+    ovtNomeCliente->setText(cliente.Nome);
+    ufDestinatario_ = cliente.UF.toUpper() == QLatin1String("EX") ? config_.UF : cliente.UF.toUpper();
+    inscricaoDestinatario_ = cliente.Inscricao;
+    SetHelpContext(ovtMatricula, 0);
+    ovtVendedor->setFocus();
+}
+
+void TFMRQ415::ovtMatriculaPesquisa() {
+    if (ovtMatricula->isReadOnly() || estado_.DigitacaoBloqueada) return;
+    if (!Servicos_Tela().PesquisarCliente) {
+        Mostrar_NaoDisponivel(QStringLiteral("A pesquisa de clientes"));
+        return;
+    }
+    estado_.DigitacaoBloqueada = true;
+    const QString matricula = Servicos_Tela().PesquisarCliente(parametros_);
+    estado_.DigitacaoBloqueada = false;
+    if (matricula.isEmpty()) return;
+    ovtMatricula->setText(matricula);
+    ovtMatriculaEnter();
+}
+
 // The seller typed or chosen: looked up (inactive ones only for the return of a sale), then shown.
 void TFMRQ415::ovtVendedorEnter() {
     if (!ovtVendedor->isReadOnly()) {

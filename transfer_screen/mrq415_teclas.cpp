@@ -84,6 +84,7 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             });
         case Qt::Key_F2: {
             QWidget* foco = focusWidget();
+            if (foco == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaPesquisa(); });
             for (QLineEdit* campo : {ovtVendedor, ovtFornecedor, ovtConvenio})
                 if (foco == campo) return Rodar_Atalho([this, campo] { Consultar_Parte(campo); });
             return false;
@@ -92,6 +93,7 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
         case Qt::Key_Enter:
             if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
             if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
+            if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
             return false;
         case Qt::Key_F7:
             return Rodar_Atalho([this] { ovbCopiaClick(); });

@@ -3,9 +3,13 @@
 // branch as its own customer in the customer register.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 #include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
 #include "payments/ProvedorServicosTela.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
@@ -17,7 +21,7 @@ class ProvedorServicosTela : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
-        for (const char* arquivo : {"03_masterdata.sql", "10_customers.sql"}) {
+        for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "10_customers.sql"}) {
             QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
             ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
             mrqtest::execSql(QString::fromUtf8(demo.readAll()));
@@ -76,6 +80,60 @@ TEST_F(ProvedorServicosTela, SemConfiguracaoNFCeNadaEOferecido) {
     const auto oferta = Servicos_Tela().OfertaNFCe(1);
     EXPECT_FALSE(oferta.Existe);
     EXPECT_FALSE(Servicos_Tela().SessaoHomologacao("DEMO"));
+}
+
+// The customer field of the screen over the real register: a member is admitted and shown, a
+// blocked one is refused (its release is not there yet), an unknown number offers the register.
+TEST_F(ProvedorServicosTela, ClienteDigitadoNaTela) {
+    using namespace PoliticaCaixas;
+    SetModo(Modo::Roteirizado);
+    using P = ParametroHost;
+    for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{{P::UFFilialLogada, "SP"},
+                                                                        {P::FilialLogada, "1"},
+                                                                        {P::FilialFisica, "1"},
+                                                                        {P::UsuarioLogado, "DEMO"},
+                                                                        {P::VersaoBanco, "138.1.2.15"},
+                                                                        {P::ClienteBalcao, "19000"}})
+        ParametrosHost::Definir(p, QString::fromUtf8(v));
+    TReg_ParametrosModulo par{};
+    par.usuario.set("DEMO");
+    par.filial = 1;
+    TFMRQ415 form(nullptr, par);
+    form.FormCreate();
+    form.show();
+    auto* opcao = form.findChild<QComboBox*>("BoxOpcao");
+    opcao->setCurrentIndex(opcao->findText("Saídas Não Especificadas"));
+    form.BoxOpcaoChange();
+    auto* matricula = form.findChild<QLineEdit*>("ovtMatricula");
+    const auto digita = [&](const char* texto) {
+        matricula->clear();
+        matricula->setFocus();
+        QTest::keyClicks(matricula, texto);
+        QTest::keyClick(matricula, Qt::Key_Return);
+    };
+    digita("10010010");
+    EXPECT_EQ(form.findChild<QLineEdit*>("ovtNomeCliente")->text(), "MARIA DA SILVA");
+    EXPECT_EQ(form.focusWidget(), form.findChild<QWidget*>("ovtVendedor"));
+    EXPECT_TRUE(Transcricao().isEmpty());
+
+    const struct {
+        const char* matricula;
+        const char* mensagem;
+        const char* resposta;
+    } recusas[] = {
+        {"10020010", "Cliente Bloqueado - a liberação pelo supervisor ainda não está disponível", ""},
+        {"19000", "Cliente informado deve ser diferente de BALCÃO", ""},
+        {"555", "Cliente não localizado. Cadastrar agora?", "N"},
+    };
+    for (const auto& r : recusas) {
+        Enfileirar(Resposta::Valor(r.resposta));
+        digita(r.matricula);
+        ASSERT_FALSE(Transcricao().isEmpty()) << r.matricula;
+        EXPECT_TRUE(Transcricao().last().caixa.texto.startsWith(QString::fromUtf8(r.mensagem)))
+            << Transcricao().last().caixa.texto.toStdString();
+        EXPECT_EQ(matricula->text(), "") << r.matricula;
+    }
+    EXPECT_EQ(Pendentes(), 0);
 }
 
 }  // namespace

@@ -51,6 +51,52 @@ TEST(RegrasPartesFornecedor, PerdasExigemDocumentoEEnderecoCompleto) {
     EXPECT_EQ(Partes::Status_Fornecedor(TReg_CPACDF{}), "");
 }
 
+TEST(RegrasPartesCliente, AdmissaoPorOperacao) {
+    TClienteTela ok;
+    ok.Matricula = "10010010";
+    ok.Nome = "MARIA DA SILVA";
+    ok.CPFCNPJ = "529.982.247-25";
+    ok.Endereco = "RUA A";
+    ok.EnderecoNum = "45";
+    const auto com = [&](auto mudar) {
+        TClienteTela c = ok;
+        mudar(c);
+        return c;
+    };
+    const struct {
+        const char* nome;
+        int operacao;
+        TClienteTela cliente;
+        bool modoRetorno, automatico;
+        const char* inicio;  // "" admitted
+    } casos[] = {
+        {"ativo", 1, ok, false, false, ""},
+        {"balcao", 1, com([](auto& c) { c.Matricula = "000123"; }), false, false,
+         "Cliente informado deve ser diferente de BALCÃO"},
+        {"balcao no retorno", 6, com([](auto& c) { c.Matricula = "123"; }), false, false, ""},
+        {"especial", 0, com([](auto& c) { c.Nome = "CLIENTE ESPECIAL"; }), false, false,
+         "Cliente informado deve ser diferente de CLIENTE ESPECIAL"},
+        {"inativo no retorno", 6, com([](auto& c) { c.Situacao = 3; }), false, false, "Cliente Inativo"},
+        {"suspenso", 1, com([](auto& c) { c.Situacao = 2; }), false, false, "Cliente Suspenso"},
+        {"suspenso no retorno", 6, com([](auto& c) { c.Situacao = 2; }), false, false, ""},
+        {"suspenso em modo de retorno", 0, com([](auto& c) { c.Situacao = 2; }), true, true, ""},
+        {"sem numero", 3, com([](auto& c) { c.EnderecoNum = ""; }), false, false,
+         "A emissão deste tipo de nota somente é permitida para clientes"},
+        {"sem numero na transferencia", 0, com([](auto& c) { c.EnderecoNum = ""; }), false, false, ""},
+        {"sem numero sem usuario", 6, com([](auto& c) { c.EnderecoNum = ""; }), true, true, ""},
+        {"bloqueado", 1, com([](auto& c) { c.Situacao = 1; }), false, false, "Cliente Bloqueado"},
+        {"bloqueado em modo de retorno", 6, com([](auto& c) { c.Situacao = 1; }), true, true, ""},
+    };
+    for (const auto& c : casos) {
+        const QString r = Partes::Admitir_Cliente(c.operacao, c.cliente, "123", c.modoRetorno, c.automatico);
+        if (QString(c.inicio).isEmpty()) {
+            EXPECT_EQ(r, "") << c.nome;
+        } else {
+            EXPECT_TRUE(r.startsWith(QString::fromUtf8(c.inicio))) << c.nome << ": " << r.toStdString();
+        }
+    }
+}
+
 TEST(RegrasPartesModulos, BotoesERespostaDoEscolhedorDeVendas) {
     EXPECT_EQ(Partes::Modulo_DoBotao("ovbCliente"), "bej410p");
     EXPECT_EQ(Partes::Modulo_DoBotao("ovbTitulos"), "bej420p");
