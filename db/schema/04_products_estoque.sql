@@ -79,3 +79,33 @@ create table psirec (
   rec_situacao tinyint not null default 0,
   primary key (rec_chave_venda, rec_receita)
 ) engine=InnoDB default charset=latin1;
+
+-- Scratch rows of a stock count handed to the losses note, and the link of a count to its note.
+create table parbal (
+  par_colaborador varchar(10) not null,
+  par_sequencia int not null,
+  par_indice_nota int not null default 0,
+  par_programa tinyint not null default 0,
+  par_objeto tinyint not null default 0,
+  par_cod_barra varchar(14) not null default '',
+  par_nome_lote varchar(20) not null default '',
+  par_quantidade int not null default 0,
+  par_chave_estraz varchar(35) not null default '',
+  par_fabricacao_lote date null,
+  par_vcto_lote date null,
+  par_reg_ms_lote varchar(13) not null default '',
+  key (par_colaborador, par_sequencia, par_indice_nota, par_programa, par_objeto)
+) engine=InnoDB default charset=latin1;
+
+create table ligbal (
+  lig_bal_fg int not null,
+  lig_bal_colaborador varchar(10) not null,
+  lig_bal_sequencia int not null,
+  lig_lct_fg int not null,
+  lig_lct_tipo int not null,
+  lig_lct_nota int not null,
+  lig_lct_cod_forn int not null,
+  lig_lct_serie varchar(5) not null,
+  primary key (lig_bal_fg, lig_bal_colaborador, lig_bal_sequencia, lig_lct_fg, lig_lct_tipo, lig_lct_nota,
+               lig_lct_cod_forn, lig_lct_serie)
+) engine=InnoDB default charset=latin1;
