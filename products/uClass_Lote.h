@@ -72,6 +72,7 @@ struct TReg_Filtro_LOTMOV {
 struct TReg_ChaveVenda;
 struct TReg_ChaveTransf;
 struct TReg_ChaveCompra;
+struct TReg_ChaveNFeComplementar;
 
 class TClass_Lote : public TClass_Base {
 public:
@@ -115,6 +116,9 @@ public:
     static void Filtro_LOTMOV_ByNotaTransferencia(const TReg_ChaveTransf& nota, TReg_Filtro_LOTMOV& filtro);
     // Restricted to the note's supplier: supplier note numbers repeat across suppliers.
     static void Filtro_LOTMOV_ByNotaCompra(const TReg_ChaveCompra& nota, TReg_Filtro_LOTMOV& filtro);
+    // Supplier "1" unless the note is of kind 0, whose rows are keyed by its recipient.
+    static void Filtro_LOTMOV_ByNFeComplementar(const TReg_ChaveNFeComplementar& nota,
+                                                TReg_Filtro_LOTMOV& filtro);
     void Carrega_Lista_LOTMOV(const TReg_Filtro_LOTMOV& filtro, bool completaQtde, QString& status);
     void Get_Item_Lista_LOTMOV(int indice, TReg_LOTMOV& movimento, QString& status) const;
     void Get_Item_Lista_LOTMOV_BySeqItem(std::int32_t seqItem, QString& lista, QString& status) const;

@@ -5,7 +5,7 @@
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
-#include "framework/LeituraCampos.h"
+#include "masterdata/ChaveNFeComplementar.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
@@ -210,6 +210,13 @@ void TClass_Lote::Filtro_LOTMOV_ByNotaTransferencia(const TReg_ChaveTransf& nota
 void TClass_Lote::Filtro_LOTMOV_ByNotaCompra(const TReg_ChaveCompra& nota, TReg_Filtro_LOTMOV& f) {
     filtroNota(LOTMOV_COMPRA, nota.FG, TTiposNotaCompra::Get_NumTipo(nota.Tipo), nota.Serie, nota.Nota, f);
     f.Fornecedores = QString::number(nota.Fornecedor);
+}
+
+void TClass_Lote::Filtro_LOTMOV_ByNFeComplementar(const TReg_ChaveNFeComplementar& nota,
+                                                  TReg_Filtro_LOTMOV& f) {
+    filtroNota(LOTMOV_NFE_COMPL, nota.FG, TTiposNotaNFeCompl::Get_NumTipo(nota.Operacao), nota.Serie,
+               nota.Nota, f);
+    f.Fornecedores = nota.Operacao == 0 ? QString::number(nota.CodCliForn) : QStringLiteral("1");
 }
 
 void TClass_Lote::Carrega_Lista_LOTMOV(const TReg_Filtro_LOTMOV& f, bool completaQtde, QString& status) {

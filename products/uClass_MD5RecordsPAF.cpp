@@ -45,54 +45,13 @@ QString comCondicoes(QString sql, const QStringList& condicoes) {
     return sql;
 }
 
-// concat(if(c is null, "", c), ...) over the table's columns but the marks and date_ins_upd.
-QString expressaoColunas(int codigo) {
-    static QHash<int, QString> cache;
-    auto it = cache.constFind(codigo);
-    if (it != cache.constEnd()) return *it;
-    Envia_SQL(QStringLiteral("show columns from ") + TClass_MD5RecordsPAF::GetTabelaByOperacao(codigo));
-    Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
-    Exec_SQL(kCanal, EXEC_ABRIR);
-    QStringList partes;
-    while (!Exec_SQL(kCanal, EXEC_EOF)) {
-        const QString nome = Ret_Parametro(kCanal, QStringLiteral("Field"));
-        const QString maiusculo = nome.toUpper();
-        if (maiusculo != QLatin1String("DATE_INS_UPD") && !maiusculo.contains(QLatin1String("_MD5_RECORD")))
-            partes << QStringLiteral("if(%1 is null, \"\", %1)").arg(nome);
-        Exec_SQL(kCanal, EXEC_PROXIMO);
-    }
-    const QString expr = QStringLiteral("concat(") + partes.join(u',') + u')';
-    cache.insert(codigo, expr);
-    return expr;
+// Shown and gone on from, except a lost transaction: the caller's posting must stop.
+void mostra(const QString& mensagem, const QString& local, const std::exception& e) {
+    if (isTransacaoPerdida(e)) throw;
+    Mostra_Erro(QString(), mensagem + QString::fromUtf8(e.what()), local, e);
 }
 
-QString marcaTabelaAtual(int codigo) {
-    Envia_SQL(QStringLiteral("set group_concat_max_len=3300000"));
-    Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
-    Exec_SQL(kCanal, EXEC_EXECUTAR);
-    const QString col = TClass_MD5RecordsPAF::GetNomeCampoMD5ByOperacao(codigo);
-    return Executa_SQL_Retorna(
-        kCanal,
-        QStringLiteral("select md5(group_concat(concat_ws(\"-\", %1) separator \",\")) as MD_5 "
-                       "from %2 where %1 is not null order by %1")
-            .arg(col, TClass_MD5RecordsPAF::GetTabelaByOperacao(codigo)),
-        QStringLiteral("MD_5"));
-}
-
-bool temTabelaMarcas() {
-    static int existe = -1;
-    if (existe < 0)
-        existe = isTableExist(kCanal, Ret_DataBase_Banco(), QStringLiteral("pafmd5tables")) ? 1 : 0;
-    return existe == 1;
-}
-
-QString marcaTabelaGuardada(int codigo) {
-    if (!temTabelaMarcas()) return QString();
-    const QString v =
-        Executa_SQL_Retorna(kCanal,
-                            QStringLiteral("select tab_md5 as MD_5 from pafmd5tables where tab_tabela=\"%1\"")
-                                .arg(TClass_MD5RecordsPAF::GetTabelaByOperacao(codigo)),
-                            QStringLiteral("MD_5"));
+QString semEOF(const QString& v) {
     return v == QLatin1String("<EOF>") ? QString() : v;
 }
 
@@ -118,6 +77,88 @@ bool TClass_MD5RecordsPAF::HasCampoMD5(int codigo) {
     return tem;
 }
 
+bool TClass_MD5RecordsPAF::HasTabelaMD5() {
+    static int existe = -1;
+    if (existe < 0)
+        existe = isTableExist(kCanal, Ret_DataBase_Banco(), QStringLiteral("pafmd5tables")) ? 1 : 0;
+    return existe == 1;
+}
+
+QString TClass_MD5RecordsPAF::GetCamposMD5(int codigo) {
+    // Built per code on its first use, so that one missing table does not leave every later
+    // code without its expression.
+    static QHash<int, QString> cache;
+    auto it = cache.constFind(codigo);
+    if (it != cache.constEnd()) return *it;
+    Envia_SQL(QStringLiteral("show columns from ") + GetTabelaByOperacao(codigo));
+    Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(kCanal, EXEC_ABRIR);
+    QStringList partes;
+    while (!Exec_SQL(kCanal, EXEC_EOF)) {
+        const QString nome = Ret_Parametro(kCanal, QStringLiteral("Field"));
+        const QString maiusculo = nome.toUpper();
+        if (maiusculo != QLatin1String("DATE_INS_UPD") && !maiusculo.contains(QLatin1String("_MD5_RECORD")))
+            partes << QStringLiteral("if(%1 is null, \"\", %1)").arg(nome);
+        Exec_SQL(kCanal, EXEC_PROXIMO);
+    }
+    const QString expr = QStringLiteral("concat(") + partes.join(u',') + u')';
+    cache.insert(codigo, expr);
+    return expr;
+}
+
+void TClass_MD5RecordsPAF::GetMD5_Atual(int codigo, const QStringList& condicoes, QString& marca) {
+    marca.clear();
+    try {
+        if (!HasCampoMD5(codigo)) return;
+        marca = semEOF(
+            Executa_SQL_Retorna(kCanal,
+                                comCondicoes(QStringLiteral("select md5(%1) as MD_5 from %2")
+                                                 .arg(GetCamposMD5(codigo), GetTabelaByOperacao(codigo)),
+                                             condicoes),
+                                QStringLiteral("MD_5")));
+    } catch (const std::exception& e) {
+        marca.clear();
+        mostra(QStringLiteral("Erro em \"GetMD5_Atual\" (%1): ").arg(codigo),
+               QStringLiteral("TClass_MD5RecordsPAF.GetMD5_Atual"), e);
+    }
+}
+
+void TClass_MD5RecordsPAF::GetMD5_Table_Atual(int codigo, QString& marca) {
+    marca.clear();
+    try {
+        Envia_SQL(QStringLiteral("set group_concat_max_len=3300000"));
+        Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(kCanal, EXEC_EXECUTAR);
+        const QString col = GetNomeCampoMD5ByOperacao(codigo);
+        marca = semEOF(Executa_SQL_Retorna(
+            kCanal,
+            QStringLiteral("select md5(group_concat(concat_ws(\"-\", %1) separator \",\")) as MD_5 "
+                           "from %2 where %1 is not null order by %1")
+                .arg(col, GetTabelaByOperacao(codigo)),
+            QStringLiteral("MD_5")));
+    } catch (const std::exception& e) {
+        marca.clear();
+        mostra(QStringLiteral("Erro em \"GetMD5_Table_Atual\": %1 ").arg(codigo),
+               QStringLiteral("TClass_MD5RecordsPAF.GetMD5_Table_Atual"), e);
+    }
+}
+
+void TClass_MD5RecordsPAF::GetMD5_Table_Ultimo(int codigo, QString& marca) {
+    marca.clear();
+    try {
+        if (!HasTabelaMD5()) return;
+        marca = semEOF(Executa_SQL_Retorna(
+            kCanal,
+            QStringLiteral("select tab_md5 as MD_5 from pafmd5tables where tab_tabela=\"%1\"")
+                .arg(GetTabelaByOperacao(codigo)),
+            QStringLiteral("MD_5")));
+    } catch (const std::exception& e) {
+        marca.clear();
+        mostra(QStringLiteral("Erro em \"GetMD5_Table_Ultimo\": "),
+               QStringLiteral("TClass_MD5RecordsPAF.GetMD5_Table_Ultimo"), e);
+    }
+}
+
 void TClass_MD5RecordsPAF::GravarAlterarMD5(int codigo, const QStringList& condicoes, bool atualizaTabela,
                                             QString& status) {
     status = QStringLiteral("--ERRO DEFAULT");
@@ -128,21 +169,16 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5(int codigo, const QStringList& condi
         }
         QString antes, guardada;
         if (atualizaTabela) {
-            antes = marcaTabelaAtual(codigo);
-            guardada = marcaTabelaGuardada(codigo);
+            GetMD5_Table_Atual(codigo, antes);
+            GetMD5_Table_Ultimo(codigo, guardada);
             if (guardada.isEmpty()) guardada = antes;
         }
-        const QString tabela = GetTabelaByOperacao(codigo);
-        const QString marca = Executa_SQL_Retorna(
-            kCanal,
-            comCondicoes(
-                QStringLiteral("select md5(%1) as MD_5 from %2").arg(expressaoColunas(codigo), tabela),
-                condicoes),
-            QStringLiteral("MD_5"));
-        Envia_SQL(comCondicoes(
-            QStringLiteral("update %1 set %2=:md5update").arg(tabela, GetNomeCampoMD5ByOperacao(codigo)),
-            condicoes));
-        Instr_SQL(kCanal, 1, SQL_TEXTO, marca == QLatin1String("<EOF>") ? QString() : marca);
+        QString marca;
+        GetMD5_Atual(codigo, condicoes, marca);
+        Envia_SQL(comCondicoes(QStringLiteral("update %1 set %2=:md5update")
+                                   .arg(GetTabelaByOperacao(codigo), GetNomeCampoMD5ByOperacao(codigo)),
+                               condicoes));
+        Instr_SQL(kCanal, 1, SQL_TEXTO, marca);
         Exec_SQL(kCanal, EXEC_EXECUTAR);
         if (atualizaTabela && antes == guardada) {
             QString s;
@@ -150,21 +186,20 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5(int codigo, const QStringList& condi
         }
         status.clear();
     } catch (const std::exception& e) {
-        // Shown and gone on from, except a lost transaction: the caller's posting must stop.
-        if (isTransacaoPerdida(e)) throw;
-        Mostra_Erro(QString(), QStringLiteral("Erro em \"GravarAlterarMD5\": ") + QString::fromUtf8(e.what()),
-                    QStringLiteral("TClass_MD5RecordsPAF.GravarAlterarMD5"), e);
+        mostra(QStringLiteral("Erro em \"GravarAlterarMD5\": "),
+               QStringLiteral("TClass_MD5RecordsPAF.GravarAlterarMD5"), e);
     }
 }
 
 void TClass_MD5RecordsPAF::GravarAlterarMD5_Table(int codigo, QString& status) {
     status = QStringLiteral("--ERRO DEFAULT");
     try {
-        if (!temTabelaMarcas()) {
+        if (!HasTabelaMD5()) {
             status.clear();
             return;
         }
-        const QString marca = marcaTabelaAtual(codigo);
+        QString marca;
+        GetMD5_Table_Atual(codigo, marca);
         Envia_SQL(
             QStringLiteral("insert into pafmd5tables (tab_tabela, tab_md5) values (:tabela, :marca) "
                            "on duplicate key update tab_md5=:marca"));
@@ -173,10 +208,7 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5_Table(int codigo, QString& status) {
         Exec_SQL(kCanal, EXEC_EXECUTAR);
         status.clear();
     } catch (const std::exception& e) {
-        // Shown and gone on from, except a lost transaction: the caller's posting must stop.
-        if (isTransacaoPerdida(e)) throw;
-        Mostra_Erro(QString(),
-                    QStringLiteral("Erro em \"GravarAlterarMD5_Table\": ") + QString::fromUtf8(e.what()),
-                    QStringLiteral("TClass_MD5RecordsPAF.GravarAlterarMD5_Table"), e);
+        mostra(QStringLiteral("Erro em \"GravarAlterarMD5_Table\": "),
+               QStringLiteral("TClass_MD5RecordsPAF.GravarAlterarMD5_Table"), e);
     }
 }

@@ -19,4 +19,14 @@ public:
     static QString GetTabelaByOperacao(int codigo);
     static QString GetNomeCampoMD5ByOperacao(int codigo);
     static bool HasCampoMD5(int codigo);
+    static bool HasTabelaMD5();
+    // concat(if(c is null, "", c), ...) over the table's columns but the marks and date_ins_upd,
+    // built once per code.
+    static QString GetCamposMD5(int codigo);
+    // The current row mark of the rows the conditions select; empty without the mark column.
+    // Failures are shown and leave the mark empty, as in the three below.
+    static void GetMD5_Atual(int codigo, const QStringList& condicoes, QString& marca);
+    // The table mark as the rows hold it now, and as stored in pafmd5tables (empty when none).
+    static void GetMD5_Table_Atual(int codigo, QString& marca);
+    static void GetMD5_Table_Ultimo(int codigo, QString& marca);
 };

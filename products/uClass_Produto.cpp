@@ -6,6 +6,7 @@
 #include "framework/LeituraCampos.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -38,9 +39,7 @@ const Currency kSemComissao = Currency::fromInteger(-1);
 }  // namespace
 
 TClass_Produto::TClass_Produto(int canal) : TClass_Base(canal, QStringLiteral("TClass_Produto")) {
-    if (canal == 5)
-        AddLogFile(QStringLiteral("Erro em TClass_Produto.Create, não utilizar tabela 5"),
-                   QStringLiteral("TClass_Produto"), QStringLiteral("Create"));
+    if (canal == 5) Mensagem(0, QStringLiteral("Erro em TClass_Produto.Create, não utilizar tabela 5"), 0, 1);
     Init_Registro();
     chaveLonga_ = ParametrosHost::Ligado(ParametroHost::ChaveLongaRazao);
     temMensagemAlerta_ = isFieldExists(QStringLiteral("estcad"), QStringLiteral("cad_mensagem_alerta"), 0);

@@ -271,6 +271,12 @@ private:
                                 std::int32_t peca);
     // Updates the branch stock (and costs); answers the rows the update matched.
     int Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ& r);
+    // The branch stock of a posting, creating the missing branch row; false when it ends with a
+    // status.
+    bool Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_ESTRAZ& r, bool gravaLog, int& passo,
+                                QString& status);
+    // The catalogue record of a product: the one this object holds, or read afresh.
+    void Registro_DoProduto(std::int32_t codigo, TReg_ESTCAD& registro);
     void Define_DetalhePadrao(TReg_ESTCAD& registro, std::int32_t codigo);
 
     TReg_ESTCAD registro_;

@@ -237,6 +237,8 @@ int TClass_Produto::Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ&
                              r.Operacao == OperacaoEstoque::DevolucaoMercadorias;
     QString sql = QStringLiteral("update estcad1 set cad_qtde_estoque=cad_qtde_estoque") +
                   (r.Sinal == 0 ? QStringLiteral(" - :qtde") : QStringLiteral(" + :qtde"));
+    // An emptied row loses its expiry in the same statement (assignments run left to right).
+    sql += QStringLiteral(",cad_data_vecto=if(cad_qtde_estoque=0,\"\",cad_data_vecto)");
     if (venda) sql += QStringLiteral(",cad_dt_ult_vda=:dtultvda,cad_ult_pvenda=:ult_precovenda");
     if (custo) {
         sql += QStringLiteral(",cad_custo_medio=:cst_med");
@@ -244,6 +246,8 @@ int TClass_Produto::Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ&
         sql += QStringLiteral(",cad_custo_medio_contabil=:cst_med_contabil");
     }
     sql += QStringLiteral(" where cad_fg=:fg and cad_codigo=:cod");
+    // The limit holds against the stock as stored now: a row it would pass is not matched.
+    if (r.Sinal == 1) sql += QStringLiteral(" and cad_qtde_estoque + :qtde <= 999999");
     Envia_SQL(sql);
     Instr_SQL(c, 1, SQL_INTEIRO, QString::number(quantidade));
     if (venda) {
@@ -351,6 +355,8 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
                     .arg(quantidade)
                     .arg(soma));
 
+        passo = 5;
+        Get_NumOperacao(r.Operacao);  // an undefined operation stops before any ledger row
         std::int64_t lancado = 0;
         for (const EntradaLote& e : lotes) {
             if (e.quantidade < 1) throw Exception(QStringLiteral("Erro lançando razão de estoque."));
@@ -373,60 +379,8 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
                           .arg(lancado)
                           .arg(nomeOperacao));
 
-        passo = 7;
-        TClass_Produto atual(4);
-        TReg_ESTCAD registroAtual;
-        {
-            QString ignorado;
-            atual.Consultar(QString::number(r.Codigo), false, 0, ignorado);
-            atual.ConsultarDetalhamento(QString::number(r.Codigo), r.FG, ignorado, atual.registro_);
-            atual.Get_Reg_ESTCAD(registroAtual);
-        }
-        // The limit holds against the stock as it is now, not as this object last read it.
-        if (r.Sinal == 1 && std::int64_t(atual.qtdeEstoque_) + quantidade > 999999) {
-            status =
-                QStringLiteral(" Quantidade de estoque superior a suportada pelo sistema (máximo 999.999).");
-            return;
-        }
-
         custoMedio_ = custos;
-        for (int tentativa = 1;; ++tentativa) {
-            passo = 8;
-            if (tentativa > 2)
-                throw Exception(
-                    QStringLiteral("Procedimento Processar_Estoque falhou, mais de 2 vezes executando"));
-            passo = 9;
-            const int afetadas = Atualiza_Estoque(quantidade, r);
-            passo = 17;
-            if (gravaLog)
-                Lanca_Log(Canal(), 0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
-                          (afetadas > 0 ? QStringLiteral("Localizou item e lançou")
-                                        : QStringLiteral("Não localizou item para lançar")) +
-                              QStringLiteral(" quantidade de ") +
-                              (r.Sinal == 0 ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA")) +
-                              QStringLiteral(" de %1").arg(quantidade));
-            if (afetadas > 0) {
-                Atualizar_cad_data_vecto(r.FG, r.Codigo, status);
-                if (!status.isEmpty()) return;
-                break;
-            }
-            passo = 18;
-            QString detalhe;
-            ConsultarDetalhamento(QString::number(r.Codigo), r.FG, detalhe, registroAtual);
-            if (!detalhe.isEmpty() && detalhe != Status::kEof) {
-                status = detalhe;
-                return;
-            }
-            if (detalhe == Status::kEof) Define_DetalhePadrao(registroAtual, r.Codigo);
-            registroAtual.QtdeSubstancias = 1;
-            const Currency centavo = Currency::fromRaw(100);
-            if (registroAtual.PCusto <= Currency()) registroAtual.PCusto = centavo;
-            if (registroAtual.PConsumo <= Currency()) registroAtual.PConsumo = centavo;
-            if (registroAtual.PFabrica <= Currency()) registroAtual.PFabrica = centavo;
-            passo = 20;
-            Gravar_AlterarDetalhe(registroAtual, r.FG, status);
-            if (!status.isEmpty()) return;
-        }
+        if (!Atualiza_EstoqueFilial(quantidade, r, gravaLog, passo, status)) return;
         passo = 31;
         QString saldo;
         Lanca_ESTSLD(r.FG, r.Codigo, static_cast<std::int16_t>(r.Data.date().year()),
@@ -448,6 +402,66 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
     }
 }
 
+void TClass_Produto::Registro_DoProduto(std::int32_t codigo, TReg_ESTCAD& registro) {
+    if (registro_.Codigo.trimmed() == QString::number(codigo)) {
+        registro = registro_;
+        return;
+    }
+    // The object holds another product: read this one on a channel of its own.
+    TClass_Produto outro(4);
+    QString ignorado;
+    outro.Consultar(QString::number(codigo), false, 0, ignorado);
+    outro.Get_Reg_ESTCAD(registro);
+}
+
+bool TClass_Produto::Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_ESTRAZ& r, bool gravaLog,
+                                            int& passo, QString& status) {
+    TReg_ESTCAD registroAtual;
+    for (int tentativa = 1;; ++tentativa) {
+        passo = 8;
+        if (tentativa > 2)
+            throw Exception(
+                QStringLiteral("Procedimento Processar_Estoque falhou, mais de 2 vezes executando"));
+        passo = 9;
+        const int afetadas = Atualiza_Estoque(quantidade, r);
+        QString detalhe;
+        if (afetadas == 0) {
+            // Not matched: the branch row is missing, or an entry would pass the limit.
+            passo = 18;
+            Registro_DoProduto(r.Codigo, registroAtual);
+            ConsultarDetalhamento(QString::number(r.Codigo), r.FG, detalhe, registroAtual);
+            if (detalhe.isEmpty() && r.Sinal == 1 && std::int64_t(qtdeEstoque_) + quantidade > 999999) {
+                status = QStringLiteral(
+                    " Quantidade de estoque superior a suportada pelo sistema (máximo 999.999).");
+                return false;
+            }
+        }
+        passo = 17;
+        if (gravaLog)
+            Lanca_Log(Canal(), 0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
+                      (afetadas > 0 ? QStringLiteral("Localizou item e lançou")
+                                    : QStringLiteral("Não localizou item para lançar")) +
+                          QStringLiteral(" quantidade de ") +
+                          (r.Sinal == 0 ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA")) +
+                          QStringLiteral(" de %1").arg(quantidade));
+        if (afetadas > 0) return true;
+        passo = 18;
+        if (!detalhe.isEmpty() && detalhe != Status::kEof) {
+            status = detalhe;
+            return false;
+        }
+        if (detalhe == Status::kEof) Define_DetalhePadrao(registroAtual, r.Codigo);
+        registroAtual.QtdeSubstancias = 1;
+        const Currency centavo = Currency::fromRaw(100);
+        if (registroAtual.PCusto <= Currency()) registroAtual.PCusto = centavo;
+        if (registroAtual.PConsumo <= Currency()) registroAtual.PConsumo = centavo;
+        if (registroAtual.PFabrica <= Currency()) registroAtual.PFabrica = centavo;
+        passo = 20;
+        Gravar_AlterarDetalhe(registroAtual, r.FG, status);
+        if (!status.isEmpty()) return false;
+    }
+}
+
 void TClass_Produto::Lanca_ESTSLD(std::int32_t filial, std::int32_t codigo, std::int16_t ano,
                                   std::int16_t mes, std::int32_t quantidade, std::uint8_t operacao,
                                   bool somar, QString& status) {
@@ -455,29 +469,17 @@ void TClass_Produto::Lanca_ESTSLD(std::int32_t filial, std::int32_t codigo, std:
         status = Status::kErroDefault;
         const int c = Canal();
         const int oper = Get_NumOperacao(operacao);
-        const auto linha = [&](std::int32_t qtde) {
-            MapaLinha::Linha l(QStringLiteral("estsld"));
-            l.inteiro("sld_fg", "fg", filial)
-                .inteiro("sld_codigo", "codigo", codigo)
-                .inteiro("sld_ano", "ano", ano)
-                .inteiro("sld_mes", "mes", mes)
-                .inteiro("sld_oper", "oper", oper)
-                .chave()
-                .inteiro("sld_qtde", "qtde", qtde);
-            return l;
-        };
-        for (int tentativa = 1;; ++tentativa) {
-            if (tentativa > 2)
-                throw Exception(
-                    QStringLiteral("Procedimento Lanca_ESTSLD falhou, mais de 2 vezes executando"));
-            linha(quantidade)
-                .atualiza(c, QStringLiteral("sld_qtde = sld_qtde ") +
-                                 (somar ? QStringLiteral("+") : QStringLiteral("-")) +
-                                 QStringLiteral(" :qtde"));
-            if (Get_LastColunas_Afetadas(c) > 0) break;
-            // The month's row starts at 0; the next turn adds the quantity.
-            linha(0).insere(c);
-        }
+        // The month's row starts at the movement itself; a row already there adds it.
+        const std::int32_t movimento = somar ? quantidade : -quantidade;
+        MapaLinha::Linha l(QStringLiteral("estsld"));
+        l.inteiro("sld_fg", "fg", filial)
+            .inteiro("sld_codigo", "codigo", codigo)
+            .inteiro("sld_ano", "ano", ano)
+            .inteiro("sld_mes", "mes", mes)
+            .inteiro("sld_oper", "oper", oper)
+            .chave()
+            .inteiro("sld_qtde", "qtde", movimento);
+        l.executa(c, l.sqlInsert() + QStringLiteral(" on duplicate key update sld_qtde = sld_qtde + :qtde"));
         status.clear();
     } catch (const Exception& e) {
         status = QStringLiteral("Processo completamente abortado");

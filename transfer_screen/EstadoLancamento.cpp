@@ -24,7 +24,8 @@ QString TEstadoLancamento::Pergunta_NovaDigitacao() const {
 
 QString TEstadoLancamento::Pergunta_Fechar(const TModoInvocacao& modo) const {
     if (itens_.empty()) return QString();
-    if (modo.isModo_SolicTransfTOV408() || modo.isModo_Wyn450_Tov471() || modo.isModo_PrintNFRetornoClienteMRQ600())
+    if (modo.isModo_SolicTransfTOV408() || modo.isModo_Wyn450_Tov471() ||
+        modo.isModo_PrintNFRetornoClienteMRQ600())
         return QString();
     if (modo.isModo_PerdasBalancoTOV535())
         return QStringLiteral(

@@ -4,7 +4,8 @@
 #include "platform/host/HostRecords.h"
 
 TModoInvocacao TModoInvocacao::De(const TReg_ParametrosModulo& parametros) {
-    return TModoInvocacao(Win1252::decode(parametros.modo.bytes()), Win1252::decode(parametros.argumento.bytes()));
+    return TModoInvocacao(Win1252::decode(parametros.modo.bytes()),
+                          Win1252::decode(parametros.argumento.bytes()));
 }
 
 bool TModoInvocacao::isModo_PrintNFConvenio() const {

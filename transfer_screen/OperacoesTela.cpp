@@ -69,13 +69,24 @@ QList<int> Lista_Operacoes(const TOferta& oferta) {
     for (int i = 0; i < kQtdeOperacoes; ++i) {
         bool entra = true;
         switch (i) {
-            case NotaConvenio: entra = oferta.ModoConvenio; break;
+            case NotaConvenio:
+                entra = oferta.ModoConvenio;
+                break;
             case SaidasPerdasVcto:
-            case RetornoClienteAvulso: entra = false; break;
-            case HomologacaoNFe: entra = oferecida(oferta.NFe, false); break;
-            case HomologacaoNFCe: entra = oferecida(oferta.NFCe, false); break;
-            case HomologacaoSAT: entra = oferecida(oferta.SAT, oferta.UsuarioSuporte); break;
-            default: break;
+            case RetornoClienteAvulso:
+                entra = false;
+                break;
+            case HomologacaoNFe:
+                entra = oferecida(oferta.NFe, false);
+                break;
+            case HomologacaoNFCe:
+                entra = oferecida(oferta.NFCe, false);
+                break;
+            case HomologacaoSAT:
+                entra = oferecida(oferta.SAT, oferta.UsuarioSuporte);
+                break;
+            default:
+                break;
         }
         if (entra) lista << i;
     }

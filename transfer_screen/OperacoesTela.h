@@ -38,9 +38,9 @@ int Get_FinalidadeByTexto(const QString& texto);
 
 // What the branch's fiscal configuration says of a homologation entry.
 struct TConfigOferta {
-    bool Existe = false;    // the branch has the configuration
-    bool Falhou = false;    // reading it failed
-    int Ambiente = 0;       // working-environment outcome (NF-e, NFC-e) or environment value (SAT)
+    bool Existe = false;  // the branch has the configuration
+    bool Falhou = false;  // reading it failed
+    int Ambiente = 0;     // working-environment outcome (NF-e, NFC-e) or environment value (SAT)
 };
 
 struct TOferta {

@@ -27,10 +27,18 @@ QList<int> TiposNota_Oferecidos(int operacao, bool modoNFe, bool suprimeD1) {
             porOperacao = {M1, NFe};
             if (!suprimeD1) porOperacao << D1;
             break;
-        case 9: porOperacao = {NFe}; break;
-        case 11: porOperacao = {NFCe}; break;
-        case 12: porOperacao = {SAT}; break;
-        default: porOperacao = {M1, NFe}; break;
+        case 9:
+            porOperacao = {NFe};
+            break;
+        case 11:
+            porOperacao = {NFCe};
+            break;
+        case 12:
+            porOperacao = {SAT};
+            break;
+        default:
+            porOperacao = {M1, NFe};
+            break;
     }
     QList<int> oferecidos;
     for (int tipo = 0; tipo < kQtdeTiposNota; ++tipo) {
@@ -60,15 +68,29 @@ void Get_TipoCFOP_ByFinalidade(int operacao, bool mesmoEstado, std::uint8_t& tip
     int mesmo = -1, outro = -1;
     switch (operacao) {
         case 0:
-        case 4: mesmo = 6, outro = 8; break;
-        case 1: mesmo = 15, outro = 16; break;
-        case 2: mesmo = 14, outro = 14; break;
-        case 3: mesmo = 24, outro = 25; break;
-        case 5: mesmo = 22, outro = 23; break;
-        case 6: mesmo = 26, outro = 27; break;
+        case 4:
+            mesmo = 6, outro = 8;
+            break;
+        case 1:
+            mesmo = 15, outro = 16;
+            break;
+        case 2:
+            mesmo = 14, outro = 14;
+            break;
+        case 3:
+            mesmo = 24, outro = 25;
+            break;
+        case 5:
+            mesmo = 22, outro = 23;
+            break;
+        case 6:
+            mesmo = 26, outro = 27;
+            break;
         case 9:
         case 11:
-        case 12: mesmo = 4, outro = 5; break;
+        case 12:
+            mesmo = 4, outro = 5;
+            break;
         default:
             status = QStringLiteral("Impossível determinar tipo de CFOP a partir da finalidade do programa");
             return;
@@ -89,7 +111,8 @@ QString Validar_CFOPUsoConsumo(int cfop, int grupoPrincipal, int operacao) {
     if (grupoPrincipal != kGrupoUsoConsumo) {
         if (final557)
             return QStringLiteral("CFOP ") + quatro.left(1) +
-                   QStringLiteral("557 é permitido apenas para produtos de uso e consumo. Informe outro CFOP.");
+                   QStringLiteral(
+                       "557 é permitido apenas para produtos de uso e consumo. Informe outro CFOP.");
         return QString();
     }
     if (operacao == 0 && !final557)
@@ -108,10 +131,14 @@ bool Series_DaFilial(bool serieNaChave, int tipoNota, int operacao) {
 
 QString Prefixo_Serie(int tipoNota) {
     switch (tipoNota) {
-        case M1: return QStringLiteral("NFMODUN_S");
-        case NFe: return QStringLiteral("NFE_S");
-        case NFCe: return QStringLiteral("NFCE_S");
-        default: return QString();
+        case M1:
+            return QStringLiteral("NFMODUN_S");
+        case NFe:
+            return QStringLiteral("NFE_S");
+        case NFCe:
+            return QStringLiteral("NFCE_S");
+        default:
+            return QString();
     }
 }
 
@@ -160,23 +187,30 @@ GrupoPrincipal Decide_ParametroGrupoPrincipal(const QString& parametro66) {
 
 QString Nome_BaseCusto(int base) {
     switch (base) {
-        case 0: return QStringLiteral("Custo Médio");
-        case 1: return QStringLiteral("Preço de Custo");
-        case 2: return QStringLiteral("Custo Contábil");
-        case 3: return QStringLiteral("Custo Médio Contábil");
-        default: return QString();
+        case 0:
+            return QStringLiteral("Custo Médio");
+        case 1:
+            return QStringLiteral("Preço de Custo");
+        case 2:
+            return QStringLiteral("Custo Contábil");
+        case 3:
+            return QStringLiteral("Custo Médio Contábil");
+        default:
+            return QString();
     }
 }
 
 QString Hint_CustoTransferencia(int operacao, int baseTransferencia, int basePerdas) {
     if (operacao == 0 || operacao == 4)
         return QStringLiteral("Custo para Transferência: ") + Nome_BaseCusto(baseTransferencia) +
-               QStringLiteral("\nCaso deseje alterar a mensuração do valor da transferência,\n acessar "
-                              "\"Parâmetros > Parâmetros (KEL404) > guia Transferência\".");
+               QStringLiteral(
+                   "\nCaso deseje alterar a mensuração do valor da transferência,\n acessar "
+                   "\"Parâmetros > Parâmetros (KEL404) > guia Transferência\".");
     if (operacao == 2)
         return QStringLiteral("Custo para Baixa por Perdas: ") + Nome_BaseCusto(basePerdas) +
-               QStringLiteral("\nCaso deseje alterar a mensuração do valor da baixa por perdas,\n acessar "
-                              "\"Parâmetros > Parâmetros (KEL404) > guia Estoque\".");
+               QStringLiteral(
+                   "\nCaso deseje alterar a mensuração do valor da baixa por perdas,\n acessar "
+                   "\"Parâmetros > Parâmetros (KEL404) > guia Estoque\".");
     return QString();
 }
 

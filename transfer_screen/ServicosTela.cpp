@@ -1,6 +1,6 @@
 #include "transfer_screen/ServicosTela.h"
 
-#include "framework/UtilDLL_Mensagem.h"
+#include "framework/UtilDLL_CriarDLL.h"
 
 TServicosTela& Servicos_Tela() {
     static TServicosTela servicos;
@@ -11,9 +11,8 @@ QString Mensagem_NaoDisponivel(const QString& funcao) {
     return funcao + QStringLiteral(" ainda não está disponível nesta versão do programa.");
 }
 
-QString Abrir_ModuloIrmao(const QString& modulo, TReg_ParametrosModulo& parametros) {
-    if (Servicos_Tela().AbrirModulo) return Servicos_Tela().AbrirModulo(modulo, parametros);
-    const QString texto = Mensagem_NaoDisponivel(QStringLiteral("O módulo \"%1\"").arg(modulo));
-    Mensagem(0, texto, 1, 0);
-    return texto;
+TReg_RetornoModulo Abrir_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& parametros) {
+    TReg_RetornoModulo retorno{};
+    CriarDLL(retorno, parametros, modulo, 1, false, 2);
+    return retorno;
 }

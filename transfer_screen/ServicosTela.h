@@ -1,16 +1,66 @@
 #pragma once
 // What the screen asks of subsystems that stand above it (NF-e and NFC-e configuration, SAT,
-// SEFAZ environment, sibling modules, the posting run). The higher folders fill these in when
-// they are built; until then each answers as "not configured" or says plainly that the function is
-// not available yet.
+// SEFAZ environment, the customer register, receivables, the posting run). The screen cannot name
+// their classes: the highest folder that serves it fills this set once, when the module is loaded
+// (payments/ProvedorServicosTela.cpp), so that `criar_mrq415` of the real module always works
+// with real services. An empty function means "not there": the screen answers as "not configured"
+// or says plainly that the function is not available yet.
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+#include "platform/host/HostRecords.h"
 #include "transfer_screen/OperacoesTela.h"
 
-struct TReg_ParametrosModulo;
 class TFMRQ415;
+
+// A long-lived object of a higher folder, held by the form only to own it (its creation and its
+// release are what the form needs; the services that use it hold a reference of their own).
+class TObjetoTela {
+public:
+    virtual ~TObjetoTela() = default;
+};
+
+// The long-lived objects of the form that live in higher folders, by their place in the form's
+// creation order.
+enum class TObjetoSuperior {
+    NFeConfig,
+    NFCeConfig,
+    SATConfig,
+    ClienteCTRL,
+    ContasReceber,
+    View_Clientes,
+    Convenio,
+    Diario,
+};
+
+// The branch as its own customer (operations 9 and 12): what the customer register answers.
+struct TClienteFilial {
+    bool Encontrado = false;
+    bool CidadeDiferente = false;  // the customer's city is not the branch's
+    QString Matricula;             // registration number of its first agreement link
+    QString Nome;
+    QString Convenio;  // agreement code and name of the link
+    QString NomeConvenio;
+    QString UF;  // state of the customer's city
+};
+
+// A customer of the register by its registration number, with the agreement link the note uses.
+struct TClienteTela {
+    QString Status;           // "" found, "<.EOF.>" not there, else a failure to show
+    bool Encontrado = false;  // false with an empty status: the narrowed search was cancelled
+    QString Codigo;
+    QString Nome;
+    QString Matricula;  // of the chosen link
+    QString Convenio;
+    QString UF;         // state of the customer's city
+    QString Inscricao;  // state registration, digits only
+    QString CPFCNPJ;
+    QString Endereco;
+    QString EnderecoNum;
+    int Situacao = 0;  // of the link: 0 active, 1 blocked, 2 suspended, 3 inactive
+};
 
 struct TServicosTela {
     // The branch's NF-e, NFC-e and SAT configurations as the operation list sees them.
@@ -23,8 +73,18 @@ struct TServicosTela {
     std::function<bool(int filial)> AmbienteSEFAZBloqueado;
     // True when the user works in a homologation session (the screen turns green).
     std::function<bool(const QString& usuario)> SessaoHomologacao;
-    // Opens a sibling module with the record; "" when it ran, else the reason it did not.
-    std::function<QString(const QString& modulo, TReg_ParametrosModulo& parametros)> AbrirModulo;
+    // Creates a long-lived object of a higher folder; null when that folder does not serve it.
+    std::function<std::unique_ptr<TObjetoTela>(TObjetoSuperior objeto,
+                                               const TReg_ParametrosModulo& parametros)>
+        CriarObjeto;
+    // The customer whose CPF/CNPJ is these digits, compared with the branch's city code.
+    std::function<TClienteFilial(const QString& cnpj, int cidadeFilial)> ClienteDaFilial;
+    // The customer of a registration number; several customers (or links) open the search of
+    // the register narrowed to that number.
+    std::function<TClienteTela(const QString& matricula, const TReg_ParametrosModulo& parametros)>
+        ClientePorMatricula;
+    // The free search of the register (F2); the chosen registration number, "" when none.
+    std::function<QString(const TReg_ParametrosModulo& parametros)> PesquisarCliente;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
 };
@@ -35,6 +95,6 @@ TServicosTela& Servicos_Tela();
 // The message the screen shows for a function that is not there yet.
 QString Mensagem_NaoDisponivel(const QString& funcao);
 
-// Opens a sibling module through the launcher when there is one; otherwise shows that the module
-// cannot be opened yet. "" when it ran.
-QString Abrir_ModuloIrmao(const QString& modulo, TReg_ParametrosModulo& parametros);
+// Opens a sibling module of the suite modally through the launcher (its refusals are shown by the
+// launcher); answers the module's result record.
+TReg_RetornoModulo Abrir_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& parametros);

@@ -1,31 +1,36 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
+#include "transfer_screen/mrq415.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QStackedWidget>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
 #include "controls/UtilForm.h"
+#include "documents/uClass_CFG_Transf.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
-#include "framework/TransacaoHost.h"
 #include "framework/Currency.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_CFOP.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
 #include "masterdata/uClass_Cidade.h"
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Fornecedor.h"
+#include "masterdata/uClass_Modalidade.h"
 #include "masterdata/uClass_PIS_COFINS.h"
 #include "masterdata/uClass_Parametros.h"
+#include "masterdata/uClass_Vendedor.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -39,7 +44,6 @@
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/mrq415.h"
 
 namespace {
 
@@ -76,21 +80,30 @@ void TFMRQ415::Ligar_Eventos() {
     connect(BoxTipoNota, &QComboBox::activated, this,
             protegido("BoxTipoNotaChange", [this] { BoxTipoNotaChange(); }));
     connect(ovbNovo1, &TMMButton::OnClick, this, protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));
-    connect(ovbProcessar1, &TMMButton::OnClick, this, protegido("ovbProcessar", [this] { ovbProcessarClick(); }));
+    connect(ovbProcessar1, &TMMButton::OnClick, this,
+            protegido("ovbProcessar", [this] { ovbProcessarClick(); }));
     connect(ovbFalteiro, &TMMButton::OnClick, this, protegido("ovbFalteiro", [this] { ovbFalteiroClick(); }));
     connect(ovbCopia, &TMMButton::OnClick, this, protegido("ovbCopia", [this] { ovbCopiaClick(); }));
     connect(ovbCalc1, &TMMButton::OnClick, this, protegido("ovbCalc", [this] { ovbCalculadoraClick(); }));
     connect(ovbFechar, &TMMButton::OnClick, this, protegido("ovbFechar", [this] { MMButton4Click(); }));
-    connect(ovtDesconto, &QLineEdit::textChanged, this, [this] { ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value()); });
+    for (TMMButton* b : {ovbCliente, ovbProdutos, ovbTitulos})
+        connect(b, &TMMButton::OnClick, this,
+                protegido("ovbClienteClick", [this, b] { ovbClienteClick(b); }));
+    connect(ovtDesconto, &QLineEdit::textChanged, this,
+            [this] { ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value()); });
     connect(ovtMatricula, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtMatricula, 99); });
     connect(ovtFornecedor, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtFornecedor, 99); });
     connect(ovtViasImpressao, &QLineEdit::textChanged, this, [this] {
         estado_.Vias = ovtViasImpressao->text().toInt();
-        lblViasImpressao_Total->setText(RegrasNotaTela::Texto_ViasTotal(lblViasImpressao_Total->isVisible(), estado_.Vias));
+        lblViasImpressao_Total->setText(
+            RegrasNotaTela::Texto_ViasTotal(lblViasImpressao_Total->isVisible(), estado_.Vias));
     });
 }
 
-TFMRQ415::~TFMRQ415() = default;
+// The objects of higher folders go in the reverse of their creation.
+TFMRQ415::~TFMRQ415() {
+    while (!superiores_.empty()) superiores_.pop_back();
+}
 
 void TFMRQ415::Instalar_Filtros(QWidget* raiz) {
     raiz->installEventFilter(this);
@@ -101,6 +114,7 @@ void TFMRQ415::FormCreate() {
     Resultado_Modulo().ProcessarHabilitado = 1;
     estado_.DataHoraLancamento = QDateTime();
     estado_.PassoAtual.clear();
+    Carregar_Fundo();
     Ler_FlagsTributacao();
     Criar_ObjetosLongos();
     estado_.Free_CreatePtr();
@@ -114,7 +128,8 @@ void TFMRQ415::Ler_FlagsTributacao() {
     Envia_Parametro(QStringLiteral("select icms_efetivo from paricm6 where icms_uf = :uf"), 1);
     Instr_SQL(1, 1, SQL_TEXTO, uf);
     Exec_SQL(1, EXEC_ABRIR);
-    config_.IcmsEfetivo = !Exec_SQL(1, EXEC_EOF) && Ret_Parametro(1, QStringLiteral("icms_efetivo")).toInt() == 1;
+    config_.IcmsEfetivo =
+        !Exec_SQL(1, EXEC_EOF) && Ret_Parametro(1, QStringLiteral("icms_efetivo")).toInt() == 1;
 
     filial_ = std::make_unique<TClass_Filial>(2);
     config_.DestacarFCP = true;
@@ -123,7 +138,8 @@ void TFMRQ415::Ler_FlagsTributacao() {
         TRegraUFCTRL regras(1);
         config_.IcmsRetidoAntecipado = regras.IsIcmsRetAntByUF(uf);
         auto chave = std::make_unique<TRegraUF>();
-        chave->SetEnquadramento(filial_->Get_Enquadramento(ParametrosHost::Texto(P::FilialLogada)) == 0 ? 2 : 1);
+        chave->SetEnquadramento(filial_->Get_Enquadramento(ParametrosHost::Texto(P::FilialLogada)) == 0 ? 2
+                                                                                                        : 1);
         chave->SetUF(uf);
         if (TRegraUF* regra = regras.Find(std::move(chave))) {
             config_.DestacarFCP = regra->GetDestacarFCP() != 0;
@@ -136,19 +152,38 @@ void TFMRQ415::Ler_FlagsTributacao() {
         if (f->TipoNota == 2) config_.TributaFrete = f->LancaImposto != 0;
 }
 
+// The long-lived objects in the creation order of the form; the branch object came first, with the
+// tax flags. Those of higher folders come from the services; a folder that does not serve one
+// leaves its place empty.
 void TFMRQ415::Criar_ObjetosLongos() {
+    using S = TObjetoSuperior;
+    const auto superior = [this](S objeto) {
+        if (!Servicos_Tela().CriarObjeto) return;
+        if (auto o = Servicos_Tela().CriarObjeto(objeto, parametros_)) superiores_.push_back(std::move(o));
+    };
+    superior(S::NFeConfig);
+    superior(S::NFCeConfig);
+    superior(S::SATConfig);
     impostos_ = std::make_unique<TClass_Impostos>(3);
+    superior(S::ClienteCTRL);
+    superior(S::ContasReceber);
+    superior(S::View_Clientes);
     cidade_ = std::make_unique<TClass_Cidade>(4);
+    superior(S::Convenio);
     produto_ = std::make_unique<TClass_Produto>(2);
     tipoProduto_ = std::make_unique<TClass_TipoProduto>(3);
+    vendedor_ = std::make_unique<TClass_Vendedor>(3);
     transferencia_ = std::make_unique<TClass_Transferencia>(4);
     fornecedor_ = std::make_unique<TClass_Fornecedor>(2);
+    superior(S::Diario);
     compra_ = std::make_unique<TClass_Compra>(3);
+    cfgTransf_ = std::make_unique<TClass_CFG_Transf>(4);
     cfop_ = std::make_unique<TClass_CFOP>(2);
     venda_ = std::make_unique<TClass_Venda>(3);
     pisCofins_ = std::make_unique<TClass_PIS_COFINS>(3);
     cnpjCpf_ = std::make_unique<TClass_CNPJ_CPF>();
     patrimonio_ = std::make_unique<TClass_Patrimonio>(1);
+    modalidade_ = std::make_unique<TClass_Modalidade>(3);
     tributacaoProduto_ = std::make_unique<TTributacaoProdutoCTRL>(4);
 }
 
@@ -157,6 +192,9 @@ void TFMRQ415::showEvent(QShowEvent* ev) {
     if (mostrada_) return;
     mostrada_ = true;
     FormShow();
+    // The form now serves the user, also when the set-up stopped early with its message: what an
+    // unattended host waits for before it takes the picture and closes the screen.
+    setProperty("Pronta", true);
 }
 
 void TFMRQ415::Pedir_Fechamento() {
@@ -169,10 +207,11 @@ void TFMRQ415::FormShow() {
         const auto& servicos = Servicos_Tela();
         if (servicos.AmbienteSEFAZBloqueado && servicos.AmbienteSEFAZBloqueado(parametros_.filial)) {
             Bloqueia_Entrada(false);
-            Mensagem(0,
-                     QStringLiteral("Processo bloqueado. Está sendo utilizada uma configuração como ambiente de "
-                                    "produção no banco de dados que é de homologação."),
-                     0, 0);
+            Mensagem(
+                0,
+                QStringLiteral("Processo bloqueado. Está sendo utilizada uma configuração como ambiente de "
+                               "produção no banco de dados que é de homologação."),
+                0, 0);
             Pedir_Fechamento();
             return;
         }
@@ -180,6 +219,9 @@ void TFMRQ415::FormShow() {
             setStyleSheet(QStringLiteral("#FMRQ415 { background-color: rgb(0,255,0); }"));
             ovpTopo->setStyleSheet(QStringLiteral("#ovpTopo { background-color: rgb(0,255,0); }"));
             lblHomologacao->show();
+        } else {
+            Carrega_Fundo_Form(this, oviTopo, 0, true);
+            Carrega_Fundo_Form(this, oviFundo, 1, true);
         }
         estado_.PrimeiroItem = true;
         QString status;
@@ -197,12 +239,13 @@ void TFMRQ415::FormShow() {
         config_.ChecarBaseCNPJ = true;
         Carregar_ListaOperacoes();
         BoxModalidadeFrete->clear();
-        BoxModalidadeFrete->addItems({QStringLiteral("0-Contratação do Frete por conta do Remetente (CIF)"),
-                                      QStringLiteral("1-Contratação do Frete por conta do Destinatário (FOB)"),
-                                      QStringLiteral("2-Contratação do Frete por conta de Terceiros"),
-                                      QStringLiteral("3-Transporte Próprio por conta do Remetente"),
-                                      QStringLiteral("4-Transporte Próprio por conta do Destinatário"),
-                                      QStringLiteral("9-Sem Ocorrência de Transporte")});
+        BoxModalidadeFrete->addItems(
+            {QStringLiteral("0-Contratação do Frete por conta do Remetente (CIF)"),
+             QStringLiteral("1-Contratação do Frete por conta do Destinatário (FOB)"),
+             QStringLiteral("2-Contratação do Frete por conta de Terceiros"),
+             QStringLiteral("3-Transporte Próprio por conta do Remetente"),
+             QStringLiteral("4-Transporte Próprio por conta do Destinatário"),
+             QStringLiteral("9-Sem Ocorrência de Transporte")});
         if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
         {
             const QSignalBlocker bloqueio(BoxOpcao);
@@ -228,7 +271,8 @@ void TFMRQ415::FormShow() {
         config_.DireitoExcluirItens = modo_.isModo_PrintNFRetornoCliente() ? false : acesso_.flags[16];
         Ler_ParametrosHost();
         Ler_ParametrosFilial();
-        estado_.Vias = OperacoesTela::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
+        estado_.Vias =
+            OperacoesTela::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
         Show_CustoTransferencia();
         Configurar_Impressora();
         const bool moedas = Currency::fromDbText(ParametrosHost::Texto(P::CotacaoDolar)).raw() != 0;
@@ -244,13 +288,7 @@ void TFMRQ415::FormShow() {
             else
                 BoxTipoNotaChange();
         }
-        if (modo_.isModo_Automatico()) {
-            // The loaders of handed-in documents come with the other share of the screen.
-            Mensagem(0, Mensagem_NaoDisponivel(QStringLiteral("O carregamento de documentos entregues por outros "
-                                                              "módulos")),
-                     1, 0);
-            ovbProcessar1->setEnabled(false);
-        }
+        if (!Rodar_Carregador()) return;
         Show_ViasImpressao(false, true);
         const int posicao = BoxOpcao->currentIndex();
         if ((posicao == 0 || posicao == 4) && BoxFilial->isVisible())
@@ -258,9 +296,9 @@ void TFMRQ415::FormShow() {
         else
             BoxOpcao->setFocus();
         pronta_ = true;
-        setProperty("Pronta", true);
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), estado_.PassoAtual + QStringLiteral("OnShow"), e);
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), estado_.PassoAtual + QStringLiteral("OnShow"),
+                    e);
     }
 }
 
@@ -274,7 +312,8 @@ void TFMRQ415::Carregar_ListaOperacoes() {
     if (servicos.OfertaSAT) oferta.SAT = servicos.OfertaSAT(parametros_.filial);
     const QSignalBlocker bloqueio(BoxOpcao);
     BoxOpcao->clear();
-    for (int operacao : OperacoesTela::Lista_Operacoes(oferta)) BoxOpcao->addItem(OperacoesTela::Texto(operacao));
+    for (int operacao : OperacoesTela::Lista_Operacoes(oferta))
+        BoxOpcao->addItem(OperacoesTela::Texto(operacao));
 }
 
 void TFMRQ415::Carregar_ListaFiliais() {

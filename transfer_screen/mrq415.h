@@ -7,11 +7,13 @@
 // (mrq415_entrada.cpp).
 
 #include <QDialog>
+#include <QPixmap>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 #include "platform/host/HostRecords.h"
+#include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
 
@@ -20,6 +22,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QStackedWidget;
 class QTreeWidget;
 class TCurrencyEdit;
@@ -38,6 +41,10 @@ class TClass_PIS_COFINS;
 class TClass_CNPJ_CPF;
 class TClass_Patrimonio;
 class TClass_Cidade;
+class TClass_Vendedor;
+class TClass_CFG_Transf;
+class TClass_Modalidade;
+class TObjetoTela;
 class TTributacaoProdutoCTRL;
 
 // Settings read on show that later steps use.
@@ -91,6 +98,8 @@ public:
     const TReg_Acesso& Acesso() const { return acesso_; }
     // True once the set-up on show has run to its end: the form waits for the user.
     bool Pronta() const { return pronta_; }
+    // How many long-lived objects of higher folders the form holds.
+    int QtdeObjetosSuperiores() const { return static_cast<int>(superiores_.size()); }
 
     // Creation handler: the long-lived objects, in their fixed order. Raises on failure; the
     // entry function then destroys the partly built form.
@@ -133,6 +142,24 @@ public:
     void ovbCopiaClick();
     void MMButton4Click();
     void ovbFecharClick();
+    // Shared click of the module buttons ovbCliente, ovbTitulos and ovbProdutos.
+    void ovbClienteClick(TMMButton* botao);
+    // Ctrl+O: the complementary information of the note, once the party is entered.
+    void Abrir_InfoComplementar();
+    // Supplier field (operation 2 and the bonus page): Enter step and its lookups.
+    void ovtFornecedorEnter();
+    bool Hit_Fornecedor(const QString& codigo, QString& status);
+    bool Show_InfoFornecedor(QString& status);
+    // Customer field: Enter step (the register's lookup and the admission) and F2.
+    void ovtMatriculaEnter();
+    void ovtMatriculaPesquisa();
+    // Seller field: Enter step and its lookups.
+    void ovtVendedorEnter();
+    bool Hit_Vendedor(const QString& codigo, QString& status);
+    // F2 in the seller and supplier fields: the standard lookup dialog.
+    void Consultar_Parte(QLineEdit* campo);
+    // Paints the form's background picture under the item list, when there is one.
+    void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
     bool Pode_ChamarOutroPrograma();
     bool isDigitacaoBloqueada() const { return estado_.DigitacaoBloqueada; }
@@ -169,6 +196,17 @@ private:
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
     void Mostrar_NaoDisponivel(const QString& funcao);
+    // Opens a sibling module with the form locked, as every hand-over of the screen does.
+    void Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia);
+    void Processar_RetornoCliente(int operacao);
+    void Preparar_FornecedorPerdas();
+    void Carregar_Fundo();
+    // The loader of an unattended mode and what its status asks; false stops the set-up.
+    bool Rodar_Carregador();
+    QString Carregar_Documento(DocumentoEntregue::Carregador carregador);
+    void Aplicar_LinhaDocumento(DocumentoEntregue::Carregador carregador,
+                                const DocumentoEntregue::TLinha& linha, QString& serie, QString& status);
+    void Bloquear_Navegacao();
 
     TReg_ParametrosModulo parametros_{};
     TModoInvocacao modo_;
@@ -200,10 +238,24 @@ private:
     std::unique_ptr<TClass_CNPJ_CPF> cnpjCpf_;
     std::unique_ptr<TClass_Patrimonio> patrimonio_;
     std::unique_ptr<TTributacaoProdutoCTRL> tributacaoProduto_;
+    std::unique_ptr<TClass_Vendedor> vendedor_;
+    std::unique_ptr<TClass_CFG_Transf> cfgTransf_;
+    std::unique_ptr<TClass_Modalidade> modalidade_;
+    // The objects of higher folders, in creation order (released in reverse).
+    std::vector<std::unique_ptr<TObjetoTela>> superiores_;
+    // The recipient of the note as the party steps set it.
+    QString ufDestinatario_;
+    QString inscricaoDestinatario_;
+    QString codigoFornecedor_;
+    QString codigoVendedor_;
+    // The background picture of the item list ("icones/transparente.jpg"); null when absent.
+    QPixmap fundoLista_;
     QStringList mensagens_;
 
     // Widgets (objectName = member name).
     QFrame* ovpTopo = nullptr;
+    QLabel* oviTopo = nullptr;
+    QLabel* oviFundo = nullptr;
     QLabel* LblCaption = nullptr;
     QLabel* lblHomologacao = nullptr;
     QLabel* lblOpcao = nullptr;
@@ -233,6 +285,7 @@ private:
     QLineEdit* ovtNomeCliente = nullptr;
     QLabel* lblVendedor = nullptr;
     QLineEdit* ovtVendedor = nullptr;
+    QLineEdit* ovtDVendedor = nullptr;
     QLabel* lblMsgCliente = nullptr;
     QLabel* lblFornecedor = nullptr;
     QLineEdit* ovtFornecedor = nullptr;

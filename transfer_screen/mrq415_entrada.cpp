@@ -1,6 +1,8 @@
 // The module's one export: presets the host's result, builds the form, runs it modally and reports
 // back. Nothing escapes to the host: every failure is shown through Mostra_Erro and clears the
 // posted flag.
+#include "transfer_screen/mrq415_entrada.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
@@ -11,7 +13,6 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/mrq415.h"
-#include "transfer_screen/mrq415_entrada.h"
 #include "transfer_screen/mrq415_registros.h"
 
 namespace {
@@ -50,7 +51,7 @@ TFMRQ415* Form_MRQ415() {
 }
 
 extern "C" __attribute__((visibility("default"))) void criar_mrq415(TReg_RetornoModulo* retorno,
-                                                                   TReg_ParametrosModulo parametros) {
+                                                                    TReg_ParametrosModulo parametros) {
     *retorno = TReg_RetornoModulo{};
     retorno->lancado = 1;
     Resultado_Modulo().ArquivoServidos.clear();
@@ -66,7 +67,8 @@ extern "C" __attribute__((visibility("default"))) void criar_mrq415(TReg_Retorno
         form.reset();
         return;
     } catch (...) {
-        reportar(retorno, QStringLiteral("Falha desconhecida ao criar a tela."), Exception(QStringLiteral("?")));
+        reportar(retorno, QStringLiteral("Falha desconhecida ao criar a tela."),
+                 Exception(QStringLiteral("?")));
         form.reset();
         return;
     }

@@ -6,7 +6,7 @@
 class TFMRQ415;
 
 extern "C" __attribute__((visibility("default"))) void criar_mrq415(TReg_RetornoModulo* retorno,
-                                                                   TReg_ParametrosModulo parametros);
+                                                                    TReg_ParametrosModulo parametros);
 
 // The form while the entry runs; null outside it.
 TFMRQ415* Form_MRQ415();

@@ -59,6 +59,10 @@ void TFMRQ415::Criar_Cabecalho() {
     ovpTopo = criar<QFrame>(this, "ovpTopo", 0, 0, 800, 48);
     ovpTopo->setAutoFillBackground(true);
     ovpTopo->setStyleSheet(QStringLiteral("#ovpTopo { background-color: #1f4e79; }"));
+    // The pictures of the program folder, when there are any, lie under everything else.
+    oviFundo = criar<QLabel>(this, "oviFundo", 0, 0, 800, 600);
+    oviFundo->lower();
+    oviTopo = criar<QLabel>(ovpTopo, "oviTopo", 0, 0, 800, 48);
     LblCaption = criar<QLabel>(ovpTopo, "LblCaption", 12, 8, 560, 32);
     LblCaption->setText(QStringLiteral("Transferência de Mercadoria"));
     LblCaption->setStyleSheet(QStringLiteral("color: white; font-size: 18pt; font-weight: bold;"));
@@ -78,11 +82,11 @@ void TFMRQ415::Criar_Cabecalho() {
     BoxFilial = criar<QComboBox>(this, "BoxFilial", 520, 70, 270, 22);
 
     chSomar = criar<QCheckBox>(this, "chSomar", 10, 113, 16, 18);
-    lblSomar = rotulo(this, "lblSomar", QStringLiteral("Somar &1 automaticamente ao passar o Código de Barras"),
-                      28, 114, 330);
+    lblSomar = rotulo(this, "lblSomar",
+                      QStringLiteral("Somar &1 automaticamente ao passar o Código de Barras"), 28, 114, 330);
     chAgruparItens = criar<QCheckBox>(this, "chAgruparItens", 370, 113, 16, 18);
-    lblAgruparItens = rotulo(this, "lblAgruparItens", QStringLiteral("&Agrupar itens na fita detalhe"), 388, 114,
-                             200);
+    lblAgruparItens =
+        rotulo(this, "lblAgruparItens", QStringLiteral("&Agrupar itens na fita detalhe"), 388, 114, 200);
     chNaoMovEstoque = criar<QCheckBox>(this, "chNaoMovEstoque", 600, 83, 16, 18);
     lblNaoMovEstoque =
         rotulo(this, "lblNaoMovEstoque", QStringLiteral("&Não movimentar estoque"), 617, 83, 150);
@@ -100,6 +104,8 @@ void TFMRQ415::Criar_Partes() {
     lblVendedor = rotulo(cliente, "lblVendedor", QStringLiteral("Vendedor"), 0, 44, 60);
     ovtVendedor = criar<QLineEdit>(cliente, "ovtVendedor", 60, 42, 60, 22);
     tag3(ovtVendedor);
+    ovtDVendedor = criar<QLineEdit>(cliente, "ovtDVendedor", 125, 42, 370, 22);
+    ovtDVendedor->setReadOnly(true);
     lblMsgCliente = criar<QLabel>(cliente, "lblMsgCliente", 125, 42, 370, 28);
     lblMsgCliente->setWordWrap(true);
     lblMsgCliente->hide();
@@ -167,9 +173,9 @@ void TFMRQ415::Criar_LinhaItem() {
 
     ViewProdutos = criar<QTreeWidget>(this, "ViewProdutos", 10, 238, 780, 250);
     ViewProdutos->setRootIsDecorated(false);
-    ViewProdutos->setHeaderLabels({QStringLiteral("Seq"), QStringLiteral("Código"), QStringLiteral("Descrição"),
-                                   QStringLiteral("CFOP"), QStringLiteral("Qtde"), QStringLiteral("Unitário"),
-                                   QStringLiteral("Total")});
+    ViewProdutos->setHeaderLabels(
+        {QStringLiteral("Seq"), QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("CFOP"),
+         QStringLiteral("Qtde"), QStringLiteral("Unitário"), QStringLiteral("Total")});
     const int larguras[] = {40, 90, 330, 60, 70, 90, 90};
     for (int i = 0; i < 7; ++i) ViewProdutos->setColumnWidth(i, larguras[i]);
 }
@@ -200,38 +206,41 @@ void TFMRQ415::Criar_Totais() {
 void TFMRQ415::Criar_Botoes() {
     Panel1 = criar<QFrame>(this, "Panel1", 0, 540, 800, 60);
     Panel1->setFrameShape(QFrame::StyledPanel);
-    ovbNovo1 = botao(Panel1, "ovbNovo1", QStringLiteral("F3 Novo"), QStringLiteral("Inicia uma Nova Digitação"), 8);
-    ovbProcessar1 = botao(Panel1, "ovbProcessar1", QStringLiteral("F4 Processar"), QStringLiteral("Processar"), 96);
+    ovbNovo1 =
+        botao(Panel1, "ovbNovo1", QStringLiteral("F3 Novo"), QStringLiteral("Inicia uma Nova Digitação"), 8);
+    ovbProcessar1 =
+        botao(Panel1, "ovbProcessar1", QStringLiteral("F4 Processar"), QStringLiteral("Processar"), 96);
     ovbFalteiro = botao(Panel1, "ovbFalteiro", QStringLiteral("F5 Falteiro"),
                         QStringLiteral("Lança Falteiro de Estoque"), 184);
     ovbCopia = botao(Panel1, "ovbCopia", QStringLiteral("F7 Vias"), QStringLiteral("Vias de Impressão"), 272);
-    ovbCalc1 = botao(Panel1, "ovbCalc1", QStringLiteral("F11 Calc."), QStringLiteral("Exibe a Calculadora do Windows"),
-                     360);
+    ovbCalc1 = botao(Panel1, "ovbCalc1", QStringLiteral("F11 Calc."),
+                     QStringLiteral("Exibe a Calculadora do Windows"), 360);
     ovbCliente = botao(Panel1, "ovbCliente", QStringLiteral("Alt+C Clien."), QStringLiteral("Clientes"), 448);
-    ovbProdutos = botao(Panel1, "ovbProdutos", QStringLiteral("Alt+P Prod."), QStringLiteral("Produtos"), 536);
+    ovbProdutos =
+        botao(Panel1, "ovbProdutos", QStringLiteral("Alt+P Prod."), QStringLiteral("Produtos"), 536);
     ovbTitulos = botao(Panel1, "ovbTitulos", QStringLiteral("Alt+T Títulos"), QStringLiteral("Títulos"), 624);
     ovbFechar = botao(Panel1, "ovbFechar", QStringLiteral("Alt+F Fechar"), QStringLiteral("Fechar"), 712);
 }
 
 void TFMRQ415::Salvar_PosicaoControles() {
     posicoesSalvas_.clear();
-    for (QWidget* w : {static_cast<QWidget*>(lblBarra), static_cast<QWidget*>(lblDescricao),
-                       static_cast<QWidget*>(lblCFOPItem), static_cast<QWidget*>(lblQtde),
-                       static_cast<QWidget*>(lblUnitario), static_cast<QWidget*>(lblBruto),
-                       static_cast<QWidget*>(lblDesconto), static_cast<QWidget*>(lblLiquido),
-                       static_cast<QWidget*>(lbldolar), static_cast<QWidget*>(lblPeso),
-                       static_cast<QWidget*>(lblGuarani), static_cast<QWidget*>(lblEuro),
+    for (QWidget* w : {static_cast<QWidget*>(lblBarra),         static_cast<QWidget*>(lblDescricao),
+                       static_cast<QWidget*>(lblCFOPItem),      static_cast<QWidget*>(lblQtde),
+                       static_cast<QWidget*>(lblUnitario),      static_cast<QWidget*>(lblBruto),
+                       static_cast<QWidget*>(lblDesconto),      static_cast<QWidget*>(lblLiquido),
+                       static_cast<QWidget*>(lbldolar),         static_cast<QWidget*>(lblPeso),
+                       static_cast<QWidget*>(lblGuarani),       static_cast<QWidget*>(lblEuro),
                        static_cast<QWidget*>(lblViasImpressao), static_cast<QWidget*>(lblViasImpressao_Total),
-                       static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtDescricao),
-                       static_cast<QWidget*>(BoxCFOPItem), static_cast<QWidget*>(ovtQtde),
-                       static_cast<QWidget*>(ovtUnitario), static_cast<QWidget*>(ovtBruto),
-                       static_cast<QWidget*>(ovtDesconto), static_cast<QWidget*>(ovtLiquido),
-                       static_cast<QWidget*>(ovtDolar), static_cast<QWidget*>(ovtPeso),
-                       static_cast<QWidget*>(ovtGuarani), static_cast<QWidget*>(ovtEuro),
+                       static_cast<QWidget*>(ovtBarra),         static_cast<QWidget*>(ovtDescricao),
+                       static_cast<QWidget*>(BoxCFOPItem),      static_cast<QWidget*>(ovtQtde),
+                       static_cast<QWidget*>(ovtUnitario),      static_cast<QWidget*>(ovtBruto),
+                       static_cast<QWidget*>(ovtDesconto),      static_cast<QWidget*>(ovtLiquido),
+                       static_cast<QWidget*>(ovtDolar),         static_cast<QWidget*>(ovtPeso),
+                       static_cast<QWidget*>(ovtGuarani),       static_cast<QWidget*>(ovtEuro),
                        static_cast<QWidget*>(ovtViasImpressao), static_cast<QWidget*>(BookOperacao),
-                       static_cast<QWidget*>(Bevel1), static_cast<QWidget*>(Panel1),
-                       static_cast<QWidget*>(ViewProdutos), static_cast<QWidget*>(imgInfoPCusto),
-                       static_cast<QWidget*>(BoxEntrega), static_cast<QWidget*>(lblEntrega)})
+                       static_cast<QWidget*>(Bevel1),           static_cast<QWidget*>(Panel1),
+                       static_cast<QWidget*>(ViewProdutos),     static_cast<QWidget*>(imgInfoPCusto),
+                       static_cast<QWidget*>(BoxEntrega),       static_cast<QWidget*>(lblEntrega)})
         posicoesSalvas_.append({w, w->y()});
     alturaSalva_ = height();
 }

@@ -102,8 +102,8 @@ void TFMRQ415::BoxOpcaoChange() {
     BoxTipoNota->hide();
     BoxTipoNota->setEnabled(false);
     BoxEntrega->clear();
-    BoxEntrega->addItems({QStringLiteral("Sem Entrega"), QStringLiteral("Entrega Própria"),
-                          QStringLiteral("Transportadora")});
+    BoxEntrega->addItems(
+        {QStringLiteral("Sem Entrega"), QStringLiteral("Entrega Própria"), QStringLiteral("Transportadora")});
     BoxEntrega->setVisible(Op::Mostra_Entrega(operacao));
     lblEntrega->setVisible(Op::Mostra_Entrega(operacao));
     Carregar_Series(primeiraSerie_);
@@ -115,37 +115,41 @@ void TFMRQ415::BoxOpcaoChange() {
 
 // What the chosen operation does besides the common steps; hand-overs end on operation 0.
 void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
-    lblFornecedor->setText(operacao == Op::SaidasPerdas ? QStringLiteral("    Destino") : QStringLiteral("Fornecedor"));
+    lblFornecedor->setText(operacao == Op::SaidasPerdas ? QStringLiteral("    Destino")
+                                                        : QStringLiteral("Fornecedor"));
     TReg_ParametrosModulo copia = parametros_;
     copia.reservado1 = 0;
     copia.reservado2 = 0;
     QString status;
     switch (operacao) {
+        case Op::SaidasPerdas:
+            Preparar_FornecedorPerdas();
+            break;
         case Op::SaidaUsoConsumo:
             copia.modo.set("SAIDA_USO_CONSUMO");
             copia.argumento.set("0");
-            if (Pode_ChamarOutroPrograma()) Abrir_ModuloIrmao(QStringLiteral("nix427dp"), copia);
+            if (Pode_ChamarOutroPrograma()) Chamar_ModuloIrmao(QStringLiteral("nix427dp"), copia);
             SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::BaixaImobilizado:
             TClass_Patrimonio::CanUseImobilizado(status);
-            if (status.isEmpty()) {
-                copia.modo.set(QByteArray());
-                copia.argumento.set(QByteArray());
-                if (Pode_ChamarOutroPrograma()) Abrir_ModuloIrmao(QStringLiteral("nix427gp"), copia);
-            } else {
+            if (!status.isEmpty()) {
                 Mensagem(0, status, 0, 0);
+                SetFinalidadePrograma(Op::Transferencia);
+                return;
             }
+            copia.modo.set(QByteArray());
+            copia.argumento.set(QByteArray());
+            if (Pode_ChamarOutroPrograma()) Chamar_ModuloIrmao(QStringLiteral("nix427gp"), copia);
             SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::RetornoCliente:
         case Op::RetornoClienteAvulso:
             Show_BoxCFOPItem(false);
-            Mostrar_NaoDisponivel(QStringLiteral("A escolha da venda a devolver"));
-            Show_BoxCFOPItem(true);
-            Ajustar_LayoutFinalidade(operacao);
-            SetFinalidadePrograma(Op::Transferencia);
-            return;
+            Processar_RetornoCliente(operacao);
+            Ajustar_LayoutFinalidade(estado_.Operacao());
+            if (estado_.Operacao() != operacao) return;
+            break;
         case Op::TransferenciaImobilizado:
             TClass_Patrimonio::CanUseImobilizado(status);
             if (!status.isEmpty()) {
@@ -168,35 +172,83 @@ void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
             if (parar) return;
             break;
         }
-        case Op::HomologacaoNFCe: Show_BoxCFOPItem(false); break;
-        default: break;
+        case Op::HomologacaoNFCe:
+            Show_BoxCFOPItem(false);
+            break;
+        default:
+            break;
     }
-    switch (Op::Foco_AposTroca(operacao, BoxFilial->isVisible(), BoxOpcao->isEnabled() && BoxOpcao->isVisible())) {
-        case Op::Foco::ovtMatricula: ovtMatricula->setFocus(); break;
-        case Op::Foco::ovtBarra: ovtBarra->setFocus(); break;
-        case Op::Foco::BoxFilial: BoxFilial->setFocus(); break;
-        case Op::Foco::BoxSerie: BoxSerie->setFocus(); break;
-        default: BoxOpcao->setFocus(); break;
+    switch (Op::Foco_AposTroca(operacao, BoxFilial->isVisible(),
+                               BoxOpcao->isEnabled() && BoxOpcao->isVisible())) {
+        case Op::Foco::ovtMatricula:
+            ovtMatricula->setFocus();
+            break;
+        case Op::Foco::ovtBarra:
+            ovtBarra->setFocus();
+            break;
+        case Op::Foco::BoxFilial:
+            BoxFilial->setFocus();
+            break;
+        case Op::Foco::BoxSerie:
+            BoxSerie->setFocus();
+            break;
+        default:
+            BoxOpcao->setFocus();
+            break;
     }
+    if (operacao == Op::SaidasPerdas && !ovtFornecedor->text().isEmpty() && BoxCFOPItem->currentIndex() >= 0)
+        ovtBarra->setFocus();
 }
 
-// The branch as its own customer needs the customer register, which comes with a later share of
-// the screen: say so and go back to the transfer.
+// The branch as its own customer: the customer register must hold it, in the branch's city.
 void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
+    parar = true;
+    const auto& servicos = Servicos_Tela();
+    if (!servicos.ClienteDaFilial) {
+        Mostrar_NaoDisponivel(QStringLiteral("A filial como seu próprio cliente (cadastro de clientes)"));
+        SetFinalidadePrograma(Op::Transferencia);
+        return;
+    }
+    TReg_SCFEMP filial;
+    filial_->Get_Registro(filial);
+    const TClienteFilial cliente =
+        servicos.ClienteDaFilial(ParametrosHost::Texto(P::CNPJFilial), filial.Cod_Cidade);
+    QString aviso;
+    if (!cliente.Encontrado)
+        aviso = QStringLiteral(
+            "Esta filial não possui em seu cadastro de clientes a própria filial cadastrada, para este "
+            "processo será "
+            "necessário que seja criado um cadastro de cliente com os dados da filial, idêntico ao "
+            "encontrado no "
+            "cadastro de filiais.");
+    else if (cliente.CidadeDiferente)
+        aviso = QStringLiteral(
+            "O cliente cadastrado para esta filial, está com a cidade configurada incompativel com a cidade "
+            "da "
+            "filial. Verifique.");
+    if (!aviso.isEmpty()) {
+        Mensagem(0, aviso, 1, 0);
+        SetFinalidadePrograma(Op::Transferencia);
+        return;
+    }
+    ovtMatricula->setReadOnly(true);
+    ovtMatricula->setStyleSheet(QStringLiteral("background-color: palette(button);"));
+    ovtMatricula->setText(cliente.Matricula);
     if (operacao == Op::HomologacaoSAT &&
         (ParametrosHost::Texto(P::CaixaTerminal).trimmed() == QLatin1String("0") ||
          ParametrosHost::Texto(P::ImpressoraTermica).trimmed().isEmpty())) {
         Mensagem(0,
-                 QStringLiteral("Não foram encontradas as configurações de Caixa e Impressora para este terminal.\r"
-                                "Favor acessar Parâmetros > Impressoras Térmicas e realize a configuração."),
+                 QStringLiteral(
+                     "Não foram encontradas as configurações de Caixa e Impressora para este terminal.\r"
+                     "Favor acessar Parâmetros > Impressoras Térmicas e realize a configuração."),
                  0, 0);
         SetFinalidadePrograma(Op::Transferencia);
-        parar = true;
         return;
     }
-    Mostrar_NaoDisponivel(QStringLiteral("A filial como seu próprio cliente (cadastro de clientes)"));
-    SetFinalidadePrograma(Op::Transferencia);
-    parar = true;
+    ovtNomeCliente->setText(cliente.Nome);
+    ufDestinatario_ = cliente.UF;
+    SetHelpContext(ovtMatricula, 0);
+    parar = false;
 }
 
 void TFMRQ415::Mostrar_NaoDisponivel(const QString& funcao) {
@@ -268,8 +320,10 @@ void TFMRQ415::Show_CustoTransferencia() {
 
 void TFMRQ415::Carregar_Certificado() {
     const int operacao = estado_.Operacao();
-    const int ambiente = Servicos_Tela().AmbienteTrabalhoNFe ? Servicos_Tela().AmbienteTrabalhoNFe(parametros_.filial) : 0;
-    const QList<int> oferecidos = Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), suprimeD1_);
+    const int ambiente =
+        Servicos_Tela().AmbienteTrabalhoNFe ? Servicos_Tela().AmbienteTrabalhoNFe(parametros_.filial) : 0;
+    const QList<int> oferecidos =
+        Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), suprimeD1_);
     {
         const QSignalBlocker bloqueio(BoxTipoNota);
         BoxTipoNota->clear();
@@ -277,15 +331,17 @@ void TFMRQ415::Carregar_Certificado() {
     }
     const int padrao = Nota::TipoNota_Padrao(oferecidos, ParametrosHost::Texto(P::NotaModelo1Padrao) == "1");
     if (padrao >= 0) Set_Tipo_NotaLancar(padrao);
-    if (Get_IndexTipoNota() != Nota::NFe || operacao == Op::SaidaUsoConsumo || operacao == Op::BaixaImobilizado) {
+    if (Get_IndexTipoNota() != Nota::NFe || operacao == Op::SaidaUsoConsumo ||
+        operacao == Op::BaixaImobilizado) {
         processarHabilitado_ = true;
         Resultado_Modulo().ProcessarHabilitado = 1;
         return;
     }
     // The certificate of the branch is checked by the NF-e support, not there yet: no NF-e can be
     // posted until it is.
-    Mensagem(0, Mensagem_NaoDisponivel(QStringLiteral("A validação do certificado digital")) +
-                    QStringLiteral("\rO botão \"Processar\" será desabilitado"),
+    Mensagem(0,
+             Mensagem_NaoDisponivel(QStringLiteral("A validação do certificado digital")) +
+                 QStringLiteral("\rO botão \"Processar\" será desabilitado"),
              0, 0);
     processarHabilitado_ = false;
     Resultado_Modulo().ProcessarHabilitado = 0;
@@ -294,9 +350,10 @@ void TFMRQ415::Carregar_Certificado() {
 void TFMRQ415::Set_Tipo_NotaLancar(int tipo) {
     const int indice = BoxTipoNota->findText(Nota::Texto_TipoNota(tipo), Qt::MatchExactly);
     if (indice < 0)
-        throw Exception(QStringLiteral("Erro em \"Set_Tipo_NotaLancar\": tipo de nota %1 não suportado por esta "
-                                       "operação")
-                            .arg(Nota::Texto_TipoNota(tipo)));
+        throw Exception(
+            QStringLiteral("Erro em \"Set_Tipo_NotaLancar\": tipo de nota %1 não suportado por esta "
+                           "operação")
+                .arg(Nota::Texto_TipoNota(tipo)));
     selecionarSemEvento(BoxTipoNota, indice);
     BoxTipoNotaChange();
 }
@@ -316,9 +373,10 @@ void TFMRQ415::BoxTipoNotaChange() {
         return;
     }
     if (Nota::Excede_LimiteItens(Get_IndexTipoNota(), estado_.QtdeItens())) {
-        Mensagem(0,
-                 QStringLiteral("O número de itens informados é superior a capacidade máxima deste tipo de nota."),
-                 0, 0);
+        Mensagem(
+            0,
+            QStringLiteral("O número de itens informados é superior a capacidade máxima deste tipo de nota."),
+            0, 0);
         Set_Tipo_NotaLancar(Nota::NFe);
     }
 }
@@ -326,7 +384,8 @@ void TFMRQ415::BoxTipoNotaChange() {
 // The remembered note type: its code, read while the box is enabled; 0 when none.
 int TFMRQ415::getIndexBoxTipoNota() {
     if (!BoxTipoNota->isEnabled() || !QFile::exists(arquivoIni())) return 0;
-    const QString texto = TIniFile(arquivoIni()).ReadString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), "0");
+    const QString texto =
+        TIniFile(arquivoIni()).ReadString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), "0");
     bool ok = false;
     const int valor = texto.trimmed().toInt(&ok);
     if (!ok) {
@@ -339,7 +398,8 @@ int TFMRQ415::getIndexBoxTipoNota() {
 
 void TFMRQ415::setIndexBoxTipoNota(int tipo) {
     if (!BoxTipoNota->isEnabled()) return;
-    TIniFile(arquivoIni()).WriteString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), QString::number(tipo));
+    TIniFile(arquivoIni())
+        .WriteString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), QString::number(tipo));
 }
 
 QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {
@@ -347,7 +407,8 @@ QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {
     BoxSerie->clear();
     const int operacao = estado_.Operacao();
     const int tipoNota = Get_IndexTipoNota();
-    if (!Nota::Series_DaFilial(ParametrosHost::SerieNaChave(), tipoNota, operacao) || Nota::Prefixo_Serie(tipoNota).isEmpty()) {
+    if (!Nota::Series_DaFilial(ParametrosHost::SerieNaChave(), tipoNota, operacao) ||
+        Nota::Prefixo_Serie(tipoNota).isEmpty()) {
         BoxSerie->addItem(Nota::kSeriePadrao);
         BoxSerie->setCurrentIndex(0);
         BoxSerie->setEnabled(false);
@@ -359,7 +420,8 @@ QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {
     QStringList chaves;
     if (status.isEmpty()) {
         TClass_Filial filial(3);
-        filial.get_ListSequence(parametros_.filial, chaves, Nota::Prefixo_Serie(tipoNota), true, true, tipoCFOP, status);
+        filial.get_ListSequence(parametros_.filial, chaves, Nota::Prefixo_Serie(tipoNota), true, true,
+                                tipoCFOP, status);
         for (const QString& chave : chaves) {
             TReg_ChaveSEQ3 decodificada;
             filial.Decode_KeySCFKEY3(chave, decodificada);
@@ -370,10 +432,11 @@ QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {
         QString texto = status;
         if (texto.contains(QStringLiteral(" Não foi encontrada nenhuma série")) || texto.isEmpty() ||
             texto == QLatin1String("<.EOF.>"))
-            texto = QStringLiteral(
-                        "Não foi encontrada nenhuma série para a operação de %1. É necessário cadastrar ao menos "
-                        "uma série de Nota Fiscal. \r\rAcesse Parâmetros > Filiais.")
-                        .arg(BoxOpcao->currentText());
+            texto =
+                QStringLiteral(
+                    "Não foi encontrada nenhuma série para a operação de %1. É necessário cadastrar ao menos "
+                    "uma série de Nota Fiscal. \r\rAcesse Parâmetros > Filiais.")
+                    .arg(BoxOpcao->currentText());
         if (mostrarMensagem) {
             Mensagem(0, texto, 0, 0);
             Limpar_CamposTag3(true);
@@ -423,8 +486,8 @@ bool TFMRQ415::isTipoNota_SAT() const {
 // The destination state is the branch's own until a destination is chosen.
 void TFMRQ415::Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const {
     const QString destino = uf.isEmpty() ? config_.UF : uf;
-    Nota::Get_TipoCFOP_ByFinalidade(estado_.Operacao(), destino.compare(config_.UF, Qt::CaseInsensitive) == 0, tipo,
-                                    status);
+    Nota::Get_TipoCFOP_ByFinalidade(estado_.Operacao(), destino.compare(config_.UF, Qt::CaseInsensitive) == 0,
+                                    tipo, status);
 }
 
 int TFMRQ415::Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const {

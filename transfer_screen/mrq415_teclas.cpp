@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -12,8 +13,8 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
 #include "controls/UtilForm.h"
-#include "framework/TransacaoHost.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/OperacoesTela.h"
@@ -26,12 +27,17 @@ namespace {
 using P = ParametroHost;
 namespace Op = OperacoesTela;
 
-// Shared with the customer button: a shortcut handler is running.
-bool g_AtalhoRodando = false;
-
 }  // namespace
 
+// Shared with the module buttons (mrq415_partes.cpp).
+bool& Atalho_Rodando();
+
 bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::Paint && obj == ViewProdutos->viewport()) {
+        QPainter pintor(ViewProdutos->viewport());
+        Pintar_FundoFitaDetalhe(pintor, ViewProdutos->viewport()->rect());
+        return false;
+    }
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         if (FormKeyDown(k->key(), k->modifiers())) return true;
@@ -43,14 +49,15 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 bool TFMRQ415::Rodar_Atalho(const std::function<void()>& acao) {
-    if (g_AtalhoRodando || estado_.AtalhoRodando) return true;
-    g_AtalhoRodando = estado_.AtalhoRodando = true;
+    bool& rodando = Atalho_Rodando();
+    if (rodando || estado_.AtalhoRodando) return true;
+    rodando = estado_.AtalhoRodando = true;
     try {
         acao();
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("FormKeyDown"), e);
     }
-    g_AtalhoRodando = estado_.AtalhoRodando = false;
+    rodando = estado_.AtalhoRodando = false;
     return true;
 }
 
@@ -59,22 +66,41 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
     switch (tecla) {
         case Qt::Key_F1:
             return Rodar_Atalho([this] {
-                Abre_Ajuda(QStringLiteral("quorware.chm"), QStringLiteral("MRQ415.htm"), QStringLiteral(">COMUM"), this);
+                Abre_Ajuda(QStringLiteral("quorware.chm"), QStringLiteral("MRQ415.htm"),
+                           QStringLiteral(">COMUM"), this);
             });
-        case Qt::Key_F3: return Rodar_Atalho([this] { ovbNovoClick(true); });
+        case Qt::Key_F3:
+            return Rodar_Atalho([this] { ovbNovoClick(true); });
         case Qt::Key_F4:
             return Rodar_Atalho([this] {
                 if (ovbProcessar1->isEnabled()) ovbProcessarClick();
             });
-        case Qt::Key_F5: return Rodar_Atalho([this] { ovbFalteiroClick(); });
+        case Qt::Key_F5:
+            return Rodar_Atalho([this] { ovbFalteiroClick(); });
         case Qt::Key_F6:
             return Rodar_Atalho([this] {
                 if (estado_.Operacao() == Op::HomologacaoNFCe)
                     Mostrar_NaoDisponivel(QStringLiteral("O cancelamento da última NFC-e de teste"));
             });
-        case Qt::Key_F7: return Rodar_Atalho([this] { ovbCopiaClick(); });
-        case Qt::Key_F11: return Rodar_Atalho([this] { ovbCalculadoraClick(); });
-        default: return false;
+        case Qt::Key_F2: {
+            QWidget* foco = focusWidget();
+            if (foco == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaPesquisa(); });
+            for (QLineEdit* campo : {ovtVendedor, ovtFornecedor, ovtConvenio})
+                if (foco == campo) return Rodar_Atalho([this, campo] { Consultar_Parte(campo); });
+            return false;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
+            if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
+            if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
+            return false;
+        case Qt::Key_F7:
+            return Rodar_Atalho([this] { ovbCopiaClick(); });
+        case Qt::Key_F11:
+            return Rodar_Atalho([this] { ovbCalculadoraClick(); });
+        default:
+            return false;
     }
 }
 
@@ -83,14 +109,14 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
     if (m == Qt::ControlModifier && tecla == Qt::Key_O) {
         return Rodar_Atalho([this] {
             const bool parte = estado_.Operacao() == Op::SaidasPerdas ? HelpContext(ovtFornecedor) == 0
-                                                                        : HelpContext(ovtMatricula) == 0;
+                                                                      : HelpContext(ovtMatricula) == 0;
             if (!parte) {
                 const QString campo =
                     BookOperacao->currentIndex() == 0 ? lbl->text() : lblFornecedor->text().trimmed();
                 Mensagem(0, QStringLiteral("Para executar esta operação informe o campo ") + campo, 0, 0);
                 return;
             }
-            Mostrar_NaoDisponivel(QStringLiteral("As informações complementares da nota"));
+            Abrir_InfoComplementar();
         });
     }
     if (m != Qt::AltModifier) return false;
@@ -108,17 +134,17 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
                 if (lblNaoMovEstoque->isVisible()) chNaoMovEstoque->toggle();
             });
         case Qt::Key_C:
+            return Rodar_Atalho([this] { ovbClienteClick(ovbCliente); });
         case Qt::Key_P:
+            return Rodar_Atalho([this] { ovbClienteClick(ovbProdutos); });
         case Qt::Key_T:
-            return Rodar_Atalho([this, tecla] {
-                const char* funcao = tecla == Qt::Key_C   ? "A pesquisa de clientes"
-                                     : tecla == Qt::Key_P ? "A pesquisa de produtos"
-                                                          : "A consulta de títulos";
-                Mostrar_NaoDisponivel(QString::fromUtf8(funcao));
-            });
-        case Qt::Key_F: return Rodar_Atalho([this] { MMButton4Click(); });
-        case Qt::Key_I: return Rodar_Atalho([this] { BoxFilial->setFocus(); });
-        default: return false;
+            return Rodar_Atalho([this] { ovbClienteClick(ovbTitulos); });
+        case Qt::Key_F:
+            return Rodar_Atalho([this] { MMButton4Click(); });
+        case Qt::Key_I:
+            return Rodar_Atalho([this] { BoxFilial->setFocus(); });
+        default:
+            return false;
     }
 }
 
@@ -153,8 +179,8 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
         const int operacao = estado_.Operacao();
         if (operacao == Op::RetornoCliente)
             SetFinalidadePrograma(Op::Transferencia);
-        else if (operacao == Op::HomologacaoNFe || operacao == Op::HomologacaoNFCe || operacao == Op::HomologacaoSAT ||
-                 operacao == Op::SaidasPerdas)
+        else if (operacao == Op::HomologacaoNFe || operacao == Op::HomologacaoNFCe ||
+                 operacao == Op::HomologacaoSAT || operacao == Op::SaidasPerdas)
             SetFinalidadePrograma(operacao);
     }
     const int operacao = estado_.Operacao();
@@ -189,8 +215,9 @@ void TFMRQ415::Limpar_Campos() {
 bool TFMRQ415::Pode_ChamarOutroPrograma() {
     if (!modo_.isModo_PrintNFRetornoCliente()) return true;
     Mensagem(0,
-             QStringLiteral("Existe uma transação com outro programa pendente, iniciando outro aplicativo a transação "
-                            "atual seria perdida. Operação não permitida"),
+             QStringLiteral(
+                 "Existe uma transação com outro programa pendente, iniciando outro aplicativo a transação "
+                 "atual seria perdida. Operação não permitida"),
              1, 0);
     return false;
 }
@@ -211,9 +238,12 @@ void TFMRQ415::ovbFalteiroClick() {
     Abrir_ModuloIrmao(QStringLiteral("wyn455p"), copia);
 }
 
+// The desktop's calculator stands for the one of the original system; the first one installed
+// opens.
 void TFMRQ415::ovbCalculadoraClick() {
-    if (!QProcess::startDetached(QStringLiteral("gnome-calculator"), {}))
-        Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
+    for (const char* programa : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "xcalc"})
+        if (QProcess::startDetached(QString::fromLatin1(programa), {})) return;
+    Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
 }
 
 void TFMRQ415::ovbCopiaClick() {

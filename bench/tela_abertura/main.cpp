@@ -11,7 +11,9 @@
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "payments/ProvedorServicosTela.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
 #include "transfer_screen/mrq415_entrada.h"
 
@@ -19,14 +21,21 @@ namespace {
 
 void prepararDemo() {
     mrqtest::useDatabase();
-    QFile demo(mrqtest::sourceDir() + "/db/demo/03_masterdata.sql");
-    demo.open(QIODevice::ReadOnly);
-    mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+    for (const char* arquivo : {"03_masterdata.sql", "07_transfer_screen_partes.sql", "10_customers.sql"}) {
+        QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
+        demo.open(QIODevice::ReadOnly);
+        mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+    }
     using P = ParametroHost;
     for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
-             {P::UFFilialLogada, "SP"}, {P::FilialLogada, "1"}, {P::FilialFisica, "1"}, {P::UsuarioLogado, "DEMO"},
-             {P::MostrarFiliaisDestino, "1"}, {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
-             {P::VersaoBanco, "138.1.2.15"}})
+             {P::UFFilialLogada, "SP"},
+             {P::FilialLogada, "1"},
+             {P::FilialFisica, "1"},
+             {P::UsuarioLogado, "DEMO"},
+             {P::MostrarFiliaisDestino, "1"},
+             {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
+             {P::VersaoBanco, "138.1.2.15"},
+             {P::CNPJFilial, "11.222.333/0001-81"}})
         ParametrosHost::Definir(p, QString::fromUtf8(v));
 }
 
@@ -60,6 +69,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
+    // As in the module: the services of the folders above the screen, and their objects.
+    Preencher_ServicosTela(Servicos_Tela());
     prepararDemo();
     umaAbertura();  // warm-up: first connection, fonts
     std::vector<double> tempos;
@@ -67,6 +78,7 @@ int main(int argc, char** argv) {
     std::sort(tempos.begin(), tempos.end());
     const double mediana = tempos[tempos.size() / 2];
     const double p99 = tempos[std::min(tempos.size() - 1, static_cast<size_t>(tempos.size() * 0.99))];
-    std::printf("tela_abertura: %d runs, median %.1f ms, p99 %.1f ms (goal p99 300 ms)\n", runs, mediana, p99);
+    std::printf("tela_abertura: %d runs, median %.1f ms, p99 %.1f ms (goal p99 300 ms)\n", runs, mediana,
+                p99);
     return 0;
 }

@@ -471,8 +471,17 @@ int indiceColuna(const Canal& c, const QString& coluna) {
 
 void logar(const QString& linha) {
     garantirConfiguracao();
-    QFile f(Host_ArquivoLog());
-    if (f.open(QIODevice::Append)) f.write(Win1252::encode(linha + QStringLiteral("\r\n")));
+    // Kept open between lines (a posting logs several per item); opened again when the program
+    // folder changes or the file was taken away, and flushed per line so that readers see it.
+    static QFile f;
+    const QString caminho = Host_ArquivoLog();
+    if (f.isOpen() && (f.fileName() != caminho || !QFileInfo::exists(caminho))) f.close();
+    if (!f.isOpen()) {
+        f.setFileName(caminho);
+        if (!f.open(QIODevice::Append)) return;
+    }
+    f.write(Win1252::encode(linha + QStringLiteral("\r\n")));
+    f.flush();
 }
 
 }  // namespace

@@ -230,8 +230,14 @@ TEST_F(Estoque, RefusalsAndFailures) {
     }
     r.Operacao = 26;
     r.Lotes.clear();
-    EXPECT_THROW(posta(produto, 1, r), Exception);
+    try {
+        posta(produto, 1, r);
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "<TClass_Produto.Processar_Estoque-5> Operação de estoque não definida");
+    }
     EXPECT_FALSE(Em_Transacao());
+    EXPECT_EQ(valor("select count(*) from estraz where raz_operacao > 26"), "0");
 }
 
 TEST_F(Estoque, FailedPostingInsideTheCallersTransactionLeavesNothingAfterRollback) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/ParametrosHost.h"
+#include "masterdata/ChaveNFeComplementar.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
@@ -177,4 +178,54 @@ TEST_F(LoteMovimento, FiltersBindTheirValues) {
     lotes.Get_Item_Lista_LOTMOV(0, m, status);
     EXPECT_EQ(m.CodForn, 1);
     EXPECT_EQ(m.Serie, "7");  // the purchase side keeps its series
+}
+
+TEST_F(LoteMovimento, ComplementaryNoteFilterKeysKindZeroByItsRecipient) {
+    TClass_Lote lotes(1);
+    QString status;
+    // Kind 0 of note 70 for customer 55, kind 1 of the same number (supplier 1), and another
+    // recipient's kind-0 note of that number.
+    for (auto [tipo, forn, lote] : {std::tuple{0, 55, "K0"}, {1, 1, "K1"}, {0, 56, "OUTRO"}}) {
+        TReg_LOTMOV m = movimento(0, lote, 2);
+        m.BaseOper = 3;
+        m.Nota = 70;
+        m.Tipo = tipo;
+        m.CodForn = forn;
+        lotes.CadastrarMovimento(m, status);
+        ASSERT_EQ(status, "") << lote;
+    }
+    struct Caso {
+        std::uint8_t operacao;
+        std::int64_t cliForn;
+        const char* fornecedores;
+        const char* lote;
+    };
+    for (const Caso& c : {Caso{0, 55, "55", "K0"}, Caso{1, 99, "1", "K1"}}) {
+        SCOPED_TRACE(c.lote);
+        TReg_ChaveNFeComplementar nota;
+        nota.FG = 1;
+        nota.Operacao = c.operacao;
+        nota.Nota = 70;
+        nota.Serie = "1";
+        nota.CodCliForn = c.cliForn;
+        TReg_Filtro_LOTMOV f;
+        f.Produtos = "99";  // cleared by the filter
+        TClass_Lote::Filtro_LOTMOV_ByNFeComplementar(nota, f);
+        EXPECT_EQ(f.BaseOper, LOTMOV_NFE_COMPL);
+        EXPECT_EQ(f.Filiais, "1");
+        EXPECT_EQ(f.Tipos, QString::number(c.operacao));
+        EXPECT_EQ(f.Notas, "70");
+        EXPECT_EQ(f.Fornecedores, c.fornecedores);
+        EXPECT_EQ(f.Produtos, "");
+        lotes.Carrega_Lista_LOTMOV(f, false, status);
+        ASSERT_EQ(status, "");
+        ASSERT_EQ(lotes.Get_QtdeItensLista(1), 1);
+        TReg_LOTMOV lido;
+        lotes.Get_Item_Lista_LOTMOV(0, lido, status);
+        EXPECT_EQ(lido.Lote, c.lote);
+    }
+    TReg_ChaveNFeComplementar invalida;
+    invalida.Operacao = 3;
+    TReg_Filtro_LOTMOV f;
+    EXPECT_THROW(TClass_Lote::Filtro_LOTMOV_ByNFeComplementar(invalida, f), Exception);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_MD5RecordsPAF.h"
 #include "testing/TestEnvironment.h"
@@ -50,4 +51,42 @@ TEST(MD5RecordsPAF, RowAndTableMarks) {
 
     EXPECT_THROW(TClass_MD5RecordsPAF::GetTabelaByOperacao(16), Exception);
     EXPECT_EQ(TClass_MD5RecordsPAF::GetNomeCampoMD5ByOperacao(12), "icm_md5_record");
+}
+
+// Runs after RowAndTableMarks: estcad1 carries its mark column and pafmd5tables its stored mark.
+TEST(MD5RecordsPAF, CurrentAndStoredMarksAndTheColumnExpression) {
+    mrqtest::useDatabase();
+    const QString expr = mrqtest::queryValue(
+        "select group_concat(concat('if(', column_name, ' is null, \"\", ', column_name, ')')"
+        " order by ordinal_position separator ',') from information_schema.columns"
+        " where table_schema = database() and table_name = 'estcad1'"
+        " and column_name not like '%md5_record%' and upper(column_name) <> 'DATE_INS_UPD'");
+    EXPECT_EQ(TClass_MD5RecordsPAF::GetCamposMD5(2), "concat(" + expr + ")");
+    EXPECT_TRUE(TClass_MD5RecordsPAF::HasTabelaMD5());
+
+    QString marca = "--";
+    TClass_MD5RecordsPAF::GetMD5_Atual(2, {"cad_fg=\"1\"", "cad_codigo=\"11\""}, marca);
+    EXPECT_EQ(marca,
+              mrqtest::queryValue("select md5(concat(" + expr + ")) from estcad1 where cad_codigo = 11"));
+    TClass_MD5RecordsPAF::GetMD5_Atual(1, {"cad_codigo=\"11\""}, marca);  // no mark column
+    EXPECT_EQ(marca, "");
+    // A failure is shown, not raised, and leaves the mark empty.
+    PoliticaCaixas::LimparTranscricao();
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    TClass_MD5RecordsPAF::GetMD5_Atual(2, {"sem_coluna=1"}, marca);
+    EXPECT_EQ(marca, "");
+    const auto t = PoliticaCaixas::Transcricao();
+    ASSERT_EQ(t.size(), 1);
+    EXPECT_TRUE(t[0].caixa.texto.contains("Erro em \"GetMD5_Atual\" (2): Unknown column"))
+        << t[0].caixa.texto.toStdString();
+
+    TClass_MD5RecordsPAF::GetMD5_Table_Atual(2, marca);
+    EXPECT_EQ(marca,
+              mrqtest::queryValue("select md5(group_concat(concat_ws('-', cad_md5_record) separator ','))"
+                                  " from estcad1 where cad_md5_record is not null"));
+    EXPECT_EQ(marca.size(), 32);
+    TClass_MD5RecordsPAF::GetMD5_Table_Ultimo(2, marca);
+    EXPECT_EQ(marca, mrqtest::queryValue("select tab_md5 from pafmd5tables where tab_tabela = 'estcad1'"));
+    TClass_MD5RecordsPAF::GetMD5_Table_Ultimo(0, marca);  // no stored mark of estped
+    EXPECT_EQ(marca, "");
 }

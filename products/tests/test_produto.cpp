@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
 #include "testing/TestEnvironment.h"
@@ -452,4 +453,18 @@ TEST_F(Produto, BranchDataWriteForAnotherBranch) {
     EXPECT_EQ(status, "");
     EXPECT_EQ(mrqtest::queryColumn("select cad_vlr_referencia from estcadf_popular where cad_codigo = 200"),
               QStringList({"2.0000"}));
+}
+
+TEST_F(Produto, ChannelFiveShowsTheWarningBoxAndStillReads) {
+    PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
+    PoliticaCaixas::LimparTranscricao();
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    TClass_Produto produto(5);
+    const auto t = PoliticaCaixas::Transcricao();
+    ASSERT_EQ(t.size(), 1);
+    EXPECT_EQ(t[0].caixa.texto, "Erro em TClass_Produto.Create, não utilizar tabela 5");
+    EXPECT_EQ(t[0].caixa.titulo, "Ocorreu uma excessão no Banco de Dados");
+    QString status;
+    produto.Consultar("100", false, 0, status);
+    EXPECT_EQ(status, "");
 }

@@ -64,9 +64,9 @@ TEST(OperacoesTela, ListaPorConfiguracao) {
     convenio.ModoConvenio = true;
     EXPECT_EQ(Op::Lista_Operacoes(convenio).at(5), 5);
     Op::TOferta fiscal;
-    fiscal.NFe = {true, false, 2};    // production without homologation right: not offered
-    fiscal.NFCe = {true, true, 2};    // reading failed: offered
-    fiscal.SAT = {true, false, 0};    // environment 0: only for the support user
+    fiscal.NFe = {true, false, 2};  // production without homologation right: not offered
+    fiscal.NFCe = {true, true, 2};  // reading failed: offered
+    fiscal.SAT = {true, false, 0};  // environment 0: only for the support user
     EXPECT_EQ(Op::Lista_Operacoes(fiscal), (QList<int>{0, 1, 2, 3, 4, 6, 7, 10, 11}));
     fiscal.UsuarioSuporte = true;
     fiscal.NFe.Ambiente = 1;
@@ -80,7 +80,7 @@ TEST(OperacoesTela, LinhaDeCheckBoxPelaVersaoDoBanco) {
         int operacao;
         const char* versao;
         bool linha;
-    } casos[] = {{0, "1.2.134.0", false}, {0, "1.2.134.1", true}, {1, "1.2.135.0", true},
+    } casos[] = {{0, "1.2.134.0", false}, {0, "1.2.134.1", true},  {1, "1.2.135.0", true},
                  {2, "1.2.200.5", true},  {3, "1.2.200.5", false}, {0, "1.2.133.9", false}};
     for (const auto& c : casos)
         EXPECT_EQ(Op::Linha_CheckBox(c.operacao, c.versao), c.linha) << c.operacao << " " << c.versao;
@@ -177,16 +177,21 @@ TEST(RegrasNotaTela, SeriesCFOPUsoConsumoEPequenasRegras) {
     EXPECT_EQ(Nota::Validar_CFOPUsoConsumo(5949, 16, 1), "");
 
     EXPECT_EQ(Nota::Validar_DestinoPerdas(2, "11.222.333/0001-81", " 11222333000181 "), "");
-    EXPECT_TRUE(Nota::Validar_DestinoPerdas(2, "11.222.333/0002-62", "11222333000181").startsWith("A nota fiscal"));
+    EXPECT_TRUE(
+        Nota::Validar_DestinoPerdas(2, "11.222.333/0002-62", "11222333000181").startsWith("A nota fiscal"));
     EXPECT_EQ(Nota::Validar_DestinoPerdas(0, "1", "2"), "");
-    EXPECT_TRUE(Nota::Validar_GrupoImobilizado({3}, 15).startsWith("Este produto está definido como Imobilizado"));
-    EXPECT_TRUE(Nota::Validar_GrupoImobilizado({15}, 3).startsWith("Existem produtos definidos como Imobilizado"));
+    EXPECT_TRUE(
+        Nota::Validar_GrupoImobilizado({3}, 15).startsWith("Este produto está definido como Imobilizado"));
+    EXPECT_TRUE(
+        Nota::Validar_GrupoImobilizado({15}, 3).startsWith("Existem produtos definidos como Imobilizado"));
     EXPECT_EQ(Nota::Validar_GrupoImobilizado({15, 15}, 15), "");
     EXPECT_EQ(Nota::Decide_ParametroGrupoPrincipal("1"), Nota::GrupoPrincipal::Sim);
     EXPECT_EQ(Nota::Decide_ParametroGrupoPrincipal("-1"), Nota::GrupoPrincipal::PerguntarFilial);
     EXPECT_EQ(Nota::Decide_ParametroGrupoPrincipal(" 1"), Nota::GrupoPrincipal::Nao);
-    EXPECT_TRUE(Nota::Hint_CustoTransferencia(0, 1, 0).startsWith("Custo para Transferência: Preço de Custo\n"));
-    EXPECT_TRUE(Nota::Hint_CustoTransferencia(2, 1, 3).startsWith("Custo para Baixa por Perdas: Custo Médio Contábil"));
+    EXPECT_TRUE(
+        Nota::Hint_CustoTransferencia(0, 1, 0).startsWith("Custo para Transferência: Preço de Custo\n"));
+    EXPECT_TRUE(Nota::Hint_CustoTransferencia(2, 1, 3).startsWith(
+        "Custo para Baixa por Perdas: Custo Médio Contábil"));
     EXPECT_EQ(Nota::Hint_CustoTransferencia(1, 1, 3), "");
     EXPECT_EQ(Nota::Texto_ViasTotal(true, 2), "Serão impressas 4 vias\n(Transf 2 vias marcado - KEL404)");
     EXPECT_EQ(Nota::Texto_ViasTotal(true, 0), "");
@@ -202,11 +207,13 @@ TEST(EstadoLancamento, PerguntasDeTrocaNovaEFechar) {
     EXPECT_EQ(e.Pergunta_TrocaOperacao(), "Há uma digitação iniciada. Tem certeza que deseja iniciar outra?");
     EXPECT_TRUE(e.SuprimePerguntaNovo);
     EXPECT_EQ(e.Pergunta_NovaDigitacao(), "");
-    EXPECT_EQ(e.Pergunta_Fechar(interativo), "Há uma Digitação iniciada, Tem certeza que deseja sair deste programa?");
+    EXPECT_EQ(e.Pergunta_Fechar(interativo),
+              "Há uma Digitação iniciada, Tem certeza que deseja sair deste programa?");
     EXPECT_EQ(e.Pergunta_Fechar(TModoInvocacao("--TOV408", "s.txt")), "");
     EXPECT_EQ(e.Pergunta_Fechar(TModoInvocacao("-wyn450", "")), "");
     EXPECT_EQ(e.Pergunta_Fechar(TModoInvocacao("PRINT_NF_RETORNO_CLIENTE_MRQ600", "")), "");
-    EXPECT_TRUE(e.Pergunta_Fechar(TModoInvocacao("--TOV535", "9")).startsWith("A emissão das notas fiscais para balanço"));
+    EXPECT_TRUE(e.Pergunta_Fechar(TModoInvocacao("--TOV535", "9"))
+                    .startsWith("A emissão das notas fiscais para balanço"));
     e.LimiteItensAtingido = true;
     EXPECT_EQ(e.Pergunta_TrocaOperacao(), "");
     e.Free_CreatePtr();

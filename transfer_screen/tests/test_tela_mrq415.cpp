@@ -19,6 +19,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
 #include "transfer_screen/mrq415_entrada.h"
 
@@ -31,22 +32,33 @@ class TelaMRQ415 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
-        QFile demo(mrqtest::sourceDir() + "/db/demo/03_masterdata.sql");
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+        for (const char* arquivo :
+             {"03_masterdata.sql", "03_masterdata_cadastros.sql", "07_transfer_screen_partes.sql"}) {
+            QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
+            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+            mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+        }
     }
     void SetUp() override {
         for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
-                 {P::UFFilialLogada, "SP"}, {P::FilialLogada, "1"}, {P::FilialFisica, "1"},
-                 {P::UsuarioLogado, "DEMO"}, {P::MostrarFiliaisDestino, "1"},
-                 {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"}, {P::SerieNaChave, "0"},
-                 {P::VersaoBanco, "138.1.2.15"}, {P::ViasTransferencia, "2"}})
+                 {P::UFFilialLogada, "SP"},
+                 {P::FilialLogada, "1"},
+                 {P::FilialFisica, "1"},
+                 {P::UsuarioLogado, "DEMO"},
+                 {P::MostrarFiliaisDestino, "1"},
+                 {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
+                 {P::SerieNaChave, "0"},
+                 {P::VersaoBanco, "138.1.2.15"},
+                 {P::ViasTransferencia, "2"},
+                 {P::CNPJFilial, "11.222.333/0001-81"}})
             ParametrosHost::Definir(p, QString::fromUtf8(v));
         SetModo(Modo::Roteirizado);
     }
-    std::unique_ptr<TFMRQ415> abrir() {
+    std::unique_ptr<TFMRQ415> abrir(const char* modo = "", const QString& argumento = QString()) {
         TReg_ParametrosModulo par{};
         par.usuario.set("DEMO");
+        par.modo.set(modo);
+        par.argumento.set(argumento.toLatin1());
         par.filial = 1;
         auto form = std::make_unique<TFMRQ415>(nullptr, par);
         form->FormCreate();
@@ -71,6 +83,24 @@ protected:
         }
         QTest::keyClick(box, descer ? Qt::Key_Down : Qt::Key_Up);
     }
+    static QString arquivo(const QString& nome) { return QDir(mrqtest::programFolder()).filePath(nome); }
+    static void escreve(const QString& nome, const QString& texto) {
+        QFile f(arquivo(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+    }
+    static QString le(const QString& nome) {
+        QFile f(arquivo(nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // A sibling module of the build in the program folder, answering from its script.
+    static void instalaModulo(const QString& codigo, const QString& roteiro) {
+        QFile::remove(arquivo(codigo + ".so"));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + codigo + ".so",
+                                arquivo(codigo + ".so")));
+        escreve(codigo + ".cfg", "modo=roteirizado\n");
+        escreve(codigo + ".roteiro", roteiro);
+    }
     static void fotografar(TFMRQ415& f, const QString& nome) {
         const QString pasta = qEnvironmentVariable("MRQ415_BUILD_DIR") + "/gallery";
         QDir().mkpath(pasta);
@@ -84,9 +114,10 @@ TEST_F(TelaMRQ415, AbreProntaNaTransferencia) {
     auto* opcao = w<QComboBox>(*f, "BoxOpcao");
     QStringList textos;
     for (int i = 0; i < opcao->count(); ++i) textos << opcao->itemText(i);
-    EXPECT_EQ(textos, (QStringList{"Transferência de Mercadorias", "Saídas Não Especificadas", "Saídas por Perdas",
-                                   "Saídas (Sistema de Fidelidade)", "Transferência Imobilizado", "Retorno Cliente",
-                                   "Saída (Uso e Consumo)", "Baixa Imobilizado"}));
+    EXPECT_EQ(textos,
+              (QStringList{"Transferência de Mercadorias", "Saídas Não Especificadas", "Saídas por Perdas",
+                           "Saídas (Sistema de Fidelidade)", "Transferência Imobilizado", "Retorno Cliente",
+                           "Saída (Uso e Consumo)", "Baixa Imobilizado"}));
     EXPECT_EQ(w<QLabel>(*f, "LblCaption")->text(), "Transferência de Mercadoria");
     auto* filial = w<QComboBox>(*f, "BoxFilial");
     EXPECT_TRUE(filial->isVisible());
@@ -128,21 +159,15 @@ TEST_F(TelaMRQ415, CadaOperacaoMudaATela) {
         EXPECT_EQ(w<QLabel>(*f, "lblFornecedor")->text(), c.operacao == 2 ? "    Destino" : "Fornecedor");
         // Rights flag 20 is on for a user without a rights row: the check box stays hidden.
         EXPECT_FALSE(w<QLabel>(*f, "lblNaoMovEstoque")->isVisible());
-        EXPECT_EQ(w<QLabel>(*f, "imgInfoPCusto")->isVisible(), c.operacao == 0 || c.operacao == 2 || c.operacao == 4);
+        EXPECT_EQ(w<QLabel>(*f, "imgInfoPCusto")->isVisible(),
+                  c.operacao == 0 || c.operacao == 2 || c.operacao == 4);
         fotografar(*f, QString::number(c.operacao));
     }
-    // Operations whose work belongs to a function not built yet say so and go back to the transfer.
-    for (int posicao : {5, 6, 7}) {
-        Enfileirar(Resposta::Valor("", [&](const Caixa& caixa) {
-            EXPECT_TRUE(caixa.texto.contains("ainda não está disponível")) << caixa.texto.toStdString();
-            fotografar(*f, QString::number(OperacoesTela::Get_FinalidadeByTexto(
-                                   w<QComboBox>(*f, "BoxOpcao")->itemText(posicao))));
-        }));
-        escolher(*f, posicao);
-        EXPECT_EQ(Pendentes(), 0);
-        EXPECT_EQ(f->Estado().Operacao(), 0);
-        EXPECT_EQ(w<QComboBox>(*f, "BoxOpcao")->currentIndex(), 0);
-    }
+    // Operation 2 takes the branch itself, registered as supplier 1, as the destination.
+    escolher(*f, 2);
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtFornecedor")->text(), "1");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeFornecedor")->text(), "DROGARIA EXEMPLO MATRIZ");
+    fotografar(*f, "2_destino");
 }
 
 TEST_F(TelaMRQ415, LinhaDeCheckBoxDesceOsControles) {
@@ -168,7 +193,8 @@ TEST_F(TelaMRQ415, TrocaComItensRecusadaVoltaAOperacao) {
     EXPECT_EQ(f->Estado().Operacao(), 0);
     EXPECT_EQ(f->Estado().QtdeItens(), 1);
     ASSERT_EQ(Transcricao().size(), 1);
-    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Há uma digitação iniciada. Tem certeza que deseja iniciar outra?");
+    EXPECT_EQ(Transcricao().at(0).caixa.texto,
+              "Há uma digitação iniciada. Tem certeza que deseja iniciar outra?");
     EXPECT_EQ(Transcricao().at(0).caixa.titulo, "Processo Iniciado");
 
     Enfileirar(Resposta::Valor("S"));
@@ -187,7 +213,8 @@ TEST_F(TelaMRQ415, FecharPerguntaSoComItens) {
     QTest::keyClick(w<QComboBox>(*f, "BoxOpcao"), Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
     ASSERT_EQ(Transcricao().size(), 2);
-    EXPECT_EQ(Transcricao().at(1).caixa.texto, "Há uma Digitação iniciada, Tem certeza que deseja sair deste programa?");
+    EXPECT_EQ(Transcricao().at(1).caixa.texto,
+              "Há uma Digitação iniciada, Tem certeza que deseja sair deste programa?");
 
     auto vazio = abrir();
     LimparTranscricao();
@@ -203,7 +230,8 @@ TEST_F(TelaMRQ415, TeclasDeFuncao) {
     Enfileirar(Resposta::Valor(""));
     QTest::keyClick(barra, Qt::Key_F4);
     ASSERT_EQ(Transcricao().size(), 1);
-    EXPECT_TRUE(Transcricao().at(0).caixa.texto.startsWith("O processamento da nota (F4) ainda não está disponível"));
+    EXPECT_TRUE(
+        Transcricao().at(0).caixa.texto.startsWith("O processamento da nota (F4) ainda não está disponível"));
     // F4 with the processing button disabled does nothing; Shift+F3 does nothing.
     w<QWidget>(*f, "ovbProcessar1")->setEnabled(false);
     QTest::keyClick(barra, Qt::Key_F4);
@@ -214,7 +242,8 @@ TEST_F(TelaMRQ415, TeclasDeFuncao) {
     Enfileirar(Resposta::Valor("N"));
     QTest::keyClick(barra, Qt::Key_F3);
     EXPECT_EQ(f->Estado().QtdeItens(), 1);
-    EXPECT_EQ(Transcricao().last().caixa.texto, "Há uma Digitação Iniciada, Tem certeza que deseja iniciar Outra?");
+    EXPECT_EQ(Transcricao().last().caixa.texto,
+              "Há uma Digitação Iniciada, Tem certeza que deseja iniciar Outra?");
     Enfileirar(Resposta::Valor("S"));
     QTest::keyClick(barra, Qt::Key_F3);
     EXPECT_EQ(f->Estado().QtdeItens(), 0);
@@ -225,6 +254,17 @@ TEST_F(TelaMRQ415, TeclasDeFuncao) {
     QTest::keyClick(barra, Qt::Key_F7);
     EXPECT_TRUE(w<QLineEdit>(*f, "ovtViasImpressao")->isVisible());
     EXPECT_EQ(w<QLineEdit>(*f, "ovtViasImpressao")->text(), "2");
+    // F11 on a machine without any calculator says so; F6 outside the NFC-e test does nothing.
+    const QByteArray caminho = qgetenv("PATH");
+    qputenv("PATH", "/nao/existe");
+    const auto antes = Transcricao().size();
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(barra, Qt::Key_F11);
+    qputenv("PATH", caminho);
+    ASSERT_EQ(Transcricao().size(), antes + 1);
+    EXPECT_TRUE(Transcricao().last().caixa.texto.startsWith("A calculadora ainda não está disponível"));
+    QTest::keyClick(barra, Qt::Key_F6);
+    EXPECT_EQ(Transcricao().size(), antes + 1);
 }
 
 TEST_F(TelaMRQ415, EntradaInformaOHostAoFechar) {
@@ -264,8 +304,259 @@ TEST_F(TelaMRQ415, FalhaNaCriacaoAbortaSemMostrarATela) {
     EXPECT_EQ(Form_MRQ415(), nullptr);
     ASSERT_EQ(Transcricao().size(), 1);
     EXPECT_EQ(Transcricao().at(0).caixa.tipo, Tipo::Erro);
-    EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("paricm6")) << Transcricao().at(0).caixa.texto.toStdString();
+    EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("paricm6"))
+        << Transcricao().at(0).caixa.texto.toStdString();
     for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_NE(top->objectName(), "FMRQ415");
+}
+
+}  // namespace
+
+namespace {
+
+// The hand-overs and module buttons really load the sibling module and call its entry with the
+// record the screen passes; the module records each call in "modulos.log".
+TEST_F(TelaMRQ415, ModulosIrmaosSaoCarregadosEChamados) {
+    QFile::remove(arquivo("modulos.log"));
+    for (const char* codigo : {"nix427dp", "nix427gp", "bej410p", "bej420p", "tov405p", "wyn455p"})
+        instalaModulo(codigo, "0\n");
+    auto f = abrir();
+    const auto opcao = [&](int operacao) {
+        return w<QComboBox>(*f, "BoxOpcao")->findText(OperacoesTela::Texto(operacao));
+    };
+    escolher(*f, opcao(OperacoesTela::SaidaUsoConsumo));
+    EXPECT_EQ(f->Estado().Operacao(), 0);
+    escolher(*f, opcao(OperacoesTela::BaixaImobilizado));
+    EXPECT_EQ(f->Estado().Operacao(), 0);
+    EXPECT_EQ(w<QComboBox>(*f, "BoxOpcao")->currentIndex(), 0);
+    auto* barra = w<QLineEdit>(*f, "ovtBarra");
+    QTest::keyClick(barra, Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(barra, Qt::Key_T, Qt::AltModifier);
+    QTest::keyClick(barra, Qt::Key_P, Qt::AltModifier);
+    QTest::keyClick(barra, Qt::Key_F5);
+    const QStringList chamadas = le("modulos.log").split('\n', Qt::SkipEmptyParts);
+    const QStringList esperadas = {
+        "nix427dp roteirizado usuario=DEMO modo=SAIDA_USO_CONSUMO argumento=0 filial=1 opcao=0 extra=0",
+        "nix427gp roteirizado usuario=DEMO modo= argumento= filial=1 opcao=0 extra=0",
+        "bej410p roteirizado usuario=DEMO modo= argumento= filial=1",
+        "bej420p roteirizado usuario=DEMO modo= argumento= filial=1",
+        "tov405p roteirizado usuario=DEMO modo= argumento= filial=1",
+        "wyn455p roteirizado usuario=DEMO modo=MRQ415 argumento= filial=1"};
+    ASSERT_EQ(chamadas.size(), esperadas.size()) << le("modulos.log").toStdString();
+    for (int i = 0; i < esperadas.size(); ++i)
+        EXPECT_TRUE(chamadas[i].contains(esperadas[i])) << chamadas[i].toStdString();
+    EXPECT_TRUE(Transcricao().isEmpty());
+    // The form is unlocked again after each hand-over.
+    EXPECT_TRUE(w<QComboBox>(*f, "BoxOpcao")->isEnabled());
+    EXPECT_TRUE(w<QWidget>(*f, "ovbNovo1")->isEnabled());
+}
+
+TEST_F(TelaMRQ415, RetornoClientePeloEscolhedorDeVendas) {
+    auto f = abrir();
+    const int retorno = w<QComboBox>(*f, "BoxOpcao")->findText("Retorno Cliente");
+    // Without the chooser the return is typed by hand.
+    QFile::remove(arquivo("nix427ep.so"));
+    escolher(*f, retorno);
+    EXPECT_EQ(f->Estado().Operacao(), 6);
+    EXPECT_TRUE(Transcricao().isEmpty());
+    escolher(*f, 0);
+    // Nothing chosen: back to the transfer without a message; a return without a sale stays, as D1.
+    instalaModulo("nix427ep", "0\n1||NOTA_RETORNO_AVULSA|0\n1|" + arquivo("selecao.txt") + "|venda|0\n");
+    escolher(*f, retorno);
+    EXPECT_EQ(f->Estado().Operacao(), 0);
+    EXPECT_TRUE(Transcricao().isEmpty());
+    escolher(*f, retorno);
+    EXPECT_EQ(f->Estado().Operacao(), 6);
+    EXPECT_TRUE(f->Estado().RetornoSemVenda);
+    // A return without an NF-e configuration offers M1 alone: there is no second type to select.
+    EXPECT_EQ(w<QComboBox>(*f, "BoxTipoNota")->currentText(), "M1");
+    EXPECT_TRUE(w<QComboBox>(*f, "BoxCFOPItem")->isVisible());
+    fotografar(*f, "6_sem_venda");
+    escolher(*f, 0);
+    // A chosen sale needs the item entry: the screen says so, removes the selection and goes back.
+    escreve("selecao.txt", "12\n");
+    Enfileirar(Resposta::Valor(""));
+    escolher(*f, retorno);
+    EXPECT_EQ(f->Estado().Operacao(), 0);
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_TRUE(Transcricao().at(0).caixa.texto.startsWith("A devolução dos itens de uma venda escolhida"));
+    EXPECT_FALSE(QFile::exists(arquivo("selecao.txt")));
+}
+
+TEST_F(TelaMRQ415, FornecedorDasPerdasERecusaSemEndereco) {
+    auto f = abrir();
+    const int perdas = w<QComboBox>(*f, "BoxOpcao")->findText("Saídas por Perdas");
+    // F2 in the supplier field: the standard lookup gives supplier 100, whose register lacks the
+    // number of the address: refused and emptied.
+    QFile::remove(arquivo("consulta_padrao.so"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/consulta_padrao.so",
+                            arquivo("consulta_padrao.so")));
+    escreve("consulta_padrao.cfg", "modo=roteirizado\n");
+    escreve("consulta_padrao.roteiro", "100\n#CANCELAR\n");
+    mrqtest::execSql(
+        "insert ignore into cpacdf (cdf_cod_forn, cdf_razao, cdf_cnpj, cdf_endereco, cdf_cidade) "
+        "values (100, 'DISTRIBUIDORA SEM NUMERO', '60.701.190/0001-04', 'RUA A', 3550308)");
+    escolher(*f, perdas);
+    auto* fornecedor = w<QLineEdit>(*f, "ovtFornecedor");
+    ASSERT_EQ(fornecedor->text(), "1");
+    fornecedor->setFocus();
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(fornecedor, Qt::Key_F2);
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_TRUE(
+        Transcricao().at(0).caixa.texto.startsWith("A emissão deste tipo de nota somente é permitida"));
+    EXPECT_EQ(fornecedor->text(), "");
+    // A cancelled lookup changes nothing; typing the branch's code back and Enter confirms it.
+    QTest::keyClick(fornecedor, Qt::Key_F2);
+    EXPECT_EQ(fornecedor->text(), "");
+    QTest::keyClicks(fornecedor, "1");
+    QTest::keyClick(fornecedor, Qt::Key_Return);
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeFornecedor")->text(), "DROGARIA EXEMPLO MATRIZ");
+    EXPECT_EQ(Transcricao().size(), 1);
+    // Ctrl+O with the destination confirmed loads the operation's CFOPs for the complementary
+    // information; this database has none, which is said in words.
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(fornecedor, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Transcricao().size(), 2);
+    EXPECT_EQ(Transcricao().at(1).caixa.texto,
+              "Não foi encontrado nenhum CFOP cadastrado para esta operação.");
+    // Without a confirmed destination it asks for it first.
+    QTest::keyClicks(fornecedor, "5");
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(fornecedor, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Para executar esta operação informe o campo Destino");
+    // An unknown code offers the supplier register.
+    fornecedor->clear();
+    QTest::keyClicks(fornecedor, "999");
+    Enfileirar(Resposta::Valor("N"));
+    QTest::keyClick(fornecedor, Qt::Key_Return);
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Fornecedor não localizado, Deseja cadastrar?");
+}
+
+TEST_F(TelaMRQ415, VendedorDigitadoOuConsultado) {
+    auto f = abrir();
+    escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas Não Especificadas"));
+    auto* vendedor = w<QLineEdit>(*f, "ovtVendedor");
+    const auto digita = [&](const char* texto) {
+        vendedor->clear();
+        vendedor->setFocus();
+        QTest::keyClicks(vendedor, texto);
+        QTest::keyClick(vendedor, Qt::Key_Return);
+    };
+    Enfileirar(Resposta::Valor(""));
+    digita("990");
+    EXPECT_EQ(Transcricao().last().caixa.texto,
+              "O código \"990\" é de uso interno ao Quorvel e não pode ser utilizado");
+    EXPECT_EQ(vendedor->text(), "");
+    digita("2");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDVendedor")->text(), "CARLOS EDUARDO LIMA");
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "BoxEntrega"));
+    // An inactive seller is found only when returning a sale: here it is not, and the register is offered.
+    Enfileirar(Resposta::Valor("N"));
+    digita("9");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Vendedor não localizado ou inativo. Deseja cadastrar?");
+    EXPECT_EQ(Transcricao().size(), 2);
+    // F2: the standard lookup of sellers.
+    QFile::remove(arquivo("consulta_padrao.so"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/consulta_padrao.so",
+                            arquivo("consulta_padrao.so")));
+    escreve("consulta_padrao.cfg", "modo=roteirizado\n");
+    escreve("consulta_padrao.roteiro", "1\n");
+    vendedor->setFocus();
+    QTest::keyClick(vendedor, Qt::Key_F2);
+    EXPECT_EQ(vendedor->text(), "1");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDVendedor")->text(), "ANA PAULA SOUZA");
+    fotografar(*f, "1_vendedor");
+}
+
+TEST_F(TelaMRQ415, ObjetosDePastasSuperioresNaOrdemDeCriacao) {
+    QStringList registro;
+    struct Registrado : TObjetoTela {
+        QStringList* r;
+        int n;
+        Registrado(QStringList* r, int n) : r(r), n(n) { r->append("+" + QString::number(n)); }
+        ~Registrado() override { r->append("-" + QString::number(n)); }
+    };
+    const auto antes = Servicos_Tela().CriarObjeto;
+    Servicos_Tela().CriarObjeto = [&](TObjetoSuperior o,
+                                      const TReg_ParametrosModulo&) -> std::unique_ptr<TObjetoTela> {
+        if (o == TObjetoSuperior::SATConfig) return nullptr;  // a folder that does not serve it
+        return std::make_unique<Registrado>(&registro, static_cast<int>(o));
+    };
+    {
+        TReg_ParametrosModulo par{};
+        par.filial = 1;
+        TFMRQ415 form(nullptr, par);
+        form.FormCreate();
+        EXPECT_EQ(registro.join(' '), "+0 +1 +3 +4 +5 +6 +7");
+        registro.clear();
+    }
+    Servicos_Tela().CriarObjeto = antes;
+    EXPECT_EQ(registro.join(' '), "-7 -6 -5 -4 -3 -1 -0");
+}
+
+TEST_F(TelaMRQ415, FundoDaListaDeItens) {
+    QDir().mkpath(arquivo("icones"));
+    QImage xadrez(20, 20, QImage::Format_RGB32);
+    xadrez.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(xadrez.save(arquivo("icones/transparente.jpg"), "JPG"));
+    auto f = abrir();
+    QFile::remove(arquivo("icones/transparente.jpg"));
+    auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+    const QImage imagem = lista->viewport()->grab().toImage();
+    const QColor meio = imagem.pixelColor(imagem.width() / 2, imagem.height() / 2);
+    EXPECT_GT(meio.red(), 150);
+    EXPECT_LT(meio.green(), 80);
+    fotografar(*f, "0_fundo_lista");
+    auto semFundo = abrir();
+    const QImage limpa = w<QTreeWidget>(*semFundo, "ViewProdutos")->viewport()->grab().toImage();
+    EXPECT_GT(limpa.pixelColor(limpa.width() / 2, limpa.height() / 2).green(), 150);
+}
+
+// Unattended modes: the loader fills the screen from the handed-in file and acts on its status.
+TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
+    // A request without items: destination and requester set, the screen stays open for the user
+    // with its navigation locked.
+    escreve("pedido.txt", "001=2\r\n002=FARMACEUTICO PLANTAO\r\n931=55\r\n");
+    auto pedido = abrir("--TOV408", arquivo("pedido.txt"));
+    EXPECT_TRUE(pedido->Pronta());
+    EXPECT_TRUE(pedido->isVisible());
+    EXPECT_EQ(w<QComboBox>(*pedido, "BoxFilial")->currentIndex(), 1);
+    EXPECT_EQ(w<QLineEdit>(*pedido, "ovtSolicitante")->text(), "FARMACEUTICO PLANTAO");
+    EXPECT_FALSE(w<QComboBox>(*pedido, "BoxOpcao")->isEnabled());
+    EXPECT_FALSE(w<QWidget>(*pedido, "ovbNovo1")->isEnabled());
+    EXPECT_TRUE(Transcricao().isEmpty());
+    fotografar(*pedido, "pedido_tov408");
+
+    // An unknown destination stops the load with its message; the request screen stays open.
+    escreve("pedido.txt", "001=9\r\n");
+    Enfileirar(Resposta::Valor(""));
+    auto destino = abrir("--TOV408", arquivo("pedido.txt"));
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "A filial destino da transferência não foi localizada (9)");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(destino->isVisible());
+    LimparTranscricao();
+
+    // Items need the item entry, not there yet: a re-emission says so, disables "Processar" and
+    // posts nothing.
+    escreve("reemissao.txt", "001=2\r\n010=00001234000002000000012.50\r\n");
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    auto reemissao = abrir("--MRQ445", arquivo("reemissao.txt"));
+    ASSERT_EQ(Transcricao().size(), 2);
+    EXPECT_TRUE(Transcricao().at(0).caixa.texto.startsWith("A entrada dos itens de documentos entregues"));
+    EXPECT_EQ(Transcricao().at(1).caixa.texto, "O botão \"Processar\" será desabilitado");
+    EXPECT_FALSE(w<QWidget>(*reemissao, "ovbProcessar1")->isEnabled());
+    LimparTranscricao();
+
+    // A missing file is reported once, as a failure of the loader, and closes nothing.
+    Enfileirar(Resposta::Valor(""));
+    auto falta = abrir("PRINT_NF_CONVENIO", arquivo("nao_existe.txt"));
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.tipo, Tipo::Erro);
+    EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("nao_existe.txt"));
+    EXPECT_FALSE(w<QWidget>(*falta, "ovbProcessar1")->isEnabled());
+    EXPECT_EQ(falta->Estado().Operacao(), OperacoesTela::NotaConvenio);
 }
 
 }  // namespace

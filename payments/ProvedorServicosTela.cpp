@@ -1,0 +1,175 @@
+#include "payments/ProvedorServicosTela.h"
+
+#include "consumer_fiscal/uClass_NFCeConfig.h"
+#include "customers/ClienteCTRL.h"
+#include "customers/uClass_Convenio.h"
+#include "customers/uClass_View_Clientes.h"
+#include "fiscal/uClass_AmbienteSEFAZ.h"
+#include "framework/UtilDLL_Texto.h"
+#include "payments/uClass_ContasReceber.h"
+#include "payments/uClass_Diario.h"
+#include "platform/codec/Win1252.h"
+#include "transfer_screen/ServicosTela.h"
+
+namespace {
+
+// Owns one object of a higher folder for the form.
+template <class T>
+class TPosseTela : public TObjetoTela {
+public:
+    explicit TPosseTela(std::unique_ptr<T> objeto) : objeto_(std::move(objeto)) {}
+
+private:
+    std::unique_ptr<T> objeto_;
+};
+
+template <class T, class... A>
+std::unique_ptr<TObjetoTela> possuir(A&&... argumentos) {
+    return std::make_unique<TPosseTela<T>>(std::make_unique<T>(std::forward<A>(argumentos)...));
+}
+
+// Channels and arguments as the form's creation table gives them. The NF-e and SAT configurations
+// are not built yet: null.
+std::unique_ptr<TObjetoTela> criarObjeto(TObjetoSuperior objeto, const TReg_ParametrosModulo& parametros) {
+    switch (objeto) {
+        case TObjetoSuperior::NFCeConfig:
+            return possuir<TClass_NFCeConfig>(3);
+        case TObjetoSuperior::ClienteCTRL:
+            return possuir<TClienteCTRL>(2, true);
+        case TObjetoSuperior::ContasReceber:
+            return possuir<TClass_ContasReceber>(4, std::uint8_t{0});
+        case TObjetoSuperior::View_Clientes:
+            return possuir<TClass_View_Clientes>(parametros);
+        case TObjetoSuperior::Convenio:
+            return possuir<TClass_Convenio>(3);
+        case TObjetoSuperior::Diario:
+            return possuir<TClass_Diario>(4);
+        case TObjetoSuperior::NFeConfig:
+        case TObjetoSuperior::SATConfig:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+OperacoesTela::TConfigOferta ofertaNFCe(int filial) {
+    OperacoesTela::TConfigOferta oferta;
+    TClass_NFCeConfig config(3);
+    oferta.Existe = config.HasConfig_ByNum(filial);
+    if (!oferta.Existe) return oferta;
+    QString status;
+    config.Consultar_ByNum(filial, false, status);
+    oferta.Falhou = !status.isEmpty();
+    TReg_PARNFCE reg;
+    config.Get_RegPARNFCE(reg);
+    oferta.Ambiente = reg.AmbienteTrabalho;
+    return oferta;
+}
+
+// The first customer with the branch's CPF/CNPJ and its first agreement link.
+TClienteFilial clienteDaFilial(const QString& cnpj, int cidadeFilial) {
+    TClienteFilial r;
+    TClienteCTRL clientes(2, false);
+    auto filtro = std::make_shared<TFilterCliente>();
+    filtro->SetCPFCNPJ(Apenas_Numeros(cnpj));
+    const auto lista = clientes.Search(filtro);
+    if (!lista || lista->empty() || lista->front()->GetConvenios().empty()) return r;
+    const TCliente& cliente = *lista->front();
+    const TClienteConvenio& vinculo = *cliente.GetConvenios().front();
+    r.Encontrado = true;
+    r.CidadeDiferente = cliente.GetCidade() != cidadeFilial;
+    r.Nome = cliente.GetNome();
+    r.Matricula = vinculo.GetMatricula();
+    r.UF = cliente.CidadeUF.toUpper();
+    r.Convenio = QString::number(vinculo.GetKey().GetConvenio());
+    TClass_Convenio convenio(3);
+    QString status;
+    convenio.Consultar(r.Convenio, false, false, status);
+    if (status.isEmpty()) r.NomeConvenio = convenio.Get_Registro().emp_razao;
+    return r;
+}
+
+QString texto(const ShortString& s) {
+    return Win1252::decode(s.bytes());
+}
+
+// The search of the register: kind 3 free, kind 4 narrowed to a registration number.
+TReg_ResultadoPesquisaClientes pesquisar(int modo, const QString& matricula,
+                                         const TReg_ParametrosModulo& parametros) {
+    TReg_PesquisaClientes pesquisa;
+    pesquisa.Modo = modo;
+    pesquisa.Texto.set(Win1252::encode(matricula));
+    TReg_ResultadoPesquisaClientes resultado;
+    Abrir_TelaPesquisaClientes(pesquisa, parametros, resultado);
+    return resultado;
+}
+
+TClienteTela clientePorMatricula(const QString& matricula, const TReg_ParametrosModulo& parametros) {
+    TClienteTela r;
+    TClienteCTRL clientes(2, false);
+    auto filtro = std::make_shared<TFilterCliente>();
+    filtro->SetMatricula(matricula);
+    const auto lista = clientes.Search(filtro);
+    if (!lista || lista->empty()) {
+        r.Status = QStringLiteral("<.EOF.>");
+        return r;
+    }
+    std::int64_t codigo = lista->front()->GetKey().GetCodigo();
+    int convenio = -1;
+    if (lista->size() > 1 || lista->front()->GetConvenios().size() > 1) {
+        const TReg_ResultadoPesquisaClientes escolha = pesquisar(4, matricula, parametros);
+        if (texto(escolha.Convenio).isEmpty()) return r;
+        codigo = texto(escolha.Cliente).toLongLong();
+        convenio = texto(escolha.Convenio).toInt();
+    }
+    auto chave = std::make_shared<TKeyCliente>();
+    chave->SetCodigo(codigo);
+    const auto cliente = clientes.Retrieve(chave);
+    if (!cliente || cliente->GetConvenios().empty()) {
+        r.Status = QStringLiteral("<.EOF.>");
+        return r;
+    }
+    const TClienteConvenio* vinculo = cliente->GetConvenios().back().get();
+    for (const auto& c : cliente->GetConvenios())
+        if (convenio < 0 || c->GetKey().GetConvenio() == convenio) {
+            vinculo = c.get();
+            break;
+        }
+    r.Encontrado = true;
+    r.Codigo = QString::number(codigo);
+    r.Nome = cliente->GetNome();
+    r.Matricula = vinculo->GetMatricula();
+    r.Convenio = QString::number(vinculo->GetKey().GetConvenio());
+    r.UF = cliente->CidadeUF;
+    r.Inscricao = Apenas_Numeros(cliente->GetInscricaoEstadual());
+    r.CPFCNPJ = cliente->GetCPFCNPJ();
+    r.Endereco = cliente->GetEndereco();
+    r.EnderecoNum = cliente->GetEnderecoNum();
+    r.Situacao = vinculo->GetSituacao();
+    return r;
+}
+
+QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
+    const TReg_ResultadoPesquisaClientes escolha = pesquisar(3, QString(), parametros);
+    return texto(escolha.Convenio).isEmpty() ? QString() : texto(escolha.Matricula);
+}
+
+}  // namespace
+
+void Preencher_ServicosTela(TServicosTela& servicos) {
+    servicos.CriarObjeto = criarObjeto;
+    servicos.OfertaNFCe = ofertaNFCe;
+    servicos.SessaoHomologacao = [](const QString&) {
+        return TClass_AmbienteSEFAZ(4).isPermissaoHomologacao();
+    };
+    servicos.ClienteDaFilial = clienteDaFilial;
+    servicos.ClientePorMatricula = clientePorMatricula;
+    servicos.PesquisarCliente = pesquisarCliente;
+}
+
+namespace {
+
+// The module is one library of every folder: its screen gets these services as soon as it is
+// loaded, before the host can call it.
+[[maybe_unused]] const bool g_Preenchido = (Preencher_ServicosTela(Servicos_Tela()), true);
+
+}  // namespace

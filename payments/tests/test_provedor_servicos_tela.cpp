@@ -1,0 +1,139 @@
+// The services that the folders above the transfer screen give it: filled as soon as the module's
+// objects are loaded, they create the screen's long-lived objects of those folders and find the
+// branch as its own customer in the customer register.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "payments/ProvedorServicosTela.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/mrq415.h"
+
+namespace {
+
+class ProvedorServicosTela : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "10_customers.sql"}) {
+            QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
+            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+            mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+        }
+    }
+};
+
+// Nothing in this program calls the provider before the test: the set was filled when the
+// program's objects were loaded, as it is when the host loads the module.
+TEST_F(ProvedorServicosTela, PreenchidoAoCarregarOModulo) {
+    const TServicosTela& s = Servicos_Tela();
+    EXPECT_TRUE(s.CriarObjeto);
+    EXPECT_TRUE(s.OfertaNFCe);
+    EXPECT_TRUE(s.SessaoHomologacao);
+    EXPECT_TRUE(s.ClienteDaFilial);
+    // Filling another set gives the same services.
+    TServicosTela outro;
+    Preencher_ServicosTela(outro);
+    EXPECT_TRUE(outro.CriarObjeto && outro.ClienteDaFilial);
+}
+
+TEST_F(ProvedorServicosTela, CriaOsObjetosDaTela) {
+    TReg_ParametrosModulo par{};
+    par.filial = 1;
+    for (auto [objeto, existe] :
+         std::initializer_list<std::pair<TObjetoSuperior, bool>>{{TObjetoSuperior::NFeConfig, false},
+                                                                 {TObjetoSuperior::NFCeConfig, true},
+                                                                 {TObjetoSuperior::SATConfig, false},
+                                                                 {TObjetoSuperior::ClienteCTRL, true},
+                                                                 {TObjetoSuperior::ContasReceber, true},
+                                                                 {TObjetoSuperior::View_Clientes, true},
+                                                                 {TObjetoSuperior::Convenio, true},
+                                                                 {TObjetoSuperior::Diario, true}})
+        EXPECT_EQ(Servicos_Tela().CriarObjeto(objeto, par) != nullptr, existe) << static_cast<int>(objeto);
+    ParametrosHost::Definir(ParametroHost::UFFilialLogada, "SP");
+    ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
+    TFMRQ415 form(nullptr, par);
+    form.FormCreate();
+    EXPECT_EQ(form.QtdeObjetosSuperiores(), 6);
+}
+
+TEST_F(ProvedorServicosTela, FilialComoSeuProprioCliente) {
+    const auto cliente = Servicos_Tela().ClienteDaFilial("11.222.333/0001-81", 3550308);
+    ASSERT_TRUE(cliente.Encontrado);
+    EXPECT_FALSE(cliente.CidadeDiferente);
+    EXPECT_EQ(cliente.Nome, "DROGARIA EXEMPLO LTDA - MATRIZ");
+    EXPECT_EQ(cliente.Convenio, "9000");
+    EXPECT_EQ(cliente.NomeConvenio, "DROGARIA EXEMPLO LTDA - FILIAIS");
+    EXPECT_EQ(cliente.UF, "SP");
+    EXPECT_FALSE(cliente.Matricula.isEmpty());
+    EXPECT_TRUE(Servicos_Tela().ClienteDaFilial("11222333000181", 3509502).CidadeDiferente);
+    EXPECT_FALSE(Servicos_Tela().ClienteDaFilial("99.999.999/0001-91", 3550308).Encontrado);
+}
+
+TEST_F(ProvedorServicosTela, SemConfiguracaoNFCeNadaEOferecido) {
+    const auto oferta = Servicos_Tela().OfertaNFCe(1);
+    EXPECT_FALSE(oferta.Existe);
+    EXPECT_FALSE(Servicos_Tela().SessaoHomologacao("DEMO"));
+}
+
+// The customer field of the screen over the real register: a member is admitted and shown, a
+// blocked one is refused (its release is not there yet), an unknown number offers the register.
+TEST_F(ProvedorServicosTela, ClienteDigitadoNaTela) {
+    using namespace PoliticaCaixas;
+    SetModo(Modo::Roteirizado);
+    using P = ParametroHost;
+    for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{{P::UFFilialLogada, "SP"},
+                                                                        {P::FilialLogada, "1"},
+                                                                        {P::FilialFisica, "1"},
+                                                                        {P::UsuarioLogado, "DEMO"},
+                                                                        {P::VersaoBanco, "138.1.2.15"},
+                                                                        {P::ClienteBalcao, "19000"}})
+        ParametrosHost::Definir(p, QString::fromUtf8(v));
+    TReg_ParametrosModulo par{};
+    par.usuario.set("DEMO");
+    par.filial = 1;
+    TFMRQ415 form(nullptr, par);
+    form.FormCreate();
+    form.show();
+    auto* opcao = form.findChild<QComboBox*>("BoxOpcao");
+    opcao->setCurrentIndex(opcao->findText("Saídas Não Especificadas"));
+    form.BoxOpcaoChange();
+    auto* matricula = form.findChild<QLineEdit*>("ovtMatricula");
+    const auto digita = [&](const char* texto) {
+        matricula->clear();
+        matricula->setFocus();
+        QTest::keyClicks(matricula, texto);
+        QTest::keyClick(matricula, Qt::Key_Return);
+    };
+    digita("10010010");
+    EXPECT_EQ(form.findChild<QLineEdit*>("ovtNomeCliente")->text(), "MARIA DA SILVA");
+    EXPECT_EQ(form.focusWidget(), form.findChild<QWidget*>("ovtVendedor"));
+    EXPECT_TRUE(Transcricao().isEmpty());
+
+    const struct {
+        const char* matricula;
+        const char* mensagem;
+        const char* resposta;
+    } recusas[] = {
+        {"10020010", "Cliente Bloqueado - a liberação pelo supervisor ainda não está disponível", ""},
+        {"19000", "Cliente informado deve ser diferente de BALCÃO", ""},
+        {"555", "Cliente não localizado. Cadastrar agora?", "N"},
+    };
+    for (const auto& r : recusas) {
+        Enfileirar(Resposta::Valor(r.resposta));
+        digita(r.matricula);
+        ASSERT_FALSE(Transcricao().isEmpty()) << r.matricula;
+        EXPECT_TRUE(Transcricao().last().caixa.texto.startsWith(QString::fromUtf8(r.mensagem)))
+            << Transcricao().last().caixa.texto.toStdString();
+        EXPECT_EQ(matricula->text(), "") << r.matricula;
+    }
+    EXPECT_EQ(Pendentes(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "products/uClass_Balanco.h"
+
+#include "framework/DateUtil.h"
+#include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "framework/UtilDLL_Texto.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+using LeituraCampos::Texto;
+
+QDateTime dataOuNula(int canal, const char* coluna) {
+    const QDateTime d = DateUtil::dataHoraDeTexto(Texto(canal, QString::fromLatin1(coluna)));
+    return d.isValid() ? d : QDateTime();
+}
+
+}  // namespace
+
+TClass_Balanco::TClass_Balanco(int canal, const TReg_ParametrosModulo& parametros, void* janela)
+    : TClass_Base(canal == 5 ? 0 : canal, QStringLiteral("TClass_Balanco")) {
+    if (canal == 5) {
+        Mensagem(0, QStringLiteral("Nao pode usar a tabela 5, porque sou obrigado a usa-la no processo"), 0,
+                 0);
+        return;
+    }
+    parametros_ = parametros;
+    janela_ = janela;
+    linhas_.emplace();
+}
+
+void TClass_Balanco::DecodificaChavePARBAL(const QString& chave, QString& colaborador,
+                                           std::int32_t& sequencia, std::int32_t& indiceNota,
+                                           QString& status) const {
+    Protege(QStringLiteral("DecodificaChavePARBAL"), [&] {
+        status = Status::kErroDefault;
+        QString resto = chave;
+        colaborador = Extrai_Str(resto, 10, true);
+        sequencia = LeituraCampos::InteiroEstrito(Extrai_Str(resto, 9, true));
+        indiceNota = LeituraCampos::InteiroEstrito(Extrai_Str(resto, 4, true));
+        status.clear();
+    });
+}
+
+void TClass_Balanco::Init_Reg_PARBAL(TReg_PARBAL& registro) {
+    registro = TReg_PARBAL();
+}
+
+void TClass_Balanco::CarregarLstPARBAL(const TReg_PARBAL& chave, QString& status) {
+    Protege(QStringLiteral("CarregarLstPARBAL"), [&] {
+        using namespace LeituraCampos;
+        status = Status::kErroDefault;
+        const int c = Canal();
+        Envia_SQL(QStringLiteral(
+            "select * from parbal  where par_colaborador=:par_colaborador and par_sequencia=:par_sequencia"
+            " and par_indice_nota=:par_indice_nota and par_programa=:par_programa and "
+            "par_objeto=:par_objeto"));
+        Instr_SQL(c, 1, SQL_TEXTO, chave.Colaborador);
+        for (std::int32_t v :
+             {chave.Sequencia, chave.IndiceNota, std::int32_t(chave.Programa), std::int32_t(chave.Objeto)})
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(v));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (!linhas_) linhas_.emplace();
+        linhas_->clear();
+        while (!Exec_SQL(c, EXEC_EOF)) {
+            TReg_PARBAL r;
+            r.Colaborador = Texto(c, "par_colaborador");
+            r.Sequencia = InteiroPadrao(c, "par_sequencia", -1);
+            r.IndiceNota = InteiroPadrao(c, "par_indice_nota", 0);
+            r.Programa = Byte(c, "par_programa");
+            r.Objeto = Byte(c, "par_objeto");
+            r.CodBarra = Texto(c, "par_cod_barra");
+            r.Lote = Texto(c, "par_nome_lote");
+            r.Quantidade = InteiroPadrao(c, "par_quantidade", 0);
+            r.ChaveEstraz = Texto(c, "par_chave_estraz");
+            r.Fabricacao = dataOuNula(c, "par_fabricacao_lote");
+            r.Vencimento = dataOuNula(c, "par_vcto_lote");
+            r.RegMS = Texto(c, "par_reg_ms_lote");
+            linhas_->append(r);
+            Exec_SQL(c, EXEC_PROXIMO);
+        }
+        status.clear();
+    });
+}
+
+int TClass_Balanco::CountLstPARBAL() const {
+    return linhas_ ? static_cast<int>(linhas_->size()) : 0;
+}
+
+void TClass_Balanco::GetLstPARBAL(int indice, TReg_PARBAL& registro, QString& status) const {
+    Protege(QStringLiteral("GetLstPARBAL"), [&] {
+        status = Status::kErroDefault;
+        Init_Reg_PARBAL(registro);
+        if (!linhas_) {
+            status = QStringLiteral("Execute CarregarLstPARBAL");
+            return;
+        }
+        if (indice < 0 || indice >= linhas_->size())
+            throw Exception(QStringLiteral("List index out of bounds (%1)").arg(indice));
+        registro = linhas_->at(indice);
+        status.clear();
+    });
+}
+
+void TClass_Balanco::RemoverItemPARBAL(const TReg_PARBAL& chave, QString& status) {
+    Protege(QStringLiteral("RemoverItemPARBAL"), [&] {
+        status = Status::kErroDefault;
+        const int c = Canal();
+        QString sql = QStringLiteral(
+            "delete from parbal  where par_programa=:par_programa  and par_colaborador=:par_colaborador  and "
+            "par_sequencia=:par_sequencia ");
+        if (chave.IndiceNota >= 0) sql += QStringLiteral(" and par_indice_nota=:par_indice_nota ");
+        Envia_SQL(sql);
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.Programa));
+        Instr_SQL(c, 0, SQL_TEXTO, chave.Colaborador);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Sequencia));
+        if (chave.IndiceNota >= 0) Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.IndiceNota));
+        Exec_SQL(c, EXEC_EXECUTAR);
+        status.clear();
+    });
+}
+
+bool TClass_Balanco::ValidarLIGBAL(const TReg_LIGBAL& r) const {
+    return Protege_ComPrefixo(QStringLiteral("ValidarLIGBAL "), [&] {
+        return r.BalFG >= 1 && !r.Colaborador.trimmed().isEmpty() && r.Sequencia >= 0 && r.LctFG >= 1 &&
+               r.Nota >= 1 && r.CodForn >= 1 && !r.Serie.trimmed().isEmpty();
+    });
+}
+
+void TClass_Balanco::LancarLIGBAL(const TReg_LIGBAL& r, QString& status) {
+    Protege_ComPrefixo(QStringLiteral("LancarLIGBAL "), [&] {
+        status = Status::kErroDefault;
+        if (!ValidarLIGBAL(r)) {
+            status = QStringLiteral("Favor revisar os dados do registro.");
+            return;
+        }
+        MapaLinha::Linha(QStringLiteral("ligbal"))
+            .inteiro("lig_bal_fg", "lig_bal_fg", r.BalFG)
+            .texto("lig_bal_colaborador", "lig_bal_colaborador", r.Colaborador)
+            .inteiro("lig_bal_sequencia", "lig_bal_sequencia", r.Sequencia)
+            .inteiro("lig_lct_fg", "lig_lct_fg", r.LctFG)
+            .inteiro("lig_lct_tipo", "lig_lct_tipo", TTiposNotaCompra::Get_NumTipo(r.Operacao))
+            .inteiro("lig_lct_nota", "lig_lct_nota", r.Nota)
+            .inteiro("lig_lct_cod_forn", "lig_lct_cod_forn", r.CodForn)
+            .texto("lig_lct_serie", "lig_lct_serie", r.Serie)
+            .insere(Canal());
+        status.clear();
+    });
+}

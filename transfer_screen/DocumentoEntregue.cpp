@@ -1,0 +1,133 @@
+#include "transfer_screen/DocumentoEntregue.h"
+
+#include <QFile>
+
+#include "platform/codec/Win1252.h"
+#include "platform/host/Exception.h"
+#include "transfer_screen/OperacoesTela.h"
+
+namespace DocumentoEntregue {
+
+namespace {
+
+const QString kSemMensagem = QStringLiteral("<.NO_MSG.>");
+const QString kFechar = QStringLiteral("<.NO_MSG.CLOSE>");
+
+}  // namespace
+
+Carregador Carregador_DoModo(const TModoInvocacao& modo) {
+    if (modo.isModo_PrintNFConvenio()) return Carregador::PgtoConvenio;
+    if (modo.isModo_ReemissaoMRQ445()) return Carregador::ReemissaoMRQ445;
+    if (modo.isModo_PrintNFRetornoCliente()) return Carregador::RetornoClienteMRQ420;
+    if (modo.isModo_SolicTransfTOV408() || modo.isModo_Wyn450_Tov471()) return Carregador::SolicTransfTOV408;
+    if (modo.isModo_PerdasBalancoTOV535()) return Carregador::PerdasBalancoTOV535;
+    return Carregador::Nenhum;
+}
+
+QString Nome(Carregador carregador) {
+    switch (carregador) {
+        case Carregador::PgtoConvenio:
+            return QStringLiteral("Carrega_Nota_PgtoConvenio");
+        case Carregador::ReemissaoMRQ445:
+            return QStringLiteral("Carrega_Nota_Reemissao_MRQ445");
+        case Carregador::RetornoClienteMRQ420:
+            return QStringLiteral("Carrega_Nota_Retorno_ClienteMRQ420");
+        case Carregador::SolicTransfTOV408:
+            return QStringLiteral("Carrega_Nota_SolicTransf_TOV408");
+        case Carregador::PerdasBalancoTOV535:
+            return QStringLiteral("Carrega_Nota_Perdas_BalancoConfrontoTOV535");
+        case Carregador::Nenhum:
+            break;
+    }
+    return QString();
+}
+
+int Operacao(Carregador carregador) {
+    switch (carregador) {
+        case Carregador::PgtoConvenio:
+            return OperacoesTela::NotaConvenio;
+        case Carregador::RetornoClienteMRQ420:
+            return OperacoesTela::RetornoCliente;
+        case Carregador::PerdasBalancoTOV535:
+            return OperacoesTela::SaidasPerdas;
+        default:
+            return OperacoesTela::Transferencia;
+    }
+}
+
+int Coluna_Valor(Carregador carregador) {
+    return carregador == Carregador::PgtoConvenio || carregador == Carregador::RetornoClienteMRQ420 ? 7 : 5;
+}
+
+QList<TLinha> Ler_Linhas(const QStringList& linhas, int colunaValor) {
+    const int tamanho = colunaValor == 7 ? 300 : 400;
+    QList<TLinha> lidas;
+    for (const QString& linha : linhas) {
+        bool ok = false;
+        const QString codigo = linha.left(3).trimmed();
+        TLinha l;
+        l.Codigo = codigo.toInt(&ok);
+        if (!ok) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(codigo));
+        l.Valor = linha.mid(colunaValor - 1, tamanho).trimmed();
+        lidas.append(l);
+    }
+    return lidas;
+}
+
+QStringList Ler_Arquivo(const QString& caminho) {
+    QFile f(caminho);
+    if (caminho.isEmpty() || !f.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(caminho));
+    QString texto = Win1252::decode(f.readAll());
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (texto.endsWith(QLatin1Char('\n'))) texto.chop(1);
+    return texto.isEmpty() ? QStringList() : texto.split(QLatin1Char('\n'));
+}
+
+TAcao Acao_Status(Carregador carregador, const TModoInvocacao& modo, const QString& status) {
+    TAcao a;
+    switch (carregador) {
+        case Carregador::PgtoConvenio:
+        case Carregador::ReemissaoMRQ445:
+        case Carregador::RetornoClienteMRQ420: {
+            const bool fechaComMarca = carregador != Carregador::ReemissaoMRQ445 && status == kFechar;
+            if (status.isEmpty() || fechaComMarca) {
+                a.Fechar = true;
+                return a;
+            }
+            a.DesabilitarProcessar = true;
+            a.Mostrar = a.AvisoProcessar = status != kSemMensagem;
+            a.Parar = true;
+            return a;
+        }
+        case Carregador::SolicTransfTOV408:
+            if (status.isEmpty()) return a;
+            a.Parar = true;
+            if (status.contains(kFechar)) {
+                a.Fechar = true;
+                return a;
+            }
+            a.Mostrar = status != kSemMensagem;
+            a.Fechar = modo.isModo_SolicTransfTOV408() &&
+                       (status.contains(QStringLiteral(
+                            " não possui saldo suficiente para atender a solicitação transferência")) ||
+                        status.contains(
+                            QStringLiteral("Caixa já está fechado para usuário/terminal de lançamento: ")));
+            return a;
+        case Carregador::PerdasBalancoTOV535:
+            if (status.isEmpty()) return a;
+            a.Mostrar = status != kSemMensagem;
+            a.Fechar = a.Parar = true;
+            return a;
+        case Carregador::Nenhum:
+            break;
+    }
+    return a;
+}
+
+QString Linha_PrdsAtendidos(const QString& produto, qint64 quantidade) {
+    return QStringLiteral("010=") + produto.leftJustified(8, QLatin1Char(' '), true) +
+           QString::number(quantidade).leftJustified(6, QLatin1Char(' '), true);
+}
+
+}  // namespace DocumentoEntregue

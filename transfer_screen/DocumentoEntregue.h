@@ -1,0 +1,57 @@
+#pragma once
+// Documents that sibling modules hand to the screen to be posted without the user: which loader
+// serves an invocation mode, how a handed-in file is read (a three-digit code per line, the value
+// from a fixed column), what the screen does with a loader's status, and the served-products file
+// written back after a request is served.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "transfer_screen/ModosInvocacao.h"
+
+namespace DocumentoEntregue {
+
+enum class Carregador {
+    Nenhum,
+    PgtoConvenio,
+    ReemissaoMRQ445,
+    RetornoClienteMRQ420,
+    SolicTransfTOV408,
+    PerdasBalancoTOV535
+};
+
+// The loader of the mode, in the order the screen tests them; Nenhum for interactive use.
+Carregador Carregador_DoModo(const TModoInvocacao& modo);
+// "Carrega_Nota_PgtoConvenio", ...: the loader's name, also its place in error reports.
+QString Nome(Carregador carregador);
+// The operation the loader selects.
+int Operacao(Carregador carregador);
+// First column of a line's value: 7 for agreement and customer-return files, 5 for the others.
+int Coluna_Valor(Carregador carregador);
+
+struct TLinha {
+    int Codigo = 0;
+    QString Valor;
+};
+// Reads the lines of a handed-in file: code = the trimmed columns 1-3 as an integer, value = the
+// trimmed text from the value column (at most 300 or 400 characters). A line without a numeric
+// code raises.
+QList<TLinha> Ler_Linhas(const QStringList& linhas, int colunaValor);
+// Reads the file (Windows-1252) whole; raises when it cannot.
+QStringList Ler_Arquivo(const QString& caminho);
+
+// What the screen does with a loader's status.
+struct TAcao {
+    bool Fechar = false;                // post a close request
+    bool DesabilitarProcessar = false;  // disable "Processar"
+    bool Mostrar = false;               // show the status as an error
+    bool AvisoProcessar = false;        // then: "O botão "Processar" será desabilitado"
+    bool Parar = false;                 // the rest of the set-up does not run
+};
+TAcao Acao_Status(Carregador carregador, const TModoInvocacao& modo, const QString& status);
+
+// One line of the served-products file: "010=" + product (8, blank-padded, cut) + quantity (6).
+QString Linha_PrdsAtendidos(const QString& produto, qint64 quantidade);
+
+}  // namespace DocumentoEntregue

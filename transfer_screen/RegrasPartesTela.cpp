@@ -1,0 +1,83 @@
+#include "transfer_screen/RegrasPartesTela.h"
+
+#include "masterdata/uClass_CNPJ_CPF.h"
+#include "platform/codec/Win1252.h"
+#include "transfer_screen/OperacoesTela.h"
+
+namespace RegrasPartesTela {
+
+QString Status_Fornecedor(const TReg_CPACDF& fornecedor) {
+    return fornecedor.Situacao != 0 ? QStringLiteral("Fornecedor inativo") : QString();
+}
+
+QString Validar_Fornecedor(int operacao, const TReg_CPACDF& fornecedor) {
+    if (operacao != OperacoesTela::SaidasPerdas) return QString();
+    const bool documento =
+        TClass_CNPJ_CPF::Valida_CNPJ(fornecedor.CNPJ) || TClass_CNPJ_CPF::Valida_CPF(fornecedor.CNPJ);
+    if (documento && !fornecedor.Endereco.trimmed().isEmpty() && !fornecedor.EnderecoNum.trimmed().isEmpty())
+        return QString();
+    return QStringLiteral(
+        "A emissão deste tipo de nota somente é permitida para fornecedores com CNPJ/CPF e Endereço/Número "
+        "informandos no cadastro. Acesse Cadastros > Fornecedores e realize a configuração destas "
+        "informações "
+        "para prosseguir.");
+}
+
+QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString& balcao, bool modoRetorno,
+                        bool automatico) {
+    const bool retorno = operacao == OperacoesTela::RetornoCliente;
+    bool ok = false;
+    const qint64 codigoBalcao = balcao.trimmed().toLongLong(&ok);
+    if (!retorno && ok && cliente.Matricula.trimmed().toLongLong() == codigoBalcao)
+        return QStringLiteral("Cliente informado deve ser diferente de BALCÃO");
+    if (!retorno && cliente.Nome == QLatin1String("CLIENTE ESPECIAL"))
+        return QStringLiteral("Cliente informado deve ser diferente de CLIENTE ESPECIAL");
+    if (cliente.Situacao == 3) return QStringLiteral("Cliente Inativo - Não será possivel continuar");
+    if (cliente.Situacao == 2 && !retorno && !modoRetorno)
+        return QStringLiteral("Cliente Suspenso - Não será possivel continuar");
+    const bool documentoEndereco = operacao == OperacoesTela::SaidasNaoEspecificadas ||
+                                   operacao == OperacoesTela::SaidasFidelidade || retorno;
+    const bool documento =
+        TClass_CNPJ_CPF::Valida_CNPJ(cliente.CPFCNPJ) || TClass_CNPJ_CPF::Valida_CPF(cliente.CPFCNPJ);
+    if (documentoEndereco && !automatico &&
+        (!documento || cliente.Endereco.trimmed().isEmpty() || cliente.EnderecoNum.trimmed().isEmpty()))
+        return QStringLiteral(
+            "A emissão deste tipo de nota somente é permitida para clientes com CNPJ/CPF e Endereço/Número "
+            "informandos no cadastro. Acesse Cadastros > Clientes e realize a configuração destas "
+            "informações "
+            "para prosseguir.");
+    // The supervisor's release of a blocked customer comes with the authorisation library.
+    if (cliente.Situacao == 1 && !modoRetorno)
+        return QStringLiteral(
+            "Cliente Bloqueado - a liberação pelo supervisor ainda não está disponível nesta "
+            "versão do programa.");
+    return QString();
+}
+
+QString Modulo_DoBotao(const QString& botao) {
+    if (botao == QLatin1String("ovbCliente")) return QStringLiteral("bej410p");
+    if (botao == QLatin1String("ovbTitulos")) return QStringLiteral("bej420p");
+    if (botao == QLatin1String("ovbProdutos")) return QStringLiteral("tov405p");
+    return QString();
+}
+
+TRespostaRetorno Ler_RespostaRetorno(const TReg_RetornoModulo& retorno) {
+    TRespostaRetorno r;
+    r.Escolhido = retorno.lancado != 0;
+    r.Avulsa = Win1252::decode(retorno.arquivo_servidos.bytes()) == QLatin1String("NOTA_RETORNO_AVULSA");
+    r.Parcial = retorno.reservado == 1;
+    r.ArquivoSelecao = Win1252::decode(retorno.documento.bytes());
+    return r;
+}
+
+QList<QPoint> Ladrilhos_Fundo(QPoint inicio, QSize imagem, QSize area) {
+    QList<QPoint> ladrilhos;
+    if (imagem.width() <= 0 || imagem.height() <= 0) return ladrilhos;
+    const int x0 = std::min(inicio.x(), 0);
+    const int y0 = std::max(inicio.y(), 17);
+    for (int y = y0; y < area.height(); y += imagem.height())
+        for (int x = x0; x < area.width(); x += imagem.width()) ladrilhos.append(QPoint(x, y));
+    return ladrilhos;
+}
+
+}  // namespace RegrasPartesTela

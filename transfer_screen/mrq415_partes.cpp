@@ -1,0 +1,364 @@
+// Header parties and the modules the screen opens: the top-bar module buttons, the supplier of a
+// losses note with its lookups, the sale chooser of a customer return, the complementary
+// information (Ctrl+O) and the background picture of the item list.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include "controls/CurrencyEdit.h"
+#include "controls/MMButton.h"
+#include "controls/UtilForm.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
+#include "framework/UtilConsulta.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_Fornecedor.h"
+#include "masterdata/uClass_Vendedor.h"
+#include "platform/codec/Win1252.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasPartesTela.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/mrq415.h"
+
+namespace {
+
+using P = ParametroHost;
+namespace Op = OperacoesTela;
+namespace Partes = RegrasPartesTela;
+
+// Shared with the shortcut table (mrq415_teclas.cpp): a shortcut handler is running.
+bool& atalhoRodando() {
+    static bool rodando = false;
+    return rodando;
+}
+
+}  // namespace
+
+bool& Atalho_Rodando() {
+    return atalhoRodando();
+}
+
+void TFMRQ415::Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia) {
+    QStringList desabilitados;
+    Bloqueia_Form(this, false, desabilitados);
+    Abrir_ModuloIrmao(modulo, copia);
+    Bloqueia_Form(this, true, desabilitados);
+}
+
+void TFMRQ415::ovbClienteClick(TMMButton* botao) {
+    bool& rodando = atalhoRodando();
+    if (rodando && !estado_.AtalhoRodando) return;
+    const bool meu = !rodando;
+    rodando = true;
+    const QString modulo = Partes::Modulo_DoBotao(botao->objectName());
+    if (Pode_ChamarOutroPrograma() && botao->isEnabled() && !modulo.isEmpty()) {
+        Abrir_ModuloIrmao(modulo, parametros_);
+        // The product module may have left the shared session inside a read.
+        if (botao == ovbProdutos && modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
+    }
+    if (meu) rodando = false;
+}
+
+// Ctrl+O: the CFOPs of the operation for the branch state go with the note's complementary
+// information; the dialog that edits it belongs to the NF-e support, not there yet.
+void TFMRQ415::Abrir_InfoComplementar() {
+    std::uint8_t tipo = 0;
+    QString status;
+    Get_TipoCFOP_ByFinalidade(QString(), tipo, status);
+    if (!status.isEmpty()) {
+        Mensagem(0, status, 0, 0);
+        return;
+    }
+    cfop_->Carrega_ListaCFOP(TiposCFOP({tipo}), false, TTiposCFOP{}, true, false, status);
+    // A user reads no "<.EOF.>": an empty list is said in words.
+    if (status == QLatin1String("<.EOF.>"))
+        status = QStringLiteral("Não foi encontrado nenhum CFOP cadastrado para esta operação.");
+    if (!status.isEmpty()) {
+        Mensagem(0, status, 0, 0);
+        return;
+    }
+    Mostrar_NaoDisponivel(QStringLiteral("A edição das informações complementares da nota"));
+}
+
+// Operation 2: the branch itself, found among the suppliers by its CNPJ, is the destination.
+void TFMRQ415::Preparar_FornecedorPerdas() {
+    TReg_CPACDF registro;
+    QString status;
+    fornecedor_->Consulta_Fornecedor_byCNPJ(ParametrosHost::Texto(P::CNPJFilial), 2, registro, false, status);
+    if (!status.isEmpty() || registro.Codigo <= 0) return;
+    ovtFornecedor->setText(QString::number(registro.Codigo));
+    ovtFornecedorEnter();
+}
+
+void TFMRQ415::ovtFornecedorEnter() {
+    bool ok = false;
+    const int codigo = ovtFornecedor->text().trimmed().toInt(&ok);
+    if (!ok || codigo <= 0) {
+        ovtFornecedor->setFocus();
+        return;
+    }
+    codigoFornecedor_ = QString::number(codigo);
+    QString status;
+    const bool achou = Hit_Fornecedor(codigoFornecedor_, status);
+    if (status == QLatin1String("<.EOF.>")) {
+        if (Pergunta(QStringLiteral("Fornecedor não localizado, Deseja cadastrar?"),
+                     QStringLiteral("Fornecedor não localizado"), false) == 'S' &&
+            Pode_ChamarOutroPrograma())
+            Abrir_ModuloIrmao(QStringLiteral("hoz405p"), parametros_);
+        return;
+    }
+    if (!status.isEmpty()) {
+        Mensagem_Titulo(status, 0, QStringLiteral("Hit_Fornecedor"));
+        return;
+    }
+    if (!achou) return;
+    if (!Show_InfoFornecedor(status)) {
+        codigoFornecedor_.clear();
+        return;
+    }
+    TReg_CPACDF registro;
+    fornecedor_->Get_Registro(registro);
+    const QString recusa = Partes::Validar_Fornecedor(estado_.Operacao(), registro);
+    if (!recusa.isEmpty() && !modo_.isModo_Automatico()) {
+        Mensagem(0, recusa, 0, 0);
+        ovtFornecedor->clear();
+        ovtNomeFornecedor->clear();
+        codigoFornecedor_.clear();
+        ovtFornecedor->setFocus();
+    }
+}
+
+bool TFMRQ415::Hit_Fornecedor(const QString& codigo, QString& status) {
+    status.clear();
+    try {
+        fornecedor_->Consultar(codigo, true, false, true, status);
+        if (!status.isEmpty()) return false;
+        TReg_CPACDF registro;
+        fornecedor_->Get_Registro(registro);
+        status = Partes::Status_Fornecedor(registro);
+        if (!status.isEmpty()) return false;
+        ufDestinatario_ = registro.RegCidade.UF.toUpper();
+        inscricaoDestinatario_ = registro.Inscricao;
+        return true;
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Hit_Fornecedor"), e);
+        status.clear();
+        return false;
+    }
+}
+
+bool TFMRQ415::Show_InfoFornecedor(QString& status) {
+    status.clear();
+    TReg_CPACDF registro;
+    fornecedor_->Get_Registro(registro);
+    if (BookOperacao->currentIndex() == 1) {
+        ovtFornecedor->setText(QString::number(registro.Codigo));
+        ovtNomeFornecedor->setText(registro.Razao);
+    } else if (BookOperacao->currentIndex() == 2) {
+        ovtFornecedorBonificacao->setText(QString::number(registro.Codigo));
+    }
+    SetHelpContext(ovtFornecedor, 0);
+    return true;
+}
+
+void TFMRQ415::ovtMatriculaEnter() {
+    const QString texto = ovtMatricula->text().trimmed();
+    if (texto.isEmpty()) return;
+    const int operacao = estado_.Operacao();
+    if (operacao == Op::HomologacaoNFe || operacao == Op::HomologacaoSAT) {
+        SetHelpContext(ovtMatricula, 0);
+        ovtVendedor->setFocus();
+        return;
+    }
+    if (!Servicos_Tela().ClientePorMatricula) {
+        Mostrar_NaoDisponivel(QStringLiteral("O cadastro de clientes"));
+        return;
+    }
+    const TClienteTela cliente = Servicos_Tela().ClientePorMatricula(texto, parametros_);
+    if (cliente.Status == QLatin1String("<.EOF.>")) {
+        if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
+                     QStringLiteral("Não localizado"), false) == 'S' &&
+            Pode_ChamarOutroPrograma())
+            Abrir_ModuloIrmao(QStringLiteral("bej410p"), parametros_);
+        ovtMatricula->clear();
+        return;
+    }
+    QString status = cliente.Status;
+    if (status.isEmpty() && cliente.Encontrado)
+        status = Partes::Admitir_Cliente(operacao, cliente, config_.ClienteBalcao,
+                                         modo_.isModo_PrintNFRetornoCliente(), modo_.isModo_Automatico());
+    if (!status.isEmpty()) Mensagem_Titulo(status, 0, QStringLiteral("Atenção"));
+    if (!status.isEmpty() || !cliente.Encontrado) {
+        ovtMatricula->clear();
+        ovtNomeCliente->clear();
+        return;
+    }
+    ovtMatricula->setText(cliente.Matricula);
+    ovtNomeCliente->setText(cliente.Nome);
+    ufDestinatario_ = cliente.UF.toUpper() == QLatin1String("EX") ? config_.UF : cliente.UF.toUpper();
+    inscricaoDestinatario_ = cliente.Inscricao;
+    SetHelpContext(ovtMatricula, 0);
+    ovtVendedor->setFocus();
+}
+
+void TFMRQ415::ovtMatriculaPesquisa() {
+    if (ovtMatricula->isReadOnly() || estado_.DigitacaoBloqueada) return;
+    if (!Servicos_Tela().PesquisarCliente) {
+        Mostrar_NaoDisponivel(QStringLiteral("A pesquisa de clientes"));
+        return;
+    }
+    estado_.DigitacaoBloqueada = true;
+    const QString matricula = Servicos_Tela().PesquisarCliente(parametros_);
+    estado_.DigitacaoBloqueada = false;
+    if (matricula.isEmpty()) return;
+    ovtMatricula->setText(matricula);
+    ovtMatriculaEnter();
+}
+
+// The seller typed or chosen: looked up (inactive ones only for the return of a sale), then shown.
+void TFMRQ415::ovtVendedorEnter() {
+    if (!ovtVendedor->isReadOnly()) {
+        const QString texto = ovtVendedor->text().trimmed();
+        if (texto.isEmpty()) return;
+        if (texto == QLatin1String("990")) {
+            Mensagem(0,
+                     QStringLiteral("O código \"%1\" é de uso interno ao Quorvel e não pode ser utilizado")
+                         .arg(texto),
+                     0, 0);
+            ovtVendedor->clear();
+            return;
+        }
+        QString status;
+        if (!Hit_Vendedor(texto, status)) {
+            if (status == QLatin1String("<.EOF.>")) {
+                if (Pergunta(QStringLiteral("Vendedor não localizado ou inativo. Deseja cadastrar?"),
+                             QStringLiteral("Vendedor não localizado"), false) == 'S' &&
+                    Pode_ChamarOutroPrograma())
+                    Abrir_ModuloIrmao(QStringLiteral("bej418p"), parametros_);
+            } else if (!status.isEmpty()) {
+                Mensagem_Titulo(status, 0, QStringLiteral("Hit_Vendedor"));
+            }
+            return;
+        }
+        // The seller's password is asked by the authorisation library, not reached from here yet:
+        // a branch that demands it gets no seller without it.
+        if (config_.PedirSenhaVenda) {
+            ovtVendedor->clear();
+            ovtDVendedor->clear();
+            codigoVendedor_.clear();
+            Mostrar_NaoDisponivel(QStringLiteral("A senha do vendedor"));
+            return;
+        }
+        TReg_CARVEN vendedor;
+        vendedor_->Get_Registro(vendedor);
+        ovtVendedor->setText(vendedor.Codigo);
+        ovtDVendedor->setText(vendedor.Nome);
+        codigoVendedor_ = vendedor.Codigo;
+    }
+    if (estado_.Operacao() == Op::RetornoCliente && estado_.QtdeItens() > 0)
+        ovbProcessarClick();
+    else if (ovtSolicitante->isVisible())
+        ovtSolicitante->setFocus();
+    else if (BoxEntrega->isVisible())
+        BoxEntrega->setFocus();
+    else
+        ovtBarra->setFocus();
+}
+
+bool TFMRQ415::Hit_Vendedor(const QString& codigo, QString& status) {
+    status.clear();
+    try {
+        const bool inativos = estado_.Operacao() == Op::RetornoCliente && !estado_.RetornoSemVenda;
+        vendedor_->Consultar(codigo, inativos, QStringLiteral("CÓDIGO DO VENDEDOR"), status);
+        return status.isEmpty();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Hit_Vendedor"), e);
+        status.clear();
+        return false;
+    }
+}
+
+// F2: the standard lookup of the field's party; a chosen code runs the field's Enter step.
+void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
+    if (campo->isReadOnly()) return;
+    const quint8 tipo = campo == ovtVendedor   ? TipoConsulta::kVendedores
+                        : campo == ovtConvenio ? TipoConsulta::kConvenios
+                                               : TipoConsulta::kFornecedores;
+    TReg_EntradaConsultaPadrao entrada;
+    Init_RetornoConsultaPadrao(entrada);
+    entrada.modo = 2;
+    TReg_RetornoConsultaPadrao retorno;
+    Criar_Consulta_Geral(tipo, entrada, parametros_, QString(), QString(), 0, retorno);
+    const QString codigo = CodigoConsulta(retorno);
+    if (codigo.isEmpty()) return;
+    campo->setText(codigo);
+    if (campo == ovtFornecedor) ovtFornecedorEnter();
+    if (campo == ovtVendedor) ovtVendedorEnter();
+}
+
+// The sale chooser of a customer return ("nix427ep"). Loading the chosen sale's items needs the
+// item entry of the screen, which is not there yet: the screen says so and goes back to the
+// transfer; a return without a sale stays, with note type D1.
+void TFMRQ415::Processar_RetornoCliente(int operacao) {
+    const bool temModulo =
+        operacao == Op::RetornoCliente &&
+        QFile::exists(QDir(Host_PastaPrograma()).filePath(QStringLiteral("nix427ep.so"))) &&
+        !modo_.isModo_PrintNFRetornoCliente();
+    if (!temModulo) return;
+    TReg_ParametrosModulo copia = parametros_;
+    copia.argumento.set("MRQ415");
+    QStringList desabilitados;
+    Bloqueia_Form(this, false, desabilitados);
+    const Partes::TRespostaRetorno resposta =
+        Partes::Ler_RespostaRetorno(Abrir_ModuloIrmao(QStringLiteral("nix427ep"), copia));
+    Bloqueia_Form(this, true, desabilitados);
+    if (BoxTipoNota->count() > 1) {
+        const QSignalBlocker quieto(BoxTipoNota);
+        BoxTipoNota->setCurrentIndex(1);
+    }
+    if (resposta.Avulsa) {
+        estado_.RetornoSemVenda = true;
+        return;
+    }
+    Show_BoxCFOPItem(true);
+    if (resposta.Escolhido) {
+        QFile::remove(resposta.ArquivoSelecao);
+        Mostrar_NaoDisponivel(QStringLiteral("A devolução dos itens de uma venda escolhida"));
+    }
+    if (estado_.LimiteItensAtingido)
+        SetFinalidadePrograma(Op::RetornoCliente);
+    else
+        SetFinalidadePrograma(Op::Transferencia);
+}
+
+// "icones/transparente.jpg" of the program folder, drawn under the item list.
+void TFMRQ415::Carregar_Fundo() {
+    const QString caminho = QDir(Host_PastaPrograma()).filePath(QStringLiteral("icones/transparente.jpg"));
+    fundoLista_ = QFile::exists(caminho) ? QPixmap(caminho) : QPixmap();
+    ViewProdutos->viewport()->setAutoFillBackground(fundoLista_.isNull());
+    ViewProdutos->viewport()->installEventFilter(this);
+    ViewProdutos->viewport()->update();
+}
+
+// The list's client area holds its header (17 pixels), as the original list did; Qt's viewport
+// starts below it, so the tiles are placed in client coordinates and drawn shifted up.
+void TFMRQ415::Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area) {
+    if (fundoLista_.isNull()) return;
+    const int cabecalho = ViewProdutos->header()->height();
+    QPoint inicio(0, 17);
+    if (QTreeWidgetItem* primeiro = ViewProdutos->topLevelItem(0)) {
+        const QRect r = ViewProdutos->visualItemRect(primeiro);
+        inicio = QPoint(r.left(), r.top() + cabecalho - 2);
+    }
+    const QSize cliente(area.width(), area.height() + cabecalho);
+    for (const QPoint& p : Partes::Ladrilhos_Fundo(inicio, fundoLista_.size(), cliente))
+        pintor.drawPixmap(p - QPoint(0, cabecalho), fundoLista_);
+}

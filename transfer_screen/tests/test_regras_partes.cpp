@@ -1,0 +1,232 @@
+// Rules of the header parties, of the modules the screen opens and of handed-in documents, without
+// a window: the supplier of a losses note, the module of each top-bar button, the sale chooser's
+// reply, the background tiles, the loader of each invocation mode, the reading of a handed-in file,
+// what the screen does with a loader's status, and the served-products line.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/codec/Win1252.h"
+#include "platform/host/Exception.h"
+#include "transfer_screen/DocumentoEntregue.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasPartesTela.h"
+
+namespace {
+
+namespace Partes = RegrasPartesTela;
+namespace Doc = DocumentoEntregue;
+using C = Doc::Carregador;
+
+TEST(RegrasPartesFornecedor, PerdasExigemDocumentoEEnderecoCompleto) {
+    const struct {
+        const char* nome;
+        int operacao;
+        const char* cnpj;
+        const char* endereco;
+        const char* numero;
+        bool aceito;
+    } casos[] = {
+        {"completo", 2, "11.222.333/0001-81", "RUA A", "10", true},
+        {"cpf", 2, "529.982.247-25", "RUA A", "10", true},
+        {"cnpj invalido", 2, "11.222.333/0001-82", "RUA A", "10", false},
+        {"sem numero", 2, "11222333000181", "RUA A", "  ", false},
+        {"sem endereco", 2, "11222333000181", "", "10", false},
+        {"outra operacao", 1, "", "", "", true},
+    };
+    for (const auto& c : casos) {
+        TReg_CPACDF f;
+        f.CNPJ = c.cnpj;
+        f.Endereco = c.endereco;
+        f.EnderecoNum = c.numero;
+        const QString r = Partes::Validar_Fornecedor(c.operacao, f);
+        EXPECT_EQ(r.isEmpty(), c.aceito) << c.nome;
+        if (!c.aceito) {
+            EXPECT_TRUE(r.startsWith("A emissão deste tipo de nota somente é permitida para fornecedores"));
+        }
+    }
+    TReg_CPACDF inativo;
+    inativo.Situacao = 1;
+    EXPECT_EQ(Partes::Status_Fornecedor(inativo), "Fornecedor inativo");
+    EXPECT_EQ(Partes::Status_Fornecedor(TReg_CPACDF{}), "");
+}
+
+TEST(RegrasPartesCliente, AdmissaoPorOperacao) {
+    TClienteTela ok;
+    ok.Matricula = "10010010";
+    ok.Nome = "MARIA DA SILVA";
+    ok.CPFCNPJ = "529.982.247-25";
+    ok.Endereco = "RUA A";
+    ok.EnderecoNum = "45";
+    const auto com = [&](auto mudar) {
+        TClienteTela c = ok;
+        mudar(c);
+        return c;
+    };
+    const struct {
+        const char* nome;
+        int operacao;
+        TClienteTela cliente;
+        bool modoRetorno, automatico;
+        const char* inicio;  // "" admitted
+    } casos[] = {
+        {"ativo", 1, ok, false, false, ""},
+        {"balcao", 1, com([](auto& c) { c.Matricula = "000123"; }), false, false,
+         "Cliente informado deve ser diferente de BALCÃO"},
+        {"balcao no retorno", 6, com([](auto& c) { c.Matricula = "123"; }), false, false, ""},
+        {"especial", 0, com([](auto& c) { c.Nome = "CLIENTE ESPECIAL"; }), false, false,
+         "Cliente informado deve ser diferente de CLIENTE ESPECIAL"},
+        {"inativo no retorno", 6, com([](auto& c) { c.Situacao = 3; }), false, false, "Cliente Inativo"},
+        {"suspenso", 1, com([](auto& c) { c.Situacao = 2; }), false, false, "Cliente Suspenso"},
+        {"suspenso no retorno", 6, com([](auto& c) { c.Situacao = 2; }), false, false, ""},
+        {"suspenso em modo de retorno", 0, com([](auto& c) { c.Situacao = 2; }), true, true, ""},
+        {"sem numero", 3, com([](auto& c) { c.EnderecoNum = ""; }), false, false,
+         "A emissão deste tipo de nota somente é permitida para clientes"},
+        {"sem numero na transferencia", 0, com([](auto& c) { c.EnderecoNum = ""; }), false, false, ""},
+        {"sem numero sem usuario", 6, com([](auto& c) { c.EnderecoNum = ""; }), true, true, ""},
+        {"bloqueado", 1, com([](auto& c) { c.Situacao = 1; }), false, false, "Cliente Bloqueado"},
+        {"bloqueado em modo de retorno", 6, com([](auto& c) { c.Situacao = 1; }), true, true, ""},
+    };
+    for (const auto& c : casos) {
+        const QString r = Partes::Admitir_Cliente(c.operacao, c.cliente, "123", c.modoRetorno, c.automatico);
+        if (QString(c.inicio).isEmpty()) {
+            EXPECT_EQ(r, "") << c.nome;
+        } else {
+            EXPECT_TRUE(r.startsWith(QString::fromUtf8(c.inicio))) << c.nome << ": " << r.toStdString();
+        }
+    }
+}
+
+TEST(RegrasPartesModulos, BotoesERespostaDoEscolhedorDeVendas) {
+    EXPECT_EQ(Partes::Modulo_DoBotao("ovbCliente"), "bej410p");
+    EXPECT_EQ(Partes::Modulo_DoBotao("ovbTitulos"), "bej420p");
+    EXPECT_EQ(Partes::Modulo_DoBotao("ovbProdutos"), "tov405p");
+    EXPECT_EQ(Partes::Modulo_DoBotao("ovbFechar"), "");
+
+    TReg_RetornoModulo r{};
+    EXPECT_FALSE(Partes::Ler_RespostaRetorno(r).Escolhido);
+    r.lancado = 1;
+    r.arquivo_servidos.set("NOTA_RETORNO_AVULSA");
+    EXPECT_TRUE(Partes::Ler_RespostaRetorno(r).Avulsa);
+    r.arquivo_servidos.set("nota_retorno_avulsa");
+    r.documento.set("/tmp/sel.txt");
+    r.reservado = 1;
+    const auto escolhida = Partes::Ler_RespostaRetorno(r);
+    EXPECT_FALSE(escolhida.Avulsa);
+    EXPECT_TRUE(escolhida.Parcial);
+    EXPECT_EQ(escolhida.ArquivoSelecao, "/tmp/sel.txt");
+}
+
+TEST(RegrasPartesFundo, LadrilhosCobremAAreaAPartirDoPrimeiroItem) {
+    // Empty list: from (0, 17); a picture of 100x50 over 250x120 needs 3 columns and 3 rows.
+    const auto vazio = Partes::Ladrilhos_Fundo(QPoint(0, 0), QSize(100, 50), QSize(250, 120));
+    ASSERT_EQ(vazio.size(), 9);
+    EXPECT_EQ(vazio.first(), QPoint(0, 17));
+    EXPECT_EQ(vazio.last(), QPoint(200, 117));
+    // A list scrolled right starts left of 0 and never right of it.
+    EXPECT_EQ(Partes::Ladrilhos_Fundo(QPoint(-30, 40), QSize(100, 50), QSize(80, 60)).first(),
+              QPoint(-30, 40));
+    EXPECT_EQ(Partes::Ladrilhos_Fundo(QPoint(12, 40), QSize(100, 50), QSize(80, 60)).first(), QPoint(0, 40));
+    EXPECT_TRUE(Partes::Ladrilhos_Fundo(QPoint(0, 0), QSize(0, 0), QSize(80, 60)).isEmpty());
+}
+
+TEST(DocumentoEntregueModos, CarregadorDeCadaModo) {
+    const struct {
+        const char *modo, *argumento;
+        C carregador;
+        int operacao;
+    } casos[] = {
+        {"PRINT_NF_CONVENIO", "/a", C::PgtoConvenio, OperacoesTela::NotaConvenio},
+        {"print_nf_convenio", "/a", C::Nenhum, 0},
+        {"--MRQ445", "/a", C::ReemissaoMRQ445, 0},
+        {"--MRQ445", "", C::Nenhum, 0},
+        {"XPRINT_NF_RETORNO_CLIENTE_MRQ600", "/a", C::RetornoClienteMRQ420, OperacoesTela::RetornoCliente},
+        {"--TOV408", "/a", C::SolicTransfTOV408, 0},
+        {"--TOV408", "", C::Nenhum, 0},
+        {"-wyn450", "", C::SolicTransfTOV408, 0},
+        {"", "-tov471", C::SolicTransfTOV408, 0},
+        {"--TOV535", "77", C::PerdasBalancoTOV535, OperacoesTela::SaidasPerdas},
+        {"--TOV535", "", C::Nenhum, 0},
+        {"", "", C::Nenhum, 0},
+    };
+    for (const auto& c : casos) {
+        const C carregador = Doc::Carregador_DoModo(TModoInvocacao(c.modo, c.argumento));
+        EXPECT_EQ(carregador, c.carregador) << c.modo << " " << c.argumento;
+        if (carregador != C::Nenhum) {
+            EXPECT_EQ(Doc::Operacao(carregador), c.operacao) << c.modo;
+        }
+    }
+    EXPECT_EQ(Doc::Nome(C::PerdasBalancoTOV535), "Carrega_Nota_Perdas_BalancoConfrontoTOV535");
+    EXPECT_EQ(Doc::Coluna_Valor(C::PgtoConvenio), 7);
+    EXPECT_EQ(Doc::Coluna_Valor(C::SolicTransfTOV408), 5);
+}
+
+TEST(DocumentoEntregueArquivo, CodigoEValorPelasColunas) {
+    const auto linhas = Doc::Ler_Linhas({"001=  4", "  2=  MARIA DA SILVA  ", "010=12345678000005"}, 5);
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas[0].Codigo, 1);
+    EXPECT_EQ(linhas[0].Valor, "4");
+    EXPECT_EQ(linhas[1].Codigo, 2);  // blanks instead of zeros: the same code
+    EXPECT_EQ(linhas[1].Valor, "MARIA DA SILVA");
+    // From column 7, a value that begins right after column 4 loses its first two characters.
+    EXPECT_EQ(Doc::Ler_Linhas({"005=ABCDEF"}, 7).at(0).Valor, "CDEF");
+    EXPECT_EQ(Doc::Ler_Linhas({"013=" + QString(500, 'x')}, 5).at(0).Valor.size(), 400);
+    EXPECT_THROW(Doc::Ler_Linhas({"001=1", ""}, 5), Exception);
+    EXPECT_THROW(Doc::Ler_Linhas({"A01=1"}, 5), Exception);
+
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath("nota.txt");
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Win1252::encode("001=2\r\n002=JOÃO\r\n"));
+    f.close();
+    EXPECT_EQ(Doc::Ler_Arquivo(caminho), (QStringList{"001=2", "002=JOÃO"}));
+    EXPECT_THROW(Doc::Ler_Arquivo(dir.filePath("falta.txt")), Exception);
+    EXPECT_THROW(Doc::Ler_Arquivo(""), Exception);
+}
+
+TEST(DocumentoEntregueStatus, OQueATelaFazComOStatus) {
+    const QString fechar = "<.NO_MSG.CLOSE>", semMsg = "<.NO_MSG.>", erro = "Erro qualquer";
+    const QString semSaldo =
+        "Produto 12 não possui saldo suficiente para atender a solicitação transferência";
+    const TModoInvocacao tov408("--TOV408", "/a"), sugestao("", "-tov471"), outro("PRINT_NF_CONVENIO", "/a");
+    const struct {
+        const char* nome;
+        C carregador;
+        TModoInvocacao modo;
+        QString status;
+        bool fechar, desabilitar, mostrar, aviso, parar;
+    } casos[] = {
+        {"convenio ok", C::PgtoConvenio, outro, "", true, false, false, false, false},
+        {"convenio fechar", C::PgtoConvenio, outro, fechar, true, false, false, false, false},
+        {"convenio erro", C::PgtoConvenio, outro, erro, false, true, true, true, true},
+        {"convenio ja relatado", C::PgtoConvenio, outro, semMsg, false, true, false, false, true},
+        {"reemissao fechar e erro", C::ReemissaoMRQ445, outro, fechar, false, true, true, true, true},
+        {"retorno fechar", C::RetornoClienteMRQ420, outro, fechar, true, false, false, false, false},
+        {"pedido ok fica aberta", C::SolicTransfTOV408, tov408, "", false, false, false, false, false},
+        {"pedido contem fechar", C::SolicTransfTOV408, tov408, "x" + fechar, true, false, false, false, true},
+        {"pedido sem saldo fecha", C::SolicTransfTOV408, tov408, semSaldo, true, false, true, false, true},
+        {"sugestao sem saldo fica", C::SolicTransfTOV408, sugestao, semSaldo, false, false, true, false,
+         true},
+        {"pedido erro fica", C::SolicTransfTOV408, tov408, erro, false, false, true, false, true},
+        {"balanco ok", C::PerdasBalancoTOV535, outro, "", false, false, false, false, false},
+        {"balanco ja relatado", C::PerdasBalancoTOV535, outro, semMsg, true, false, false, false, true},
+        {"balanco erro", C::PerdasBalancoTOV535, outro, erro, true, false, true, false, true},
+    };
+    for (const auto& c : casos) {
+        const Doc::TAcao a = Doc::Acao_Status(c.carregador, c.modo, c.status);
+        EXPECT_EQ(a.Fechar, c.fechar) << c.nome;
+        EXPECT_EQ(a.DesabilitarProcessar, c.desabilitar) << c.nome;
+        EXPECT_EQ(a.Mostrar, c.mostrar) << c.nome;
+        EXPECT_EQ(a.AvisoProcessar, c.aviso) << c.nome;
+        EXPECT_EQ(a.Parar, c.parar) << c.nome;
+    }
+}
+
+TEST(DocumentoEntregueServidos, LinhaDeDezoitoCaracteres) {
+    EXPECT_EQ(Doc::Linha_PrdsAtendidos("1234", 5), "010=1234    5     ");
+    EXPECT_EQ(Doc::Linha_PrdsAtendidos("123456789", 1234567), "010=12345678123456");
+    EXPECT_EQ(Doc::Linha_PrdsAtendidos("1", 0).size(), 18);
+}
+
+}  // namespace
