@@ -12,10 +12,7 @@
 #include "framework/TransacaoHost.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/services/central/ServidorCentralSeq.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "testing/Printers.h"
 
 namespace {
 

@@ -11,10 +11,7 @@
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "testing/Printers.h"
 
 namespace {
 

@@ -7,10 +7,7 @@
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_MovtoTransfReq.h"
 #include "framework/TransacaoHost.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "testing/Printers.h"
 
 namespace {
 

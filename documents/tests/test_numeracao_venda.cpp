@@ -16,6 +16,7 @@
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/uClass_Filial.h"
+#include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "testing/Printers.h"
@@ -365,19 +366,24 @@ TEST(TerminalNumeracao, DISABLED_Filho) {
     TClass_Venda venda(1);
     TClass_Filial filial(3);
     for (int i = 0; i < qtde; ++i) {
-        TransacaoHost t;
-        const int n = venda.Get_SequenciaLcto_NoTransaction(kFilial, nfce ? O::NFCe : O::VendaNFe,
-                                                            QStringLiteral("1"), &filial, false);
-        Envia_SQL(nfce ? QStringLiteral("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values "
-                                        "(7, 14, %1, '1')")
-                             .arg(n)
-                       : QStringLiteral("insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 4, %1)")
-                             .arg(n));
-        Exec_SQL(1, EXEC_EXECUTAR);
-        if (nfce) {
-            ASSERT_EQ(venda.Consolida_NFCe(kFilial, QStringLiteral("1"), n, &filial), "");
-        }
-        t.Commit();
+        // As a terminal posts: a deadlock with the other terminal runs the posting again.
+        int n = 0;
+        Executar_Transacao(
+            [&] {
+                n = venda.Get_SequenciaLcto_NoTransaction(kFilial, nfce ? O::NFCe : O::VendaNFe,
+                                                          QStringLiteral("1"), &filial, false);
+                Envia_SQL(nfce ? QStringLiteral("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) "
+                                                "values (7, 14, %1, '1')")
+                                     .arg(n)
+                               : QStringLiteral("insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 4, %1)")
+                                     .arg(n));
+                Exec_SQL(1, EXEC_EXECUTAR);
+                if (nfce) {
+                    const QString status = venda.Consolida_NFCe(kFilial, QStringLiteral("1"), n, &filial);
+                    if (!status.isEmpty()) throw Exception(status);
+                }
+            },
+            5);
         std::printf("NUM:%d\n", n);
         std::fflush(stdout);
     }

@@ -438,7 +438,9 @@ TEST_F(CalculoImpostoTest, CodigoDeBeneficioExigidoPeloEstado) {
             *k.falha ? QStringLiteral(" %1.CalculaAjusteICMS -> %2").arg(classes[k.calc], k.falha)
                      : QString();
         EXPECT_EQ(falha, esperada) << k.nome;
-        if (!*k.falha) EXPECT_EQ(c.item.AjusteICMS->lct_cod_ajuste, k.codigo) << k.nome;
+        if (!*k.falha) {
+            EXPECT_EQ(c.item.AjusteICMS->lct_cod_ajuste, k.codigo) << k.nome;
+        }
     }
     // Without the switch nothing is demanded.
     configura(original);
