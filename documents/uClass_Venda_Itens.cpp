@@ -406,7 +406,7 @@ QString TClass_Venda::Lancar_InfoImposto_ItemNF(const TReg_CapaVenda& capa, cons
             .decimal("lct_vlr_st", "vlr_st", t.ValorST)
             .inteiro("lct_origem_merc", "origem_merc", t.OrigemMercadoria)
             .texto("lct_cst", "cst", IndiceCST_To_Str(t.CST))
-            .texto("lct_cfop", "cfop", t.CFOP)
+            .inteiro("lct_cfop", "cfop", LeituraCampos::InteiroOuPadrao(t.CFOP, 0))
             .decimal("lct_vlr_iss", "vlr_iss", t.ValorISS)
             .decimal("lct_cofins_base", "cofins_base", t.BaseCOFINS)
             .decimal("lct_cofins_aliq", "cofins_aliq", t.AliqCOFINS, 4)

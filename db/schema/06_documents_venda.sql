@@ -73,7 +73,7 @@ create table estlct3v (
   lct_vlr_st decimal(15,2) not null default 0,
   lct_origem_merc tinyint not null default 0,
   lct_cst varchar(3) not null default '',
-  lct_cfop varchar(4) not null default '',
+  lct_cfop int not null default 0,
   lct_vlr_iss decimal(15,2) not null default 0,
   lct_cofins_base decimal(15,2) not null default 0,
   lct_cofins_aliq decimal(9,4) not null default 0,

@@ -38,17 +38,6 @@ class TributacaoLancamentoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        mrqtest::execSql(
-            "create table if not exists estlct2v (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-            " lct_serie varchar(10) not null, lct_seq int not null, lct_codigo int not null default 0,"
-            " lct_qtde int not null default 0, lct_vlr_total decimal(15,4) not null default 0,"
-            " lct_vlr_descto decimal(15,4) not null default 0,"
-            " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq))");
-        mrqtest::execSql(
-            "create table if not exists estlct7v (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-            " lct_serie varchar(10) not null, lct_seq int not null, lct_vlr_frete decimal(15,4) null,"
-            " lct_vlr_seguro decimal(15,4) null, lct_vlr_despesa decimal(15,4) null,"
-            " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq))");
         mrqtest::clearTables(kTabelas);
         ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
         ParametrosHost::Definir(ParametroHost::UFFilialLogada, "SP");
@@ -160,7 +149,9 @@ TEST_F(TributacaoLancamentoTest, TransferenciaNotaPapelNFeEDevolucaoGravamSeusLa
     EXPECT_EQ(valor("select lct_valor_icms from lcticms where lct_nota = 12"), "12.0000");
     EXPECT_EQ(valor("select count(*) from lctfcp where lct_nota = 12"), "0");
     // A customer return of 1 of the 2 units of the transfer's note: half of the stored ICMS.
-    mrqtest::execSql("insert into estlct2v values (1, 4, 10, '1', 1, 100, 2, 100, 0)");
+    mrqtest::execSql(
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, lct_vlr_total,"
+        " lct_vlr_descto) values (1, 4, 10, '1', 1, 100, 2, 100, 0)");
     const TNI_ChaveItem origem = chave(2, 10);
     // A CFOP that is not an exit keeps the entry as the screen set it.
     const TNI_NotaImposto_Item dev = tributa({1, 6, "SP", 1202, 6, 2, 6}, chave(0, 13), &origem);
