@@ -23,8 +23,9 @@ TClass_FechConv::TClass_FechConv(int canal) : TClass_Base(canal, QStringLiteral(
 TClass_FechConv::~TClass_FechConv() = default;
 
 void TClass_FechConv::selecionaNota(int nfFg, int nfNota, int nfTipo, const QString& nfSerie) {
-    Envia_SQL(QStringLiteral("SELECT * FROM carkeynf WHERE  key_nf_fg=:fg and key_nf_nota=:nota and "
-                             "key_nf_tipo=:tipo and key_nf_serie=:serie"));
+    Envia_SQL(
+        QStringLiteral("SELECT * FROM carkeynf WHERE  key_nf_fg=:fg and key_nf_nota=:nota and "
+                       "key_nf_tipo=:tipo and key_nf_serie=:serie"));
     Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(nfFg));
     Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(nfNota));
     Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(nfTipo));
@@ -79,9 +80,10 @@ void TClass_FechConv::Atualiza_CARKEYNFVinc(const TReg_CARKEYNFVinc& k, QString&
             status = kFaltaInformar;
             return;
         }
-        Envia_SQL(QStringLiteral("update carkeynfvinc set key_nf_fg = :nf_fg,key_nf_nota = :nf_nota,key_nf_tipo = "
-                                 ":nf_tipo,key_nf_serie = :nf_serie where key_fg = :fg and key_id = :id and "
-                                 "key_vinculo = :vinculo and key_nf_nota = 0 and key_status = 0"));
+        Envia_SQL(
+            QStringLiteral("update carkeynfvinc set key_nf_fg = :nf_fg,key_nf_nota = :nf_nota,key_nf_tipo = "
+                           ":nf_tipo,key_nf_serie = :nf_serie where key_fg = :fg and key_id = :id and "
+                           "key_vinculo = :vinculo and key_nf_nota = 0 and key_status = 0"));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(k.key_nf_fg));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(k.key_nf_nota));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(k.key_nf_tipo));
@@ -94,8 +96,9 @@ void TClass_FechConv::Atualiza_CARKEYNFVinc(const TReg_CARKEYNFVinc& k, QString&
     });
 }
 
-void TClass_FechConv::CarregaLista_CARKEYNF_by_KeyNota(int nfFg, int nfNota, int nfTipo, const QString& nfSerie,
-                                                       QStringList& lista, QString& status) {
+void TClass_FechConv::CarregaLista_CARKEYNF_by_KeyNota(int nfFg, int nfNota, int nfTipo,
+                                                       const QString& nfSerie, QStringList& lista,
+                                                       QString& status) {
     Protege_ComPrefixo(QStringLiteral("CarregaLista_CARKEYNF_by_KeyNota"), [&] {
         status = Status::kErroDefault;
         lista.clear();
@@ -105,8 +108,9 @@ void TClass_FechConv::CarregaLista_CARKEYNF_by_KeyNota(int nfFg, int nfNota, int
         }
         selecionaNota(nfFg, nfNota, nfTipo, nfSerie);
         for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
-            lista << Chave_AgrupamentoFechamento(LeituraCampos::Inteiro(Canal(), QStringLiteral("key_fg")),
-                                                 LeituraCampos::Texto(Canal(), QStringLiteral("key_id")).trimmed());
+            lista << Chave_AgrupamentoFechamento(
+                LeituraCampos::Inteiro(Canal(), QStringLiteral("key_fg")),
+                LeituraCampos::Texto(Canal(), QStringLiteral("key_id")).trimmed());
         status.clear();
     });
 }
@@ -119,10 +123,10 @@ void TClass_FechConv::GetInfoParcelasByIDAgrupFechCNPJ(const QStringList& grupos
         // The identifiers are bound one by one, never pasted into the text; -1 keeps the list valid.
         QStringList nomes = {QStringLiteral(":g0")};
         for (int i = 0; i < grupos.size(); ++i) nomes << QStringLiteral(":g%1").arg(i + 1);
-        Envia_SQL(QStringLiteral("select key_dt_cobranca, sum(key_valortotal) as key_valortotal from carkey  where "
-                                 "key_id_agrup_fech in (") +
-                  nomes.join(u',') +
-                  QStringLiteral(") group by key_dt_cobranca order by key_dt_cobranca"));
+        Envia_SQL(
+            QStringLiteral("select key_dt_cobranca, sum(key_valortotal) as key_valortotal from carkey  where "
+                           "key_id_agrup_fech in (") +
+            nomes.join(u',') + QStringLiteral(") group by key_dt_cobranca order by key_dt_cobranca"));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, QStringLiteral("-1"));
         for (const QString& g : grupos) Instr_SQL(Canal(), 0, SQL_TEXTO, g);
         Exec_SQL(Canal(), EXEC_ABRIR);

@@ -41,8 +41,8 @@ public:
     // carkeynf exists and carkey has key_has_nf_emitida; worked out once, at creation.
     bool isFechamentoByEmissaoAtivo() const { return fechamentoPorEmissao_; }
 
-    void Consulta_CARKEYNF(int nfFg, int nfNota, int nfTipo, const QString& nfSerie, int& keyFg, QString& keyId,
-                           QString& status);
+    void Consulta_CARKEYNF(int nfFg, int nfNota, int nfTipo, const QString& nfSerie, int& keyFg,
+                           QString& keyId, QString& status);
     void Grava_CARKEYNF(const TReg_CARKEYNF& link, QString& status);
     // Only a pending link (no note yet, status 0) changes.
     void Atualiza_CARKEYNFVinc(const TReg_CARKEYNFVinc& link, QString& status);

@@ -12,10 +12,6 @@
 
 namespace {
 
-QString faltaInformar(const QString& rotulo) {
-    return QStringLiteral("Falta informar %1").arg(rotulo);
-}
-
 // Benefit-programme markers by element of the filter's set; element 4 has none.
 struct Marcador {
     int elemento;
@@ -27,6 +23,8 @@ constexpr Marcador kMarcadores[] = {{0, "vdalnk", "%,001,%"},
                                     {2, "inestra", "%,003,%"},
                                     {3, "closeup", "%,004,%"},
                                     {5, "serono", "%,006,%"}};
+
+}  // namespace
 
 // The values of a list filter bound one by one: " and col in (:p0,:p1)".
 class ListaLigada {
@@ -56,6 +54,8 @@ public:
 private:
     std::vector<std::pair<int, QString>> valores_;
 };
+
+namespace {
 
 QStringList itensLista(const QString& lista) {
     QStringList r;
@@ -135,11 +135,11 @@ int TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(int tipo) {
 
 void TClass_ExportaPBM::Validar_Informacoes(const TReg_VDAINF1& bloco, QString& status) {
     if (bloco.FG <= 0)
-        status = faltaInformar(QStringLiteral("FILIAL"));
+        status = TClass_Venda::FaltaInformar(QStringLiteral("FILIAL"));
     else if (bloco.Nota <= 0)
-        status = faltaInformar(QStringLiteral("NOTA"));
+        status = TClass_Venda::FaltaInformar(QStringLiteral("NOTA"));
     else if (bloco.Info.trimmed().isEmpty())
-        status = faltaInformar(QStringLiteral("BLOCO DE DADOS COM INFORMACOES"));
+        status = TClass_Venda::FaltaInformar(QStringLiteral("BLOCO DE DADOS COM INFORMACOES"));
     else
         status.clear();
 }
@@ -182,7 +182,8 @@ void TClass_ExportaPBM::Gravar_RegistroCapaPBM(const TReg_VDAINF1& bloco, bool a
             Exec_SQL(Canal(), EXEC_ABRIR);
             existe = !Exec_SQL(Canal(), EXEC_EOF);
             if (existe && tipo == 28 && !bloco.Info.contains(u','))
-                texto = bloco.Info + QLatin1Char('@') + LeituraCampos::TextoLongo(Canal(), "vda_str_info").trimmed();
+                texto = bloco.Info + QLatin1Char('@') +
+                        LeituraCampos::TextoLongo(Canal(), "vda_str_info").trimmed();
         }
         if (existe) {
             Envia_SQL(QStringLiteral("update vdainf1 set vda_str_info=:str") + chave);
@@ -213,7 +214,8 @@ void TClass_ExportaPBM::Gravar_RegistroDetalhePBM(const TReg_VDAINF2& bloco, QSt
         status = Status::kErroDefault;
         QString msg;
         Validar_Informacoes(bloco, msg);
-        if (msg.isEmpty() && bloco.Produto <= 0) msg = faltaInformar(QStringLiteral("CODIGO PRODUTO"));
+        if (msg.isEmpty() && bloco.Produto <= 0)
+            msg = TClass_Venda::FaltaInformar(QStringLiteral("CODIGO PRODUTO"));
         if (!msg.isEmpty()) {
             status = msg;
             return;
@@ -277,8 +279,8 @@ void condicoesComuns(const TFiltro_PBM& f, bool serieNaChave, QString& sql, List
                            SQL_INTEIRO);
     }
     if (!f.Series.trimmed().isEmpty() && serieNaChave)
-        valores.acrescenta(sql, QStringLiteral(" and vda_serie"), QStringLiteral("serie"), itensSerie(f.Series),
-                           SQL_TEXTO);
+        valores.acrescenta(sql, QStringLiteral(" and vda_serie"), QStringLiteral("serie"),
+                           itensSerie(f.Series), SQL_TEXTO);
     if (!f.DataInicial.trimmed().isEmpty()) {
         sql += QStringLiteral(" and (vda_dt_emissao  between :vdaini and :vdafim) ");
         valores.valor(SQL_DATA, f.DataInicial);
@@ -288,115 +290,102 @@ void condicoesComuns(const TFiltro_PBM& f, bool serieNaChave, QString& sql, List
 
 }  // namespace
 
+// The steps both loaders share: the progress, the branch list required, the conditions of the
+// filter and of the loader, and one call per row read.
+void TClass_ExportaPBM::carrega(const QString& tabela, const TFiltro_PBM& f,
+                                const std::function<void(QString&, ListaLigada&)>& proprias,
+                                const std::function<void(TReg_VDAINF1&)>& porLinha, QString& status) {
+    if (aviso_) aviso_(0, 0);
+    status = Status::kErroDefault;
+    Valida_Tabela(Canal());
+    if (f.Filiais.trimmed().isEmpty()) {
+        status = TClass_Venda::FaltaInformar(QStringLiteral("FILIAL"));
+        return;
+    }
+    QString sql = QStringLiteral(" select * from ") + tabela;
+    ListaLigada valores;
+    condicoesComuns(f, serieNaChave_, sql, valores);
+    proprias(sql, valores);
+    if (f.UmaLinhaPorNota) sql += QStringLiteral(" group by vda_nota");
+    Envia_SQL(sql);
+    valores.liga(Canal());
+    Exec_SQL(Canal(), EXEC_ABRIR);
+    if (Exec_SQL(Canal(), EXEC_EOF)) {
+        status = Status::kEof;
+        return;
+    }
+    const int total = Get_LastColunas_Selecionadas(Canal());
+    if (aviso_) aviso_(total, 0);
+    using namespace LeituraCampos;
+    for (int n = 1; !Exec_SQL(Canal(), EXEC_EOF); ++n, Exec_SQL(Canal(), EXEC_PROXIMO)) {
+        if (aviso_) aviso_(total, n);
+        TReg_VDAINF1 b;
+        b.FG = Inteiro(Canal(), "vda_fg");
+        b.Nota = Inteiro(Canal(), "vda_nota");
+        b.Tipo = Inteiro(Canal(), "vda_tipo");
+        if (serieNaChave_) b.Serie = Texto(Canal(), "vda_serie");
+        b.Operacao = Inteiro(Canal(), "vda_operacao");
+        b.Info = TextoLongo(Canal(), "vda_str_info");
+        porLinha(b);
+    }
+    status.clear();
+}
+
 void TClass_ExportaPBM::Carrega_Itens_VdaInf1(const TFiltro_PBM& f, QString& status) {
     Protege(QStringLiteral("Carrega_Itens_VdaInf1"), [&] {
-        if (aviso_) aviso_(0, 0);
         lista1_.clear();
         carregou1_ = true;
-        status = Status::kErroDefault;
-        Valida_Tabela(Canal());
-        if (f.Filiais.trimmed().isEmpty()) {
-            status = faltaInformar(QStringLiteral("FILIAL"));
-            return;
-        }
-        QString sql = QStringLiteral(" select * from vdainf1");
-        ListaLigada valores;
-        condicoesComuns(f, serieNaChave_, sql, valores);
-        if (!f.Texto.isEmpty()) {
+        auto proprias = [&f](QString& sql, ListaLigada& valores) {
+            if (f.Texto.isEmpty()) return;
             sql += QStringLiteral("  and vda_str_info like :strinf");
-            valores.valor(SQL_TEXTO, f.QualquerPosicao ? QStringLiteral("%") + f.Texto + QStringLiteral("%")
-                                                       : QStringLiteral("%,") + f.Texto + QStringLiteral(",%"));
-        }
-        if (f.UmaLinhaPorNota) sql += QStringLiteral(" group by vda_nota");
-        Envia_SQL(sql);
-        valores.liga(Canal());
-        Exec_SQL(Canal(), EXEC_ABRIR);
-        if (Exec_SQL(Canal(), EXEC_EOF)) {
-            status = Status::kEof;
-            return;
-        }
-        const int total = Get_LastColunas_Selecionadas(Canal());
-        if (aviso_) aviso_(total, 0);
-        using namespace LeituraCampos;
-        for (int n = 1; !Exec_SQL(Canal(), EXEC_EOF); ++n, Exec_SQL(Canal(), EXEC_PROXIMO)) {
-            if (aviso_) aviso_(total, n);
-            TReg_VDAINF1 b;
-            b.FG = Inteiro(Canal(), "vda_fg");
-            b.Nota = Inteiro(Canal(), "vda_nota");
-            b.Tipo = Inteiro(Canal(), "vda_tipo");
-            if (serieNaChave_) b.Serie = Texto(Canal(), "vda_serie");
-            b.Operacao = Inteiro(Canal(), "vda_operacao");
-            b.Info = TextoLongo(Canal(), "vda_str_info");
-            lista1_.push_back(b);
-        }
-        status.clear();
+            valores.valor(SQL_TEXTO, f.QualquerPosicao
+                                         ? QStringLiteral("%") + f.Texto + QStringLiteral("%")
+                                         : QStringLiteral("%,") + f.Texto + QStringLiteral(",%"));
+        };
+        carrega(
+            QStringLiteral("vdainf1"), f, proprias, [this](TReg_VDAINF1& b) { lista1_.push_back(b); },
+            status);
     });
 }
 
 void TClass_ExportaPBM::Carrega_Itens_VdaInf2(const TFiltro_PBM& f, QString& status) {
     Protege(QStringLiteral("Carrega_Itens_VdaInf2"), [&] {
-        if (aviso_) aviso_(0, 0);
         lista2_.clear();
         carregou2_ = true;
-        status = Status::kErroDefault;
-        Valida_Tabela(Canal());
-        if (f.Filiais.trimmed().isEmpty()) {
-            status = faltaInformar(QStringLiteral("FILIAL"));
-            return;
-        }
-        QString sql = QStringLiteral(" select * from vdainf2");
-        ListaLigada valores;
-        condicoesComuns(f, serieNaChave_, sql, valores);
-        if (!f.Texto.isEmpty()) {
-            sql += QStringLiteral(" and vda_str_info like :strinf ");
-            valores.valor(SQL_TEXTO, QStringLiteral("%") + f.Texto + QStringLiteral("%"));
-        }
-        if (!f.Texto2.isEmpty()) {
-            sql += QStringLiteral(" and vda_str_info like :strinf_2 ");
-            valores.valor(SQL_TEXTO, QStringLiteral("%") + f.Texto2 + QStringLiteral("%"));
-        }
-        QStringList programas;
-        for (const Marcador& m : kMarcadores)
-            if (f.Programas.test(static_cast<std::size_t>(m.elemento))) {
-                programas << QStringLiteral(" vda_str_info like :") + QLatin1String(m.parametro) +
-                                 QLatin1Char(' ');
-                valores.valor(SQL_TEXTO, QLatin1String(m.texto));
-            }
-        if (!programas.isEmpty()) sql += QStringLiteral(" and (") + programas.join(QStringLiteral(" or ")) + u')';
-        if (f.UmaLinhaPorNota) sql += QStringLiteral(" group by vda_nota");
-        Envia_SQL(sql);
-        valores.liga(Canal());
-        Exec_SQL(Canal(), EXEC_ABRIR);
-        if (Exec_SQL(Canal(), EXEC_EOF)) {
-            status = Status::kEof;
-            return;
-        }
-        const int total = Get_LastColunas_Selecionadas(Canal());
-        if (aviso_) aviso_(total, 0);
-        using namespace LeituraCampos;
-        for (int n = 1; !Exec_SQL(Canal(), EXEC_EOF); ++n, Exec_SQL(Canal(), EXEC_PROXIMO)) {
-            if (aviso_) aviso_(total, n);
-            TReg_VDAINF2 b;
-            b.FG = Inteiro(Canal(), "vda_fg");
-            b.Nota = Inteiro(Canal(), "vda_nota");
-            b.Tipo = Inteiro(Canal(), "vda_tipo");
-            if (serieNaChave_) b.Serie = Texto(Canal(), "vda_serie");
-            b.Operacao = Inteiro(Canal(), "vda_operacao");
-            b.Info = Texto(Canal(), "vda_str_info");
-            const QDate d = DateUtil::dataDeTexto(Texto(Canal(), "vda_dt_emissao"));
-            if (d.isValid()) b.DataEmissao = QDateTime(d, QTime(0, 0));
-            b.Produto = Inteiro(Canal(), "vda_produto");
-            b.Sequencia = Inteiro(Canal(), "vda_seq");
-            lista2_.push_back(b);
-        }
-        status.clear();
+        auto proprias = [&f](QString& sql, ListaLigada& valores) {
+            for (const QString* texto : {&f.Texto, &f.Texto2})
+                if (!texto->isEmpty()) {
+                    sql += texto == &f.Texto ? QStringLiteral(" and vda_str_info like :strinf ")
+                                             : QStringLiteral(" and vda_str_info like :strinf_2 ");
+                    valores.valor(SQL_TEXTO, QStringLiteral("%") + *texto + QStringLiteral("%"));
+                }
+            QStringList programas;
+            for (const Marcador& m : kMarcadores)
+                if (f.Programas.test(static_cast<std::size_t>(m.elemento))) {
+                    programas << QStringLiteral(" vda_str_info like :") + QLatin1String(m.parametro) +
+                                     QLatin1Char(' ');
+                    valores.valor(SQL_TEXTO, QLatin1String(m.texto));
+                }
+            if (!programas.isEmpty())
+                sql += QStringLiteral(" and (") + programas.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        };
+        auto porLinha = [this](TReg_VDAINF1& b) {
+            TReg_VDAINF2 item;
+            static_cast<TReg_VDAINF1&>(item) = b;
+            const QDate d = DateUtil::dataDeTexto(LeituraCampos::Texto(Canal(), "vda_dt_emissao"));
+            if (d.isValid()) item.DataEmissao = QDateTime(d, QTime(0, 0));
+            item.Produto = LeituraCampos::Inteiro(Canal(), "vda_produto");
+            item.Sequencia = LeituraCampos::Inteiro(Canal(), "vda_seq");
+            lista2_.push_back(item);
+        };
+        carrega(QStringLiteral("vdainf2"), f, proprias, porLinha, status);
     });
 }
 
 void TClass_ExportaPBM::Get_ItemLista_Vda1(int indice, TReg_VDAINF1& bloco, QString& status) const {
     Protege(QStringLiteral("Get_ItemLista_Vda1"), [&] {
         if (!carregou1_) {
-            status = faltaInformar(QStringLiteral("Get_ItemLista - FLista_Vda1=null"));
+            status = TClass_Venda::FaltaInformar(QStringLiteral("Get_ItemLista - FLista_Vda1=null"));
             return;
         }
         bloco = lista1_.at(static_cast<std::size_t>(indice));
@@ -407,7 +396,7 @@ void TClass_ExportaPBM::Get_ItemLista_Vda1(int indice, TReg_VDAINF1& bloco, QStr
 void TClass_ExportaPBM::Get_ItemLista(int indice, TReg_VDAINF2& bloco, QString& status) const {
     Protege(QStringLiteral("Get_ItemLista"), [&] {
         if (!carregou2_) {
-            status = faltaInformar(QStringLiteral("Get_ItemLista - FList=null"));
+            status = TClass_Venda::FaltaInformar(QStringLiteral("Get_ItemLista - FList=null"));
             return;
         }
         bloco = lista2_.at(static_cast<std::size_t>(indice));

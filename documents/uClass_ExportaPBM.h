@@ -7,10 +7,13 @@
 #include <QString>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/uClass_Base.h"
 #include "masterdata/RegistrosNota.h"
+
+class ListaLigada;
 
 // A note block (vdainf1).
 struct TReg_VDAINF1 {
@@ -76,6 +79,9 @@ public:
     static void Valida_ListaInteiros(const QString& lista, const QString& nome);
 
 private:
+    void carrega(const QString& tabela, const TFiltro_PBM& filtro,
+                 const std::function<void(QString&, ListaLigada&)>& proprias,
+                 const std::function<void(TReg_VDAINF1&)>& porLinha, QString& status);
     QString condicaoSerie() const;
     void ligaChave(const TReg_VDAINF1& bloco) const;
 

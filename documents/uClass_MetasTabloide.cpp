@@ -58,12 +58,14 @@ void soma(MapaLinha::Linha& l, const QString& prefixo, const Valores& v, int can
     QStringList somas;
     for (const char* c : {"vlr_fat_bruto", "vlr_desc", "vlr_fat_liq", "vlr_cmv", "qtde_itens"})
         somas << QStringLiteral("%1%2=%1%2+:%2").arg(prefixo, QLatin1String(c));
-    l.executa(canal, l.sqlInsert() + QStringLiteral(" on duplicate key update ") + somas.join(QStringLiteral(", ")));
+    l.executa(canal,
+              l.sqlInsert() + QStringLiteral(" on duplicate key update ") + somas.join(QStringLiteral(", ")));
 }
 
 }  // namespace
 
-TClass_MetasTabloide::TClass_MetasTabloide(int canal) : TClass_Base(canal, QStringLiteral("TClass_MetasTabloide")) {
+TClass_MetasTabloide::TClass_MetasTabloide(int canal)
+    : TClass_Base(canal, QStringLiteral("TClass_MetasTabloide")) {
     colunaVendedor_ = isFieldExists(QStringLiteral("estlct2v"), QStringLiteral("lct_cod_vend"), 0)
                           ? QStringLiteral("2v.lct_cod_vend")
                           : QStringLiteral("1v.lct_cod_vend");
@@ -82,15 +84,17 @@ bool TClass_MetasTabloide::Processamento_Inicial_Executado() {
 
 void TClass_MetasTabloide::carregaItens(QStringList& itens, const TReg_ChaveNotaTipo& chave, bool direto) {
     itens.clear();
-    Envia_SQL(direto ? QStringLiteral(" select      lct_codigo,      lct_tipo_descto  from estlct2v  where lct_fg = "
-                                      ":fg      and lct_tipo = :tipo      and lct_nota = :nota      and lct_serie = "
-                                      ":serie ")
-                     : QStringLiteral(
-                           " select      2v.lct_codigo,      2v.lct_tipo_descto  from estlct2v as 2v  inner join "
-                           "vinclct as vinc    on 2v.lct_fg = vinc.lct_vinc_fg      and 2v.lct_tipo = "
-                           "vinc.lct_vinc_tipo      and 2v.lct_nota = vinc.lct_vinc_nota      and 2v.lct_serie = "
-                           "vinc.lct_vinc_serie  where vinc.lct_fg = :fg      and vinc.lct_tipo = :tipo      and "
-                           "vinc.lct_nota = :nota      and vinc.lct_serie = :serie "));
+    Envia_SQL(
+        direto
+            ? QStringLiteral(" select      lct_codigo,      lct_tipo_descto  from estlct2v  where lct_fg = "
+                             ":fg      and lct_tipo = :tipo      and lct_nota = :nota      and lct_serie = "
+                             ":serie ")
+            : QStringLiteral(
+                  " select      2v.lct_codigo,      2v.lct_tipo_descto  from estlct2v as 2v  inner join "
+                  "vinclct as vinc    on 2v.lct_fg = vinc.lct_vinc_fg      and 2v.lct_tipo = "
+                  "vinc.lct_vinc_tipo      and 2v.lct_nota = vinc.lct_vinc_nota      and 2v.lct_serie = "
+                  "vinc.lct_vinc_serie  where vinc.lct_fg = :fg      and vinc.lct_tipo = :tipo      and "
+                  "vinc.lct_nota = :nota      and vinc.lct_serie = :serie "));
     Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.FG));
     Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Tipo));
     Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
@@ -105,18 +109,20 @@ void TClass_MetasTabloide::carregaItens(QStringList& itens, const TReg_ChaveNota
 QString TClass_MetasTabloide::listaVigente(const QString& produto) {
     // Today is the server's date.
     const QDate hoje = H_D_S(Canal(), ParametrosHost::FilialLogada(), 2).date();
-    Envia_SQL(QStringLiteral(" select (cast(concat(prm1.lst_fg,lpad(prm1.lst_lista,5,\"0\")) as decimal(10))) as lista "
-                             " from lstpromo1 as prm1  inner join lstpromo as prm    on prm.lst_fg = prm1.lst_fg    "
-                             "and prm.lst_lista = prm1.lst_lista  where prm1.lst_cod_produto = :codigo    and :hoje between "
-                             "prm.lst_data_inicio and prm.lst_data_fim "));
+    Envia_SQL(QStringLiteral(
+        " select (cast(concat(prm1.lst_fg,lpad(prm1.lst_lista,5,\"0\")) as decimal(10))) as lista "
+        " from lstpromo1 as prm1  inner join lstpromo as prm    on prm.lst_fg = prm1.lst_fg    "
+        "and prm.lst_lista = prm1.lst_lista  where prm1.lst_cod_produto = :codigo    and :hoje between "
+        "prm.lst_data_inicio and prm.lst_data_fim "));
     Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(produto)));
     Instr_SQL(Canal(), 0, SQL_DATA, DateUtil::textoData(hoje));
     Exec_SQL(Canal(), EXEC_ABRIR);
     return Exec_SQL(Canal(), EXEC_EOF) ? QString() : LeituraCampos::Texto(Canal(), "lista");
 }
 
-bool TClass_MetasTabloide::CanLancar_Nota_MTATABLHIS(QStringList& itens, bool carregar, const TReg_ChaveNotaTipo& chave,
-                                                     bool direto, QString& listas) {
+bool TClass_MetasTabloide::CanLancar_Nota_MTATABLHIS(QStringList& itens, bool carregar,
+                                                     const TReg_ChaveNotaTipo& chave, bool direto,
+                                                     QString& listas) {
     return Protege(QStringLiteral("CanLancar_Nota_MTATABLHIS"), [&] {
         listas.clear();
         bool pode = false;
@@ -160,8 +166,8 @@ void TClass_MetasTabloide::Lancar_Nota_MTATABLHIS(const TReg_CapaVenda& capa, co
     });
 }
 
-void TClass_MetasTabloide::Lancar_MTAHISTVDA(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, bool estorno,
-                                             QString& status) {
+void TClass_MetasTabloide::Lancar_MTAHISTVDA(const TReg_CapaVenda& capa, const TReg_ItemVenda& item,
+                                             bool estorno, QString& status) {
     Protege(QStringLiteral("Lancar_MTAHISTVDA"), [&] {
         status = Status::kErroDefault;
         const int sinal = sinalDoTipo(TClass_Venda::Get_NumTipo(capa.Operacao)) * (estorno ? -1 : 1);

@@ -19,12 +19,13 @@ public:
     // True when an item of the note (given as "product|discount kind", or loaded from the note or
     // the notes linked to it) belongs to a promotional list in force today; the lists text gets
     // their identifiers (branch and list number), each once, joined by ",".
-    bool CanLancar_Nota_MTATABLHIS(QStringList& itens, bool carregar, const TReg_ChaveNotaTipo& chave, bool direto,
-                                   QString& listas);
+    bool CanLancar_Nota_MTATABLHIS(QStringList& itens, bool carregar, const TReg_ChaveNotaTipo& chave,
+                                   bool direto, QString& listas);
     void Lancar_Nota_MTATABLHIS(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, const QString& listas,
                                 QString& status);
     // Sales add and customer returns subtract; a reversal does the opposite.
-    void Lancar_MTAHISTVDA(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, bool estorno, QString& status);
+    void Lancar_MTAHISTVDA(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, bool estorno,
+                           QString& status);
 
     const QString& ColunaVendedor() const { return colunaVendedor_; }
 

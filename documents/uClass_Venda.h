@@ -71,7 +71,6 @@ struct TReg_ItemVenda {
     QString CodigoBarrasVenda;
 };
 
-
 // Item tax row of a note item (estlct3v).
 struct TReg_ESTLCT3v {
     TReg_ChaveNotaVenda Chave;
@@ -202,6 +201,15 @@ public:
     // ECF series 20, each trimmed; fills those header fields.
     static void Decode_ChaveNotaConvenio(const QString& chave, TReg_CapaVenda& capa);
 
+    // The kinds by family: pre-sales and quotations; sales; customer returns; and the kinds whose
+    // items count in the seller statistics and the continuous-use follow-up (sales and returns).
+    static bool isPreVenda(TOperacaoVenda operacao);
+    static bool isVenda(TOperacaoVenda operacao);
+    static bool isRetorno(TOperacaoVenda operacao);
+    static bool isVendaOuRetorno(TOperacaoVenda operacao);
+    // "Falta informar " and the field's label.
+    static QString FaltaInformar(const QString& rotulo);
+
     static void Init_RegistroCapa(TReg_CapaVenda& capa);
     static void Init_RegistroTeleEntrega(TReg_TeleEntrega& entrega);
     static void Limpa_DescontoCO(TReg_DescontoCO& desconto);
@@ -244,7 +252,6 @@ public:
     // The requirement version of the PAF-ECF rules (the consumer fiscal subsystem fills it in);
     // 0 while unset.
     void Set_VersaoER(std::function<int()> versaoER) { versaoER_ = std::move(versaoER); }
-
 
     // ---- header posting and reading ----
 
@@ -302,7 +309,8 @@ public:
                             int capacidade, QString& reducao, Currency& comissaoOriginal, Currency& comissao);
     static void Limpa_Registro_ItensPreVenda(TReg_ItemVenda& item);
     void Lancar_PagamentoHomologacao(const TReg_ChaveNotaVenda& chave,
-                                     const std::vector<TReg_PagamentoHomologacao>* pagamentos, QString& status);
+                                     const std::vector<TReg_PagamentoHomologacao>* pagamentos,
+                                     QString& status);
     void Get_Lanc_Mod_Pag_Contabil(const TReg_ChaveNotaTipo& chave, TReg_ESTLCT9v& registro, QString& status);
     void Lancar_ModalidadesPagamentoContabil(const TReg_ESTLCT9v& registro, QString& status);
     static void Init_RegistroESTLCT9v(TReg_ESTLCT9v& registro);

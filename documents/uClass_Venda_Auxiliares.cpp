@@ -60,12 +60,13 @@ void TClass_Venda::Gravar_ESTLCT4v(const TReg_ESTLCT4v& a, QString& status) {
 }
 
 bool TClass_Venda::Get_QtdeVendidaDevolvida(const TReg_ChaveNotaVenda& chave) {
-    Envia_SQL(QStringLiteral(
-                  "select lct_qtde as venda, if(vda_str_info is null, 0, cast(vda_str_info AS decimal(5, 0))) as "
-                  "devolvido from estlct2v as a left join vdainf2 as b on a.lct_fg = b.vda_fg and a.lct_nota = "
-                  "b.vda_nota and a.lct_tipo = b.vda_tipo and a.lct_serie = b.vda_serie and a.lct_seq = b.vda_seq "
-                  "and vda_operacao = 4 where lct_fg = :fg and lct_nota = :nota and lct_tipo = :tipo") +
-              condicaoSerie(QStringLiteral("lct_serie")));
+    Envia_SQL(
+        QStringLiteral(
+            "select lct_qtde as venda, if(vda_str_info is null, 0, cast(vda_str_info AS decimal(5, 0))) as "
+            "devolvido from estlct2v as a left join vdainf2 as b on a.lct_fg = b.vda_fg and a.lct_nota = "
+            "b.vda_nota and a.lct_tipo = b.vda_tipo and a.lct_serie = b.vda_serie and a.lct_seq = b.vda_seq "
+            "and vda_operacao = 4 where lct_fg = :fg and lct_nota = :nota and lct_tipo = :tipo") +
+        condicaoSerie(QStringLiteral("lct_serie")));
     const int c = Canal();
     Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
     Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
@@ -74,17 +75,21 @@ bool TClass_Venda::Get_QtdeVendidaDevolvida(const TReg_ChaveNotaVenda& chave) {
     Exec_SQL(c, EXEC_ABRIR);
     if (Exec_SQL(c, EXEC_EOF)) return false;
     for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO))
-        if (LeituraCampos::MoedaBranda(c, "venda") != LeituraCampos::MoedaBranda(c, "devolvido")) return false;
+        if (LeituraCampos::MoedaBranda(c, "venda") != LeituraCampos::MoedaBranda(c, "devolvido"))
+            return false;
     return true;
 }
 
 int TClass_Venda::GetQuantidadeItensVenda(const TReg_ChaveNotaVenda& chave) {
     return Protege(QStringLiteral("GetQuantidadeItensVenda"), [&] {
         // A note without items sums to nothing, which is no items rather than a failure.
-        Envia_SQL(QStringLiteral(
-            "select ifnull(sum(e2.lct_qtde),0) as quantidade from estlct2v e2 inner join estlct1v e1 on e2.lct_fg = "
-            "e1.lct_fg and e2.lct_tipo = e1.lct_tipo and e2.lct_nota = e1.lct_nota and e2.lct_serie = e1.lct_serie "
-            "where e2.lct_fg = :fg and e2.lct_tipo = :tipo and e2.lct_nota = :nota and e2.lct_serie = :serie"));
+        Envia_SQL(
+            QStringLiteral("select ifnull(sum(e2.lct_qtde),0) as quantidade from estlct2v e2 inner join "
+                           "estlct1v e1 on e2.lct_fg = "
+                           "e1.lct_fg and e2.lct_tipo = e1.lct_tipo and e2.lct_nota = e1.lct_nota and "
+                           "e2.lct_serie = e1.lct_serie "
+                           "where e2.lct_fg = :fg and e2.lct_tipo = :tipo and e2.lct_nota = :nota and "
+                           "e2.lct_serie = :serie"));
         ligaChave(Canal(), chave.FG, Get_NumTipo(chave.Operacao), chave.Nota, chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
         return LeituraCampos::Inteiro(Canal(), QStringLiteral("quantidade"));
@@ -92,15 +97,16 @@ int TClass_Venda::GetQuantidadeItensVenda(const TReg_ChaveNotaVenda& chave) {
 }
 
 void TClass_Venda::Get_Valor_Comissao(const TReg_ChaveNotaTipo& chave, int sequencia, QString& status,
-                                      bool porUnidade, int capacidade, QString& reducao, Currency& comissaoOriginal,
-                                      Currency& comissao) {
+                                      bool porUnidade, int capacidade, QString& reducao,
+                                      Currency& comissaoOriginal, Currency& comissao) {
     Protege(QStringLiteral("Get_Valor_Comissao"), [&] {
         status = Status::kErroDefault;
         reducao.clear();
         comissaoOriginal = comissao = Currency();
-        Envia_SQL(QStringLiteral("select lct_qtde, lct_comissao, lct_comissao_orig, lct_reducao_comissao from "
-                                 "estlct2v") +
-                  kChave4 + QStringLiteral(" and lct_seq = :seq"));
+        Envia_SQL(
+            QStringLiteral("select lct_qtde, lct_comissao, lct_comissao_orig, lct_reducao_comissao from "
+                           "estlct2v") +
+            kChave4 + QStringLiteral(" and lct_seq = :seq"));
         ligaChave(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Serie);
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(sequencia));
         Exec_SQL(Canal(), EXEC_ABRIR);
@@ -136,7 +142,8 @@ void TClass_Venda::Lancar_PagamentoHomologacao(const TReg_ChaveNotaVenda& chave,
         Envia_SQL(QStringLiteral("select lct_vlr_nota from estlct1v") + kChave4);
         ligaChave(Canal(), chave.FG, tipo, chave.Nota, chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
-        const QString valorNota = Exec_SQL(Canal(), EXEC_EOF) ? QString() : Ret_Parametro(Canal(), "lct_vlr_nota");
+        const QString valorNota =
+            Exec_SQL(Canal(), EXEC_EOF) ? QString() : Ret_Parametro(Canal(), "lct_vlr_nota");
         std::vector<TReg_PagamentoHomologacao> linhas;
         if (pagamentos) {
             linhas = *pagamentos;
@@ -160,11 +167,13 @@ void TClass_Venda::Lancar_PagamentoHomologacao(const TReg_ChaveNotaVenda& chave,
     });
 }
 
-void TClass_Venda::Get_Lanc_Mod_Pag_Contabil(const TReg_ChaveNotaTipo& chave, TReg_ESTLCT9v& r, QString& status) {
+void TClass_Venda::Get_Lanc_Mod_Pag_Contabil(const TReg_ChaveNotaTipo& chave, TReg_ESTLCT9v& r,
+                                             QString& status) {
     Protege(QStringLiteral("Get_Lanc_Mod_Pag_Contabil"), [&] {
         status = Status::kErroDefault;
-        Envia_SQL(QStringLiteral("select 9v.* from estlct9v as 9v where 9v.lct_fg = :fg and 9v.lct_tipo = :tipo and "
-                                 "9v.lct_nota = :nota and 9v.lct_serie = :serie "));
+        Envia_SQL(QStringLiteral(
+            "select 9v.* from estlct9v as 9v where 9v.lct_fg = :fg and 9v.lct_tipo = :tipo and "
+            "9v.lct_nota = :nota and 9v.lct_serie = :serie "));
         ligaChave(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (!Exec_SQL(Canal(), EXEC_EOF)) {
@@ -250,8 +259,9 @@ void TClass_Venda::CarregarLst_ESTLCT7V(const TReg_ChaveNotaVenda& chave, QStrin
     Protege(QStringLiteral("CarregarLst_ESTLCT7V"), [&] {
         status = Status::kErroDefault;
         fretes_.clear();
-        Envia_SQL(QStringLiteral("select * from estlct7v  where lct_fg=:fg  and lct_nota=:nota and lct_tipo=:tipo and "
-                                 "lct_serie=:serie"));
+        Envia_SQL(QStringLiteral(
+            "select * from estlct7v  where lct_fg=:fg  and lct_nota=:nota and lct_tipo=:tipo and "
+            "lct_serie=:serie"));
         const int c = Canal();
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
@@ -293,7 +303,8 @@ void TClass_Venda::RetornaFreteProporcional_DevolucaoByItem(const TReg_ChaveNota
         Envia_SQL(QStringLiteral(
             "select 7v.*,2v.lct_qtde from estlct7v 7v left join estlct2v 2v on 2v.lct_fg = 7v.lct_fg and "
             "2v.lct_nota = 7v.lct_nota and 2v.lct_tipo = 7v.lct_tipo and 2v.lct_serie = 7v.lct_serie and "
-            "2v.lct_seq = 7v.lct_seq where 7v.lct_fg = :fg and 7v.lct_nota = :nota and 7v.lct_tipo = :tipo and "
+            "2v.lct_seq = 7v.lct_seq where 7v.lct_fg = :fg and 7v.lct_nota = :nota and 7v.lct_tipo = :tipo "
+            "and "
             "7v.lct_serie = :serie and 7v.lct_seq = :seq"));
         const int c = Canal();
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
@@ -310,12 +321,14 @@ void TClass_Venda::RetornaFreteProporcional_DevolucaoByItem(const TReg_ChaveNota
         const int vendida = LeituraCampos::InteiroPadrao(c, "lct_qtde", 0);
         if (vendida == 0) {
             // Nothing sold on the item (or no item row): no share can be worked out.
-            status = QStringLiteral("Quantidade vendida do item %1 não localizada para o rateio do frete").arg(sequencia);
+            status = QStringLiteral("Quantidade vendida do item %1 não localizada para o rateio do frete")
+                         .arg(sequencia);
             return;
         }
         if (vendida != qtdeDevolvida) {
             auto parte = [&](Currency v) {
-                return Arredonda_Casas(2, v / static_cast<std::int64_t>(vendida) * static_cast<std::int64_t>(qtdeDevolvida));
+                return Arredonda_Casas(
+                    2, v / static_cast<std::int64_t>(vendida) * static_cast<std::int64_t>(qtdeDevolvida));
             };
             frete.Frete = parte(frete.Frete);
             frete.Seguro = parte(frete.Seguro);
@@ -326,11 +339,12 @@ void TClass_Venda::RetornaFreteProporcional_DevolucaoByItem(const TReg_ChaveNota
 }
 
 void TClass_Venda::GetCodigoDeBarrasDigitadoItemVenda(const TReg_ChaveNotaVenda& chave, int sequencia,
-                                                       QString& codigo) {
+                                                      QString& codigo) {
     Protege(QStringLiteral("GetCodigoDeBarrasDigitadoItemVenda"), [&] {
         codigo.clear();
-        Envia_SQL(QStringLiteral("select * from estlct10v where lct_fg = :lct_fg and lct_tipo = :lct_tipo and lct_nota "
-                                 "= :lct_nota and lct_serie = :lct_serie and lct_seq = :lct_seq"));
+        Envia_SQL(QStringLiteral(
+            "select * from estlct10v where lct_fg = :lct_fg and lct_tipo = :lct_tipo and lct_nota "
+            "= :lct_nota and lct_serie = :lct_serie and lct_seq = :lct_seq"));
         ligaChave(Canal(), chave.FG, Get_NumTipo(chave.Operacao), chave.Nota, chave.Serie);
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(sequencia));
         Exec_SQL(Canal(), EXEC_ABRIR);
@@ -345,8 +359,8 @@ void TClass_Venda::ExcluirESTLCt10v(int filial, std::int64_t nota, const QString
         const QStringList itens = lista.split(u',', Qt::SkipEmptyParts);
         for (int i = 0; i < itens.size(); ++i) nomes << QStringLiteral(":t%1").arg(i);
         TClass_ExportaPBM::Valida_ListaInteiros(lista, QStringLiteral("TIPO"));
-        Envia_SQL(QStringLiteral("delete from estlct10v where lct_fg = :lct_fg and lct_tipo in (") + nomes.join(u',') +
-                  QStringLiteral(") and lct_nota = :lct_nota and lct_serie = :lct_serie"));
+        Envia_SQL(QStringLiteral("delete from estlct10v where lct_fg = :lct_fg and lct_tipo in (") +
+                  nomes.join(u',') + QStringLiteral(") and lct_nota = :lct_nota and lct_serie = :lct_serie"));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
         for (const QString& t : itens) Instr_SQL(Canal(), 0, SQL_INTEIRO, t.trimmed());
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(nota));

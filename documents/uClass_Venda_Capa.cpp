@@ -28,33 +28,6 @@ constexpr int kOperKV7Cliente = 42;
 constexpr int kPontuacaoMaxima = 999999;
 constexpr int kTentativasFila = 11;
 
-QString faltaInformar(const QString& rotulo) {
-    return QStringLiteral("Falta informar %1").arg(rotulo);
-}
-
-bool isPreVenda(O op) {
-    return op == O::PreVenda || op == O::Orcamento;
-}
-
-bool isVenda(O op) {
-    switch (op) {
-        case O::VendaFormularioM1:
-        case O::CupomFiscal:
-        case O::VendaConsumidorMod02:
-        case O::VendaNFe:
-        case O::NFCe:
-        case O::SAT:
-        case O::NFSe:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool isRetorno(O op) {
-    return op == O::RetornoCliente || op == O::RetornoClienteM1 || op == O::RetornoClienteNFe;
-}
-
 // Key values of a note for the KV7 and accounting pendencies.
 QStringList valoresChave(const TReg_CapaVenda& capa, bool serie, const QString& aspas) {
     QStringList r = {QStringLiteral("lct_fg=%1").arg(capa.FG),
@@ -79,30 +52,31 @@ QString TClass_Venda::condicaoSerie(const QString& coluna) const {
 
 QString TClass_Venda::Valida_InformacaoCapa(const TReg_CapaVenda& capa) const {
     TReg_CapaVenda c = capa;
-    if (c.FG <= 0) return faltaInformar(QStringLiteral("FILIAL"));
-    if (c.Nota <= 0) return faltaInformar(QStringLiteral("NOTA"));
+    if (c.FG <= 0) return FaltaInformar(QStringLiteral("FILIAL"));
+    if (c.Nota <= 0) return FaltaInformar(QStringLiteral("NOTA"));
     if (c.Operacao == O::NotaConvenio || c.Operacao == O::NotaConvenioNFe) {
         c.Vendedor = 1;
         c.Cliente = QStringLiteral("1");
     }
-    if (c.Vendedor <= 0) return faltaInformar(QStringLiteral("VENDEDOR"));
+    if (c.Vendedor <= 0) return FaltaInformar(QStringLiteral("VENDEDOR"));
     if (Codigo_Invalido(c.Empresa) || Codigo_Invalido(c.Cliente))
-        return faltaInformar(QStringLiteral("EMPRESA/CLIENTE"));
-    if (c.ValorNota <= Currency()) return faltaInformar(QStringLiteral("VALOR DA NOTA"));
-    if (c.Serie.trimmed().isEmpty()) return faltaInformar(QStringLiteral("SERIE"));
+        return FaltaInformar(QStringLiteral("EMPRESA/CLIENTE"));
+    if (c.ValorNota <= Currency()) return FaltaInformar(QStringLiteral("VALOR DA NOTA"));
+    if (c.Serie.trimmed().isEmpty()) return FaltaInformar(QStringLiteral("SERIE"));
     return QString();
 }
 
 QString TClass_Venda::Valida_InformacaoItens(const TReg_ItemVenda& item) const {
-    if (item.Produto <= 0) return faltaInformar(QStringLiteral("CODIGO PRODUTO"));
-    if (item.Quantidade <= 0) return faltaInformar(QStringLiteral("QUANTIDADE PRODUTO"));
-    if (item.TipoProduto <= Currency()) return faltaInformar(QStringLiteral("TIPO DE PRODUTO"));
-    if (item.Laboratorio <= 0) return faltaInformar(QStringLiteral("LABORATORIO"));
-    if (item.Sequencia <= 0) return faltaInformar(QStringLiteral("SEQUENCIAMENTO"));
+    if (item.Produto <= 0) return FaltaInformar(QStringLiteral("CODIGO PRODUTO"));
+    if (item.Quantidade <= 0) return FaltaInformar(QStringLiteral("QUANTIDADE PRODUTO"));
+    if (item.TipoProduto <= Currency()) return FaltaInformar(QStringLiteral("TIPO DE PRODUTO"));
+    if (item.Laboratorio <= 0) return FaltaInformar(QStringLiteral("LABORATORIO"));
+    if (item.Sequencia <= 0) return FaltaInformar(QStringLiteral("SEQUENCIAMENTO"));
     int vendedor = item.VendedorItem;
-    if (item.Tipo == Get_NumTipo(O::NotaConvenio) || item.Tipo == Get_NumTipo(O::NotaConvenioNFe)) vendedor = 1;
+    if (item.Tipo == Get_NumTipo(O::NotaConvenio) || item.Tipo == Get_NumTipo(O::NotaConvenioNFe))
+        vendedor = 1;
     if (colunasVendedor_ && (vendedor < 1 || vendedor > 999))
-        return faltaInformar(QStringLiteral("VENDEDOR DO ITEM"));
+        return FaltaInformar(QStringLiteral("VENDEDOR DO ITEM"));
     return QString();
 }
 
@@ -257,7 +231,8 @@ QString TClass_Venda::pendenciaKV7Nota(const TReg_CapaVenda& capa) {
     const QStringList cliente = {QStringLiteral("cli_codigo=") + capa.Cliente};
     if (!kv7.hasNSU(kOperKV7Cliente, cliente)) kv7.AddPendence(kOperKV7Cliente, cliente, st);
     if (st.isEmpty())
-        kv7.AddPendence(get_NSUKV7_Operation(capa.Operacao), valoresChave(capa, serieNaChave_, QString()), st);
+        kv7.AddPendence(get_NSUKV7_Operation(capa.Operacao), valoresChave(capa, serieNaChave_, QString()),
+                        st);
     return st.isEmpty() ? QString() : QStringLiteral("Erro ao gerar pendência para KV7: ") + st;
 }
 
@@ -282,11 +257,13 @@ QString TClass_Venda::pendenciasNota(const TReg_CapaVenda& capa) {
 // Loyalty points and the agreement's last purchase of the customer.
 void TClass_Venda::atualizaCliente(const TReg_CapaVenda& capa) {
     auto pontosAtuais = [&]() {
-        Envia_SQL(QStringLiteral("select cdc_pontuacao from v_carcdc where cdc_empresa=:emp and cdc_cliente=:cli"));
+        Envia_SQL(
+            QStringLiteral("select cdc_pontuacao from v_carcdc where cdc_empresa=:emp and cdc_cliente=:cli"));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, capa.Empresa);
         Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Cliente);
         Exec_SQL(Canal(), EXEC_ABRIR);
-        return Exec_SQL(Canal(), EXEC_EOF) ? Currency() : LeituraCampos::MoedaBranda(Canal(), "cdc_pontuacao");
+        return Exec_SQL(Canal(), EXEC_EOF) ? Currency()
+                                           : LeituraCampos::MoedaBranda(Canal(), "cdc_pontuacao");
     };
     if (isVenda(capa.Operacao)) {
         if (!capa.Pontos.isZero()) {
@@ -312,8 +289,9 @@ void TClass_Venda::atualizaCliente(const TReg_CapaVenda& capa) {
         // A return removes at most what the customer has.
         const Currency pontos = std::min(capa.Pontos, pontosAtuais());
         if (pontos > Currency()) {
-            Envia_SQL(QStringLiteral("update v_carcdc  set cdc_pontuacao = cdc_pontuacao - :pontos where "
-                                     "cdc_empresa=:emp and cdc_cliente=:cli"));
+            Envia_SQL(
+                QStringLiteral("update v_carcdc  set cdc_pontuacao = cdc_pontuacao - :pontos where "
+                               "cdc_empresa=:emp and cdc_cliente=:cli"));
             Instr_SQL(Canal(), 1, SQL_DECIMAL, Texto_DecimalCurto(pontos));
             Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Empresa);
             Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Cliente);
@@ -327,15 +305,17 @@ void TClass_Venda::atualizaCliente(const TReg_CapaVenda& capa) {
 QString TClass_Venda::ConsultarNota(const TReg_ChaveNotaTipo& chave) {
     return Protege(QStringLiteral("ConsultarNota"), [&]() -> QString {
         if (chave.FG <= 0 || chave.Nota <= 0 || chave.Serie.trimmed().isEmpty())
-            return faltaInformar(QStringLiteral("FILIAL E/OU PEDIDO E/OU SERIE"));
+            return FaltaInformar(QStringLiteral("FILIAL E/OU PEDIDO E/OU SERIE"));
         auto junta = [](const QString& t, int oper) {
-            return QStringLiteral(" left join %1 on %1.vda_fg = estlct1v.lct_fg and %1.vda_tipo = estlct1v.lct_tipo"
-                                  " and %1.vda_nota = estlct1v.lct_nota and %1.vda_serie = estlct1v.lct_serie"
-                                  " and %1.vda_operacao = %2")
+            return QStringLiteral(
+                       " left join %1 on %1.vda_fg = estlct1v.lct_fg and %1.vda_tipo = estlct1v.lct_tipo"
+                       " and %1.vda_nota = estlct1v.lct_nota and %1.vda_serie = estlct1v.lct_serie"
+                       " and %1.vda_operacao = %2")
                 .arg(t)
                 .arg(oper);
         };
-        Envia_SQL(QStringLiteral("select estlct1v.*, vdainf2.vda_str_info,dep.dep_razao, dep.dep_codigo from estlct1v") +
+        Envia_SQL(QStringLiteral(
+                      "select estlct1v.*, vdainf2.vda_str_info,dep.dep_razao, dep.dep_codigo from estlct1v") +
                   junta(QStringLiteral("vdainf2"), 8) + junta(QStringLiteral("vdainf1"), 1) +
                   QStringLiteral(" left join cadclidep dep on dep.dep_cliente = estlct1v.lct_cod_cliente and "
                                  "replace(vdainf1.vda_str_info,\"0\",\"\") = dep.dep_razao") +
@@ -355,9 +335,10 @@ QString TClass_Venda::ConsultarNota(const TReg_ChaveNotaTipo& chave) {
             TReg_DescontoCO co;
             if (ConsultarNota_CO(chave, co).isEmpty()) capa_.DescontoCO = co;
         }
-        Envia_SQL(QStringLiteral("select vda_str_info from vdainf1 where vda_tipo=:tipo and vda_nota=:nota and "
-                                 "vda_fg=:fg and vda_operacao=1") +
-                  condicaoSerie(QStringLiteral("vda_serie")));
+        Envia_SQL(
+            QStringLiteral("select vda_str_info from vdainf1 where vda_tipo=:tipo and vda_nota=:nota and "
+                           "vda_fg=:fg and vda_operacao=1") +
+            condicaoSerie(QStringLiteral("vda_serie")));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.Tipo));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.FG));
@@ -376,7 +357,7 @@ QString TClass_Venda::ConsultarNota(const TReg_ChaveNotaTipo& chave) {
 
 QString TClass_Venda::ConsultarPreVenda(int filial, std::int64_t pedido) {
     return Protege(QStringLiteral("ConsultarPreVenda"), [&]() -> QString {
-        if (filial <= 0 || pedido <= 0) return faltaInformar(QStringLiteral("FILIAL E/OU PEDIDO"));
+        if (filial <= 0 || pedido <= 0) return FaltaInformar(QStringLiteral("FILIAL E/OU PEDIDO"));
         Envia_SQL(QStringLiteral(
             " select b.bai_regiao, r.reg_regiao, p.ped_tel_bairro, b.BAI_NOME, p.*  from estped as p  left "
             "outer join carcidreg as r on   r.reg_cidade = p.ped_tel_cidade and   r.reg_codigo = "
@@ -517,9 +498,10 @@ QString TClass_Venda::ConsultarNota_CO(const TReg_ChaveNotaTipo& chave, TReg_Des
     return Protege(QStringLiteral("ConsultarNota_CO"), [&]() -> QString {
         Limpa_DescontoCO(desconto);
         const int aux = Get_TabelaAux();
-        Envia_SQL(QStringLiteral("select vda_str_info from vdainf2  where vda_fg = :fg                 and "
-                                 "vda_tipo = :tp              and vda_nota = :nota            and vda_serie "
-                                 "=:serie           and vda_operacao = 8          "));
+        Envia_SQL(
+            QStringLiteral("select vda_str_info from vdainf2  where vda_fg = :fg                 and "
+                           "vda_tipo = :tp              and vda_nota = :nota            and vda_serie "
+                           "=:serie           and vda_operacao = 8          "));
         Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(chave.FG));
         Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Tipo));
         Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Nota));
@@ -556,9 +538,11 @@ QString TClass_Venda::DeletarPreVendas_ByKey(int filial, std::int64_t pedido, bo
             Exec_SQL(Canal(), EXEC_EXECUTAR);
         };
         for (const char* t : {"estped2", "estped1", "estped"})
-            apaga(QStringLiteral("delete from %1 where ped_fg=:fg and ped_pedido=:ped").arg(QLatin1String(t)), false);
+            apaga(QStringLiteral("delete from %1 where ped_fg=:fg and ped_pedido=:ped").arg(QLatin1String(t)),
+                  false);
         for (const char* t : {"vdainf1", "vdainf2", "vdainf3"})
-            apaga(QStringLiteral("delete from %1 where vda_fg=:fg and vda_nota=:nota").arg(QLatin1String(t)) + tipos,
+            apaga(QStringLiteral("delete from %1 where vda_fg=:fg and vda_nota=:nota").arg(QLatin1String(t)) +
+                      tipos,
                   true);
         apaga(QStringLiteral("delete from lotmov where mov_base_oper=0 and mov_fg=:fg and mov_nota=:ped and "
                              "mov_tipo in (:tipo_pv,:tipo_orc) and mov_cod_forn=1"),
@@ -573,8 +557,9 @@ QString TClass_Venda::DeletarPreVendas_ByKey(int filial, std::int64_t pedido, bo
 QString TClass_Venda::Add_TrnNota_Pendente(const TReg_TrnNotaPendente& nota, bool replicacaoTratada) {
     constexpr int kCanalFila = 5;
     if (!isTableExist(kCanalFila, Ret_Nome_Banco(), QStringLiteral("trnvda")))
-        return QStringLiteral("Houve erro na criação da tabela TRNVDA no banco de dados, favor entrar em contato "
-                              "com a Quorvel.");
+        return QStringLiteral(
+            "Houve erro na criação da tabela TRNVDA no banco de dados, favor entrar em contato "
+            "com a Quorvel.");
     const int filial = ParametrosHost::FilialLogada();
     if (!replicacaoTratada) SetReplic(filial, 0);
     QString status;
@@ -583,7 +568,8 @@ QString TClass_Venda::Add_TrnNota_Pendente(const TReg_TrnNotaPendente& nota, boo
             Envia_SQL(QStringLiteral(
                 "insert into trnvda ( trn_id_caixa,trn_id_caixa_hash,trn_key_vda_fg, "
                 "trn_key_vda_nota,trn_key_vda_tipo,trn_key_vda_serie,trn_key_pv_num ) values ( "
-                ":id_caixa,crc32(:id_caixa),:key_vda_fg, :key_vda_nota,:key_vda_tipo,:key_vda_serie,:key_pv_num "
+                ":id_caixa,crc32(:id_caixa),:key_vda_fg, "
+                ":key_vda_nota,:key_vda_tipo,:key_vda_serie,:key_pv_num "
                 ") "));
             Instr_SQL(kCanalFila, 1, SQL_TEXTO, nota.IdCaixa);
             Instr_SQL(kCanalFila, 0, SQL_INTEIRO, QString::number(nota.FG));
@@ -629,10 +615,11 @@ QString TClass_Venda::Get_ChaveDevolucaoVenda(const TReg_CapaVenda& capa) {
 QString TClass_Venda::ReverterCancelamento_NotaFiscal_Capa(const TReg_CapaVenda& capa) {
     return Protege(QStringLiteral("ReverterCancelamento_NotaFiscal_Capa"), [&]() -> QString {
         if (capa.FG <= 0 || capa.Nota <= 0 || capa.Serie.trimmed().isEmpty())
-            return faltaInformar(QStringLiteral("FILIAL E/OU NOTA"));
-        Envia_SQL(QStringLiteral("update estlct1v set lct_cancelada = :cancelada,lct_dt_cancel = null,lct_oper = 7"
-                                 " where lct_fg = :fg and lct_tipo = :tipo and lct_nota = :nota and lct_serie = "
-                                 ":serie"));
+            return FaltaInformar(QStringLiteral("FILIAL E/OU NOTA"));
+        Envia_SQL(
+            QStringLiteral("update estlct1v set lct_cancelada = :cancelada,lct_dt_cancel = null,lct_oper = 7"
+                           " where lct_fg = :fg and lct_tipo = :tipo and lct_nota = :nota and lct_serie = "
+                           ":serie"));
         Instr_SQL(Canal(), 1, SQL_TEXTO, QStringLiteral("0"));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.FG));
         Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(capa.Operacao)));

@@ -32,41 +32,10 @@ constexpr int kInfoNotaSequencias = 28;
 // Discount kinds whose sale belongs to a promotion list in force.
 constexpr int kDescontosLista[] = {14, 23, 28, 29};
 
-QString faltaInformar(const QString& rotulo) {
-    return QStringLiteral("Falta informar %1").arg(rotulo);
-}
-
-bool isPreVenda(O op) {
-    return op == O::PreVenda || op == O::Orcamento;
-}
-
-bool isRetorno(O op) {
-    return op == O::RetornoCliente || op == O::RetornoClienteM1 || op == O::RetornoClienteNFe;
-}
-
-// The kinds whose items count in the statistics and the continuous-use follow-up.
-bool isVendaOuRetorno(O op) {
-    switch (op) {
-        case O::VendaFormularioM1:
-        case O::CupomFiscal:
-        case O::VendaConsumidorMod02:
-        case O::RetornoCliente:
-        case O::RetornoClienteM1:
-        case O::VendaNFe:
-        case O::RetornoClienteNFe:
-        case O::NFCe:
-        case O::SAT:
-        case O::NFSe:
-            return true;
-        default:
-            return false;
-    }
-}
-
 const QString kGruposPrincipais[] = {
-    "medicamentos", "perfumaria",  "psicotropicos", "conveniencia", "varejo",       "eticos",
-    "similares",    "genericos",   "manipulados",   "proprios",     "especial1",    "especial2",
-    "especial3",    "hospitalares", "servicos",     "imobilizados", "usoconsumo",   "psicotropicosgenericos",
+    "medicamentos", "perfumaria",   "psicotropicos", "conveniencia", "varejo",     "eticos",
+    "similares",    "genericos",    "manipulados",   "proprios",     "especial1",  "especial2",
+    "especial3",    "hospitalares", "servicos",      "imobilizados", "usoconsumo", "psicotropicosgenericos",
     "combustiveis"};
 
 // " (case tdp_grupo_principal when 0 then "medicamentos" ... end) as grupoprinc ".
@@ -112,7 +81,8 @@ TReg_DescontoCO TClass_Venda::Decode_DescontoCO(const QString& texto) {
     TReg_DescontoCO d;
     if (texto.trimmed().isEmpty()) return d;
     const QStringList partes = texto.split(u'@');
-    for (int i = 0; i < 5 && i < partes.size(); ++i) d.Valores[i] = LeituraCampos::MoedaBranda(partes[i].trimmed());
+    for (int i = 0; i < 5 && i < partes.size(); ++i)
+        d.Valores[i] = LeituraCampos::MoedaBranda(partes[i].trimmed());
     return d;
 }
 
@@ -184,11 +154,11 @@ void TClass_Venda::postaItemPreVenda(const TReg_CapaVenda& capa, const TReg_Item
         .texto("ped_cod_barra2", "cod_barra2", i.CodigoBarrasDigitado)
         .insere(Canal());
     QString st;
-    TClass_MD5RecordsPAF::GravarAlterarMD5(kMD5EstPed1,
-                                           {QStringLiteral("ped_fg=%1").arg(capa.FG),
-                                            QStringLiteral("ped_pedido=%1").arg(capa.Nota),
-                                            QStringLiteral("ped_seq=%1").arg(i.Sequencia)},
-                                           true, st);
+    TClass_MD5RecordsPAF::GravarAlterarMD5(
+        kMD5EstPed1,
+        {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota),
+         QStringLiteral("ped_seq=%1").arg(i.Sequencia)},
+        true, st);
     if (!st.isEmpty()) throw Exception(st);
     MapaLinha::Linha info(QStringLiteral("vdainf2"));
     info.inteiro("vda_fg", "fg", capa.FG)
@@ -229,7 +199,8 @@ void TClass_Venda::postaItemNota(const TReg_CapaVenda& capa, const TReg_ItemVend
     l.insere(Canal());
 }
 
-void TClass_Venda::postaEstatisticas(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, bool contaVenda) {
+void TClass_Venda::postaEstatisticas(const TReg_CapaVenda& capa, const TReg_ItemVenda& item,
+                                     bool contaVenda) {
     const bool soma = !isRetorno(capa.Operacao);
     AddEstatisticaVenda(capa, item, false, soma);
     // One sale per seller and note, on the first day of the month.
@@ -249,8 +220,8 @@ void TClass_Venda::postaEstatisticas(const TReg_CapaVenda& capa, const TReg_Item
     AddEstatisticaVenda(mes, venda, contaVenda, soma);
 }
 
-void TClass_Venda::AddEstatisticaVenda(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, bool contaVenda,
-                                       bool soma) {
+void TClass_Venda::AddEstatisticaVenda(const TReg_CapaVenda& capa, const TReg_ItemVenda& item,
+                                       bool contaVenda, bool soma) {
     Protege(QStringLiteral("AddEstatisticaVenda"), [&] {
         const bool comChave = ParametrosHost::Ligado(ParametroHost::ChaveEstatisticaVenda);
         const QString sinal = soma ? QStringLiteral("+") : QStringLiteral("-");
@@ -261,18 +232,21 @@ void TClass_Venda::AddEstatisticaVenda(const TReg_CapaVenda& capa, const TReg_It
             (tipoDesconto == 1 || tipoDesconto == 8 || tipoDesconto == 9) ? item.ValorDesconto : Currency();
         const Currency liquido = item.ValorTotal - item.ValorDesconto;
         QString sql = QStringLiteral(
-            "insert into estven (ven_fg, ven_cod_vend, ven_laboratorio, ven_grupo_principal, ven_tipo_produto, "
+            "insert into estven (ven_fg, ven_cod_vend, ven_laboratorio, ven_grupo_principal, "
+            "ven_tipo_produto, "
             "ven_codigo, ven_data, ven_gerente, ven_qtde_vendida, ven_qtde_vendas, ven_valor_vendas, "
             "ven_valor_desc_avista, ven_valor_cmv");
         if (comChave) sql += QStringLiteral(", ven_key");
-        sql += QStringLiteral(" ) values (:fg, :cod_vend, :lab, :grupo, :tipo, :codigo, :dt_venda,  :gerente, "
-                              ":qtd_vdida, :qtd_venda, :vlr_vdas, :vlr_desc, :vlr_cmv ");
+        sql += QStringLiteral(
+            " ) values (:fg, :cod_vend, :lab, :grupo, :tipo, :codigo, :dt_venda,  :gerente, "
+            ":qtd_vdida, :qtd_venda, :vlr_vdas, :vlr_desc, :vlr_cmv ");
         if (comChave) sql += QStringLiteral(", :ven_key");
         sql += QStringLiteral(" ) on duplicate key update ven_qtde_vendida=ven_qtde_vendida ") + sinal +
                QStringLiteral(" :qtd_vdida2 ,ven_qtde_vendas=ven_qtde_vendas ") + sinal + conta +
                QStringLiteral(" ,ven_valor_vendas=ven_valor_vendas ") + sinal +
                QStringLiteral(" :vlr_vdas2 ,ven_valor_desc_avista=ven_valor_desc_avista ") + sinal +
-               QStringLiteral(" :vlr_desc2 ,ven_valor_cmv=ven_valor_cmv ") + sinal + QStringLiteral(" :vlr_cmv2");
+               QStringLiteral(" :vlr_desc2 ,ven_valor_cmv=ven_valor_cmv ") + sinal +
+               QStringLiteral(" :vlr_cmv2");
         const QString data = DateUtil::textoData(capa.DataEmissao.date());
         Envia_SQL(sql);
         const int c = Canal();
@@ -311,15 +285,17 @@ void TClass_Venda::AddEstatisticaVenda(const TReg_CapaVenda& capa, const TReg_It
 void TClass_Venda::postaUsoContinuo(const TReg_CapaVenda& capa, const TReg_ItemVenda& i, int vendedor) {
     const int tipo = Get_NumTipo(capa.Operacao);
     const QString curta = QString::number(capa.Nota).rightJustified(8, u'0') +
-                          QString::number(i.Sequencia).rightJustified(3, u'0') + QString::number(tipo).right(1);
+                          QString::number(i.Sequencia).rightJustified(3, u'0') +
+                          QString::number(tipo).right(1);
     QString chave = curta;
     if (chaveLongaFPC_)
         chave = QString::number(capa.FG).rightJustified(2, u'0') + capa.Empresa.rightJustified(4, u'0') +
                 capa.Cliente.rightJustified(10, u'0') + QString::number(i.Produto).rightJustified(6, u'0') +
                 capa.DataEmissao.date().toString(QStringLiteral("ddMMyy")) + curta +
                 capa.Serie.leftJustified(2, u' ');
-    const Currency unitario =
-        i.Quantidade > 0 ? (i.ValorTotal - i.ValorDesconto) / static_cast<std::int64_t>(i.Quantidade) : Currency();
+    const Currency unitario = i.Quantidade > 0
+                                  ? (i.ValorTotal - i.ValorDesconto) / static_cast<std::int64_t>(i.Quantidade)
+                                  : Currency();
     const bool termino = i.UsoContinuo && i.QtdeDiaria > Currency() && i.DataTermino.isValid();
     MapaLinha::Linha l(QStringLiteral("estfpc"));
     l.inteiro("fpc_fg", "fg", capa.FG)
@@ -332,7 +308,8 @@ void TClass_Venda::postaUsoContinuo(const TReg_CapaVenda& capa, const TReg_ItemV
         .decimal("fpc_pconsumo", "pconsumo", unitario)
         .inteiro("fpc_vend", "vend", vendedor)
         .inteiro("fpc_pedido", "pedido", capa.Nota)
-        .texto("fpc_situacao", "situacao", isRetorno(capa.Operacao) ? QStringLiteral("1") : QStringLiteral("0"))
+        .texto("fpc_situacao", "situacao",
+               isRetorno(capa.Operacao) ? QStringLiteral("1") : QStringLiteral("0"))
         .data("fpc_dt_termino", "dt_termino", termino ? i.DataTermino.date() : QDate())
         .inteiro("fpc_dosagem", "dosagem", Codifica_QtdeDiaria(i.QtdeDiaria))
         .inteiro("fpc_tipo", "tipo", tipo);
@@ -340,7 +317,9 @@ void TClass_Venda::postaUsoContinuo(const TReg_CapaVenda& capa, const TReg_ItemV
     l.insere(Canal());
     if (chaveLongaFPC_ && !capa.SemPosVenda) {
         MapaLinha::Linha pos(QStringLiteral("estfpc1"));
-        pos.texto("fpc_key", "key", chave).texto("fpc_ligar_pos_venda", "ligar", QStringLiteral("0")).insere(Canal());
+        pos.texto("fpc_key", "key", chave)
+            .texto("fpc_ligar_pos_venda", "ligar", QStringLiteral("0"))
+            .insere(Canal());
     }
 }
 
@@ -376,7 +355,8 @@ void TClass_Venda::postaDescontoCO(const TReg_CapaVenda& capa, const TReg_ItemVe
         .inteiro("vda_nota", "nota", capa.Nota)
         .inteiro("VDA_TIPO", "tipo", Get_NumTipo(capa.Operacao))
         .inteiro("VDA_PRODUTO", "produto", i.Produto)
-        .inteiro("VDA_OPERACAO", "operacao", TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemDescontoCO))
+        .inteiro("VDA_OPERACAO", "operacao",
+                 TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemDescontoCO))
         .inteiro("VDA_SEQ", "seq", i.Sequencia)
         .texto("VDA_STR_INFO", "str_info", Encode_DescontoCO(i.DescontoCO))
         .data("VDA_DT_EMISSAO", "dt_emissao", capa.DataEmissao.date());
@@ -450,22 +430,24 @@ QString TClass_Venda::Carregar_Lista_InfoImposto_ByNota(const TReg_ChaveNotaTipo
     return Protege(QStringLiteral("Carregar_Lista_InfoImposto_ByNota"), [&]() -> QString {
         impostos_.clear();
         if (chave.FG <= 0 || chave.Nota <= 0 || chave.Serie.trimmed().isEmpty())
-            return faltaInformar(QStringLiteral("FILIAL E/OU NOTA E/OU SERIE"));
+            return FaltaInformar(QStringLiteral("FILIAL E/OU NOTA E/OU SERIE"));
         auto junta = [](const QString& alias) {
-            return QStringLiteral(" %1.lct_fg = 3v.lct_fg and %1.lct_tipo = 3v.lct_tipo and %1.lct_nota = "
-                                  "3v.lct_nota and %1.lct_serie = 3v.lct_serie and %1.lct_seq = 3v.lct_seq")
+            return QStringLiteral(
+                       " %1.lct_fg = 3v.lct_fg and %1.lct_tipo = 3v.lct_tipo and %1.lct_nota = "
+                       "3v.lct_nota and %1.lct_serie = 3v.lct_serie and %1.lct_seq = 3v.lct_seq")
                 .arg(alias);
         };
-        Envia_SQL(QStringLiteral("select 3v.*, ifnull(sum(inf.vda_str_info),0) as info9, "
-                                 "cs.lct_aliq_cred_simples, cs.lct_vlr_cred_simples, pt.lct_uf_destino, "
-                                 "pt.lct_perc_partilha_uf_destino, pt.lct_aliq_icms_uf_destino, "
-                                 "pt.lct_vlr_partilha_icms_uf_origem, pt.lct_vlr_partilha_icms_uf_destino, "
-                                 "pt.lct_aliq_fundo_pobreza, pt.lct_vlr_fundo_pobreza from estlct3v as 3v"
-                                 " left join vdainf2 as inf on inf.vda_fg = 3v.lct_fg and inf.vda_tipo = 3v.lct_tipo"
-                                 " and inf.vda_nota = 3v.lct_nota and inf.vda_serie = 3v.lct_serie and inf.vda_seq ="
-                                 " 3v.lct_seq and inf.vda_operacao = 9"
-                                 " left join estlctcredsimples as cs on cs.lct_base_oper = 0 and cs.lct_cod_forn = 0 "
-                                 "and") +
+        Envia_SQL(QStringLiteral(
+                      "select 3v.*, ifnull(sum(inf.vda_str_info),0) as info9, "
+                      "cs.lct_aliq_cred_simples, cs.lct_vlr_cred_simples, pt.lct_uf_destino, "
+                      "pt.lct_perc_partilha_uf_destino, pt.lct_aliq_icms_uf_destino, "
+                      "pt.lct_vlr_partilha_icms_uf_origem, pt.lct_vlr_partilha_icms_uf_destino, "
+                      "pt.lct_aliq_fundo_pobreza, pt.lct_vlr_fundo_pobreza from estlct3v as 3v"
+                      " left join vdainf2 as inf on inf.vda_fg = 3v.lct_fg and inf.vda_tipo = 3v.lct_tipo"
+                      " and inf.vda_nota = 3v.lct_nota and inf.vda_serie = 3v.lct_serie and inf.vda_seq ="
+                      " 3v.lct_seq and inf.vda_operacao = 9"
+                      " left join estlctcredsimples as cs on cs.lct_base_oper = 0 and cs.lct_cod_forn = 0 "
+                      "and") +
                   junta(QStringLiteral("cs")) + QStringLiteral(" left join partilhaicmsitens as pt on") +
                   junta(QStringLiteral("pt")) +
                   QStringLiteral(" where 3v.lct_fg = :fg and 3v.lct_tipo = :tipo and 3v.lct_nota = :nota") +
@@ -480,8 +462,8 @@ QString TClass_Venda::Carregar_Lista_InfoImposto_ByNota(const TReg_ChaveNotaTipo
         const int c = Canal();
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             TReg_ESTLCT3v t;
-            t.Chave = {Inteiro(c, "lct_fg"), Get_Operacao_ByNumTipo(Inteiro(c, "lct_tipo")), Inteiro(c, "lct_nota"),
-                       Texto(c, "lct_serie")};
+            t.Chave = {Inteiro(c, "lct_fg"), Get_Operacao_ByNumTipo(Inteiro(c, "lct_tipo")),
+                       Inteiro(c, "lct_nota"), Texto(c, "lct_serie")};
             t.Sequencia = Inteiro(c, "lct_seq");
             t.CodTributacao = InteiroVazio(c, "lct_cod_tributacao");
             t.TipoTributacao = InteiroVazio(c, "lct_tipo_tributacao");
@@ -535,7 +517,7 @@ QString TClass_Venda::Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bo
     return Protege(QStringLiteral("Carregar_Lista_ItensNF"), [&]() -> QString {
         itens_.clear();
         if (chave.FG <= 0 || chave.Nota <= 0 || chave.Serie.trimmed().isEmpty())
-            return faltaInformar(QStringLiteral("FILIAL E/OU PEDIDO E/OU SERIE"));
+            return FaltaInformar(QStringLiteral("FILIAL E/OU PEDIDO E/OU SERIE"));
         const int c = Canal();
         auto ligaChave = [&] {
             Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
@@ -555,13 +537,17 @@ QString TClass_Venda::Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bo
             "select estlct2v.*, estcad.cad_descricao, cad_apresentacao, estcad.cad_nome_tp, vda_str_info, "
             "estlct10v.lct_barra_venda, estcad.cad_cod_barra ");
         if (ordem == 2) sql += casoGrupoPrincipal();
-        if (vendedorRequisicao) sql += QStringLiteral(" ,ifnull(requisicao_estlct2v.lct_cod_vend,0) as vendedor_requisicao ");
+        if (vendedorRequisicao)
+            sql += QStringLiteral(" ,ifnull(requisicao_estlct2v.lct_cod_vend,0) as vendedor_requisicao ");
         sql += QStringLiteral(
             " from estlct2v left join estcad on estcad.cad_codigo = estlct2v.lct_codigo"
-            " left join vdainf2 on vdainf2.vda_fg = estlct2v.lct_fg and vdainf2.vda_tipo = estlct2v.lct_tipo and "
-            "vdainf2.vda_nota = estlct2v.lct_nota and vdainf2.vda_serie = estlct2v.lct_serie and vdainf2.vda_seq = "
+            " left join vdainf2 on vdainf2.vda_fg = estlct2v.lct_fg and vdainf2.vda_tipo = estlct2v.lct_tipo "
+            "and "
+            "vdainf2.vda_nota = estlct2v.lct_nota and vdainf2.vda_serie = estlct2v.lct_serie and "
+            "vdainf2.vda_seq = "
             "estlct2v.lct_seq and vdainf2.vda_operacao = 8"
-            " left join estlct10v on estlct10v.lct_fg = estlct2v.lct_fg and estlct10v.lct_tipo = estlct2v.lct_tipo "
+            " left join estlct10v on estlct10v.lct_fg = estlct2v.lct_fg and estlct10v.lct_tipo = "
+            "estlct2v.lct_tipo "
             "and estlct10v.lct_nota = estlct2v.lct_nota and estlct10v.lct_serie = estlct2v.lct_serie and "
             "estlct10v.lct_seq = estlct2v.lct_seq"
             " left join esttdp on esttdp.tdp_tipo_produto = estlct2v.lct_tipo_produto");
@@ -569,11 +555,13 @@ QString TClass_Venda::Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bo
             sql += QStringLiteral(
                 " left join vinclct as vinc_req on vinc_req.lct_fg = estlct2v.lct_fg and vinc_req.lct_tipo = "
                 "estlct2v.lct_tipo and vinc_req.lct_nota = estlct2v.lct_nota and vinc_req.lct_serie = "
-                "estlct2v.lct_serie left join estlct2v as requisicao_estlct2v on requisicao_estlct2v.lct_fg = "
+                "estlct2v.lct_serie left join estlct2v as requisicao_estlct2v on requisicao_estlct2v.lct_fg "
+                "= "
                 "vinc_req.lct_vinc_fg and requisicao_estlct2v.lct_tipo = vinc_req.lct_vinc_tipo and "
                 "requisicao_estlct2v.lct_nota = vinc_req.lct_vinc_nota and requisicao_estlct2v.lct_serie = "
                 "vinc_req.lct_vinc_serie and requisicao_estlct2v.lct_seq = estlct2v.lct_seq");
-        sql += QStringLiteral(" where estlct2v.lct_fg=:fg and estlct2v.lct_nota=:nota and estlct2v.lct_tipo=:tipo") +
+        sql += QStringLiteral(
+                   " where estlct2v.lct_fg=:fg and estlct2v.lct_nota=:nota and estlct2v.lct_tipo=:tipo") +
                condicaoSerie(QStringLiteral("estlct2v.lct_serie"));
         const QString porDescricao = QStringLiteral(" order by cad_descricao,cad_apresentacao");
         const QString porSequencia = QStringLiteral(" order by estlct2v.lct_seq, estlct2v.lct_nota");
@@ -620,7 +608,8 @@ QString TClass_Venda::Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bo
             i.DescontoCO = Decode_DescontoCO(Texto(c, "vda_str_info"));
             i.CodigoBarrasDigitado = i.CodigoBarrasVenda = Texto(c, "lct_barra_venda");
             i.VendedorItem = InteiroPadrao(c, "lct_cod_vend", 0);
-            if (vendedorRequisicao && i.VendedorItem < 1) i.VendedorItem = InteiroPadrao(c, "vendedor_requisicao", 0);
+            if (vendedorRequisicao && i.VendedorItem < 1)
+                i.VendedorItem = InteiroPadrao(c, "vendedor_requisicao", 0);
             if (i.VendedorItem < 1 || i.VendedorItem > 999) i.VendedorItem = vendedorNota;
             itens_.push_back(i);
         }
@@ -632,12 +621,13 @@ QString TClass_Venda::Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bo
 // The freight of the note as one item of the freight product.
 QString TClass_Venda::acrescentaFrete(const TReg_ChaveNotaTipo& chave, Currency acumulado, int vendedor) {
     const int c = Canal();
-    Envia_SQL(QStringLiteral("select ifnull(sum(lct_vlr_frete),0) as frete, v7.lct_fg, v7.lct_tipo, v7.lct_nota, "
-                             "v7.lct_serie  from estlct7v as v7 inner join estlct2v as v2 on v2.lct_fg = v7.lct_fg "
-                             "and v2.lct_tipo = v7.lct_tipo and v2.lct_nota = v7.lct_nota and v2.lct_serie = "
-                             "v7.lct_serie and v2.lct_seq = v7.lct_seq where v7.lct_fg=:fg and v7.lct_nota=:nota "
-                             "and v7.lct_tipo=:tipo") +
-              condicaoSerie(QStringLiteral("v7.lct_serie")));
+    Envia_SQL(
+        QStringLiteral("select ifnull(sum(lct_vlr_frete),0) as frete, v7.lct_fg, v7.lct_tipo, v7.lct_nota, "
+                       "v7.lct_serie  from estlct7v as v7 inner join estlct2v as v2 on v2.lct_fg = v7.lct_fg "
+                       "and v2.lct_tipo = v7.lct_tipo and v2.lct_nota = v7.lct_nota and v2.lct_serie = "
+                       "v7.lct_serie and v2.lct_seq = v7.lct_seq where v7.lct_fg=:fg and v7.lct_nota=:nota "
+                       "and v7.lct_tipo=:tipo") +
+        condicaoSerie(QStringLiteral("v7.lct_serie")));
     Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
     Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
     Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Tipo));
@@ -661,9 +651,10 @@ QString TClass_Venda::acrescentaFrete(const TReg_ChaveNotaTipo& chave, Currency 
         }
     }
     if (!achou)
-        return QStringLiteral("Há valor de Frete informado na venda, para emitir a nota convênio deverá ser "
-                              "configurado um produto em:\rParâmetros > Parâmetros > Guia Tele-Entrega > Opção "
-                              "Produto Relacionado a Taxa de Entrega");
+        return QStringLiteral(
+            "Há valor de Frete informado na venda, para emitir a nota convênio deverá ser "
+            "configurado um produto em:\rParâmetros > Parâmetros > Guia Tele-Entrega > Opção "
+            "Produto Relacionado a Taxa de Entrega");
     i.FG = chave.FG;
     i.Nota = chave.Nota;
     i.Tipo = chave.Tipo;
@@ -682,33 +673,40 @@ QString TClass_Venda::Carregar_Lista_ItensPre(int filial, std::int64_t pedido, i
     return Protege(QStringLiteral("Carregar_Lista_ItensPre"), [&]() -> QString {
         itensPre_.clear();
         itensPreCarregados_ = true;
-        if (filial <= 0 || pedido <= 0) return faltaInformar(QStringLiteral("FILIAL E/OU PEDIDO"));
+        if (filial <= 0 || pedido <= 0) return FaltaInformar(QStringLiteral("FILIAL E/OU PEDIDO"));
         const int c = Canal();
         int vendedorPadrao = 0;
         if (!colunasVendedor_) {
-            Envia_SQL(QStringLiteral("select ped_cod_vend from estped where ped_fg=:fg and ped_pedido=:pedido"));
+            Envia_SQL(
+                QStringLiteral("select ped_cod_vend from estped where ped_fg=:fg and ped_pedido=:pedido"));
             Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
             Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedido));
             Exec_SQL(c, EXEC_ABRIR);
             if (!Exec_SQL(c, EXEC_EOF)) vendedorPadrao = LeituraCampos::InteiroVazio(c, "ped_cod_vend");
         }
-        Envia_SQL(QStringLiteral("select vda_str_info from vdainf1  where vda_fg=:fg and vda_nota=:nota    and "
-                                 "vda_tipo=:tipo and vda_operacao=:oper"));
+        Envia_SQL(
+            QStringLiteral("select vda_str_info from vdainf1  where vda_fg=:fg and vda_nota=:nota    and "
+                           "vda_tipo=:tipo and vda_operacao=:oper"));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedido));
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(tipo));
-        Instr_SQL(c, 0, SQL_INTEIRO,
-                  QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoNotaSequencias)));
+        Instr_SQL(
+            c, 0, SQL_INTEIRO,
+            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoNotaSequencias)));
         Exec_SQL(c, EXEC_ABRIR);
-        QString sequencias = Exec_SQL(c, EXEC_EOF) ? QString() : LeituraCampos::TextoLongo(c, "vda_str_info").trimmed();
+        QString sequencias =
+            Exec_SQL(c, EXEC_EOF) ? QString() : LeituraCampos::TextoLongo(c, "vda_str_info").trimmed();
         if (sequencias.contains(u'@')) sequencias.clear();
-        QString sql = QStringLiteral("select estped1.*, vdainf2.VDA_STR_INFO, v10.lct_barra_venda, tdp_grupo_principal ");
+        QString sql = QStringLiteral(
+            "select estped1.*, vdainf2.VDA_STR_INFO, v10.lct_barra_venda, tdp_grupo_principal ");
         if (ordem == 2) sql += casoGrupoPrincipal();
         sql += QStringLiteral(
             " from estped1 left join vdainf2 on vdainf2.vda_fg = estped1.ped_fg and vdainf2.vda_nota = "
             "estped1.ped_pedido and vdainf2.vda_seq = estped1.ped_seq and vdainf2.vda_tipo = :tipo and "
-            "vdainf2.vda_operacao = 8 left join estlct10v as v10 on v10.lct_fg = estped1.ped_fg and v10.lct_nota = "
-            "estped1.ped_pedido and v10.lct_tipo = :tipo and v10.lct_seq = estped1.ped_seq left join estcad on "
+            "vdainf2.vda_operacao = 8 left join estlct10v as v10 on v10.lct_fg = estped1.ped_fg and "
+            "v10.lct_nota = "
+            "estped1.ped_pedido and v10.lct_tipo = :tipo and v10.lct_seq = estped1.ped_seq left join estcad "
+            "on "
             "estcad.cad_codigo = estped1.ped_codigo left join esttdp on esttdp.tdp_tipo_produto = "
             "estcad.cad_tipo_produto where ped_fg=:fg and ped_pedido=:pedido ");
         QStringList lista;
@@ -724,7 +722,8 @@ QString TClass_Venda::Carregar_Lista_ItensPre(int filial, std::int64_t pedido, i
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(tipo));
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filial));
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedido));
-        for (const QString& s : sequencias.split(u',', Qt::SkipEmptyParts)) Instr_SQL(c, 0, SQL_INTEIRO, s.trimmed());
+        for (const QString& s : sequencias.split(u',', Qt::SkipEmptyParts))
+            Instr_SQL(c, 0, SQL_INTEIRO, s.trimmed());
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return Status::kEof;
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
@@ -767,14 +766,16 @@ TReg_ItemVenda TClass_Venda::MoveSQL_To_RecordItens(int tipoPreVenda) {
         i.TipoDesconto = static_cast<std::uint8_t>(InteiroVazio(c, "ped_tipo_descto"));
         // The kind as typed is the first token of the item's information row of kind 7.
         const int aux = Get_TabelaAux();
-        Envia_SQL(QStringLiteral("select vda_str_info from vdainf2 where vda_fg=:fg and vda_nota=:nota and "
-                                 "vda_tipo=:tipo and vda_seq=:seq and vda_operacao=:oper"));
+        Envia_SQL(
+            QStringLiteral("select vda_str_info from vdainf2 where vda_fg=:fg and vda_nota=:nota and "
+                           "vda_tipo=:tipo and vda_seq=:seq and vda_operacao=:oper"));
         Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(i.FG));
         Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(i.Nota));
         Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(tipoPreVenda));
         Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(i.Sequencia));
-        Instr_SQL(aux, 0, SQL_INTEIRO,
-                  QString::number(TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemTipoDesconto)));
+        Instr_SQL(
+            aux, 0, SQL_INTEIRO,
+            QString::number(TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemTipoDesconto)));
         Exec_SQL(aux, EXEC_ABRIR);
         if (!Exec_SQL(aux, EXEC_EOF)) {
             const QString primeiro = Texto(aux, "vda_str_info").section(u'@', 0, 0);
@@ -785,7 +786,7 @@ TReg_ItemVenda TClass_Venda::MoveSQL_To_RecordItens(int tipoPreVenda) {
 }
 
 QString TClass_Venda::Get_Lista_ItensPre(int indice, TReg_ItemVenda& item) const {
-    if (!itensPreCarregados_) return faltaInformar(QStringLiteral("Get_Lista_ItensPre - FLstItensPre=null"));
+    if (!itensPreCarregados_) return FaltaInformar(QStringLiteral("Get_Lista_ItensPre - FLstItensPre=null"));
     item = itensPre_.at(static_cast<std::size_t>(indice));
     return QString();
 }
@@ -793,9 +794,11 @@ QString TClass_Venda::Get_Lista_ItensPre(int indice, TReg_ItemVenda& item) const
 Currency TClass_Venda::GetCMVItemVenda(const TReg_ChaveNotaTipo& chave, int sequencia, int produto) {
     return Protege(QStringLiteral("GetCMVItemVenda"), [&] {
         const int c = Canal();
-        Envia_SQL(QStringLiteral("select lct_cmv, lct_qtde from estlct2v where lct_fg=:fg and lct_nota=:nota and "
-                                 "lct_tipo=:tipo") +
-                  condicaoSerie(QStringLiteral("lct_serie")) + QStringLiteral(" and lct_seq=:seq and lct_codigo=:prod"));
+        Envia_SQL(
+            QStringLiteral("select lct_cmv, lct_qtde from estlct2v where lct_fg=:fg and lct_nota=:nota and "
+                           "lct_tipo=:tipo") +
+            condicaoSerie(QStringLiteral("lct_serie")) +
+            QStringLiteral(" and lct_seq=:seq and lct_codigo=:prod"));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Tipo));

@@ -42,8 +42,11 @@ TEST_F(FechConv, NoteLinksAreRecordedAndFound) {
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().startsWith("Grava_CARKEYNF")) << e.Message().toStdString();
     }
-    const TReg_CARKEYNF incompletos[] = {{0, "K", 7, 1, 2, "--"}, {7, "  ", 7, 1, 2, "--"}, {7, "K", 0, 1, 2, "--"},
-                                         {7, "K", 7, -1, 2, "--"}, {7, "K", 7, 1, -1, "--"}};
+    const TReg_CARKEYNF incompletos[] = {{0, "K", 7, 1, 2, "--"},
+                                         {7, "  ", 7, 1, 2, "--"},
+                                         {7, "K", 0, 1, 2, "--"},
+                                         {7, "K", 7, -1, 2, "--"},
+                                         {7, "K", 7, 1, -1, "--"}};
     for (const auto& k : incompletos) {
         f.Grava_CARKEYNF(k, st);
         EXPECT_EQ(st, "Falta informar %s");
@@ -73,25 +76,28 @@ TEST_F(FechConv, NoteLinksAreRecordedAndFound) {
 }
 
 TEST_F(FechConv, OnlyAPendingLinkMovesToTheNote) {
-    mrqtest::execSql("insert into carkeynfvinc (key_fg, key_id, key_vinculo, key_nf_nota, key_status) values"
-                     " (7, 'K1', 1, 0, 0), (7, 'K1', 2, 99, 0), (7, 'K1', 3, 0, 1)");
+    mrqtest::execSql(
+        "insert into carkeynfvinc (key_fg, key_id, key_vinculo, key_nf_nota, key_status) values"
+        " (7, 'K1', 1, 0, 0), (7, 'K1', 2, 99, 0), (7, 'K1', 3, 0, 1)");
     TClass_FechConv f(1);
     QString st;
     for (int vinculo : {1, 2, 3}) {
         f.Atualiza_CARKEYNFVinc({7, "K1", vinculo, 7, 5000000000LL, 11, "1"}, st);
         EXPECT_EQ(st, "");
     }
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', key_vinculo, key_nf_fg, key_nf_nota, key_nf_tipo, key_nf_serie)"
-                                   " from carkeynfvinc order by key_vinculo"),
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat_ws('|', key_vinculo, key_nf_fg, key_nf_nota, key_nf_tipo, key_nf_serie)"
+                  " from carkeynfvinc order by key_vinculo"),
               QStringList({"1|7|5000000000|11|1", "2|0|99|0|", "3|0|0|0|"}));
     f.Atualiza_CARKEYNFVinc({7, "K1", 1, 7, 0, 11, "1"}, st);
     EXPECT_EQ(st, "Falta informar %s");
 }
 
 TEST_F(FechConv, InstalmentsSumPerBillingDate) {
-    mrqtest::execSql("insert into carkey (key_fg, key_id, key_empresa, key_dt_cobranca, key_valortotal, key_id_agrup_fech)"
-                     " values (7, 1, 3, '2026-12-10', 10.5, 55), (7, 2, 3, '2026-12-10', 3, 56),"
-                     " (7, 3, 3, '2027-01-10', 4, 55), (7, 4, 3, '2026-12-10', 100, 57), (7, 5, 3, '2026-11-10', 1, -1)");
+    mrqtest::execSql(
+        "insert into carkey (key_fg, key_id, key_empresa, key_dt_cobranca, key_valortotal, key_id_agrup_fech)"
+        " values (7, 1, 3, '2026-12-10', 10.5, 55), (7, 2, 3, '2026-12-10', 3, 56),"
+        " (7, 3, 3, '2027-01-10', 4, 55), (7, 4, 3, '2026-12-10', 100, 57), (7, 5, 3, '2026-11-10', 1, -1)");
     TClass_FechConv f(1);
     QStringList lista;
     QString st;

@@ -20,8 +20,9 @@ constexpr qint64 kCliente = 5000000123;
 inline void Parametros(bool serieNaChave) {
     mrqtest::useDatabase();
     ParametrosHost::Definir(ParametroHost::SerieNaChave, serieNaChave ? "1" : "0");
-    for (ParametroHost p : {ParametroHost::ChaveLongaFPC, ParametroHost::IntegracaoKV7, ParametroHost::VendedorPorItem,
-                            ParametroHost::CaixaOffLine, ParametroHost::ChaveEstatisticaVenda})
+    for (ParametroHost p :
+         {ParametroHost::ChaveLongaFPC, ParametroHost::IntegracaoKV7, ParametroHost::VendedorPorItem,
+          ParametroHost::CaixaOffLine, ParametroHost::ChaveEstatisticaVenda})
         ParametrosHost::Definir(p, QStringLiteral("0"));
     ParametrosHost::Definir(ParametroHost::FilialLogada, QString::number(kFilial));
     ParametrosHost::Definir(ParametroHost::FilialFisica, QString::number(kFilial));
@@ -31,17 +32,17 @@ inline void Parametros(bool serieNaChave) {
 // The product, its type and the customer with `pontos` points.
 inline void Cadastros(int pontos = 0) {
     mrqtest::clearTables({"esttdp", "estcad", "cadcli", "clicnv", "cadclidep", "cadbai", "carcidreg"});
-    mrqtest::execSql(QStringLiteral(
-                         "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 5);"
-                         "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_apresentacao, "
-                         "cad_tipo_produto) values (%1, '7891000100103', 'DIPIRONA', '500MG', 1),"
-                         " (200, '7890000000200', 'TAXA DE ENTREGA', '', 1);"
-                         "insert into cadcli (cli_codigo, cli_nome, cli_pontuacao) values (%2, 'MARIA', %3);"
-                         "insert into clicnv (cnv_cliente, cnv_empresa) values (%2, %4);")
-                         .arg(kProduto)
-                         .arg(kCliente)
-                         .arg(pontos)
-                         .arg(kEmpresa));
+    mrqtest::execSql(
+        QStringLiteral("insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 5);"
+                       "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_apresentacao, "
+                       "cad_tipo_produto) values (%1, '7891000100103', 'DIPIRONA', '500MG', 1),"
+                       " (200, '7890000000200', 'TAXA DE ENTREGA', '', 1);"
+                       "insert into cadcli (cli_codigo, cli_nome, cli_pontuacao) values (%2, 'MARIA', %3);"
+                       "insert into clicnv (cnv_cliente, cnv_empresa) values (%2, %4);")
+            .arg(kProduto)
+            .arg(kCliente)
+            .arg(pontos)
+            .arg(kEmpresa));
 }
 
 inline TReg_CapaVenda Capa(TOperacaoVenda op, int nota, const QString& serie = QStringLiteral("1")) {

@@ -39,7 +39,8 @@ protected:
 
 TEST_F(ExportaPBM, KindMapsBothWays) {
     using E = TClass_ExportaPBM;
-    const std::pair<int, int> nota[] = {{0, 1}, {41, 42}, {43, 43}, {52, 52}, {53, 55}, {54, 53}, {55, 54}, {63, 63}};
+    const std::pair<int, int> nota[] = {{0, 1},   {41, 42}, {43, 43}, {52, 52},
+                                        {53, 55}, {54, 53}, {55, 54}, {63, 63}};
     for (const auto& [tipo, numero] : nota) {
         EXPECT_EQ(E::Get_VDAINF1_NumOperacao_ByTipoDados(tipo), numero) << tipo;
         EXPECT_EQ(E::Get_VDAINF1_Operacao_ByNumOperacao(numero), tipo) << numero;
@@ -57,8 +58,10 @@ TEST_F(ExportaPBM, KindMapsBothWays) {
             E::Get_VDAINF1_Operacao_ByNumOperacao(numero);
             ADD_FAILURE() << numero;
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("<Get_VDAINF1_Operacao_ByNumOperacao> : Numero de Operação %1 não definida")
-                                       .arg(numero));
+            EXPECT_EQ(
+                e.Message(),
+                QStringLiteral("<Get_VDAINF1_Operacao_ByNumOperacao> : Numero de Operação %1 não definida")
+                    .arg(numero));
         }
     }
     EXPECT_EQ(E::Get_VDAINF2_NumOperacao_ByTipoDados(0), 1);
@@ -78,7 +81,8 @@ TEST_F(ExportaPBM, NoteBlocksReplaceMergeOrAdd) {
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 21, "primeiro"), false, st);
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 21, "segundo 'texto'"), false, st);
         EXPECT_EQ(st, "");
-        EXPECT_EQ(q("select group_concat(vda_str_info) from vdainf1 where vda_operacao=21"), "segundo 'texto'");
+        EXPECT_EQ(q("select group_concat(vda_str_info) from vdainf1 where vda_operacao=21"),
+                  "segundo 'texto'");
         // Kind 28 (stored 29) with update: the new text before the old, unless it holds a comma.
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 29, "A"), true, st);
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 29, "B"), true, st);
@@ -126,10 +130,12 @@ TEST_F(ExportaPBM, ItemBlocksReplaceOnlyTheirKinds) {
 
 TEST_F(ExportaPBM, LoadersFilterAndBindTheirLists) {
     mrqtest::execSql(
-        "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info, vda_dt_emissao) values"
+        "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info, "
+        "vda_dt_emissao) values"
         " (1, 4, 10, '--', 2, ',123,456,', '2026-12-01'), (2, 4, 11, '--', 2, 'x1234y', '2026-12-05'),"
         " (2, 9, 11, '--', 3, 'z', '2026-12-20'), (3, 4, 12, '--', 2, ',123,', '2026-12-01');"
-        "insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_produto, vda_operacao, vda_str_info,"
+        "insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_produto, vda_operacao, "
+        "vda_str_info,"
         " vda_dt_emissao) values (1, 4, 10, '--', 1, 100, 2, 'AUT,002,X', '2026-12-01'),"
         " (1, 4, 10, '--', 2, 101, 2, 'AUT,006,Y', null), (1, 4, 10, '--', 3, 102, 2, 'AUT,004,X', null)");
     std::vector<std::pair<int, int>> avisos;
@@ -146,13 +152,50 @@ TEST_F(ExportaPBM, LoadersFilterAndBindTheirLists) {
     };
     const Caso casos[] = {
         {"branches 1,2", [](TFiltro_PBM& f) { f.Filiais = "1, 2"; }, 3},
-        {"numbers", [](TFiltro_PBM& f) { f.Filiais = "1,2,3"; f.Notas = "11"; }, 2},
-        {"operations", [](TFiltro_PBM& f) { f.Filiais = "1,2,3"; f.Operacoes = "3"; }, 1},
-        {"types", [](TFiltro_PBM& f) { f.Filiais = "1,2,3"; f.Tipos = "4"; }, 3},
-        {"dates", [](TFiltro_PBM& f) { f.Filiais = "1,2,3"; f.DataInicial = "02/12/2026"; f.DataFinal = "19/12/2026"; }, 1},
-        {"whole item 123", [](TFiltro_PBM& f) { f.Filiais = "1,2,3"; f.Texto = "123"; }, 2},
-        {"123 anywhere", [](TFiltro_PBM& f) { f.Filiais = "1,2,3"; f.Texto = "123"; f.QualquerPosicao = true; }, 3},
-        {"one row per note", [](TFiltro_PBM& f) { f.Filiais = "1,2,3"; f.UmaLinhaPorNota = true; }, 3},
+        {"numbers",
+         [](TFiltro_PBM& f) {
+             f.Filiais = "1,2,3";
+             f.Notas = "11";
+         },
+         2},
+        {"operations",
+         [](TFiltro_PBM& f) {
+             f.Filiais = "1,2,3";
+             f.Operacoes = "3";
+         },
+         1},
+        {"types",
+         [](TFiltro_PBM& f) {
+             f.Filiais = "1,2,3";
+             f.Tipos = "4";
+         },
+         3},
+        {"dates",
+         [](TFiltro_PBM& f) {
+             f.Filiais = "1,2,3";
+             f.DataInicial = "02/12/2026";
+             f.DataFinal = "19/12/2026";
+         },
+         1},
+        {"whole item 123",
+         [](TFiltro_PBM& f) {
+             f.Filiais = "1,2,3";
+             f.Texto = "123";
+         },
+         2},
+        {"123 anywhere",
+         [](TFiltro_PBM& f) {
+             f.Filiais = "1,2,3";
+             f.Texto = "123";
+             f.QualquerPosicao = true;
+         },
+         3},
+        {"one row per note",
+         [](TFiltro_PBM& f) {
+             f.Filiais = "1,2,3";
+             f.UmaLinhaPorNota = true;
+         },
+         3},
     };
     for (const Caso& c : casos) {
         TClass_ExportaPBM::Init_Filtro(f);
@@ -205,8 +248,9 @@ TEST_F(ExportaPBM, LoadersFilterAndBindTheirLists) {
 
 TEST_F(ExportaPBM, SeriesFilterUnderTheSeriesSwitch) {
     Parametros(true);
-    mrqtest::execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values"
-                     " (1, 4, 10, '1', 2, 'a'), (1, 4, 10, '2', 2, 'b'), (1, 4, 10, 'x\"y', 2, 'c')");
+    mrqtest::execSql(
+        "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values"
+        " (1, 4, 10, '1', 2, 'a'), (1, 4, 10, '2', 2, 'b'), (1, 4, 10, 'x\"y', 2, 'c')");
     TClass_ExportaPBM pbm(1);
     TReg_CapaVenda capa = Capa(TOperacaoVenda::VendaNFe, 10, "2");
     capa.FG = 1;

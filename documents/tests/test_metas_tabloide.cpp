@@ -51,10 +51,11 @@ TEST_F(MetasTabloide, ListsOfANoteAreFoundOnceEach) {
         EXPECT_EQ(listas, c.listas) << c.nome;
     }
     // Loaded from the note itself, or from the notes linked to it.
-    mrqtest::execSql("insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_tipo_descto)"
-                     " values (7, 2, 50, '--', 1, 102, 23), (7, 5, 60, '--', 1, 100, 14);"
-                     "insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_vinc_fg, lct_vinc_tipo,"
-                     " lct_vinc_nota, lct_vinc_serie) values (7, 2, 50, '--', 7, 5, 60, '--')");
+    mrqtest::execSql(
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_tipo_descto)"
+        " values (7, 2, 50, '--', 1, 102, 23), (7, 5, 60, '--', 1, 100, 14);"
+        "insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_vinc_fg, lct_vinc_tipo,"
+        " lct_vinc_nota, lct_vinc_serie) values (7, 2, 50, '--', 7, 5, 60, '--')");
     QStringList itens = {"lixo|14"};
     QString listas;
     EXPECT_TRUE(m.CanLancar_Nota_MTATABLHIS(itens, true, {7, 50, 2, "--"}, true, listas));
@@ -74,9 +75,10 @@ TEST_F(MetasTabloide, NoteHistorySumsInPlaceForSellerAndManager) {
     EXPECT_EQ(st, "");
     m.Lancar_Nota_MTATABLHIS(c, i, "700012", st);
     EXPECT_TRUE(m.Processamento_Inicial_Executado());
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', his_tipo, his_colaborador, his_is_gerente, his_data, his_lista1,"
-                                   " his_lista2, his_lista3, his_vlr_fat_bruto, his_vlr_desc, his_vlr_fat_liq, his_vlr_cmv,"
-                                   " his_qtde_itens) from mtatablhist order by his_is_gerente"),
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat_ws('|', his_tipo, his_colaborador, his_is_gerente, his_data, his_lista1,"
+                  " his_lista2, his_lista3, his_vlr_fat_bruto, his_vlr_desc, his_vlr_fat_liq, his_vlr_cmv,"
+                  " his_qtde_itens) from mtatablhist order by his_is_gerente"),
               QStringList({"2|33|0|2026-12-10|700012|0|0|60.0000|6.0000|54.0000|30.2468|6",
                            "2|44|1|2026-12-10|700012|0|0|60.0000|6.0000|54.0000|30.2468|6"}));
     m.Lancar_Nota_MTATABLHIS(c, i, "700012,700003,700005,700009", st);
@@ -105,9 +107,10 @@ TEST_F(MetasTabloide, DailyHistorySignFollowsTheKindAndTheReversal) {
         QString st = "x";
         m.Lancar_MTAHISTVDA(Capa(c.op, 1), Item(c.op, 1, 1), c.estorno, st);
         EXPECT_EQ(st, "");
-        EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', vda_vlr_fat_bruto, vda_qtde_itens) from mtahistvda"
-                                      " where vda_is_gerente=0"),
-                  c.esperado)
+        EXPECT_EQ(
+            mrqtest::queryValue("select concat_ws('|', vda_vlr_fat_bruto, vda_qtde_itens) from mtahistvda"
+                                " where vda_is_gerente=0"),
+            c.esperado)
             << TClass_Venda::Get_NomeTipo(c.op).toStdString() << c.estorno;
     }
     // A return and its reversal leave the day as it was; both rows (seller, manager) move.
@@ -115,8 +118,9 @@ TEST_F(MetasTabloide, DailyHistorySignFollowsTheKindAndTheReversal) {
     QString st;
     m.Lancar_MTAHISTVDA(Capa(O::NFCe, 1), Item(O::NFCe, 1, 1), false, st);
     m.Lancar_MTAHISTVDA(Capa(O::RetornoCliente, 2), Item(O::RetornoCliente, 2, 1), false, st);
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', vda_colaborador, vda_vlr_fat_liq, vda_vlr_cmv, vda_qtde_itens)"
-                                   " from mtahistvda order by vda_is_gerente"),
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat_ws('|', vda_colaborador, vda_vlr_fat_liq, vda_vlr_cmv, vda_qtde_itens)"
+                  " from mtahistvda order by vda_is_gerente"),
               QStringList({"33|0.0000|0.0000|0", "44|0.0000|0.0000|0"}));
 }
 

@@ -23,8 +23,9 @@ class VendaAuxiliares : public ::testing::Test {
 protected:
     void SetUp() override {
         Parametros(false);
-        mrqtest::clearTables({"estlct1v", "estlct2v", "estlct4v", "estlct5v", "estlct7v", "estlct9v", "estlct10v",
-                              "vdainf2", "trnvda", "nsu_pendence", "nsu_to_key", "scflog", "scflog2"});
+        mrqtest::clearTables({"estlct1v", "estlct2v", "estlct4v", "estlct5v", "estlct7v", "estlct9v",
+                              "estlct10v", "vdainf2", "trnvda", "nsu_pendence", "nsu_to_key", "scflog",
+                              "scflog2"});
         Cadastros();
     }
     void TearDown() override { Host_SetGanchoComando({}); }
@@ -50,9 +51,10 @@ TEST_F(VendaAuxiliares, AdjustmentRowIsWrittenOnlyWhenItsTableExists) {
     QString st;
     v.Gravar_ESTLCT4v(a, st);
     EXPECT_EQ(st, "");
-    EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_tipo_contrib, lct_tipo_ajuste, lct_cod_ajuste, lct_dt_ajuste,"
-                " lct_aliq_pis, lct_cst_pis, lct_vlr_ajuste_cofins) from estlct4v"),
-              "4|101|1|06|2026-12-09|0.0165|49|1.23");
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_tipo, lct_tipo_contrib, lct_tipo_ajuste, lct_cod_ajuste, lct_dt_ajuste,"
+          " lct_aliq_pis, lct_cst_pis, lct_vlr_ajuste_cofins) from estlct4v"),
+        "4|101|1|06|2026-12-09|0.0165|49|1.23");
     a.TipoContribuicao = 7;
     EXPECT_THROW(v.Gravar_ESTLCT4v(a, st), Exception) << "Tipo não definido.";
     mrqtest::execSql("rename table estlct4v to estlct4v_fora");
@@ -66,17 +68,21 @@ TEST_F(VendaAuxiliares, AdjustmentRowIsWrittenOnlyWhenItsTableExists) {
 
 TEST_F(VendaAuxiliares, ReturnedQuantitiesAndTotals) {
     mrqtest::execSql(
-        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 4, 10, '1'), (7, 4, 11, '1');"
-        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_qtde, lct_comissao, lct_comissao_orig,"
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 4, 10, '1'), (7, 4, 11, "
+        "'1');"
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_qtde, lct_comissao, "
+        "lct_comissao_orig,"
         " lct_reducao_comissao) values (7, 4, 10, '1', 1, 2, 9, 12, 'REDUCAO POR DESCONTO'),"
         " (7, 4, 10, '1', 2, 3, 0, 0, ''), (7, 4, 10, '1', 3, 1, 0, 0, '');"
-        "insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_operacao, vda_str_info) values"
+        "insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_operacao, vda_str_info) "
+        "values"
         " (7, 4, 10, '1', 1, 4, '2'), (7, 4, 10, '1', 2, 4, '3')");
     TClass_Venda v(1);
     const TReg_ChaveNotaVenda nota{7, O::VendaNFe, 10, "1"};
     EXPECT_FALSE(v.Get_QtdeVendidaDevolvida(nota)) << "item 3 has no returned-quantity row";
-    mrqtest::execSql("insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_operacao, vda_str_info)"
-                     " values (7, 4, 10, '1', 3, 4, '1')");
+    mrqtest::execSql(
+        "insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_operacao, vda_str_info)"
+        " values (7, 4, 10, '1', 3, 4, '1')");
     EXPECT_TRUE(v.Get_QtdeVendidaDevolvida(nota));
     EXPECT_FALSE(v.Get_QtdeVendidaDevolvida({7, O::VendaNFe, 11, "1"})) << "a note without items";
     EXPECT_EQ(v.GetQuantidadeItensVenda(nota), 6);
@@ -97,17 +103,21 @@ TEST_F(VendaAuxiliares, ReturnedQuantitiesAndTotals) {
 }
 
 TEST_F(VendaAuxiliares, HomologationPaymentsAndAccountingSplit) {
-    mrqtest::execSql("insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_vlr_nota) values (7, 12, 5, '1', 87.65)");
+    mrqtest::execSql(
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_vlr_nota) values (7, 12, 5, '1', "
+        "87.65)");
     TClass_Venda v(1);
     QString st;
     v.Lancar_PagamentoHomologacao({7, O::HomologacaoNFe, 5, "1"}, nullptr, st);
     EXPECT_EQ(st, "");
     const std::vector<TReg_PagamentoHomologacao> lista = {
-        {7, 6, 12, "1", 3, 1, "CARTAO", Currency::fromRaw(100500)}, {7, 6, 12, "1", 1, 0, "DINHEIRO", Currency::fromInteger(2)}};
+        {7, 6, 12, "1", 3, 1, "CARTAO", Currency::fromRaw(100500)},
+        {7, 6, 12, "1", 1, 0, "DINHEIRO", Currency::fromInteger(2)}};
     v.Lancar_PagamentoHomologacao({7, O::HomologacaoNFe, 6, "1"}, &lista, st);
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', lct_nota, lct_tipo, lct_condicao_pgto, lct_tipo_condicao,"
-                                   " lct_nome_condicao, lct_valor) from estlct5v order by lct_id"),
-              QStringList({"5|12|1|0|DINHEIRO|87.65", "6|12|3|1|CARTAO|10.05", "6|12|1|0|DINHEIRO|2.00"}));
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat_ws('|', lct_nota, lct_tipo, lct_condicao_pgto, lct_tipo_condicao,"
+                             " lct_nome_condicao, lct_valor) from estlct5v order by lct_id"),
+        QStringList({"5|12|1|0|DINHEIRO|87.65", "6|12|3|1|CARTAO|10.05", "6|12|1|0|DINHEIRO|2.00"}));
 
     TReg_ESTLCT9v r;
     TClass_Venda::Init_RegistroESTLCT9v(r);
@@ -133,7 +143,8 @@ TEST_F(VendaAuxiliares, HomologationPaymentsAndAccountingSplit) {
 
 TEST_F(VendaAuxiliares, FreightRowsAndTheirShareInAReturn) {
     mrqtest::execSql(
-        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_qtde) values (7, 4, 10, '1', 1, 3),"
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_qtde) values (7, 4, 10, "
+        "'1', 1, 3),"
         " (7, 4, 10, '1', 2, 0)");
     TClass_Venda v(1);
     QString st;
@@ -172,7 +183,8 @@ TEST_F(VendaAuxiliares, FreightRowsAndTheirShareInAReturn) {
     const Caso casos[] = {{1, 1, "", Currency::fromRaw(33300)},
                           {1, 3, "", Currency::fromInteger(10)},
                           {1, 2, "", Currency::fromRaw(66700)},
-                          {2, 1, "Quantidade vendida do item 2 não localizada para o rateio do frete", Currency::fromInteger(10)},
+                          {2, 1, "Quantidade vendida do item 2 não localizada para o rateio do frete",
+                           Currency::fromInteger(10)},
                           {9, 1, "<.EOF.>", Currency()}};
     for (const Caso& c : casos) {
         TReg_ESTLCT7v parte;
@@ -183,9 +195,10 @@ TEST_F(VendaAuxiliares, FreightRowsAndTheirShareInAReturn) {
 }
 
 TEST_F(VendaAuxiliares, TypedBarCodesAreReadAndDeletedByTypeList) {
-    mrqtest::execSql("insert into estlct10v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_barra_venda) values"
-                     " (7, 9, 77, '--', 1, 'A'), (7, 10, 77, '--', 1, 'B'), (7, 9, 77, '1', 1, 'C'),"
-                     " (7, 4, 77, '--', 1, 'D'), (7, 4, 77, '1', 2, 'E')");
+    mrqtest::execSql(
+        "insert into estlct10v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_barra_venda) values"
+        " (7, 9, 77, '--', 1, 'A'), (7, 10, 77, '--', 1, 'B'), (7, 9, 77, '1', 1, 'C'),"
+        " (7, 4, 77, '--', 1, 'D'), (7, 4, 77, '1', 2, 'E')");
     TClass_Venda v(1);
     QString codigo = "x";
     v.GetCodigoDeBarrasDigitadoItemVenda({7, O::VendaNFe, 77, "1"}, 2, codigo);
@@ -237,7 +250,8 @@ TEST_F(VendaAuxiliares, PendingNoteQueueRetriesAndReports) {
     });
     EXPECT_EQ(v.Add_TrnNota_Pendente(nota, false), "Erro ao adicionar pendência em Add_TrnNota_Pendente");
     EXPECT_EQ(tentativas, 11);
-    EXPECT_EQ(v.Add_TrnNota_Pendente(nota, true), "Erro ao adicionar pendência em Add_TrnNota_Pendente: tabela ocupada");
+    EXPECT_EQ(v.Add_TrnNota_Pendente(nota, true),
+              "Erro ao adicionar pendência em Add_TrnNota_Pendente: tabela ocupada");
     Host_SetGanchoComando({});
     EXPECT_EQ(q("select count(*) from trnvda"), "2");
     EXPECT_EQ(q("select count(*) from scflog where log_metodo='Add_TrnNota_Pendente'"), "2");
@@ -251,8 +265,9 @@ TEST_F(VendaAuxiliares, PendingNoteQueueRetriesAndReports) {
     const QString semTabela = v.Add_TrnNota_Pendente(nota, false);
     Host_SetGanchoComando({});
     mrqtest::execSql("rename table trnvda_fora to trnvda");
-    EXPECT_EQ(semTabela,
-              "Houve erro na criação da tabela TRNVDA no banco de dados, favor entrar em contato com a Quorvel.");
+    EXPECT_EQ(
+        semTabela,
+        "Houve erro na criação da tabela TRNVDA no banco de dados, favor entrar em contato com a Quorvel.");
     EXPECT_EQ(tentativas, 0);
 }
 
@@ -262,13 +277,15 @@ TEST_F(VendaAuxiliares, ReturnKeyAndCancellationReversal) {
     EXPECT_EQ(TClass_Venda::Get_ChaveDevolucaoVenda(c), "DEVOLUCAO_VENDA|3|120|4|1|");
 
     ParametrosHost::Definir(ParametroHost::IntegracaoKV7, "1");
-    mrqtest::execSql("insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cancelada, lct_dt_cancel, lct_oper)"
-                     " values (7, 4, 120, '1', '1', '2026-12-10', 1), (7, 4, 121, '1', '1', '2026-12-10', 1)");
+    mrqtest::execSql(
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cancelada, lct_dt_cancel, lct_oper)"
+        " values (7, 4, 120, '1', '1', '2026-12-10', 1), (7, 4, 121, '1', '1', '2026-12-10', 1)");
     TClass_Venda v(1);
     c.FG = 7;
     EXPECT_EQ(v.ReverterCancelamento_NotaFiscal_Capa(c), "");
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', lct_nota, lct_cancelada, ifnull(lct_dt_cancel,'-'), lct_oper)"
-                                   " from estlct1v order by lct_nota"),
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat_ws('|', lct_nota, lct_cancelada, ifnull(lct_dt_cancel,'-'), lct_oper)"
+                  " from estlct1v order by lct_nota"),
               QStringList({"120|0|-|7", "121|1|2026-12-10|1"}));
     EXPECT_EQ(q("select count(*) from nsu_pendence"), "2") << "customer and note";
     TReg_CapaVenda falta = c;
