@@ -22,11 +22,10 @@ Currency C(const char* t) {
     return *Currency::parse(QString::fromLatin1(t));
 }
 
-const QStringList kTabelas = {
-    "scfemp",  "estcad",  "tribproduto",    "tribprodutoretido", "paricm3",       "scfcfo",   "parcfop",
-    "parpis1", "parcof1", "partribpiscof",  "tribinterestadual", "parregrauf",    "lctcfop",  "lctpc",
-    "lcticms", "lctfcp",  "lcticmsisencao", "lctdesoneracao",    "lctajusteicms", "estlct2v", "estlct7v",
-    "trninf2", "vdainf2"};
+const QStringList kTabelas = {"scfemp", "estcad", "tribproduto", "tribprodutoretido", "paricm3", "scfcfo",
+                              "parcfop", "parpis1", "parcof1", "partribpiscof", "tribinterestadual",
+                              "parregrauf", "lctcfop", "lctpc", "lcticms", "lctfcp", "lcticmsisencao",
+                              "lctdesoneracao", "lctajusteicms", "estlct2v", "estlct7v", "trninf2", "vdainf2"};
 
 struct Operacao {
     std::uint8_t tipoFinalidade, finalidade;
@@ -43,29 +42,22 @@ protected:
         ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
         ParametrosHost::Definir(ParametroHost::UFFilialLogada, "SP");
         ParametrosHost::Definir(ParametroHost::VersaoBanco, "5.0.140.0");
+        mrqtest::execSql("insert into scfemp (scf_fg, scf_razao, scf_estado, scf_enquadramento) values (1, 'LOJA', 'SP', 2)");
+        mrqtest::execSql("insert into estcad (cad_codigo, cad_descricao, cad_ncm) values (100, 'DIPIRONA', '30049099')");
         mrqtest::execSql(
-            "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_enquadramento) values (1, 'LOJA', 'SP', "
-            "2)");
-        mrqtest::execSql(
-            "insert into estcad (cad_codigo, cad_descricao, cad_ncm) values (100, 'DIPIRONA', '30049099')");
-        mrqtest::execSql(
-            "insert into tribproduto (trib_cod_produto, trib_uf_destino, trib_fg, trib_aliq_icms, "
-            "trib_fundo_probreza, "
+            "insert into tribproduto (trib_cod_produto, trib_uf_destino, trib_fg, trib_aliq_icms, trib_fundo_probreza, "
             "trib_tipo_tributacao) values (100, 'SP', 0, 18, 2, 0)");
-        mrqtest::execSql(
-            "insert into scfcfo (cfo_cfop, cfo_tipo) values (5152, 6), (6152, 8), (5102, 0), (6102, 0)");
+        mrqtest::execSql("insert into scfcfo (cfo_cfop, cfo_tipo) values (5152, 6), (6152, 8), (5102, 0), (6102, 0)");
         mrqtest::execSql("insert into parpis1 values (1, 'PIS', 1, 1.65)");
         mrqtest::execSql("insert into parcof1 values (1, 'COFINS', 1, 7.6)");
         mrqtest::execSql(
-            "insert into partribpiscof values (1, 2, '3004', '2000-01-01', '2099-12-31', '0,7', "
-            "'5152,5102,6102', 0, "
+            "insert into partribpiscof values (1, 2, '3004', '2000-01-01', '2099-12-31', '0,7', '5152,5102,6102', 0, "
             "1, 1, 0)");
         mrqtest::execSql("insert into tribinterestadual values ('SP', 'RJ', 12)");
     }
 
     // The screen's six calls for one item of 2 × 50.00, then the store.
-    TNI_NotaImposto_Item tributa(const Operacao& o, const TNI_ChaveItem& chave,
-                                 const TNI_ChaveItem* origem = nullptr) {
+    TNI_NotaImposto_Item tributa(const Operacao& o, const TNI_ChaveItem& chave, const TNI_ChaveItem* origem = nullptr) {
         TParametroTributacaoLancamento par;
         par.Tabela = 1;
         par.Filial = 1;
@@ -108,8 +100,7 @@ protected:
         TReg_ESTCAD produto;
         produto.Codigo = "100";
         produto.NCM = "3004.90.99";
-        facade.SetPisCofins(*item.PisCofins, produto, QString(), o.tipoOperacao, *item.CFOP,
-                            QDate(2026, 12, 12));
+        facade.SetPisCofins(*item.PisCofins, produto, QString(), o.tipoOperacao, *item.CFOP, QDate(2026, 12, 12));
         TInfoExcluirICMSBasePISCOFINS exclusao;
         facade.Get_ExcluirICMSBasePISCOFINS(*t, item, exclusao, C("100"));
         item.ParaCadaSlot([&](auto& slot) {
@@ -159,8 +150,7 @@ TEST_F(TributacaoLancamentoTest, TransferenciaNotaPapelNFeEDevolucaoGravamSeusLa
     EXPECT_EQ(valor("select count(*) from lctfcp where lct_nota = 12"), "0");
     // A customer return of 1 of the 2 units of the transfer's note: half of the stored ICMS.
     mrqtest::execSql(
-        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, "
-        "lct_vlr_total,"
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, lct_vlr_total,"
         " lct_vlr_descto) values (1, 4, 10, '1', 1, 100, 2, 100, 0)");
     const TNI_ChaveItem origem = chave(2, 10);
     // A CFOP that is not an exit keeps the entry as the screen set it.
