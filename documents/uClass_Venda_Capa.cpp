@@ -5,6 +5,7 @@
 // transaction: the caller's transaction undoes everything on failure.
 #include <QThread>
 
+#include "documents/LinhaNota.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
@@ -189,13 +190,7 @@ void TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega&
         .decimal("lct_descto_prom", "descto_prom", capa.DescontoPromocao)
         .decimal("lct_descto_avista", "descto_avista", capa.DescontoAVista)
         .decimal("lct_descto_conv", "descto_conv", capa.DescontoConvenio);
-    const std::pair<const char*, const std::array<Currency, 7>*> grupos[] = {
-        {"base_icm", &capa.BaseICMS}, {"vlr_icm", &capa.ValorICMS}, {"per_icm", &capa.PercICMS}};
-    for (const auto& [grupo, valores] : grupos)
-        for (int i = 1; i <= 5; ++i) {
-            const QString nome = QLatin1String(grupo) + QString::number(i);
-            l.decimal(QStringLiteral("lct_") + nome, nome, (*valores)[i - 1]);
-        }
+    LinhaNota::ICMSPorFaixa(l, capa.BaseICMS, capa.ValorICMS, capa.PercICMS);
     l.decimal("lct_vlr_comissao", "vlr_comissao", capa.ValorComissao)
         .inteiro("lct_mod_pgto", "mod_pgto", capa.ModalidadePgto)
         .texto("lct_duplicata", "duplicata", capa.Duplicata)

@@ -545,33 +545,92 @@ TEST_F(VendaLancamento, NoteItemsLoadWithSellersOrderAndFreight) {
 
 // ---- the whole posting rolled back --------------------------------------------------------------
 
+// Each posting of the sale side run inside one transaction, then a statement the database refuses:
+// every table is as it was before.
 TEST_F(VendaLancamento, ForcedFailureInsideTheTransactionLeavesNothingBehind) {
     ParametrosHost::Definir(ParametroHost::IntegracaoKV7, "1");
-    const QMap<QString, QString> antes = notateste::Retrato();
-    TClass_Venda v(1);
-    const TReg_CapaVenda c = Capa(O::VendaNFe, 345);
-    {
-        TransacaoHost transacao;
-        TReg_CapaVenda comPBM = c;
-        comPBM.AutorizacaoPBM = "AUT";
-        comPBM.Pontos = Currency::fromInteger(7);
-        ASSERT_EQ(v.Lancar_CapaNota_Fiscal(comPBM, c.Entrega), "");
-        TReg_ItemVenda i = Item(O::VendaNFe, 345, 1);
-        i.PBM = 1;
-        ASSERT_EQ(v.Lancar_ItensNota_Fiscal(c, i, true, true, true), "");
-        TReg_ESTLCT3v t;
-        t.Chave = TClass_Venda::Get_ChaveNota_ByCapa(c);
-        t.Sequencia = 1;
-        t.ValorCredSimples = Currency::fromInteger(1);
-        t.ValorInformacao9 = 3;
-        ASSERT_EQ(v.Lancar_InfoImposto_ItemNF(c, t), "");
-        ASSERT_EQ(v.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByCapa(c)), "")
-            << "posted inside the transaction";
-        // The same item again: the database refuses it in the middle of the run.
-        EXPECT_THROW(v.Lancar_ItensNota_Fiscal(c, i, true, true, true), Exception);
+    ParametrosHost::Definir(ParametroHost::ChaveLongaFPC, "1");
+    mrqtest::execSql(
+        "insert into lstpromo (lst_fg, lst_lista, lst_situacao, lst_liberado_filiais, lst_data_inicio,"
+        " lst_data_fim) values (7, 12, 3, ',7,', current_date, current_date);"
+        "insert into lstpromo1 (lst_fg, lst_lista, lst_cod_produto) values (7, 12, 100)");
+    const TReg_CapaVenda nota = Capa(O::VendaNFe, 345);
+    const TReg_CapaVenda pre = Capa(O::PreVenda, 88, "--");
+    auto confere = [](const QString& st) {
+        if (!st.isEmpty()) throw Exception(st);
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void(TClass_Venda&)> posta;
+    };
+    const Caso casos[] = {
+        {"note with items, taxes and satellites",
+         [&](TClass_Venda& v) {
+             TReg_CapaVenda c = nota;
+             c.AutorizacaoPBM = "AUT";
+             c.Pontos = Currency::fromInteger(7);
+             confere(v.Lancar_CapaNota_Fiscal(c, c.Entrega));
+             TReg_ItemVenda i = Item(O::VendaNFe, 345, 1);
+             i.PBM = 1;
+             i.TipoDesconto = 14;
+             i.DescontoCO.Valores[2] = Currency::fromInteger(5);
+             confere(v.Lancar_ItensNota_Fiscal(nota, i, true, true, true));
+             TReg_ESTLCT3v t;
+             t.Chave = TClass_Venda::Get_ChaveNota_ByCapa(nota);
+             t.Sequencia = 1;
+             t.ValorCredSimples = Currency::fromInteger(1);
+             t.ValorInformacao9 = 3;
+             confere(v.Lancar_InfoImposto_ItemNF(nota, t));
+             // The same item again: the database refuses it in the middle of the run.
+             v.Lancar_ItensNota_Fiscal(nota, i, true, true, true);
+         }},
+        {"pre-sale with items",
+         [&](TClass_Venda& v) {
+             confere(v.Lancar_CapaNota_Fiscal(pre, pre.Entrega));
+             TReg_ItemVenda i = Item(O::PreVenda, 88, 1);
+             i.DescontoCO.Valores[2] = Currency::fromInteger(5);
+             confere(v.Lancar_ItensNota_Fiscal(pre, i, true, true, true));
+             v.Lancar_CapaNota_Fiscal(pre, pre.Entrega);
+         }},
+        {"satellites, queue and reversal",
+         [&](TClass_Venda& v) {
+             QString st;
+             v.Lancar_PagamentoHomologacao({7, O::VendaNFe, 5, "1"}, nullptr, st);
+             confere(st);
+             TReg_ESTLCT9v r;
+             TClass_Venda::Init_RegistroESTLCT9v(r);
+             r.Chave = {7, O::VendaNFe, 5, "1"};
+             v.Lancar_ModalidadesPagamentoContabil(r, st);
+             TReg_ESTLCT7v f;
+             TClass_Venda::Init_RegistroESTLCT7v(f);
+             f.Chave = r.Chave;
+             f.Frete = Currency::fromInteger(1);
+             v.Lancar_ValorFrete_ItemVenda(f, st);
+             TReg_ESTLCT4v a;
+             a.FG = 7;
+             a.Nota = 5;
+             a.Serie = "1";
+             v.Gravar_ESTLCT4v(a, st);
+             confere(v.Add_TrnNota_Pendente({"CX", 7, 5, 4, "1", ""}, true));
+             confere(v.ReverterCancelamento_NotaFiscal_Capa(Capa(O::VendaNFe, 5)));
+             v.Lancar_ValorFrete_ItemVenda(f, st);
+         }},
+    };
+    for (const Caso& caso : casos) {
+        // A cancelled note of the branch for the satellites and the reversal.
+        mrqtest::clearTables({"estlct1v"});
+        mrqtest::execSql(
+            "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cancelada, lct_vlr_nota)"
+            " values (7, 4, 5, '1', '1', 9.5)");
+        const QMap<QString, QString> antes = notateste::Retrato();
+        TClass_Venda v(1);
+        {
+            TransacaoHost transacao;
+            EXPECT_THROW(caso.posta(v), Exception) << caso.nome;
+        }
+        EXPECT_FALSE(Em_Transacao());
+        EXPECT_EQ(notateste::Retrato(), antes) << caso.nome;
     }
-    EXPECT_FALSE(Em_Transacao());
-    EXPECT_EQ(notateste::Retrato(), antes);
 }
 
 }  // namespace
