@@ -1,6 +1,7 @@
 // Transfer notes: counters, header validation and posting with the central-server check, and the
 // header read back. Nothing here begins or ends a transaction: the caller's transaction holds the
 // counter rows and undoes everything on failure.
+#include "documents/LinhaNota.h"
 #include "documents/PedidoCentral.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
@@ -239,13 +240,7 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
             .inteiro("lct_nat_oper", "natoper", capa.NaturezaOperacao)
             .decimal("lct_vlr_nota", "vlrnota", capa.ValorNota)
             .decimal("lct_cmv", "cmv", capa.CMV);
-        const std::pair<const char*, const std::array<Currency, 7>*> grupos[] = {
-            {"base_icm", &capa.BaseICMS}, {"vlr_icm", &capa.ValorICMS}, {"per_icm", &capa.PercICMS}};
-        for (const auto& [grupo, valores] : grupos)
-            for (int i = 1; i <= 5; ++i) {
-                const QString nome = QLatin1String(grupo) + QString::number(i);
-                l.decimal(QStringLiteral("lct_") + nome, nome, (*valores)[i - 1]);
-            }
+        LinhaNota::ICMSPorFaixa(l, capa.BaseICMS, capa.ValorICMS, capa.PercICMS);
         l.decimal("lct_nao_tributado", "nao_tributado", capa.NaoTributado)
             .decimal("lct_isento", "isento", capa.Isento)
             .decimal("lct_suspenso", "suspenso", capa.Suspenso)

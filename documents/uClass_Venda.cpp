@@ -107,6 +107,39 @@ void TClass_Venda::Decode_ChaveNotaConvenio(const QString& chave, TReg_CapaVenda
     capa.SerieECF = serieECF;
 }
 
+bool TClass_Venda::isPreVenda(TOperacaoVenda op) {
+    return op == TOperacaoVenda::PreVenda || op == TOperacaoVenda::Orcamento;
+}
+
+bool TClass_Venda::isVenda(TOperacaoVenda op) {
+    using O = TOperacaoVenda;
+    switch (op) {
+        case O::VendaFormularioM1:
+        case O::CupomFiscal:
+        case O::VendaConsumidorMod02:
+        case O::VendaNFe:
+        case O::NFCe:
+        case O::SAT:
+        case O::NFSe:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TClass_Venda::isRetorno(TOperacaoVenda op) {
+    using O = TOperacaoVenda;
+    return op == O::RetornoCliente || op == O::RetornoClienteM1 || op == O::RetornoClienteNFe;
+}
+
+bool TClass_Venda::isVendaOuRetorno(TOperacaoVenda op) {
+    return isVenda(op) || isRetorno(op);
+}
+
+QString TClass_Venda::FaltaInformar(const QString& rotulo) {
+    return QStringLiteral("Falta informar %1").arg(rotulo);
+}
+
 void TClass_Venda::Init_RegistroCapa(TReg_CapaVenda& capa) {
     capa = TReg_CapaVenda{};
     Init_RegistroTeleEntrega(capa.Entrega);

@@ -71,6 +71,109 @@ struct TReg_ItemVenda {
     QString CodigoBarrasVenda;
 };
 
+// Item tax row of a note item (estlct3v).
+struct TReg_ESTLCT3v {
+    TReg_ChaveNotaVenda Chave;
+    std::int32_t Sequencia = 0;
+    std::int32_t CodTributacao = 0;
+    std::int32_t TipoTributacao = 0;
+    Currency BaseICMS;
+    Currency AliqICMS;
+    Currency ValorICMS;
+    Currency BaseST;
+    Currency ValorST;
+    std::uint8_t OrigemMercadoria = 0;
+    std::uint8_t CST = 0;  // index of Get_IndiceCST
+    QString CFOP;
+    Currency ValorISS;
+    Currency BaseCOFINS;
+    Currency AliqCOFINS;
+    std::int32_t CSTCOFINS = 0;
+    Currency BasePIS;
+    Currency AliqPIS;
+    std::int32_t CSTPIS = 0;
+    std::int32_t ValorInformacao9 = 0;
+    Currency AliqCredSimples;
+    Currency ValorCredSimples;
+    Currency CustoContabil;
+    QString UFDestino;
+    Currency AliqICMSDestino;
+    Currency PercPartilha;
+    Currency ValorPartilhaOrigem;
+    Currency ValorPartilhaDestino;
+    Currency AliqFCP;
+    Currency ValorFCP;
+};
+
+// PIS/COFINS adjustment of an item (estlct4v).
+struct TReg_ESTLCT4v {
+    std::int32_t FG = 0;
+    TOperacaoVenda Operacao = TOperacaoVenda::VendaFormularioM1;
+    std::int32_t Nota = 0;
+    QString Serie;
+    std::int32_t Sequencia = 0;
+    std::uint8_t TipoContribuicao = 0;
+    std::uint8_t TipoAjuste = 0;
+    std::uint8_t CodAjuste = 0;
+    QString Historico;
+    QString DescricaoAjuste;
+    QDate DataAjuste;
+    std::int32_t Produto = 0;
+    std::int32_t CFOP = 0;
+    Currency ValorLiquido;
+    Currency BasePIS;
+    Currency AliqPIS;
+    std::uint8_t CSTPIS = 0;
+    Currency AjustePIS;
+    Currency BaseCOFINS;
+    Currency AliqCOFINS;
+    std::uint8_t CSTCOFINS = 0;
+    Currency AjusteCOFINS;
+};
+
+// Freight of an item (estlct7v).
+struct TReg_ESTLCT7v {
+    TReg_ChaveNotaVenda Chave;
+    std::int32_t Sequencia = 0;
+    Currency Frete;
+    Currency Seguro;
+    Currency Despesa;
+};
+
+// Accounting split of the payment of a note (estlct9v).
+struct TReg_ESTLCT9v {
+    TReg_ChaveNotaVenda Chave;
+    Currency Dinheiro;
+    Currency Cheque;
+    Currency Cartao;
+    Currency TrocoCheque;
+    std::int32_t NumeroCheque = 0;
+    std::int32_t GrupoDevolucao = 0;
+    std::int32_t ContaDevolucao = 0;
+};
+
+// Payment row of a homologation note (estlct5v).
+struct TReg_PagamentoHomologacao {
+    std::int32_t FG = 0;
+    std::int32_t Nota = 0;
+    std::int32_t Tipo = 0;
+    QString Serie;
+    std::int32_t CondicaoPgto = 0;
+    std::int32_t TipoCondicao = 0;
+    QString NomeCondicao;
+    Currency Valor;
+};
+
+// A note queued for the central server (trnvda).
+struct TReg_TrnNotaPendente {
+    QString IdCaixa;
+    std::int32_t FG = 0;
+    std::int32_t Nota = 0;
+    std::int32_t Tipo = 0;
+    QString Serie;
+    QString PreVenda;
+};
+
 class TClass_Venda : public TClass_Base, public TTiposNotaVenda {
 public:
     // Channel 5 is refused with "Não utilizar a tabela 5 na classe TClass_Venda".
@@ -97,6 +200,15 @@ public:
     // The agreement module's key: branch 4, type code 2, number 10, series 3, COO 8, issue date 10,
     // ECF series 20, each trimmed; fills those header fields.
     static void Decode_ChaveNotaConvenio(const QString& chave, TReg_CapaVenda& capa);
+
+    // The kinds by family: pre-sales and quotations; sales; customer returns; and the kinds whose
+    // items count in the seller statistics and the continuous-use follow-up (sales and returns).
+    static bool isPreVenda(TOperacaoVenda operacao);
+    static bool isVenda(TOperacaoVenda operacao);
+    static bool isRetorno(TOperacaoVenda operacao);
+    static bool isVendaOuRetorno(TOperacaoVenda operacao);
+    // "Falta informar " and the field's label.
+    static QString FaltaInformar(const QString& rotulo);
 
     static void Init_RegistroCapa(TReg_CapaVenda& capa);
     static void Init_RegistroTeleEntrega(TReg_TeleEntrega& entrega);
@@ -141,6 +253,81 @@ public:
     // 0 while unset.
     void Set_VersaoER(std::function<int()> versaoER) { versaoER_ = std::move(versaoER); }
 
+    // ---- header posting and reading ----
+
+    // "Falta informar %s" with the first field missing, or "".
+    QString Valida_InformacaoCapa(const TReg_CapaVenda& capa) const;
+    QString Valida_InformacaoItens(const TReg_ItemVenda& item) const;
+    // Posts the pre-sale (estped) or the note header (estlct1v) with what the note implies.
+    QString Lancar_CapaNota_Fiscal(const TReg_CapaVenda& capa, const TReg_TeleEntrega& entrega);
+    QString ConsultarNota(const TReg_ChaveNotaTipo& chave);
+    QString ConsultarPreVenda(int filial, std::int64_t pedido);
+    QString ConsultarNota_CO(const TReg_ChaveNotaTipo& chave, TReg_DescontoCO& desconto);
+    QString DeletarPreVendas_ByKey(int filial, std::int64_t pedido, bool replicacao);
+    TReg_TeleEntrega Get_RegistroTeleEntrega() const { return entrega_; }
+
+    // ---- items and item taxes ----
+
+    QString Lancar_ItensNota_Fiscal(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, bool contaVenda,
+                                    bool usoContinuo, bool estatistica);
+    QString Lancar_InfoImposto_ItemNF(const TReg_CapaVenda& capa, const TReg_ESTLCT3v& imposto);
+    // One statistics row: adds (or subtracts) the item to its seller's day.
+    void AddEstatisticaVenda(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, bool contaVenda,
+                             bool soma);
+    QString Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bool alfabetica, bool vendedorRequisicao,
+                                   bool frete, int ordem);
+    int Get_QtdeItensNF() const { return static_cast<int>(itens_.size()); }
+    TReg_ItemVenda Get_ItemNF(int indice) const { return itens_.at(static_cast<std::size_t>(indice)); }
+    QString Carregar_Lista_ItensPre(int filial, std::int64_t pedido, int tipo, int ordem);
+    QString Get_Lista_ItensPre(int indice, TReg_ItemVenda& item) const;
+    QString Carregar_Lista_InfoImposto_ByNota(const TReg_ChaveNotaTipo& chave);
+    QString Get_InfoTributo_BySeqItem(int sequencia, TReg_ESTLCT3v& imposto) const;
+    Currency GetCMVItemVenda(const TReg_ChaveNotaTipo& chave, int sequencia, int produto);
+    // "a@b@c@d@e" of the five amounts; a text that is blank gives five zeros.
+    static QString Encode_DescontoCO(const TReg_DescontoCO& desconto);
+    static TReg_DescontoCO Decode_DescontoCO(const QString& texto);
+    // Daily quantity as stored: whole as itself, with a fraction as minus one hundred times it.
+    static std::int32_t Codifica_QtdeDiaria(Currency quantidade);
+    static Currency Decodifica_QtdeDiaria(std::int32_t armazenada);
+    // Discount kind as stored in ped_tipo_descto and lct_tipo_descto.
+    static int Codifica_TipoDesconto(int tipo);
+
+    // ---- pending-note queue, return keys, cancellation reversal ----
+
+    QString Add_TrnNota_Pendente(const TReg_TrnNotaPendente& nota, bool replicacaoTratada);
+    static QString Get_ChaveDevolucaoVenda(const TReg_CapaVenda& capa);
+    QString ReverterCancelamento_NotaFiscal_Capa(const TReg_CapaVenda& capa);
+    // Pause between the queue's attempts (tests shorten it).
+    void Set_PausaFila(int milissegundos) { pausaFilaMs_ = milissegundos; }
+
+    // ---- auxiliary records ----
+
+    void Gravar_ESTLCT4v(const TReg_ESTLCT4v& ajuste, QString& status);
+    bool Get_QtdeVendidaDevolvida(const TReg_ChaveNotaVenda& chave);
+    int GetQuantidadeItensVenda(const TReg_ChaveNotaVenda& chave);
+    void Get_Valor_Comissao(const TReg_ChaveNotaTipo& chave, int sequencia, QString& status, bool porUnidade,
+                            int capacidade, QString& reducao, Currency& comissaoOriginal, Currency& comissao);
+    static void Limpa_Registro_ItensPreVenda(TReg_ItemVenda& item);
+    void Lancar_PagamentoHomologacao(const TReg_ChaveNotaVenda& chave,
+                                     const std::vector<TReg_PagamentoHomologacao>* pagamentos,
+                                     QString& status);
+    void Get_Lanc_Mod_Pag_Contabil(const TReg_ChaveNotaTipo& chave, TReg_ESTLCT9v& registro, QString& status);
+    void Lancar_ModalidadesPagamentoContabil(const TReg_ESTLCT9v& registro, QString& status);
+    static void Init_RegistroESTLCT9v(TReg_ESTLCT9v& registro);
+    void Set_InfoOperacao9(bool ligado) { infoOperacao9_ = ligado; }
+    // Bar code of the product that bills the home-delivery fee (the branch's delivery settings);
+    // the freight of a note is listed as one item of it.
+    void Set_CodBarraProdutoFrete(const QString& codigo) { codBarraFrete_ = codigo.trimmed(); }
+    void Lancar_ValorFrete_ItemVenda(const TReg_ESTLCT7v& frete, QString& status);
+    static void Init_RegistroESTLCT7v(TReg_ESTLCT7v& frete);
+    void CarregarLst_ESTLCT7V(const TReg_ChaveNotaVenda& chave, QString& status);
+    int CountLst_ESTLCT7V() const { return static_cast<int>(fretes_.size()); }
+    void GetLst_ESTLCT7V(int sequencia, TReg_ESTLCT7v& frete, QString& status) const;
+    void RetornaFreteProporcional_DevolucaoByItem(const TReg_ChaveNotaVenda& chave, int sequencia,
+                                                  QString& status, TReg_ESTLCT7v& frete, int qtdeDevolvida);
+    void GetCodigoDeBarrasDigitadoItemVenda(const TReg_ChaveNotaVenda& chave, int sequencia, QString& codigo);
+    void ExcluirESTLCt10v(int filial, std::int64_t nota, const QString& tipos);
+
     bool isSerieNaChave() const { return serieNaChave_; }
     bool isChaveLongaFPC() const { return chaveLongaFPC_; }
     bool isVendedorPorItem() const { return vendedorPorItem_; }
@@ -148,6 +335,24 @@ public:
     bool isSerieECF() const { return serieECF_; }
 
 protected:
+    void MoveSQL_To_RecordCapa(bool preVenda, bool origem = false);
+    void MoveSQL_To_RecordTeleEntrega(TReg_TeleEntrega& entrega);
+    TReg_ItemVenda MoveSQL_To_RecordItens(int tipoPreVenda);
+    QString postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleEntrega& entrega);
+    void postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega& entrega);
+    QString pendenciasNota(const TReg_CapaVenda& capa);
+    void atualizaCliente(const TReg_CapaVenda& capa);
+    void postaItemPreVenda(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, int vendedor);
+    void postaItemNota(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, int vendedor);
+    void postaEstatisticas(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, bool contaVenda);
+    void postaUsoContinuo(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, int vendedor);
+    void postaListaVigente(const TReg_CapaVenda& capa, const TReg_ItemVenda& item);
+    void postaDescontoCO(const TReg_CapaVenda& capa, const TReg_ItemVenda& item);
+    QString pendenciaKV7Nota(const TReg_CapaVenda& capa);
+    QString acrescentaFrete(const TReg_ChaveNotaTipo& chave, Currency acumulado, int vendedor);
+    // " and <coluna>=:serie" with the series switch.
+    QString condicaoSerie(const QString& coluna) const;
+
     int numeraSerie(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial);
     int numeraNota(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial,
                    int numeroForcado);
@@ -168,6 +373,14 @@ protected:
     TReg_CapaVenda capa_;
     TReg_TeleEntrega entrega_;
     std::vector<TReg_ItemVenda> itens_;
+    std::vector<TReg_ItemVenda> itensPre_;
+    bool itensPreCarregados_ = false;
+    std::vector<TReg_ESTLCT3v> impostos_;
+    std::vector<TReg_ESTLCT7v> fretes_;
+    QString vendedoresContados_ = QStringLiteral(",");
+    bool infoOperacao9_ = true;
+    int pausaFilaMs_ = 2000;
+    QString codBarraFrete_;
     std::unique_ptr<TClass_ListaPromoTabloide> listaPromo_;
     std::unique_ptr<TClass_ListaTabloideBrix> listaBrix_;
 };

@@ -101,6 +101,8 @@ enum class ParametroHost : int {
     ChaveLongaFPC = 200,
     // "1": each sale line carries its seller; the note's seller comes from its lines.
     VendedorPorItem = 204,
+    // "1": the seller statistics rows carry their key text (estven.ven_key).
+    ChaveEstatisticaVenda = 205,
     // "1" (blanks ignored): audit rows go to scflog2 with their key.
     LogComChave = 207,
     // "1": the entry-note key pads the series to 3 characters, else to 2.

@@ -134,11 +134,6 @@ TEST_F(Documentos, VendaRefusesChannelFiveAndReadsItsSwitches) {
     }
 
     // Optional columns: both seller columns present, the ECF series absent.
-    mrqtest::execSql("create table if not exists estlct2v (lct_fg int)");
-    mrqtest::execSql("alter table estlct2v add column if not exists lct_cod_vend int");
-    mrqtest::execSql("create table if not exists estped1 (ped_fg int)");
-    mrqtest::execSql("alter table estped1 add column if not exists ped_cod_vend int");
-    mrqtest::execSql("create table if not exists estped (ped_fg int)");
     mrqtest::execSql("alter table estped drop column if exists ped_serie_ecf");
 
     ParametrosHost::Definir(ParametroHost::SerieNaChave, "1");

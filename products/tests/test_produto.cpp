@@ -155,10 +155,6 @@ TEST_F(Produto, RepeatedLookupRefreshesOnlyTheBranchAndForgetsTheOtherBranch) {
 
 TEST_F(Produto, FixedAssetOfGroup15) {
     mrqtest::execSql(
-        "create table if not exists estlct1v (lct_fg int, lct_tipo int, lct_nota int, lct_serie varchar(5),"
-        " lct_cancelada char(1)) engine=InnoDB;"
-        "create table if not exists estlct2v (lct_fg int, lct_tipo int, lct_nota int, lct_serie varchar(5),"
-        " lct_seq int, lct_codigo int) engine=InnoDB;"
         "create table if not exists estlct1t (lct_fg int, lct_tipo int, lct_nota int, lct_serie varchar(5),"
         " lct_cancelada char(1)) engine=InnoDB;"
         "create table if not exists estlct2t (lct_fg int, lct_tipo int, lct_nota int, lct_serie varchar(5),"

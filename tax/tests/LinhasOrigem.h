@@ -1,7 +1,6 @@
 #pragma once
-// Origin items of returns for the tax tests: the older sale-line tables that the return calculator
-// reads (quantity, total, discount and extras) and the stored tax entries of a sold item, written
-// straight on the server.
+// Origin items of returns for the tax tests: the stored tax entries of a sold item, written straight
+// on the server.
 
 #include <QString>
 
@@ -9,23 +8,6 @@
 #include "testing/TestEnvironment.h"
 
 namespace linhasorigem {
-
-// The sale lines the return reads, as the sale side keeps them.
-inline void criaTabelasVenda() {
-    mrqtest::execSql(
-        "create table if not exists estlct2v (lct_fg int not null, lct_tipo int not null, lct_nota int not "
-        "null,"
-        " lct_serie varchar(10) not null, lct_seq int not null, lct_codigo int not null default 0,"
-        " lct_qtde int not null default 0, lct_vlr_total decimal(15,4) not null default 0,"
-        " lct_vlr_descto decimal(15,4) not null default 0,"
-        " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq))");
-    mrqtest::execSql(
-        "create table if not exists estlct7v (lct_fg int not null, lct_tipo int not null, lct_nota int not "
-        "null,"
-        " lct_serie varchar(10) not null, lct_seq int not null, lct_vlr_frete decimal(15,4) null,"
-        " lct_vlr_seguro decimal(15,4) null, lct_vlr_despesa decimal(15,4) null,"
-        " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq))");
-}
 
 inline TNI_ChaveItem chave(int nota, int seq = 1) {
     TNI_ChaveItem k;

@@ -27,12 +27,14 @@ class CalculoImpostoDevTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        linhasorigem::criaTabelasVenda();
         mrqtest::clearTables(kLancamentos + QStringList{"estlct2v", "estlct7v"});
         mrqtest::execSql(
-            "insert into estlct2v values (1, 4, 50, '1', 1, 100, 3, 90, 0), (1, 4, 50, '1', 2, 100, 3, "
+            "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde,"
+            " lct_vlr_total, lct_vlr_descto) values (1, 4, 50, '1', 1, 100, 3, 90, 0), (1, 4, 50, '1', 2, 100, 3, "
             "100, 0), (1, 4, 50, '1', 3, 100, 0, 0, 0)");
-        mrqtest::execSql("insert into estlct7v values (1, 4, 50, '1', 1, 6, 3, 1)");
+        mrqtest::execSql(
+            "insert into estlct7v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_vlr_frete, lct_vlr_seguro,"
+            " lct_vlr_despesa) values (1, 4, 50, '1', 1, 6, 3, 1)");
         for (int seq : {1, 2}) {
             const TNI_ChaveItem k = linhasorigem::chave(50, seq);
             linhasorigem::insere(

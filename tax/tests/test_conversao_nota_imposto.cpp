@@ -16,23 +16,6 @@ constexpr int kCanal = 1;
 // The older note tables belong to the document, product and fiscal subsystems; until their schema
 // is in place the test brings the columns the conversion reads.
 const char* const kTabelasAntigas[] = {
-    "create table if not exists estlct1v (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-    " lct_serie varchar(10) not null, primary key (lct_fg, lct_tipo, lct_nota, lct_serie))",
-    "create table if not exists estlct2v (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-    " lct_serie varchar(10) not null, lct_seq int not null, lct_codigo int not null default 0,"
-    " lct_vlr_total decimal(15,4) not null default 0, lct_vlr_descto decimal(15,4) not null default 0,"
-    " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq))",
-    "create table if not exists estlct3v (lct_fg int not null, lct_tipo int not null, lct_nota int not null,"
-    " lct_serie varchar(10) not null, lct_seq int not null, lct_cst int null, lct_pis_cst int not null "
-    "default 0,"
-    " lct_cofins_cst int not null default 0, lct_origem_merc int not null default 0, lct_cfop int not null "
-    "default 0,"
-    " lct_base_icms decimal(15,4) not null default 0, lct_vlr_icms decimal(15,4) not null default 0,"
-    " lct_aliq_icms decimal(15,4) not null default 0, lct_base_st decimal(15,4) not null default 0,"
-    " lct_vlr_st decimal(15,4) not null default 0, lct_pis_base decimal(15,4) not null default 0,"
-    " lct_pis_aliq decimal(15,4) not null default 0, lct_cofins_base decimal(15,4) not null default 0,"
-    " lct_cofins_aliq decimal(15,4) not null default 0, lct_vlr_iss decimal(15,4) not null default 0,"
-    " primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq))",
     "create table if not exists estcad1 (cad_fg int not null, cad_codigo int not null,"
     " cad_cod_trib_mun varchar(20) null, primary key (cad_fg, cad_codigo))",
     "create table if not exists estcad2 (cad_fg int not null, cad_codigo int not null, cad_atividade int "
@@ -140,7 +123,9 @@ TEST_F(ConversaoTest, NotaDeVendaGanhaOsLancamentosDasLinhasAntigas) {
     linhaVenda(12, 500, 3, "lct_cst, lct_base_icms, lct_vlr_icms, lct_base_st, lct_vlr_st",
                "1, 100, 18, 50, 9");
     linhaVenda(12, 500, 4, "lct_cst, lct_cfop, lct_vlr_iss", "5, 5933, 5");
-    mrqtest::execSql("insert into estlct2v values (12, 4, 500, '1', 4, 77, 110, 10)");
+    mrqtest::execSql(
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_vlr_total, "
+        "lct_vlr_descto) values (12, 4, 500, '1', 4, 77, 110, 10)");
     mrqtest::execSql("insert into estcad1 (cad_fg, cad_codigo, cad_cod_trib_mun) values (12, 77, '0107')");
     mrqtest::execSql(
         "insert into estcad2 (cad_fg, cad_codigo, cad_atividade, cad_cnae) values (12, 77, 3, 8630501)");

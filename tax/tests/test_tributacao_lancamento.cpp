@@ -39,7 +39,6 @@ class TributacaoLancamentoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        linhasorigem::criaTabelasVenda();
         mrqtest::clearTables(kTabelas);
         ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
         ParametrosHost::Definir(ParametroHost::UFFilialLogada, "SP");
@@ -151,7 +150,9 @@ TEST_F(TributacaoLancamentoTest, TransferenciaNotaPapelNFeEDevolucaoGravamSeusLa
     EXPECT_EQ(valor("select lct_valor_icms from lcticms where lct_nota = 12"), "12.0000");
     EXPECT_EQ(valor("select count(*) from lctfcp where lct_nota = 12"), "0");
     // A customer return of 1 of the 2 units of the transfer's note: half of the stored ICMS.
-    mrqtest::execSql("insert into estlct2v values (1, 4, 10, '1', 1, 100, 2, 100, 0)");
+    mrqtest::execSql(
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, lct_vlr_total,"
+        " lct_vlr_descto) values (1, 4, 10, '1', 1, 100, 2, 100, 0)");
     const TNI_ChaveItem origem = chave(2, 10);
     // A CFOP that is not an exit keeps the entry as the screen set it.
     const TNI_NotaImposto_Item dev = tributa({1, 6, "SP", 1202, 6, 2, 6}, chave(0, 13), &origem);

@@ -1,0 +1,138 @@
+#include "customers/uClass_FechConv.h"
+
+#include "customers/UtilFechConv.h"
+#include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/UtilDLL.h"
+#include "masterdata/uClass_Parametros.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+const QString kFaltaInformar = QStringLiteral("Falta informar %s");
+}
+
+TClass_FechConv::TClass_FechConv(int canal) : TClass_Base(canal, QStringLiteral("TClass_FechConv")) {
+    parametros_ = std::make_unique<TClass_Parametros>(4);
+    fechamentoPorEmissao_ = Protege(QStringLiteral("isFechamentoByEmissaoAtivo"), [&] {
+        return isTableExist(Canal(), Ret_Nome_Banco(), QStringLiteral("carkeynf")) &&
+               isFieldExists(QStringLiteral("carkey"), QStringLiteral("key_has_nf_emitida"), 0);
+    });
+}
+
+TClass_FechConv::~TClass_FechConv() = default;
+
+void TClass_FechConv::selecionaNota(int nfFg, int nfNota, int nfTipo, const QString& nfSerie) {
+    Envia_SQL(
+        QStringLiteral("SELECT * FROM carkeynf WHERE  key_nf_fg=:fg and key_nf_nota=:nota and "
+                       "key_nf_tipo=:tipo and key_nf_serie=:serie"));
+    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(nfFg));
+    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(nfNota));
+    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(nfTipo));
+    Instr_SQL(Canal(), 0, SQL_TEXTO, nfSerie);
+    Exec_SQL(Canal(), EXEC_ABRIR);
+}
+
+void TClass_FechConv::Consulta_CARKEYNF(int nfFg, int nfNota, int nfTipo, const QString& nfSerie, int& keyFg,
+                                        QString& keyId, QString& status) {
+    Protege_ComPrefixo(QStringLiteral("Consulta_CARKEYNF"), [&] {
+        status = Status::kErroDefault;
+        keyFg = 0;
+        keyId.clear();
+        if (nfFg <= 0 || nfNota <= 0 || nfTipo <= 0) {
+            status = kFaltaInformar;
+            return;
+        }
+        selecionaNota(nfFg, nfNota, nfTipo, nfSerie);
+        if (!Exec_SQL(Canal(), EXEC_EOF)) {
+            keyFg = LeituraCampos::Inteiro(Canal(), QStringLiteral("key_fg"));
+            keyId = LeituraCampos::Texto(Canal(), QStringLiteral("key_id"));
+        }
+        status.clear();
+    });
+}
+
+void TClass_FechConv::Grava_CARKEYNF(const TReg_CARKEYNF& k, QString& status) {
+    Protege_ComPrefixo(QStringLiteral("Grava_CARKEYNF"), [&] {
+        status = Status::kErroDefault;
+        if (k.key_fg <= 0 || k.key_id.trimmed().isEmpty() || k.key_nf_fg <= 0 || k.key_nf_nota < 0 ||
+            k.key_nf_tipo < 0) {
+            status = kFaltaInformar;
+            return;
+        }
+        MapaLinha::Linha l(QStringLiteral("carkeynf"));
+        l.inteiro("key_fg", "fg", k.key_fg)
+            .texto("key_id", "id", k.key_id)
+            .inteiro("key_nf_fg", "nf_fg", k.key_nf_fg)
+            .inteiro("key_nf_nota", "nf_nota", k.key_nf_nota)
+            .inteiro("key_nf_tipo", "nf_tipo", k.key_nf_tipo)
+            .texto("key_nf_serie", "nf_serie", k.key_nf_serie)
+            .insere(Canal());
+        status.clear();
+    });
+}
+
+void TClass_FechConv::Atualiza_CARKEYNFVinc(const TReg_CARKEYNFVinc& k, QString& status) {
+    Protege_ComPrefixo(QStringLiteral("Atualiza_CARKEYNFVinc: "), [&] {
+        status = Status::kErroDefault;
+        if (k.key_fg <= 0 || k.key_id.trimmed().isEmpty() || k.key_vinculo <= 0 || k.key_nf_fg <= 0 ||
+            k.key_nf_nota <= 0 || k.key_nf_tipo <= 0) {
+            status = kFaltaInformar;
+            return;
+        }
+        Envia_SQL(
+            QStringLiteral("update carkeynfvinc set key_nf_fg = :nf_fg,key_nf_nota = :nf_nota,key_nf_tipo = "
+                           ":nf_tipo,key_nf_serie = :nf_serie where key_fg = :fg and key_id = :id and "
+                           "key_vinculo = :vinculo and key_nf_nota = 0 and key_status = 0"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(k.key_nf_fg));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(k.key_nf_nota));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(k.key_nf_tipo));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, k.key_nf_serie);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(k.key_fg));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, k.key_id);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(k.key_vinculo));
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        status.clear();
+    });
+}
+
+void TClass_FechConv::CarregaLista_CARKEYNF_by_KeyNota(int nfFg, int nfNota, int nfTipo,
+                                                       const QString& nfSerie, QStringList& lista,
+                                                       QString& status) {
+    Protege_ComPrefixo(QStringLiteral("CarregaLista_CARKEYNF_by_KeyNota"), [&] {
+        status = Status::kErroDefault;
+        lista.clear();
+        if (nfFg <= 0 || nfNota <= 0 || nfTipo <= 0) {
+            status = kFaltaInformar;
+            return;
+        }
+        selecionaNota(nfFg, nfNota, nfTipo, nfSerie);
+        for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
+            lista << Chave_AgrupamentoFechamento(
+                LeituraCampos::Inteiro(Canal(), QStringLiteral("key_fg")),
+                LeituraCampos::Texto(Canal(), QStringLiteral("key_id")).trimmed());
+        status.clear();
+    });
+}
+
+void TClass_FechConv::GetInfoParcelasByIDAgrupFechCNPJ(const QStringList& grupos, QStringList& lista,
+                                                       QString& status) {
+    Protege_ComPrefixo(QStringLiteral("GetInfoParcelasByIDAgrupFechCNPJ"), [&] {
+        status = Status::kErroDefault;
+        lista.clear();
+        // The identifiers are bound one by one, never pasted into the text; -1 keeps the list valid.
+        QStringList nomes = {QStringLiteral(":g0")};
+        for (int i = 0; i < grupos.size(); ++i) nomes << QStringLiteral(":g%1").arg(i + 1);
+        Envia_SQL(
+            QStringLiteral("select key_dt_cobranca, sum(key_valortotal) as key_valortotal from carkey  where "
+                           "key_id_agrup_fech in (") +
+            nomes.join(u',') + QStringLiteral(") group by key_dt_cobranca order by key_dt_cobranca"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QStringLiteral("-1"));
+        for (const QString& g : grupos) Instr_SQL(Canal(), 0, SQL_TEXTO, g);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
+            lista << LeituraCampos::Texto(Canal(), QStringLiteral("key_dt_cobranca")) + QLatin1Char('@') +
+                         LeituraCampos::MoedaBranda(Canal(), QStringLiteral("key_valortotal")).toString(2);
+        status = lista.isEmpty() ? Status::kEof : QString();
+    });
+}

@@ -1,0 +1,405 @@
+#include "documents/uClass_ExportaPBM.h"
+
+#include <QRegularExpression>
+
+#include "documents/uClass_Venda.h"
+#include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+// Benefit-programme markers by element of the filter's set; element 4 has none.
+struct Marcador {
+    int elemento;
+    const char* parametro;
+    const char* texto;
+};
+constexpr Marcador kMarcadores[] = {{0, "vdalnk", "%,001,%"},
+                                    {1, "prvsaude", "%,002,%"},
+                                    {2, "inestra", "%,003,%"},
+                                    {3, "closeup", "%,004,%"},
+                                    {5, "serono", "%,006,%"}};
+
+}  // namespace
+
+// The values of a list filter bound one by one: " and col in (:p0,:p1)".
+class ListaLigada {
+public:
+    void acrescenta(QString& sql, const QString& coluna, const QString& prefixo, const QStringList& itens,
+                    int tipo) {
+        QStringList nomes;
+        for (int i = 0; i < itens.size(); ++i) {
+            nomes << QStringLiteral(":%1%2").arg(prefixo).arg(i);
+            valores_.push_back({tipo, itens[i]});
+        }
+        sql += coluna + QStringLiteral(" in (") + nomes.join(u',') + QLatin1Char(')');
+    }
+    void valor(int tipo, const QString& v) { valores_.push_back({tipo, v}); }
+    void liga(int canal) const {
+        if (valores_.empty()) {
+            Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, QString());
+            return;
+        }
+        bool primeiro = true;
+        for (const auto& [tipo, v] : valores_) {
+            Instr_SQL(canal, primeiro ? 1 : 0, tipo, v);
+            primeiro = false;
+        }
+    }
+
+private:
+    std::vector<std::pair<int, QString>> valores_;
+};
+
+namespace {
+
+QStringList itensLista(const QString& lista) {
+    QStringList r;
+    for (const QString& s : lista.split(u',', Qt::SkipEmptyParts)) r << s.trimmed();
+    return r;
+}
+
+// The series list: each item without the quotes a caller may have put around it.
+QStringList itensSerie(const QString& lista) {
+    QStringList r;
+    for (QString s : lista.split(u',', Qt::SkipEmptyParts)) {
+        s = s.trimmed();
+        if (s.size() >= 2 && (s.front() == u'"' || s.front() == u'\'') && s.back() == s.front())
+            s = s.mid(1, s.size() - 2);
+        r << s;
+    }
+    return r;
+}
+
+}  // namespace
+
+TClass_ExportaPBM::TClass_ExportaPBM(int canal, Aviso aviso)
+    : TClass_Base(canal, QStringLiteral("TClass_ExportaPBM")), aviso_(std::move(aviso)) {
+    serieNaChave_ = ParametrosHost::SerieNaChave();
+}
+
+TClass_ExportaPBM::~TClass_ExportaPBM() = default;
+
+void TClass_ExportaPBM::Init_Filtro(TFiltro_PBM& filtro) {
+    filtro = TFiltro_PBM{};
+}
+
+void TClass_ExportaPBM::Set_Filtro_ByCapaVenda(const TReg_CapaVenda& capa, TFiltro_PBM& filtro) const {
+    Init_Filtro(filtro);
+    filtro.Filiais = QString::number(capa.FG);
+    filtro.Notas = QString::number(capa.Nota);
+    filtro.Tipos = QString::number(TClass_Venda::Get_NumTipo(capa.Operacao));
+    filtro.Series = capa.Serie;
+    filtro.Canal = Canal();
+}
+
+void TClass_ExportaPBM::Valida_ListaInteiros(const QString& lista, const QString& nome) {
+    static const QRegularExpression re(QStringLiteral("^\\s*-?\\d+\\s*(,\\s*-?\\d+\\s*)*$"));
+    if (!re.match(lista).hasMatch())
+        throw Exception(QStringLiteral("Lista inválida em %1: \"%2\"").arg(nome, lista));
+}
+
+// ---- maps ---------------------------------------------------------------------------------------
+
+int TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(int tipo) {
+    if (tipo >= 0 && tipo <= 41) return tipo + 1;
+    if ((tipo >= 43 && tipo <= 52) || (tipo >= 56 && tipo <= 63)) return tipo;
+    if (tipo == 53) return 55;
+    if (tipo == 54) return 53;
+    if (tipo == 55) return 54;
+    throw Exception(QStringLiteral("<Get_VDAINF1_NumOperacao_ByTipoDados> : Operação não definida"));
+}
+
+int TClass_ExportaPBM::Get_VDAINF1_Operacao_ByNumOperacao(int numero) {
+    if (numero >= 1 && numero <= 42) return numero - 1;
+    if ((numero >= 43 && numero <= 52) || (numero >= 56 && numero <= 63)) return numero;
+    if (numero == 53) return 54;
+    if (numero == 54) return 55;
+    if (numero == 55) return 53;
+    throw Exception(QStringLiteral("<Get_VDAINF1_Operacao_ByNumOperacao> : Numero de Operação ") +
+                    QString::number(numero) + QStringLiteral(" não definida"));
+}
+
+int TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(int tipo) {
+    if (tipo == 0) return 1;
+    if (tipo == 1) return 0;
+    if (tipo >= 2 && tipo <= 22) return tipo;
+    throw Exception(QStringLiteral("<Get_VDAINF2_NumOperacao_ByTipoDados> : Operação não definida"));
+}
+
+// ---- writing ------------------------------------------------------------------------------------
+
+void TClass_ExportaPBM::Validar_Informacoes(const TReg_VDAINF1& bloco, QString& status) {
+    if (bloco.FG <= 0)
+        status = TClass_Venda::FaltaInformar(QStringLiteral("FILIAL"));
+    else if (bloco.Nota <= 0)
+        status = TClass_Venda::FaltaInformar(QStringLiteral("NOTA"));
+    else if (bloco.Info.trimmed().isEmpty())
+        status = TClass_Venda::FaltaInformar(QStringLiteral("BLOCO DE DADOS COM INFORMACOES"));
+    else
+        status.clear();
+}
+
+QString TClass_ExportaPBM::condicaoSerie() const {
+    return serieNaChave_ ? QStringLiteral(" and vda_serie=:serie") : QString();
+}
+
+void TClass_ExportaPBM::ligaChave(const TReg_VDAINF1& bloco) const {
+    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(bloco.FG));
+    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Nota));
+    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Tipo));
+    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Operacao));
+    if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, bloco.Serie);
+}
+
+void TClass_ExportaPBM::Gravar_RegistroCapaPBM(const TReg_VDAINF1& bloco, bool atualizar, QString& status) {
+    Protege(QStringLiteral("Gravar_RegistroCapaPBM"), [&] {
+        status = Status::kErroDefault;
+        QString msg;
+        Validar_Informacoes(bloco, msg);
+        if (!msg.isEmpty()) {
+            status = msg;
+            return;
+        }
+        const int tipo = Get_VDAINF1_Operacao_ByNumOperacao(bloco.Operacao);
+        const QString chave =
+            QStringLiteral(" where vda_fg=:fg and vda_nota=:nota and vda_tipo=:tipo and vda_operacao=:oper") +
+            condicaoSerie();
+        QString texto = bloco.Info;
+        bool existe = false;
+        if (tipo == 20) {
+            // One block of this kind per note: the new text replaces the old.
+            Envia_SQL(QStringLiteral("delete from vdainf1") + chave);
+            ligaChave(bloco);
+            Exec_SQL(Canal(), EXEC_EXECUTAR);
+        } else if (atualizar) {
+            Envia_SQL(QStringLiteral("select * from vdainf1") + chave);
+            ligaChave(bloco);
+            Exec_SQL(Canal(), EXEC_ABRIR);
+            existe = !Exec_SQL(Canal(), EXEC_EOF);
+            if (existe && tipo == 28 && !bloco.Info.contains(u','))
+                texto = bloco.Info + QLatin1Char('@') +
+                        LeituraCampos::TextoLongo(Canal(), "vda_str_info").trimmed();
+        }
+        if (existe) {
+            Envia_SQL(QStringLiteral("update vdainf1 set vda_str_info=:str") + chave);
+            Instr_SQLPChar(Canal(), 0, texto);
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.FG));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Nota));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Tipo));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Operacao));
+            if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, bloco.Serie);
+            Exec_SQL(Canal(), EXEC_EXECUTAR);
+        } else {
+            MapaLinha::Linha l(QStringLiteral("vdainf1"));
+            l.inteiro("vda_fg", "fg", bloco.FG)
+                .inteiro("vda_nota", "nota", bloco.Nota)
+                .inteiro("vda_tipo", "tipo", bloco.Tipo)
+                .inteiro("vda_operacao", "operacao", bloco.Operacao)
+                .longo("vda_str_info", "strinfo", texto)
+                .data("vda_dt_emissao", "emissao", bloco.DataEmissao.date());
+            if (serieNaChave_) l.texto("vda_serie", "serie", bloco.Serie);
+            l.insere(Canal());
+        }
+        status.clear();
+    });
+}
+
+void TClass_ExportaPBM::Gravar_RegistroDetalhePBM(const TReg_VDAINF2& bloco, QString& status) {
+    Protege(QStringLiteral("Gravar_RegistroDetalhePBM"), [&] {
+        status = Status::kErroDefault;
+        QString msg;
+        Validar_Informacoes(bloco, msg);
+        if (msg.isEmpty() && bloco.Produto <= 0)
+            msg = TClass_Venda::FaltaInformar(QStringLiteral("CODIGO PRODUTO"));
+        if (!msg.isEmpty()) {
+            status = msg;
+            return;
+        }
+        const bool substitui = bloco.Operacao == Get_VDAINF2_NumOperacao_ByTipoDados(4) ||
+                               bloco.Operacao == Get_VDAINF2_NumOperacao_ByTipoDados(10) ||
+                               bloco.Operacao == Get_VDAINF2_NumOperacao_ByTipoDados(17);
+        if (substitui) {
+            Envia_SQL(QStringLiteral("delete from vdainf2 where vda_fg=:fg and vda_nota=:nota and "
+                                     "vda_tipo=:tipo and vda_produto=:prod and vda_operacao=:oper and "
+                                     "vda_seq=:seq ") +
+                      (serieNaChave_ ? QStringLiteral(" and vda_serie=:serie ") : QString()));
+            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(bloco.FG));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Nota));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Tipo));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Produto));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Operacao));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Sequencia));
+            if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, bloco.Serie);
+            Exec_SQL(Canal(), EXEC_EXECUTAR);
+        }
+        MapaLinha::Linha l(QStringLiteral("vdainf2"));
+        l.inteiro("vda_fg", "fg", bloco.FG)
+            .inteiro("vda_nota", "nota", bloco.Nota)
+            .inteiro("vda_tipo", "tipo", bloco.Tipo)
+            .inteiro("vda_produto", "produto", bloco.Produto)
+            .inteiro("vda_operacao", "operacao", bloco.Operacao)
+            .inteiro("vda_seq", "seq", bloco.Sequencia)
+            .texto("vda_str_info", "strinfo", bloco.Info)
+            .data("vda_dt_emissao", "emissao", bloco.DataEmissao.date());
+        if (serieNaChave_) l.texto("vda_serie", "serie", bloco.Serie);
+        l.insere(Canal());
+        status.clear();
+    });
+}
+
+// ---- loading ------------------------------------------------------------------------------------
+
+namespace {
+
+// The conditions both loaders share; the lists are checked and bound, never pasted.
+void condicoesComuns(const TFiltro_PBM& f, bool serieNaChave, QString& sql, ListaLigada& valores) {
+    TClass_ExportaPBM::Valida_ListaInteiros(f.Filiais, QStringLiteral("FILIAL"));
+    valores.acrescenta(sql, QStringLiteral(" where vda_fg"), QStringLiteral("fg"), itensLista(f.Filiais),
+                       SQL_INTEIRO);
+    if (!f.Notas.isEmpty()) {
+        TClass_ExportaPBM::Valida_ListaInteiros(f.Notas, QStringLiteral("NOTA"));
+        valores.acrescenta(sql, QStringLiteral(" and vda_nota"), QStringLiteral("nota"), itensLista(f.Notas),
+                           SQL_INTEIRO);
+    }
+    if (!f.Operacoes.isEmpty()) {
+        TClass_ExportaPBM::Valida_ListaInteiros(f.Operacoes, QStringLiteral("OPERACAO"));
+        sql += QStringLiteral(" and (");
+        valores.acrescenta(sql, QStringLiteral("vda_operacao"), QStringLiteral("oper"),
+                           itensLista(f.Operacoes), SQL_INTEIRO);
+        sql += QLatin1Char(')');
+    }
+    if (!f.Tipos.trimmed().isEmpty()) {
+        TClass_ExportaPBM::Valida_ListaInteiros(f.Tipos, QStringLiteral("TIPO"));
+        valores.acrescenta(sql, QStringLiteral(" and vda_tipo"), QStringLiteral("tipo"), itensLista(f.Tipos),
+                           SQL_INTEIRO);
+    }
+    if (!f.Series.trimmed().isEmpty() && serieNaChave)
+        valores.acrescenta(sql, QStringLiteral(" and vda_serie"), QStringLiteral("serie"),
+                           itensSerie(f.Series), SQL_TEXTO);
+    if (!f.DataInicial.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and (vda_dt_emissao  between :vdaini and :vdafim) ");
+        valores.valor(SQL_DATA, f.DataInicial);
+        valores.valor(SQL_DATA, f.DataFinal);
+    }
+}
+
+}  // namespace
+
+// The steps both loaders share: the progress, the branch list required, the conditions of the
+// filter and of the loader, and one call per row read.
+void TClass_ExportaPBM::carrega(const QString& tabela, const TFiltro_PBM& f,
+                                const std::function<void(QString&, ListaLigada&)>& proprias,
+                                const std::function<void(TReg_VDAINF1&)>& porLinha, QString& status) {
+    if (aviso_) aviso_(0, 0);
+    status = Status::kErroDefault;
+    Valida_Tabela(Canal());
+    if (f.Filiais.trimmed().isEmpty()) {
+        status = TClass_Venda::FaltaInformar(QStringLiteral("FILIAL"));
+        return;
+    }
+    QString sql = QStringLiteral(" select * from ") + tabela;
+    ListaLigada valores;
+    condicoesComuns(f, serieNaChave_, sql, valores);
+    proprias(sql, valores);
+    if (f.UmaLinhaPorNota) sql += QStringLiteral(" group by vda_nota");
+    Envia_SQL(sql);
+    valores.liga(Canal());
+    Exec_SQL(Canal(), EXEC_ABRIR);
+    if (Exec_SQL(Canal(), EXEC_EOF)) {
+        status = Status::kEof;
+        return;
+    }
+    const int total = Get_LastColunas_Selecionadas(Canal());
+    if (aviso_) aviso_(total, 0);
+    using namespace LeituraCampos;
+    for (int n = 1; !Exec_SQL(Canal(), EXEC_EOF); ++n, Exec_SQL(Canal(), EXEC_PROXIMO)) {
+        if (aviso_) aviso_(total, n);
+        TReg_VDAINF1 b;
+        b.FG = Inteiro(Canal(), "vda_fg");
+        b.Nota = Inteiro(Canal(), "vda_nota");
+        b.Tipo = Inteiro(Canal(), "vda_tipo");
+        if (serieNaChave_) b.Serie = Texto(Canal(), "vda_serie");
+        b.Operacao = Inteiro(Canal(), "vda_operacao");
+        b.Info = TextoLongo(Canal(), "vda_str_info");
+        porLinha(b);
+    }
+    status.clear();
+}
+
+void TClass_ExportaPBM::Carrega_Itens_VdaInf1(const TFiltro_PBM& f, QString& status) {
+    Protege(QStringLiteral("Carrega_Itens_VdaInf1"), [&] {
+        lista1_.clear();
+        carregou1_ = true;
+        auto proprias = [&f](QString& sql, ListaLigada& valores) {
+            if (f.Texto.isEmpty()) return;
+            sql += QStringLiteral("  and vda_str_info like :strinf");
+            valores.valor(SQL_TEXTO, f.QualquerPosicao
+                                         ? QStringLiteral("%") + f.Texto + QStringLiteral("%")
+                                         : QStringLiteral("%,") + f.Texto + QStringLiteral(",%"));
+        };
+        carrega(
+            QStringLiteral("vdainf1"), f, proprias, [this](TReg_VDAINF1& b) { lista1_.push_back(b); },
+            status);
+    });
+}
+
+void TClass_ExportaPBM::Carrega_Itens_VdaInf2(const TFiltro_PBM& f, QString& status) {
+    Protege(QStringLiteral("Carrega_Itens_VdaInf2"), [&] {
+        lista2_.clear();
+        carregou2_ = true;
+        auto proprias = [&f](QString& sql, ListaLigada& valores) {
+            for (const QString* texto : {&f.Texto, &f.Texto2})
+                if (!texto->isEmpty()) {
+                    sql += texto == &f.Texto ? QStringLiteral(" and vda_str_info like :strinf ")
+                                             : QStringLiteral(" and vda_str_info like :strinf_2 ");
+                    valores.valor(SQL_TEXTO, QStringLiteral("%") + *texto + QStringLiteral("%"));
+                }
+            QStringList programas;
+            for (const Marcador& m : kMarcadores)
+                if (f.Programas.test(static_cast<std::size_t>(m.elemento))) {
+                    programas << QStringLiteral(" vda_str_info like :") + QLatin1String(m.parametro) +
+                                     QLatin1Char(' ');
+                    valores.valor(SQL_TEXTO, QLatin1String(m.texto));
+                }
+            if (!programas.isEmpty())
+                sql += QStringLiteral(" and (") + programas.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        };
+        auto porLinha = [this](TReg_VDAINF1& b) {
+            TReg_VDAINF2 item;
+            static_cast<TReg_VDAINF1&>(item) = b;
+            const QDate d = DateUtil::dataDeTexto(LeituraCampos::Texto(Canal(), "vda_dt_emissao"));
+            if (d.isValid()) item.DataEmissao = QDateTime(d, QTime(0, 0));
+            item.Produto = LeituraCampos::Inteiro(Canal(), "vda_produto");
+            item.Sequencia = LeituraCampos::Inteiro(Canal(), "vda_seq");
+            lista2_.push_back(item);
+        };
+        carrega(QStringLiteral("vdainf2"), f, proprias, porLinha, status);
+    });
+}
+
+void TClass_ExportaPBM::Get_ItemLista_Vda1(int indice, TReg_VDAINF1& bloco, QString& status) const {
+    Protege(QStringLiteral("Get_ItemLista_Vda1"), [&] {
+        if (!carregou1_) {
+            status = TClass_Venda::FaltaInformar(QStringLiteral("Get_ItemLista - FLista_Vda1=null"));
+            return;
+        }
+        bloco = lista1_.at(static_cast<std::size_t>(indice));
+        status.clear();
+    });
+}
+
+void TClass_ExportaPBM::Get_ItemLista(int indice, TReg_VDAINF2& bloco, QString& status) const {
+    Protege(QStringLiteral("Get_ItemLista"), [&] {
+        if (!carregou2_) {
+            status = TClass_Venda::FaltaInformar(QStringLiteral("Get_ItemLista - FList=null"));
+            return;
+        }
+        bloco = lista2_.at(static_cast<std::size_t>(indice));
+        status.clear();
+    });
+}

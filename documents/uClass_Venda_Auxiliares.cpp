@@ -1,0 +1,370 @@
+// Satellite rows of sale-side notes: PIS/COFINS adjustments, homologation payments, the accounting
+// split of the payment, item freight with its share in a return, typed bar codes, commissions and
+// quantities. Each runs inside the caller's transaction.
+#include "documents/uClass_ExportaPBM.h"
+#include "documents/uClass_Venda.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilTributacao.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+// Binds branch, type code, number and series of a key, in that order.
+void ligaChave(int canal, int fg, int tipo, std::int64_t nota, const QString& serie) {
+    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(fg));
+    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(tipo));
+    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(nota));
+    Instr_SQL(canal, 0, SQL_TEXTO, serie);
+}
+
+const QString kChave4 =
+    QStringLiteral(" where lct_fg = :fg and lct_tipo = :tipo and lct_nota = :nota and lct_serie = :serie");
+
+}  // namespace
+
+void TClass_Venda::Gravar_ESTLCT4v(const TReg_ESTLCT4v& a, QString& status) {
+    Protege(QStringLiteral("Gravar_ESTLCT4v"), [&] {
+        status = Status::kErroDefault;
+        if (!isTableExist(Canal(), Ret_Nome_Banco(), QStringLiteral("estlct4v"))) {
+            status.clear();
+            return;
+        }
+        MapaLinha::Linha l(QStringLiteral("estlct4v"));
+        l.inteiro("lct_fg", "lct_fg", a.FG)
+            .inteiro("lct_tipo", "lct_tipo", Get_NumTipo(a.Operacao))
+            .inteiro("lct_nota", "lct_nota", a.Nota)
+            .texto("lct_serie", "lct_serie", a.Serie)
+            .inteiro("lct_seq", "lct_seq", a.Sequencia)
+            .texto("lct_tipo_contrib", "lct_tipo_contrib", Codifica_TipoContribuicao(a.TipoContribuicao))
+            .texto("lct_tipo_ajuste", "lct_tipo_ajuste", Codifica_TipoAjuste(a.TipoAjuste))
+            .texto("lct_cod_ajuste", "lct_cod_ajuste", Codifica_CodAjuste(a.CodAjuste))
+            .texto("lct_historico", "lct_historico", a.Historico)
+            .texto("lct_desc_ajuste", "lct_desc_ajuste", a.DescricaoAjuste)
+            .data("lct_dt_ajuste", "lct_dt_ajuste", a.DataAjuste)
+            .inteiro("lct_codigo", "lct_codigo", a.Produto)
+            .inteiro("lct_cfop", "lct_cfop", a.CFOP)
+            .decimal("lct_vlr_liquido", "lct_vlr_liquido", a.ValorLiquido)
+            .decimal("lct_base_pis", "lct_base_pis", a.BasePIS)
+            .decimal("lct_aliq_pis", "lct_aliq_pis", a.AliqPIS, 4)
+            .texto("lct_cst_pis", "lct_cst_pis", Enum_To_Str(a.CSTPIS))
+            .decimal("lct_vlr_ajuste_pis", "lct_vlr_ajuste_pis", a.AjustePIS)
+            .decimal("lct_base_cofins", "lct_base_cofins", a.BaseCOFINS)
+            .decimal("lct_aliq_cofins", "lct_aliq_cofins", a.AliqCOFINS, 4)
+            .texto("lct_cst_cofins", "lct_cst_cofins", Enum_To_Str(a.CSTCOFINS))
+            .decimal("lct_vlr_ajuste_cofins", "lct_vlr_ajuste_cofins", a.AjusteCOFINS)
+            .insere(Canal());
+        status.clear();
+    });
+}
+
+bool TClass_Venda::Get_QtdeVendidaDevolvida(const TReg_ChaveNotaVenda& chave) {
+    Envia_SQL(
+        QStringLiteral(
+            "select lct_qtde as venda, if(vda_str_info is null, 0, cast(vda_str_info AS decimal(5, 0))) as "
+            "devolvido from estlct2v as a left join vdainf2 as b on a.lct_fg = b.vda_fg and a.lct_nota = "
+            "b.vda_nota and a.lct_tipo = b.vda_tipo and a.lct_serie = b.vda_serie and a.lct_seq = b.vda_seq "
+            "and vda_operacao = 4 where lct_fg = :fg and lct_nota = :nota and lct_tipo = :tipo") +
+        condicaoSerie(QStringLiteral("lct_serie")));
+    const int c = Canal();
+    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Operacao)));
+    if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+    Exec_SQL(c, EXEC_ABRIR);
+    if (Exec_SQL(c, EXEC_EOF)) return false;
+    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO))
+        if (LeituraCampos::MoedaBranda(c, "venda") != LeituraCampos::MoedaBranda(c, "devolvido"))
+            return false;
+    return true;
+}
+
+int TClass_Venda::GetQuantidadeItensVenda(const TReg_ChaveNotaVenda& chave) {
+    return Protege(QStringLiteral("GetQuantidadeItensVenda"), [&] {
+        // A note without items sums to nothing, which is no items rather than a failure.
+        Envia_SQL(
+            QStringLiteral("select ifnull(sum(e2.lct_qtde),0) as quantidade from estlct2v e2 inner join "
+                           "estlct1v e1 on e2.lct_fg = "
+                           "e1.lct_fg and e2.lct_tipo = e1.lct_tipo and e2.lct_nota = e1.lct_nota and "
+                           "e2.lct_serie = e1.lct_serie "
+                           "where e2.lct_fg = :fg and e2.lct_tipo = :tipo and e2.lct_nota = :nota and "
+                           "e2.lct_serie = :serie"));
+        ligaChave(Canal(), chave.FG, Get_NumTipo(chave.Operacao), chave.Nota, chave.Serie);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        return LeituraCampos::Inteiro(Canal(), QStringLiteral("quantidade"));
+    });
+}
+
+void TClass_Venda::Get_Valor_Comissao(const TReg_ChaveNotaTipo& chave, int sequencia, QString& status,
+                                      bool porUnidade, int capacidade, QString& reducao,
+                                      Currency& comissaoOriginal, Currency& comissao) {
+    Protege(QStringLiteral("Get_Valor_Comissao"), [&] {
+        status = Status::kErroDefault;
+        reducao.clear();
+        comissaoOriginal = comissao = Currency();
+        Envia_SQL(
+            QStringLiteral("select lct_qtde, lct_comissao, lct_comissao_orig, lct_reducao_comissao from "
+                           "estlct2v") +
+            kChave4 + QStringLiteral(" and lct_seq = :seq"));
+        ligaChave(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Serie);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(sequencia));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        using namespace LeituraCampos;
+        reducao = Texto(Canal(), "lct_reducao_comissao").left(capacidade);
+        comissao = MoedaBranda(Canal(), "lct_comissao");
+        comissaoOriginal = MoedaBranda(Canal(), "lct_comissao_orig");
+        const int qtde = InteiroPadrao(Canal(), "lct_qtde", 0);
+        if (porUnidade && qtde != 0) {
+            comissao /= static_cast<std::int64_t>(qtde);
+            comissaoOriginal /= static_cast<std::int64_t>(qtde);
+        }
+        status.clear();
+    });
+}
+
+void TClass_Venda::Limpa_Registro_ItensPreVenda(TReg_ItemVenda& item) {
+    item = TReg_ItemVenda{};
+    item.TipoDesconto = 5;
+    item.DataTermino = QDateTime(QDate::currentDate(), QTime(0, 0));
+}
+
+void TClass_Venda::Lancar_PagamentoHomologacao(const TReg_ChaveNotaVenda& chave,
+                                               const std::vector<TReg_PagamentoHomologacao>* pagamentos,
+                                               QString& status) {
+    Protege(QStringLiteral("Lancar_PagamentoHomologacao"), [&] {
+        status = Status::kErroDefault;
+        const int tipo = Get_NumTipo(chave.Operacao);
+        Envia_SQL(QStringLiteral("select lct_vlr_nota from estlct1v") + kChave4);
+        ligaChave(Canal(), chave.FG, tipo, chave.Nota, chave.Serie);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        const QString valorNota =
+            Exec_SQL(Canal(), EXEC_EOF) ? QString() : Ret_Parametro(Canal(), "lct_vlr_nota");
+        std::vector<TReg_PagamentoHomologacao> linhas;
+        if (pagamentos) {
+            linhas = *pagamentos;
+        } else {
+            linhas.push_back({chave.FG, static_cast<std::int32_t>(chave.Nota), tipo, chave.Serie, 1, 0,
+                              QStringLiteral("DINHEIRO"), Currency::fromDbText(valorNota)});
+        }
+        for (const TReg_PagamentoHomologacao& p : linhas) {
+            MapaLinha::Linha l(QStringLiteral("estlct5v"));
+            l.inteiro("lct_fg", "lct_fg", p.FG)
+                .inteiro("lct_nota", "lct_nota", p.Nota)
+                .inteiro("lct_tipo", "lct_tipo", p.Tipo)
+                .texto("lct_serie", "lct_serie", p.Serie)
+                .inteiro("lct_condicao_pgto", "lct_condicao_pgto", p.CondicaoPgto)
+                .inteiro("lct_tipo_condicao", "lct_tipo_condicao", p.TipoCondicao)
+                .texto("lct_nome_condicao", "lct_nome_condicao", p.NomeCondicao)
+                .decimal("lct_valor", "lct_valor", Texto_DecimalCurto(p.Valor))
+                .insere(Get_TabelaAux());
+        }
+        status.clear();
+    });
+}
+
+void TClass_Venda::Get_Lanc_Mod_Pag_Contabil(const TReg_ChaveNotaTipo& chave, TReg_ESTLCT9v& r,
+                                             QString& status) {
+    Protege(QStringLiteral("Get_Lanc_Mod_Pag_Contabil"), [&] {
+        status = Status::kErroDefault;
+        Envia_SQL(QStringLiteral(
+            "select 9v.* from estlct9v as 9v where 9v.lct_fg = :fg and 9v.lct_tipo = :tipo and "
+            "9v.lct_nota = :nota and 9v.lct_serie = :serie "));
+        ligaChave(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Serie);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (!Exec_SQL(Canal(), EXEC_EOF)) {
+            using namespace LeituraCampos;
+            r.Dinheiro = MoedaBranda(Canal(), "lct_entr_dinheiro");
+            r.Cheque = MoedaBranda(Canal(), "lct_entr_cheque");
+            r.Cartao = MoedaBranda(Canal(), "lct_entr_cartao");
+            r.TrocoCheque = MoedaBranda(Canal(), "lct_ch_troco");
+            r.NumeroCheque = InteiroPadrao(Canal(), "lct_ch_nr", 0);
+        }
+        status.clear();
+    });
+}
+
+void TClass_Venda::Lancar_ModalidadesPagamentoContabil(const TReg_ESTLCT9v& r, QString& status) {
+    Protege(QStringLiteral("Lancar_ModalidadesPagamentoContabil"), [&] {
+        status = Status::kErroDefault;
+        MapaLinha::Linha l(QStringLiteral("estlct9v"));
+        l.inteiro("lct_fg", "lct_fg", r.Chave.FG)
+            .inteiro("lct_tipo", "lct_tipo", Get_NumTipo(r.Chave.Operacao))
+            .inteiro("lct_nota", "lct_nota", r.Chave.Nota)
+            .texto("lct_serie", "lct_serie", r.Chave.Serie)
+            .decimal("lct_entr_dinheiro", "lct_entr_dinheiro", Texto_DecimalCurto(r.Dinheiro))
+            .decimal("lct_entr_cheque", "lct_entr_cheque", Texto_DecimalCurto(r.Cheque))
+            .decimal("lct_entr_cartao", "lct_entr_cartao", Texto_DecimalCurto(r.Cartao))
+            .decimal("lct_ch_troco", "lct_ch_troco", Texto_DecimalCurto(r.TrocoCheque))
+            .inteiro("lct_ch_nr", "lct_ch_nr", r.NumeroCheque)
+            .inteiro("lct_grupo_dev", "lct_grupo_dev", r.GrupoDevolucao)
+            .inteiro("lct_conta_dev", "lct_conta_dev", r.ContaDevolucao)
+            .insere(Canal());
+        status.clear();
+    });
+}
+
+void TClass_Venda::Init_RegistroESTLCT9v(TReg_ESTLCT9v& r) {
+    r = TReg_ESTLCT9v{};
+    r.Chave.Serie.clear();
+}
+
+void TClass_Venda::Init_RegistroESTLCT7v(TReg_ESTLCT7v& f) {
+    f.Chave.FG = 0;
+    f.Chave.Operacao = TOperacaoVenda::CupomFiscal;
+    f.Chave.Nota = 0;
+    f.Chave.Serie.clear();
+    f.Sequencia = 0;
+}
+
+void TClass_Venda::Lancar_ValorFrete_ItemVenda(const TReg_ESTLCT7v& f, QString& status) {
+    Protege(QStringLiteral("Lancar_ValorFrete_ItemVenda"), [&] {
+        status = Status::kErroDefault;
+        Valida_Tabela(Canal());
+        MapaLinha::Linha l(QStringLiteral("estlct7v"));
+        l.inteiro("lct_fg", "lct_fg", f.Chave.FG)
+            .inteiro("lct_tipo", "lct_tipo", Get_NumTipo(f.Chave.Operacao))
+            .inteiro("lct_nota", "lct_nota", f.Chave.Nota)
+            .texto("lct_serie", "lct_serie", f.Chave.Serie)
+            .inteiro("lct_seq", "lct_seq", f.Sequencia)
+            .decimal("lct_vlr_frete", "lct_vlr_frete", Texto_DecimalCurto(f.Frete))
+            .decimal("lct_vlr_despesa", "lct_vlr_despesa", Texto_DecimalCurto(f.Despesa))
+            .decimal("lct_vlr_seguro", "lct_vlr_seguro", Texto_DecimalCurto(f.Seguro))
+            .insere(Canal());
+        status.clear();
+    });
+}
+
+namespace {
+
+void leFrete(int c, TReg_ESTLCT7v& f) {
+    using namespace LeituraCampos;
+    f.Chave.FG = Inteiro(c, "lct_fg");
+    f.Chave.Operacao = TClass_Venda::Get_Operacao_ByNumTipo(Inteiro(c, "lct_tipo"));
+    f.Chave.Nota = Inteiro64(c, QStringLiteral("lct_nota"));
+    f.Chave.Serie = Texto(c, "lct_serie");
+    f.Sequencia = Inteiro(c, "lct_seq");
+    f.Frete = MoedaBranda(c, "lct_vlr_frete");
+    f.Seguro = MoedaBranda(c, "lct_vlr_seguro");
+    f.Despesa = MoedaBranda(c, "lct_vlr_despesa");
+}
+
+}  // namespace
+
+void TClass_Venda::CarregarLst_ESTLCT7V(const TReg_ChaveNotaVenda& chave, QString& status) {
+    Protege(QStringLiteral("CarregarLst_ESTLCT7V"), [&] {
+        status = Status::kErroDefault;
+        fretes_.clear();
+        Envia_SQL(QStringLiteral(
+            "select * from estlct7v  where lct_fg=:fg  and lct_nota=:nota and lct_tipo=:tipo and "
+            "lct_serie=:serie"));
+        const int c = Canal();
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Operacao)));
+        Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            TReg_ESTLCT7v f;
+            leFrete(c, f);
+            fretes_.push_back(f);
+        }
+        status.clear();
+    });
+}
+
+void TClass_Venda::GetLst_ESTLCT7V(int sequencia, TReg_ESTLCT7v& frete, QString& status) const {
+    for (const TReg_ESTLCT7v& f : fretes_)
+        if (f.Sequencia == sequencia) {
+            frete = f;
+            status.clear();
+            return;
+        }
+    frete = TReg_ESTLCT7v{};
+    frete.Chave = {0, TOperacaoVenda::VendaNFe, 0, QString()};
+    frete.Sequencia = -1;
+    status = Status::kEof;
+}
+
+void TClass_Venda::RetornaFreteProporcional_DevolucaoByItem(const TReg_ChaveNotaVenda& chave, int sequencia,
+                                                            QString& status, TReg_ESTLCT7v& frete,
+                                                            int qtdeDevolvida) {
+    Protege(QStringLiteral("RetornaFreteProporcional_DevolucaoByItem"), [&] {
+        status = Status::kErroDefault;
+        Init_RegistroESTLCT7v(frete);
+        Envia_SQL(QStringLiteral(
+            "select 7v.*,2v.lct_qtde from estlct7v 7v left join estlct2v 2v on 2v.lct_fg = 7v.lct_fg and "
+            "2v.lct_nota = 7v.lct_nota and 2v.lct_tipo = 7v.lct_tipo and 2v.lct_serie = 7v.lct_serie and "
+            "2v.lct_seq = 7v.lct_seq where 7v.lct_fg = :fg and 7v.lct_nota = :nota and 7v.lct_tipo = :tipo "
+            "and "
+            "7v.lct_serie = :serie and 7v.lct_seq = :seq"));
+        const int c = Canal();
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Operacao)));
+        Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(sequencia));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        leFrete(c, frete);
+        const int vendida = LeituraCampos::InteiroPadrao(c, "lct_qtde", 0);
+        if (vendida == 0) {
+            // Nothing sold on the item (or no item row): no share can be worked out.
+            status = QStringLiteral("Quantidade vendida do item %1 não localizada para o rateio do frete")
+                         .arg(sequencia);
+            return;
+        }
+        if (vendida != qtdeDevolvida) {
+            auto parte = [&](Currency v) {
+                return Arredonda_Casas(
+                    2, v / static_cast<std::int64_t>(vendida) * static_cast<std::int64_t>(qtdeDevolvida));
+            };
+            frete.Frete = parte(frete.Frete);
+            frete.Seguro = parte(frete.Seguro);
+            frete.Despesa = parte(frete.Despesa);
+        }
+        status.clear();
+    });
+}
+
+void TClass_Venda::GetCodigoDeBarrasDigitadoItemVenda(const TReg_ChaveNotaVenda& chave, int sequencia,
+                                                      QString& codigo) {
+    Protege(QStringLiteral("GetCodigoDeBarrasDigitadoItemVenda"), [&] {
+        codigo.clear();
+        Envia_SQL(QStringLiteral(
+            "select * from estlct10v where lct_fg = :lct_fg and lct_tipo = :lct_tipo and lct_nota "
+            "= :lct_nota and lct_serie = :lct_serie and lct_seq = :lct_seq"));
+        ligaChave(Canal(), chave.FG, Get_NumTipo(chave.Operacao), chave.Nota, chave.Serie);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(sequencia));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (!Exec_SQL(Canal(), EXEC_EOF)) codigo = LeituraCampos::Texto(Canal(), "lct_barra_venda");
+    });
+}
+
+void TClass_Venda::ExcluirESTLCt10v(int filial, std::int64_t nota, const QString& tipos) {
+    Protege(QStringLiteral("ExcluirESTLCt10v"), [&] {
+        const QString lista = tipos.trimmed().isEmpty() ? QStringLiteral("9,10") : tipos;
+        QStringList nomes;
+        const QStringList itens = lista.split(u',', Qt::SkipEmptyParts);
+        for (int i = 0; i < itens.size(); ++i) nomes << QStringLiteral(":t%1").arg(i);
+        TClass_ExportaPBM::Valida_ListaInteiros(lista, QStringLiteral("TIPO"));
+        Envia_SQL(QStringLiteral("delete from estlct10v where lct_fg = :lct_fg and lct_tipo in (") +
+                  nomes.join(u',') + QStringLiteral(") and lct_nota = :lct_nota and lct_serie = :lct_serie"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        for (const QString& t : itens) Instr_SQL(Canal(), 0, SQL_INTEIRO, t.trimmed());
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(nota));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("--"));
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+    });
+}

@@ -1,0 +1,634 @@
+// Sale-side headers: validation, the pre-sale and note header posted with what a note implies
+// (benefit-programme header, KV7 and accounting pendencies, loyalty points, the agreement's last
+// purchase), the header read back, the pre-sale deleted; and the queue of notes for the central
+// server, the return key and the reversal of a cancellation. Nothing here begins or ends a
+// transaction: the caller's transaction undoes everything on failure.
+#include <QThread>
+
+#include "documents/LinhaNota.h"
+#include "documents/uClass_ExportaPBM.h"
+#include "documents/uClass_Venda.h"
+#include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Log.h"
+#include "masterdata/uClass_NSUKV7.h"
+#include "masterdata/uClass_Nsu_Contabil.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_MD5RecordsPAF.h"
+
+namespace {
+
+using O = TOperacaoVenda;
+
+constexpr int kMD5EstPed = 0;
+constexpr int kPendenciaContabil = 100;
+constexpr int kOperKV7Cliente = 42;
+constexpr int kPontuacaoMaxima = 999999;
+constexpr int kTentativasFila = 11;
+
+// Key values of a note for the KV7 and accounting pendencies.
+QStringList valoresChave(const TReg_CapaVenda& capa, bool serie, const QString& aspas) {
+    QStringList r = {QStringLiteral("lct_fg=%1").arg(capa.FG),
+                     QStringLiteral("lct_tipo=%1").arg(TClass_Venda::Get_NumTipo(capa.Operacao)),
+                     QStringLiteral("lct_nota=%1").arg(capa.Nota)};
+    if (serie) r << QStringLiteral("lct_serie=") + aspas + capa.Serie + aspas;
+    return r;
+}
+
+QDateTime dataLida(const QString& texto) {
+    const QDate d = DateUtil::dataDeTexto(texto);
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+}  // namespace
+
+QString TClass_Venda::condicaoSerie(const QString& coluna) const {
+    return serieNaChave_ ? QStringLiteral(" and ") + coluna + QStringLiteral("=:serie") : QString();
+}
+
+// ---- validation ---------------------------------------------------------------------------------
+
+QString TClass_Venda::Valida_InformacaoCapa(const TReg_CapaVenda& capa) const {
+    TReg_CapaVenda c = capa;
+    if (c.FG <= 0) return FaltaInformar(QStringLiteral("FILIAL"));
+    if (c.Nota <= 0) return FaltaInformar(QStringLiteral("NOTA"));
+    if (c.Operacao == O::NotaConvenio || c.Operacao == O::NotaConvenioNFe) {
+        c.Vendedor = 1;
+        c.Cliente = QStringLiteral("1");
+    }
+    if (c.Vendedor <= 0) return FaltaInformar(QStringLiteral("VENDEDOR"));
+    if (Codigo_Invalido(c.Empresa) || Codigo_Invalido(c.Cliente))
+        return FaltaInformar(QStringLiteral("EMPRESA/CLIENTE"));
+    if (c.ValorNota <= Currency()) return FaltaInformar(QStringLiteral("VALOR DA NOTA"));
+    if (c.Serie.trimmed().isEmpty()) return FaltaInformar(QStringLiteral("SERIE"));
+    return QString();
+}
+
+QString TClass_Venda::Valida_InformacaoItens(const TReg_ItemVenda& item) const {
+    if (item.Produto <= 0) return FaltaInformar(QStringLiteral("CODIGO PRODUTO"));
+    if (item.Quantidade <= 0) return FaltaInformar(QStringLiteral("QUANTIDADE PRODUTO"));
+    if (item.TipoProduto <= Currency()) return FaltaInformar(QStringLiteral("TIPO DE PRODUTO"));
+    if (item.Laboratorio <= 0) return FaltaInformar(QStringLiteral("LABORATORIO"));
+    if (item.Sequencia <= 0) return FaltaInformar(QStringLiteral("SEQUENCIAMENTO"));
+    int vendedor = item.VendedorItem;
+    if (item.Tipo == Get_NumTipo(O::NotaConvenio) || item.Tipo == Get_NumTipo(O::NotaConvenioNFe))
+        vendedor = 1;
+    if (colunasVendedor_ && (vendedor < 1 || vendedor > 999))
+        return FaltaInformar(QStringLiteral("VENDEDOR DO ITEM"));
+    return QString();
+}
+
+// ---- header posting -----------------------------------------------------------------------------
+
+QString TClass_Venda::Lancar_CapaNota_Fiscal(const TReg_CapaVenda& capa, const TReg_TeleEntrega& entrega) {
+    return Protege(QStringLiteral("Lancar_CapaNota_Fiscal"), [&]() -> QString {
+        const QString msg = Valida_InformacaoCapa(capa);
+        if (!msg.isEmpty()) return msg;
+        if (!isPreVenda(capa.Operacao) && capa.Nota > 99999999)
+            return QStringLiteral("Número da nota está maior que 8 caracteres");
+        vendedoresContados_ = QStringLiteral(",");
+        if (isPreVenda(capa.Operacao)) return postaPreVenda(capa, entrega);
+        postaNota(capa, entrega);
+        if (!capa.AutorizacaoPBM.isEmpty()) {
+            MapaLinha::Linha l(QStringLiteral("pbmvdacapa"));
+            l.inteiro("pbm_fg", "fg", capa.FG)
+                .inteiro("pbm_nota", "nota", capa.Nota)
+                .inteiro("pbm_tipo", "tipo", Get_NumTipo(capa.Operacao))
+                .texto("pbm_serie", "serie", capa.Serie)
+                .texto("pbm_numero_autorizacao", "num_aut", capa.AutorizacaoPBM)
+                .insere(Canal());
+        }
+        if (capa.Operacao == O::CancelamentoServico) return QString();
+        const QString pendencias = pendenciasNota(capa);
+        if (!pendencias.isEmpty()) return pendencias;
+        if (!capa.SemAtualizarCliente) atualizaCliente(capa);
+        return QString();
+    });
+}
+
+QString TClass_Venda::postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleEntrega& e) {
+    // A home delivery keyed in at another branch keeps the number as its card.
+    const bool entregaDeOutra = capa.TeleEntrega && ParametrosHost::FilialLogada() != capa.FG;
+    const QString cartao =
+        !capa.Cartao.isEmpty() && !entregaDeOutra ? capa.Cartao : QString::number(capa.Nota);
+    MapaLinha::Linha l(QStringLiteral("estped"));
+    l.inteiro("ped_fg", "fg", capa.FG)
+        .inteiro("ped_pedido", "pedido", capa.Nota)
+        .texto("ped_cartao", "cartao", cartao)
+        .inteiro("ped_empresa", "empresa", capa.Empresa)
+        .inteiro("ped_cod_cliente", "cliente", capa.Cliente)
+        .data("ped_dt_emissao", "emissao", capa.DataEmissao.date())
+        .decimal("ped_vlr_nota", "vlr_nota", capa.ValorNota)
+        .decimal("ped_descto_prom", "descto_prom", capa.DescontoPromocao)
+        .decimal("ped_descto_avista", "descto_avista", capa.DescontoAVista)
+        .decimal("ped_descto_conv", "descto_conv", capa.DescontoConvenio)
+        .inteiro("ped_cod_vend", "cod_vend", capa.Vendedor)
+        .decimal("ped_vlr_comissao", "comissao", capa.ValorComissao)
+        .inteiro("ped_mod_pgto", "mod_pgto", capa.ModalidadePgto)
+        .texto("ped_nome_mp", "nome_mp", capa.NomeModalidadePgto)
+        .texto("ped_hora", "hora", capa.Hora)
+        .texto("ped_usuario", "usuario", ParametrosHost::UsuarioLogado())
+        .flag("ped_tele_entrega", "tele_entrega", capa.TeleEntrega)
+        .decimal("ped_perc_desc_balcao", "perc_desc_balcao", capa.PercDescontoBalcao, 4)
+        .texto("ped_cliente_balcao", "cliente_balcao", capa.ClienteBalcao)
+        .texto("ped_em_processo", "em_processo", QStringLiteral("0"))
+        .texto("ped_matricula", "matricula", capa.Matricula)
+        .texto("ped_nsu_operadora", "nsu_operadora", capa.NSUOperadora)
+        .texto("ped_tel_fone", "tel_fone", e.Fone)
+        .texto("ped_tel_end", "tel_end", e.Endereco)
+        .inteiro("ped_tel_bairro", "tel_bairro", e.Bairro)
+        .inteiro("ped_tel_cidade", "tel_cidade", e.Cidade)
+        .texto("ped_tel_complemento", "tel_complemento", e.Complemento)
+        .texto("ped_tel_prox", "tel_prox", e.PontoReferencia)
+        .texto("ped_tel_obs1", "tel_obs1", e.Obs1)
+        .texto("ped_tel_obs2", "tel_obs2", e.Obs2)
+        .decimal("ped_tel_troco", "tel_troco", e.Troco);
+    if (e.DataNegociada.isValid())
+        l.data("ped_tel_dt_negociada", "tel_dt_negociada", e.DataNegociada.date())
+            .texto("ped_tel_hr_negociada", "tel_hr_negociada", e.HoraNegociada);
+    l.inteiro("ped_tel_opcao_entrega", "tel_opcao_entrega", e.OpcaoEntrega)
+        .texto("ped_psi_razao", "psi_razao", capa.PsiRazao)
+        .texto("ped_psi_fone", "psi_fone", capa.PsiFone)
+        .texto("ped_requisicao", "requisicao", capa.Requisicao)
+        .decimal("ped_valor_entrada", "valor_entrada", capa.ValorEntrada)
+        .flag("ped_a_conferir", "a_conferir", capa.AConferir);
+    if (!capa.PrescricaoMedica.trimmed().isEmpty())
+        l.texto("ped_prescricao_med", "prescricao_med", capa.PrescricaoMedica);
+    l.inteiro("ped_vias_impressao", "vias_impressao", capa.ViasImpressao)
+        .texto("ped_usou_senha", "usou_senha", capa.UsouSenha)
+        .inteiro("ped_tipo_lcto", "tipo_lcto", Get_TipoLctoPedido(capa.Operacao))
+        .decimal("ped_valor_entrada_ch", "valor_entrada_ch", capa.ValorEntradaCheque)
+        .decimal("ped_valor_entrada_crt", "valor_entrada_crt", capa.ValorEntradaCartao)
+        .texto("ped_psi_razao_comprador", "psi_razao_comprador", capa.PsiRazaoComprador)
+        .inteiro("ped_fg_origem", "fg_origem", ParametrosHost::FilialLogada())
+        .flag("ped_pre_venda_editada", "pre_venda_editada", capa.PreVendaEditada)
+        .inteiro("ped_tel_regiao", "tel_regiao", e.Regiao)
+        .insere(Canal());
+    QString st;
+    TClass_MD5RecordsPAF::GravarAlterarMD5(
+        kMD5EstPed,
+        {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota)}, true, st);
+    if (!st.isEmpty()) throw Exception(st);
+    return QString();
+}
+
+void TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega& e) {
+    MapaLinha::Linha l(QStringLiteral("estlct1v"));
+    l.inteiro("lct_fg", "fg", capa.FG)
+        .inteiro("lct_tipo", "tipo", Get_NumTipo(capa.Operacao))
+        .inteiro("lct_nota", "nota", capa.Nota);
+    if (serieNaChave_) l.texto("lct_serie", "serie", capa.Serie);
+    l.inteiro("lct_cod_vend", "cod_vend", capa.Vendedor)
+        .inteiro("lct_empresa", "empresa", capa.Empresa)
+        .inteiro("lct_cod_cliente", "cod_cliente", capa.Cliente)
+        .data("lct_dt_emissao", "dt_emissao", capa.DataEmissao.date())
+        .inteiro("lct_nat_oper", "nat_oper", capa.NaturezaOperacao)
+        .decimal("lct_vlr_nota", "vlr_nota", capa.ValorNota)
+        .decimal("lct_descto_prom", "descto_prom", capa.DescontoPromocao)
+        .decimal("lct_descto_avista", "descto_avista", capa.DescontoAVista)
+        .decimal("lct_descto_conv", "descto_conv", capa.DescontoConvenio);
+    LinhaNota::ICMSPorFaixa(l, capa.BaseICMS, capa.ValorICMS, capa.PercICMS);
+    l.decimal("lct_vlr_comissao", "vlr_comissao", capa.ValorComissao)
+        .inteiro("lct_mod_pgto", "mod_pgto", capa.ModalidadePgto)
+        .texto("lct_duplicata", "duplicata", capa.Duplicata)
+        .texto("lct_usuario", "usuario", ParametrosHost::UsuarioLogado())
+        .texto("lct_hora", "hora", capa.Hora)
+        .inteiro("lct_grupo", "grupo", capa.Grupo)
+        .inteiro("lct_conta", "conta", capa.Conta)
+        .inteiro("lct_td", "td", capa.TD)
+        .flag("lct_tele_entrega", "tele_entrega", capa.TeleEntrega)
+        .decimal("lct_soma_cmv", "soma_cmv", capa.SomaCMV)
+        .decimal("lct_soma_cmv_contabil", "soma_cmv_contabil", capa.SomaCMVContabil, 4)
+        .texto("lct_serie_ecf", "serie_ecf", capa.SerieECF)
+        .texto("lct_prescricao_med", "prescricao_med", capa.PrescricaoMedica)
+        .data("lct_dt_cancel", "dt_cancel", capa.DataCancelamento)
+        .flag("lct_cancelada", "cancelada", capa.Cancelada)
+        .inteiro("lct_cond_pgto", "cond_pgto", capa.CondicaoPgto)
+        .inteiro("lct_cod_gerente", "cod_gerente", capa.Gerente)
+        .inteiro("lct_cod_cidade", "cod_cidade", e.Cidade)
+        .inteiro("lct_cod_bairro", "cod_bairro", e.Bairro)
+        .decimal("lct_baseicm_ret", "baseicm_ret", capa.BaseICMSRetido)
+        .decimal("lct_baseicm_ntrib", "baseicm_ntrib", capa.BaseICMSNaoTributado)
+        .decimal("lct_baseicm_isento", "baseicm_isento", capa.BaseICMSIsento)
+        .decimal("lct_baseicm_susp", "baseicm_susp", capa.BaseICMSSuspenso)
+        .flag("lct_tem_crm", "tem_crm", capa.TemCRM)
+        .inteiro("lct_coo", "coo", capa.COO)
+        .inteiro("lct_oper", "oper", Get_NumOper(capa.SubTipo))
+        .insere(Canal());
+}
+
+QString TClass_Venda::pendenciaKV7Nota(const TReg_CapaVenda& capa) {
+    TClass_NSU_KV7 kv7(3);
+    QString st;
+    const QStringList cliente = {QStringLiteral("cli_codigo=") + capa.Cliente};
+    if (!kv7.hasNSU(kOperKV7Cliente, cliente)) kv7.AddPendence(kOperKV7Cliente, cliente, st);
+    if (st.isEmpty())
+        kv7.AddPendence(get_NSUKV7_Operation(capa.Operacao), valoresChave(capa, serieNaChave_, QString()),
+                        st);
+    return st.isEmpty() ? QString() : QStringLiteral("Erro ao gerar pendência para KV7: ") + st;
+}
+
+QString TClass_Venda::pendenciasNota(const TReg_CapaVenda& capa) {
+    const O op = capa.Operacao;
+    if (isIntegracaoKV7Ativa() && op != O::HomologacaoNFe && op != O::HomologacaoNFCe &&
+        op != O::HomologacaoSAT && op != O::NFSe) {
+        const int codigo = get_NSUKV7_Operation(op);
+        if (codigo != 35 && codigo != 38 && codigo != 43) {
+            const QString st = pendenciaKV7Nota(capa);
+            if (!st.isEmpty()) return st;
+        }
+    }
+    TClass_NSU_Contabil contabil(3);
+    QString st;
+    contabil.AddPendence(kPendenciaContabil, capa.FG, capa.DataEmissao,
+                         valoresChave(capa, serieNaChave_, QStringLiteral("'")), st);
+    if (!st.isEmpty()) return QStringLiteral("Erro ao gerar pendência para Integração Contabil: ") + st;
+    return QString();
+}
+
+// Loyalty points and the agreement's last purchase of the customer.
+void TClass_Venda::atualizaCliente(const TReg_CapaVenda& capa) {
+    auto pontosAtuais = [&]() {
+        Envia_SQL(
+            QStringLiteral("select cdc_pontuacao from v_carcdc where cdc_empresa=:emp and cdc_cliente=:cli"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, capa.Empresa);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Cliente);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        return Exec_SQL(Canal(), EXEC_EOF) ? Currency()
+                                           : LeituraCampos::MoedaBranda(Canal(), "cdc_pontuacao");
+    };
+    if (isVenda(capa.Operacao)) {
+        if (!capa.Pontos.isZero()) {
+            const bool teto = pontosAtuais() + capa.Pontos > Currency::fromInteger(kPontuacaoMaxima);
+            Envia_SQL(teto ? QStringLiteral("update cadcli set cli_pontuacao=:pontos where cli_codigo=:cli")
+                           : QStringLiteral("update cadcli set cli_pontuacao=cli_pontuacao + :pontos where "
+                                            "cli_codigo=:cli"));
+            Instr_SQL(Canal(), 1, SQL_DECIMAL,
+                      teto ? QString::number(kPontuacaoMaxima) : Texto_DecimalCurto(capa.Pontos));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Cliente);
+            Exec_SQL(Canal(), EXEC_EXECUTAR);
+        }
+        const bool maior = capa.ValorNota > capa.MaiorCompra;
+        Envia_SQL(QStringLiteral("update clicnv set cnv_dt_ult_compra=:ult_cpr") +
+                  (maior ? QStringLiteral(",cnv_vlr_maior_cpr=:maiorcpr") : QString()) +
+                  QStringLiteral(" where cnv_empresa=:emp and cnv_cliente=:cli"));
+        Instr_SQL(Canal(), 1, SQL_DATA, DateUtil::textoData(capa.DataEmissao.date()));
+        if (maior) Instr_SQL(Canal(), 0, SQL_DECIMAL, capa.ValorNota.toString(2));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Empresa);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Cliente);
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+    } else if (isRetorno(capa.Operacao) && capa.Pontos > Currency()) {
+        // A return removes at most what the customer has.
+        const Currency pontos = std::min(capa.Pontos, pontosAtuais());
+        if (pontos > Currency()) {
+            Envia_SQL(
+                QStringLiteral("update v_carcdc  set cdc_pontuacao = cdc_pontuacao - :pontos where "
+                               "cdc_empresa=:emp and cdc_cliente=:cli"));
+            Instr_SQL(Canal(), 1, SQL_DECIMAL, Texto_DecimalCurto(pontos));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Empresa);
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Cliente);
+            Exec_SQL(Canal(), EXEC_EXECUTAR);
+        }
+    }
+}
+
+// ---- reading ------------------------------------------------------------------------------------
+
+QString TClass_Venda::ConsultarNota(const TReg_ChaveNotaTipo& chave) {
+    return Protege(QStringLiteral("ConsultarNota"), [&]() -> QString {
+        if (chave.FG <= 0 || chave.Nota <= 0 || chave.Serie.trimmed().isEmpty())
+            return FaltaInformar(QStringLiteral("FILIAL E/OU PEDIDO E/OU SERIE"));
+        auto junta = [](const QString& t, int oper) {
+            return QStringLiteral(
+                       " left join %1 on %1.vda_fg = estlct1v.lct_fg and %1.vda_tipo = estlct1v.lct_tipo"
+                       " and %1.vda_nota = estlct1v.lct_nota and %1.vda_serie = estlct1v.lct_serie"
+                       " and %1.vda_operacao = %2")
+                .arg(t)
+                .arg(oper);
+        };
+        Envia_SQL(QStringLiteral(
+                      "select estlct1v.*, vdainf2.vda_str_info,dep.dep_razao, dep.dep_codigo from estlct1v") +
+                  junta(QStringLiteral("vdainf2"), 8) + junta(QStringLiteral("vdainf1"), 1) +
+                  QStringLiteral(" left join cadclidep dep on dep.dep_cliente = estlct1v.lct_cod_cliente and "
+                                 "replace(vdainf1.vda_str_info,\"0\",\"\") = dep.dep_razao") +
+                  QStringLiteral(" where lct_tipo = :tp and lct_nota = :nota and lct_fg = :fg") +
+                  condicaoSerie(QStringLiteral("lct_serie")) +
+                  QStringLiteral(" group by lct_fg, lct_tipo, lct_nota, lct_serie"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.Tipo));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.FG));
+        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) return Status::kEof;
+        Init_RegistroCapa(capa_);
+        Init_RegistroTeleEntrega(entrega_);
+        MoveSQL_To_RecordCapa(false);
+        if (capa_.TemDescontoCO) {
+            TReg_DescontoCO co;
+            if (ConsultarNota_CO(chave, co).isEmpty()) capa_.DescontoCO = co;
+        }
+        Envia_SQL(
+            QStringLiteral("select vda_str_info from vdainf1 where vda_tipo=:tipo and vda_nota=:nota and "
+                           "vda_fg=:fg and vda_operacao=1") +
+            condicaoSerie(QStringLiteral("vda_serie")));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.Tipo));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.FG));
+        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (!Exec_SQL(Canal(), EXEC_EOF)) {
+            const QString dep = LeituraCampos::TextoLongo(Canal(), "vda_str_info");
+            if (!dep.trimmed().isEmpty()) {
+                capa_.IdentDependente = dep.left(16);
+                capa_.NomeDependente = dep.mid(16, 40).trimmed();
+            }
+        }
+        return QString();
+    });
+}
+
+QString TClass_Venda::ConsultarPreVenda(int filial, std::int64_t pedido) {
+    return Protege(QStringLiteral("ConsultarPreVenda"), [&]() -> QString {
+        if (filial <= 0 || pedido <= 0) return FaltaInformar(QStringLiteral("FILIAL E/OU PEDIDO"));
+        Envia_SQL(QStringLiteral(
+            " select b.bai_regiao, r.reg_regiao, p.ped_tel_bairro, b.BAI_NOME, p.*  from estped as p  left "
+            "outer join carcidreg as r on   r.reg_cidade = p.ped_tel_cidade and   r.reg_codigo = "
+            "p.ped_tel_regiao  left outer join cadbai as b on   b.bai_cidade = p.ped_tel_cidade and   "
+            "b.bai_codigo = p.ped_tel_bairro  where ped_fg=:fg   and ped_pedido=:pedido"));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(pedido));
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (Exec_SQL(Canal(), EXEC_EOF)) return Status::kEof;
+        Init_RegistroCapa(capa_);
+        Init_RegistroTeleEntrega(entrega_);
+        MoveSQL_To_RecordCapa(true);
+        return QString();
+    });
+}
+
+void TClass_Venda::MoveSQL_To_RecordTeleEntrega(TReg_TeleEntrega& e) {
+    using namespace LeituraCampos;
+    const int c = Canal();
+    e.Fone = Texto(c, "ped_tel_fone");
+    e.Endereco = Texto(c, "ped_tel_end");
+    e.Bairro = InteiroVazio(c, "ped_tel_bairro", 1);
+    e.NomeBairro = Texto(c, "BAI_NOME");
+    e.Regiao = InteiroVazio(c, "bai_regiao", 0);
+    e.NomeRegiao = Texto(c, "reg_regiao");
+    e.Cidade = InteiroVazio(c, "ped_tel_cidade", 1);
+    e.Complemento = Texto(c, "ped_tel_complemento");
+    e.PontoReferencia = Texto(c, "ped_tel_prox");
+    e.Obs1 = Texto(c, "ped_tel_obs1");
+    e.Obs2 = Texto(c, "ped_tel_obs2");
+    e.Troco = MoedaVazio(c, "ped_tel_troco");
+    e.OpcaoEntrega = InteiroVazio(c, "ped_tel_opcao_entrega");
+    e.DataNegociada = dataLida(Texto(c, "ped_tel_dt_negociada"));
+    e.HoraNegociada = Texto(c, "ped_tel_hr_negociada");
+}
+
+void TClass_Venda::MoveSQL_To_RecordCapa(bool preVenda, bool origem) {
+    using namespace LeituraCampos;
+    const int c = Canal();
+    TReg_CapaVenda& k = capa_;
+    k.AConferir = false;
+    k.UsouSenha.clear();
+    k.ViasImpressao = 1;
+    // The columns both tables share, each under its table's prefix.
+    const QString p = preVenda ? QStringLiteral("ped_") : QStringLiteral("lct_");
+    auto col = [&p](const char* nome) { return p + QLatin1String(nome); };
+    k.FG = Inteiro(c, col("fg"));
+    k.Empresa = Texto(c, col("empresa"));
+    k.Cliente = Texto(c, col("cod_cliente"));
+    k.DataEmissao = dataLida(Texto(c, col("dt_emissao")));
+    k.ValorNota = MoedaVazio(c, col("vlr_nota"));
+    k.DescontoPromocao = MoedaVazio(c, col("descto_prom"));
+    k.DescontoAVista = MoedaVazio(c, col("descto_avista"));
+    k.DescontoConvenio = MoedaVazio(c, col("descto_conv"));
+    k.ValorComissao = MoedaVazio(c, col("vlr_comissao"));
+    k.ModalidadePgto = InteiroVazio(c, col("mod_pgto"));
+    k.Hora = Texto(c, col("hora"));
+    k.Usuario = Texto(c, col("usuario"));
+    k.TeleEntrega = Flag(c, col("tele_entrega"));
+    k.PrescricaoMedica = Texto(c, col("prescricao_med"));
+    k.COO = InteiroVazio(c, col("coo"));
+    k.Vendedor = InteiroVazio(c, col("cod_vend"));
+    if (preVenda) {
+        k.Operacao = Get_Operacao_ByTipoLctoPedido(InteiroVazio(c, "ped_tipo_lcto"));
+        k.Nota = static_cast<std::int32_t>(Inteiro64(c, QStringLiteral("ped_pedido")));
+        k.Serie = QStringLiteral("--");
+        k.Cartao = Texto(c, "ped_cartao");
+        k.NomeModalidadePgto = Texto(c, "ped_nome_mp");
+        k.Situacao = InteiroVazio(c, "ped_situacao");
+        k.EmProcesso = Flag(c, "ped_em_processo");
+        k.PsiRazao = Texto(c, "ped_psi_razao");
+        k.PsiRazaoComprador = Texto(c, "ped_psi_razao_comprador");
+        k.PsiFone = Texto(c, "ped_psi_fone");
+        k.ClienteBalcao = Texto(c, "ped_cliente_balcao");
+        k.NSUOperadora = Texto(c, "ped_nsu_operadora");
+        k.PercDescontoBalcao = MoedaVazio(c, "ped_perc_desc_balcao");
+        k.Matricula = Texto(c, "ped_matricula");
+        k.Requisicao = Texto(c, "ped_requisicao");
+        k.AConferir = Flag(c, "ped_a_conferir");
+        k.ValorEntrada = MoedaVazio(c, "ped_valor_entrada");
+        k.ValorEntradaCheque = MoedaVazio(c, "ped_valor_entrada_ch");
+        k.ValorEntradaCartao = MoedaVazio(c, "ped_valor_entrada_crt");
+        k.ViasImpressao = std::max(1, InteiroVazio(c, "ped_vias_impressao", 1));
+        k.UsouSenha = Texto(c, "ped_usou_senha");
+        const int cxOnline = InteiroVazio(c, "ped_imprimiu_cxonline");
+        k.ImprimiuCxOnline = static_cast<std::uint8_t>(cxOnline);
+        k.AguardandoImpressaoCx = Texto(c, "ped_imprimiu_cxonline") == QLatin1String("0");
+        k.FGOrigem = InteiroVazio(c, "ped_fg_origem");
+        k.Impresso = Flag(c, "ped_impresso");
+        k.SerieECFGerencial = Texto(c, "ped_serie_ecf_gerencial");
+        k.DataImpressaoExpedicao = dataLida(Texto(c, "ped_dt_print_expedicao"));
+        k.HoraImpressaoExpedicao = Texto(c, "ped_hr_print_expedicao");
+        k.PreVendaEditada = Flag(c, "ped_pre_venda_editada");
+        MoveSQL_To_RecordTeleEntrega(entrega_);
+        k.Entrega = entrega_;
+        k.DataNegociadaEntrega = entrega_.DataNegociada;
+        k.HoraNegociadaEntrega = entrega_.HoraNegociada;
+        k.FoneEntrega = entrega_.Fone;
+        return;
+    }
+    k.Operacao = Get_Operacao_ByNumTipo(Inteiro(c, QStringLiteral("lct_tipo")));
+    k.Nota = Inteiro(c, QStringLiteral("lct_nota"));
+    k.Serie = Texto(c, "lct_serie");
+    if (k.Serie.isEmpty()) k.Serie = QStringLiteral("--");
+    k.SubTipo = Get_Oper_ByNum(InteiroVazio(c, "lct_oper"));
+    k.NaturezaOperacao = InteiroVazio(c, "lct_nat_oper");
+    for (int i = 0; i < 5; ++i) {
+        k.BaseICMS[i] = MoedaVazio(c, QStringLiteral("lct_base_icm%1").arg(i + 1));
+        k.ValorICMS[i] = MoedaVazio(c, QStringLiteral("lct_vlr_icm%1").arg(i + 1));
+        k.PercICMS[i] = MoedaVazio(c, QStringLiteral("lct_per_icm%1").arg(i + 1));
+    }
+    k.BaseICMSRetido = MoedaVazio(c, "lct_baseicm_ret");
+    k.BaseICMSNaoTributado = MoedaVazio(c, "lct_baseicm_ntrib");
+    k.BaseICMSIsento = MoedaVazio(c, "lct_baseicm_isento");
+    k.BaseICMSSuspenso = MoedaVazio(c, "lct_baseicm_susp");
+    k.Duplicata = k.DuplicataLida = Texto(c, "lct_duplicata");
+    k.Grupo = InteiroVazio(c, "lct_grupo");
+    k.Conta = InteiroVazio(c, "lct_conta");
+    k.TD = InteiroVazio(c, "lct_td");
+    k.SomaCMV = MoedaVazio(c, "lct_soma_cmv");
+    k.SomaCMVContabil = MoedaVazio(c, "lct_soma_cmv_contabil");
+    k.SerieECF = Texto(c, "lct_serie_ecf");
+    k.DataCancelamento = Texto(c, "lct_dt_cancel");
+    k.NFBloqueioCancelamento = Texto(c, "lct_nfblq_cancel");
+    k.Cancelada = Flag(c, "lct_cancelada");
+    k.CondicaoPgto = InteiroVazio(c, "lct_cond_pgto");
+    k.Gerente = InteiroVazio(c, "lct_cod_gerente");
+    k.TemCRM = Flag(c, "lct_tem_crm");
+    k.Entrega.Cidade = entrega_.Cidade = InteiroVazio(c, "lct_cod_cidade");
+    k.Entrega.Bairro = entrega_.Bairro = InteiroVazio(c, "lct_cod_bairro");
+    k.NomeDependente = Texto(c, "dep_razao");
+    k.CodigoDependente = InteiroVazio(c, "dep_codigo");
+    if (origem) k.FGOrigem = InteiroVazio(c, "tel_fg_origem");
+    k.TemDescontoCO = !Texto(c, "vda_str_info").trimmed().isEmpty();
+}
+
+QString TClass_Venda::ConsultarNota_CO(const TReg_ChaveNotaTipo& chave, TReg_DescontoCO& desconto) {
+    return Protege(QStringLiteral("ConsultarNota_CO"), [&]() -> QString {
+        Limpa_DescontoCO(desconto);
+        const int aux = Get_TabelaAux();
+        Envia_SQL(
+            QStringLiteral("select vda_str_info from vdainf2  where vda_fg = :fg                 and "
+                           "vda_tipo = :tp              and vda_nota = :nota            and vda_serie "
+                           "=:serie           and vda_operacao = 8          "));
+        Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(chave.FG));
+        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Tipo));
+        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Nota));
+        Instr_SQL(aux, 0, SQL_TEXTO, chave.Serie);
+        Exec_SQL(aux, EXEC_ABRIR);
+        if (Exec_SQL(aux, EXEC_EOF)) return Status::kEof;
+        for (; !Exec_SQL(aux, EXEC_EOF); Exec_SQL(aux, EXEC_PROXIMO)) {
+            const TReg_DescontoCO linha = Decode_DescontoCO(LeituraCampos::Texto(aux, "vda_str_info"));
+            for (int i = 0; i < 4; ++i) desconto.Valores[i] += linha.Valores[i];
+            desconto.Valores[4] = Currency();
+        }
+        return QString();
+    });
+}
+
+QString TClass_Venda::DeletarPreVendas_ByKey(int filial, std::int64_t pedido, bool replicacao) {
+    return Protege(QStringLiteral("DeletarPreVendas_ByKey"), [&]() -> QString {
+        if (replicacao) Force_ReplicacaoOfTrash(1);
+        struct Desliga {
+            bool ativo;
+            ~Desliga() {
+                if (ativo) Force_ReplicacaoOfTrash(0);
+            }
+        } desliga{replicacao};
+        const QString tipos = QStringLiteral(" and vda_tipo in (:tipo_pv,:tipo_orc) ");
+        auto apaga = [&](const QString& sql, bool comTipos) {
+            Envia_SQL(sql);
+            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(pedido));
+            if (comTipos) {
+                Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(O::PreVenda)));
+                Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(O::Orcamento)));
+            }
+            Exec_SQL(Canal(), EXEC_EXECUTAR);
+        };
+        for (const char* t : {"estped2", "estped1", "estped"})
+            apaga(QStringLiteral("delete from %1 where ped_fg=:fg and ped_pedido=:ped").arg(QLatin1String(t)),
+                  false);
+        for (const char* t : {"vdainf1", "vdainf2", "vdainf3"})
+            apaga(QStringLiteral("delete from %1 where vda_fg=:fg and vda_nota=:nota").arg(QLatin1String(t)) +
+                      tipos,
+                  true);
+        apaga(QStringLiteral("delete from lotmov where mov_base_oper=0 and mov_fg=:fg and mov_nota=:ped and "
+                             "mov_tipo in (:tipo_pv,:tipo_orc) and mov_cod_forn=1"),
+              true);
+        ExcluirESTLCt10v(filial, pedido, QString());
+        return QString();
+    });
+}
+
+// ---- pending-note queue, return key, cancellation reversal --------------------------------------
+
+QString TClass_Venda::Add_TrnNota_Pendente(const TReg_TrnNotaPendente& nota, bool replicacaoTratada) {
+    constexpr int kCanalFila = 5;
+    if (!isTableExist(kCanalFila, Ret_Nome_Banco(), QStringLiteral("trnvda")))
+        return QStringLiteral(
+            "Houve erro na criação da tabela TRNVDA no banco de dados, favor entrar em contato "
+            "com a Quorvel.");
+    const int filial = ParametrosHost::FilialLogada();
+    if (!replicacaoTratada) SetReplic(filial, 0);
+    QString status;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            Envia_SQL(QStringLiteral(
+                "insert into trnvda ( trn_id_caixa,trn_id_caixa_hash,trn_key_vda_fg, "
+                "trn_key_vda_nota,trn_key_vda_tipo,trn_key_vda_serie,trn_key_pv_num ) values ( "
+                ":id_caixa,crc32(:id_caixa),:key_vda_fg, "
+                ":key_vda_nota,:key_vda_tipo,:key_vda_serie,:key_pv_num "
+                ") "));
+            Instr_SQL(kCanalFila, 1, SQL_TEXTO, nota.IdCaixa);
+            Instr_SQL(kCanalFila, 0, SQL_INTEIRO, QString::number(nota.FG));
+            Instr_SQL(kCanalFila, 0, SQL_INTEIRO, QString::number(nota.Nota));
+            Instr_SQL(kCanalFila, 0, SQL_INTEIRO, QString::number(nota.Tipo));
+            Instr_SQL(kCanalFila, 0, SQL_TEXTO, nota.Serie);
+            Instr_SQL(kCanalFila, 0, SQL_TEXTO, nota.PreVenda);
+            Exec_SQL(kCanalFila, EXEC_EXECUTAR);
+            break;
+        } catch (const std::exception& e) {
+            // A lost transaction is not something a pause mends.
+            if (isTransacaoPerdida(e)) {
+                if (!replicacaoTratada) SetReplic(filial, 1);
+                throw;
+            }
+            if (tentativa < kTentativasFila) {
+                QThread::msleep(static_cast<unsigned long>(pausaFilaMs_));
+                continue;
+            }
+            status = QStringLiteral("Erro ao adicionar pendência em Add_TrnNota_Pendente");
+            if (replicacaoTratada) status += QStringLiteral(": ") + QString::fromUtf8(e.what());
+            try {
+                Lanca_Log(kCanalFila, 5, QStringLiteral("MRQ405"), QStringLiteral("Add_TrnNota_Pendente"),
+                          QString::fromUtf8(e.what()));
+            } catch (const std::exception&) {
+                // The status already tells the caller; a failed audit row changes nothing.
+            }
+            break;
+        }
+    }
+    if (!replicacaoTratada) SetReplic(filial, 1);
+    return status;
+}
+
+QString TClass_Venda::Get_ChaveDevolucaoVenda(const TReg_CapaVenda& capa) {
+    return QStringLiteral("DEVOLUCAO_VENDA|%1|%2|%3|%4|")
+        .arg(capa.FG)
+        .arg(capa.Nota)
+        .arg(Get_NumTipo(capa.Operacao))
+        .arg(capa.Serie);
+}
+
+QString TClass_Venda::ReverterCancelamento_NotaFiscal_Capa(const TReg_CapaVenda& capa) {
+    return Protege(QStringLiteral("ReverterCancelamento_NotaFiscal_Capa"), [&]() -> QString {
+        if (capa.FG <= 0 || capa.Nota <= 0 || capa.Serie.trimmed().isEmpty())
+            return FaltaInformar(QStringLiteral("FILIAL E/OU NOTA"));
+        Envia_SQL(
+            QStringLiteral("update estlct1v set lct_cancelada = :cancelada,lct_dt_cancel = null,lct_oper = 7"
+                           " where lct_fg = :fg and lct_tipo = :tipo and lct_nota = :nota and lct_serie = "
+                           ":serie"));
+        Instr_SQL(Canal(), 1, SQL_TEXTO, QStringLiteral("0"));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.FG));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(capa.Operacao)));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.Nota));
+        Instr_SQL(Canal(), 0, SQL_TEXTO, capa.Serie);
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        if (isIntegracaoKV7Ativa()) {
+            TClass_NSU_KV7 kv7(3);
+            QString st;
+            const QStringList cliente = {QStringLiteral("cli_codigo=") + capa.Cliente};
+            if (!kv7.hasNSU(kOperKV7Cliente, cliente)) kv7.AddPendence(kOperKV7Cliente, cliente, st);
+            kv7.AddPendence(get_NSUKV7_Operation(capa.Operacao), valoresChave(capa, true, QString()), st);
+            if (!st.isEmpty()) throw Exception(QStringLiteral("Erro ao gerar pendência para KV7: ") + st);
+        }
+        return QString();
+    });
+}

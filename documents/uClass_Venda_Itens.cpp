@@ -1,0 +1,814 @@
+// Sale-side items: pre-sale and note items posted one at a time after the header, each with its
+// satellites (information rows, benefit-programme rows, KV7 pendency, seller statistics,
+// continuous-use follow-up, promotion-list sale, offer-coverage row); the tax row of a note item;
+// and the items and tax rows of a note, and the items of a pre-sale, read into the object's lists.
+#include <QRegularExpression>
+
+#include "documents/uClass_ExportaPBM.h"
+#include "documents/uClass_ListaPromoTabloide.h"
+#include "documents/uClass_ListaTabloideBrix.h"
+#include "documents/uClass_Venda.h"
+#include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
+#include "framework/UtilTributacao.h"
+#include "masterdata/uClass_NSUKV7.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_MD5RecordsPAF.h"
+
+namespace {
+
+using O = TOperacaoVenda;
+
+constexpr int kMD5EstPed1 = 10;
+constexpr int kOperKV7Produto = 20;
+constexpr int kInfoItemTipoDesconto = 7;
+constexpr int kInfoItemDescontoCO = 8;
+constexpr int kInfoItemOperacao9 = 9;
+constexpr int kInfoNotaSequencias = 28;
+// Discount kinds whose sale belongs to a promotion list in force.
+constexpr int kDescontosLista[] = {14, 23, 28, 29};
+
+const QString kGruposPrincipais[] = {
+    "medicamentos", "perfumaria",   "psicotropicos", "conveniencia", "varejo",     "eticos",
+    "similares",    "genericos",    "manipulados",   "proprios",     "especial1",  "especial2",
+    "especial3",    "hospitalares", "servicos",      "imobilizados", "usoconsumo", "psicotropicosgenericos",
+    "combustiveis"};
+
+// " (case tdp_grupo_principal when 0 then "medicamentos" ... end) as grupoprinc ".
+QString casoGrupoPrincipal() {
+    QString s = QStringLiteral(" ,(case tdp_grupo_principal");
+    for (int i = 0; i < 19; ++i) s += QStringLiteral(" when %1 then \"%2\"").arg(i).arg(kGruposPrincipais[i]);
+    return s + QStringLiteral(" end) as grupoprinc ");
+}
+
+QString textoItemVendedores(int vendedor) {
+    return QString::number(vendedor) + QLatin1Char(',');
+}
+
+}  // namespace
+
+// ---- stored forms -------------------------------------------------------------------------------
+
+std::int32_t TClass_Venda::Codifica_QtdeDiaria(Currency q) {
+    if (q.raw() % Currency::kEscala == 0) return static_cast<std::int32_t>(q.truncToInteger());
+    return static_cast<std::int32_t>(-(q * 100).roundToInteger());
+}
+
+Currency TClass_Venda::Decodifica_QtdeDiaria(std::int32_t armazenada) {
+    if (armazenada > 0) return Currency::fromInteger(armazenada);
+    return Currency::fromInteger(-armazenada) / 100;
+}
+
+int TClass_Venda::Codifica_TipoDesconto(int tipo) {
+    if (tipo == 9) return 3;
+    if (tipo == 10 || tipo == 11) return 4;
+    if (tipo == 14 || tipo == 15 || tipo == 23 || tipo == 24) return 0;
+    if (tipo > 9 && tipo <= 27) return 2;
+    return 1;
+}
+
+QString TClass_Venda::Encode_DescontoCO(const TReg_DescontoCO& d) {
+    QStringList partes;
+    for (const Currency& v : d.Valores) partes << v.toString(2);
+    return partes.join(u'@');
+}
+
+TReg_DescontoCO TClass_Venda::Decode_DescontoCO(const QString& texto) {
+    TReg_DescontoCO d;
+    if (texto.trimmed().isEmpty()) return d;
+    const QStringList partes = texto.split(u'@');
+    for (int i = 0; i < 5 && i < partes.size(); ++i)
+        d.Valores[i] = LeituraCampos::MoedaBranda(partes[i].trimmed());
+    return d;
+}
+
+// ---- item posting -------------------------------------------------------------------------------
+
+QString TClass_Venda::Lancar_ItensNota_Fiscal(const TReg_CapaVenda& capa, const TReg_ItemVenda& item,
+                                              bool contaVenda, bool usoContinuo, bool estatistica) {
+    return Protege(QStringLiteral("Lancar_ItensNota_Fiscal"), [&]() -> QString {
+        const QString msg = Valida_InformacaoItens(item);
+        if (!msg.isEmpty()) return msg;
+        TReg_ItemVenda i = item;
+        const Currency limite = Currency::fromRaw(999900);
+        if (i.PercDesconto > limite) i.PercDesconto = limite;
+        const int vendedor = colunasVendedor_ ? i.VendedorItem : capa.Vendedor;
+        if (isPreVenda(capa.Operacao)) {
+            postaItemPreVenda(capa, i, vendedor);
+            postaDescontoCO(capa, i);
+            return QString();
+        }
+        postaItemNota(capa, i, vendedor);
+        if (i.PBM > 0) {
+            MapaLinha::Linha l(QStringLiteral("pbmvdaitens"));
+            l.inteiro("pbm_fg", "fg", capa.FG)
+                .inteiro("pbm_nota", "nota", capa.Nota)
+                .inteiro("pbm_tipo", "tipo", Get_NumTipo(capa.Operacao))
+                .texto("pbm_serie", "serie", capa.Serie)
+                .inteiro("pbm_seq_item", "seq", i.Sequencia)
+                .decimal("pbm_vlr_subsidio", "vlr_sub", i.SubsidioPBM)
+                .insere(Canal());
+        }
+        if (!ParametrosHost::Ligado(ParametroHost::CaixaOffLine) && isIntegracaoKV7Ativa()) {
+            TClass_NSU_KV7 kv7(3);
+            QString st;
+            const QStringList produto = {QStringLiteral("cad_codigo=%1").arg(i.Produto)};
+            if (!kv7.hasNSU(kOperKV7Produto, produto)) kv7.AddPendence(kOperKV7Produto, produto, st);
+            if (!st.isEmpty()) return QStringLiteral("Erro ao gerar pendência para KV7: ") + st;
+        }
+        TReg_ItemVenda comVendedor = i;
+        comVendedor.VendedorItem = vendedor;
+        if (estatistica && isVendaOuRetorno(capa.Operacao)) postaEstatisticas(capa, comVendedor, contaVenda);
+        if (usoContinuo && isVendaOuRetorno(capa.Operacao)) postaUsoContinuo(capa, i, vendedor);
+        postaListaVigente(capa, i);
+        postaDescontoCO(capa, i);
+        return QString();
+    });
+}
+
+void TClass_Venda::postaItemPreVenda(const TReg_CapaVenda& capa, const TReg_ItemVenda& i, int vendedor) {
+    const std::int32_t diario = Codifica_QtdeDiaria(i.QtdeDiaria);
+    MapaLinha::Linha l(QStringLiteral("estped1"));
+    l.inteiro("ped_fg", "fg", capa.FG)
+        .inteiro("ped_pedido", "pedido", capa.Nota)
+        .inteiro("ped_seq", "seq", i.Sequencia)
+        .inteiro("ped_codigo", "codigo", i.Produto)
+        .decimal("ped_preco_venda", "preco_venda", i.PrecoUnitario)
+        .inteiro("ped_qtde", "qtde", i.Quantidade)
+        .decimal("ped_vlr_total", "vlr_total", i.ValorTotal)
+        .decimal("ped_vlr_descto", "vlr_descto", i.ValorDesconto)
+        .decimal("ped_perc_desc", "perc_desc", i.PercDesconto)
+        .inteiro("ped_qtde_diario", "qtde_diario", diario)
+        .data("ped_data_termino", "data_termino", diario == 0 ? QDate() : i.DataTermino.date())
+        .texto("ped_cod_barra", "cod_barra", i.CodigoBarras)
+        .inteiro("ped_is_operadora", "is_operadora", i.PBM)
+        .texto("ped_descricao_prod", "descricao_prod", i.Descricao.left(40))
+        .inteiro("ped_tipo_descto", "tipo_descto", Codifica_TipoDesconto(i.TipoDesconto));
+    if (colunasVendedor_) l.inteiro("ped_cod_vend", "cod_vend", vendedor);
+    l.texto("ped_cod_tributacao", "cod_tributacao", i.Tributacao)
+        .flag("ped_cancelado", "cancelado", i.Cancelado)
+        .texto("ped_cod_barra2", "cod_barra2", i.CodigoBarrasDigitado)
+        .insere(Canal());
+    QString st;
+    TClass_MD5RecordsPAF::GravarAlterarMD5(
+        kMD5EstPed1,
+        {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota),
+         QStringLiteral("ped_seq=%1").arg(i.Sequencia)},
+        true, st);
+    if (!st.isEmpty()) throw Exception(st);
+    MapaLinha::Linha info(QStringLiteral("vdainf2"));
+    info.inteiro("vda_fg", "fg", capa.FG)
+        .inteiro("vda_nota", "nota", capa.Nota)
+        .inteiro("vda_tipo", "tipo", Get_NumTipo(capa.Operacao))
+        .inteiro("vda_produto", "produto", i.Produto)
+        .inteiro("vda_operacao", "operacao",
+                 TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemTipoDesconto))
+        .inteiro("vda_seq", "seq", i.Sequencia)
+        .texto("vda_str_info", "str_info", QString::number(i.TipoDesconto) + QLatin1Char('@'))
+        .data("vda_dt_emissao", "dt_emissao", capa.DataEmissao.date())
+        .insere(Canal());
+}
+
+void TClass_Venda::postaItemNota(const TReg_CapaVenda& capa, const TReg_ItemVenda& i, int vendedor) {
+    MapaLinha::Linha l(QStringLiteral("estlct2v"));
+    l.inteiro("lct_fg", "fg", capa.FG)
+        .inteiro("lct_tipo", "tipo", Get_NumTipo(capa.Operacao))
+        .inteiro("lct_nota", "nota", capa.Nota)
+        .inteiro("lct_seq", "seq", i.Sequencia)
+        .inteiro("lct_codigo", "codigo", i.Produto);
+    if (serieNaChave_) l.texto("lct_serie", "serie", capa.Serie);
+    l.inteiro("lct_qtde", "qtde", i.Quantidade)
+        .decimal("lct_vlr_total", "vlr_total", i.ValorTotal)
+        .decimal("lct_vlr_descto", "vlr_descto", i.ValorDesconto)
+        .decimal("lct_perc_desc", "perc_desc", i.PercDesconto)
+        .decimal("lct_preco_venda", "preco_venda", i.PrecoUnitario)
+        .decimal("lct_cmv", "cmv", i.CMV, 4)
+        .decimal("lct_comissao", "comissao", i.Comissao)
+        .decimal("lct_tipo_produto", "tipo_produto", i.TipoProduto)
+        .inteiro("lct_laboratorio", "laboratorio", i.Laboratorio)
+        .texto("lct_tributacao", "tributacao", i.Tributacao)
+        .inteiro("lct_tipo_descto", "tipo_descto", Codifica_TipoDesconto(i.TipoDesconto))
+        .decimal("lct_comissao_orig", "comissao_orig", i.ComissaoOriginal)
+        .texto("lct_reducao_comissao", "reducao_comissao", i.ReducaoComissao)
+        .inteiro("lct_pbm", "pbm", i.PBM);
+    if (colunasVendedor_) l.inteiro("lct_cod_vend", "cod_vend", vendedor);
+    l.insere(Canal());
+}
+
+void TClass_Venda::postaEstatisticas(const TReg_CapaVenda& capa, const TReg_ItemVenda& item,
+                                     bool contaVenda) {
+    const bool soma = !isRetorno(capa.Operacao);
+    AddEstatisticaVenda(capa, item, false, soma);
+    // One sale per seller and note, on the first day of the month.
+    const QString marca = QLatin1Char(',') + textoItemVendedores(item.VendedorItem);
+    if (vendedoresContados_.contains(marca)) return;
+    vendedoresContados_ += textoItemVendedores(item.VendedorItem);
+    TReg_CapaVenda mes = capa;
+    const QDate d = capa.DataEmissao.date();
+    mes.DataEmissao = QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0));
+    TReg_ItemVenda venda;
+    venda.VendedorItem = item.VendedorItem;
+    venda.Produto = -1;
+    venda.Laboratorio = -1;
+    venda.TipoProduto = Currency::fromInteger(-1);
+    venda.GrupoPrincipal = -1;
+    venda.Quantidade = 0;
+    AddEstatisticaVenda(mes, venda, contaVenda, soma);
+}
+
+void TClass_Venda::AddEstatisticaVenda(const TReg_CapaVenda& capa, const TReg_ItemVenda& item,
+                                       bool contaVenda, bool soma) {
+    Protege(QStringLiteral("AddEstatisticaVenda"), [&] {
+        const bool comChave = ParametrosHost::Ligado(ParametroHost::ChaveEstatisticaVenda);
+        const QString sinal = soma ? QStringLiteral("+") : QStringLiteral("-");
+        const QString conta = contaVenda ? QStringLiteral(" 1 ") : QStringLiteral(" 0 ");
+        const int vendedor = colunasVendedor_ ? item.VendedorItem : capa.Vendedor;
+        const int tipoDesconto = item.TipoDesconto;
+        const Currency desconto =
+            (tipoDesconto == 1 || tipoDesconto == 8 || tipoDesconto == 9) ? item.ValorDesconto : Currency();
+        const Currency liquido = item.ValorTotal - item.ValorDesconto;
+        QString sql = QStringLiteral(
+            "insert into estven (ven_fg, ven_cod_vend, ven_laboratorio, ven_grupo_principal, "
+            "ven_tipo_produto, "
+            "ven_codigo, ven_data, ven_gerente, ven_qtde_vendida, ven_qtde_vendas, ven_valor_vendas, "
+            "ven_valor_desc_avista, ven_valor_cmv");
+        if (comChave) sql += QStringLiteral(", ven_key");
+        sql += QStringLiteral(
+            " ) values (:fg, :cod_vend, :lab, :grupo, :tipo, :codigo, :dt_venda,  :gerente, "
+            ":qtd_vdida, :qtd_venda, :vlr_vdas, :vlr_desc, :vlr_cmv ");
+        if (comChave) sql += QStringLiteral(", :ven_key");
+        sql += QStringLiteral(" ) on duplicate key update ven_qtde_vendida=ven_qtde_vendida ") + sinal +
+               QStringLiteral(" :qtd_vdida2 ,ven_qtde_vendas=ven_qtde_vendas ") + sinal + conta +
+               QStringLiteral(" ,ven_valor_vendas=ven_valor_vendas ") + sinal +
+               QStringLiteral(" :vlr_vdas2 ,ven_valor_desc_avista=ven_valor_desc_avista ") + sinal +
+               QStringLiteral(" :vlr_desc2 ,ven_valor_cmv=ven_valor_cmv ") + sinal +
+               QStringLiteral(" :vlr_cmv2");
+        const QString data = DateUtil::textoData(capa.DataEmissao.date());
+        Envia_SQL(sql);
+        const int c = Canal();
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(capa.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(vendedor));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Laboratorio));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.GrupoPrincipal));
+        Instr_SQL(c, 0, SQL_DECIMAL, item.TipoProduto.toString(2));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Produto));
+        Instr_SQL(c, 0, SQL_DATA, data);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Gerente));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Quantidade));
+        Instr_SQL(c, 0, SQL_INTEIRO, conta.trimmed());
+        Instr_SQL(c, 0, SQL_DECIMAL, liquido.toString(2));
+        Instr_SQL(c, 0, SQL_DECIMAL, desconto.toString(2));
+        Instr_SQL(c, 0, SQL_DECIMAL, item.CMV.toString(4));
+        if (comChave)
+            Instr_SQL(c, 0, SQL_TEXTO,
+                      QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;")
+                          .arg(capa.FG)
+                          .arg(vendedor)
+                          .arg(item.Laboratorio)
+                          .arg(item.GrupoPrincipal)
+                          .arg(item.TipoProduto.toString(2))
+                          .arg(item.Produto)
+                          .arg(data)
+                          .arg(capa.Gerente));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Quantidade));
+        Instr_SQL(c, 0, SQL_DECIMAL, liquido.toString(2));
+        Instr_SQL(c, 0, SQL_DECIMAL, desconto.toString(2));
+        Instr_SQL(c, 0, SQL_DECIMAL, item.CMV.toString(4));
+        Exec_SQL(c, EXEC_EXECUTAR);
+    });
+}
+
+void TClass_Venda::postaUsoContinuo(const TReg_CapaVenda& capa, const TReg_ItemVenda& i, int vendedor) {
+    const int tipo = Get_NumTipo(capa.Operacao);
+    const QString curta = QString::number(capa.Nota).rightJustified(8, u'0') +
+                          QString::number(i.Sequencia).rightJustified(3, u'0') +
+                          QString::number(tipo).right(1);
+    QString chave = curta;
+    if (chaveLongaFPC_)
+        chave = QString::number(capa.FG).rightJustified(2, u'0') + capa.Empresa.rightJustified(4, u'0') +
+                capa.Cliente.rightJustified(10, u'0') + QString::number(i.Produto).rightJustified(6, u'0') +
+                capa.DataEmissao.date().toString(QStringLiteral("ddMMyy")) + curta +
+                capa.Serie.leftJustified(2, u' ');
+    const Currency unitario = i.Quantidade > 0
+                                  ? (i.ValorTotal - i.ValorDesconto) / static_cast<std::int64_t>(i.Quantidade)
+                                  : Currency();
+    const bool termino = i.UsoContinuo && i.QtdeDiaria > Currency() && i.DataTermino.isValid();
+    MapaLinha::Linha l(QStringLiteral("estfpc"));
+    l.inteiro("fpc_fg", "fg", capa.FG)
+        .inteiro("fpc_empresa", "empresa", capa.Empresa)
+        .inteiro("fpc_cod_cliente", "cod_cliente", capa.Cliente)
+        .inteiro("fpc_produto", "produto", i.Produto)
+        .data("fpc_dt_emissao", "dt_emissao", capa.DataEmissao.date())
+        .texto("fpc_key", "key", chave)
+        .inteiro("fpc_qtde", "qtde", i.Quantidade)
+        .decimal("fpc_pconsumo", "pconsumo", unitario)
+        .inteiro("fpc_vend", "vend", vendedor)
+        .inteiro("fpc_pedido", "pedido", capa.Nota)
+        .texto("fpc_situacao", "situacao",
+               isRetorno(capa.Operacao) ? QStringLiteral("1") : QStringLiteral("0"))
+        .data("fpc_dt_termino", "dt_termino", termino ? i.DataTermino.date() : QDate())
+        .inteiro("fpc_dosagem", "dosagem", Codifica_QtdeDiaria(i.QtdeDiaria))
+        .inteiro("fpc_tipo", "tipo", tipo);
+    if (serieNaChave_) l.texto("fpc_serie", "serie", capa.Serie);
+    l.insere(Canal());
+    if (chaveLongaFPC_ && !capa.SemPosVenda) {
+        MapaLinha::Linha pos(QStringLiteral("estfpc1"));
+        pos.texto("fpc_key", "key", chave)
+            .texto("fpc_ligar_pos_venda", "ligar", QStringLiteral("0"))
+            .insere(Canal());
+    }
+}
+
+void TClass_Venda::postaListaVigente(const TReg_CapaVenda& capa, const TReg_ItemVenda& i) {
+    if (std::find(std::begin(kDescontosLista), std::end(kDescontosLista), i.TipoDesconto) ==
+        std::end(kDescontosLista))
+        return;
+    int tipoLista = 0;
+    int lista = listaPromo_->GetListaVigenteItem(capa.FG, i.Produto);
+    if (lista <= 0) {
+        tipoLista = 1;
+        lista = listaBrix_->GetListaVigenteItem(capa.FG, i.Produto);
+    }
+    if (lista <= 0) return;
+    MapaLinha::Linha l(QStringLiteral("lstvda"));
+    l.inteiro("vda_lct_fg", "vda_lct_fg", capa.FG)
+        .inteiro("vda_lct_tipo", "vda_lct_tipo", Get_NumTipo(capa.Operacao))
+        .inteiro("vda_lct_nota", "vda_lct_nota", capa.Nota)
+        .texto("vda_lct_serie", "vda_lct_serie", capa.Serie)
+        .inteiro("vda_lct_seq", "vda_lct_seq", i.Sequencia)
+        .inteiro("vda_lct_cod_produto", "vda_lct_cod_produto", i.Produto)
+        .inteiro("vda_lst_tipo", "vda_lst_tipo", tipoLista)
+        .inteiro("vda_lst_cod", "vda_lst_cod", lista)
+        .insere(Canal());
+}
+
+void TClass_Venda::postaDescontoCO(const TReg_CapaVenda& capa, const TReg_ItemVenda& i) {
+    const Currency terceiro = i.DescontoCO.Valores[2];
+    if (!(terceiro > Currency() && terceiro < Currency::fromInteger(100))) return;
+    if (capa.Operacao == O::NFCe || capa.Operacao == O::SAT) return;
+    MapaLinha::Linha l(QStringLiteral("vdainf2"));
+    l.inteiro("VDA_FG", "fg", capa.FG)
+        .inteiro("vda_nota", "nota", capa.Nota)
+        .inteiro("VDA_TIPO", "tipo", Get_NumTipo(capa.Operacao))
+        .inteiro("VDA_PRODUTO", "produto", i.Produto)
+        .inteiro("VDA_OPERACAO", "operacao",
+                 TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemDescontoCO))
+        .inteiro("VDA_SEQ", "seq", i.Sequencia)
+        .texto("VDA_STR_INFO", "str_info", Encode_DescontoCO(i.DescontoCO))
+        .data("VDA_DT_EMISSAO", "dt_emissao", capa.DataEmissao.date());
+    if (serieNaChave_ && !isPreVenda(capa.Operacao)) l.texto("vda_serie", "serie", capa.Serie);
+    l.insere(Canal());
+}
+
+// ---- tax rows -----------------------------------------------------------------------------------
+
+QString TClass_Venda::Lancar_InfoImposto_ItemNF(const TReg_CapaVenda& capa, const TReg_ESTLCT3v& t) {
+    return Protege(QStringLiteral("Lancar_InfoImposto_ItemNF"), [&]() -> QString {
+        if (t.Chave.FG != capa.FG || t.Chave.Operacao != capa.Operacao || t.Chave.Nota != capa.Nota)
+            return QStringLiteral("Registro Capa e Imposto não parecem se referir à mesma nota");
+        const int tipo = Get_NumTipo(capa.Operacao);
+        MapaLinha::Linha l(QStringLiteral("estlct3v"));
+        l.inteiro("lct_fg", "fg", capa.FG)
+            .inteiro("lct_tipo", "tipo", tipo)
+            .inteiro("lct_nota", "nota", capa.Nota)
+            .inteiro("lct_seq", "seq", t.Sequencia);
+        if (serieNaChave_) l.texto("lct_serie", "serie", capa.Serie);
+        l.inteiro("lct_cod_tributacao", "cod_tributacao", t.CodTributacao)
+            .inteiro("lct_tipo_tributacao", "tipo_tributacao", t.TipoTributacao)
+            .decimal("lct_base_icms", "base_icms", t.BaseICMS)
+            .decimal("lct_aliq_icms", "aliq_icms", t.AliqICMS)
+            .decimal("lct_vlr_icms", "vlr_icms", t.ValorICMS)
+            .decimal("lct_base_st", "base_st", t.BaseST)
+            .decimal("lct_vlr_st", "vlr_st", t.ValorST)
+            .inteiro("lct_origem_merc", "origem_merc", t.OrigemMercadoria)
+            .texto("lct_cst", "cst", IndiceCST_To_Str(t.CST))
+            .inteiro("lct_cfop", "cfop", LeituraCampos::InteiroOuPadrao(t.CFOP, 0))
+            .decimal("lct_vlr_iss", "vlr_iss", t.ValorISS)
+            .decimal("lct_cofins_base", "cofins_base", t.BaseCOFINS)
+            .decimal("lct_cofins_aliq", "cofins_aliq", t.AliqCOFINS, 4)
+            .texto("lct_cofins_cst", "cofins_cst", QString::number(t.CSTCOFINS))
+            .decimal("lct_pis_base", "pis_base", t.BasePIS)
+            .decimal("lct_pis_aliq", "pis_aliq", t.AliqPIS, 4)
+            .texto("lct_pis_cst", "pis_cst", QString::number(t.CSTPIS))
+            .decimal("lct_cmv_contabil", "cmv_contabil", t.CustoContabil, 4)
+            .insere(Canal());
+        if (t.ValorCredSimples > Currency()) {
+            MapaLinha::Linha s(QStringLiteral("estlctcredsimples"));
+            s.inteiro("lct_fg", "fg", capa.FG)
+                .inteiro("lct_base_oper", "base_oper", 0)
+                .inteiro("lct_tipo", "tipo", tipo)
+                .inteiro("lct_cod_forn", "cod_forn", 0)
+                .inteiro("lct_nota", "nota", capa.Nota)
+                .texto("lct_serie", "serie", capa.Serie)
+                .inteiro("lct_seq", "seq", t.Sequencia)
+                .decimal("lct_aliq_cred_simples", "aliq", t.AliqCredSimples)
+                .decimal("lct_vlr_cred_simples", "vlr", t.ValorCredSimples)
+                .insere(Canal());
+        }
+        if (t.ValorInformacao9 != 0 && infoOperacao9_) {
+            MapaLinha::Linha info(QStringLiteral("vdainf2"));
+            info.inteiro("vda_fg", "fg", capa.FG)
+                .inteiro("vda_nota", "nota", capa.Nota)
+                .inteiro("vda_tipo", "tipo", tipo)
+                .inteiro("vda_produto", "produto", 0)
+                .inteiro("vda_operacao", "operacao", kInfoItemOperacao9)
+                .inteiro("vda_seq", "seq", t.Sequencia)
+                .texto("vda_str_info", "str_info", QString::number(t.ValorInformacao9))
+                .data("vda_dt_emissao", "dt_emissao", capa.DataEmissao.date());
+            if (serieNaChave_) info.texto("vda_serie", "serie", capa.Serie);
+            info.insere(Canal());
+        }
+        return QString();
+    });
+}
+
+QString TClass_Venda::Carregar_Lista_InfoImposto_ByNota(const TReg_ChaveNotaTipo& chave) {
+    return Protege(QStringLiteral("Carregar_Lista_InfoImposto_ByNota"), [&]() -> QString {
+        impostos_.clear();
+        if (chave.FG <= 0 || chave.Nota <= 0 || chave.Serie.trimmed().isEmpty())
+            return FaltaInformar(QStringLiteral("FILIAL E/OU NOTA E/OU SERIE"));
+        auto junta = [](const QString& alias) {
+            return QStringLiteral(
+                       " %1.lct_fg = 3v.lct_fg and %1.lct_tipo = 3v.lct_tipo and %1.lct_nota = "
+                       "3v.lct_nota and %1.lct_serie = 3v.lct_serie and %1.lct_seq = 3v.lct_seq")
+                .arg(alias);
+        };
+        Envia_SQL(QStringLiteral(
+                      "select 3v.*, ifnull(sum(inf.vda_str_info),0) as info9, "
+                      "cs.lct_aliq_cred_simples, cs.lct_vlr_cred_simples, pt.lct_uf_destino, "
+                      "pt.lct_perc_partilha_uf_destino, pt.lct_aliq_icms_uf_destino, "
+                      "pt.lct_vlr_partilha_icms_uf_origem, pt.lct_vlr_partilha_icms_uf_destino, "
+                      "pt.lct_aliq_fundo_pobreza, pt.lct_vlr_fundo_pobreza from estlct3v as 3v"
+                      " left join vdainf2 as inf on inf.vda_fg = 3v.lct_fg and inf.vda_tipo = 3v.lct_tipo"
+                      " and inf.vda_nota = 3v.lct_nota and inf.vda_serie = 3v.lct_serie and inf.vda_seq ="
+                      " 3v.lct_seq and inf.vda_operacao = 9"
+                      " left join estlctcredsimples as cs on cs.lct_base_oper = 0 and cs.lct_cod_forn = 0 "
+                      "and") +
+                  junta(QStringLiteral("cs")) + QStringLiteral(" left join partilhaicmsitens as pt on") +
+                  junta(QStringLiteral("pt")) +
+                  QStringLiteral(" where 3v.lct_fg = :fg and 3v.lct_tipo = :tipo and 3v.lct_nota = :nota") +
+                  condicaoSerie(QStringLiteral("3v.lct_serie")) +
+                  QStringLiteral(" group by 3v.lct_fg, 3v.lct_tipo, 3v.lct_nota, 3v.lct_seq "));
+        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.FG));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Tipo));
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
+        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        using namespace LeituraCampos;
+        const int c = Canal();
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            TReg_ESTLCT3v t;
+            t.Chave = {Inteiro(c, "lct_fg"), Get_Operacao_ByNumTipo(Inteiro(c, "lct_tipo")),
+                       Inteiro(c, "lct_nota"), Texto(c, "lct_serie")};
+            t.Sequencia = Inteiro(c, "lct_seq");
+            t.CodTributacao = InteiroVazio(c, "lct_cod_tributacao");
+            t.TipoTributacao = InteiroVazio(c, "lct_tipo_tributacao");
+            t.BaseICMS = MoedaVazio(c, "lct_base_icms");
+            t.AliqICMS = MoedaVazio(c, "lct_aliq_icms");
+            t.ValorICMS = MoedaVazio(c, "lct_vlr_icms");
+            t.BaseST = MoedaVazio(c, "lct_base_st");
+            t.ValorST = MoedaVazio(c, "lct_vlr_st");
+            t.OrigemMercadoria = static_cast<std::uint8_t>(InteiroVazio(c, "lct_origem_merc"));
+            t.CST = Get_IndiceCST(Texto(c, "lct_cst"), false);
+            t.CFOP = Texto(c, "lct_cfop");
+            t.ValorISS = MoedaVazio(c, "lct_vlr_iss");
+            t.BaseCOFINS = MoedaVazio(c, "lct_cofins_base");
+            t.AliqCOFINS = MoedaVazio(c, "lct_cofins_aliq");
+            t.CSTCOFINS = InteiroVazio(c, "lct_cofins_cst");
+            t.BasePIS = MoedaVazio(c, "lct_pis_base");
+            t.AliqPIS = MoedaVazio(c, "lct_pis_aliq");
+            t.CSTPIS = InteiroVazio(c, "lct_pis_cst");
+            t.ValorInformacao9 = InteiroPadrao(c, "info9", 0);
+            t.AliqCredSimples = MoedaVazio(c, "lct_aliq_cred_simples");
+            t.ValorCredSimples = MoedaVazio(c, "lct_vlr_cred_simples");
+            t.CustoContabil = MoedaVazio(c, "lct_cmv_contabil");
+            t.UFDestino = Texto(c, "lct_uf_destino");
+            t.AliqICMSDestino = MoedaVazio(c, "lct_aliq_icms_uf_destino");
+            t.PercPartilha = MoedaVazio(c, "lct_perc_partilha_uf_destino");
+            t.ValorPartilhaOrigem = MoedaVazio(c, "lct_vlr_partilha_icms_uf_origem");
+            t.ValorPartilhaDestino = MoedaVazio(c, "lct_vlr_partilha_icms_uf_destino");
+            t.AliqFCP = MoedaVazio(c, "lct_aliq_fundo_pobreza");
+            t.ValorFCP = MoedaVazio(c, "lct_vlr_fundo_pobreza");
+            impostos_.push_back(t);
+        }
+        return QString();
+    });
+}
+
+QString TClass_Venda::Get_InfoTributo_BySeqItem(int sequencia, TReg_ESTLCT3v& imposto) const {
+    for (const TReg_ESTLCT3v& t : impostos_)
+        if (t.Sequencia == sequencia) {
+            imposto = t;
+            return QString();
+        }
+    imposto = TReg_ESTLCT3v{};
+    imposto.Sequencia = -1;
+    return Status::kEof;
+}
+
+// ---- item lists ---------------------------------------------------------------------------------
+
+QString TClass_Venda::Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bool alfabetica,
+                                             bool vendedorRequisicao, bool frete, int ordem) {
+    return Protege(QStringLiteral("Carregar_Lista_ItensNF"), [&]() -> QString {
+        itens_.clear();
+        if (chave.FG <= 0 || chave.Nota <= 0 || chave.Serie.trimmed().isEmpty())
+            return FaltaInformar(QStringLiteral("FILIAL E/OU PEDIDO E/OU SERIE"));
+        const int c = Canal();
+        auto ligaChave = [&] {
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Tipo));
+            if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+        };
+        Envia_SQL(QStringLiteral("select lct_cod_vend from estlct1v where lct_fg=:fg and lct_nota=:nota and "
+                                 "lct_tipo=:tipo") +
+                  condicaoSerie(QStringLiteral("lct_serie")));
+        ligaChave();
+        Exec_SQL(c, EXEC_ABRIR);
+        const int vendedorNota = Exec_SQL(c, EXEC_EOF) ? 0 : LeituraCampos::InteiroVazio(c, "lct_cod_vend");
+
+        const QString barraFrete = frete ? codBarraFrete_ : QString();
+        QString sql = QStringLiteral(
+            "select estlct2v.*, estcad.cad_descricao, cad_apresentacao, estcad.cad_nome_tp, vda_str_info, "
+            "estlct10v.lct_barra_venda, estcad.cad_cod_barra ");
+        if (ordem == 2) sql += casoGrupoPrincipal();
+        if (vendedorRequisicao)
+            sql += QStringLiteral(" ,ifnull(requisicao_estlct2v.lct_cod_vend,0) as vendedor_requisicao ");
+        sql += QStringLiteral(
+            " from estlct2v left join estcad on estcad.cad_codigo = estlct2v.lct_codigo"
+            " left join vdainf2 on vdainf2.vda_fg = estlct2v.lct_fg and vdainf2.vda_tipo = estlct2v.lct_tipo "
+            "and "
+            "vdainf2.vda_nota = estlct2v.lct_nota and vdainf2.vda_serie = estlct2v.lct_serie and "
+            "vdainf2.vda_seq = "
+            "estlct2v.lct_seq and vdainf2.vda_operacao = 8"
+            " left join estlct10v on estlct10v.lct_fg = estlct2v.lct_fg and estlct10v.lct_tipo = "
+            "estlct2v.lct_tipo "
+            "and estlct10v.lct_nota = estlct2v.lct_nota and estlct10v.lct_serie = estlct2v.lct_serie and "
+            "estlct10v.lct_seq = estlct2v.lct_seq"
+            " left join esttdp on esttdp.tdp_tipo_produto = estlct2v.lct_tipo_produto");
+        if (vendedorRequisicao)
+            sql += QStringLiteral(
+                " left join vinclct as vinc_req on vinc_req.lct_fg = estlct2v.lct_fg and vinc_req.lct_tipo = "
+                "estlct2v.lct_tipo and vinc_req.lct_nota = estlct2v.lct_nota and vinc_req.lct_serie = "
+                "estlct2v.lct_serie left join estlct2v as requisicao_estlct2v on requisicao_estlct2v.lct_fg "
+                "= "
+                "vinc_req.lct_vinc_fg and requisicao_estlct2v.lct_tipo = vinc_req.lct_vinc_tipo and "
+                "requisicao_estlct2v.lct_nota = vinc_req.lct_vinc_nota and requisicao_estlct2v.lct_serie = "
+                "vinc_req.lct_vinc_serie and requisicao_estlct2v.lct_seq = estlct2v.lct_seq");
+        sql += QStringLiteral(
+                   " where estlct2v.lct_fg=:fg and estlct2v.lct_nota=:nota and estlct2v.lct_tipo=:tipo") +
+               condicaoSerie(QStringLiteral("estlct2v.lct_serie"));
+        const QString porDescricao = QStringLiteral(" order by cad_descricao,cad_apresentacao");
+        const QString porSequencia = QStringLiteral(" order by estlct2v.lct_seq, estlct2v.lct_nota");
+        if (ordem == 1)
+            sql += porDescricao;
+        else if (ordem == 2)
+            sql += QStringLiteral(" order by grupoprinc, cad_descricao, cad_apresentacao");
+        else if (ordem == -1)
+            sql += alfabetica ? porDescricao : porSequencia;
+        else
+            sql += porSequencia;
+        Envia_SQL(sql);
+        ligaChave();
+        Exec_SQL(c, EXEC_ABRIR);
+        using namespace LeituraCampos;
+        Currency acumulado;
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            TReg_ItemVenda i;
+            i.Produto = Inteiro(c, "lct_codigo");
+            if (frete && !barraFrete.isEmpty() && Texto(c, "cad_cod_barra") == barraFrete) {
+                acumulado += MoedaVazio(c, "lct_vlr_total") - MoedaVazio(c, "lct_vlr_descto");
+                continue;
+            }
+            i.Tipo = Inteiro(c, "lct_tipo");
+            i.Nota = Inteiro(c, "lct_nota");
+            i.Sequencia = Inteiro(c, "lct_seq");
+            i.Serie = Texto(c, "lct_serie");
+            i.FG = Inteiro(c, "lct_fg");
+            i.Quantidade = InteiroVazio(c, "lct_qtde");
+            i.ValorTotal = MoedaVazio(c, "lct_vlr_total");
+            i.ValorDesconto = MoedaVazio(c, "lct_vlr_descto");
+            i.PercDesconto = MoedaVazio(c, "lct_perc_desc");
+            i.PrecoUnitario = MoedaVazio(c, "lct_preco_venda");
+            i.CMV = MoedaVazio(c, "lct_cmv");
+            i.Comissao = MoedaVazio(c, "lct_comissao");
+            i.TipoProduto = MoedaVazio(c, "lct_tipo_produto");
+            i.Laboratorio = InteiroVazio(c, "lct_laboratorio");
+            i.Tributacao = Texto(c, "lct_tributacao");
+            i.TipoDesconto = static_cast<std::uint8_t>(InteiroVazio(c, "lct_tipo_descto"));
+            i.ComissaoOriginal = MoedaVazio(c, "lct_comissao_orig");
+            i.ReducaoComissao = Texto(c, "lct_reducao_comissao");
+            i.PBM = InteiroVazio(c, "lct_pbm");
+            i.Descricao = Texto(c, "cad_descricao") + QLatin1Char(' ') + Texto(c, "cad_apresentacao");
+            i.DescontoCO = Decode_DescontoCO(Texto(c, "vda_str_info"));
+            i.CodigoBarrasDigitado = i.CodigoBarrasVenda = Texto(c, "lct_barra_venda");
+            i.VendedorItem = InteiroPadrao(c, "lct_cod_vend", 0);
+            if (vendedorRequisicao && i.VendedorItem < 1)
+                i.VendedorItem = InteiroPadrao(c, "vendedor_requisicao", 0);
+            if (i.VendedorItem < 1 || i.VendedorItem > 999) i.VendedorItem = vendedorNota;
+            itens_.push_back(i);
+        }
+        if (frete) return acrescentaFrete(chave, acumulado, vendedorNota);
+        return QString();
+    });
+}
+
+// The freight of the note as one item of the freight product.
+QString TClass_Venda::acrescentaFrete(const TReg_ChaveNotaTipo& chave, Currency acumulado, int vendedor) {
+    const int c = Canal();
+    Envia_SQL(
+        QStringLiteral("select ifnull(sum(lct_vlr_frete),0) as frete, v7.lct_fg, v7.lct_tipo, v7.lct_nota, "
+                       "v7.lct_serie  from estlct7v as v7 inner join estlct2v as v2 on v2.lct_fg = v7.lct_fg "
+                       "and v2.lct_tipo = v7.lct_tipo and v2.lct_nota = v7.lct_nota and v2.lct_serie = "
+                       "v7.lct_serie and v2.lct_seq = v7.lct_seq where v7.lct_fg=:fg and v7.lct_nota=:nota "
+                       "and v7.lct_tipo=:tipo") +
+        condicaoSerie(QStringLiteral("v7.lct_serie")));
+    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
+    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Tipo));
+    if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+    Exec_SQL(c, EXEC_ABRIR);
+    const Currency frete = Exec_SQL(c, EXEC_EOF) ? Currency() : LeituraCampos::MoedaBranda(c, "frete");
+    if (frete.isZero() && acumulado.isZero()) return QString();
+    const QString barra = codBarraFrete_;
+    bool achou = false;
+    TReg_ItemVenda i;
+    if (!barra.isEmpty()) {
+        Envia_SQL(QStringLiteral("select * from estcad where cad_cod_barra=:cod"));
+        Instr_SQL(c, 1, SQL_TEXTO, barra);
+        Exec_SQL(c, EXEC_ABRIR);
+        if (!Exec_SQL(c, EXEC_EOF)) {
+            achou = true;
+            i.Produto = LeituraCampos::Inteiro(c, "cad_codigo");
+            i.TipoProduto = LeituraCampos::MoedaVazio(c, "cad_tipo_produto");
+            i.Laboratorio = LeituraCampos::InteiroPadrao(c, "cad_laboratorio", 0);
+            i.Descricao = LeituraCampos::Texto(c, "cad_descricao");
+        }
+    }
+    if (!achou)
+        return QStringLiteral(
+            "Há valor de Frete informado na venda, para emitir a nota convênio deverá ser "
+            "configurado um produto em:\rParâmetros > Parâmetros > Guia Tele-Entrega > Opção "
+            "Produto Relacionado a Taxa de Entrega");
+    i.FG = chave.FG;
+    i.Nota = chave.Nota;
+    i.Tipo = chave.Tipo;
+    i.Serie = chave.Serie;
+    i.Sequencia = 1;
+    i.Quantidade = 1;
+    i.ValorTotal = i.PrecoUnitario = frete + acumulado;
+    i.TipoDesconto = 5;
+    i.Tributacao = QStringLiteral("11");
+    i.VendedorItem = vendedor;
+    itens_.push_back(i);
+    return QString();
+}
+
+QString TClass_Venda::Carregar_Lista_ItensPre(int filial, std::int64_t pedido, int tipo, int ordem) {
+    return Protege(QStringLiteral("Carregar_Lista_ItensPre"), [&]() -> QString {
+        itensPre_.clear();
+        itensPreCarregados_ = true;
+        if (filial <= 0 || pedido <= 0) return FaltaInformar(QStringLiteral("FILIAL E/OU PEDIDO"));
+        const int c = Canal();
+        int vendedorPadrao = 0;
+        if (!colunasVendedor_) {
+            Envia_SQL(
+                QStringLiteral("select ped_cod_vend from estped where ped_fg=:fg and ped_pedido=:pedido"));
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedido));
+            Exec_SQL(c, EXEC_ABRIR);
+            if (!Exec_SQL(c, EXEC_EOF)) vendedorPadrao = LeituraCampos::InteiroVazio(c, "ped_cod_vend");
+        }
+        Envia_SQL(
+            QStringLiteral("select vda_str_info from vdainf1  where vda_fg=:fg and vda_nota=:nota    and "
+                           "vda_tipo=:tipo and vda_operacao=:oper"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedido));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(tipo));
+        Instr_SQL(
+            c, 0, SQL_INTEIRO,
+            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoNotaSequencias)));
+        Exec_SQL(c, EXEC_ABRIR);
+        QString sequencias =
+            Exec_SQL(c, EXEC_EOF) ? QString() : LeituraCampos::TextoLongo(c, "vda_str_info").trimmed();
+        if (sequencias.contains(u'@')) sequencias.clear();
+        QString sql = QStringLiteral(
+            "select estped1.*, vdainf2.VDA_STR_INFO, v10.lct_barra_venda, tdp_grupo_principal ");
+        if (ordem == 2) sql += casoGrupoPrincipal();
+        sql += QStringLiteral(
+            " from estped1 left join vdainf2 on vdainf2.vda_fg = estped1.ped_fg and vdainf2.vda_nota = "
+            "estped1.ped_pedido and vdainf2.vda_seq = estped1.ped_seq and vdainf2.vda_tipo = :tipo and "
+            "vdainf2.vda_operacao = 8 left join estlct10v as v10 on v10.lct_fg = estped1.ped_fg and "
+            "v10.lct_nota = "
+            "estped1.ped_pedido and v10.lct_tipo = :tipo and v10.lct_seq = estped1.ped_seq left join estcad "
+            "on "
+            "estcad.cad_codigo = estped1.ped_codigo left join esttdp on esttdp.tdp_tipo_produto = "
+            "estcad.cad_tipo_produto where ped_fg=:fg and ped_pedido=:pedido ");
+        QStringList lista;
+        if (!sequencias.isEmpty()) {
+            TClass_ExportaPBM::Valida_ListaInteiros(sequencias, QStringLiteral("SEQUENCIA"));
+            for (int k = 0; k < sequencias.split(u',').size(); ++k) lista << QStringLiteral(":seq%1").arg(k);
+            sql += QStringLiteral(" and ped_seq in (") + lista.join(u',') + QLatin1Char(')');
+        }
+        sql += ordem == 1   ? QStringLiteral(" order by ped_descricao_prod, ped_seq")
+               : ordem == 2 ? QStringLiteral(" order by grupoprinc, ped_descricao_prod, ped_seq")
+                            : QStringLiteral(" order by ped_seq");
+        Envia_SQL(sql);
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(tipo));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedido));
+        for (const QString& s : sequencias.split(u',', Qt::SkipEmptyParts))
+            Instr_SQL(c, 0, SQL_INTEIRO, s.trimmed());
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) return Status::kEof;
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            TReg_ItemVenda i = MoveSQL_To_RecordItens(tipo);
+            if (!colunasVendedor_ || i.VendedorItem < 1) i.VendedorItem = vendedorPadrao;
+            itensPre_.push_back(i);
+        }
+        return QString();
+    });
+}
+
+TReg_ItemVenda TClass_Venda::MoveSQL_To_RecordItens(int tipoPreVenda) {
+    return Protege(QStringLiteral("MoveSQL_To_RecordItens"), [&] {
+        using namespace LeituraCampos;
+        const int c = Canal();
+        TReg_ItemVenda i;
+        i.FG = Inteiro(c, "ped_fg");
+        i.Nota = static_cast<std::int32_t>(Inteiro64(c, QStringLiteral("ped_pedido")));
+        i.Tipo = tipoPreVenda;
+        i.Sequencia = Inteiro(c, "ped_seq");
+        i.Produto = Inteiro(c, "ped_codigo");
+        i.PrecoUnitario = MoedaVazio(c, "ped_preco_venda");
+        i.Quantidade = InteiroVazio(c, "ped_qtde");
+        i.ValorTotal = MoedaVazio(c, "ped_vlr_total");
+        i.ValorDesconto = MoedaVazio(c, "ped_vlr_descto");
+        i.PercDesconto = MoedaVazio(c, "ped_perc_desc");
+        i.QtdeDiaria = Decodifica_QtdeDiaria(InteiroVazio(c, "ped_qtde_diario"));
+        const QDate termino = DateUtil::dataDeTexto(Texto(c, "ped_data_termino"));
+        if (termino.isValid()) i.DataTermino = QDateTime(termino, QTime(0, 0));
+        i.CodigoBarras = Texto(c, "ped_cod_barra");
+        i.PBM = InteiroVazio(c, "ped_is_operadora");
+        i.Descricao = Texto(c, "ped_descricao_prod");
+        i.VendedorItem = InteiroPadrao(c, "ped_cod_vend", 0);
+        i.Tributacao = Texto(c, "ped_cod_tributacao");
+        i.Cancelado = Flag(c, "ped_cancelado");
+        i.CodigoBarrasDigitado = Texto(c, "ped_cod_barra2");
+        i.CodigoBarrasVenda = Texto(c, "lct_barra_venda");
+        i.GrupoPrincipal = InteiroVazio(c, "tdp_grupo_principal");
+        i.DescontoCO = Decode_DescontoCO(Texto(c, "VDA_STR_INFO"));
+        i.TipoDesconto = static_cast<std::uint8_t>(InteiroVazio(c, "ped_tipo_descto"));
+        // The kind as typed is the first token of the item's information row of kind 7.
+        const int aux = Get_TabelaAux();
+        Envia_SQL(
+            QStringLiteral("select vda_str_info from vdainf2 where vda_fg=:fg and vda_nota=:nota and "
+                           "vda_tipo=:tipo and vda_seq=:seq and vda_operacao=:oper"));
+        Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(i.FG));
+        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(i.Nota));
+        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(tipoPreVenda));
+        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(i.Sequencia));
+        Instr_SQL(
+            aux, 0, SQL_INTEIRO,
+            QString::number(TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemTipoDesconto)));
+        Exec_SQL(aux, EXEC_ABRIR);
+        if (!Exec_SQL(aux, EXEC_EOF)) {
+            const QString primeiro = Texto(aux, "vda_str_info").section(u'@', 0, 0);
+            i.TipoDesconto = static_cast<std::uint8_t>(InteiroOuPadrao(primeiro, i.TipoDesconto));
+        }
+        return i;
+    });
+}
+
+QString TClass_Venda::Get_Lista_ItensPre(int indice, TReg_ItemVenda& item) const {
+    if (!itensPreCarregados_) return FaltaInformar(QStringLiteral("Get_Lista_ItensPre - FLstItensPre=null"));
+    item = itensPre_.at(static_cast<std::size_t>(indice));
+    return QString();
+}
+
+Currency TClass_Venda::GetCMVItemVenda(const TReg_ChaveNotaTipo& chave, int sequencia, int produto) {
+    return Protege(QStringLiteral("GetCMVItemVenda"), [&] {
+        const int c = Canal();
+        Envia_SQL(
+            QStringLiteral("select lct_cmv, lct_qtde from estlct2v where lct_fg=:fg and lct_nota=:nota and "
+                           "lct_tipo=:tipo") +
+            condicaoSerie(QStringLiteral("lct_serie")) +
+            QStringLiteral(" and lct_seq=:seq and lct_codigo=:prod"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Tipo));
+        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(sequencia));
+        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(produto));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) return Currency();
+        const int qtde = LeituraCampos::InteiroPadrao(c, "lct_qtde", 0);
+        if (qtde == 0) return Currency();
+        return Arredonda_Casas(2, LeituraCampos::MoedaBranda(c, "lct_cmv") / static_cast<std::int64_t>(qtde));
+    });
+}
