@@ -308,6 +308,7 @@ create table estped (
   ped_fg int not null,
   ped_pedido bigint not null,
   ped_tipo_lcto tinyint not null default 0,
+  ped_situacao tinyint not null default 0,
   ped_dt_emissao date null,
   ped_hora varchar(8) not null default '',
   ped_vlr_nota decimal(15,2) not null default 0,
