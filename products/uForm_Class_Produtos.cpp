@@ -904,6 +904,22 @@ void Tfform_class_produtos::ViewConsultaKeyDown(int tecla) {
         TReg_ParametrosModulo copia = parametros_;
         TReg_RetornoModulo retorno{};
         switch (tecla) {
+            case Qt::Key_F2:
+                if (isDatabaseExist(2, QStringLiteral("bulario"))) {
+                    if (!isTableExist(2, QStringLiteral("bulario"), QStringLiteral("estblob"))) {
+                        Mensagem(0, QStringLiteral("Tabela estblob não localizada no banco de dados bulário"),
+                                 kIconeAviso, 0);
+                        break;
+                    }
+                    copia.modo.set(Win1252::encode(r.CodBarra));
+                    CriarDLL(retorno, copia, QStringLiteral("tov498ap"), 0, true, 0);
+                } else if (lblbula->text().startsWith(QStringLiteral("F2"))) {
+                    Mensagem(0, QStringLiteral("Banco de dados bulário não instalado em seu Quorvel"), kIconeAviso, 0);
+                }
+                break;
+            case Qt::Key_F9:
+                Substancias(r);
+                break;
             case Qt::Key_F3:
                 if (r.PBM) {
                     fechar_[0]->setEnabled(false);
@@ -968,6 +984,28 @@ void Tfform_class_produtos::ViewConsultaKeyDown(int tecla) {
                     QStringLiteral("ViewConsultaKeyDown"), e);
     }
     ocupado_ = false;
+}
+
+void Tfform_class_produtos::Substancias(const TParView_Reg_Produtos& r) {
+    TReg_ParametrosModulo copia = parametros_;
+    TReg_RetornoModulo retorno{};
+    copia.argumento.set(Win1252::encode(QLatin1Char(' ') + ViewConsulta->currentItem()->text(1)));
+    copia.reservado1 = r.Codigo;
+    CriarDLL(retorno, copia, QStringLiteral("tov498cp"), 0, true, 0);
+    const QString codigos = texto(retorno.documento).trimmed();
+    if (LeituraCampos::InteiroOuPadrao(codigos.section(QLatin1Char(','), 0, 0)) == 0) return;
+    // The module answers the codes of the products with the chosen substance.
+    TParView_FiltroProdutos f = filtroChamador_;
+    TClass_View_Produtos::Init_Parametros(f);
+    f.Codigos = codigos;
+    QString status;
+    view_.Select_Produtos(f, false, false, false, status);
+    if (!status.isEmpty()) {
+        Mensagem(0, status, kIconeAviso, 0);
+        return;
+    }
+    if (view_.Count() > 0) resultado_ = view_.Resultado().front();
+    accept();
 }
 
 bool Tfform_class_produtos::Carrega_Similares() {

@@ -73,6 +73,7 @@ private:
     void ViewConsultaDblClick();
     void ViewConsultaKeyDown(int tecla);
     void ViewConsultaColumnClick(int coluna);
+    void Substancias(const TParView_Reg_Produtos& r);
     bool Carrega_Similares();
     void Exibe_Similares(bool mostrar);
     void BoxVisualizacaoChange(int indice);

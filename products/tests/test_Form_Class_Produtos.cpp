@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -45,6 +47,15 @@ void fotografar(QWidget& w, const QString& nome) {
     const QString pasta = qEnvironmentVariable("MRQ415_BUILD_DIR", QDir::currentPath()) + "/gallery";
     QDir().mkpath(pasta);
     w.grab().save(pasta + "/" + nome + ".png");
+}
+
+// Runs `passo` once a modal window is up (events may be pumped before its loop starts).
+void quandoModal(std::function<void(QWidget*)> passo, int tentativas = 500) {
+    QTimer::singleShot(10, [passo = std::move(passo), tentativas]() mutable {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible()) passo(w);
+        else if (tentativas > 0) quandoModal(std::move(passo), tentativas - 1);
+    });
 }
 
 }  // namespace
@@ -221,6 +232,8 @@ protected:
     std::unique_ptr<Tfform_class_produtos> abrir(std::uint8_t opcoes = 0, TParView_FiltroProdutos f = filtroNovo()) {
         auto form = std::make_unique<Tfform_class_produtos>(par_, f, *view_, 0, opcoes);
         form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         form->FormShow();
         return form;
     }
@@ -252,7 +265,7 @@ TEST_F(TelaConsultaProdutos, SearchesByNameBarCodeAndPresentationAndShowsTheDeta
     buscar(*f, "ovtConsulta", "DIP");
     EXPECT_EQ(descricoes(*f), QStringList{"DIPIRONA SODICA 500MG"});
     auto* v = w<QTreeWidget>(*f, "ViewConsulta");
-    EXPECT_EQ(QApplication::focusWidget(), v);
+    EXPECT_EQ(f->focusWidget(), v);
     EXPECT_EQ(w<QLabel>(*f, "lblBarra")->text(), "7891000100103");
     EXPECT_EQ(w<QLabel>(*f, "lblTributacao")->text(), "Tributado, %ICMS, 18.00%");
     EXPECT_EQ(w<QLabel>(*f, "lblPromocao")->text(), "10.00%");
@@ -298,7 +311,7 @@ TEST_F(TelaConsultaProdutos, EachTabSearchesItsOwnWayAndCtrlAWalksThem) {
     // Section: Enter without a code only moves to the code; a code then searches its products.
     abas->setCurrentIndex(PagSecao);
     buscar(*f, "ovtConsulta7", "D");
-    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(*f, "ovtCodSecao"));
+    EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtCodSecao"));
     QTest::keyClicks(w<QLineEdit>(*f, "ovtCodSecao"), "S1");
     QTest::keyClick(w<QLineEdit>(*f, "ovtCodSecao"), Qt::Key_Return);
     EXPECT_EQ(w<QLineEdit>(*f, "ovtDescSecao")->text(), "GONDOLA 1");
@@ -407,7 +420,7 @@ TEST_F(TelaConsultaProdutos, FunctionKeysOfTheList) {
     EXPECT_EQ(descricoes(*f), QStringList{"DIPIRONA SODICA 500MG"});
     // F3 opens the PBM offers; any letter closes them.
     bool viu = false;
-    QTimer::singleShot(0, [&] {
+    quandoModal([&](QWidget*) {
         Tfform_class_produtos_PBM* pbm = Form_Class_Produtos_PBM();
         ASSERT_NE(pbm, nullptr);
         auto* lista = pbm->findChild<QTreeWidget*>("ViewConsultaPBM");
@@ -438,7 +451,7 @@ TEST_F(TelaConsultaProdutos, TheEntryRefusesAUserWithoutAccessAndReturnsTheChose
     // The caller's text is searched at once and Enter in the list chooses.
     TParView_FiltroProdutos filtro = filtroNovo();
     filtro.Descricao = "AMOX";
-    QTimer::singleShot(0, [&] {
+    quandoModal([&](QWidget*) {
         Tfform_class_produtos* form = Form_Class_Produtos();
         ASSERT_NE(form, nullptr);
         auto* lista = form->findChild<QTreeWidget*>("ViewConsulta");
@@ -449,7 +462,9 @@ TEST_F(TelaConsultaProdutos, TheEntryRefusesAUserWithoutAccessAndReturnsTheChose
     EXPECT_EQ(r.Codigo, 1002);
     EXPECT_EQ(r.Descricao, "AMOXICILINA 500MG");
     // Esc closes without a product.
-    QTimer::singleShot(0, [&] { QTest::keyClick(Form_Class_Produtos()->findChild<QLineEdit*>("ovtConsulta"), Qt::Key_Escape); });
+    quandoModal([&](QWidget*) {
+        QTest::keyClick(Form_Class_Produtos()->findChild<QLineEdit*>("ovtConsulta"), Qt::Key_Escape);
+    });
     Criar_Form_Class_Produtos(par_, filtroNovo(), *view_, 0, 0, r);
     EXPECT_EQ(r.Codigo, 0);
 }
