@@ -4,4 +4,3 @@ QString Concat_EnderecoNumero(const QString& endereco, const QString& numero, co
     if (numero.isEmpty()) return endereco;
     return (endereco + separador + QLatin1Char(' ') + numero).left(255);
 }
-

@@ -107,4 +107,3 @@ struct TAltera_Info_ClienteConvenio {
 
 // "street" when the number is empty, else "street" + separator + " " + number, cut to 255.
 QString Concat_EnderecoNumero(const QString& endereco, const QString& numero, const QString& separador);
-

@@ -68,8 +68,10 @@ QStringList ValoresNomeados::NomesNaOrdem(const QString& sql) {
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
         if (!aspa.isNull()) {
-            if (c == aspa) aspa = QChar();
-            else if (c == QLatin1Char('\\')) ++i;
+            if (c == aspa)
+                aspa = QChar();
+            else if (c == QLatin1Char('\\'))
+                ++i;
             continue;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {

@@ -63,7 +63,8 @@ TParView_FiltroProdutos MontaFiltro(const TParView_FiltroProdutos& doChamador, c
                                     const Pedido& p, bool& lista, bool& parar) {
     TParView_FiltroProdutos f = doChamador;
     parar = false;
-    if (p.filialParametros != ParametrosHost::Inteiro(P::FilialLogada)) f.Filiais = QString::number(p.filialParametros);
+    if (p.filialParametros != ParametrosHost::Inteiro(P::FilialLogada))
+        f.Filiais = QString::number(p.filialParametros);
     // Use-and-consumption and fixed-asset types stay out of the ordinary pages.
     if (p.modoInvocacao1) {
         f.TiposProduto = p.tiposGrupos;
@@ -131,17 +132,31 @@ TParView_FiltroProdutos MontaFiltro(const TParView_FiltroProdutos& doChamador, c
     }
     f.Mix = p.somenteMix ? TriEstado::Com : TriEstado::Todos;
     f.Limite = (p.compacto || direitos.SemLimiteLinhas()) ? QStringLiteral("40") : p.limiteEscolhido;
-    lista = f.TipoEstoque == 1 || p.pagina == PagFornecedor || p.pagina == PagRegistroMS || p.pagina == PagSecao;
+    lista =
+        f.TipoEstoque == 1 || p.pagina == PagFornecedor || p.pagina == PagRegistroMS || p.pagina == PagSecao;
     return f;
 }
 
 QStringList Colunas(const TParView_FiltroProdutos& f, const Direitos& dir, bool p213, bool p224) {
-    QStringList c = {QString(), QStringLiteral("Descrição"), QStringLiteral("Apresentação"), QStringLiteral("Laboratório"),
+    QStringList c = {QString(),
+                     QStringLiteral("Descrição"),
+                     QStringLiteral("Apresentação"),
+                     QStringLiteral("Laboratório"),
                      p213 ? QStringLiteral("Alternat.") : QString(),
-                     QStringLiteral("Custo"), QStringLiteral("Ult Cpr"), QStringLiteral("%Marg"), QStringLiteral("%Desc"),
-                     QStringLiteral("Preço"), QStringLiteral("Estoque"), QStringLiteral("PBM"), QStringLiteral("A Vista"),
-                     QStringLiteral("Com Prd"), QStringLiteral("Com N2"), QStringLiteral("Com N3"), QStringLiteral("Com N4"),
-                     QStringLiteral("Sazonalidade"), QStringLiteral("Mix")};
+                     QStringLiteral("Custo"),
+                     QStringLiteral("Ult Cpr"),
+                     QStringLiteral("%Marg"),
+                     QStringLiteral("%Desc"),
+                     QStringLiteral("Preço"),
+                     QStringLiteral("Estoque"),
+                     QStringLiteral("PBM"),
+                     QStringLiteral("A Vista"),
+                     QStringLiteral("Com Prd"),
+                     QStringLiteral("Com N2"),
+                     QStringLiteral("Com N3"),
+                     QStringLiteral("Com N4"),
+                     QStringLiteral("Sazonalidade"),
+                     QStringLiteral("Mix")};
     const auto tira = [&](const char* nome, bool condicao) {
         if (condicao) c.removeOne(QString::fromUtf8(nome));
     };
@@ -209,41 +224,65 @@ QStringList Celulas(const TParView_Reg_Produtos& r, const QStringList& colunas, 
     const Currency perc = PercentualRegra(r.RegraPromocao);
     QStringList l;
     for (const QString& c : colunas) {
-        if (c.isEmpty()) l << QString();
-        else if (c == QStringLiteral("Descrição")) l << r.Descricao;
-        else if (c == QStringLiteral("Apresentação")) l << r.Apresentacao;
-        else if (c == QStringLiteral("Laboratório")) l << r.NomeLab;
-        else if (c == QStringLiteral("Alternat.")) l << r.IconeSimilar;
-        else if (c == QStringLiteral("Custo")) l << dinheiro(r.PCusto);
-        else if (c == QStringLiteral("Ult Cpr")) l << (r.UltPCompra.isZero() ? QString() : dinheiro(r.UltPCompra));
-        else if (c == QStringLiteral("%Marg")) l << dinheiro(r.PercLucro);
-        else if (c == QStringLiteral("%Desc")) l << (perc.isZero() ? QString() : dinheiro(perc));
-        else if (c == QStringLiteral("Preço")) l << dinheiro(r.PConsumo);
-        else if (c == QStringLiteral("Estoque")) l << CelulaEstoque(r.Estoque, reservado, dir.VerQuantidade());
-        else if (c == QStringLiteral("PBM")) l << (r.PBM ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
+        if (c.isEmpty())
+            l << QString();
+        else if (c == QStringLiteral("Descrição"))
+            l << r.Descricao;
+        else if (c == QStringLiteral("Apresentação"))
+            l << r.Apresentacao;
+        else if (c == QStringLiteral("Laboratório"))
+            l << r.NomeLab;
+        else if (c == QStringLiteral("Alternat."))
+            l << r.IconeSimilar;
+        else if (c == QStringLiteral("Custo"))
+            l << dinheiro(r.PCusto);
+        else if (c == QStringLiteral("Ult Cpr"))
+            l << (r.UltPCompra.isZero() ? QString() : dinheiro(r.UltPCompra));
+        else if (c == QStringLiteral("%Marg"))
+            l << dinheiro(r.PercLucro);
+        else if (c == QStringLiteral("%Desc"))
+            l << (perc.isZero() ? QString() : dinheiro(perc));
+        else if (c == QStringLiteral("Preço"))
+            l << dinheiro(r.PConsumo);
+        else if (c == QStringLiteral("Estoque"))
+            l << CelulaEstoque(r.Estoque, reservado, dir.VerQuantidade());
+        else if (c == QStringLiteral("PBM"))
+            l << (r.PBM ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
         else if (c == QStringLiteral("A Vista"))
-            l << (r.PConsumo.isZero() ? QString() : dinheiro(r.PConsumo - r.PConsumo * perc / Currency::fromInteger(100)));
-        else if (c == QStringLiteral("Com Prd")) l << dinheiro(r.Comissao1) + QLatin1Char('%');
-        else if (c == QStringLiteral("Com N2")) l << dinheiro(r.Comissao2) + QLatin1Char('%');
-        else if (c == QStringLiteral("Com N3")) l << dinheiro(r.Comissao3) + QLatin1Char('%');
-        else if (c == QStringLiteral("Com N4")) l << dinheiro(r.Comissao4) + QLatin1Char('%');
-        else if (c == QStringLiteral("Sazonalidade")) l << NomeSazonalidade(r.Sazonalidade);
-        else if (c == QStringLiteral("Mix")) l << (r.Mix ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
-        else l << QString();
+            l << (r.PConsumo.isZero()
+                      ? QString()
+                      : dinheiro(r.PConsumo - r.PConsumo * perc / Currency::fromInteger(100)));
+        else if (c == QStringLiteral("Com Prd"))
+            l << dinheiro(r.Comissao1) + QLatin1Char('%');
+        else if (c == QStringLiteral("Com N2"))
+            l << dinheiro(r.Comissao2) + QLatin1Char('%');
+        else if (c == QStringLiteral("Com N3"))
+            l << dinheiro(r.Comissao3) + QLatin1Char('%');
+        else if (c == QStringLiteral("Com N4"))
+            l << dinheiro(r.Comissao4) + QLatin1Char('%');
+        else if (c == QStringLiteral("Sazonalidade"))
+            l << NomeSazonalidade(r.Sazonalidade);
+        else if (c == QStringLiteral("Mix"))
+            l << (r.Mix ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
+        else
+            l << QString();
     }
     return l;
 }
 
 QString ChaveOrdenacao(const QString& coluna, const QString& celula) {
-    static const QStringList dinheiros = {QStringLiteral("Custo"), QStringLiteral("Ult Cpr"), QStringLiteral("Preço"),
-                                          QStringLiteral("A Vista"), QStringLiteral("%Marg"), QStringLiteral("%Desc"),
-                                          QStringLiteral("Com Prd"), QStringLiteral("Com N2"), QStringLiteral("Com N3"),
-                                          QStringLiteral("Com N4")};
+    static const QStringList dinheiros = {QStringLiteral("Custo"),   QStringLiteral("Ult Cpr"),
+                                          QStringLiteral("Preço"),   QStringLiteral("A Vista"),
+                                          QStringLiteral("%Marg"),   QStringLiteral("%Desc"),
+                                          QStringLiteral("Com Prd"), QStringLiteral("Com N2"),
+                                          QStringLiteral("Com N3"),  QStringLiteral("Com N4")};
     if (coluna == QStringLiteral("Estoque")) {
         const QString t = celula.trimmed();
         std::int64_t v = 0;
-        if (t.contains(QLatin1Char('-'))) v = -Filtra_Numeros(t).toLongLong();
-        else if (!t.isEmpty()) v = t.toLongLong();
+        if (t.contains(QLatin1Char('-')))
+            v = -Filtra_Numeros(t).toLongLong();
+        else if (!t.isEmpty())
+            v = t.toLongLong();
         return Alinha_Str(QString::number(v + 10000), 8, false);
     }
     if (dinheiros.contains(coluna)) {
@@ -280,8 +319,9 @@ int MenorPreco(const QStringList& precos) {
 }
 
 QString TextoTributacao(const TParView_Reg_Produtos& r) {
-    static const char* const nomes[] = {"Tributado", "Substituição", "Isento", "Não Tributado", "Serviços",
-                                        "Outros",    "Suspenso",     "Diferimento Total", "Isenção Parcial"};
+    static const char* const nomes[] = {"Tributado",     "Substituição",      "Isento",
+                                        "Não Tributado", "Serviços",          "Outros",
+                                        "Suspenso",      "Diferimento Total", "Isenção Parcial"};
     if (r.TipoTributacao < 0 || r.TipoTributacao > 8) return QStringLiteral("Sem tributação cadastrada");
     QString t = QString::fromUtf8(nomes[r.TipoTributacao]);
     if (r.TipoTributacao == 4 && r.AliqISS > Currency())

@@ -98,8 +98,8 @@ QString TextoTributacao(const TParView_Reg_Produtos& r);
 
 // A restricted user may choose a product only when the text searched is its code, its bar code or
 // one of its linked bar codes.
-bool PodeEscolher(const TParView_Reg_Produtos& r, const QString& textoBuscado, const QStringList& barrasVinculadas,
-                  bool selecaoLivre, bool liberado);
+bool PodeEscolher(const TParView_Reg_Produtos& r, const QString& textoBuscado,
+                  const QStringList& barrasVinculadas, bool selecaoLivre, bool liberado);
 
 // "tov498.ini" [Somente Mix] Marcado in the program folder.
 bool Le_SomenteMix();

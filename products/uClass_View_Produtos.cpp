@@ -18,7 +18,8 @@ namespace {
 using namespace LeituraCampos;
 
 const QString kErroDefaultView = QStringLiteral("-erro default");
-const QString kSemInit = QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, execute o Init_Parametros");
+const QString kSemInit =
+    QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, execute o Init_Parametros");
 const QString kTabela5 = QStringLiteral("Erro em TClass_View_Produtos.Create. Não utilize tabela 5");
 constexpr int kCanalDetalhe = 5;
 constexpr int kPagina = 1500;
@@ -51,7 +52,8 @@ std::int32_t filialHost() {
 
 // Commission filter: 0 keeps products with some commission, 1 those with none.
 bool passaComissao(std::uint8_t comissao, const TParView_Reg_Produtos& r) {
-    const bool todasZero = r.Comissao1.isZero() && r.Comissao2.isZero() && r.Comissao3.isZero() && r.Comissao4.isZero();
+    const bool todasZero =
+        r.Comissao1.isZero() && r.Comissao2.isZero() && r.Comissao3.isZero() && r.Comissao4.isZero();
     if (comissao == TriEstado::Com) return !todasZero;
     if (comissao == TriEstado::Sem) return todasZero;
     return true;
@@ -112,11 +114,12 @@ void TClass_View_Produtos::Carrega_Tipos() {
         if (status.isEmpty() || status == Status::kEof)
             tipos_->Get_Lista_Tipos(1u << kGrupoUsoConsumo, tiposGrupo16_, status);
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Ocorreu um erro ao carregar os tipos de produto.\r\nDetalhes: ") + status +
-                        QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+        throw Exception(QStringLiteral("Ocorreu um erro ao carregar os tipos de produto.\r\nDetalhes: ") +
+                        status + QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
     }
     if (!status.isEmpty() && status != Status::kEof) {
-        Mensagem(0, QStringLiteral("Falha ao carregar a lista de Tipos de Produto. ") + status, kIconeErro, 0);
+        Mensagem(0, QStringLiteral("Falha ao carregar a lista de Tipos de Produto. ") + status, kIconeErro,
+                 0);
         return;
     }
     tiposCarregados_ = true;
@@ -144,8 +147,9 @@ void TClass_View_Produtos::Carrega_PisCofins(int canal) {
     };
     listaPIS_ = carrega(QStringLiteral("select pis_codigo from parpis2 where pis_fg=:fg and pis_aliquota>0"),
                         QStringLiteral("pis_codigo"));
-    listaCOFINS_ = carrega(QStringLiteral("select cof_codigo from parcof2 where cof_fg=:fg and cof_aliquota>0"),
-                           QStringLiteral("cof_codigo"));
+    listaCOFINS_ =
+        carrega(QStringLiteral("select cof_codigo from parcof2 where cof_fg=:fg and cof_aliquota>0"),
+                QStringLiteral("cof_codigo"));
 }
 
 void TClass_View_Produtos::Carrega_PBM(const QString& codigo, QString& status) {
@@ -155,7 +159,8 @@ void TClass_View_Produtos::Carrega_PBM(const QString& codigo, QString& status) {
         " select cfg.pbm_cod_pbm as codigo, conv.pbm_descricao as descricao, cfg.pbm_nome as nome,"
         "prod.pbm_perc_desc as descr  from pbmproduto prod"
         "  inner join pbmprojetoconvenio conv  on conv.pbm_cod_projeto=prod.pbm_cod_projeto "
-        "  inner join pbmcfg cfg on cfg.pbm_cod_pbm = prod.pbm_cod_pbm and conv.pbm_cod_pbm = cfg.pbm_cod_pbm  "
+        "  inner join pbmcfg cfg on cfg.pbm_cod_pbm = prod.pbm_cod_pbm and conv.pbm_cod_pbm = "
+        "cfg.pbm_cod_pbm  "
         " where pbm_cod_produto = :codigo and conv.pbm_situacao=0 and prod.pbm_situacao=0 "));
     Instr_SQL(c, 1, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
     Exec_SQL(c, EXEC_ABRIR);
@@ -168,7 +173,8 @@ void TClass_View_Produtos::Carrega_PBM(const QString& codigo, QString& status) {
 // ---- the product search -------------------------------------------------------------------------
 
 void TClass_View_Produtos::Resolve_CodBarra(TParView_FiltroProdutos& f) {
-    if (f.CodBarra.trimmed().isEmpty() || !f.Descricao.trimmed().isEmpty() || f.ModoPatrimonio || !produto_) return;
+    if (f.CodBarra.trimmed().isEmpty() || !f.Descricao.trimmed().isEmpty() || f.ModoPatrimonio || !produto_)
+        return;
     const std::int32_t codigo = produto_->GetCodInternoByCodBarras(f.CodBarra);
     if (codigo <= 0) return;
     f.Codigos = QString::number(codigo);
@@ -275,8 +281,8 @@ void TClass_View_Produtos::Completa_Detalhe(int c, TParView_Reg_Produtos& r) {
 bool TClass_View_Produtos::Executa_Detalhe(const TParView_FiltroProdutos& f, QStringList& codigos) {
     if (codigos.isEmpty()) return false;
     MapaLinha::ValoresNomeados v;
-    const QString sql =
-        SQL_View_Produtos::DetalheBusca(f, codigos.join(QLatin1Char(',')), uf(), filialHost(), listaPIS_, listaCOFINS_, v);
+    const QString sql = SQL_View_Produtos::DetalheBusca(f, codigos.join(QLatin1Char(',')), uf(), filialHost(),
+                                                        listaPIS_, listaCOFINS_, v);
     codigos.clear();
     ++detalhesExecutados_;
     abre(kCanalDetalhe, sql, v);
@@ -291,15 +297,17 @@ bool TClass_View_Produtos::Executa_Detalhe(const TParView_FiltroProdutos& f, QSt
     return true;
 }
 
-void TClass_View_Produtos::Select_Produtos(const TParView_FiltroProdutos& filtro, bool relatarVazio, bool similares,
-                                           bool codBarraNumerico, QString& status) {
+void TClass_View_Produtos::Select_Produtos(const TParView_FiltroProdutos& filtro, bool relatarVazio,
+                                           bool similares, bool codBarraNumerico, QString& status) {
     resultado_.clear();
     posicoes_.clear();
     detalhesExecutados_ = 0;
     status = kErroDefaultView;
     if (filtro.Inicializado != QStringLiteral("OK,INIT")) Mensagem(0, kSemInit, kIconeAviso, 0);
-    if (FilialLogada() == 0) throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Filial Zero"));
-    if (filtro.Tabela <= 0) throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Tabela Zero"));
+    if (FilialLogada() == 0)
+        throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Filial Zero"));
+    if (filtro.Tabela <= 0)
+        throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Tabela Zero"));
     // The detail statements take channel 5: the product rows cannot be read from it at the same time.
     if (filtro.Tabela == kCanalDetalhe) {
         Mensagem(0, kTabela5, kIconeErro, 0);
@@ -448,7 +456,8 @@ void TClass_View_Produtos::Le_PaginaLista(int c, const TParView_FiltroProdutos& 
     try {
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             produto.clear();
-            if (!Passa_GrupoPrincipal(f.GrupoPrincipal, MoedaBranda(c, QStringLiteral("cad_tipo_produto")))) continue;
+            if (!Passa_GrupoPrincipal(f.GrupoPrincipal, MoedaBranda(c, QStringLiteral("cad_tipo_produto"))))
+                continue;
             produto = QLatin1Char('(') + Texto(c, QStringLiteral("cad_cod_barra")) + QLatin1Char(')') +
                       Texto(c, QStringLiteral("cad_descricao")) + QStringLiteral(" - ") +
                       Texto(c, QStringLiteral("cad_apresentacao")) + QLatin1Char('.');
@@ -459,27 +468,33 @@ void TClass_View_Produtos::Le_PaginaLista(int c, const TParView_FiltroProdutos& 
             resultado_.push_back(std::move(r));
         }
     } catch (const std::exception& e) {
-        const QString origem = produto.trimmed().isEmpty()
-                                   ? QStringLiteral("Ocorreu um erro ao recuperar informações dos produtos.")
-                                   : QStringLiteral("Ocorreu um erro ao recuperar informações do produto ") + produto;
+        const QString origem =
+            produto.trimmed().isEmpty()
+                ? QStringLiteral("Ocorreu um erro ao recuperar informações dos produtos.")
+                : QStringLiteral("Ocorreu um erro ao recuperar informações do produto ") + produto;
         throw Exception(origem + QStringLiteral("\r\nDetalhes do erro: ") + QString::fromUtf8(e.what()));
     }
 }
 
-void TClass_View_Produtos::Select_Produtos(const TParView_FiltroProdutos& f, bool filiaisNosTipos, QString& status) {
+void TClass_View_Produtos::Select_Produtos(const TParView_FiltroProdutos& f, bool filiaisNosTipos,
+                                           QString& status) {
     Q_UNUSED(filiaisNosTipos);  // the main-group filter does not depend on the branch
     resultado_.clear();
     status = kErroDefaultView;
     if (f.Inicializado != QStringLiteral("OK,INIT")) Mensagem(0, kSemInit, kIconeAviso, 0);
-    if (FilialLogada() == 0) throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Filial Zero"));
-    if (f.Tabela <= 0) throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Tabela Zero"));
+    if (FilialLogada() == 0)
+        throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Filial Zero"));
+    if (f.Tabela <= 0)
+        throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Tabela Zero"));
     if (f.Tabela == kCanalDetalhe) Mensagem(0, kTabela5, kIconeErro, 0);
     if (f.PisCofins != TriEstado::Todos) Carrega_PisCofins(f.Tabela);
     Carrega_Tipos();
-    const bool umaPagina = !f.Paginar || !(f.Limite.trimmed().isEmpty() || f.Limite.trimmed() == QStringLiteral("0"));
+    const bool umaPagina =
+        !f.Paginar || !(f.Limite.trimmed().isEmpty() || f.Limite.trimmed() == QStringLiteral("0"));
     for (int deslocamento = 0;; deslocamento += kPagina) {
         MapaLinha::ValoresNomeados v;
-        abre(f.Tabela, SQL_View_Produtos::Lista(f, deslocamento, uf(), filialHost(), listaPIS_, listaCOFINS_, v), v);
+        abre(f.Tabela,
+             SQL_View_Produtos::Lista(f, deslocamento, uf(), filialHost(), listaPIS_, listaCOFINS_, v), v);
         const int selecionadas = Get_LastColunas_Selecionadas(f.Tabela);
         progresso(f, kMsgProgressoSelecionados, 1, selecionadas);
         if (Exec_SQL(f.Tabela, EXEC_EOF)) break;

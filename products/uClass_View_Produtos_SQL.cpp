@@ -27,7 +27,8 @@ bool temFaixa(const QString& texto) {
 QString checado(const QString& texto, const QString& campo) {
     static const QRegularExpression valido(QStringLiteral("^[0-9.,$ \\-]*$"));
     if (!valido.match(texto).hasMatch())
-        throw Exception(QStringLiteral("Filtro de produtos inválido em ") + campo + QStringLiteral(": ") + texto);
+        throw Exception(QStringLiteral("Filtro de produtos inválido em ") + campo + QStringLiteral(": ") +
+                        texto);
     return texto;
 }
 
@@ -37,7 +38,8 @@ void faixa(const QString& texto, const QString& campo, QString& a, QString& b) {
     a = texto.left(p).trimmed();
     b = texto.mid(p + 1).trimmed();
     if (a.isEmpty() || b.isEmpty())
-        throw Exception(QStringLiteral("Filtro de produtos inválido em ") + campo + QStringLiteral(": ") + texto);
+        throw Exception(QStringLiteral("Filtro de produtos inválido em ") + campo + QStringLiteral(": ") +
+                        texto);
 }
 
 // " between a and b" for a range, else " in (list)"; `semPrefixo` leaves the leading text out.
@@ -90,6 +92,17 @@ QString joinTributacao(const QString& coluna, MapaLinha::ValoresNomeados& v, con
     v.inteiro(QStringLiteral("fg"), filial);
     return L(" left join tribproduto on tribproduto.trib_cod_produto=") + coluna +
            L(" and ((trib_uf_destino = :uf) or ( trib_fg = :fg))");
+}
+
+// Price-list, tabloid and popular-pharmacy rows of the branch row.
+QString joinPrecosFilial() {
+    return L(
+        " left join estcadbrix_lista on estcad1.cad_fg = estcadbrix_lista.cad_fg and estcad1.cad_codigo = "
+        "estcadbrix_lista.cad_codigo"
+        " left join estcadbrix_tabloide on estcad1.cad_fg = estcadbrix_tabloide.cad_fg and "
+        "estcad1.cad_codigo = estcadbrix_tabloide.cad_codigo"
+        " left join estcadf_popular on estcad1.cad_fg = estcadf_popular.cad_fg and estcad1.cad_codigo = "
+        "estcadf_popular.cad_codigo");
 }
 
 // Messages of the search (prefix "c1.") and of the list (prefix "estcad.").
@@ -225,8 +238,9 @@ QString condicoesFilial(const TParView_FiltroProdutos& f, MapaLinha::ValoresNome
         s += L(" and (estcad1.cad_regra_promocao=:vazio or estcad1.cad_regra_promocao is null) ");
     if (f.RegraPromocao != TriEstado::Todos) v.texto(QStringLiteral("vazio"), QString());
     if (f.RegrasQtdeUm) {
-        s += L(" and ( (estcad1.cad_regra_promocao like :regraMaior) or (estcad1.cad_regra_promocao like "
-               ":regraIgual) )");
+        s +=
+            L(" and ( (estcad1.cad_regra_promocao like :regraMaior) or (estcad1.cad_regra_promocao like "
+              ":regraIgual) )");
         v.texto(QStringLiteral("regraMaior"), L("001>=%"));
         v.texto(QStringLiteral("regraIgual"), L("001.=%"));
     }
@@ -246,7 +260,8 @@ QString condicoesFilial(const TParView_FiltroProdutos& f, MapaLinha::ValoresNome
     }
     if (f.CompraBloqueada != 0)
         s += L(" and (estcad1.cad_cpr_bloqueada in (") + Elementos(f.CompraBloqueada, 2) + L("))");
-    s += triEstado(f.DemandaFixada, " and (estcad1.cad_demanda_fixada = 1)", " and (estcad1.cad_demanda_fixada = 0)");
+    s += triEstado(f.DemandaFixada, " and (estcad1.cad_demanda_fixada = 1)",
+                   " and (estcad1.cad_demanda_fixada = 0)");
     return s;
 }
 
@@ -325,7 +340,8 @@ QString laboratoriosTipos(const TParView_FiltroProdutos& f, const QString& p) {
             faixa(f.Laboratorios, L("laboratórios"), a, b);
             s += L(" and ((") + p + L("cad_laboratorio between ") + a + L(" and ") + b + L(")");
         } else {
-            s += L(" and (") + p + L("cad_laboratorio in (") + checado(f.Laboratorios, L("laboratórios")) + L(")");
+            s += L(" and (") + p + L("cad_laboratorio in (") + checado(f.Laboratorios, L("laboratórios")) +
+                 L(")");
         }
     }
     if (!f.TiposProduto.isEmpty()) {
@@ -362,8 +378,8 @@ QString ListaOuFaixa(const QString& coluna, const QString& texto, const QString&
 }
 
 QString CondicoesEstoque(std::uint16_t condicoes) {
-    static const char* const pecas[] = {nullptr, " estcad1.cad_qtde_estoque > 0", " estcad1.cad_qtde_estoque = 0",
-                                        " estcad1.cad_qtde_estoque < 0"};
+    static const char* const pecas[] = {nullptr, " estcad1.cad_qtde_estoque > 0",
+                                        " estcad1.cad_qtde_estoque = 0", " estcad1.cad_qtde_estoque < 0"};
     QString s = L(" and (");
     bool algum = false;
     for (int i = 1; i <= 3; ++i) {
@@ -392,14 +408,16 @@ QString Prateleiras(const TParView_FiltroProdutos& f, MapaLinha::ValoresNomeados
     const QStringList codigos = f.Prateleiras.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (int i = 0; i < codigos.size(); ++i) {
         QString c = codigos[i].trimmed();
-        if (c.size() >= 2 && (c.front() == QLatin1Char('"') || c.front() == QLatin1Char('\'')) && c.back() == c.front())
+        if (c.size() >= 2 && (c.front() == QLatin1Char('"') || c.front() == QLatin1Char('\'')) &&
+            c.back() == c.front())
             c = c.mid(1, c.size() - 2);
         const QString nome = QStringLiteral("prats%1").arg(i);
         v.texto(nome, c);
         nomes << QLatin1Char(':') + nome;
     }
     QString lista = L("(estcad1.cad_prateleira in(") + nomes.join(QLatin1Char(',')) + L("))");
-    if (nula) lista = L("((estcad1.cad_prateleira is null or estcad1.cad_prateleira=\"\") or ") + lista + L(")");
+    if (nula)
+        lista = L("((estcad1.cad_prateleira is null or estcad1.cad_prateleira=\"\") or ") + lista + L(")");
     // A shelf together with shelves: both must hold.
     if (!f.Prateleira.isEmpty() && !nula) return s + L(" and ") + lista;
     return L(" and ") + lista;
@@ -409,15 +427,16 @@ QString Busca(const TParView_FiltroProdutos& f, bool similares, bool codBarraNum
               std::int32_t filial, MapaLinha::ValoresNomeados& v) {
     const bool pat = f.ModoPatrimonio;
     const bool listas = !f.ListasSubstancias.isEmpty();
-    QString s = L(
-        "select c1.cad_cod_barra,c1.cad_descricao,c1.cad_codigo,c1.cad_nome_lab, c1.cad_lista, c1.cad_dt_cadastro, "
-        "c1.cad_sazonalidade,c1.cad_continuo,c1.cad_falta_cronica"
-        ",c1.cad_laboratorio,c1.cad_nome_lab,c1.cad_tipo_produto,c1.cad_nome_tp"
-        ",c1.cad_apresentacao,c1.cad_qtde_caixa,c1.cad_perc_comis_padrao,c1.cad_utiliza_similar"
-        ",c1.cad_mensagem, c1.cad_reg_ms, c1.cad_ncm, c1.cad_mensagem_alerta"
-        ",c1.cad_perc_comis_nivel2,c1.cad_perc_comis_nivel3, c1.cad_unimed, c1.cad_situacao"
-        ",c1.cad_codigo_similar_principal, c1.cad_codigo_similar_principal, c1.cad_prodpmc"
-        ",c1.cad_icone_similar_principal, c1.cad_adendo, c1.cad_vlr_referencia, c1.cad_qtde_embalagem  ");
+    QString s =
+        L("select c1.cad_cod_barra,c1.cad_descricao,c1.cad_codigo,c1.cad_nome_lab, c1.cad_lista, "
+          "c1.cad_dt_cadastro, "
+          "c1.cad_sazonalidade,c1.cad_continuo,c1.cad_falta_cronica"
+          ",c1.cad_laboratorio,c1.cad_nome_lab,c1.cad_tipo_produto,c1.cad_nome_tp"
+          ",c1.cad_apresentacao,c1.cad_qtde_caixa,c1.cad_perc_comis_padrao,c1.cad_utiliza_similar"
+          ",c1.cad_mensagem, c1.cad_reg_ms, c1.cad_ncm, c1.cad_mensagem_alerta"
+          ",c1.cad_perc_comis_nivel2,c1.cad_perc_comis_nivel3, c1.cad_unimed, c1.cad_situacao"
+          ",c1.cad_codigo_similar_principal, c1.cad_codigo_similar_principal, c1.cad_prodpmc"
+          ",c1.cad_icone_similar_principal, c1.cad_adendo, c1.cad_vlr_referencia, c1.cad_qtde_embalagem  ");
     if (pat) s += L(",pat.cad_identificacao ");
     s += colunasPBM(L("c1.cad_codigo")) + L(", trib_aliq_icms, trib_aliq_iss");
     s += L(" from estcad c1 ");
@@ -429,16 +448,19 @@ QString Busca(const TParView_FiltroProdutos& f, bool similares, bool codBarraNum
     if (listas) {
         s += L("inner join ligaux l1 on l1.aux_codigo=c1.cad_codigo ");
         if (f.SomenteSubstanciaPrincipal) s += L(" and l1.aux_is_principal=1 ");
-        s += L("inner join estaux a1 on a1.aux_auxiliar=l1.aux_auxiliar  and a1.aux_tipo=l1.aux_tipo "
-               "inner join cadlstsubst s1 on s1.lst_codigo = a1.aux_lista ");
+        s +=
+            L("inner join estaux a1 on a1.aux_auxiliar=l1.aux_auxiliar  and a1.aux_tipo=l1.aux_tipo "
+              "inner join cadlstsubst s1 on s1.lst_codigo = a1.aux_lista ");
         if (f.Substancia > 0) s += L("inner join ligaux l2 on l2.aux_codigo=c1.cad_codigo ");
     }
     if (pat) s += L("left join patcad pat on pat.cad_codigo=c1.cad_codigo ");
     s += joinTributacao(L("c1.cad_codigo"), v, uf, filial);
     s += L(" where ((c1.cad_descricao like:descr) ");
     v.texto(QStringLiteral("descr"), Escapa_Like(f.Descricao) + QLatin1Char('%'));
-    if (pat && !f.Descricao.isEmpty()) s += L(" or (pat.cad_identificacao = :patid)");
-    else if (pat && !f.CodBarra.isEmpty()) s += L(" and (pat.cad_identificacao = :patid)");
+    if (pat && !f.Descricao.isEmpty())
+        s += L(" or (pat.cad_identificacao = :patid)");
+    else if (pat && !f.CodBarra.isEmpty())
+        s += L(" and (pat.cad_identificacao = :patid)");
     if (pat) v.texto(QStringLiteral("patid"), f.Descricao.isEmpty() ? f.CodBarra : f.Descricao);
     s += L(") ");
     if (similares) s += L(" and ((c2.cad_codigo is not null) or (c1.cad_codigo_similar_principal <> 0)) ");
@@ -452,7 +474,8 @@ QString Busca(const TParView_FiltroProdutos& f, bool similares, bool codBarraNum
                    " and ((c1.cad_reg_ms is null) or (c1.cad_reg_ms = 0))");
     if (!f.Apresentacao.isEmpty()) {
         s += L(" and c1.cad_apresentacao like :apresentacao");
-        v.texto(QStringLiteral("apresentacao"), QLatin1Char('%') + Escapa_Like(f.Apresentacao) + QLatin1Char('%'));
+        v.texto(QStringLiteral("apresentacao"),
+                QLatin1Char('%') + Escapa_Like(f.Apresentacao) + QLatin1Char('%'));
     }
     if (!f.RegistroMSTexto.trimmed().isEmpty()) {
         s += L(" and c1.cad_reg_ms like :reg_ms");
@@ -461,7 +484,8 @@ QString Busca(const TParView_FiltroProdutos& f, bool similares, bool codBarraNum
     s += datasCadastro(f, L("c1."), false, v);
     s += triEstado(f.QtdeCaixa, " and c1.cad_qtde_caixa>1", " and c1.cad_qtde_caixa = 1");
     s += laboratoriosTipos(f, L("c1."));
-    if (listas) s += L(" and s1.lst_codigo in (") + checado(f.ListasSubstancias, L("listas de substâncias")) + L(")");
+    if (listas)
+        s += L(" and s1.lst_codigo in (") + checado(f.ListasSubstancias, L("listas de substâncias")) + L(")");
     s += codigos(f.Codigos, L("c1.cad_codigo"));
     s += triEstado(f.FaixaCodBarra, " and c1.cad_cod_barra > 3000000 ", " and c1.cad_cod_barra < 3000000 ");
     s += triEstado(f.UsoContinuo, " and c1.cad_continuo = 1  ", " and c1.cad_continuo = 0 ");
@@ -470,7 +494,8 @@ QString Busca(const TParView_FiltroProdutos& f, bool similares, bool codBarraNum
                                              " and (c1.cad_lista = 2)"};
     if (f.Lista <= 2) s += L(listaPecas[f.Lista]);
     s += triEstado(f.UtilizaSimilar, " and (c1.cad_utiliza_similar= 1) ", " and (c1.cad_utiliza_similar= 0)");
-    s += triEstado(f.MensagemAlerta, " and (c1.cad_mensagem_alerta <>:vazio  and c1.cad_mensagem_alerta is not null)",
+    s += triEstado(f.MensagemAlerta,
+                   " and (c1.cad_mensagem_alerta <>:vazio  and c1.cad_mensagem_alerta is not null)",
                    " and (c1.cad_mensagem_alerta =:vazio or c1.cad_mensagem_alerta is null )");
     if (f.Sazonalidade != 0) s += L(" and c1.cad_sazonalidade in (") + Elementos(f.Sazonalidade, 2) + L(")");
     if (f.Substancia > 0) {
@@ -478,7 +503,8 @@ QString Busca(const TParView_FiltroProdutos& f, bool similares, bool codBarraNum
         v.inteiro(QStringLiteral("substancia"), f.Substancia);
     }
     s += triEstado(f.FaltaCronica, " and c1.cad_falta_cronica = 1 ", " and c1.cad_falta_cronica = 0 ");
-    if (f.Prateleira == kNula) s += L(" and (e1.cad_prateleira is null or e1.cad_prateleira=\"\")");
+    if (f.Prateleira == kNula)
+        s += L(" and (e1.cad_prateleira is null or e1.cad_prateleira=\"\")");
     else if (!f.Prateleira.isEmpty()) {
         s += L(" and (e1.cad_prateleira=:prat)");
         v.texto(QStringLiteral("prat"), f.Prateleira);
@@ -492,40 +518,41 @@ QString Busca(const TParView_FiltroProdutos& f, bool similares, bool codBarraNum
 QString DetalheBusca(const TParView_FiltroProdutos& f, const QString& codigosPendentes, const QString& uf,
                      std::int32_t filial, const QString& listaPIS, const QString& listaCOFINS,
                      MapaLinha::ValoresNomeados& v) {
-    QString s = L(
-        "select estcad1.cad_fg, estcad1.cad_codigo,estcad1.cad_prateleira,estcad1.cad_pconsumo"
-        ",estcad1.cad_pcusto,estcad1.cad_ult_pcompra,estcad1.cad_ult_pcompra1,estcad1.cad_dt_ult_cpr,"
-        "estcad1.cad_dt_ult_vda"
-        ",estcad1.cad_perc_lucro,estcad1.cad_qtde_estoque,estcad1.cad_perc_desc_basica,estcad1.cad_custo_medio"
-        ",estcad1.cad_perc_desc_vip1,estcad1.cad_perc_desc_vip2,estcad1.cad_curva_abc,estcad1.cad_ult_fornecedor"
-        ",estcad1.cad_dt_ult_ped,estcad1.cad_dt_ult_alt,estcad1.cad_est_minimo,estcad1.cad_est_demanda,"
-        "estcad1.cad_data_vecto"
-        ",estcad1.cad_dt_ult_bal,estcad1.cad_ult_pvenda,trib_tipo_tributacao,trib_aliq_iss, trib_aliq_icms,"
-        "estcad.cad_cest, estcad1.cad_pfabrica, estcad1.cad_regra_promocao"
-        ",estcad1.cad_regra_promocao_descto_minimo"
-        ",estcad1.cad_abc_dias_dem, estcad1.cad_cpr_bloqueada, estcad1.cad_demanda_fixada, estcad1.cad_tabloide "
-        ",estcad1.cad_perc_comis_padrao, estcad1.cad_perc_comis_nivel2, estcad1.cad_perc_comis_nivel3, "
-        "estcad1.cad_perc_comis_nivel4 "
-        ",estcad1.cad_mix, estcad1.cad_custo_contabil, estcad1.cad_custo_medio_contabil"
-        ",estsec.sec_descricao"
-        ",estcadbrix_lista.*, estcadbrix_tabloide.*"
-        ",estcadf_popular.*"
-        " from  estcad inner join estcad1 on estcad.cad_codigo = estcad1.cad_codigo "
-        " left join estsec on estsec.sec_secao=estcad1.cad_prateleira");
+    QString s =
+        L("select estcad1.cad_fg, estcad1.cad_codigo,estcad1.cad_prateleira,estcad1.cad_pconsumo"
+          ",estcad1.cad_pcusto,estcad1.cad_ult_pcompra,estcad1.cad_ult_pcompra1,estcad1.cad_dt_ult_cpr,"
+          "estcad1.cad_dt_ult_vda"
+          ",estcad1.cad_perc_lucro,estcad1.cad_qtde_estoque,estcad1.cad_perc_desc_basica,estcad1.cad_custo_"
+          "medio"
+          ",estcad1.cad_perc_desc_vip1,estcad1.cad_perc_desc_vip2,estcad1.cad_curva_abc,estcad1.cad_ult_"
+          "fornecedor"
+          ",estcad1.cad_dt_ult_ped,estcad1.cad_dt_ult_alt,estcad1.cad_est_minimo,estcad1.cad_est_demanda,"
+          "estcad1.cad_data_vecto"
+          ",estcad1.cad_dt_ult_bal,estcad1.cad_ult_pvenda,trib_tipo_tributacao,trib_aliq_iss, trib_aliq_icms,"
+          "estcad.cad_cest, estcad1.cad_pfabrica, estcad1.cad_regra_promocao"
+          ",estcad1.cad_regra_promocao_descto_minimo"
+          ",estcad1.cad_abc_dias_dem, estcad1.cad_cpr_bloqueada, estcad1.cad_demanda_fixada, "
+          "estcad1.cad_tabloide "
+          ",estcad1.cad_perc_comis_padrao, estcad1.cad_perc_comis_nivel2, estcad1.cad_perc_comis_nivel3, "
+          "estcad1.cad_perc_comis_nivel4 "
+          ",estcad1.cad_mix, estcad1.cad_custo_contabil, estcad1.cad_custo_medio_contabil"
+          ",estsec.sec_descricao"
+          ",estcadbrix_lista.*, estcadbrix_tabloide.*"
+          ",estcadf_popular.*"
+          " from  estcad inner join estcad1 on estcad.cad_codigo = estcad1.cad_codigo "
+          " left join estsec on estsec.sec_secao=estcad1.cad_prateleira");
     s += joinTributacao(L("estcad1.cad_codigo"), v, uf, filial);
-    s += L(" left join estcadbrix_lista on estcad1.cad_fg = estcadbrix_lista.cad_fg and estcad1.cad_codigo = "
-           "estcadbrix_lista.cad_codigo"
-           " left join estcadbrix_tabloide on estcad1.cad_fg = estcadbrix_tabloide.cad_fg and estcad1.cad_codigo = "
-           "estcadbrix_tabloide.cad_codigo"
-           " left join estcadf_popular on estcad1.cad_fg = estcadf_popular.cad_fg and estcad1.cad_codigo = "
-           "estcadf_popular.cad_codigo"
-           " where ");
-    if (f.Filiais.isEmpty()) s += L("estcad1.cad_fg =:fg");
-    else s += entre(L("estcad1.cad_fg"), f.Filiais, L("filiais")).mid(1);
+    s += joinPrecosFilial() + L(" where ");
+    if (f.Filiais.isEmpty())
+        s += L("estcad1.cad_fg =:fg");
+    else
+        s += entre(L("estcad1.cad_fg"), f.Filiais, L("filiais")).mid(1);
     s += L(" and estcad1.cad_codigo in (") + checado(codigosPendentes, L("códigos")) + L(")");
     s += Prateleiras(f, v);
-    if (f.CondicoesEstoque != 1 && f.CondicoesEstoque != 0) s += CondicoesEstoque(f.CondicoesEstoque);
-    else if (f.TipoEstoque <= 10) s += tipoEstoque(f.TipoEstoque);
+    if (f.CondicoesEstoque != 1 && f.CondicoesEstoque != 0)
+        s += CondicoesEstoque(f.CondicoesEstoque);
+    else if (f.TipoEstoque <= 10)
+        s += tipoEstoque(f.TipoEstoque);
     s += condicoesFilial(f, v);
     if (f.Promocao >= 1 && f.Promocao <= 6) s += promocao(f, v);
     s += pisCofins(f.PisCofins, listaPIS, listaCOFINS);
@@ -542,65 +569,72 @@ QString DetalheBusca(const TParView_FiltroProdutos& f, const QString& codigosPen
 QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString& uf, std::int32_t filial,
               const QString& listaPIS, const QString& listaCOFINS, MapaLinha::ValoresNomeados& v) {
     const bool grupo = f.ColunaGrupoPrincipal || f.Ordenacao == 16 || f.Ordenacao == 17;
-    QString s = L(
-        "Select estcad.cad_cod_barra,estcad.cad_descricao,estcad.cad_codigo,estcad.cad_nome_lab,estcad.cad_lista, "
-        "estcad.cad_dt_cadastro,estcad.cad_dt_ativacao,estcad.cad_continuo,estcad.cad_falta_cronica"
-        ",estcad.cad_sazonalidade,estcad.cad_laboratorio,estcad.cad_nome_lab,estcad.cad_tipo_produto,"
-        "estcad.cad_nome_tp"
-        ",estcad.cad_apresentacao,estcad.cad_qtde_caixa,estcad.cad_perc_comis_padrao,estcad.cad_utiliza_similar"
-        ",estcad.cad_perc_comis_nivel2,estcad.cad_perc_comis_nivel3, estcad.cad_unimed, estcad.cad_reg_ms, "
-        "estcad.cad_ncm, estcad.cad_mensagem_alerta "
-        ",estcad.cad_representante_laboratorio, estcadf_popular.cad_vlr_referencia ");
+    QString s =
+        L("Select "
+          "estcad.cad_cod_barra,estcad.cad_descricao,estcad.cad_codigo,estcad.cad_nome_lab,estcad.cad_lista, "
+          "estcad.cad_dt_cadastro,estcad.cad_dt_ativacao,estcad.cad_continuo,estcad.cad_falta_cronica"
+          ",estcad.cad_sazonalidade,estcad.cad_laboratorio,estcad.cad_nome_lab,estcad.cad_tipo_produto,"
+          "estcad.cad_nome_tp"
+          ",estcad.cad_apresentacao,estcad.cad_qtde_caixa,estcad.cad_perc_comis_padrao,estcad.cad_utiliza_"
+          "similar"
+          ",estcad.cad_perc_comis_nivel2,estcad.cad_perc_comis_nivel3, estcad.cad_unimed, estcad.cad_reg_ms, "
+          "estcad.cad_ncm, estcad.cad_mensagem_alerta "
+          ",estcad.cad_representante_laboratorio, estcadf_popular.cad_vlr_referencia ");
     if (f.Ordenacao == 8 || f.Ordenacao == 9)
-        s += L(",if(REPLACE(estcad.cad_ncm,\".\",\"\")=\"\" or estcad.cad_ncm is null, \"99999999\", estcad.cad_ncm) "
-               "as ncm_ordem ");
-    s += L(",estsec.sec_descricao"
-           ",estcad1.cad_fg,estcad1.cad_codigo,estcad1.cad_prateleira,estcad1.cad_pconsumo, estcad1.cad_mix"
-           ",estcad1.cad_pcusto,estcad1.cad_ult_pcompra,estcad1.cad_dt_ult_cpr,estcad1.cad_dt_ult_vda"
-           ",estcad1.cad_perc_lucro,estcad1.cad_qtde_estoque,estcad1.cad_perc_desc_basica,estcad1.cad_custo_medio, "
-           "estcad1.cad_custo_contabil, estcad1.cad_custo_medio_contabil "
-           ",estcad1.cad_perc_desc_vip1,estcad1.cad_perc_desc_vip2,estcad1.cad_curva_abc,estcad1.cad_ult_fornecedor"
-           ",estcad1.cad_dt_ult_ped,estcad1.cad_dt_ult_alt,estcad1.cad_est_minimo,estcad1.cad_est_demanda,"
-           "estcad1.cad_data_vecto"
-           ",estcad1.cad_dt_ult_bal,estcad1.cad_ult_pvenda,trib_tipo_tributacao,trib_aliq_iss, "
-           "trib_aliq_icms,estcad.cad_cest, estcad1.cad_pfabrica, estcad1.cad_regra_promocao"
-           ",estcad1.cad_regra_promocao_descto_minimo"
-           ", estcad1.cad_cpr_bloqueada, estcad1.cad_demanda_fixada, estcad1.cad_ult_pcompra1 "
-           ", estcad1.cad_perc_comis_padrao as estcad1_comis_padrao, estcad1.cad_perc_comis_nivel2 as "
-           "estcad1_comis_nivel2 "
-           ", estcad1.cad_perc_comis_nivel3 as estcad1_comis_nivel3, estcad1.cad_perc_comis_nivel4 as "
-           "estcad1_comis_nivel4 "
-           ", estcad1.cad_perc_comis_padrao_promtabl as estcad1_comis_padrao_promtabl, "
-           "estcad1.cad_perc_comis_nivel2_promtabl as estcad1_comis_nivel2_promtabl "
-           ", estcad1.cad_perc_comis_nivel3_promtabl as estcad1_comis_nivel3_promtabl, "
-           "estcad1.cad_perc_comis_nivel4_promtabl as estcad1_comis_nivel4_promtabl "
-           ", estcad1.cad_qtde_ped_base "
-           ", estcad.cad_codigo_similar_principal, estcad.cad_icone_similar_principal "
-           ", estlot.lot_lote, estlot.lot_reg_ms ");
+        s +=
+            L(",if(REPLACE(estcad.cad_ncm,\".\",\"\")=\"\" or estcad.cad_ncm is null, \"99999999\", "
+              "estcad.cad_ncm) "
+              "as ncm_ordem ");
+    s +=
+        L(",estsec.sec_descricao"
+          ",estcad1.cad_fg,estcad1.cad_codigo,estcad1.cad_prateleira,estcad1.cad_pconsumo, estcad1.cad_mix"
+          ",estcad1.cad_pcusto,estcad1.cad_ult_pcompra,estcad1.cad_dt_ult_cpr,estcad1.cad_dt_ult_vda"
+          ",estcad1.cad_perc_lucro,estcad1.cad_qtde_estoque,estcad1.cad_perc_desc_basica,estcad1.cad_custo_"
+          "medio, "
+          "estcad1.cad_custo_contabil, estcad1.cad_custo_medio_contabil "
+          ",estcad1.cad_perc_desc_vip1,estcad1.cad_perc_desc_vip2,estcad1.cad_curva_abc,estcad1.cad_ult_"
+          "fornecedor"
+          ",estcad1.cad_dt_ult_ped,estcad1.cad_dt_ult_alt,estcad1.cad_est_minimo,estcad1.cad_est_demanda,"
+          "estcad1.cad_data_vecto"
+          ",estcad1.cad_dt_ult_bal,estcad1.cad_ult_pvenda,trib_tipo_tributacao,trib_aliq_iss, "
+          "trib_aliq_icms,estcad.cad_cest, estcad1.cad_pfabrica, estcad1.cad_regra_promocao"
+          ",estcad1.cad_regra_promocao_descto_minimo"
+          ", estcad1.cad_cpr_bloqueada, estcad1.cad_demanda_fixada, estcad1.cad_ult_pcompra1 "
+          ", estcad1.cad_perc_comis_padrao as estcad1_comis_padrao, estcad1.cad_perc_comis_nivel2 as "
+          "estcad1_comis_nivel2 "
+          ", estcad1.cad_perc_comis_nivel3 as estcad1_comis_nivel3, estcad1.cad_perc_comis_nivel4 as "
+          "estcad1_comis_nivel4 "
+          ", estcad1.cad_perc_comis_padrao_promtabl as estcad1_comis_padrao_promtabl, "
+          "estcad1.cad_perc_comis_nivel2_promtabl as estcad1_comis_nivel2_promtabl "
+          ", estcad1.cad_perc_comis_nivel3_promtabl as estcad1_comis_nivel3_promtabl, "
+          "estcad1.cad_perc_comis_nivel4_promtabl as estcad1_comis_nivel4_promtabl "
+          ", estcad1.cad_qtde_ped_base "
+          ", estcad.cad_codigo_similar_principal, estcad.cad_icone_similar_principal "
+          ", estlot.lot_lote, estlot.lot_reg_ms ");
     if (grupo) s += L(",esttdp.tdp_grupo_principal ");
-    s += L(", estcad1.cad_abc_dias_dem, estcad1.cad_abc_giro_qtde, estcad1.cad_tabloide "
-           ", estcad1.cad_autorizado_cobrir_ofertas");
+    s +=
+        L(", estcad1.cad_abc_dias_dem, estcad1.cad_abc_giro_qtde, estcad1.cad_tabloide "
+          ", estcad1.cad_autorizado_cobrir_ofertas");
     if (f.ListaPreco != 0) s += L(", estlst.lst_lista ");
     s += L(",estcadbrix_lista.*, estcadbrix_tabloide.* ");
     s += colunasPBM(L("estcad.cad_codigo")) + L(" ");
-    s += L("from estcad inner join estcad1 on estcad.cad_codigo=estcad1.cad_codigo "
-           "left join estsec on estsec.sec_secao=estcad1.cad_prateleira ");
+    s +=
+        L("from estcad inner join estcad1 on estcad.cad_codigo=estcad1.cad_codigo "
+          "left join estsec on estsec.sec_secao=estcad1.cad_prateleira ");
     s += joinTributacao(L("estcad1.cad_codigo"), v, uf, filial);
-    if (!f.Fornecedor.isEmpty()) s += L(" inner join impcad on estcad.cad_codigo=impcad.imp_cod_prod_interno ");
-    if (f.Substancia > 0 || !f.Substancias.isEmpty()) s += L(" inner join ligaux on aux_codigo=estcad.cad_codigo ");
+    if (!f.Fornecedor.isEmpty())
+        s += L(" inner join impcad on estcad.cad_codigo=impcad.imp_cod_prod_interno ");
+    if (f.Substancia > 0 || !f.Substancias.isEmpty())
+        s += L(" inner join ligaux on aux_codigo=estcad.cad_codigo ");
     if (!f.IncluiSemCodBarrasExtra) s += L(" inner join estbar on estbar.bar_codigo = estcad.cad_codigo ");
     s += L(" left join estlot on estcad.cad_codigo=estlot.lot_codigo and estcad1.cad_fg = estlot.lot_fg ");
     if (grupo) s += L(" inner join esttdp on estcad.cad_tipo_produto=esttdp.tdp_tipo_produto ");
     if (f.ListaPreco != 0) s += L(" left join estlst on estcad.cad_codigo = estlst.lst_codigo ");
     if (f.Promocao == 7 || f.Promocao == 8)
-        s += L(" inner join lstbrix1 as brix1 on  brix1.lst_fg = estcad1.cad_fg and  brix1.lst_cod_produto = "
-               "estcad1.cad_codigo ");
-    s += L(" left join estcadbrix_lista on estcad1.cad_fg = estcadbrix_lista.cad_fg and estcad1.cad_codigo = "
-           "estcadbrix_lista.cad_codigo"
-           " left join estcadbrix_tabloide on estcad1.cad_fg = estcadbrix_tabloide.cad_fg and estcad1.cad_codigo = "
-           "estcadbrix_tabloide.cad_codigo"
-           " left join estcadf_popular on estcad1.cad_fg = estcadf_popular.cad_fg and estcad1.cad_codigo = "
-           "estcadf_popular.cad_codigo");
+        s +=
+            L(" inner join lstbrix1 as brix1 on  brix1.lst_fg = estcad1.cad_fg and  brix1.lst_cod_produto = "
+              "estcad1.cad_codigo ");
+    s += joinPrecosFilial();
     s += L(" where estcad.cad_descricao like :descr");
     v.texto(QStringLiteral("descr"), Escapa_Like(f.Descricao) + QLatin1Char('%'));
     if (!f.CodBarra.trimmed().isEmpty() && f.Descricao.trimmed().isEmpty() && !f.ModoPatrimonio) {
@@ -618,7 +652,8 @@ QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString&
     }
     if (!f.Apresentacao.isEmpty()) {
         s += L(" and estcad.cad_apresentacao like :apresentacao");
-        v.texto(QStringLiteral("apresentacao"), QLatin1Char('%') + Escapa_Like(f.Apresentacao) + QLatin1Char('%'));
+        v.texto(QStringLiteral("apresentacao"),
+                QLatin1Char('%') + Escapa_Like(f.Apresentacao) + QLatin1Char('%'));
     }
     s += triEstado(f.QtdeCaixa, " and estcad.cad_qtde_caixa>1", " and estcad.cad_qtde_caixa = 1");
     s += laboratoriosTipos(f, L("estcad."));
@@ -635,23 +670,31 @@ QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString&
         s += L(" and (estcad.cad_codigo in (") + checado(f.CodigosOu, L("códigos")) +
              L(")      or estcad.cad_cod_barra in (") + nomes.join(QLatin1Char(',')) + L("))");
     }
-    s += triEstado(f.FaixaCodBarra, " and estcad.cad_cod_barra > 3000000 ", " and estcad.cad_cod_barra < 3000000 ");
+    s += triEstado(f.FaixaCodBarra, " and estcad.cad_cod_barra > 3000000 ",
+                   " and estcad.cad_cod_barra < 3000000 ");
     s += triEstado(f.UsoContinuo, " and estcad.cad_continuo = 1  ", " and estcad.cad_continuo = 0 ");
-    s += triEstado(f.UtilizaSimilar, " and (estcad.cad_utiliza_similar= 1) ", " and (estcad.cad_utiliza_similar= 0)");
-    if (f.Filiais.isEmpty()) s += L(" and estcad1.cad_fg =:fg");
-    else s += L(" and") + entre(L("estcad1.cad_fg"), f.Filiais, L("filiais"));
+    s += triEstado(f.UtilizaSimilar, " and (estcad.cad_utiliza_similar= 1) ",
+                   " and (estcad.cad_utiliza_similar= 0)");
+    if (f.Filiais.isEmpty())
+        s += L(" and estcad1.cad_fg =:fg");
+    else
+        s += L(" and") + entre(L("estcad1.cad_fg"), f.Filiais, L("filiais"));
     s += Prateleiras(f, v);
-    if (f.CondicoesEstoque != 1) s += CondicoesEstoque(f.CondicoesEstoque);
-    else s += tipoEstoque(f.TipoEstoque);
+    if (f.CondicoesEstoque != 1)
+        s += CondicoesEstoque(f.CondicoesEstoque);
+    else
+        s += tipoEstoque(f.TipoEstoque);
     s += mensagens(f.Mensagens, L("estcad."));
-    static const char* const listaPecas[] = {" and (estcad.cad_lista not in (1,2,3))", " and (estcad.cad_lista = 1)",
-                                             " and (estcad.cad_lista = 2)", " and (estcad.cad_lista = 3)"};
+    static const char* const listaPecas[] = {" and (estcad.cad_lista not in (1,2,3))",
+                                             " and (estcad.cad_lista = 1)", " and (estcad.cad_lista = 2)",
+                                             " and (estcad.cad_lista = 3)"};
     if (f.Lista <= 3) s += L(listaPecas[f.Lista]);
     s += pisCofins(f.PisCofins, listaPIS, listaCOFINS);
     s += codigosPisCofins(f);
     s += condicoesFilial(f, v);
     s += promocao(f, v);
-    s += triEstado(f.MensagemAlerta, " and (estcad.cad_mensagem_alerta <>:vazio  and estcad.cad_mensagem_alerta is not null)",
+    s += triEstado(f.MensagemAlerta,
+                   " and (estcad.cad_mensagem_alerta <>:vazio  and estcad.cad_mensagem_alerta is not null)",
                    " and (estcad.cad_mensagem_alerta =:vazio or estcad.cad_mensagem_alerta is null )");
     if (f.Sazonalidade != 0) {
         QString l = L("-1");
@@ -668,16 +711,19 @@ QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString&
         s += L(" and aux_tipo=0 and aux_auxiliar=:substancia ");
         v.inteiro(QStringLiteral("substancia"), f.Substancia);
     }
-    if (!f.Substancias.isEmpty()) s += L(" and aux_tipo=0 and") + entre(L("aux_auxiliar"), f.Substancias, L("substâncias")) + L(" ");
+    if (!f.Substancias.isEmpty())
+        s += L(" and aux_tipo=0 and") + entre(L("aux_auxiliar"), f.Substancias, L("substâncias")) + L(" ");
     s += datasCadastro(f, L("estcad."), true, v);
-    s += triEstado(f.FaltaCronica, " and estcad.cad_falta_cronica = 1 ", " and estcad.cad_falta_cronica = 0 ");
+    s +=
+        triEstado(f.FaltaCronica, " and estcad.cad_falta_cronica = 1 ", " and estcad.cad_falta_cronica = 0 ");
     if (f.RepresentanteLaboratorio != 0) {
         s += L(" and estcad.cad_representante_laboratorio = :cad_representante_laboratorio  ");
         v.inteiro(QStringLiteral("cad_representante_laboratorio"), f.RepresentanteLaboratorio);
     }
     s += triEstado(f.ValorReferencia, " and estcadf_popular.cad_vlr_referencia <> 0 ",
                    " and estcadf_popular.cad_vlr_referencia = 0 ");
-    s += triEstado(f.QtdePedidoBase, " and estcad1.cad_qtde_ped_base <> 0 ", " and estcad1.cad_qtde_ped_base = 0 ");
+    s += triEstado(f.QtdePedidoBase, " and estcad1.cad_qtde_ped_base <> 0 ",
+                   " and estcad1.cad_qtde_ped_base = 0 ");
     if (f.ListaPreco != 0)
         s += L(" and estlst.lst_lista = ") + QString::number(f.ListaPreco) + L(" and estlst.lst_fg =  ") +
              QString::number(filial);
@@ -689,7 +735,8 @@ QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString&
         s += L(" and trib_aliq_iss = :trib_aliq_iss");
         v.decimal(QStringLiteral("trib_aliq_iss"), f.AliqISS, 4);
     }
-    if (f.TiposTributacao != 0) s += L(" and trib_tipo_tributacao in (") + Elementos(f.TiposTributacao, 8) + L(")");
+    if (f.TiposTributacao != 0)
+        s += L(" and trib_tipo_tributacao in (") + Elementos(f.TiposTributacao, 8) + L(")");
     v.texto(QStringLiteral("vazio"), QString());
     s += L(" group by estcad1.cad_fg , estcad.cad_codigo");
     const QString ordem = colunasOrdenacaoLista(f.Ordenacao);

@@ -44,7 +44,8 @@ Tfform_class_produtos* g_form = nullptr;
 
 constexpr int kIconeAviso = 0;
 const QString kSemIndexador = QStringLiteral("Erro obtendo indexador para o produto selecionado");
-const QString kSemAlternativos = QStringLiteral("Não existem Produtos Alternativos zarivovdos para este item.");
+const QString kSemAlternativos =
+    QStringLiteral("Não existem Produtos Alternativos zarivovdos para este item.");
 
 struct DefPagina {
     const char* aba;
@@ -53,10 +54,14 @@ struct DefPagina {
     int largura;
 };
 const DefPagina kPaginasDef[kPaginas] = {
-    {"TabNome", "Por Nome", "ovtConsulta", 20},           {"TabInativo", "Inativos", "ovtConsulta1", 20},
-    {"tbPrincipal", "Por Produto Principal", "ovtConsulta2", 20}, {"TabFornecedor", "Por Fornecedor", "ovtConsulta8", 13},
-    {"tbRegistroMS", "Registro MS", "ovtConsulta3", 17},  {"TabUsoConsumo", "Uso Consumo", "ovtConsulta4", 13},
-    {"TabImobilizado", "Imobilizados", "ovtConsulta5", 13}, {"TabAlerta", "Alerta", "ovtConsulta6", 13},
+    {"TabNome", "Por Nome", "ovtConsulta", 20},
+    {"TabInativo", "Inativos", "ovtConsulta1", 20},
+    {"tbPrincipal", "Por Produto Principal", "ovtConsulta2", 20},
+    {"TabFornecedor", "Por Fornecedor", "ovtConsulta8", 13},
+    {"tbRegistroMS", "Registro MS", "ovtConsulta3", 17},
+    {"TabUsoConsumo", "Uso Consumo", "ovtConsulta4", 13},
+    {"TabImobilizado", "Imobilizados", "ovtConsulta5", 13},
+    {"TabAlerta", "Alerta", "ovtConsulta6", 13},
     {"TabSecao", "Seção", "ovtConsulta7", 13},
 };
 
@@ -88,15 +93,18 @@ QString principais() {
 }
 
 // Open pre-sale reservations of the listed products in the branch.
-QMap<std::int32_t, std::int32_t> reservasPreVenda(int canal, std::int32_t filial, const QStringList& codigos) {
+QMap<std::int32_t, std::int32_t> reservasPreVenda(int canal, std::int32_t filial,
+                                                  const QStringList& codigos) {
     QMap<std::int32_t, std::int32_t> r;
     if (codigos.isEmpty()) return r;
     QString pedidos = QStringLiteral("-1");
-    Envia_SQL(QStringLiteral("select ped_pedido from estped where ped_fg=:fg and ped_situacao=0 and ped_tipo_lcto=0"));
+    Envia_SQL(QStringLiteral(
+        "select ped_pedido from estped where ped_fg=:fg and ped_situacao=0 and ped_tipo_lcto=0"));
     Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(filial));
     Exec_SQL(canal, EXEC_ABRIR);
     for (; !Exec_SQL(canal, EXEC_EOF); Exec_SQL(canal, EXEC_PROXIMO))
-        pedidos += QLatin1Char(',') + QString::number(LeituraCampos::Inteiro64(canal, QStringLiteral("ped_pedido")));
+        pedidos +=
+            QLatin1Char(',') + QString::number(LeituraCampos::Inteiro64(canal, QStringLiteral("ped_pedido")));
     if (pedidos == QStringLiteral("-1")) return r;
     Envia_SQL(QStringLiteral("select sum(ped_qtde) as ped_qtde, ped_codigo from estped1 where ped_fg=:fg and "
                              "ped_pedido in (") +
@@ -130,8 +138,9 @@ Tfform_class_produtos* Form_Class_Produtos() {
 }
 
 Tfform_class_produtos::Tfform_class_produtos(const TReg_ParametrosModulo& parametros,
-                                             const TParView_FiltroProdutos& filtro, TClass_View_Produtos& view,
-                                             std::uint8_t liberado, std::uint8_t opcoes, QWidget* parent)
+                                             const TParView_FiltroProdutos& filtro,
+                                             TClass_View_Produtos& view, std::uint8_t liberado,
+                                             std::uint8_t opcoes, QWidget* parent)
     : QDialog(parent),
       parametros_(parametros),
       filtroChamador_(filtro),
@@ -190,8 +199,11 @@ QWidget* Tfform_class_produtos::Monta_Pagina(int pagina) {
         (pagina == PagUsoConsumo ? chInativoUso : chInativoImob) = ch;
         g->addWidget(ch, 1, col + 2);
     }
-    g->addWidget(new QLabel(QStringLiteral("&Visualização"), w), 0, 5);
+    auto* rotuloBox = new QLabel(QStringLiteral("&Visualização"), w);
+    rotuloBox->setObjectName(QStringLiteral("lblVisualizacao") + sufixo(pagina));
+    g->addWidget(rotuloBox, 0, 5);
     auto* box = new QComboBox(w);
+    rotuloBox->setBuddy(box);
     box->setObjectName(QStringLiteral("BoxVisualizacao") + sufixo(pagina));
     box->addItems({QStringLiteral("40 Itens"), QStringLiteral("100 Itens"), QStringLiteral("500 Itens"),
                    QStringLiteral("1000 Itens")});
@@ -220,21 +232,36 @@ void Tfform_class_produtos::Monta_Detalhe() {
     g->setVerticalSpacing(2);
     // Caption and value label of each detail, in three columns.
     const std::vector<std::pair<const char*, const char*>> itens = {
-        {"Código de Barra:", "lblBarra"},       {"Tipo Produto:", "lblTipoProduto"},
-        {"Seção:", "lblPrateleira"},            {"Tipo Tributacao:", "lblTributacao"},
-        {"Un. Medida:", "lblUnidade"},          {"Fração:", "lblFracao"},
-        {"Última Compra:", "lblUltCompra"},     {"Última Venda:", "lblUltVenda"},
-        {"Último Fornecedor:", "lblUltForn"},   {"Vencimento:", "lblVecto"},
-        {"NCM:", "lblNCM"},                     {"CEST:", "lblCEST"},
-        {"% Promoção:", "lblPromocao"},         {"Preço Promoção:", "lblAvista"},
-        {"% Vip I:", "lblVip1"},                {"Preço Vip I:", "lblPrecoVip1"},
-        {"% Vip II:", "lblVip2"},               {"Preço Vip II:", "lblPrecoVip2"},
-        {"% Cesta Básica:", "lblCesta"},        {"Preço Cesta Básica:", "lblPrecoCesta"},
-        {"% Tabloide Ventrio:", "lblTabloide"}, {"Preço Tabloide Ventrio:", "lblPrecoTabloide"},
-        {"% Lista de Preço Ventrio:", "lblLista"}, {"Preço Lista Ventrio:", "lblPrecoLista"},
-        {"Valor de Venda Ventrio:", "lblPMC"},  {"Dólar:", "lblDolar"},
-        {"Peso:", "lblPeso"},                   {"Guarani:", "lblGuarani"},
-        {"Euro:", "lblEuro"},                   {"Id Patrimônio:", "lblIdPatrimonio"},
+        {"Código de Barra:", "lblBarra"},
+        {"Tipo Produto:", "lblTipoProduto"},
+        {"Seção:", "lblPrateleira"},
+        {"Tipo Tributacao:", "lblTributacao"},
+        {"Un. Medida:", "lblUnidade"},
+        {"Fração:", "lblFracao"},
+        {"Última Compra:", "lblUltCompra"},
+        {"Última Venda:", "lblUltVenda"},
+        {"Último Fornecedor:", "lblUltForn"},
+        {"Vencimento:", "lblVecto"},
+        {"NCM:", "lblNCM"},
+        {"CEST:", "lblCEST"},
+        {"% Promoção:", "lblPromocao"},
+        {"Preço Promoção:", "lblAvista"},
+        {"% Vip I:", "lblVip1"},
+        {"Preço Vip I:", "lblPrecoVip1"},
+        {"% Vip II:", "lblVip2"},
+        {"Preço Vip II:", "lblPrecoVip2"},
+        {"% Cesta Básica:", "lblCesta"},
+        {"Preço Cesta Básica:", "lblPrecoCesta"},
+        {"% Tabloide Ventrio:", "lblTabloide"},
+        {"Preço Tabloide Ventrio:", "lblPrecoTabloide"},
+        {"% Lista de Preço Ventrio:", "lblLista"},
+        {"Preço Lista Ventrio:", "lblPrecoLista"},
+        {"Valor de Venda Ventrio:", "lblPMC"},
+        {"Dólar:", "lblDolar"},
+        {"Peso:", "lblPeso"},
+        {"Guarani:", "lblGuarani"},
+        {"Euro:", "lblEuro"},
+        {"Id Patrimônio:", "lblIdPatrimonio"},
     };
     for (std::size_t i = 0; i < itens.size(); ++i) {
         const int linha = static_cast<int>(i % 10);
@@ -282,7 +309,8 @@ void Tfform_class_produtos::Monta_Tela() {
     ViewConsulta->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ViewConsulta->setMinimumHeight(220);
     ViewConsulta->header()->setSectionsClickable(true);
-    connect(ViewConsulta->header(), &QHeaderView::sectionClicked, this, [this](int c) { ViewConsultaColumnClick(c); });
+    connect(ViewConsulta->header(), &QHeaderView::sectionClicked, this,
+            [this](int c) { ViewConsultaColumnClick(c); });
     connect(ViewConsulta, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* atual) { Procura_Detalhamento(atual); });
     connect(ViewConsulta, &QTreeWidget::itemDoubleClicked, this, [this] { ViewConsultaDblClick(); });
@@ -295,13 +323,16 @@ void Tfform_class_produtos::Monta_Tela() {
     stsForm_Consulta->setObjectName(QStringLiteral("stsForm_Consulta"));
     stsForm_Consulta->setSizeGripEnabled(false);
     stsForm_Consulta->addWidget(new QLabel(QStringLiteral("Form_Class_Produtos")));
-    stsForm_Consulta->addWidget(new QLabel(QStringLiteral(
-        "F2-Bula  F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista Eletrônica F8-Estoque Filiais  "
-        "F9-Substâncias  F10-Regras Descto")), 1);
+    stsForm_Consulta->addWidget(
+        new QLabel(QStringLiteral("F2-Bula  F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista "
+                                  "Eletrônica F8-Estoque Filiais  "
+                                  "F9-Substâncias  F10-Regras Descto")),
+        1);
     stsForm_Consulta->addWidget(new QLabel(QStringLiteral("F11-Alerta Produto")));
     v->addWidget(stsForm_Consulta);
     resize(980, 700);
-    connect(PageForm_Consulta, &QTabWidget::currentChanged, this, [this](int p) { PageForm_ConsultaChange(p); });
+    connect(PageForm_Consulta, &QTabWidget::currentChanged, this,
+            [this](int p) { PageForm_ConsultaChange(p); });
     // The window sees every key first.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     installEventFilter(this);
@@ -322,10 +353,14 @@ void Tfform_class_produtos::Ajusta_Colunas() {
         const bool texto = c == QStringLiteral("Descrição") || c == QStringLiteral("Apresentação") ||
                            c == QStringLiteral("Laboratório");
         ViewConsulta->headerItem()->setTextAlignment(i, texto ? Qt::AlignLeft : Qt::AlignRight);
-        if (c == QStringLiteral("Descrição")) ViewConsulta->setColumnWidth(i, 260);
+        if (c == QStringLiteral("Descrição"))
+            ViewConsulta->setColumnWidth(i, 260);
         else if (c == QStringLiteral("Apresentação") || c == QStringLiteral("Laboratório"))
             ViewConsulta->setColumnWidth(i, 150);
-        else if (i > 0) ViewConsulta->setColumnWidth(i, c.isEmpty() ? 0 : 64);
+        else if (c == QStringLiteral("Sazonalidade"))
+            ViewConsulta->setColumnWidth(i, 90);
+        else if (i > 0)
+            ViewConsulta->setColumnWidth(i, c.isEmpty() ? 0 : 64);
     }
 }
 
@@ -344,11 +379,12 @@ void Tfform_class_produtos::FormShow() {
         acessoImobilizado_ = ParametrosHost::Ligado(P::AcessoImobilizado);
         passo = 6;
         const bool bula = isDatabaseExist(2, QStringLiteral("bulario"));
-        lblbula->setText(bula ? QStringLiteral("F2-Bula  F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista "
-                                               "Eletrônica  F8-Estoque Filiais")
-                              : QStringLiteral("F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista Eletrônica  "
-                                               "F8-Estoque Filiais") +
-                                    QString(13, QLatin1Char(' ')));
+        lblbula->setText(
+            bula ? QStringLiteral("F2-Bula  F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista "
+                                  "Eletrônica  F8-Estoque Filiais")
+                 : QStringLiteral("F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista Eletrônica  "
+                                  "F8-Estoque Filiais") +
+                       QString(13, QLatin1Char(' ')));
         passo = 8;
         Ajusta_Colunas();
         passo = 14;
@@ -357,7 +393,8 @@ void Tfform_class_produtos::FormShow() {
             rotulos_.value(QString::fromLatin1(n))->setVisible(moedas);
             rotulos_.value(QStringLiteral("cap_") + QString::fromLatin1(n))->setVisible(moedas);
         }
-        for (const char* n : {"lblIdPatrimonio", "cap_lblIdPatrimonio"}) rotulos_.value(QString::fromLatin1(n))->hide();
+        for (const char* n : {"lblIdPatrimonio", "cap_lblIdPatrimonio"})
+            rotulos_.value(QString::fromLatin1(n))->hide();
         const bool descontos = direitos_.VerDescontos();
         for (const char* n : {"lblPromocao", "lblVip1", "lblVip2", "lblCesta"}) {
             rotulos_.value(QString::fromLatin1(n))->setVisible(descontos);
@@ -370,7 +407,10 @@ void Tfform_class_produtos::FormShow() {
         passo = 17;
         if (isShowConsultaRapida()) AjustaTela_ConsultaRapida();
         const bool limites = !isShowConsultaRapida() && !direitos_.SemLimiteLinhas();
-        for (auto* b : boxes_) b->setVisible(limites);
+        for (int p = 0; p < kPaginas; ++p) {
+            boxes_[p]->setVisible(limites);
+            findChild<QLabel*>(QStringLiteral("lblVisualizacao") + sufixo(p))->setVisible(limites);
+        }
         QString inicial = filtro_.Descricao;
         if (!filtro_.Apresentacao.isEmpty()) inicial += QLatin1Char('.') + filtro_.Apresentacao;
         if (!filtro_.Descricao.isEmpty() || !filtro_.Apresentacao.isEmpty()) {
@@ -465,7 +505,8 @@ bool Tfform_class_produtos::Tecla_Janela(QKeyEvent* k) {
     if (mod == Qt::NoModifier && k->key() == Qt::Key_F7) {
         TReg_ParametrosModulo copia = parametros_;
         copia.modo.set(QByteArray());
-        copia.argumento.set(isOcultarUltDigitosCodBarra() ? QByteArray("OCULTAR_ULT_DIGITOS_COD_BARRA") : QByteArray());
+        copia.argumento.set(isOcultarUltDigitosCodBarra() ? QByteArray("OCULTAR_ULT_DIGITOS_COD_BARRA")
+                                                          : QByteArray());
         copia.reservado1 = copia.reservado2 = 0;
         TReg_RetornoModulo r{};
         CriarDLL(r, copia, QStringLiteral("KEL501p"), 0, true, 0);
@@ -487,7 +528,8 @@ bool Tfform_class_produtos::Tecla_Janela(QKeyEvent* k) {
                 chSomenteMix->toggle();
                 return true;
             case Qt::Key_V:
-                if (boxes_[0]->isVisible()) boxes_[static_cast<std::size_t>(PageForm_Consulta->currentIndex())]->setFocus();
+                if (boxes_[0]->isVisible())
+                    boxes_[static_cast<std::size_t>(PageForm_Consulta->currentIndex())]->setFocus();
                 return true;
             case Qt::Key_P:
                 if (boxes_[0]->isVisible()) Pesquisar(Edicao(PageForm_Consulta->currentIndex())->text());
@@ -507,9 +549,12 @@ bool Tfform_class_produtos::Tecla_Edicao(QLineEdit* e, QKeyEvent* k) {
             Pesquisar(e->text());
             return true;
         case Qt::Key_Escape:
-            if (p == PagSecao) ovtCodSecao->setFocus();
-            else if (p == PagFornecedor) ovtCodForn->setFocus();
-            else reject();
+            if (p == PagSecao)
+                ovtCodSecao->setFocus();
+            else if (p == PagFornecedor)
+                ovtCodForn->setFocus();
+            else
+                reject();
             return true;
         case Qt::Key_Down:
             if (ViewConsulta->isEnabled()) {
@@ -583,7 +628,8 @@ void Tfform_class_produtos::Consulta_Codigo(QLineEdit* e) {
         descricao = r.Descricao;
     }
     if (status == Status::kEof) {
-        Mensagem(0, forn ? QStringLiteral("Fornecedor não localizado") : QStringLiteral("Seção não localizada"),
+        Mensagem(0,
+                 forn ? QStringLiteral("Fornecedor não localizado") : QStringLiteral("Seção não localizada"),
                  kIconeAviso, 0);
         return;
     }
@@ -623,8 +669,10 @@ void Tfform_class_produtos::Caractere_ParaBusca(const QString& t) {
     }
     QLineEdit* e = Edicao(p);
     e->setText(t);
-    if (p == PagSecao) ovtCodSecao->setFocus();
-    else e->setFocus();
+    if (p == PagSecao)
+        ovtCodSecao->setFocus();
+    else
+        e->setFocus();
 }
 
 bool Tfform_class_produtos::Tecla_Lista(QKeyEvent* k) {
@@ -715,10 +763,14 @@ void Tfform_class_produtos::Pesquisar(const QString& textoDigitado) {
         base = filtroChamador_;
         filtro_ = MontaFiltro(base, direitos_, p, lista, parar);
         if (!parar) {
-            if (lista) view_.Select_Produtos(filtro_, false, status);
-            else view_.Select_Produtos(filtro_, false, false, false, status);
-            if (!status.isEmpty() && status != Status::kEof) Mensagem(0, status, 2, 1);
-            else Carrega_View();
+            if (lista)
+                view_.Select_Produtos(filtro_, false, status);
+            else
+                view_.Select_Produtos(filtro_, false, false, false, status);
+            if (!status.isEmpty() && status != Status::kEof)
+                Mensagem(0, status, 2, 1);
+            else
+                Carrega_View();
         }
     } catch (const std::exception& e) {
         Mostra_Erro(QStringLiteral("frm_class_produtos3"), QString::fromUtf8(e.what()),
@@ -740,23 +792,26 @@ void Tfform_class_produtos::Carrega_View() {
     try {
         QStringList codigos;
         for (const auto& r : view_.Resultado()) codigos << QString::number(r.Codigo);
-        if (direitos_.DescontarPreVenda()) reservas_ = reservasPreVenda(filtro_.Tabela, parametros_.filial, codigos);
+        if (direitos_.DescontarPreVenda())
+            reservas_ = reservasPreVenda(filtro_.Tabela, parametros_.filial, codigos);
         const QDate hoje = H_D_S(filtro_.Tabela, parametros_.filial, 2).date();
         const int colEstoque = Localiza_Coluna(QStringLiteral("Estoque"));
         for (int i = 0; i < view_.Count(); ++i) {
             const TParView_Reg_Produtos& r = view_.Resultado()[static_cast<std::size_t>(i)];
             auto* item = new QTreeWidgetItem(Celulas(r, colunas_, direitos_, reservas_.value(r.Codigo)));
             const bool venc = vencendoMes(r.DataVecto, hoje);
-            item->setData(0, Qt::UserRole, QString(r.UtilizaSimilar ? QStringLiteral("sim") : QStringLiteral("nao")) +
-                                               (venc ? QStringLiteral("venc") : QStringLiteral("val")) +
-                                               QLatin1Char('#') + QString::number(i));
+            item->setData(0, Qt::UserRole,
+                          QString(r.UtilizaSimilar ? QStringLiteral("sim") : QStringLiteral("nao")) +
+                              (venc ? QStringLiteral("venc") : QStringLiteral("val")) + QLatin1Char('#') +
+                              QString::number(i));
             for (int c = 0; c < colunas_.size(); ++c) {
                 const QString& t = colunas_[c];
                 if (t != QStringLiteral("Descrição") && t != QStringLiteral("Apresentação") &&
                     t != QStringLiteral("Laboratório"))
                     item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
                 if (r.UtilizaSimilar) item->setBackground(c, QColor(0xC8, 0xFA, 0xD6));
-                if (venc && colEstoque >= 0 && !item->text(colEstoque).isEmpty()) item->setForeground(c, Qt::red);
+                if (venc && colEstoque >= 0 && !item->text(colEstoque).isEmpty())
+                    item->setForeground(c, Qt::red);
             }
             ViewConsulta->addTopLevelItem(item);
         }
@@ -795,15 +850,18 @@ void Tfform_class_produtos::Procura_Detalhamento(QTreeWidgetItem* item) {
             Mensagem(0, kSemIndexador, 1, 0);
             return;
         }
-        const auto poe = [&](const char* nome, const QString& t) { rotulos_.value(QString::fromLatin1(nome))->setText(t); };
+        const auto poe = [&](const char* nome, const QString& t) {
+            rotulos_.value(QString::fromLatin1(nome))->setText(t);
+        };
         const auto fmt = [](Currency v) { return v.toString(2); };
         poe("lblTipoProduto", r.NomeTipo);
         poe("lblBarra", isOcultarUltDigitosCodBarra() ? Oculta_UltDigitos(r.CodBarra) : r.CodBarra);
         const Currency perc = PercentualRegra(r.RegraPromocao);
         const Currency minimo = PercentualRegra(r.RegraPromocaoDesctoMinimo);
         poe("lblPromocao", perc.isZero() ? QString()
-                           : minimo.isZero() ? fmt(perc) + QLatin1Char('%')
-                                             : fmt(minimo) + QStringLiteral("% à ") + fmt(perc) + QLatin1Char('%'));
+                           : minimo.isZero()
+                               ? fmt(perc) + QLatin1Char('%')
+                               : fmt(minimo) + QStringLiteral("% à ") + fmt(perc) + QLatin1Char('%'));
         poe("lblAvista", perc.isZero() ? QString() : fmt(MenosPercentual(r.PConsumo, perc)));
         const bool precos = direitos_.VerPrecos();
         const auto vip = [&](const char* p, const char* v, Currency pc) {
@@ -813,32 +871,39 @@ void Tfform_class_produtos::Procura_Detalhamento(QTreeWidgetItem* item) {
         vip("lblVip1", "lblPrecoVip1", r.PercDescVip1);
         vip("lblVip2", "lblPrecoVip2", r.PercDescVip2);
         poe("lblCesta", precos && !r.PercDescBasica.isZero() ? fmt(r.PercDescBasica) : QString());
-        poe("lblPrecoCesta", precos && !r.PercDescBasica.isZero() ? fmt(MenosPercentual(r.PConsumo, r.PercDescBasica)) : QString());
+        poe("lblPrecoCesta", precos && !r.PercDescBasica.isZero()
+                                 ? fmt(MenosPercentual(r.PConsumo, r.PercDescBasica))
+                                 : QString());
         poe("lblPrecoTabloide", r.PrecoTabloide > Currency() ? fmt(r.PrecoTabloide) : QString());
         poe("lblPrecoLista", r.PrecoLista > Currency() ? fmt(r.PrecoLista) : QString());
         poe("lblPMC", r.PMC > Currency() ? fmt(r.PMC) : QString());
         // A zero consumer price or maximum price leaves the percentage empty.
         const Currency cem = Currency::fromInteger(100);
-        if (r.PrecoTabloide.isZero() || r.PConsumo.isZero()) poe("lblTabloide", QString());
+        if (r.PrecoTabloide.isZero() || r.PConsumo.isZero())
+            poe("lblTabloide", QString());
         else {
             const Currency t = cem - r.PrecoTabloide * cem / r.PConsumo;
             poe("lblTabloide", t < Currency() ? QStringLiteral("-") : fmt(t) + QLatin1Char('%'));
         }
-        poe("lblLista", r.PrecoLista.isZero() || r.PMC.isZero() ? QString()
-                                                                : fmt(cem - r.PrecoLista * cem / r.PMC) + QLatin1Char('%'));
+        poe("lblLista", r.PrecoLista.isZero() || r.PMC.isZero()
+                            ? QString()
+                            : fmt(cem - r.PrecoLista * cem / r.PMC) + QLatin1Char('%'));
         // The lowest special price and its percentage stand out.
         const std::vector<std::pair<const char*, const char*>> pares = {
             {"lblPrecoTabloide", "lblTabloide"}, {"lblPrecoLista", "lblLista"}, {"lblAvista", "lblPromocao"},
-            {"lblPrecoCesta", "lblCesta"},       {"lblPrecoVip1", "lblVip1"},  {"lblPrecoVip2", "lblVip2"}};
+            {"lblPrecoCesta", "lblCesta"},       {"lblPrecoVip1", "lblVip1"},   {"lblPrecoVip2", "lblVip2"}};
         QStringList valores;
         for (const auto& [preco, percentual] : pares) {
             valores << rotulos_.value(QString::fromLatin1(preco))->text();
-            for (const char* n : {preco, percentual}) rotulos_.value(QString::fromLatin1(n))->setStyleSheet(QString());
+            for (const char* n : {preco, percentual})
+                rotulos_.value(QString::fromLatin1(n))->setStyleSheet(QString());
         }
         const int menor = MenorPreco(valores);
         if (menor >= 0)
-            for (const char* n : {pares[static_cast<std::size_t>(menor)].first, pares[static_cast<std::size_t>(menor)].second})
-                rotulos_.value(QString::fromLatin1(n))->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
+            for (const char* n : {pares[static_cast<std::size_t>(menor)].first,
+                                  pares[static_cast<std::size_t>(menor)].second})
+                rotulos_.value(QString::fromLatin1(n))
+                    ->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
         poe("lblTributacao", TextoTributacao(r));
         poe("lblUnidade", r.Unimed);
         poe("lblPrateleira", r.Prateleira);
@@ -846,22 +911,29 @@ void Tfform_class_produtos::Procura_Detalhamento(QTreeWidgetItem* item) {
         poe("lblUltVenda", r.DtUltVda);
         poe("lblFracao", r.QtdeCaixaTexto);
         poe("lblVecto", r.DataVecto);
-        const bool vence = r.Estoque != 0 && vencendoMes(r.DataVecto, H_D_S(filtro_.Tabela, parametros_.filial, 2).date());
+        const bool vence =
+            r.Estoque != 0 && vencendoMes(r.DataVecto, H_D_S(filtro_.Tabela, parametros_.filial, 2).date());
         for (const char* n : {"lblVecto", "cap_lblVecto"})
-            rotulos_.value(QString::fromLatin1(n))->setStyleSheet(vence ? QStringLiteral("color: red") : QString());
+            rotulos_.value(QString::fromLatin1(n))
+                ->setStyleSheet(vence ? QStringLiteral("color: red") : QString());
         poe("lblNCM", r.NCM);
         poe("lblCEST", r.CEST);
         poe("lblUltForn", r.UltFornecedor.left(18));
         const Currency dolar = Currency::fromDbText(ParametrosHost::Texto(P::CotacaoDolar));
         const bool converte = !r.PConsumo.isZero() && !dolar.isZero();
         poe("lblDolar", converte ? fmt(Converte_Moeda(r.PConsumo, dolar)) : QStringLiteral("0"));
-        poe("lblPeso", converte ? fmt(Converte_Moeda(r.PConsumo, Currency::fromDbText(ParametrosHost::Texto(P::CotacaoPeso))))
-                                : QStringLiteral("0"));
-        poe("lblEuro", converte ? fmt(Converte_Moeda(r.PConsumo, Currency::fromDbText(ParametrosHost::Texto(P::CotacaoEuro))))
-                                : QStringLiteral("0"));
+        poe("lblPeso",
+            converte
+                ? fmt(Converte_Moeda(r.PConsumo, Currency::fromDbText(ParametrosHost::Texto(P::CotacaoPeso))))
+                : QStringLiteral("0"));
+        poe("lblEuro",
+            converte
+                ? fmt(Converte_Moeda(r.PConsumo, Currency::fromDbText(ParametrosHost::Texto(P::CotacaoEuro))))
+                : QStringLiteral("0"));
         poe("lblGuarani",
-            converte ? (r.PConsumo * Currency::fromDbText(ParametrosHost::Texto(P::CotacaoGuarani))).toString(0)
-                     : QStringLiteral("0"));
+            converte
+                ? (r.PConsumo * Currency::fromDbText(ParametrosHost::Texto(P::CotacaoGuarani))).toString(0)
+                : QStringLiteral("0"));
         poe("lblIdPatrimonio", r.IdPatrimonio);
     } catch (const std::exception& e) {
         Mostra_Erro(QStringLiteral("Tfform_class_produtos"), QString::fromUtf8(e.what()),
@@ -880,8 +952,8 @@ void Tfform_class_produtos::ViewConsultaDblClick() {
             QStringList vinculadas;
             QString status;
             produto.ConsultarCodBarrasVinculado(r->Codigo, vinculadas, status);
-            if (PodeEscolher(*r, filtro_.CodBarra.isEmpty() ? filtro_.Descricao : filtro_.CodBarra, vinculadas,
-                             direitos_.SelecaoLivre(), liberado_ != 0))
+            if (PodeEscolher(*r, filtro_.CodBarra.isEmpty() ? filtro_.Descricao : filtro_.CodBarra,
+                             vinculadas, direitos_.SelecaoLivre(), liberado_ != 0))
                 resultado_ = *r;
         }
     } catch (const std::exception&) {
@@ -914,7 +986,8 @@ void Tfform_class_produtos::ViewConsultaKeyDown(int tecla) {
                     copia.modo.set(Win1252::encode(r.CodBarra));
                     CriarDLL(retorno, copia, QStringLiteral("tov498ap"), 0, true, 0);
                 } else if (lblbula->text().startsWith(QStringLiteral("F2"))) {
-                    Mensagem(0, QStringLiteral("Banco de dados bulário não instalado em seu Quorvel"), kIconeAviso, 0);
+                    Mensagem(0, QStringLiteral("Banco de dados bulário não instalado em seu Quorvel"),
+                             kIconeAviso, 0);
                 }
                 break;
             case Qt::Key_F9:
@@ -933,7 +1006,8 @@ void Tfform_class_produtos::ViewConsultaKeyDown(int tecla) {
                 break;
             case Qt::Key_F5:
                 if (isOcultarUltDigitosCodBarra()) {
-                    Mensagem(0, QStringLiteral("Esta funcionalidade está bloqueada nesta sessão"), kIconeAviso, 0);
+                    Mensagem(0, QStringLiteral("Esta funcionalidade está bloqueada nesta sessão"),
+                             kIconeAviso, 0);
                 } else {
                     copia.modo.set(Win1252::encode(r.CodBarra));
                     copia.argumento.set(QByteArray());
@@ -943,10 +1017,13 @@ void Tfform_class_produtos::ViewConsultaKeyDown(int tecla) {
                 break;
             case Qt::Key_F6: {
                 const int p = PageForm_Consulta->currentIndex();
-                if (p == PagNome || p == PagInativo || p == PagPrincipal || p == PagRegistroMS || p == PagSecao) {
+                if (p == PagNome || p == PagInativo || p == PagPrincipal || p == PagRegistroMS ||
+                    p == PagSecao) {
                     ocupado_ = false;
-                    if (alternativos_) Exibe_Similares(false);
-                    else if (Carrega_Similares()) Exibe_Similares(true);
+                    if (alternativos_)
+                        Exibe_Similares(false);
+                    else if (Carrega_Similares())
+                        Exibe_Similares(true);
                 }
                 break;
             }
@@ -957,12 +1034,13 @@ void Tfform_class_produtos::ViewConsultaKeyDown(int tecla) {
                 break;
             case Qt::Key_F10:
                 if (r.RegraPromocao.trimmed().isEmpty()) {
-                    Mensagem(0,
-                             QStringLiteral("O produto ") +
-                                 (isOcultarUltDigitosCodBarra() ? QString() : r.CodBarra + QStringLiteral(" - ")) +
-                                 r.Descricao + QLatin1Char(' ') + r.Apresentacao +
-                                 QStringLiteral(" não possui nenhum regra de promoção cadastrada"),
-                             kIconeAviso, 0);
+                    Mensagem(
+                        0,
+                        QStringLiteral("O produto ") +
+                            (isOcultarUltDigitosCodBarra() ? QString() : r.CodBarra + QStringLiteral(" - ")) +
+                            r.Descricao + QLatin1Char(' ') + r.Apresentacao +
+                            QStringLiteral(" não possui nenhum regra de promoção cadastrada"),
+                        kIconeAviso, 0);
                 } else {
                     QString regra = r.RegraPromocao;
                     if (!r.RegraPromocaoDesctoMinimo.trimmed().isEmpty())
@@ -1079,7 +1157,8 @@ void Tfform_class_produtos::Exibe_Similares(bool mostrar) {
 // ---- sorting ------------------------------------------------------------------------------------
 
 void Tfform_class_produtos::ViewConsultaColumnClick(int coluna) {
-    if (coluna == colunaOrdem_) ordemAscendente_ = !ordemAscendente_;
+    if (coluna == colunaOrdem_)
+        ordemAscendente_ = !ordemAscendente_;
     else {
         colunaOrdem_ = coluna;
         ordemAscendente_ = true;
@@ -1088,8 +1167,8 @@ void Tfform_class_produtos::ViewConsultaColumnClick(int coluna) {
     QList<QTreeWidgetItem*> itens;
     while (ViewConsulta->topLevelItemCount()) itens << ViewConsulta->takeTopLevelItem(0);
     std::stable_sort(itens.begin(), itens.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const int c = QString::compare(ChaveOrdenacao(titulo, a->text(coluna)), ChaveOrdenacao(titulo, b->text(coluna)),
-                                       Qt::CaseInsensitive);
+        const int c = QString::compare(ChaveOrdenacao(titulo, a->text(coluna)),
+                                       ChaveOrdenacao(titulo, b->text(coluna)), Qt::CaseInsensitive);
         return ordemAscendente_ ? c < 0 : c > 0;
     });
     ViewConsulta->addTopLevelItems(itens);
@@ -1110,9 +1189,10 @@ void Criar_Form_Class_Produtos(const TReg_ParametrosModulo& parametros, const TP
     resultado.CodBarra.clear();
     if (ParametrosHost::Texto(ParametroHost::ConsultaQuantidade).isEmpty()) {
         Mensagem(0,
-                 QStringLiteral("Usuário sem acesso ao programa Consulta de produtos - TOV498.\r\rSolução: Acesso o "
-                                "menu parâmetros -> Usuários -> Libere o programa CONSULTA DE PRODUTOS para o seu "
-                                "usuário"),
+                 QStringLiteral(
+                     "Usuário sem acesso ao programa Consulta de produtos - TOV498.\r\rSolução: Acesso o "
+                     "menu parâmetros -> Usuários -> Libere o programa CONSULTA DE PRODUTOS para o seu "
+                     "usuário"),
                  2, 0);
         return;
     }

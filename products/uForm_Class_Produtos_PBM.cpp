@@ -29,8 +29,8 @@ Tfform_class_produtos_PBM* Form_Class_Produtos_PBM() {
     return g_pbm;
 }
 
-Tfform_class_produtos_PBM::Tfform_class_produtos_PBM(const TReg_ParametrosModulo& parametros, Currency precoVenda,
-                                                     QWidget* parent)
+Tfform_class_produtos_PBM::Tfform_class_produtos_PBM(const TReg_ParametrosModulo& parametros,
+                                                     Currency precoVenda, QWidget* parent)
     : QDialog(parent), parametros_(parametros), preco_(precoVenda) {
     setObjectName(QStringLiteral("fform_class_produtos_PBM"));
     setWindowTitle(QStringLiteral("Informações PBM "));
@@ -42,6 +42,7 @@ Tfform_class_produtos_PBM::Tfform_class_produtos_PBM(const TReg_ParametrosModulo
     edtCod = new TCurrencyEdit(pnlDados);
     edtCod->setObjectName(QStringLiteral("edtCod"));
     edtCod->SetDecimalPlaces(0);
+    edtCod->SetDisplayFormat(QStringLiteral("0"));
     edtCod->setReadOnly(true);
     d->addWidget(edtCod, 1, 0);
     d->addWidget(new QLabel(QStringLiteral("Preço Venda"), pnlDados), 0, 1);
@@ -63,18 +64,20 @@ Tfform_class_produtos_PBM::Tfform_class_produtos_PBM(const TReg_ParametrosModulo
     ViewConsultaPBM->setObjectName(QStringLiteral("ViewConsultaPBM"));
     ViewConsultaPBM->setRootIsDecorated(false);
     ViewConsultaPBM->setAllColumnsShowFocus(true);
-    ViewConsultaPBM->setHeaderLabels({QStringLiteral("PBM"), QStringLiteral("Projeto"), QStringLiteral("% Desc."),
-                                      QStringLiteral("Preço Aprox.")});
-    for (auto [c, w] : {std::pair{0, 140}, {1, 140}, {2, 80}, {3, 110}}) ViewConsultaPBM->setColumnWidth(c, w);
+    ViewConsultaPBM->setHeaderLabels({QStringLiteral("PBM"), QStringLiteral("Projeto"),
+                                      QStringLiteral("% Desc."), QStringLiteral("Preço Aprox.")});
+    for (auto [c, w] : {std::pair{0, 140}, {1, 140}, {2, 80}, {3, 110}})
+        ViewConsultaPBM->setColumnWidth(c, w);
     ViewConsultaPBM->headerItem()->setTextAlignment(2, Qt::AlignRight);
     ViewConsultaPBM->headerItem()->setTextAlignment(3, Qt::AlignRight);
     ViewConsultaPBM->header()->setSectionsClickable(true);
     connect(ViewConsultaPBM->header(), &QHeaderView::sectionClicked, this,
             [this](int c) { ViewConsultaPBMColumnClick(c); });
     g->addWidget(ViewConsultaPBM, 1, 0);
-    auto* nota = new QLabel(QStringLiteral("Os valores apresentados são aproximados, na comunicação com o PBM\n"
-                                           "pode ocorrer diferença de valores."),
-                            this);
+    auto* nota =
+        new QLabel(QStringLiteral("Os valores apresentados são aproximados, na comunicação com o PBM\n"
+                                  "pode ocorrer diferença de valores."),
+                   this);
     nota->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     g->addWidget(nota, 2, 0);
     resize(520, 340);
@@ -99,14 +102,16 @@ void Tfform_class_produtos_PBM::Carrega_PBM(std::int32_t codigo) {
     for (int i = 0; i < view.Count_PBM(); ++i) {
         TReg_OfertaPBM o;
         view.Get_PBM(i, o);
-        auto* item = new QTreeWidgetItem(
-            {o.Nome, o.Descricao, o.PercDesc, ConsultaProdutos::PrecoAproximadoPBM(preco_, o.PercDesc).toString(2)});
+        auto* item =
+            new QTreeWidgetItem({o.Nome, o.Descricao, o.PercDesc,
+                                 ConsultaProdutos::PrecoAproximadoPBM(preco_, o.PercDesc).toString(2)});
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         ViewConsultaPBM->addTopLevelItem(item);
     }
     ViewConsultaPBM->setFocus();
-    if (ViewConsultaPBM->topLevelItemCount()) ViewConsultaPBM->setCurrentItem(ViewConsultaPBM->topLevelItem(0));
+    if (ViewConsultaPBM->topLevelItemCount())
+        ViewConsultaPBM->setCurrentItem(ViewConsultaPBM->topLevelItem(0));
 }
 
 bool Tfform_class_produtos_PBM::eventFilter(QObject* obj, QEvent* ev) {
@@ -114,8 +119,7 @@ bool Tfform_class_produtos_PBM::eventFilter(QObject* obj, QEvent* ev) {
     auto* k = static_cast<QKeyEvent*>(ev);
     // Any character typed, and the F key whatever the shift state, close the window.
     const bool caractere = !k->text().isEmpty() && k->text().at(0).isPrint();
-    if (k->key() == Qt::Key_F || k->key() == Qt::Key_Escape ||
-        (caractere && obj != this)) {
+    if (k->key() == Qt::Key_F || k->key() == Qt::Key_Escape || (caractere && obj != this)) {
         reject();
         return true;
     }
@@ -123,7 +127,8 @@ bool Tfform_class_produtos_PBM::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 void Tfform_class_produtos_PBM::ViewConsultaPBMColumnClick(int coluna) {
-    if (coluna == colunaOrdem_) ascendente_ = !ascendente_;
+    if (coluna == colunaOrdem_)
+        ascendente_ = !ascendente_;
     else {
         colunaOrdem_ = coluna;
         ascendente_ = true;

@@ -17,7 +17,8 @@ class Tfform_class_produtos_PBM : public QDialog {
 public:
     // The product comes in the parameter record: description as the mode, presentation as the
     // argument, its branch as the logged branch and its code in the integer after it.
-    Tfform_class_produtos_PBM(const TReg_ParametrosModulo& parametros, Currency precoVenda, QWidget* parent = nullptr);
+    Tfform_class_produtos_PBM(const TReg_ParametrosModulo& parametros, Currency precoVenda,
+                              QWidget* parent = nullptr);
 
     void FormShow();
     void Carrega_PBM(std::int32_t codigo);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/ParametrosHost.h"
+#include "platform/host/dk_cmyf.h"
 #include "products/uClass_View_Produtos.h"
 #include "testing/TestEnvironment.h"
 
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
     mede("name part only (.SUSP)", execucoes, view, [](auto& f) { f.Apresentacao = "AMP 60 SUSP"; });
     mede("active principle (substance)", execucoes, view, [](auto& f) { f.Substancia = 121; });
     mede("laboratory", execucoes, view, [](auto& f) { f.Laboratorios = "250"; });
-    mede("branch list, section S07", execucoes, view, [](auto& f) { f.Prateleira = "S07"; }, true);
+    // With an argument "sql" after the runs, prints the statements of the branch list.
+    if (argc > 2) Host_SetGanchoComando([](const QString& sql) { std::printf("%s\n", qPrintable(sql)); });
+    mede(
+        "branch list, section S07", execucoes, view, [](auto& f) { f.Prateleira = "S07"; }, true);
     return 0;
 }

@@ -75,3 +75,6 @@ create table estped1 (
   primary key (ped_fg, ped_pedido, ped_codigo),
   key estped1_codigo (ped_fg, ped_codigo)
 ) engine=InnoDB default charset=latin1;
+
+-- The branch list of one section (the search screen's section tab).
+alter table estcad1 add key estcad1_prateleira (cad_fg, cad_prateleira, cad_codigo);

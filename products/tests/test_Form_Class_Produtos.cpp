@@ -53,8 +53,10 @@ void fotografar(QWidget& w, const QString& nome) {
 void quandoModal(std::function<void(QWidget*)> passo, int tentativas = 500) {
     QTimer::singleShot(10, [passo = std::move(passo), tentativas]() mutable {
         QWidget* w = QApplication::activeModalWidget();
-        if (w && w->isVisible()) passo(w);
-        else if (tentativas > 0) quandoModal(std::move(passo), tentativas - 1);
+        if (w && w->isVisible())
+            passo(w);
+        else if (tentativas > 0)
+            quandoModal(std::move(passo), tentativas - 1);
     });
 }
 
@@ -147,20 +149,27 @@ TEST(ConsultaProdutosRegras, PagesOfTypesLimitsAndMix) {
 TEST(ConsultaProdutosRegras, ColumnsByRightsAndFilter) {
     TParView_FiltroProdutos f = filtroNovo();
     EXPECT_EQ(Colunas(f, todos(false), false, false),
-              (QStringList{"", "Descrição", "Apresentação", "Laboratório", "", "Estoque", "PBM", "Sazonalidade", "Mix"}));
+              (QStringList{"", "Descrição", "Apresentação", "Laboratório", "", "Estoque", "PBM",
+                           "Sazonalidade", "Mix"}));
     f.MostrarCusto = f.MostrarMargem = f.MostrarPrecoAVista = true;
     EXPECT_EQ(Colunas(f, todos(true), true, false),
-              (QStringList{"", "Descrição", "Apresentação", "Laboratório", "Alternat.", "Custo", "%Marg", "%Desc", "Preço",
-                           "Estoque", "PBM", "A Vista", "Com Prd", "Com N2", "Com N3", "Com N4", "Sazonalidade", "Mix"}));
+              (QStringList{"", "Descrição", "Apresentação", "Laboratório", "Alternat.", "Custo", "%Marg",
+                           "%Desc", "Preço", "Estoque", "PBM", "A Vista", "Com Prd", "Com N2", "Com N3",
+                           "Com N4", "Sazonalidade", "Mix"}));
     f.RegraPromocao = TriEstado::Sem;
     EXPECT_EQ(Colunas(f, todos(true), false, true),
-              (QStringList{"", "Descrição", "Apresentação", "Laboratório", "", "Custo", "%Marg", "Preço", "Estoque", "PBM"}));
+              (QStringList{"", "Descrição", "Apresentação", "Laboratório", "", "Custo", "%Marg", "Preço",
+                           "Estoque", "PBM"}));
 }
 
 TEST(ConsultaProdutosRegras, CellsKeysPricesAndChoice) {
     for (auto [estoque, reservado, direito, celula] :
-         std::vector<std::tuple<int, int, bool, const char*>>{{5, 2, true, "3 "}, {5, 2, false, "+"}, {0, 0, true, ""},
-                                                              {0, 0, false, ""}, {1, 5, true, "4-"}, {1, 5, false, "-"}})
+         std::vector<std::tuple<int, int, bool, const char*>>{{5, 2, true, "3 "},
+                                                              {5, 2, false, "+"},
+                                                              {0, 0, true, ""},
+                                                              {0, 0, false, ""},
+                                                              {1, 5, true, "4-"},
+                                                              {1, 5, false, "-"}})
         EXPECT_EQ(CelulaEstoque(estoque, reservado, direito), celula) << estoque << " " << reservado;
     EXPECT_LT(ChaveOrdenacao("Preço", "5.00"), ChaveOrdenacao("Preço", "10.00"));
     EXPECT_LT(ChaveOrdenacao("%Desc", "9.50%"), ChaveOrdenacao("%Desc", "10.00%"));
@@ -207,21 +216,30 @@ protected:
         QFile demo(mrqtest::sourceDir() + "/db/demo/04_products.sql");
         ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
         mrqtest::execSql(QString::fromUtf8(demo.readAll()));
-        mrqtest::execSql("insert into estsec values ('S1', 'GONDOLA 1') on duplicate key update sec_descricao = 'GONDOLA 1'");
-        mrqtest::execSql("update estcad1 set cad_prateleira = 'S1', cad_regra_promocao = '001>=01000', "
-                         "cad_perc_desc_vip1 = 5 where cad_codigo = 1001");
-        mrqtest::execSql("insert into tribproduto (trib_cod_produto, trib_uf_destino, trib_aliq_icms) "
-                         "select cad_codigo, 'SP', 18 from estcad on duplicate key update trib_aliq_icms = 18");
+        mrqtest::execSql(
+            "insert into estsec values ('S1', 'GONDOLA 1') on duplicate key update sec_descricao = 'GONDOLA "
+            "1'");
+        mrqtest::execSql(
+            "update estcad1 set cad_prateleira = 'S1', cad_regra_promocao = '001>=01000', "
+            "cad_perc_desc_vip1 = 5 where cad_codigo = 1001");
+        mrqtest::execSql(
+            "insert into tribproduto (trib_cod_produto, trib_uf_destino, trib_aliq_icms) "
+            "select cad_codigo, 'SP', 18 from estcad on duplicate key update trib_aliq_icms = 18");
         mrqtest::execSql("insert into pbmcfg values (1, 'SAUDE MAIS'), (2, 'VIVER BEM')");
-        mrqtest::execSql("insert into pbmprojetoconvenio values (10, 1, 'CONTINUO', 0), (20, 2, 'HIPERTENSAO', 0)");
+        mrqtest::execSql(
+            "insert into pbmprojetoconvenio values (10, 1, 'CONTINUO', 0), (20, 2, 'HIPERTENSAO', 0)");
         mrqtest::execSql("insert into pbmproduto values (1001, 10, 1, '10', 0), (1001, 20, 2, '5', 0)");
         mrqtest::execSql("insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values (1001, 3, 1004)");
     }
     void SetUp() override {
-        for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
-                 {P::FilialLogada, "1"}, {P::UFFilialLogada, "SP"}, {P::UsuarioLogado, "DEMO"},
-                 {P::ConsultaQuantidade, "1"}, {P::ConsultaSelecaoLivre, "1"}, {P::ConsultaComissoes, "0"},
-                 {P::AcessoImobilizado, "1"}, {P::CotacaoDolar, "5"}})
+        for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{{P::FilialLogada, "1"},
+                                                                            {P::UFFilialLogada, "SP"},
+                                                                            {P::UsuarioLogado, "DEMO"},
+                                                                            {P::ConsultaQuantidade, "1"},
+                                                                            {P::ConsultaSelecaoLivre, "1"},
+                                                                            {P::ConsultaComissoes, "0"},
+                                                                            {P::AcessoImobilizado, "1"},
+                                                                            {P::CotacaoDolar, "5"}})
             ParametrosHost::Definir(p, QString::fromUtf8(v));
         PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
         PoliticaCaixas::LimparTranscricao();
@@ -229,7 +247,8 @@ protected:
         par_.usuario.set("DEMO");
         view_ = std::make_unique<TClass_View_Produtos>(par_);
     }
-    std::unique_ptr<Tfform_class_produtos> abrir(std::uint8_t opcoes = 0, TParView_FiltroProdutos f = filtroNovo()) {
+    std::unique_ptr<Tfform_class_produtos> abrir(std::uint8_t opcoes = 0,
+                                                 TParView_FiltroProdutos f = filtroNovo()) {
         auto form = std::make_unique<Tfform_class_produtos>(par_, f, *view_, 0, opcoes);
         form->show();
         form->activateWindow();
@@ -361,7 +380,9 @@ TEST_F(TelaConsultaProdutos, SortingKeepsTheProductOfEachRowAndEnterReturnsIt) {
 }
 
 TEST_F(TelaConsultaProdutos, SortedListChoosesTheRowShownAndMixIsRemembered) {
-    mrqtest::execSql("update estcad set cad_descricao = concat('X ', cad_descricao) where cad_codigo in (1001, 1002, 1004)");
+    mrqtest::execSql(
+        "update estcad set cad_descricao = concat('X ', cad_descricao) where cad_codigo in (1001, 1002, "
+        "1004)");
     auto f = abrir();
     buscar(*f, "ovtConsulta", "X");
     auto* v = w<QTreeWidget>(*f, "ViewConsulta");
@@ -381,7 +402,8 @@ TEST_F(TelaConsultaProdutos, SortedListChoosesTheRowShownAndMixIsRemembered) {
     EXPECT_EQ(f->Resultado().Codigo, 1004);
     EXPECT_TRUE(Le_SomenteMix());
     Grava_SomenteMix(false);
-    mrqtest::execSql("update estcad set cad_descricao = substring(cad_descricao, 3) where cad_descricao like 'X %'");
+    mrqtest::execSql(
+        "update estcad set cad_descricao = substring(cad_descricao, 3) where cad_descricao like 'X %'");
 }
 
 TEST_F(TelaConsultaProdutos, ARestrictedUserCannotChooseAnotherProduct) {
@@ -409,7 +431,8 @@ TEST_F(TelaConsultaProdutos, FunctionKeysOfTheList) {
     QTest::keyClick(v, Qt::Key_F10);
     ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
     EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto,
-              "O produto 7891000400403 - PROTETOR SOLAR FPS50 FR 120ML não possui nenhum regra de promoção cadastrada");
+              "O produto 7891000400403 - PROTETOR SOLAR FPS50 FR 120ML não possui nenhum regra de promoção "
+              "cadastrada");
     // F6 shows the alternatives of a product and F6 again goes back to the search.
     buscar(*f, "ovtConsulta", "DIP");
     QTest::keyClick(v, Qt::Key_F6);
@@ -426,7 +449,7 @@ TEST_F(TelaConsultaProdutos, FunctionKeysOfTheList) {
         auto* lista = pbm->findChild<QTreeWidget*>("ViewConsultaPBM");
         EXPECT_EQ(lista->topLevelItemCount(), 2);
         EXPECT_EQ(lista->topLevelItem(0)->text(3), "6.29");  // 6.99 less 10 %
-        lista->header()->sectionClicked(2);                   // by discount: 5 before 10
+        lista->header()->sectionClicked(2);                  // by discount: 5 before 10
         EXPECT_EQ(lista->topLevelItem(0)->text(2), "5");
         fotografar(*pbm, "consulta_produtos_pbm");
         viu = true;

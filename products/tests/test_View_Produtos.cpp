@@ -48,22 +48,25 @@ protected:
         ParametrosHost::Definir(P::FilialLogada, "1");
         ParametrosHost::Definir(P::UFFilialLogada, "SP");
         PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
-        mrqtest::execSql("insert into esttdp (tdp_tipo_produto, tdp_descricao, tdp_grupo_principal) values "
-                         "(1, 'MEDICAMENTO', 1), (15, 'IMOBILIZADO', 15), (16, 'USO E CONSUMO', 16)");
+        mrqtest::execSql(
+            "insert into esttdp (tdp_tipo_produto, tdp_descricao, tdp_grupo_principal) values "
+            "(1, 'MEDICAMENTO', 1), (15, 'IMOBILIZADO', 15), (16, 'USO E CONSUMO', 16)");
     }
     // `n` products from code `primeiro`, named "<nome> <code>", all with a row in branch 1.
     static void produtos(int primeiro, int n, const QString& nome, const QString& extra = "1") {
-        mrqtest::execSql(QString("insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_apresentacao, "
-                                 "cad_tipo_produto, cad_nome_lab) select %1 + seq - 1, concat('789', lpad(%1 + seq - 1, "
-                                 "10, '0')), concat('%3 ', lpad(seq, 5, '0')), 'CX 10', 1, 'LAB' from seq_1_to_%2")
-                             .arg(primeiro)
-                             .arg(n)
-                             .arg(nome));
+        mrqtest::execSql(
+            QString("insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_apresentacao, "
+                    "cad_tipo_produto, cad_nome_lab) select %1 + seq - 1, concat('789', lpad(%1 + seq - 1, "
+                    "10, '0')), concat('%3 ', lpad(seq, 5, '0')), 'CX 10', 1, 'LAB' from seq_1_to_%2")
+                .arg(primeiro)
+                .arg(n)
+                .arg(nome));
         if (extra == "1")
-            mrqtest::execSql(QString("insert into estcad1 (cad_fg, cad_codigo, cad_pconsumo, cad_qtde_estoque) "
-                                     "select 1, %1 + seq - 1, 10, 5 from seq_1_to_%2")
-                                 .arg(primeiro)
-                                 .arg(n));
+            mrqtest::execSql(
+                QString("insert into estcad1 (cad_fg, cad_codigo, cad_pconsumo, cad_qtde_estoque) "
+                        "select 1, %1 + seq - 1, 10, 5 from seq_1_to_%2")
+                    .arg(primeiro)
+                    .arg(n));
     }
     TReg_ParametrosModulo par() {
         TReg_ParametrosModulo p{};
@@ -122,7 +125,8 @@ TEST(ViewProdutosSQL, TypedTextIsBoundAndCodeListsAreChecked) {
     const QString sql = SQL_View_Produtos::Busca(f, false, false, "SP", 1, v);
     EXPECT_FALSE(sql.contains("HARA"));
     EXPECT_FALSE(sql.contains("X\\Y"));
-    EXPECT_EQ(MapaLinha::ValoresNomeados::NomesNaOrdem(sql), (QStringList{"uf", "fg", "descr", "apresentacao"}));
+    EXPECT_EQ(MapaLinha::ValoresNomeados::NomesNaOrdem(sql),
+              (QStringList{"uf", "fg", "descr", "apresentacao"}));
     struct Caso {
         const char* campo;
         std::function<void(TParView_FiltroProdutos&)> poe;
@@ -145,7 +149,8 @@ TEST(ViewProdutosSQL, TypedTextIsBoundAndCodeListsAreChecked) {
     EXPECT_THROW(SQL_View_Produtos::DetalheBusca(filtroNovo(), "1) or (1", "SP", 1, "", "", v), Exception);
     g.Filiais.clear();
     g.CurvasABC = "A\",\"B\") or (\"1";
-    EXPECT_TRUE(SQL_View_Produtos::Lista(g, 0, "SP", 1, "", "", v).contains("cad_curva_abc in (\"A\",\"B\",\"or\")"));
+    EXPECT_TRUE(
+        SQL_View_Produtos::Lista(g, 0, "SP", 1, "", "", v).contains("cad_curva_abc in (\"A\",\"B\",\"or\")"));
 }
 
 TEST(ViewProdutosSQL, ListPagesAndOrderings) {
@@ -155,16 +160,19 @@ TEST(ViewProdutosSQL, ListPagesAndOrderings) {
     f.Limite = "20";
     EXPECT_TRUE(SQL_View_Produtos::Lista(f, 0, "SP", 1, "", "", v).endsWith(" limit 20"));
     f.Ordenacao = 5;
-    EXPECT_TRUE(SQL_View_Produtos::Lista(f, 0, "SP", 1, "", "", v).contains(" order by estcad1.cad_fg, estcad.cad_codigo limit"));
+    EXPECT_TRUE(SQL_View_Produtos::Lista(f, 0, "SP", 1, "", "", v)
+                    .contains(" order by estcad1.cad_fg, estcad.cad_codigo limit"));
     f.Ordenacao = 16;
     const QString s = SQL_View_Produtos::Lista(f, 0, "SP", 1, "", "", v);
-    EXPECT_TRUE(s.contains("inner join esttdp") && s.contains("esttdp.tdp_grupo_principal, estcad.cad_descricao"));
+    EXPECT_TRUE(s.contains("inner join esttdp") &&
+                s.contains("esttdp.tdp_grupo_principal, estcad.cad_descricao"));
     // The change range and the registration range have names of their own.
     f.AlteradoDe = QDate(2024, 1, 1);
     f.AlteradoAte = QDate(2024, 1, 31);
     f.CadastroDe = "01/01/2020";
     f.CadastroAte = "31/12/2020";
-    const QStringList nomes = MapaLinha::ValoresNomeados::NomesNaOrdem(SQL_View_Produtos::Lista(f, 0, "SP", 1, "", "", v));
+    const QStringList nomes =
+        MapaLinha::ValoresNomeados::NomesNaOrdem(SQL_View_Produtos::Lista(f, 0, "SP", 1, "", "", v));
     EXPECT_TRUE(nomes.contains("dtalt1") && nomes.contains("dt1"));
 }
 
@@ -231,7 +239,8 @@ TEST_F(ViewProdutosBanco, LimitsReportEmptyAndInactiveProducts) {
     mrqtest::execSql("update estcad set cad_situacao = 1 where cad_codigo = 5");
     TClass_View_Produtos view(par());
     QString status;
-    for (auto [limite, esperado] : std::vector<std::pair<QString, int>>{{"0", 50}, {"", 50}, {"20", 20}, {"200", 59}}) {
+    for (auto [limite, esperado] :
+         std::vector<std::pair<QString, int>>{{"0", 50}, {"", 50}, {"20", 20}, {"200", 59}}) {
         TParView_FiltroProdutos f = filtroNovo();
         f.Descricao = "LOSARTANA";
         f.Limite = limite;
@@ -275,8 +284,9 @@ TEST_F(ViewProdutosBanco, RefusesABranchOrChannelOfZeroAndChannelFive) {
 TEST_F(ViewProdutosBanco, ProfitOrderingHighestFirstAndLossesLast) {
     produtos(1, 4, "ORDEM");
     // 1: 10.00 less 10 % from one unit less 5.00 = 4.00; 2: 9.00 - 2 = 7.00; 3: 3 - 5 = -2.00; 4: 4.00 as 1.
-    mrqtest::execSql("update estcad1 set cad_pconsumo = 10, cad_custo_medio = 5, cad_regra_promocao = '001>=01000' "
-                     "where cad_codigo in (1, 4)");
+    mrqtest::execSql(
+        "update estcad1 set cad_pconsumo = 10, cad_custo_medio = 5, cad_regra_promocao = '001>=01000' "
+        "where cad_codigo in (1, 4)");
     mrqtest::execSql("update estcad1 set cad_pconsumo = 9, cad_custo_medio = 2 where cad_codigo = 2");
     mrqtest::execSql("update estcad1 set cad_pconsumo = 3, cad_custo_medio = 5 where cad_codigo = 3");
     TClass_View_Produtos view(par());
@@ -324,7 +334,8 @@ TEST_F(ViewProdutosBanco, ListReadsPagesOfFifteenHundredUntilAnEmptyOne) {
     for (const QString& s : comandos([&] { view.Select_Produtos(f, false, status); }))
         if (s.startsWith("Select estcad.cad_cod_barra")) paginas << s.mid(s.lastIndexOf(" limit "));
     EXPECT_EQ(status, "");
-    EXPECT_EQ(paginas, (QStringList{" limit 0,1500", " limit 1500,1500", " limit 3000,1500", " limit 4500,1500"}));
+    EXPECT_EQ(paginas,
+              (QStringList{" limit 0,1500", " limit 1500,1500", " limit 3000,1500", " limit 4500,1500"}));
     ASSERT_EQ(view.Count(), 3200);
     EXPECT_EQ(view.Resultado()[6].Comissao1, Currency::fromInteger(3));
     EXPECT_EQ(view.Resultado()[6].ComissaoTabloide1, Currency::fromInteger(3));
@@ -337,8 +348,10 @@ TEST_F(ViewProdutosBanco, ListReadsPagesOfFifteenHundredUntilAnEmptyOne) {
 
 TEST_F(ViewProdutosBanco, PbmOffersOfOneProductReplaceThePreviousOnes) {
     mrqtest::execSql("insert into pbmcfg values (1, 'VIDA')");
-    mrqtest::execSql("insert into pbmprojetoconvenio values (10, 1, 'PROJETO A', 0), (11, 1, 'PROJETO B', 1)");
-    mrqtest::execSql("insert into pbmproduto values (5, 10, 1, '12.5', 0), (5, 11, 1, '20', 0), (6, 10, 1, '5', 1)");
+    mrqtest::execSql(
+        "insert into pbmprojetoconvenio values (10, 1, 'PROJETO A', 0), (11, 1, 'PROJETO B', 1)");
+    mrqtest::execSql(
+        "insert into pbmproduto values (5, 10, 1, '12.5', 0), (5, 11, 1, '20', 0), (6, 10, 1, '5', 1)");
     TClass_View_Produtos view;
     QString status;
     view.Carrega_PBM("5", status);
