@@ -191,6 +191,7 @@ QWidget* Tfform_class_produtos::Monta_Pagina(int pagina) {
     g->addWidget(e, 1, col);
     similares_[pagina] = rotulo(w, QStringLiteral("lblSimilar") + sufixo(pagina));
     similares_[pagina]->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    similares_[pagina]->setMinimumWidth(170);
     g->addWidget(similares_[pagina], 1, col + 1);
     if (pagina == PagUsoConsumo || pagina == PagImobilizado) {
         auto* ch = new QCheckBox(QStringLiteral("Pesquisar inativos"), w);
@@ -1141,6 +1142,8 @@ bool Tfform_class_produtos::Carrega_Similares() {
 
 void Tfform_class_produtos::Exibe_Similares(bool mostrar) {
     for (auto* l : similares_) l->setText(mostrar ? QStringLiteral("Produtos Alternativos") : QString());
+    // The search edits narrow beside the label while alternatives are listed.
+    for (auto* e : edicoes_) e->setMaximumWidth(mostrar ? 300 : QWIDGETSIZE_MAX);
     alternativos_ = mostrar;
     if (mostrar) return;
     alternativosAuto_ = false;
