@@ -107,7 +107,3 @@ struct TAltera_Info_ClienteConvenio {
 
 // "street" when the number is empty, else "street" + separator + " " + number, cut to 255.
 QString Concat_EnderecoNumero(const QString& endereco, const QString& numero, const QString& separador);
-
-// The text with its "\\", "%" and "_" escaped, so that a LIKE pattern made of it matches it as typed
-// ("%" and "_" typed in a name or a number are letters, not wildcards).
-QString Escapa_Like(const QString& texto);

@@ -1,5 +1,7 @@
 #include "framework/MapaLinha.h"
 
+#include <algorithm>
+
 #include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
@@ -31,6 +33,76 @@ void Valores::longo(const QString& v) {
     // The flag of the long-text call is the value's position: 0 starts the values anew.
     Instr_SQLPChar(canal_, primeiro_ ? 0 : 1, v);
     primeiro_ = false;
+}
+
+// ---- ValoresNomeados ----------------------------------------------------------------------------
+
+void ValoresNomeados::add(const QString& nome, int tipo, const QString& valor) {
+    for (auto& v : valores_)
+        if (v.first.compare(nome, Qt::CaseInsensitive) == 0) {
+            v.second = {tipo, valor};
+            return;
+        }
+    valores_.push_back({nome, {tipo, valor}});
+}
+
+void ValoresNomeados::inteiro(const QString& nome, std::int64_t v) {
+    add(nome, SQL_INTEIRO, QString::number(v));
+}
+
+void ValoresNomeados::texto(const QString& nome, const QString& v) {
+    add(nome, SQL_TEXTO, v);
+}
+
+void ValoresNomeados::decimal(const QString& nome, Currency v, int casas) {
+    add(nome, SQL_DECIMAL, v.toString(casas));
+}
+
+void ValoresNomeados::data(const QString& nome, const QDate& v) {
+    add(nome, SQL_DATA, DateUtil::textoData(v));
+}
+
+QStringList ValoresNomeados::NomesNaOrdem(const QString& sql) {
+    QStringList nomes;
+    QChar aspa;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!aspa.isNull()) {
+            if (c == aspa)
+                aspa = QChar();
+            else if (c == QLatin1Char('\\'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            aspa = c;
+            continue;
+        }
+        if (c != QLatin1Char(':')) continue;
+        qsizetype f = i + 1;
+        while (f < sql.size() && (sql.at(f).isLetterOrNumber() || sql.at(f) == QLatin1Char('_'))) ++f;
+        if (f == i + 1 || sql.at(i + 1).isDigit()) continue;
+        const QString nome = sql.mid(i + 1, f - i - 1);
+        if (!nomes.contains(nome, Qt::CaseInsensitive)) nomes << nome;
+        i = f - 1;
+    }
+    return nomes;
+}
+
+void ValoresNomeados::liga(int canal, const QString& sql) const {
+    const QStringList nomes = NomesNaOrdem(sql);
+    if (nomes.isEmpty()) {
+        Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, QString());
+        return;
+    }
+    Valores v(canal);
+    for (const QString& nome : nomes) {
+        auto it = std::find_if(valores_.begin(), valores_.end(), [&](const auto& x) {
+            return x.first.compare(nome, Qt::CaseInsensitive) == 0;
+        });
+        if (it == valores_.end()) throw Exception(QStringLiteral("Parâmetro sem valor: :") + nome);
+        v.add(it->second.first, it->second.second);
+    }
 }
 
 // ---- Linha --------------------------------------------------------------------------------------

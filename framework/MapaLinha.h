@@ -37,6 +37,26 @@ private:
     bool primeiro_ = true;
 };
 
+// The values of a statement built from optional pieces, given by placeholder name (without the
+// colon) in any order and bound in the order in which their names first occur in the text, one
+// value per name; a text that names none is sent with the no-parameters kind. A name in the text
+// without a value raises Exception.
+class ValoresNomeados {
+public:
+    void add(const QString& nome, int tipo, const QString& valor);
+    void inteiro(const QString& nome, std::int64_t v);
+    void texto(const QString& nome, const QString& v);
+    void decimal(const QString& nome, Currency v, int casas = 2);
+    void data(const QString& nome, const QDate& v);
+    void liga(int canal, const QString& sql) const;
+    // The distinct placeholder names of the text in order of first occurrence; quoted literals are
+    // skipped.
+    static QStringList NomesNaOrdem(const QString& sql);
+
+private:
+    std::vector<std::pair<QString, std::pair<int, QString>>> valores_;
+};
+
 // One column of a row to write.
 struct ColunaLinha {
     QString coluna;

@@ -7,6 +7,24 @@
 #include <QString>
 
 enum class ParametroHost : int {
+    // Product search: "1" lets the user choose any listed product (else only the one searched by
+    // its bar code); checked first against the filter's restrict-by-rights field.
+    ConsultaSelecaoLivre = 0,
+    // Product search: empty when the user has no access to the program; "1" shows stock quantities
+    // instead of "+" and "-".
+    ConsultaQuantidade = 1,
+    // Product search: read with the rights, not used by the screen.
+    ConsultaDireito2 = 2,
+    // Product search: "1" shows the four commission columns.
+    ConsultaComissoes = 131,
+    // Product search: "1" subtracts the open pre-sale reservations from the stock column.
+    ConsultaPreVenda = 134,
+    // Value of the "MENU FISCAL" title-bar button of the product search.
+    ValorMenuFiscal = 173,
+    // Product search: "1" shows the alternatives column with its pictures.
+    ConsultaColunaAlternativos = 213,
+    // Product search: "1" hides the cash price, the Ventrio prices and the extra columns.
+    ConsultaSemExtras = 224,
     // Exchange rates of the dollar, the peso, the guarani and the euro shown beside the totals.
     CotacaoDolar = 3,
     CotacaoPeso = 4,

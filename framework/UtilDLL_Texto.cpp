@@ -479,3 +479,13 @@ bool Compara_Versao(const QString& primeira, const QString& segunda) {
 bool Versao_Minima_Atendida(const QString& versao) {
     return Compara_Versao(ParametrosHost::Texto(ParametroHost::VersaoBanco), versao);
 }
+
+QString Escapa_Like(const QString& texto) {
+    QString r;
+    for (const QChar ch : texto) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            r += QLatin1Char('\\');
+        r += ch;
+    }
+    return r;
+}

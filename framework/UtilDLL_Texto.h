@@ -182,3 +182,9 @@ int Get_BuildVersao(const QString& versao);
 bool Compara_Versao(const QString& primeira, const QString& segunda);
 // True when the system version (host parameter 223) is at least the given one.
 bool Versao_Minima_Atendida(const QString& versao);
+
+// ---- LIKE patterns ----------------------------------------------------------------------------
+
+// The text with its "\\", "%" and "_" escaped, so that a LIKE pattern made of it matches it as typed
+// ("%" and "_" typed in a name or a number are letters, not wildcards).
+QString Escapa_Like(const QString& texto);

@@ -4,6 +4,7 @@
 
 #include "customers/Cliente.h"
 #include "customers/ClienteUtil.h"
+#include "framework/UtilDLL_Texto.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"

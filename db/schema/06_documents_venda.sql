@@ -22,7 +22,8 @@ create table estped1 (
   ped_cancelado char(1) not null default '0',
   ped_cod_barra2 varchar(20) not null default '',
   ped_md5_record varchar(32) null,
-  primary key (ped_fg, ped_pedido, ped_seq)
+  primary key (ped_fg, ped_pedido, ped_seq),
+  key estped1_codigo (ped_fg, ped_codigo)
 ) engine=InnoDB default charset=latin1;
 
 create table estped2 (

@@ -1,0 +1,493 @@
+// The product search screen: its rules without a window (the filter of a run, columns, cells,
+// sort keys, the lowest price, the restricted choice, the setting file), then the window itself on
+// the offscreen platform driven by keys: each tab's search, details, sorting, the choice handed
+// back, the PBM offers window; pictures of each tab go to the gallery.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/ConsultaProdutosRegras.h"
+#include "products/uForm_Class_Produtos.h"
+#include "products/uForm_Class_Produtos_PBM.h"
+#include "testing/TestEnvironment.h"
+
+namespace {
+
+using namespace ConsultaProdutos;
+using P = ParametroHost;
+
+TParView_FiltroProdutos filtroNovo() {
+    TParView_FiltroProdutos f;
+    f.Tabela = 1;
+    TClass_View_Produtos::Init_Parametros(f);
+    return f;
+}
+
+Direitos todos(bool valor) {
+    Direitos d;
+    d.d.fill(valor);
+    return d;
+}
+
+void fotografar(QWidget& w, const QString& nome) {
+    const QString pasta = qEnvironmentVariable("MRQ415_BUILD_DIR", QDir::currentPath()) + "/gallery";
+    QDir().mkpath(pasta);
+    w.grab().save(pasta + "/" + nome + ".png");
+}
+
+// Runs `passo` once a modal window is up (events may be pumped before its loop starts).
+void quandoModal(std::function<void(QWidget*)> passo, int tentativas = 500) {
+    QTimer::singleShot(10, [passo = std::move(passo), tentativas]() mutable {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->isVisible())
+            passo(w);
+        else if (tentativas > 0)
+            quandoModal(std::move(passo), tentativas - 1);
+    });
+}
+
+}  // namespace
+
+// ---- rules ----------------------------------------------------------------------------------------
+
+TEST(ConsultaProdutosRegras, FilterOfASearchRunByPageAndText) {
+    ParametrosHost::Definir(P::FilialLogada, "1");
+    struct Caso {
+        const char* nome;
+        int pagina;
+        const char* texto;
+        const char* descricao;
+        const char* apresentacao;
+        const char* barra;
+        const char* registro;
+        bool lista;
+    };
+    const std::vector<Caso> casos = {
+        {"digits are a bar code", PagNome, "7891000100103", "", "", "7891000100103", "", false},
+        {"empty text is a bar code too", PagNome, "", "", "", "", "", false},
+        {"a period splits the presentation", PagNome, "ABC.10MG", "ABC", "10MG", "", "", false},
+        {"MS registration digits without zeros", PagRegistroMS, "00.123-4", "", "", "", "1234", true},
+        {"supplier page lists the branch", PagFornecedor, "DIP", "DIP", "", "", "", true},
+        {"section page lists the branch", PagSecao, "DIP", "DIP", "", "", "", true},
+        {"alert page searches", PagAlerta, "DIP", "DIP", "", "", "", false},
+    };
+    for (const auto& c : casos) {
+        Pedido p;
+        p.pagina = c.pagina;
+        p.texto = QString::fromUtf8(c.texto);
+        p.filialParametros = 1;
+        p.tiposUsoConsumo = "16.00";
+        p.tiposImobilizado = "15.00";
+        p.codigoSecao = "S1";
+        p.codigoFornecedor = "501";
+        bool lista = false, parar = false;
+        const auto f = MontaFiltro(filtroNovo(), todos(true), p, lista, parar);
+        EXPECT_EQ(f.Descricao, c.descricao) << c.nome;
+        EXPECT_EQ(f.Apresentacao, c.apresentacao) << c.nome;
+        EXPECT_EQ(f.CodBarra, c.barra) << c.nome;
+        EXPECT_EQ(f.RegistroMSTexto, c.registro) << c.nome;
+        EXPECT_EQ(lista, c.lista) << c.nome;
+        EXPECT_EQ(f.Situacao, TriEstado::Sem) << c.nome;
+        EXPECT_FALSE(parar) << c.nome;
+        if (c.pagina == PagNome) EXPECT_EQ(f.TiposProduto, "16.00,15.00") << c.nome;
+        if (c.pagina == PagSecao) EXPECT_EQ(f.Prateleira, "S1");
+        if (c.pagina == PagFornecedor) EXPECT_EQ(f.Fornecedor, "501");
+    }
+}
+
+TEST(ConsultaProdutosRegras, PagesOfTypesLimitsAndMix) {
+    ParametrosHost::Definir(P::FilialLogada, "1");
+    Pedido p;
+    p.filialParametros = 1;
+    p.tiposImobilizado = "15.00";
+    p.tiposUsoConsumo = "16.00";
+    bool lista = false, parar = false;
+    p.pagina = PagInativo;
+    auto f = MontaFiltro(filtroNovo(), todos(true), p, lista, parar);
+    EXPECT_EQ(f.Situacao, TriEstado::Com);
+    EXPECT_EQ(f.TiposProduto, "15.00");  // without the fixed-asset right only these stay out
+    EXPECT_TRUE(f.ExcluirTipos);
+    p.pagina = PagImobilizado;
+    p.inativosMarcado = true;
+    f = MontaFiltro(filtroNovo(), todos(true), p, lista, parar);
+    EXPECT_EQ(f.TiposProduto, "15.00");
+    EXPECT_FALSE(f.ExcluirTipos);
+    EXPECT_TRUE(f.ModoPatrimonio);
+    EXPECT_EQ(f.Situacao, TriEstado::Com);
+    p.tiposUsoConsumo.clear();
+    p.pagina = PagUsoConsumo;
+    MontaFiltro(filtroNovo(), todos(true), p, lista, parar);
+    EXPECT_TRUE(parar);
+    // Limits: the chosen one, or 40 for the compact window and for right 7.
+    p.pagina = PagNome;
+    p.limiteEscolhido = "1000";
+    p.somenteMix = true;
+    EXPECT_EQ(MontaFiltro(filtroNovo(), todos(false), p, lista, parar).Limite, "1000");
+    EXPECT_EQ(MontaFiltro(filtroNovo(), todos(false), p, lista, parar).Mix, TriEstado::Com);
+    EXPECT_EQ(MontaFiltro(filtroNovo(), todos(true), p, lista, parar).Limite, "40");
+    p.compacto = true;
+    EXPECT_EQ(MontaFiltro(filtroNovo(), todos(false), p, lista, parar).Limite, "40");
+    // Another branch in the parameter record than the host's is searched as the branch list.
+    p.filialParametros = 2;
+    EXPECT_EQ(MontaFiltro(filtroNovo(), todos(false), p, lista, parar).Filiais, "2");
+}
+
+TEST(ConsultaProdutosRegras, ColumnsByRightsAndFilter) {
+    TParView_FiltroProdutos f = filtroNovo();
+    EXPECT_EQ(Colunas(f, todos(false), false, false),
+              (QStringList{"", "Descrição", "Apresentação", "Laboratório", "", "Estoque", "PBM",
+                           "Sazonalidade", "Mix"}));
+    f.MostrarCusto = f.MostrarMargem = f.MostrarPrecoAVista = true;
+    EXPECT_EQ(Colunas(f, todos(true), true, false),
+              (QStringList{"", "Descrição", "Apresentação", "Laboratório", "Alternat.", "Custo", "%Marg",
+                           "%Desc", "Preço", "Estoque", "PBM", "A Vista", "Com Prd", "Com N2", "Com N3",
+                           "Com N4", "Sazonalidade", "Mix"}));
+    f.RegraPromocao = TriEstado::Sem;
+    EXPECT_EQ(Colunas(f, todos(true), false, true),
+              (QStringList{"", "Descrição", "Apresentação", "Laboratório", "", "Custo", "%Marg", "Preço",
+                           "Estoque", "PBM"}));
+}
+
+TEST(ConsultaProdutosRegras, CellsKeysPricesAndChoice) {
+    for (auto [estoque, reservado, direito, celula] :
+         std::vector<std::tuple<int, int, bool, const char*>>{{5, 2, true, "3 "},
+                                                              {5, 2, false, "+"},
+                                                              {0, 0, true, ""},
+                                                              {0, 0, false, ""},
+                                                              {1, 5, true, "4-"},
+                                                              {1, 5, false, "-"}})
+        EXPECT_EQ(CelulaEstoque(estoque, reservado, direito), celula) << estoque << " " << reservado;
+    EXPECT_LT(ChaveOrdenacao("Preço", "5.00"), ChaveOrdenacao("Preço", "10.00"));
+    EXPECT_LT(ChaveOrdenacao("%Desc", "9.50%"), ChaveOrdenacao("%Desc", "10.00%"));
+    EXPECT_LT(ChaveOrdenacao("Estoque", "3-"), ChaveOrdenacao("Estoque", ""));
+    EXPECT_LT(ChaveOrdenacao("Estoque", "2 "), ChaveOrdenacao("Estoque", "10 "));
+    EXPECT_EQ(ChaveOrdenacao("Preço", "x"), "0");
+    EXPECT_EQ(MenorPreco({"", "8.00", "9.00", "", "8.50", ""}), 1);
+    EXPECT_EQ(MenorPreco({"", "", "8.00", "", "8.00", ""}), -1);  // two equal lowest: none
+    EXPECT_EQ(MenorPreco({"", "0.00", "", "", "", ""}), -1);
+    EXPECT_EQ(PercentualRegra("001>=01000"), Currency::fromInteger(10));
+    EXPECT_EQ(PercentualRegra("002>=01000"), Currency());
+    EXPECT_EQ(PrecoRegra("001>=01000003>=02000", Currency::fromInteger(10)), Currency::fromInteger(8));
+    EXPECT_EQ(Oculta_UltDigitos("7891000100103"), "78910001001**");
+    EXPECT_EQ(Oculta_UltDigitos("123456"), "123456");
+    EXPECT_EQ(PrecoAproximadoPBM(Currency::fromInteger(20), "10"), Currency::fromInteger(18));
+    EXPECT_EQ(PrecoAproximadoPBM(Currency::fromInteger(20), "12,5"), Currency::fromInteger(20));
+    TParView_Reg_Produtos r;
+    r.Codigo = 1001;
+    r.CodBarra = "7891000100103";
+    struct Caso {
+        const char* texto;
+        QStringList vinculadas;
+        bool livre, liberado, pode;
+    };
+    for (const auto& c : std::vector<Caso>{{"7891000100103", {}, false, false, true},
+                                           {"7896000100107", {"7896000100107"}, false, false, true},
+                                           {"DIPIRONA", {}, false, false, false},
+                                           {"DIPIRONA", {}, true, false, true},
+                                           {"DIPIRONA", {}, false, true, true}})
+        EXPECT_EQ(PodeEscolher(r, c.texto, c.vinculadas, c.livre, c.liberado), c.pode) << c.texto;
+    r.TipoTributacao = 4;
+    r.AliqISS = Currency::fromInteger(5);
+    EXPECT_EQ(TextoTributacao(r), "Serviços, %ISS, 5.00%");
+    r.TipoTributacao = -1;
+    EXPECT_EQ(TextoTributacao(r), "Sem tributação cadastrada");
+}
+
+// ---- the window -----------------------------------------------------------------------------------
+
+class TelaConsultaProdutos : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        QFile demo(mrqtest::sourceDir() + "/db/demo/04_products.sql");
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+        mrqtest::execSql(
+            "insert into estsec values ('S1', 'GONDOLA 1') on duplicate key update sec_descricao = 'GONDOLA "
+            "1'");
+        mrqtest::execSql(
+            "update estcad1 set cad_prateleira = 'S1', cad_regra_promocao = '001>=01000', "
+            "cad_perc_desc_vip1 = 5 where cad_codigo = 1001");
+        mrqtest::execSql(
+            "insert into tribproduto (trib_cod_produto, trib_uf_destino, trib_aliq_icms) "
+            "select cad_codigo, 'SP', 18 from estcad on duplicate key update trib_aliq_icms = 18");
+        mrqtest::execSql("insert into pbmcfg values (1, 'SAUDE MAIS'), (2, 'VIVER BEM')");
+        mrqtest::execSql(
+            "insert into pbmprojetoconvenio values (10, 1, 'CONTINUO', 0), (20, 2, 'HIPERTENSAO', 0)");
+        mrqtest::execSql("insert into pbmproduto values (1001, 10, 1, '10', 0), (1001, 20, 2, '5', 0)");
+        mrqtest::execSql("insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values (1001, 3, 1004)");
+    }
+    void SetUp() override {
+        for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{{P::FilialLogada, "1"},
+                                                                            {P::UFFilialLogada, "SP"},
+                                                                            {P::UsuarioLogado, "DEMO"},
+                                                                            {P::ConsultaQuantidade, "1"},
+                                                                            {P::ConsultaSelecaoLivre, "1"},
+                                                                            {P::ConsultaComissoes, "0"},
+                                                                            {P::AcessoImobilizado, "1"},
+                                                                            {P::CotacaoDolar, "5"}})
+            ParametrosHost::Definir(p, QString::fromUtf8(v));
+        PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
+        PoliticaCaixas::LimparTranscricao();
+        par_.filial = 1;
+        par_.usuario.set("DEMO");
+        view_ = std::make_unique<TClass_View_Produtos>(par_);
+    }
+    std::unique_ptr<Tfform_class_produtos> abrir(std::uint8_t opcoes = 0,
+                                                 TParView_FiltroProdutos f = filtroNovo()) {
+        auto form = std::make_unique<Tfform_class_produtos>(par_, f, *view_, 0, opcoes);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->FormShow();
+        return form;
+    }
+    template <class T>
+    static T* w(QWidget& f, const char* nome) {
+        T* p = f.findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(p, nullptr) << nome;
+        return p;
+    }
+    static void buscar(QWidget& f, const char* edicao, const QString& texto) {
+        auto* e = w<QLineEdit>(f, edicao);
+        e->setFocus();
+        e->clear();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    static QStringList descricoes(QWidget& f) {
+        auto* v = w<QTreeWidget>(f, "ViewConsulta");
+        QStringList l;
+        for (int i = 0; i < v->topLevelItemCount(); ++i) l << v->topLevelItem(i)->text(1);
+        return l;
+    }
+    TReg_ParametrosModulo par_{};
+    std::unique_ptr<TClass_View_Produtos> view_;
+};
+
+TEST_F(TelaConsultaProdutos, SearchesByNameBarCodeAndPresentationAndShowsTheDetails) {
+    auto f = abrir();
+    buscar(*f, "ovtConsulta", "DIP");
+    EXPECT_EQ(descricoes(*f), QStringList{"DIPIRONA SODICA 500MG"});
+    auto* v = w<QTreeWidget>(*f, "ViewConsulta");
+    EXPECT_EQ(f->focusWidget(), v);
+    EXPECT_EQ(w<QLabel>(*f, "lblBarra")->text(), "7891000100103");
+    EXPECT_EQ(w<QLabel>(*f, "lblTributacao")->text(), "Tributado, %ICMS, 18.00%");
+    EXPECT_EQ(w<QLabel>(*f, "lblPromocao")->text(), "10.00%");
+    EXPECT_EQ(w<QLabel>(*f, "lblDolar")->text(), "1.40");
+    fotografar(*f, "consulta_produtos_por_nome");
+    // An additional bar code finds its product; a text with a period splits off the presentation.
+    QTest::keyClick(v, Qt::Key_7);  // a digit typed in the list goes back to the search edit
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtConsulta")->text(), "7");
+    buscar(*f, "ovtConsulta", "7896000400405");
+    EXPECT_EQ(descricoes(*f), QStringList{"PROTETOR SOLAR FPS50"});
+    buscar(*f, "ovtConsulta", "A.CAPS");
+    EXPECT_EQ(descricoes(*f), QStringList{"AMOXICILINA 500MG"});
+    buscar(*f, "ovtConsulta", "ZZZ");
+    EXPECT_TRUE(descricoes(*f).isEmpty());
+    EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty());
+}
+
+TEST_F(TelaConsultaProdutos, EachTabSearchesItsOwnWayAndCtrlAWalksThem) {
+    auto f = abrir();
+    auto* abas = w<QTabWidget>(*f, "PageForm_Consulta");
+    // Inactive products only on their tab.
+    mrqtest::execSql("update estcad set cad_situacao = 1 where cad_codigo = 1002");
+    QTest::keyClick(f.get(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(abas->currentIndex(), PagInativo);
+    buscar(*f, "ovtConsulta1", "A");
+    EXPECT_EQ(descricoes(*f), QStringList{"AMOXICILINA 500MG"});
+    fotografar(*f, "consulta_produtos_inativos");
+    mrqtest::execSql("update estcad set cad_situacao = 0 where cad_codigo = 1002");
+    // Registry: digits without leading zeros, searched in the branch list.
+    abas->setCurrentIndex(PagRegistroMS);
+    buscar(*f, "ovtConsulta3", "0.000-22");
+    EXPECT_EQ(descricoes(*f), QStringList{"AMOXICILINA 500MG"});
+    fotografar(*f, "consulta_produtos_registro_ms");
+    // Use and consumption, fixed assets.
+    abas->setCurrentIndex(PagUsoConsumo);
+    buscar(*f, "ovtConsulta4", "");
+    EXPECT_EQ(descricoes(*f), QStringList{"SACOLA PLASTICA"});
+    fotografar(*f, "consulta_produtos_uso_consumo");
+    abas->setCurrentIndex(PagImobilizado);
+    buscar(*f, "ovtConsulta5", "BAL");
+    EXPECT_EQ(descricoes(*f), QStringList{"BALCAO REFRIGERADO"});
+    fotografar(*f, "consulta_produtos_imobilizados");
+    // Section: Enter without a code only moves to the code; a code then searches its products.
+    abas->setCurrentIndex(PagSecao);
+    buscar(*f, "ovtConsulta7", "D");
+    EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtCodSecao"));
+    QTest::keyClicks(w<QLineEdit>(*f, "ovtCodSecao"), "S1");
+    QTest::keyClick(w<QLineEdit>(*f, "ovtCodSecao"), Qt::Key_Return);
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDescSecao")->text(), "GONDOLA 1");
+    buscar(*f, "ovtConsulta7", "");
+    EXPECT_EQ(descricoes(*f), QStringList{"DIPIRONA SODICA 500MG"});
+    fotografar(*f, "consulta_produtos_secao");
+    // Supplier: Enter without a code warns.
+    abas->setCurrentIndex(PagFornecedor);
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    buscar(*f, "ovtConsulta8", "D");
+    ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
+    EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "Falta informar Fornecedor.");
+    fotografar(*f, "consulta_produtos_fornecedor");
+    abas->setCurrentIndex(PagAlerta);
+    buscar(*f, "ovtConsulta6", "CLO");
+    EXPECT_EQ(descricoes(*f), QStringList{"CLONAZEPAM 2MG"});
+    fotografar(*f, "consulta_produtos_alerta");
+    abas->setCurrentIndex(PagPrincipal);
+    buscar(*f, "ovtConsulta2", "PRO");
+    EXPECT_EQ(descricoes(*f), QStringList{"PROTETOR SOLAR FPS50"});
+    fotografar(*f, "consulta_produtos_principal");
+    // Ctrl+A after the last tab comes back to the first.
+    abas->setCurrentIndex(PagSecao);
+    QTest::keyClick(f.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(abas->currentIndex(), PagNome);
+}
+
+TEST_F(TelaConsultaProdutos, SortingKeepsTheProductOfEachRowAndEnterReturnsIt) {
+    auto f = abrir();
+    buscar(*f, "ovtConsulta", "%");  // a typed wildcard is a letter: no product
+    EXPECT_TRUE(descricoes(*f).isEmpty());
+    buscar(*f, "ovtConsulta", "");  // an empty text: every product but use-and-consumption and fixed assets
+    EXPECT_EQ(descricoes(*f).size(), 4);
+    // All medicines and cosmetics by their initials.
+    auto* v = w<QTreeWidget>(*f, "ViewConsulta");
+    for (const char* t : {"A", "C", "D", "P"}) {
+        buscar(*f, "ovtConsulta", t);
+        ASSERT_EQ(v->topLevelItemCount(), 1) << t;
+    }
+    buscar(*f, "ovtConsulta", "DIP");
+    const int estoque = f->Localiza_Coluna("Estoque");
+    ASSERT_GE(estoque, 0);
+    QTest::keyClick(v, Qt::Key_Return);
+    EXPECT_EQ(f->Resultado().Codigo, 1001);
+    EXPECT_EQ(f->Resultado().CodBarra, "7891000100103");
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+}
+
+TEST_F(TelaConsultaProdutos, SortedListChoosesTheRowShownAndMixIsRemembered) {
+    mrqtest::execSql(
+        "update estcad set cad_descricao = concat('X ', cad_descricao) where cad_codigo in (1001, 1002, "
+        "1004)");
+    auto f = abrir();
+    buscar(*f, "ovtConsulta", "X");
+    auto* v = w<QTreeWidget>(*f, "ViewConsulta");
+    ASSERT_EQ(v->topLevelItemCount(), 3);
+    const int preco = f->Localiza_Coluna("Preço");
+    ASSERT_GE(preco, 0);
+    f->findChild<QTreeWidget*>("ViewConsulta")->header()->sectionClicked(preco);
+    f->findChild<QTreeWidget*>("ViewConsulta")->header()->sectionClicked(preco);  // descending
+    fotografar(*f, "consulta_produtos_ordenada_preco");
+    v->setCurrentItem(v->topLevelItem(0));
+    EXPECT_EQ(v->topLevelItem(0)->text(1), "X PROTETOR SOLAR FPS50");  // the dearest
+    EXPECT_EQ(v->topLevelItem(2)->text(1), "X DIPIRONA SODICA 500MG");
+    EXPECT_EQ(w<QLabel>(*f, "lblBarra")->text(), "7891000400403");
+    QTest::keyClick(f.get(), Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(w<QCheckBox>(*f, "chSomenteMix")->isChecked());
+    QTest::keyClick(v, Qt::Key_Return);
+    EXPECT_EQ(f->Resultado().Codigo, 1004);
+    EXPECT_TRUE(Le_SomenteMix());
+    Grava_SomenteMix(false);
+    mrqtest::execSql(
+        "update estcad set cad_descricao = substring(cad_descricao, 3) where cad_descricao like 'X %'");
+}
+
+TEST_F(TelaConsultaProdutos, ARestrictedUserCannotChooseAnotherProduct) {
+    ParametrosHost::Definir(P::ConsultaSelecaoLivre, "0");
+    TParView_FiltroProdutos filtro = filtroNovo();
+    filtro.RestringirPorDireitos = true;
+    auto f = abrir(0, filtro);
+    buscar(*f, "ovtConsulta", "DIP");
+    EXPECT_EQ(w<QLabel>(*f, "lblBarra")->text(), "78910001001**");
+    QTest::keyClick(w<QTreeWidget>(*f, "ViewConsulta"), Qt::Key_Return);
+    EXPECT_EQ(f->Resultado().Codigo, 0);  // closed without a product
+    EXPECT_FALSE(f->isVisible());
+    auto g = abrir(0, filtro);
+    buscar(*g, "ovtConsulta", "7896000100107");  // a linked bar code of the product
+    QTest::keyClick(w<QTreeWidget>(*g, "ViewConsulta"), Qt::Key_Return);
+    EXPECT_EQ(g->Resultado().Codigo, 1001);
+}
+
+TEST_F(TelaConsultaProdutos, FunctionKeysOfTheList) {
+    auto f = abrir();
+    buscar(*f, "ovtConsulta", "PROT");
+    auto* v = w<QTreeWidget>(*f, "ViewConsulta");
+    // F10 without a promotion rule names the product.
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    QTest::keyClick(v, Qt::Key_F10);
+    ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
+    EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto,
+              "O produto 7891000400403 - PROTETOR SOLAR FPS50 FR 120ML não possui nenhum regra de promoção "
+              "cadastrada");
+    // F6 shows the alternatives of a product and F6 again goes back to the search.
+    buscar(*f, "ovtConsulta", "DIP");
+    QTest::keyClick(v, Qt::Key_F6);
+    EXPECT_EQ(descricoes(*f), QStringList{"PROTETOR SOLAR FPS50"});
+    EXPECT_EQ(w<QLabel>(*f, "lblSimilar")->text(), "Produtos Alternativos");
+    fotografar(*f, "consulta_produtos_alternativos");
+    QTest::keyClick(v, Qt::Key_F6);
+    EXPECT_EQ(descricoes(*f), QStringList{"DIPIRONA SODICA 500MG"});
+    // F3 opens the PBM offers; any letter closes them.
+    bool viu = false;
+    quandoModal([&](QWidget*) {
+        Tfform_class_produtos_PBM* pbm = Form_Class_Produtos_PBM();
+        ASSERT_NE(pbm, nullptr);
+        auto* lista = pbm->findChild<QTreeWidget*>("ViewConsultaPBM");
+        EXPECT_EQ(lista->topLevelItemCount(), 2);
+        EXPECT_EQ(lista->topLevelItem(0)->text(3), "6.29");  // 6.99 less 10 %
+        lista->header()->sectionClicked(2);                  // by discount: 5 before 10
+        EXPECT_EQ(lista->topLevelItem(0)->text(2), "5");
+        fotografar(*pbm, "consulta_produtos_pbm");
+        viu = true;
+        QTest::keyClick(lista, Qt::Key_X);
+    });
+    QTest::keyClick(v, Qt::Key_F3);
+    EXPECT_TRUE(viu);
+    EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(TelaConsultaProdutos, TheEntryRefusesAUserWithoutAccessAndReturnsTheChosenProduct) {
+    TParView_Reg_Produtos r;
+    r.Codigo = 77;
+    ParametrosHost::Definir(P::ConsultaQuantidade, "");
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    Criar_Form_Class_Produtos(par_, filtroNovo(), *view_, 0, 0, r);
+    EXPECT_EQ(r.Codigo, 0);
+    ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
+    EXPECT_TRUE(PoliticaCaixas::Transcricao()[0].caixa.texto.startsWith(
+        "Usuário sem acesso ao programa Consulta de produtos - TOV498."));
+    ParametrosHost::Definir(P::ConsultaQuantidade, "1");
+    // The caller's text is searched at once and Enter in the list chooses.
+    TParView_FiltroProdutos filtro = filtroNovo();
+    filtro.Descricao = "AMOX";
+    quandoModal([&](QWidget*) {
+        Tfform_class_produtos* form = Form_Class_Produtos();
+        ASSERT_NE(form, nullptr);
+        auto* lista = form->findChild<QTreeWidget*>("ViewConsulta");
+        EXPECT_EQ(lista->topLevelItemCount(), 1);
+        QTest::keyClick(lista, Qt::Key_Return);
+    });
+    Criar_Form_Class_Produtos(par_, filtro, *view_, 0, 0, r);
+    EXPECT_EQ(r.Codigo, 1002);
+    EXPECT_EQ(r.Descricao, "AMOXICILINA 500MG");
+    // Esc closes without a product.
+    quandoModal([&](QWidget*) {
+        QTest::keyClick(Form_Class_Produtos()->findChild<QLineEdit*>("ovtConsulta"), Qt::Key_Escape);
+    });
+    Criar_Form_Class_Produtos(par_, filtroNovo(), *view_, 0, 0, r);
+    EXPECT_EQ(r.Codigo, 0);
+}

@@ -1,0 +1,543 @@
+#include "products/uClass_View_Produtos.h"
+
+#include <algorithm>
+
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Base.h"
+#include "masterdata/uClass_DesdobraDesconto.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Produto.h"
+#include "products/uClass_TipoProduto.h"
+
+namespace {
+
+using namespace LeituraCampos;
+
+const QString kErroDefaultView = QStringLiteral("-erro default");
+const QString kSemInit =
+    QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, execute o Init_Parametros");
+const QString kTabela5 = QStringLiteral("Erro em TClass_View_Produtos.Create. Não utilize tabela 5");
+constexpr int kCanalDetalhe = 5;
+constexpr int kPagina = 1500;
+constexpr int kIconeAviso = 0;
+constexpr int kIconeErro = 2;
+constexpr std::uint8_t kGrupoImobilizado = 15;
+constexpr std::uint8_t kGrupoUsoConsumo = 16;
+
+QString regraVazia(const QString& regra) {
+    return regra == QStringLiteral("001>=00000") ? QString() : regra;
+}
+
+void progresso(const TParView_FiltroProdutos& f, int mensagem, int w, int l) {
+    if (f.JanelaProgresso) f.JanelaProgresso(mensagem, w, l);
+}
+
+// The column when it holds a number, else the value given.
+Currency moedaOu(int canal, const char* coluna, Currency padrao) {
+    const auto v = Currency::parse(Ret_Parametro(canal, QString::fromLatin1(coluna)).trimmed());
+    return v ? *v : padrao;
+}
+
+QString uf() {
+    return ParametrosHost::Texto(ParametroHost::UFFilialLogada);
+}
+
+std::int32_t filialHost() {
+    return ParametrosHost::Inteiro(ParametroHost::FilialLogada);
+}
+
+// Commission filter: 0 keeps products with some commission, 1 those with none.
+bool passaComissao(std::uint8_t comissao, const TParView_Reg_Produtos& r) {
+    const bool todasZero =
+        r.Comissao1.isZero() && r.Comissao2.isZero() && r.Comissao3.isZero() && r.Comissao4.isZero();
+    if (comissao == TriEstado::Com) return !todasZero;
+    if (comissao == TriEstado::Sem) return todasZero;
+    return true;
+}
+
+void abre(int canal, const QString& sql, const MapaLinha::ValoresNomeados& v) {
+    Envia_SQL(sql);
+    v.liga(canal, sql);
+    Exec_SQL(canal, EXEC_ABRIR);
+}
+
+}  // namespace
+
+TClass_View_Produtos::TClass_View_Produtos(const TReg_ParametrosModulo& parametros)
+    : parametros_(parametros),
+      comParametros_(true),
+      tipos_(std::make_unique<TClass_TipoProduto>(4)),
+      produto_(std::make_unique<TClass_Produto>(3)) {}
+
+TClass_View_Produtos::TClass_View_Produtos() = default;
+
+TClass_View_Produtos::~TClass_View_Produtos() = default;
+
+void TClass_View_Produtos::Init_Parametros(TParView_FiltroProdutos& f) {
+    TParView_FiltroProdutos d;
+    // The caller's own fields stay as they are.
+    d.Tabela = f.Tabela;
+    d.JanelaTopo = f.JanelaTopo;
+    d.JanelaEsquerda = f.JanelaEsquerda;
+    d.ModoPatrimonio = f.ModoPatrimonio;
+    d.CodigosOu = f.CodigosOu;
+    d.CodBarrasOu = f.CodBarrasOu;
+    d.AliqICMS = Currency::fromInteger(-1);
+    d.Inicializado = QStringLiteral("OK,INIT");
+    f = std::move(d);
+}
+
+std::int32_t TClass_View_Produtos::FilialLogada() const {
+    return parametros_.filial;
+}
+
+void TClass_View_Produtos::Get_Registro(int indice, TParView_Reg_Produtos& registro) const {
+    registro.CodBarra.clear();
+    if (indice >= 0 && indice < Count()) registro = resultado_[static_cast<std::size_t>(indice)];
+}
+
+void TClass_View_Produtos::Get_PBM(int indice, TReg_OfertaPBM& oferta) const {
+    if (indice >= 0 && indice < Count_PBM()) oferta = ofertasPBM_[static_cast<std::size_t>(indice)];
+}
+
+// ---- lookups ------------------------------------------------------------------------------------
+
+void TClass_View_Produtos::Carrega_Tipos() {
+    if (tiposCarregados_ || !tipos_) return;
+    QString status;
+    try {
+        tipos_->Get_Lista_Tipos(1u << kGrupoImobilizado, tiposGrupo15_, status);
+        if (status.isEmpty() || status == Status::kEof)
+            tipos_->Get_Lista_Tipos(1u << kGrupoUsoConsumo, tiposGrupo16_, status);
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Ocorreu um erro ao carregar os tipos de produto.\r\nDetalhes: ") +
+                        status + QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+    }
+    if (!status.isEmpty() && status != Status::kEof) {
+        Mensagem(0, QStringLiteral("Falha ao carregar a lista de Tipos de Produto. ") + status, kIconeErro,
+                 0);
+        return;
+    }
+    tiposCarregados_ = true;
+}
+
+bool TClass_View_Produtos::Passa_GrupoPrincipal(std::uint8_t grupo, Currency tipo) const {
+    if (grupo >= 3) return true;
+    const QString t = tipo.toString(2);
+    const bool g15 = tiposGrupo15_.contains(t);
+    const bool g16 = tiposGrupo16_.contains(t);
+    if (grupo == 0) return !g15 && !g16;
+    return grupo == 1 ? g15 : g16;
+}
+
+void TClass_View_Produtos::Carrega_PisCofins(int canal) {
+    if (!listaPIS_.isEmpty() || !listaCOFINS_.isEmpty()) return;
+    const auto carrega = [&](const QString& sql, const QString& coluna) {
+        QString lista = QStringLiteral("-1");
+        Envia_SQL(sql);
+        Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(FilialLogada()));
+        Exec_SQL(canal, EXEC_ABRIR);
+        for (; !Exec_SQL(canal, EXEC_EOF); Exec_SQL(canal, EXEC_PROXIMO))
+            lista += QLatin1Char(',') + QString::number(Inteiro(canal, coluna));
+        return lista;
+    };
+    listaPIS_ = carrega(QStringLiteral("select pis_codigo from parpis2 where pis_fg=:fg and pis_aliquota>0"),
+                        QStringLiteral("pis_codigo"));
+    listaCOFINS_ =
+        carrega(QStringLiteral("select cof_codigo from parcof2 where cof_fg=:fg and cof_aliquota>0"),
+                QStringLiteral("cof_codigo"));
+}
+
+void TClass_View_Produtos::Carrega_PBM(const QString& codigo, QString& status) {
+    ofertasPBM_.clear();
+    const int c = 1;
+    Envia_SQL(QStringLiteral(
+        " select cfg.pbm_cod_pbm as codigo, conv.pbm_descricao as descricao, cfg.pbm_nome as nome,"
+        "prod.pbm_perc_desc as descr  from pbmproduto prod"
+        "  inner join pbmprojetoconvenio conv  on conv.pbm_cod_projeto=prod.pbm_cod_projeto "
+        "  inner join pbmcfg cfg on cfg.pbm_cod_pbm = prod.pbm_cod_pbm and conv.pbm_cod_pbm = "
+        "cfg.pbm_cod_pbm  "
+        " where pbm_cod_produto = :codigo and conv.pbm_situacao=0 and prod.pbm_situacao=0 "));
+    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
+    Exec_SQL(c, EXEC_ABRIR);
+    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO))
+        ofertasPBM_.push_back({Texto(c, QStringLiteral("descricao")), Texto(c, QStringLiteral("nome")),
+                               Texto(c, QStringLiteral("descr"))});
+    status = ofertasPBM_.empty() ? Status::kEof : QString();
+}
+
+// ---- the product search -------------------------------------------------------------------------
+
+void TClass_View_Produtos::Resolve_CodBarra(TParView_FiltroProdutos& f) {
+    if (f.CodBarra.trimmed().isEmpty() || !f.Descricao.trimmed().isEmpty() || f.ModoPatrimonio || !produto_)
+        return;
+    const std::int32_t codigo = produto_->GetCodInternoByCodBarras(f.CodBarra);
+    if (codigo <= 0) return;
+    f.Codigos = QString::number(codigo);
+    f.CodBarra.clear();
+}
+
+void TClass_View_Produtos::Le_LinhaBusca(int c, const TParView_FiltroProdutos& f) {
+    TParView_Reg_Produtos r;
+    r.Descricao = Texto(c, QStringLiteral("cad_descricao"));
+    r.Apresentacao = Texto(c, QStringLiteral("cad_apresentacao"));
+    r.Lista = Inteiro(c, QStringLiteral("cad_lista"));
+    r.CodigoSimilarPrincipal = InteiroVazio(c, QStringLiteral("cad_codigo_similar_principal"));
+    r.Laboratorio = Texto(c, QStringLiteral("cad_laboratorio"));
+    r.NomeLab = Texto(c, QStringLiteral("cad_nome_lab"));
+    const QString icone = Texto(c, QStringLiteral("cad_icone_similar_principal"));
+    if (!icone.isEmpty()) r.IconeSimilar = Host_PastaPrograma() + QStringLiteral("/icones/") + icone;
+    r.TipoProduto = Moeda(c, QStringLiteral("cad_tipo_produto"));
+    r.NomeTipo = Texto(c, QStringLiteral("cad_nome_tp"));
+    r.UtilizaSimilar = Flag(c, QStringLiteral("cad_utiliza_similar"));
+    r.Codigo = Inteiro(c, QStringLiteral("cad_codigo"));
+    r.CodBarra = Texto(c, QStringLiteral("cad_cod_barra"));
+    r.QtdeCaixaTexto = Texto(c, QStringLiteral("cad_qtde_caixa"));
+    r.QtdeCaixa = Inteiro(c, QStringLiteral("cad_qtde_caixa"));
+    r.Comissao1 = Moeda(c, QStringLiteral("cad_perc_comis_padrao"));
+    r.Comissao2 = Moeda(c, QStringLiteral("cad_perc_comis_nivel2"));
+    r.Comissao3 = Moeda(c, QStringLiteral("cad_perc_comis_nivel3"));
+    r.Unimed = Texto(c, QStringLiteral("cad_unimed"));
+    r.ProdPMC = Flag(c, QStringLiteral("cad_prodpmc"));
+    r.RegMS = Texto(c, QStringLiteral("cad_reg_ms"));
+    r.NCM = Texto(c, QStringLiteral("cad_ncm"));
+    r.Situacao = Inteiro(c, QStringLiteral("cad_situacao"));
+    r.MensagemAlerta = Texto(c, QStringLiteral("cad_mensagem_alerta"));
+    r.Sazonalidade = Byte(c, QStringLiteral("cad_sazonalidade"));
+    r.DtCadastro = Texto(c, QStringLiteral("cad_dt_cadastro"));
+    if (f.ModoPatrimonio) r.IdPatrimonio = Texto(c, QStringLiteral("cad_identificacao"));
+    r.Adendo = Flag(c, QStringLiteral("cad_adendo"));
+    r.Continuo = Flag(c, QStringLiteral("cad_continuo"));
+    r.FaltaCronica = Flag(c, QStringLiteral("cad_falta_cronica"));
+    r.QtdeEmbalagem = MoedaBranda(c, QStringLiteral("cad_qtde_embalagem"));
+    r.PBM = Flag(c, QStringLiteral("sit_produtopbm"));
+    r.AliqICMS = MoedaBranda(c, QStringLiteral("trib_aliq_icms"));
+    r.AliqISS = MoedaBranda(c, QStringLiteral("trib_aliq_iss"));
+    posicoes_[r.Codigo] = resultado_.size();
+    resultado_.push_back(std::move(r));
+}
+
+void TClass_View_Produtos::Completa_Detalhe(int c, TParView_Reg_Produtos& r) {
+    r.Filial = Inteiro(c, QStringLiteral("cad_fg"));
+    r.Estoque = Inteiro(c, QStringLiteral("cad_qtde_estoque"));
+    r.Prateleira = Texto(c, QStringLiteral("cad_prateleira"));
+    r.PercDescBasica = Moeda(c, QStringLiteral("cad_perc_desc_basica"));
+    r.PercDescVip1 = Moeda(c, QStringLiteral("cad_perc_desc_vip1"));
+    r.PercDescVip2 = Moeda(c, QStringLiteral("cad_perc_desc_vip2"));
+    r.PConsumo = Moeda(c, QStringLiteral("cad_pconsumo"));
+    r.PCusto = Moeda(c, QStringLiteral("cad_pcusto"));
+    r.CustoMedio = Moeda(c, QStringLiteral("cad_custo_medio"));
+    r.CustoContabil = Moeda(c, QStringLiteral("cad_custo_contabil"));
+    r.CustoMedioContabil = DuploOuZero(Ret_Parametro(c, QStringLiteral("cad_custo_medio_contabil")));
+    // Purchase prices are null until the first purchase: none is 0.
+    r.UltPCompra = MoedaVazio(c, QStringLiteral("cad_ult_pcompra"));
+    r.UltPCompra1 = MoedaVazio(c, QStringLiteral("cad_ult_pcompra1"));
+    r.UltPVenda = MoedaBranda(c, QStringLiteral("cad_ult_pvenda"));
+    r.DtUltCpr = Texto(c, QStringLiteral("cad_dt_ult_cpr"));
+    r.DtUltVda = Texto(c, QStringLiteral("cad_dt_ult_vda"));
+    r.DtUltBal = Texto(c, QStringLiteral("cad_dt_ult_bal"));
+    r.DtUltAlt = Texto(c, QStringLiteral("cad_dt_ult_alt"));
+    r.DataVecto = Texto(c, QStringLiteral("cad_data_vecto"));
+    r.DtUltPed = Texto(c, QStringLiteral("cad_dt_ult_ped"));
+    r.EstMinimo = Inteiro(c, QStringLiteral("cad_est_minimo"));
+    r.EstDemanda = Inteiro(c, QStringLiteral("cad_est_demanda"));
+    r.UltFornecedor = Texto(c, QStringLiteral("cad_ult_fornecedor"));
+    r.CurvaABC = Texto(c, QStringLiteral("cad_curva_abc"));
+    r.PercLucro = std::max(Currency(), Moeda(c, QStringLiteral("cad_perc_lucro")));
+    r.TipoTributacao = InteiroPadrao(c, QStringLiteral("trib_tipo_tributacao"), -1);
+    r.CEST = Texto(c, QStringLiteral("cad_cest"));
+    r.AliqISS = MoedaBranda(c, QStringLiteral("trib_aliq_iss"));
+    r.AliqICMS = MoedaBranda(c, QStringLiteral("trib_aliq_icms"));
+    r.PFabrica = Moeda(c, QStringLiteral("cad_pfabrica"));
+    r.RegraPromocao = regraVazia(Texto(c, QStringLiteral("cad_regra_promocao")));
+    r.RegraPromocaoDesctoMinimo = regraVazia(Texto(c, QStringLiteral("cad_regra_promocao_descto_minimo")));
+    r.ABCDiasDem = MoedaVazio(c, QStringLiteral("cad_abc_dias_dem"));
+    r.CprBloqueada = Byte(c, QStringLiteral("cad_cpr_bloqueada"));
+    r.DemandaFixada = Flag(c, QStringLiteral("cad_demanda_fixada"));
+    r.Tabloide = Flag(c, QStringLiteral("cad_tabloide"));
+    r.Comissao1 = moedaOu(c, "cad_perc_comis_padrao", r.Comissao1);
+    r.Comissao2 = moedaOu(c, "cad_perc_comis_nivel2", r.Comissao2);
+    r.Comissao3 = moedaOu(c, "cad_perc_comis_nivel3", r.Comissao3);
+    r.Comissao4 = moedaOu(c, "cad_perc_comis_nivel4", r.Comissao4);
+    r.Mix = Flag(c, QStringLiteral("cad_mix"));
+    r.NomeSecao = Texto(c, QStringLiteral("sec_descricao"));
+    r.Valido = true;
+    r.ListaCodigo = InteiroPadrao(c, QStringLiteral("cad_codigo"), 0);
+    r.ListaFilial = InteiroPadrao(c, QStringLiteral("cad_fg"), 0);
+    r.PrecoLista = MoedaBranda(c, QStringLiteral("cad_preco_lista"));
+    r.PMC = MoedaBranda(c, QStringLiteral("cad_pmc"));
+    r.FilialLista = r.ListaFilial;
+    r.NumeroListaPreco = InteiroPadrao(c, QStringLiteral("cad_lst_lista"), 0);
+    r.PrecoTabloide = MoedaBranda(c, QStringLiteral("cad_preco_tabloide"));
+    r.TabloideFilial = r.ListaFilial;
+    r.TabloideLista = InteiroPadrao(c, QStringLiteral("cad_tab_lista"), 0);
+    r.VlrReferencia = MoedaBranda(c, QStringLiteral("cad_vlr_referencia"));
+}
+
+bool TClass_View_Produtos::Executa_Detalhe(const TParView_FiltroProdutos& f, QStringList& codigos) {
+    if (codigos.isEmpty()) return false;
+    MapaLinha::ValoresNomeados v;
+    const QString sql = SQL_View_Produtos::DetalheBusca(f, codigos.join(QLatin1Char(',')), uf(), filialHost(),
+                                                        listaPIS_, listaCOFINS_, v);
+    codigos.clear();
+    ++detalhesExecutados_;
+    abre(kCanalDetalhe, sql, v);
+    if (Exec_SQL(kCanalDetalhe, EXEC_EOF)) return false;
+    for (; !Exec_SQL(kCanalDetalhe, EXEC_EOF); Exec_SQL(kCanalDetalhe, EXEC_PROXIMO)) {
+        const auto it = posicoes_.find(Inteiro(kCanalDetalhe, QStringLiteral("cad_codigo")));
+        if (it == posicoes_.end()) continue;
+        TParView_Reg_Produtos& r = resultado_[it->second];
+        Completa_Detalhe(kCanalDetalhe, r);
+        if (!passaComissao(f.Comissao, r)) r.Valido = false;
+    }
+    return true;
+}
+
+void TClass_View_Produtos::Select_Produtos(const TParView_FiltroProdutos& filtro, bool relatarVazio,
+                                           bool similares, bool codBarraNumerico, QString& status) {
+    resultado_.clear();
+    posicoes_.clear();
+    detalhesExecutados_ = 0;
+    status = kErroDefaultView;
+    if (filtro.Inicializado != QStringLiteral("OK,INIT")) Mensagem(0, kSemInit, kIconeAviso, 0);
+    if (FilialLogada() == 0)
+        throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Filial Zero"));
+    if (filtro.Tabela <= 0)
+        throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Tabela Zero"));
+    // The detail statements take channel 5: the product rows cannot be read from it at the same time.
+    if (filtro.Tabela == kCanalDetalhe) {
+        Mensagem(0, kTabela5, kIconeErro, 0);
+        throw Exception(kTabela5);
+    }
+    if (filtro.PisCofins != TriEstado::Todos) Carrega_PisCofins(filtro.Tabela);
+    Carrega_Tipos();
+
+    TParView_FiltroProdutos f = filtro;
+    Resolve_CodBarra(f);
+    MapaLinha::ValoresNomeados v;
+    const int c = f.Tabela;
+    abre(c, SQL_View_Produtos::Busca(f, similares, codBarraNumerico, uf(), filialHost(), v), v);
+    const int selecionadas = Get_LastColunas_Selecionadas(c);
+    progresso(f, kMsgProgressoSelecionados, 1, selecionadas);
+    if (Exec_SQL(c, EXEC_EOF)) {
+        status = Status::kEof;
+        return;
+    }
+    QStringList pendentes;
+    bool achouFilial = false;
+    int lote = 0;
+    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+        if (Passa_GrupoPrincipal(f.GrupoPrincipal, Moeda(c, QStringLiteral("cad_tipo_produto")))) {
+            Le_LinhaBusca(c, f);
+            progresso(f, kMsgProgressoLidos, static_cast<int>(resultado_.size()), selecionadas);
+            pendentes << QString::number(resultado_.back().Codigo);
+        }
+        if (lote > 100) {
+            progresso(f, kMsgProgressoSelecionados, lote, selecionadas);
+            achouFilial |= Executa_Detalhe(f, pendentes);
+            lote = 0;
+        }
+        ++lote;
+    }
+    if (lote > 0) {
+        progresso(f, kMsgProgressoSelecionados, lote, selecionadas);
+        achouFilial |= Executa_Detalhe(f, pendentes);
+    }
+    std::erase_if(resultado_, [](const TParView_Reg_Produtos& r) { return !r.Valido; });
+    posicoes_.clear();
+    if (!achouFilial && relatarVazio) {
+        status = Status::kEof;
+        return;
+    }
+    status.clear();
+    if (f.Ordenacao == 5 && !similares) Ordena_Lucro(status);
+}
+
+// ---- the branch product list --------------------------------------------------------------------
+
+void TClass_View_Produtos::Le_LinhaLista(int c, TParView_Reg_Produtos& r, bool colunaGrupo) {
+    r.CodBarra = Texto(c, QStringLiteral("cad_cod_barra"));
+    r.Descricao = Texto(c, QStringLiteral("cad_descricao"));
+    r.Apresentacao = Texto(c, QStringLiteral("cad_apresentacao"));
+    r.Codigo = Inteiro(c, QStringLiteral("cad_codigo"));
+    r.Filial = Inteiro(c, QStringLiteral("cad_fg"));
+    r.NomeLab = Texto(c, QStringLiteral("cad_nome_lab"));
+    r.Laboratorio = Texto(c, QStringLiteral("cad_laboratorio"));
+    r.Lista = Inteiro(c, QStringLiteral("cad_lista"));
+    r.DtCadastro = Texto(c, QStringLiteral("cad_dt_cadastro"));
+    r.DtAtivacao = Texto(c, QStringLiteral("cad_dt_ativacao"));
+    r.Continuo = Flag(c, QStringLiteral("cad_continuo"));
+    r.FaltaCronica = Flag(c, QStringLiteral("cad_falta_cronica"));
+    r.Sazonalidade = Byte(c, QStringLiteral("cad_sazonalidade"));
+    r.TipoProduto = Moeda(c, QStringLiteral("cad_tipo_produto"));
+    r.NomeTipo = Texto(c, QStringLiteral("cad_nome_tp"));
+    r.QtdeCaixaTexto = Texto(c, QStringLiteral("cad_qtde_caixa"));
+    r.QtdeCaixa = Inteiro(c, QStringLiteral("cad_qtde_caixa"));
+    r.UtilizaSimilar = Flag(c, QStringLiteral("cad_utiliza_similar"));
+    r.Unimed = Texto(c, QStringLiteral("cad_unimed"));
+    r.RegMS = Texto(c, QStringLiteral("cad_reg_ms"));
+    r.NCM = Texto(c, QStringLiteral("cad_ncm"));
+    r.MensagemAlerta = Texto(c, QStringLiteral("cad_mensagem_alerta"));
+    r.RepresentanteLaboratorio = Texto(c, QStringLiteral("cad_representante_laboratorio"));
+    r.CodigoSimilarPrincipal = InteiroVazio(c, QStringLiteral("cad_codigo_similar_principal"));
+    r.IconeSimilar = Texto(c, QStringLiteral("cad_icone_similar_principal"));
+    r.NomeSecao = Texto(c, QStringLiteral("sec_descricao"));
+    r.Estoque = Inteiro(c, QStringLiteral("cad_qtde_estoque"));
+    r.Prateleira = Texto(c, QStringLiteral("cad_prateleira"));
+    r.PConsumo = MoedaBranda(c, QStringLiteral("cad_pconsumo"));
+    r.PCusto = MoedaBranda(c, QStringLiteral("cad_pcusto"));
+    r.CustoMedio = MoedaBranda(c, QStringLiteral("cad_custo_medio"));
+    r.CustoContabil = MoedaBranda(c, QStringLiteral("cad_custo_contabil"));
+    r.CustoMedioContabil = MoedaBranda(c, QStringLiteral("cad_custo_medio_contabil")).toDouble();
+    r.UltPCompra = MoedaBranda(c, QStringLiteral("cad_ult_pcompra"));
+    r.UltPCompra1 = MoedaBranda(c, QStringLiteral("cad_ult_pcompra1"));
+    r.UltPVenda = MoedaBranda(c, QStringLiteral("cad_ult_pvenda"));
+    r.PercDescBasica = MoedaBranda(c, QStringLiteral("cad_perc_desc_basica"));
+    r.PercDescVip1 = MoedaBranda(c, QStringLiteral("cad_perc_desc_vip1"));
+    r.PercDescVip2 = MoedaBranda(c, QStringLiteral("cad_perc_desc_vip2"));
+    r.PercLucro = std::max(Currency(), MoedaBranda(c, QStringLiteral("cad_perc_lucro")));
+    r.PFabrica = MoedaBranda(c, QStringLiteral("cad_pfabrica"));
+    r.ABCDiasDem = MoedaBranda(c, QStringLiteral("cad_abc_dias_dem"));
+    r.ABCGiroQtde = MoedaBranda(c, QStringLiteral("cad_abc_giro_qtde"));
+    r.Mix = Flag(c, QStringLiteral("cad_mix"));
+    r.DtUltCpr = Texto(c, QStringLiteral("cad_dt_ult_cpr"));
+    r.DtUltVda = Texto(c, QStringLiteral("cad_dt_ult_vda"));
+    r.DtUltPed = Texto(c, QStringLiteral("cad_dt_ult_ped"));
+    r.DtUltAlt = Texto(c, QStringLiteral("cad_dt_ult_alt"));
+    r.DtUltBal = Texto(c, QStringLiteral("cad_dt_ult_bal"));
+    r.DataVecto = Texto(c, QStringLiteral("cad_data_vecto"));
+    r.EstMinimo = Inteiro(c, QStringLiteral("cad_est_minimo"));
+    r.EstDemanda = Inteiro(c, QStringLiteral("cad_est_demanda"));
+    r.QtdePedBase = Inteiro(c, QStringLiteral("cad_qtde_ped_base"));
+    r.CprBloqueada = Byte(c, QStringLiteral("cad_cpr_bloqueada"));
+    r.DemandaFixada = Flag(c, QStringLiteral("cad_demanda_fixada"));
+    r.Tabloide = Flag(c, QStringLiteral("cad_tabloide"));
+    r.CurvaABC = Texto(c, QStringLiteral("cad_curva_abc"));
+    r.UltFornecedor = Texto(c, QStringLiteral("cad_ult_fornecedor"));
+    r.TipoTributacao = InteiroPadrao(c, QStringLiteral("trib_tipo_tributacao"), -1);
+    r.AliqICMS = MoedaBranda(c, QStringLiteral("trib_aliq_icms"));
+    r.AliqISS = MoedaBranda(c, QStringLiteral("trib_aliq_iss"));
+    r.CEST = Texto(c, QStringLiteral("cad_cest"));
+    r.RegraPromocao = regraVazia(Texto(c, QStringLiteral("cad_regra_promocao")));
+    r.RegraPromocaoDesctoMinimo = regraVazia(Texto(c, QStringLiteral("cad_regra_promocao_descto_minimo")));
+    r.VlrReferencia = MoedaBranda(c, QStringLiteral("cad_vlr_referencia"));
+    r.PBM = Flag(c, QStringLiteral("sit_produtopbm"));
+    r.PrecoLista = MoedaBranda(c, QStringLiteral("cad_preco_lista"));
+    r.PMC = MoedaBranda(c, QStringLiteral("cad_pmc"));
+    r.NumeroListaPreco = InteiroPadrao(c, QStringLiteral("cad_lst_lista"), 0);
+    r.PrecoTabloide = MoedaBranda(c, QStringLiteral("cad_preco_tabloide"));
+    r.TabloideLista = InteiroPadrao(c, QStringLiteral("cad_tab_lista"), 0);
+    r.FilialLista = r.TabloideFilial = r.ListaFilial = r.Filial;
+    r.ListaCodigo = r.Codigo;
+    // Commissions of the catalogue, replaced by the branch's own when it has them.
+    r.Comissao1 = MoedaBranda(c, QStringLiteral("cad_perc_comis_padrao"));
+    r.Comissao2 = MoedaBranda(c, QStringLiteral("cad_perc_comis_nivel2"));
+    r.Comissao3 = MoedaBranda(c, QStringLiteral("cad_perc_comis_nivel3"));
+    r.Comissao4 = moedaOu(c, "estcad1_comis_nivel4", Currency());
+    r.Comissao1 = moedaOu(c, "estcad1_comis_padrao", r.Comissao1);
+    r.Comissao2 = moedaOu(c, "estcad1_comis_nivel2", r.Comissao2);
+    r.Comissao3 = moedaOu(c, "estcad1_comis_nivel3", r.Comissao3);
+    r.ComissaoTabloide1 = moedaOu(c, "estcad1_comis_padrao_promtabl", r.Comissao1);
+    r.ComissaoTabloide2 = moedaOu(c, "estcad1_comis_nivel2_promtabl", r.Comissao2);
+    r.ComissaoTabloide3 = moedaOu(c, "estcad1_comis_nivel3_promtabl", r.Comissao3);
+    r.ComissaoTabloide4 = moedaOu(c, "estcad1_comis_nivel4_promtabl", r.Comissao4);
+    r.GrupoPrincipal = colunaGrupo ? Inteiro(c, QStringLiteral("tdp_grupo_principal")) : -1;
+    r.Valido = true;
+}
+
+void TClass_View_Produtos::Le_PaginaLista(int c, const TParView_FiltroProdutos& f, int selecionadas) {
+    const bool colunaGrupo = f.ColunaGrupoPrincipal || f.Ordenacao == 16 || f.Ordenacao == 17;
+    int mantidos = 0;
+    QString produto;
+    try {
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            produto.clear();
+            if (!Passa_GrupoPrincipal(f.GrupoPrincipal, MoedaBranda(c, QStringLiteral("cad_tipo_produto"))))
+                continue;
+            produto = QLatin1Char('(') + Texto(c, QStringLiteral("cad_cod_barra")) + QLatin1Char(')') +
+                      Texto(c, QStringLiteral("cad_descricao")) + QStringLiteral(" - ") +
+                      Texto(c, QStringLiteral("cad_apresentacao")) + QLatin1Char('.');
+            TParView_Reg_Produtos r;
+            Le_LinhaLista(c, r, colunaGrupo);
+            if (!passaComissao(f.Comissao, r)) continue;
+            progresso(f, kMsgProgressoLidos, ++mantidos, selecionadas);
+            resultado_.push_back(std::move(r));
+        }
+    } catch (const std::exception& e) {
+        const QString origem =
+            produto.trimmed().isEmpty()
+                ? QStringLiteral("Ocorreu um erro ao recuperar informações dos produtos.")
+                : QStringLiteral("Ocorreu um erro ao recuperar informações do produto ") + produto;
+        throw Exception(origem + QStringLiteral("\r\nDetalhes do erro: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TClass_View_Produtos::Select_Produtos(const TParView_FiltroProdutos& f, bool filiaisNosTipos,
+                                           QString& status) {
+    Q_UNUSED(filiaisNosTipos);  // the main-group filter does not depend on the branch
+    resultado_.clear();
+    status = kErroDefaultView;
+    if (f.Inicializado != QStringLiteral("OK,INIT")) Mensagem(0, kSemInit, kIconeAviso, 0);
+    if (FilialLogada() == 0)
+        throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Filial Zero"));
+    if (f.Tabela <= 0)
+        throw Exception(QStringLiteral("Erro em TClass_View_Produtos.Select_Produtos, Tabela Zero"));
+    if (f.Tabela == kCanalDetalhe) Mensagem(0, kTabela5, kIconeErro, 0);
+    if (f.PisCofins != TriEstado::Todos) Carrega_PisCofins(f.Tabela);
+    Carrega_Tipos();
+    const bool umaPagina =
+        !f.Paginar || !(f.Limite.trimmed().isEmpty() || f.Limite.trimmed() == QStringLiteral("0"));
+    for (int deslocamento = 0;; deslocamento += kPagina) {
+        MapaLinha::ValoresNomeados v;
+        abre(f.Tabela,
+             SQL_View_Produtos::Lista(f, deslocamento, uf(), filialHost(), listaPIS_, listaCOFINS_, v), v);
+        const int selecionadas = Get_LastColunas_Selecionadas(f.Tabela);
+        progresso(f, kMsgProgressoSelecionados, 1, selecionadas);
+        if (Exec_SQL(f.Tabela, EXEC_EOF)) break;
+        Le_PaginaLista(f.Tabela, f, selecionadas);
+        if (umaPagina) break;
+    }
+    status.clear();
+    if (f.Ordenacao == 5) Ordena_Lucro(status);
+}
+
+// ---- profit ordering ----------------------------------------------------------------------------
+
+void TClass_View_Produtos::Ordena_Lucro(QString& status) {
+    status = Status::kErroDefault;
+    TClass_DesdobraDesconto decodificador;
+    std::vector<std::pair<Currency, std::size_t>> lucros;
+    lucros.reserve(resultado_.size());
+    for (std::size_t i = 0; i < resultado_.size(); ++i) {
+        const TParView_Reg_Produtos& r = resultado_[i];
+        TReg_DesdobraDesconto d;
+        QString st;
+        decodificador.Decode_Desconto(r.RegraPromocao, d, st);
+        if (!st.isEmpty()) {
+            status = st;
+            return;
+        }
+        const Currency perc = d.Quantidade == 1 ? d.Percentual : Currency();
+        const Currency lucro =
+            r.PConsumo * (Currency::fromInteger(1) - perc / Currency::fromInteger(100)) - r.CustoMedio;
+        lucros.push_back({lucro, i});
+    }
+    // Highest profit first, losses last; among equals the description that sorts last, then the higher code.
+    std::stable_sort(lucros.begin(), lucros.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        const auto& ra = resultado_[a.second];
+        const auto& rb = resultado_[b.second];
+        const int d = QString::compare(ra.Descricao.left(20), rb.Descricao.left(20));
+        if (d != 0) return d > 0;
+        return ra.Codigo > rb.Codigo;
+    });
+    std::vector<TParView_Reg_Produtos> ordenado;
+    ordenado.reserve(resultado_.size());
+    for (const auto& [lucro, i] : lucros) ordenado.push_back(std::move(resultado_[i]));
+    resultado_ = std::move(ordenado);
+    status.clear();
+}
