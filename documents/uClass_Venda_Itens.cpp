@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "documents/uClass_ExportaPBM.h"
-#include "documents/uClass_ListaPromoTabloide.h"
+#include "masterdata/uClass_ListaPromoTabloide.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"

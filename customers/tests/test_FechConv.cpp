@@ -5,10 +5,7 @@
 #include "customers/uClass_FechConv.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "testing/Printers.h"
 
 namespace {
 

@@ -5,10 +5,7 @@
 #include "documents/tests/NotaVendaTeste.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "framework/GenericException.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "testing/Printers.h"
 
 namespace {
 

@@ -10,10 +10,7 @@
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilTributacao.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "testing/Printers.h"
 
 namespace {
 

@@ -103,9 +103,15 @@ TEST(ConsultaProdutosRegras, FilterOfASearchRunByPageAndText) {
         EXPECT_EQ(lista, c.lista) << c.nome;
         EXPECT_EQ(f.Situacao, TriEstado::Sem) << c.nome;
         EXPECT_FALSE(parar) << c.nome;
-        if (c.pagina == PagNome) EXPECT_EQ(f.TiposProduto, "16.00,15.00") << c.nome;
-        if (c.pagina == PagSecao) EXPECT_EQ(f.Prateleira, "S1");
-        if (c.pagina == PagFornecedor) EXPECT_EQ(f.Fornecedor, "501");
+        if (c.pagina == PagNome) {
+            EXPECT_EQ(f.TiposProduto, "16.00,15.00") << c.nome;
+        }
+        if (c.pagina == PagSecao) {
+            EXPECT_EQ(f.Prateleira, "S1");
+        }
+        if (c.pagina == PagFornecedor) {
+            EXPECT_EQ(f.Fornecedor, "501");
+        }
     }
 }
 
