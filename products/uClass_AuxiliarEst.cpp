@@ -9,45 +9,97 @@
 TClass_AuxiliarEst::TClass_AuxiliarEst(int canal)
     : TClass_Base(canal, QStringLiteral("TClass_AuxiliarEst")) {}
 
-void TClass_AuxiliarEst::Load_LigacoesProduto(std::int32_t produto, std::uint32_t tipos, QString& status) {
+namespace {
+
+QString nomeTipoAux(std::uint8_t tipo) {
+    static const char* const nomes[] = {"Substância", "Farmacológico", "Terapêutico", "Alternativo"};
+    return tipo < 4 ? QString::fromUtf8(nomes[tipo]) : QString();
+}
+
+// The in-list of kinds for the set, in the order the statement has always listed them.
+QString tiposDoConjunto(std::uint32_t tipos) {
+    QString lista = QStringLiteral("-1");
+    const std::pair<std::uint32_t, const char*> bits[] = {{1, ",0"}, {4, ",2"}, {2, ",1"}, {8, ",3"}};
+    for (const auto& [bit, tipo] : bits)
+        if (tipos & bit) lista += QLatin1String(tipo);
+    return lista;
+}
+
+}  // namespace
+
+void TClass_AuxiliarEst::Load_LigacoesProduto(int canal, std::int32_t produto, QString& status, bool coletar,
+                                              bool todosAlternativos, std::uint32_t tipos) {
     Protege(QStringLiteral("Load_LigacoesProduto"), [&] {
         status = Status::kErroDefault;
         ligacoes_.clear();
-        QStringList lista;
-        for (int t = 0; t < 32; ++t)
-            if (tipos & (1u << t)) lista << QString::number(t);
-        if (lista.isEmpty()) {
-            status.clear();
+        if (produto <= 0) {
+            status = QStringLiteral("Falta informar %1").arg(QStringLiteral("CODIGO DO PRODUTO"));
             return;
         }
-        const int c = Canal();
-        Envia_SQL(
-            QStringLiteral("select l.aux_auxiliar, l.aux_tipo, l.aux_is_principal, e.aux_gerar_info_sngpc"
-                           " from ligaux l left join estaux e on e.aux_auxiliar = l.aux_auxiliar and "
-                           "e.aux_tipo = l.aux_tipo"
-                           " where l.aux_codigo = :produto and l.aux_tipo in (") +
-            lista.join(u',') + QStringLiteral(") order by l.aux_tipo, l.aux_auxiliar"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(produto));
-        Exec_SQL(c, EXEC_ABRIR);
-        while (!Exec_SQL(c, EXEC_EOF)) {
-            TReg_LigacaoAux l;
-            l.Auxiliar = LeituraCampos::Texto(c, "aux_auxiliar");
-            l.Tipo = LeituraCampos::InteiroEstrito(LeituraCampos::Texto(c, "aux_tipo"));
-            l.Principal = LeituraCampos::Flag(c, "aux_is_principal");
-            l.GerarInfoSNGPC = LeituraCampos::Flag(c, "aux_gerar_info_sngpc");
-            ligacoes_.append(l);
-            Exec_SQL(c, EXEC_PROXIMO);
+        const int cl = canal == Canal() ? Get_TabelaAux() : canal;
+        if (Canal() == 5 || cl == 5) {
+            status = QStringLiteral(
+                "Erro em Load_LigacoesProduto. Tabela para consultar auxiliares ou tabela da "
+                "classes não pode ser 5");
+            return;
         }
-        status.clear();
+        if ((tipos & 15u) == 0) {
+            status = QStringLiteral("Erro em Load_LigacoesProduto. Parâmetro Tipos está inválido");
+            return;
+        }
+        Envia_SQL(
+            QStringLiteral("select aux_auxiliar, aux_tipo, aux_is_principal, aux_cod_campanha from ligaux") +
+            QStringLiteral(" where aux_codigo=:cod and aux_tipo in (") + tiposDoConjunto(tipos) +
+            QStringLiteral(")") +
+            ((tipos & 8u) && !todosAlternativos ? QStringLiteral(" and aux_cod_campanha <> 0 ") : QString()));
+        Instr_SQL(cl, 1, SQL_INTEIRO, QString::number(produto));
+        Exec_SQL(cl, EXEC_ABRIR);
+        if (Exec_SQL(cl, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        QString mensagens;
+        for (; !Exec_SQL(cl, EXEC_EOF); Exec_SQL(cl, EXEC_PROXIMO)) {
+            const TKey_ESTAUX chave{LeituraCampos::Texto(cl, QStringLiteral("aux_auxiliar")),
+                                    LeituraCampos::BytePadrao(cl, QStringLiteral("aux_tipo"))};
+            chave_ = TKey_ESTAUX{};  // always from the database
+            QString s;
+            Consultar(chave, s);
+            if (s.isEmpty()) {
+                TReg_ESTAUX r = registro_;
+                if (chave.Tipo == 3)
+                    r.Classificacao = LeituraCampos::Texto(cl, QStringLiteral("aux_cod_campanha"));
+                ligacoes_.append(r);
+                continue;
+            }
+            if (s != Status::kEof) {
+                status = s;
+                return;
+            }
+            mensagens += nomeTipoAux(chave.Tipo) + QLatin1Char(' ') + chave.Codigo +
+                         QStringLiteral(" para o produto ") + QString::number(produto) +
+                         QStringLiteral(", não localizada/Inativo") + QLatin1Char('\r');
+            if (!coletar) break;
+        }
+        if (tipos == 8u) Alternativa_Primeiro(produto);
+        status = mensagens;
     });
 }
 
-void TClass_AuxiliarEst::Get_LigacoesProduto(int indice, TReg_LigacaoAux& ligacao, QString& status) const {
+// With alternatives alone, the product itself heads the list.
+void TClass_AuxiliarEst::Alternativa_Primeiro(std::int32_t produto) {
+    chave_ = TKey_ESTAUX{};
+    QString s;
+    Consultar({QString::number(produto), 3}, s);
+    if (s.isEmpty()) ligacoes_.prepend(registro_);
+}
+
+void TClass_AuxiliarEst::Get_LigacoesProduto(int indice, TReg_ESTAUX& registro, QString& status) const {
     if (indice < 0 || indice >= ligacoes_.size()) {
         status = QStringLiteral("Get_LigacoesProduto: indexador da lista é inválido: %1").arg(indice);
         return;
     }
-    ligacao = ligacoes_[indice];
+    registro = ligacoes_[indice];
     status.clear();
 }
 

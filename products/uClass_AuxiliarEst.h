@@ -8,13 +8,6 @@
 
 #include "framework/uClass_Base.h"
 
-struct TReg_LigacaoAux {
-    QString Auxiliar;  // code of the auxiliary
-    std::int32_t Tipo = 0;
-    bool Principal = false;
-    bool GerarInfoSNGPC = false;  // reported to the controlled-drug system
-};
-
 struct TKey_ESTAUX {
     QString Codigo = QStringLiteral("-1");
     std::uint8_t Tipo = 0;  // 0 substance, 1 pharmacological, 2 therapeutic, 3 alternative (a product)
@@ -48,14 +41,21 @@ public:
     void Consultar(const TKey_ESTAUX& chave, QString& status);
     void Get_Registro(TReg_ESTAUX& reg) const { reg = registro_; }
 
-    // Loads the product's links of the kinds whose bit is set (bit 0 = kind 0, the substances).
-    void Load_LigacoesProduto(std::int32_t produto, std::uint32_t tipos, QString& status);
-    int Get_QtdeLigacoes() const { return static_cast<int>(ligacoes_.size()); }
-    void Get_LigacoesProduto(int indice, TReg_LigacaoAux& ligacao, QString& status) const;
+    // Loads the auxiliaries linked to the product, of the kinds whose bit is set (1 substances,
+    // 2 pharmacological, 4 therapeutic, 8 alternatives). The links are read on `canal` (the
+    // auxiliary channel when it is the object's own). A missing or inactive auxiliary is reported
+    // in the status; with `coletar` the load goes on and reports them all. Alternatives without a
+    // campaign only with `todosAlternativos`; alternatives alone put the product itself first.
+    void Load_LigacoesProduto(int canal, std::int32_t produto, QString& status, bool coletar,
+                              bool todosAlternativos, std::uint32_t tipos);
+    int Count_LigacoesProduto() const { return static_cast<int>(ligacoes_.size()); }
+    void Get_LigacoesProduto(int indice, TReg_ESTAUX& registro, QString& status) const;
     bool Subst_Is_Principal(std::int32_t produto, std::int32_t tipo, std::int32_t auxiliar);
 
 private:
-    QList<TReg_LigacaoAux> ligacoes_;
+    void Alternativa_Primeiro(std::int32_t produto);
+
+    QList<TReg_ESTAUX> ligacoes_;
     TKey_ESTAUX chave_;
     TReg_ESTAUX registro_;
     bool naoEncontrado_ = false;

@@ -283,13 +283,19 @@ bool TClass_Produto::ValidaFornBonificacao(const QString& fornecedor) {
 
 namespace {
 
+// Loads the product's substances; a missing one is not a failure here (the others count).
+void carregaSubstancias(TClass_AuxiliarEst& aux, std::int32_t codigo) {
+    QString status;
+    aux.Load_LigacoesProduto(aux.Canal(), codigo, status, true, false, 1);
+}
+
 // A principal substance of the loaded links that is reported to the controlled-drug system.
 bool temSubstanciaControlada(TClass_AuxiliarEst& aux, std::int32_t codigo) {
-    for (int i = 0; i < aux.Get_QtdeLigacoes(); ++i) {
-        TReg_LigacaoAux l;
+    for (int i = 0; i < aux.Count_LigacoesProduto(); ++i) {
+        TReg_ESTAUX l;
         QString s;
         aux.Get_LigacoesProduto(i, l, s);
-        if (l.GerarInfoSNGPC && aux.Subst_Is_Principal(codigo, 0, l.Auxiliar.toInt())) return true;
+        if (l.GerarInfoSNGPC && aux.Subst_Is_Principal(codigo, 0, l.Codigo.toInt())) return true;
     }
     return false;
 }
@@ -299,9 +305,7 @@ bool temSubstanciaControlada(TClass_AuxiliarEst& aux, std::int32_t codigo) {
 bool TClass_Produto::Can_ProcessPsicoBy_SubstanciaControlada_Produto(std::int32_t codigo) {
     try {
         TClass_AuxiliarEst aux(4);
-        QString status;
-        aux.Load_LigacoesProduto(codigo, 1, status);
-        if (!status.isEmpty()) throw Exception(status);
+        carregaSubstancias(aux, codigo);
         return temSubstanciaControlada(aux, codigo);
     } catch (const std::exception& e) {
         throw Exception(QStringLiteral("Erro em Can_ProcessPsicoBy_SubstanciaControlada_Produto ") +
@@ -343,7 +347,7 @@ bool TClass_Produto::ProdutoControlaLote(std::int32_t filial, std::int32_t codig
         TReg_ESTTDP tipo;
         tipos.Get_Registro(tipo);
         if (tipo.ControlarLotes) return true;
-        aux.Load_LigacoesProduto(codigo, 1, status);
-        return status.isEmpty() && temSubstanciaControlada(aux, codigo);
+        carregaSubstancias(aux, codigo);
+        return temSubstanciaControlada(aux, codigo);
     });
 }

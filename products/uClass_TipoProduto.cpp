@@ -5,10 +5,92 @@
 #include "framework/LeituraCampos.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
 
-TClass_TipoProduto::TClass_TipoProduto(int canal)
-    : TClass_Base(canal, QStringLiteral("TClass_TipoProduto")) {}
+TClass_TipoProduto::TClass_TipoProduto(int canal) : TClass_Base(canal, QStringLiteral("TClass_TipoProduto")) {
+    if (canal == 5)
+        Mensagem(0, QStringLiteral("Erro em TClass_TipoProduto.Create, não utilizar tabela 5"), 0, 1);
+    colCasasDecimaisFilial_ =
+        isFieldExists(QStringLiteral("tdppar"), QStringLiteral("tdp_casas_decimais"), 1);
+    colExigirReceituario_ =
+        isFieldExists(QStringLiteral("esttdp"), QStringLiteral("tdp_exigir_receituario"), 1);
+    colMedicamento_ = isFieldExists(QStringLiteral("esttdp"), QStringLiteral("tdp_medicamento"), 1);
+}
+
+TClass_TipoProduto::~TClass_TipoProduto() = default;
+
+// Every column of the current esttdp row; the months stay 0 (they are the branch's).
+void TClass_TipoProduto::Le_Registro_ESTTDP(int c, TReg_ESTTDP& r) const {
+    using namespace LeituraCampos;
+    r.Tipo = Moeda(c, QStringLiteral("tdp_tipo_produto"));
+    r.Descricao = Texto(c, QStringLiteral("tdp_descricao"));
+    r.GrupoPrincipal = BytePadrao(c, QStringLiteral("tdp_grupo_principal"));
+    r.ExigirMS = Flag(c, QStringLiteral("tdp_exigir_ms"));
+    r.Situacao = InteiroPadrao(c, QStringLiteral("tdp_situacao"), 0);
+    r.MargemLucroPos = MoedaVazio(c, QStringLiteral("tdp_margem_lucropos"));
+    r.MargemLucroNeg = MoedaVazio(c, QStringLiteral("tdp_margem_lucroneg"));
+    r.MargemLucroNeu = MoedaVazio(c, QStringLiteral("tdp_margem_lucroneu"));
+    r.MargemLucroOut = MoedaVazio(c, QStringLiteral("tdp_margem_lucroout"));
+    r.PercComissao = MoedaVazio(c, QStringLiteral("tdp_perc_comissao"));
+    r.PercComissaoNv2 = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv2"));
+    r.PercComissaoNv3 = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv3"));
+    r.PercComissaoNv4 = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv4"));
+    r.PercComissaoPromTabl = MoedaVazio(c, QStringLiteral("tdp_perc_comissao_promtabl"));
+    r.PercComissaoNv2PromTabl = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv2_promtabl"));
+    r.PercComissaoNv3PromTabl = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv3_promtabl"));
+    r.PercComissaoNv4PromTabl = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv4_promtabl"));
+    r.Associadas = Texto(c, QStringLiteral("tdp_associadas"));
+    r.FornUpdPrecos = Texto(c, QStringLiteral("tdp_forn_upd_precos"));
+    r.NaoUpdPrecosFornsSemPE = Flag(c, QStringLiteral("tdp_nao_upd_precos_forns_sem_pe"));
+    r.CasasDecimais = Flag(c, QStringLiteral("tdp_casas_decimais"));
+    r.ExigirReceituario = colExigirReceituario_ && Flag(c, QStringLiteral("tdp_exigir_receituario"));
+    r.TipoReceita = BytePadrao(c, QStringLiteral("tdp_tipo_receita"));
+    r.ValidadeReceita = InteiroPadrao(c, QStringLiteral("tdp_validade_receita"), 0);
+    r.IdTipoSNGPC = BytePadrao(c, QStringLiteral("tdp_id_tipo_sngpc"));
+    r.Medicamento = colMedicamento_ && Flag(c, QStringLiteral("tdp_medicamento"));
+    r.AlterarPrecoVenda = Flag(c, QStringLiteral("tdp_altera_preco_venda"));
+    r.LiberarDesctoBalcao = Flag(c, QStringLiteral("tdp_liberar_descto_balcao"));
+    r.EmitirEtiquetas = Flag(c, QStringLiteral("tdp_emitir_etiquetas"));
+    r.PromChequePre = Flag(c, QStringLiteral("tdp_prom_cheque_pre"));
+    r.SistemaFidelidade = Flag(c, QStringLiteral("tdp_sistema_fidelidade"));
+    r.PromTele = Flag(c, QStringLiteral("tdp_prom_tele"));
+    r.AlterarDescricao = Flag(c, QStringLiteral("tdp_altera_descr"));
+    r.AlterarPrecoBaixo = Flag(c, QStringLiteral("tdp_altera_preco_baixo"));
+    r.BloqTodosDescontos = Flag(c, QStringLiteral("tdp_bloq_todos_descto"));
+    r.ControlarLotes = Flag(c, QStringLiteral("tdp_controlar_lotes"));
+    r.ExigirMSFilial = r.ExigirMS;
+    r.AvisarVctoMesesEntrada = 0;
+}
+
+// The branch's switches replace the type's; a branch without a row has them all off.
+void TClass_TipoProduto::loadDataParametros(std::int32_t filial, Currency tipo) {
+    Protege(QStringLiteral("loadDataParametros"), [&] {
+        using namespace LeituraCampos;
+        const int c = Get_TabelaAux();
+        Envia_SQL(QStringLiteral("select * from tdppar where tdp_fg=:fg and tdp_tipo_produto in (:tdp)"));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Instr_SQL(c, 0, SQL_DECIMAL, tipo.toString(4));
+        Exec_SQL(c, EXEC_ABRIR);
+        const bool tem = !Exec_SQL(c, EXEC_EOF);
+        const auto flag = [&](const char* coluna) { return tem && Flag(c, QString::fromLatin1(coluna)); };
+        TReg_ESTTDP& r = registro_;
+        r.AlterarPrecoVenda = flag("tdp_alterar_preco_venda");
+        r.LiberarDesctoBalcao = flag("tdp_liberar_descto_balcao");
+        r.EmitirEtiquetas = flag("tdp_emitir_etiquetas");
+        r.PromChequePre = flag("tdp_prom_cheque_pre");
+        r.SistemaFidelidade = flag("tdp_sistema_fidelidade");
+        r.PromTele = flag("tdp_prom_tele");
+        r.AlterarDescricao = flag("tdp_altera_descr");
+        r.AlterarPrecoBaixo = flag("tdp_alterar_preco_baixo");
+        r.BloqTodosDescontos = flag("tdp_bloq_todos_desctos");
+        r.ExigirMSFilial = flag("tdp_exigir_ms");
+        r.ControlarLotes = flag("tdp_controlar_lotes");
+        r.AvisarVctoMesesEntrada =
+            tem ? InteiroPadrao(c, QStringLiteral("tdp_avisar_vcto_meses_entrada"), 0) : 0;
+        if (colCasasDecimaisFilial_ || !tem) r.CasasDecimais = flag("tdp_casas_decimais");
+    });
+}
 
 void TClass_TipoProduto::Consultar(std::int32_t filial, Currency tipo, QString& status, bool incluiInativos) {
     Protege(QStringLiteral("Consultar"), [&] {
@@ -23,14 +105,9 @@ void TClass_TipoProduto::Consultar(std::int32_t filial, Currency tipo, QString& 
             return;
         }
         const int c = Canal();
-        Envia_SQL(
-            QStringLiteral("select t.*, p.tdp_controlar_lotes as lotes_filial, p.tdp_exigir_ms as ms_filial,"
-                           " p.tdp_avisar_vcto_meses_entrada from esttdp t left join tdppar p"
-                           " on p.tdp_tipo_produto = t.tdp_tipo_produto and p.tdp_fg = :fg"
-                           " where t.tdp_tipo_produto = :tipo") +
-            (incluiInativos ? QString() : QStringLiteral(" and t.tdp_situacao <> 1")));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_DECIMAL, tipo.toString(4));
+        Envia_SQL(QStringLiteral("select * from esttdp where tdp_tipo_produto in (:tp)") +
+                  (incluiInativos ? QString() : QStringLiteral(" and tdp_situacao<>1 ")));
+        Instr_SQL(c, 1, SQL_DECIMAL, tipo.toString(4));
         Exec_SQL(c, EXEC_ABRIR);
         registro_ = TReg_ESTTDP();
         registro_.Tipo = tipo;
@@ -42,15 +119,10 @@ void TClass_TipoProduto::Consultar(std::int32_t filial, Currency tipo, QString& 
             carregado_ = true;
             return;
         }
-        using namespace LeituraCampos;
-        registro_.Descricao = Texto(c, "tdp_descricao");
-        registro_.GrupoPrincipal =
-            static_cast<std::uint8_t>(InteiroOuPadrao(Texto(c, "tdp_grupo_principal"), 0));
-        registro_.ExigirMS = Flag(c, "tdp_exigir_ms");
-        registro_.Situacao = InteiroOuPadrao(Texto(c, "tdp_situacao"), 0);
-        registro_.ControlarLotes = Flag(c, "lotes_filial");
-        registro_.ExigirMSFilial = Flag(c, "ms_filial");
-        registro_.AvisarVctoMesesEntrada = InteiroOuPadrao(Texto(c, "tdp_avisar_vcto_meses_entrada"), 0);
+        Le_Registro_ESTTDP(c, registro_);
+        registro_.Tipo = tipo;
+        registro_.Filial = filial;
+        loadDataParametros(filial, tipo);
         status = statusAnterior_ = QString();
         carregado_ = true;
     });
@@ -155,4 +227,130 @@ void TClass_TipoProduto::Get_Lista_TiposControleLote(QStringList& lista, bool ig
         Instr_SQL(Canal(), 1, SQL_INTEIRO, QStringLiteral("1"));
         Lista_Codigos(lista, status);
     });
+}
+
+namespace {
+
+// Fields of the branch-row index of the loaded list, after the two key fields.
+const char* const kCamposFilial[] = {"Emitir Etiquetas",    "Alterar Preço Vda",  "Alterar Preço Baixo",
+                                     "Bloq Todos Desctos",  "Lib Descto Balcão",  "Promoção Tele",
+                                     "Promoção Cheque Pre", "Sistema Fidelidade", "Alterar Descrição",
+                                     "Exigir reg MS",       "Controlar Lotes",    "Casas Decimais"};
+
+QString um(bool b) {
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+}  // namespace
+
+void TClass_TipoProduto::Carrega_ListaTDP(std::int32_t filial, const TIntervalo_TDP& intervalo,
+                                          QString& status, const QString& filiais) {
+    Protege(QStringLiteral("Carrega_ListaTDP"), [&] {
+        status = Status::kErroDefault;
+        Valida_Tabela(Canal());
+        const QString falta = QStringLiteral("Falta informar %1");
+        if (intervalo.Inicial < Currency()) return void(status = falta.arg(QStringLiteral("CODIGO INICIAL")));
+        if (intervalo.Final < Currency()) return void(status = falta.arg(QStringLiteral("CODIGO FINAL")));
+        if (filial <= 0) return void(status = falta.arg(QStringLiteral("FILIAL")));
+        if (!listaDeCodigos(filiais)) return void(status = codigosInvalidos(filiais));
+        lista_ = std::make_unique<std::vector<TReg_ESTTDP>>();
+        TClass_BinTree indice;
+        indice.Add_Campo(QStringLiteral("Filial"), 4, TClass_BinTree::CHAVE_TEXTO);
+        indice.Add_Campo(QStringLiteral("Tipo Produto"), 6, TClass_BinTree::CHAVE_TEXTO);
+        for (const char* nome : kCamposFilial)
+            indice.Add_Campo(QString::fromUtf8(nome), 1, TClass_BinTree::DADO_TEXTO);
+        // Wider than one character so that the months survive the index.
+        indice.Add_Campo(QStringLiteral("Avisar Meses Venc"), 4, TClass_BinTree::DADO_NUMERO);
+        Carrega_IndiceFiliais(indice, filial, intervalo, filiais);
+        const int c = Canal();
+        Envia_SQL(QStringLiteral("select * from esttdp where tdp_tipo_produto between :tdp1 and :tdp2"));
+        Instr_SQL(c, 1, SQL_DECIMAL, intervalo.Inicial.toString(4));
+        Instr_SQL(c, 0, SQL_DECIMAL, intervalo.Final.toString(4));
+        Exec_SQL(c, EXEC_ABRIR);
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            TReg_ESTTDP r;
+            Le_Registro_ESTTDP(c, r);
+            r.Filial = filial;
+            const TRegistroTree_Items achado =
+                indice.Localizar_Params({QString::number(filial), r.Tipo.toString(2)});
+            if (!achado.Chave.isEmpty()) Aplica_Filial(indice, achado, r);
+            const bool manter = intervalo.ModoLote == 0   ? r.ControlarLotes
+                                : intervalo.ModoLote == 1 ? !r.ControlarLotes
+                                                          : true;
+            if (manter) lista_->push_back(r);
+        }
+        status = lista_->empty() ? Status::kEof : QString();
+    });
+}
+
+void TClass_TipoProduto::Carrega_IndiceFiliais(TClass_BinTree& indice, std::int32_t filial,
+                                               const TIntervalo_TDP& intervalo, const QString& filiais) {
+    using namespace LeituraCampos;
+    const int c = Canal();
+    const bool porLista = !filiais.trimmed().isEmpty();
+    Envia_SQL(QStringLiteral("select * from tdppar  where tdp_tipo_produto between :tdp1 and :tdp2") +
+              (porLista ? QStringLiteral(" and tdp_fg in (") + filiais + QStringLiteral(") ")
+                        : QStringLiteral(" and tdp_fg=:filial")));
+    Instr_SQL(c, 1, SQL_DECIMAL, intervalo.Inicial.toString(4));
+    Instr_SQL(c, 0, SQL_DECIMAL, intervalo.Final.toString(4));
+    if (!porLista) Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filial));
+    Exec_SQL(c, EXEC_ABRIR);
+    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+        const auto f = [&](const char* coluna) { return um(Flag(c, QString::fromLatin1(coluna))); };
+        const QString casas = !colCasasDecimaisFilial_ ? QStringLiteral("G") : f("tdp_casas_decimais");
+        indice.Params(
+            {Texto(c, QStringLiteral("tdp_fg")), Moeda(c, QStringLiteral("tdp_tipo_produto")).toString(2),
+             f("tdp_emitir_etiquetas"), f("tdp_alterar_preco_venda"), f("tdp_alterar_preco_baixo"),
+             f("tdp_bloq_todos_desctos"), f("tdp_liberar_descto_balcao"), f("tdp_prom_tele"),
+             f("tdp_prom_cheque_pre"), f("tdp_sistema_fidelidade"), f("tdp_altera_descr"), f("tdp_exigir_ms"),
+             f("tdp_controlar_lotes"), casas,
+             QString::number(InteiroPadrao(c, QStringLiteral("tdp_avisar_vcto_meses_entrada"), 0))});
+        QString ignorado;
+        indice.Inserir(ignorado);
+    }
+}
+
+void TClass_TipoProduto::Aplica_Filial(const TClass_BinTree& indice, const TRegistroTree_Items& linha,
+                                       TReg_ESTTDP& r) {
+    // By position: the stored names are cut to 16 characters.
+    const auto v = [&](int campo) { return indice.Get_ValorCampo_ByIndice(2 + campo, linha); };
+    const auto sim = [&](int campo) { return v(campo) == QLatin1String("1"); };
+    bool* const flags[] = {&r.EmitirEtiquetas,    &r.AlterarPrecoVenda,   &r.AlterarPrecoBaixo,
+                           &r.BloqTodosDescontos, &r.LiberarDesctoBalcao, &r.PromTele,
+                           &r.PromChequePre,      &r.SistemaFidelidade,   &r.AlterarDescricao,
+                           &r.ExigirMSFilial,     &r.ControlarLotes};
+    for (int i = 0; i < 11; ++i) *flags[i] = sim(i);
+    if (v(11) != QLatin1String("G")) r.CasasDecimais = sim(11);
+    r.AvisarVctoMesesEntrada = LeituraCampos::InteiroOuPadrao(v(12), 0);
+}
+
+void TClass_TipoProduto::Get_Lista(int indice, TReg_ESTTDP& registro, QString& status) const {
+    Protege(QStringLiteral("Get_Lista"), [&] {
+        status = Status::kErroDefault;
+        if (!lista_) {
+            status = QStringLiteral("Falta informar %1").arg(QStringLiteral("Get_Lista - FLista= null"));
+            return;
+        }
+        registro = lista_->at(static_cast<size_t>(indice));
+        status.clear();
+    });
+}
+
+bool TClass_TipoProduto::Verifica_GrupoPrincipal(Currency tipo, int tipoVerificacao) {
+    if (tipoVerificacao == 3 || !lista_) return true;
+    for (const TReg_ESTTDP& r : *lista_) {
+        registro_ = r;
+        if (r.Tipo != tipo) continue;
+        switch (tipoVerificacao) {
+            case 0:
+                return r.GrupoPrincipal != 15 && r.GrupoPrincipal != 16;
+            case 1:
+                return r.GrupoPrincipal == 15;
+            case 2:
+                return r.GrupoPrincipal == 16;
+            default:
+                return true;
+        }
+    }
+    return true;
 }

@@ -4,26 +4,61 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "framework/Class_BinTree.h"
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
 
+// A type as `Consultar` gives it (the branch switches from tdppar) or as a loaded list row (the
+// type's own switches, replaced by the branch row's when there is one).
 struct TReg_ESTTDP {
     Currency Tipo;
     std::int32_t Filial = 0;
-    QString Descricao;
+    QString Descricao;  // the type's name
     std::uint8_t GrupoPrincipal = 0;
-    bool ExigirMS = false;
+    bool ExigirMS = false;  // the type's own switch
     std::int32_t Situacao = 0;
-    // Parameters of the branch.
+    Currency MargemLucroPos, MargemLucroNeg, MargemLucroNeu, MargemLucroOut;
+    Currency PercComissao, PercComissaoNv2, PercComissaoNv3, PercComissaoNv4;
+    Currency PercComissaoPromTabl, PercComissaoNv2PromTabl, PercComissaoNv3PromTabl, PercComissaoNv4PromTabl;
+    QString Associadas;
+    QString FornUpdPrecos;
+    bool NaoUpdPrecosFornsSemPE = false;
+    bool CasasDecimais = false;
+    bool ExigirReceituario = false;
+    std::uint8_t TipoReceita = 0;
+    std::int32_t ValidadeReceita = 0;
+    std::uint8_t IdTipoSNGPC = 0;
+    bool Medicamento = false;
+    // Switches of the branch.
+    bool AlterarPrecoVenda = false;
+    bool LiberarDesctoBalcao = false;
+    bool EmitirEtiquetas = false;
+    bool PromChequePre = false;
+    bool SistemaFidelidade = false;
+    bool PromTele = false;
+    bool AlterarDescricao = false;
+    bool AlterarPrecoBaixo = false;
+    bool BloqTodosDescontos = false;
     bool ControlarLotes = false;
     bool ExigirMSFilial = false;
     std::int32_t AvisarVctoMesesEntrada = 0;
 };
 
+// Range of `Carrega_ListaTDP`; lot mode 0 keeps the types with lot control, 1 those without, any
+// other value all.
+struct TIntervalo_TDP {
+    Currency Inicial;
+    Currency Final;
+    std::uint8_t ModoLote = 2;
+};
+
 class TClass_TipoProduto : public TClass_Base {
 public:
     explicit TClass_TipoProduto(int canal);
+    ~TClass_TipoProduto() override;
 
     // Inactive types (tdp_situacao 1) only with the flag; the same type and branch asked again
     // are answered from the current record.
@@ -41,11 +76,30 @@ public:
     void Get_Lista_TiposControleLote(QStringList& lista, bool ignorarChave, QString& status,
                                      const QString& codigos, bool tabelaFilial, bool somenteEstaFilial);
 
+    // The types of a code range with the switches of a branch (or of the branches in `filiais`,
+    // "1,2"), kept for Get_Lista and Verifica_GrupoPrincipal.
+    void Carrega_ListaTDP(std::int32_t filial, const TIntervalo_TDP& intervalo, QString& status,
+                          const QString& filiais = QString());
+    void Get_Lista(int indice, TReg_ESTTDP& registro, QString& status) const;
+    int Get_QtdeLista() const { return lista_ ? static_cast<int>(lista_->size()) : 0; }
+    // Kind 0: not of main group 15 or 16; 1: of group 15; 2: of group 16; 3 (or a type not loaded):
+    // true.
+    bool Verifica_GrupoPrincipal(Currency tipo, int tipoVerificacao);
+
 private:
+    void loadDataParametros(std::int32_t filial, Currency tipo);
+    void Le_Registro_ESTTDP(int canal, TReg_ESTTDP& registro) const;
+    void Carrega_IndiceFiliais(TClass_BinTree& indice, std::int32_t filial, const TIntervalo_TDP& intervalo,
+                               const QString& filiais);
+    static void Aplica_Filial(const TClass_BinTree& indice, const TRegistroTree_Items& linha, TReg_ESTTDP& r);
     void Lista_Codigos(QStringList& lista, QString& status);
 
     TReg_ESTTDP registro_;
     bool carregado_ = false;
     bool inativosConsultados_ = false;
     QString statusAnterior_;
+    std::unique_ptr<std::vector<TReg_ESTTDP>> lista_;
+    bool colCasasDecimaisFilial_ = false;
+    bool colExigirReceituario_ = false;
+    bool colMedicamento_ = false;
 };

@@ -109,3 +109,51 @@ create table ligbal (
   primary key (lig_bal_fg, lig_bal_colaborador, lig_bal_sequencia, lig_lct_fg, lig_lct_tipo, lig_lct_nota,
                lig_lct_cod_forn, lig_lct_serie)
 ) engine=InnoDB default charset=latin1;
+
+-- Product types: the commercial rules of the type and the switches each branch may set apart.
+alter table esttdp
+  add column tdp_altera_preco_venda char(1) not null default '0',
+  add column tdp_margem_lucropos decimal(15,4) not null default 0,
+  add column tdp_margem_lucroneg decimal(15,4) not null default 0,
+  add column tdp_margem_lucroneu decimal(15,4) not null default 0,
+  add column tdp_margem_lucroout decimal(15,4) not null default 0,
+  add column tdp_perc_comissao decimal(15,4) not null default 0,
+  add column tdp_liberar_descto_balcao char(1) not null default '0',
+  add column tdp_emitir_etiquetas char(1) not null default '0',
+  add column tdp_prom_cheque_pre char(1) not null default '0',
+  add column tdp_sistema_fidelidade char(1) not null default '0',
+  add column tdp_prom_tele char(1) not null default '0',
+  add column tdp_perc_comissaonv2 decimal(15,4) not null default 0,
+  add column tdp_perc_comissaonv3 decimal(15,4) not null default 0,
+  add column tdp_perc_comissaonv4 decimal(15,4) not null default 0,
+  add column tdp_altera_descr char(1) not null default '0',
+  add column tdp_altera_preco_baixo char(1) not null default '0',
+  add column tdp_associadas varchar(255) not null default '',
+  add column tdp_forn_upd_precos varchar(255) not null default '',
+  add column tdp_bloq_todos_descto char(1) not null default '0',
+  add column tdp_nao_upd_precos_forns_sem_pe char(1) not null default '0',
+  add column tdp_casas_decimais char(1) not null default '0',
+  add column tdp_exigir_receituario char(1) not null default '0',
+  add column tdp_tipo_receita tinyint not null default 0,
+  add column tdp_validade_receita int not null default 0,
+  add column tdp_perc_comissao_promtabl decimal(15,4) not null default 0,
+  add column tdp_perc_comissaonv2_promtabl decimal(15,4) not null default 0,
+  add column tdp_perc_comissaonv3_promtabl decimal(15,4) not null default 0,
+  add column tdp_perc_comissaonv4_promtabl decimal(15,4) not null default 0,
+  add column tdp_id_tipo_sngpc tinyint not null default 0,
+  add column tdp_medicamento char(1) not null default '0';
+
+alter table tdppar
+  add column tdp_alterar_preco_venda char(1) not null default '0',
+  add column tdp_liberar_descto_balcao char(1) not null default '0',
+  add column tdp_emitir_etiquetas char(1) not null default '0',
+  add column tdp_prom_cheque_pre char(1) not null default '0',
+  add column tdp_sistema_fidelidade char(1) not null default '0',
+  add column tdp_prom_tele char(1) not null default '0',
+  add column tdp_altera_descr char(1) not null default '0',
+  add column tdp_alterar_preco_baixo char(1) not null default '0',
+  add column tdp_bloq_todos_desctos char(1) not null default '0',
+  add column tdp_casas_decimais char(1) not null default '0';
+
+-- The campaign of a product's alternative (0: none).
+alter table ligaux add column aux_cod_campanha int not null default 0;

@@ -25,6 +25,7 @@
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
+#include "testing/DialogoModal.h"
 #include "testing/TestEnvironment.h"
 
 using namespace PoliticaCaixas;
@@ -56,36 +57,13 @@ protected:
     static TReg_DesdobraAux abrir(const TReg_DesdobraAux& entrada, const QString& modo,
                                   const Condutor& condutor, const QString& produto = QString(),
                                   bool lotesVcto = false) {
-        // Waits for the dialog to be up, activates it and hands it to the driver.
-        auto tentativas = std::make_shared<int>(0);
-        auto conduz = std::make_shared<std::function<void()>>();
-        *conduz = [condutor, tentativas, conduz] {
-            auto* d = qobject_cast<TfDesdobraAux*>(QApplication::activeModalWidget());
-            if (!d) {
-                if (++*tentativas < 100) QTimer::singleShot(10, *conduz);
-                return;
-            }
-            QApplication::setActiveWindow(d);
-            d->activateWindow();
-            QCoreApplication::processEvents();
-            condutor(d);
-        };
-        QTimer::singleShot(0, *conduz);
-        // A dialog the driver leaves open is a failure; it is closed so that the test ends.
-        QTimer guarda;
-        guarda.setSingleShot(true);
-        QObject::connect(&guarda, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<TfDesdobraAux*>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "dialog left open";
-                d->done(0);
-            }
-        });
-        guarda.start(5000);
         TReg_DesdobraAux saida;
-        if (lotesVcto)
-            Criar_DesdobraAux_LotesVcto(entrada, parametros(modo), produto, saida);
-        else
-            Criar_DesdobraAux(entrada, parametros(modo), saida);
+        mrqtest::conduzirModal<TfDesdobraAux>(condutor, [&] {
+            if (lotesVcto)
+                Criar_DesdobraAux_LotesVcto(entrada, parametros(modo), produto, saida);
+            else
+                Criar_DesdobraAux(entrada, parametros(modo), saida);
+        });
         return saida;
     }
     static void tecla(int key) {
@@ -110,15 +88,7 @@ protected:
         for (const Registro& reg : Transcricao()) r << reg.caixa.texto;
         return r;
     }
-    static void foto(QWidget* d, const QString& nome) {
-        const QByteArray build = qgetenv("MRQ415_BUILD_DIR");
-        const QString pasta =
-            QDir(build.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(build)).filePath("gallery");
-        QDir().mkpath(pasta);
-        const QImage img = d->grab().toImage();
-        ASSERT_FALSE(img.isNull());
-        EXPECT_TRUE(img.save(QDir(pasta).filePath(nome + ".png")));
-    }
+    static void foto(QWidget* d, const QString& nome) { mrqtest::salvarGaleria(d, nome); }
     static TReg_DesdobraAux registro(std::uint8_t opcao) {
         TReg_DesdobraAux r;
         Init_Reg_DesdobraAux(r);
