@@ -397,8 +397,11 @@ void TClass_Filial::Set_SeqProxNF(const TReg_ChaveSEQ3& chave, std::int32_t nume
         QString chaveTexto;
         Encode_KeySCFKEY3(chave, chaveTexto);
         if (statusConsulta == Status::kEof) {
+            // The read above does not lock a missing row: another terminal may have created it since,
+            // and a plain insert would then fail on the duplicate key. Setting is setting either way.
             Envia_SQL(QStringLiteral(
-                "insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, :sequence)"));
+                "insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, :sequence) "
+                "on duplicate key update seq_val_processo=:sequence"));
             Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
             Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(numero));
         } else {

@@ -1099,12 +1099,24 @@ bool Tfform_class_produtos::Carrega_Similares() {
     try {
         TClass_AuxiliarEst aux(4);
         QString status;
-        aux.Load_LigacoesProduto(atual->Codigo, 1u << 3, status);
+        // Alternatives only (kind set 8): the product itself comes first among them. Missing links are
+        // collected unless the filter is in alternatives mode; every alternative is listed, with or
+        // without a campaign (no caller of this screen asks for the campaign ones only).
+        aux.Load_LigacoesProduto(aux.Canal(), atual->Codigo, status, !filtro_.ModoAlternativos, true, 1u << 3);
+        if (!status.isEmpty() && !status.contains(QStringLiteral("não localizada/Inativo"))) {
+            if (status.contains(Status::kEof) && !alternativosAuto_) Mensagem(0, kSemAlternativos, 1, 0);
+            ocupado_ = false;
+            return false;
+        }
         QStringList codigos;
-        for (int i = 0; status.isEmpty(); ++i) {
-            TReg_LigacaoAux l;
+        for (int i = 0; i < aux.Count_LigacoesProduto(); ++i) {
+            TReg_ESTAUX l;
             aux.Get_LigacoesProduto(i, l, status);
-            if (status.isEmpty()) codigos << QString::number(LeituraCampos::InteiroEstrito(l.Auxiliar));
+            if (!status.isEmpty()) {
+                ocupado_ = false;
+                return false;
+            }
+            codigos << QString::number(LeituraCampos::InteiroEstrito(l.Codigo));
         }
         status.clear();
         if (codigos.isEmpty()) {

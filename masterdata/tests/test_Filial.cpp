@@ -185,6 +185,20 @@ TEST_F(Filial, BranchAbove999IsRefusedNotCut) {
     EXPECT_THROW(filial->get_ListSequence(1234, lista, "NFE_S", false, false, 6, status), Exception);
 }
 
+// Another terminal creates the counter row after this transaction read it as missing (the read
+// does not lock a missing row): storing the number must not fail on the duplicate key.
+TEST_F(Filial, StoringWhenAnotherTerminalCreatedTheRow) {
+    const TReg_ChaveSEQ3 chave{7, TTipoSequencia::NFCE_S, "1"};
+    TransacaoHost t;
+    EXPECT_EQ(filial->Get_SeqProxNF(chave, false), -1);
+    mrqtest::execSql("insert into scfseq3 (seq_id_processo, seq_val_processo) values ('FG_007_NFCE_S1', 5)");
+    QString status;
+    filial->Set_SeqProxNF(chave, 9, status);
+    EXPECT_EQ(status, "");
+    t.Commit();
+    EXPECT_EQ(valorSerie("FG_007_NFCE_S1"), "9");
+}
+
 TEST_F(Filial, StoringTheNextNumber) {
     const TReg_ChaveSEQ3 chave{4, TTipoSequencia::NFE_S, "1"};
     EXPECT_EQ(filial->Get_SeqProxNF(chave, false), -1);

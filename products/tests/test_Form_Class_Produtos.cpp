@@ -439,10 +439,11 @@ TEST_F(TelaConsultaProdutos, FunctionKeysOfTheList) {
     EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto,
               "O produto 7891000400403 - PROTETOR SOLAR FPS50 FR 120ML não possui nenhum regra de promoção "
               "cadastrada");
-    // F6 shows the alternatives of a product and F6 again goes back to the search.
+    // F6 shows the alternatives of a product (the product itself among them, listed by code) and F6
+    // again goes back to the search.
     buscar(*f, "ovtConsulta", "DIP");
     QTest::keyClick(v, Qt::Key_F6);
-    EXPECT_EQ(descricoes(*f), QStringList{"PROTETOR SOLAR FPS50"});
+    EXPECT_EQ(descricoes(*f), (QStringList{"PROTETOR SOLAR FPS50", "DIPIRONA SODICA 500MG"}));
     EXPECT_EQ(w<QLabel>(*f, "lblSimilar")->text(), "Produtos Alternativos");
     fotografar(*f, "consulta_produtos_alternativos");
     QTest::keyClick(v, Qt::Key_F6);
