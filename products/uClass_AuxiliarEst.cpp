@@ -4,10 +4,14 @@
 
 #include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
 
 TClass_AuxiliarEst::TClass_AuxiliarEst(int canal)
-    : TClass_Base(canal, QStringLiteral("TClass_AuxiliarEst")) {}
+    : TClass_Base(canal, QStringLiteral("TClass_AuxiliarEst")) {
+    // Channel 5 is the detail channel of the lists that use this object: warned, still created.
+    if (canal == 5) Mensagem(0, QStringLiteral("Erro em TClass_Substancia.Create. Não utilize tabela 5"), 2, 0);
+}
 
 namespace {
 
@@ -32,6 +36,7 @@ void TClass_AuxiliarEst::Load_LigacoesProduto(int canal, std::int32_t produto, Q
     Protege(QStringLiteral("Load_LigacoesProduto"), [&] {
         status = Status::kErroDefault;
         ligacoes_.clear();
+        carregada_ = true;
         if (produto <= 0) {
             status = QStringLiteral("Falta informar %1").arg(QStringLiteral("CODIGO DO PRODUTO"));
             return;
@@ -95,6 +100,10 @@ void TClass_AuxiliarEst::Alternativa_Primeiro(std::int32_t produto) {
 }
 
 void TClass_AuxiliarEst::Get_LigacoesProduto(int indice, TReg_ESTAUX& registro, QString& status) const {
+    if (!carregada_) {
+        status = QStringLiteral("Falta informar %1").arg(QStringLiteral("Get_LigacoesProduto - FLst_SubProduto=null"));
+        return;
+    }
     if (indice < 0 || indice >= ligacoes_.size()) {
         status = QStringLiteral("Get_LigacoesProduto: indexador da lista é inválido: %1").arg(indice);
         return;

@@ -56,6 +56,7 @@ private:
     void Alternativa_Primeiro(std::int32_t produto);
 
     QList<TReg_ESTAUX> ligacoes_;
+    bool carregada_ = false;  // a load made the link list (before one, there is none to read)
     TKey_ESTAUX chave_;
     TReg_ESTAUX registro_;
     bool naoEncontrado_ = false;

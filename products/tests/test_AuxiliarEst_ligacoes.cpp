@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/PoliticaCaixas.h"
 #include "products/uClass_AuxiliarEst.h"
 #include "testing/TestEnvironment.h"
 
@@ -89,6 +90,7 @@ TEST_F(AuxiliarEstLigacoes, KindsMissingAuxiliariesAndAlternatives) {
     a.Load_LigacoesProduto(1, 999, status, true, false, 15);
     EXPECT_EQ(status, "<.EOF.>");
     EXPECT_EQ(a.Count_LigacoesProduto(), 0);
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));  // the channel-5 warning
     TClass_AuxiliarEst cinco(5);
     cinco.Load_LigacoesProduto(1, 500, status, true, false, 1);
     EXPECT_EQ(status,
@@ -107,4 +109,24 @@ TEST_F(AuxiliarEstLigacoes, ReadAfterALoadQueriesAgain) {
     a.Consultar({"7", 0}, status);
     a.Get_Registro(r);
     EXPECT_EQ(r.Nome, "DIAZEPAM NOVO");
+}
+
+// Reading a link before any load has no list to read; channel 5 is warned of and still served.
+TEST_F(AuxiliarEstLigacoes, NoListBeforeALoadAndChannel5Warned) {
+    TClass_AuxiliarEst a(1);
+    TReg_ESTAUX reg;
+    QString status;
+    a.Get_LigacoesProduto(0, reg, status);
+    EXPECT_EQ(status, "Falta informar Get_LigacoesProduto - FLst_SubProduto=null");
+    a.Load_LigacoesProduto(a.Canal(), 500, status, false, false, 2);
+    a.Get_LigacoesProduto(0, reg, status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(reg.Nome, "ANSIOLITICOS");
+
+    ASSERT_TRUE(PoliticaCaixas::Transcricao().isEmpty());
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    TClass_AuxiliarEst cinco(5);
+    ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
+    EXPECT_EQ(PoliticaCaixas::Transcricao().at(0).caixa.texto,
+              "Erro em TClass_Substancia.Create. Não utilize tabela 5");
 }
