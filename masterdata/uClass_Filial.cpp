@@ -387,29 +387,15 @@ void TClass_Filial::Set_SeqProxNF(const TReg_ChaveSEQ3& chave, std::int32_t nume
             status = QStringLiteral("Sequência informada menor ou igual a 0 (ZERO)");
             return;
         }
-        TReg_SCFSEQ3 atual;
-        QString statusConsulta;
-        Consultar_SCFSEQ3(chave, atual, statusConsulta);
-        if (!statusConsulta.isEmpty() && statusConsulta != Status::kEof) {
-            status = statusConsulta;
-            return;
-        }
         QString chaveTexto;
         Encode_KeySCFKEY3(chave, chaveTexto);
-        if (statusConsulta == Status::kEof) {
-            // The read above does not lock a missing row: another terminal may have created it since,
-            // and a plain insert would then fail on the duplicate key. Setting is setting either way.
-            Envia_SQL(QStringLiteral(
-                "insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, :sequence) "
-                "on duplicate key update seq_val_processo=:sequence"));
-            Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(numero));
-        } else {
-            Envia_SQL(
-                QStringLiteral("update scfseq3 set seq_val_processo=:sequence where seq_id_processo=:key"));
-            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(numero));
-            Instr_SQL(Canal(), 0, SQL_TEXTO, chaveTexto);
-        }
+        // One statement whether the row exists or not: a read first would not lock a missing row,
+        // and another terminal could create it in between.
+        Envia_SQL(QStringLiteral(
+            "insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, :sequence) "
+            "on duplicate key update seq_val_processo=:sequence"));
+        Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
+        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(numero));
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         status.clear();
     });
