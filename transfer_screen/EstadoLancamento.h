@@ -24,6 +24,7 @@ public:
     // The entered lines, owned here, in entry order.
     int QtdeItens() const { return static_cast<int>(itens_.size()); }
     const TProdutos_Dig& Item(int i) const { return *itens_.at(static_cast<size_t>(i)); }
+    TProdutos_Dig& Item(int i) { return *itens_.at(static_cast<size_t>(i)); }
     void Adicionar_Item(std::unique_ptr<TProdutos_Dig> item);
     // Releases the lines and starts an empty list.
     void Free_CreatePtr();
