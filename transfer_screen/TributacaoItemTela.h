@@ -132,6 +132,10 @@ public:
     // "Processo completamente abortado" is a silent end; anything else is the refusal to show.
     QString Admitir_TributacaoItem(const TCaixaCFOP& box, TProdutos_Dig& item);
 
+    // The refusals of the admission once the item's taxes are computed (Simples Nacional 'Tributado',
+    // CST 10/30/70 with its box, ISS, ST goods to another state); "" admits.
+    QString Recusa_Tributacao(const TProdutos_Dig& item) const;
+
     // Note totals before the posting: every item again, with PIS/COFINS.
     void CalcularICMS(const std::vector<TProdutos_Dig*>& itens, QString& status);
     const TTotaisTributacaoTela& Totais() const { return totais_; }
@@ -158,7 +162,6 @@ private:
     QString Calcular_Impostos(TProdutos_Dig& item, const TNI_ChaveItem* origem);
     int CFOP_DaVendaRetornada() const;
     QString Validate_CFOP(int cfop, int grupoPrincipal) const;
-    QString Recusa_Tributacao(const TProdutos_Dig& item) const;
     void Somar_Item(const TProdutos_Dig& item);
 
     std::unique_ptr<TTributacaoLancamento> tributacao_;

@@ -8,6 +8,7 @@
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "masterdata/RegistrosNota.h"
 #include "platform/host/Exception.h"
 #include "products/uClass_Produto.h"
 #include "tax/NotaImpostoCTRL.h"
@@ -446,6 +447,8 @@ TEST_F(TributacaoItemFixture, TotaisDaNotaComPISCOFINS) {
     EXPECT_EQ(t.Nota.Base[0], C("34.10"));
     EXPECT_EQ(t.Nota.Valor[0], C("6.13"));
     EXPECT_EQ(t.Nota.BaseST, Currency());
+    EXPECT_EQ(t.Nota.BaseIsenta, Currency());  // the exempt item carries no ICMS base
+    EXPECT_EQ(t.Nota.BaseNaoTributada, Currency());
     // 3 × 6.99 + 2 × 24.90 + 1 × 18.50
     EXPECT_EQ(t.TotalMercadoriasTransf, C("89.27"));
     // The posting's computation brings PIS/COFINS: 1.65 % and 7.6 % of 9.30.
@@ -618,6 +621,146 @@ TEST_F(TributacaoItemGravacao, CFOPDoItemDaPreVenda) {
     preVenda.lct_base_oper = 5;  // replaced by the sale side
     EXPECT_EQ(TTributacaoItemTela::Gravar_NotaImposto_PreVenda(preVenda, 3), 5102);
     EXPECT_EQ(TTributacaoItemTela::Gravar_NotaImposto_PreVenda(preVenda, 4), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A taxation as the facade hands it back, set by hand for the refusal table.
+class TributacaoFixa final : public TTributacao {
+public:
+    std::int32_t GetCodigoProduto() const override { return 1001; }
+    std::unique_ptr<TTributacao> Clone() const override { return std::make_unique<TributacaoFixa>(*this); }
+    TributacaoFixa() = default;
+    TributacaoFixa(const TributacaoFixa&) = default;
+};
+
+TEST_F(TributacaoItemFixture, RecusasPorTributacaoDoItem) {
+    const QString stFora = QStringLiteral(
+        "Para emitir NF-e para fora do estado com tributação do tipo \"Substituição Tributária\" deve ser "
+        "informado "
+        "a configuração de tributação alternativa. Acesse \"Parâmetros > Configuração Tributária > ICMS/ISS "
+        "> "
+        "Tributação Alternativa\" para efetuar a configuração, informando a Filial, CFOP com operação, UF "
+        "Destino "
+        "e demais parâmetros.");
+    const QString iss = QStringLiteral(
+        "Esta operação não permite a emissão de nota com tributação ISS. Verifique a configuração da "
+        "tributação.");
+    struct Caso {
+        const char* nome;
+        int tipo, indiceCST, cst, cfop;
+        QString resposta;
+        bool caixa;
+    };
+    const std::vector<Caso> casos = {
+        {"tributado", 0, 0, 0, 5152, "", false},
+        {"ST CST 10", 1, 1, 10, 5152, "Processo completamente abortado", true},
+        {"ST CST 30", 1, 3, 30, 5152, "Processo completamente abortado", true},
+        {"ST CST 70", 1, 9, 70, 5152, "Processo completamente abortado", true},
+        {"ST CST 60 no estado", 1, 6, 60, 5409, "", false},
+        {"ST CST 60 para fora", 1, 6, 60, 6409, stFora, false},
+        {"CSOSN 500 para fora", 1, 6, 500, 6409, stFora, false},
+        {"isento para fora", 2, 4, 40, 6152, "", false},
+        {"ISS", 4, 0, 0, 5152, iss, false},
+    };
+    operacao(0, "SP", 2);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        PoliticaCaixas::LimparTranscricao();
+        if (k.caixa) PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+        auto i = item("1004", 1, "35.00");
+        auto t = std::make_unique<TributacaoFixa>();
+        t->TipoTributacao = static_cast<std::uint8_t>(k.tipo);
+        t->IndiceCST = static_cast<std::uint8_t>(k.indiceCST);
+        i->Tributacao = std::move(t);
+        i->NotaImposto = std::make_unique<TNI_NotaImposto_Item>(true);
+        i->NotaImposto->CFOP->lct_cst_csosn = static_cast<std::int16_t>(k.cst);
+        i->NotaImposto->CFOP->lct_cfop_lcto = static_cast<std::int16_t>(k.cfop);
+        EXPECT_EQ(tela.Recusa_Tributacao(*i), k.resposta);
+        const auto caixas = PoliticaCaixas::Transcricao();
+        ASSERT_EQ(caixas.size(), k.caixa ? 1 : 0);
+        if (k.caixa) {
+            EXPECT_EQ(
+                caixas[0].caixa.texto,
+                "A configuração da tributação de lançamento do produto \"PROTETOR SOLAR FPS50 FR 120ML\" "
+                "está "
+                "apontando para o CST 10, 30 ou 70. Esta tributação não é válida para o processo de "
+                "Transferência de Mercadorias.\r\rVerifique a tributação ICMS configurada ou a existência de "
+                "alguma Correlação e/ou Tributação Alternativa para este lançamento (vide KEL413).\r\r "
+                "Impossível continuar.");
+        }
+    }
+}
+
+// A customer return takes its taxes from the returned sale's item.
+TEST_F(TributacaoItemFixture, RetornoClienteCalculaPeloItemDaVenda) {
+    alterarDemo("delete from lctcfop");
+    alterarDemo("delete from lcticms");
+    TNI_NotaImposto_Item venda(true);
+    TNI_ChaveItem k;
+    k.lct_fg = 1;
+    k.lct_base_oper = 0;
+    k.lct_tipo = static_cast<std::int16_t>(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaNFe));
+    k.lct_nota = 555;
+    k.lct_serie = "1";
+    k.lct_seq = 2;
+    venda.CFOP->Chave = k;
+    venda.CFOP->lct_cfop_lcto = 5102;
+    venda.CFOP->lct_cst_csosn = 0;
+    venda.ICMS->Chave = k;
+    venda.ICMS->lct_valor_bc = C("13.98");
+    venda.ICMS->lct_perc = C("18");
+    venda.ICMS->lct_valor_icms = C("2.52");
+    TNotaImpostoCTRL ctrl(2);
+    ctrl.InsertUpdate_LctoCFOP(venda.CFOP);
+    ctrl.InsertUpdate_LctoICMS(venda.ICMS);
+    alterarDemo("delete from estlct2v");
+    mrqtest::execSql(
+        QStringLiteral("insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_qtde, "
+                       "lct_vlr_total, lct_vlr_descto) values (1, %1, 555, '1', 2, 2, 13.98, 0)")
+            .arg(k.lct_tipo));
+
+    operacao(6, "SP", 2);
+    TContextoTributacaoItem& c = tela.Contexto;
+    c.FilialVendaOrigem = 1;
+    c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaNFe);
+    c.NotaVendaOrigem = 555;
+    c.SerieVendaOrigem = "1";
+    // One of the two sold: the sale's amounts in proportion.
+    auto i = item("1001", 1, "6.99");
+    i->InfoProduto.SeqItemOrigem = 2;
+    ASSERT_EQ(caixa.itens, (QStringList{"1202", "1411"}));
+    ASSERT_EQ(admitir(*i), QString());
+    EXPECT_EQ(i->NotaImposto->CFOP->lct_cfop_lcto, 1202);
+    EXPECT_EQ(i->NotaImposto->CFOP->lct_cst_csosn, 0);
+    EXPECT_EQ(i->NotaImposto->ICMS->lct_valor_bc, C("6.99"));
+    EXPECT_EQ(i->NotaImposto->ICMS->lct_perc, C("18"));
+    EXPECT_EQ(i->NotaImposto->ICMS->lct_valor_icms, C("1.26"));
+}
+
+// Losses notes add up on the purchase side: the effective rate is value over base, two decimals.
+TEST_F(TributacaoItemFixture, TotaisDePerdasNoLadoDaCompra) {
+    alterarDemo("insert into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao) values (5927, 14, 'PERDAS')");
+    operacao(2, "SP", 1);
+    ASSERT_EQ(caixa.itens, QStringList{"5927"});
+    auto a = item("1001", 3, "3.10");
+    auto b = item("1003", 2, "8.75");
+    for (auto* i : {a.get(), b.get()}) ASSERT_EQ(admitir(*i), QString());
+    QString status;
+    tela.CalcularICMS({a.get(), b.get()}, status);
+    ASSERT_EQ(status, QString());
+    const TTotaisICMSCompra& t = tela.Totais().Compra;
+    EXPECT_EQ(t.BaseICMS, C("9.30"));
+    EXPECT_EQ(t.ValorICMS, C("1.67"));
+    EXPECT_EQ(t.AliquotaEfetiva, C("17.96"));  // 1.67 / 9.30 = 17.956...
+    EXPECT_EQ(tela.Totais().Nota.Base[0], Currency());
+    // Only exempt goods: no base, a rate of 0 rather than a failure.
+    tela.CalcularICMS({b.get()}, status);
+    ASSERT_EQ(status, QString());
+    EXPECT_EQ(tela.Totais().Compra.BaseICMS, Currency());
+    EXPECT_EQ(tela.Totais().Compra.AliquotaEfetiva, Currency());
 }
 
 }  // namespace
