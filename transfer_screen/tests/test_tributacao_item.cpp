@@ -4,12 +4,14 @@
 // bases and the writing of an item's tax records.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
 #include "tax/NotaImpostoCTRL.h"
 #include "tax/TributacaoInterface.h"
@@ -761,6 +763,87 @@ TEST_F(TributacaoItemFixture, TotaisDePerdasNoLadoDaCompra) {
     ASSERT_EQ(status, QString());
     EXPECT_EQ(tela.Totais().Compra.BaseICMS, Currency());
     EXPECT_EQ(tela.Totais().Compra.AliquotaEfetiva, Currency());
+}
+
+}  // namespace
+
+namespace {
+
+// Operations 7 and 10 hand over to other modules: no facade, and no tax step runs for them.
+TEST_F(TributacaoItemFixture, SemFachadaNasOperacoesDeOutrosModulos) {
+    for (int op : {7, 10}) {
+        SCOPED_TRACE(op);
+        tela.Contexto.Operacao = op;
+        tela.Criar_TributacaoLancamento(op, false, 1, QDate(2026, 12, 12));
+        EXPECT_EQ(tela.Tributacao(), nullptr);
+        auto i = item("1001", 1, "3.10");
+        EXPECT_EQ(tela.CalcularICMS_Item(*i, true),
+                  "Erro determinando operação de lançamento: Impossível determinar tipo de CFOP a partir da "
+                  "finalidade do programa");
+        EXPECT_EQ(i->Tributacao, nullptr);
+    }
+}
+
+// An unexpected failure of the look-up is shown and the chain gets the default status.
+TEST_F(TributacaoItemFixture, FalhaInesperadaDoCFOPPropostoEMostrada) {
+    operacao(0, "SP", 1);
+    tela.Criar_TributacaoLancamento(7, false, 1, QDate(2026, 12, 12));
+    PoliticaCaixas::LimparTranscricao();
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    auto i = item("1001", 1, "3.10");
+    EXPECT_EQ(tela.Process_CFOP_Item(caixa, *i, true), "--ERRO DEFAULT");
+    const auto caixas = PoliticaCaixas::Transcricao();
+    ASSERT_EQ(caixas.size(), 1);
+    EXPECT_EQ(caixas[0].caixa.tipo, PoliticaCaixas::Tipo::Erro);
+    EXPECT_TRUE(caixas[0].caixa.texto.contains("Process_CFOP_Item")) << caixas[0].caixa.texto.toStdString();
+    // The computation raises instead, with its own prefix.
+    try {
+        tela.CalcularICMS_Item(*i, true);
+        ADD_FAILURE() << "sem exceção";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith("Erro em CalcularICMS_Item ")) << e.Message().toStdString();
+    }
+}
+
+// The freight of the line is part of the ICMS base.
+TEST_F(TributacaoItemFixture, FreteDaLinhaEntraNaBase) {
+    operacao(0, "SP", 1);
+    auto i = item("1001", 3, "3.10");
+    i->NotaImposto = std::make_unique<TNI_NotaImposto_Item>(true);
+    i->NotaImposto->Extras->lct_vlr_frete = C("0.70");
+    ASSERT_EQ(admitir(*i), QString());
+    EXPECT_EQ(i->NotaImposto->ICMS->lct_valor_bc, C("10.00"));
+    EXPECT_EQ(i->NotaImposto->ICMS->lct_valor_icms, C("1.80"));
+}
+
+// A state that demands the benefit code of an exempt item: the product's message, no line.
+TEST_F(TributacaoItemFixture, CodigoDeBeneficioExigidoPeloEstado) {
+    QFile ini(QDir(mrqtest::programFolder()).filePath("dk_cmyf.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray original = ini.readAll();
+    ini.close();
+    // The host's configuration goes back as it was, whatever the outcome.
+    struct Restaura {
+        QFile& ini;
+        const QByteArray& original;
+        ~Restaura() {
+            if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) ini.write(original);
+            ini.close();
+            Host_Configurar(mrqtest::programFolder());
+        }
+    } restaura{ini, original};
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\r\n[Estado]\r\n20=1\r\n");
+    ini.close();
+    Host_Configurar(mrqtest::programFolder());
+    SetUp();
+    operacao(0, "SP", 1);
+    auto i = item("1003", 1, "8.75");
+    EXPECT_EQ(admitir(*i), "Produto está sem a informação do Código do Benefício informado em seu cadastro.");
+    alterarDemo("update tribproduto set trib_cod_beneficio = 'SP000001' where trib_cod_produto = 1003");
+    operacao(0, "SP", 1);
+    EXPECT_EQ(admitir(*i), QString());
+    EXPECT_EQ(i->NotaImposto->AjusteICMS->lct_cod_ajuste, "SP000001");
 }
 
 }  // namespace
