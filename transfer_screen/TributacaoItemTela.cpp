@@ -511,7 +511,8 @@ void TTributacaoItemTela::Somar_Item(const TProdutos_Dig& item) {
     const bool compra = Contexto.Operacao == 2;
     TTotaisICMSNota& nota = totais_.Nota;
     TTotaisICMSCompra& c = totais_.Compra;
-    switch (TNotaImpostoCTRL::TipoICMS_Livro(n)) {
+    const int tipo = TNotaImpostoCTRL::TipoICMS_Livro(n, true);
+    switch (tipo) {
         case 0:
             if (compra) {
                 c.BaseICMS += baseICMS;
@@ -545,8 +546,7 @@ void TTributacaoItemTela::Somar_Item(const TProdutos_Dig& item) {
             if (compra)
                 c.BaseIsentasOutras += baseICMS;
             else
-                (TNotaImpostoCTRL::TipoICMS_Livro(n) == 2 ? nota.BaseIsenta : nota.BaseNaoTributada) +=
-                    baseICMS;
+                (tipo == 2 ? nota.BaseIsenta : nota.BaseNaoTributada) += baseICMS;
             break;
         default:
             break;
@@ -665,8 +665,7 @@ void TTributacaoItemTela::Gravar_NotaImpostoItem(const TProdutos_Dig& item, cons
     }
     const auto& pc = n->PisCofins;
     chavear(n->PisCofins, chave, pc && algum({pc->lct_base_pis, pc->lct_base_cofins}));
-    chavear(n->FCP, chave,
-            n->FCP && algum({n->FCP->lct_valor_bc, n->FCP->lct_perc_fcp, n->FCP->lct_valor_fcp}));
+    chavear(n->FCP, chave, n->FCP && algum({n->FCP->lct_valor_bc, n->FCP->lct_valor_fcp}));
     chavear(n->ICMSST, chave,
             n->ICMSST && algum({n->ICMSST->lct_base_icms_st, n->ICMSST->lct_valor_icms_st}));
     chavear(n->FCPST, chave, n->FCPST && algum({n->FCPST->lct_valor_bc_st, n->FCPST->lct_valor_fcp_st}));
