@@ -456,8 +456,9 @@ bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
         return true;
     }
     if (w != ovtBairro_) return false;
+    // The page shows code 0 for a record without a city: that is no city either.
     const QString cidade = ovtCidade_->text().trimmed();
-    if (!cidade.isEmpty())
+    if (cidade.toInt() > 0)
         ConsultaF2(ovtBairro_, TipoConsulta::kBairros, cidade);
     else if (Pergunta(QStringLiteral("Selecione uma cidade. Deseja seleciona-la agora?"), QStringLiteral("Falta cidade"),
                       true) == 'S')

@@ -113,7 +113,8 @@ QWidget* TfDesdobraAux::MontaTeleEntrega() {
     rotulo("lblEnderecoNum", QStringLiteral("Nr."), 420, 54);
     ovtEnderecoNum_ = edit("ovtEnderecoNum", 420, 70, 60, 6);
     rotulo("lblCidade", QStringLiteral("Cidade [F2]"), 10, 100);
-    ovtCidade_ = edit("ovtCidade", 10, 116, 70, 6);
+    // City codes of the master data are IBGE codes of seven digits.
+    ovtCidade_ = edit("ovtCidade", 10, 116, 70, 7);
     ovtDCidade_ = edit("ovtDCidade", 85, 116, 290, 0);
     ovtDUF_ = edit("ovtDUF", 380, 116, 36, 2);
     rotulo("lblBairro", QStringLiteral("Bairro [F2]"), 10, 146);
