@@ -322,10 +322,11 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(ev);
             if (FormKeyDown(k) || FormKeyPress(k)) return true;
-            if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier && ovtCRMpsiKeyDown(w)) return true;
+            if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier && ovtCRMpsiKeyDown(w))
+                return true;
             const int op = U.entrada.Opcao;
-            if (book_->currentIndex() == 0 && (op == 0 || op == 21) && book_->currentWidget()->isAncestorOf(w) &&
-                ovtTelefoneKeyPress(w, k))
+            if (book_->currentIndex() == 0 && (op == 0 || op == 21) &&
+                book_->currentWidget()->isAncestorOf(w) && ovtTelefoneKeyPress(w, k))
                 return true;
             if (op == 15 && book_->currentIndex() == 13 && Transportadora_KeyPress(w, k)) return true;
             if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
@@ -460,8 +461,8 @@ bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
     const QString cidade = ovtCidade_->text().trimmed();
     if (cidade.toInt() > 0)
         ConsultaF2(ovtBairro_, TipoConsulta::kBairros, cidade);
-    else if (Pergunta(QStringLiteral("Selecione uma cidade. Deseja seleciona-la agora?"), QStringLiteral("Falta cidade"),
-                      true) == 'S')
+    else if (Pergunta(QStringLiteral("Selecione uma cidade. Deseja seleciona-la agora?"),
+                      QStringLiteral("Falta cidade"), true) == 'S')
         ConsultaF2(ovtCidade_, TipoConsulta::kCidades, QString());
     return true;
 }
@@ -566,15 +567,15 @@ bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_TeleEntrega& reg, const TReg_Paramet
     U.entrada.Opcao = 21;
     // A confirmation left by an earlier dialog must not confirm this one.
     U.resposta.Confirmado = 0;
-    AddLogFile(QStringLiteral("INICIO - Criar_DesdobraAux_TeleEntrega_NEW"), QStringLiteral("desdobra_auxiliar"),
-               metodo);
+    AddLogFile(QStringLiteral("INICIO - Criar_DesdobraAux_TeleEntrega_NEW"),
+               QStringLiteral("desdobra_auxiliar"), metodo);
     Processando processando;
     U.parametros = parametros;
     std::unique_ptr<TfDesdobraAux> form;
     auto fim = qScopeGuard([&] {
         form.reset();
-        AddLogFile(QStringLiteral("FIM - Criar_DesdobraAux_TeleEntrega_NEW"), QStringLiteral("desdobra_auxiliar"),
-                   metodo);
+        AddLogFile(QStringLiteral("FIM - Criar_DesdobraAux_TeleEntrega_NEW"),
+                   QStringLiteral("desdobra_auxiliar"), metodo);
     });
     form = std::make_unique<TfDesdobraAux>();
     form->teleEntrega = reg;

@@ -154,10 +154,10 @@ private:
 
     // home-delivery page
     QComboBox* BoxOpcaoEntrega_ = nullptr;
-    QLineEdit *ovtTelefone_ = nullptr, *ovtCEP_ = nullptr, *ovtEndereco_ = nullptr, *ovtEnderecoNum_ = nullptr,
-              *ovtCidade_ = nullptr, *ovtDCidade_ = nullptr, *ovtBairro_ = nullptr, *ovtDBairro_ = nullptr,
-              *ovtDUF_ = nullptr, *ovtcomplemento_ = nullptr, *ovtProximo_ = nullptr, *ovtObs1_ = nullptr,
-              *ovtObs2_ = nullptr, *ovtHoraNegociada_ = nullptr;
+    QLineEdit *ovtTelefone_ = nullptr, *ovtCEP_ = nullptr, *ovtEndereco_ = nullptr,
+              *ovtEnderecoNum_ = nullptr, *ovtCidade_ = nullptr, *ovtDCidade_ = nullptr,
+              *ovtBairro_ = nullptr, *ovtDBairro_ = nullptr, *ovtDUF_ = nullptr, *ovtcomplemento_ = nullptr,
+              *ovtProximo_ = nullptr, *ovtObs1_ = nullptr, *ovtObs2_ = nullptr, *ovtHoraNegociada_ = nullptr;
     TDateEdit* ovtDataNegociada_ = nullptr;
     TCurrencyEdit *ovtFilialTE_ = nullptr, *ovtVlrEntrega_ = nullptr, *ovtTotalVenda_ = nullptr;
     QLabel *lblFilialTE_ = nullptr, *lblVlrEntrega_ = nullptr, *lblTotalVenda_ = nullptr;

@@ -33,7 +33,8 @@ namespace {
 const QColor kBranco(0xFF, 0xFF, 0xFF);
 
 QIcon FiguraCEP(int figura) {
-    static const QColor cores[] = {QColor(0xA0, 0xA0, 0xA0), QColor(0x20, 0xA0, 0x40), QColor(0xD0, 0x30, 0x30)};
+    static const QColor cores[] = {QColor(0xA0, 0xA0, 0xA0), QColor(0x20, 0xA0, 0x40),
+                                   QColor(0xD0, 0x30, 0x30)};
     QPixmap p(16, 16);
     p.fill(Qt::transparent);
     QPainter g(&p);
@@ -96,7 +97,8 @@ QWidget* TfDesdobraAux::MontaTeleEntrega() {
     BoxOpcaoEntrega_ = new QComboBox(p);
     BoxOpcaoEntrega_->setObjectName(QStringLiteral("BoxOpcaoEntrega"));
     BoxOpcaoEntrega_->setGeometry(10, 24, 200, 22);
-    BoxOpcaoEntrega_->addItems({QStringLiteral("Endereço Principal"), QStringLiteral("Endereço do Trabalho")});
+    BoxOpcaoEntrega_->addItems(
+        {QStringLiteral("Endereço Principal"), QStringLiteral("Endereço do Trabalho")});
     rotulo("lblTelefone", QStringLiteral("Telefone"), 220, 8);
     ovtTelefone_ = edit("ovtTelefone", 220, 24, 130, 14);
     rotulo("lblCEP", QStringLiteral("CEP"), 360, 8);
@@ -142,8 +144,8 @@ QWidget* TfDesdobraAux::MontaTeleEntrega() {
     lblVlrEntrega_ = rotulo("lblVlrEntrega", QStringLiteral("Taxa Entrega R$"), 270, 310);
     ovtVlrEntrega_ = moeda("ovtVlrEntrega", 270, 326, 90, 2);
     ovtVlrEntrega_->SetMaxValue(Currency::fromInteger(99999));
-    lblTotalVenda_ = rotulo("lblTotalVenda", QStringLiteral("Valor Total R$"), 370, 310);
-    ovtTotalVenda_ = moeda("ovtTotalVenda", 370, 326, 100, 2);
+    lblTotalVenda_ = rotulo("lblTotalVenda", QStringLiteral("Valor Total R$"), 385, 310);
+    ovtTotalVenda_ = moeda("ovtTotalVenda", 385, 326, 100, 2);
     ovtTotalVenda_->setReadOnly(true);
     for (QWidget* w : {static_cast<QWidget*>(lblFilialTE_), static_cast<QWidget*>(ovtFilialTE_),
                        static_cast<QWidget*>(lblVlrEntrega_), static_cast<QWidget*>(ovtVlrEntrega_),
@@ -154,12 +156,13 @@ QWidget* TfDesdobraAux::MontaTeleEntrega() {
     rotulo("lblTeleEntrega_F4", QStringLiteral("[ F4 - Finaliza ]"), 10, 366);
     rotulo("lblTeleEntrega_Troco",
            QStringLiteral("\"Troco para\"  será  informado  na tela de desdobramento."), 150, 366);
-    QWidget* ordem[] = {BoxOpcaoEntrega_, ovtTelefone_,   ovtCEP_,      ovtEndereco_,      ovtEnderecoNum_,
-                        ovtCidade_,       ovtBairro_,     ovtDUF_,      ovtcomplemento_,   ovtProximo_,
-                        ovtObs1_,         ovtObs2_,       ovtDataNegociada_, ovtHoraNegociada_, ovtFilialTE_,
-                        ovtVlrEntrega_,   ovtTotalVenda_};
+    QWidget* ordem[] = {
+        BoxOpcaoEntrega_,  ovtTelefone_,      ovtCEP_,         ovtEndereco_,   ovtEnderecoNum_, ovtCidade_,
+        ovtBairro_,        ovtDUF_,           ovtcomplemento_, ovtProximo_,    ovtObs1_,        ovtObs2_,
+        ovtDataNegociada_, ovtHoraNegociada_, ovtFilialTE_,    ovtVlrEntrega_, ovtTotalVenda_};
     for (size_t i = 0; i + 1 < std::size(ordem); ++i) QWidget::setTabOrder(ordem[i], ordem[i + 1]);
-    for (QLineEdit* e : {ovtTelefone_, ovtEndereco_, ovtEnderecoNum_, ovtBairro_, ovtcomplemento_, ovtProximo_})
+    for (QLineEdit* e :
+         {ovtTelefone_, ovtEndereco_, ovtEnderecoNum_, ovtBairro_, ovtcomplemento_, ovtProximo_})
         connect(e, &QLineEdit::textChanged, this, [this, e] { MarcaAlteracaoTE(e); });
     connect(ovtFilialTE_, &QLineEdit::textChanged, this, [this] { marcaFilial_ = 1; });
     connect(BoxOpcaoEntrega_, &QComboBox::activated, this, &TfDesdobraAux::BoxOpcaoEntregaChange);
@@ -228,8 +231,8 @@ void TfDesdobraAux::Update_InputTeleEntega_NEW() {
             ovtVlrEntrega_->setEnabled(true);
             Habilita_Controle(ovtVlrEntrega_, false);
             const int filial = r.FilialEntrega > 0 ? r.FilialEntrega : ParametrosHost::FilialLogada();
-            if (ParametrosHost::Ligado(ParametroHost::TaxaEntregaBloqueada) || !faixaTE_->HasProdutoTE(filial) ||
-                bloqueiaTaxa)
+            if (ParametrosHost::Ligado(ParametroHost::TaxaEntregaBloqueada) ||
+                !faixaTE_->HasProdutoTE(filial) || bloqueiaTaxa)
                 TravaTaxa(ovtVlrEntrega_, true);
             ovtVlrEntrega_->SetValue(r.TaxaEntrega);
             ovtTotalVenda_->SetValue(r.TotalVenda);
@@ -296,8 +299,8 @@ void TfDesdobraAux::RecalculaTaxaTE() {
         ovtFilialTE_->isHidden() ? 0 : static_cast<std::int32_t>(ovtFilialTE_->Value().truncToInteger());
     const std::int32_t filial = filialTE > 0 ? filialTE : DesdobraAuxEstado::Parametros().filial;
     bool cobrar = true;
-    const Currency taxa = faixaTE_->GetValorTaxaTE(filial, Numero(ovtCidade_), Numero(ovtBairro_), r.TotalVenda,
-                                                   r.ModoVenda != 0, cobrar, r.HoraVenda);
+    const Currency taxa = faixaTE_->GetValorTaxaTE(filial, Numero(ovtCidade_), Numero(ovtBairro_),
+                                                   r.TotalVenda, r.ModoVenda != 0, cobrar, r.HoraVenda);
     ovtVlrEntrega_->SetValue(taxa);
     TravaTaxa(ovtVlrEntrega_, !cobrar);
     if (ParametrosHost::Ligado(ParametroHost::TaxaEntregaBloqueada)) TravaTaxa(ovtVlrEntrega_, true);
@@ -306,10 +309,9 @@ void TfDesdobraAux::RecalculaTaxaTE() {
 
 void TfDesdobraAux::BoxOpcaoEntregaChange(int indice) {
     const std::uint8_t alterou = teleEntrega.AlterouEndereco;
-    if (marcaOpcao_ &&
-        Pergunta(QStringLiteral(
-                     "Algumas informações do endereço atual sofreram alteração. Deseja alterar a opção de entrega?"),
-                 QStringLiteral("Opção de Entrega"), false) != 'S') {
+    if (marcaOpcao_ && Pergunta(QStringLiteral("Algumas informações do endereço atual sofreram alteração. "
+                                               "Deseja alterar a opção de entrega?"),
+                                QStringLiteral("Opção de Entrega"), false) != 'S') {
         BoxOpcaoEntrega_->setCurrentIndex(opcaoLembrada_);
         return;
     }
@@ -355,7 +357,8 @@ QString TfDesdobraAux::Valida_TeleEntrega() {
     r.Obs1 = ovtObs1_->text().trimmed();
     r.Obs2 = ovtObs2_->text().trimmed();
     r.DataNegociada = ovtDataNegociada_->GetDate().date();
-    r.HoraNegociada = TeleEntrega::HoraVazia(ovtHoraNegociada_->text()) ? QString() : ovtHoraNegociada_->text().trimmed();
+    r.HoraNegociada =
+        TeleEntrega::HoraVazia(ovtHoraNegociada_->text()) ? QString() : ovtHoraNegociada_->text().trimmed();
     const bool filialVisivel = !ovtFilialTE_->isHidden();
     r.FilialEntrega = filialVisivel ? ovtFilialTE_->text().trimmed().toInt() : 0;
     r.BloqueiaFilial = filialVisivel && ovtFilialTE_->isReadOnly();
@@ -398,8 +401,8 @@ bool TfDesdobraAux::ValidaCidadeTE() {
     QString status;
     cidade_->Consultar(ovtCidade_->text().trimmed(), true, status);
     if (status == Status::kEof) {
-        if (Pergunta(QStringLiteral("Cidade não localizada ou inativa. Cadastrar Agora?  "), QStringLiteral("Cidade"),
-                     false) == 'S') {
+        if (Pergunta(QStringLiteral("Cidade não localizada ou inativa. Cadastrar Agora?  "),
+                     QStringLiteral("Cidade"), false) == 'S') {
             TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
             copia.reservado1 = 2;  // the module's city page
             AbreCadastro(copia, QStringLiteral("kel410p"));
@@ -445,16 +448,17 @@ bool TfDesdobraAux::ValidaBairroTE() {
 // The hour and the fee need an active city; an empty city field is asked for at once.
 bool TfDesdobraAux::CidadeAtivaTE() {
     const QString codigo = ovtCidade_->text().trimmed();
-    if (!codigo.isEmpty() && cidade_->cidadeAtiva(codigo, DesdobraAuxEstado::Parametros(), false)) return true;
+    if (!codigo.isEmpty() && cidade_->cidadeAtiva(codigo, DesdobraAuxEstado::Parametros(), false))
+        return true;
     Mensagem(0, QStringLiteral("Selecione uma Cidade"), 0, 0);
     ovtCidade_->setFocus();
     return false;
 }
 
 QWidget* TfDesdobraAux::UltimoCampoTE() const {
-    QWidget* ordem[] = {ovtVlrEntrega_, ovtFilialTE_, ovtHoraNegociada_, ovtDataNegociada_, ovtObs2_, ovtObs1_,
-                        ovtProximo_,    ovtcomplemento_, ovtBairro_,     ovtCidade_,        ovtEnderecoNum_,
-                        ovtEndereco_,   ovtCEP_,         ovtTelefone_};
+    QWidget* ordem[] = {ovtVlrEntrega_,  ovtFilialTE_, ovtHoraNegociada_, ovtDataNegociada_, ovtObs2_,
+                        ovtObs1_,        ovtProximo_,  ovtcomplemento_,   ovtBairro_,        ovtCidade_,
+                        ovtEnderecoNum_, ovtEndereco_, ovtCEP_,           ovtTelefone_};
     for (QWidget* w : ordem)
         if (!w->isHidden() && w->isEnabled() && !Controle_Bloqueado(w)) return w;
     return nullptr;
@@ -519,8 +523,8 @@ bool TfDesdobraAux::ovtTelefoneKeyPress(QWidget* w, QKeyEvent* ev) {
         return true;
     }
     if (esc) {
-        const bool primeiro = w == BoxOpcaoEntrega_ ||
-                              ((w == ovtObs1_ || w == ovtTelefone_) && !BoxOpcaoEntrega_->isEnabled());
+        const bool primeiro =
+            w == BoxOpcaoEntrega_ || ((w == ovtObs1_ || w == ovtTelefone_) && !BoxOpcaoEntrega_->isEnabled());
         if (primeiro) {
             DesdobraAuxEstado::Resposta().Confirmado = 0;
             PedeFechamento();
@@ -558,7 +562,8 @@ void TfDesdobraAux::CEPNaoLocalizado() {
     StatusCEP(2, QStringLiteral("Cep Não Localizado"));
     bairroLido_ = cidadeDoBairroLido_ = 0;
     bairro_->Set_Chave({0, 0});
-    for (QLineEdit* e : {ovtEndereco_, ovtEnderecoNum_, ovtBairro_, ovtDBairro_, ovtCidade_, ovtDCidade_, ovtDUF_})
+    for (QLineEdit* e :
+         {ovtEndereco_, ovtEnderecoNum_, ovtBairro_, ovtDBairro_, ovtCidade_, ovtDCidade_, ovtDUF_})
         e->clear();
     ultimoCEP_ = ovtCEP_->text();
     ovtEndereco_->setFocus();
@@ -567,8 +572,9 @@ void TfDesdobraAux::CEPNaoLocalizado() {
 // The neighbourhood of the postal code is missing: offer its registration, then read it by name
 // again. Its key is forgotten either way, so that Enter on its code must read it anew.
 void TfDesdobraAux::CadastroBairroCEP(const QString& nomeBairro, const QString& nomeCidade) {
-    if (Pergunta(QStringLiteral("Bairro [") + nomeBairro + QStringLiteral("] não localizado para a cidade [") +
-                     nomeCidade + QStringLiteral("] ou inativo. Cadastrar Agora?"),
+    if (Pergunta(QStringLiteral("Bairro [") + nomeBairro +
+                     QStringLiteral("] não localizado para a cidade [") + nomeCidade +
+                     QStringLiteral("] ou inativo. Cadastrar Agora?"),
                  QStringLiteral("Bairro não Localizado"), true) == 'S') {
         TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
         copia.modo.set(Win1252::encode(ovtCidade_->text()));

@@ -25,8 +25,8 @@ Falha falha(const QString& status, const char* campo) {
 }
 
 QString filialInexistente(const QString& texto) {
-    return QStringLiteral("A filial informada como Centralizadora de Tele-Entrega (") + QLatin1Char('"') + texto +
-           QLatin1Char('"') + QStringLiteral(") não existe cadastrada") +
+    return QStringLiteral("A filial informada como Centralizadora de Tele-Entrega (") + QLatin1Char('"') +
+           texto + QLatin1Char('"') + QStringLiteral(") não existe cadastrada") +
            QStringLiteral(" no sistema. Por favor, informe uma filial válida");
 }
 
@@ -38,9 +38,10 @@ Falha Valida_Regras(const TReg_TeleEntrega& r, const Contexto& c) {
             QStringLiteral("Para vendas do tipo Tele-Entrega é necessário informar o campo telefone."),
             "ovtTelefone");
     if (r.Endereco.isEmpty() || r.Numero.isEmpty())
-        return falha(QStringLiteral(
-                         "Para vendas do tipo Tele-Entrega é necessário informar os campos de logradouro e Nr."),
-                     "ovtEndereco");
+        return falha(
+            QStringLiteral(
+                "Para vendas do tipo Tele-Entrega é necessário informar os campos de logradouro e Nr."),
+            "ovtEndereco");
     if (r.CodCidade > 0 && r.CodCidade != c.cidadeLida)
         return falha(QStringLiteral("Cidade atual difere da informada anteriormente"), "ovtCidade");
     if (r.CodBairro > 0 && r.CodCidade <= 0)

@@ -61,9 +61,9 @@ struct Contexto {
     std::int32_t cidadeLida = 0;  // code of the city last found (0: none)
     std::int32_t bairroLido = 0;  // the neighbourhood last found, with its city (0: none)
     std::int32_t cidadeDoBairroLido = 0;
-    QDate dataServidor;          // server date read when the dialog opened
-    QString textoFilial;         // the branch field's text, as typed
-    QString listaFiliais;        // host parameter of the branch list, one branch per line
+    QDate dataServidor;    // server date read when the dialog opened
+    QString textoFilial;   // the branch field's text, as typed
+    QString listaFiliais;  // host parameter of the branch list, one branch per line
 };
 
 // A failed rule: the message and the control that takes the focus ("" when passed).

@@ -34,7 +34,8 @@ namespace {
 using Condutor = std::function<void(TfDesdobraAux*)>;
 
 const QString kTelefone = "Para vendas do tipo Tele-Entrega é necessário informar o campo telefone.";
-const QString kLogradouro = "Para vendas do tipo Tele-Entrega é necessário informar os campos de logradouro e Nr.";
+const QString kLogradouro =
+    "Para vendas do tipo Tele-Entrega é necessário informar os campos de logradouro e Nr.";
 
 class TeleEntregaTela : public ::testing::Test {
 protected:
@@ -44,11 +45,14 @@ protected:
         mrqtest::execSql(
             "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values (7, 'LOJA 7', 'SP', 10);"
             "insert into scfpar (par_fg, par_produto_te) values (7, '9001');"
-            "insert into carcid (cid_cidade, cid_nome, cid_uf, cid_situacao) values (3550308, 'SAO PAULO', 'SP', 0),"
+            "insert into carcid (cid_cidade, cid_nome, cid_uf, cid_situacao) values (3550308, 'SAO PAULO', "
+            "'SP', 0),"
             " (3509502, 'CAMPINAS', 'SP', 0), (3500105, 'ADAMANTINA', 'SP', 1);"
-            "insert into cadbai (bai_codigo, bai_cidade, bai_nome, bai_regiao) values (1, 3550308, 'CENTRO', 4),"
+            "insert into cadbai (bai_codigo, bai_cidade, bai_nome, bai_regiao) values (1, 3550308, 'CENTRO', "
+            "4),"
             " (2, 3550308, 'BELA VISTA', 0), (1, 3509502, 'GUANABARA', 0);"
-            "insert into carcidreg (reg_codigo, reg_cidade, reg_regiao) values (4, 3550308, 'REGIAO CENTRAL')");
+            "insert into carcidreg (reg_codigo, reg_cidade, reg_regiao) values (4, 3550308, 'REGIAO "
+            "CENTRAL')");
         ParametrosHost::Definir(ParametroHost::FilialLogada, "7");
         ParametrosHost::Definir(ParametroHost::ListaFiliais, "007 LOJA 7\n012 LOJA 12");
         ParametrosHost::Definir(ParametroHost::TaxaEntregaBloqueada, "0");
@@ -99,8 +103,9 @@ protected:
     }
     static bool abrir(TReg_TeleEntrega& reg, const Condutor& condutor, bool bloqueiaTaxa = false) {
         bool resultado = false;
-        mrqtest::conduzirModal<TfDesdobraAux>(
-            condutor, [&] { resultado = Criar_DesdobraAux_TeleEntrega_NEW(reg, parametros(), bloqueiaTaxa); });
+        mrqtest::conduzirModal<TfDesdobraAux>(condutor, [&] {
+            resultado = Criar_DesdobraAux_TeleEntrega_NEW(reg, parametros(), bloqueiaTaxa);
+        });
         return resultado;
     }
     template <typename T = QLineEdit>
@@ -140,10 +145,12 @@ TEST_F(TeleEntregaTela, TransferConfirmsByEnterTwiceOnTheLastField) {
     TReg_TeleEntrega r = transferencia();
     const bool ok = abrir(r, [&](TfDesdobraAux* d) {
         EXPECT_EQ(d->windowTitle(), "Informações Sobre Tele-Entrega");
-        EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(), "TabTeleEntrega");
+        EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
+                  "TabTeleEntrega");
         EXPECT_EQ(d->pos() + QPoint(d->width(), d->height()), QPoint(700, 500));
         EXPECT_FALSE(ctl<QComboBox>(d, "BoxOpcaoEntrega")->isEnabled());
-        for (const char* nome : {"ovtTelefone", "ovtCEP", "ovtEndereco", "ovtCidade", "ovtBairro", "ovtcomplemento"})
+        for (const char* nome :
+             {"ovtTelefone", "ovtCEP", "ovtEndereco", "ovtCidade", "ovtBairro", "ovtcomplemento"})
             EXPECT_TRUE(ctl(d, nome)->isReadOnly()) << nome;
         for (const char* nome : {"ovtVlrEntrega", "ovtTotalVenda", "ovtFilialTE"})
             EXPECT_TRUE(ctl(d, nome)->isHidden()) << nome;
@@ -181,6 +188,26 @@ TEST_F(TeleEntregaTela, TransferConfirmsByEnterTwiceOnTheLastField) {
     EXPECT_TRUE(textos().isEmpty()) << textos().join('|').toStdString();
 }
 
+TEST_F(TeleEntregaTela, RefusedEnterConfirmationStaysOpenUntilEscOnTheFirstField) {
+    TReg_TeleEntrega r = transferencia();
+    r.DataNegociada = hoje().addDays(-1);
+    r.Obs1 = "fica";
+    Enfileirar(Resposta::Valor(QString()));
+    const bool ok = abrir(r, [&](TfDesdobraAux* d) {
+        ctl(d, "ovtHoraNegociada")->setFocus();
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Return);  // confirms: the close runs the check, which refuses the date
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(foco(), "ovtDataNegociada");
+        ctl(d, "ovtObs1")->setFocus();
+        tecla(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(textos(), QStringList({"Data negociada com o cliente não deve ser inferior a data atual."}));
+    EXPECT_EQ(r.Obs1, "fica");
+}
+
 TEST_F(TeleEntregaTela, SaleRefusedByF4ThenCancelledKeepsTheTypedValues) {
     TReg_TeleEntrega r = venda();
     Enfileirar(Resposta::Valor(QString()));
@@ -211,9 +238,9 @@ TEST_F(TeleEntregaTela, SaleRefusedByF4ThenCancelledKeepsTheTypedValues) {
 
 TEST_F(TeleEntregaTela, CodesAreCheckedOnEnterAndFilteredWhileTyped) {
     TReg_TeleEntrega r = venda();
-    Enfileirar(Resposta::Valor("N"));  // city 1234 is not registered
+    Enfileirar(Resposta::Valor("N"));        // city 1234 is not registered
     Enfileirar(Resposta::Valor(QString()));  // F4: the city typed last was never found
-    Enfileirar(Resposta::Valor("N"));  // neighbourhood 9 is not registered
+    Enfileirar(Resposta::Valor("N"));        // neighbourhood 9 is not registered
     Enfileirar(Resposta::Valor(QString()));  // F4: neighbourhood never found
     Enfileirar(Resposta::Valor(QString()));  // invalid hour
     Enfileirar(Resposta::Valor(QString()));  // inactive city at the hour
@@ -255,8 +282,8 @@ TEST_F(TeleEntregaTela, CodesAreCheckedOnEnterAndFilteredWhileTyped) {
     EXPECT_EQ(textos(), QStringList({"Cidade não localizada ou inativa. Cadastrar Agora?  ",
                                      "Cidade atual difere da informada anteriormente",
                                      "Bairro não localizado para a cidade informada. Deseja cadastrar agora?",
-                                     "Bairro atual difere do informado anteriormente", "Hora negociada está inválida.",
-                                     "Selecione uma Cidade"}));
+                                     "Bairro atual difere do informado anteriormente",
+                                     "Hora negociada está inválida.", "Selecione uma Cidade"}));
     EXPECT_EQ(r.CodCidade, 3509502);
     EXPECT_EQ(r.CodBairro, 1);
     EXPECT_EQ(r.NomeBairro, "GUANABARA");
@@ -312,8 +339,8 @@ TEST_F(TeleEntregaTela, PostalCodeQueryFoundNotFoundMalformedAndLate) {
         digitarEnter(cep, "99999999");
         EXPECT_EQ(status->toolTip(), "Cep Não Localizado");
         EXPECT_EQ(status->property("figura").toInt(), 2);
-        for (const char* nome : {"ovtEndereco", "ovtEnderecoNum", "ovtCidade", "ovtDCidade", "ovtBairro", "ovtDBairro",
-                                 "ovtDUF"})
+        for (const char* nome : {"ovtEndereco", "ovtEnderecoNum", "ovtCidade", "ovtDCidade", "ovtBairro",
+                                 "ovtDBairro", "ovtDUF"})
             EXPECT_EQ(ctl(d, nome)->text(), "") << nome;
         EXPECT_EQ(foco(), "ovtEndereco");
         ctl<QComboBox>(d, "BoxOpcaoEntrega")->setFocus();
@@ -396,14 +423,16 @@ TEST_F(TeleEntregaTela, F2LooksUpCityAndNeighbourhoodAndValidatesTheChoice) {
     QFile log(pasta + "/consulta_padrao.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString linhas = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(linhas.contains("tipo=1 texto= filtro= modo=1 usuario=JOAO -> 3509502")) << linhas.toStdString();
-    EXPECT_TRUE(linhas.contains("tipo=19 texto= filtro=3509502 modo=1 usuario=JOAO -> 1")) << linhas.toStdString();
+    EXPECT_TRUE(linhas.contains("tipo=1 texto= filtro= modo=1 usuario=JOAO -> 3509502"))
+        << linhas.toStdString();
+    EXPECT_TRUE(linhas.contains("tipo=19 texto= filtro=3509502 modo=1 usuario=JOAO -> 1"))
+        << linhas.toStdString();
 }
 
 TEST_F(TeleEntregaTela, FeeIsRecomputedForTheNeighbourhoodAndAddedToTheTotal) {
     mrqtest::execSql(
         "update scfpar set par_cobranca_taxa_te = 1 where par_fg = 7;"  // by neighbourhood
-        
+
         "update cadbai set BAI_TX_ENTR_VDA = 6.5 where bai_codigo = 2 and bai_cidade = 3550308");
     TReg_TeleEntrega r = venda();
     r.Telefone = "32321111";
@@ -423,6 +452,97 @@ TEST_F(TeleEntregaTela, FeeIsRecomputedForTheNeighbourhoodAndAddedToTheTotal) {
     EXPECT_EQ(r.TaxaEntrega, Currency::fromText(u"6.5", u'.'));
     EXPECT_EQ(r.CodBairro, 2);
     EXPECT_EQ(r.AlterouEndereco, 1);
+}
+
+TEST_F(TeleEntregaTela, OptionSwitchFillsTheWorkAddressAndAsksAfterAnEdit) {
+    mrqtest::clearTables({"cadcli", "clicnv"});
+    mrqtest::execSql(
+        "insert into cadcli (cli_codigo, cli_nome, cli_endereco, cli_endereco_num, cli_cidade, cli_bairro,"
+        " cli_telefone, cli_complemento, cli_proximo) values (250, 'MARIA', 'RUA A', '1', 3550308, 1,"
+        " '1133334444', 'AP 12', 'PADARIA');"
+        "insert into clicnv (cnv_empresa, cnv_cliente, cnv_ende_trab, cnv_num_trab, cnv_fone_trab,"
+        " cnv_cidade_trab, cnv_bairro_trab) values (10, 250, 'AV BRASIL', '900', '1932321111', 3509502, 1)");
+    TReg_TeleEntrega r = venda();
+    r.CodConvenio = "10";
+    r.CodCliente = "250";
+    r.Telefone = "1133334444";
+    r.Endereco = "RUA A";
+    r.Numero = "1";
+    r.CodCidade = 3550308;
+    r.CodBairro = 1;
+    r.Complemento = "AP 12";
+    Enfileirar(Resposta::Valor("N"));  // keep the work address after the edit
+    const bool ok = abrir(r, [&](TfDesdobraAux* d) {
+        auto* box = ctl<QComboBox>(d, "BoxOpcaoEntrega");
+        box->setFocus();
+        tecla(Qt::Key_Down);
+        EXPECT_EQ(box->currentIndex(), 1);
+        EXPECT_EQ(ctl(d, "ovtTelefone")->text(), "1932321111");
+        EXPECT_EQ(ctl(d, "ovtEndereco")->text(), "AV BRASIL");
+        EXPECT_EQ(ctl(d, "ovtEnderecoNum")->text(), "900");
+        EXPECT_EQ(ctl(d, "ovtDCidade")->text(), "CAMPINAS");
+        EXPECT_EQ(ctl(d, "ovtDBairro")->text(), "GUANABARA");
+        EXPECT_EQ(ctl(d, "ovtcomplemento")->text(), "");
+        EXPECT_TRUE(ctl(d, "ovtcomplemento")->isReadOnly());  // the work address has none
+        QTest::keyClicks(ctl(d, "ovtEndereco"), " SALA 2");
+        box->setFocus();
+        tecla(Qt::Key_Up);
+        EXPECT_EQ(box->currentIndex(), 1);
+        EXPECT_EQ(ctl(d, "ovtEndereco")->text(), "AV BRASIL SALA 2");
+        tecla(Qt::Key_F4);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(textos(),
+              QStringList({"Algumas informações do endereço atual sofreram alteração. Deseja alterar a "
+                           "opção de entrega?"}));
+    EXPECT_EQ(r.OpcaoEntrega, 1);
+    EXPECT_EQ(r.CodCidade, 3509502);
+    EXPECT_EQ(r.Endereco, "AV BRASIL SALA 2");
+    EXPECT_EQ(r.AlterouEndereco, 1);
+}
+
+TEST_F(TeleEntregaTela, BranchWithoutParametersLeavesThePageWithoutSetUp) {
+    mrqtest::execSql("delete from scfpar");
+    TReg_TeleEntrega r = transferencia();
+    Enfileirar(Resposta::Valor(QString()));
+    const bool ok = abrir(r, [&](TfDesdobraAux* d) {
+        EXPECT_EQ(ctl(d, "ovtTelefone")->text(), "");
+        EXPECT_FALSE(ctl(d, "ovtTelefone")->isReadOnly());
+        ctl<QComboBox>(d, "BoxOpcaoEntrega")->setFocus();
+        tecla(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(textos(), QStringList({"Filial não localizada."}));
+}
+
+TEST_F(TeleEntregaTela, UnknownCityOfAPostalCodeOpensTheCityRegistrationForTheUser) {
+    const QString pasta = mrqtest::programFolder();
+    QFile::remove(pasta + "/kel410p.so");
+    QFile::remove(pasta + "/modulos.log");
+    ASSERT_TRUE(
+        QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/kel410p.so", pasta + "/kel410p.so"));
+    QFile cfg(pasta + "/kel410p.cfg");
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("modo=roteirizado\n");
+    cfg.close();
+    QFile roteiro(pasta + "/kel410p.roteiro");
+    ASSERT_TRUE(roteiro.open(QIODevice::WriteOnly));
+    roteiro.write("0\n");
+    roteiro.close();
+    TReg_TeleEntrega r = venda();
+    Enfileirar(Resposta::Valor("S"));
+    abrir(r, [&](TfDesdobraAux* d) {
+        digitarEnter(ctl(d, "ovtCEP"), "13000000");
+        ctl<QComboBox>(d, "BoxOpcaoEntrega")->setFocus();
+        tecla(Qt::Key_Escape);
+    });
+    QFile log(pasta + "/modulos.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString linhas = QString::fromUtf8(log.readAll());
+    // The caller's user and branch go with it, the city name as the mode and the city page.
+    EXPECT_TRUE(
+        linhas.contains("kel410p roteirizado usuario=JOAO modo=NOVA ESPERANCA argumento= filial=7 opcao=2"))
+        << linhas.toStdString();
 }
 
 // ---- frame: the page and the values of each option -----------------------------------------

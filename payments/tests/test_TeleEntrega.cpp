@@ -34,7 +34,8 @@ TReg_TeleEntrega valido() {
 }
 
 const QString kTelefone = "Para vendas do tipo Tele-Entrega é necessário informar o campo telefone.";
-const QString kLogradouro = "Para vendas do tipo Tele-Entrega é necessário informar os campos de logradouro e Nr.";
+const QString kLogradouro =
+    "Para vendas do tipo Tele-Entrega é necessário informar os campos de logradouro e Nr.";
 const QString kCidadeDifere = "Cidade atual difere da informada anteriormente";
 const QString kFaltaCidade = "Falta informar o código da cidade";
 const QString kBairroDifere = "Bairro atual difere do informado anteriormente";
@@ -61,8 +62,7 @@ TEST(TeleEntregaRegras, ConfirmationRulesInTheirOrder) {
         {"city other than the one read", [](auto& r, auto&) { r.CodCidade = 3509502; }, kCidadeDifere,
          "ovtCidade"},
         {"city never found", [](auto&, auto& c) { c.cidadeLida = 0; }, kCidadeDifere, "ovtCidade"},
-        {"neighbourhood without city",
-         [](auto& r, auto&) { r.CodCidade = 0; }, kFaltaCidade, "ovtCidade"},
+        {"neighbourhood without city", [](auto& r, auto&) { r.CodCidade = 0; }, kFaltaCidade, "ovtCidade"},
         {"neighbourhood other than the one read", [](auto& r, auto&) { r.CodBairro = 2; }, kBairroDifere,
          "ovtBairro"},
         {"neighbourhood read in another city", [](auto&, auto& c) { c.cidadeDoBairroLido = 3509502; },
@@ -78,7 +78,8 @@ TEST(TeleEntregaRegras, ConfirmationRulesInTheirOrder) {
              r.FilialEntrega = 3;
              c.textoFilial = "3";
          },
-         "A filial informada como Centralizadora de Tele-Entrega (\"3\") não existe cadastrada no sistema. Por "
+         "A filial informada como Centralizadora de Tele-Entrega (\"3\") não existe cadastrada no sistema. "
+         "Por "
          "favor, informe uma filial válida",
          "ovtFilialTE"},
     };
@@ -105,7 +106,7 @@ TEST(TeleEntregaRegras, NegotiatedHour) {
         bool vazia;
         bool valida;
     } casos[] = {
-        {":", true, false},      {"  :  ", true, false},  {"__:__", true, false}, {"23:59", false, true},
+        {":", true, false},      {"  :  ", true, false},  {"__:__", true, false},  {"23:59", false, true},
         {"00:00", false, true},  {"24:00", false, false}, {"25:00", false, false}, {"12:61", false, false},
         {"12:60", false, false}, {"ab:10", false, false}, {"07:5", false, true},
     };
@@ -134,7 +135,8 @@ TEST(TeleEntregaRegras, PostalCodeStep) {
         {"01001000", "01001000", false, PassoCEP::Consultar},
         {"01001000", "01001001", true, PassoCEP::Consultar},
     };
-    for (const auto& c : casos) EXPECT_EQ(TeleEntrega::Passo_CEP(c.texto, c.ultimo, c.preenchido), c.passo) << c.texto;
+    for (const auto& c : casos)
+        EXPECT_EQ(TeleEntrega::Passo_CEP(c.texto, c.ultimo, c.preenchido), c.passo) << c.texto;
 }
 
 TEST(TeleEntregaRegras, KeyFilterOfCodeAndTelephoneEdits) {
