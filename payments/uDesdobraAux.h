@@ -162,6 +162,7 @@ private:
     TCurrencyEdit *ovtFilialTE_ = nullptr, *ovtVlrEntrega_ = nullptr, *ovtTotalVenda_ = nullptr;
     QLabel *lblFilialTE_ = nullptr, *lblVlrEntrega_ = nullptr, *lblTotalVenda_ = nullptr;
     QToolButton* imgStatusCep_ = nullptr;
+    QLabel* imgFundoTE_ = nullptr;
     int opcaoLembrada_ = 0;
     int marcaOpcao_ = 0, marcaBairro_ = 0, marcaFilial_ = 0;  // edited marks, 0 when not edited
     bool vlrEntregaAlterado_ = false;

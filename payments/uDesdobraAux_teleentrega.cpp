@@ -93,6 +93,8 @@ QWidget* TfDesdobraAux::MontaTeleEntrega() {
         e->SetDisplayFormat(casas == 0 ? QStringLiteral("0") : QStringLiteral("0.00"));
         return e;
     };
+    imgFundoTE_ = new QLabel(p);
+    imgFundoTE_->setObjectName(QStringLiteral("imgFundoTE"));
     rotulo("lblOpcaoEntrega", QStringLiteral("Opção de Entrega"), 10, 8);
     BoxOpcaoEntrega_ = new QComboBox(p);
     BoxOpcaoEntrega_->setObjectName(QStringLiteral("BoxOpcaoEntrega"));
@@ -180,7 +182,7 @@ void TfDesdobraAux::MarcaAlteracaoTE(QWidget* origem) {
 void TfDesdobraAux::Update_InputTeleEntega_NEW() {
     try {
         setWindowTitle(QStringLiteral("Informações Sobre Tele-Entrega"));
-        Seta_Icone_Form(this);
+        Carrega_Fundo_Form(this, imgFundoTE_, 1, true);
         {
             TClass_Parametros parametros(1);
             QString status;

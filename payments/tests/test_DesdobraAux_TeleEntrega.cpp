@@ -515,6 +515,23 @@ TEST_F(TeleEntregaTela, BranchWithoutParametersLeavesThePageWithoutSetUp) {
     EXPECT_EQ(textos(), QStringList({"Filial não localizada."}));
 }
 
+TEST_F(TeleEntregaTela, DeliveryBranchWithoutParametersIsReportedAndThePageStaysOpen) {
+    TReg_TeleEntrega r = venda();
+    r.FilialEntrega = 12;
+    Enfileirar(Resposta::Valor(QString()));
+    abrir(r, [&](TfDesdobraAux* d) {
+        EXPECT_EQ(ctl(d, "ovtFilialTE")->text(), "12");
+        EXPECT_FALSE(ctl(d, "ovtFilialTE")->isHidden());
+        ctl<QComboBox>(d, "BoxOpcaoEntrega")->setFocus();
+        tecla(Qt::Key_Escape);
+    });
+    const QList<Registro> t = Transcricao();
+    ASSERT_EQ(t.size(), 1);
+    EXPECT_TRUE(t[0].caixa.texto.contains(
+        "Erro em \"HasProdutoTE\": não encontrada parametrização para a filial \"12\""))
+        << t[0].caixa.texto.toStdString();
+}
+
 TEST_F(TeleEntregaTela, UnknownCityOfAPostalCodeOpensTheCityRegistrationForTheUser) {
     const QString pasta = mrqtest::programFolder();
     QFile::remove(pasta + "/kel410p.so");
