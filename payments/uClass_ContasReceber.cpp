@@ -4,12 +4,12 @@
 
 #include "customers/Cliente.h"
 #include "customers/ClienteUtil.h"
+#include "framework/UtilDLL_Texto.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
-#include "framework/UtilDLL_Texto.h"
 #include "payments/ConsultaLinhas.h"
 #include "platform/host/dk_cmyf.h"
 
