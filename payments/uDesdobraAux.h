@@ -165,9 +165,8 @@ private:
     QLabel* imgFundoTE_ = nullptr;
     int opcaoLembrada_ = 0;
     int marcaOpcao_ = 0, marcaBairro_ = 0, marcaFilial_ = 0;  // edited marks, 0 when not edited
-    bool vlrEntregaAlterado_ = false;
-    bool enterPendente_ = false;  // Enter pressed once on the page's last field
-    QString ultimoCEP_;           // the postal code queried last
+    bool enterPendente_ = false;                              // Enter pressed once on the page's last field
+    QString ultimoCEP_;                                       // the postal code queried last
     // The city and the neighbourhood (with its city) last found by the page's readings.
     std::int32_t cidadeLida_ = 0, bairroLido_ = 0, cidadeDoBairroLido_ = 0;
 

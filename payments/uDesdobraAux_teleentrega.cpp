@@ -538,7 +538,6 @@ bool TfDesdobraAux::ovtTelefoneKeyPress(QWidget* w, QKeyEvent* ev) {
     }
     if (ev->text().isEmpty()) return false;
     const QChar c = ev->text().at(0);
-    if (w == ovtVlrEntrega_ && (c.isDigit() || c == QChar(u'\b'))) vlrEntregaAlterado_ = true;
     using TeleEntrega::Filtro;
     const Filtro filtro = (w == ovtCidade_ || w == ovtBairro_) ? Filtro::SoDigitos
                           : w == ovtTelefone_                  ? Filtro::Telefone

@@ -562,6 +562,57 @@ TEST_F(TeleEntregaTela, UnknownCityOfAPostalCodeOpensTheCityRegistrationForTheUs
         << linhas.toStdString();
 }
 
+TEST_F(TeleEntregaTela, FeeIsLockedByTheParameterTheMissingProductTheCallerOrTheWholeLock) {
+    struct Caso {
+        const char* nome;
+        std::function<void(TReg_TeleEntrega&, bool&)> prepara;
+        bool travada;
+    } casos[] = {
+        {"editable", [](auto&, bool&) {}, false},
+        {"host parameter",
+         [](auto&, bool&) { ParametrosHost::Definir(ParametroHost::TaxaEntregaBloqueada, "1"); }, true},
+        {"no delivery-fee product",
+         [](auto&, bool&) { mrqtest::execSql("update scfpar set par_produto_te = '' where par_fg = 7"); },
+         true},
+        {"caller's lock", [](auto&, bool& bloqueia) { bloqueia = true; }, true},
+        {"everything locked", [](auto& r, bool&) { r.BloqueiaTudo = 1; }, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ParametrosHost::Definir(ParametroHost::TaxaEntregaBloqueada, "0");
+        mrqtest::execSql("update scfpar set par_produto_te = '9001' where par_fg = 7");
+        TReg_TeleEntrega r = venda();
+        r.OpcaoEntrega = 1;
+        r.ForcarEnderecoPrincipal = 1;
+        r.FilialEntrega = 7;
+        bool bloqueiaTaxa = false;
+        c.prepara(r, bloqueiaTaxa);
+        abrir(
+            r,
+            [&](TfDesdobraAux* d) {
+                EXPECT_EQ(ctl<QComboBox>(d, "BoxOpcaoEntrega")->currentIndex(), 0);
+                EXPECT_EQ(ctl(d, "ovtVlrEntrega")->isReadOnly(), c.travada);
+                EXPECT_EQ(ctl(d, "ovtFilialTE")->isReadOnly(), r.BloqueiaTudo == 1);
+                EXPECT_EQ(ctl(d, "ovtCEP")->isReadOnly(), r.BloqueiaTudo == 1);
+                QLineEdit* hora = ctl(d, "ovtHoraNegociada");
+                hora->setFocus();
+                hora->home(false);
+                QTest::keyClicks(hora, "2530");
+                tecla(Qt::Key_Escape);  // an hour that is no time is cleared on the way back
+                EXPECT_EQ(hora->text(), ":");
+                EXPECT_EQ(foco(), "ovtDataNegociada");
+                if (r.BloqueiaTudo) {
+                    ctl(d, "ovtObs1")->setFocus();
+                } else {
+                    ctl<QComboBox>(d, "BoxOpcaoEntrega")->setFocus();
+                }
+                tecla(Qt::Key_Escape);
+            },
+            bloqueiaTaxa);
+        EXPECT_EQ(r.OpcaoEntrega, 0);  // forced to the main address
+    }
+}
+
 // ---- frame: the page and the values of each option -----------------------------------------
 
 TEST_F(TeleEntregaTela, EveryOptionOpensItsPageAndKeepsItsLongTextValues) {
