@@ -70,6 +70,8 @@ enum class ParametroHost : int {
     ImpressoraTerminal = 209,
     // Print copies of transfer notes.
     ViasTransferencia = 211,
+    // "1": the delivery fee of a home delivery may not be typed.
+    TaxaEntregaBloqueada = 237,
     // Thermal printer of the terminal (SAT test); empty: not configured.
     ImpressoraTermica = 238,
     // Cash register of the terminal (SAT test); "0": not configured.

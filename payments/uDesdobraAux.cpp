@@ -18,8 +18,17 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/DateEdit.h"
 #include "controls/UtilForm.h"
+#include "customers/uClass_Cliente.h"
+#include "customers/uClass_Convenio.h"
+#include "customers/uClass_View_Clientes.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilConsulta.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uAPIviacep.h"
+#include "masterdata/uClass_Bairro.h"
+#include "masterdata/uClass_Banco.h"
+#include "masterdata/uClass_Cidade.h"
+#include "masterdata/uClass_Fornecedor.h"
 #include "payments/uDesdobraAux_p.h"
 #include "platform/codec/Win1252.h"
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
@@ -37,6 +46,8 @@ struct Unidade {
     QDateTime dataHoraServidor;
     bool transpCancelado = false;
     bool transpAux = false;
+    Currency valorTextoLongo;  // option 27
+    QString textoLongo;        // options 28 and 30
 };
 Unidade U;
 
@@ -96,6 +107,12 @@ Liberacao& LiberacaoAtual() {
 void MarcaLiberacao() {
     liberouLoteAntigo = true;
 }
+Currency ValorTextoLongo() {
+    return U.valorTextoLongo;
+}
+QString TextoLongo() {
+    return U.textoLongo;
+}
 void SetLiberacao(Liberacao l) {
     liberacao = std::move(l);
 }
@@ -113,7 +130,38 @@ TfDesdobraAux::TfDesdobraAux(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fDesdobraAux"));
     setWindowTitle(QStringLiteral("Informações Complementares"));
     setModal(true);
+    FormCreate();
     MontaPaginas();
+}
+
+void TfDesdobraAux::FormCreate() {
+    banco_ = std::make_unique<TClass_Banco>(3);
+    switch (U.entrada.Opcao) {
+        case 0:
+        case 15:
+        case 21:
+            cidade_ = std::make_unique<TClass_Cidade>(2);
+            bairro_ = std::make_unique<TClass_Bairro>(3);
+            fornecedor_ = std::make_unique<TClass_Fornecedor>(4);
+            faixaTE_ = std::make_unique<TClass_FaixaTE>(4);
+            regiao_ = std::make_unique<TClass_Regiao>(4);
+            viacep_ = std::make_unique<TAPIViacep>();
+            break;
+        case 17:
+            fornecedor_ = std::make_unique<TClass_Fornecedor>(3);
+            break;
+        case 19:
+            viewClientes_ = std::make_unique<TClass_View_Clientes>(U.parametros);
+            cliente_ = std::make_unique<TClass_Cliente>(4);
+            convenio_ = std::make_unique<TClass_Convenio>(4);
+            break;
+        case 31:
+            cidade_ = std::make_unique<TClass_Cidade>(2);
+            bairro_ = std::make_unique<TClass_Bairro>(3);
+            break;
+        default:
+            break;
+    }
 }
 
 TfDesdobraAux::~TfDesdobraAux() = default;
@@ -149,7 +197,9 @@ void TfDesdobraAux::MontaPaginas() {
                                           "TabDestinatario"};
     for (int i = 0; i < 26; ++i) {
         QWidget* pagina = nullptr;
-        if (i == 8)
+        if (i == 0)
+            pagina = MontaTeleEntrega();
+        else if (i == 8)
             pagina = MontaInfoLote();
         else if (i == 13)
             pagina = MontaTransportadora();
@@ -186,23 +236,28 @@ void TfDesdobraAux::FormShow() {
         for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
         U.dataHoraServidor = H_D_S(1, ParametrosHost::FilialLogada(), 0);
         const bool dispensar = U.entrada.Campos[6].trimmed() == QLatin1String("DISPENSAR_LOTES_ANTIGOS");
-        switch (U.entrada.Opcao) {
+        const int opcao = U.entrada.Opcao;
+        if (opcao == 10 || opcao == 16) U.dispensarLotesAntigos = dispensar;
+        // Option 0 and options above 31 stay on the first page.
+        const QString nomePagina = Get_PaginaDesdobraAux(U.entrada.Opcao);
+        if (!nomePagina.isEmpty())
+            if (QWidget* pagina = book_->findChild<QWidget*>(nomePagina, Qt::FindDirectChildrenOnly))
+                book_->setCurrentWidget(pagina);
+        switch (opcao) {
             case 10:
-                U.dispensarLotesAntigos = dispensar;
-                book_->setCurrentIndex(8);
                 Update_InfoLote();
                 break;
             case 15:
-                book_->setCurrentIndex(13);
                 Update_Transportadora();
                 break;
             case 16:
-                U.dispensarLotesAntigos = dispensar;
-                book_->setCurrentIndex(14);
                 Update_MultiplosLotes();
                 break;
+            case 21:
+                Update_InputTeleEntega_NEW();
+                break;
             default:
-                break;  // the other pages are not part of this module's build
+                break;  // the set-up of the other pages is not part of this module's build
         }
         U.resposta.AlterouEntrega = 0;
     } catch (const std::exception& e) {
@@ -242,6 +297,9 @@ bool TfDesdobraAux::FormCloseQuery() {
         case 15:
             status = Valida_Transportadora();
             break;
+        case 21:
+            status = Valida_TeleEntrega();
+            break;
         default:
             return true;
     }
@@ -256,6 +314,7 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
     switch (ev->type()) {
         case QEvent::FocusIn:
             ControleEnter(w);
+            if (w == ovtCEP_) ovtCEPEnter();
             break;
         case QEvent::FocusOut:
             ControleExit(w);
@@ -263,7 +322,12 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(ev);
             if (FormKeyDown(k) || FormKeyPress(k)) return true;
+            if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier && ovtCRMpsiKeyDown(w))
+                return true;
             const int op = U.entrada.Opcao;
+            if (book_->currentIndex() == 0 && (op == 0 || op == 21) &&
+                book_->currentWidget()->isAncestorOf(w) && ovtTelefoneKeyPress(w, k))
+                return true;
             if (op == 15 && book_->currentIndex() == 13 && Transportadora_KeyPress(w, k)) return true;
             if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
             if (op == 16 && book_->currentIndex() == 14 && w == viewMultLote_Lotes_ &&
@@ -297,6 +361,9 @@ bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
             break;
         case 15:
             status = Valida_Transportadora();
+            break;
+        case 21:
+            status = Valida_TeleEntrega();
             break;
         default:
             return true;
@@ -380,6 +447,42 @@ void TfDesdobraAux::ProximoControle(QWidget* w, bool avancar) {
     }
 }
 
+bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
+    if (w == ovtCidade_ || w == ovtTransp_Transp_Cidade_) {
+        ConsultaF2(static_cast<QLineEdit*>(w), TipoConsulta::kCidades, QString());
+        return true;
+    }
+    if (w == ovtTransp_Transp_Codigo_) {
+        ConsultaF2(ovtTransp_Transp_Codigo_, TipoConsulta::kFornecedores, QString());
+        return true;
+    }
+    if (w != ovtBairro_) return false;
+    // The page shows code 0 for a record without a city: that is no city either.
+    const QString cidade = ovtCidade_->text().trimmed();
+    if (cidade.toInt() > 0)
+        ConsultaF2(ovtBairro_, TipoConsulta::kBairros, cidade);
+    else if (Pergunta(QStringLiteral("Selecione uma cidade. Deseja seleciona-la agora?"),
+                      QStringLiteral("Falta cidade"), true) == 'S')
+        ConsultaF2(ovtCidade_, TipoConsulta::kCidades, QString());
+    return true;
+}
+
+void TfDesdobraAux::ConsultaF2(QLineEdit* edit, quint8 tipo, const QString& filtro) {
+    TReg_EntradaConsultaPadrao entrada;
+    Init_RetornoConsultaPadrao(entrada);
+    entrada.filtro.set(Win1252::encode(filtro));
+    entrada.modo = 1;
+    TReg_RetornoConsultaPadrao retorno;
+    Criar_Consulta_Geral(tipo, entrada, U.parametros, QString(), QString(), 0, retorno);
+    const QString codigo = CodigoConsulta(retorno);
+    if (codigo.isEmpty()) return;
+    edit->setText(codigo);
+    edit->setFocus();
+    // Validated as if the code had been typed and Enter pressed.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(edit, &enter);
+}
+
 // ---- entries -------------------------------------------------------------------------------
 
 namespace {
@@ -429,6 +532,9 @@ void Executa(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& param
         form->produtoLotes = produto;
     } else {
         U.resposta = Inicia_RespostaDesdobraAux(entrada);
+        if (entrada.Opcao == 27)
+            U.valorTextoLongo = Currency::parse(entrada.Texto.trimmed()).value_or(Currency());
+        if (entrada.Opcao == 28 || entrada.Opcao == 30) U.textoLongo = entrada.Texto;
     }
     if (entrada.Width > 0 && entrada.Height > 0) form->resize(entrada.Width, entrada.Height);
     form->move(entrada.Left, entrada.Top);
@@ -453,4 +559,31 @@ void Criar_DesdobraAux(const TReg_DesdobraAux& entrada, const TReg_ParametrosMod
 void Criar_DesdobraAux_LotesVcto(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
                                  const QString& produto, TReg_DesdobraAux& saida) {
     Executa(entrada, parametros, produto, saida, true);
+}
+
+bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_TeleEntrega& reg, const TReg_ParametrosModulo& parametros,
+                                       bool BloqueiaTaxa) {
+    const QString metodo = QStringLiteral("CRIAR_DESDOBRAAUX_TELEENTREGA_NEW");
+    U.entrada.Opcao = 21;
+    // A confirmation left by an earlier dialog must not confirm this one.
+    U.resposta.Confirmado = 0;
+    AddLogFile(QStringLiteral("INICIO - Criar_DesdobraAux_TeleEntrega_NEW"),
+               QStringLiteral("desdobra_auxiliar"), metodo);
+    Processando processando;
+    U.parametros = parametros;
+    std::unique_ptr<TfDesdobraAux> form;
+    auto fim = qScopeGuard([&] {
+        form.reset();
+        AddLogFile(QStringLiteral("FIM - Criar_DesdobraAux_TeleEntrega_NEW"),
+                   QStringLiteral("desdobra_auxiliar"), metodo);
+    });
+    form = std::make_unique<TfDesdobraAux>();
+    form->teleEntrega = reg;
+    form->resultadoTeleEntrega = false;
+    form->bloqueiaTaxa = BloqueiaTaxa;
+    form->move(reg.PosicaoX - form->width(), reg.PosicaoY - form->height());
+    Bloqueia_Entrada(false);
+    form->exec();
+    reg = form->teleEntrega;
+    return form->resultadoTeleEntrega;
 }

@@ -11,9 +11,22 @@
 #include <memory>
 
 #include "framework/TReg_DesdobraAux.h"
+#include "payments/uTeleEntrega.h"
 #include "platform/host/HostRecords.h"
 
 class QComboBox;
+class QToolButton;
+class TAPIViacep;
+class TClass_Bairro;
+class TClass_Banco;
+class TClass_Cidade;
+class TClass_Cliente;
+class TClass_Convenio;
+class TClass_FaixaTE;
+class TClass_Fornecedor;
+class TClass_Regiao;
+class TClass_View_Clientes;
+class TDateEdit;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -34,12 +47,23 @@ public:
     QString Valida_Lotes_MaisAntigos(const QString& vencimento);
     QString Busca_Transportadora();
     QString Mostra_CidadeTransportadora();
+    // Home-delivery page: the confirmation check (F4 and a confirmed close) and the Enter routine
+    // of its city, neighbourhood, hour, branch and fee fields.
+    QString Valida_TeleEntrega();
+    bool Valida_CamposTeleEntrega(QWidget* sender);
 
     QString produtoLotes;  // the lot list text of the product (lot pages)
+
+    // The home-delivery call: the record copy the page works on, the fee lock and the result.
+    TReg_TeleEntrega teleEntrega;
+    bool bloqueiaTaxa = false;
+    bool resultadoTeleEntrega = false;
 
 public slots:
     // Every close passes here (FormCloseQuery): the page's check decides.
     void Fechar();
+    // The postal-code query of the home-delivery page (the status button beside the code).
+    void imgStatusCepClick();
 
 protected:
     void showEvent(QShowEvent* ev) override;
@@ -48,7 +72,9 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
+    void FormCreate();
     void MontaPaginas();
+    QWidget* MontaTeleEntrega();
     QWidget* MontaTransportadora();
     QWidget* MontaInfoLote();
     QWidget* MontaMultiplosLotes();
@@ -62,6 +88,29 @@ private:
     void ControleExit(QWidget* w);
     void ProximoControle(QWidget* w, bool avancar);
     void PedeFechamento();
+    // F2 on a code edit: the standard lookup of its kind; a chosen code is validated as if typed.
+    bool ovtCRMpsiKeyDown(QWidget* w);
+    void ConsultaF2(QLineEdit* edit, quint8 tipo, const QString& filtro);
+    // The common Enter and Esc handler of the home-delivery page, with its key filter.
+    bool ovtTelefoneKeyPress(QWidget* w, QKeyEvent* ev);
+
+    void Update_InputTeleEntega_NEW();
+    void BoxOpcaoEntregaChange(int indice);
+    void Mostra_NomesTE();
+    void RecalculaTaxaTE();
+    void MostraTotalTE();
+    void TravaComplementoTE();
+    void ovtCEPEnter();
+    void ovtHoraNegociadaEsc();
+    bool ValidaCidadeTE();
+    bool ValidaBairroTE();
+    bool CidadeAtivaTE();
+    void CadastroBairroCEP(const QString& nomeBairro, const QString& nomeCidade);
+    void CEPNaoLocalizado();
+    void StatusCEP(int figura, const QString& dica);
+    QWidget* UltimoCampoTE() const;
+    bool CampoTeleEntrega(QWidget* w) const;
+    void MarcaAlteracaoTE(QWidget* origem);
 
     void Update_Transportadora();
     bool Transportadora_KeyPress(QWidget* origem, QKeyEvent* ev);
@@ -102,6 +151,36 @@ private:
            *lblMultLote_QtdeCaption_ = nullptr, *lblMultLote_Qtde_ = nullptr, *lblMultLote_Saldo_ = nullptr,
            *lblMultLote_F4_ = nullptr;
     QTreeWidget* viewMultLote_Lotes_ = nullptr;
+
+    // home-delivery page
+    QComboBox* BoxOpcaoEntrega_ = nullptr;
+    QLineEdit *ovtTelefone_ = nullptr, *ovtCEP_ = nullptr, *ovtEndereco_ = nullptr,
+              *ovtEnderecoNum_ = nullptr, *ovtCidade_ = nullptr, *ovtDCidade_ = nullptr,
+              *ovtBairro_ = nullptr, *ovtDBairro_ = nullptr, *ovtDUF_ = nullptr, *ovtcomplemento_ = nullptr,
+              *ovtProximo_ = nullptr, *ovtObs1_ = nullptr, *ovtObs2_ = nullptr, *ovtHoraNegociada_ = nullptr;
+    TDateEdit* ovtDataNegociada_ = nullptr;
+    TCurrencyEdit *ovtFilialTE_ = nullptr, *ovtVlrEntrega_ = nullptr, *ovtTotalVenda_ = nullptr;
+    QLabel *lblFilialTE_ = nullptr, *lblVlrEntrega_ = nullptr, *lblTotalVenda_ = nullptr;
+    QToolButton* imgStatusCep_ = nullptr;
+    QLabel* imgFundoTE_ = nullptr;
+    int opcaoLembrada_ = 0;
+    int marcaOpcao_ = 0, marcaBairro_ = 0, marcaFilial_ = 0;  // edited marks, 0 when not edited
+    bool enterPendente_ = false;                              // Enter pressed once on the page's last field
+    QString ultimoCEP_;                                       // the postal code queried last
+    // The city and the neighbourhood (with its city) last found by the page's readings.
+    std::int32_t cidadeLida_ = 0, bairroLido_ = 0, cidadeDoBairroLido_ = 0;
+
+    // Objects of the option, created with the form (query channel in brackets in FormCreate).
+    std::unique_ptr<TClass_Banco> banco_;
+    std::unique_ptr<TClass_Cidade> cidade_;
+    std::unique_ptr<TClass_Bairro> bairro_;
+    std::unique_ptr<TClass_Fornecedor> fornecedor_;
+    std::unique_ptr<TClass_FaixaTE> faixaTE_;
+    std::unique_ptr<TClass_Regiao> regiao_;
+    std::unique_ptr<TAPIViacep> viacep_;
+    std::unique_ptr<TClass_View_Clientes> viewClientes_;
+    std::unique_ptr<TClass_Cliente> cliente_;
+    std::unique_ptr<TClass_Convenio> convenio_;
 };
 
 // Opens the dialog for the input's Opcao and writes the answers to `saida`.
@@ -111,7 +190,15 @@ void Criar_DesdobraAux(const TReg_DesdobraAux& entrada, const TReg_ParametrosMod
 void Criar_DesdobraAux_LotesVcto(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
                                  const QString& produto, TReg_DesdobraAux& saida);
 
+// The home-delivery entry (option 21): true when the operator confirmed and the check passed. The
+// record comes back with the page's data in every case, also after a cancel.
+bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_TeleEntrega& reg, const TReg_ParametrosModulo& parametros,
+                                       bool BloqueiaTaxa);
+
 namespace DesdobraAux {
+// Values the dialog takes from the long text at open: option 27's amount, options 28 and 30's text.
+Currency ValorTextoLongo();
+QString TextoLongo();
 // Supervisor release of an older lot (branch, password kind, message) -> granted. The password
 // library's authorisation object answers it; without one the release is refused.
 using Liberacao = std::function<bool(int filial, int tipoSenha, const QString& mensagem)>;

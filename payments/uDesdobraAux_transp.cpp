@@ -255,7 +255,7 @@ QString TfDesdobraAux::Busca_Transportadora() {
     bool ok = false;
     const int codigo = ovtTransp_Transp_Codigo_->text().trimmed().toInt(&ok);
     if (!ok || codigo == 0) return QString();
-    TClass_Fornecedor fornecedor(4);
+    TClass_Fornecedor& fornecedor = *fornecedor_;
     QString status;
     fornecedor.Consultar(QString::number(codigo), false, status);
     if (status == Status::kEof) {
@@ -287,7 +287,7 @@ QString TfDesdobraAux::Busca_Transportadora() {
 QString TfDesdobraAux::Mostra_CidadeTransportadora() {
     ovtTransp_Transp_NomeCidade_->clear();
     ovtTransp_Transp_UFCidade_->clear();
-    TClass_Cidade cidade(2);
+    TClass_Cidade& cidade = *cidade_;
     QString status;
     cidade.Consultar(ovtTransp_Transp_Cidade_->text().trimmed(), false, status);
     if (status.isEmpty()) {
