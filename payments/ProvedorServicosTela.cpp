@@ -103,6 +103,54 @@ TReg_ResultadoPesquisaClientes pesquisar(int modo, const QString& matricula,
     return resultado;
 }
 
+// The loaded customer with the link the note uses, as the screen reads it.
+TClienteTela clienteDaTela(const TCliente& cliente, const TClienteConvenio& vinculo) {
+    TClienteTela r;
+    r.Encontrado = true;
+    r.Codigo = QString::number(cliente.GetKey().GetCodigo());
+    r.Nome = cliente.GetNome();
+    r.Matricula = vinculo.GetMatricula();
+    r.Convenio = QString::number(vinculo.GetKey().GetConvenio());
+    r.UF = cliente.CidadeUF;
+    r.Inscricao = Apenas_Numeros(cliente.GetInscricaoEstadual());
+    r.CPFCNPJ = cliente.GetCPFCNPJ();
+    r.Endereco = cliente.GetEndereco();
+    r.EnderecoNum = cliente.GetEnderecoNum();
+    r.Situacao = vinculo.GetSituacao();
+    r.MensagemCliente = vinculo.GetMensagem();
+    r.Pontuacao = cliente.GetPontuacao();
+    r.TipoContribuinte = cliente.GetTipoContribuinte();
+    TClass_Convenio convenio(3);
+    QString status;
+    convenio.Consultar(r.Convenio, false, false, status);
+    if (status.isEmpty()) {
+        r.NomeConvenio = convenio.Get_Registro().emp_razao;
+        r.MensagemConvenio = convenio.Get_Registro().emp_mensagem;
+    }
+    return r;
+}
+
+// The customer of the code with its first link of the agreement (the last link when none is of
+// it; any agreement when `convenio` is below 0).
+TClienteTela clienteComVinculo(std::int64_t codigo, int convenio) {
+    TClienteTela r;
+    TClienteCTRL clientes(2, false);
+    auto chave = std::make_shared<TKeyCliente>();
+    chave->SetCodigo(codigo);
+    const auto cliente = clientes.Retrieve(chave);
+    if (!cliente || cliente->GetConvenios().empty()) {
+        r.Status = QStringLiteral("<.EOF.>");
+        return r;
+    }
+    const TClienteConvenio* vinculo = cliente->GetConvenios().back().get();
+    for (const auto& c : cliente->GetConvenios())
+        if (convenio < 0 || c->GetKey().GetConvenio() == convenio) {
+            vinculo = c.get();
+            break;
+        }
+    return clienteDaTela(*cliente, *vinculo);
+}
+
 TClienteTela clientePorMatricula(const QString& matricula, const TReg_ParametrosModulo& parametros) {
     TClienteTela r;
     TClienteCTRL clientes(2, false);
@@ -121,31 +169,7 @@ TClienteTela clientePorMatricula(const QString& matricula, const TReg_Parametros
         codigo = texto(escolha.Cliente).toLongLong();
         convenio = texto(escolha.Convenio).toInt();
     }
-    auto chave = std::make_shared<TKeyCliente>();
-    chave->SetCodigo(codigo);
-    const auto cliente = clientes.Retrieve(chave);
-    if (!cliente || cliente->GetConvenios().empty()) {
-        r.Status = QStringLiteral("<.EOF.>");
-        return r;
-    }
-    const TClienteConvenio* vinculo = cliente->GetConvenios().back().get();
-    for (const auto& c : cliente->GetConvenios())
-        if (convenio < 0 || c->GetKey().GetConvenio() == convenio) {
-            vinculo = c.get();
-            break;
-        }
-    r.Encontrado = true;
-    r.Codigo = QString::number(codigo);
-    r.Nome = cliente->GetNome();
-    r.Matricula = vinculo->GetMatricula();
-    r.Convenio = QString::number(vinculo->GetKey().GetConvenio());
-    r.UF = cliente->CidadeUF;
-    r.Inscricao = Apenas_Numeros(cliente->GetInscricaoEstadual());
-    r.CPFCNPJ = cliente->GetCPFCNPJ();
-    r.Endereco = cliente->GetEndereco();
-    r.EnderecoNum = cliente->GetEnderecoNum();
-    r.Situacao = vinculo->GetSituacao();
-    return r;
+    return clienteComVinculo(codigo, convenio);
 }
 
 QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
@@ -163,6 +187,7 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     };
     servicos.ClienteDaFilial = clienteDaFilial;
     servicos.ClientePorMatricula = clientePorMatricula;
+    servicos.ClientePorChave = [](int convenio, qint64 codigo) { return clienteComVinculo(codigo, convenio); };
     servicos.PesquisarCliente = pesquisarCliente;
 }
 

@@ -46,11 +46,8 @@ QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString
             "informandos no cadastro. Acesse Cadastros > Clientes e realize a configuração destas "
             "informações "
             "para prosseguir.");
-    // The supervisor's release of a blocked customer comes with the authorisation library.
-    if (cliente.Situacao == 1 && !modoRetorno)
-        return QStringLiteral(
-            "Cliente Bloqueado - a liberação pelo supervisor ainda não está disponível nesta "
-            "versão do programa.");
+    // The text with which the supervisor's release is asked (TPartesLancamento::Admitir).
+    if (cliente.Situacao == 1 && !modoRetorno) return QStringLiteral("Cliente Bloqueado");
     return QString();
 }
 

@@ -60,6 +60,11 @@ struct TClienteTela {
     QString Endereco;
     QString EnderecoNum;
     int Situacao = 0;  // of the link: 0 active, 1 blocked, 2 suspended, 3 inactive
+    QString NomeConvenio;      // emp_razao
+    QString MensagemConvenio;  // emp_mensagem, shown once per entry
+    QString MensagemCliente;   // the link's own message, shown once per entry
+    int Pontuacao = 0;         // loyalty points
+    int TipoContribuinte = 0;
 };
 
 struct TServicosTela {
@@ -83,6 +88,9 @@ struct TServicosTela {
     // the register narrowed to that number.
     std::function<TClienteTela(const QString& matricula, const TReg_ParametrosModulo& parametros)>
         ClientePorMatricula;
+    // The customer of an agreement link (agreement code, customer code), without any search: the
+    // configured customer of a destination branch. Its first link of that agreement, else its last.
+    std::function<TClienteTela(int convenio, qint64 codigo)> ClientePorChave;
     // The free search of the register (F2); the chosen registration number, "" when none.
     std::function<QString(const TReg_ParametrosModulo& parametros)> PesquisarCliente;
     // The posting run (F4); "" or its status.

@@ -92,6 +92,7 @@ void TFMRQ415::Ligar_Eventos() {
     connect(ovtDesconto, &QLineEdit::textChanged, this,
             [this] { ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value()); });
     connect(ovtMatricula, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtMatricula, 99); });
+    connect(BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(ovtFornecedor, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtFornecedor, 99); });
     connect(ovtViasImpressao, &QLineEdit::textChanged, this, [this] {
         estado_.Vias = ovtViasImpressao->text().toInt();

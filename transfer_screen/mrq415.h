@@ -16,6 +16,7 @@
 #include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
+#include "transfer_screen/PartesLancamento.h"
 
 class QCheckBox;
 class QComboBox;
@@ -158,6 +159,22 @@ public:
     bool Hit_Vendedor(const QString& codigo, QString& status);
     // F2 in the seller and supplier fields: the standard lookup dialog.
     void Consultar_Parte(QLineEdit* campo);
+    // ---- Header parties and destination branch (mrq415_partes.cpp, mrq415_destino.cpp) ----
+    // The customer of an agreement link (with `pesquisa`, `codigo` is a registration number and
+    // several customers open the narrowed search): loaded and admitted; "" and false when the
+    // search was cancelled or the release refused.
+    bool Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& status);
+    bool Show_InfoCliente_(QString& status);
+    // Supervisor release through the password library; false when refused or failing.
+    bool Criar_Senha(int tipoSenha, const QString& mensagem, const QString& senha);
+    TPartesLancamento& Partes() { return partes_; }
+    const TClienteTela& ClienteAtual() const { return cliente_; }
+    QString UFDestinatario() const { return ufDestinatario_; }
+    QString InscricaoDestinatario() const { return inscricaoDestinatario_; }
+    void BoxFilialChange();
+    QString LoadConfiguracaoTranf(int destino);
+    QString Validar_BaseCNPJ_FilialDestino();
+    // ---- end of header parties ----
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
@@ -248,6 +265,12 @@ private:
     QString inscricaoDestinatario_;
     QString codigoFornecedor_;
     QString codigoVendedor_;
+    // Header parties: the message-once list, the loaded customer and the configured customer of
+    // the destination branch.
+    TPartesLancamento partes_;
+    TClienteTela cliente_;
+    int convenioConfigurado_ = -1;
+    qint64 clienteConfigurado_ = 0;
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;

@@ -17,6 +17,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilConsulta.h"
+#include "framework/uClass_Autorizacao.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_CFOP.h"
 #include "masterdata/uClass_Fornecedor.h"
@@ -178,35 +179,100 @@ void TFMRQ415::ovtMatriculaEnter() {
         ovtVendedor->setFocus();
         return;
     }
-    if (!Servicos_Tela().ClientePorMatricula) {
-        Mostrar_NaoDisponivel(QStringLiteral("O cadastro de clientes"));
-        return;
-    }
-    const TClienteTela cliente = Servicos_Tela().ClientePorMatricula(texto, parametros_);
-    if (cliente.Status == QLatin1String("<.EOF.>")) {
-        if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
-                     QStringLiteral("Não localizado"), false) == 'S' &&
+    QString status;
+    const bool achou = Hit_Cliente(0, texto.toLongLong(), true, status);
+    if (status == QLatin1String("<.EOF.>")) {
+        if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"), QStringLiteral("Não localizado"),
+                     false) == 'S' &&
             Pode_ChamarOutroPrograma())
             Abrir_ModuloIrmao(QStringLiteral("bej410p"), parametros_);
-        ovtMatricula->clear();
         return;
     }
-    QString status = cliente.Status;
-    if (status.isEmpty() && cliente.Encontrado)
-        status = Partes::Admitir_Cliente(operacao, cliente, config_.ClienteBalcao,
-                                         modo_.isModo_PrintNFRetornoCliente(), modo_.isModo_Automatico());
-    if (!status.isEmpty()) Mensagem_Titulo(status, 0, QStringLiteral("Atenção"));
-    if (!status.isEmpty() || !cliente.Encontrado) {
-        ovtMatricula->clear();
-        ovtNomeCliente->clear();
+    if (!status.isEmpty()) {
+        Mensagem_Titulo(status, 0, QStringLiteral("Atenção"));
         return;
     }
-    ovtMatricula->setText(cliente.Matricula);
-    ovtNomeCliente->setText(cliente.Nome);
-    ufDestinatario_ = cliente.UF.toUpper() == QLatin1String("EX") ? config_.UF : cliente.UF.toUpper();
-    inscricaoDestinatario_ = cliente.Inscricao;
+    if (!achou) return;
+    const bool mostrou = Show_InfoCliente_(status);
+    if (!status.isEmpty()) Mensagem_Titulo(status, 0, QStringLiteral("Show_InfoCliente"));
+    if (!mostrou) return;
     SetHelpContext(ovtMatricula, 0);
     ovtVendedor->setFocus();
+}
+
+bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& status) {
+    status.clear();
+    bool admitido = false;
+    try {
+        const TServicosTela& servicos = Servicos_Tela();
+        if (!(pesquisa ? bool(servicos.ClientePorMatricula) : bool(servicos.ClientePorChave))) {
+            status = Mensagem_NaoDisponivel(QStringLiteral("O cadastro de clientes"));
+            return false;
+        }
+        const TClienteTela cliente = pesquisa
+                                         ? servicos.ClientePorMatricula(QString::number(codigo), parametros_)
+                                         : servicos.ClientePorChave(convenio, codigo);
+        status = cliente.Status;
+        if (status.isEmpty() && cliente.Encontrado) {
+            TPartesLancamento::TContexto contexto;
+            contexto.Operacao = estado_.Operacao();
+            contexto.Balcao = config_.ClienteBalcao;
+            contexto.ModoRetorno = modo_.isModo_PrintNFRetornoCliente();
+            contexto.Automatico = modo_.isModo_Automatico();
+            const auto admissao = partes_.Admitir(cliente, contexto, [this](int tipo, const QString& texto) {
+                return Criar_Senha(tipo, texto, QString());
+            });
+            status = admissao.Status;
+            admitido = admissao.Admitido;
+        }
+        if (admitido) {
+            cliente_ = cliente;
+            inscricaoDestinatario_ = cliente.Inscricao;
+            ufDestinatario_ = TPartesLancamento::UF_Destinatario(cliente.UF, config_.UF);
+        }
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Hit_Cliente"), e);
+        status.clear();
+        admitido = false;
+    }
+    if (!admitido) {
+        ovtMatricula->clear();
+        ovtNomeCliente->clear();
+    }
+    return admitido;
+}
+
+// The loaded customer on the screen, with the agreement's and the customer's messages once per entry.
+bool TFMRQ415::Show_InfoCliente_(QString& status) {
+    status.clear();
+    try {
+        for (const auto& m : partes_.Mensagens_Cliente(cliente_, modo_.isModo_Wyn450_Tov471()))
+            Mensagem_Titulo(m.Texto, 1, m.Opcao == 4 ? cliente_.NomeConvenio : cliente_.Nome);
+        const QString pontos = TPartesLancamento::Linha_Pontuacao(estado_.Operacao(), cliente_.Pontuacao);
+        lblMsgCliente->setText(pontos);
+        lblMsgCliente->setVisible(!pontos.isEmpty());
+        ovtNomeCliente->setText(cliente_.Nome);
+        ovtMatricula->setText(cliente_.Matricula);
+        ovtNomeCliente->setToolTip(cliente_.Convenio + QStringLiteral(" - ") + cliente_.NomeConvenio);
+        ovtNomeCliente->setReadOnly(true);
+        ovtNomeCliente->setFocusPolicy(Qt::NoFocus);
+        return true;
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoCliente_"), e);
+        return false;
+    }
+}
+
+bool TFMRQ415::Criar_Senha(int tipoSenha, const QString& mensagem, const QString& senha) {
+    try {
+        TClass_Autorizacao autorizacao(4);
+        std::int32_t autorizador = 0;
+        return autorizacao.Validar_Liberacao(ParametrosHost::FilialLogada(), tipoSenha, mensagem, autorizador,
+                                             senha);
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Criar_Senha"), e);
+        return false;
+    }
 }
 
 void TFMRQ415::ovtMatriculaPesquisa() {

@@ -1,0 +1,82 @@
+#include "transfer_screen/PartesLancamento.h"
+
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasPartesTela.h"
+
+namespace {
+
+const QString& textoBloqueado() {
+    static const QString t = QStringLiteral("Cliente Bloqueado");
+    return t;
+}
+
+}  // namespace
+
+bool TPartesLancamento::CTRL_MensagemProcessei(const QString& chave, bool marcar) {
+    if (processadas_.contains(chave)) return true;
+    if (marcar) processadas_.append(chave);
+    return false;
+}
+
+void TPartesLancamento::CTRL_MensagemProcesseiVendedor(const QString& chave) {
+    processadas_.removeOne(chave);
+}
+
+void TPartesLancamento::Limpar() {
+    processadas_.clear();
+}
+
+QString TPartesLancamento::Chave(const QString& prefixo, const QString& convenio, const QString& cliente) {
+    return prefixo + convenio + QLatin1Char('.') + cliente;
+}
+
+TPartesLancamento::TAdmissao TPartesLancamento::Admitir(const TClienteTela& cliente, const TContexto& contexto,
+                                                        const Liberacao& liberar) {
+    TAdmissao r;
+    r.Status = RegrasPartesTela::Admitir_Cliente(contexto.Operacao, cliente, contexto.Balcao, contexto.ModoRetorno,
+                                                 contexto.Automatico);
+    if (r.Status.isEmpty()) {
+        r.Admitido = true;
+        return r;
+    }
+    // A blocked customer is not refused: a supervisor releases it, once per entry.
+    if (!r.Status.startsWith(textoBloqueado())) return r;
+    r.Status.clear();
+    const QString chave = Chave(QStringLiteral("MOSTREICLIBLOQU"), cliente.Convenio, cliente.Codigo);
+    if (CTRL_MensagemProcessei(chave, false)) {
+        r.Admitido = true;
+        return r;
+    }
+    if (!liberar || !liberar(kSenhaClienteBloqueado, textoBloqueado())) return r;
+    CTRL_MensagemProcessei(chave, true);
+    r.Admitido = true;
+    return r;
+}
+
+std::vector<TPartesLancamento::TMensagemParte> TPartesLancamento::Mensagens_Cliente(const TClienteTela& cliente,
+                                                                                    bool modoSugestao) {
+    std::vector<TMensagemParte> mensagens;
+    if (modoSugestao) return mensagens;
+    const struct {
+        const char* prefixo;
+        int opcao;
+        const QString& texto;
+    } partes[] = {{"MOSTREIMSGCLI", 4, cliente.MensagemConvenio}, {"MOSTREIMSGCNV", 3, cliente.MensagemCliente}};
+    for (const auto& p : partes) {
+        if (p.texto.trimmed().isEmpty()) continue;
+        if (CTRL_MensagemProcessei(Chave(QLatin1String(p.prefixo), cliente.Convenio, cliente.Codigo), true))
+            continue;
+        mensagens.push_back({p.opcao, p.texto});
+    }
+    return mensagens;
+}
+
+QString TPartesLancamento::Linha_Pontuacao(int operacao, int pontos) {
+    if (operacao != OperacoesTela::SaidasFidelidade || pontos == 0) return QString();
+    return QStringLiteral("Pontuação do Cliente: %1 Pontos.").arg(pontos);
+}
+
+QString TPartesLancamento::UF_Destinatario(const QString& ufCliente, const QString& ufFilial) {
+    const QString uf = ufCliente.trimmed().toUpper();
+    return uf == QLatin1String("EX") ? ufFilial.toUpper() : uf;
+}
