@@ -53,6 +53,9 @@ void TFMRQ415::BoxFilialChange() {
     const bool semMensagem = status == QLatin1String("<.NO_MSG.>");
     Bloqueia_Form(this, true, desabilitados, semMensagem ? static_cast<QWidget*>(BoxFilial) : ovtBarra);
     (semMensagem ? static_cast<QWidget*>(BoxFilial) : ovtBarra)->setFocus();
+    // Without a configuration of the pair the customer edit stays disabled after the unlock.
+    if (!status.isEmpty() && !semMensagem && status != QLatin1String("--ERRO DEFAULT"))
+        ovtMatricula->setEnabled(false);
 
     Destino::TTrocaDestino troca;
     troca.Operacao = estado_.Operacao();

@@ -1,0 +1,253 @@
+// The header parties on the real form, driven by keys on the demo chain: the destination list with
+// its configured customers, the physical-branch and same-company rules, and a typed customer with
+// the counter refusal and the release of a blocked customer asked once per entry. Pictures of the
+// party dialogs go to the gallery.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "controls/UtilForm.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "payments/ProvedorServicosTela.h"
+#include "testing/DialogoModal.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/mrq415.h"
+
+namespace {
+
+using namespace PoliticaCaixas;
+using P = ParametroHost;
+
+class TelaPartes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "10_customers.sql",
+                                    "07_transfer_screen_partes.sql", "07_transfer_screen_destino.sql"}) {
+            QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
+            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+            mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+        }
+        Preencher_ServicosTela(Servicos_Tela());
+    }
+    void SetUp() override {
+        for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
+                 {P::UFFilialLogada, "SP"},
+                 {P::FilialLogada, "1"},
+                 {P::FilialFisica, "1"},
+                 {P::UsuarioLogado, "DEMO"},
+                 {P::MostrarFiliaisDestino, "1"},
+                 {P::ListaFiliais, "001 - MATRIZ\n002 - CAMPINAS\n003 - BELO HORIZONTE\n004 - SEM CONFIGURACAO"},
+                 {P::ClienteBalcao, "19000"},
+                 {P::SerieNaChave, "0"},
+                 {P::VersaoBanco, "138.1.2.15"},
+                 {P::CNPJFilial, "11.222.333/0001-81"}})
+            ParametrosHost::Definir(p, QString::fromUtf8(v));
+        SetModo(Modo::Roteirizado);
+        QFile::remove(arquivo("QuorPass.so"));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorPass.so",
+                                arquivo("QuorPass.so")));
+        escreve("QuorPass.cfg", "modo=roteirizado\nsenha.7=abc\n");
+    }
+    std::unique_ptr<TFMRQ415> abrir() {
+        TReg_ParametrosModulo par{};
+        par.usuario.set("DEMO");
+        par.filial = 1;
+        auto form = std::make_unique<TFMRQ415>(nullptr, par);
+        form->FormCreate();
+        form->show();
+        return form;
+    }
+    template <class T>
+    static T* w(TFMRQ415& f, const char* nome) {
+        T* p = f.findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(p, nullptr) << nome;
+        return p;
+    }
+    static QString arquivo(const QString& nome) { return QDir(mrqtest::programFolder()).filePath(nome); }
+    static void escreve(const QString& nome, const QString& texto) {
+        QFile f(arquivo(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+    }
+    // Releases asked of the password library so far.
+    static int liberacoes() {
+        QFile f(arquivo("QuorPass.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).count("Validar_Liberacao") / 2 : 0;
+    }
+    static void escolherOperacao(TFMRQ415& f, const char* texto) {
+        auto* box = w<QComboBox>(f, "BoxOpcao");
+        const int posicao = box->findText(QString::fromUtf8(texto));
+        box->setFocus();
+        {
+            const QSignalBlocker quieto(box);
+            box->setCurrentIndex(posicao - 1);
+        }
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    static void digitar(QLineEdit* campo, const char* texto) {
+        campo->clear();
+        campo->setFocus();
+        QTest::keyClicks(campo, QString::fromUtf8(texto));
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+};
+
+TEST_F(TelaPartes, DestinoPelaListaComClienteConfigurado) {
+    auto f = abrir();
+    auto* filial = w<QComboBox>(*f, "BoxFilial");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    auto* nome = w<QLineEdit>(*f, "ovtNomeCliente");
+    filial->setFocus();
+    // The logged branch itself is refused as receiver.
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(filial, Qt::Key_Down);
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Filial receptora desta transferência deve ser diferente da logada.");
+    EXPECT_EQ(Transcricao().at(0).caixa.titulo, "Validar_Campos");
+    // Campinas: its configured customer is loaded read-only, and nothing is asked.
+    QTest::keyClick(filial, Qt::Key_Down);
+    EXPECT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(matricula->text(), "29000");
+    EXPECT_EQ(nome->text(), "DROGARIA EXEMPLO LTDA - CAMPINAS");
+    EXPECT_TRUE(matricula->isReadOnly());
+    EXPECT_EQ(f->UFDestinatario(), "SP");
+    EXPECT_EQ(f->Validar_BaseCNPJ_FilialDestino(), "");
+    mrqtest::salvarGaleria(f.get(), "mrq415_parte_destino");
+    // Belo Horizonte: another state.
+    QTest::keyClick(filial, Qt::Key_Down);
+    EXPECT_EQ(nome->text(), "DROGARIA EXEMPLO LTDA - BH");
+    EXPECT_EQ(f->UFDestinatario(), "MG");
+    // A branch without configuration: the message, the list back on its placeholder, the customer
+    // edit emptied and disabled.
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(filial, Qt::Key_Down);
+    ASSERT_EQ(Transcricao().size(), 2);
+    EXPECT_TRUE(Transcricao().at(1).caixa.texto.startsWith(
+        "Não foi localizada a configuração de transferência para esta filial."));
+    EXPECT_EQ(filial->currentIndex(), 0);
+    EXPECT_EQ(matricula->text(), "");
+    EXPECT_FALSE(matricula->isEnabled());
+    // The same-company rule: a destination without a branch record passes after a notice; one of
+    // another company is refused with both CNPJs.
+    {
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(4);
+    }
+    Enfileirar(Resposta::Valor(""));
+    EXPECT_EQ(f->Validar_BaseCNPJ_FilialDestino(), "");
+    EXPECT_EQ(Transcricao().last().caixa.texto,
+              "Registro da Filial Destino não foi localizado (SCFEMP). Continuarei normalmente");
+    mrqtest::execSql(
+        "insert ignore into scfemp (scf_fg, scf_razao, scf_cnpj, scf_estado) "
+        "values (4, 'OUTRA EMPRESA', '60.701.190/0001-04', 'SP')");
+    EXPECT_TRUE(f->Validar_BaseCNPJ_FilialDestino().endsWith("CNPJ Filial Destino.: 60.701.190/0001-04"));
+}
+
+TEST_F(TelaPartes, FilialFisicaDiferenteFechaATela) {
+    ParametrosHost::Definir(P::FilialFisica, "2");
+    auto f = abrir();
+    auto* filial = w<QComboBox>(*f, "BoxFilial");
+    filial->setFocus();
+    {
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(1);
+    }
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(filial, Qt::Key_Down);
+    ASSERT_FALSE(Transcricao().isEmpty());
+    EXPECT_TRUE(Transcricao().last().caixa.texto.startsWith(
+        "A transferência somente poderá ser realizada em sua própria Filial Física (filial 2)"));
+    QTest::qWait(20);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(TelaPartes, ClienteDigitadoBalcaoEBloqueadoUmaVez) {
+    auto f = abrir();
+    escolherOperacao(*f, "Saídas Não Especificadas");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    auto* nome = w<QLineEdit>(*f, "ovtNomeCliente");
+    // The counter customer is refused.
+    Enfileirar(Resposta::Valor(""));
+    digitar(matricula, "19000");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Cliente informado deve ser diferente de BALCÃO");
+    EXPECT_EQ(matricula->text(), "");
+    // An unknown number offers the register.
+    Enfileirar(Resposta::Valor("N"));
+    digitar(matricula, "55555");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Cliente não localizado. Cadastrar agora?");
+    // A blocked customer: the supervisor releases it once; entering it again asks nothing, and the
+    // agreement's message is shown once.
+    escreve("QuorPass.roteiro", "7|abc\n");
+    Enfileirar(Resposta::Valor(""));
+    digitar(matricula, "10020010");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Conferir o cartão do funcionário");
+    const auto vistas = Transcricao().size();
+    EXPECT_EQ(nome->text(), "JOSE PEREIRA");
+    EXPECT_EQ(HelpContext(matricula), 0);
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtVendedor"));
+    EXPECT_EQ(liberacoes(), 1);
+    digitar(matricula, "10020010");
+    EXPECT_EQ(nome->text(), "JOSE PEREIRA");
+    EXPECT_EQ(liberacoes(), 1);
+    EXPECT_EQ(Transcricao().size(), vistas);
+    // Another customer with messages shows them once.
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    digitar(matricula, "10010010");
+    EXPECT_EQ(nome->text(), "MARIA DA SILVA");
+    ASSERT_EQ(Transcricao().size(), vistas + 2);
+    EXPECT_EQ(Transcricao().at(vistas).caixa.texto, "Conferir o cartão do funcionário");
+    EXPECT_EQ(Transcricao().at(vistas + 1).caixa.texto, "Limite revisto em 2024");
+    digitar(matricula, "10010010");
+    EXPECT_EQ(Transcricao().size(), vistas + 2);
+}
+
+TEST_F(TelaPartes, BloqueadoRecusadoNaoEntraEGaleriaDosDialogos) {
+    auto f = abrir();
+    escolherOperacao(*f, "Saídas Não Especificadas");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    // The release dialog of the password library, refused.
+    escreve("QuorPass.cfg", "modo=interativo\nsenha.7=abc\n");
+    mrqtest::conduzirModal<QDialog>(
+        [](QDialog* d) {
+            mrqtest::salvarGaleria(d, "mrq415_parte_liberacao_cliente");
+            d->reject();
+        },
+        [&] { digitar(matricula, "10020010"); });
+    EXPECT_EQ(matricula->text(), "");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "");
+    // The standard lookups of the seller and of the supplier.
+    QFile::remove(arquivo("consulta_padrao.so"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/consulta_padrao.so",
+                            arquivo("consulta_padrao.so")));
+    escreve("consulta_padrao.cfg", "modo=interativo\n");
+    auto* vendedor = w<QLineEdit>(*f, "ovtVendedor");
+    vendedor->setFocus();
+    mrqtest::conduzirModal<QDialog>(
+        [](QDialog* d) {
+            mrqtest::salvarGaleria(d, "mrq415_parte_consulta_vendedor");
+            d->reject();
+        },
+        [&] { QTest::keyClick(vendedor, Qt::Key_F2); });
+    escolherOperacao(*f, "Saídas por Perdas");
+    auto* fornecedor = w<QLineEdit>(*f, "ovtFornecedor");
+    fornecedor->setFocus();
+    mrqtest::conduzirModal<QDialog>(
+        [](QDialog* d) {
+            mrqtest::salvarGaleria(d, "mrq415_parte_consulta_fornecedor");
+            d->reject();
+        },
+        [&] { QTest::keyClick(fornecedor, Qt::Key_F2); });
+    escreve("consulta_padrao.cfg", "modo=roteirizado\n");
+    mrqtest::salvarGaleria(f.get(), "mrq415_parte_fornecedor");
+}
+
+}  // namespace
