@@ -8,6 +8,7 @@
 #include "framework/UtilDLL_Texto.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
+#include "payments/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "transfer_screen/ServicosTela.h"
 
@@ -189,6 +190,11 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.ClientePorMatricula = clientePorMatricula;
     servicos.ClientePorChave = [](int convenio, qint64 codigo) { return clienteComVinculo(codigo, convenio); };
     servicos.PesquisarCliente = pesquisarCliente;
+    servicos.DesdobraAux = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros) {
+        TReg_DesdobraAux saida;
+        Criar_DesdobraAux(entrada, parametros, saida);
+        return saida;
+    };
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/TReg_DesdobraAux.h"
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/OperacoesTela.h"
 
@@ -93,6 +94,9 @@ struct TServicosTela {
     std::function<TClienteTela(int convenio, qint64 codigo)> ClientePorChave;
     // The free search of the register (F2); the chosen registration number, "" when none.
     std::function<QString(const TReg_ParametrosModulo& parametros)> PesquisarCliente;
+    // The complementary-information dialog on the page of the input's option; the output record.
+    std::function<TReg_DesdobraAux(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros)>
+        DesdobraAux;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
 };

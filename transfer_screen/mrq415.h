@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/UtilDLL_Texto.h"
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/EstadoLancamento.h"
@@ -174,6 +175,15 @@ public:
     void BoxFilialChange();
     QString LoadConfiguracaoTranf(int destino);
     QString Validar_BaseCNPJ_FilialDestino();
+    // Delivery and carrier (mrq415_entrega.cpp).
+    void Carregar_BoxEntrega();
+    void Show_BoxEntrega(int indice);
+    int Get_TipoEntrega() const;
+    int Get_IndexModalidadeFrete() const;
+    void BoxEntregaChange();
+    void BoxModalidadeFreteChange();
+    QString Carrega_Dados_Transportadora();
+    const TReg_DadosTransportadora& DadosTransportadora() const { return transportadora_; }
     // ---- end of header parties ----
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
@@ -271,6 +281,8 @@ private:
     TClienteTela cliente_;
     int convenioConfigurado_ = -1;
     qint64 clienteConfigurado_ = 0;
+    // The carrier and cargo data of the note, as the carrier page last confirmed them.
+    TReg_DadosTransportadora transportadora_;
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;
