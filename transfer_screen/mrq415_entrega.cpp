@@ -1,5 +1,4 @@
 // Delivery kind, freight fields and the carrier page of the note.
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,14 +28,6 @@ void TFMRQ415::Carregar_BoxEntrega() {
     BoxEntrega->clear();
     BoxEntrega->addItems(Entrega::Itens_BoxEntrega(estado_.Operacao()));
     BoxEntrega->setCurrentIndex(0);
-    if (BoxModalidadeFrete->count() == 0) {
-        const QSignalBlocker quietoModalidade(BoxModalidadeFrete);
-        BoxModalidadeFrete->addItems(Entrega::Tabela_ModalidadeFrete());
-        // The modality texts are long: the open list is wider than the combo.
-        BoxModalidadeFrete->view()->setMinimumWidth(300);
-        connect(BoxEntrega, &QComboBox::currentIndexChanged, this, [this] { BoxEntregaChange(); });
-        connect(BoxModalidadeFrete, &QComboBox::currentIndexChanged, this, [this] { BoxModalidadeFreteChange(); });
-    }
 }
 
 void TFMRQ415::Show_BoxEntrega(int indice) {

@@ -251,3 +251,50 @@ TEST_F(TelaPartes, BloqueadoRecusadoNaoEntraEGaleriaDosDialogos) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TelaPartes, EntregaFreteEPaginaDaTransportadora) {
+    auto f = abrir();
+    auto* entrega = w<QComboBox>(*f, "BoxEntrega");
+    auto* modalidade = w<QComboBox>(*f, "BoxModalidadeFrete");
+    auto* frete = w<QLineEdit>(*f, "ovtVlrFrete");
+    EXPECT_EQ(entrega->currentText(), "Nenhuma");
+    EXPECT_FALSE(frete->isVisible());
+    // A carrier: the freight value and its modality, "3-Transporte Próprio por conta do Remetente".
+    entrega->setFocus();
+    QTest::keyClick(entrega, Qt::Key_Down);
+    QTest::keyClick(entrega, Qt::Key_Down);
+    ASSERT_EQ(entrega->currentText(), "Transportadora");
+    EXPECT_TRUE(frete->isVisible());
+    EXPECT_FALSE(frete->isReadOnly());
+    EXPECT_EQ(modalidade->currentText(), "3-Transporte Próprio por conta do Remetente");
+    frete->setText("12,50");
+    // No transport: the value is emptied and read-only.
+    modalidade->setFocus();
+    QTest::keyClick(modalidade, Qt::Key_End);
+    EXPECT_EQ(modalidade->currentText(), "9-Sem Ocorrência de Transporte");
+    EXPECT_TRUE(frete->isReadOnly());
+    EXPECT_EQ(frete->text(), "");
+    QTest::keyClick(modalidade, Qt::Key_Home);
+    EXPECT_FALSE(frete->isReadOnly());
+    frete->setText("12,50");
+    // The carrier page opens with the typed freight; cancelling it stops the posting.
+    QString status;
+    mrqtest::conduzirModal<QDialog>(
+        [](QDialog* d) {
+            mrqtest::salvarGaleria(d, "mrq415_parte_transportadora");
+            d->reject();
+        },
+        [&] { status = f->Carrega_Dados_Transportadora(); });
+    EXPECT_EQ(status, "Processo completamente abortado");
+    EXPECT_EQ(f->DadosTransportadora().ValorFrete, Currency::fromInteger(125) / 10);
+    EXPECT_EQ(f->DadosTransportadora().ContaFrete, 0);
+    // Away from the carrier the freight is emptied and hidden.
+    entrega->setFocus();
+    QTest::keyClick(entrega, Qt::Key_Home);
+    EXPECT_FALSE(frete->isVisible());
+    EXPECT_EQ(frete->text(), "");
+}
+
+}  // namespace
