@@ -71,6 +71,15 @@ std::vector<TPartesLancamento::TMensagemParte> TPartesLancamento::Mensagens_Clie
     return mensagens;
 }
 
+QString TPartesLancamento::Validar_SenhaVendedor(bool pedirSenha, int codigo, const Identificacao& identificar) {
+    const QString marca = QStringLiteral("CHECKEISENHAVENDEDOR");
+    if (!pedirSenha || CTRL_MensagemProcessei(marca, false)) return QString();
+    if (!identificar || !identificar(codigo))
+        return QStringLiteral("Informe a senha correta do vendedor para continuar");
+    CTRL_MensagemProcessei(marca, true);
+    return QString();
+}
+
 QString TPartesLancamento::Linha_Pontuacao(int operacao, int pontos) {
     if (operacao != OperacoesTela::SaidasFidelidade || pontos == 0) return QString();
     return QStringLiteral("Pontuação do Cliente: %1 Pontos.").arg(pontos);

@@ -52,6 +52,14 @@ public:
     };
     std::vector<TMensagemParte> Mensagens_Cliente(const TClienteTela& cliente, bool modoSugestao);
 
+    // The seller's own password, asked once per entry when the branch demands it: `identificar`
+    // asks the password library for the collaborator of that code. "" when it passes or nothing
+    // was asked.
+    using Identificacao = std::function<bool(int codigo)>;
+    QString Validar_SenhaVendedor(bool pedirSenha, int codigo, const Identificacao& identificar);
+    // A changed seller must give the password again.
+    void ovtVendedorChange() { CTRL_MensagemProcesseiVendedor(QStringLiteral("CHECKEISENHAVENDEDOR")); }
+
     // The loyalty points line; "" when it stays hidden.
     static QString Linha_Pontuacao(int operacao, int pontos);
     // The recipient's state: the customer's city state in upper case, the branch's own for a

@@ -94,6 +94,7 @@ void TFMRQ415::Ligar_Eventos() {
     connect(ovtDesconto, &QLineEdit::textChanged, this,
             [this] { ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value()); });
     connect(ovtMatricula, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtMatricula, 99); });
+    connect(ovtVendedor, &QLineEdit::textEdited, this, [this] { partes_.ovtVendedorChange(); });
     connect(BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(BoxEntrega, &QComboBox::currentIndexChanged, this,
             protegido("BoxEntregaChange", [this] { BoxEntregaChange(); }));

@@ -168,6 +168,8 @@ public:
     bool Show_InfoCliente_(QString& status);
     // Supervisor release through the password library; false when refused or failing.
     bool Criar_Senha(int tipoSenha, const QString& mensagem, const QString& senha);
+    // The seller of that code identified by its password (password library).
+    bool Validar_Colaborador(int codigo);
     TPartesLancamento& Partes() { return partes_; }
     const TClienteTela& ClienteAtual() const { return cliente_; }
     QString UFDestinatario() const { return ufDestinatario_; }

@@ -263,6 +263,19 @@ bool TFMRQ415::Show_InfoCliente_(QString& status) {
     }
 }
 
+// The password library identifies the seller by its own password.
+bool TFMRQ415::Validar_Colaborador(int codigo) {
+    try {
+        TClass_Autorizacao autorizacao(4);
+        std::int32_t colaborador = codigo;
+        return autorizacao.Validar_Colaborador(ParametrosHost::FilialLogada(), true, colaborador, false, QString(),
+                                               QString(), QString(), QString(), QString());
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Validar_SenhaVendedor"), e);
+        return false;
+    }
+}
+
 bool TFMRQ415::Criar_Senha(int tipoSenha, const QString& mensagem, const QString& senha) {
     try {
         TClass_Autorizacao autorizacao(4);
@@ -314,13 +327,15 @@ void TFMRQ415::ovtVendedorEnter() {
             }
             return;
         }
-        // The seller's password is asked by the authorisation library, not reached from here yet:
-        // a branch that demands it gets no seller without it.
-        if (config_.PedirSenhaVenda) {
+        const QString senha = partes_.Validar_SenhaVendedor(config_.PedirSenhaVenda, texto.toInt(), [this](int codigo) {
+            return Validar_Colaborador(codigo);
+        });
+        if (!senha.isEmpty()) {
             ovtVendedor->clear();
             ovtDVendedor->clear();
             codigoVendedor_.clear();
-            Mostrar_NaoDisponivel(QStringLiteral("A senha do vendedor"));
+            vendedor_->Limpa_Registro();
+            Mensagem(0, senha, 0, 0);
             return;
         }
         TReg_CARVEN vendedor;
