@@ -173,6 +173,19 @@ TClienteTela clientePorMatricula(const QString& matricula, const TReg_Parametros
     return clienteComVinculo(codigo, convenio);
 }
 
+TConvenioTela convenioPorCodigo(const QString& codigo) {
+    TConvenioTela r;
+    TClass_Convenio convenio(3);
+    convenio.Consultar(codigo, false, false, r.Status);
+    if (!r.Status.isEmpty()) return r;
+    const TReg_CAREMP registro = convenio.Get_Registro();
+    r.Codigo = registro.emp_empresa;
+    r.Razao = registro.emp_razao;
+    r.Cidade = registro.emp_cidade;
+    r.Inscricao = Apenas_Numeros(registro.emp_inscricao);
+    return r;
+}
+
 QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
     const TReg_ResultadoPesquisaClientes escolha = pesquisar(3, QString(), parametros);
     return texto(escolha.Convenio).isEmpty() ? QString() : texto(escolha.Matricula);
@@ -190,6 +203,7 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.ClientePorMatricula = clientePorMatricula;
     servicos.ClientePorChave = [](int convenio, qint64 codigo) { return clienteComVinculo(codigo, convenio); };
     servicos.PesquisarCliente = pesquisarCliente;
+    servicos.ConvenioPorCodigo = convenioPorCodigo;
     servicos.DesdobraAux = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros) {
         TReg_DesdobraAux saida;
         Criar_DesdobraAux(entrada, parametros, saida);

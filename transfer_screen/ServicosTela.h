@@ -68,6 +68,15 @@ struct TClienteTela {
     int TipoContribuinte = 0;
 };
 
+// An agreement of the register as the agreement page and its note read it.
+struct TConvenioTela {
+    QString Status;  // "" found, "<.EOF.>" not there, else a failure to show
+    QString Codigo;
+    QString Razao;      // emp_razao
+    int Cidade = 0;     // emp_cidade
+    QString Inscricao;  // digits of emp_inscricao
+};
+
 struct TServicosTela {
     // The branch's NF-e, NFC-e and SAT configurations as the operation list sees them.
     std::function<OperacoesTela::TConfigOferta(int filial)> OfertaNFe;
@@ -92,6 +101,8 @@ struct TServicosTela {
     // The customer of an agreement link (agreement code, customer code), without any search: the
     // configured customer of a destination branch. Its first link of that agreement, else its last.
     std::function<TClienteTela(int convenio, qint64 codigo)> ClientePorChave;
+    // The agreement of that code (active or not).
+    std::function<TConvenioTela(const QString& codigo)> ConvenioPorCodigo;
     // The free search of the register (F2); the chosen registration number, "" when none.
     std::function<QString(const TReg_ParametrosModulo& parametros)> PesquisarCliente;
     // The complementary-information dialog on the page of the input's option; the output record.

@@ -174,6 +174,11 @@ public:
     const TClienteTela& ClienteAtual() const { return cliente_; }
     QString UFDestinatario() const { return ufDestinatario_; }
     QString InscricaoDestinatario() const { return inscricaoDestinatario_; }
+    // Agreement page: the Enter step of the agreement code and its lookup.
+    void ovtCodConvenioEnter();
+    bool Hit_Convenio(const QString& codigo, QString& status);
+    // Enter in a header field that leads elsewhere than the next field; false when it does not.
+    bool Enter_Cabecalho(QWidget* campo);
     void BoxFilialChange();
     QString LoadConfiguracaoTranf(int destino);
     QString Validar_BaseCNPJ_FilialDestino();
@@ -281,6 +286,7 @@ private:
     // the destination branch.
     TPartesLancamento partes_;
     TClienteTela cliente_;
+    TConvenioTela convenio_;
     int convenioConfigurado_ = -1;
     qint64 clienteConfigurado_ = 0;
     // The carrier and cargo data of the note, as the carrier page last confirmed them.

@@ -20,6 +20,7 @@
 #include "framework/uClass_Autorizacao.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_Cidade.h"
 #include "masterdata/uClass_Fornecedor.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/codec/Win1252.h"
@@ -276,6 +277,101 @@ bool TFMRQ415::Validar_Colaborador(int codigo) {
     }
 }
 
+bool TFMRQ415::Enter_Cabecalho(QWidget* campo) {
+    if (!campo) return false;
+    Partes::TCampoEnter c;
+    c.Nome = campo->objectName();
+    c.Operacao = estado_.Operacao();
+    c.Transportadora = Get_TipoEntrega() == 3;
+    c.FilialPendente = HelpContext(BoxFilial) == 1;
+    c.FreteEditavel = !ovtVlrFrete->isReadOnly();
+    c.TemItens = estado_.QtdeItens() > 0;
+    const Partes::TAcaoEnter acao = Partes::Acao_EnterCabecalho(c);
+    if (acao == Partes::TAcaoEnter::Proximo) return false;
+    const auto executar = [this, acao] {
+        switch (acao) {
+            case Partes::TAcaoEnter::ReprocessarFilial:
+                BoxFilialChange();
+                break;
+            case Partes::TAcaoEnter::FocarBarra:
+                ovtBarra->setFocus();
+                break;
+            case Partes::TAcaoEnter::FocarDesconto:
+                ovtDesconto->setFocus();
+                break;
+            case Partes::TAcaoEnter::FocarModalidade:
+                BoxModalidadeFrete->setFocus();
+                break;
+            case Partes::TAcaoEnter::FocarFrete:
+                ovtVlrFrete->setFocus();
+                break;
+            case Partes::TAcaoEnter::Processar:
+                ovbProcessarClick();
+                break;
+            case Partes::TAcaoEnter::Proximo:
+                break;
+        }
+    };
+    // After a field's own step, which already runs as a shortcut.
+    if (estado_.AtalhoRodando) {
+        executar();
+        return true;
+    }
+    return Rodar_Atalho(executar);
+}
+
+void TFMRQ415::ovtCodConvenioEnter() {
+    const QString texto = ovtConvenio->text().trimmed();
+    if (texto.isEmpty()) return;
+    if (texto.toLongLong() == 0) {
+        Mensagem_Titulo(QStringLiteral("Informe um código de convênio para continuar!"), 0,
+                        QStringLiteral("Consultar Convênio"));
+        return;
+    }
+    QString status;
+    if (!Hit_Convenio(texto, status)) {
+        if (status == QLatin1String("<.EOF.>")) {
+            if (Pergunta(QStringLiteral("Convênio não localizado ou inativo. Deseja cadastrar?"),
+                         QStringLiteral("Convênio não localizado"), false) == 'S' &&
+                Pode_ChamarOutroPrograma())
+                Abrir_ModuloIrmao(QStringLiteral("bej419p"), parametros_);
+        } else if (!status.isEmpty()) {
+            Mensagem_Titulo(status, 0, QStringLiteral("Consultar Convênio"));
+        }
+        return;
+    }
+    ovtNomeConvenio->setText(convenio_.Razao);
+    ovtBarra->setFocus();
+}
+
+// The agreement of the code; in an agreement note it is the recipient.
+bool TFMRQ415::Hit_Convenio(const QString& codigo, QString& status) {
+    status.clear();
+    try {
+        if (!Servicos_Tela().ConvenioPorCodigo) {
+            status = Mensagem_NaoDisponivel(QStringLiteral("O cadastro de convênios"));
+            return false;
+        }
+        const TConvenioTela convenio = Servicos_Tela().ConvenioPorCodigo(codigo);
+        status = convenio.Status;
+        if (!status.isEmpty()) return false;
+        convenio_ = convenio;
+        if (estado_.Operacao() == Op::NotaConvenio) {
+            cidade_->Consultar(QString::number(convenio.Cidade), false, status);
+            if (!status.isEmpty()) return false;
+            TReg_CARCID cidade;
+            cidade_->Get_Registro(cidade);
+            ufDestinatario_ = cidade.UF.toUpper();
+            inscricaoDestinatario_ = convenio.Inscricao;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Hit_Convenio"), e);
+        status.clear();
+        return false;
+    }
+}
+
 bool TFMRQ415::Criar_Senha(int tipoSenha, const QString& mensagem, const QString& senha) {
     try {
         TClass_Autorizacao autorizacao(4);
@@ -383,6 +479,7 @@ void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     campo->setText(codigo);
     if (campo == ovtFornecedor) ovtFornecedorEnter();
     if (campo == ovtVendedor) ovtVendedorEnter();
+    if (campo == ovtConvenio) ovtCodConvenioEnter();
 }
 
 // The sale chooser of a customer return ("nix427ep"). Loading the chosen sale's items needs the

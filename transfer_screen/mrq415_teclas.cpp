@@ -94,8 +94,8 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
             if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
             if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
-            if (focusWidget() == BoxFilial && HelpContext(BoxFilial) == 1)
-                return Rodar_Atalho([this] { BoxFilialChange(); });
+            if (focusWidget() == ovtConvenio) return Rodar_Atalho([this] { ovtCodConvenioEnter(); });
+            if (Enter_Cabecalho(focusWidget())) return true;
             return false;
         case Qt::Key_F7:
             return Rodar_Atalho([this] { ovbCopiaClick(); });

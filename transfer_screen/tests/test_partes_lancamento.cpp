@@ -4,6 +4,7 @@
 
 #include "testing/Printers.h"
 #include "transfer_screen/PartesLancamento.h"
+#include "transfer_screen/RegrasPartesTela.h"
 
 namespace {
 
@@ -119,6 +120,38 @@ TEST(PartesLancamentoMensagens, UmaVezPorLancamentoEDadosDoDestinatario) {
     EXPECT_EQ(TPartesLancamento::Linha_Pontuacao(1, 150), "");
     EXPECT_EQ(TPartesLancamento::UF_Destinatario("ex", "SP"), "SP");
     EXPECT_EQ(TPartesLancamento::UF_Destinatario("mg", "SP"), "MG");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartesLancamentoEnter, ParaOndeOEnterLeva) {
+    using A = RegrasPartesTela::TAcaoEnter;
+    const auto acao = [](const char* nome, int operacao, bool transp, bool pendente, bool frete, bool itens) {
+        RegrasPartesTela::TCampoEnter c;
+        c.Nome = nome;
+        c.Operacao = operacao;
+        c.Transportadora = transp;
+        c.FilialPendente = pendente;
+        c.FreteEditavel = frete;
+        c.TemItens = itens;
+        return RegrasPartesTela::Acao_EnterCabecalho(c);
+    };
+    EXPECT_EQ(acao("BoxFilial", 0, false, true, false, false), A::ReprocessarFilial);
+    EXPECT_EQ(acao("BoxFilial", 0, false, false, false, false), A::Proximo);
+    EXPECT_EQ(acao("BoxSerie", 0, false, false, false, true), A::FocarBarra);
+    EXPECT_EQ(acao("BoxEntrega", 9, true, false, false, true), A::FocarDesconto);
+    EXPECT_EQ(acao("BoxEntrega", 1, true, false, false, false), A::FocarModalidade);
+    EXPECT_EQ(acao("BoxEntrega", 1, false, false, false, false), A::FocarBarra);
+    EXPECT_EQ(acao("ovtDesconto", 4, false, false, false, true), A::Processar);
+    EXPECT_EQ(acao("ovtNotaFiscal", 6, false, false, false, false), A::Processar);
+    EXPECT_EQ(acao("BoxModalidadeFrete", 0, true, false, true, false), A::FocarFrete);
+    EXPECT_EQ(acao("BoxModalidadeFrete", 0, true, false, false, true), A::Processar);
+    EXPECT_EQ(acao("ovtVlrFrete", 0, true, false, true, false), A::FocarBarra);
+    EXPECT_EQ(acao("ovtVlrFrete", 0, true, false, false, false), A::Proximo);
+    EXPECT_EQ(acao("chSomar", 0, false, false, false, false), A::FocarBarra);
+    EXPECT_EQ(acao("ovtMatricula", 0, false, false, false, false), A::Proximo);
 }
 
 }  // namespace

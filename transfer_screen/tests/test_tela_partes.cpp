@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 
 #include "controls/UtilForm.h"
@@ -295,6 +296,40 @@ TEST_F(TelaPartes, EntregaFreteEPaginaDaTransportadora) {
     QTest::keyClick(entrega, Qt::Key_Home);
     EXPECT_FALSE(frete->isVisible());
     EXPECT_EQ(frete->text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TelaPartes, EnterDoCabecalhoEConvenio) {
+    auto f = abrir();
+    escolherOperacao(*f, "Saídas Não Especificadas");
+    auto* entrega = w<QComboBox>(*f, "BoxEntrega");
+    entrega->setFocus();
+    QTest::keyClick(entrega, Qt::Key_End);
+    ASSERT_EQ(entrega->currentText(), "Transportadora");
+    // Delivery by carrier, modality, freight value, then the bar code.
+    QTest::keyClick(entrega, Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "BoxModalidadeFrete"));
+    QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtVlrFrete"));
+    QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtBarra"));
+    // The agreement page: a code of 0 is refused, an unknown one offers the register, a known one
+    // shows its name.
+    w<QStackedWidget>(*f, "BookOperacao")->setCurrentIndex(3);
+    auto* convenio = w<QLineEdit>(*f, "ovtConvenio");
+    Enfileirar(Resposta::Valor(""));
+    digitar(convenio, "0");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Informe um código de convênio para continuar!");
+    Enfileirar(Resposta::Valor("N"));
+    digitar(convenio, "4321");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Convênio não localizado ou inativo. Deseja cadastrar?");
+    digitar(convenio, "10");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeConvenio")->text(), "METALURGICA MODELO S/A");
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtBarra"));
+    mrqtest::salvarGaleria(f.get(), "mrq415_parte_convenio");
 }
 
 }  // namespace
