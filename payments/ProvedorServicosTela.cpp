@@ -5,6 +5,7 @@
 #include "customers/uClass_Convenio.h"
 #include "customers/uClass_View_Clientes.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
+#include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
@@ -173,6 +174,46 @@ TClienteTela clientePorMatricula(const QString& matricula, const TReg_Parametros
     return clienteComVinculo(codigo, convenio);
 }
 
+// The customer saved with its link of the agreement in the new situation.
+void salvarSituacao(const TClienteTela& c, int situacao) {
+    TClienteCTRL clientes(2, false);
+    auto chave = std::make_shared<TKeyCliente>();
+    chave->SetCodigo(c.Codigo.toLongLong());
+    const auto lido = clientes.Retrieve(chave);
+    if (!lido) return;
+    std::shared_ptr<TCliente> copia = lido->Clone();
+    for (const auto& v : copia->GetConvenios())
+        if (QString::number(v->GetKey().GetConvenio()) == c.Convenio) {
+            auto vinculo = v->Clone();
+            vinculo->SetSituacao(static_cast<std::uint8_t>(situacao));
+            copia->AtualizarConvenio(std::move(vinculo));
+            break;
+        }
+    Protege_Generico(QStringLiteral("TFMRQ415"), QStringLiteral("ClienteCTRL.InsertUpdate"), [&] {
+        clientes.InsertUpdate(copia, std::make_shared<TParametrosInsertUpdate>());
+    });
+}
+
+int reavaliarAtraso(const TClienteTela& c, const QDate& dataLancamento) {
+    TClass_Convenio convenio(3);
+    QString status;
+    convenio.Consultar(c.Convenio, false, false, status);
+    const TReg_CAREMP registro = convenio.Get_Registro();
+    if (!status.isEmpty() || registro.emp_dias_bloquear <= 0) return c.Situacao;
+    const QDate inicio(1, 1, 1);
+    const QDate corte = dataLancamento.addDays(-registro.emp_dias_bloquear);
+    TKeyClienteConvenio chave;
+    chave.SetConvenio(c.Convenio.toInt());
+    chave.GetCliente().SetCodigo(c.Codigo.toLongLong());
+    TClass_ContasReceber receber(4);
+    bool atrasado = receber.Get_Saldo_Cliente(chave, inicio, corte) != Currency();
+    if (!atrasado && registro.emp_convenio == 0)
+        atrasado = convenio.Get_Saldo_Convenio(c.Convenio, inicio, corte) != Currency();
+    const int situacao = atrasado ? 1 : (c.Situacao == 1 ? 0 : c.Situacao);
+    if (situacao != c.Situacao) salvarSituacao(c, situacao);
+    return situacao;
+}
+
 TConvenioTela convenioPorCodigo(const QString& codigo) {
     TConvenioTela r;
     TClass_Convenio convenio(3);
@@ -204,6 +245,7 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.ClientePorChave = [](int convenio, qint64 codigo) { return clienteComVinculo(codigo, convenio); };
     servicos.PesquisarCliente = pesquisarCliente;
     servicos.ConvenioPorCodigo = convenioPorCodigo;
+    servicos.ReavaliarAtraso = reavaliarAtraso;
     servicos.DesdobraAux = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros) {
         TReg_DesdobraAux saida;
         Criar_DesdobraAux(entrada, parametros, saida);

@@ -42,15 +42,16 @@ TPartesLancamento::TAdmissao TPartesLancamento::Admitir(const TClienteTela& clie
     // A blocked customer is not refused: a supervisor releases it, once per entry.
     if (!r.Status.startsWith(textoBloqueado())) return r;
     r.Status.clear();
-    const QString chave = Chave(QStringLiteral("MOSTREICLIBLOQU"), cliente.Convenio, cliente.Codigo);
-    if (CTRL_MensagemProcessei(chave, false)) {
-        r.Admitido = true;
-        return r;
-    }
-    if (!liberar || !liberar(kSenhaClienteBloqueado, textoBloqueado())) return r;
-    CTRL_MensagemProcessei(chave, true);
-    r.Admitido = true;
+    r.Admitido = Liberar_Bloqueado(cliente, liberar);
     return r;
+}
+
+bool TPartesLancamento::Liberar_Bloqueado(const TClienteTela& cliente, const Liberacao& liberar) {
+    const QString chave = Chave(QStringLiteral("MOSTREICLIBLOQU"), cliente.Convenio, cliente.Codigo);
+    if (CTRL_MensagemProcessei(chave, false)) return true;
+    if (!liberar || !liberar(kSenhaClienteBloqueado, textoBloqueado())) return false;
+    CTRL_MensagemProcessei(chave, true);
+    return true;
 }
 
 std::vector<TPartesLancamento::TMensagemParte> TPartesLancamento::Mensagens_Cliente(const TClienteTela& cliente,

@@ -42,6 +42,8 @@ public:
         bool Automatico = false;   // an unattended mode
     };
     TAdmissao Admitir(const TClienteTela& cliente, const TContexto& contexto, const Liberacao& liberar);
+    // The supervisor release of a blocked customer, once per entry; true when it may go on.
+    bool Liberar_Bloqueado(const TClienteTela& cliente, const Liberacao& liberar);
 
     // The messages of the agreement and of the customer's link not yet shown in this entry, with
     // the page of the complementary-information dialog that shows each (4 agreement, 3 customer);

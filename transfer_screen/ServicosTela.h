@@ -101,6 +101,11 @@ struct TServicosTela {
     // The customer of an agreement link (agreement code, customer code), without any search: the
     // configured customer of a destination branch. Its first link of that agreement, else its last.
     std::function<TClienteTela(int convenio, qint64 codigo)> ClientePorChave;
+    // Operation 1: the customer's link re-evaluated by the open balances due before the posting date
+    // less the agreement's blocking days (none: unchanged). A link now overdue is blocked, one no
+    // longer overdue is active again, and the customer is saved when its link changed. Answers
+    // the link's situation.
+    std::function<int(const TClienteTela& cliente, const QDate& dataLancamento)> ReavaliarAtraso;
     // The agreement of that code (active or not).
     std::function<TConvenioTela(const QString& codigo)> ConvenioPorCodigo;
     // The free search of the register (F2); the chosen registration number, "" when none.

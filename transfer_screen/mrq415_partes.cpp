@@ -204,6 +204,7 @@ void TFMRQ415::ovtMatriculaEnter() {
 bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& status) {
     status.clear();
     bool admitido = false;
+    const auto liberar = [this](int tipo, const QString& texto) { return Criar_Senha(tipo, texto, QString()); };
     try {
         const TServicosTela& servicos = Servicos_Tela();
         if (!(pesquisa ? bool(servicos.ClientePorMatricula) : bool(servicos.ClientePorChave))) {
@@ -220,14 +221,21 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
             contexto.Balcao = config_.ClienteBalcao;
             contexto.ModoRetorno = modo_.isModo_PrintNFRetornoCliente();
             contexto.Automatico = modo_.isModo_Automatico();
-            const auto admissao = partes_.Admitir(cliente, contexto, [this](int tipo, const QString& texto) {
-                return Criar_Senha(tipo, texto, QString());
-            });
+            const auto admissao = partes_.Admitir(cliente, contexto, liberar);
             status = admissao.Status;
             admitido = admissao.Admitido;
         }
+        TClienteTela reavaliado = cliente;
+        if (admitido && estado_.Operacao() == Op::SaidasNaoEspecificadas && servicos.ReavaliarAtraso) {
+            const QDate data = estado_.DataHoraLancamento.isValid() ? estado_.DataHoraLancamento.date()
+                                                                    : QDate::currentDate();
+            reavaliado.Situacao = servicos.ReavaliarAtraso(cliente, data);
+            // Now overdue: the supervisor releases it (here also in the print modes).
+            if (reavaliado.Situacao != cliente.Situacao && reavaliado.Situacao == 1)
+                admitido = partes_.Liberar_Bloqueado(reavaliado, liberar);
+        }
         if (admitido) {
-            cliente_ = cliente;
+            cliente_ = reavaliado;
             inscricaoDestinatario_ = cliente.Inscricao;
             ufDestinatario_ = TPartesLancamento::UF_Destinatario(cliente.UF, config_.UF);
         }

@@ -56,6 +56,7 @@ protected:
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorPass.so",
                                 arquivo("QuorPass.so")));
         escreve("QuorPass.cfg", "modo=roteirizado\nsenha.7=abc\n");
+        QFile::remove(arquivo("QuorPass.log"));
     }
     std::unique_ptr<TFMRQ415> abrir() {
         TReg_ParametrosModulo par{};
@@ -330,6 +331,45 @@ TEST_F(TelaPartes, EnterDoCabecalhoEConvenio) {
     EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeConvenio")->text(), "METALURGICA MODELO S/A");
     EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtBarra"));
     mrqtest::salvarGaleria(f.get(), "mrq415_parte_convenio");
+}
+
+}  // namespace
+
+namespace {
+
+// Operation 1 with 30 blocking days: a title due before the posting date less 30 days blocks the
+// customer, saves it and asks for the release; without such a balance a blocked one turns active.
+TEST_F(TelaPartes, ReavaliacaoDeAtrasoNasSaidasNaoEspecificadas) {
+    ParametrosHost::Definir(P::SaldoConvenio, "1");
+    mrqtest::execSql("update caremp set emp_dias_bloquear = 30 where emp_empresa = 10");
+    mrqtest::execSql(
+        "insert into carcdt (cdt_fg, cdt_num, cdt_empresa, cdt_cod_cliente, cdt_dt_vcto, cdt_vlr_titulo, "
+        "cdt_vlr_parcial, cdt_situacao) values (1, 'T1', 10, 1001, date_sub(curdate(), interval 45 day), 80, 0, 0), "
+        "(1, 'T2', 10, 1002, date_sub(curdate(), interval 10 day), 50, 0, 0)");
+    auto f = abrir();
+    escolherOperacao(*f, "Saídas Não Especificadas");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    const auto situacao = [](int cliente) {
+        return mrqtest::queryValue(
+            QString("select cnv_situacao from clicnv where cnv_cliente = %1 and cnv_empresa = 10").arg(cliente));
+    };
+    escreve("QuorPass.roteiro", "7|abc\n7|abc\n");
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    digitar(matricula, "10010010");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "MARIA DA SILVA");
+    EXPECT_EQ(situacao(1001), "1");
+    EXPECT_EQ(f->ClienteAtual().Situacao, 1);
+    EXPECT_EQ(liberacoes(), 1);
+    // Blocked, released, and with only a title not yet 30 days overdue: active again.
+    Enfileirar(Resposta::Valor(""));
+    digitar(matricula, "10020010");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "JOSE PEREIRA");
+    EXPECT_EQ(situacao(1002), "0");
+    EXPECT_EQ(liberacoes(), 2);
+    mrqtest::execSql("update clicnv set cnv_situacao = 1 where cnv_cliente = 1002");
+    mrqtest::execSql("update caremp set emp_dias_bloquear = 0 where emp_empresa = 10");
+    mrqtest::execSql("delete from carcdt");
 }
 
 }  // namespace
