@@ -189,9 +189,8 @@ void salvarSituacao(const TClienteTela& c, int situacao) {
             copia->AtualizarConvenio(std::move(vinculo));
             break;
         }
-    Protege_Generico(QStringLiteral("TFMRQ415"), QStringLiteral("ClienteCTRL.InsertUpdate"), [&] {
-        clientes.InsertUpdate(copia, std::make_shared<TParametrosInsertUpdate>());
-    });
+    Protege_Generico(QStringLiteral("TFMRQ415"), QStringLiteral("ClienteCTRL.InsertUpdate"),
+                     [&] { clientes.InsertUpdate(copia, std::make_shared<TParametrosInsertUpdate>()); });
 }
 
 int reavaliarAtraso(const TClienteTela& c, const QDate& dataLancamento) {
@@ -242,7 +241,9 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     };
     servicos.ClienteDaFilial = clienteDaFilial;
     servicos.ClientePorMatricula = clientePorMatricula;
-    servicos.ClientePorChave = [](int convenio, qint64 codigo) { return clienteComVinculo(codigo, convenio); };
+    servicos.ClientePorChave = [](int convenio, qint64 codigo) {
+        return clienteComVinculo(codigo, convenio);
+    };
     servicos.PesquisarCliente = pesquisarCliente;
     servicos.ConvenioPorCodigo = convenioPorCodigo;
     servicos.ReavaliarAtraso = reavaliarAtraso;

@@ -64,15 +64,16 @@ private:
 
 }  // namespace
 
-TEntradaDestino::TEntradaDestino(TClass_Compra& compra, TClass_Transferencia& transferencia, const QString& tela)
+TEntradaDestino::TEntradaDestino(TClass_Compra& compra, TClass_Transferencia& transferencia,
+                                 const QString& tela)
     : compra_(compra), transferencia_(transferencia), tela_(tela) {}
 
 void TEntradaDestino::Log(const QString& texto, const QString& metodo) const {
     AddLogFile(texto, tela_, metodo);
 }
 
-QString TEntradaDestino::Has_NotaIgual_FilialDestino(int destino, int nota, int fornecedor, const QString& serie,
-                                                     const QDate& dataTransferencia) {
+QString TEntradaDestino::Has_NotaIgual_FilialDestino(int destino, int nota, int fornecedor,
+                                                     const QString& serie, const QDate& dataTransferencia) {
     const QString metodo = QStringLiteral("Has_NotaIgual_FilialDestino");
     Log(metodo + QStringLiteral(" - Inicio"), metodo);
     QString status = kErroDefault;
@@ -95,7 +96,8 @@ QString TEntradaDestino::Has_NotaIgual_FilialDestino(int destino, int nota, int 
         for (int t = 0; t < tentativas; ++t) {
             if (t > 0) chave.Serie.prepend(QLatin1Char('0'));
             QString consulta;
-            for (TOperacaoCompra tipo : {TOperacaoCompra::PreCompraPorTransf, TOperacaoCompra::CompraPorTransf}) {
+            for (TOperacaoCompra tipo :
+                 {TOperacaoCompra::PreCompraPorTransf, TOperacaoCompra::CompraPorTransf}) {
                 chave.Tipo = tipo;
                 compra_.Consultar(chave, true, false, consulta);
                 if (consulta != kEof) break;
@@ -110,11 +112,12 @@ QString TEntradaDestino::Has_NotaIgual_FilialDestino(int destino, int nota, int 
         }
         if (status != kNoMsg && achou) {
             Mensagem_Aplicacao(
-                QStringLiteral("Nota %1 já existente na filial %2 para o fornecedor %3.\r"
-                               "A nota fiscal de Entrada por Transferência deve seguir a mesma numeração da "
-                               "transferência que a originou. \rPara continuar, será necessário cadastrar a filial "
-                               "origem como um novo fornecedor (Cadastros > Fornecedores) e reconfigurar o processo "
-                               "de transferências em Parâmetros > Configuração > Config. Transferências).")
+                QStringLiteral(
+                    "Nota %1 já existente na filial %2 para o fornecedor %3.\r"
+                    "A nota fiscal de Entrada por Transferência deve seguir a mesma numeração da "
+                    "transferência que a originou. \rPara continuar, será necessário cadastrar a filial "
+                    "origem como um novo fornecedor (Cadastros > Fornecedores) e reconfigurar o processo "
+                    "de transferências em Parâmetros > Configuração > Config. Transferências).")
                     .arg(nota)
                     .arg(destino)
                     .arg(fornecedor),
@@ -134,7 +137,8 @@ QString TEntradaDestino::Has_NotaIgual_FilialDestino(int destino, int nota, int 
     return status;
 }
 
-QString TEntradaDestino::Confronto_Req_Transf(const TReg_ChaveTransf& transferencia, const TReg_ChaveCompra& entrada) {
+QString TEntradaDestino::Confronto_Req_Transf(const TReg_ChaveTransf& transferencia,
+                                              const TReg_ChaveCompra& entrada) {
     try {
         QString status;
         transferencia_.Carregar_Lista_ItensNF(transferencia, false, status);
@@ -160,8 +164,10 @@ QString TEntradaDestino::Confronto_Req_Transf(const TReg_ChaveTransf& transferen
         qint64 trf = 0, req = 0;
         if (!arvore.Primeira_Divergencia(trf, req) && totalTrf == totalReq) return QString();
         return QStringLiteral(
-                   "PROCESSO TOTALMENTE ABORTADO!\r\rExiste[m] divergência[s] nos itens entre a Transferência e a "
-                   "Entrada por transferência.\r - Transferência: qtde itens = %1, soma qtdes = %2\r - Entrada por "
+                   "PROCESSO TOTALMENTE ABORTADO!\r\rExiste[m] divergência[s] nos itens entre a "
+                   "Transferência e a "
+                   "Entrada por transferência.\r - Transferência: qtde itens = %1, soma qtdes = %2\r - "
+                   "Entrada por "
                    "transferência: qtde itens = %3, soma qtdes = %4")
             .arg(trf)
             .arg(totalTrf)
@@ -193,8 +199,8 @@ QString TEntradaDestino::Lancar_InfoPreCompra_ChaveTransf(const TReg_ChaveTransf
     }
 }
 
-QString TEntradaDestino::Lancar_Vinc_Trans_Req(const TReg_ChaveTransf& transferencia, const TReg_ChaveCompra& entrada,
-                                               QString& recibo) {
+QString TEntradaDestino::Lancar_Vinc_Trans_Req(const TReg_ChaveTransf& transferencia,
+                                               const TReg_ChaveCompra& entrada, QString& recibo) {
     try {
         TReg_TRNINF1 info;
         info.FG = transferencia.FG;
@@ -205,8 +211,9 @@ QString TEntradaDestino::Lancar_Vinc_Trans_Req(const TReg_ChaveTransf& transfere
         info.Info = TClass_Compra::Get_ChaveNota(entrada, true);
         QString status;
         transferencia_.Lancar_Info_TRNINF1(info, status);
-        recibo = QStringLiteral("Entrada por transferência:") + QString::number(entrada.Nota).rightJustified(8) +
-                 QStringLiteral(" p/ Filial:") + QString::number(entrada.FG).rightJustified(4);
+        recibo = QStringLiteral("Entrada por transferência:") +
+                 QString::number(entrada.Nota).rightJustified(8) + QStringLiteral(" p/ Filial:") +
+                 QString::number(entrada.FG).rightJustified(4);
         return status;
     } catch (const std::exception& e) {
         Mostra_Erro(tela_, QString::fromUtf8(e.what()), QStringLiteral("Lancar_Vinc_Trans_Req"), e);
@@ -237,8 +244,9 @@ QString TEntradaDestino::Lanca_Movimento_Transferencia_Requisicao(int operacao, 
         TReg_CPATRFREQ req;
         QString status;
         if (requisicao.FG > 0) {
-            movto.Consultar_ByNota_Req(requisicao.FG, requisicao.Nota, TClass_Compra::Get_NumTipo(requisicao.Tipo),
-                                       requisicao.Fornecedor, requisicao.Serie, status);
+            movto.Consultar_ByNota_Req(requisicao.FG, requisicao.Nota,
+                                       TClass_Compra::Get_NumTipo(requisicao.Tipo), requisicao.Fornecedor,
+                                       requisicao.Serie, status);
             if (!status.isEmpty() && status != kEof) return status;
             if (status.isEmpty()) {
                 req = movto.Get_Registro();
@@ -257,9 +265,10 @@ QString TEntradaDestino::Lanca_Movimento_Transferencia_Requisicao(int operacao, 
                 req.FornecedorReq = cabecalho.Fornecedor;
                 req.Valor = cabecalho.ValorNota;
                 req.FGOrigem = cabecalho.FGOrigem;
-                req.SerieRequisicao = cabecalho.Serie.size() > 2 && !ParametrosHost::Ligado(ParametroHost::SerieTresCaracteres)
-                                          ? QStringLiteral("01")
-                                          : cabecalho.Serie;
+                req.SerieRequisicao =
+                    cabecalho.Serie.size() > 2 && !ParametrosHost::Ligado(ParametroHost::SerieTresCaracteres)
+                        ? QStringLiteral("01")
+                        : cabecalho.Serie;
                 movto.Lancar_Movimento_TransfReq(req, status);
                 if (!status.isEmpty()) return status;
             }

@@ -27,7 +27,8 @@ public:
     // The transfer and its entry carry the same products in the same quantities.
     QString Confronto_Req_Transf(const TReg_ChaveTransf& transferencia, const TReg_ChaveCompra& entrada);
     // The entry note names its transfer (information kind 0).
-    QString Lancar_InfoPreCompra_ChaveTransf(const TReg_ChaveTransf& transferencia, const TReg_ChaveCompra& entrada);
+    QString Lancar_InfoPreCompra_ChaveTransf(const TReg_ChaveTransf& transferencia,
+                                             const TReg_ChaveCompra& entrada);
     // The transfer names its entry (information kind 0); `recibo` gets the receipt line.
     QString Lancar_Vinc_Trans_Req(const TReg_ChaveTransf& transferencia, const TReg_ChaveCompra& entrada,
                                   QString& recibo);

@@ -30,11 +30,11 @@ QString TPartesLancamento::Chave(const QString& prefixo, const QString& convenio
     return prefixo + convenio + QLatin1Char('.') + cliente;
 }
 
-TPartesLancamento::TAdmissao TPartesLancamento::Admitir(const TClienteTela& cliente, const TContexto& contexto,
-                                                        const Liberacao& liberar) {
+TPartesLancamento::TAdmissao TPartesLancamento::Admitir(const TClienteTela& cliente,
+                                                        const TContexto& contexto, const Liberacao& liberar) {
     TAdmissao r;
-    r.Status = RegrasPartesTela::Admitir_Cliente(contexto.Operacao, cliente, contexto.Balcao, contexto.ModoRetorno,
-                                                 contexto.Automatico);
+    r.Status = RegrasPartesTela::Admitir_Cliente(contexto.Operacao, cliente, contexto.Balcao,
+                                                 contexto.ModoRetorno, contexto.Automatico);
     if (r.Status.isEmpty()) {
         r.Admitido = true;
         return r;
@@ -54,15 +54,16 @@ bool TPartesLancamento::Liberar_Bloqueado(const TClienteTela& cliente, const Lib
     return true;
 }
 
-std::vector<TPartesLancamento::TMensagemParte> TPartesLancamento::Mensagens_Cliente(const TClienteTela& cliente,
-                                                                                    bool modoSugestao) {
+std::vector<TPartesLancamento::TMensagemParte> TPartesLancamento::Mensagens_Cliente(
+    const TClienteTela& cliente, bool modoSugestao) {
     std::vector<TMensagemParte> mensagens;
     if (modoSugestao) return mensagens;
     const struct {
         const char* prefixo;
         int opcao;
         const QString& texto;
-    } partes[] = {{"MOSTREIMSGCLI", 4, cliente.MensagemConvenio}, {"MOSTREIMSGCNV", 3, cliente.MensagemCliente}};
+    } partes[] = {{"MOSTREIMSGCLI", 4, cliente.MensagemConvenio},
+                  {"MOSTREIMSGCNV", 3, cliente.MensagemCliente}};
     for (const auto& p : partes) {
         if (p.texto.trimmed().isEmpty()) continue;
         if (CTRL_MensagemProcessei(Chave(QLatin1String(p.prefixo), cliente.Convenio, cliente.Codigo), true))
@@ -72,7 +73,8 @@ std::vector<TPartesLancamento::TMensagemParte> TPartesLancamento::Mensagens_Clie
     return mensagens;
 }
 
-QString TPartesLancamento::Validar_SenhaVendedor(bool pedirSenha, int codigo, const Identificacao& identificar) {
+QString TPartesLancamento::Validar_SenhaVendedor(bool pedirSenha, int codigo,
+                                                 const Identificacao& identificar) {
     const QString marca = QStringLiteral("CHECKEISENHAVENDEDOR");
     if (!pedirSenha || CTRL_MensagemProcessei(marca, false)) return QString();
     if (!identificar || !identificar(codigo))

@@ -1,8 +1,8 @@
 #include "transfer_screen/RegrasComissaoTela.h"
 
 #include "documents/uClass_Venda.h"
-#include "masterdata/uClass_Vendedor.h"
 #include "framework/GenericException.h"
+#include "masterdata/uClass_Vendedor.h"
 #include "transfer_screen/OperacoesTela.h"
 
 namespace RegrasComissaoTela {
@@ -50,15 +50,17 @@ QString semVenda(TClass_Vendedor& vendedor, TItemComissao& item, const TContexto
 }
 
 // Reads the seller of an item that carries its own, or answers the screen's.
-QString vendedorDoItem(const TItemComissao& item, const TContextoComissao& contexto, TClass_Vendedor& vendedor) {
-    const QString codigo = item.Vendedor >= 1 && item.Vendedor <= 999 ? QString::number(item.Vendedor)
-                                                                      : contexto.VendedorTela;
+QString vendedorDoItem(const TItemComissao& item, const TContextoComissao& contexto,
+                       TClass_Vendedor& vendedor) {
+    const QString codigo =
+        item.Vendedor >= 1 && item.Vendedor <= 999 ? QString::number(item.Vendedor) : contexto.VendedorTela;
     QString status;
     vendedor.Consultar(codigo, true, QStringLiteral("CÓDIGO DO VENDEDOR"), status);
     if (!status.isEmpty()) return QStringLiteral("Erro consultando vendedor \"%1\": %2").arg(codigo, status);
     vendedor.Carregar_Lista_TP_Comissao(status);
     if (!status.isEmpty())
-        return QStringLiteral("Erro consultando comissões por TP para o vendedor \"%1\": %2").arg(codigo, status);
+        return QStringLiteral("Erro consultando comissões por TP para o vendedor \"%1\": %2")
+            .arg(codigo, status);
     return QString();
 }
 
@@ -116,8 +118,8 @@ OrigemComissao Origem_DaVenda(TClass_Venda& venda, const TReg_ChaveNotaTipo& cha
     };
 }
 
-QString Calcular_Comissao_Item(TClass_Vendedor& vendedor, TItemComissao& item, const TContextoComissao& contexto,
-                               const OrigemComissao& origem) {
+QString Calcular_Comissao_Item(TClass_Vendedor& vendedor, TItemComissao& item,
+                               const TContextoComissao& contexto, const OrigemComissao& origem) {
     return Protege_ComPrefixo(QStringLiteral("Erro em Calcular_Comissao_Item "), [&] {
         if (contexto.ModoRetorno) return QString();
         item.Mensagem.clear();
@@ -125,7 +127,8 @@ QString Calcular_Comissao_Item(TClass_Vendedor& vendedor, TItemComissao& item, c
         item.Comissao1 = item.Comissao2 = Currency();
         if (contexto.Operacao != OperacoesTela::RetornoCliente) return QString();
         if (!contexto.RetornoSemVenda) {
-            const TComissaoOrigem o = origem ? origem(item) : TComissaoOrigem{QStringLiteral("<.EOF.>"), {}, {}};
+            const TComissaoOrigem o =
+                origem ? origem(item) : TComissaoOrigem{QStringLiteral("<.EOF.>"), {}, {}};
             // Only a missing origin line means no commission; a failing read stops the posting.
             if (!o.Status.isEmpty() && o.Status != QLatin1String("<.EOF.>")) return o.Status;
             const auto vezes = static_cast<std::int64_t>(item.Quantidade);
@@ -145,8 +148,8 @@ QString Calcular_Comissao_Item(TClass_Vendedor& vendedor, TItemComissao& item, c
 }
 
 QString Calcular_Comissao(std::vector<TItemComissao>& itens, TClass_Vendedor& vendedorTela,
-                          const TContextoComissao& contexto, const OrigemComissao& origem, TTotaisComissao& totais,
-                          int canal) {
+                          const TContextoComissao& contexto, const OrigemComissao& origem,
+                          TTotaisComissao& totais, int canal) {
     return Protege_ComPrefixo(QStringLiteral("Erro em Calcular_Comissao "), [&] {
         totais = TTotaisComissao();
         if (contexto.Operacao != OperacoesTela::RetornoCliente || itens.empty()) return QString();

@@ -40,9 +40,9 @@ struct TItemComissao {
     Currency ValorUnitario;
     Currency Desconto;  // percentage
     Currency TipoProduto;
-    int TipoVenda = 5;    // 5 for an item typed on the screen
-    int SeqOrigem = -1;   // position in the returned sale
-    Currency TaxaGeral;   // the product's general commission rate
+    int TipoVenda = 5;              // 5 for an item typed on the screen
+    int SeqOrigem = -1;             // position in the returned sale
+    Currency TaxaGeral;             // the product's general commission rate
     std::array<Currency, 4> Taxas;  // table rates 0 to 3
     Currency Preco, Preco2;         // the product's price and second price
     QString Texto;                  // description and complement, for messages
@@ -72,8 +72,8 @@ struct TContextoComissao {
 };
 
 // The commission of one item for the seller (read, with its commission product types loaded).
-QString Calcular_Comissao_Item(TClass_Vendedor& vendedor, TItemComissao& item, const TContextoComissao& contexto,
-                               const OrigemComissao& origem);
+QString Calcular_Comissao_Item(TClass_Vendedor& vendedor, TItemComissao& item,
+                               const TContextoComissao& contexto, const OrigemComissao& origem);
 
 // The note's totals written by the commission.
 struct TTotaisComissao {
@@ -83,7 +83,7 @@ struct TTotaisComissao {
 // The commission of every item of a customer return; "" or the failure that stops the posting.
 // `canal` is the query channel of the sellers read per item.
 QString Calcular_Comissao(std::vector<TItemComissao>& itens, TClass_Vendedor& vendedorTela,
-                          const TContextoComissao& contexto, const OrigemComissao& origem, TTotaisComissao& totais,
-                          int canal = 2);
+                          const TContextoComissao& contexto, const OrigemComissao& origem,
+                          TTotaisComissao& totais, int canal = 2);
 
 }  // namespace RegrasComissaoTela

@@ -25,10 +25,10 @@ struct TDecisaoDestino {
 struct TTrocaDestino {
     int Operacao = 0;
     bool FilialVisivel = true;
-    int Indice = 0;        // selected entry of the list
-    int Escolhida = 0;     // branch of the chosen line
-    int Logada = 0;        // branch of the host's parameter record
-    int Fisica = 0;        // host parameter 90
+    int Indice = 0;     // selected entry of the list
+    int Escolhida = 0;  // branch of the chosen line
+    int Logada = 0;     // branch of the host's parameter record
+    int Fisica = 0;     // host parameter 90
     bool FisicaDeposito = false;
     QString StatusCarga;  // of LoadConfiguracaoTranf
 };

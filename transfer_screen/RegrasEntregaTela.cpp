@@ -85,7 +85,8 @@ bool Frete_Editavel(int indiceModalidade) {
     return indiceModalidade != 5;
 }
 
-void Preparar_Frete(TReg_DadosTransportadora& dados, bool valorEditavel, Currency valor, int indiceModalidade) {
+void Preparar_Frete(TReg_DadosTransportadora& dados, bool valorEditavel, Currency valor,
+                    int indiceModalidade) {
     if (valorEditavel && valor > Currency()) {
         dados.ValorFrete = valor;
         dados.ContaFrete = TClass_Compra::Get_ModalidadeFrete(indiceModalidade);

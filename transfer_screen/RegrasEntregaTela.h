@@ -35,7 +35,8 @@ inline constexpr int kModalidadePadrao = 3;
 
 // The carrier record before the carrier page: the typed freight value with its NF-e modality code
 // when the value edit is editable and above 0, else no freight.
-void Preparar_Frete(TReg_DadosTransportadora& dados, bool valorEditavel, Currency valor, int indiceModalidade);
+void Preparar_Frete(TReg_DadosTransportadora& dados, bool valorEditavel, Currency valor,
+                    int indiceModalidade);
 
 // The posted note the carrier rows belong to.
 struct TNotaEntrega {

@@ -54,7 +54,8 @@ QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString
 TAcaoEnter Acao_EnterCabecalho(const TCampoEnter& c) {
     const auto barraOuProcessar = [&] { return c.TemItens ? TAcaoEnter::Processar : TAcaoEnter::FocarBarra; };
     const QString& n = c.Nome;
-    if (n == QLatin1String("BoxFilial")) return c.FilialPendente ? TAcaoEnter::ReprocessarFilial : TAcaoEnter::Proximo;
+    if (n == QLatin1String("BoxFilial"))
+        return c.FilialPendente ? TAcaoEnter::ReprocessarFilial : TAcaoEnter::Proximo;
     if (n == QLatin1String("BoxSerie") || n == QLatin1String("chSomar")) return TAcaoEnter::FocarBarra;
     if (n == QLatin1String("BoxEntrega") && c.Operacao == OperacoesTela::HomologacaoNFe)
         return TAcaoEnter::FocarDesconto;

@@ -27,7 +27,15 @@ QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString
                         bool automatico);
 
 // Where Enter leads from a header field once its own step has run.
-enum class TAcaoEnter { Proximo, ReprocessarFilial, FocarBarra, FocarDesconto, FocarModalidade, FocarFrete, Processar };
+enum class TAcaoEnter {
+    Proximo,
+    ReprocessarFilial,
+    FocarBarra,
+    FocarDesconto,
+    FocarModalidade,
+    FocarFrete,
+    Processar
+};
 struct TCampoEnter {
     QString Nome;  // objectName of the field
     int Operacao = 0;

@@ -60,7 +60,7 @@ struct TClienteTela {
     QString CPFCNPJ;
     QString Endereco;
     QString EnderecoNum;
-    int Situacao = 0;  // of the link: 0 active, 1 blocked, 2 suspended, 3 inactive
+    int Situacao = 0;          // of the link: 0 active, 1 blocked, 2 suspended, 3 inactive
     QString NomeConvenio;      // emp_razao
     QString MensagemConvenio;  // emp_mensagem, shown once per entry
     QString MensagemCliente;   // the link's own message, shown once per entry

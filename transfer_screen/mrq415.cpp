@@ -42,9 +42,9 @@
 #include "tax/TributacaoProdutoCTRL.h"
 #include "tax/uClass_Impostos.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/ServicosTela.h"
 
 namespace {

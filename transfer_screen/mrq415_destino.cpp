@@ -64,8 +64,8 @@ void TFMRQ415::BoxFilialChange() {
     troca.Escolhida = escolhida;
     troca.Logada = parametros_.filial;
     troca.Fisica = config_.FilialFisica;
-    troca.FisicaDeposito = config_.FilialFisica != parametros_.filial &&
-                           Get_SomenteFGsDeposito(5, config_.FilialFisica);
+    troca.FisicaDeposito =
+        config_.FilialFisica != parametros_.filial && Get_SomenteFGsDeposito(5, config_.FilialFisica);
     troca.StatusCarga = status;
     const Destino::TDecisaoDestino d = Destino::Decidir_TrocaDestino(troca);
     if (!d.Mensagem.isEmpty()) Mensagem_Titulo(d.Mensagem, d.Icone, d.Titulo);
@@ -135,7 +135,8 @@ QString TFMRQ415::Validar_BaseCNPJ_FilialDestino() {
     QString status;
     filial.Consultar(Decode_ItemLista(1, BoxFilial->currentText()), status);
     if (status == QLatin1String("<.EOF.>"))
-        status = QStringLiteral("Registro da Filial Destino não foi localizado (SCFEMP). Continuarei normalmente");
+        status =
+            QStringLiteral("Registro da Filial Destino não foi localizado (SCFEMP). Continuarei normalmente");
     if (!status.isEmpty()) {
         Mensagem_Titulo(status, 0, QStringLiteral("Atenção"));
         return QString();

@@ -77,10 +77,12 @@ void TFMRQ415::BoxModalidadeFreteChange() {
 // The carrier page of the complementary information, before the transaction of the posting run.
 QString TFMRQ415::Carrega_Dados_Transportadora() {
     try {
-        const Currency frete = Currency::parse(ovtVlrFrete->text().trimmed().replace(',', '.')).value_or(Currency());
+        const Currency frete =
+            Currency::parse(ovtVlrFrete->text().trimmed().replace(',', '.')).value_or(Currency());
         ovtBruto->SetValue(ovtBruto->Value() + frete);
         if (modo_.isModo_ReemissaoMRQ445()) return QString();
-        Entrega::Preparar_Frete(transportadora_, !ovtVlrFrete->isReadOnly(), frete, Get_IndexModalidadeFrete());
+        Entrega::Preparar_Frete(transportadora_, !ovtVlrFrete->isReadOnly(), frete,
+                                Get_IndexModalidadeFrete());
         if (!Servicos_Tela().DesdobraAux)
             return Mensagem_NaoDisponivel(QStringLiteral("A página da transportadora"));
         TReg_DesdobraAux entrada;
@@ -100,7 +102,8 @@ QString TFMRQ415::Carrega_Dados_Transportadora() {
         ovtVlrFrete->setText(transportadora_.ValorFrete.toString(2));
         return QString();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Carrega_Dados_Transportadora"), e);
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Carrega_Dados_Transportadora"),
+                    e);
         return QStringLiteral("<.NO_MSG.>");
     }
 }

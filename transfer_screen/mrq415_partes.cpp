@@ -17,8 +17,8 @@
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilConsulta.h"
-#include "framework/uClass_Autorizacao.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Autorizacao.h"
 #include "masterdata/uClass_CFOP.h"
 #include "masterdata/uClass_Cidade.h"
 #include "masterdata/uClass_Fornecedor.h"
@@ -183,8 +183,8 @@ void TFMRQ415::ovtMatriculaEnter() {
     QString status;
     const bool achou = Hit_Cliente(0, texto.toLongLong(), true, status);
     if (status == QLatin1String("<.EOF.>")) {
-        if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"), QStringLiteral("Não localizado"),
-                     false) == 'S' &&
+        if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
+                     QStringLiteral("Não localizado"), false) == 'S' &&
             Pode_ChamarOutroPrograma())
             Abrir_ModuloIrmao(QStringLiteral("bej410p"), parametros_);
         return;
@@ -204,7 +204,9 @@ void TFMRQ415::ovtMatriculaEnter() {
 bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& status) {
     status.clear();
     bool admitido = false;
-    const auto liberar = [this](int tipo, const QString& texto) { return Criar_Senha(tipo, texto, QString()); };
+    const auto liberar = [this](int tipo, const QString& texto) {
+        return Criar_Senha(tipo, texto, QString());
+    };
     try {
         const TServicosTela& servicos = Servicos_Tela();
         if (!(pesquisa ? bool(servicos.ClientePorMatricula) : bool(servicos.ClientePorChave))) {
@@ -277,8 +279,8 @@ bool TFMRQ415::Validar_Colaborador(int codigo) {
     try {
         TClass_Autorizacao autorizacao(4);
         std::int32_t colaborador = codigo;
-        return autorizacao.Validar_Colaborador(ParametrosHost::FilialLogada(), true, colaborador, false, QString(),
-                                               QString(), QString(), QString(), QString());
+        return autorizacao.Validar_Colaborador(ParametrosHost::FilialLogada(), true, colaborador, false,
+                                               QString(), QString(), QString(), QString(), QString());
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Validar_SenhaVendedor"), e);
         return false;
@@ -431,9 +433,9 @@ void TFMRQ415::ovtVendedorEnter() {
             }
             return;
         }
-        const QString senha = partes_.Validar_SenhaVendedor(config_.PedirSenhaVenda, texto.toInt(), [this](int codigo) {
-            return Validar_Colaborador(codigo);
-        });
+        const QString senha =
+            partes_.Validar_SenhaVendedor(config_.PedirSenhaVenda, texto.toInt(),
+                                          [this](int codigo) { return Validar_Colaborador(codigo); });
         if (!senha.isEmpty()) {
             ovtVendedor->clear();
             ovtDVendedor->clear();

@@ -22,10 +22,12 @@ class EntradaDestino : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
-        mrqtest::execSql("insert into estcad (cad_codigo, cad_descricao) values (10, 'DIPIRONA'), (20, 'ALCOOL')");
+        mrqtest::execSql(
+            "insert into estcad (cad_codigo, cad_descricao) values (10, 'DIPIRONA'), (20, 'ALCOOL')");
     }
     void SetUp() override {
-        mrqtest::clearTables({"estlct1c", "estlct4c", "estlct2c", "estlct2t", "cprinf1", "trninf1", "cpatrfreq"});
+        mrqtest::clearTables(
+            {"estlct1c", "estlct4c", "estlct2c", "estlct2t", "cprinf1", "trninf1", "cpatrfreq"});
         ParametrosHost::Definir(P::SerieTresCaracteres, "0");
         ParametrosHost::Definir(P::SerieNaChave, "0");
         SetModo(Modo::Roteirizado);
@@ -33,13 +35,14 @@ protected:
     // An entry-note header of the destination branch 2, from supplier 1.
     static void entrada(int tipo, int nota, const char* serie, int diasAntes, int fornecedor = 1) {
         const QString data = kHoje.addDays(-diasAntes).toString("yyyy-MM-dd");
-        mrqtest::execSql(QString("insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, "
-                                 "lct_dt_emissao, lct_dt_emissao_nf, lct_vlr_nota) values (2, %1, %2, %3, '%4', "
-                                 "'%5', '%5', 150.00)")
-                             .arg(tipo)
-                             .arg(nota)
-                             .arg(fornecedor)
-                             .arg(serie, data));
+        mrqtest::execSql(
+            QString("insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, "
+                    "lct_dt_emissao, lct_dt_emissao_nf, lct_vlr_nota) values (2, %1, %2, %3, '%4', "
+                    "'%5', '%5', 150.00)")
+                .arg(tipo)
+                .arg(nota)
+                .arg(fornecedor)
+                .arg(serie, data));
     }
     QString confere(const char* serie, int fornecedor = 1) {
         return destino.Has_NotaIgual_FilialDestino(2, 500, fornecedor, serie, kHoje);
@@ -51,8 +54,10 @@ protected:
 
 TEST_F(EntradaDestino, NumeroNaFilialDestinoPorTipoSerieEData) {
     const QString mensagem =
-        "Nota 500 já existente na filial 2 para o fornecedor 1.\rA nota fiscal de Entrada por Transferência deve "
-        "seguir a mesma numeração da transferência que a originou. \rPara continuar, será necessário cadastrar a "
+        "Nota 500 já existente na filial 2 para o fornecedor 1.\rA nota fiscal de Entrada por Transferência "
+        "deve "
+        "seguir a mesma numeração da transferência que a originou. \rPara continuar, será necessário "
+        "cadastrar a "
         "filial origem como um novo fornecedor (Cadastros > Fornecedores) e reconfigurar o processo de "
         "transferências em Parâmetros > Configuração > Config. Transferências).";
     // Nothing there: the number is free.
@@ -125,9 +130,10 @@ TEST_F(EntradaDestino, ConfrontoEReferenciasCruzadas) {
     QString recibo;
     EXPECT_EQ(destino.Lancar_Vinc_Trans_Req(trf, ent, recibo), "");
     EXPECT_EQ(recibo, "Entrada por transferência:     100 p/ Filial:   2");
-    EXPECT_EQ(mrqtest::queryColumn("select concat(cpr_operacao, '=', cpr_str_info) from cprinf1 where cpr_fg = 2 "
-                                   "and cpr_tipo = 8 and cpr_nota = 100 order by cpr_operacao"),
-              (QStringList{"0=" + TClass_Transferencia::Get_ChaveNota(trf), "9=0,1,2"}));
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat(cpr_operacao, '=', cpr_str_info) from cprinf1 where cpr_fg = 2 "
+                             "and cpr_tipo = 8 and cpr_nota = 100 order by cpr_operacao"),
+        (QStringList{"0=" + TClass_Transferencia::Get_ChaveNota(trf), "9=0,1,2"}));
     EXPECT_EQ(mrqtest::queryValue("select trn_str_info from trninf1 where trn_fg = 1 and trn_nota = 100 and "
                                   "trn_operacao = 0"),
               TClass_Compra::Get_ChaveNota(ent, true));
@@ -148,9 +154,10 @@ TEST_F(EntradaDestino, MovimentosDaRequisicaoEDaTransferencia) {
     req.Tipo = TOperacaoCompra::PreCompraMnl;
     req.Serie = "01";
     const auto movimentos = [] {
-        return mrqtest::queryColumn("select concat(cpa_fg,'/',cpa_origem_lcto,'/',cpa_nota,'/',cpa_tipo,'/',"
-                                    "cpa_valor,'/',length(cpa_vinculo)) from cpatrfreq order by cpa_origem_lcto desc, "
-                                    "cpa_num");
+        return mrqtest::queryColumn(
+            "select concat(cpa_fg,'/',cpa_origem_lcto,'/',cpa_nota,'/',cpa_tipo,'/',"
+            "cpa_valor,'/',length(cpa_vinculo)) from cpatrfreq order by cpa_origem_lcto desc, "
+            "cpa_num");
     };
     EXPECT_EQ(destino.Lanca_Movimento_Transferencia_Requisicao(1, capa, req),
               "Finalidade do programa está incorreta de acordo com items de lançamento");

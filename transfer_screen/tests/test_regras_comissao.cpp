@@ -28,18 +28,23 @@ TEST(RegrasComissaoVendedor, VendedorDaNotaEVendedoresDiferentes) {
         const char* edit;
         std::vector<int> itens;
         bool diferentes;
-    } casos[] = {{"12", {12, 15}, true}, {"", {12, 15}, true}, {"", {12}, false},  {"12", {0, 0}, false},
+    } casos[] = {{"12", {12, 15}, true}, {"", {12, 15}, true},   {"", {12}, false},    {"12", {0, 0}, false},
                  {"12", {12, 0}, false}, {"15", {12, 12}, true}, {" 12 ", {12}, false}};
-    for (const auto& k : casos) EXPECT_EQ(K::Has_VendedoresDiferentes(k.edit, k.itens), k.diferentes) << k.edit;
+    for (const auto& k : casos)
+        EXPECT_EQ(K::Has_VendedoresDiferentes(k.edit, k.itens), k.diferentes) << k.edit;
 }
 
 TEST(RegrasComissaoReducao, FaixasInclusivasUltimaVenceCurtaPara) {
-    const QString regra = "000010000050" "100020000100" "150030000200" "2000300";
+    const QString regra =
+        "000010000050"
+        "100020000100"
+        "150030000200"
+        "2000300";
     const struct {
         const char* desconto;
         const char* reducao;
         const char* mensagem;
-    } casos[] = {{"5", "0.50", "000010000050"},   {"10", "1.00", "100020000100"},
+    } casos[] = {{"5", "0.50", "000010000050"},    {"10", "1.00", "100020000100"},
                  {"17.5", "2.00", "150030000200"}, {"20", "2.00", "150030000200"},
                  {"25", "2.00", "150030000200"},   {"35", "0", ""}};
     for (const auto& k : casos) {
@@ -66,7 +71,8 @@ TEST(RegrasComissaoSenha, UmaVezPorLancamentoEDeNovoAoTrocar) {
     };
     EXPECT_EQ(partes.Validar_SenhaVendedor(false, 2, identifica), "");
     EXPECT_EQ(perguntas, 0);
-    EXPECT_EQ(partes.Validar_SenhaVendedor(true, 2, identifica), "Informe a senha correta do vendedor para continuar");
+    EXPECT_EQ(partes.Validar_SenhaVendedor(true, 2, identifica),
+              "Informe a senha correta do vendedor para continuar");
     aceita = true;
     EXPECT_EQ(partes.Validar_SenhaVendedor(true, 2, identifica), "");
     EXPECT_EQ(partes.Validar_SenhaVendedor(true, 2, identifica), "");

@@ -30,7 +30,8 @@ std::unique_ptr<TProdutos_Dig> item(int qtde, const char* unitario, int cst = 0)
 
 TEST(RegrasEntregaTabelas, EntregaModalidadeEFrete) {
     EXPECT_EQ(E::Itens_BoxEntrega(0), (QStringList{"Nenhuma", "Tele-Entrega", "Transportadora"}));
-    for (int op : {9, 11, 12}) EXPECT_EQ(E::Itens_BoxEntrega(op), (QStringList{"Nenhuma", "Transportadora"})) << op;
+    for (int op : {9, 11, 12})
+        EXPECT_EQ(E::Itens_BoxEntrega(op), (QStringList{"Nenhuma", "Transportadora"})) << op;
     EXPECT_EQ(E::Get_TipoEntrega("Transportadora"), 3);
     EXPECT_EQ(E::Get_TipoEntrega("Sem Entrega"), 0);
     EXPECT_EQ(E::Get_IndexModalidadeFrete("9-Sem Ocorrência de Transporte"), 5);
@@ -38,7 +39,7 @@ TEST(RegrasEntregaTabelas, EntregaModalidadeEFrete) {
     const struct {
         int entrega, operacao;
         bool aplica;
-    } casos[] = {{3, 0, true}, {3, 1, true}, {3, 3, true}, {3, 4, true}, {3, 2, false},
+    } casos[] = {{3, 0, true},  {3, 1, true},  {3, 3, true},  {3, 4, true}, {3, 2, false},
                  {3, 6, false}, {3, 9, false}, {2, 0, false}, {1, 0, false}};
     for (const auto& k : casos)
         EXPECT_EQ(E::Frete_Aplicavel(k.entrega, k.operacao), k.aplica) << k.entrega << "/" << k.operacao;
@@ -68,7 +69,10 @@ TEST(RegrasEntregaRateio, PartesAoCentavo) {
         {"sobra negativa", {"1", "1", "1"}, "0.02", {"0.00", "0.01", "0.01"}},
         {"um item", {"7.77"}, "1.99", {"1.99"}},
         {"total zero", {"0", "0"}, "5.00", {"0", "0"}},
-        {"seis terços", {"1", "1", "1", "1", "1", "1"}, "1.00", {"0.15", "0.17", "0.17", "0.17", "0.17", "0.17"}},
+        {"seis terços",
+         {"1", "1", "1", "1", "1", "1"},
+         "1.00",
+         {"0.15", "0.17", "0.17", "0.17", "0.17", "0.17"}},
     };
     for (const auto& k : casos) {
         std::vector<Currency> pesos;
@@ -144,10 +148,11 @@ TEST_F(RegrasEntregaTransportadora, LinhasDoTransportadorPorLado) {
     nota.Operacao = 11;
     nota.Nota = 55;
     EXPECT_EQ(E::Lancar_Entrega_Transportadora(transferencia, nota, E::Transportadora, d), "");
-    EXPECT_EQ(mrqtest::queryColumn("select concat(lct_nota,'/',lct_tipo,'/',lct_base_oper,'/',lct_cod_forn,'/',"
-                                   "lct_carga_qtde,'/',lct_carga_especie,'/',lct_preco_frete) from transplct1 "
-                                   "order by lct_nota"),
-              (QStringList{"55/16/0/77/3.000/CAIXA/40.000", "1234/1/2/77/3.000/CAIXA/40.000"}));
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat(lct_nota,'/',lct_tipo,'/',lct_base_oper,'/',lct_cod_forn,'/',"
+                             "lct_carga_qtde,'/',lct_carga_especie,'/',lct_preco_frete) from transplct1 "
+                             "order by lct_nota"),
+        (QStringList{"55/16/0/77/3.000/CAIXA/40.000", "1234/1/2/77/3.000/CAIXA/40.000"}));
     EXPECT_EQ(mrqtest::queryColumn("select concat(lct_transp_cod_forn,'/',lct_veic_placa,'/',lct_veic_uf,'/',"
                                    "lct_tipo_frete) from transplct"),
               (QStringList{"77/ABC1D23/SP/0", "77/ABC1D23/SP/0"}));

@@ -45,7 +45,8 @@ protected:
                  {P::FilialFisica, "1"},
                  {P::UsuarioLogado, "DEMO"},
                  {P::MostrarFiliaisDestino, "1"},
-                 {P::ListaFiliais, "001 - MATRIZ\n002 - CAMPINAS\n003 - BELO HORIZONTE\n004 - SEM CONFIGURACAO"},
+                 {P::ListaFiliais,
+                  "001 - MATRIZ\n002 - CAMPINAS\n003 - BELO HORIZONTE\n004 - SEM CONFIGURACAO"},
                  {P::ClienteBalcao, "19000"},
                  {P::SerieNaChave, "0"},
                  {P::VersaoBanco, "138.1.2.15"},
@@ -82,7 +83,8 @@ protected:
     // Releases asked of the password library so far.
     static int liberacoes() {
         QFile f(arquivo("QuorPass.log"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).count("Validar_Liberacao") / 2 : 0;
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).count("Validar_Liberacao") / 2
+                                           : 0;
     }
     static void escolherOperacao(TFMRQ415& f, const char* texto) {
         auto* box = w<QComboBox>(f, "BoxOpcao");
@@ -112,7 +114,8 @@ TEST_F(TelaPartes, DestinoPelaListaComClienteConfigurado) {
     Enfileirar(Resposta::Valor(""));
     QTest::keyClick(filial, Qt::Key_Down);
     ASSERT_EQ(Transcricao().size(), 1);
-    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Filial receptora desta transferência deve ser diferente da logada.");
+    EXPECT_EQ(Transcricao().at(0).caixa.texto,
+              "Filial receptora desta transferência deve ser diferente da logada.");
     EXPECT_EQ(Transcricao().at(0).caixa.titulo, "Validar_Campos");
     // Campinas: its configured customer is loaded read-only, and nothing is asked.
     QTest::keyClick(filial, Qt::Key_Down);
@@ -344,14 +347,16 @@ TEST_F(TelaPartes, ReavaliacaoDeAtrasoNasSaidasNaoEspecificadas) {
     mrqtest::execSql("update caremp set emp_dias_bloquear = 30 where emp_empresa = 10");
     mrqtest::execSql(
         "insert into carcdt (cdt_fg, cdt_num, cdt_empresa, cdt_cod_cliente, cdt_dt_vcto, cdt_vlr_titulo, "
-        "cdt_vlr_parcial, cdt_situacao) values (1, 'T1', 10, 1001, date_sub(curdate(), interval 45 day), 80, 0, 0), "
+        "cdt_vlr_parcial, cdt_situacao) values (1, 'T1', 10, 1001, date_sub(curdate(), interval 45 day), 80, "
+        "0, 0), "
         "(1, 'T2', 10, 1002, date_sub(curdate(), interval 10 day), 50, 0, 0)");
     auto f = abrir();
     escolherOperacao(*f, "Saídas Não Especificadas");
     auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
     const auto situacao = [](int cliente) {
         return mrqtest::queryValue(
-            QString("select cnv_situacao from clicnv where cnv_cliente = %1 and cnv_empresa = 10").arg(cliente));
+            QString("select cnv_situacao from clicnv where cnv_cliente = %1 and cnv_empresa = 10")
+                .arg(cliente));
     };
     escreve("QuorPass.roteiro", "7|abc\n7|abc\n");
     Enfileirar(Resposta::Valor(""));
