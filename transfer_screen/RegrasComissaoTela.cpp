@@ -49,11 +49,10 @@ QString semVenda(TClass_Vendedor& vendedor, TItemComissao& item, const TContexto
     return QString();
 }
 
-// Reads the seller of an item that carries its own, or answers the screen's.
-QString vendedorDoItem(const TItemComissao& item, const TContextoComissao& contexto,
-                       TClass_Vendedor& vendedor) {
+// Reads a seller with its commission product types: the item's own (1-999) or the screen's.
+QString lerVendedor(int codigoItem, const TContextoComissao& contexto, TClass_Vendedor& vendedor) {
     const QString codigo =
-        item.Vendedor >= 1 && item.Vendedor <= 999 ? QString::number(item.Vendedor) : contexto.VendedorTela;
+        codigoItem >= 1 && codigoItem <= 999 ? QString::number(codigoItem) : contexto.VendedorTela;
     QString status;
     vendedor.Consultar(codigo, true, QStringLiteral("CÓDIGO DO VENDEDOR"), status);
     if (!status.isEmpty()) return QStringLiteral("Erro consultando vendedor \"%1\": %2").arg(codigo, status);
@@ -165,8 +164,7 @@ QString Calcular_Comissao(std::vector<TItemComissao>& itens, TClass_Vendedor& ve
             totais.TotalPreco2 += item.Preco2 * vezes;
             TClass_Vendedor& vendedor = diferentes ? *porItem : vendedorTela;
             if (diferentes || !carregado) {
-                TItemComissao tela;  // the screen's seller for the first read
-                const QString status = vendedorDoItem(diferentes ? item : tela, contexto, vendedor);
+                const QString status = lerVendedor(diferentes ? item.Vendedor : 0, contexto, vendedor);
                 if (!status.isEmpty()) return status;
                 carregado = true;
             }

@@ -378,3 +378,40 @@ TEST_F(TelaPartes, ReavaliacaoDeAtrasoNasSaidasNaoEspecificadas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The configured customer refused by the admission resets the destination; one not in the
+// register offers it and leaves the customer edit to the user.
+TEST_F(TelaPartes, ClienteConfiguradoRecusadoOuAusente) {
+    mrqtest::execSql("update clicnv set cnv_situacao = 3 where cnv_cliente = 3 and cnv_empresa = 9000");
+    auto f = abrir();
+    auto* filial = w<QComboBox>(*f, "BoxFilial");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    filial->setFocus();
+    {
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(2);
+    }
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(filial, Qt::Key_Down);
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Cliente Inativo - Não será possivel continuar");
+    EXPECT_EQ(filial->currentIndex(), 0);
+    EXPECT_EQ(f->focusWidget(), filial);
+    mrqtest::execSql("update clicnv set cnv_situacao = 0 where cnv_cliente = 3 and cnv_empresa = 9000");
+    mrqtest::execSql("update partrf set trf_cod_cliente = '999' where trf_fg_orig = 1 and trf_fg_dest = 3");
+    {
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(2);
+    }
+    Enfileirar(Resposta::Valor("N"));
+    QTest::keyClick(filial, Qt::Key_Down);
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Cliente não localizado. Cadastrar agora?");
+    EXPECT_EQ(filial->currentIndex(), 3);
+    EXPECT_FALSE(matricula->isReadOnly());
+    EXPECT_TRUE(matricula->isEnabled());
+    mrqtest::execSql("update partrf set trf_cod_cliente = '3' where trf_fg_orig = 1 and trf_fg_dest = 3");
+}
+
+}  // namespace
