@@ -211,6 +211,7 @@ void TFMRQ415::Limpar_Campos() {
     ovtMatricula->setStyleSheet(QString());
     partes_.Limpar();
     cliente_ = TClienteTela();
+    Init_DadosTransportadora(transportadora_);
     if (BoxFilial->count() > 0) BoxFilial->setCurrentIndex(0);
     if (BoxEntrega->count() > 0) BoxEntrega->setCurrentIndex(0);
     ViewProdutos->clear();
