@@ -5,9 +5,11 @@
 #include "customers/uClass_Convenio.h"
 #include "customers/uClass_View_Clientes.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
+#include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
+#include "payments/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "transfer_screen/ServicosTela.h"
 
@@ -103,6 +105,54 @@ TReg_ResultadoPesquisaClientes pesquisar(int modo, const QString& matricula,
     return resultado;
 }
 
+// The loaded customer with the link the note uses, as the screen reads it.
+TClienteTela clienteDaTela(const TCliente& cliente, const TClienteConvenio& vinculo) {
+    TClienteTela r;
+    r.Encontrado = true;
+    r.Codigo = QString::number(cliente.GetKey().GetCodigo());
+    r.Nome = cliente.GetNome();
+    r.Matricula = vinculo.GetMatricula();
+    r.Convenio = QString::number(vinculo.GetKey().GetConvenio());
+    r.UF = cliente.CidadeUF;
+    r.Inscricao = Apenas_Numeros(cliente.GetInscricaoEstadual());
+    r.CPFCNPJ = cliente.GetCPFCNPJ();
+    r.Endereco = cliente.GetEndereco();
+    r.EnderecoNum = cliente.GetEnderecoNum();
+    r.Situacao = vinculo.GetSituacao();
+    r.MensagemCliente = vinculo.GetMensagem();
+    r.Pontuacao = cliente.GetPontuacao();
+    r.TipoContribuinte = cliente.GetTipoContribuinte();
+    TClass_Convenio convenio(3);
+    QString status;
+    convenio.Consultar(r.Convenio, false, false, status);
+    if (status.isEmpty()) {
+        r.NomeConvenio = convenio.Get_Registro().emp_razao;
+        r.MensagemConvenio = convenio.Get_Registro().emp_mensagem;
+    }
+    return r;
+}
+
+// The customer of the code with its first link of the agreement (the last link when none is of
+// it; any agreement when `convenio` is below 0).
+TClienteTela clienteComVinculo(std::int64_t codigo, int convenio) {
+    TClienteTela r;
+    TClienteCTRL clientes(2, false);
+    auto chave = std::make_shared<TKeyCliente>();
+    chave->SetCodigo(codigo);
+    const auto cliente = clientes.Retrieve(chave);
+    if (!cliente || cliente->GetConvenios().empty()) {
+        r.Status = QStringLiteral("<.EOF.>");
+        return r;
+    }
+    const TClienteConvenio* vinculo = cliente->GetConvenios().back().get();
+    for (const auto& c : cliente->GetConvenios())
+        if (convenio < 0 || c->GetKey().GetConvenio() == convenio) {
+            vinculo = c.get();
+            break;
+        }
+    return clienteDaTela(*cliente, *vinculo);
+}
+
 TClienteTela clientePorMatricula(const QString& matricula, const TReg_ParametrosModulo& parametros) {
     TClienteTela r;
     TClienteCTRL clientes(2, false);
@@ -121,30 +171,58 @@ TClienteTela clientePorMatricula(const QString& matricula, const TReg_Parametros
         codigo = texto(escolha.Cliente).toLongLong();
         convenio = texto(escolha.Convenio).toInt();
     }
+    return clienteComVinculo(codigo, convenio);
+}
+
+// The customer saved with its link of the agreement in the new situation.
+void salvarSituacao(const TClienteTela& c, int situacao) {
+    TClienteCTRL clientes(2, false);
     auto chave = std::make_shared<TKeyCliente>();
-    chave->SetCodigo(codigo);
-    const auto cliente = clientes.Retrieve(chave);
-    if (!cliente || cliente->GetConvenios().empty()) {
-        r.Status = QStringLiteral("<.EOF.>");
-        return r;
-    }
-    const TClienteConvenio* vinculo = cliente->GetConvenios().back().get();
-    for (const auto& c : cliente->GetConvenios())
-        if (convenio < 0 || c->GetKey().GetConvenio() == convenio) {
-            vinculo = c.get();
+    chave->SetCodigo(c.Codigo.toLongLong());
+    const auto lido = clientes.Retrieve(chave);
+    if (!lido) return;
+    std::shared_ptr<TCliente> copia = lido->Clone();
+    for (const auto& v : copia->GetConvenios())
+        if (QString::number(v->GetKey().GetConvenio()) == c.Convenio) {
+            auto vinculo = v->Clone();
+            vinculo->SetSituacao(static_cast<std::uint8_t>(situacao));
+            copia->AtualizarConvenio(std::move(vinculo));
             break;
         }
-    r.Encontrado = true;
-    r.Codigo = QString::number(codigo);
-    r.Nome = cliente->GetNome();
-    r.Matricula = vinculo->GetMatricula();
-    r.Convenio = QString::number(vinculo->GetKey().GetConvenio());
-    r.UF = cliente->CidadeUF;
-    r.Inscricao = Apenas_Numeros(cliente->GetInscricaoEstadual());
-    r.CPFCNPJ = cliente->GetCPFCNPJ();
-    r.Endereco = cliente->GetEndereco();
-    r.EnderecoNum = cliente->GetEnderecoNum();
-    r.Situacao = vinculo->GetSituacao();
+    Protege_Generico(QStringLiteral("TFMRQ415"), QStringLiteral("ClienteCTRL.InsertUpdate"),
+                     [&] { clientes.InsertUpdate(copia, std::make_shared<TParametrosInsertUpdate>()); });
+}
+
+int reavaliarAtraso(const TClienteTela& c, const QDate& dataLancamento) {
+    TClass_Convenio convenio(3);
+    QString status;
+    convenio.Consultar(c.Convenio, false, false, status);
+    const TReg_CAREMP registro = convenio.Get_Registro();
+    if (!status.isEmpty() || registro.emp_dias_bloquear <= 0) return c.Situacao;
+    const QDate inicio(1, 1, 1);
+    const QDate corte = dataLancamento.addDays(-registro.emp_dias_bloquear);
+    TKeyClienteConvenio chave;
+    chave.SetConvenio(c.Convenio.toInt());
+    chave.GetCliente().SetCodigo(c.Codigo.toLongLong());
+    TClass_ContasReceber receber(4);
+    bool atrasado = receber.Get_Saldo_Cliente(chave, inicio, corte) != Currency();
+    if (!atrasado && registro.emp_convenio == 0)
+        atrasado = convenio.Get_Saldo_Convenio(c.Convenio, inicio, corte) != Currency();
+    const int situacao = atrasado ? 1 : (c.Situacao == 1 ? 0 : c.Situacao);
+    if (situacao != c.Situacao) salvarSituacao(c, situacao);
+    return situacao;
+}
+
+TConvenioTela convenioPorCodigo(const QString& codigo) {
+    TConvenioTela r;
+    TClass_Convenio convenio(3);
+    convenio.Consultar(codigo, false, false, r.Status);
+    if (!r.Status.isEmpty()) return r;
+    const TReg_CAREMP registro = convenio.Get_Registro();
+    r.Codigo = registro.emp_empresa;
+    r.Razao = registro.emp_razao;
+    r.Cidade = registro.emp_cidade;
+    r.Inscricao = Apenas_Numeros(registro.emp_inscricao);
     return r;
 }
 
@@ -163,7 +241,17 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     };
     servicos.ClienteDaFilial = clienteDaFilial;
     servicos.ClientePorMatricula = clientePorMatricula;
+    servicos.ClientePorChave = [](int convenio, qint64 codigo) {
+        return clienteComVinculo(codigo, convenio);
+    };
     servicos.PesquisarCliente = pesquisarCliente;
+    servicos.ConvenioPorCodigo = convenioPorCodigo;
+    servicos.ReavaliarAtraso = reavaliarAtraso;
+    servicos.DesdobraAux = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros) {
+        TReg_DesdobraAux saida;
+        Criar_DesdobraAux(entrada, parametros, saida);
+        return saida;
+    };
 }
 
 namespace {

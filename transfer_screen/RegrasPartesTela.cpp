@@ -46,12 +46,28 @@ QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString
             "informandos no cadastro. Acesse Cadastros > Clientes e realize a configuração destas "
             "informações "
             "para prosseguir.");
-    // The supervisor's release of a blocked customer comes with the authorisation library.
-    if (cliente.Situacao == 1 && !modoRetorno)
-        return QStringLiteral(
-            "Cliente Bloqueado - a liberação pelo supervisor ainda não está disponível nesta "
-            "versão do programa.");
+    // The text with which the supervisor's release is asked (TPartesLancamento::Admitir).
+    if (cliente.Situacao == 1 && !modoRetorno) return QStringLiteral("Cliente Bloqueado");
     return QString();
+}
+
+TAcaoEnter Acao_EnterCabecalho(const TCampoEnter& c) {
+    const auto barraOuProcessar = [&] { return c.TemItens ? TAcaoEnter::Processar : TAcaoEnter::FocarBarra; };
+    const QString& n = c.Nome;
+    if (n == QLatin1String("BoxFilial"))
+        return c.FilialPendente ? TAcaoEnter::ReprocessarFilial : TAcaoEnter::Proximo;
+    if (n == QLatin1String("BoxSerie") || n == QLatin1String("chSomar")) return TAcaoEnter::FocarBarra;
+    if (n == QLatin1String("BoxEntrega") && c.Operacao == OperacoesTela::HomologacaoNFe)
+        return TAcaoEnter::FocarDesconto;
+    if (n == QLatin1String("BoxEntrega") || n == QLatin1String("ovtFornecedor") ||
+        n == QLatin1String("ovtNotaFiscal") || n == QLatin1String("ovtDesconto")) {
+        if (c.Operacao > OperacoesTela::TransferenciaImobilizado) return TAcaoEnter::Processar;
+        return c.Transportadora ? TAcaoEnter::FocarModalidade : barraOuProcessar();
+    }
+    if (n == QLatin1String("BoxModalidadeFrete"))
+        return c.FreteEditavel ? TAcaoEnter::FocarFrete : barraOuProcessar();
+    if (n == QLatin1String("ovtVlrFrete") && c.FreteEditavel) return barraOuProcessar();
+    return TAcaoEnter::Proximo;
 }
 
 QString Modulo_DoBotao(const QString& botao) {

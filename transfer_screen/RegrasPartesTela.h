@@ -26,6 +26,26 @@ QString Validar_Fornecedor(int operacao, const TReg_CPACDF& fornecedor);
 QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString& balcao, bool modoRetorno,
                         bool automatico);
 
+// Where Enter leads from a header field once its own step has run.
+enum class TAcaoEnter {
+    Proximo,
+    ReprocessarFilial,
+    FocarBarra,
+    FocarDesconto,
+    FocarModalidade,
+    FocarFrete,
+    Processar
+};
+struct TCampoEnter {
+    QString Nome;  // objectName of the field
+    int Operacao = 0;
+    bool Transportadora = false;  // the delivery is "Transportadora"
+    bool FilialPendente = false;  // a destination change waits for Enter
+    bool FreteEditavel = false;
+    bool TemItens = false;
+};
+TAcaoEnter Acao_EnterCabecalho(const TCampoEnter& campo);
+
 // Module of a top-bar button ("ovbCliente", "ovbTitulos", "ovbProdutos"); "" for any other.
 QString Modulo_DoBotao(const QString& botao);
 

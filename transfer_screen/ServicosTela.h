@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/TReg_DesdobraAux.h"
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/OperacoesTela.h"
 
@@ -59,7 +60,21 @@ struct TClienteTela {
     QString CPFCNPJ;
     QString Endereco;
     QString EnderecoNum;
-    int Situacao = 0;  // of the link: 0 active, 1 blocked, 2 suspended, 3 inactive
+    int Situacao = 0;          // of the link: 0 active, 1 blocked, 2 suspended, 3 inactive
+    QString NomeConvenio;      // emp_razao
+    QString MensagemConvenio;  // emp_mensagem, shown once per entry
+    QString MensagemCliente;   // the link's own message, shown once per entry
+    int Pontuacao = 0;         // loyalty points
+    int TipoContribuinte = 0;
+};
+
+// An agreement of the register as the agreement page and its note read it.
+struct TConvenioTela {
+    QString Status;  // "" found, "<.EOF.>" not there, else a failure to show
+    QString Codigo;
+    QString Razao;      // emp_razao
+    int Cidade = 0;     // emp_cidade
+    QString Inscricao;  // digits of emp_inscricao
 };
 
 struct TServicosTela {
@@ -83,8 +98,21 @@ struct TServicosTela {
     // the register narrowed to that number.
     std::function<TClienteTela(const QString& matricula, const TReg_ParametrosModulo& parametros)>
         ClientePorMatricula;
+    // The customer of an agreement link (agreement code, customer code), without any search: the
+    // configured customer of a destination branch. Its first link of that agreement, else its last.
+    std::function<TClienteTela(int convenio, qint64 codigo)> ClientePorChave;
+    // Operation 1: the customer's link re-evaluated by the open balances due before the posting date
+    // less the agreement's blocking days (none: unchanged). A link now overdue is blocked, one no
+    // longer overdue is active again, and the customer is saved when its link changed. Answers
+    // the link's situation.
+    std::function<int(const TClienteTela& cliente, const QDate& dataLancamento)> ReavaliarAtraso;
+    // The agreement of that code (active or not).
+    std::function<TConvenioTela(const QString& codigo)> ConvenioPorCodigo;
     // The free search of the register (F2); the chosen registration number, "" when none.
     std::function<QString(const TReg_ParametrosModulo& parametros)> PesquisarCliente;
+    // The complementary-information dialog on the page of the input's option; the output record.
+    std::function<TReg_DesdobraAux(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros)>
+        DesdobraAux;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
 };

@@ -1,6 +1,7 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
 #include "transfer_screen/mrq415.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -42,6 +43,7 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "tax/uClass_Impostos.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
@@ -94,6 +96,12 @@ void TFMRQ415::Ligar_Eventos() {
     connect(ovtDesconto, &QLineEdit::textChanged, this,
             [this] { ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value()); });
     connect(ovtMatricula, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtMatricula, 99); });
+    connect(ovtVendedor, &QLineEdit::textEdited, this, [this] { partes_.ovtVendedorChange(); });
+    connect(BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
+    connect(BoxEntrega, &QComboBox::currentIndexChanged, this,
+            protegido("BoxEntregaChange", [this] { BoxEntregaChange(); }));
+    connect(BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
+            protegido("BoxModalidadeFreteChange", [this] { BoxModalidadeFreteChange(); }));
     connect(ovtFornecedor, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtFornecedor, 99); });
     connect(ovtViasImpressao, &QLineEdit::textChanged, this, [this] {
         estado_.Vias = ovtViasImpressao->text().toInt();
@@ -241,13 +249,9 @@ void TFMRQ415::FormShow() {
         config_.ChecarBaseCNPJ = true;
         Carregar_ListaOperacoes();
         BoxModalidadeFrete->clear();
-        BoxModalidadeFrete->addItems(
-            {QStringLiteral("0-Contratação do Frete por conta do Remetente (CIF)"),
-             QStringLiteral("1-Contratação do Frete por conta do Destinatário (FOB)"),
-             QStringLiteral("2-Contratação do Frete por conta de Terceiros"),
-             QStringLiteral("3-Transporte Próprio por conta do Remetente"),
-             QStringLiteral("4-Transporte Próprio por conta do Destinatário"),
-             QStringLiteral("9-Sem Ocorrência de Transporte")});
+        BoxModalidadeFrete->addItems(RegrasEntregaTela::Tabela_ModalidadeFrete());
+        // The modality texts are long: the open list is wider than the combo.
+        BoxModalidadeFrete->view()->setMinimumWidth(300);
         if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
         {
             const QSignalBlocker bloqueio(BoxOpcao);

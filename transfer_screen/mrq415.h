@@ -12,10 +12,12 @@
 #include <functional>
 #include <memory>
 
+#include "framework/UtilDLL_Texto.h"
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
+#include "transfer_screen/PartesLancamento.h"
 
 class QCheckBox;
 class QComboBox;
@@ -178,6 +180,38 @@ public:
     bool Hit_Vendedor(const QString& codigo, QString& status);
     // F2 in the seller and supplier fields: the standard lookup dialog.
     void Consultar_Parte(QLineEdit* campo);
+    // ---- Header parties and destination branch (mrq415_partes.cpp, mrq415_destino.cpp) ----
+    // The customer of an agreement link (with `pesquisa`, `codigo` is a registration number and
+    // several customers open the narrowed search): loaded and admitted; "" and false when the
+    // search was cancelled or the release refused.
+    bool Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& status);
+    bool Show_InfoCliente_(QString& status);
+    // Supervisor release through the password library; false when refused or failing.
+    bool Criar_Senha(int tipoSenha, const QString& mensagem, const QString& senha);
+    // The seller of that code identified by its password (password library).
+    bool Validar_Colaborador(int codigo);
+    TPartesLancamento& Partes() { return partes_; }
+    const TClienteTela& ClienteAtual() const { return cliente_; }
+    QString UFDestinatario() const { return ufDestinatario_; }
+    QString InscricaoDestinatario() const { return inscricaoDestinatario_; }
+    // Agreement page: the Enter step of the agreement code and its lookup.
+    void ovtCodConvenioEnter();
+    bool Hit_Convenio(const QString& codigo, QString& status);
+    // Enter in a header field that leads elsewhere than the next field; false when it does not.
+    bool Enter_Cabecalho(QWidget* campo);
+    void BoxFilialChange();
+    QString LoadConfiguracaoTranf(int destino);
+    QString Validar_BaseCNPJ_FilialDestino();
+    // Delivery and carrier (mrq415_entrega.cpp).
+    void Carregar_BoxEntrega();
+    void Show_BoxEntrega(int indice);
+    int Get_TipoEntrega() const;
+    int Get_IndexModalidadeFrete() const;
+    void BoxEntregaChange();
+    void BoxModalidadeFreteChange();
+    QString Carrega_Dados_Transportadora();
+    const TReg_DadosTransportadora& DadosTransportadora() const { return transportadora_; }
+    // ---- end of header parties ----
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
@@ -274,6 +308,15 @@ private:
     QString inscricaoDestinatario_;
     QString codigoFornecedor_;
     QString codigoVendedor_;
+    // Header parties: the message-once list, the loaded customer and the configured customer of
+    // the destination branch.
+    TPartesLancamento partes_;
+    TClienteTela cliente_;
+    TConvenioTela convenio_;
+    int convenioConfigurado_ = -1;
+    qint64 clienteConfigurado_ = 0;
+    // The carrier and cargo data of the note, as the carrier page last confirmed them.
+    TReg_DadosTransportadora transportadora_;
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;

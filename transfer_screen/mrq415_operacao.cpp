@@ -102,11 +102,10 @@ void TFMRQ415::BoxOpcaoChange() {
     lblTipoNota->hide();
     BoxTipoNota->hide();
     BoxTipoNota->setEnabled(false);
-    BoxEntrega->clear();
-    BoxEntrega->addItems(
-        {QStringLiteral("Sem Entrega"), QStringLiteral("Entrega Própria"), QStringLiteral("Transportadora")});
+    Carregar_BoxEntrega();
     BoxEntrega->setVisible(Op::Mostra_Entrega(operacao));
     lblEntrega->setVisible(Op::Mostra_Entrega(operacao));
+    BoxEntregaChange();
     Carregar_Series(primeiraSerie_);
     primeiraSerie_ = false;
     ViewProdutos->clear();

@@ -18,7 +18,9 @@
 #include "framework/TransacaoHost.h"
 #include "framework/UtilConsulta.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Autorizacao.h"
 #include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_Cidade.h"
 #include "masterdata/uClass_Fornecedor.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/codec/Win1252.h"
@@ -178,35 +180,218 @@ void TFMRQ415::ovtMatriculaEnter() {
         ovtVendedor->setFocus();
         return;
     }
-    if (!Servicos_Tela().ClientePorMatricula) {
-        Mostrar_NaoDisponivel(QStringLiteral("O cadastro de clientes"));
-        return;
-    }
-    const TClienteTela cliente = Servicos_Tela().ClientePorMatricula(texto, parametros_);
-    if (cliente.Status == QLatin1String("<.EOF.>")) {
+    QString status;
+    const bool achou = Hit_Cliente(0, texto.toLongLong(), true, status);
+    if (status == QLatin1String("<.EOF.>")) {
         if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
                      QStringLiteral("Não localizado"), false) == 'S' &&
             Pode_ChamarOutroPrograma())
             Abrir_ModuloIrmao(QStringLiteral("bej410p"), parametros_);
-        ovtMatricula->clear();
         return;
     }
-    QString status = cliente.Status;
-    if (status.isEmpty() && cliente.Encontrado)
-        status = Partes::Admitir_Cliente(operacao, cliente, config_.ClienteBalcao,
-                                         modo_.isModo_PrintNFRetornoCliente(), modo_.isModo_Automatico());
-    if (!status.isEmpty()) Mensagem_Titulo(status, 0, QStringLiteral("Atenção"));
-    if (!status.isEmpty() || !cliente.Encontrado) {
-        ovtMatricula->clear();
-        ovtNomeCliente->clear();
+    if (!status.isEmpty()) {
+        Mensagem_Titulo(status, 0, QStringLiteral("Atenção"));
         return;
     }
-    ovtMatricula->setText(cliente.Matricula);
-    ovtNomeCliente->setText(cliente.Nome);
-    ufDestinatario_ = cliente.UF.toUpper() == QLatin1String("EX") ? config_.UF : cliente.UF.toUpper();
-    inscricaoDestinatario_ = cliente.Inscricao;
+    if (!achou) return;
+    const bool mostrou = Show_InfoCliente_(status);
+    if (!status.isEmpty()) Mensagem_Titulo(status, 0, QStringLiteral("Show_InfoCliente"));
+    if (!mostrou) return;
     SetHelpContext(ovtMatricula, 0);
     ovtVendedor->setFocus();
+}
+
+bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& status) {
+    status.clear();
+    bool admitido = false;
+    const auto liberar = [this](int tipo, const QString& texto) {
+        return Criar_Senha(tipo, texto, QString());
+    };
+    try {
+        const TServicosTela& servicos = Servicos_Tela();
+        if (!(pesquisa ? bool(servicos.ClientePorMatricula) : bool(servicos.ClientePorChave))) {
+            status = Mensagem_NaoDisponivel(QStringLiteral("O cadastro de clientes"));
+            return false;
+        }
+        const TClienteTela cliente = pesquisa
+                                         ? servicos.ClientePorMatricula(QString::number(codigo), parametros_)
+                                         : servicos.ClientePorChave(convenio, codigo);
+        status = cliente.Status;
+        if (status.isEmpty() && cliente.Encontrado) {
+            TPartesLancamento::TContexto contexto;
+            contexto.Operacao = estado_.Operacao();
+            contexto.Balcao = config_.ClienteBalcao;
+            contexto.ModoRetorno = modo_.isModo_PrintNFRetornoCliente();
+            contexto.Automatico = modo_.isModo_Automatico();
+            const auto admissao = partes_.Admitir(cliente, contexto, liberar);
+            status = admissao.Status;
+            admitido = admissao.Admitido;
+        }
+        TClienteTela reavaliado = cliente;
+        if (admitido && estado_.Operacao() == Op::SaidasNaoEspecificadas && servicos.ReavaliarAtraso) {
+            const QDate data = estado_.DataHoraLancamento.isValid() ? estado_.DataHoraLancamento.date()
+                                                                    : QDate::currentDate();
+            reavaliado.Situacao = servicos.ReavaliarAtraso(cliente, data);
+            // Now overdue: the supervisor releases it (here also in the print modes).
+            if (reavaliado.Situacao != cliente.Situacao && reavaliado.Situacao == 1)
+                admitido = partes_.Liberar_Bloqueado(reavaliado, liberar);
+        }
+        if (admitido) {
+            cliente_ = reavaliado;
+            inscricaoDestinatario_ = cliente.Inscricao;
+            ufDestinatario_ = TPartesLancamento::UF_Destinatario(cliente.UF, config_.UF);
+        }
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Hit_Cliente"), e);
+        status.clear();
+        admitido = false;
+    }
+    if (!admitido) {
+        ovtMatricula->clear();
+        ovtNomeCliente->clear();
+    }
+    return admitido;
+}
+
+// The loaded customer on the screen, with the agreement's and the customer's messages once per entry.
+bool TFMRQ415::Show_InfoCliente_(QString& status) {
+    status.clear();
+    try {
+        for (const auto& m : partes_.Mensagens_Cliente(cliente_, modo_.isModo_Wyn450_Tov471()))
+            Mensagem_Titulo(m.Texto, 1, m.Opcao == 4 ? cliente_.NomeConvenio : cliente_.Nome);
+        const QString pontos = TPartesLancamento::Linha_Pontuacao(estado_.Operacao(), cliente_.Pontuacao);
+        lblMsgCliente->setText(pontos);
+        lblMsgCliente->setVisible(!pontos.isEmpty());
+        ovtNomeCliente->setText(cliente_.Nome);
+        ovtMatricula->setText(cliente_.Matricula);
+        ovtNomeCliente->setToolTip(cliente_.Convenio + QStringLiteral(" - ") + cliente_.NomeConvenio);
+        ovtNomeCliente->setReadOnly(true);
+        ovtNomeCliente->setFocusPolicy(Qt::NoFocus);
+        return true;
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoCliente_"), e);
+        return false;
+    }
+}
+
+// The password library identifies the seller by its own password.
+bool TFMRQ415::Validar_Colaborador(int codigo) {
+    try {
+        TClass_Autorizacao autorizacao(4);
+        std::int32_t colaborador = codigo;
+        return autorizacao.Validar_Colaborador(ParametrosHost::FilialLogada(), true, colaborador, false,
+                                               QString(), QString(), QString(), QString(), QString());
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Validar_SenhaVendedor"), e);
+        return false;
+    }
+}
+
+bool TFMRQ415::Enter_Cabecalho(QWidget* campo) {
+    if (!campo) return false;
+    Partes::TCampoEnter c;
+    c.Nome = campo->objectName();
+    c.Operacao = estado_.Operacao();
+    c.Transportadora = Get_TipoEntrega() == 3;
+    c.FilialPendente = HelpContext(BoxFilial) == 1;
+    c.FreteEditavel = !ovtVlrFrete->isReadOnly();
+    c.TemItens = estado_.QtdeItens() > 0;
+    const Partes::TAcaoEnter acao = Partes::Acao_EnterCabecalho(c);
+    if (acao == Partes::TAcaoEnter::Proximo) return false;
+    const auto executar = [this, acao] {
+        switch (acao) {
+            case Partes::TAcaoEnter::ReprocessarFilial:
+                BoxFilialChange();
+                break;
+            case Partes::TAcaoEnter::FocarBarra:
+                ovtBarra->setFocus();
+                break;
+            case Partes::TAcaoEnter::FocarDesconto:
+                ovtDesconto->setFocus();
+                break;
+            case Partes::TAcaoEnter::FocarModalidade:
+                BoxModalidadeFrete->setFocus();
+                break;
+            case Partes::TAcaoEnter::FocarFrete:
+                ovtVlrFrete->setFocus();
+                break;
+            case Partes::TAcaoEnter::Processar:
+                ovbProcessarClick();
+                break;
+            case Partes::TAcaoEnter::Proximo:
+                break;
+        }
+    };
+    // After a field's own step, which already runs as a shortcut.
+    if (estado_.AtalhoRodando) {
+        executar();
+        return true;
+    }
+    return Rodar_Atalho(executar);
+}
+
+void TFMRQ415::ovtCodConvenioEnter() {
+    const QString texto = ovtConvenio->text().trimmed();
+    if (texto.isEmpty()) return;
+    if (texto.toLongLong() == 0) {
+        Mensagem_Titulo(QStringLiteral("Informe um código de convênio para continuar!"), 0,
+                        QStringLiteral("Consultar Convênio"));
+        return;
+    }
+    QString status;
+    if (!Hit_Convenio(texto, status)) {
+        if (status == QLatin1String("<.EOF.>")) {
+            if (Pergunta(QStringLiteral("Convênio não localizado ou inativo. Deseja cadastrar?"),
+                         QStringLiteral("Convênio não localizado"), false) == 'S' &&
+                Pode_ChamarOutroPrograma())
+                Abrir_ModuloIrmao(QStringLiteral("bej419p"), parametros_);
+        } else if (!status.isEmpty()) {
+            Mensagem_Titulo(status, 0, QStringLiteral("Consultar Convênio"));
+        }
+        return;
+    }
+    ovtNomeConvenio->setText(convenio_.Razao);
+    ovtBarra->setFocus();
+}
+
+// The agreement of the code; in an agreement note it is the recipient.
+bool TFMRQ415::Hit_Convenio(const QString& codigo, QString& status) {
+    status.clear();
+    try {
+        if (!Servicos_Tela().ConvenioPorCodigo) {
+            status = Mensagem_NaoDisponivel(QStringLiteral("O cadastro de convênios"));
+            return false;
+        }
+        const TConvenioTela convenio = Servicos_Tela().ConvenioPorCodigo(codigo);
+        status = convenio.Status;
+        if (!status.isEmpty()) return false;
+        convenio_ = convenio;
+        if (estado_.Operacao() == Op::NotaConvenio) {
+            cidade_->Consultar(QString::number(convenio.Cidade), false, status);
+            if (!status.isEmpty()) return false;
+            TReg_CARCID cidade;
+            cidade_->Get_Registro(cidade);
+            ufDestinatario_ = cidade.UF.toUpper();
+            inscricaoDestinatario_ = convenio.Inscricao;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Hit_Convenio"), e);
+        status.clear();
+        return false;
+    }
+}
+
+bool TFMRQ415::Criar_Senha(int tipoSenha, const QString& mensagem, const QString& senha) {
+    try {
+        TClass_Autorizacao autorizacao(4);
+        std::int32_t autorizador = 0;
+        return autorizacao.Validar_Liberacao(ParametrosHost::FilialLogada(), tipoSenha, mensagem, autorizador,
+                                             senha);
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Criar_Senha"), e);
+        return false;
+    }
 }
 
 void TFMRQ415::ovtMatriculaPesquisa() {
@@ -248,13 +433,15 @@ void TFMRQ415::ovtVendedorEnter() {
             }
             return;
         }
-        // The seller's password is asked by the authorisation library, not reached from here yet:
-        // a branch that demands it gets no seller without it.
-        if (config_.PedirSenhaVenda) {
+        const QString senha =
+            partes_.Validar_SenhaVendedor(config_.PedirSenhaVenda, texto.toInt(),
+                                          [this](int codigo) { return Validar_Colaborador(codigo); });
+        if (!senha.isEmpty()) {
             ovtVendedor->clear();
             ovtDVendedor->clear();
             codigoVendedor_.clear();
-            Mostrar_NaoDisponivel(QStringLiteral("A senha do vendedor"));
+            vendedor_->Limpa_Registro();
+            Mensagem(0, senha, 0, 0);
             return;
         }
         TReg_CARVEN vendedor;
@@ -302,6 +489,7 @@ void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     campo->setText(codigo);
     if (campo == ovtFornecedor) ovtFornecedorEnter();
     if (campo == ovtVendedor) ovtVendedorEnter();
+    if (campo == ovtConvenio) ovtCodConvenioEnter();
 }
 
 // The sale chooser of a customer return ("nix427ep"). Loading the chosen sale's items needs the

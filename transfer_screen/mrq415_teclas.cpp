@@ -94,6 +94,8 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
             if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
             if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
+            if (focusWidget() == ovtConvenio) return Rodar_Atalho([this] { ovtCodConvenioEnter(); });
+            if (Enter_Cabecalho(focusWidget())) return true;
             return false;
         case Qt::Key_F7:
             return Rodar_Atalho([this] { ovbCopiaClick(); });
@@ -205,7 +207,11 @@ void TFMRQ415::Limpar_Campos() {
             e->clear();
     }
     ovtMatricula->setReadOnly(false);
+    ovtMatricula->setEnabled(true);
     ovtMatricula->setStyleSheet(QString());
+    partes_.Limpar();
+    cliente_ = TClienteTela();
+    Init_DadosTransportadora(transportadora_);
     if (BoxFilial->count() > 0) BoxFilial->setCurrentIndex(0);
     if (BoxEntrega->count() > 0) BoxEntrega->setCurrentIndex(0);
     ViewProdutos->clear();

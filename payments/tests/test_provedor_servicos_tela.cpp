@@ -82,8 +82,9 @@ TEST_F(ProvedorServicosTela, SemConfiguracaoNFCeNadaEOferecido) {
     EXPECT_FALSE(Servicos_Tela().SessaoHomologacao("DEMO"));
 }
 
-// The customer field of the screen over the real register: a member is admitted and shown, a
-// blocked one is refused (its release is not there yet), an unknown number offers the register.
+// The customer field of the screen over the real register: a member is admitted and shown with its
+// agreement's and its own message, a blocked one whose release the supervisor refuses is not
+// taken, the counter customer is refused and an unknown number offers the register.
 TEST_F(ProvedorServicosTela, ClienteDigitadoNaTela) {
     using namespace PoliticaCaixas;
     SetModo(Modo::Roteirizado);
@@ -111,17 +112,35 @@ TEST_F(ProvedorServicosTela, ClienteDigitadoNaTela) {
         QTest::keyClicks(matricula, texto);
         QTest::keyClick(matricula, Qt::Key_Return);
     };
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
     digita("10010010");
     EXPECT_EQ(form.findChild<QLineEdit*>("ovtNomeCliente")->text(), "MARIA DA SILVA");
     EXPECT_EQ(form.focusWidget(), form.findChild<QWidget*>("ovtVendedor"));
-    EXPECT_TRUE(Transcricao().isEmpty());
+    ASSERT_EQ(Transcricao().size(), 2);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Conferir o cartão do funcionário");
+    EXPECT_EQ(Transcricao().at(1).caixa.texto, "Limite revisto em 2024");
+
+    // The supervisor refuses the release of the blocked member: nothing is shown, nothing taken.
+    const QString pasta = mrqtest::programFolder();
+    QFile::remove(pasta + "/QuorPass.so");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorPass.so",
+                            pasta + "/QuorPass.so"));
+    for (auto [nome, texto] : {std::pair{"/QuorPass.cfg", "modo=roteirizado\nsenha.7=abc\n"},
+                               std::pair{"/QuorPass.roteiro", "#CANCELAR\n"}}) {
+        QFile f(pasta + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+    }
+    digita("10020010");
+    EXPECT_EQ(matricula->text(), "");
+    EXPECT_EQ(Transcricao().size(), 2);
 
     const struct {
         const char* matricula;
         const char* mensagem;
         const char* resposta;
     } recusas[] = {
-        {"10020010", "Cliente Bloqueado - a liberação pelo supervisor ainda não está disponível", ""},
         {"19000", "Cliente informado deve ser diferente de BALCÃO", ""},
         {"555", "Cliente não localizado. Cadastrar agora?", "N"},
     };

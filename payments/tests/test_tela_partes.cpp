@@ -1,0 +1,417 @@
+// The header parties on the real form, driven by keys on the demo chain: the destination list with
+// its configured customers, the physical-branch and same-company rules, and a typed customer with
+// the counter refusal and the release of a blocked customer asked once per entry. Pictures of the
+// party dialogs go to the gallery.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "controls/UtilForm.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "payments/ProvedorServicosTela.h"
+#include "testing/DialogoModal.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/mrq415.h"
+
+namespace {
+
+using namespace PoliticaCaixas;
+using P = ParametroHost;
+
+class TelaPartes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "10_customers.sql",
+                                    "07_transfer_screen_partes.sql", "07_transfer_screen_destino.sql"}) {
+            QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
+            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+            mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+        }
+        Preencher_ServicosTela(Servicos_Tela());
+    }
+    void SetUp() override {
+        for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
+                 {P::UFFilialLogada, "SP"},
+                 {P::FilialLogada, "1"},
+                 {P::FilialFisica, "1"},
+                 {P::UsuarioLogado, "DEMO"},
+                 {P::MostrarFiliaisDestino, "1"},
+                 {P::ListaFiliais,
+                  "001 - MATRIZ\n002 - CAMPINAS\n003 - BELO HORIZONTE\n004 - SEM CONFIGURACAO"},
+                 {P::ClienteBalcao, "19000"},
+                 {P::SerieNaChave, "0"},
+                 {P::VersaoBanco, "138.1.2.15"},
+                 {P::CNPJFilial, "11.222.333/0001-81"}})
+            ParametrosHost::Definir(p, QString::fromUtf8(v));
+        SetModo(Modo::Roteirizado);
+        QFile::remove(arquivo("QuorPass.so"));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorPass.so",
+                                arquivo("QuorPass.so")));
+        escreve("QuorPass.cfg", "modo=roteirizado\nsenha.7=abc\n");
+        QFile::remove(arquivo("QuorPass.log"));
+    }
+    std::unique_ptr<TFMRQ415> abrir() {
+        TReg_ParametrosModulo par{};
+        par.usuario.set("DEMO");
+        par.filial = 1;
+        auto form = std::make_unique<TFMRQ415>(nullptr, par);
+        form->FormCreate();
+        form->show();
+        return form;
+    }
+    template <class T>
+    static T* w(TFMRQ415& f, const char* nome) {
+        T* p = f.findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(p, nullptr) << nome;
+        return p;
+    }
+    static QString arquivo(const QString& nome) { return QDir(mrqtest::programFolder()).filePath(nome); }
+    static void escreve(const QString& nome, const QString& texto) {
+        QFile f(arquivo(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+    }
+    // Releases asked of the password library so far.
+    static int liberacoes() {
+        QFile f(arquivo("QuorPass.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).count("Validar_Liberacao") / 2
+                                           : 0;
+    }
+    static void escolherOperacao(TFMRQ415& f, const char* texto) {
+        auto* box = w<QComboBox>(f, "BoxOpcao");
+        const int posicao = box->findText(QString::fromUtf8(texto));
+        box->setFocus();
+        {
+            const QSignalBlocker quieto(box);
+            box->setCurrentIndex(posicao - 1);
+        }
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    static void digitar(QLineEdit* campo, const char* texto) {
+        campo->clear();
+        campo->setFocus();
+        QTest::keyClicks(campo, QString::fromUtf8(texto));
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+};
+
+TEST_F(TelaPartes, DestinoPelaListaComClienteConfigurado) {
+    auto f = abrir();
+    auto* filial = w<QComboBox>(*f, "BoxFilial");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    auto* nome = w<QLineEdit>(*f, "ovtNomeCliente");
+    filial->setFocus();
+    // The logged branch itself is refused as receiver.
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(filial, Qt::Key_Down);
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto,
+              "Filial receptora desta transferência deve ser diferente da logada.");
+    EXPECT_EQ(Transcricao().at(0).caixa.titulo, "Validar_Campos");
+    // Campinas: its configured customer is loaded read-only, and nothing is asked.
+    QTest::keyClick(filial, Qt::Key_Down);
+    EXPECT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(matricula->text(), "29000");
+    EXPECT_EQ(nome->text(), "DROGARIA EXEMPLO LTDA - CAMPINAS");
+    EXPECT_TRUE(matricula->isReadOnly());
+    EXPECT_EQ(f->UFDestinatario(), "SP");
+    EXPECT_EQ(f->Validar_BaseCNPJ_FilialDestino(), "");
+    mrqtest::salvarGaleria(f.get(), "mrq415_parte_destino");
+    // Belo Horizonte: another state.
+    QTest::keyClick(filial, Qt::Key_Down);
+    EXPECT_EQ(nome->text(), "DROGARIA EXEMPLO LTDA - BH");
+    EXPECT_EQ(f->UFDestinatario(), "MG");
+    // A branch without configuration: the message, the list back on its placeholder, the customer
+    // edit emptied and disabled.
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(filial, Qt::Key_Down);
+    ASSERT_EQ(Transcricao().size(), 2);
+    EXPECT_TRUE(Transcricao().at(1).caixa.texto.startsWith(
+        "Não foi localizada a configuração de transferência para esta filial."));
+    EXPECT_EQ(filial->currentIndex(), 0);
+    EXPECT_EQ(matricula->text(), "");
+    EXPECT_FALSE(matricula->isEnabled());
+    // The same-company rule: a destination without a branch record passes after a notice; one of
+    // another company is refused with both CNPJs.
+    {
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(4);
+    }
+    Enfileirar(Resposta::Valor(""));
+    EXPECT_EQ(f->Validar_BaseCNPJ_FilialDestino(), "");
+    EXPECT_EQ(Transcricao().last().caixa.texto,
+              "Registro da Filial Destino não foi localizado (SCFEMP). Continuarei normalmente");
+    mrqtest::execSql(
+        "insert ignore into scfemp (scf_fg, scf_razao, scf_cnpj, scf_estado) "
+        "values (4, 'OUTRA EMPRESA', '60.701.190/0001-04', 'SP')");
+    EXPECT_TRUE(f->Validar_BaseCNPJ_FilialDestino().endsWith("CNPJ Filial Destino.: 60.701.190/0001-04"));
+}
+
+TEST_F(TelaPartes, FilialFisicaDiferenteFechaATela) {
+    ParametrosHost::Definir(P::FilialFisica, "2");
+    auto f = abrir();
+    auto* filial = w<QComboBox>(*f, "BoxFilial");
+    filial->setFocus();
+    {
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(1);
+    }
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(filial, Qt::Key_Down);
+    ASSERT_FALSE(Transcricao().isEmpty());
+    EXPECT_TRUE(Transcricao().last().caixa.texto.startsWith(
+        "A transferência somente poderá ser realizada em sua própria Filial Física (filial 2)"));
+    QTest::qWait(20);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(TelaPartes, ClienteDigitadoBalcaoEBloqueadoUmaVez) {
+    auto f = abrir();
+    escolherOperacao(*f, "Saídas Não Especificadas");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    auto* nome = w<QLineEdit>(*f, "ovtNomeCliente");
+    // The counter customer is refused.
+    Enfileirar(Resposta::Valor(""));
+    digitar(matricula, "19000");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Cliente informado deve ser diferente de BALCÃO");
+    EXPECT_EQ(matricula->text(), "");
+    // An unknown number offers the register.
+    Enfileirar(Resposta::Valor("N"));
+    digitar(matricula, "55555");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Cliente não localizado. Cadastrar agora?");
+    // A blocked customer: the supervisor releases it once; entering it again asks nothing, and the
+    // agreement's message is shown once.
+    escreve("QuorPass.roteiro", "7|abc\n");
+    Enfileirar(Resposta::Valor(""));
+    digitar(matricula, "10020010");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Conferir o cartão do funcionário");
+    const auto vistas = Transcricao().size();
+    EXPECT_EQ(nome->text(), "JOSE PEREIRA");
+    EXPECT_EQ(HelpContext(matricula), 0);
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtVendedor"));
+    EXPECT_EQ(liberacoes(), 1);
+    digitar(matricula, "10020010");
+    EXPECT_EQ(nome->text(), "JOSE PEREIRA");
+    EXPECT_EQ(liberacoes(), 1);
+    EXPECT_EQ(Transcricao().size(), vistas);
+    // Another customer with messages shows them once.
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    digitar(matricula, "10010010");
+    EXPECT_EQ(nome->text(), "MARIA DA SILVA");
+    ASSERT_EQ(Transcricao().size(), vistas + 2);
+    EXPECT_EQ(Transcricao().at(vistas).caixa.texto, "Conferir o cartão do funcionário");
+    EXPECT_EQ(Transcricao().at(vistas + 1).caixa.texto, "Limite revisto em 2024");
+    digitar(matricula, "10010010");
+    EXPECT_EQ(Transcricao().size(), vistas + 2);
+}
+
+TEST_F(TelaPartes, BloqueadoRecusadoNaoEntraEGaleriaDosDialogos) {
+    auto f = abrir();
+    escolherOperacao(*f, "Saídas Não Especificadas");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    // The release dialog of the password library, refused.
+    escreve("QuorPass.cfg", "modo=interativo\nsenha.7=abc\n");
+    mrqtest::conduzirModal<QDialog>(
+        [](QDialog* d) {
+            mrqtest::salvarGaleria(d, "mrq415_parte_liberacao_cliente");
+            d->reject();
+        },
+        [&] { digitar(matricula, "10020010"); });
+    EXPECT_EQ(matricula->text(), "");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "");
+    // The standard lookups of the seller and of the supplier.
+    QFile::remove(arquivo("consulta_padrao.so"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/consulta_padrao.so",
+                            arquivo("consulta_padrao.so")));
+    escreve("consulta_padrao.cfg", "modo=interativo\n");
+    auto* vendedor = w<QLineEdit>(*f, "ovtVendedor");
+    vendedor->setFocus();
+    mrqtest::conduzirModal<QDialog>(
+        [](QDialog* d) {
+            mrqtest::salvarGaleria(d, "mrq415_parte_consulta_vendedor");
+            d->reject();
+        },
+        [&] { QTest::keyClick(vendedor, Qt::Key_F2); });
+    escolherOperacao(*f, "Saídas por Perdas");
+    auto* fornecedor = w<QLineEdit>(*f, "ovtFornecedor");
+    fornecedor->setFocus();
+    mrqtest::conduzirModal<QDialog>(
+        [](QDialog* d) {
+            mrqtest::salvarGaleria(d, "mrq415_parte_consulta_fornecedor");
+            d->reject();
+        },
+        [&] { QTest::keyClick(fornecedor, Qt::Key_F2); });
+    escreve("consulta_padrao.cfg", "modo=roteirizado\n");
+    mrqtest::salvarGaleria(f.get(), "mrq415_parte_fornecedor");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TelaPartes, EntregaFreteEPaginaDaTransportadora) {
+    auto f = abrir();
+    auto* entrega = w<QComboBox>(*f, "BoxEntrega");
+    auto* modalidade = w<QComboBox>(*f, "BoxModalidadeFrete");
+    auto* frete = w<QLineEdit>(*f, "ovtVlrFrete");
+    EXPECT_EQ(entrega->currentText(), "Nenhuma");
+    EXPECT_FALSE(frete->isVisible());
+    // A carrier: the freight value and its modality, "3-Transporte Próprio por conta do Remetente".
+    entrega->setFocus();
+    QTest::keyClick(entrega, Qt::Key_Down);
+    QTest::keyClick(entrega, Qt::Key_Down);
+    ASSERT_EQ(entrega->currentText(), "Transportadora");
+    EXPECT_TRUE(frete->isVisible());
+    EXPECT_FALSE(frete->isReadOnly());
+    EXPECT_EQ(modalidade->currentText(), "3-Transporte Próprio por conta do Remetente");
+    frete->setText("12,50");
+    // No transport: the value is emptied and read-only.
+    modalidade->setFocus();
+    QTest::keyClick(modalidade, Qt::Key_End);
+    EXPECT_EQ(modalidade->currentText(), "9-Sem Ocorrência de Transporte");
+    EXPECT_TRUE(frete->isReadOnly());
+    EXPECT_EQ(frete->text(), "");
+    QTest::keyClick(modalidade, Qt::Key_Home);
+    EXPECT_FALSE(frete->isReadOnly());
+    frete->setText("12,50");
+    // The carrier page opens with the typed freight; cancelling it stops the posting.
+    QString status;
+    mrqtest::conduzirModal<QDialog>(
+        [](QDialog* d) {
+            mrqtest::salvarGaleria(d, "mrq415_parte_transportadora");
+            d->reject();
+        },
+        [&] { status = f->Carrega_Dados_Transportadora(); });
+    EXPECT_EQ(status, "Processo completamente abortado");
+    EXPECT_EQ(f->DadosTransportadora().ValorFrete, Currency::fromInteger(125) / 10);
+    EXPECT_EQ(f->DadosTransportadora().ContaFrete, 0);
+    // Away from the carrier the freight is emptied and hidden.
+    entrega->setFocus();
+    QTest::keyClick(entrega, Qt::Key_Home);
+    EXPECT_FALSE(frete->isVisible());
+    EXPECT_EQ(frete->text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TelaPartes, EnterDoCabecalhoEConvenio) {
+    auto f = abrir();
+    escolherOperacao(*f, "Saídas Não Especificadas");
+    auto* entrega = w<QComboBox>(*f, "BoxEntrega");
+    entrega->setFocus();
+    QTest::keyClick(entrega, Qt::Key_End);
+    ASSERT_EQ(entrega->currentText(), "Transportadora");
+    // Delivery by carrier, modality, freight value, then the bar code.
+    QTest::keyClick(entrega, Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "BoxModalidadeFrete"));
+    QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtVlrFrete"));
+    QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtBarra"));
+    // The agreement page: a code of 0 is refused, an unknown one offers the register, a known one
+    // shows its name.
+    w<QStackedWidget>(*f, "BookOperacao")->setCurrentIndex(3);
+    auto* convenio = w<QLineEdit>(*f, "ovtConvenio");
+    Enfileirar(Resposta::Valor(""));
+    digitar(convenio, "0");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Informe um código de convênio para continuar!");
+    Enfileirar(Resposta::Valor("N"));
+    digitar(convenio, "4321");
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Convênio não localizado ou inativo. Deseja cadastrar?");
+    digitar(convenio, "10");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeConvenio")->text(), "METALURGICA MODELO S/A");
+    EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtBarra"));
+    mrqtest::salvarGaleria(f.get(), "mrq415_parte_convenio");
+}
+
+}  // namespace
+
+namespace {
+
+// Operation 1 with 30 blocking days: a title due before the posting date less 30 days blocks the
+// customer, saves it and asks for the release; without such a balance a blocked one turns active.
+TEST_F(TelaPartes, ReavaliacaoDeAtrasoNasSaidasNaoEspecificadas) {
+    ParametrosHost::Definir(P::SaldoConvenio, "1");
+    mrqtest::execSql("update caremp set emp_dias_bloquear = 30 where emp_empresa = 10");
+    mrqtest::execSql(
+        "insert into carcdt (cdt_fg, cdt_num, cdt_empresa, cdt_cod_cliente, cdt_dt_vcto, cdt_vlr_titulo, "
+        "cdt_vlr_parcial, cdt_situacao) values (1, 'T1', 10, 1001, date_sub(curdate(), interval 45 day), 80, "
+        "0, 0), "
+        "(1, 'T2', 10, 1002, date_sub(curdate(), interval 10 day), 50, 0, 0)");
+    auto f = abrir();
+    escolherOperacao(*f, "Saídas Não Especificadas");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    const auto situacao = [](int cliente) {
+        return mrqtest::queryValue(
+            QString("select cnv_situacao from clicnv where cnv_cliente = %1 and cnv_empresa = 10")
+                .arg(cliente));
+    };
+    escreve("QuorPass.roteiro", "7|abc\n7|abc\n");
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    digitar(matricula, "10010010");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "MARIA DA SILVA");
+    EXPECT_EQ(situacao(1001), "1");
+    EXPECT_EQ(f->ClienteAtual().Situacao, 1);
+    EXPECT_EQ(liberacoes(), 1);
+    // Blocked, released, and with only a title not yet 30 days overdue: active again.
+    Enfileirar(Resposta::Valor(""));
+    digitar(matricula, "10020010");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "JOSE PEREIRA");
+    EXPECT_EQ(situacao(1002), "0");
+    EXPECT_EQ(liberacoes(), 2);
+    mrqtest::execSql("update clicnv set cnv_situacao = 1 where cnv_cliente = 1002");
+    mrqtest::execSql("update caremp set emp_dias_bloquear = 0 where emp_empresa = 10");
+    mrqtest::execSql("delete from carcdt");
+}
+
+}  // namespace
+
+namespace {
+
+// The configured customer refused by the admission resets the destination; one not in the
+// register offers it and leaves the customer edit to the user.
+TEST_F(TelaPartes, ClienteConfiguradoRecusadoOuAusente) {
+    mrqtest::execSql("update clicnv set cnv_situacao = 3 where cnv_cliente = 3 and cnv_empresa = 9000");
+    auto f = abrir();
+    auto* filial = w<QComboBox>(*f, "BoxFilial");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    filial->setFocus();
+    {
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(2);
+    }
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(filial, Qt::Key_Down);
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Cliente Inativo - Não será possivel continuar");
+    EXPECT_EQ(filial->currentIndex(), 0);
+    EXPECT_EQ(f->focusWidget(), filial);
+    mrqtest::execSql("update clicnv set cnv_situacao = 0 where cnv_cliente = 3 and cnv_empresa = 9000");
+    mrqtest::execSql("update partrf set trf_cod_cliente = '999' where trf_fg_orig = 1 and trf_fg_dest = 3");
+    {
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(2);
+    }
+    Enfileirar(Resposta::Valor("N"));
+    QTest::keyClick(filial, Qt::Key_Down);
+    EXPECT_EQ(Transcricao().last().caixa.texto, "Cliente não localizado. Cadastrar agora?");
+    EXPECT_EQ(filial->currentIndex(), 3);
+    EXPECT_FALSE(matricula->isReadOnly());
+    EXPECT_TRUE(matricula->isEnabled());
+    mrqtest::execSql("update partrf set trf_cod_cliente = '3' where trf_fg_orig = 1 and trf_fg_dest = 3");
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Delivery, carrier and apportionment: the delivery and modality tables, which freight fields
+// apply, the spreading of note values over the items to the cent, and the carrier and cargo rows
+// posted for each side of the note.
+#include <gtest/gtest.h>
+
+#include "documents/uClass_Transferencia.h"
+#include "tax/ProdutosDig.h"
+#include "tax/TributacaoPARICM.h"
+#include "testing/Printers.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/RegrasEntregaTela.h"
+
+namespace {
+
+namespace E = RegrasEntregaTela;
+
+Currency c(const char* texto) {
+    return *Currency::parse(QString::fromLatin1(texto));
+}
+
+std::unique_ptr<TProdutos_Dig> item(int qtde, const char* unitario, int cst = 0) {
+    auto i = std::make_unique<TProdutos_Dig>();
+    i->InfoProduto.Quantidade = qtde;
+    i->InfoProduto.ValorUnitario = c(unitario);
+    i->NotaImposto = std::make_unique<TNI_NotaImposto_Item>(true);
+    i->Tributacao = std::make_unique<TPariCM3>();
+    i->Tributacao->IndiceCST = static_cast<std::uint8_t>(cst);
+    return i;
+}
+
+TEST(RegrasEntregaTabelas, EntregaModalidadeEFrete) {
+    EXPECT_EQ(E::Itens_BoxEntrega(0), (QStringList{"Nenhuma", "Tele-Entrega", "Transportadora"}));
+    for (int op : {9, 11, 12})
+        EXPECT_EQ(E::Itens_BoxEntrega(op), (QStringList{"Nenhuma", "Transportadora"})) << op;
+    EXPECT_EQ(E::Get_TipoEntrega("Transportadora"), 3);
+    EXPECT_EQ(E::Get_TipoEntrega("Sem Entrega"), 0);
+    EXPECT_EQ(E::Get_IndexModalidadeFrete("9-Sem Ocorrência de Transporte"), 5);
+    EXPECT_EQ(E::Get_IndexModalidadeFrete("x"), 0);
+    const struct {
+        int entrega, operacao;
+        bool aplica;
+    } casos[] = {{3, 0, true},  {3, 1, true},  {3, 3, true},  {3, 4, true}, {3, 2, false},
+                 {3, 6, false}, {3, 9, false}, {2, 0, false}, {1, 0, false}};
+    for (const auto& k : casos)
+        EXPECT_EQ(E::Frete_Aplicavel(k.entrega, k.operacao), k.aplica) << k.entrega << "/" << k.operacao;
+    EXPECT_FALSE(E::Frete_Editavel(5));
+    EXPECT_TRUE(E::Frete_Editavel(0));
+    // The typed freight goes to the carrier page with the NF-e code of its modality; "9" for the
+    // modality without transport, none when the value edit is read-only or empty.
+    TReg_DadosTransportadora d;
+    E::Preparar_Frete(d, true, c("25.50"), 1);
+    EXPECT_EQ(d.ValorFrete, c("25.50"));
+    EXPECT_EQ(d.ContaFrete, 1);
+    E::Preparar_Frete(d, true, c("25.50"), 5);
+    EXPECT_EQ(d.ContaFrete, 9);
+    E::Preparar_Frete(d, false, c("25.50"), 1);
+    EXPECT_EQ(d.ValorFrete, Currency());
+}
+
+TEST(RegrasEntregaRateio, PartesAoCentavo) {
+    const struct {
+        const char* nome;
+        std::vector<const char*> pesos;
+        const char* valor;
+        std::vector<const char*> partes;
+    } casos[] = {
+        {"tres iguais", {"10", "10", "10"}, "10.00", {"3.34", "3.33", "3.33"}},
+        {"maior leva a diferenca", {"10", "20", "10"}, "10.00", {"2.50", "5.00", "2.50"}},
+        {"sobra negativa", {"1", "1", "1"}, "0.02", {"0.00", "0.01", "0.01"}},
+        {"um item", {"7.77"}, "1.99", {"1.99"}},
+        {"total zero", {"0", "0"}, "5.00", {"0", "0"}},
+        {"seis terços",
+         {"1", "1", "1", "1", "1", "1"},
+         "1.00",
+         {"0.15", "0.17", "0.17", "0.17", "0.17", "0.17"}},
+    };
+    for (const auto& k : casos) {
+        std::vector<Currency> pesos;
+        for (const char* p : k.pesos) pesos.push_back(c(p));
+        const std::vector<Currency> partes = E::Partes_Rateio(pesos, c(k.valor));
+        ASSERT_EQ(partes.size(), k.partes.size()) << k.nome;
+        Currency soma;
+        for (size_t i = 0; i < partes.size(); ++i) {
+            EXPECT_EQ(partes[i], c(k.partes[i])) << k.nome << " " << i;
+            soma += partes[i];
+        }
+        if (QString(k.nome) != "total zero") {
+            EXPECT_EQ(soma, c(k.valor)) << k.nome;
+        }
+    }
+}
+
+TEST(RegrasEntregaRateio, FreteDosItensERepasseSoDoST) {
+    std::vector<std::unique_ptr<TProdutos_Dig>> dono;
+    dono.push_back(item(1, "10.00", 1));
+    dono.push_back(item(1, "10.00", 0));
+    dono.push_back(item(1, "10.00", 3));
+    dono.push_back(item(100, "1.00", 9));
+    std::vector<TProdutos_Dig*> itens;
+    for (auto& i : dono) itens.push_back(i.get());
+    E::Ratear_Valor_Itens({itens[0], itens[1], itens[2]}, E::TipoRateio::Frete, c("10.00"));
+    EXPECT_EQ(itens[0]->NotaImposto->Extras->lct_vlr_frete, c("3.34"));
+    EXPECT_EQ(itens[1]->NotaImposto->Extras->lct_vlr_frete, c("3.33"));
+    EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_frete, c("3.33"));
+    E::Ratear_Valor_Itens(itens, E::TipoRateio::Seguro, c("13.00"));
+    EXPECT_EQ(itens[3]->NotaImposto->Extras->lct_vlr_seguro, c("10.00"));
+    // The pass-on goes only to the items of CST 10, 30 and 70, weighted by their amounts: the
+    // hundred units at 1.00 take ten times the share of one unit at 10.00.
+    E::Ratear_Frete_Itens(itens, c("12.00"));
+    EXPECT_EQ(itens[0]->NotaImposto->Extras->lct_vlr_repasse, c("1.00"));
+    EXPECT_EQ(itens[1]->NotaImposto->Extras->lct_vlr_repasse, Currency());
+    EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_repasse, c("1.00"));
+    EXPECT_EQ(itens[3]->NotaImposto->Extras->lct_vlr_repasse, c("10.00"));
+}
+
+class RegrasEntregaTransportadora : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { mrqtest::useDatabase(); }
+    void SetUp() override { mrqtest::clearTables({"transplct", "transplct1"}); }
+};
+
+TEST_F(RegrasEntregaTransportadora, LinhasDoTransportadorPorLado) {
+    TClass_Transferencia transferencia(1);
+    TReg_DadosTransportadora d;
+    Init_DadosTransportadora(d);
+    d.CodTransportadora = 77;
+    d.Placa = "ABC1D23";
+    d.UF_Placa = "SP";
+    d.Quantidade = 3;
+    d.Especie = "CAIXA";
+    d.PesoBruto = c("12.5");
+    d.ValorFrete = c("40.00");
+    d.ContaFrete = 0;
+    E::TNotaEntrega nota;
+    nota.Operacao = 0;
+    nota.Filial = 1;
+    nota.Nota = 1234;
+    nota.Serie = "--";
+    nota.TipoTransf = 1;
+    nota.DataHora = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
+    // Not a carrier delivery, or an operation without carrier rows: nothing is posted.
+    EXPECT_EQ(E::Lancar_Entrega_Transportadora(transferencia, nota, E::TeleEntrega, d), "");
+    nota.Operacao = 6;
+    EXPECT_EQ(E::Lancar_Entrega_Transportadora(transferencia, nota, E::Transportadora, d), "");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from transplct1"), "0");
+    nota.Operacao = 0;
+    EXPECT_EQ(E::Lancar_Entrega_Transportadora(transferencia, nota, E::Transportadora, d), "");
+    nota.Operacao = 11;
+    nota.Nota = 55;
+    EXPECT_EQ(E::Lancar_Entrega_Transportadora(transferencia, nota, E::Transportadora, d), "");
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat(lct_nota,'/',lct_tipo,'/',lct_base_oper,'/',lct_cod_forn,'/',"
+                             "lct_carga_qtde,'/',lct_carga_especie,'/',lct_preco_frete) from transplct1 "
+                             "order by lct_nota"),
+        (QStringList{"55/16/0/77/3.000/CAIXA/40.000", "1234/1/2/77/3.000/CAIXA/40.000"}));
+    EXPECT_EQ(mrqtest::queryColumn("select concat(lct_transp_cod_forn,'/',lct_veic_placa,'/',lct_veic_uf,'/',"
+                                   "lct_tipo_frete) from transplct"),
+              (QStringList{"77/ABC1D23/SP/0", "77/ABC1D23/SP/0"}));
+    EXPECT_EQ(mrqtest::queryValue("select count(distinct t.lct_seq) from transplct t join transplct1 c "
+                                  "on c.lct_seq = t.lct_seq"),
+              "2");
+}
+
+}  // namespace
