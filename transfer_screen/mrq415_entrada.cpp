@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include "consumer_fiscal/UtilMovDia_ECF_20.h"
 #include "controls/MMButton.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
@@ -56,6 +57,7 @@ extern "C" __attribute__((visibility("default"))) void criar_mrq415(TReg_Retorno
     retorno->lancado = 1;
     Resultado_Modulo().ArquivoServidos.clear();
     std::unique_ptr<QApplication> propria(garantirAplicacao());
+    Inicializa_MovDia_ECF();
     std::unique_ptr<TFMRQ415> form;
     try {
         form = std::make_unique<TFMRQ415>(QApplication::activeWindow(), parametros);
