@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -149,7 +150,9 @@ void TfDesdobraAux::MontaPaginas() {
                                           "TabDestinatario"};
     for (int i = 0; i < 26; ++i) {
         QWidget* pagina = nullptr;
-        if (i == 8)
+        if (i == 3)
+            pagina = MontaMensagem();
+        else if (i == 8)
             pagina = MontaInfoLote();
         else if (i == 13)
             pagina = MontaTransportadora();
@@ -163,6 +166,38 @@ void TfDesdobraAux::MontaPaginas() {
     book_->setCurrentIndex(0);
     resize(640, 430);
     book_->setGeometry(rect());
+}
+
+QWidget* TfDesdobraAux::MontaMensagem() {
+    auto* p = new QWidget;
+    auto* g = new QGridLayout(p);
+    g->setContentsMargins(0, 0, 0, 0);
+    oviImageMsg_ = new QLabel(p);
+    oviImageMsg_->setObjectName(QStringLiteral("oviImageMsg"));
+    oviImageMsg_->setScaledContents(true);
+    ovmMsg_ = new QPlainTextEdit(p);
+    ovmMsg_->setObjectName(QStringLiteral("ovmMsg"));
+    ovmMsg_->setReadOnly(true);
+    ovmMsg_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ovmMsg_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette pal = ovmMsg_->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    ovmMsg_->setPalette(pal);
+    g->addWidget(oviImageMsg_, 0, 0);
+    g->addWidget(ovmMsg_, 0, 0);
+    return p;
+}
+
+void TfDesdobraAux::Update_Mensagem() {
+    const int op = U.entrada.Opcao;
+    setWindowTitle(op == 3   ? QStringLiteral("Mensagem para o Cliente")
+                   : op == 4 ? QStringLiteral("Mensagem para o Convênio")
+                   : op == 8 ? QStringLiteral("Mensagem para o Item")
+                             : QStringLiteral("Informação Complementar - NF-e"));
+    QString texto = U.entrada.Texto;
+    texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    ovmMsg_->setPlainText(texto.trimmed());
+    Carrega_Fundo_Form(this, oviImageMsg_, 1, true);
 }
 
 void TfDesdobraAux::showEvent(QShowEvent* ev) {
@@ -195,6 +230,13 @@ void TfDesdobraAux::FormShow() {
             case 15:
                 book_->setCurrentIndex(13);
                 Update_Transportadora();
+                break;
+            case 3:
+            case 4:
+            case 8:
+            case 29:
+                book_->setCurrentIndex(3);
+                Update_Mensagem();
                 break;
             case 16:
                 U.dispensarLotesAntigos = dispensar;
@@ -454,3 +496,8 @@ void Criar_DesdobraAux_LotesVcto(const TReg_DesdobraAux& entrada, const TReg_Par
                                  const QString& produto, TReg_DesdobraAux& saida) {
     Executa(entrada, parametros, produto, saida, true);
 }
+
+namespace {
+// The module's lower subsystems open the dialog through the framework.
+[[maybe_unused]] const bool g_Registrado = (AberturaDesdobraAux::Set_Abridor(Criar_DesdobraAux), true);
+}  // namespace
