@@ -362,17 +362,23 @@ void Tfform_class_produtos::Monta_Tela() {
     v->addWidget(ViewConsulta, 1);
     Monta_Detalhe();
     v->addWidget(pnlConsulta);
-    lblbula = rotulo(this, QStringLiteral("lblbula"));
-    v->addWidget(lblbula);
     stsForm_Consulta = new QStatusBar(this);
     stsForm_Consulta->setObjectName(QStringLiteral("stsForm_Consulta"));
     stsForm_Consulta->setSizeGripEnabled(false);
     stsForm_Consulta->addWidget(new QLabel(QStringLiteral("Form_Class_Produtos")));
-    stsForm_Consulta->addWidget(
-        new QLabel(QStringLiteral("F2-Bula  F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista "
-                                  "Eletrônica F8-Estoque Filiais  "
-                                  "F9-Substâncias  F10-Regras Descto")),
-        1);
+    // The leaflet label lies over the start of the key panel: without the leaflet base it hides
+    // "F2-Bula"; the rest of the panel shows beside it.
+    auto* painelTeclas = new QWidget(stsForm_Consulta);
+    auto* ht = new QHBoxLayout(painelTeclas);
+    ht->setContentsMargins(0, 0, 0, 0);
+    ht->setSpacing(0);
+    lblbula = rotulo(painelTeclas, QStringLiteral("lblbula"),
+                     QStringLiteral("F2-Bula  F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista "
+                                    "Eletrônica F8-Estoque Filiais"));
+    ht->addWidget(lblbula);
+    ht->addWidget(new QLabel(QStringLiteral("  F9-Substâncias  F10-Regras Descto"), painelTeclas));
+    ht->addStretch();
+    stsForm_Consulta->addWidget(painelTeclas, 1);
     stsForm_Consulta->addWidget(new QLabel(QStringLiteral("F11-Alerta Produto")));
     v->addWidget(stsForm_Consulta);
     resize(980, 700);
@@ -685,6 +691,7 @@ void Tfform_class_produtos::Consulta_Codigo(QLineEdit* e) {
         return;
     }
     nome->setText(descricao);
+    nome->setCursorPosition(0);  // the start of a long name shows
     Edicao(p)->setFocus();
 }
 

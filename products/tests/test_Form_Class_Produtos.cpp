@@ -392,6 +392,14 @@ TEST_F(TelaConsultaProdutos, EachTabSearchesItsOwnWayAndCtrlAWalksThem) {
     buscar(*f, "ovtConsulta8", "D");
     ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
     EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "Falta informar Fornecedor.");
+    // With the supplier's code, the products it delivers.
+    mrqtest::execSql("insert ignore into cpacdf (cdf_cod_forn, cdf_razao, cdf_situacao) values"
+                     " (100, 'DISTRIBUIDORA DE MEDICAMENTOS EXEMPLO LTDA', 0)");
+    QTest::keyClicks(w<QLineEdit>(*f, "ovtCodForn"), "100");
+    QTest::keyClick(w<QLineEdit>(*f, "ovtCodForn"), Qt::Key_Return);
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDescForn")->text(), "DISTRIBUIDORA DE MEDICAMENTOS EXEMPLO LTDA");
+    buscar(*f, "ovtConsulta8", "");
+    EXPECT_EQ(descricoes(*f), (QStringList{"AMOXICILINA 500MG", "CLONAZEPAM 2MG", "DIPIRONA SODICA 500MG"}));
     fotografar(*f, "consulta_produtos_fornecedor");
     abas->setCurrentIndex(PagAlerta);
     buscar(*f, "ovtConsulta6", "CLO");
