@@ -1,5 +1,6 @@
 #include "payments/ProvedorServicosTela.h"
 
+#include "consumer_fiscal/UtilMovDia_ECF_20.h"
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "customers/ClienteCTRL.h"
 #include "customers/uClass_Convenio.h"
@@ -164,6 +165,7 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.ClienteDaFilial = clienteDaFilial;
     servicos.ClientePorMatricula = clientePorMatricula;
     servicos.PesquisarCliente = pesquisarCliente;
+    servicos.CargaModulo = Inicializa_MovDia_ECF;
 }
 
 namespace {

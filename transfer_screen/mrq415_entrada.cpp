@@ -7,12 +7,12 @@
 #include <QComboBox>
 #include <QPointer>
 
-#include "consumer_fiscal/UtilMovDia_ECF_20.h"
 #include "controls/MMButton.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
 #include "transfer_screen/mrq415_registros.h"
 
@@ -57,7 +57,7 @@ extern "C" __attribute__((visibility("default"))) void criar_mrq415(TReg_Retorno
     retorno->lancado = 1;
     Resultado_Modulo().ArquivoServidos.clear();
     std::unique_ptr<QApplication> propria(garantirAplicacao());
-    Inicializa_MovDia_ECF();
+    if (Servicos_Tela().CargaModulo) Servicos_Tela().CargaModulo();
     std::unique_ptr<TFMRQ415> form;
     try {
         form = std::make_unique<TFMRQ415>(QApplication::activeWindow(), parametros);

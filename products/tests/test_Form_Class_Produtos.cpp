@@ -23,8 +23,8 @@
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "controls/Titlebtn.h"
+#include "framework/TReg_DesdobraAux.h"
 #include "framework/UtilDLL_Mensagem.h"
-#include "payments/uDesdobraAux.h"
 #include "products/ConsultaProdutosLista.h"
 #include "products/ConsultaProdutosRegras.h"
 #include "products/uForm_Class_Produtos.h"
@@ -585,32 +585,40 @@ TEST_F(TelaConsultaProdutos, EarliestLotExpiryAndStatePictures) {
     mrqtest::execSql("update esttdp set tdp_controlar_lotes = '0' where tdp_tipo_produto = 1");
 }
 
-// F11 opens the alert message page of the complementary-information dialog beside the list.
+// F11 opens the message page of the complementary-information dialog beside the list with the
+// product's alert, trimmed.
 TEST_F(TelaConsultaProdutos, F11ShowsTheAlertInTheInformationDialog) {
-    AberturaDesdobraAux::Set_Abridor(Criar_DesdobraAux);
-    mrqtest::execSql("update estcad set cad_mensagem_alerta = ' VENDA SOB RETENCAO DE RECEITA ' where cad_codigo = 1003");
+    std::vector<TReg_DesdobraAux> abertos;
+    AberturaDesdobraAux::Set_Abridor(
+        [&](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo&, TReg_DesdobraAux& saida) {
+            abertos.push_back(entrada);
+            saida = entrada;
+        });
+    mrqtest::execSql(
+        "update estcad set cad_mensagem_alerta = ' VENDA SOB RETENCAO DE RECEITA ' where cad_codigo = 1003");
     auto f = abrir();
     buscar(*f, "ovtConsulta", "CLO");
     auto* v = w<QTreeWidget>(*f, "ViewConsulta");
-    QString visto, titulo;
-    QRect onde;
-    quandoModal([&](QWidget* dialogo) {
-        auto* memo = dialogo->findChild<QPlainTextEdit*>("ovmMsg");
-        if (memo && memo->isVisible()) visto = memo->toPlainText();
-        titulo = dialogo->windowTitle();
-        onde = dialogo->geometry();
-        fotografar(*dialogo, "consulta_produtos_alerta_f11");
-        QTest::keyClick(dialogo->focusWidget() ? dialogo->focusWidget() : dialogo, Qt::Key_Escape);
-    });
     QTest::keyClick(v, Qt::Key_F11);
-    EXPECT_EQ(visto, "VENDA SOB RETENCAO DE RECEITA");
-    EXPECT_EQ(titulo, "Mensagem para o Item");
-    EXPECT_EQ(onde.width(), v->width() / 2 - 20);
-    EXPECT_EQ(onde.height(), v->height() - 25);
+    ASSERT_EQ(abertos.size(), 1u);
+    const TReg_DesdobraAux& e = abertos[0];
+    EXPECT_EQ(e.Opcao, OpcaoDesdobraAux::Mensagem);
+    EXPECT_EQ(e.Texto, "VENDA SOB RETENCAO DE RECEITA");
+    EXPECT_EQ(e.Width, v->width() / 2 - 20);
+    EXPECT_EQ(e.Height, v->height() - 25);
+    EXPECT_EQ(e.Top, f->mapToGlobal(QPoint(0, 0)).y() + v->geometry().top() + 30);
     // A product without an alert opens nothing.
     buscar(*f, "ovtConsulta", "DIP");
     QTest::keyClick(v, Qt::Key_F11);
+    EXPECT_EQ(abertos.size(), 1u);
     EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty());
+    // Without the dialog in the program the alert still shows, in a message box.
+    AberturaDesdobraAux::Set_Abridor({});
+    buscar(*f, "ovtConsulta", "CLO");
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    QTest::keyClick(v, Qt::Key_F11);
+    ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
+    EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "VENDA SOB RETENCAO DE RECEITA");
     mrqtest::execSql("update estcad set cad_mensagem_alerta = '' where cad_codigo = 1003");
 }
 
