@@ -21,7 +21,7 @@ inline constexpr std::uint8_t kSementeTerminalECF = 79;
 
 struct TReg_MAPECF {
     QString SerieECF;
-    QString NumSeriePAF;      // read only under host parameter 224
+    QString NumSeriePAF;       // read only under host parameter 224
     std::uint8_t TipoECF = 0;  // 1 "ECF-PDV", 2 "ECF-MR", 0 anything else
     QString Marca;
     QString Modelo;

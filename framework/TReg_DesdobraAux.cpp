@@ -83,7 +83,8 @@ void Set_Abridor(Abridor a) {
     abridor() = std::move(a);
 }
 
-bool Abrir(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros, TReg_DesdobraAux& saida) {
+bool Abrir(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+           TReg_DesdobraAux& saida) {
     if (!abridor()) return false;
     abridor()(entrada, parametros, saida);
     return true;

@@ -71,9 +71,8 @@ struct TReg_ParametrosModulo;
 // The dialog itself stands above the subsystems that open it (the product search opens its
 // message page): it registers itself here when the module is loaded.
 namespace AberturaDesdobraAux {
-using Abridor =
-    std::function<void(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
-                       TReg_DesdobraAux& saida)>;
+using Abridor = std::function<void(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+                                   TReg_DesdobraAux& saida)>;
 void Set_Abridor(Abridor abridor);
 // Opens the dialog; false when none is registered.
 bool Abrir(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros, TReg_DesdobraAux& saida);

@@ -21,8 +21,8 @@
 #include "controls/Titlebtn.h"
 #include "controls/UMsgProc.h"
 #include "framework/LeituraCampos.h"
-#include "framework/TReg_DesdobraAux.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TReg_DesdobraAux.h"
 #include "framework/UtilConsulta.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_CriarDLL.h"
@@ -862,7 +862,8 @@ void Tfform_class_produtos::Carrega_View() {
         tiposLote_ = tipos.isEmpty() ? QString() : QLatin1Char(',') + tipos.join(QLatin1Char(',')) + u',';
         lote_->Carrega_Lista_VctoAntigo_Batch(QString::number(ParametrosHost::FilialLogada()),
                                               QStringLiteral("-1,") + codigos.join(QLatin1Char(',')), status);
-        if (!status.isEmpty()) Mensagem_Titulo(status, kIconeAviso, QStringLiteral("Carrega_Lista_VctoAntigo_Batch"));
+        if (!status.isEmpty())
+            Mensagem_Titulo(status, kIconeAviso, QStringLiteral("Carrega_Lista_VctoAntigo_Batch"));
         for (int i = 0; i < view_.Count(); ++i) {
             const TParView_Reg_Produtos& r = view_.Resultado()[static_cast<std::size_t>(i)];
             auto* item = new QTreeWidgetItem(Celulas(r, colunas_, direitos_, reservas_.value(r.Codigo)));
@@ -983,16 +984,17 @@ void Tfform_class_produtos::Procura_Detalhamento(QTreeWidgetItem* item) {
         poe("lblUltCompra", r.DtUltCpr);
         poe("lblUltVenda", r.DtUltVda);
         poe("lblFracao", r.QtdeCaixaTexto);
-        const bool porLote = lote_->Retorna_ControlaLote(parametros_.filial, r.Codigo, r.TipoProduto) ||
-                             TipoControlaLote(r);
+        const bool porLote =
+            lote_->Retorna_ControlaLote(parametros_.filial, r.Codigo, r.TipoProduto) || TipoControlaLote(r);
         QString vencimento = r.DataVecto;
         if (porLote) {
             vencimento = VencimentoLote(r, r.DataVecto);
             if (Filtra_Numeros(vencimento).isEmpty()) vencimento = r.DataVecto;
         }
         poe("lblVecto", vencimento);
-        const bool vence = r.Estoque != 0 &&
-                           isVencendoMes(r, r.DataVecto, ConsultaProdutos::isTipoControlaLote(tiposLote_, r.TipoProduto));
+        const bool vence =
+            r.Estoque != 0 &&
+            isVencendoMes(r, r.DataVecto, ConsultaProdutos::isTipoControlaLote(tiposLote_, r.TipoProduto));
         for (const char* n : {"lblVecto", "cap_lblVecto"})
             rotulos_.value(QString::fromLatin1(n))
                 ->setStyleSheet(vence ? QStringLiteral("color: red") : QString());
@@ -1181,7 +1183,8 @@ bool Tfform_class_produtos::Carrega_Similares() {
         // Alternatives only (kind set 8): the product itself comes first among them. Missing links are
         // collected unless the filter is in alternatives mode; every alternative is listed, with or
         // without a campaign (no caller of this screen asks for the campaign ones only).
-        aux.Load_LigacoesProduto(aux.Canal(), atual->Codigo, status, !filtro_.ModoAlternativos, true, 1u << 3);
+        aux.Load_LigacoesProduto(aux.Canal(), atual->Codigo, status, !filtro_.ModoAlternativos, true,
+                                 1u << 3);
         if (!status.isEmpty() && !status.contains(QStringLiteral("não localizada/Inativo"))) {
             if (status.contains(Status::kEof) && !alternativosAuto_) Mensagem(0, kSemAlternativos, 1, 0);
             ocupado_ = false;

@@ -47,9 +47,9 @@ protected:
                     "  ' ', '081203', 4, '1', '%2', '%3', '%4', 1234, 9, '1', 2, '%5', 3, 7, 'CRED-1'),"
                     " ('PLANO9', '', 'ECF-PDV', 'DARUMA', '', '', null, '', '', '', null, 'S', 'texto',"
                     "  'x', '12.34', null, null, '0', 0, '', 1, 7, '')")
-                .arg(cifra("BE091010100011250347", kSementeSerieECF), cifra("a1b2c3", kSementeAutenticacaoECF),
-                     cifra("15", kSementeSeqImportECF), cifra("1049.90", kSementeSomaDiarioECF),
-                     cifra("CAIXA01", kSementeTerminalECF)));
+                .arg(cifra("BE091010100011250347", kSementeSerieECF),
+                     cifra("a1b2c3", kSementeAutenticacaoECF), cifra("15", kSementeSeqImportECF),
+                     cifra("1049.90", kSementeSomaDiarioECF), cifra("CAIXA01", kSementeTerminalECF)));
     }
     std::unique_ptr<TClass_HomologacaoECF> ecf;
 };
@@ -174,7 +174,7 @@ TEST_F(VersoesPAF, RequirementVersionCodeOfTheLoggedBranch) {
         int codigo;
         bool maiorQue2;
     } casos[] = {{"2.06", 3, true}, {"2.05", 2, false}, {"2.04", 1, false},
-                 {"", 1, false},     {"x", 1, false},    {"2.050", 2, false}};
+                 {"", 1, false},    {"x", 1, false},    {"2.050", 2, false}};
     for (const auto& c : casos) {
         mrqtest::execSql(QString("delete from scfinfo; insert into scfinfo (inf_fg, inf_er_paf_ecf) values"
                                  " (3, '%1'), (4, '2.06')")
@@ -249,7 +249,8 @@ TEST_F(MovimentoDiaECF, AFileThatCannotBeWrittenIsShownNotRaised) {
     QDir(arquivo).removeRecursively();
     const auto t = PoliticaCaixas::Transcricao();
     ASSERT_EQ(t.size(), 1);
-    EXPECT_TRUE(t[0].caixa.texto.contains("Não foi possível gravar o arquivo")) << t[0].caixa.texto.toStdString();
+    EXPECT_TRUE(t[0].caixa.texto.contains("Não foi possível gravar o arquivo"))
+        << t[0].caixa.texto.toStdString();
 }
 
 }  // namespace

@@ -607,7 +607,8 @@ TEST_F(DesdobraAuxTeste, MessagePagesShowTheTextOnOneLineAndCloseOnEnterOrEsc) {
         TReg_DesdobraAux e = registro(static_cast<std::uint8_t>(c.opcao));
         e.Texto = QString::fromUtf8(c.texto);
         const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
-            EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(), "TabMsg");
+            EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
+                      "TabMsg");
             EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.titulo));
             auto* memo = ctl<QPlainTextEdit>(d, "ovmMsg");
             EXPECT_EQ(memo->toPlainText(), QString::fromUtf8(c.mostrado));

@@ -19,12 +19,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "controls/Titlebtn.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
-#include "platform/host/dk_cmyf.h"
-#include "controls/Titlebtn.h"
 #include "framework/TReg_DesdobraAux.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "platform/host/dk_cmyf.h"
 #include "products/ConsultaProdutosLista.h"
 #include "products/ConsultaProdutosRegras.h"
 #include "products/uForm_Class_Produtos.h"
@@ -247,9 +247,14 @@ TEST(ConsultaProdutosLista, StatePictureDueExpiryAndLotTypes) {
         EXPECT_EQ(Figura_Estado(r), c.figura) << c.nome;
     }
     const QDate hoje(2026, 12, 12);
-    for (auto [texto, vence] : std::initializer_list<std::pair<const char*, bool>>{
-             {"12/2026", true}, {"11/2026", true}, {"01/2027", false}, {"/", false}, {"122026", false},
-             {"12/26", false}, {"1/2026x", false}, {"", false}})
+    for (auto [texto, vence] : std::initializer_list<std::pair<const char*, bool>>{{"12/2026", true},
+                                                                                   {"11/2026", true},
+                                                                                   {"01/2027", false},
+                                                                                   {"/", false},
+                                                                                   {"122026", false},
+                                                                                   {"12/26", false},
+                                                                                   {"1/2026x", false},
+                                                                                   {"", false}})
         EXPECT_EQ(isVencendoMes(texto, hoje), vence) << texto;
     EXPECT_TRUE(isTipoControlaLote(",1.00,2.00,", Currency::fromInteger(2)));
     EXPECT_FALSE(isTipoControlaLote(",11.00,", Currency::fromInteger(1)));
@@ -393,8 +398,9 @@ TEST_F(TelaConsultaProdutos, EachTabSearchesItsOwnWayAndCtrlAWalksThem) {
     ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
     EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "Falta informar Fornecedor.");
     // With the supplier's code, the products it delivers.
-    mrqtest::execSql("insert ignore into cpacdf (cdf_cod_forn, cdf_razao, cdf_situacao) values"
-                     " (100, 'DISTRIBUIDORA DE MEDICAMENTOS EXEMPLO LTDA', 0)");
+    mrqtest::execSql(
+        "insert ignore into cpacdf (cdf_cod_forn, cdf_razao, cdf_situacao) values"
+        " (100, 'DISTRIBUIDORA DE MEDICAMENTOS EXEMPLO LTDA', 0)");
     QTest::keyClicks(w<QLineEdit>(*f, "ovtCodForn"), "100");
     QTest::keyClick(w<QLineEdit>(*f, "ovtCodForn"), Qt::Key_Return);
     EXPECT_EQ(w<QLineEdit>(*f, "ovtDescForn")->text(), "DISTRIBUIDORA DE MEDICAMENTOS EXEMPLO LTDA");
@@ -554,8 +560,10 @@ TEST_F(TelaConsultaProdutos, TheEntryRefusesAUserWithoutAccessAndReturnsTheChose
 // month paints its row and the detail red; the rows carry their state and alert pictures.
 TEST_F(TelaConsultaProdutos, EarliestLotExpiryAndStatePictures) {
     const QString esteMes = QDate::currentDate().toString("yyyy-MM-28");
-    mrqtest::execSql("insert into estlot (lot_fg, lot_codigo, lot_lote, lot_vcto, lot_qtde) values"
-                     " (1, 1001, 'VENCE', '" + esteMes + "', 1), (2, 1001, 'OUTRA', '2020-01-31', 1)");
+    mrqtest::execSql(
+        "insert into estlot (lot_fg, lot_codigo, lot_lote, lot_vcto, lot_qtde) values"
+        " (1, 1001, 'VENCE', '" +
+        esteMes + "', 1), (2, 1001, 'OUTRA', '2020-01-31', 1)");
     mrqtest::execSql("update estcad set cad_mensagem_alerta = 'USO SOB PRESCRICAO' where cad_codigo = 1001");
     mrqtest::execSql("update esttdp set tdp_controlar_lotes = '1' where tdp_tipo_produto = 1");
     ParametrosHost::Definir(P::ControleLote, "1");

@@ -254,9 +254,12 @@ TEST_F(Psicotropico, EveryLotOfAnItemIsRegisteredAndRolledBackWithThePosting) {
         "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_id_pis, cad_id_cofins,"
         " cad_tributacao) values (1, 50, 100, 3.10, 0, 4, 1);");
     QString lotes;
-    TClass_Lote::Add_LoteToString(lotes, "A1", QDate(2026, 1, 1), QDate(2028, 6, 30), 2, "1234567890123", true);
-    TClass_Lote::Add_LoteToString(lotes, "B2", QDate(2026, 1, 1), QDate(2028, 7, 31), 3, "1234567890123", false);
-    TClass_Lote::Add_LoteToString(lotes, "C3", QDate(2026, 1, 1), QDate(2028, 8, 31), 5, "1234567890123", false);
+    TClass_Lote::Add_LoteToString(lotes, "A1", QDate(2026, 1, 1), QDate(2028, 6, 30), 2, "1234567890123",
+                                  true);
+    TClass_Lote::Add_LoteToString(lotes, "B2", QDate(2026, 1, 1), QDate(2028, 7, 31), 3, "1234567890123",
+                                  false);
+    TClass_Lote::Add_LoteToString(lotes, "C3", QDate(2026, 1, 1), QDate(2028, 8, 31), 5, "1234567890123",
+                                  false);
     TReg_ESTRAZ movimento;
     movimento.FG = 1;
     movimento.Codigo = 50;
@@ -290,9 +293,12 @@ TEST_F(Psicotropico, EveryLotOfAnItemIsRegisteredAndRolledBackWithThePosting) {
         }
         produto.Processar_Quantidade(10, movimento, 1, false, status);
         ASSERT_EQ(status, "");
-        EXPECT_EQ(Executa_SQL_Retorna(4, "select group_concat(psi_lote, ':', psi_qtde order by psi_sequencia) as l"
-                                         " from estpsi", "l"),
-                  "A1:2,B2:3,C3:5");
+        EXPECT_EQ(
+            Executa_SQL_Retorna(4,
+                                "select group_concat(psi_lote, ':', psi_qtde order by psi_sequencia) as l"
+                                " from estpsi",
+                                "l"),
+            "A1:2,B2:3,C3:5");
         EXPECT_EQ(Executa_SQL_Retorna(4, "select sld_transf from psisld", "sld_transf"), "10");
         EXPECT_EQ(Executa_SQL_Retorna(4, "select count(*) as n from estraz", "n"), "3");
 
