@@ -254,3 +254,21 @@ TEST_F(MovimentoDiaECF, AFileThatCannotBeWrittenIsShownNotRaised) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VersoesPAF, DemoBranchesFollowTheirStatesVersion) {
+    QFile demo(mrqtest::sourceDir() + "/db/demo/09_consumer_fiscal_paf.sql");
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+    for (auto [filial, codigo] : {std::pair{1, 3}, {3, 2}}) {
+        ParametrosHost::Definir(ParametroHost::FilialLogada, QString::number(filial));
+        TClass_PAF_ECF::Esquece_Versoes();
+        EXPECT_EQ(TClass_PAF_ECF::Get_VersaoER(), codigo) << filial;
+    }
+    QString v;
+    TClass_PAF_ECF::Get_VersaoPAF(v);
+    EXPECT_EQ(v, "3.2.1");
+}
+
+}  // namespace
