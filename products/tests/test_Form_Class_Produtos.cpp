@@ -647,6 +647,22 @@ TEST_F(TelaConsultaProdutos, TaxCodesInputBlockingAndFiscalMenu) {
     EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "Tabela de ICMS indisponível");
     buscar(*f, "ovtConsulta", "DIP");
     EXPECT_FALSE(Entrada_Bloqueada());
+    // A failure in the middle of the search is shown while input is blocked, and the block ends
+    // with the search.
+    ParametrosHost::Definir(P::ControleLote, "1");
+    mrqtest::execSql("rename table estlot to estlot_fora");
+    bool bloqueada = false;
+    PoliticaCaixas::LimparTranscricao();
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(
+        "", [&](const PoliticaCaixas::Caixa&) { bloqueada = Entrada_Bloqueada(); }));
+    buscar(*f, "ovtConsulta", "DIP");
+    mrqtest::execSql("rename table estlot_fora to estlot");
+    ParametrosHost::Definir(P::ControleLote, "0");
+    ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
+    EXPECT_TRUE(PoliticaCaixas::Transcricao()[0].caixa.texto.contains("estlot"))
+        << PoliticaCaixas::Transcricao()[0].caixa.texto.toStdString();
+    EXPECT_TRUE(bloqueada);
+    EXPECT_FALSE(Entrada_Bloqueada());
     EXPECT_EQ(f->findChild<TTitlebtn*>("TitleBtnMenuFiscal"), nullptr);
     f.reset();
 
