@@ -320,6 +320,8 @@ void Tfform_class_produtos::Monta_Detalhe() {
         rotulos_.insert(v->objectName(), v);
         rotulos_.insert(c->objectName(), c);
     }
+    // Room goes to the values, so that a long type or supplier name shows whole.
+    for (int coluna = 1; coluna < 6; coluna += 2) g->setColumnStretch(coluna, 1);
 }
 
 void Tfform_class_produtos::Monta_Tela() {
