@@ -344,6 +344,11 @@ void Tfform_class_produtos::Monta_Tela() {
     hm->addWidget(chSomenteMix);
     linha->addWidget(pnlMix);
     linha->addStretch();
+    // The PAF-ECF identification of states that demand it.
+    auto* lblPAF = rotulo(this, QStringLiteral("lblPAF"), QStringLiteral("IPPT: T    IAT: A"));
+    lblPAF->setVisible(ParametrosHost::ProcessoDiferenciado(ChaveEstado::MenuFiscal));
+    linha->addWidget(lblPAF);
+    linha->addSpacing(12);
     pnlAvanco = rotulo(this, QStringLiteral("pnlAvanco"), QStringLiteral("<Ctrl+A - Avança Tabulação>"));
     linha->addWidget(pnlAvanco);
     v->addLayout(linha);
@@ -534,10 +539,23 @@ void Tfform_class_produtos::BoxVisualizacaoChange(int indice) {
 
 bool Tfform_class_produtos::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::FocusIn) {
-        if (auto* e = qobject_cast<QLineEdit*>(obj); e && !e->isReadOnly())
+        if (auto* e = qobject_cast<QLineEdit*>(obj); e && !e->isReadOnly()) {
             e->setStyleSheet(QStringLiteral("background-color: #FFFFB0"));
+            // The text is selected from its second character on, once the edit's own focus
+            // handling is done, unless something was typed meanwhile.
+            QMetaObject::invokeMethod(
+                e,
+                [e, texto = e->text()] {
+                    if (e->hasFocus() && e->text() == texto && texto.size() > 1)
+                        e->setSelection(1, texto.size() - 1);
+                },
+                Qt::QueuedConnection);
+        }
+        if (auto* c = qobject_cast<QCheckBox*>(obj))
+            c->setStyleSheet(QStringLiteral("background-color: red"));
     } else if (ev->type() == QEvent::FocusOut) {
         if (auto* e = qobject_cast<QLineEdit*>(obj)) e->setStyleSheet(QString());
+        if (auto* c = qobject_cast<QCheckBox*>(obj)) c->setStyleSheet(QString());
     }
     if (ev->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, ev);
     auto* k = static_cast<QKeyEvent*>(ev);

@@ -664,6 +664,20 @@ TEST_F(TelaConsultaProdutos, TaxCodesInputBlockingAndFiscalMenu) {
     EXPECT_TRUE(bloqueada);
     EXPECT_FALSE(Entrada_Bloqueada());
     EXPECT_EQ(f->findChild<TTitlebtn*>("TitleBtnMenuFiscal"), nullptr);
+    EXPECT_FALSE(w<QLabel>(*f, "lblPAF")->isVisibleTo(f.get()));
+    // Focus colours: an edit selects its text from the second character, a check box turns red.
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    auto* edicao = w<QLineEdit>(*f, "ovtConsulta");
+    edicao->setText("DIPIRONA");
+    w<QCheckBox>(*f, "chSomenteMix")->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w<QCheckBox>(*f, "chSomenteMix")->styleSheet().contains("red"));
+    edicao->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edicao->selectedText(), "IPIRONA");
+    EXPECT_TRUE(edicao->styleSheet().contains("#FFFFB0"));
+    EXPECT_EQ(w<QCheckBox>(*f, "chSomenteMix")->styleSheet(), "");
     f.reset();
 
     QFile ini(QDir(mrqtest::programFolder()).filePath("dk_cmyf.ini"));
@@ -689,4 +703,5 @@ TEST_F(TelaConsultaProdutos, TaxCodesInputBlockingAndFiscalMenu) {
     EXPECT_TRUE(menu->Visible());
     EXPECT_TRUE(menu->Enabled());
     EXPECT_EQ(menu->property("ValorMenuFiscal").toString(), "4711");
+    EXPECT_TRUE(g->findChild<QLabel*>("lblPAF")->isVisibleTo(g.get()));
 }
