@@ -205,6 +205,7 @@ Tfform_class_produtos::~Tfform_class_produtos() = default;
 QWidget* Tfform_class_produtos::Monta_Pagina(int pagina) {
     auto* w = new QWidget;
     w->setObjectName(QString::fromLatin1(kPaginasDef[pagina].aba));
+    figurasTopo_ << rotulo(w, QStringLiteral("oviTopo") + sufixo(pagina));
     auto* g = new QGridLayout(w);
     const char* cabec = pagina == PagRegistroMS ? "Digite o número do registro MS"
                                                 : "Digite as iniciais do item que está procurando";
@@ -336,6 +337,7 @@ void Tfform_class_produtos::Monta_Tela() {
     v->addWidget(PageForm_Consulta);
     auto* linha = new QHBoxLayout;
     auto* pnlMix = new QFrame(this);
+    figurasTopo_ << rotulo(pnlMix, QStringLiteral("oviTopoMix"));
     pnlMix->setObjectName(QStringLiteral("pnlMix"));
     auto* hm = new QHBoxLayout(pnlMix);
     hm->setContentsMargins(0, 0, 0, 0);
@@ -443,6 +445,9 @@ void Tfform_class_produtos::FormShow() {
                  : QStringLiteral("F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista Eletrônica  "
                                   "F8-Estoque Filiais") +
                        QString(13, QLatin1Char(' ')));
+        passo = 7;
+        // The pages and the mix panel carry the suite's top picture behind their controls.
+        for (QLabel* figura : figurasTopo_) Carrega_Fundo_Form(this, figura, 2, true);
         passo = 8;
         Ajusta_Colunas();
         passo = 14;

@@ -135,6 +135,7 @@ private:
     std::unique_ptr<TClass_Lote> lote_;
     QString tiposLote_;  // ",1.00,3.00," of the lot-controlled types
     std::unique_ptr<TTitlebtn> menuFiscal_;
+    QList<QLabel*> figurasTopo_;  // the top picture of each page and of the mix panel
 };
 
 // The entry: opens the window modally when the user may use it and copies the chosen product

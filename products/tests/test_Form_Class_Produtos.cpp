@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -633,6 +635,12 @@ TEST_F(TelaConsultaProdutos, F11ShowsTheAlertInTheInformationDialog) {
 // The window loads the ICMS codes when shown (a failure is a warning), blocks input only while it
 // searches, and in a state with the fiscal menu carries its caption button.
 TEST_F(TelaConsultaProdutos, TaxCodesInputBlockingAndFiscalMenu) {
+    // The suite's top picture lies behind every page and the mix panel.
+    const QString topo = QDir(mrqtest::programFolder()).filePath("icones/topo.jpg");
+    QDir().mkpath(QFileInfo(topo).path());
+    QImage imagem(40, 20, QImage::Format_RGB32);
+    imagem.fill(QColor(0x20, 0x60, 0xA0));
+    ASSERT_TRUE(imagem.save(topo, "JPG"));
     const CarregadorICMS anterior = Get_Load_ICMS();
     int cargas = 0;
     Set_Load_ICMS([&] {
@@ -645,6 +653,12 @@ TEST_F(TelaConsultaProdutos, TaxCodesInputBlockingAndFiscalMenu) {
     EXPECT_EQ(cargas, 1);
     ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
     EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "Tabela de ICMS indisponível");
+    QFile::remove(topo);
+    for (const char* nome : {"oviTopo", "oviTopo8", "oviTopoMix"}) {
+        auto* figura = w<QLabel>(*f, nome);
+        EXPECT_FALSE(figura->pixmap().isNull()) << nome;
+        EXPECT_EQ(figura->size(), figura->parentWidget()->size()) << nome;
+    }
     buscar(*f, "ovtConsulta", "DIP");
     EXPECT_FALSE(Entrada_Bloqueada());
     // A failure in the middle of the search is shown while input is blocked, and the block ends
