@@ -25,6 +25,9 @@ enum class ParametroHost : int {
     ConsultaColunaAlternativos = 213,
     // Product search: "1" hides the cash price, the Ventrio prices and the extra columns.
     ConsultaSemExtras = 224,
+    // Fiscal-printer register: "1" reads the PAF serial number of each printer (same number as
+    // above: the host keeps one switch for both).
+    LeSeriePAF = 224,
     // Exchange rates of the dollar, the peso, the guarani and the euro shown beside the totals.
     CotacaoDolar = 3,
     CotacaoPeso = 4,

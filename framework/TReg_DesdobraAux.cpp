@@ -70,3 +70,23 @@ void Posiciona_DesdobraAuxSobreLista(TReg_DesdobraAux& reg, int esquerdaForm, in
     reg.Width = larguraLista + 15;
     reg.Height = reg.Opcao == OpcaoDesdobraAux::Transportadora ? 430 : 340;
 }
+
+namespace AberturaDesdobraAux {
+namespace {
+Abridor& abridor() {
+    static Abridor a;
+    return a;
+}
+}  // namespace
+
+void Set_Abridor(Abridor a) {
+    abridor() = std::move(a);
+}
+
+bool Abrir(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+           TReg_DesdobraAux& saida) {
+    if (!abridor()) return false;
+    abridor()(entrada, parametros, saida);
+    return true;
+}
+}  // namespace AberturaDesdobraAux

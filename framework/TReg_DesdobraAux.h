@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 
 #include "framework/Currency.h"
@@ -64,3 +65,15 @@ QString Get_PaginaDesdobraAux(std::uint8_t opcao);
 // left, the list's width plus 15, height 430 for the carrier page and 340 for the others.
 void Posiciona_DesdobraAuxSobreLista(TReg_DesdobraAux& reg, int esquerdaForm, int esquerdaLista,
                                      int larguraLista);
+
+struct TReg_ParametrosModulo;
+
+// The dialog itself stands above the subsystems that open it (the product search opens its
+// message page): it registers itself here when the module is loaded.
+namespace AberturaDesdobraAux {
+using Abridor = std::function<void(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+                                   TReg_DesdobraAux& saida)>;
+void Set_Abridor(Abridor abridor);
+// Opens the dialog; false when none is registered.
+bool Abrir(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros, TReg_DesdobraAux& saida);
+}  // namespace AberturaDesdobraAux

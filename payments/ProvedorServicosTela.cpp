@@ -1,5 +1,6 @@
 #include "payments/ProvedorServicosTela.h"
 
+#include "consumer_fiscal/UtilMovDia_ECF_20.h"
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "customers/ClienteCTRL.h"
 #include "customers/uClass_Convenio.h"
@@ -252,6 +253,7 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         Criar_DesdobraAux(entrada, parametros, saida);
         return saida;
     };
+    servicos.CargaModulo = Inicializa_MovDia_ECF;
 }
 
 namespace {

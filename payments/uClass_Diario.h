@@ -23,9 +23,6 @@ struct TReg_Mapa_Caixa {
 
 inline const QString kMapaDinheiro = QStringLiteral("DINHEIRO");
 
-// Seed of the string cipher for the serial column of the fiscal-printer register (mapecf).
-inline constexpr std::uint8_t kSementeSerieECF = 53;
-
 // One cash entry. The first five fields are the box part, filled by the box operations.
 struct TReg_SCCLCT2 {
     std::int32_t lct_caixa = 0;

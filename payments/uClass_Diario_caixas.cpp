@@ -4,6 +4,7 @@
 #include <QDir>
 #include <algorithm>
 
+#include "consumer_fiscal/uClass_HomologacaoECF.h"
 #include "customers/ClienteUtil.h"
 #include "framework/DateUtil.h"
 #include "framework/IniFile.h"

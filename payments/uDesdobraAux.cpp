@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -199,6 +200,8 @@ void TfDesdobraAux::MontaPaginas() {
         QWidget* pagina = nullptr;
         if (i == 0)
             pagina = MontaTeleEntrega();
+        else if (i == 3)
+            pagina = MontaMensagem();
         else if (i == 8)
             pagina = MontaInfoLote();
         else if (i == 13)
@@ -213,6 +216,38 @@ void TfDesdobraAux::MontaPaginas() {
     book_->setCurrentIndex(0);
     resize(640, 430);
     book_->setGeometry(rect());
+}
+
+QWidget* TfDesdobraAux::MontaMensagem() {
+    auto* p = new QWidget;
+    auto* g = new QGridLayout(p);
+    g->setContentsMargins(0, 0, 0, 0);
+    oviImageMsg_ = new QLabel(p);
+    oviImageMsg_->setObjectName(QStringLiteral("oviImageMsg"));
+    oviImageMsg_->setScaledContents(true);
+    ovmMsg_ = new QPlainTextEdit(p);
+    ovmMsg_->setObjectName(QStringLiteral("ovmMsg"));
+    ovmMsg_->setReadOnly(true);
+    ovmMsg_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ovmMsg_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette pal = ovmMsg_->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    ovmMsg_->setPalette(pal);
+    g->addWidget(oviImageMsg_, 0, 0);
+    g->addWidget(ovmMsg_, 0, 0);
+    return p;
+}
+
+void TfDesdobraAux::Update_Mensagem() {
+    const int op = U.entrada.Opcao;
+    setWindowTitle(op == 3   ? QStringLiteral("Mensagem para o Cliente")
+                   : op == 4 ? QStringLiteral("Mensagem para o Convênio")
+                   : op == 8 ? QStringLiteral("Mensagem para o Item")
+                             : QStringLiteral("Informação Complementar - NF-e"));
+    QString texto = U.entrada.Texto;
+    texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    ovmMsg_->setPlainText(texto.trimmed());
+    Carrega_Fundo_Form(this, oviImageMsg_, 1, true);
 }
 
 void TfDesdobraAux::showEvent(QShowEvent* ev) {
@@ -249,6 +284,12 @@ void TfDesdobraAux::FormShow() {
                 break;
             case 15:
                 Update_Transportadora();
+                break;
+            case 3:
+            case 4:
+            case 8:
+            case 29:
+                Update_Mensagem();
                 break;
             case 16:
                 Update_MultiplosLotes();
@@ -587,3 +628,8 @@ bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_TeleEntrega& reg, const TReg_Paramet
     reg = form->teleEntrega;
     return form->resultadoTeleEntrega;
 }
+
+namespace {
+// The module's lower subsystems open the dialog through the framework.
+[[maybe_unused]] const bool g_Registrado = (AberturaDesdobraAux::Set_Abridor(Criar_DesdobraAux), true);
+}  // namespace

@@ -34,6 +34,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TCurrencyEdit;
 
+class QPlainTextEdit;
+
 class TfDesdobraAux : public QDialog {
     Q_OBJECT
 public:
@@ -77,6 +79,9 @@ private:
     QWidget* MontaTeleEntrega();
     QWidget* MontaTransportadora();
     QWidget* MontaInfoLote();
+    QWidget* MontaMensagem();
+    // Options 3, 4, 8 and 29: the caller's text in the memo, line breaks as blanks.
+    void Update_Mensagem();
     QWidget* MontaMultiplosLotes();
     void FormShow();
     bool FormCloseQuery();
@@ -127,6 +132,8 @@ private:
     bool ocupado_ = false;
     bool fechando_ = false;
     QStackedWidget* book_ = nullptr;
+    QLabel* oviImageMsg_ = nullptr;
+    QPlainTextEdit* ovmMsg_ = nullptr;
 
     // carrier page
     QLineEdit *ovtTransp_Placa_ = nullptr, *ovtTransp_UFPlaca_ = nullptr;

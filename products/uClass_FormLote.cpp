@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "controls/CurrencyEdit.h"
@@ -360,8 +361,10 @@ void TfForm_Lote::montar() {
                                 QStringLiteral("Fabricação"), QStringLiteral("Vencimento"),
                                 QStringLiteral("Registro MS")});
     ViewLotes->setColumnHidden(0, true);
+    // The widths are those of the Windows font; a wider font gets what its titles need.
     const int larguras[] = {0, 70, 125, 80, 80, 110};
-    for (int i = 1; i < 6; ++i) ViewLotes->setColumnWidth(i, larguras[i]);
+    for (int i = 1; i < 6; ++i)
+        ViewLotes->setColumnWidth(i, std::max(larguras[i], ViewLotes->header()->sectionSizeHint(i)));
     lblSomaQtd = new QLabel(this);
     lblSomaQtd->setObjectName(QStringLiteral("lblSomaQtd"));
     lblSomaQtd->setGeometry(8, 189, 200, 16);
@@ -373,8 +376,16 @@ void TfForm_Lote::montar() {
     stsFormLote->setObjectName(QStringLiteral("stsFormLote"));
     stsFormLote->setGeometry(0, 210, 504, 23);
     stsFormLote->setSizeGripEnabled(false);
-    stsFormLote->addWidget(new QLabel(QStringLiteral("fForm_Lote"), stsFormLote));
+    // Two sunken panels, as the status bar of the other forms of the suite: the form's name and
+    // the key help.
+    auto* painelForm = new QLabel(QStringLiteral("fForm_Lote"), stsFormLote);
     painelAjuda = new QLabel(stsFormLote);
+    for (QLabel* p : {painelForm, painelAjuda}) {
+        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        p->setContentsMargins(2, 0, 2, 0);
+    }
+    painelForm->setFixedWidth(painelForm->sizeHint().width() + 12);
+    stsFormLote->addWidget(painelForm);
     stsFormLote->addWidget(painelAjuda, 1);
     for (QWidget* w : campos()) w->installEventFilter(this);
     ViewLotes->installEventFilter(this);

@@ -8,7 +8,13 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
 
+QString TKey_ESTTDP::Valor() const {
+    if (Codigo == Currency() && !Texto.trimmed().isEmpty()) return Texto.trimmed();
+    return Codigo.toString(4);
+}
+
 TClass_TipoProduto::TClass_TipoProduto(int canal) : TClass_Base(canal, QStringLiteral("TClass_TipoProduto")) {
+    Init_Registro();
     if (canal == 5)
         Mensagem(0, QStringLiteral("Erro em TClass_TipoProduto.Create, não utilizar tabela 5"), 0, 1);
     colCasasDecimaisFilial_ =
@@ -64,13 +70,13 @@ void TClass_TipoProduto::Le_Registro_ESTTDP(int c, TReg_ESTTDP& r) const {
 }
 
 // The branch's switches replace the type's; a branch without a row has them all off.
-void TClass_TipoProduto::loadDataParametros(std::int32_t filial, Currency tipo) {
+void TClass_TipoProduto::loadDataParametros(std::int32_t filial, const QString& tipo) {
     Protege(QStringLiteral("loadDataParametros"), [&] {
         using namespace LeituraCampos;
         const int c = Get_TabelaAux();
         Envia_SQL(QStringLiteral("select * from tdppar where tdp_fg=:fg and tdp_tipo_produto in (:tdp)"));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_DECIMAL, tipo.toString(4));
+        Instr_SQL(c, 0, SQL_DECIMAL, tipo);
         Exec_SQL(c, EXEC_ABRIR);
         const bool tem = !Exec_SQL(c, EXEC_EOF);
         const auto flag = [&](const char* coluna) { return tem && Flag(c, QString::fromLatin1(coluna)); };
@@ -92,14 +98,35 @@ void TClass_TipoProduto::loadDataParametros(std::int32_t filial, Currency tipo) 
     });
 }
 
+void TClass_TipoProduto::Init_Registro() {
+    registro_ = TReg_ESTTDP();
+    registro_.Tipo = Currency::fromInteger(-1);
+    registro_.Filial = -1;
+    chaveAnterior_.clear();
+    carregado_ = false;
+}
+
+void TClass_TipoProduto::Free_CreatePtr(bool somenteLiberar) {
+    Protege(QStringLiteral("Free_CreatePtr"), [&] {
+        lista_.reset();
+        if (!somenteLiberar) lista_ = std::make_unique<std::vector<TReg_ESTTDP>>();
+    });
+}
+
 void TClass_TipoProduto::Consultar(std::int32_t filial, Currency tipo, QString& status, bool incluiInativos) {
+    Consultar(filial, TKey_ESTTDP{tipo, QString()}, status, incluiInativos);
+}
+
+void TClass_TipoProduto::Consultar(std::int32_t filial, const TKey_ESTTDP& chave, QString& status,
+                                   bool incluiInativos) {
     Protege(QStringLiteral("Consultar"), [&] {
         status = Status::kErroDefault;
         if (!Pode_Consultar()) {
             status = Status_SemAcessoConsultar();
             return;
         }
-        if (carregado_ && registro_.Tipo == tipo && registro_.Filial == filial &&
+        const QString valor = chave.Valor();
+        if (carregado_ && chaveAnterior_ == valor && registro_.Filial == filial &&
             inativosConsultados_ == incluiInativos) {
             status = statusAnterior_;
             return;
@@ -107,22 +134,23 @@ void TClass_TipoProduto::Consultar(std::int32_t filial, Currency tipo, QString& 
         const int c = Canal();
         Envia_SQL(QStringLiteral("select * from esttdp where tdp_tipo_produto in (:tp)") +
                   (incluiInativos ? QString() : QStringLiteral(" and tdp_situacao<>1 ")));
-        Instr_SQL(c, 1, SQL_DECIMAL, tipo.toString(4));
+        Instr_SQL(c, 1, SQL_DECIMAL, valor);
         Exec_SQL(c, EXEC_ABRIR);
-        registro_ = TReg_ESTTDP();
-        registro_.Tipo = tipo;
-        registro_.Filial = filial;
-        carregado_ = false;  // until the row is read whole
+        Init_Registro();
         inativosConsultados_ = incluiInativos;
         if (Exec_SQL(c, EXEC_EOF)) {
+            // The record keeps the key asked for.
+            registro_.Tipo = Currency::parse(valor).value_or(chave.Codigo);
+            registro_.Filial = filial;
+            chaveAnterior_ = valor;
             status = statusAnterior_ = Status::kEof;
             carregado_ = true;
             return;
         }
         Le_Registro_ESTTDP(c, registro_);
-        registro_.Tipo = tipo;
         registro_.Filial = filial;
-        loadDataParametros(filial, tipo);
+        loadDataParametros(filial, valor);
+        chaveAnterior_ = valor;
         status = statusAnterior_ = QString();
         carregado_ = true;
     });
@@ -253,7 +281,7 @@ void TClass_TipoProduto::Carrega_ListaTDP(std::int32_t filial, const TIntervalo_
         if (intervalo.Final < Currency()) return void(status = falta.arg(QStringLiteral("CODIGO FINAL")));
         if (filial <= 0) return void(status = falta.arg(QStringLiteral("FILIAL")));
         if (!listaDeCodigos(filiais)) return void(status = codigosInvalidos(filiais));
-        lista_ = std::make_unique<std::vector<TReg_ESTTDP>>();
+        Free_CreatePtr(false);
         TClass_BinTree indice;
         indice.Add_Campo(QStringLiteral("Filial"), 4, TClass_BinTree::CHAVE_TEXTO);
         indice.Add_Campo(QStringLiteral("Tipo Produto"), 6, TClass_BinTree::CHAVE_TEXTO);

@@ -11,6 +11,15 @@
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
 
+// The key of a type: its code, or a code written as text (bound in the code's place when the code
+// is 0 and the text is not empty).
+struct TKey_ESTTDP {
+    Currency Codigo;
+    QString Texto;
+    // The value bound for tdp_tipo_produto.
+    QString Valor() const;
+};
+
 // A type as `Consultar` gives it (the branch switches from tdppar) or as a loaded list row (the
 // type's own switches, replaced by the branch row's when there is one).
 struct TReg_ESTTDP {
@@ -63,6 +72,12 @@ public:
     // Inactive types (tdp_situacao 1) only with the flag; the same type and branch asked again
     // are answered from the current record.
     void Consultar(std::int32_t filial, Currency tipo, QString& status, bool incluiInativos);
+    // The same by a key; a code given as text that is not a number fails with the host's message.
+    void Consultar(std::int32_t filial, const TKey_ESTTDP& chave, QString& status, bool incluiInativos);
+    // Clears the current record (code -1) and forgets the last type and branch asked for.
+    void Init_Registro();
+    // Frees the loaded list and, unless `somenteLiberar`, starts a new empty one.
+    void Free_CreatePtr(bool somenteLiberar);
     void Get_Registro(TReg_ESTTDP& registro) const { registro = registro_; }
 
     // Type codes ("0.00") of the main groups of the set (bit n for group n, 0 to 18).
@@ -87,7 +102,7 @@ public:
     bool Verifica_GrupoPrincipal(Currency tipo, int tipoVerificacao);
 
 private:
-    void loadDataParametros(std::int32_t filial, Currency tipo);
+    void loadDataParametros(std::int32_t filial, const QString& tipo);
     void Le_Registro_ESTTDP(int canal, TReg_ESTTDP& registro) const;
     void Carrega_IndiceFiliais(TClass_BinTree& indice, std::int32_t filial, const TIntervalo_TDP& intervalo,
                                const QString& filiais);
@@ -95,6 +110,7 @@ private:
     void Lista_Codigos(QStringList& lista, QString& status);
 
     TReg_ESTTDP registro_;
+    QString chaveAnterior_;  // bound value of the last type asked for
     bool carregado_ = false;
     bool inativosConsultados_ = false;
     QString statusAnterior_;

@@ -11,15 +11,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controls/Titlebtn.h"
 #include "controls/UMsgProc.h"
 #include "framework/LeituraCampos.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TReg_DesdobraAux.h"
 #include "framework/UtilConsulta.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_CriarDLL.h"
@@ -28,7 +31,9 @@
 #include "masterdata/uClass_Fornecedor.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/ConsultaProdutosLista.h"
 #include "products/uClass_AuxiliarEst.h"
+#include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "products/uClass_Secao.h"
 #include "products/uClass_TipoProduto.h"
@@ -118,11 +123,39 @@ QMap<std::int32_t, std::int32_t> reservasPreVenda(int canal, std::int32_t filial
     return r;
 }
 
-// "mm/yyyy" due by the end of the month of the date.
-bool vencendoMes(const QString& texto, const QDate& hoje) {
-    if (texto.size() <= 6 || Filtra_Numeros(texto).size() != 6) return false;
-    const QDate d = QDate::fromString(QStringLiteral("01/") + texto, QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() && d <= QDate(hoje.year(), hoje.month(), hoje.daysInMonth());
+// The pictures of the list's image list, drawn here: a green tag (promotion), an orange tag (rule
+// price), a red warning sign (alert) and a blue star (price list or tabloid).
+QIcon figuraLista(int figura) {
+    static QIcon figuras[4];
+    if (figura < 0 || figura > 3) return {};
+    if (!figuras[figura].isNull()) return figuras[figura];
+    QPixmap px(16, 16);
+    px.fill(Qt::transparent);
+    QPainter g(&px);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QColor cores[4] = {QColor(0x2E, 0x9E, 0x3A), QColor(0xF0, 0x8C, 0x00), QColor(0xD0, 0x20, 0x20),
+                             QColor(0x20, 0x5E, 0xD0)};
+    g.setPen(cores[figura].darker(130));
+    g.setBrush(cores[figura]);
+    if (figura == FiguraAlerta) {
+        g.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(15, 14), QPointF(1, 14)}));
+        g.setPen(QPen(Qt::white, 2));
+        g.drawLine(QPointF(8, 5), QPointF(8, 9.5));
+        g.drawPoint(QPointF(8, 12));
+    } else if (figura == FiguraPrecoEspecial) {
+        QPolygonF estrela;
+        for (int i = 0; i < 10; ++i) {
+            const double raio = i % 2 ? 3.2 : 7.5, ang = M_PI / 2 + i * M_PI / 5;
+            estrela << QPointF(8 + raio * std::cos(ang), 8.5 - raio * std::sin(ang));
+        }
+        g.drawPolygon(estrela);
+    } else {
+        g.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 2, 2);
+        g.setPen(QPen(Qt::white, 1.6));
+        g.drawText(QRectF(1.5, 3.5, 13, 9), Qt::AlignCenter, figura == FiguraPromocao ? "%" : "$");
+    }
+    figuras[figura] = QIcon(px);
+    return figuras[figura];
 }
 
 QLabel* rotulo(QWidget* pai, const QString& nome, const QString& legenda = {}) {
@@ -151,7 +184,18 @@ Tfform_class_produtos::Tfform_class_produtos(const TReg_ParametrosModulo& parame
     setObjectName(QStringLiteral("fform_class_produtos"));
     setWindowTitle(QStringLiteral("Consulta Produto por Descrição"));
     resultado_.Codigo = 0;
+    tipos_ = std::make_unique<TClass_TipoProduto>(4);
+    lote_ = std::make_unique<TClass_Lote>(4);
     Monta_Tela();
+    if (ParametrosHost::ProcessoDiferenciado(ChaveEstado::MenuFiscal)) {
+        // The host's window takes the button's clicks; parameter 173 names it on Windows.
+        menuFiscal_ = std::make_unique<TTitlebtn>(this);
+        menuFiscal_->setObjectName(QStringLiteral("TitleBtnMenuFiscal"));
+        menuFiscal_->setProperty("ValorMenuFiscal", ParametrosHost::Texto(P::ValorMenuFiscal));
+        menuFiscal_->Init(QStringLiteral("MENU FISCAL"), parent ? parent->window() : nullptr);
+        menuFiscal_->SetVisible(true);
+        menuFiscal_->SetEnabled(true);
+    }
 }
 
 Tfform_class_produtos::~Tfform_class_produtos() = default;
@@ -161,6 +205,7 @@ Tfform_class_produtos::~Tfform_class_produtos() = default;
 QWidget* Tfform_class_produtos::Monta_Pagina(int pagina) {
     auto* w = new QWidget;
     w->setObjectName(QString::fromLatin1(kPaginasDef[pagina].aba));
+    figurasTopo_ << rotulo(w, QStringLiteral("oviTopo") + sufixo(pagina));
     auto* g = new QGridLayout(w);
     const char* cabec = pagina == PagRegistroMS ? "Digite o número do registro MS"
                                                 : "Digite as iniciais do item que está procurando";
@@ -276,6 +321,8 @@ void Tfform_class_produtos::Monta_Detalhe() {
         rotulos_.insert(v->objectName(), v);
         rotulos_.insert(c->objectName(), c);
     }
+    // Room goes to the values, so that a long type or supplier name shows whole.
+    for (int coluna = 1; coluna < 6; coluna += 2) g->setColumnStretch(coluna, 1);
 }
 
 void Tfform_class_produtos::Monta_Tela() {
@@ -290,6 +337,7 @@ void Tfform_class_produtos::Monta_Tela() {
     v->addWidget(PageForm_Consulta);
     auto* linha = new QHBoxLayout;
     auto* pnlMix = new QFrame(this);
+    figurasTopo_ << rotulo(pnlMix, QStringLiteral("oviTopoMix"));
     pnlMix->setObjectName(QStringLiteral("pnlMix"));
     auto* hm = new QHBoxLayout(pnlMix);
     hm->setContentsMargins(0, 0, 0, 0);
@@ -298,6 +346,11 @@ void Tfform_class_produtos::Monta_Tela() {
     hm->addWidget(chSomenteMix);
     linha->addWidget(pnlMix);
     linha->addStretch();
+    // The PAF-ECF identification of states that demand it.
+    auto* lblPAF = rotulo(this, QStringLiteral("lblPAF"), QStringLiteral("IPPT: T    IAT: A"));
+    lblPAF->setVisible(ParametrosHost::ProcessoDiferenciado(ChaveEstado::MenuFiscal));
+    linha->addWidget(lblPAF);
+    linha->addSpacing(12);
     pnlAvanco = rotulo(this, QStringLiteral("pnlAvanco"), QStringLiteral("<Ctrl+A - Avança Tabulação>"));
     linha->addWidget(pnlAvanco);
     v->addLayout(linha);
@@ -318,17 +371,23 @@ void Tfform_class_produtos::Monta_Tela() {
     v->addWidget(ViewConsulta, 1);
     Monta_Detalhe();
     v->addWidget(pnlConsulta);
-    lblbula = rotulo(this, QStringLiteral("lblbula"));
-    v->addWidget(lblbula);
     stsForm_Consulta = new QStatusBar(this);
     stsForm_Consulta->setObjectName(QStringLiteral("stsForm_Consulta"));
     stsForm_Consulta->setSizeGripEnabled(false);
     stsForm_Consulta->addWidget(new QLabel(QStringLiteral("Form_Class_Produtos")));
-    stsForm_Consulta->addWidget(
-        new QLabel(QStringLiteral("F2-Bula  F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista "
-                                  "Eletrônica F8-Estoque Filiais  "
-                                  "F9-Substâncias  F10-Regras Descto")),
-        1);
+    // The leaflet label lies over the start of the key panel: without the leaflet base it hides
+    // "F2-Bula"; the rest of the panel shows beside it.
+    auto* painelTeclas = new QWidget(stsForm_Consulta);
+    auto* ht = new QHBoxLayout(painelTeclas);
+    ht->setContentsMargins(0, 0, 0, 0);
+    ht->setSpacing(0);
+    lblbula = rotulo(painelTeclas, QStringLiteral("lblbula"),
+                     QStringLiteral("F2-Bula  F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista "
+                                    "Eletrônica F8-Estoque Filiais"));
+    ht->addWidget(lblbula);
+    ht->addWidget(new QLabel(QStringLiteral("  F9-Substâncias  F10-Regras Descto"), painelTeclas));
+    ht->addStretch();
+    stsForm_Consulta->addWidget(painelTeclas, 1);
     stsForm_Consulta->addWidget(new QLabel(QStringLiteral("F11-Alerta Produto")));
     v->addWidget(stsForm_Consulta);
     resize(980, 700);
@@ -386,6 +445,9 @@ void Tfform_class_produtos::FormShow() {
                  : QStringLiteral("F3-Itens PBM  F5-Encomendas  F6-Alternativos  F7-Revista Eletrônica  "
                                   "F8-Estoque Filiais") +
                        QString(13, QLatin1Char(' ')));
+        passo = 7;
+        // The pages and the mix panel carry the suite's top picture behind their controls.
+        for (QLabel* figura : figurasTopo_) Carrega_Fundo_Form(this, figura, 2, true);
         passo = 8;
         Ajusta_Colunas();
         passo = 14;
@@ -405,6 +467,8 @@ void Tfform_class_produtos::FormShow() {
         const int pagina = std::clamp<int>(filtro_.PrimeiraPagina, 0, kPaginas - 1);
         PageForm_Consulta->setCurrentIndex(pagina);
         PageForm_ConsultaChange(pagina);
+        passo = 16;
+        Load_ICMS();
         passo = 17;
         if (isShowConsultaRapida()) AjustaTela_ConsultaRapida();
         const bool limites = !isShowConsultaRapida() && !direitos_.SemLimiteLinhas();
@@ -480,10 +544,23 @@ void Tfform_class_produtos::BoxVisualizacaoChange(int indice) {
 
 bool Tfform_class_produtos::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::FocusIn) {
-        if (auto* e = qobject_cast<QLineEdit*>(obj); e && !e->isReadOnly())
+        if (auto* e = qobject_cast<QLineEdit*>(obj); e && !e->isReadOnly()) {
             e->setStyleSheet(QStringLiteral("background-color: #FFFFB0"));
+            // The text is selected from its second character on, once the edit's own focus
+            // handling is done, unless something was typed meanwhile.
+            QMetaObject::invokeMethod(
+                e,
+                [e, texto = e->text()] {
+                    if (e->hasFocus() && e->text() == texto && texto.size() > 1)
+                        e->setSelection(1, texto.size() - 1);
+                },
+                Qt::QueuedConnection);
+        }
+        if (auto* c = qobject_cast<QCheckBox*>(obj))
+            c->setStyleSheet(QStringLiteral("background-color: red"));
     } else if (ev->type() == QEvent::FocusOut) {
         if (auto* e = qobject_cast<QLineEdit*>(obj)) e->setStyleSheet(QString());
+        if (auto* c = qobject_cast<QCheckBox*>(obj)) c->setStyleSheet(QString());
     }
     if (ev->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, ev);
     auto* k = static_cast<QKeyEvent*>(ev);
@@ -639,6 +716,7 @@ void Tfform_class_produtos::Consulta_Codigo(QLineEdit* e) {
         return;
     }
     nome->setText(descricao);
+    nome->setCursorPosition(0);  // the start of a long name shows
     Edicao(p)->setFocus();
 }
 
@@ -728,6 +806,7 @@ void Tfform_class_produtos::Pesquisar(const QString& textoDigitado) {
         ovtCodForn->setFocus();
         return;
     }
+    Bloqueia_Entrada(true);
     Mostra_MsgProc(false, QStringLiteral("Consultando Item"), false);
     ultimaBusca_ = textoDigitado;
     if (alternativos_) {
@@ -778,6 +857,7 @@ void Tfform_class_produtos::Pesquisar(const QString& textoDigitado) {
                     QStringLiteral("ovtConsultaKeyPress"), e);
     }
     Fecha_MsgProc();
+    Bloqueia_Entrada(false);
     ocupado_ = false;
     if (pagina == PagUsoConsumo || pagina == PagImobilizado) ViewConsulta->setFocus();
     if (ViewConsulta->currentItem()) Procura_Detalhamento(ViewConsulta->currentItem());
@@ -797,10 +877,28 @@ void Tfform_class_produtos::Carrega_View() {
             reservas_ = reservasPreVenda(filtro_.Tabela, parametros_.filial, codigos);
         const QDate hoje = H_D_S(filtro_.Tabela, parametros_.filial, 2).date();
         const int colEstoque = Localiza_Coluna(QStringLiteral("Estoque"));
+        QStringList tipos;
+        QString status;
+        tipos_->Get_Lista_TiposControleLote(tipos, false, status, QString(), false, false);
+        if (!status.isEmpty() && status != Status::kEof) {
+            Mensagem(0, status, kIconeAviso, 0);
+            return;
+        }
+        tiposLote_ = tipos.isEmpty() ? QString() : QLatin1Char(',') + tipos.join(QLatin1Char(',')) + u',';
+        lote_->Carrega_Lista_VctoAntigo_Batch(QString::number(ParametrosHost::FilialLogada()),
+                                              QStringLiteral("-1,") + codigos.join(QLatin1Char(',')), status);
+        if (!status.isEmpty())
+            Mensagem_Titulo(status, kIconeAviso, QStringLiteral("Carrega_Lista_VctoAntigo_Batch"));
         for (int i = 0; i < view_.Count(); ++i) {
             const TParView_Reg_Produtos& r = view_.Resultado()[static_cast<std::size_t>(i)];
             auto* item = new QTreeWidgetItem(Celulas(r, colunas_, direitos_, reservas_.value(r.Codigo)));
-            const bool venc = vencendoMes(r.DataVecto, hoje);
+            const QString vencimento = VencimentoLote(r, r.DataVecto);
+            const bool venc = vencimento != QStringLiteral("/") && TipoControlaLote(r)
+                                  ? ConsultaProdutos::isVencendoMes(vencimento, hoje)
+                                  : ConsultaProdutos::isVencendoMes(r.DataVecto, hoje);
+            item->setIcon(0, figuraLista(Figura_Estado(r)));
+            if (!r.MensagemAlerta.trimmed().isEmpty() && colunas_.size() > 1)
+                item->setIcon(1, figuraLista(FiguraAlerta));
             item->setData(0, Qt::UserRole,
                           QString(r.UtilizaSimilar ? QStringLiteral("sim") : QStringLiteral("nao")) +
                               (venc ? QStringLiteral("venc") : QStringLiteral("val")) + QLatin1Char('#') +
@@ -911,9 +1009,17 @@ void Tfform_class_produtos::Procura_Detalhamento(QTreeWidgetItem* item) {
         poe("lblUltCompra", r.DtUltCpr);
         poe("lblUltVenda", r.DtUltVda);
         poe("lblFracao", r.QtdeCaixaTexto);
-        poe("lblVecto", r.DataVecto);
+        const bool porLote =
+            lote_->Retorna_ControlaLote(parametros_.filial, r.Codigo, r.TipoProduto) || TipoControlaLote(r);
+        QString vencimento = r.DataVecto;
+        if (porLote) {
+            vencimento = VencimentoLote(r, r.DataVecto);
+            if (Filtra_Numeros(vencimento).isEmpty()) vencimento = r.DataVecto;
+        }
+        poe("lblVecto", vencimento);
         const bool vence =
-            r.Estoque != 0 && vencendoMes(r.DataVecto, H_D_S(filtro_.Tabela, parametros_.filial, 2).date());
+            r.Estoque != 0 &&
+            isVencendoMes(r, r.DataVecto, ConsultaProdutos::isTipoControlaLote(tiposLote_, r.TipoProduto));
         for (const char* n : {"lblVecto", "cap_lblVecto"})
             rotulos_.value(QString::fromLatin1(n))
                 ->setStyleSheet(vence ? QStringLiteral("color: red") : QString());
@@ -1053,7 +1159,7 @@ void Tfform_class_produtos::ViewConsultaKeyDown(int tecla) {
                 }
                 break;
             case Qt::Key_F11:
-                if (!r.MensagemAlerta.trimmed().isEmpty()) Mensagem(0, r.MensagemAlerta.trimmed(), 1, 0);
+                Alerta_Produto(r);
                 break;
             default:
                 break;
@@ -1102,7 +1208,8 @@ bool Tfform_class_produtos::Carrega_Similares() {
         // Alternatives only (kind set 8): the product itself comes first among them. Missing links are
         // collected unless the filter is in alternatives mode; every alternative is listed, with or
         // without a campaign (no caller of this screen asks for the campaign ones only).
-        aux.Load_LigacoesProduto(aux.Canal(), atual->Codigo, status, !filtro_.ModoAlternativos, true, 1u << 3);
+        aux.Load_LigacoesProduto(aux.Canal(), atual->Codigo, status, !filtro_.ModoAlternativos, true,
+                                 1u << 3);
         if (!status.isEmpty() && !status.contains(QStringLiteral("não localizada/Inativo"))) {
             if (status.contains(Status::kEof) && !alternativosAuto_) Mensagem(0, kSemAlternativos, 1, 0);
             ocupado_ = false;
@@ -1220,4 +1327,66 @@ void Criar_Form_Class_Produtos(const TReg_ParametrosModulo& parametros, const TP
     g_form = nullptr;
     const TParView_Reg_Produtos& r = form.Resultado();
     if (r.Codigo != 0 || !r.CodBarra.isEmpty()) resultado = r;
+}
+
+// ---- expiry, alert and tax codes ----------------------------------------------------------------
+
+QString Tfform_class_produtos::VencimentoLote(const TParView_Reg_Produtos& r, const QString& padrao) const {
+    QString texto;
+    lote_->Get_VctoAntigo_Batch(parametros_.filial, r.Codigo, texto, padrao);
+    return texto;
+}
+
+bool Tfform_class_produtos::isVencendoMes(const TParView_Reg_Produtos& r, const QString& texto,
+                                          bool usarLotes) const {
+    const QString t = usarLotes ? VencimentoLote(r, texto) : texto;
+    return ConsultaProdutos::isVencendoMes(t, H_D_S(filtro_.Tabela, parametros_.filial, 2).date());
+}
+
+// The type's own lot-control switch in the logged branch.
+bool Tfform_class_produtos::TipoControlaLote(const TParView_Reg_Produtos& r) {
+    QString status;
+    tipos_->Consultar(parametros_.filial, r.TipoProduto, status, true);
+    TReg_ESTTDP tipo;
+    tipos_->Get_Registro(tipo);
+    return status.isEmpty() && tipo.ControlarLotes;
+}
+
+void Tfform_class_produtos::Posiciona_Alerta(TReg_DesdobraAux& reg) const {
+    const QRect lista = ViewConsulta->geometry();
+    const QPoint janela = mapToGlobal(QPoint(0, 0));
+    const QLabel* prateleira = rotulos_.value(QStringLiteral("lblPrateleira"));
+    reg.Left = janela.x() + lista.left() + (prateleira ? prateleira->mapTo(this, QPoint(0, 0)).x() : 0);
+    reg.Width = lista.width() / 2 - 20;
+    if (isShowConsultaRapida()) {
+        reg.Height = lista.height() + pnlConsulta->height() + 30;
+        reg.Top = janela.y() + Edicao(PageForm_Consulta->currentIndex())->mapTo(this, QPoint(0, 0)).y() + 30;
+    } else {
+        reg.Height = lista.height() - 25;
+        reg.Top = janela.y() + lista.top() + 30;
+    }
+}
+
+// F11: the alert message on the message page of the complementary-information dialog.
+void Tfform_class_produtos::Alerta_Produto(const TParView_Reg_Produtos& r) {
+    if (r.MensagemAlerta.trimmed().isEmpty()) return;
+    TReg_DesdobraAux entrada;
+    Init_Reg_DesdobraAux(entrada);
+    entrada.Opcao = OpcaoDesdobraAux::Mensagem;
+    entrada.Texto = r.MensagemAlerta.trimmed();
+    Posiciona_Alerta(entrada);
+    TReg_DesdobraAux saida;
+    if (!AberturaDesdobraAux::Abrir(entrada, parametros_, saida))
+        Mensagem(0, entrada.Texto, 1, 0);  // a module without the dialog still shows the alert
+}
+
+void Tfform_class_produtos::Load_ICMS() {
+    try {
+        const auto& carregar = ConsultaProdutos::Get_Load_ICMS();
+        if (!carregar) return;
+        const QString status = carregar();
+        if (!status.isEmpty() && status != Status::kEof) Mensagem(0, status, kIconeAviso, 0);
+    } catch (const std::exception& e) {
+        Mostra_Erro(windowTitle(), QString::fromUtf8(e.what()), QStringLiteral("Load_ICMS"), e);
+    }
 }

@@ -22,6 +22,10 @@ class QStatusBar;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TClass_Lote;
+class TClass_TipoProduto;
+class TTitlebtn;
+struct TReg_DesdobraAux;
 
 // Option bits of the entry.
 namespace OpcoesConsulta {
@@ -82,6 +86,13 @@ private:
     const TParView_Reg_Produtos* Produto_Atual() const;
     QLineEdit* Edicao(int pagina) const;
     void Linha_Focada();
+    void Load_ICMS();
+    // Earliest lot expiry of the product in the logged branch ("mm/yyyy"), or `padrao`.
+    QString VencimentoLote(const TParView_Reg_Produtos& r, const QString& padrao) const;
+    bool isVencendoMes(const TParView_Reg_Produtos& r, const QString& texto, bool usarLotes) const;
+    bool TipoControlaLote(const TParView_Reg_Produtos& r);
+    void Posiciona_Alerta(TReg_DesdobraAux& reg) const;
+    void Alerta_Produto(const TParView_Reg_Produtos& r);
 
     TReg_ParametrosModulo parametros_;
     TParView_FiltroProdutos filtroChamador_;
@@ -120,6 +131,11 @@ private:
     QStatusBar* stsForm_Consulta = nullptr;
     QLabel* lblbula = nullptr;
     QMap<QString, QLabel*> rotulos_;  // detail values by object name
+    std::unique_ptr<TClass_TipoProduto> tipos_;
+    std::unique_ptr<TClass_Lote> lote_;
+    QString tiposLote_;  // ",1.00,3.00," of the lot-controlled types
+    std::unique_ptr<TTitlebtn> menuFiscal_;
+    QList<QLabel*> figurasTopo_;  // the top picture of each page and of the mix panel
 };
 
 // The entry: opens the window modally when the user may use it and copies the chosen product

@@ -4,6 +4,7 @@
 #include "framework/UtilDLL.h"
 #include "framework/UtilTributacao.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/ConsultaProdutosLista.h"
 
 namespace {
 
@@ -171,3 +172,16 @@ void TClass_Impostos::Carrega_Lista_PARICM1(const TReg_Filtro_PARICM1& filtro, b
         status = QString();
     });
 }
+
+namespace {
+// The product search loads the ICMS codes when its window shows, on channel 3.
+QString carregaICMSConsulta() {
+    TClass_Impostos impostos(3);
+    TReg_Filtro_PARICM1 filtro;
+    TClass_Impostos::Init_Filtro_PARICM1(filtro);
+    QString status;
+    impostos.Carrega_Lista_PARICM1(filtro, false, false, false, status);
+    return status;
+}
+[[maybe_unused]] const bool g_Registrado = (ConsultaProdutos::Set_Load_ICMS(carregaICMSConsulta), true);
+}  // namespace

@@ -115,6 +115,9 @@ struct TServicosTela {
         DesdobraAux;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
+    // What the folders above do once when the module is first called (the fiscal printer's
+    // day-movement flag).
+    std::function<void()> CargaModulo;
 };
 
 // The one set the screen uses; empty functions mean "not there yet".

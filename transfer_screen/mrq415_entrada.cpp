@@ -12,6 +12,7 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
 #include "transfer_screen/mrq415_registros.h"
 
@@ -56,6 +57,7 @@ extern "C" __attribute__((visibility("default"))) void criar_mrq415(TReg_Retorno
     retorno->lancado = 1;
     Resultado_Modulo().ArquivoServidos.clear();
     std::unique_ptr<QApplication> propria(garantirAplicacao());
+    if (Servicos_Tela().CargaModulo) Servicos_Tela().CargaModulo();
     std::unique_ptr<TFMRQ415> form;
     try {
         form = std::make_unique<TFMRQ415>(QApplication::activeWindow(), parametros);

@@ -39,6 +39,10 @@ insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_apresentacao, 
 insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar, aux_is_principal) values
   (1001, 0, 1, '1'), (1002, 0, 2, '1'), (1003, 0, 3, '1'), (1004, 0, 1, '0'), (1005, 0, 1, '0'), (1006, 0, 1, '0');
 
+-- Products the demo distributor (supplier 100) delivers, with its own codes.
+insert into impcad (imp_cod_forn, imp_cod_prod_interno, imp_cod_prod_forn) values
+  (100, 1001, 'DM-50010'), (100, 1002, 'DM-50020'), (100, 1003, 'DM-50030');
+
 insert into estbar (bar_codigo, bar_cod_barra) values (1001, '7896000100107'), (1004, '7896000400405');
 
 insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, cad_pfabrica, cad_custo_medio,

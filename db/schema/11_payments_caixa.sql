@@ -55,10 +55,34 @@ create table carpre (
 -- The fixed box a branch posts its transfers to: terminal (20), box (2), box date dd/mm/yyyy (10).
 alter table scfpar add column par_caixa_transf varchar(32) not null default '';
 
--- Register of fiscal printers, as far as the terminal identification reads it (serial enciphered).
+-- Register of fiscal printers. The serial, the program authentication, the import-file sequence,
+-- the daily sum and the released terminal are kept enciphered (text); the row carries its
+-- integrity mark.
 create table if not exists mapecf (
-  ecf_serie_ecf varchar(80) not null,
-  ecf_marca_ecf varchar(20) not null default '',
+  ecf_serie_ecf varchar(255) not null,
+  ecf_num_serie_paf varchar(255) not null default '',
+  ecf_tipo_ecf varchar(20) not null default '',
+  ecf_marca_ecf varchar(255) not null default '',
+  ecf_modelo_ecf varchar(255) not null default '',
+  ecf_versao_sb varchar(255) not null default '',
+  ecf_data_sb date null,
+  ecf_hora_sb varchar(8) not null default '',
+  ecf_letra_leitura_mf varchar(10) not null default '',
+  ecf_codigo_ecf_nacional varchar(20) not null default '',
+  ecf_numero_sequencial_ecf int null,
+  ecf_ativa char(1) not null default '0',
+  ecf_autenticacao_soft varchar(255) not null default '',
+  ecf_seq_import_file varchar(255) not null default '0',
+  ecf_soma_diario varchar(255) not null default '0',
+  ecf_coo_ultimo_cupom_fiscal int null,
+  ecf_cro_atual int null,
+  ecf_dia_aberto char(1) not null default '0',
+  ecf_idx_driver int not null default 0,
+  ecf_terminal_liberado varchar(255) not null default '',
+  ecf_porta_com int not null default 0,
+  ecf_fg int not null default 0,
+  ecf_num_credenciado varchar(255) not null default '',
+  ecf_md5_record varchar(32) null,
   primary key (ecf_serie_ecf)
 ) engine=InnoDB default charset=latin1;
 

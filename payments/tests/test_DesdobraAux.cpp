@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -584,4 +585,37 @@ TEST_F(DesdobraAuxTeste, SkippingAnOlderLotAsksTheSupervisor) {
     EXPECT_EQ(s.Confirmado, 1);
     EXPECT_EQ(s.Campos[2], "L-ANTIGO");
     EXPECT_EQ(s.Campos[4], "USOUSENHALIBERACAO");
+}
+
+// ---- message pages -------------------------------------------------------------------------
+
+TEST_F(DesdobraAuxTeste, MessagePagesShowTheTextOnOneLineAndCloseOnEnterOrEsc) {
+    const struct {
+        int opcao;
+        const char* titulo;
+        const char* texto;
+        const char* mostrado;
+        int tecla;
+    } casos[] = {
+        {8, "Mensagem para o Item", "  A\r\nB \n", "A  B", Qt::Key_Return},
+        {3, "Mensagem para o Cliente", "CLIENTE EM DIA", "CLIENTE EM DIA", Qt::Key_Escape},
+        {4, "Mensagem para o Convênio", "", "", Qt::Key_Return},
+        {29, "Informação Complementar - NF-e", "\rINFO", "INFO", Qt::Key_Escape},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.opcao);
+        TReg_DesdobraAux e = registro(static_cast<std::uint8_t>(c.opcao));
+        e.Texto = QString::fromUtf8(c.texto);
+        const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+            EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
+                      "TabMsg");
+            EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.titulo));
+            auto* memo = ctl<QPlainTextEdit>(d, "ovmMsg");
+            EXPECT_EQ(memo->toPlainText(), QString::fromUtf8(c.mostrado));
+            EXPECT_TRUE(memo->isReadOnly());
+            if (c.opcao == 8) foto(d, "desdobra_aux_mensagem_item");
+            QTest::keyClick(memo, static_cast<Qt::Key>(c.tecla));
+        });
+        EXPECT_EQ(s.Confirmado, 0);
+    }
 }

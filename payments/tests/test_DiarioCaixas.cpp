@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "consumer_fiscal/uClass_HomologacaoECF.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilCompactacao.h"

@@ -37,6 +37,7 @@ TEST_F(ProvedorServicosTela, PreenchidoAoCarregarOModulo) {
     EXPECT_TRUE(s.OfertaNFCe);
     EXPECT_TRUE(s.SessaoHomologacao);
     EXPECT_TRUE(s.ClienteDaFilial);
+    EXPECT_TRUE(s.CargaModulo);
     // Filling another set gives the same services.
     TServicosTela outro;
     Preencher_ServicosTela(outro);

@@ -9,17 +9,25 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "controls/Titlebtn.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "framework/TReg_DesdobraAux.h"
+#include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/ConsultaProdutosLista.h"
 #include "products/ConsultaProdutosRegras.h"
 #include "products/uForm_Class_Produtos.h"
 #include "products/uForm_Class_Produtos_PBM.h"
@@ -213,6 +221,48 @@ TEST(ConsultaProdutosRegras, CellsKeysPricesAndChoice) {
     EXPECT_EQ(TextoTributacao(r), "Sem tributação cadastrada");
 }
 
+TEST(ConsultaProdutosLista, StatePictureDueExpiryAndLotTypes) {
+    const auto m = [](const char* v) { return Currency::parse(QString::fromLatin1(v)).value(); };
+    struct Caso {
+        const char* nome;
+        const char* consumo;
+        const char* regra;
+        const char* lista;
+        const char* tabloide;
+        int figura;
+    } casos[] = {
+        {"nothing special", "10", "", "0", "0", FiguraNenhuma},
+        {"price list at the price", "10", "", "10", "0", FiguraPrecoEspecial},
+        {"price list above the rule's price", "10", "001>=01000", "9.50", "0", FiguraPromocao},
+        {"tabloid below the rule's price", "10", "001>=01000", "0", "8.50", FiguraPrecoEspecial},
+        {"a rule of one piece: its discount", "10", "001>=01000", "0", "0", FiguraPromocao},
+        {"a rule of two pieces: its last price below the discount", "10", "001>=00500002>=02000", "0", "0",
+         FiguraPrecoRegra},
+        {"a free price with a rule", "0", "001>=01000", "0", "0", FiguraNenhuma},
+    };
+    for (const auto& c : casos) {
+        TParView_Reg_Produtos r;
+        r.PConsumo = m(c.consumo);
+        r.RegraPromocao = c.regra;
+        r.PrecoLista = m(c.lista);
+        r.PrecoTabloide = m(c.tabloide);
+        EXPECT_EQ(Figura_Estado(r), c.figura) << c.nome;
+    }
+    const QDate hoje(2026, 12, 12);
+    for (auto [texto, vence] : std::initializer_list<std::pair<const char*, bool>>{{"12/2026", true},
+                                                                                   {"11/2026", true},
+                                                                                   {"01/2027", false},
+                                                                                   {"/", false},
+                                                                                   {"122026", false},
+                                                                                   {"12/26", false},
+                                                                                   {"1/2026x", false},
+                                                                                   {"", false}})
+        EXPECT_EQ(isVencendoMes(texto, hoje), vence) << texto;
+    EXPECT_TRUE(isTipoControlaLote(",1.00,2.00,", Currency::fromInteger(2)));
+    EXPECT_FALSE(isTipoControlaLote(",11.00,", Currency::fromInteger(1)));
+    EXPECT_FALSE(isTipoControlaLote("", Currency::fromInteger(1)));
+}
+
 // ---- the window -----------------------------------------------------------------------------------
 
 class TelaConsultaProdutos : public ::testing::Test {
@@ -349,6 +399,15 @@ TEST_F(TelaConsultaProdutos, EachTabSearchesItsOwnWayAndCtrlAWalksThem) {
     buscar(*f, "ovtConsulta8", "D");
     ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
     EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "Falta informar Fornecedor.");
+    // With the supplier's code, the products it delivers.
+    mrqtest::execSql(
+        "insert ignore into cpacdf (cdf_cod_forn, cdf_razao, cdf_situacao) values"
+        " (100, 'DISTRIBUIDORA DE MEDICAMENTOS EXEMPLO LTDA', 0)");
+    QTest::keyClicks(w<QLineEdit>(*f, "ovtCodForn"), "100");
+    QTest::keyClick(w<QLineEdit>(*f, "ovtCodForn"), Qt::Key_Return);
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDescForn")->text(), "DISTRIBUIDORA DE MEDICAMENTOS EXEMPLO LTDA");
+    buscar(*f, "ovtConsulta8", "");
+    EXPECT_EQ(descricoes(*f), (QStringList{"AMOXICILINA 500MG", "CLONAZEPAM 2MG", "DIPIRONA SODICA 500MG"}));
     fotografar(*f, "consulta_produtos_fornecedor");
     abas->setCurrentIndex(PagAlerta);
     buscar(*f, "ovtConsulta6", "CLO");
@@ -497,4 +556,166 @@ TEST_F(TelaConsultaProdutos, TheEntryRefusesAUserWithoutAccessAndReturnsTheChose
     });
     Criar_Form_Class_Produtos(par_, filtroNovo(), *view_, 0, 0, r);
     EXPECT_EQ(r.Codigo, 0);
+}
+
+// Lot control on: the earliest lot expiry of the branch is the product's expiry, and one due this
+// month paints its row and the detail red; the rows carry their state and alert pictures.
+TEST_F(TelaConsultaProdutos, EarliestLotExpiryAndStatePictures) {
+    const QString esteMes = QDate::currentDate().toString("yyyy-MM-28");
+    mrqtest::execSql(
+        "insert into estlot (lot_fg, lot_codigo, lot_lote, lot_vcto, lot_qtde) values"
+        " (1, 1001, 'VENCE', '" +
+        esteMes + "', 1), (2, 1001, 'OUTRA', '2020-01-31', 1)");
+    mrqtest::execSql("update estcad set cad_mensagem_alerta = 'USO SOB PRESCRICAO' where cad_codigo = 1001");
+    mrqtest::execSql("update esttdp set tdp_controlar_lotes = '1' where tdp_tipo_produto = 1");
+    ParametrosHost::Definir(P::ControleLote, "1");
+    auto f = abrir();
+    buscar(*f, "ovtConsulta", "DIP");
+    auto* v = w<QTreeWidget>(*f, "ViewConsulta");
+    ASSERT_EQ(v->topLevelItemCount(), 1);
+    QTreeWidgetItem* linha = v->topLevelItem(0);
+    EXPECT_EQ(w<QLabel>(*f, "lblVecto")->text(), QDate::currentDate().toString("MM/yyyy"));
+    EXPECT_TRUE(w<QLabel>(*f, "lblVecto")->styleSheet().contains("red"));
+    EXPECT_TRUE(linha->data(0, Qt::UserRole).toString().contains("venc"));
+    EXPECT_EQ(linha->foreground(1).color(), QColor(Qt::red));
+    EXPECT_FALSE(linha->icon(0).isNull());  // its rule's discount
+    EXPECT_FALSE(linha->icon(1).isNull());  // its alert
+    fotografar(*f, "consulta_produtos_vencimento_lote");
+
+    // Without lot control the record's own expiry decides.
+    ParametrosHost::Definir(P::ControleLote, "0");
+    buscar(*f, "ovtConsulta", "DIP");
+    EXPECT_EQ(w<QLabel>(*f, "lblVecto")->text(), "06/2027");
+    EXPECT_FALSE(v->topLevelItem(0)->data(0, Qt::UserRole).toString().contains("venc"));
+    buscar(*f, "ovtConsulta", "PROT");
+    EXPECT_TRUE(v->topLevelItem(0)->icon(0).isNull());
+    EXPECT_TRUE(v->topLevelItem(0)->icon(1).isNull());
+    mrqtest::execSql("delete from estlot where lot_lote in ('VENCE', 'OUTRA')");
+    mrqtest::execSql("update estcad set cad_mensagem_alerta = '' where cad_codigo = 1001");
+    mrqtest::execSql("update esttdp set tdp_controlar_lotes = '0' where tdp_tipo_produto = 1");
+}
+
+// F11 opens the message page of the complementary-information dialog beside the list with the
+// product's alert, trimmed.
+TEST_F(TelaConsultaProdutos, F11ShowsTheAlertInTheInformationDialog) {
+    std::vector<TReg_DesdobraAux> abertos;
+    AberturaDesdobraAux::Set_Abridor(
+        [&](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo&, TReg_DesdobraAux& saida) {
+            abertos.push_back(entrada);
+            saida = entrada;
+        });
+    mrqtest::execSql(
+        "update estcad set cad_mensagem_alerta = ' VENDA SOB RETENCAO DE RECEITA ' where cad_codigo = 1003");
+    auto f = abrir();
+    buscar(*f, "ovtConsulta", "CLO");
+    auto* v = w<QTreeWidget>(*f, "ViewConsulta");
+    QTest::keyClick(v, Qt::Key_F11);
+    ASSERT_EQ(abertos.size(), 1u);
+    const TReg_DesdobraAux& e = abertos[0];
+    EXPECT_EQ(e.Opcao, OpcaoDesdobraAux::Mensagem);
+    EXPECT_EQ(e.Texto, "VENDA SOB RETENCAO DE RECEITA");
+    EXPECT_EQ(e.Width, v->width() / 2 - 20);
+    EXPECT_EQ(e.Height, v->height() - 25);
+    EXPECT_EQ(e.Top, f->mapToGlobal(QPoint(0, 0)).y() + v->geometry().top() + 30);
+    // A product without an alert opens nothing.
+    buscar(*f, "ovtConsulta", "DIP");
+    QTest::keyClick(v, Qt::Key_F11);
+    EXPECT_EQ(abertos.size(), 1u);
+    EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty());
+    // Without the dialog in the program the alert still shows, in a message box.
+    AberturaDesdobraAux::Set_Abridor({});
+    buscar(*f, "ovtConsulta", "CLO");
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    QTest::keyClick(v, Qt::Key_F11);
+    ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
+    EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "VENDA SOB RETENCAO DE RECEITA");
+    mrqtest::execSql("update estcad set cad_mensagem_alerta = '' where cad_codigo = 1003");
+}
+
+// The window loads the ICMS codes when shown (a failure is a warning), blocks input only while it
+// searches, and in a state with the fiscal menu carries its caption button.
+TEST_F(TelaConsultaProdutos, TaxCodesInputBlockingAndFiscalMenu) {
+    // The suite's top picture lies behind every page and the mix panel.
+    const QString topo = QDir(mrqtest::programFolder()).filePath("icones/topo.jpg");
+    QDir().mkpath(QFileInfo(topo).path());
+    QImage imagem(40, 20, QImage::Format_RGB32);
+    imagem.fill(QColor(0x20, 0x60, 0xA0));
+    ASSERT_TRUE(imagem.save(topo, "JPG"));
+    const CarregadorICMS anterior = Get_Load_ICMS();
+    int cargas = 0;
+    Set_Load_ICMS([&] {
+        ++cargas;
+        return QStringLiteral("Tabela de ICMS indisponível");
+    });
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    auto f = abrir();
+    Set_Load_ICMS(anterior);
+    EXPECT_EQ(cargas, 1);
+    ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
+    EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "Tabela de ICMS indisponível");
+    QFile::remove(topo);
+    for (const char* nome : {"oviTopo", "oviTopo8", "oviTopoMix"}) {
+        auto* figura = w<QLabel>(*f, nome);
+        EXPECT_FALSE(figura->pixmap().isNull()) << nome;
+        EXPECT_EQ(figura->size(), figura->parentWidget()->size()) << nome;
+    }
+    buscar(*f, "ovtConsulta", "DIP");
+    EXPECT_FALSE(Entrada_Bloqueada());
+    // A failure in the middle of the search is shown while input is blocked, and the block ends
+    // with the search.
+    ParametrosHost::Definir(P::ControleLote, "1");
+    mrqtest::execSql("rename table estlot to estlot_fora");
+    bool bloqueada = false;
+    PoliticaCaixas::LimparTranscricao();
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(
+        "", [&](const PoliticaCaixas::Caixa&) { bloqueada = Entrada_Bloqueada(); }));
+    buscar(*f, "ovtConsulta", "DIP");
+    mrqtest::execSql("rename table estlot_fora to estlot");
+    ParametrosHost::Definir(P::ControleLote, "0");
+    ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
+    EXPECT_TRUE(PoliticaCaixas::Transcricao()[0].caixa.texto.contains("estlot"))
+        << PoliticaCaixas::Transcricao()[0].caixa.texto.toStdString();
+    EXPECT_TRUE(bloqueada);
+    EXPECT_FALSE(Entrada_Bloqueada());
+    EXPECT_EQ(f->findChild<TTitlebtn*>("TitleBtnMenuFiscal"), nullptr);
+    EXPECT_FALSE(w<QLabel>(*f, "lblPAF")->isVisibleTo(f.get()));
+    // Focus colours: an edit selects its text from the second character, a check box turns red.
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    auto* edicao = w<QLineEdit>(*f, "ovtConsulta");
+    edicao->setText("DIPIRONA");
+    w<QCheckBox>(*f, "chSomenteMix")->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w<QCheckBox>(*f, "chSomenteMix")->styleSheet().contains("red"));
+    edicao->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edicao->selectedText(), "IPIRONA");
+    EXPECT_TRUE(edicao->styleSheet().contains("#FFFFB0"));
+    EXPECT_EQ(w<QCheckBox>(*f, "chSomenteMix")->styleSheet(), "");
+    f.reset();
+
+    QFile ini(QDir(mrqtest::programFolder()).filePath("dk_cmyf.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray original = ini.readAll();
+    ini.close();
+    const auto configura = [&](const QByteArray& texto) {
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(texto);
+        ini.close();
+        Host_Configurar(mrqtest::programFolder());
+    };
+    configura(original + "\r\n[Estado]\r\n24=1\r\n");
+    SetUp();
+    ParametrosHost::Definir(P::ValorMenuFiscal, "4711");
+    QWidget dono;
+    auto g = std::make_unique<Tfform_class_produtos>(par_, filtroNovo(), *view_, 0, 0, &dono);
+    configura(original);
+    SetUp();
+    auto* menu = g->findChild<TTitlebtn*>("TitleBtnMenuFiscal");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Legenda(), "MENU FISCAL");
+    EXPECT_TRUE(menu->Visible());
+    EXPECT_TRUE(menu->Enabled());
+    EXPECT_EQ(menu->property("ValorMenuFiscal").toString(), "4711");
+    EXPECT_TRUE(g->findChild<QLabel*>("lblPAF")->isVisibleTo(g.get()));
 }

@@ -162,3 +162,69 @@ TEST_F(TipoProdutoConsulta, WithoutTheBranchDecimalsColumnTheTypeDecides) {
     }
     mrqtest::execSql("alter table tdppar add column tdp_casas_decimais char(1) not null default '0'");
 }
+
+TEST_F(TipoProdutoConsulta, KeyByCodeOrByCodeWrittenAsText) {
+    TClass_TipoProduto t(1);
+    struct Caso {
+        const char* nome;
+        TKey_ESTTDP chave;
+        const char* status;
+        const char* descricao;
+        const char* tipo;
+    } casos[] = {
+        {"code", {Currency::fromInteger(1), ""}, "", "MEDICAMENTOS", "1.0000"},
+        {"text", {Currency(), "3"}, "", "CONTROLADOS", "3.0000"},
+        {"text with blanks and decimals", {Currency(), " 2.00 "}, "", "PERFUMARIA", "2.0000"},
+        {"code wins over text", {Currency::fromInteger(2), "3"}, "", "PERFUMARIA", "2.0000"},
+        {"text of a missing type keeps the key", {Currency(), "9"}, "<.EOF.>", "", "9.0000"},
+        {"neither", {Currency(), " "}, "<.EOF.>", "", "0.0000"},
+    };
+    for (const auto& c : casos) {
+        QString status;
+        TReg_ESTTDP r;
+        t.Consultar(1, c.chave, status, false);
+        t.Get_Registro(r);
+        EXPECT_EQ(status, c.status) << c.nome;
+        EXPECT_EQ(r.Descricao, c.descricao) << c.nome;
+        EXPECT_EQ(r.Tipo.toString(4), c.tipo) << c.nome;
+    }
+    // Typed text that is no code never reaches the statement.
+    QString status;
+    try {
+        t.Consultar(1, TKey_ESTTDP{Currency(), "1) or (1=1"}, status, false);
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("Valor inválido para o parâmetro :tp")) << e.what();
+    }
+}
+
+TEST_F(TipoProdutoConsulta, ClearedRecordAndFreedList) {
+    TClass_TipoProduto t(1);
+    QString status;
+    TReg_ESTTDP r;
+    t.Get_Registro(r);
+    EXPECT_EQ(r.Tipo.toString(0), "-1");  // nothing asked yet
+    EXPECT_EQ(r.Filial, -1);
+    t.Consultar(1, Currency::fromInteger(1), status, false);
+    mrqtest::execSql("update esttdp set tdp_descricao = 'MEDICAMENTOS A' where tdp_tipo_produto = 1");
+    // After Init_Registro the same type is read again.
+    t.Init_Registro();
+    t.Get_Registro(r);
+    EXPECT_EQ(r.Tipo.toString(0), "-1");
+    EXPECT_EQ(r.Descricao, "");
+    t.Consultar(1, Currency::fromInteger(1), status, false);
+    t.Get_Registro(r);
+    EXPECT_EQ(r.Descricao, "MEDICAMENTOS A");
+
+    TIntervalo_TDP intervalo;
+    intervalo.Inicial = Currency::fromInteger(1);
+    intervalo.Final = Currency::fromInteger(3);
+    t.Carrega_ListaTDP(1, intervalo, status);
+    ASSERT_EQ(status, "");
+    EXPECT_EQ(t.Get_QtdeLista(), 3);
+    t.Free_CreatePtr(false);
+    EXPECT_EQ(t.Get_QtdeLista(), 0);
+    t.Free_CreatePtr(true);
+    t.Get_Lista(0, r, status);
+    EXPECT_EQ(status, "Falta informar Get_Lista - FLista= null");
+}

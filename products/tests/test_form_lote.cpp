@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -312,6 +313,10 @@ TEST_F(FormLoteTeste, LotsReachingTheQuantityCloseTheDialog) {
         EXPECT_EQ(d->findChild<QLabel*>("lblQtdeAInformar")->text(), "Falta 2");
         EXPECT_EQ(d->findChild<QLabel*>("lblSomaQtd")->text(), "Quantidade 8");
         d->findChild<QLineEdit*>("ovtQtde")->selectAll();
+        // Every column title shows whole in the font at hand.
+        auto* grade = d->findChild<QTreeWidget*>("ViewLotes");
+        for (int i = 1; i < 6; ++i)
+            EXPECT_GE(grade->columnWidth(i), grade->header()->sectionSizeHint(i)) << i;
         mrqtest::salvarGaleria(d, "products_form_lote");
         digitar("8");
         for (int i = 0; i < 4; ++i) tecla(Qt::Key_Return);

@@ -8,6 +8,8 @@
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Produto.h"
 #include "products/uClass_Psicotropico.h"
 #include "testing/TestEnvironment.h"
 
@@ -236,4 +238,78 @@ TEST_F(Psicotropico, FailedPostingRollsBackEveryLotRow) {
     EXPECT_EQ(valor("select count(*) from estpsi"), "0");
     EXPECT_EQ(valor("select count(*) from psisld"), "0");
     EXPECT_EQ(valor("select count(*) from estlot1"), "0");
+}
+
+// The posting of one controlled item as the screen runs it: a register row for every lot of the
+// item's lot list, then the stock movement with the same list; a later item that fails takes
+// every row of the first with it when the posting rolls back.
+TEST_F(Psicotropico, EveryLotOfAnItemIsRegisteredAndRolledBackWithThePosting) {
+    mrqtest::clearTables({"estcad", "estcad1", "esttdp", "ligaux", "estraz", "estraz2", "estsld", "scflog"});
+    ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
+    ParametrosHost::Definir(ParametroHost::ChaveLongaRazao, "0");
+    mrqtest::execSql(
+        "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1);"
+        "insert into estcad (cad_codigo, cad_descricao, cad_tipo_produto) values (50, 'CLONAZEPAM 2MG', 1);"
+        "insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values (50, 0, 1);"
+        "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_id_pis, cad_id_cofins,"
+        " cad_tributacao) values (1, 50, 100, 3.10, 0, 4, 1);");
+    QString lotes;
+    TClass_Lote::Add_LoteToString(lotes, "A1", QDate(2026, 1, 1), QDate(2028, 6, 30), 2, "1234567890123",
+                                  true);
+    TClass_Lote::Add_LoteToString(lotes, "B2", QDate(2026, 1, 1), QDate(2028, 7, 31), 3, "1234567890123",
+                                  false);
+    TClass_Lote::Add_LoteToString(lotes, "C3", QDate(2026, 1, 1), QDate(2028, 8, 31), 5, "1234567890123",
+                                  false);
+    TReg_ESTRAZ movimento;
+    movimento.FG = 1;
+    movimento.Codigo = 50;
+    movimento.Hora = "10:00:00";
+    movimento.Documento = "900";
+    movimento.Operacao = OperacaoEstoque::Transferencia;
+    movimento.NatOper = 5152;
+    movimento.CliForn = "2";
+    movimento.Data = QDateTime(QDate(2026, 3, 31), QTime(10, 0));
+    movimento.Serie = "1";
+    movimento.Lotes = lotes;
+
+    TClass_Psicotropico psi(3);
+    TClass_Produto produto(1);
+    QString status;
+    produto.Consultar("50", false, 0, status);
+    ASSERT_EQ(status, "");
+    {
+        TransacaoHost transacao;
+        for (int n = 0; n < TClass_Lote::Get_QtdeLotesString(lotes); ++n) {
+            QString lote, registro;
+            QDate fabricacao, validade;
+            std::int32_t qtde = 0;
+            TClass_Lote::Get_LoteString(lotes, n, lote, fabricacao, validade, qtde, registro);
+            TReg_ESTPSI r = transferencia("", qtde);
+            r.Lote = lote;
+            r.DtVencLote = validade.toString("dd/MM/yyyy");
+            psi.Set_Inclusao(true);
+            psi.Gravar_Alterar(r, true, status);
+            ASSERT_EQ(status, "") << lote.toStdString();
+        }
+        produto.Processar_Quantidade(10, movimento, 1, false, status);
+        ASSERT_EQ(status, "");
+        EXPECT_EQ(
+            Executa_SQL_Retorna(4,
+                                "select group_concat(psi_lote, ':', psi_qtde order by psi_sequencia) as l"
+                                " from estpsi",
+                                "l"),
+            "A1:2,B2:3,C3:5");
+        EXPECT_EQ(Executa_SQL_Retorna(4, "select sld_transf from psisld", "sld_transf"), "10");
+        EXPECT_EQ(Executa_SQL_Retorna(4, "select count(*) as n from estraz", "n"), "3");
+
+        // The next item is for a branch without its row, and the product lacks its PIS id: refused.
+        movimento.FG = 2;
+        movimento.Lotes.clear();
+        produto.Processar_Quantidade(1, movimento, 2, false, status);
+        ASSERT_EQ(status, "Falta Informar Código do PIS");
+        transacao.Rollback();
+    }
+    for (const char* tabela : {"estpsi", "psisld", "estlot1", "estraz", "estsld"})
+        EXPECT_EQ(valor(QString("select count(*) from %1").arg(tabela)), "0") << tabela;
+    EXPECT_EQ(valor("select cad_qtde_estoque from estcad1 where cad_fg = 1"), "100");
 }

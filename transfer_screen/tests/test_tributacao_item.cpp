@@ -57,7 +57,7 @@ protected:
     static void carregarDemo() {
         mrqtest::clearTables(
             {"scfemp",  "scfgru",  "scfseq3",      "scfpar",          "faitel",  "scfcfo",
-             "parcfop", "carcid",  "esttdp",       "tdppar",          "estaux",  "estcad",
+             "parcfop", "carcid",  "esttdp",       "tdppar",          "estaux",  "estcad", "impcad",
              "ligaux",  "estbar",  "estcad1",      "estcadf_popular", "estlot",  "estlot1",
              "cpacdf",  "patcad",  "patcomp",      "tribproduto",     "paricm3", "tribinterestadual",
              "parpis1", "parcof1", "partribpiscof"});
