@@ -237,6 +237,10 @@ QString Linha::sqlUpdate(const QString& atribuicoesDadas) const {
 
 void Linha::liga(int canal, bool chaveNoFim) const {
     Valores v(canal);
+    liga(v, chaveNoFim);
+}
+
+void Linha::liga(Valores& v, bool chaveNoFim) const {
     auto liga1 = [&](const ColunaLinha& c) {
         if (!c.expressao.isEmpty()) return;
         if (c.longo)
@@ -272,6 +276,33 @@ QString Linha::atualiza(int canal, const QString& atribuicoesDadas) const {
     liga(canal, true);
     Exec_SQL(canal, EXEC_EXECUTAR);
     return sql;
+}
+
+// ---- Lote ---------------------------------------------------------------------------------------
+
+void Lote::insereOuAtualiza(Linha l) {
+    // Row n's placeholders become "l<n>_<name>": the rows' names never meet.
+    const QString prefixo = QStringLiteral("l%1_").arg(linhas_.size() + 1);
+    for (auto& c : l.colunas_) c.parametro = prefixo + c.parametro;
+    linhas_.push_back(std::move(l));
+}
+
+QString Lote::sql() const {
+    if (linhas_.size() == 1) return linhas_.front().sqlInsertOuAtualiza();
+    QString s;
+    for (const auto& l : linhas_) s += l.sqlInsertOuAtualiza() + QStringLiteral("; ");
+    return s.isEmpty() ? s : QStringLiteral("begin not atomic ") + s + QStringLiteral("end");
+}
+
+QString Lote::executa(int canal) const {
+    if (linhas_.empty()) return QString();
+    const QString texto = sql();
+    Envia_SQL(texto);
+    // Each row names its placeholders first in column order, and the rows follow one another.
+    Valores v(canal);
+    for (const auto& l : linhas_) l.liga(v, false);
+    Exec_SQL(canal, EXEC_EXECUTAR);
+    return texto;
 }
 
 // ---- reading fields -----------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "tax/NotaImpostoDAO.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <variant>
 #include <vector>
 
@@ -36,17 +39,19 @@ bool abre(int canal) {
     return !Exec_SQL(canal, EXEC_EOF);
 }
 
-// The seven key columns into the entry's own key; `participante` names the participant column.
+// The seven key columns into the entry's own key; `participante` names the participant column and
+// `p` goes before every name (the whole-item read names each table's columns apart).
 template <typename K>
-void leChave(K& k, int canal, const char* participante = "lct_codigo_participante",
+void leChave(K& k, int canal, const QString& p, const char* participante = "lct_codigo_participante",
              const char* baseOper = "lct_base_oper") {
-    k.lct_fg = static_cast<std::int16_t>(LC::Inteiro64(canal, "lct_fg"));
-    k.lct_base_oper = static_cast<std::int16_t>(LC::Inteiro64(canal, baseOper));
-    k.lct_tipo = static_cast<std::int16_t>(LC::Inteiro64(canal, "lct_tipo"));
-    k.lct_nota = static_cast<std::int32_t>(LC::Inteiro64(canal, "lct_nota"));
-    k.lct_serie = Ret_Parametro(canal, "lct_serie");
-    k.lct_seq = static_cast<std::int32_t>(LC::Inteiro64(canal, "lct_seq"));
-    k.lct_codigo_participante = LC::Inteiro64(canal, participante);
+    const auto col = [&p](const char* nome) { return p + QLatin1String(nome); };
+    k.lct_fg = static_cast<std::int16_t>(LC::Inteiro64(canal, col("lct_fg")));
+    k.lct_base_oper = static_cast<std::int16_t>(LC::Inteiro64(canal, col(baseOper)));
+    k.lct_tipo = static_cast<std::int16_t>(LC::Inteiro64(canal, col("lct_tipo")));
+    k.lct_nota = static_cast<std::int32_t>(LC::Inteiro64(canal, col("lct_nota")));
+    k.lct_serie = Ret_Parametro(canal, col("lct_serie"));
+    k.lct_seq = static_cast<std::int32_t>(LC::Inteiro64(canal, col("lct_seq")));
+    k.lct_codigo_participante = LC::Inteiro64(canal, col(participante));
 }
 
 template <typename K>
@@ -151,21 +156,33 @@ void colunasItem(Linha& l, const TNI_ChaveItem& k) {
 }
 
 template <typename E>
-void gravaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const E& e) {
+Linha linhaRegular(const TabelaLcto<E>& t, const E& e) {
     Linha l(QString::fromLatin1(t.tabela.nome));
     colunasChave(l, e.Chave, t.participante);
     MapaLinha::acrescenta(l, t.tabela, e);
-    sql = l.sqlInsertOuAtualiza();
-    l.executa(canal, sql);
+    return l;
+}
+
+// Writes the rows by one statement; its text is kept as the last one sent.
+void grava(int canal, QString& sql, MapaLinha::Lote& lote) {
+    sql = lote.sql();
+    lote.executa(canal);
 }
 
 template <typename E>
-std::shared_ptr<E> leRegular(int canal, const TabelaLcto<E>& t) {
+void gravaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const E& e) {
+    MapaLinha::Lote lote;
+    lote.insereOuAtualiza(linhaRegular(t, e));
+    grava(canal, sql, lote);
+}
+
+template <typename E>
+std::shared_ptr<E> leRegular(int canal, const TabelaLcto<E>& t, const QString& p = QString()) {
     auto e = std::make_shared<E>();
-    leChave(e->Chave, canal, t.participante);
+    leChave(e->Chave, canal, p, t.participante);
     if constexpr (kAjuste<E>)
-        e->Chave.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, "lct_operador"));
-    MapaLinha::le(canal, t.tabela, *e, t.leituraBranda ? Leitura::Branda : Leitura::Estrita);
+        e->Chave.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, p + "lct_operador"));
+    MapaLinha::le(canal, t.tabela, *e, t.leituraBranda ? Leitura::Branda : Leitura::Estrita, p);
     return e;
 }
 
@@ -442,10 +459,10 @@ constexpr int kOperacaoLeiCompra = 3;
 constexpr int kOperacaoLeiTransferencia = 0;
 
 // The CFOP row's fiscal-book taxation kind, derived from its situation code and the item's other
-// rows; the first rule that matches wins.
-QString selectCFOP() {
-    QString s = QStringLiteral(
-        "select lctcfop.*,if (lctcfop.lct_cfop_lcto in (1933,2933,5933,6933)and lctcfop.lct_cst_csosn in ("
+// rows (each joined under its table's name); the first rule that matches wins.
+QString tipoTributacaoCFOP() {
+    return QStringLiteral(
+        "if (lctcfop.lct_cfop_lcto in (1933,2933,5933,6933)and lctcfop.lct_cst_csosn in ("
         "90, 40, 400)and ifnull(lctiss.lct_nota,0) > 0,4,"
         "if (lctcfop.lct_cst_csosn in (40,103,300),2,"
         "if (lctcfop.lct_cst_csosn in (41,400),3,"
@@ -456,7 +473,12 @@ QString selectCFOP() {
         "(ifnull(lcticms.lct_nota,0) > 0) or (ifnull(lcticmsst.lct_nota,0) > 0)"
         " or (ifnull(lcticmsstret.lct_nota,0) > 0) or (ifnull(lctfcp.lct_nota,0) > 0)"
         " or (ifnull(lctfcpst.lct_nota,0) > 0) or (ifnull(lctfcpstret.lct_nota,0) > 0)"
-        "),0,5))))))) as old_lct_tipo_tributacao,0 as old_lct_cod_tributacao from lctcfop");
+        "),0,5)))))))");
+}
+
+QString selectCFOP() {
+    QString s = QStringLiteral("select lctcfop.*,") + tipoTributacaoCFOP() +
+                QStringLiteral(" as old_lct_tipo_tributacao,0 as old_lct_cod_tributacao from lctcfop");
     for (const char* t : {"lcticms", "lcticmsst", "lcticmsstret", "lctfcp", "lctfcpst", "lctfcpstret",
                           "lctiss", "lcticmsisencao"}) {
         const QString tab = QString::fromLatin1(t);
@@ -475,59 +497,285 @@ QString selectCFOP() {
     return s;
 }
 
+// The legal-basis code of PIS/COFINS: the column of the side's item information table.
+QString codigoLeiPisCofins(int lado) {
+    switch (lado) {
+        case kVenda:
+            return QStringLiteral("vdainf2.vda_str_info");
+        case kCompra:
+            return QStringLiteral("cprinf2.cpr_str_info");
+        case kTransferencia:
+            return QStringLiteral("trninf2.trn_str_info");
+        default:
+            return QStringLiteral("\"\"");
+    }
+}
+
+// The join of the side's item information table on the lctpc row.
+QString juntaLeiPisCofins(int lado) {
+    switch (lado) {
+        case kVenda:
+            return QStringLiteral(
+                       " left join vdainf2 on vdainf2.vda_fg = lctpc.lct_fg and vdainf2.vda_tipo = "
+                       "lctpc.lct_tipo"
+                       " and vdainf2.vda_nota = lctpc.lct_nota\tand vdainf2.vda_serie = lctpc.lct_serie"
+                       " and vdainf2.vda_seq = lctpc.lct_seq and vdainf2.vda_produto = 0 and "
+                       "vdainf2.vda_operacao = ") +
+                   QString::number(kOperacaoLeiVenda);
+        case kCompra:
+            return QStringLiteral(
+                       " left join cprinf2 on cprinf2.cpr_fg = lctpc.lct_fg and cprinf2.cpr_tipo = "
+                       "lctpc.lct_tipo"
+                       " and cprinf2.cpr_nota = lctpc.lct_nota\tand cprinf2.cpr_serie = lctpc.lct_serie"
+                       " and cprinf2.cpr_seq = lctpc.lct_seq\tand cprinf2.cpr_cod_forn = "
+                       "lctpc.lct_codigo_participante"
+                       " and cprinf2.cpr_operacao = ") +
+                   QString::number(kOperacaoLeiCompra);
+        case kTransferencia:
+            return QStringLiteral(
+                       " left join trninf2 on trninf2.trn_fg = lctpc.lct_fg and trninf2.trn_tipo = "
+                       "lctpc.lct_tipo"
+                       " and trninf2.trn_nota = lctpc.lct_nota\tand trninf2.trn_serie = lctpc.lct_serie"
+                       " and trninf2.trn_seq = lctpc.lct_seq and trninf2.trn_operacao = ") +
+                   QString::number(kOperacaoLeiTransferencia);
+        default:
+            return QString();
+    }
+}
+
 QString selectPisCofins(int lado) {
-    QString s = QStringLiteral("select lctpc.*");
-    switch (lado) {
-        case kVenda:
-            s += QStringLiteral(",vdainf2.vda_str_info as codigo_lei_piscofins");
-            break;
-        case kCompra:
-            s += QStringLiteral(",cprinf2.cpr_str_info as codigo_lei_piscofins");
-            break;
-        case kTransferencia:
-            s += QStringLiteral(",trninf2.trn_str_info as codigo_lei_piscofins");
-            break;
-        default:
-            s += QStringLiteral(",\"\" as codigo_lei_piscofins");
-            break;
+    return QStringLiteral("select lctpc.*,") + codigoLeiPisCofins(lado) +
+           QStringLiteral(" as codigo_lei_piscofins from lctpc") + juntaLeiPisCofins(lado) +
+           QStringLiteral(
+               " where lctpc.lct_fg=:fg and lctpc.lct_base_oper = :base_oper and lctpc.lct_tipo = :tipo "
+               " and lctpc.lct_nota = :nota \tand lctpc.lct_serie = :serie  and lctpc.lct_seq = :seq "
+               "\tand lctpc.lct_codigo_participante = :codigo_participante");
+}
+
+// ---- entries from the current row; `p` goes before every column name ---------------------------
+
+std::shared_ptr<TNI_LctoCFOP> leCFOP(int canal, const QString& p) {
+    auto e = leRegular(canal, tCFOP(), p);
+    e->old_lct_tipo_tributacao = static_cast<std::uint8_t>(
+        LC::Inteiro64Padrao(canal, p + QLatin1String("old_lct_tipo_tributacao"), 2));
+    e->old_lct_cod_tributacao = static_cast<std::int16_t>(
+        LC::Inteiro64Padrao(canal, p + QLatin1String("old_lct_cod_tributacao"), 0));
+    return e;
+}
+
+std::shared_ptr<TNI_LctoPisCofins> lePisCofins(int canal, const QString& p) {
+    auto e = leRegular(canal, tPisCofins(), p);
+    e->codigo_lei_piscofins = static_cast<std::int32_t>(
+        LC::Inteiro64Padrao(canal, p + QLatin1String("codigo_lei_piscofins"), 0));
+    return e;
+}
+
+// Extras and ICMS sharing: tables of one side, whose selects give the participant and the side.
+template <typename E>
+std::shared_ptr<E> leLadoUnico(int canal, const TabelaLcto<E>& t, const QString& p) {
+    auto e = std::make_shared<E>();
+    leChave(e->Chave, canal, p, "lct_cod_forn", "base_operacao");
+    MapaLinha::le(canal, t.tabela, *e, Leitura::Estrita, p);
+    return e;
+}
+
+// ---- the rows each entry writes ---------------------------------------------------------------
+
+#define MRQ_LINHAS_REGULAR(Classe, descricao) \
+    void linhas(MapaLinha::Lote& lote, const Classe& e) { lote.insereOuAtualiza(linhaRegular(descricao(), e)); }
+MRQ_LINHAS_REGULAR(TNI_LctoTerceiros, tTerceiros)
+MRQ_LINHAS_REGULAR(TNI_LctoCFOP, tCFOP)
+MRQ_LINHAS_REGULAR(TNI_LctoICMS, tICMS)
+MRQ_LINHAS_REGULAR(TNI_LctoFCP, tFCP)
+MRQ_LINHAS_REGULAR(TNI_LctoICMSST, tICMSST)
+MRQ_LINHAS_REGULAR(TNI_LctoFCPST, tFCPST)
+MRQ_LINHAS_REGULAR(TNI_LctoICMSSTRet, tICMSSTRet)
+MRQ_LINHAS_REGULAR(TNI_LctoFCPSTRet, tFCPSTRet)
+MRQ_LINHAS_REGULAR(TNI_LctoDesoneracao, tDesoneracao)
+MRQ_LINHAS_REGULAR(TNI_LctoServicoISS, tISS)
+MRQ_LINHAS_REGULAR(TNI_LctoAjusteICMS, tAjusteICMS)
+MRQ_LINHAS_REGULAR(TNI_LctoCreditoICMSSN, tCreditoICMSSN)
+MRQ_LINHAS_REGULAR(TNI_LctoICMSEfetivo, tICMSEfetivo)
+MRQ_LINHAS_REGULAR(TNI_LctoICMSIsencao, tICMSIsencao)
+MRQ_LINHAS_REGULAR(TNI_LctoDesoneracaoST, tDesoneracaoST)
+MRQ_LINHAS_REGULAR(TNI_LctoFCPDiferimento, tFCPDiferimento)
+#undef MRQ_LINHAS_REGULAR
+
+// lctpc, then the legal-basis code in the side's item information table.
+void linhas(MapaLinha::Lote& lote, const TNI_LctoPisCofins& lcto) {
+    lote.insereOuAtualiza(linhaRegular(tPisCofins(), lcto));
+    const auto& k = lcto.Chave;
+    const char* lado = k.lct_base_oper == kVenda           ? "vda"
+                       : k.lct_base_oper == kCompra        ? "cpr"
+                       : k.lct_base_oper == kTransferencia ? "trn"
+                                                           : nullptr;
+    if (!lado) return;
+    const auto col = [&](const char* nome) { return QLatin1String(lado) + QLatin1Char('_') + QLatin1String(nome); };
+    Linha l(QLatin1String(lado) + QStringLiteral("inf2"));
+    l.inteiro(col("fg"), "fg", k.lct_fg)
+        .inteiro(col("tipo"), "tipo", k.lct_tipo)
+        .inteiro(col("nota"), "nota", k.lct_nota)
+        .texto(col("serie"), "serie", k.lct_serie)
+        .inteiro(col("seq"), "seq", k.lct_seq);
+    if (k.lct_base_oper == kVenda) l.inteiro("vda_produto", "produto", 0);
+    if (k.lct_base_oper == kCompra) l.inteiro("cpr_cod_forn", "codigo_participante", k.lct_codigo_participante);
+    const int operacao = k.lct_base_oper == kVenda    ? kOperacaoLeiVenda
+                         : k.lct_base_oper == kCompra ? kOperacaoLeiCompra
+                                                      : kOperacaoLeiTransferencia;
+    l.inteiro(col("operacao"), "operacao", operacao)
+        .chave()
+        .texto(col("str_info"), "str_info", QString::number(lcto.codigo_lei_piscofins));
+    lote.insereOuAtualiza(std::move(l));
+}
+
+// Purchase side: estlct6c; transfer side: estlct4t with freight, insurance and expenses only.
+void linhas(MapaLinha::Lote& lote, const TNI_LctoExtras& lcto) {
+    const auto& k = lcto.Chave;
+    const auto& colunas = tExtras().tabela.colunas;
+    std::size_t quantas = 0;
+    QString tabela;
+    if (k.lct_base_oper == kCompra) {
+        tabela = QStringLiteral("estlct6c");
+        quantas = colunas.size();
+    } else if (k.lct_base_oper == kTransferencia) {
+        tabela = QStringLiteral("estlct4t");
+        quantas = 3;
+    } else {
+        return;
     }
-    s += QStringLiteral(" from lctpc");
-    switch (lado) {
-        case kVenda:
-            s += QStringLiteral(
-                     " left join vdainf2 on vdainf2.vda_fg = lctpc.lct_fg and vdainf2.vda_tipo = "
-                     "lctpc.lct_tipo"
-                     " and vdainf2.vda_nota = lctpc.lct_nota\tand vdainf2.vda_serie = lctpc.lct_serie"
-                     " and vdainf2.vda_seq = lctpc.lct_seq and vdainf2.vda_produto = 0 and "
-                     "vdainf2.vda_operacao = ") +
-                 QString::number(kOperacaoLeiVenda);
-            break;
-        case kCompra:
-            s += QStringLiteral(
-                     " left join cprinf2 on cprinf2.cpr_fg = lctpc.lct_fg and cprinf2.cpr_tipo = "
-                     "lctpc.lct_tipo"
-                     " and cprinf2.cpr_nota = lctpc.lct_nota\tand cprinf2.cpr_serie = lctpc.lct_serie"
-                     " and cprinf2.cpr_seq = lctpc.lct_seq\tand cprinf2.cpr_cod_forn = "
-                     "lctpc.lct_codigo_participante"
-                     " and cprinf2.cpr_operacao = ") +
-                 QString::number(kOperacaoLeiCompra);
-            break;
-        case kTransferencia:
-            s += QStringLiteral(
-                     " left join trninf2 on trninf2.trn_fg = lctpc.lct_fg and trninf2.trn_tipo = "
-                     "lctpc.lct_tipo"
-                     " and trninf2.trn_nota = lctpc.lct_nota\tand trninf2.trn_serie = lctpc.lct_serie"
-                     " and trninf2.trn_seq = lctpc.lct_seq and trninf2.trn_operacao = ") +
-                 QString::number(kOperacaoLeiTransferencia);
-            break;
-        default:
-            break;
-    }
-    s += QStringLiteral(
-        " where lctpc.lct_fg=:fg and lctpc.lct_base_oper = :base_oper and lctpc.lct_tipo = :tipo "
-        " and lctpc.lct_nota = :nota \tand lctpc.lct_serie = :serie  and lctpc.lct_seq = :seq "
-        "\tand lctpc.lct_codigo_participante = :codigo_participante");
-    return s;
+    Linha l(tabela);
+    colunasItem(l, k);
+    if (k.lct_base_oper == kCompra) l.inteiro("lct_cod_forn", "codigo_participante", k.lct_codigo_participante);
+    l.chave();
+    for (std::size_t i = 0; i < quantas; ++i) MapaLinha::acrescenta(l, colunas[i], lcto);
+    lote.insereOuAtualiza(std::move(l));
+}
+
+// Sale-side notes only.
+void linhas(MapaLinha::Lote& lote, const TNI_LctoPartilhaICMS& lcto) {
+    if (lcto.Chave.lct_base_oper != kVenda) return;
+    Linha l(QStringLiteral("partilhaicmsitens"));
+    colunasItem(l, lcto.Chave);
+    l.chave();
+    MapaLinha::acrescenta(l, tPartilhaICMS().tabela, lcto);
+    lote.insereOuAtualiza(std::move(l));
+}
+
+// ---- the whole item by one query -------------------------------------------------------------
+// Every table is joined on the item's key to a row of its own, so that a missing entry leaves its
+// columns null; each column comes back as "<table>.<column>".
+
+const char* const kChaveItem[] = {"lct_fg", "lct_tipo", "lct_nota", "lct_serie", "lct_seq"};
+
+QString apelido(const QString& tabela, const QString& coluna) {
+    return QLatin1Char('`') + tabela + QLatin1Char('.') + coluna + QLatin1Char('`');
+}
+
+// "t.c as `t.c`" for each of the table's own columns.
+void colunasProprias(QStringList& s, const QString& tabela, const QStringList& colunas) {
+    for (const QString& c : colunas) s << tabela + QLatin1Char('.') + c + QStringLiteral(" as ") + apelido(tabela, c);
+}
+
+// "<valor> as `t.c`": a column the table lacks.
+void colunaFixa(QStringList& s, const QString& tabela, const QString& coluna, const QString& valor) {
+    s << valor + QStringLiteral(" as ") + apelido(tabela, coluna);
+}
+
+template <typename E>
+QStringList colunasDe(const MapaLinha::Tabela<E>& t, std::size_t quantas = SIZE_MAX) {
+    QStringList c;
+    for (std::size_t i = 0; i < t.colunas.size() && i < quantas; ++i) c << QString::fromLatin1(t.colunas[i].coluna);
+    return c;
+}
+
+// " left join t on t.lct_fg = :fg and ...": `lado` adds the side and `participante` names the
+// participant column (none when null).
+QString juntaItem(const QString& tabela, bool lado, const char* participante) {
+    QString s = QStringLiteral(" left join ") + tabela + QStringLiteral(" on ");
+    const auto cond = [&](const char* coluna, const char* parametro) {
+        return tabela + QLatin1Char('.') + QLatin1String(coluna) + QStringLiteral(" = :") + QLatin1String(parametro);
+    };
+    QStringList c{cond("lct_fg", "fg")};
+    if (lado) c << cond("lct_base_oper", "base_oper");
+    c << cond("lct_tipo", "tipo") << cond("lct_nota", "nota") << cond("lct_serie", "serie") << cond("lct_seq", "seq");
+    if (participante) c << cond(participante, "codigo_participante");
+    return s + c.join(QStringLiteral(" and "));
+}
+
+// A table of regular form: its key, its columns and its join.
+template <typename E>
+void regularNoItem(QStringList& colunas, QString& juncoes, const TabelaLcto<E>& t) {
+    const QString tab = QString::fromLatin1(t.tabela.nome);
+    QStringList c{QStringLiteral("lct_fg"), QStringLiteral("lct_base_oper"), QStringLiteral("lct_tipo"),
+                  QStringLiteral("lct_nota"), QStringLiteral("lct_serie"), QStringLiteral("lct_seq"),
+                  QString::fromLatin1(t.participante)};
+    if constexpr (kAjuste<E>) c << QStringLiteral("lct_operador");
+    colunasProprias(colunas, tab, c + colunasDe(t.tabela));
+    juncoes += juntaItem(tab, true, t.participante);
+}
+
+// A table of one side, whose key lacks the side: its key, the participant and side as columns, the
+// first `quantas` columns of the description and zeros for the rest.
+template <typename E>
+void ladoUnicoNoItem(QStringList& colunas, QString& juncoes, const QString& tab, const TabelaLcto<E>& t, int lado,
+                     bool comParticipante, std::size_t quantas = SIZE_MAX) {
+    QStringList chave;
+    for (const char* c : kChaveItem) chave << QString::fromLatin1(c);
+    if (comParticipante) chave << QStringLiteral("lct_cod_forn");
+    colunasProprias(colunas, tab, chave + colunasDe(t.tabela, quantas));
+    if (!comParticipante) colunaFixa(colunas, tab, QStringLiteral("lct_cod_forn"), QStringLiteral("0"));
+    const QStringList todas = colunasDe(t.tabela);
+    for (qsizetype i = static_cast<qsizetype>(std::min(quantas, t.tabela.colunas.size())); i < todas.size(); ++i)
+        colunaFixa(colunas, tab, todas[i], QStringLiteral("0"));
+    colunaFixa(colunas, tab, QStringLiteral("base_operacao"), QString::number(lado));
+    juncoes += juntaItem(tab, false, comParticipante ? "lct_cod_forn" : nullptr);
+}
+
+QString montaSelectItem(int lado) {
+    QStringList c;
+    QString j;
+    regularNoItem(c, j, tTerceiros());
+    regularNoItem(c, j, tCFOP());
+    colunaFixa(c, QStringLiteral("lctcfop"), QStringLiteral("old_lct_tipo_tributacao"), tipoTributacaoCFOP());
+    colunaFixa(c, QStringLiteral("lctcfop"), QStringLiteral("old_lct_cod_tributacao"), QStringLiteral("0"));
+    regularNoItem(c, j, tPisCofins());
+    colunaFixa(c, QStringLiteral("lctpc"), QStringLiteral("codigo_lei_piscofins"), codigoLeiPisCofins(lado));
+    j += juntaLeiPisCofins(lado);
+    regularNoItem(c, j, tICMS());
+    regularNoItem(c, j, tFCP());
+    regularNoItem(c, j, tICMSST());
+    regularNoItem(c, j, tFCPST());
+    regularNoItem(c, j, tICMSSTRet());
+    regularNoItem(c, j, tFCPSTRet());
+    regularNoItem(c, j, tDesoneracao());
+    regularNoItem(c, j, tISS());
+    regularNoItem(c, j, tAjusteICMS());
+    regularNoItem(c, j, tCreditoICMSSN());
+    if (lado == kCompra) ladoUnicoNoItem(c, j, QStringLiteral("estlct6c"), tExtras(), kCompra, true);
+    if (lado == kTransferencia)
+        ladoUnicoNoItem(c, j, QStringLiteral("estlct4t"), tExtras(), kTransferencia, false, 3);
+    if (lado == kVenda) ladoUnicoNoItem(c, j, QStringLiteral("partilhaicmsitens"), tPartilhaICMS(), kVenda, false);
+    regularNoItem(c, j, tICMSEfetivo());
+    regularNoItem(c, j, tICMSIsencao());
+    regularNoItem(c, j, tDesoneracaoST());
+    regularNoItem(c, j, tFCPDiferimento());
+    // Several adjustment rows (one per operator) give the first, as the single read does.
+    return QStringLiteral("select ") + c.join(QLatin1Char(',')) + QStringLiteral(" from (select 1 as item_um) item") +
+           j + QStringLiteral(" order by lctajusteicms.lct_operador limit 1");
+}
+
+const QString& selectItem(int lado) {
+    static std::map<int, QString> textos;
+    auto it = textos.find(lado);
+    if (it == textos.end()) it = textos.emplace(lado, montaSelectItem(lado)).first;
+    return it->second;
+}
+
+// The entry of the table whose columns begin with `p`, or null when the item has no row there.
+template <typename F>
+auto seHouver(int canal, const QString& p, F le) -> decltype(le()) {
+    if (Ret_Parametro(canal, p + QLatin1String("lct_fg")).isEmpty()) return nullptr;
+    return le();
 }
 
 }  // namespace
@@ -595,14 +843,7 @@ std::shared_ptr<TNI_LctoCFOP> TNotaImpostoDAO::get_LctoCFOP(const TNI_ChaveItem&
 }
 
 std::shared_ptr<TNI_LctoCFOP> TNotaImpostoDAO::TableToObject_LctoCFOP() {
-    return Protege_Generico(kClasse, "TableToObject_LctoCFOP", [&] {
-        auto e = leRegular(canal_, tCFOP());
-        e->old_lct_tipo_tributacao =
-            static_cast<std::uint8_t>(LC::Inteiro64Padrao(canal_, "old_lct_tipo_tributacao", 2));
-        e->old_lct_cod_tributacao =
-            static_cast<std::int16_t>(LC::Inteiro64Padrao(canal_, "old_lct_cod_tributacao", 0));
-        return e;
-    });
+    return Protege_Generico(kClasse, "TableToObject_LctoCFOP", [&] { return leCFOP(canal_, QString()); });
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoCFOP(const TNI_LctoCFOP& lcto) {
@@ -668,43 +909,15 @@ std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::get_LctoPisCofins(const TNI_
 }
 
 std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::TableToObject_LctoPisCofins() {
-    return Protege_Generico(kClasse, "TableToObject_LctoPisCofins", [&] {
-        auto e = leRegular(canal_, tPisCofins());
-        e->codigo_lei_piscofins =
-            static_cast<std::int32_t>(LC::Inteiro64Padrao(canal_, "codigo_lei_piscofins", 0));
-        return e;
-    });
+    return Protege_Generico(kClasse, "TableToObject_LctoPisCofins",
+                            [&] { return lePisCofins(canal_, QString()); });
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoPisCofins(const TNI_LctoPisCofins& lcto) {
     Protege_Generico(kClasse, "InsertUpdate_LctoPisCofins", [&] {
-        gravaRegular(canal_, sql_, tPisCofins(), lcto);
-        const auto& k = lcto.Chave;
-        const char* lado = k.lct_base_oper == kVenda           ? "vda"
-                           : k.lct_base_oper == kCompra        ? "cpr"
-                           : k.lct_base_oper == kTransferencia ? "trn"
-                                                               : nullptr;
-        if (!lado) return;
-        const auto col = [&](const char* nome) {
-            return QLatin1String(lado) + QLatin1Char('_') + QLatin1String(nome);
-        };
-        Linha l(QLatin1String(lado) + QStringLiteral("inf2"));
-        l.inteiro(col("fg"), "fg", k.lct_fg)
-            .inteiro(col("tipo"), "tipo", k.lct_tipo)
-            .inteiro(col("nota"), "nota", k.lct_nota)
-            .texto(col("serie"), "serie", k.lct_serie)
-            .inteiro(col("seq"), "seq", k.lct_seq);
-        if (k.lct_base_oper == kVenda) l.inteiro("vda_produto", "produto", 0);
-        if (k.lct_base_oper == kCompra)
-            l.inteiro("cpr_cod_forn", "codigo_participante", k.lct_codigo_participante);
-        const int operacao = k.lct_base_oper == kVenda    ? kOperacaoLeiVenda
-                             : k.lct_base_oper == kCompra ? kOperacaoLeiCompra
-                                                          : kOperacaoLeiTransferencia;
-        l.inteiro(col("operacao"), "operacao", operacao)
-            .chave()
-            .texto(col("str_info"), "str_info", QString::number(lcto.codigo_lei_piscofins));
-        sql_ = l.sqlInsertOuAtualiza();
-        l.executa(canal_, sql_);
+        MapaLinha::Lote lote;
+        linhas(lote, lcto);
+        grava(canal_, sql_, lote);
     });
 }
 
@@ -768,37 +981,14 @@ std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::get_LctoExtras(const TNI_ChaveI
 }
 
 std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::TableToObject_LctoExtras() {
-    return Protege_Generico(kClasse, "TableToObject_LctoExtras", [&] {
-        auto e = std::make_shared<TNI_LctoExtras>();
-        leChave(e->Chave, canal_, "lct_cod_forn", "base_operacao");
-        MapaLinha::le(canal_, tExtras().tabela, *e, Leitura::Estrita);
-        return e;
-    });
+    return Protege_Generico(kClasse, "TableToObject_LctoExtras", [&] { return leLadoUnico(canal_, tExtras(), {}); });
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoExtras(const TNI_LctoExtras& lcto) {
     Protege_Generico(kClasse, "InsertUpdate_LctoExtras", [&] {
-        const auto& k = lcto.Chave;
-        const auto& colunas = tExtras().tabela.colunas;
-        std::size_t quantas = 0;
-        QString tabela;
-        if (k.lct_base_oper == kCompra) {
-            tabela = QStringLiteral("estlct6c");
-            quantas = colunas.size();
-        } else if (k.lct_base_oper == kTransferencia) {
-            tabela = QStringLiteral("estlct4t");
-            quantas = 3;  // freight, insurance, expenses
-        } else {
-            return;
-        }
-        Linha l(tabela);
-        colunasItem(l, k);
-        if (k.lct_base_oper == kCompra)
-            l.inteiro("lct_cod_forn", "codigo_participante", k.lct_codigo_participante);
-        l.chave();
-        for (std::size_t i = 0; i < quantas; ++i) MapaLinha::acrescenta(l, colunas[i], lcto);
-        sql_ = l.sqlInsertOuAtualiza();
-        l.executa(canal_, sql_);
+        MapaLinha::Lote lote;
+        linhas(lote, lcto);
+        grava(canal_, sql_, lote);
     });
 }
 
@@ -839,23 +1029,75 @@ std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::get_LctoPartilhaICMS(cons
 }
 
 std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::TableToObject_LctoPartilhaICMS() {
-    return Protege_Generico(kClasse, "TableToObject_LctoPartilhaICMS", [&] {
-        auto e = std::make_shared<TNI_LctoPartilhaICMS>();
-        leChave(e->Chave, canal_, "lct_cod_forn", "base_operacao");
-        MapaLinha::le(canal_, tPartilhaICMS().tabela, *e, Leitura::Estrita);
-        return e;
-    });
+    return Protege_Generico(kClasse, "TableToObject_LctoPartilhaICMS",
+                            [&] { return leLadoUnico(canal_, tPartilhaICMS(), {}); });
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoPartilhaICMS(const TNI_LctoPartilhaICMS& lcto) {
     Protege_Generico(kClasse, "InsertUpdate_LctoPartilhaICMS", [&] {
-        const auto& k = lcto.Chave;
-        if (k.lct_base_oper != kVenda) return;
-        Linha l(QStringLiteral("partilhaicmsitens"));
-        colunasItem(l, k);
-        l.chave();
-        MapaLinha::acrescenta(l, tPartilhaICMS().tabela, lcto);
-        sql_ = l.sqlInsertOuAtualiza();
-        l.executa(canal_, sql_);
+        MapaLinha::Lote lote;
+        linhas(lote, lcto);
+        grava(canal_, sql_, lote);
+    });
+}
+
+// ---- a whole item ------------------------------------------------------------------------------
+
+void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaImposto_Item& item) {
+    Protege_Generico(kClasse, "get_NotaImpostoItem", [&] {
+        const QString& texto = selectItem(chave.lct_base_oper);
+        envia(sql_, texto);
+        MapaLinha::ValoresNomeados v;
+        v.inteiro(QStringLiteral("fg"), chave.lct_fg);
+        v.inteiro(QStringLiteral("base_oper"), chave.lct_base_oper);
+        v.inteiro(QStringLiteral("tipo"), chave.lct_tipo);
+        v.inteiro(QStringLiteral("nota"), chave.lct_nota);
+        v.texto(QStringLiteral("serie"), chave.lct_serie);
+        v.inteiro(QStringLiteral("seq"), chave.lct_seq);
+        v.inteiro(QStringLiteral("codigo_participante"), chave.lct_codigo_participante);
+        v.liga(canal_, texto);
+        if (!abre(canal_)) return;
+        const int c = canal_;
+        const auto regular = [c](const auto& t) {
+            const QString p = QString::fromLatin1(t.tabela.nome) + QLatin1Char('.');
+            return seHouver(c, p, [&] { return leRegular(c, t, p); });
+        };
+        const auto ladoUnico = [c](const char* tabela, const auto& t) {
+            const QString p = QLatin1String(tabela) + QLatin1Char('.');
+            return seHouver(c, p, [&] { return leLadoUnico(c, t, p); });
+        };
+        item.Terceiros = regular(tTerceiros());
+        const QString cfop = QStringLiteral("lctcfop.");
+        item.CFOP = seHouver(c, cfop, [&] { return leCFOP(c, cfop); });
+        const QString pc = QStringLiteral("lctpc.");
+        item.PisCofins = seHouver(c, pc, [&] { return lePisCofins(c, pc); });
+        item.ICMS = regular(tICMS());
+        item.FCP = regular(tFCP());
+        item.ICMSST = regular(tICMSST());
+        item.FCPST = regular(tFCPST());
+        item.ICMSSTRet = regular(tICMSSTRet());
+        item.FCPSTRet = regular(tFCPSTRet());
+        item.Desoneracao = regular(tDesoneracao());
+        item.ServicoISS = regular(tISS());
+        item.AjusteICMS = regular(tAjusteICMS());
+        item.CreditoICMSSN = regular(tCreditoICMSSN());
+        item.Extras = chave.lct_base_oper == kCompra          ? ladoUnico("estlct6c", tExtras())
+                      : chave.lct_base_oper == kTransferencia ? ladoUnico("estlct4t", tExtras())
+                                                              : nullptr;
+        item.PartilhaICMS = chave.lct_base_oper == kVenda ? ladoUnico("partilhaicmsitens", tPartilhaICMS()) : nullptr;
+        item.ICMSEfetivo = regular(tICMSEfetivo());
+        item.ICMSIsencao = regular(tICMSIsencao());
+        item.DesoneracaoST = regular(tDesoneracaoST());
+        item.FCPDiferimento = regular(tFCPDiferimento());
+    });
+}
+
+void TNotaImpostoDAO::InsertUpdate_NotaImpostoItem(const TNI_NotaImposto_Item& item) {
+    Protege_Generico(kClasse, "InsertUpdate_NotaImpostoItem", [&] {
+        MapaLinha::Lote lote;
+        item.ParaCadaSlot([&](const auto& lcto) {
+            if (lcto) linhas(lote, *lcto);
+        });
+        grava(canal_, sql_, lote);
     });
 }

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int quantos = argc > 1 ? std::atoi(argv[1]) : 500;
     mrqtest::useDatabase();
+    // With an argument "sql" after the item count, prints every statement sent.
+    if (argc > 2) Host_SetGanchoComando([](const QString& sql) { std::printf("%s\n", qPrintable(sql)); });
 
     for (int base : {0, 1, 2}) {
         TNotaImpostoCTRL ctrl(1);
