@@ -289,9 +289,16 @@ void Lote::insereOuAtualiza(Linha l) {
 
 QString Lote::sql() const {
     if (linhas_.size() == 1) return linhas_.front().sqlInsertOuAtualiza();
-    QString s;
+    if (linhas_.empty()) return QString();
+    // The server keeps only the last inner statement's warnings, where the host library looks for
+    // a number clamped to its column: such a warning (1264, 1366) ends the batch as an error.
+    QString s = QStringLiteral(
+        "begin not atomic declare mrq_numero int; declare mrq_texto varchar(512); "
+        "declare exit handler for 1264, 1366 begin "
+        "get diagnostics condition 1 mrq_numero = mysql_errno, mrq_texto = message_text; "
+        "signal sqlstate 'HY000' set mysql_errno = mrq_numero, message_text = mrq_texto; end; ");
     for (const auto& l : linhas_) s += l.sqlInsertOuAtualiza() + QStringLiteral("; ");
-    return s.isEmpty() ? s : QStringLiteral("begin not atomic ") + s + QStringLiteral("end");
+    return s + QStringLiteral("end");
 }
 
 QString Lote::executa(int canal) const {

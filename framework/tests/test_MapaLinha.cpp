@@ -181,6 +181,16 @@ TEST_F(MapaLinhaTest, RowsOfABatchGoTogetherEachWithItsOwnValues) {
     EXPECT_EQ(coluna("concat_ws('|', mt_texto, length(mt_longo), mt_dec2)", 1), a.texto + "|303|1.23");
     EXPECT_EQ(coluna("concat_ws('|', mt_texto, length(mt_longo), mt_dec2)", 2), "DE NOVO|400|7.00");
     EXPECT_TRUE(MapaLinha::Lote().sql().isEmpty());
+
+    // A number its column cannot hold, in the first row of a batch (where the server would keep no
+    // warning of it), fails the batch as it fails a single write.
+    Linha grande(QStringLiteral("mapa_teste"));
+    grande.inteiro("mt_id", "id", 4).chave().inteiro("mt_pequeno", "pequeno", 300);
+    MapaLinha::Lote falho;
+    falho.insereOuAtualiza(grande);
+    falho.insereOuAtualiza(linhaDe(b));
+    EXPECT_THROW(falho.executa(kCanal), Exception);
+    EXPECT_THROW(grande.insereOuAtualiza(kCanal), Exception);
 }
 
 // The update sets the columns that are not the key and finds the row by the key, whatever the

@@ -345,3 +345,25 @@ TEST_F(NotaImpostoCTRLTest, ItemLidoDeUmaVezIgualAsLeiturasDeCadaTipo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number a column cannot hold, early in the item (the supplier's data, first of nineteen), fails
+// the whole-item write naming the entry, as a write of that entry alone does.
+TEST_F(NotaImpostoCTRLTest, NumeroForaDaFaixaNoComecoDoItemFalhaComOLancamento) {
+    auto item = itemCompleto(chave(1));
+    item->Terceiros->lct_valor_total_bruto = Currency::fromInteger(100000000000LL);
+    TransacaoHost transacao;
+    try {
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        ADD_FAILURE() << "the write must fail";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith("<TNotaImpostoCTRL.InsertUpdate_NotaImpostoItem> "
+                                           "<TNotaImpostoCTRL.InsertUpdate_LctoTerceiros> "))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("fora da faixa")) << e.Message().toStdString();
+    }
+    transacao.Rollback();
+}
+
+}  // namespace
