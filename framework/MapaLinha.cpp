@@ -312,6 +312,12 @@ QString Lote::executa(int canal) const {
     return texto;
 }
 
+QString Lote::executaCadaUma(int canal) const {
+    QString texto;
+    for (const auto& l : linhas_) texto = l.insereOuAtualiza(canal);
+    return texto;
+}
+
 // ---- reading fields -----------------------------------------------------------------------------
 
 namespace detalhe {

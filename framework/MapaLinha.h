@@ -136,6 +136,9 @@ public:
     QString sql() const;
     // Sends the statement, binds every row's values and executes it; nothing without rows.
     QString executa(int canal) const;
+    // Each row by a statement of its own, in order (a failure then names its own row); the text of
+    // the last is returned.
+    QString executaCadaUma(int canal) const;
 
 private:
     std::vector<Linha> linhas_;

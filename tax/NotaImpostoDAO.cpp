@@ -163,10 +163,9 @@ Linha linhaRegular(const TabelaLcto<E>& t, const E& e) {
     return l;
 }
 
-// Writes the rows by one statement; its text is kept as the last one sent.
+// The rows of one entry, each by its own statement; the last text is kept as the last one sent.
 void grava(int canal, QString& sql, MapaLinha::Lote& lote) {
-    sql = lote.sql();
-    lote.executa(canal);
+    sql = lote.executaCadaUma(canal);
 }
 
 template <typename E>
@@ -554,8 +553,8 @@ QString selectPisCofins(int lado) {
 
 // ---- entries from the current row; `p` goes before every column name ---------------------------
 
-std::shared_ptr<TNI_LctoCFOP> leCFOP(int canal, const QString& p) {
-    auto e = leRegular(canal, tCFOP(), p);
+// The CFOP entry's derived columns.
+std::shared_ptr<TNI_LctoCFOP> completaCFOP(std::shared_ptr<TNI_LctoCFOP> e, int canal, const QString& p) {
     e->old_lct_tipo_tributacao = static_cast<std::uint8_t>(
         LC::Inteiro64Padrao(canal, p + QLatin1String("old_lct_tipo_tributacao"), 2));
     e->old_lct_cod_tributacao = static_cast<std::int16_t>(
@@ -563,10 +562,40 @@ std::shared_ptr<TNI_LctoCFOP> leCFOP(int canal, const QString& p) {
     return e;
 }
 
-std::shared_ptr<TNI_LctoPisCofins> lePisCofins(int canal, const QString& p) {
-    auto e = leRegular(canal, tPisCofins(), p);
+std::shared_ptr<TNI_LctoCFOP> leCFOP(int canal, const QString& p) {
+    return completaCFOP(leRegular(canal, tCFOP(), p), canal, p);
+}
+
+// The PIS/COFINS entry's legal-basis code.
+std::shared_ptr<TNI_LctoPisCofins> completaPisCofins(std::shared_ptr<TNI_LctoPisCofins> e, int canal,
+                                                     const QString& p) {
     e->codigo_lei_piscofins = static_cast<std::int32_t>(
         LC::Inteiro64Padrao(canal, p + QLatin1String("codigo_lei_piscofins"), 0));
+    return e;
+}
+
+std::shared_ptr<TNI_LctoPisCofins> lePisCofins(int canal, const QString& p) {
+    return completaPisCofins(leRegular(canal, tPisCofins(), p), canal, p);
+}
+
+// An entry of the whole-item read: the key is the item's, as the join matched it exactly, but for
+// the series, which matches regardless of case and trailing blanks and is read as stored, and the
+// adjustment's operator; `participante` is the participant the table's row stands for.
+template <typename E>
+std::shared_ptr<E> leDoItem(int canal, const TabelaLcto<E>& t, const QString& p, const TNI_ChaveItem& chave,
+                            std::int64_t participante) {
+    auto e = std::make_shared<E>();
+    auto& k = e->Chave;
+    k.lct_fg = chave.lct_fg;
+    k.lct_base_oper = chave.lct_base_oper;
+    k.lct_tipo = chave.lct_tipo;
+    k.lct_nota = chave.lct_nota;
+    k.lct_serie = Ret_Parametro(canal, p + QLatin1String("lct_serie"));
+    k.lct_seq = chave.lct_seq;
+    k.lct_codigo_participante = participante;
+    if constexpr (kAjuste<E>)
+        k.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, p + QLatin1String("lct_operador")));
+    MapaLinha::le(canal, t.tabela, *e, t.leituraBranda ? Leitura::Branda : Leitura::Estrita, p);
     return e;
 }
 
@@ -665,8 +694,6 @@ void linhas(MapaLinha::Lote& lote, const TNI_LctoPartilhaICMS& lcto) {
 // Every table is joined on the item's key to a row of its own, so that a missing entry leaves its
 // columns null; each column comes back as "<table>.<column>".
 
-const char* const kChaveItem[] = {"lct_fg", "lct_tipo", "lct_nota", "lct_serie", "lct_seq"};
-
 QString apelido(const QString& tabela, const QString& coluna) {
     return QLatin1Char('`') + tabela + QLatin1Char('.') + coluna + QLatin1Char('`');
 }
@@ -702,32 +729,32 @@ QString juntaItem(const QString& tabela, bool lado, const char* participante) {
     return s + c.join(QStringLiteral(" and "));
 }
 
+// Of a key, the item read takes what the join does not fix: lct_fg (null when the item has no row
+// there), the series as stored and the adjustment's operator.
+template <typename E>
+QStringList chaveNoItem() {
+    QStringList c{QStringLiteral("lct_fg"), QStringLiteral("lct_serie")};
+    if constexpr (kAjuste<E>) c << QStringLiteral("lct_operador");
+    return c;
+}
+
 // A table of regular form: its key, its columns and its join.
 template <typename E>
 void regularNoItem(QStringList& colunas, QString& juncoes, const TabelaLcto<E>& t) {
     const QString tab = QString::fromLatin1(t.tabela.nome);
-    QStringList c{QStringLiteral("lct_fg"), QStringLiteral("lct_base_oper"), QStringLiteral("lct_tipo"),
-                  QStringLiteral("lct_nota"), QStringLiteral("lct_serie"), QStringLiteral("lct_seq"),
-                  QString::fromLatin1(t.participante)};
-    if constexpr (kAjuste<E>) c << QStringLiteral("lct_operador");
-    colunasProprias(colunas, tab, c + colunasDe(t.tabela));
+    colunasProprias(colunas, tab, chaveNoItem<E>() + colunasDe(t.tabela));
     juncoes += juntaItem(tab, true, t.participante);
 }
 
-// A table of one side, whose key lacks the side: its key, the participant and side as columns, the
-// first `quantas` columns of the description and zeros for the rest.
+// A table of one side, whose key lacks the side: the first `quantas` columns of the description
+// and zeros for the rest.
 template <typename E>
-void ladoUnicoNoItem(QStringList& colunas, QString& juncoes, const QString& tab, const TabelaLcto<E>& t, int lado,
+void ladoUnicoNoItem(QStringList& colunas, QString& juncoes, const QString& tab, const TabelaLcto<E>& t,
                      bool comParticipante, std::size_t quantas = SIZE_MAX) {
-    QStringList chave;
-    for (const char* c : kChaveItem) chave << QString::fromLatin1(c);
-    if (comParticipante) chave << QStringLiteral("lct_cod_forn");
-    colunasProprias(colunas, tab, chave + colunasDe(t.tabela, quantas));
-    if (!comParticipante) colunaFixa(colunas, tab, QStringLiteral("lct_cod_forn"), QStringLiteral("0"));
+    colunasProprias(colunas, tab, chaveNoItem<E>() + colunasDe(t.tabela, quantas));
     const QStringList todas = colunasDe(t.tabela);
     for (qsizetype i = static_cast<qsizetype>(std::min(quantas, t.tabela.colunas.size())); i < todas.size(); ++i)
         colunaFixa(colunas, tab, todas[i], QStringLiteral("0"));
-    colunaFixa(colunas, tab, QStringLiteral("base_operacao"), QString::number(lado));
     juncoes += juntaItem(tab, false, comParticipante ? "lct_cod_forn" : nullptr);
 }
 
@@ -751,10 +778,10 @@ QString montaSelectItem(int lado) {
     regularNoItem(c, j, tISS());
     regularNoItem(c, j, tAjusteICMS());
     regularNoItem(c, j, tCreditoICMSSN());
-    if (lado == kCompra) ladoUnicoNoItem(c, j, QStringLiteral("estlct6c"), tExtras(), kCompra, true);
+    if (lado == kCompra) ladoUnicoNoItem(c, j, QStringLiteral("estlct6c"), tExtras(), true);
     if (lado == kTransferencia)
-        ladoUnicoNoItem(c, j, QStringLiteral("estlct4t"), tExtras(), kTransferencia, false, 3);
-    if (lado == kVenda) ladoUnicoNoItem(c, j, QStringLiteral("partilhaicmsitens"), tPartilhaICMS(), kVenda, false);
+        ladoUnicoNoItem(c, j, QStringLiteral("estlct4t"), tExtras(), false, 3);
+    if (lado == kVenda) ladoUnicoNoItem(c, j, QStringLiteral("partilhaicmsitens"), tPartilhaICMS(), false);
     regularNoItem(c, j, tICMSEfetivo());
     regularNoItem(c, j, tICMSIsencao());
     regularNoItem(c, j, tDesoneracaoST());
@@ -1058,19 +1085,18 @@ void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaIm
         v.liga(canal_, texto);
         if (!abre(canal_)) return;
         const int c = canal_;
-        const auto regular = [c](const auto& t) {
-            const QString p = QString::fromLatin1(t.tabela.nome) + QLatin1Char('.');
-            return seHouver(c, p, [&] { return leRegular(c, t, p); });
-        };
-        const auto ladoUnico = [c](const char* tabela, const auto& t) {
+        const auto leTabela = [&](const char* tabela, const auto& t, std::int64_t participante) {
             const QString p = QLatin1String(tabela) + QLatin1Char('.');
-            return seHouver(c, p, [&] { return leLadoUnico(c, t, p); });
+            return seHouver(c, p, [&] { return leDoItem(c, t, p, chave, participante); });
         };
+        const std::int64_t participante = chave.lct_codigo_participante;
+        const auto regular = [&](const auto& t) { return leTabela(t.tabela.nome, t, participante); };
         item.Terceiros = regular(tTerceiros());
         const QString cfop = QStringLiteral("lctcfop.");
-        item.CFOP = seHouver(c, cfop, [&] { return leCFOP(c, cfop); });
+        item.CFOP = seHouver(c, cfop, [&] { return completaCFOP(leDoItem(c, tCFOP(), cfop, chave, participante), c, cfop); });
         const QString pc = QStringLiteral("lctpc.");
-        item.PisCofins = seHouver(c, pc, [&] { return lePisCofins(c, pc); });
+        item.PisCofins =
+            seHouver(c, pc, [&] { return completaPisCofins(leDoItem(c, tPisCofins(), pc, chave, participante), c, pc); });
         item.ICMS = regular(tICMS());
         item.FCP = regular(tFCP());
         item.ICMSST = regular(tICMSST());
@@ -1081,10 +1107,12 @@ void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaIm
         item.ServicoISS = regular(tISS());
         item.AjusteICMS = regular(tAjusteICMS());
         item.CreditoICMSSN = regular(tCreditoICMSSN());
-        item.Extras = chave.lct_base_oper == kCompra          ? ladoUnico("estlct6c", tExtras())
-                      : chave.lct_base_oper == kTransferencia ? ladoUnico("estlct4t", tExtras())
+        // The transfer side's extras and the sharing stand for no participant.
+        item.Extras = chave.lct_base_oper == kCompra          ? leTabela("estlct6c", tExtras(), participante)
+                      : chave.lct_base_oper == kTransferencia ? leTabela("estlct4t", tExtras(), 0)
                                                               : nullptr;
-        item.PartilhaICMS = chave.lct_base_oper == kVenda ? ladoUnico("partilhaicmsitens", tPartilhaICMS()) : nullptr;
+        item.PartilhaICMS =
+            chave.lct_base_oper == kVenda ? leTabela("partilhaicmsitens", tPartilhaICMS(), 0) : nullptr;
         item.ICMSEfetivo = regular(tICMSEfetivo());
         item.ICMSIsencao = regular(tICMSIsencao());
         item.DesoneracaoST = regular(tDesoneracaoST());
@@ -1098,6 +1126,7 @@ void TNotaImpostoDAO::InsertUpdate_NotaImpostoItem(const TNI_NotaImposto_Item& i
         item.ParaCadaSlot([&](const auto& lcto) {
             if (lcto) linhas(lote, *lcto);
         });
-        grava(canal_, sql_, lote);
+        sql_ = lote.sql();
+        lote.executa(canal_);
     });
 }
