@@ -720,7 +720,7 @@ QStringList colunasDe(const MapaLinha::Tabela<E>& t, std::size_t quantas = SIZE_
 QString juntaItem(const QString& tabela, bool lado, const char* participante) {
     QString s = QStringLiteral(" left join ") + tabela + QStringLiteral(" on ");
     const auto cond = [&](const char* coluna, const char* parametro) {
-        return tabela + QLatin1Char('.') + QLatin1String(coluna) + QStringLiteral(" = :") + QLatin1String(parametro);
+        return tabela + QLatin1Char('.') + QLatin1String(coluna) + QStringLiteral(" = item.") + QLatin1String(parametro);
     };
     QStringList c{cond("lct_fg", "fg")};
     if (lado) c << cond("lct_base_oper", "base_oper");
@@ -758,6 +758,13 @@ void ladoUnicoNoItem(QStringList& colunas, QString& juncoes, const QString& tab,
     juncoes += juntaItem(tab, false, comParticipante ? "lct_cod_forn" : nullptr);
 }
 
+// The server's "unknown prepared statement handler".
+constexpr int kComandoPreparadoDesconhecido = 1243;
+
+// The names of the key's values in the whole-item query, in the order the query takes them.
+const char* const kParametrosItem[] = {"fg", "base_oper", "tipo", "nota", "serie", "seq", "codigo_participante"};
+
+// With "?" for the key's values, in the order of kParametrosItem, for the server to prepare.
 QString montaSelectItem(int lado) {
     QStringList c;
     QString j;
@@ -787,15 +794,54 @@ QString montaSelectItem(int lado) {
     regularNoItem(c, j, tDesoneracaoST());
     regularNoItem(c, j, tFCPDiferimento());
     // Several adjustment rows (one per operator) give the first, as the single read does.
-    return QStringLiteral("select ") + c.join(QLatin1Char(',')) + QStringLiteral(" from (select 1 as item_um) item") +
+    // The key's values once, in a row of their own that every table joins.
+    QStringList chave;
+    for (const char* nome : kParametrosItem)
+        chave << QStringLiteral("? as ") + QLatin1String(nome);
+    return QStringLiteral("select ") + c.join(QLatin1Char(',')) + QStringLiteral(" from (select ") +
+           chave.join(QLatin1Char(',')) + QStringLiteral(") item") +
            j + QStringLiteral(" order by lctajusteicms.lct_operador limit 1");
 }
 
-const QString& selectItem(int lado) {
-    static std::map<int, QString> textos;
-    auto it = textos.find(lado);
-    if (it == textos.end()) it = textos.emplace(lado, montaSelectItem(lado)).first;
-    return it->second;
+// The whole-item query is prepared on the server once per connection and side and then run by
+// EXECUTE with the key's seven values: the server parses its many columns once, not for every
+// item. Its name, and the connection it was prepared on.
+QString nomePreparado(int lado) {
+    return QStringLiteral("mrq_nota_imposto_item_") + QString::number(lado).replace(QLatin1Char('-'), QLatin1Char('m'));
+}
+
+std::map<int, unsigned long>& preparados() {
+    static std::map<int, unsigned long> p;
+    return p;
+}
+
+void preparaItem(int canal, int lado) {
+    const auto it = preparados().find(lado);
+    if (it != preparados().end() && it->second == Host_IdConexao() && it->second != 0) return;
+    QString texto = montaSelectItem(lado);
+    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
+    Envia_SQL(QStringLiteral("prepare ") + nomePreparado(lado) + QStringLiteral(" from '") + texto +
+              QLatin1Char('\''));
+    Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, QString());
+    executa(canal);
+    preparados()[lado] = Host_IdConexao();
+}
+
+// Runs the prepared query for the key; true when it gave its row.
+bool executaItem(int canal, QString& sql, const TNI_ChaveItem& chave) {
+    QStringList nomes;
+    for (const char* nome : kParametrosItem) nomes << QLatin1Char(':') + QLatin1String(nome);
+    envia(sql, QStringLiteral("execute ") + nomePreparado(chave.lct_base_oper) + QStringLiteral(" using ") +
+                   nomes.join(QStringLiteral(", ")));
+    Valores v(canal);
+    v.inteiro(chave.lct_fg);
+    v.inteiro(chave.lct_base_oper);
+    v.inteiro(chave.lct_tipo);
+    v.inteiro(chave.lct_nota);
+    v.texto(chave.lct_serie);
+    v.inteiro(chave.lct_seq);
+    v.inteiro(chave.lct_codigo_participante);
+    return abre(canal);
 }
 
 // The entry of the table whose columns begin with `p`, or null when the item has no row there.
@@ -1072,18 +1118,18 @@ void TNotaImpostoDAO::InsertUpdate_LctoPartilhaICMS(const TNI_LctoPartilhaICMS& 
 
 void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaImposto_Item& item) {
     Protege_Generico(kClasse, "get_NotaImpostoItem", [&] {
-        const QString& texto = selectItem(chave.lct_base_oper);
-        envia(sql_, texto);
-        MapaLinha::ValoresNomeados v;
-        v.inteiro(QStringLiteral("fg"), chave.lct_fg);
-        v.inteiro(QStringLiteral("base_oper"), chave.lct_base_oper);
-        v.inteiro(QStringLiteral("tipo"), chave.lct_tipo);
-        v.inteiro(QStringLiteral("nota"), chave.lct_nota);
-        v.texto(QStringLiteral("serie"), chave.lct_serie);
-        v.inteiro(QStringLiteral("seq"), chave.lct_seq);
-        v.inteiro(QStringLiteral("codigo_participante"), chave.lct_codigo_participante);
-        v.liga(canal_, texto);
-        if (!abre(canal_)) return;
+        preparaItem(canal_, chave.lct_base_oper);
+        bool linha = false;
+        try {
+            linha = executaItem(canal_, sql_, chave);
+        } catch (const EZSQLException& e) {
+            // Prepared on a connection that is gone (the server forgot it): once more, anew.
+            if (e.ErrorCode() != kComandoPreparadoDesconhecido) throw;
+            preparados().erase(chave.lct_base_oper);
+            preparaItem(canal_, chave.lct_base_oper);
+            linha = executaItem(canal_, sql_, chave);
+        }
+        if (!linha) return;
         const int c = canal_;
         const auto leTabela = [&](const char* tabela, const auto& t, std::int64_t participante) {
             const QString p = QLatin1String(tabela) + QLatin1Char('.');

@@ -367,3 +367,21 @@ TEST_F(NotaImpostoCTRLTest, NumeroForaDaFaixaNoComecoDoItemFalhaComOLancamento) 
 }
 
 }  // namespace
+
+namespace {
+
+// The whole-item query is prepared on the server once; a server that forgot it (a new session)
+// gets it prepared again, and the item still reads whole.
+TEST_F(NotaImpostoCTRLTest, ConsultaPreparadaEsquecidaPeloServidorEPreparadaDeNovo) {
+    const auto k = chave(2);
+    auto item = itemCompleto(k);
+    ctrl.InsertUpdate_NotaImpostoItem(*item);
+    const auto antes = ctrl.get_NotaImpostoItem(k);
+    ASSERT_TRUE(antes->ICMS && antes->Extras);
+    Envia_SQL("deallocate prepare mrq_nota_imposto_item_2");
+    Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(kCanal, EXEC_EXECUTAR);
+    comparaItens(*ctrl.get_NotaImpostoItem(k), *antes);
+}
+
+}  // namespace
