@@ -1172,7 +1172,6 @@ void TNotaImpostoDAO::InsertUpdate_NotaImpostoItem(const TNI_NotaImposto_Item& i
         item.ParaCadaSlot([&](const auto& lcto) {
             if (lcto) linhas(lote, *lcto);
         });
-        sql_ = lote.sql();
-        lote.executa(canal_);
+        sql_ = lote.executa(canal_);
     });
 }
