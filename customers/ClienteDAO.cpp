@@ -78,7 +78,8 @@ QString deCadcli(const TFilterCliente& f, Montagem& m) {
         s += QStringLiteral("_utf8 :nome collate utf8_unicode_ci");
         m.valor(SQL_TEXTO, nome);
     }
-    return s + QStringLiteral(") nome_busca inner join cadcli on cadcli.cli_codigo = nome_busca.nome_codigo ");
+    return s +
+           QStringLiteral(") nome_busca inner join cadcli on cadcli.cli_codigo = nome_busca.nome_codigo ");
 }
 
 }  // namespace
@@ -136,13 +137,14 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
         Montagem m;
         // The server cannot tell how few customers a typed name keeps and would walk every
         // membership first: with a name, the customers it finds are joined in the order written.
-        const QString juntaPrimeiro = f.Nome.trimmed().isEmpty() ? QStringLiteral("select ")
-                                                                 : QStringLiteral("select straight_join ");
+        const QString juntaPrimeiro =
+            f.Nome.trimmed().isEmpty() ? QStringLiteral("select ") : QStringLiteral("select straight_join ");
         // 1. Columns and joins.
         if (f.GetDependentes()) {
-            m.texto(juntaPrimeiro + QStringLiteral(
-                "cadcli.*,  trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
-                "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,   ") +
+            m.texto(
+                juntaPrimeiro +
+                QStringLiteral("cadcli.*,  trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
+                               "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,   ") +
                 kDependentesCliente + QStringLiteral(",   clicnv.*,  ") + kDependentesConvenio +
                 QStringLiteral(",  cliref.*, cid_uf,  cadcli2.*"));
             if (f.CarregarEmpresa) m.texto(QStringLiteral(",caremp.*"));
@@ -161,10 +163,12 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
                     "left join "
                     "paradm3 on big_cod_adm = par_codigo_adm and big_id_empresa = par_cod_empresa"));
         } else {
-            m.texto(juntaPrimeiro + QStringLiteral(
-                "cadcli.*,   trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
-                "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,  clicnv.*, cliref.*, cid_uf, "
-                "cadcli2.*"));
+            m.texto(
+                juntaPrimeiro +
+                QStringLiteral("cadcli.*,   trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
+                               "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,  clicnv.*, "
+                               "cliref.*, cid_uf, "
+                               "cadcli2.*"));
             if (f.CarregarEmpresa) m.texto(QStringLiteral(",caremp.*"));
             if (big.Ativo) m.texto(QStringLiteral(",clicnvbig.*"));
             if (f.CarregarConsentimento) m.texto(QStringLiteral(",zarivov_lgpd_clicnv.*"));

@@ -574,9 +574,10 @@ QString DetalheBusca(const TParView_FiltroProdutos& f, const QString& codigosPen
 
 // The NCM by which orderings 8 and 9 sort, products without one last.
 QString colunaNcmOrdem() {
-    return L(",if(REPLACE(estcad.cad_ncm,\".\",\"\")=\"\" or estcad.cad_ncm is null, \"99999999\", "
-             "estcad.cad_ncm) "
-             "as ncm_ordem ");
+    return L(
+        ",if(REPLACE(estcad.cad_ncm,\".\",\"\")=\"\" or estcad.cad_ncm is null, \"99999999\", "
+        "estcad.cad_ncm) "
+        "as ncm_ordem ");
 }
 
 QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString& uf, std::int32_t filial,
@@ -636,8 +637,10 @@ QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString&
         filtros += L(" inner join impcad on estcad.cad_codigo=impcad.imp_cod_prod_interno ");
     if (f.Substancia > 0 || !f.Substancias.isEmpty())
         filtros += L(" inner join ligaux on aux_codigo=estcad.cad_codigo ");
-    if (!f.IncluiSemCodBarrasExtra) filtros += L(" inner join estbar on estbar.bar_codigo = estcad.cad_codigo ");
-    const QString lote = L(" left join estlot on estcad.cad_codigo=estlot.lot_codigo and estcad1.cad_fg = estlot.lot_fg ");
+    if (!f.IncluiSemCodBarrasExtra)
+        filtros += L(" inner join estbar on estbar.bar_codigo = estcad.cad_codigo ");
+    const QString lote =
+        L(" left join estlot on estcad.cad_codigo=estlot.lot_codigo and estcad1.cad_fg = estlot.lot_fg ");
     QString filtros2;
     if (grupo) filtros2 += L(" inner join esttdp on estcad.cad_tipo_produto=esttdp.tdp_tipo_produto ");
     if (f.ListaPreco != 0) filtros2 += L(" left join estlst on estcad.cad_codigo = estlst.lst_codigo ");
@@ -753,14 +756,15 @@ QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString&
     const QString agrupa = L(" group by estcad1.cad_fg , estcad.cad_codigo");
     const QString colunas = colunasOrdenacaoLista(f.Ordenacao);
     // Every ordering ends with branch and code, so that pages never overlap nor skip a product.
-    const QString ordem =
-        colunas.isEmpty() ? L(" order by estcad1.cad_fg, estcad.cad_codigo")
-                          : L(" order by ") + (f.OrdenarPorFilial ? L(" estcad1.cad_fg, ") : QString()) + colunas +
-                                L(", estcad1.cad_fg, estcad.cad_codigo");
+    const QString ordem = colunas.isEmpty()
+                              ? L(" order by estcad1.cad_fg, estcad.cad_codigo")
+                              : L(" order by ") + (f.OrdenarPorFilial ? L(" estcad1.cad_fg, ") : QString()) +
+                                    colunas + L(", estcad1.cad_fg, estcad.cad_codigo");
     if (!f.Paginar) return s + w + agrupa + ordem;
     const QString l = limite(f.Limite, QString());
     // Without a limit the whole list is read in pages of 1500 rows, each by the statement itself.
-    if (l.isEmpty()) return s + w + agrupa + ordem + L(" limit ") + QString::number(deslocamento) + L(",1500");
+    if (l.isEmpty())
+        return s + w + agrupa + ordem + L(" limit ") + QString::number(deslocamento) + L(",1500");
     // A first page is chosen on the branch rows and the joins that filter or order them; the
     // other joins and the columns are then read for the rows of that page only, by the same
     // statement restricted to them.

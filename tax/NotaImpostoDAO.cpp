@@ -557,8 +557,8 @@ QString selectPisCofins(int lado) {
 std::shared_ptr<TNI_LctoCFOP> completaCFOP(std::shared_ptr<TNI_LctoCFOP> e, int canal, const QString& p) {
     e->old_lct_tipo_tributacao = static_cast<std::uint8_t>(
         LC::Inteiro64Padrao(canal, p + QLatin1String("old_lct_tipo_tributacao"), 2));
-    e->old_lct_cod_tributacao = static_cast<std::int16_t>(
-        LC::Inteiro64Padrao(canal, p + QLatin1String("old_lct_cod_tributacao"), 0));
+    e->old_lct_cod_tributacao =
+        static_cast<std::int16_t>(LC::Inteiro64Padrao(canal, p + QLatin1String("old_lct_cod_tributacao"), 0));
     return e;
 }
 
@@ -569,8 +569,8 @@ std::shared_ptr<TNI_LctoCFOP> leCFOP(int canal, const QString& p) {
 // The PIS/COFINS entry's legal-basis code.
 std::shared_ptr<TNI_LctoPisCofins> completaPisCofins(std::shared_ptr<TNI_LctoPisCofins> e, int canal,
                                                      const QString& p) {
-    e->codigo_lei_piscofins = static_cast<std::int32_t>(
-        LC::Inteiro64Padrao(canal, p + QLatin1String("codigo_lei_piscofins"), 0));
+    e->codigo_lei_piscofins =
+        static_cast<std::int32_t>(LC::Inteiro64Padrao(canal, p + QLatin1String("codigo_lei_piscofins"), 0));
     return e;
 }
 
@@ -610,8 +610,10 @@ std::shared_ptr<E> leLadoUnico(int canal, const TabelaLcto<E>& t, const QString&
 
 // ---- the rows each entry writes ---------------------------------------------------------------
 
-#define MRQ_LINHAS_REGULAR(Classe, descricao) \
-    void linhas(MapaLinha::Lote& lote, const Classe& e) { lote.insereOuAtualiza(linhaRegular(descricao(), e)); }
+#define MRQ_LINHAS_REGULAR(Classe, descricao)                \
+    void linhas(MapaLinha::Lote& lote, const Classe& e) {    \
+        lote.insereOuAtualiza(linhaRegular(descricao(), e)); \
+    }
 MRQ_LINHAS_REGULAR(TNI_LctoTerceiros, tTerceiros)
 MRQ_LINHAS_REGULAR(TNI_LctoCFOP, tCFOP)
 MRQ_LINHAS_REGULAR(TNI_LctoICMS, tICMS)
@@ -639,7 +641,9 @@ void linhas(MapaLinha::Lote& lote, const TNI_LctoPisCofins& lcto) {
                        : k.lct_base_oper == kTransferencia ? "trn"
                                                            : nullptr;
     if (!lado) return;
-    const auto col = [&](const char* nome) { return QLatin1String(lado) + QLatin1Char('_') + QLatin1String(nome); };
+    const auto col = [&](const char* nome) {
+        return QLatin1String(lado) + QLatin1Char('_') + QLatin1String(nome);
+    };
     Linha l(QLatin1String(lado) + QStringLiteral("inf2"));
     l.inteiro(col("fg"), "fg", k.lct_fg)
         .inteiro(col("tipo"), "tipo", k.lct_tipo)
@@ -647,7 +651,8 @@ void linhas(MapaLinha::Lote& lote, const TNI_LctoPisCofins& lcto) {
         .texto(col("serie"), "serie", k.lct_serie)
         .inteiro(col("seq"), "seq", k.lct_seq);
     if (k.lct_base_oper == kVenda) l.inteiro("vda_produto", "produto", 0);
-    if (k.lct_base_oper == kCompra) l.inteiro("cpr_cod_forn", "codigo_participante", k.lct_codigo_participante);
+    if (k.lct_base_oper == kCompra)
+        l.inteiro("cpr_cod_forn", "codigo_participante", k.lct_codigo_participante);
     const int operacao = k.lct_base_oper == kVenda    ? kOperacaoLeiVenda
                          : k.lct_base_oper == kCompra ? kOperacaoLeiCompra
                                                       : kOperacaoLeiTransferencia;
@@ -674,7 +679,8 @@ void linhas(MapaLinha::Lote& lote, const TNI_LctoExtras& lcto) {
     }
     Linha l(tabela);
     colunasItem(l, k);
-    if (k.lct_base_oper == kCompra) l.inteiro("lct_cod_forn", "codigo_participante", k.lct_codigo_participante);
+    if (k.lct_base_oper == kCompra)
+        l.inteiro("lct_cod_forn", "codigo_participante", k.lct_codigo_participante);
     l.chave();
     for (std::size_t i = 0; i < quantas; ++i) MapaLinha::acrescenta(l, colunas[i], lcto);
     lote.insereOuAtualiza(std::move(l));
@@ -700,7 +706,8 @@ QString apelido(const QString& tabela, const QString& coluna) {
 
 // "t.c as `t.c`" for each of the table's own columns.
 void colunasProprias(QStringList& s, const QString& tabela, const QStringList& colunas) {
-    for (const QString& c : colunas) s << tabela + QLatin1Char('.') + c + QStringLiteral(" as ") + apelido(tabela, c);
+    for (const QString& c : colunas)
+        s << tabela + QLatin1Char('.') + c + QStringLiteral(" as ") + apelido(tabela, c);
 }
 
 // "<valor> as `t.c`": a column the table lacks.
@@ -711,7 +718,8 @@ void colunaFixa(QStringList& s, const QString& tabela, const QString& coluna, co
 template <typename E>
 QStringList colunasDe(const MapaLinha::Tabela<E>& t, std::size_t quantas = SIZE_MAX) {
     QStringList c;
-    for (std::size_t i = 0; i < t.colunas.size() && i < quantas; ++i) c << QString::fromLatin1(t.colunas[i].coluna);
+    for (std::size_t i = 0; i < t.colunas.size() && i < quantas; ++i)
+        c << QString::fromLatin1(t.colunas[i].coluna);
     return c;
 }
 
@@ -720,11 +728,13 @@ QStringList colunasDe(const MapaLinha::Tabela<E>& t, std::size_t quantas = SIZE_
 QString juntaItem(const QString& tabela, bool lado, const char* participante) {
     QString s = QStringLiteral(" left join ") + tabela + QStringLiteral(" on ");
     const auto cond = [&](const char* coluna, const char* parametro) {
-        return tabela + QLatin1Char('.') + QLatin1String(coluna) + QStringLiteral(" = item.") + QLatin1String(parametro);
+        return tabela + QLatin1Char('.') + QLatin1String(coluna) + QStringLiteral(" = item.") +
+               QLatin1String(parametro);
     };
     QStringList c{cond("lct_fg", "fg")};
     if (lado) c << cond("lct_base_oper", "base_oper");
-    c << cond("lct_tipo", "tipo") << cond("lct_nota", "nota") << cond("lct_serie", "serie") << cond("lct_seq", "seq");
+    c << cond("lct_tipo", "tipo") << cond("lct_nota", "nota") << cond("lct_serie", "serie")
+      << cond("lct_seq", "seq");
     if (participante) c << cond(participante, "codigo_participante");
     return s + c.join(QStringLiteral(" and "));
 }
@@ -753,7 +763,8 @@ void ladoUnicoNoItem(QStringList& colunas, QString& juncoes, const QString& tab,
                      bool comParticipante, std::size_t quantas = SIZE_MAX) {
     colunasProprias(colunas, tab, chaveNoItem<E>() + colunasDe(t.tabela, quantas));
     const QStringList todas = colunasDe(t.tabela);
-    for (qsizetype i = static_cast<qsizetype>(std::min(quantas, t.tabela.colunas.size())); i < todas.size(); ++i)
+    for (qsizetype i = static_cast<qsizetype>(std::min(quantas, t.tabela.colunas.size())); i < todas.size();
+         ++i)
         colunaFixa(colunas, tab, todas[i], QStringLiteral("0"));
     juncoes += juntaItem(tab, false, comParticipante ? "lct_cod_forn" : nullptr);
 }
@@ -761,8 +772,10 @@ void ladoUnicoNoItem(QStringList& colunas, QString& juncoes, const QString& tab,
 // The server's "unknown prepared statement handler".
 constexpr int kComandoPreparadoDesconhecido = 1243;
 
-// The names of the key's values in the whole-item query, in the order the query takes them.
-const char* const kParametrosItem[] = {"fg", "base_oper", "tipo", "nota", "serie", "seq", "codigo_participante"};
+// The names of the key's values in the whole-item query, in the order the query takes them (that
+// of valoresChave).
+const char* const kParametrosItem[] = {"fg",  "base_oper",          "tipo", "nota", "serie",
+                                       "seq", "codigo_participante"};
 
 // With "?" for the key's values, in the order of kParametrosItem, for the server to prepare.
 QString montaSelectItem(int lado) {
@@ -786,8 +799,7 @@ QString montaSelectItem(int lado) {
     regularNoItem(c, j, tAjusteICMS());
     regularNoItem(c, j, tCreditoICMSSN());
     if (lado == kCompra) ladoUnicoNoItem(c, j, QStringLiteral("estlct6c"), tExtras(), true);
-    if (lado == kTransferencia)
-        ladoUnicoNoItem(c, j, QStringLiteral("estlct4t"), tExtras(), false, 3);
+    if (lado == kTransferencia) ladoUnicoNoItem(c, j, QStringLiteral("estlct4t"), tExtras(), false, 3);
     if (lado == kVenda) ladoUnicoNoItem(c, j, QStringLiteral("partilhaicmsitens"), tPartilhaICMS(), false);
     regularNoItem(c, j, tICMSEfetivo());
     regularNoItem(c, j, tICMSIsencao());
@@ -796,18 +808,18 @@ QString montaSelectItem(int lado) {
     // Several adjustment rows (one per operator) give the first, as the single read does.
     // The key's values once, in a row of their own that every table joins.
     QStringList chave;
-    for (const char* nome : kParametrosItem)
-        chave << QStringLiteral("? as ") + QLatin1String(nome);
+    for (const char* nome : kParametrosItem) chave << QStringLiteral("? as ") + QLatin1String(nome);
     return QStringLiteral("select ") + c.join(QLatin1Char(',')) + QStringLiteral(" from (select ") +
-           chave.join(QLatin1Char(',')) + QStringLiteral(") item") +
-           j + QStringLiteral(" order by lctajusteicms.lct_operador limit 1");
+           chave.join(QLatin1Char(',')) + QStringLiteral(") item") + j +
+           QStringLiteral(" order by lctajusteicms.lct_operador limit 1");
 }
 
 // The whole-item query is prepared on the server once per connection and side and then run by
 // EXECUTE with the key's seven values: the server parses its many columns once, not for every
 // item. Its name, and the connection it was prepared on.
 QString nomePreparado(int lado) {
-    return QStringLiteral("mrq_nota_imposto_item_") + QString::number(lado).replace(QLatin1Char('-'), QLatin1Char('m'));
+    return QStringLiteral("mrq_nota_imposto_item_") +
+           QString::number(lado).replace(QLatin1Char('-'), QLatin1Char('m'));
 }
 
 std::map<int, unsigned long>& preparados() {
@@ -834,13 +846,7 @@ bool executaItem(int canal, QString& sql, const TNI_ChaveItem& chave) {
     envia(sql, QStringLiteral("execute ") + nomePreparado(chave.lct_base_oper) + QStringLiteral(" using ") +
                    nomes.join(QStringLiteral(", ")));
     Valores v(canal);
-    v.inteiro(chave.lct_fg);
-    v.inteiro(chave.lct_base_oper);
-    v.inteiro(chave.lct_tipo);
-    v.inteiro(chave.lct_nota);
-    v.texto(chave.lct_serie);
-    v.inteiro(chave.lct_seq);
-    v.inteiro(chave.lct_codigo_participante);
+    valoresChave(v, chave);
     return abre(canal);
 }
 
@@ -867,10 +873,11 @@ TNI_ChaveItemAjuste TNotaImpostoDAO::CastChaveNotaToChaveNotaAjuste(const TNI_Ch
 
 #define MRQ_DAO_REGULAR(X, Classe, Chave, descricao)                                                    \
     void TNotaImpostoDAO::Delete_Lcto##X(const Chave& chave) {                                          \
-        Protege_Generico(kClasse, "Delete_Lcto" #X, [&] { apagaRegular(canal_, sql_, descricao(), chave); });             \
+        Protege_Generico(kClasse, "Delete_Lcto" #X,                                                     \
+                         [&] { apagaRegular(canal_, sql_, descricao(), chave); });                      \
     }                                                                                                   \
     std::shared_ptr<Classe> TNotaImpostoDAO::get_Lcto##X(const Chave& chave) {                          \
-        return Protege_Generico(kClasse, "get_Lcto" #X, [&]() -> std::shared_ptr<Classe> {                                \
+        return Protege_Generico(kClasse, "get_Lcto" #X, [&]() -> std::shared_ptr<Classe> {              \
             const auto& t = descricao();                                                                \
             const QString s =                                                                           \
                 QStringLiteral("select * from ") + QString::fromLatin1(t.tabela.nome) + whereSelect(t); \
@@ -879,10 +886,12 @@ TNI_ChaveItemAjuste TNotaImpostoDAO::CastChaveNotaToChaveNotaAjuste(const TNI_Ch
         });                                                                                             \
     }                                                                                                   \
     std::shared_ptr<Classe> TNotaImpostoDAO::TableToObject_Lcto##X() {                                  \
-        return Protege_Generico(kClasse, "TableToObject_Lcto" #X, [&] { return leRegular(canal_, descricao()); });        \
+        return Protege_Generico(kClasse, "TableToObject_Lcto" #X,                                       \
+                                [&] { return leRegular(canal_, descricao()); });                        \
     }                                                                                                   \
     void TNotaImpostoDAO::InsertUpdate_Lcto##X(const Classe& lcto) {                                    \
-        Protege_Generico(kClasse, "InsertUpdate_Lcto" #X, [&] { gravaRegular(canal_, sql_, descricao(), lcto); });        \
+        Protege_Generico(kClasse, "InsertUpdate_Lcto" #X,                                               \
+                         [&] { gravaRegular(canal_, sql_, descricao(), lcto); });                       \
     }
 
 MRQ_DAO_REGULAR(ICMS, TNI_LctoICMS, TNI_ChaveItem, tICMS)
@@ -1054,7 +1063,8 @@ std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::get_LctoExtras(const TNI_ChaveI
 }
 
 std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::TableToObject_LctoExtras() {
-    return Protege_Generico(kClasse, "TableToObject_LctoExtras", [&] { return leLadoUnico(canal_, tExtras(), {}); });
+    return Protege_Generico(kClasse, "TableToObject_LctoExtras",
+                            [&] { return leLadoUnico(canal_, tExtras(), {}); });
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoExtras(const TNI_LctoExtras& lcto) {
@@ -1139,10 +1149,12 @@ void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaIm
         const auto regular = [&](const auto& t) { return leTabela(t.tabela.nome, t, participante); };
         item.Terceiros = regular(tTerceiros());
         const QString cfop = QStringLiteral("lctcfop.");
-        item.CFOP = seHouver(c, cfop, [&] { return completaCFOP(leDoItem(c, tCFOP(), cfop, chave, participante), c, cfop); });
+        item.CFOP = seHouver(
+            c, cfop, [&] { return completaCFOP(leDoItem(c, tCFOP(), cfop, chave, participante), c, cfop); });
         const QString pc = QStringLiteral("lctpc.");
-        item.PisCofins =
-            seHouver(c, pc, [&] { return completaPisCofins(leDoItem(c, tPisCofins(), pc, chave, participante), c, pc); });
+        item.PisCofins = seHouver(c, pc, [&] {
+            return completaPisCofins(leDoItem(c, tPisCofins(), pc, chave, participante), c, pc);
+        });
         item.ICMS = regular(tICMS());
         item.FCP = regular(tFCP());
         item.ICMSST = regular(tICMSST());

@@ -229,7 +229,8 @@ TEST_F(ClienteDAO, SearchByFilter) {
              f.SetCPFCNPJ("529.982.247-25");
          },
          {1}},
-        {"name and a CPF of another customer", [](TFilterCliente& f) {
+        {"name and a CPF of another customer",
+         [](TFilterCliente& f) {
              f.Nome = "maria";
              f.SetCPFCNPJ("111.444.777-35");
          },

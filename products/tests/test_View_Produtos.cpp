@@ -393,7 +393,8 @@ QStringList codigosDe(const QString& sql, const MapaLinha::ValoresNomeados& v) {
     v.liga(kCanal, sql);
     Exec_SQL(kCanal, EXEC_ABRIR);
     QStringList l;
-    for (; !Exec_SQL(kCanal, EXEC_EOF); Exec_SQL(kCanal, EXEC_PROXIMO)) l << Ret_Parametro(kCanal, "cad_codigo");
+    for (; !Exec_SQL(kCanal, EXEC_EOF); Exec_SQL(kCanal, EXEC_PROXIMO))
+        l << Ret_Parametro(kCanal, "cad_codigo");
     return l;
 }
 
@@ -407,8 +408,10 @@ TEST_F(ViewProdutosBanco, FirstPageIsTheHeadOfTheWholeResult) {
     mrqtest::execSql("update estcad set cad_situacao = 1 where cad_codigo in (3, 4)");
     mrqtest::execSql(
         "insert into tribproduto (trib_cod_produto, trib_uf_destino, trib_fg, trib_aliq_icms) "
-        "select seq, 'SP', 0, 18 from seq_1_to_30 union all select seq, 'MG', 1, 12 from seq_1_to_30 where seq % 2 = 0");
-    mrqtest::execSql("insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) select seq, 0, 7 from seq_1_to_30_step_2");
+        "select seq, 'SP', 0, 18 from seq_1_to_30 union all select seq, 'MG', 1, 12 from seq_1_to_30 where "
+        "seq % 2 = 0");
+    mrqtest::execSql(
+        "insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) select seq, 0, 7 from seq_1_to_30_step_2");
     mrqtest::execSql("update estcad1 set cad_prateleira = 'S01' where cad_codigo % 4 <> 1");
     struct Caso {
         const char* nome;
@@ -430,7 +433,8 @@ TEST_F(ViewProdutosBanco, FirstPageIsTheHeadOfTheWholeResult) {
             const QStringList pagina = codigosDe(SQL_View_Produtos::Busca(f, false, false, "SP", 1, v), v);
             f.Paginar = false;
             MapaLinha::ValoresNomeados todos;
-            const QStringList inteiro = codigosDe(SQL_View_Produtos::Busca(f, false, false, "SP", 1, todos), todos);
+            const QStringList inteiro =
+                codigosDe(SQL_View_Produtos::Busca(f, false, false, "SP", 1, todos), todos);
             EXPECT_EQ(pagina.size(), QString(limite).toInt());
             EXPECT_EQ(pagina, inteiro.mid(0, QString(limite).toInt()));
 

@@ -358,8 +358,9 @@ TEST_F(NotaImpostoCTRLTest, NumeroForaDaFaixaNoComecoDoItemFalhaComOLancamento) 
         ctrl.InsertUpdate_NotaImpostoItem(*item);
         ADD_FAILURE() << "the write must fail";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith("<TNotaImpostoCTRL.InsertUpdate_NotaImpostoItem> "
-                                           "<TNotaImpostoCTRL.InsertUpdate_LctoTerceiros> "))
+        EXPECT_TRUE(
+            e.Message().startsWith("<TNotaImpostoCTRL.InsertUpdate_NotaImpostoItem> "
+                                   "<TNotaImpostoCTRL.InsertUpdate_LctoTerceiros> "))
             << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains("fora da faixa")) << e.Message().toStdString();
     }
