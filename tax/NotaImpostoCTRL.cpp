@@ -41,28 +41,8 @@ void TNotaImpostoCTRL::guarda(std::shared_ptr<const void> objeto) {
 // ---- delete and read -------------------------------------------------------------------------
 
 void TNotaImpostoCTRL::Delete_NotaImpostoItem(const TNI_ChaveItem& chave) {
-    Protege_Generico(kClasse, "Delete_NotaImpostoItem", [&] {
-        auto& d = *dao_;
-        d.Delete_LctoTerceiros(chave);
-        d.Delete_LctoCFOP(chave);
-        d.Delete_LctoPisCofins(chave);
-        d.Delete_LctoICMS(chave);
-        d.Delete_LctoFCP(chave);
-        d.Delete_LctoICMSST(chave);
-        d.Delete_LctoFCPST(chave);
-        d.Delete_LctoICMSSTRet(chave);
-        d.Delete_LctoFCPSTRet(chave);
-        d.Delete_LctoDesoneracao(chave);
-        d.Delete_LctoISS(chave);
-        d.Delete_LctoAjusteICMS(d.CastChaveNotaToChaveNotaAjuste(chave));
-        d.Delete_LctoCreditoICMSSN(chave);
-        d.Delete_LctoExtras(chave);
-        d.Delete_LctoPartilhaICMS(chave);
-        d.Delete_LctoICMSEfetivo(chave);
-        d.Delete_LctoICMSIsencao(chave);
-        d.Delete_LctoDesoneracaoST(chave);
-        d.Delete_LctoFCPDiferimento(chave);
-    });
+    // The nineteen deletes of the item, in their order, by one statement.
+    Protege_Generico(kClasse, "Delete_NotaImpostoItem", [&] { dao_->Delete_NotaImpostoItem(chave); });
 }
 
 std::shared_ptr<TNI_NotaImposto_Item> TNotaImpostoCTRL::get_NotaImpostoItem(const TNI_ChaveItem& chave) {

@@ -87,31 +87,64 @@ QString codigoAjuste(const QString& texto) {
 template <typename E>
 constexpr bool kAjuste = std::is_same_v<decltype(E::Chave), TNI_ChaveItemAjuste>;
 
+// Deletes of one key: the texts in turn, their values by name (every text names the key's values
+// alike). One entry's run one by one; a whole item's, as one statement.
+struct Apagas {
+    QStringList textos;
+    MapaLinha::ValoresNomeados valores;
+
+    void texto(const QString& t) { textos << t; }
+    // The key's values under their names; a text binds those it names.
+    template <typename K>
+    void chave(const K& k) {
+        valores.inteiro(QStringLiteral("fg"), k.lct_fg);
+        valores.inteiro(QStringLiteral("base_oper"), k.lct_base_oper);
+        valores.inteiro(QStringLiteral("tipo"), k.lct_tipo);
+        valores.inteiro(QStringLiteral("nota"), k.lct_nota);
+        valores.texto(QStringLiteral("serie"), k.lct_serie);
+        valores.inteiro(QStringLiteral("codigo_participante"), k.lct_codigo_participante);
+        valores.inteiro(QStringLiteral("seq"), k.lct_seq);
+    }
+    void cadaUm(int canal, QString& sql) const {
+        for (const QString& t : textos) {
+            envia(sql, t);
+            valores.liga(canal, t);
+            executa(canal);
+        }
+    }
+    void juntos(int canal, QString& sql) const {
+        if (textos.size() < 2) return cadaUm(canal, sql);
+        const QString t =
+            QStringLiteral("begin not atomic ") + textos.join(QStringLiteral("; ")) + QStringLiteral("; end");
+        envia(sql, t);
+        valores.liga(canal, t);
+        executa(canal);
+    }
+};
+
 template <typename E, typename K>
-void apagaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const K& k) {
+void apagaRegular(Apagas& a, const TabelaLcto<E>& t, const K& k) {
     QString s = QStringLiteral("delete from ") + QString::fromLatin1(t.tabela.nome) +
                 QStringLiteral(
                     " where lct_fg = :fg and lct_base_oper = :base_oper and lct_tipo = :tipo and lct_nota = "
                     ":nota and lct_serie = :serie and ") +
                 QString::fromLatin1(t.participante) + QStringLiteral(" = :codigo_participante");
     if (k.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq");
-    bool porOperador = false;
     if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>) {
-        porOperador = k.lct_operador != 0;
-        if (porOperador) s += QStringLiteral(" and lct_operador = :operador");
+        if (k.lct_operador != 0) {
+            s += QStringLiteral(" and lct_operador = :operador");
+            a.valores.inteiro(QStringLiteral("operador"), k.lct_operador);
+        }
     }
-    envia(sql, s);
-    Valores v(canal);
-    v.inteiro(k.lct_fg);
-    v.inteiro(k.lct_base_oper);
-    v.inteiro(k.lct_tipo);
-    v.inteiro(k.lct_nota);
-    v.texto(k.lct_serie);
-    v.inteiro(k.lct_codigo_participante);
-    if (k.lct_seq != 0) v.inteiro(k.lct_seq);
-    if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>)
-        if (porOperador) v.inteiro(k.lct_operador);
-    executa(canal);
+    a.chave(k);
+    a.texto(s);
+}
+
+template <typename E, typename K>
+void apagaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const K& k) {
+    Apagas a;
+    apagaRegular(a, t, k);
+    a.cadaUm(canal, sql);
 }
 
 template <typename E>
@@ -608,6 +641,81 @@ std::shared_ptr<E> leLadoUnico(int canal, const TabelaLcto<E>& t, const QString&
     return e;
 }
 
+// ---- the deletes of the entries that are not of regular form -----------------------------------
+
+// lctpc, then the legal-basis code in the side's item information table.
+void apagaPisCofins(Apagas& a, const TNI_ChaveItem& chave) {
+    apagaRegular(a, tPisCofins(), chave);
+    QString s;
+    QString seq;
+    int operacao = 0;
+    switch (chave.lct_base_oper) {
+        case kVenda:
+            s = QStringLiteral(
+                "delete from vdainf2 where vda_fg = :fg and vda_tipo = :tipo and vda_nota = :nota\tand "
+                "vda_serie "
+                "= :serie\tand vda_produto = :produto and vda_operacao = :operacao");
+            seq = QStringLiteral(" and vda_seq = :seq");
+            operacao = kOperacaoLeiVenda;
+            break;
+        case kCompra:
+            s = QStringLiteral(
+                "delete from cprinf2 where cpr_fg = :fg and cpr_tipo = :tipo and cpr_nota = :nota\tand "
+                "cpr_serie "
+                "= :serie\tand cpr_cod_forn = :codigo_participante and cpr_operacao = :operacao");
+            seq = QStringLiteral(" and cpr_seq = :seq");
+            operacao = kOperacaoLeiCompra;
+            break;
+        case kTransferencia:
+            s = QStringLiteral(
+                "delete from trninf2 where trn_fg = :fg and trn_tipo = :tipo and trn_nota = :nota\tand "
+                "trn_serie "
+                "= :serie and trn_operacao = :operacao");
+            seq = QStringLiteral(" and trn_seq = :seq");
+            operacao = kOperacaoLeiTransferencia;
+            break;
+        default:
+            return;
+    }
+    if (chave.lct_seq != 0) s += seq;
+    a.valores.inteiro(QStringLiteral("produto"), 0);
+    a.valores.inteiro(QStringLiteral("operacao"), operacao);
+    a.texto(s);
+}
+
+// Purchase side: estlct6c; transfer side: estlct4t (an item written again without extras must not
+// keep the old freight).
+void apagaExtras(Apagas& a, const TNI_ChaveItem& chave) {
+    QString s;
+    if (chave.lct_base_oper == kCompra)
+        s = QStringLiteral(
+            "delete from estlct6c where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand "
+            "lct_serie = "
+            ":serie \tand lct_cod_forn = :codigo_participante");
+    else if (chave.lct_base_oper == kTransferencia)
+        s = QStringLiteral(
+            "delete from estlct4t where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand "
+            "lct_serie = "
+            ":serie ");
+    else
+        return;
+    if (chave.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq ");
+    a.chave(chave);
+    a.texto(s);
+}
+
+// Sale-side notes only.
+void apagaPartilha(Apagas& a, const TNI_ChaveItem& chave) {
+    if (chave.lct_base_oper != kVenda) return;
+    QString s = QStringLiteral(
+        "delete from partilhaicmsitens where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota "
+        "\tand "
+        "lct_serie = :serie ");
+    if (chave.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq ");
+    a.chave(chave);
+    a.texto(s);
+}
+
 // ---- the rows each entry writes ---------------------------------------------------------------
 
 #define MRQ_LINHAS_REGULAR(Classe, descricao)                \
@@ -936,50 +1044,9 @@ void TNotaImpostoDAO::InsertUpdate_LctoCFOP(const TNI_LctoCFOP& lcto) {
 
 void TNotaImpostoDAO::Delete_LctoPisCofins(const TNI_ChaveItem& chave) {
     Protege_Generico(kClasse, "Delete_LctoPisCofins", [&] {
-        apagaRegular(canal_, sql_, tPisCofins(), chave);
-        QString s;
-        QString seq;
-        int operacao = 0;
-        switch (chave.lct_base_oper) {
-            case kVenda:
-                s = QStringLiteral(
-                    "delete from vdainf2 where vda_fg = :fg and vda_tipo = :tipo and vda_nota = :nota\tand "
-                    "vda_serie "
-                    "= :serie\tand vda_produto = :produto and vda_operacao = :operacao");
-                seq = QStringLiteral(" and vda_seq = :seq");
-                operacao = kOperacaoLeiVenda;
-                break;
-            case kCompra:
-                s = QStringLiteral(
-                    "delete from cprinf2 where cpr_fg = :fg and cpr_tipo = :tipo and cpr_nota = :nota\tand "
-                    "cpr_serie "
-                    "= :serie\tand cpr_cod_forn = :codigo_participante and cpr_operacao = :operacao");
-                seq = QStringLiteral(" and cpr_seq = :seq");
-                operacao = kOperacaoLeiCompra;
-                break;
-            case kTransferencia:
-                s = QStringLiteral(
-                    "delete from trninf2 where trn_fg = :fg and trn_tipo = :tipo and trn_nota = :nota\tand "
-                    "trn_serie "
-                    "= :serie and trn_operacao = :operacao");
-                seq = QStringLiteral(" and trn_seq = :seq");
-                operacao = kOperacaoLeiTransferencia;
-                break;
-            default:
-                return;
-        }
-        if (chave.lct_seq != 0) s += seq;
-        envia(sql_, s);
-        Valores v(canal_);
-        v.inteiro(chave.lct_fg);
-        v.inteiro(chave.lct_tipo);
-        v.inteiro(chave.lct_nota);
-        v.texto(chave.lct_serie);
-        if (chave.lct_base_oper == kVenda) v.inteiro(0);
-        if (chave.lct_base_oper == kCompra) v.inteiro(chave.lct_codigo_participante);
-        v.inteiro(operacao);
-        if (chave.lct_seq != 0) v.inteiro(chave.lct_seq);
-        executa(canal_);
+        Apagas a;
+        apagaPisCofins(a, chave);
+        a.cadaUm(canal_, sql_);
     });
 }
 
@@ -1007,28 +1074,9 @@ void TNotaImpostoDAO::InsertUpdate_LctoPisCofins(const TNI_LctoPisCofins& lcto) 
 
 void TNotaImpostoDAO::Delete_LctoExtras(const TNI_ChaveItem& chave) {
     Protege_Generico(kClasse, "Delete_LctoExtras", [&] {
-        QString s;
-        if (chave.lct_base_oper == kCompra)
-            s = QStringLiteral(
-                "delete from estlct6c where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand "
-                "lct_serie = "
-                ":serie \tand lct_cod_forn = :codigo_participante");
-        else if (chave.lct_base_oper == kTransferencia)
-            // The transfer row goes too: an item written again without extras must not keep the old freight.
-            s = QStringLiteral(
-                "delete from estlct4t where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand "
-                "lct_serie = "
-                ":serie ");
-        else
-            return;
-        if (chave.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq ");
-        envia(sql_, s);
-        Valores v(canal_);
-        v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo), v.inteiro(chave.lct_nota),
-            v.texto(chave.lct_serie);
-        if (chave.lct_base_oper == kCompra) v.inteiro(chave.lct_codigo_participante);
-        if (chave.lct_seq != 0) v.inteiro(chave.lct_seq);
-        executa(canal_);
+        Apagas a;
+        apagaExtras(a, chave);
+        a.cadaUm(canal_, sql_);
     });
 }
 
@@ -1079,18 +1127,9 @@ void TNotaImpostoDAO::InsertUpdate_LctoExtras(const TNI_LctoExtras& lcto) {
 
 void TNotaImpostoDAO::Delete_LctoPartilhaICMS(const TNI_ChaveItem& chave) {
     Protege_Generico(kClasse, "Delete_LctoPartilhaICMS", [&] {
-        if (chave.lct_base_oper != kVenda) return;
-        QString s = QStringLiteral(
-            "delete from partilhaicmsitens where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota "
-            "\tand "
-            "lct_serie = :serie ");
-        if (chave.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq ");
-        envia(sql_, s);
-        Valores v(canal_);
-        v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo), v.inteiro(chave.lct_nota),
-            v.texto(chave.lct_serie);
-        if (chave.lct_seq != 0) v.inteiro(chave.lct_seq);
-        executa(canal_);
+        Apagas a;
+        apagaPartilha(a, chave);
+        a.cadaUm(canal_, sql_);
     });
 }
 
@@ -1185,5 +1224,31 @@ void TNotaImpostoDAO::InsertUpdate_NotaImpostoItem(const TNI_NotaImposto_Item& i
             if (lcto) linhas(lote, *lcto);
         });
         sql_ = lote.executa(canal_);
+    });
+}
+
+void TNotaImpostoDAO::Delete_NotaImpostoItem(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_NotaImpostoItem", [&] {
+        Apagas a;
+        apagaRegular(a, tTerceiros(), chave);
+        apagaRegular(a, tCFOP(), chave);
+        apagaPisCofins(a, chave);
+        apagaRegular(a, tICMS(), chave);
+        apagaRegular(a, tFCP(), chave);
+        apagaRegular(a, tICMSST(), chave);
+        apagaRegular(a, tFCPST(), chave);
+        apagaRegular(a, tICMSSTRet(), chave);
+        apagaRegular(a, tFCPSTRet(), chave);
+        apagaRegular(a, tDesoneracao(), chave);
+        apagaRegular(a, tISS(), chave);
+        apagaRegular(a, tAjusteICMS(), CastChaveNotaToChaveNotaAjuste(chave));
+        apagaRegular(a, tCreditoICMSSN(), chave);
+        apagaExtras(a, chave);
+        apagaPartilha(a, chave);
+        apagaRegular(a, tICMSEfetivo(), chave);
+        apagaRegular(a, tICMSIsencao(), chave);
+        apagaRegular(a, tDesoneracaoST(), chave);
+        apagaRegular(a, tFCPDiferimento(), chave);
+        a.juntos(canal_, sql_);
     });
 }
