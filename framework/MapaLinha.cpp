@@ -281,10 +281,32 @@ QString Linha::atualiza(int canal, const QString& atribuicoesDadas) const {
 // ---- Lote ---------------------------------------------------------------------------------------
 
 void Lote::insereOuAtualiza(Linha l) {
-    // Row n's placeholders become "l<n>_<name>": the rows' names never meet.
+    // Row n's placeholders become "l<n>_<name>", but for key values that meet no other value
+    // under their name.
     const QString prefixo = QStringLiteral("l%1_").arg(linhas_.size() + 1);
-    for (auto& c : l.colunas_) c.parametro = prefixo + c.parametro;
+    std::vector<bool> liga;
+    for (auto& c : l.colunas_) {
+        bool novo = c.expressao.isEmpty();
+        if (c.chave && novo) {
+            const std::pair<int, QString> valor{c.tipo, c.valor};
+            const auto it = std::find_if(chaves_.begin(), chaves_.end(), [&](const auto& k) {
+                return k.first.compare(c.parametro, Qt::CaseInsensitive) == 0;
+            });
+            if (it == chaves_.end()) {
+                chaves_.push_back({c.parametro, valor});
+                liga.push_back(true);
+                continue;
+            }
+            if (it->second == valor && !c.longo) {
+                liga.push_back(false);
+                continue;
+            }
+        }
+        c.parametro = prefixo + c.parametro;
+        liga.push_back(novo);
+    }
     linhas_.push_back(std::move(l));
+    liga_.push_back(std::move(liga));
 }
 
 QString Lote::sql() const {
@@ -307,7 +329,15 @@ QString Lote::executa(int canal) const {
     Envia_SQL(texto);
     // Each row names its placeholders first in column order, and the rows follow one another.
     Valores v(canal);
-    for (const auto& l : linhas_) l.liga(v, false);
+    for (std::size_t i = 0; i < linhas_.size(); ++i)
+        for (std::size_t j = 0; j < linhas_[i].colunas_.size(); ++j) {
+            if (!liga_[i][j]) continue;
+            const ColunaLinha& c = linhas_[i].colunas_[j];
+            if (c.longo)
+                v.longo(c.valor);
+            else
+                v.add(c.tipo, c.valor);
+        }
     Exec_SQL(canal, EXEC_EXECUTAR);
     return texto;
 }

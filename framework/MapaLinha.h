@@ -127,7 +127,8 @@ private:
 // Rows written by one statement: the "insert ... on duplicate key update" of each row in turn, in
 // one compound statement of the server, so that a record spread over many tables costs one round
 // trip instead of one per table. Each row's placeholders are numbered apart, so that equal names in
-// two rows keep their own values. A single row is sent as its own statement.
+// two rows keep their own values; a key value that an earlier row gave under the same name is
+// named and bound once. A single row is sent as its own statement.
 class Lote {
 public:
     void insereOuAtualiza(Linha l);
@@ -142,6 +143,11 @@ public:
 
 private:
     std::vector<Linha> linhas_;
+    // Per row and column: whether the row binds the column's value (a key value already bound
+    // under the same name by an earlier row is not bound again).
+    std::vector<std::vector<bool>> liga_;
+    // The key values bound so far, by placeholder name: rows of one record share them.
+    std::vector<std::pair<QString, std::pair<int, QString>>> chaves_;
 };
 
 // ---- tables over the fields of a record ---------------------------------------------------------
