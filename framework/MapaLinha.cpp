@@ -309,8 +309,25 @@ void Lote::insereOuAtualiza(Linha l) {
     liga_.push_back(std::move(liga));
 }
 
+namespace {
+
+// The row's insert, then an update that takes again the values the insert gave ("a = values(a)"):
+// each value is named and sent once.
+QString insereOuAtualizaComValues(const Linha& l, const std::vector<ColunaLinha>& colunas) {
+    QStringList partes;
+    for (const auto& c : colunas)
+        if (!c.chave) partes << c.coluna + QStringLiteral(" = values(") + c.coluna + QLatin1Char(')');
+    // A row of key columns only: meeting it changes nothing.
+    if (partes.isEmpty() && !colunas.empty())
+        partes << colunas.front().coluna + QStringLiteral(" = values(") + colunas.front().coluna +
+                      QLatin1Char(')');
+    return l.sqlInsert() + QStringLiteral(" on duplicate key update ") + partes.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 QString Lote::sql() const {
-    if (linhas_.size() == 1) return linhas_.front().sqlInsertOuAtualiza();
+    if (linhas_.size() == 1) return insereOuAtualizaComValues(linhas_.front(), linhas_.front().colunas_);
     if (linhas_.empty()) return QString();
     // The server keeps only the last inner statement's warnings, where the host library looks for
     // a number clamped to its column: such a warning (1264, 1366) ends the batch as an error.
@@ -319,7 +336,7 @@ QString Lote::sql() const {
         "declare exit handler for 1264, 1366 begin "
         "get diagnostics condition 1 mrq_numero = mysql_errno, mrq_texto = message_text; "
         "signal sqlstate 'HY000' set mysql_errno = mrq_numero, message_text = mrq_texto; end; ");
-    for (const auto& l : linhas_) s += l.sqlInsertOuAtualiza() + QStringLiteral("; ");
+    for (const auto& l : linhas_) s += insereOuAtualizaComValues(l, l.colunas_) + QStringLiteral("; ");
     return s + QStringLiteral("end");
 }
 
@@ -344,7 +361,7 @@ QString Lote::executa(int canal) const {
 
 QString Lote::executaCadaUma(int canal) const {
     QString texto;
-    for (const auto& l : linhas_) texto = l.insereOuAtualiza(canal);
+    for (const auto& l : linhas_) texto = l.executa(canal, insereOuAtualizaComValues(l, l.colunas_));
     return texto;
 }
 
