@@ -52,8 +52,35 @@ struct Montagem {
     }
 };
 
-const QString kCpfSemMascara =
-    QStringLiteral(R"(replace(replace(replace(cli_cpf_cnpj,"-",""),".",""),"/",""))");
+// cli_cpf_cnpj without "-", "." and "/": a stored column of the register, indexed.
+const QString kCpfSemMascara = QStringLiteral("cli_cpf_cnpj_numeros");
+
+// The packed dependents of the row's customer and of its membership. A scalar sub-query instead of
+// a join with the grouped view: the server then groups only the rows of this customer, where a
+// join grouped the whole dependents table first.
+const QString kDependentesCliente = QStringLiteral(
+    "(select v_cadclidep.cadclidep from v_cadclidep where v_cadclidep.dep_cliente = cadcli.cli_codigo)"
+    " as cadclidep");
+const QString kDependentesConvenio = QStringLiteral(
+    "(select v_clicnvdep.clicnvdep from v_clicnvdep where v_clicnvdep.dep_cliente = clicnv.cnv_cliente"
+    " and v_clicnvdep.dep_empresa = clicnv.cnv_empresa) as clicnvdep");
+
+// " from cadcli": with a name, the codes of the customers whose name matches, sought on the name
+// index alone (the narrowest copy of the register), then the customers of those codes.
+QString deCadcli(const TFilterCliente& f, Montagem& m) {
+    const QString nome = f.Nome.trimmed();
+    if (nome.isEmpty()) return QStringLiteral(" from cadcli ");
+    QString s = QStringLiteral(" from (select cli_codigo as nome_codigo from cadcli where cli_nome like ");
+    if (f.NomeContendo) {
+        s += QStringLiteral(":nome");
+        m.valor(SQL_TEXTO, QLatin1Char('%') + Escapa_Like(nome) + QLatin1Char('%'));
+    } else {
+        s += QStringLiteral("_utf8 :nome collate utf8_unicode_ci");
+        m.valor(SQL_TEXTO, nome);
+    }
+    return s +
+           QStringLiteral(") nome_busca inner join cadcli on cadcli.cli_codigo = nome_busca.nome_codigo ");
+}
 
 }  // namespace
 
@@ -64,15 +91,13 @@ QString TClienteDAO::SQL_Cliente(bool filtrado) {
     // not anonymised is found; unfiltered, the stored customer as it is.
     const QString juncao = filtrado ? QStringLiteral("inner") : QStringLiteral("left");
     return QStringLiteral(
-               "select cadcli.*,  v_cadclidep.cadclidep,   clicnv.*,  "
+               "select cadcli.*,  %2,   clicnv.*,  "
                "trim(substring(clicnv.cnv_observacao,1,255)) "
                "as observacao1,   trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,   "
-               "v_clicnvdep.clicnvdep,  cliref.*,  clicnvbig.*,  paradm3.par_descricao_empresa,  cid_uf,  "
+               "%3,  cliref.*,  clicnvbig.*,  paradm3.par_descricao_empresa,  cid_uf,  "
                "cadcli2.*,  "
                "zarivov_lgpd_clicnv.* from cadcli   %1 join clicnv on cadcli.cli_codigo=cnv_cliente  left "
-               "join "
-               "v_cadclidep on cadcli.cli_codigo=v_cadclidep.dep_cliente  left join v_clicnvdep on "
-               "cnv_cliente=v_clicnvdep.dep_cliente and cnv_empresa=dep_empresa  left join cliref on "
+               "join cliref on "
                "cadcli.cli_codigo = ref_cliente  %1 join caremp on cnv_empresa = emp_empresa  %1 join carcid "
                "on "
                "cid_cidade = cli_cidade  left join clicnvbig on cadcli.cli_codigo = big_cliente and "
@@ -83,7 +108,7 @@ QString TClienteDAO::SQL_Cliente(bool filtrado) {
                "on "
                "cadcli.cli_codigo = lgpd_cliente and cnv_empresa = lgpd_empresa where "
                "cadcli.cli_codigo=:codigo")
-               .arg(juncao) +
+               .arg(juncao, kDependentesCliente, kDependentesConvenio) +
            (filtrado ? QStringLiteral(" and cnv_situacao <> 9  and ifnull(cli_anonimizado,0) <> 1  group by "
                                       "cnv_cliente, cnv_empresa order by cnv_cliente, cnv_empresa")
                      : QStringLiteral(" order by cnv_cliente, cnv_empresa"));
@@ -110,20 +135,24 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
     return Protege_Generico(kClasse, QStringLiteral("Search"), [&] {
         const TFilterCliCnvBig& big = *f.CliCnvBig;
         Montagem m;
+        // The server cannot tell how few customers a typed name keeps and would walk every
+        // membership first: with a name, the customers it finds are joined in the order written.
+        const QString juntaPrimeiro =
+            f.Nome.trimmed().isEmpty() ? QStringLiteral("select ") : QStringLiteral("select straight_join ");
         // 1. Columns and joins.
         if (f.GetDependentes()) {
-            m.texto(QStringLiteral(
-                "select cadcli.*,  trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
-                "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,   v_cadclidep.cadclidep,   "
-                "clicnv.*,  "
-                "v_clicnvdep.clicnvdep,  cliref.*, cid_uf,  cadcli2.*"));
+            m.texto(
+                juntaPrimeiro +
+                QStringLiteral("cadcli.*,  trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
+                               "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,   ") +
+                kDependentesCliente + QStringLiteral(",   clicnv.*,  ") + kDependentesConvenio +
+                QStringLiteral(",  cliref.*, cid_uf,  cadcli2.*"));
             if (f.CarregarEmpresa) m.texto(QStringLiteral(",caremp.*"));
             if (big.Ativo) m.texto(QStringLiteral(",clicnvbig.*,paradm3.par_descricao_empresa"));
             if (f.CarregarConsentimento) m.texto(QStringLiteral(",zarivov_lgpd_clicnv.*"));
+            m.texto(deCadcli(f, m));
             m.texto(QStringLiteral(
-                " from cadcli   inner join clicnv on cadcli.cli_codigo=cnv_cliente  left join v_cadclidep on "
-                "cadcli.cli_codigo=v_cadclidep.dep_cliente  left join v_clicnvdep on "
-                "cnv_cliente=v_clicnvdep.dep_cliente and cnv_empresa=dep_empresa  left join cliref on "
+                "  inner join clicnv on cadcli.cli_codigo=cnv_cliente  left join cliref on "
                 "cadcli.cli_codigo = ref_cliente  inner join carcid on cid_cidade = cli_cidade  left join "
                 "cadcli2 on "
                 "cadcli2.cli_codigo = cadcli.cli_codigo"));
@@ -134,15 +163,18 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
                     "left join "
                     "paradm3 on big_cod_adm = par_codigo_adm and big_id_empresa = par_cod_empresa"));
         } else {
-            m.texto(QStringLiteral(
-                "select cadcli.*,   trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
-                "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,  clicnv.*, cliref.*, cid_uf, "
-                "cadcli2.*"));
+            m.texto(
+                juntaPrimeiro +
+                QStringLiteral("cadcli.*,   trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
+                               "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,  clicnv.*, "
+                               "cliref.*, cid_uf, "
+                               "cadcli2.*"));
             if (f.CarregarEmpresa) m.texto(QStringLiteral(",caremp.*"));
             if (big.Ativo) m.texto(QStringLiteral(",clicnvbig.*"));
             if (f.CarregarConsentimento) m.texto(QStringLiteral(",zarivov_lgpd_clicnv.*"));
+            m.texto(deCadcli(f, m));
             m.texto(QStringLiteral(
-                " from cadcli   inner join clicnv on cadcli.cli_codigo=cnv_cliente  inner join carcid on "
+                "  inner join clicnv on cadcli.cli_codigo=cnv_cliente  inner join carcid on "
                 "cid_cidade "
                 "= cli_cidade  left join cliref on cadcli.cli_codigo = ref_cliente  left join cadcli2 on "
                 "cadcli2.cli_codigo = cadcli.cli_codigo"));
@@ -260,15 +292,6 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
                 m.valor(SQL_TEXTO, f.CartaoAlternativo);
             }
             m.texto(QStringLiteral(")"));
-        }
-        if (!f.Nome.trimmed().isEmpty()) {
-            if (f.NomeContendo) {
-                m.texto(QStringLiteral(" and cli_nome like :nome"));
-                m.valor(SQL_TEXTO, QLatin1Char('%') + Escapa_Like(f.Nome.trimmed()) + QLatin1Char('%'));
-            } else {
-                m.texto(QStringLiteral(" and cli_nome like _utf8 :nome collate utf8_unicode_ci"));
-                m.valor(SQL_TEXTO, f.Nome.trimmed());
-            }
         }
         if (f.IgnoreTrocamos) m.texto(QStringLiteral(R"( and cli_nome not like "TROCAMOS para%")"));
         if (big.Ativo) {

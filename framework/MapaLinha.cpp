@@ -237,6 +237,10 @@ QString Linha::sqlUpdate(const QString& atribuicoesDadas) const {
 
 void Linha::liga(int canal, bool chaveNoFim) const {
     Valores v(canal);
+    liga(v, chaveNoFim);
+}
+
+void Linha::liga(Valores& v, bool chaveNoFim) const {
     auto liga1 = [&](const ColunaLinha& c) {
         if (!c.expressao.isEmpty()) return;
         if (c.longo)
@@ -272,6 +276,93 @@ QString Linha::atualiza(int canal, const QString& atribuicoesDadas) const {
     liga(canal, true);
     Exec_SQL(canal, EXEC_EXECUTAR);
     return sql;
+}
+
+// ---- Lote ---------------------------------------------------------------------------------------
+
+void Lote::insereOuAtualiza(Linha l) {
+    // Row n's placeholders become "l<n>_<name>", but for key values that meet no other value
+    // under their name.
+    const QString prefixo = QStringLiteral("l%1_").arg(linhas_.size() + 1);
+    std::vector<bool> liga;
+    for (auto& c : l.colunas_) {
+        bool novo = c.expressao.isEmpty();
+        if (c.chave && novo) {
+            const std::pair<int, QString> valor{c.tipo, c.valor};
+            const auto it = std::find_if(chaves_.begin(), chaves_.end(), [&](const auto& k) {
+                return k.first.compare(c.parametro, Qt::CaseInsensitive) == 0;
+            });
+            if (it == chaves_.end()) {
+                chaves_.push_back({c.parametro, valor});
+                liga.push_back(true);
+                continue;
+            }
+            if (it->second == valor && !c.longo) {
+                liga.push_back(false);
+                continue;
+            }
+        }
+        c.parametro = prefixo + c.parametro;
+        liga.push_back(novo);
+    }
+    linhas_.push_back(std::move(l));
+    liga_.push_back(std::move(liga));
+}
+
+namespace {
+
+// The row's insert, then an update that takes again the values the insert gave ("a = values(a)"):
+// each value is named and sent once.
+QString insereOuAtualizaComValues(const Linha& l, const std::vector<ColunaLinha>& colunas) {
+    QStringList partes;
+    for (const auto& c : colunas)
+        if (!c.chave) partes << c.coluna + QStringLiteral(" = values(") + c.coluna + QLatin1Char(')');
+    // A row of key columns only: meeting it changes nothing.
+    if (partes.isEmpty() && !colunas.empty())
+        partes << colunas.front().coluna + QStringLiteral(" = values(") + colunas.front().coluna +
+                      QLatin1Char(')');
+    return l.sqlInsert() + QStringLiteral(" on duplicate key update ") + partes.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString Lote::sql() const {
+    if (linhas_.size() == 1) return insereOuAtualizaComValues(linhas_.front(), linhas_.front().colunas_);
+    if (linhas_.empty()) return QString();
+    // The server keeps only the last inner statement's warnings, where the host library looks for
+    // a number clamped to its column: such a warning (1264, 1366) ends the batch as an error.
+    QString s = QStringLiteral(
+        "begin not atomic declare mrq_numero int; declare mrq_texto varchar(512); "
+        "declare exit handler for 1264, 1366 begin "
+        "get diagnostics condition 1 mrq_numero = mysql_errno, mrq_texto = message_text; "
+        "signal sqlstate 'HY000' set mysql_errno = mrq_numero, message_text = mrq_texto; end; ");
+    for (const auto& l : linhas_) s += insereOuAtualizaComValues(l, l.colunas_) + QStringLiteral("; ");
+    return s + QStringLiteral("end");
+}
+
+QString Lote::executa(int canal) const {
+    if (linhas_.empty()) return QString();
+    const QString texto = sql();
+    Envia_SQL(texto);
+    // Each row names its placeholders first in column order, and the rows follow one another.
+    Valores v(canal);
+    for (std::size_t i = 0; i < linhas_.size(); ++i)
+        for (std::size_t j = 0; j < linhas_[i].colunas_.size(); ++j) {
+            if (!liga_[i][j]) continue;
+            const ColunaLinha& c = linhas_[i].colunas_[j];
+            if (c.longo)
+                v.longo(c.valor);
+            else
+                v.add(c.tipo, c.valor);
+        }
+    Exec_SQL(canal, EXEC_EXECUTAR);
+    return texto;
+}
+
+QString Lote::executaCadaUma(int canal) const {
+    QString texto;
+    for (const auto& l : linhas_) texto = l.executa(canal, insereOuAtualizaComValues(l, l.colunas_));
+    return texto;
 }
 
 // ---- reading fields -----------------------------------------------------------------------------

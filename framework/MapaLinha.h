@@ -116,10 +116,38 @@ public:
     void liga(int canal, bool chaveNoFim = false) const;
 
 private:
+    friend class Lote;
     Linha& acrescenta(ColunaLinha c);
+    void liga(Valores& v, bool chaveNoFim) const;
 
     QString tabela_;
     std::vector<ColunaLinha> colunas_;
+};
+
+// Rows written by one statement: the "insert ... on duplicate key update" of each row in turn, in
+// one compound statement of the server, so that a record spread over many tables costs one round
+// trip instead of one per table. Each row's placeholders are numbered apart, so that equal names in
+// two rows keep their own values; a key value that an earlier row gave under the same name is
+// named and bound once. A single row is sent as its own statement.
+class Lote {
+public:
+    void insereOuAtualiza(Linha l);
+    bool vazio() const { return linhas_.empty(); }
+    // The statement that `executa` sends; empty without rows.
+    QString sql() const;
+    // Sends the statement, binds every row's values and executes it; nothing without rows.
+    QString executa(int canal) const;
+    // Each row by a statement of its own, in order (a failure then names its own row); the text of
+    // the last is returned.
+    QString executaCadaUma(int canal) const;
+
+private:
+    std::vector<Linha> linhas_;
+    // Per row and column: whether the row binds the column's value (a key value already bound
+    // under the same name by an earlier row is not bound again).
+    std::vector<std::vector<bool>> liga_;
+    // The key values bound so far, by placeholder name: rows of one record share them.
+    std::vector<std::pair<QString, std::pair<int, QString>>> chaves_;
 };
 
 // ---- tables over the fields of a record ---------------------------------------------------------
@@ -221,10 +249,11 @@ Linha linha(const Tabela<E>& t, const E& e) {
     return l;
 }
 
-// Reads one column of the current row into the field.
+// Reads one column of the current row into the field; `prefixo` goes before the column's name
+// (a query that reads several tables names their columns apart).
 template <typename E>
-void le(int canal, const Coluna<E>& c, E& e, Leitura modo) {
-    const QString col = QString::fromLatin1(c.coluna);
+void le(int canal, const Coluna<E>& c, E& e, Leitura modo, const QString& prefixo = QString()) {
+    const QString col = prefixo + QLatin1String(c.coluna);
     std::visit(
         [&](auto membro) {
             auto& x = e.*membro;
@@ -249,8 +278,8 @@ void le(int canal, const Coluna<E>& c, E& e, Leitura modo) {
 
 // Reads every column of the table from the current row.
 template <typename E>
-void le(int canal, const Tabela<E>& t, E& e, Leitura modo) {
-    for (const auto& c : t.colunas) le(canal, c, e, modo);
+void le(int canal, const Tabela<E>& t, E& e, Leitura modo, const QString& prefixo = QString()) {
+    for (const auto& c : t.colunas) le(canal, c, e, modo, prefixo);
 }
 
 // "select a, b from T" followed by `resto` (" where ...").

@@ -439,80 +439,86 @@ QString Busca(const TParView_FiltroProdutos& f, bool similares, bool codBarraNum
           ",c1.cad_icone_similar_principal, c1.cad_adendo, c1.cad_vlr_referencia, c1.cad_qtde_embalagem  ");
     if (pat) s += L(",pat.cad_identificacao ");
     s += colunasPBM(L("c1.cad_codigo")) + L(", trib_aliq_icms, trib_aliq_iss");
-    s += L(" from estcad c1 ");
-    if (similares) s += L(" left join estcad c2 on c1.cad_codigo = c2.cad_codigo_similar_principal ");
+    // The joins the criteria name.
+    QString juncoes = L(" from estcad c1 ");
+    if (similares) juncoes += L(" left join estcad c2 on c1.cad_codigo = c2.cad_codigo_similar_principal ");
     // With substance lists the substance has a join of its own (alias l2), so its names are plain.
     const QString aux = listas ? L("l2.") : QString();
-    if (f.Substancia > 0 && !listas) s += L("inner join ligaux on aux_codigo=c1.cad_codigo ");
-    if (!f.Prateleira.isEmpty()) s += L("inner join estcad1 e1 ON e1.cad_codigo=c1.cad_codigo ");
+    if (f.Substancia > 0 && !listas) juncoes += L("inner join ligaux on aux_codigo=c1.cad_codigo ");
+    if (!f.Prateleira.isEmpty()) juncoes += L("inner join estcad1 e1 ON e1.cad_codigo=c1.cad_codigo ");
     if (listas) {
-        s += L("inner join ligaux l1 on l1.aux_codigo=c1.cad_codigo ");
-        if (f.SomenteSubstanciaPrincipal) s += L(" and l1.aux_is_principal=1 ");
-        s +=
+        juncoes += L("inner join ligaux l1 on l1.aux_codigo=c1.cad_codigo ");
+        if (f.SomenteSubstanciaPrincipal) juncoes += L(" and l1.aux_is_principal=1 ");
+        juncoes +=
             L("inner join estaux a1 on a1.aux_auxiliar=l1.aux_auxiliar  and a1.aux_tipo=l1.aux_tipo "
               "inner join cadlstsubst s1 on s1.lst_codigo = a1.aux_lista ");
-        if (f.Substancia > 0) s += L("inner join ligaux l2 on l2.aux_codigo=c1.cad_codigo ");
+        if (f.Substancia > 0) juncoes += L("inner join ligaux l2 on l2.aux_codigo=c1.cad_codigo ");
     }
-    if (pat) s += L("left join patcad pat on pat.cad_codigo=c1.cad_codigo ");
-    s += joinTributacao(L("c1.cad_codigo"), v, uf, filial);
-    s += L(" where ((c1.cad_descricao like:descr) ");
+    if (pat) juncoes += L("left join patcad pat on pat.cad_codigo=c1.cad_codigo ");
+    s += juncoes + joinTributacao(L("c1.cad_codigo"), v, uf, filial);
+    QString w = L(" where ((c1.cad_descricao like:descr) ");
     v.texto(QStringLiteral("descr"), Escapa_Like(f.Descricao) + QLatin1Char('%'));
     if (pat && !f.Descricao.isEmpty())
-        s += L(" or (pat.cad_identificacao = :patid)");
+        w += L(" or (pat.cad_identificacao = :patid)");
     else if (pat && !f.CodBarra.isEmpty())
-        s += L(" and (pat.cad_identificacao = :patid)");
+        w += L(" and (pat.cad_identificacao = :patid)");
     if (pat) v.texto(QStringLiteral("patid"), f.Descricao.isEmpty() ? f.CodBarra : f.Descricao);
-    s += L(") ");
-    if (similares) s += L(" and ((c2.cad_codigo is not null) or (c1.cad_codigo_similar_principal <> 0)) ");
+    w += L(") ");
+    if (similares) w += L(" and ((c2.cad_codigo is not null) or (c1.cad_codigo_similar_principal <> 0)) ");
     if (!f.CodBarra.trimmed().isEmpty() && f.Descricao.trimmed().isEmpty() && !pat) {
-        s += codBarraNumerico ? L(" and (cast(c1.cad_cod_barra as unsigned integer)=:barra)")
+        w += codBarraNumerico ? L(" and (cast(c1.cad_cod_barra as unsigned integer)=:barra)")
                               : L(" and (c1.cad_cod_barra = :barra)");
         v.texto(QStringLiteral("barra"), f.CodBarra);
     }
-    s += triEstado(f.Situacao, " and c1.cad_situacao=1", " and c1.cad_situacao<>1");
-    s += triEstado(f.RegistroMS, " and ((c1.cad_reg_ms is not null) and (c1.cad_reg_ms > 0))",
+    w += triEstado(f.Situacao, " and c1.cad_situacao=1", " and c1.cad_situacao<>1");
+    w += triEstado(f.RegistroMS, " and ((c1.cad_reg_ms is not null) and (c1.cad_reg_ms > 0))",
                    " and ((c1.cad_reg_ms is null) or (c1.cad_reg_ms = 0))");
     if (!f.Apresentacao.isEmpty()) {
-        s += L(" and c1.cad_apresentacao like :apresentacao");
+        w += L(" and c1.cad_apresentacao like :apresentacao");
         v.texto(QStringLiteral("apresentacao"),
                 QLatin1Char('%') + Escapa_Like(f.Apresentacao) + QLatin1Char('%'));
     }
     if (!f.RegistroMSTexto.trimmed().isEmpty()) {
-        s += L(" and c1.cad_reg_ms like :reg_ms");
+        w += L(" and c1.cad_reg_ms like :reg_ms");
         v.texto(QStringLiteral("reg_ms"), Escapa_Like(f.RegistroMSTexto) + QLatin1Char('%'));
     }
-    s += datasCadastro(f, L("c1."), false, v);
-    s += triEstado(f.QtdeCaixa, " and c1.cad_qtde_caixa>1", " and c1.cad_qtde_caixa = 1");
-    s += laboratoriosTipos(f, L("c1."));
+    w += datasCadastro(f, L("c1."), false, v);
+    w += triEstado(f.QtdeCaixa, " and c1.cad_qtde_caixa>1", " and c1.cad_qtde_caixa = 1");
+    w += laboratoriosTipos(f, L("c1."));
     if (listas)
-        s += L(" and s1.lst_codigo in (") + checado(f.ListasSubstancias, L("listas de substâncias")) + L(")");
-    s += codigos(f.Codigos, L("c1.cad_codigo"));
-    s += triEstado(f.FaixaCodBarra, " and c1.cad_cod_barra > 3000000 ", " and c1.cad_cod_barra < 3000000 ");
-    s += triEstado(f.UsoContinuo, " and c1.cad_continuo = 1  ", " and c1.cad_continuo = 0 ");
-    s += mensagens(f.Mensagens, L("c1."));
+        w += L(" and s1.lst_codigo in (") + checado(f.ListasSubstancias, L("listas de substâncias")) + L(")");
+    w += codigos(f.Codigos, L("c1.cad_codigo"));
+    w += triEstado(f.FaixaCodBarra, " and c1.cad_cod_barra > 3000000 ", " and c1.cad_cod_barra < 3000000 ");
+    w += triEstado(f.UsoContinuo, " and c1.cad_continuo = 1  ", " and c1.cad_continuo = 0 ");
+    w += mensagens(f.Mensagens, L("c1."));
     static const char* const listaPecas[] = {" and (c1.cad_lista not in (1,2))", " and (c1.cad_lista = 1)",
                                              " and (c1.cad_lista = 2)"};
-    if (f.Lista <= 2) s += L(listaPecas[f.Lista]);
-    s += triEstado(f.UtilizaSimilar, " and (c1.cad_utiliza_similar= 1) ", " and (c1.cad_utiliza_similar= 0)");
-    s += triEstado(f.MensagemAlerta,
+    if (f.Lista <= 2) w += L(listaPecas[f.Lista]);
+    w += triEstado(f.UtilizaSimilar, " and (c1.cad_utiliza_similar= 1) ", " and (c1.cad_utiliza_similar= 0)");
+    w += triEstado(f.MensagemAlerta,
                    " and (c1.cad_mensagem_alerta <>:vazio  and c1.cad_mensagem_alerta is not null)",
                    " and (c1.cad_mensagem_alerta =:vazio or c1.cad_mensagem_alerta is null )");
-    if (f.Sazonalidade != 0) s += L(" and c1.cad_sazonalidade in (") + Elementos(f.Sazonalidade, 2) + L(")");
+    if (f.Sazonalidade != 0) w += L(" and c1.cad_sazonalidade in (") + Elementos(f.Sazonalidade, 2) + L(")");
     if (f.Substancia > 0) {
-        s += L(" and ") + aux + L("aux_tipo=0 and ") + aux + L("aux_auxiliar=:substancia");
+        w += L(" and ") + aux + L("aux_tipo=0 and ") + aux + L("aux_auxiliar=:substancia");
         v.inteiro(QStringLiteral("substancia"), f.Substancia);
     }
-    s += triEstado(f.FaltaCronica, " and c1.cad_falta_cronica = 1 ", " and c1.cad_falta_cronica = 0 ");
+    w += triEstado(f.FaltaCronica, " and c1.cad_falta_cronica = 1 ", " and c1.cad_falta_cronica = 0 ");
     if (f.Prateleira == kNula)
-        s += L(" and (e1.cad_prateleira is null or e1.cad_prateleira=\"\")");
+        w += L(" and (e1.cad_prateleira is null or e1.cad_prateleira=\"\")");
     else if (!f.Prateleira.isEmpty()) {
-        s += L(" and (e1.cad_prateleira=:prat)");
+        w += L(" and (e1.cad_prateleira=:prat)");
         v.texto(QStringLiteral("prat"), f.Prateleira);
     }
     v.texto(QStringLiteral("vazio"), QString());
-    s += ordenacaoBusca(f, similares);
-    if (f.Paginar) s += L(" limit ") + limite(f.Limite, L("50"));
-    return s;
+    const QString ordem = ordenacaoBusca(f, similares);
+    if (!f.Paginar) return s + w + ordem;
+    const QString l = L(" limit ") + limite(f.Limite, L("50"));
+    // The page's products are chosen first from the product rows and the joins the criteria name;
+    // the branch taxation and the benefit programmes are then read for those products only, by
+    // the same statement restricted to them.
+    return s + w + L(" and c1.cad_codigo in (select pagina.cad_codigo from (select c1.cad_codigo") + juncoes +
+           w + ordem + l + L(") pagina)") + ordem + l;
 }
 
 QString DetalheBusca(const TParView_FiltroProdutos& f, const QString& codigosPendentes, const QString& uf,
@@ -566,6 +572,14 @@ QString DetalheBusca(const TParView_FiltroProdutos& f, const QString& codigosPen
     return s;
 }
 
+// The NCM by which orderings 8 and 9 sort, products without one last.
+QString colunaNcmOrdem() {
+    return L(
+        ",if(REPLACE(estcad.cad_ncm,\".\",\"\")=\"\" or estcad.cad_ncm is null, \"99999999\", "
+        "estcad.cad_ncm) "
+        "as ncm_ordem ");
+}
+
 QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString& uf, std::int32_t filial,
               const QString& listaPIS, const QString& listaCOFINS, MapaLinha::ValoresNomeados& v) {
     const bool grupo = f.ColunaGrupoPrincipal || f.Ordenacao == 16 || f.Ordenacao == 17;
@@ -580,11 +594,7 @@ QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString&
           ",estcad.cad_perc_comis_nivel2,estcad.cad_perc_comis_nivel3, estcad.cad_unimed, estcad.cad_reg_ms, "
           "estcad.cad_ncm, estcad.cad_mensagem_alerta "
           ",estcad.cad_representante_laboratorio, estcadf_popular.cad_vlr_referencia ");
-    if (f.Ordenacao == 8 || f.Ordenacao == 9)
-        s +=
-            L(",if(REPLACE(estcad.cad_ncm,\".\",\"\")=\"\" or estcad.cad_ncm is null, \"99999999\", "
-              "estcad.cad_ncm) "
-              "as ncm_ordem ");
+    if (f.Ordenacao == 8 || f.Ordenacao == 9) s += colunaNcmOrdem();
     s +=
         L(",estsec.sec_descricao"
           ",estcad1.cad_fg,estcad1.cad_codigo,estcad1.cad_prateleira,estcad1.cad_pconsumo, estcad1.cad_mix"
@@ -618,46 +628,51 @@ QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString&
     if (f.ListaPreco != 0) s += L(", estlst.lst_lista ");
     s += L(",estcadbrix_lista.*, estcadbrix_tabloide.* ");
     s += colunasPBM(L("estcad.cad_codigo")) + L(" ");
-    s +=
-        L("from estcad inner join estcad1 on estcad.cad_codigo=estcad1.cad_codigo "
-          "left join estsec on estsec.sec_secao=estcad1.cad_prateleira ");
-    s += joinTributacao(L("estcad1.cad_codigo"), v, uf, filial);
+    const QString de = L("from estcad inner join estcad1 on estcad.cad_codigo=estcad1.cad_codigo ");
+    const QString secao = L("left join estsec on estsec.sec_secao=estcad1.cad_prateleira ");
+    const QString trib = joinTributacao(L("estcad1.cad_codigo"), v, uf, filial);
+    // Joins that keep or repeat rows, apart from the columns they give.
+    QString filtros;
     if (!f.Fornecedor.isEmpty())
-        s += L(" inner join impcad on estcad.cad_codigo=impcad.imp_cod_prod_interno ");
+        filtros += L(" inner join impcad on estcad.cad_codigo=impcad.imp_cod_prod_interno ");
     if (f.Substancia > 0 || !f.Substancias.isEmpty())
-        s += L(" inner join ligaux on aux_codigo=estcad.cad_codigo ");
-    if (!f.IncluiSemCodBarrasExtra) s += L(" inner join estbar on estbar.bar_codigo = estcad.cad_codigo ");
-    s += L(" left join estlot on estcad.cad_codigo=estlot.lot_codigo and estcad1.cad_fg = estlot.lot_fg ");
-    if (grupo) s += L(" inner join esttdp on estcad.cad_tipo_produto=esttdp.tdp_tipo_produto ");
-    if (f.ListaPreco != 0) s += L(" left join estlst on estcad.cad_codigo = estlst.lst_codigo ");
+        filtros += L(" inner join ligaux on aux_codigo=estcad.cad_codigo ");
+    if (!f.IncluiSemCodBarrasExtra)
+        filtros += L(" inner join estbar on estbar.bar_codigo = estcad.cad_codigo ");
+    const QString lote =
+        L(" left join estlot on estcad.cad_codigo=estlot.lot_codigo and estcad1.cad_fg = estlot.lot_fg ");
+    QString filtros2;
+    if (grupo) filtros2 += L(" inner join esttdp on estcad.cad_tipo_produto=esttdp.tdp_tipo_produto ");
+    if (f.ListaPreco != 0) filtros2 += L(" left join estlst on estcad.cad_codigo = estlst.lst_codigo ");
     if (f.Promocao == 7 || f.Promocao == 8)
-        s +=
+        filtros2 +=
             L(" inner join lstbrix1 as brix1 on  brix1.lst_fg = estcad1.cad_fg and  brix1.lst_cod_produto = "
               "estcad1.cad_codigo ");
-    s += joinPrecosFilial();
-    s += L(" where estcad.cad_descricao like :descr");
+    const QString precos = joinPrecosFilial();
+    s += de + secao + trib + filtros + lote + filtros2 + precos;
+    QString w = L(" where estcad.cad_descricao like :descr");
     v.texto(QStringLiteral("descr"), Escapa_Like(f.Descricao) + QLatin1Char('%'));
     if (!f.CodBarra.trimmed().isEmpty() && f.Descricao.trimmed().isEmpty() && !f.ModoPatrimonio) {
-        s += L(" and (estcad.cad_cod_barra=:barra)");
+        w += L(" and (estcad.cad_cod_barra=:barra)");
         v.texto(QStringLiteral("barra"), f.CodBarra);
     }
-    s += triEstado(f.Situacao, " and estcad.cad_situacao=1", " and estcad.cad_situacao<>1");
-    s += triEstado(f.RegistroMS, " and ((estcad.cad_reg_ms is not null) and (estcad.cad_reg_ms > 0))",
+    w += triEstado(f.Situacao, " and estcad.cad_situacao=1", " and estcad.cad_situacao<>1");
+    w += triEstado(f.RegistroMS, " and ((estcad.cad_reg_ms is not null) and (estcad.cad_reg_ms > 0))",
                    " and ((estcad.cad_reg_ms is null) or (estcad.cad_reg_ms = 0))");
-    s += triEstado(f.NCM, " and ((estcad.cad_ncm is not null) and (estcad.cad_ncm > 0))",
+    w += triEstado(f.NCM, " and ((estcad.cad_ncm is not null) and (estcad.cad_ncm > 0))",
                    " and ((estcad.cad_ncm is null) or (estcad.cad_ncm = 0))");
     if (!f.RegistroMSTexto.trimmed().isEmpty()) {
-        s += L(" and (estcad.cad_reg_ms like :reg_ms or estlot.lot_reg_ms like :reg_ms)");
+        w += L(" and (estcad.cad_reg_ms like :reg_ms or estlot.lot_reg_ms like :reg_ms)");
         v.texto(QStringLiteral("reg_ms"), QLatin1Char('%') + Escapa_Like(f.RegistroMSTexto));
     }
     if (!f.Apresentacao.isEmpty()) {
-        s += L(" and estcad.cad_apresentacao like :apresentacao");
+        w += L(" and estcad.cad_apresentacao like :apresentacao");
         v.texto(QStringLiteral("apresentacao"),
                 QLatin1Char('%') + Escapa_Like(f.Apresentacao) + QLatin1Char('%'));
     }
-    s += triEstado(f.QtdeCaixa, " and estcad.cad_qtde_caixa>1", " and estcad.cad_qtde_caixa = 1");
-    s += laboratoriosTipos(f, L("estcad."));
-    s += codigos(f.Codigos, L("estcad.cad_codigo"));
+    w += triEstado(f.QtdeCaixa, " and estcad.cad_qtde_caixa>1", " and estcad.cad_qtde_caixa = 1");
+    w += laboratoriosTipos(f, L("estcad."));
+    w += codigos(f.Codigos, L("estcad.cad_codigo"));
     if (!f.CodigosOu.isEmpty() && !f.CodBarrasOu.isEmpty()) {
         // The bar codes are bound one by one.
         QStringList nomes;
@@ -667,90 +682,105 @@ QString Lista(const TParView_FiltroProdutos& f, int deslocamento, const QString&
             v.texto(nome, barras[i].trimmed());
             nomes << QLatin1Char(':') + nome;
         }
-        s += L(" and (estcad.cad_codigo in (") + checado(f.CodigosOu, L("códigos")) +
+        w += L(" and (estcad.cad_codigo in (") + checado(f.CodigosOu, L("códigos")) +
              L(")      or estcad.cad_cod_barra in (") + nomes.join(QLatin1Char(',')) + L("))");
     }
-    s += triEstado(f.FaixaCodBarra, " and estcad.cad_cod_barra > 3000000 ",
+    w += triEstado(f.FaixaCodBarra, " and estcad.cad_cod_barra > 3000000 ",
                    " and estcad.cad_cod_barra < 3000000 ");
-    s += triEstado(f.UsoContinuo, " and estcad.cad_continuo = 1  ", " and estcad.cad_continuo = 0 ");
-    s += triEstado(f.UtilizaSimilar, " and (estcad.cad_utiliza_similar= 1) ",
+    w += triEstado(f.UsoContinuo, " and estcad.cad_continuo = 1  ", " and estcad.cad_continuo = 0 ");
+    w += triEstado(f.UtilizaSimilar, " and (estcad.cad_utiliza_similar= 1) ",
                    " and (estcad.cad_utiliza_similar= 0)");
     if (f.Filiais.isEmpty())
-        s += L(" and estcad1.cad_fg =:fg");
+        w += L(" and estcad1.cad_fg =:fg");
     else
-        s += L(" and") + entre(L("estcad1.cad_fg"), f.Filiais, L("filiais"));
-    s += Prateleiras(f, v);
+        w += L(" and") + entre(L("estcad1.cad_fg"), f.Filiais, L("filiais"));
+    w += Prateleiras(f, v);
     if (f.CondicoesEstoque != 1)
-        s += CondicoesEstoque(f.CondicoesEstoque);
+        w += CondicoesEstoque(f.CondicoesEstoque);
     else
-        s += tipoEstoque(f.TipoEstoque);
-    s += mensagens(f.Mensagens, L("estcad."));
+        w += tipoEstoque(f.TipoEstoque);
+    w += mensagens(f.Mensagens, L("estcad."));
     static const char* const listaPecas[] = {" and (estcad.cad_lista not in (1,2,3))",
                                              " and (estcad.cad_lista = 1)", " and (estcad.cad_lista = 2)",
                                              " and (estcad.cad_lista = 3)"};
-    if (f.Lista <= 3) s += L(listaPecas[f.Lista]);
-    s += pisCofins(f.PisCofins, listaPIS, listaCOFINS);
-    s += codigosPisCofins(f);
-    s += condicoesFilial(f, v);
-    s += promocao(f, v);
-    s += triEstado(f.MensagemAlerta,
+    if (f.Lista <= 3) w += L(listaPecas[f.Lista]);
+    w += pisCofins(f.PisCofins, listaPIS, listaCOFINS);
+    w += codigosPisCofins(f);
+    w += condicoesFilial(f, v);
+    w += promocao(f, v);
+    w += triEstado(f.MensagemAlerta,
                    " and (estcad.cad_mensagem_alerta <>:vazio  and estcad.cad_mensagem_alerta is not null)",
                    " and (estcad.cad_mensagem_alerta =:vazio or estcad.cad_mensagem_alerta is null )");
     if (f.Sazonalidade != 0) {
         QString l = L("-1");
         for (int i = 0; i <= 2; ++i)
             if ((f.Sazonalidade >> i) & 1u) l += QLatin1Char(',') + QString::number(i);
-        s += L(" and estcad.cad_sazonalidade in (") + l + L(")");
+        w += L(" and estcad.cad_sazonalidade in (") + l + L(")");
     }
-    s += triEstado(f.Mix, " and estcad1.cad_mix = 1", " and estcad1.cad_mix = 0");
+    w += triEstado(f.Mix, " and estcad1.cad_mix = 1", " and estcad1.cad_mix = 0");
     if (!f.Fornecedor.isEmpty()) {
-        s += L(" and imp_cod_forn=:cod_forn ");
+        w += L(" and imp_cod_forn=:cod_forn ");
         v.add(QStringLiteral("cod_forn"), SQL_INTEIRO, checado(f.Fornecedor.trimmed(), L("fornecedor")));
     }
     if (f.Substancia > 0) {
-        s += L(" and aux_tipo=0 and aux_auxiliar=:substancia ");
+        w += L(" and aux_tipo=0 and aux_auxiliar=:substancia ");
         v.inteiro(QStringLiteral("substancia"), f.Substancia);
     }
     if (!f.Substancias.isEmpty())
-        s += L(" and aux_tipo=0 and") + entre(L("aux_auxiliar"), f.Substancias, L("substâncias")) + L(" ");
-    s += datasCadastro(f, L("estcad."), true, v);
-    s +=
+        w += L(" and aux_tipo=0 and") + entre(L("aux_auxiliar"), f.Substancias, L("substâncias")) + L(" ");
+    w += datasCadastro(f, L("estcad."), true, v);
+    w +=
         triEstado(f.FaltaCronica, " and estcad.cad_falta_cronica = 1 ", " and estcad.cad_falta_cronica = 0 ");
     if (f.RepresentanteLaboratorio != 0) {
-        s += L(" and estcad.cad_representante_laboratorio = :cad_representante_laboratorio  ");
+        w += L(" and estcad.cad_representante_laboratorio = :cad_representante_laboratorio  ");
         v.inteiro(QStringLiteral("cad_representante_laboratorio"), f.RepresentanteLaboratorio);
     }
-    s += triEstado(f.ValorReferencia, " and estcadf_popular.cad_vlr_referencia <> 0 ",
+    w += triEstado(f.ValorReferencia, " and estcadf_popular.cad_vlr_referencia <> 0 ",
                    " and estcadf_popular.cad_vlr_referencia = 0 ");
-    s += triEstado(f.QtdePedidoBase, " and estcad1.cad_qtde_ped_base <> 0 ",
+    w += triEstado(f.QtdePedidoBase, " and estcad1.cad_qtde_ped_base <> 0 ",
                    " and estcad1.cad_qtde_ped_base = 0 ");
     if (f.ListaPreco != 0)
-        s += L(" and estlst.lst_lista = ") + QString::number(f.ListaPreco) + L(" and estlst.lst_fg =  ") +
+        w += L(" and estlst.lst_lista = ") + QString::number(f.ListaPreco) + L(" and estlst.lst_fg =  ") +
              QString::number(filial);
     if (f.AliqICMS > Currency()) {
-        s += L(" and trib_aliq_icms = :trib_aliq_icms");
+        w += L(" and trib_aliq_icms = :trib_aliq_icms");
         v.decimal(QStringLiteral("trib_aliq_icms"), f.AliqICMS, 4);
     }
     if (f.AliqISS > Currency()) {
-        s += L(" and trib_aliq_iss = :trib_aliq_iss");
+        w += L(" and trib_aliq_iss = :trib_aliq_iss");
         v.decimal(QStringLiteral("trib_aliq_iss"), f.AliqISS, 4);
     }
     if (f.TiposTributacao != 0)
-        s += L(" and trib_tipo_tributacao in (") + Elementos(f.TiposTributacao, 8) + L(")");
+        w += L(" and trib_tipo_tributacao in (") + Elementos(f.TiposTributacao, 8) + L(")");
     v.texto(QStringLiteral("vazio"), QString());
-    s += L(" group by estcad1.cad_fg , estcad.cad_codigo");
-    const QString ordem = colunasOrdenacaoLista(f.Ordenacao);
+    const QString agrupa = L(" group by estcad1.cad_fg , estcad.cad_codigo");
+    const QString colunas = colunasOrdenacaoLista(f.Ordenacao);
     // Every ordering ends with branch and code, so that pages never overlap nor skip a product.
-    if (!ordem.isEmpty())
-        s += L(" order by ") + (f.OrdenarPorFilial ? L(" estcad1.cad_fg, ") : QString()) + ordem +
-             L(", estcad1.cad_fg, estcad.cad_codigo");
-    else
-        s += L(" order by estcad1.cad_fg, estcad.cad_codigo");
-    if (f.Paginar) {
-        const QString l = limite(f.Limite, QString());
-        s += l.isEmpty() ? L(" limit ") + QString::number(deslocamento) + L(",1500") : L(" limit ") + l;
-    }
-    return s;
+    const QString ordem = colunas.isEmpty()
+                              ? L(" order by estcad1.cad_fg, estcad.cad_codigo")
+                              : L(" order by ") + (f.OrdenarPorFilial ? L(" estcad1.cad_fg, ") : QString()) +
+                                    colunas + L(", estcad1.cad_fg, estcad.cad_codigo");
+    if (!f.Paginar) return s + w + agrupa + ordem;
+    const QString l = limite(f.Limite, QString());
+    // Without a limit the whole list is read in pages of 1500 rows, each by the statement itself.
+    if (l.isEmpty())
+        return s + w + agrupa + ordem + L(" limit ") + QString::number(deslocamento) + L(",1500");
+    // A first page is chosen on the branch rows and the joins that filter or order them; the
+    // other joins and the columns are then read for the rows of that page only, by the same
+    // statement restricted to them.
+    const QString criterios = w + ordem;
+    QString chaves = L("select estcad1.cad_fg, estcad.cad_codigo");
+    if (f.Ordenacao == 8 || f.Ordenacao == 9) chaves += colunaNcmOrdem();
+    chaves += L(" ") + de;
+    if (criterios.contains(L("trib_"))) chaves += trib;
+    chaves += filtros;
+    if (criterios.contains(L("estlot."))) chaves += lote;
+    chaves += filtros2;
+    if (criterios.contains(L("estcadbrix_")) || criterios.contains(L("estcadf_popular."))) chaves += precos;
+    chaves += w + agrupa + ordem + L(" limit ") + l;
+    return s + w +
+           L(" and (estcad1.cad_fg, estcad.cad_codigo) in (select pagina.cad_fg, pagina.cad_codigo from (") +
+           chaves + L(") pagina)") + agrupa + ordem + L(" limit ") + l;
 }
 
 }  // namespace SQL_View_Produtos

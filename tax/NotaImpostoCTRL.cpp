@@ -41,28 +41,8 @@ void TNotaImpostoCTRL::guarda(std::shared_ptr<const void> objeto) {
 // ---- delete and read -------------------------------------------------------------------------
 
 void TNotaImpostoCTRL::Delete_NotaImpostoItem(const TNI_ChaveItem& chave) {
-    Protege_Generico(kClasse, "Delete_NotaImpostoItem", [&] {
-        auto& d = *dao_;
-        d.Delete_LctoTerceiros(chave);
-        d.Delete_LctoCFOP(chave);
-        d.Delete_LctoPisCofins(chave);
-        d.Delete_LctoICMS(chave);
-        d.Delete_LctoFCP(chave);
-        d.Delete_LctoICMSST(chave);
-        d.Delete_LctoFCPST(chave);
-        d.Delete_LctoICMSSTRet(chave);
-        d.Delete_LctoFCPSTRet(chave);
-        d.Delete_LctoDesoneracao(chave);
-        d.Delete_LctoISS(chave);
-        d.Delete_LctoAjusteICMS(d.CastChaveNotaToChaveNotaAjuste(chave));
-        d.Delete_LctoCreditoICMSSN(chave);
-        d.Delete_LctoExtras(chave);
-        d.Delete_LctoPartilhaICMS(chave);
-        d.Delete_LctoICMSEfetivo(chave);
-        d.Delete_LctoICMSIsencao(chave);
-        d.Delete_LctoDesoneracaoST(chave);
-        d.Delete_LctoFCPDiferimento(chave);
-    });
+    // The nineteen deletes of the item, in their order, by one statement.
+    Protege_Generico(kClasse, "Delete_NotaImpostoItem", [&] { dao_->Delete_NotaImpostoItem(chave); });
 }
 
 std::shared_ptr<TNI_NotaImposto_Item> TNotaImpostoCTRL::get_NotaImpostoItem(const TNI_ChaveItem& chave) {
@@ -72,26 +52,9 @@ std::shared_ptr<TNI_NotaImposto_Item> TNotaImpostoCTRL::get_NotaImpostoItem(cons
         const auto ajuste =
             std::make_shared<TNI_ChaveItemAjuste>(dao_->CastChaveNotaToChaveNotaAjuste(chave));
         guarda(ajuste);
-        auto& d = *dao_;
-        item->Terceiros = d.get_LctoTerceiros(chave);
-        item->CFOP = d.get_LctoCFOP(chave);
-        item->PisCofins = d.get_LctoPisCofins(chave);
-        item->ICMS = d.get_LctoICMS(chave);
-        item->FCP = d.get_LctoFCP(chave);
-        item->ICMSST = d.get_LctoICMSST(chave);
-        item->FCPST = d.get_LctoFCPST(chave);
-        item->ICMSSTRet = d.get_LctoICMSSTRet(chave);
-        item->FCPSTRet = d.get_LctoFCPSTRet(chave);
-        item->Desoneracao = d.get_LctoDesoneracao(chave);
-        item->ServicoISS = d.get_LctoISS(chave);
-        item->AjusteICMS = d.get_LctoAjusteICMS(*ajuste);
-        item->CreditoICMSSN = d.get_LctoCreditoICMSSN(chave);
-        item->Extras = d.get_LctoExtras(chave);
-        item->PartilhaICMS = d.get_LctoPartilhaICMS(chave);
-        item->ICMSEfetivo = d.get_LctoICMSEfetivo(chave);
-        item->ICMSIsencao = d.get_LctoICMSIsencao(chave);
-        item->DesoneracaoST = d.get_LctoDesoneracaoST(chave);
-        item->FCPDiferimento = d.get_LctoFCPDiferimento(chave);
+        // One query gives the nineteen entries the single reads would give (the adjustment slot:
+        // the first row of any operator).
+        dao_->get_NotaImpostoItem(chave, *item);
         if (auto& cfop = item->CFOP)
             cfop->old_lct_tipo_tributacao = static_cast<std::uint8_t>(TipoICMS_Livro(*item));
         guarda(item);
@@ -135,8 +98,15 @@ void TNotaImpostoCTRL::InsertUpdate_NotaImpostoItem(TNI_NotaImposto_Item& item, 
         // key would land its row under another item. Checked before the first row is written.
         std::optional<TNI_ChaveItem> chave;
         QString divergente;
+        // The entries that pass their test, in their slots.
+        TNI_NotaImposto_Item gravar(false);
         auto confere = [&](const auto& lcto, bool valido, const char* tipo) {
-            if (!valido || !divergente.isEmpty()) return;
+            if (!valido) return;
+            gravar.ParaCadaSlot([&](auto& slot) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(slot)>, std::decay_t<decltype(lcto)>>)
+                    slot = lcto;
+            });
+            if (!divergente.isEmpty()) return;
             const TNI_ChaveItem c = chaveDoItem(lcto->Chave);
             if (!chave)
                 chave = c;
@@ -169,26 +139,39 @@ void TNotaImpostoCTRL::InsertUpdate_NotaImpostoItem(TNI_NotaImposto_Item& item, 
             throw Exception(QStringLiteral("O lançamento %1 não tem a chave dos demais lançamentos do item")
                                 .arg(divergente));
 
-        InsertUpdate_LctoTerceiros(item.Terceiros);
-        InsertUpdate_LctoCFOP(item.CFOP);
-        InsertUpdate_LctoPisCofins(item.PisCofins);
-        InsertUpdate_LctoICMS(item.ICMS);
-        InsertUpdate_LctoFCP(item.FCP);
-        InsertUpdate_LctoICMSST(item.ICMSST);
-        InsertUpdate_LctoFCPST(item.FCPST);
-        InsertUpdate_LctoICMSSTRet(item.ICMSSTRet);
-        InsertUpdate_LctoFCPSTRet(item.FCPSTRet);
-        InsertUpdate_LctoDesoneracao(item.Desoneracao);
-        InsertUpdate_LctoISS(item.ServicoISS);
-        InsertUpdate_LctoAjusteICMS(item.AjusteICMS);
-        InsertUpdate_LctoCreditoICMSSN(item.CreditoICMSSN);
-        InsertUpdate_LctoExtras(item.Extras);
-        InsertUpdate_LctoPartilhaICMS(item.PartilhaICMS);
-        InsertUpdate_LctoICMSEfetivo(item.ICMSEfetivo);
-        InsertUpdate_LctoICMSIsencao(item.ICMSIsencao);
-        InsertUpdate_LctoDesoneracaoST(item.DesoneracaoST);
-        InsertUpdate_LctoFCPDiferimento(item.FCPDiferimento);
+        try {
+            // Every row by one statement.
+            dao_->InsertUpdate_NotaImpostoItem(gravar);
+        } catch (const Exception&) {
+            // Written again one entry at a time (each write is an upsert), so that the failure names
+            // the entry that failed; should every entry pass this time, the first failure stands.
+            InsertUpdate_PorLancamento(item);
+            throw;
+        }
+        item.ParaCadaSlot([&](const auto& lcto) { guarda(lcto); });
     });
+}
+
+void TNotaImpostoCTRL::InsertUpdate_PorLancamento(TNI_NotaImposto_Item& item) {
+    InsertUpdate_LctoTerceiros(item.Terceiros);
+    InsertUpdate_LctoCFOP(item.CFOP);
+    InsertUpdate_LctoPisCofins(item.PisCofins);
+    InsertUpdate_LctoICMS(item.ICMS);
+    InsertUpdate_LctoFCP(item.FCP);
+    InsertUpdate_LctoICMSST(item.ICMSST);
+    InsertUpdate_LctoFCPST(item.FCPST);
+    InsertUpdate_LctoICMSSTRet(item.ICMSSTRet);
+    InsertUpdate_LctoFCPSTRet(item.FCPSTRet);
+    InsertUpdate_LctoDesoneracao(item.Desoneracao);
+    InsertUpdate_LctoISS(item.ServicoISS);
+    InsertUpdate_LctoAjusteICMS(item.AjusteICMS);
+    InsertUpdate_LctoCreditoICMSSN(item.CreditoICMSSN);
+    InsertUpdate_LctoExtras(item.Extras);
+    InsertUpdate_LctoPartilhaICMS(item.PartilhaICMS);
+    InsertUpdate_LctoICMSEfetivo(item.ICMSEfetivo);
+    InsertUpdate_LctoICMSIsencao(item.ICMSIsencao);
+    InsertUpdate_LctoDesoneracaoST(item.DesoneracaoST);
+    InsertUpdate_LctoFCPDiferimento(item.FCPDiferimento);
 }
 
 #define MRQ_CTRL_WRITE(X, Classe)                                                      \

@@ -106,6 +106,8 @@ public:
 
 private:
     void guarda(std::shared_ptr<const void> objeto);
+    // The whole-item write one entry at a time, each through its own write.
+    void InsertUpdate_PorLancamento(TNI_NotaImposto_Item& item);
 
     std::unique_ptr<TNotaImpostoDAO> dao_;
     std::vector<std::shared_ptr<const void>> guardados_;

@@ -1,5 +1,8 @@
 #include "tax/NotaImpostoDAO.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <variant>
 #include <vector>
 
@@ -36,17 +39,19 @@ bool abre(int canal) {
     return !Exec_SQL(canal, EXEC_EOF);
 }
 
-// The seven key columns into the entry's own key; `participante` names the participant column.
+// The seven key columns into the entry's own key; `participante` names the participant column and
+// `p` goes before every name (the whole-item read names each table's columns apart).
 template <typename K>
-void leChave(K& k, int canal, const char* participante = "lct_codigo_participante",
+void leChave(K& k, int canal, const QString& p, const char* participante = "lct_codigo_participante",
              const char* baseOper = "lct_base_oper") {
-    k.lct_fg = static_cast<std::int16_t>(LC::Inteiro64(canal, "lct_fg"));
-    k.lct_base_oper = static_cast<std::int16_t>(LC::Inteiro64(canal, baseOper));
-    k.lct_tipo = static_cast<std::int16_t>(LC::Inteiro64(canal, "lct_tipo"));
-    k.lct_nota = static_cast<std::int32_t>(LC::Inteiro64(canal, "lct_nota"));
-    k.lct_serie = Ret_Parametro(canal, "lct_serie");
-    k.lct_seq = static_cast<std::int32_t>(LC::Inteiro64(canal, "lct_seq"));
-    k.lct_codigo_participante = LC::Inteiro64(canal, participante);
+    const auto col = [&p](const char* nome) { return p + QLatin1String(nome); };
+    k.lct_fg = static_cast<std::int16_t>(LC::Inteiro64(canal, col("lct_fg")));
+    k.lct_base_oper = static_cast<std::int16_t>(LC::Inteiro64(canal, col(baseOper)));
+    k.lct_tipo = static_cast<std::int16_t>(LC::Inteiro64(canal, col("lct_tipo")));
+    k.lct_nota = static_cast<std::int32_t>(LC::Inteiro64(canal, col("lct_nota")));
+    k.lct_serie = Ret_Parametro(canal, col("lct_serie"));
+    k.lct_seq = static_cast<std::int32_t>(LC::Inteiro64(canal, col("lct_seq")));
+    k.lct_codigo_participante = LC::Inteiro64(canal, col(participante));
 }
 
 template <typename K>
@@ -82,31 +87,64 @@ QString codigoAjuste(const QString& texto) {
 template <typename E>
 constexpr bool kAjuste = std::is_same_v<decltype(E::Chave), TNI_ChaveItemAjuste>;
 
+// Deletes of one key: the texts in turn, their values by name (every text names the key's values
+// alike). One entry's run one by one; a whole item's, as one statement.
+struct Apagas {
+    QStringList textos;
+    MapaLinha::ValoresNomeados valores;
+
+    void texto(const QString& t) { textos << t; }
+    // The key's values under their names; a text binds those it names.
+    template <typename K>
+    void chave(const K& k) {
+        valores.inteiro(QStringLiteral("fg"), k.lct_fg);
+        valores.inteiro(QStringLiteral("base_oper"), k.lct_base_oper);
+        valores.inteiro(QStringLiteral("tipo"), k.lct_tipo);
+        valores.inteiro(QStringLiteral("nota"), k.lct_nota);
+        valores.texto(QStringLiteral("serie"), k.lct_serie);
+        valores.inteiro(QStringLiteral("codigo_participante"), k.lct_codigo_participante);
+        valores.inteiro(QStringLiteral("seq"), k.lct_seq);
+    }
+    void cadaUm(int canal, QString& sql) const {
+        for (const QString& t : textos) {
+            envia(sql, t);
+            valores.liga(canal, t);
+            executa(canal);
+        }
+    }
+    void juntos(int canal, QString& sql) const {
+        if (textos.size() < 2) return cadaUm(canal, sql);
+        const QString t =
+            QStringLiteral("begin not atomic ") + textos.join(QStringLiteral("; ")) + QStringLiteral("; end");
+        envia(sql, t);
+        valores.liga(canal, t);
+        executa(canal);
+    }
+};
+
 template <typename E, typename K>
-void apagaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const K& k) {
+void apagaRegular(Apagas& a, const TabelaLcto<E>& t, const K& k) {
     QString s = QStringLiteral("delete from ") + QString::fromLatin1(t.tabela.nome) +
                 QStringLiteral(
                     " where lct_fg = :fg and lct_base_oper = :base_oper and lct_tipo = :tipo and lct_nota = "
                     ":nota and lct_serie = :serie and ") +
                 QString::fromLatin1(t.participante) + QStringLiteral(" = :codigo_participante");
     if (k.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq");
-    bool porOperador = false;
     if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>) {
-        porOperador = k.lct_operador != 0;
-        if (porOperador) s += QStringLiteral(" and lct_operador = :operador");
+        if (k.lct_operador != 0) {
+            s += QStringLiteral(" and lct_operador = :operador");
+            a.valores.inteiro(QStringLiteral("operador"), k.lct_operador);
+        }
     }
-    envia(sql, s);
-    Valores v(canal);
-    v.inteiro(k.lct_fg);
-    v.inteiro(k.lct_base_oper);
-    v.inteiro(k.lct_tipo);
-    v.inteiro(k.lct_nota);
-    v.texto(k.lct_serie);
-    v.inteiro(k.lct_codigo_participante);
-    if (k.lct_seq != 0) v.inteiro(k.lct_seq);
-    if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>)
-        if (porOperador) v.inteiro(k.lct_operador);
-    executa(canal);
+    a.chave(k);
+    a.texto(s);
+}
+
+template <typename E, typename K>
+void apagaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const K& k) {
+    Apagas a;
+    apagaRegular(a, t, k);
+    a.cadaUm(canal, sql);
 }
 
 template <typename E>
@@ -151,21 +189,32 @@ void colunasItem(Linha& l, const TNI_ChaveItem& k) {
 }
 
 template <typename E>
-void gravaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const E& e) {
+Linha linhaRegular(const TabelaLcto<E>& t, const E& e) {
     Linha l(QString::fromLatin1(t.tabela.nome));
     colunasChave(l, e.Chave, t.participante);
     MapaLinha::acrescenta(l, t.tabela, e);
-    sql = l.sqlInsertOuAtualiza();
-    l.executa(canal, sql);
+    return l;
+}
+
+// The rows of one entry, each by its own statement; the last text is kept as the last one sent.
+void grava(int canal, QString& sql, MapaLinha::Lote& lote) {
+    sql = lote.executaCadaUma(canal);
 }
 
 template <typename E>
-std::shared_ptr<E> leRegular(int canal, const TabelaLcto<E>& t) {
+void gravaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const E& e) {
+    MapaLinha::Lote lote;
+    lote.insereOuAtualiza(linhaRegular(t, e));
+    grava(canal, sql, lote);
+}
+
+template <typename E>
+std::shared_ptr<E> leRegular(int canal, const TabelaLcto<E>& t, const QString& p = QString()) {
     auto e = std::make_shared<E>();
-    leChave(e->Chave, canal, t.participante);
+    leChave(e->Chave, canal, p, t.participante);
     if constexpr (kAjuste<E>)
-        e->Chave.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, "lct_operador"));
-    MapaLinha::le(canal, t.tabela, *e, t.leituraBranda ? Leitura::Branda : Leitura::Estrita);
+        e->Chave.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, p + "lct_operador"));
+    MapaLinha::le(canal, t.tabela, *e, t.leituraBranda ? Leitura::Branda : Leitura::Estrita, p);
     return e;
 }
 
@@ -442,10 +491,10 @@ constexpr int kOperacaoLeiCompra = 3;
 constexpr int kOperacaoLeiTransferencia = 0;
 
 // The CFOP row's fiscal-book taxation kind, derived from its situation code and the item's other
-// rows; the first rule that matches wins.
-QString selectCFOP() {
-    QString s = QStringLiteral(
-        "select lctcfop.*,if (lctcfop.lct_cfop_lcto in (1933,2933,5933,6933)and lctcfop.lct_cst_csosn in ("
+// rows (each joined under its table's name); the first rule that matches wins.
+QString tipoTributacaoCFOP() {
+    return QStringLiteral(
+        "if (lctcfop.lct_cfop_lcto in (1933,2933,5933,6933)and lctcfop.lct_cst_csosn in ("
         "90, 40, 400)and ifnull(lctiss.lct_nota,0) > 0,4,"
         "if (lctcfop.lct_cst_csosn in (40,103,300),2,"
         "if (lctcfop.lct_cst_csosn in (41,400),3,"
@@ -456,7 +505,12 @@ QString selectCFOP() {
         "(ifnull(lcticms.lct_nota,0) > 0) or (ifnull(lcticmsst.lct_nota,0) > 0)"
         " or (ifnull(lcticmsstret.lct_nota,0) > 0) or (ifnull(lctfcp.lct_nota,0) > 0)"
         " or (ifnull(lctfcpst.lct_nota,0) > 0) or (ifnull(lctfcpstret.lct_nota,0) > 0)"
-        "),0,5))))))) as old_lct_tipo_tributacao,0 as old_lct_cod_tributacao from lctcfop");
+        "),0,5)))))))");
+}
+
+QString selectCFOP() {
+    QString s = QStringLiteral("select lctcfop.*,") + tipoTributacaoCFOP() +
+                QStringLiteral(" as old_lct_tipo_tributacao,0 as old_lct_cod_tributacao from lctcfop");
     for (const char* t : {"lcticms", "lcticmsst", "lcticmsstret", "lctfcp", "lctfcpst", "lctfcpstret",
                           "lctiss", "lcticmsisencao"}) {
         const QString tab = QString::fromLatin1(t);
@@ -475,59 +529,440 @@ QString selectCFOP() {
     return s;
 }
 
+// The legal-basis code of PIS/COFINS: the column of the side's item information table.
+QString codigoLeiPisCofins(int lado) {
+    switch (lado) {
+        case kVenda:
+            return QStringLiteral("vdainf2.vda_str_info");
+        case kCompra:
+            return QStringLiteral("cprinf2.cpr_str_info");
+        case kTransferencia:
+            return QStringLiteral("trninf2.trn_str_info");
+        default:
+            return QStringLiteral("\"\"");
+    }
+}
+
+// The join of the side's item information table on the lctpc row.
+QString juntaLeiPisCofins(int lado) {
+    switch (lado) {
+        case kVenda:
+            return QStringLiteral(
+                       " left join vdainf2 on vdainf2.vda_fg = lctpc.lct_fg and vdainf2.vda_tipo = "
+                       "lctpc.lct_tipo"
+                       " and vdainf2.vda_nota = lctpc.lct_nota\tand vdainf2.vda_serie = lctpc.lct_serie"
+                       " and vdainf2.vda_seq = lctpc.lct_seq and vdainf2.vda_produto = 0 and "
+                       "vdainf2.vda_operacao = ") +
+                   QString::number(kOperacaoLeiVenda);
+        case kCompra:
+            return QStringLiteral(
+                       " left join cprinf2 on cprinf2.cpr_fg = lctpc.lct_fg and cprinf2.cpr_tipo = "
+                       "lctpc.lct_tipo"
+                       " and cprinf2.cpr_nota = lctpc.lct_nota\tand cprinf2.cpr_serie = lctpc.lct_serie"
+                       " and cprinf2.cpr_seq = lctpc.lct_seq\tand cprinf2.cpr_cod_forn = "
+                       "lctpc.lct_codigo_participante"
+                       " and cprinf2.cpr_operacao = ") +
+                   QString::number(kOperacaoLeiCompra);
+        case kTransferencia:
+            return QStringLiteral(
+                       " left join trninf2 on trninf2.trn_fg = lctpc.lct_fg and trninf2.trn_tipo = "
+                       "lctpc.lct_tipo"
+                       " and trninf2.trn_nota = lctpc.lct_nota\tand trninf2.trn_serie = lctpc.lct_serie"
+                       " and trninf2.trn_seq = lctpc.lct_seq and trninf2.trn_operacao = ") +
+                   QString::number(kOperacaoLeiTransferencia);
+        default:
+            return QString();
+    }
+}
+
 QString selectPisCofins(int lado) {
-    QString s = QStringLiteral("select lctpc.*");
-    switch (lado) {
+    return QStringLiteral("select lctpc.*,") + codigoLeiPisCofins(lado) +
+           QStringLiteral(" as codigo_lei_piscofins from lctpc") + juntaLeiPisCofins(lado) +
+           QStringLiteral(
+               " where lctpc.lct_fg=:fg and lctpc.lct_base_oper = :base_oper and lctpc.lct_tipo = :tipo "
+               " and lctpc.lct_nota = :nota \tand lctpc.lct_serie = :serie  and lctpc.lct_seq = :seq "
+               "\tand lctpc.lct_codigo_participante = :codigo_participante");
+}
+
+// ---- entries from the current row; `p` goes before every column name ---------------------------
+
+// The CFOP entry's derived columns.
+std::shared_ptr<TNI_LctoCFOP> completaCFOP(std::shared_ptr<TNI_LctoCFOP> e, int canal, const QString& p) {
+    e->old_lct_tipo_tributacao = static_cast<std::uint8_t>(
+        LC::Inteiro64Padrao(canal, p + QLatin1String("old_lct_tipo_tributacao"), 2));
+    e->old_lct_cod_tributacao =
+        static_cast<std::int16_t>(LC::Inteiro64Padrao(canal, p + QLatin1String("old_lct_cod_tributacao"), 0));
+    return e;
+}
+
+std::shared_ptr<TNI_LctoCFOP> leCFOP(int canal, const QString& p) {
+    return completaCFOP(leRegular(canal, tCFOP(), p), canal, p);
+}
+
+// The PIS/COFINS entry's legal-basis code.
+std::shared_ptr<TNI_LctoPisCofins> completaPisCofins(std::shared_ptr<TNI_LctoPisCofins> e, int canal,
+                                                     const QString& p) {
+    e->codigo_lei_piscofins =
+        static_cast<std::int32_t>(LC::Inteiro64Padrao(canal, p + QLatin1String("codigo_lei_piscofins"), 0));
+    return e;
+}
+
+std::shared_ptr<TNI_LctoPisCofins> lePisCofins(int canal, const QString& p) {
+    return completaPisCofins(leRegular(canal, tPisCofins(), p), canal, p);
+}
+
+// An entry of the whole-item read: the key is the item's, as the join matched it exactly, but for
+// the series, which matches regardless of case and trailing blanks and is read as stored, and the
+// adjustment's operator; `participante` is the participant the table's row stands for.
+template <typename E>
+std::shared_ptr<E> leDoItem(int canal, const TabelaLcto<E>& t, const QString& p, const TNI_ChaveItem& chave,
+                            std::int64_t participante) {
+    auto e = std::make_shared<E>();
+    auto& k = e->Chave;
+    k.lct_fg = chave.lct_fg;
+    k.lct_base_oper = chave.lct_base_oper;
+    k.lct_tipo = chave.lct_tipo;
+    k.lct_nota = chave.lct_nota;
+    k.lct_serie = Ret_Parametro(canal, p + QLatin1String("lct_serie"));
+    k.lct_seq = chave.lct_seq;
+    k.lct_codigo_participante = participante;
+    if constexpr (kAjuste<E>)
+        k.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, p + QLatin1String("lct_operador")));
+    MapaLinha::le(canal, t.tabela, *e, t.leituraBranda ? Leitura::Branda : Leitura::Estrita, p);
+    return e;
+}
+
+// Extras and ICMS sharing: tables of one side, whose selects give the participant and the side.
+template <typename E>
+std::shared_ptr<E> leLadoUnico(int canal, const TabelaLcto<E>& t, const QString& p) {
+    auto e = std::make_shared<E>();
+    leChave(e->Chave, canal, p, "lct_cod_forn", "base_operacao");
+    MapaLinha::le(canal, t.tabela, *e, Leitura::Estrita, p);
+    return e;
+}
+
+// ---- the deletes of the entries that are not of regular form -----------------------------------
+
+// lctpc, then the legal-basis code in the side's item information table.
+void apagaPisCofins(Apagas& a, const TNI_ChaveItem& chave) {
+    apagaRegular(a, tPisCofins(), chave);
+    QString s;
+    QString seq;
+    int operacao = 0;
+    switch (chave.lct_base_oper) {
         case kVenda:
-            s += QStringLiteral(",vdainf2.vda_str_info as codigo_lei_piscofins");
+            s = QStringLiteral(
+                "delete from vdainf2 where vda_fg = :fg and vda_tipo = :tipo and vda_nota = :nota\tand "
+                "vda_serie "
+                "= :serie\tand vda_produto = :produto and vda_operacao = :operacao");
+            seq = QStringLiteral(" and vda_seq = :seq");
+            operacao = kOperacaoLeiVenda;
             break;
         case kCompra:
-            s += QStringLiteral(",cprinf2.cpr_str_info as codigo_lei_piscofins");
+            s = QStringLiteral(
+                "delete from cprinf2 where cpr_fg = :fg and cpr_tipo = :tipo and cpr_nota = :nota\tand "
+                "cpr_serie "
+                "= :serie\tand cpr_cod_forn = :codigo_participante and cpr_operacao = :operacao");
+            seq = QStringLiteral(" and cpr_seq = :seq");
+            operacao = kOperacaoLeiCompra;
             break;
         case kTransferencia:
-            s += QStringLiteral(",trninf2.trn_str_info as codigo_lei_piscofins");
+            s = QStringLiteral(
+                "delete from trninf2 where trn_fg = :fg and trn_tipo = :tipo and trn_nota = :nota\tand "
+                "trn_serie "
+                "= :serie and trn_operacao = :operacao");
+            seq = QStringLiteral(" and trn_seq = :seq");
+            operacao = kOperacaoLeiTransferencia;
             break;
         default:
-            s += QStringLiteral(",\"\" as codigo_lei_piscofins");
-            break;
+            return;
     }
-    s += QStringLiteral(" from lctpc");
-    switch (lado) {
-        case kVenda:
-            s += QStringLiteral(
-                     " left join vdainf2 on vdainf2.vda_fg = lctpc.lct_fg and vdainf2.vda_tipo = "
-                     "lctpc.lct_tipo"
-                     " and vdainf2.vda_nota = lctpc.lct_nota\tand vdainf2.vda_serie = lctpc.lct_serie"
-                     " and vdainf2.vda_seq = lctpc.lct_seq and vdainf2.vda_produto = 0 and "
-                     "vdainf2.vda_operacao = ") +
-                 QString::number(kOperacaoLeiVenda);
-            break;
-        case kCompra:
-            s += QStringLiteral(
-                     " left join cprinf2 on cprinf2.cpr_fg = lctpc.lct_fg and cprinf2.cpr_tipo = "
-                     "lctpc.lct_tipo"
-                     " and cprinf2.cpr_nota = lctpc.lct_nota\tand cprinf2.cpr_serie = lctpc.lct_serie"
-                     " and cprinf2.cpr_seq = lctpc.lct_seq\tand cprinf2.cpr_cod_forn = "
-                     "lctpc.lct_codigo_participante"
-                     " and cprinf2.cpr_operacao = ") +
-                 QString::number(kOperacaoLeiCompra);
-            break;
-        case kTransferencia:
-            s += QStringLiteral(
-                     " left join trninf2 on trninf2.trn_fg = lctpc.lct_fg and trninf2.trn_tipo = "
-                     "lctpc.lct_tipo"
-                     " and trninf2.trn_nota = lctpc.lct_nota\tand trninf2.trn_serie = lctpc.lct_serie"
-                     " and trninf2.trn_seq = lctpc.lct_seq and trninf2.trn_operacao = ") +
-                 QString::number(kOperacaoLeiTransferencia);
-            break;
-        default:
-            break;
+    if (chave.lct_seq != 0) s += seq;
+    a.valores.inteiro(QStringLiteral("produto"), 0);
+    a.valores.inteiro(QStringLiteral("operacao"), operacao);
+    a.texto(s);
+}
+
+// Purchase side: estlct6c; transfer side: estlct4t (an item written again without extras must not
+// keep the old freight).
+void apagaExtras(Apagas& a, const TNI_ChaveItem& chave) {
+    QString s;
+    if (chave.lct_base_oper == kCompra)
+        s = QStringLiteral(
+            "delete from estlct6c where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand "
+            "lct_serie = "
+            ":serie \tand lct_cod_forn = :codigo_participante");
+    else if (chave.lct_base_oper == kTransferencia)
+        s = QStringLiteral(
+            "delete from estlct4t where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand "
+            "lct_serie = "
+            ":serie ");
+    else
+        return;
+    if (chave.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq ");
+    a.chave(chave);
+    a.texto(s);
+}
+
+// Sale-side notes only.
+void apagaPartilha(Apagas& a, const TNI_ChaveItem& chave) {
+    if (chave.lct_base_oper != kVenda) return;
+    QString s = QStringLiteral(
+        "delete from partilhaicmsitens where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota "
+        "\tand "
+        "lct_serie = :serie ");
+    if (chave.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq ");
+    a.chave(chave);
+    a.texto(s);
+}
+
+// ---- the rows each entry writes ---------------------------------------------------------------
+
+#define MRQ_LINHAS_REGULAR(Classe, descricao)                \
+    void linhas(MapaLinha::Lote& lote, const Classe& e) {    \
+        lote.insereOuAtualiza(linhaRegular(descricao(), e)); \
     }
-    s += QStringLiteral(
-        " where lctpc.lct_fg=:fg and lctpc.lct_base_oper = :base_oper and lctpc.lct_tipo = :tipo "
-        " and lctpc.lct_nota = :nota \tand lctpc.lct_serie = :serie  and lctpc.lct_seq = :seq "
-        "\tand lctpc.lct_codigo_participante = :codigo_participante");
-    return s;
+MRQ_LINHAS_REGULAR(TNI_LctoTerceiros, tTerceiros)
+MRQ_LINHAS_REGULAR(TNI_LctoCFOP, tCFOP)
+MRQ_LINHAS_REGULAR(TNI_LctoICMS, tICMS)
+MRQ_LINHAS_REGULAR(TNI_LctoFCP, tFCP)
+MRQ_LINHAS_REGULAR(TNI_LctoICMSST, tICMSST)
+MRQ_LINHAS_REGULAR(TNI_LctoFCPST, tFCPST)
+MRQ_LINHAS_REGULAR(TNI_LctoICMSSTRet, tICMSSTRet)
+MRQ_LINHAS_REGULAR(TNI_LctoFCPSTRet, tFCPSTRet)
+MRQ_LINHAS_REGULAR(TNI_LctoDesoneracao, tDesoneracao)
+MRQ_LINHAS_REGULAR(TNI_LctoServicoISS, tISS)
+MRQ_LINHAS_REGULAR(TNI_LctoAjusteICMS, tAjusteICMS)
+MRQ_LINHAS_REGULAR(TNI_LctoCreditoICMSSN, tCreditoICMSSN)
+MRQ_LINHAS_REGULAR(TNI_LctoICMSEfetivo, tICMSEfetivo)
+MRQ_LINHAS_REGULAR(TNI_LctoICMSIsencao, tICMSIsencao)
+MRQ_LINHAS_REGULAR(TNI_LctoDesoneracaoST, tDesoneracaoST)
+MRQ_LINHAS_REGULAR(TNI_LctoFCPDiferimento, tFCPDiferimento)
+#undef MRQ_LINHAS_REGULAR
+
+// lctpc, then the legal-basis code in the side's item information table.
+void linhas(MapaLinha::Lote& lote, const TNI_LctoPisCofins& lcto) {
+    lote.insereOuAtualiza(linhaRegular(tPisCofins(), lcto));
+    const auto& k = lcto.Chave;
+    const char* lado = k.lct_base_oper == kVenda           ? "vda"
+                       : k.lct_base_oper == kCompra        ? "cpr"
+                       : k.lct_base_oper == kTransferencia ? "trn"
+                                                           : nullptr;
+    if (!lado) return;
+    const auto col = [&](const char* nome) {
+        return QLatin1String(lado) + QLatin1Char('_') + QLatin1String(nome);
+    };
+    Linha l(QLatin1String(lado) + QStringLiteral("inf2"));
+    l.inteiro(col("fg"), "fg", k.lct_fg)
+        .inteiro(col("tipo"), "tipo", k.lct_tipo)
+        .inteiro(col("nota"), "nota", k.lct_nota)
+        .texto(col("serie"), "serie", k.lct_serie)
+        .inteiro(col("seq"), "seq", k.lct_seq);
+    if (k.lct_base_oper == kVenda) l.inteiro("vda_produto", "produto", 0);
+    if (k.lct_base_oper == kCompra)
+        l.inteiro("cpr_cod_forn", "codigo_participante", k.lct_codigo_participante);
+    const int operacao = k.lct_base_oper == kVenda    ? kOperacaoLeiVenda
+                         : k.lct_base_oper == kCompra ? kOperacaoLeiCompra
+                                                      : kOperacaoLeiTransferencia;
+    l.inteiro(col("operacao"), "operacao", operacao)
+        .chave()
+        .texto(col("str_info"), "str_info", QString::number(lcto.codigo_lei_piscofins));
+    lote.insereOuAtualiza(std::move(l));
+}
+
+// Purchase side: estlct6c; transfer side: estlct4t with freight, insurance and expenses only.
+void linhas(MapaLinha::Lote& lote, const TNI_LctoExtras& lcto) {
+    const auto& k = lcto.Chave;
+    const auto& colunas = tExtras().tabela.colunas;
+    std::size_t quantas = 0;
+    QString tabela;
+    if (k.lct_base_oper == kCompra) {
+        tabela = QStringLiteral("estlct6c");
+        quantas = colunas.size();
+    } else if (k.lct_base_oper == kTransferencia) {
+        tabela = QStringLiteral("estlct4t");
+        quantas = 3;
+    } else {
+        return;
+    }
+    Linha l(tabela);
+    colunasItem(l, k);
+    if (k.lct_base_oper == kCompra)
+        l.inteiro("lct_cod_forn", "codigo_participante", k.lct_codigo_participante);
+    l.chave();
+    for (std::size_t i = 0; i < quantas; ++i) MapaLinha::acrescenta(l, colunas[i], lcto);
+    lote.insereOuAtualiza(std::move(l));
+}
+
+// Sale-side notes only.
+void linhas(MapaLinha::Lote& lote, const TNI_LctoPartilhaICMS& lcto) {
+    if (lcto.Chave.lct_base_oper != kVenda) return;
+    Linha l(QStringLiteral("partilhaicmsitens"));
+    colunasItem(l, lcto.Chave);
+    l.chave();
+    MapaLinha::acrescenta(l, tPartilhaICMS().tabela, lcto);
+    lote.insereOuAtualiza(std::move(l));
+}
+
+// ---- the whole item by one query -------------------------------------------------------------
+// Every table is joined on the item's key to a row of its own, so that a missing entry leaves its
+// columns null; each column comes back as "<table>.<column>".
+
+QString apelido(const QString& tabela, const QString& coluna) {
+    return QLatin1Char('`') + tabela + QLatin1Char('.') + coluna + QLatin1Char('`');
+}
+
+// "t.c as `t.c`" for each of the table's own columns.
+void colunasProprias(QStringList& s, const QString& tabela, const QStringList& colunas) {
+    for (const QString& c : colunas)
+        s << tabela + QLatin1Char('.') + c + QStringLiteral(" as ") + apelido(tabela, c);
+}
+
+// "<valor> as `t.c`": a column the table lacks.
+void colunaFixa(QStringList& s, const QString& tabela, const QString& coluna, const QString& valor) {
+    s << valor + QStringLiteral(" as ") + apelido(tabela, coluna);
+}
+
+template <typename E>
+QStringList colunasDe(const MapaLinha::Tabela<E>& t, std::size_t quantas = SIZE_MAX) {
+    QStringList c;
+    for (std::size_t i = 0; i < t.colunas.size() && i < quantas; ++i)
+        c << QString::fromLatin1(t.colunas[i].coluna);
+    return c;
+}
+
+// " left join t on t.lct_fg = :fg and ...": `lado` adds the side and `participante` names the
+// participant column (none when null).
+QString juntaItem(const QString& tabela, bool lado, const char* participante) {
+    QString s = QStringLiteral(" left join ") + tabela + QStringLiteral(" on ");
+    const auto cond = [&](const char* coluna, const char* parametro) {
+        return tabela + QLatin1Char('.') + QLatin1String(coluna) + QStringLiteral(" = item.") +
+               QLatin1String(parametro);
+    };
+    QStringList c{cond("lct_fg", "fg")};
+    if (lado) c << cond("lct_base_oper", "base_oper");
+    c << cond("lct_tipo", "tipo") << cond("lct_nota", "nota") << cond("lct_serie", "serie")
+      << cond("lct_seq", "seq");
+    if (participante) c << cond(participante, "codigo_participante");
+    return s + c.join(QStringLiteral(" and "));
+}
+
+// Of a key, the item read takes what the join does not fix: lct_fg (null when the item has no row
+// there), the series as stored and the adjustment's operator.
+template <typename E>
+QStringList chaveNoItem() {
+    QStringList c{QStringLiteral("lct_fg"), QStringLiteral("lct_serie")};
+    if constexpr (kAjuste<E>) c << QStringLiteral("lct_operador");
+    return c;
+}
+
+// A table of regular form: its key, its columns and its join.
+template <typename E>
+void regularNoItem(QStringList& colunas, QString& juncoes, const TabelaLcto<E>& t) {
+    const QString tab = QString::fromLatin1(t.tabela.nome);
+    colunasProprias(colunas, tab, chaveNoItem<E>() + colunasDe(t.tabela));
+    juncoes += juntaItem(tab, true, t.participante);
+}
+
+// A table of one side, whose key lacks the side: the first `quantas` columns of the description
+// and zeros for the rest.
+template <typename E>
+void ladoUnicoNoItem(QStringList& colunas, QString& juncoes, const QString& tab, const TabelaLcto<E>& t,
+                     bool comParticipante, std::size_t quantas = SIZE_MAX) {
+    colunasProprias(colunas, tab, chaveNoItem<E>() + colunasDe(t.tabela, quantas));
+    const QStringList todas = colunasDe(t.tabela);
+    for (qsizetype i = static_cast<qsizetype>(std::min(quantas, t.tabela.colunas.size())); i < todas.size();
+         ++i)
+        colunaFixa(colunas, tab, todas[i], QStringLiteral("0"));
+    juncoes += juntaItem(tab, false, comParticipante ? "lct_cod_forn" : nullptr);
+}
+
+// The server's "unknown prepared statement handler".
+constexpr int kComandoPreparadoDesconhecido = 1243;
+
+// The names of the key's values in the whole-item query, in the order the query takes them (that
+// of valoresChave).
+const char* const kParametrosItem[] = {"fg",  "base_oper",          "tipo", "nota", "serie",
+                                       "seq", "codigo_participante"};
+
+// With "?" for the key's values, in the order of kParametrosItem, for the server to prepare.
+QString montaSelectItem(int lado) {
+    QStringList c;
+    QString j;
+    regularNoItem(c, j, tTerceiros());
+    regularNoItem(c, j, tCFOP());
+    colunaFixa(c, QStringLiteral("lctcfop"), QStringLiteral("old_lct_tipo_tributacao"), tipoTributacaoCFOP());
+    colunaFixa(c, QStringLiteral("lctcfop"), QStringLiteral("old_lct_cod_tributacao"), QStringLiteral("0"));
+    regularNoItem(c, j, tPisCofins());
+    colunaFixa(c, QStringLiteral("lctpc"), QStringLiteral("codigo_lei_piscofins"), codigoLeiPisCofins(lado));
+    j += juntaLeiPisCofins(lado);
+    regularNoItem(c, j, tICMS());
+    regularNoItem(c, j, tFCP());
+    regularNoItem(c, j, tICMSST());
+    regularNoItem(c, j, tFCPST());
+    regularNoItem(c, j, tICMSSTRet());
+    regularNoItem(c, j, tFCPSTRet());
+    regularNoItem(c, j, tDesoneracao());
+    regularNoItem(c, j, tISS());
+    regularNoItem(c, j, tAjusteICMS());
+    regularNoItem(c, j, tCreditoICMSSN());
+    if (lado == kCompra) ladoUnicoNoItem(c, j, QStringLiteral("estlct6c"), tExtras(), true);
+    if (lado == kTransferencia) ladoUnicoNoItem(c, j, QStringLiteral("estlct4t"), tExtras(), false, 3);
+    if (lado == kVenda) ladoUnicoNoItem(c, j, QStringLiteral("partilhaicmsitens"), tPartilhaICMS(), false);
+    regularNoItem(c, j, tICMSEfetivo());
+    regularNoItem(c, j, tICMSIsencao());
+    regularNoItem(c, j, tDesoneracaoST());
+    regularNoItem(c, j, tFCPDiferimento());
+    // Several adjustment rows (one per operator) give the first, as the single read does.
+    // The key's values once, in a row of their own that every table joins.
+    QStringList chave;
+    for (const char* nome : kParametrosItem) chave << QStringLiteral("? as ") + QLatin1String(nome);
+    return QStringLiteral("select ") + c.join(QLatin1Char(',')) + QStringLiteral(" from (select ") +
+           chave.join(QLatin1Char(',')) + QStringLiteral(") item") + j +
+           QStringLiteral(" order by lctajusteicms.lct_operador limit 1");
+}
+
+// The whole-item query is prepared on the server once per connection and side and then run by
+// EXECUTE with the key's seven values: the server parses its many columns once, not for every
+// item. Its name, and the connection it was prepared on.
+QString nomePreparado(int lado) {
+    return QStringLiteral("mrq_nota_imposto_item_") +
+           QString::number(lado).replace(QLatin1Char('-'), QLatin1Char('m'));
+}
+
+std::map<int, unsigned long>& preparados() {
+    static std::map<int, unsigned long> p;
+    return p;
+}
+
+void preparaItem(int canal, int lado) {
+    const auto it = preparados().find(lado);
+    if (it != preparados().end() && it->second == Host_IdConexao() && it->second != 0) return;
+    QString texto = montaSelectItem(lado);
+    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
+    Envia_SQL(QStringLiteral("prepare ") + nomePreparado(lado) + QStringLiteral(" from '") + texto +
+              QLatin1Char('\''));
+    Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, QString());
+    executa(canal);
+    preparados()[lado] = Host_IdConexao();
+}
+
+// Runs the prepared query for the key; true when it gave its row.
+bool executaItem(int canal, QString& sql, const TNI_ChaveItem& chave) {
+    QStringList nomes;
+    for (const char* nome : kParametrosItem) nomes << QLatin1Char(':') + QLatin1String(nome);
+    envia(sql, QStringLiteral("execute ") + nomePreparado(chave.lct_base_oper) + QStringLiteral(" using ") +
+                   nomes.join(QStringLiteral(", ")));
+    Valores v(canal);
+    valoresChave(v, chave);
+    return abre(canal);
+}
+
+// The entry of the table whose columns begin with `p`, or null when the item has no row there.
+template <typename F>
+auto seHouver(int canal, const QString& p, F le) -> decltype(le()) {
+    if (Ret_Parametro(canal, p + QLatin1String("lct_fg")).isEmpty()) return nullptr;
+    return le();
 }
 
 }  // namespace
@@ -546,10 +981,11 @@ TNI_ChaveItemAjuste TNotaImpostoDAO::CastChaveNotaToChaveNotaAjuste(const TNI_Ch
 
 #define MRQ_DAO_REGULAR(X, Classe, Chave, descricao)                                                    \
     void TNotaImpostoDAO::Delete_Lcto##X(const Chave& chave) {                                          \
-        Protege_Generico(kClasse, "Delete_Lcto" #X, [&] { apagaRegular(canal_, sql_, descricao(), chave); });             \
+        Protege_Generico(kClasse, "Delete_Lcto" #X,                                                     \
+                         [&] { apagaRegular(canal_, sql_, descricao(), chave); });                      \
     }                                                                                                   \
     std::shared_ptr<Classe> TNotaImpostoDAO::get_Lcto##X(const Chave& chave) {                          \
-        return Protege_Generico(kClasse, "get_Lcto" #X, [&]() -> std::shared_ptr<Classe> {                                \
+        return Protege_Generico(kClasse, "get_Lcto" #X, [&]() -> std::shared_ptr<Classe> {              \
             const auto& t = descricao();                                                                \
             const QString s =                                                                           \
                 QStringLiteral("select * from ") + QString::fromLatin1(t.tabela.nome) + whereSelect(t); \
@@ -558,10 +994,12 @@ TNI_ChaveItemAjuste TNotaImpostoDAO::CastChaveNotaToChaveNotaAjuste(const TNI_Ch
         });                                                                                             \
     }                                                                                                   \
     std::shared_ptr<Classe> TNotaImpostoDAO::TableToObject_Lcto##X() {                                  \
-        return Protege_Generico(kClasse, "TableToObject_Lcto" #X, [&] { return leRegular(canal_, descricao()); });        \
+        return Protege_Generico(kClasse, "TableToObject_Lcto" #X,                                       \
+                                [&] { return leRegular(canal_, descricao()); });                        \
     }                                                                                                   \
     void TNotaImpostoDAO::InsertUpdate_Lcto##X(const Classe& lcto) {                                    \
-        Protege_Generico(kClasse, "InsertUpdate_Lcto" #X, [&] { gravaRegular(canal_, sql_, descricao(), lcto); });        \
+        Protege_Generico(kClasse, "InsertUpdate_Lcto" #X,                                               \
+                         [&] { gravaRegular(canal_, sql_, descricao(), lcto); });                       \
     }
 
 MRQ_DAO_REGULAR(ICMS, TNI_LctoICMS, TNI_ChaveItem, tICMS)
@@ -595,14 +1033,7 @@ std::shared_ptr<TNI_LctoCFOP> TNotaImpostoDAO::get_LctoCFOP(const TNI_ChaveItem&
 }
 
 std::shared_ptr<TNI_LctoCFOP> TNotaImpostoDAO::TableToObject_LctoCFOP() {
-    return Protege_Generico(kClasse, "TableToObject_LctoCFOP", [&] {
-        auto e = leRegular(canal_, tCFOP());
-        e->old_lct_tipo_tributacao =
-            static_cast<std::uint8_t>(LC::Inteiro64Padrao(canal_, "old_lct_tipo_tributacao", 2));
-        e->old_lct_cod_tributacao =
-            static_cast<std::int16_t>(LC::Inteiro64Padrao(canal_, "old_lct_cod_tributacao", 0));
-        return e;
-    });
+    return Protege_Generico(kClasse, "TableToObject_LctoCFOP", [&] { return leCFOP(canal_, QString()); });
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoCFOP(const TNI_LctoCFOP& lcto) {
@@ -613,50 +1044,9 @@ void TNotaImpostoDAO::InsertUpdate_LctoCFOP(const TNI_LctoCFOP& lcto) {
 
 void TNotaImpostoDAO::Delete_LctoPisCofins(const TNI_ChaveItem& chave) {
     Protege_Generico(kClasse, "Delete_LctoPisCofins", [&] {
-        apagaRegular(canal_, sql_, tPisCofins(), chave);
-        QString s;
-        QString seq;
-        int operacao = 0;
-        switch (chave.lct_base_oper) {
-            case kVenda:
-                s = QStringLiteral(
-                    "delete from vdainf2 where vda_fg = :fg and vda_tipo = :tipo and vda_nota = :nota\tand "
-                    "vda_serie "
-                    "= :serie\tand vda_produto = :produto and vda_operacao = :operacao");
-                seq = QStringLiteral(" and vda_seq = :seq");
-                operacao = kOperacaoLeiVenda;
-                break;
-            case kCompra:
-                s = QStringLiteral(
-                    "delete from cprinf2 where cpr_fg = :fg and cpr_tipo = :tipo and cpr_nota = :nota\tand "
-                    "cpr_serie "
-                    "= :serie\tand cpr_cod_forn = :codigo_participante and cpr_operacao = :operacao");
-                seq = QStringLiteral(" and cpr_seq = :seq");
-                operacao = kOperacaoLeiCompra;
-                break;
-            case kTransferencia:
-                s = QStringLiteral(
-                    "delete from trninf2 where trn_fg = :fg and trn_tipo = :tipo and trn_nota = :nota\tand "
-                    "trn_serie "
-                    "= :serie and trn_operacao = :operacao");
-                seq = QStringLiteral(" and trn_seq = :seq");
-                operacao = kOperacaoLeiTransferencia;
-                break;
-            default:
-                return;
-        }
-        if (chave.lct_seq != 0) s += seq;
-        envia(sql_, s);
-        Valores v(canal_);
-        v.inteiro(chave.lct_fg);
-        v.inteiro(chave.lct_tipo);
-        v.inteiro(chave.lct_nota);
-        v.texto(chave.lct_serie);
-        if (chave.lct_base_oper == kVenda) v.inteiro(0);
-        if (chave.lct_base_oper == kCompra) v.inteiro(chave.lct_codigo_participante);
-        v.inteiro(operacao);
-        if (chave.lct_seq != 0) v.inteiro(chave.lct_seq);
-        executa(canal_);
+        Apagas a;
+        apagaPisCofins(a, chave);
+        a.cadaUm(canal_, sql_);
     });
 }
 
@@ -668,43 +1058,15 @@ std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::get_LctoPisCofins(const TNI_
 }
 
 std::shared_ptr<TNI_LctoPisCofins> TNotaImpostoDAO::TableToObject_LctoPisCofins() {
-    return Protege_Generico(kClasse, "TableToObject_LctoPisCofins", [&] {
-        auto e = leRegular(canal_, tPisCofins());
-        e->codigo_lei_piscofins =
-            static_cast<std::int32_t>(LC::Inteiro64Padrao(canal_, "codigo_lei_piscofins", 0));
-        return e;
-    });
+    return Protege_Generico(kClasse, "TableToObject_LctoPisCofins",
+                            [&] { return lePisCofins(canal_, QString()); });
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoPisCofins(const TNI_LctoPisCofins& lcto) {
     Protege_Generico(kClasse, "InsertUpdate_LctoPisCofins", [&] {
-        gravaRegular(canal_, sql_, tPisCofins(), lcto);
-        const auto& k = lcto.Chave;
-        const char* lado = k.lct_base_oper == kVenda           ? "vda"
-                           : k.lct_base_oper == kCompra        ? "cpr"
-                           : k.lct_base_oper == kTransferencia ? "trn"
-                                                               : nullptr;
-        if (!lado) return;
-        const auto col = [&](const char* nome) {
-            return QLatin1String(lado) + QLatin1Char('_') + QLatin1String(nome);
-        };
-        Linha l(QLatin1String(lado) + QStringLiteral("inf2"));
-        l.inteiro(col("fg"), "fg", k.lct_fg)
-            .inteiro(col("tipo"), "tipo", k.lct_tipo)
-            .inteiro(col("nota"), "nota", k.lct_nota)
-            .texto(col("serie"), "serie", k.lct_serie)
-            .inteiro(col("seq"), "seq", k.lct_seq);
-        if (k.lct_base_oper == kVenda) l.inteiro("vda_produto", "produto", 0);
-        if (k.lct_base_oper == kCompra)
-            l.inteiro("cpr_cod_forn", "codigo_participante", k.lct_codigo_participante);
-        const int operacao = k.lct_base_oper == kVenda    ? kOperacaoLeiVenda
-                             : k.lct_base_oper == kCompra ? kOperacaoLeiCompra
-                                                          : kOperacaoLeiTransferencia;
-        l.inteiro(col("operacao"), "operacao", operacao)
-            .chave()
-            .texto(col("str_info"), "str_info", QString::number(lcto.codigo_lei_piscofins));
-        sql_ = l.sqlInsertOuAtualiza();
-        l.executa(canal_, sql_);
+        MapaLinha::Lote lote;
+        linhas(lote, lcto);
+        grava(canal_, sql_, lote);
     });
 }
 
@@ -712,28 +1074,9 @@ void TNotaImpostoDAO::InsertUpdate_LctoPisCofins(const TNI_LctoPisCofins& lcto) 
 
 void TNotaImpostoDAO::Delete_LctoExtras(const TNI_ChaveItem& chave) {
     Protege_Generico(kClasse, "Delete_LctoExtras", [&] {
-        QString s;
-        if (chave.lct_base_oper == kCompra)
-            s = QStringLiteral(
-                "delete from estlct6c where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand "
-                "lct_serie = "
-                ":serie \tand lct_cod_forn = :codigo_participante");
-        else if (chave.lct_base_oper == kTransferencia)
-            // The transfer row goes too: an item written again without extras must not keep the old freight.
-            s = QStringLiteral(
-                "delete from estlct4t where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota \tand "
-                "lct_serie = "
-                ":serie ");
-        else
-            return;
-        if (chave.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq ");
-        envia(sql_, s);
-        Valores v(canal_);
-        v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo), v.inteiro(chave.lct_nota),
-            v.texto(chave.lct_serie);
-        if (chave.lct_base_oper == kCompra) v.inteiro(chave.lct_codigo_participante);
-        if (chave.lct_seq != 0) v.inteiro(chave.lct_seq);
-        executa(canal_);
+        Apagas a;
+        apagaExtras(a, chave);
+        a.cadaUm(canal_, sql_);
     });
 }
 
@@ -768,37 +1111,15 @@ std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::get_LctoExtras(const TNI_ChaveI
 }
 
 std::shared_ptr<TNI_LctoExtras> TNotaImpostoDAO::TableToObject_LctoExtras() {
-    return Protege_Generico(kClasse, "TableToObject_LctoExtras", [&] {
-        auto e = std::make_shared<TNI_LctoExtras>();
-        leChave(e->Chave, canal_, "lct_cod_forn", "base_operacao");
-        MapaLinha::le(canal_, tExtras().tabela, *e, Leitura::Estrita);
-        return e;
-    });
+    return Protege_Generico(kClasse, "TableToObject_LctoExtras",
+                            [&] { return leLadoUnico(canal_, tExtras(), {}); });
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoExtras(const TNI_LctoExtras& lcto) {
     Protege_Generico(kClasse, "InsertUpdate_LctoExtras", [&] {
-        const auto& k = lcto.Chave;
-        const auto& colunas = tExtras().tabela.colunas;
-        std::size_t quantas = 0;
-        QString tabela;
-        if (k.lct_base_oper == kCompra) {
-            tabela = QStringLiteral("estlct6c");
-            quantas = colunas.size();
-        } else if (k.lct_base_oper == kTransferencia) {
-            tabela = QStringLiteral("estlct4t");
-            quantas = 3;  // freight, insurance, expenses
-        } else {
-            return;
-        }
-        Linha l(tabela);
-        colunasItem(l, k);
-        if (k.lct_base_oper == kCompra)
-            l.inteiro("lct_cod_forn", "codigo_participante", k.lct_codigo_participante);
-        l.chave();
-        for (std::size_t i = 0; i < quantas; ++i) MapaLinha::acrescenta(l, colunas[i], lcto);
-        sql_ = l.sqlInsertOuAtualiza();
-        l.executa(canal_, sql_);
+        MapaLinha::Lote lote;
+        linhas(lote, lcto);
+        grava(canal_, sql_, lote);
     });
 }
 
@@ -806,18 +1127,9 @@ void TNotaImpostoDAO::InsertUpdate_LctoExtras(const TNI_LctoExtras& lcto) {
 
 void TNotaImpostoDAO::Delete_LctoPartilhaICMS(const TNI_ChaveItem& chave) {
     Protege_Generico(kClasse, "Delete_LctoPartilhaICMS", [&] {
-        if (chave.lct_base_oper != kVenda) return;
-        QString s = QStringLiteral(
-            "delete from partilhaicmsitens where lct_fg = :fg and lct_tipo = :tipo  and lct_nota = :nota "
-            "\tand "
-            "lct_serie = :serie ");
-        if (chave.lct_seq != 0) s += QStringLiteral(" and lct_seq = :seq ");
-        envia(sql_, s);
-        Valores v(canal_);
-        v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo), v.inteiro(chave.lct_nota),
-            v.texto(chave.lct_serie);
-        if (chave.lct_seq != 0) v.inteiro(chave.lct_seq);
-        executa(canal_);
+        Apagas a;
+        apagaPartilha(a, chave);
+        a.cadaUm(canal_, sql_);
     });
 }
 
@@ -839,23 +1151,104 @@ std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::get_LctoPartilhaICMS(cons
 }
 
 std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoDAO::TableToObject_LctoPartilhaICMS() {
-    return Protege_Generico(kClasse, "TableToObject_LctoPartilhaICMS", [&] {
-        auto e = std::make_shared<TNI_LctoPartilhaICMS>();
-        leChave(e->Chave, canal_, "lct_cod_forn", "base_operacao");
-        MapaLinha::le(canal_, tPartilhaICMS().tabela, *e, Leitura::Estrita);
-        return e;
-    });
+    return Protege_Generico(kClasse, "TableToObject_LctoPartilhaICMS",
+                            [&] { return leLadoUnico(canal_, tPartilhaICMS(), {}); });
 }
 
 void TNotaImpostoDAO::InsertUpdate_LctoPartilhaICMS(const TNI_LctoPartilhaICMS& lcto) {
     Protege_Generico(kClasse, "InsertUpdate_LctoPartilhaICMS", [&] {
-        const auto& k = lcto.Chave;
-        if (k.lct_base_oper != kVenda) return;
-        Linha l(QStringLiteral("partilhaicmsitens"));
-        colunasItem(l, k);
-        l.chave();
-        MapaLinha::acrescenta(l, tPartilhaICMS().tabela, lcto);
-        sql_ = l.sqlInsertOuAtualiza();
-        l.executa(canal_, sql_);
+        MapaLinha::Lote lote;
+        linhas(lote, lcto);
+        grava(canal_, sql_, lote);
+    });
+}
+
+// ---- a whole item ------------------------------------------------------------------------------
+
+void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaImposto_Item& item) {
+    Protege_Generico(kClasse, "get_NotaImpostoItem", [&] {
+        preparaItem(canal_, chave.lct_base_oper);
+        bool linha = false;
+        try {
+            linha = executaItem(canal_, sql_, chave);
+        } catch (const EZSQLException& e) {
+            // Prepared on a connection that is gone (the server forgot it): once more, anew.
+            if (e.ErrorCode() != kComandoPreparadoDesconhecido) throw;
+            preparados().erase(chave.lct_base_oper);
+            preparaItem(canal_, chave.lct_base_oper);
+            linha = executaItem(canal_, sql_, chave);
+        }
+        if (!linha) return;
+        const int c = canal_;
+        const auto leTabela = [&](const char* tabela, const auto& t, std::int64_t participante) {
+            const QString p = QLatin1String(tabela) + QLatin1Char('.');
+            return seHouver(c, p, [&] { return leDoItem(c, t, p, chave, participante); });
+        };
+        const std::int64_t participante = chave.lct_codigo_participante;
+        const auto regular = [&](const auto& t) { return leTabela(t.tabela.nome, t, participante); };
+        item.Terceiros = regular(tTerceiros());
+        const QString cfop = QStringLiteral("lctcfop.");
+        item.CFOP = seHouver(
+            c, cfop, [&] { return completaCFOP(leDoItem(c, tCFOP(), cfop, chave, participante), c, cfop); });
+        const QString pc = QStringLiteral("lctpc.");
+        item.PisCofins = seHouver(c, pc, [&] {
+            return completaPisCofins(leDoItem(c, tPisCofins(), pc, chave, participante), c, pc);
+        });
+        item.ICMS = regular(tICMS());
+        item.FCP = regular(tFCP());
+        item.ICMSST = regular(tICMSST());
+        item.FCPST = regular(tFCPST());
+        item.ICMSSTRet = regular(tICMSSTRet());
+        item.FCPSTRet = regular(tFCPSTRet());
+        item.Desoneracao = regular(tDesoneracao());
+        item.ServicoISS = regular(tISS());
+        item.AjusteICMS = regular(tAjusteICMS());
+        item.CreditoICMSSN = regular(tCreditoICMSSN());
+        // The transfer side's extras and the sharing stand for no participant.
+        item.Extras = chave.lct_base_oper == kCompra          ? leTabela("estlct6c", tExtras(), participante)
+                      : chave.lct_base_oper == kTransferencia ? leTabela("estlct4t", tExtras(), 0)
+                                                              : nullptr;
+        item.PartilhaICMS =
+            chave.lct_base_oper == kVenda ? leTabela("partilhaicmsitens", tPartilhaICMS(), 0) : nullptr;
+        item.ICMSEfetivo = regular(tICMSEfetivo());
+        item.ICMSIsencao = regular(tICMSIsencao());
+        item.DesoneracaoST = regular(tDesoneracaoST());
+        item.FCPDiferimento = regular(tFCPDiferimento());
+    });
+}
+
+void TNotaImpostoDAO::InsertUpdate_NotaImpostoItem(const TNI_NotaImposto_Item& item) {
+    Protege_Generico(kClasse, "InsertUpdate_NotaImpostoItem", [&] {
+        MapaLinha::Lote lote;
+        item.ParaCadaSlot([&](const auto& lcto) {
+            if (lcto) linhas(lote, *lcto);
+        });
+        sql_ = lote.executa(canal_);
+    });
+}
+
+void TNotaImpostoDAO::Delete_NotaImpostoItem(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_NotaImpostoItem", [&] {
+        Apagas a;
+        apagaRegular(a, tTerceiros(), chave);
+        apagaRegular(a, tCFOP(), chave);
+        apagaPisCofins(a, chave);
+        apagaRegular(a, tICMS(), chave);
+        apagaRegular(a, tFCP(), chave);
+        apagaRegular(a, tICMSST(), chave);
+        apagaRegular(a, tFCPST(), chave);
+        apagaRegular(a, tICMSSTRet(), chave);
+        apagaRegular(a, tFCPSTRet(), chave);
+        apagaRegular(a, tDesoneracao(), chave);
+        apagaRegular(a, tISS(), chave);
+        apagaRegular(a, tAjusteICMS(), CastChaveNotaToChaveNotaAjuste(chave));
+        apagaRegular(a, tCreditoICMSSN(), chave);
+        apagaExtras(a, chave);
+        apagaPartilha(a, chave);
+        apagaRegular(a, tICMSEfetivo(), chave);
+        apagaRegular(a, tICMSIsencao(), chave);
+        apagaRegular(a, tDesoneracaoST(), chave);
+        apagaRegular(a, tFCPDiferimento(), chave);
+        a.juntos(canal_, sql_);
     });
 }

@@ -51,6 +51,15 @@ public:
     MRQ_DAO_LCTO(Terceiros, TNI_LctoTerceiros, TNI_ChaveItem)
 #undef MRQ_DAO_LCTO
 
+    // ---- a whole item ----
+    // Fills the nineteen slots with the item's entries by one query; a slot without a row is null.
+    void get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaImposto_Item& item);
+    // Writes every present entry of the item, in slot order, by one statement.
+    void InsertUpdate_NotaImpostoItem(const TNI_NotaImposto_Item& item);
+    // The rows of the key in every table, in the controller's order, by one statement; sequence 0
+    // is every item of the note.
+    void Delete_NotaImpostoItem(const TNI_ChaveItem& chave);
+
     // ---- notes posted before the tax entries existed ----
     // Whether the note (the key's sequence aside) has CFOP entries.
     bool NotaImpostoItem_Existe(const TNI_ChaveItem& chave);

@@ -1,7 +1,7 @@
-// Finding the destination customer on a register of N customers, each with one membership: by
-// CPF typed with its mask (the digits-only comparison scans the register), by registration number
-// (indexed), by a part of the name, and by code with everything that hangs off it. Median and
-// 95th percentile of each over R runs.
+// Finding the destination customer on a register of N customers (stored with masked CPFs), each
+// with one membership and every fourth with a dependent: by CPF typed with and without its mask,
+// by registration number, by a part of the name, and by code with everything that hangs off it.
+// Median and 95th percentile of each over R runs.
 //   bench_customers_search [customers] [runs]   (needs the private server: scripts/db start)
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +13,7 @@
 
 #include "customers/ClienteDAO.h"
 #include "customers/ClienteUtil.h"
+#include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -36,7 +37,7 @@ void mede(const char* nome, int execucoes, const std::function<size_t()>& consul
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int quantos = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int quantos = argc > 1 ? std::atoi(argv[1]) : 200000;
     const int execucoes = argc > 2 ? std::atoi(argv[2]) : 20;
     mrqtest::useDatabase();
     mrqtest::execSql("insert into carcid (cid_cidade, cid_nome, cid_uf) values (3550308, 'SAO PAULO', 'SP')");
@@ -44,18 +45,35 @@ int main(int argc, char** argv) {
     mrqtest::execSql(
         QString("insert into cadcli (cli_codigo, cli_nome, cli_cidade, cli_bairro, cli_cpf_cnpj) "
                 "select seq, concat('CLIENTE ', seq), 3550308, seq mod 50, "
-                "concat(lpad(seq, 9, '0'), '-00') from seq_1_to_%1")
+                "concat(substr(lpad(seq, 9, '0'), 1, 3), '.', substr(lpad(seq, 9, '0'), 4, 3), '.', "
+                "substr(lpad(seq, 9, '0'), 7, 3), '-00') from seq_1_to_%1")
             .arg(quantos));
+    // Every fourth customer has a dependent, in the register and in the membership.
+    mrqtest::execSql(QString("insert into cadclidep (dep_cliente, dep_codigo, dep_razao) "
+                             "select seq, 1, concat('DEPENDENTE ', seq) from seq_4_to_%1_step_4")
+                         .arg(quantos));
+    mrqtest::execSql(QString("insert into clicnvdep (dep_cliente, dep_codigo, dep_empresa, dep_cartao) "
+                             "select seq, 1, 10, concat('D', seq) from seq_4_to_%1_step_4")
+                         .arg(quantos));
+    mrqtest::execSql("analyze table cadcli, clicnv, cadclidep, clicnvdep");
     mrqtest::execSql(QString("insert into clicnv (cnv_cliente, cnv_empresa, cnv_matricula, cnv_dia_vecto) "
                              "select seq, 10, concat('M', seq), 10 from seq_1_to_%1")
                          .arg(quantos));
     std::printf("%d customers, %d runs each\n", quantos, execucoes);
 
+    // With an argument "sql" after the runs, prints every statement sent.
+    if (argc > 3) Host_SetGanchoComando([](const QString& sql) { std::printf("%s\n", qPrintable(sql)); });
     TClienteDAO dao(2);
     const int alvo = quantos / 2;
+    const QString digitos = QString("%1").arg(alvo, 9, 10, QChar('0'));
     mede("CPF with mask", execucoes, [&] {
         TFilterCliente f;
-        f.SetCPFCNPJ(QString("%1-00").arg(alvo, 9, 10, QChar('0')));
+        f.SetCPFCNPJ(digitos.left(3) + '.' + digitos.mid(3, 3) + '.' + digitos.mid(6, 3) + "-00");
+        return dao.Search(f)->size();
+    });
+    mede("CPF without mask", execucoes, [&] {
+        TFilterCliente f;
+        f.SetCPFCNPJ(digitos + "00");
         return dao.Search(f)->size();
     });
     mede("registration number", execucoes, [&] {

@@ -1,7 +1,8 @@
 // The tax entries of whole items through the controller, as a posting writes them (one
 // transaction per item), as the NF-e assembly reads them back, and as a note is deleted item by
-// item: items per second of each step, with every one of the nineteen entries present.
-//   bench_nota_imposto_item [items]   (needs the private server: scripts/db start)
+// item: items per second of each step, with every one of the nineteen entries present, and the
+// statements each step sends per item (the transaction's own included).
+//   bench_nota_imposto_item [items] [sql]   (needs the private server: scripts/db start)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -16,6 +17,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int quantos = argc > 1 ? std::atoi(argv[1]) : 500;
     mrqtest::useDatabase();
+    // With an argument "sql" after the item count, prints every statement sent.
+    const bool mostra = argc > 2;
+    long enviados = 0;
+    Host_SetGanchoComando([&](const QString& sql) {
+        ++enviados;
+        if (mostra) std::printf("%s\n", qPrintable(sql));
+    });
+    const auto porItem = [&](long antes) { return static_cast<double>(enviados - antes) / quantos; };
 
     for (int base : {0, 1, 2}) {
         TNotaImpostoCTRL ctrl(1);
@@ -23,6 +32,7 @@ int main(int argc, char** argv) {
         itemteste::Preenche().item(*item, itemteste::chave(base));
 
         QElapsedTimer t;
+        long antes = enviados;
         t.start();
         for (int seq = 1; seq <= quantos; ++seq) {
             itemteste::chaveia(*item, itemteste::chave(base, seq));
@@ -31,11 +41,15 @@ int main(int argc, char** argv) {
             transacao.Commit();
         }
         const double grava = static_cast<double>(t.nsecsElapsed()) / 1e9;
+        const double gravaSql = porItem(antes);
 
+        antes = enviados;
         t.restart();
         for (int seq = 1; seq <= quantos; ++seq) ctrl.get_NotaImpostoItem(itemteste::chave(base, seq));
         const double le = static_cast<double>(t.nsecsElapsed()) / 1e9;
+        const double leSql = porItem(antes);
 
+        antes = enviados;
         t.restart();
         for (int seq = 1; seq <= quantos; ++seq) {
             TransacaoHost transacao;
@@ -43,9 +57,12 @@ int main(int argc, char** argv) {
             transacao.Commit();
         }
         const double apaga = static_cast<double>(t.nsecsElapsed()) / 1e9;
+        const double apagaSql = porItem(antes);
 
         std::printf("family %d: write %.0f items/s, read %.0f items/s, delete %.0f items/s (%d items)\n",
                     base, quantos / grava, quantos / le, quantos / apaga, quantos);
+        std::printf("family %d: statements per item: write %.1f, read %.1f, delete %.1f\n", base, gravaSql,
+                    leSql, apagaSql);
     }
     Host_Finalizar();
     return 0;

@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
     par.filial = 1;
     TClass_View_Produtos view(par);
 
+    // With an argument "sql" after the runs, prints every statement sent.
+    if (argc > 2) Host_SetGanchoComando([](const QString& sql) { std::printf("%s\n", qPrintable(sql)); });
     mede("bar code (main)", execucoes, view, [](auto& f) { f.CodBarra = "7890000123457"; });
     mede("bar code (additional)", execucoes, view, [](auto& f) { f.CodBarra = "7900000123460"; });
     mede("code", execucoes, view, [](auto& f) { f.Codigos = "223456"; });
@@ -77,8 +79,6 @@ int main(int argc, char** argv) {
     mede("name part only (.SUSP)", execucoes, view, [](auto& f) { f.Apresentacao = "AMP 60 SUSP"; });
     mede("active principle (substance)", execucoes, view, [](auto& f) { f.Substancia = 121; });
     mede("laboratory", execucoes, view, [](auto& f) { f.Laboratorios = "250"; });
-    // With an argument "sql" after the runs, prints the statements of the branch list.
-    if (argc > 2) Host_SetGanchoComando([](const QString& sql) { std::printf("%s\n", qPrintable(sql)); });
     mede(
         "branch list, section S07", execucoes, view, [](auto& f) { f.Prateleira = "S07"; }, true);
     return 0;

@@ -223,6 +223,18 @@ TEST_F(ClienteDAO, SearchByFilter) {
          },
          {}},
         {"name contains", [](TFilterCliente& f) { f.Nome = " silva "; }, {1}},
+        {"name and CPF typed with its mask together",
+         [](TFilterCliente& f) {
+             f.Nome = "maria";
+             f.SetCPFCNPJ("529.982.247-25");
+         },
+         {1}},
+        {"name and a CPF of another customer",
+         [](TFilterCliente& f) {
+             f.Nome = "maria";
+             f.SetCPFCNPJ("111.444.777-35");
+         },
+         {}},
         {"percent typed in a name is a letter", [](TFilterCliente& f) { f.Nome = "%"; }, {2}},
         {"underscore typed in a name is a letter", [](TFilterCliente& f) { f.Nome = "_"; }, {}},
         {"name with quotes and backslash", [](TFilterCliente& f) { f.Nome = "O'BRIEN \"ZE\" \\"; }, {7}},

@@ -7,8 +7,9 @@ alter table estcad
   add column cad_icone_similar_principal varchar(60) not null default '',
   add column cad_utiliza_similar char(1) not null default '0',
   add column cad_vlr_referencia decimal(15,4) not null default 0,
-  -- Description start (like 'x%') and ordering 0 read this index in order and stop at the limit.
-  add key estcad_descricao (cad_descricao, cad_apresentacao, cad_nome_lab),
+  -- Description start (like 'x%') and ordering 0 read this index in order and stop at the limit;
+  -- with the situation in it, a part of the presentation is sought on the index alone.
+  add key estcad_descricao (cad_descricao, cad_apresentacao, cad_nome_lab, cad_situacao),
   add key estcad_laboratorio (cad_laboratorio, cad_descricao),
   add key estcad_similar (cad_codigo_similar_principal);
 

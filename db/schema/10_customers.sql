@@ -157,9 +157,13 @@ create table cadcli (
   cli_cod_vend int not null default 0,
   cli_dt_add_alt date null,
   cli_nsu_kv7 decimal(24,0) null,
+  -- The digits of the CPF/CNPJ as stored, so that one typed with or without its mask is found
+  -- through an index instead of stripping every row of the register.
+  cli_cpf_cnpj_numeros varchar(20) as (replace(replace(replace(cli_cpf_cnpj, '-', ''), '.', ''), '/', '')) stored,
   primary key (cli_codigo),
   key cadcli_nome (cli_nome),
   key cadcli_cpf_cnpj (cli_cpf_cnpj),
+  key cadcli_cpf_cnpj_numeros (cli_cpf_cnpj_numeros),
   key cadcli_nsu_kv7 (cli_nsu_kv7)
 ) engine=InnoDB default charset=latin1;
 

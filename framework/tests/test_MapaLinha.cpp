@@ -154,6 +154,45 @@ TEST_F(MapaLinhaTest, InsertOrUpdateChangesTheRowButNotItsKey) {
     EXPECT_EQ(coluna("concat_ws('|', mt_id, mt_texto, mt_flag, mt_dec2)"), "1|SEGUNDA|0|-3.00");
 }
 
+// Rows written together go by one statement; equal placeholder names in two rows keep their own
+// values (long texts included), and a second write updates every row in place.
+TEST_F(MapaLinhaTest, RowsOfABatchGoTogetherEachWithItsOwnValues) {
+    Registro a = exemplo();
+    Registro b = exemplo();
+    b.id = 2;
+    b.texto = QStringLiteral("OUTRO");
+    b.longo = QString(400, u'y');
+    b.dec2 = Currency::fromInteger(7);
+    int enviados = 0;
+    const auto anterior = Host_SetGanchoComando([&](const QString&) { ++enviados; });
+    MapaLinha::Lote lote;
+    lote.insereOuAtualiza(linhaDe(a));
+    lote.insereOuAtualiza(linhaDe(b));
+    lote.executa(kCanal);
+    b.texto = QStringLiteral("DE NOVO");
+    MapaLinha::Lote deNovo;
+    deNovo.insereOuAtualiza(linhaDe(a));
+    deNovo.insereOuAtualiza(linhaDe(b));
+    deNovo.executa(kCanal);
+    Host_SetGanchoComando(anterior);
+
+    EXPECT_EQ(enviados, 2);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from mapa_teste"), "2");
+    EXPECT_EQ(coluna("concat_ws('|', mt_texto, length(mt_longo), mt_dec2)", 1), a.texto + "|303|1.23");
+    EXPECT_EQ(coluna("concat_ws('|', mt_texto, length(mt_longo), mt_dec2)", 2), "DE NOVO|400|7.00");
+    EXPECT_TRUE(MapaLinha::Lote().sql().isEmpty());
+
+    // A number its column cannot hold, in the first row of a batch (where the server would keep no
+    // warning of it), fails the batch as it fails a single write.
+    Linha grande(QStringLiteral("mapa_teste"));
+    grande.inteiro("mt_id", "id", 4).chave().inteiro("mt_pequeno", "pequeno", 300);
+    MapaLinha::Lote falho;
+    falho.insereOuAtualiza(grande);
+    falho.insereOuAtualiza(linhaDe(b));
+    EXPECT_THROW(falho.executa(kCanal), Exception);
+    EXPECT_THROW(grande.insereOuAtualiza(kCanal), Exception);
+}
+
 // The update sets the columns that are not the key and finds the row by the key, whatever the
 // order the columns were given in.
 TEST_F(MapaLinhaTest, UpdateTouchesOnlyTheKeyedRow) {

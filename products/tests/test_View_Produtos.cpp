@@ -9,6 +9,7 @@
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_View_Produtos.h"
 #include "testing/TestEnvironment.h"
@@ -381,4 +382,73 @@ TEST_F(ViewProdutosBanco, ReadingARowAboveTheCountOnlyClearsTheBarCode) {
     EXPECT_EQ(r.Descricao, "ANTES");
     view.Get_Registro(0, r);
     EXPECT_EQ(r.Codigo, 1);
+}
+
+namespace {
+
+// Codes of the rows a statement gives, in order.
+QStringList codigosDe(const QString& sql, const MapaLinha::ValoresNomeados& v) {
+    constexpr int kCanal = 3;
+    Envia_SQL(sql);
+    v.liga(kCanal, sql);
+    Exec_SQL(kCanal, EXEC_ABRIR);
+    QStringList l;
+    for (; !Exec_SQL(kCanal, EXEC_EOF); Exec_SQL(kCanal, EXEC_PROXIMO))
+        l << Ret_Parametro(kCanal, "cad_codigo");
+    return l;
+}
+
+}  // namespace
+
+// A first page is chosen before the taxation rows are joined: it must hold the rows the whole
+// statement gives first, products with two taxation rows (two rows each) and inactive ones included.
+TEST_F(ViewProdutosBanco, FirstPageIsTheHeadOfTheWholeResult) {
+    produtos(1, 30, "AMOX");
+    mrqtest::execSql("update estcad set cad_apresentacao = 'AMP SUSP' where cad_codigo % 3 = 0");
+    mrqtest::execSql("update estcad set cad_situacao = 1 where cad_codigo in (3, 4)");
+    mrqtest::execSql(
+        "insert into tribproduto (trib_cod_produto, trib_uf_destino, trib_fg, trib_aliq_icms) "
+        "select seq, 'SP', 0, 18 from seq_1_to_30 union all select seq, 'MG', 1, 12 from seq_1_to_30 where "
+        "seq % 2 = 0");
+    mrqtest::execSql(
+        "insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) select seq, 0, 7 from seq_1_to_30_step_2");
+    mrqtest::execSql("update estcad1 set cad_prateleira = 'S01' where cad_codigo % 4 <> 1");
+    struct Caso {
+        const char* nome;
+        std::function<void(TParView_FiltroProdutos&)> prepara;
+    };
+    const Caso casos[] = {
+        {"name start", [](auto& f) { f.Descricao = "AMOX"; }},
+        {"part of the presentation", [](auto& f) { f.Apresentacao = "SUSP"; }},
+        {"active principle", [](auto& f) { f.Substancia = 7; }},
+        {"section", [](auto& f) { f.Prateleira = "S01"; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const char* limite : {"4", "7"}) {
+            TParView_FiltroProdutos f = filtroNovo();
+            c.prepara(f);
+            f.Limite = limite;
+            MapaLinha::ValoresNomeados v;
+            const QStringList pagina = codigosDe(SQL_View_Produtos::Busca(f, false, false, "SP", 1, v), v);
+            f.Paginar = false;
+            MapaLinha::ValoresNomeados todos;
+            const QStringList inteiro =
+                codigosDe(SQL_View_Produtos::Busca(f, false, false, "SP", 1, todos), todos);
+            EXPECT_EQ(pagina.size(), QString(limite).toInt());
+            EXPECT_EQ(pagina, inteiro.mid(0, QString(limite).toInt()));
+
+            TParView_FiltroProdutos g = filtroNovo();
+            c.prepara(g);
+            g.Limite = limite;
+            MapaLinha::ValoresNomeados w;
+            const QStringList lista = codigosDe(SQL_View_Produtos::Lista(g, 0, "SP", 1, "", "", w), w);
+            g.Paginar = false;
+            MapaLinha::ValoresNomeados listaToda;
+            const QStringList listaInteira =
+                codigosDe(SQL_View_Produtos::Lista(g, 0, "SP", 1, "", "", listaToda), listaToda);
+            EXPECT_EQ(lista.size(), QString(limite).toInt());
+            EXPECT_EQ(lista, listaInteira.mid(0, QString(limite).toInt()));
+        }
+    }
 }

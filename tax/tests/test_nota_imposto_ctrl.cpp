@@ -298,3 +298,91 @@ TEST_F(NotaImpostoCTRLTest, LeiturasAvulsasEGuardados) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole item comes by one query: each slot must hold what the read of its own kind gives, for
+// every note family, with the adjustment rows of two operators (the first operator's row wins).
+TEST_F(NotaImpostoCTRLTest, ItemLidoDeUmaVezIgualAsLeiturasDeCadaTipo) {
+    for (int base : {0, 1, 2, 3}) {
+        SCOPED_TRACE(base);
+        const auto k = chave(base);
+        auto item = itemCompleto(k);
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        TNI_LctoAjusteICMS outro = *item->AjusteICMS;
+        outro.Chave.lct_operador = item->AjusteICMS->Chave.lct_operador + 1;
+        outro.lct_base_icms = Currency::fromInteger(77);
+        ctrl.DAO().InsertUpdate_LctoAjusteICMS(outro);
+
+        const auto lido = ctrl.get_NotaImpostoItem(k);
+        auto& d = ctrl.DAO();
+        TNI_NotaImposto_Item avulso(false);
+        avulso.Terceiros = d.get_LctoTerceiros(k);
+        avulso.CFOP = d.get_LctoCFOP(k);
+        avulso.PisCofins = d.get_LctoPisCofins(k);
+        avulso.ICMS = d.get_LctoICMS(k);
+        avulso.FCP = d.get_LctoFCP(k);
+        avulso.ICMSST = d.get_LctoICMSST(k);
+        avulso.FCPST = d.get_LctoFCPST(k);
+        avulso.ICMSSTRet = d.get_LctoICMSSTRet(k);
+        avulso.FCPSTRet = d.get_LctoFCPSTRet(k);
+        avulso.Desoneracao = d.get_LctoDesoneracao(k);
+        avulso.ServicoISS = d.get_LctoISS(k);
+        avulso.AjusteICMS = d.get_LctoAjusteICMS(d.CastChaveNotaToChaveNotaAjuste(k));
+        avulso.CreditoICMSSN = d.get_LctoCreditoICMSSN(k);
+        avulso.Extras = d.get_LctoExtras(k);
+        avulso.PartilhaICMS = d.get_LctoPartilhaICMS(k);
+        avulso.ICMSEfetivo = d.get_LctoICMSEfetivo(k);
+        avulso.ICMSIsencao = d.get_LctoICMSIsencao(k);
+        avulso.DesoneracaoST = d.get_LctoDesoneracaoST(k);
+        avulso.FCPDiferimento = d.get_LctoFCPDiferimento(k);
+        // The controller recomputes the CFOP kind from the item; the single read keeps the query's.
+        if (avulso.CFOP) avulso.CFOP->old_lct_tipo_tributacao = lido->CFOP->old_lct_tipo_tributacao;
+        comparaItens(*lido, avulso);
+        ASSERT_TRUE(lido->AjusteICMS);
+        EXPECT_EQ(lido->AjusteICMS->Chave.lct_operador, item->AjusteICMS->Chave.lct_operador);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A number a column cannot hold, early in the item (the supplier's data, first of nineteen), fails
+// the whole-item write naming the entry, as a write of that entry alone does.
+TEST_F(NotaImpostoCTRLTest, NumeroForaDaFaixaNoComecoDoItemFalhaComOLancamento) {
+    auto item = itemCompleto(chave(1));
+    item->Terceiros->lct_valor_total_bruto = Currency::fromInteger(100000000000LL);
+    TransacaoHost transacao;
+    try {
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        ADD_FAILURE() << "the write must fail";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(
+            e.Message().startsWith("<TNotaImpostoCTRL.InsertUpdate_NotaImpostoItem> "
+                                   "<TNotaImpostoCTRL.InsertUpdate_LctoTerceiros> "))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("fora da faixa")) << e.Message().toStdString();
+    }
+    transacao.Rollback();
+}
+
+}  // namespace
+
+namespace {
+
+// The whole-item query is prepared on the server once; a server that forgot it (a new session)
+// gets it prepared again, and the item still reads whole.
+TEST_F(NotaImpostoCTRLTest, ConsultaPreparadaEsquecidaPeloServidorEPreparadaDeNovo) {
+    const auto k = chave(2);
+    auto item = itemCompleto(k);
+    ctrl.InsertUpdate_NotaImpostoItem(*item);
+    const auto antes = ctrl.get_NotaImpostoItem(k);
+    ASSERT_TRUE(antes->ICMS && antes->Extras);
+    Envia_SQL("deallocate prepare mrq_nota_imposto_item_2");
+    Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(kCanal, EXEC_EXECUTAR);
+    comparaItens(*ctrl.get_NotaImpostoItem(k), *antes);
+}
+
+}  // namespace
