@@ -8,6 +8,7 @@
 #include "framework/UtilDLL_Texto.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
+#include "payments/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "transfer_screen/ServicosTela.h"
 
@@ -164,6 +165,13 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.ClienteDaFilial = clienteDaFilial;
     servicos.ClientePorMatricula = clientePorMatricula;
     servicos.PesquisarCliente = pesquisarCliente;
+    servicos.EscolherLotesSaida = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+                                     const QString& lotesLivres, QString& escolhidos) {
+        TReg_DesdobraAux saida;
+        Criar_DesdobraAux_LotesVcto(entrada, parametros, lotesLivres, saida);
+        escolhidos = saida.Texto;
+        return saida.Confirmado == 1;
+    };
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/TReg_DesdobraAux.h"
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/OperacoesTela.h"
 
@@ -85,6 +86,11 @@ struct TServicosTela {
         ClientePorMatricula;
     // The free search of the register (F2); the chosen registration number, "" when none.
     std::function<QString(const TReg_ParametrosModulo& parametros)> PesquisarCliente;
+    // The lot choice of an exit (the complementary-information dialog): true when confirmed, with
+    // the chosen lot list text.
+    std::function<bool(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+                       const QString& lotesLivres, QString& escolhidos)>
+        EscolherLotesSaida;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
 };

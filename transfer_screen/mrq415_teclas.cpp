@@ -94,6 +94,13 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
             if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
             if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
+            if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyPress(); });
+            for (QWidget* campo : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),
+                                   static_cast<QWidget*>(ovtUnitario)})
+                if (focusWidget() == campo) return Rodar_Atalho([this, campo] { ovtBarraKeyPress(campo); });
+            return false;
+        case Qt::Key_Delete:
+            if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyDown(); });
             return false;
         case Qt::Key_F7:
             return Rodar_Atalho([this] { ovbCopiaClick(); });
