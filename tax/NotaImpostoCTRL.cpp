@@ -92,16 +92,8 @@ std::shared_ptr<TNI_NotaImposto_Item> TNotaImpostoCTRL::get_NotaImpostoItem(cons
         item->ICMSIsencao = d.get_LctoICMSIsencao(chave);
         item->DesoneracaoST = d.get_LctoDesoneracaoST(chave);
         item->FCPDiferimento = d.get_LctoFCPDiferimento(chave);
-        if (auto& cfop = item->CFOP) {
-            // Withheld FCP-ST, withheld ICMS-ST, FCP-ST, ICMS-ST, FCP and ICMS keep a CST 90/900 taxed.
-            const std::array<bool, 6> tributado{item->FCPSTRet != nullptr, item->ICMSSTRet != nullptr,
-                                                item->FCPST != nullptr,    item->ICMSST != nullptr,
-                                                item->FCP != nullptr,      item->ICMS != nullptr};
-            cfop->old_lct_tipo_tributacao = static_cast<std::uint8_t>(
-                Get_TipoICMS_ByCSTNum(cfop->lct_cfop_lcto, cfop->lct_cst_csosn, cfop->old_lct_tipo_tributacao,
-                                      cfop->old_lct_cod_tributacao, tributado, item->ServicoISS != nullptr,
-                                      item->ICMSIsencao != nullptr));
-        }
+        if (auto& cfop = item->CFOP)
+            cfop->old_lct_tipo_tributacao = static_cast<std::uint8_t>(TipoICMS_Livro(*item));
         guarda(item);
         return item;
     });
@@ -227,6 +219,17 @@ MRQ_CTRL_WRITE(ICMSIsencao, TNI_LctoICMSIsencao)
 MRQ_CTRL_WRITE(DesoneracaoST, TNI_LctoDesoneracaoST)
 MRQ_CTRL_WRITE(FCPDiferimento, TNI_LctoFCPDiferimento)
 #undef MRQ_CTRL_WRITE
+
+int TNotaImpostoCTRL::TipoICMS_Livro(const TNI_NotaImposto_Item& item) {
+    const TNI_LctoCFOP& cfop = *item.CFOP;
+    // Withheld FCP-ST, withheld ICMS-ST, FCP-ST, ICMS-ST, FCP and ICMS keep a CST 90/900 taxed.
+    const std::array<bool, 6> tributado{item.FCPSTRet != nullptr, item.ICMSSTRet != nullptr,
+                                        item.FCPST != nullptr,    item.ICMSST != nullptr,
+                                        item.FCP != nullptr,      item.ICMS != nullptr};
+    return Get_TipoICMS_ByCSTNum(cfop.lct_cfop_lcto, cfop.lct_cst_csosn, cfop.old_lct_tipo_tributacao,
+                                 cfop.old_lct_cod_tributacao, tributado, item.ServicoISS != nullptr,
+                                 item.ICMSIsencao != nullptr);
+}
 
 // ---- the entry tests -------------------------------------------------------------------------
 

@@ -68,6 +68,9 @@ public:
     void InsertUpdate_LctoFCPDiferimento(const std::shared_ptr<TNI_LctoFCPDiferimento>& lcto);
 
     // Whether an entry is worth a row; false for a null entry.
+    // ICMS kind of the fiscal books (0 taxed, 1 tax substitution, 2 exempt, 3 not taxed, ...) of an
+    // item with a CFOP entry, from its CST and the entries it carries.
+    static int TipoICMS_Livro(const TNI_NotaImposto_Item& item);
     static bool ValidateObject_LctoTerceiros(const TNI_LctoTerceiros* l);
     static bool ValidateObject_LctoCFOP(const TNI_LctoCFOP* l);
     static bool ValidateObject_LctoPisCofins(const TNI_LctoPisCofins* l);

@@ -471,6 +471,10 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
         if (QString r = Checar_ValorMaximo(tela, seguir); !seguir) return r;
     }
     if (QString recusa = Checar_Linha(codigo, quantidade, unitario); !recusa.isEmpty()) return recusa;
+    TReg_InfoProduto& info = atual_->InfoProduto;
+    info.Quantidade = quantidade;
+    info.ValorUnitario = unitario;
+    info.Desconto = desconto;
     TMarcasItem& m = marcas_;
     m.Frete = Currency();
     m.Vendedor = 0;
@@ -491,10 +495,6 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
         const std::int32_t vendedor = Get_VendedorNota(tela.VendedorForm, m.Vendedor);
         if (QString recusa = Servicos.MostrarVendedorNota(vendedor); !recusa.isEmpty()) return recusa;
     }
-    TReg_InfoProduto& info = atual_->InfoProduto;
-    info.Quantidade = quantidade;
-    info.ValorUnitario = unitario;
-    info.Desconto = desconto;
     m.MotivoPerda = TClass_Psicotropico::Get_MotivoPerda_ByNum(2);
     estado_.Adicionar_Item(std::move(atual_), m);
     atual_ = std::make_unique<TProdutos_Dig>();

@@ -25,6 +25,8 @@ public:
     // The entered lines, owned here, in entry order.
     int QtdeItens() const { return itens_.Qtde(); }
     const TProdutos_Dig& Item(int i) const { return itens_.Item(i); }
+    // For the taxes of a line; its quantity and value change only through the list.
+    TProdutos_Dig& Item(int i) { return itens_.Item(i); }
     void Adicionar_Item(std::unique_ptr<TProdutos_Dig> item, const TMarcasItem& marcas = {});
     TListaItens& Itens() { return itens_; }
     const TListaItens& Itens() const { return itens_; }

@@ -48,6 +48,9 @@ public:
     int Qtde() const { return static_cast<int>(linhas_.size()); }
     bool Vazia() const { return linhas_.empty(); }
     const TProdutos_Dig& Item(int i) const { return *linhas_.at(static_cast<size_t>(i)).Item; }
+    // The taxes of a line may be recomputed in place; its quantity and value change through
+    // Somar_Quantidade so that the running figures follow.
+    TProdutos_Dig& Item(int i) { return *linhas_.at(static_cast<size_t>(i)).Item; }
     const TMarcasItem& Marcas(int i) const { return linhas_.at(static_cast<size_t>(i)).Marcas; }
 
     void Adicionar(std::unique_ptr<TProdutos_Dig> item, const TMarcasItem& marcas = {});

@@ -40,6 +40,7 @@
 #include "products/uClass_TipoProduto.h"
 #include "tax/RegraUFCTRL.h"
 #include "tax/TributacaoProdutoCTRL.h"
+#include "transfer_screen/TributacaoItemTela.h"
 #include "tax/uClass_Impostos.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LotesItem.h"
@@ -64,6 +65,7 @@ QString usuario(const TReg_ParametrosModulo& p) {
 TFMRQ415::TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros)
     : QDialog(owner), parametros_(parametros), modo_(TModoInvocacao::De(parametros)) {
     Criar_Componentes();
+    Criar_RegrasTributacao();
     Instalar_Filtros(this);
     Ligar_Eventos();
 }

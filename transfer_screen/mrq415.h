@@ -49,6 +49,8 @@ class TClass_CFG_Transf;
 class TClass_Modalidade;
 class TObjetoTela;
 class TTributacaoProdutoCTRL;
+class TTributacaoItemTela;
+class TCaixaCFOP;
 
 // Settings read on show that later steps use.
 struct TConfigTela {
@@ -137,6 +139,24 @@ public:
     void Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const;
     int Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const;
 
+    // Per-item CFOP and taxes; the rules live in TTributacaoItemTela (TributacaoItemTela.h).
+    TTributacaoItemTela& TributacaoItem() { return *tributacaoItem_; }
+    // The tax facade of the chosen operation (none for operations 7 and 10).
+    void Criar_TributacaoLancamento();
+    // Fills a CFOP box with the operation's CFOPs towards that state; "" or the status to show.
+    QString LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino);
+    void Selecionar_CFOPItem(const QString& cfop);
+    int Get_CFOPItem_Selecionado();
+    // Product look-up step: proposes the product's CFOP (moves BoxCFOPItem when `selecionar`).
+    QString Process_CFOP_Item(TProdutos_Dig& item, bool selecionar);
+    QString CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins);
+    // The tax step of adding a line: "" admits it, "Processo completamente abortado" ends silently,
+    // anything else is the refusal to show. Raises on unexpected failures.
+    QString Admitir_TributacaoItem(TProdutos_Dig& item);
+    // Every line's taxes again, with PIS/COFINS, and the note totals (before the posting).
+    void CalcularICMS(QString& status);
+    void CriaCadastroTributacao(const QString& codigoProduto, bool mostrarMensagem);
+
     // Keys, buttons, new entry.
     void ovbNovoClick(bool comSender);
     void ovbProcessarClick();
@@ -213,6 +233,9 @@ private:
     void Preparar_FornecedorPerdas();
     void Carregar_Fundo();
     // The loader of an unattended mode and what its status asks; false stops the set-up.
+    // The form's values that the tax rules read, refreshed before each of their calls.
+    void Atualizar_ContextoTributacao();
+    void Criar_RegrasTributacao();
     bool Rodar_Carregador();
     QString Carregar_Documento(DocumentoEntregue::Carregador carregador);
     void Aplicar_LinhaDocumento(DocumentoEntregue::Carregador carregador,
@@ -264,6 +287,8 @@ private:
     std::unique_ptr<TClass_Modalidade> modalidade_;
     std::unique_ptr<TCadeiaItem> cadeia_;
     std::unique_ptr<TLotesItem> lotes_;
+    std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
+    std::unique_ptr<TCaixaCFOP> caixaCFOPItem_;
     // The objects of higher folders, in creation order (released in reverse).
     std::vector<std::unique_ptr<TObjetoTela>> superiores_;
     // The recipient of the note as the party steps set it.

@@ -47,8 +47,8 @@ void TFMRQ415::Criar_CadeiaItem() {
     cadeia_ = std::make_unique<TCadeiaItem>(estado_, modo_, *produto_, *tipoProduto_, *tributacaoProduto_);
     lotes_ = std::make_unique<TLotesItem>(estado_.Itens(), modo_);
     TServicosCadeia& s = cadeia_->Servicos;
-    // CFOP proposal and item taxes: the per-item tax step is plugged in here (ProporCFOP when the
-    // product is admitted, TributarItem before the line joins the list).
+    s.ProporCFOP = [this](TProdutos_Dig& item) { return Process_CFOP_Item(item, true); };
+    s.TributarItem = [this](TProdutos_Dig& item, const TMarcasItem&) { return Admitir_TributacaoItem(item); };
     s.EscolherLotes = [this](TProdutos_Dig& item, const TMarcasItem&) {
         lotes_->Config.Operacao = estado_.Operacao();
         return lotes_->Get_Lote_Vcto_Produto(item);

@@ -176,6 +176,7 @@ void TFMRQ415::Criar_LinhaItem() {
     ViewProdutos->setHeaderLabels(
         {QStringLiteral("Qtde"), QStringLiteral("Produto"), QStringLiteral("Total"), QStringLiteral("CFOP")});
     ViewProdutos->setHeaderHidden(true);
+    ViewProdutos->header()->setStretchLastSection(false);
     ViewProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
     ViewProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont negrito = ViewProdutos->font();

@@ -71,6 +71,7 @@ void TFMRQ415::BoxOpcaoChange() {
     estado_.SetPosicaoAnterior(BoxOpcao->currentIndex());
     const int operacao = GetFinalidadePrograma();
     estado_.SetOperacao(operacao);
+    Criar_TributacaoLancamento();
     if (!Op::Caption(operacao).isEmpty()) LblCaption->setText(Op::Caption(operacao));
     BookOperacao->setCurrentIndex(Op::Pagina(operacao));
     Limpar_CamposTag3(false);

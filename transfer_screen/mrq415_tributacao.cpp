@@ -1,0 +1,139 @@
+// The form's per-item CFOP and taxes: BoxCFOPItem seen through the CFOP box interface, and the
+// form methods that hand the entry's values to TTributacaoItemTela.
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/mrq415.h"
+
+namespace {
+
+// A combo box as the CFOP rules see it. The change handler is the box's own signal.
+class TCaixaCFOPCombo final : public TCaixaCFOP {
+public:
+    explicit TCaixaCFOPCombo(QComboBox* box) : box_(box) {}
+    void Limpar() override { box_->clear(); }
+    void Adicionar(const QString& texto) override {
+        const QSignalBlocker quieto(box_);
+        box_->addItem(texto);
+    }
+    int Qtde() const override { return box_->count(); }
+    QString Texto(int indice) const override { return box_->itemText(indice); }
+    int Selecionado() const override { return box_->currentIndex(); }
+    void Selecionar(int indice) override {
+        const QSignalBlocker quieto(box_);
+        box_->setCurrentIndex(indice);
+    }
+    void RodarOnChange() override { emit box_->activated(box_->currentIndex()); }
+    bool Disponivel() const override { return !box_->isHidden() && box_->isEnabled(); }
+
+private:
+    QComboBox* box_;
+};
+
+}  // namespace
+
+void TFMRQ415::Criar_RegrasTributacao() {
+    tributacaoItem_ = std::make_unique<TTributacaoItemTela>();
+    caixaCFOPItem_ = std::make_unique<TCaixaCFOPCombo>(BoxCFOPItem);
+    tributacaoItem_->CriaCadastroTributacao = [this](const QString& codigo, bool mostrar) {
+        CriaCadastroTributacao(codigo, mostrar);
+    };
+}
+
+void TFMRQ415::Atualizar_ContextoTributacao() {
+    TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    c.Operacao = estado_.Operacao();
+    c.UFDestino = ufDestinatario_.trimmed().toUpper();
+    c.UFFilial = config_.UF;
+    c.TipoNota = Get_IndexTipoNota();
+    c.TextoOperacao = BoxOpcao->currentText();
+    c.IcmsEfetivo = config_.IcmsEfetivo;
+    c.IcmsRetidoAntecipado = config_.IcmsRetidoAntecipado;
+    c.TributaFrete = config_.TributaFrete;
+    c.DestacarFCP = config_.DestacarFCP;
+    c.IsencaoParcial = config_.IsencaoParcial;
+    c.ModoRetornoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
+    c.ModoPrintRetornoCliente = modo_.isModo_PrintNFRetornoCliente();
+    c.DataHoraLancamento = estado_.DataHoraLancamento.isValid() ? estado_.DataHoraLancamento : H_D_S(1, 0, 1);
+    c.QtdeItens = estado_.QtdeItens();
+    c.InscricaoDestinatario = inscricaoDestinatario_;
+    c.RetornoSemVenda = estado_.RetornoSemVenda;
+}
+
+void TFMRQ415::Criar_TributacaoLancamento() {
+    Atualizar_ContextoTributacao();
+    tributacaoItem_->Criar_TributacaoLancamento(
+        estado_.Operacao(), tributacaoItem_->Contexto.UltimoRetornoSemVenda, ParametrosHost::FilialLogada(),
+        tributacaoItem_->Contexto.DataHoraLancamento.date());
+}
+
+QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino) {
+    Atualizar_ContextoTributacao();
+    // Read only here (a change of destination), never per Enter.
+    bool imobilizado = false;
+    for (int i = 0; i < estado_.QtdeItens() && !imobilizado; ++i)
+        imobilizado = estado_.Item(i).InfoProduto.Imobilizado;
+    tributacaoItem_->Contexto.HasItemImobilizado = imobilizado;
+    if (box == BoxCFOPItem) return tributacaoItem_->LoadNaturezaOperacao(*caixaCFOPItem_, ufDestino);
+    TCaixaCFOPCombo outra(box);
+    return tributacaoItem_->LoadNaturezaOperacao(outra, ufDestino);
+}
+
+void TFMRQ415::Selecionar_CFOPItem(const QString& cfop) {
+    tributacaoItem_->Selecionar_CFOPItem(*caixaCFOPItem_, cfop);
+}
+
+int TFMRQ415::Get_CFOPItem_Selecionado() {
+    return TTributacaoItemTela::Get_CFOPItem_Selecionado(*caixaCFOPItem_);
+}
+
+QString TFMRQ415::Process_CFOP_Item(TProdutos_Dig& item, bool selecionar) {
+    Atualizar_ContextoTributacao();
+    return tributacaoItem_->Process_CFOP_Item(*caixaCFOPItem_, item, selecionar);
+}
+
+QString TFMRQ415::CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins) {
+    Atualizar_ContextoTributacao();
+    return tributacaoItem_->CalcularICMS_Item(item, skipPisCofins);
+}
+
+QString TFMRQ415::Admitir_TributacaoItem(TProdutos_Dig& item) {
+    Atualizar_ContextoTributacao();
+    return tributacaoItem_->Admitir_TributacaoItem(*caixaCFOPItem_, item);
+}
+
+void TFMRQ415::CalcularICMS(QString& status) {
+    Atualizar_ContextoTributacao();
+    std::vector<TProdutos_Dig*> itens;
+    itens.reserve(static_cast<size_t>(estado_.QtdeItens()));
+    for (int i = 0; i < estado_.QtdeItens(); ++i) itens.push_back(&estado_.Item(i));
+    tributacaoItem_->CalcularICMS(itens, status);
+}
+
+void TFMRQ415::CriaCadastroTributacao(const QString& codigoProduto, bool mostrarMensagem) {
+    try {
+        TReg_Acesso acesso{};
+        Get_Acesso(acesso, 1, QStringLiteral("tov405"), 0);
+        // Only a user who may open the product program is offered the registration.
+        if (!acesso.flags[0]) return;
+        if (mostrarMensagem)
+            Mensagem_Titulo(
+                QStringLiteral("Não encontrado tributação para o produto %1 necessário efetuar o cadastro.")
+                    .arg(codigoProduto),
+                0, QStringLiteral("Carregando Tributação"));
+        TReg_ParametrosModulo copia = parametros_;
+        copia.modo.set("-MRQ415");
+        copia.filial = ParametrosHost::FilialLogada();
+        copia.reservado2 = codigoProduto.toInt();
+        Chamar_ModuloIrmao(QStringLiteral("kel470p"), copia);
+    } catch (const std::exception& e) {
+        Mostra_Erro(QStringLiteral("tov405"), QString::fromUtf8(e.what()),
+                    QStringLiteral("CriaCadastroTributacao"), e);
+    }
+}
