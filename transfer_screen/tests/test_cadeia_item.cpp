@@ -77,6 +77,7 @@ protected:
         LimparTranscricao();
     }
     std::unique_ptr<TFMRQ415> abrir() {
+        LimparTranscricao();
         TReg_ParametrosModulo par{};
         par.usuario.set("DEMO");
         par.filial = 1;
@@ -84,6 +85,23 @@ protected:
         form->FormCreate();
         form->show();
         EXPECT_TRUE(form->Pronta());
+        // A recipient in the branch's own state, and the CFOP box as the destination step leaves it.
+        const auto antes = Servicos_Tela().ClientePorMatricula;
+        Servicos_Tela().ClientePorMatricula = [](const QString& matricula, const TReg_ParametrosModulo&) {
+            TClienteTela c;
+            c.Encontrado = true;
+            c.Codigo = c.Matricula = matricula;
+            c.Nome = "CLIENTE EXEMPLO";
+            c.UF = "SP";
+            return c;
+        };
+        auto* matricula = w<QLineEdit>(*form, "ovtMatricula");
+        matricula->setFocus();
+        matricula->setText("55");
+        QTest::keyClick(matricula, Qt::Key_Return);
+        Servicos_Tela().ClientePorMatricula = antes;
+        EXPECT_EQ(form->LoadNaturezaOperacao(w<QComboBox>(*form, "BoxCFOPItem"), "SP"), "");
+        EXPECT_EQ(textos(), QStringList{});
         LimparTranscricao();
         return form;
     }
@@ -267,6 +285,7 @@ TEST_F(CadeiaItemTela, ExclusaoPedeODireito) {
         a.write(conteudo);
         a.close();
         Host_Configurar(mrqtest::programFolder());
+        SetUp();  // the host's parameters as this test program sets them
     };
     for (const bool direito : {false, true}) {
         SCOPED_TRACE(direito);
