@@ -34,6 +34,13 @@ void TListaItens::Somar_Quantidade(int i, std::int32_t quantidade) {
     Contar(linha, 1);
 }
 
+void TListaItens::Definir_Lotes(int i, const QString& lotes) {
+    TLinhaItem& linha = linhas_.at(static_cast<size_t>(i));
+    Contar_Lotes(linha, -1);
+    linha.Item->InfoProduto.Lotes = lotes;
+    Contar_Lotes(linha, 1);
+}
+
 void TListaItens::Limpar() {
     linhas_.clear();
     bruto_ = frete_ = Currency();

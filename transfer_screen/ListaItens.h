@@ -59,6 +59,8 @@ public:
     // Adds to the quantity of line i (a repeated product grouped into its line).
     void Somar_Quantidade(int i, std::int32_t quantidade);
     void Limpar();
+    // Gives line i its lot list (the lots chosen at posting for a line that had none).
+    void Definir_Lotes(int i, const QString& lotes);
 
     // True when the add step must refuse another line (more than kMaximoItens already).
     bool Excede_Maximo() const { return Qtde() > kMaximoItens; }

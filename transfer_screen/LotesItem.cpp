@@ -1,7 +1,9 @@
 #include "transfer_screen/LotesItem.h"
 
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
+#include "framework/ParametrosHost.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "transfer_screen/CadeiaItem.h"
@@ -165,4 +167,118 @@ bool TLotesItem::Vencido_Recusado(const QString& lotes) {
             return true;
     }
     return false;
+}
+
+// ---- the posting run's lot check ----
+
+namespace {
+
+// A lot named by the lines: what they take of it, and the first line's text for the messages
+// (cut as the fixed-width check list holds them: lot 20, text 40).
+struct TLoteNomeado {
+    QString Lote;
+    QString Texto;
+    std::int32_t Quantidade = 0;
+    int Ordem = 0;
+};
+
+QString Entre_Aspas(const QString& lote) {
+    return QLatin1Char('"') + QString(lote).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+}  // namespace
+
+bool TLotesItem::Consultar_LotesProduto(const QString& produto, std::int32_t quantidade) {
+    TClass_Lote lotes(kCanalLote);
+    TReg_Filtro_ESTLOT filtro;
+    TClass_Lote::Init_Filtro_ESTLOT(filtro);
+    filtro.Filiais = QString::number(ParametrosHost::FilialLogada());
+    filtro.Produtos = produto;
+    QString status;
+    lotes.Carrega_Lista_ESTLOT(filtro, status);
+    if (!status.isEmpty() || lotes.Get_QtdeItensLista(0) != 1) return true;
+    TReg_ESTLOT lote;
+    lotes.Get_Item_Lista_ESTLOT(0, lote, status);
+    return !(status.isEmpty() && lote.Qtde >= quantidade);
+}
+
+QString TLotesItem::Completar_Lotes(TListaItens& lista, int i) {
+    const TProdutos_Dig& item = lista.Item(i);
+    const QString texto = CadeiaItem::Texto_Item(item.Produto);
+    if (Consultar_LotesProduto(item.Produto.Codigo, item.InfoProduto.Quantidade) &&
+        !modo_.isModo_PerdasBalancoTOV535() &&
+        Pergunta(texto + QStringLiteral(": é necessário informar o lote/vencimento para o produto.\rDeseja "
+                                        "informar agora?"),
+                 QStringLiteral("Falta informar Lote/Vcto"), true) != 'S')
+        return QStringLiteral("Informe o Lote/Vcto para todos os produtos Psicotrópicos/Antibióticos para finalizar a nota");
+    // The choice runs on a copy: the list learns the lots through Definir_Lotes, which keeps its
+    // per-lot figures right.
+    auto copia = item.Clone();
+    const QString status = Get_Lote_Vcto_Produto(*copia);
+    if (!status.isEmpty()) {
+        if (status != CadeiaItem::kNoMsg) Mensagem(0, status, 2, 0);
+        return CadeiaItem::kNoMsg;
+    }
+    lista.Definir_Lotes(i, copia->InfoProduto.Lotes);
+    return QString();
+}
+
+QString TLotesItem::Validar_Lotes_Informados(TListaItens& lista) {
+    const int op = Config.Operacao;
+    if (op == 5 || modo_.isModo_ReemissaoMRQ445()) return QString();
+    if (!modo_.isModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
+    QStringList produtos;
+    QStringList nomes;
+    QHash<QString, TLoteNomeado> nomeados;  // key: product + '\n' + lot
+    for (int i = 0; i < lista.Qtde(); ++i) {
+        if (!lista.Marcas(i).PrecisaLotes()) continue;
+        if (lista.Item(i).InfoProduto.Lotes.isEmpty()) {
+            if (QString status = Completar_Lotes(lista, i); !status.isEmpty()) return status;
+        }
+        const TProdutos_Dig& item = lista.Item(i);
+        produtos << item.Produto.Codigo;
+        const QString texto = CadeiaItem::Texto_Item(item.Produto).left(40).trimmed();
+        for (int e = 0; e < TClass_Lote::Get_QtdeLotesString(item.InfoProduto.Lotes); ++e) {
+            QString lote, registro;
+            QDate fabricacao, validade;
+            std::int32_t quantidade = 0;
+            TClass_Lote::Get_LoteString(item.InfoProduto.Lotes, e, lote, fabricacao, validade, quantidade, registro);
+            lote = lote.left(20).trimmed();
+            nomes << Entre_Aspas(lote);
+            TLoteNomeado& n = nomeados[item.Produto.Codigo + QLatin1Char('\n') + lote];
+            if (n.Lote.isEmpty()) n = {lote, texto, 0, static_cast<int>(nomeados.size())};
+            n.Quantidade += quantidade;
+        }
+    }
+    if (produtos.isEmpty() || !isFinalidadeSaida(op) || modo_.isModo_PerdasBalancoTOV535()) return QString();
+    TClass_Lote lotes(kCanalLote);
+    TReg_Filtro_ESTLOT filtro;
+    TClass_Lote::Init_Filtro_ESTLOT(filtro);
+    filtro.Filiais = QString::number(ParametrosHost::FilialLogada());
+    filtro.Produtos = produtos.join(QLatin1Char(','));
+    filtro.Lotes = nomes.join(QLatin1Char(','));
+    QString status;
+    lotes.Carrega_Lista_ESTLOT(filtro, status);
+    if (!status.isEmpty() && status != CadeiaItem::kEOF) return QStringLiteral("<Carrega_Lista_ESTLOT> : ") + status;
+    for (int i = 0; i < lotes.Get_QtdeItensLista(0); ++i) {
+        TReg_ESTLOT estoque;
+        lotes.Get_Item_Lista_ESTLOT(i, estoque, status);
+        const auto it = nomeados.find(QString::number(estoque.Codigo) + QLatin1Char('\n') + estoque.Lote.trimmed());
+        if (it == nomeados.end() || it->Quantidade < 1) continue;
+        if (estoque.Qtde < it->Quantidade)
+            return it->Texto + QStringLiteral(": a quantidade informada (%1) para o lote %2 é superior à quantidade "
+                                              "existente em estoque (%3)")
+                                   .arg(it->Quantidade)
+                                   .arg(estoque.Lote)
+                                   .arg(estoque.Qtde);
+        nomeados.erase(it);
+    }
+    const TLoteNomeado* primeiro = nullptr;
+    for (const TLoteNomeado& n : std::as_const(nomeados))
+        if (!primeiro || n.Ordem < primeiro->Ordem) primeiro = &n;
+    if (primeiro)
+        return primeiro->Texto + QStringLiteral(": o lote \"") + primeiro->Lote +
+               QStringLiteral("\" informado não está cadastrado no sistema. Provavelmente todas as unidades do lote "
+                              "já saíram do estoque");
+    return QString();
 }

@@ -46,6 +46,10 @@ public:
     // Chooses the lots of the item and stores them in its lot list. "" the item may go on.
     QString Get_Lote_Vcto_Produto(TProdutos_Dig& item);
 
+    // The lot check of the posting run over every line that needs lots: lots chosen where missing,
+    // and the quantities named per lot against the branch's stock. "" passes.
+    QString Validar_Lotes_Informados(TListaItens& lista);
+
     static bool isFinalidadeSaida(int operacao) { return operacao >= 0 && operacao < 5; }
     static QString Rotulo_Quantidade(int operacao);
 
@@ -60,6 +64,9 @@ private:
     QString Escolher(TProdutos_Dig& item, const std::vector<TLoteLivre>& livres);
     QString Desdobrar_Retorno(TProdutos_Dig& item);
     bool Vencido_Recusado(const QString& lotes);
+    QString Completar_Lotes(TListaItens& lista, int i);
+    // False only when exactly one stock lot covers the quantity.
+    bool Consultar_LotesProduto(const QString& produto, std::int32_t quantidade);
 
     const TListaItens& lista_;
     const TModoInvocacao& modo_;

@@ -189,6 +189,8 @@ public:
     void Show_InfoFitaDetalhe();
     void ViewProdutosKeyPress();
     void ViewProdutosKeyDown();
+    // The posting run's lot check; "" passes.
+    QString Validar_Lotes_Informados();
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();

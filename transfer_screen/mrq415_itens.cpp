@@ -429,3 +429,8 @@ void TFMRQ415::ViewProdutosKeyDown() {
     if (QString::number(vendedor) == ovtVendedor->text()) return;
     if (QString falha = cadeia_->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty()) Mensagem(0, falha, 0, 0);
 }
+
+QString TFMRQ415::Validar_Lotes_Informados() {
+    Atualizar_ConfigCadeia();
+    return lotes_->Validar_Lotes_Informados(estado_.Itens());
+}

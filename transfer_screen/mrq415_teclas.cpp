@@ -102,6 +102,17 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
         case Qt::Key_Delete:
             if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyDown(); });
             return false;
+        case Qt::Key_Escape:
+            // Esc in the item edits steps back; on the list it returns to the barcode.
+            if (estado_.DigitacaoBloqueada) return false;
+            if (focusWidget() == ViewProdutos) {
+                ovtBarra->setFocus();
+                return true;
+            }
+            for (QWidget* campo : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(BoxCFOPItem),
+                                   static_cast<QWidget*>(ovtQtde), static_cast<QWidget*>(ovtUnitario)})
+                if (focusWidget() == campo) return focusPreviousChild(), true;
+            return false;
         case Qt::Key_F7:
             return Rodar_Atalho([this] { ovbCopiaClick(); });
         case Qt::Key_F11:
