@@ -245,6 +245,7 @@ private:
     void Bloquear_Navegacao();
     void Criar_CadeiaItem();
     void Atualizar_ConfigCadeia();
+    void Passo_Vias();
     bool Passo_Barra();
     bool Passo_Qtde();
     void Passo_Unitario();

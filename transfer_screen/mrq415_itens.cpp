@@ -135,6 +135,10 @@ void TFMRQ415::ovtBarraKeyPress(QWidget* sender) {
     estado_.PassoAtual = QStringLiteral("*2*");
     try {
         Atualizar_ConfigCadeia();
+        if (sender == ovtViasImpressao) {
+            Passo_Vias();
+            return;
+        }
         if (sender == ovtBarra) {
             if (!Passo_Barra()) return;
             const bool imobilizado = cadeia_->Atual().InfoProduto.Imobilizado;
@@ -158,6 +162,21 @@ void TFMRQ415::ovtBarraKeyPress(QWidget* sender) {
         if (modo_.isModo_PerdasBalancoTOV535()) throw Exception(QString::fromUtf8(e.what()));
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("ovtKeyPress_") + estado_.PassoAtual, e);
     }
+}
+
+// Print copies: an empty text or a value below 1 keeps the field; otherwise the copies are kept
+// and the field gives way to the barcode.
+void TFMRQ415::Passo_Vias() {
+    estado_.PassoAtual = QStringLiteral("*30*");
+    const QString texto = ovtViasImpressao->text().trimmed();
+    if (texto.isEmpty()) return;
+    estado_.PassoAtual = QStringLiteral("*31*");
+    bool numero = false;
+    const int vias = texto.toInt(&numero);
+    if (!numero) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+    if (vias < 1) return;
+    estado_.Vias = vias;
+    Show_ViasImpressao(false, true);
 }
 
 bool TFMRQ415::Passo_Barra() {

@@ -1,164 +1,16 @@
 // The item chain as a user meets it, on the offscreen platform and the demo chain: a scanned bar
-// code and Enter become a line with its quantity, value, CFOP and taxes; a lot-controlled product
-// and a controlled drug go through the lot choice; refusals leave no line; the value question,
-// the 501-line limit, deletion with and without the right, and a customer-return line whose
-// seller lookup fails.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QTest>
-#include <QTreeWidget>
-
-#include "controls/CurrencyEdit.h"
-#include "framework/ParametrosHost.h"
-#include "framework/PoliticaCaixas.h"
-#include "payments/ProvedorServicosTela.h"
-#include "platform/host/dk_cmyf.h"
-#include "products/uClass_Lote.h"
-#include "products/uClass_Produto.h"
-#include "products/uClass_TipoProduto.h"
-#include "tax/TributacaoProdutoCTRL.h"
-#include "testing/DialogoModal.h"
-#include "testing/Printers.h"
-#include "testing/TestEnvironment.h"
-#include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/mrq415.h"
+// code and Enter become a line with its quantity, value, CFOP and taxes; refusals leave no line;
+// the value question, the 501-line limit, deletion with and without the right, print copies and
+// Esc, and a customer-return line whose seller lookup fails. (The lot choice, served by the
+// folder above, is tested there: payments/tests/test_tela_lotes.cpp.)
+#include "transfer_screen/tests/TelaItens.h"
 
 namespace {
 
 using namespace PoliticaCaixas;
-using P = ParametroHost;
+using namespace mrqtest;
 
-const QString kProtetor = "7891000400403";   // perfume, no lots, stock 24, cost 35.00
-const QString kDipirona = "7891000100103";   // medicine with two lots (80 + 40)
-const QString kClonazepam = "7891000300307";  // controlled substance, one lot CZ2405 of 30
-
-Currency C(const char* texto) {
-    return *Currency::parse(QString::fromLatin1(texto));
-}
-
-class CadeiaItemTela : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        mrqtest::useDatabase();
-        // The lot choice of an exit is served by the folder above the screen, as in the module.
-        Preencher_ServicosTela(Servicos_Tela());
-        for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                    "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"}) {
-            QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
-            if (!demo.exists()) continue;
-            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-            mrqtest::execSql(QString::fromUtf8(demo.readAll()));
-        }
-    }
-    void SetUp() override {
-        for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
-                 {P::UFFilialLogada, "SP"},
-                 {P::FilialLogada, "1"},
-                 {P::FilialFisica, "1"},
-                 {P::UsuarioLogado, "DEMO"},
-                 {P::MostrarFiliaisDestino, "1"},
-                 {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
-                 {P::SerieNaChave, "0"},
-                 {P::VersaoBanco, "138.1.2.15"},
-                 {P::ViasTransferencia, "2"},
-                 {P::GrupoPrincipalProduto, "0"},
-                 {P::VendedorPorItem, "0"},
-                 {P::CNPJFilial, "11.222.333/0001-81"}})
-            ParametrosHost::Definir(p, QString::fromUtf8(v));
-        SetModo(Modo::Roteirizado);
-        LimparRoteiro();
-        LimparTranscricao();
-    }
-    std::unique_ptr<TFMRQ415> abrir() {
-        LimparTranscricao();
-        TReg_ParametrosModulo par{};
-        par.usuario.set("DEMO");
-        par.filial = 1;
-        auto form = std::make_unique<TFMRQ415>(nullptr, par);
-        form->FormCreate();
-        form->show();
-        EXPECT_TRUE(form->Pronta());
-        // A recipient in the branch's own state, and the CFOP box as the destination step leaves it.
-        const auto antes = Servicos_Tela().ClientePorMatricula;
-        Servicos_Tela().ClientePorMatricula = [](const QString& matricula, const TReg_ParametrosModulo&) {
-            TClienteTela c;
-            c.Encontrado = true;
-            c.Codigo = c.Matricula = matricula;
-            c.Nome = "CLIENTE EXEMPLO";
-            c.UF = "SP";
-            return c;
-        };
-        auto* matricula = w<QLineEdit>(*form, "ovtMatricula");
-        matricula->setFocus();
-        matricula->setText("55");
-        QTest::keyClick(matricula, Qt::Key_Return);
-        Servicos_Tela().ClientePorMatricula = antes;
-        EXPECT_EQ(form->LoadNaturezaOperacao(w<QComboBox>(*form, "BoxCFOPItem"), "SP"), "");
-        EXPECT_EQ(textos(), QStringList{});
-        LimparTranscricao();
-        return form;
-    }
-    template <class T>
-    static T* w(TFMRQ415& f, const char* nome) {
-        T* p = f.findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(p, nullptr) << nome;
-        return p;
-    }
-    static void escolher(TFMRQ415& f, int posicao) {
-        auto* box = w<QComboBox>(f, "BoxOpcao");
-        box->setFocus();
-        {
-            const QSignalBlocker quieto(box);
-            box->setCurrentIndex(posicao - 1);
-        }
-        QTest::keyClick(box, Qt::Key_Down);
-        ASSERT_EQ(f.Estado().Operacao(), posicao);
-    }
-    // A scanner: the code typed into the barcode edit and Enter.
-    static void bipar(TFMRQ415& f, const QString& codigo) {
-        auto* barra = w<QLineEdit>(f, "ovtBarra");
-        barra->setFocus();
-        barra->setText(codigo);
-        QTest::keyClick(barra, Qt::Key_Return);
-    }
-    static void somar(TFMRQ415& f) { w<QCheckBox>(f, "chSomar")->setChecked(true); }
-    // The message boxes that the next steps show are answered with OK.
-    static void mensagens(int n) {
-        for (int i = 0; i < n; ++i) Enfileirar(Resposta::Valor(QString()));
-    }
-    static QStringList textos() {
-        QStringList t;
-        for (const Registro& r : Transcricao()) t << r.caixa.texto;
-        return t;
-    }
-    static QStringList linhaVista(TFMRQ415& f, int i) {
-        QTreeWidgetItem* row = w<QTreeWidget>(f, "ViewProdutos")->topLevelItem(i);
-        if (!row) return {};
-        return {row->text(0), row->text(1), row->text(2), row->text(3)};
-    }
-    // Answers the multiple-lot page: Enter on the first row, the input box gets `qtde`.
-    static void escolherLote(TFMRQ415& f, const QString& codigo, const char* qtde, const char* foto = nullptr) {
-        Enfileirar(Resposta::Valor(QString::fromLatin1(qtde)));
-        mrqtest::conduzirModal<QDialog>(
-            [foto](QDialog* d) {
-                auto* lista = d->findChild<QTreeWidget*>("viewMultLote_Lotes");
-                ASSERT_NE(lista, nullptr);
-                if (foto) mrqtest::salvarGaleria(d, QString::fromLatin1(foto));
-                lista->setFocus();
-                lista->setCurrentItem(lista->topLevelItem(0));
-                QTest::keyClick(lista, Qt::Key_Return);
-                QCoreApplication::processEvents();
-            },
-            [&] { bipar(f, codigo); });
-    }
-};
+class CadeiaItemTela : public TelaItens {};
 
 TEST_F(CadeiaItemTela, BipeViraUmaLinhaComQuantidadeValorCFOPEImpostos) {
     auto f = abrir();
@@ -172,7 +24,13 @@ TEST_F(CadeiaItemTela, BipeViraUmaLinhaComQuantidadeValorCFOPEImpostos) {
     EXPECT_EQ(linha.InfoProduto.ValorUnitario, C("35.00")) << "transfer at average cost";
     ASSERT_TRUE(linha.NotaImposto && linha.NotaImposto->CFOP);
     EXPECT_EQ(linhaVista(*f, 0).mid(0, 3), (QStringList{"1", "PROTETOR SOLAR FPS50 FR 120ML", "35.00"}));
-    EXPECT_EQ(linhaVista(*f, 0).value(3), QString::number(linha.NotaImposto->CFOP->lct_cfop_lcto));
+    // A product under tax substitution transferred within the state: CFOP 5409, no ICMS of its own.
+    EXPECT_EQ(linha.NotaImposto->CFOP->lct_cfop_lcto, 5409);
+    EXPECT_EQ(linhaVista(*f, 0).value(3), "5409");
+    ASSERT_TRUE(linha.Tributacao);
+    ASSERT_TRUE(linha.NotaImposto->ICMS);
+    EXPECT_EQ(linha.NotaImposto->ICMS->lct_valor_icms, Currency());
+    EXPECT_EQ(linha.NotaImposto->CFOP->lct_cst_csosn, 60);
     EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("35.00"));
     EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtBarra"));
     EXPECT_TRUE(w<QLineEdit>(*f, "ovtBarra")->text().isEmpty());
@@ -183,31 +41,6 @@ TEST_F(CadeiaItemTela, BipeViraUmaLinhaComQuantidadeValorCFOPEImpostos) {
     EXPECT_EQ(f->Estado().Item(0).InfoProduto.Quantidade, 2);
     EXPECT_EQ(linhaVista(*f, 0).mid(0, 3), (QStringList{"2", "PROTETOR SOLAR FPS50 FR 120ML", "70.00"}));
     EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("70.00"));
-}
-
-TEST_F(CadeiaItemTela, ProdutoComLotesPassaPelaEscolhaDoLote) {
-    auto f = abrir();
-    somar(*f);
-    escolherLote(*f, kDipirona, "1", "mrq415_escolha_lote");
-    ASSERT_EQ(f->Estado().QtdeItens(), 1);
-    const QString lotes = f->Estado().Item(0).InfoProduto.Lotes;
-    ASSERT_EQ(TClass_Lote::Get_QtdeLotesString(lotes), 1);
-    QString lote, registro;
-    QDate fabricacao, validade;
-    std::int32_t qtde = 0;
-    TClass_Lote::Get_LoteString(lotes, 0, lote, fabricacao, validade, qtde, registro);
-    EXPECT_EQ(lote, "DP2401A");
-    EXPECT_EQ(qtde, 1);
-    EXPECT_EQ(f->Estado().Itens().QtdeLote_NaFita("1001", "DP2401A"), 1);
-    EXPECT_EQ(textos().value(0), "Informe a quantidade para o lote \"DP2401A\"");
-
-    // A note of several lines for the gallery: the perfume and the controlled drug beside it.
-    bipar(*f, kProtetor);
-    escolherLote(*f, kClonazepam, "1");
-    ASSERT_EQ(f->Estado().QtdeItens(), 3);
-    EXPECT_TRUE(f->Estado().Itens().Has_ItemMarcado()) << "the controlled drug is marked";
-    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("3.10") + C("35.00") + C("8.75"));
-    mrqtest::salvarGaleria(f.get(), "mrq415_nota_varias_linhas");
 }
 
 TEST_F(CadeiaItemTela, RecusasDaOperacaoNaoDeixamLinha) {
@@ -312,6 +145,35 @@ TEST_F(CadeiaItemTela, ExclusaoPedeODireito) {
         }
     }
     configurar(original);
+}
+
+TEST_F(CadeiaItemTela, ViasDeImpressaoEEscNosCamposDoItem) {
+    auto f = abrir();
+    auto* vias = w<QLineEdit>(*f, "ovtViasImpressao");
+    f->Show_ViasImpressao(true, true);
+    for (const char* texto : {"", "0"}) {
+        vias->setText(QString::fromLatin1(texto));
+        QTest::keyClick(vias, Qt::Key_Return);
+        EXPECT_TRUE(vias->isVisible()) << "a value below 1 keeps the field";
+    }
+    vias->setText("3");
+    QTest::keyClick(vias, Qt::Key_Return);
+    EXPECT_EQ(f->Estado().Vias, 3);
+    EXPECT_FALSE(vias->isVisible());
+    EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtBarra"));
+
+    // Esc steps back from the quantity; on the list it returns to the barcode.
+    bipar(*f, kProtetor);  // "add 1" off: the product waits for its quantity
+    auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
+    qtde->setFocus();
+    QTest::keyClick(qtde, Qt::Key_Escape);
+    EXPECT_NE(f->focusWidget(), qtde);
+    EXPECT_TRUE(f->isVisible()) << "Esc in an item edit does not close the screen";
+    auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+    lista->setFocus();
+    QTest::keyClick(lista, Qt::Key_Escape);
+    EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtBarra"));
+    EXPECT_EQ(textos(), QStringList{});
 }
 
 // A customer-return line whose note seller cannot be shown stays out of the list; the next try
