@@ -220,15 +220,24 @@ MRQ_CTRL_WRITE(DesoneracaoST, TNI_LctoDesoneracaoST)
 MRQ_CTRL_WRITE(FCPDiferimento, TNI_LctoFCPDiferimento)
 #undef MRQ_CTRL_WRITE
 
-int TNotaImpostoCTRL::TipoICMS_Livro(const TNI_NotaImposto_Item& item) {
+int TNotaImpostoCTRL::TipoICMS_Livro(const TNI_NotaImposto_Item& item, bool pelosValores) {
     const TNI_LctoCFOP& cfop = *item.CFOP;
+    // An entry counts when it is there (read from the store) or, for an item computed in memory,
+    // when it would be stored.
+    const auto conta = [pelosValores](const auto& l, auto valida) {
+        return pelosValores ? valida(l.get()) : l != nullptr;
+    };
     // Withheld FCP-ST, withheld ICMS-ST, FCP-ST, ICMS-ST, FCP and ICMS keep a CST 90/900 taxed.
-    const std::array<bool, 6> tributado{item.FCPSTRet != nullptr, item.ICMSSTRet != nullptr,
-                                        item.FCPST != nullptr,    item.ICMSST != nullptr,
-                                        item.FCP != nullptr,      item.ICMS != nullptr};
+    const std::array<bool, 6> tributado{conta(item.FCPSTRet, ValidateObject_LctoFCPSTRet),
+                                        conta(item.ICMSSTRet, ValidateObject_LctoICMSSTRet),
+                                        conta(item.FCPST, ValidateObject_LctoFCPST),
+                                        conta(item.ICMSST, ValidateObject_LctoICMSST),
+                                        conta(item.FCP, ValidateObject_LctoFCP),
+                                        conta(item.ICMS, ValidateObject_LctoICMS)};
     return Get_TipoICMS_ByCSTNum(cfop.lct_cfop_lcto, cfop.lct_cst_csosn, cfop.old_lct_tipo_tributacao,
-                                 cfop.old_lct_cod_tributacao, tributado, item.ServicoISS != nullptr,
-                                 item.ICMSIsencao != nullptr);
+                                 cfop.old_lct_cod_tributacao, tributado,
+                                 conta(item.ServicoISS, ValidateObject_LctoISS),
+                                 conta(item.ICMSIsencao, ValidateObject_LctoICMSIsencao));
 }
 
 // ---- the entry tests -------------------------------------------------------------------------

@@ -69,8 +69,9 @@ public:
 
     // Whether an entry is worth a row; false for a null entry.
     // ICMS kind of the fiscal books (0 taxed, 1 tax substitution, 2 exempt, 3 not taxed, ...) of an
-    // item with a CFOP entry, from its CST and the entries it carries.
-    static int TipoICMS_Livro(const TNI_NotaImposto_Item& item);
+    // item with a CFOP entry, from its CST and the entries it carries (by their values for an item
+    // computed in memory, whose slots are all there).
+    static int TipoICMS_Livro(const TNI_NotaImposto_Item& item, bool pelosValores = false);
     static bool ValidateObject_LctoTerceiros(const TNI_LctoTerceiros* l);
     static bool ValidateObject_LctoCFOP(const TNI_LctoCFOP* l);
     static bool ValidateObject_LctoPisCofins(const TNI_LctoPisCofins* l);

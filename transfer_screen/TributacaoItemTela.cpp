@@ -224,15 +224,25 @@ P_GetTributacaoLancamento_InicioDaVenda TTributacaoItemTela::Parametros_Consulta
 }
 
 std::unique_ptr<TTributacao> TTributacaoItemTela::Consultar_Tributacao(
-    P_GetTributacaoLancamento_InicioDaVenda& r, const TProdutos_Dig& item, QString& status) {
-    if (!tributacao_) throw Exception(QStringLiteral("Tributação do lançamento não criada para a operação."));
-    std::unique_ptr<TTributacao> t = tributacao_->GetTributacaoLancamento_InicioDaVenda(r);
-    if (!t) {
-        if (CriaCadastroTributacao) CriaCadastroTributacao(item.Produto.Codigo.trimmed(), true);
-        t = tributacao_->GetTributacaoLancamento_InicioDaVenda(r);
+    P_GetTributacaoLancamento_InicioDaVenda& r, const TProdutos_Dig& item, QString& status,
+    const QString& prefixo) {
+    try {
+        if (!tributacao_)
+            throw Exception(QStringLiteral("Tributação do lançamento não criada para a operação."));
+        std::unique_ptr<TTributacao> t = tributacao_->GetTributacaoLancamento_InicioDaVenda(r);
+        if (!t) {
+            if (CriaCadastroTributacao) CriaCadastroTributacao(item.Produto.Codigo.trimmed(), true);
+            t = tributacao_->GetTributacaoLancamento_InicioDaVenda(r);
+        }
+        if (!t) status = semTributacao(item.Produto.Codigo.trimmed());
+        return t;
+    } catch (const std::exception& e) {
+        const QString m = mensagemDe(e);
+        status = statusAbortado(m);
+        if (status.isEmpty() && m.contains(kInterestadual)) status = kInterestadual;
+        if (status.isEmpty()) throw Exception(prefixo + m);
+        return nullptr;
     }
-    if (!t) status = semTributacao(item.Produto.Codigo.trimmed());
-    return t;
 }
 
 QString TTributacaoItemTela::Process_CFOP_Item(TCaixaCFOP& box, TProdutos_Dig& item, bool selecionar) {
@@ -247,16 +257,9 @@ QString TTributacaoItemTela::Process_CFOP_Item(TCaixaCFOP& box, TProdutos_Dig& i
         TNI_LctoCFOP sugerido;
         P_GetTributacaoLancamento_InicioDaVenda r = Parametros_Consulta(item);
         if (Contexto.Operacao == 2) r.TipoContribuinte = 0;
-        try {
-            QString falta;
-            item.Tributacao = Consultar_Tributacao(r, item, falta);
-            if (!falta.isEmpty()) return falta;
-        } catch (const std::exception& e) {
-            const QString m = mensagemDe(e);
-            const QString abortado = statusAbortado(m);
-            if (!abortado.isEmpty()) return abortado;
-            throw Exception(QStringLiteral("Process_CFOP_Item") + m);
-        }
+        QString falta;
+        item.Tributacao = Consultar_Tributacao(r, item, falta, QStringLiteral("Process_CFOP_Item"));
+        if (!falta.isEmpty()) return falta;
         QString mensagem;
         tributacao_->SetCFOPSugeridoOperacoes(
             sugerido, static_cast<std::uint8_t>(Contexto.Operacao), mensagem, item.InfoProduto.GrupoPrincipal,
@@ -381,15 +384,7 @@ QString TTributacaoItemTela::Calcular_Item(TProdutos_Dig& item, bool skipPisCofi
         r.ChaveNota = &*origem;
         r.RetornoModelo1 = Contexto.TipoNota == RegrasNotaTela::M1;
     }
-    try {
-        item.Tributacao = Consultar_Tributacao(r, item, status);
-    } catch (const std::exception& e) {
-        const QString m = mensagemDe(e);
-        const QString abortado = statusAbortado(m);
-        if (!abortado.isEmpty()) return abortado;
-        if (m.contains(kInterestadual)) return kInterestadual;
-        throw Exception(QStringLiteral("CalcularICMS_Item ") + m);
-    }
+    item.Tributacao = Consultar_Tributacao(r, item, status, QStringLiteral("CalcularICMS_Item "));
     if (!status.isEmpty()) return status;
     status = Aplicar_RegraCFOP(item, tipoCFOP);
     if (!status.isEmpty()) return status;
@@ -511,7 +506,8 @@ void TTributacaoItemTela::Somar_Item(const TProdutos_Dig& item) {
     const bool compra = Contexto.Operacao == 2;
     TTotaisICMSNota& nota = totais_.Nota;
     TTotaisICMSCompra& c = totais_.Compra;
-    switch (TNotaImpostoCTRL::TipoICMS_Livro(n)) {
+    const int tipo = TNotaImpostoCTRL::TipoICMS_Livro(n, true);
+    switch (tipo) {
         case 0:
             if (compra) {
                 c.BaseICMS += baseICMS;
@@ -545,8 +541,7 @@ void TTributacaoItemTela::Somar_Item(const TProdutos_Dig& item) {
             if (compra)
                 c.BaseIsentasOutras += baseICMS;
             else
-                (TNotaImpostoCTRL::TipoICMS_Livro(n) == 2 ? nota.BaseIsenta : nota.BaseNaoTributada) +=
-                    baseICMS;
+                (tipo == 2 ? nota.BaseIsenta : nota.BaseNaoTributada) += baseICMS;
             break;
         default:
             break;
@@ -665,8 +660,7 @@ void TTributacaoItemTela::Gravar_NotaImpostoItem(const TProdutos_Dig& item, cons
     }
     const auto& pc = n->PisCofins;
     chavear(n->PisCofins, chave, pc && algum({pc->lct_base_pis, pc->lct_base_cofins}));
-    chavear(n->FCP, chave,
-            n->FCP && algum({n->FCP->lct_valor_bc, n->FCP->lct_perc_fcp, n->FCP->lct_valor_fcp}));
+    chavear(n->FCP, chave, n->FCP && algum({n->FCP->lct_valor_bc, n->FCP->lct_valor_fcp}));
     chavear(n->ICMSST, chave,
             n->ICMSST && algum({n->ICMSST->lct_base_icms_st, n->ICMSST->lct_valor_icms_st}));
     chavear(n->FCPST, chave, n->FCPST && algum({n->FCPST->lct_valor_bc_st, n->FCPST->lct_valor_fcp_st}));

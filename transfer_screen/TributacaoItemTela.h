@@ -153,9 +153,11 @@ private:
     // 13 when the return chooser's last answer was a return without a sale, else the operation.
     int OperacaoTributaria() const;
     P_GetTributacaoLancamento_InicioDaVenda Parametros_Consulta(const TProdutos_Dig& item) const;
-    // The look-up with the registration offer; a product still without taxation sets `status`.
+    // The look-up with the registration offer; a product still without taxation, or a refusal the
+    // chain shows as it stands, sets `status`; other failures are raised with `prefixo`.
     std::unique_ptr<TTributacao> Consultar_Tributacao(P_GetTributacaoLancamento_InicioDaVenda& r,
-                                                      const TProdutos_Dig& item, QString& status);
+                                                      const TProdutos_Dig& item, QString& status,
+                                                      const QString& prefixo);
     TNI_ChaveItem Chave_ItemOrigem(const TProdutos_Dig& item) const;
     QString Calcular_Item(TProdutos_Dig& item, bool skipPisCofins);
     QString Aplicar_RegraCFOP(TProdutos_Dig& item, std::uint8_t tipoCFOP);

@@ -237,6 +237,7 @@ private:
     // The loader of an unattended mode and what its status asks; false stops the set-up.
     // The form's values that the tax rules read, refreshed before each of their calls.
     void Atualizar_ContextoTributacao();
+    void Garantir_DataTributacao();
     void Criar_RegrasTributacao();
     bool Rodar_Carregador();
     QString Carregar_Documento(DocumentoEntregue::Carregador carregador);

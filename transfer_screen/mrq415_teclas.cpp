@@ -227,7 +227,7 @@ void TFMRQ415::Limpar_Campos() {
     if (BoxFilial->count() > 0) BoxFilial->setCurrentIndex(0);
     if (BoxEntrega->count() > 0) BoxEntrega->setCurrentIndex(0);
     ViewProdutos->clear();
-    BoxCFOPItem->clear();
+    LoadNaturezaOperacao(BoxCFOPItem, QString());
 }
 
 bool TFMRQ415::Pode_ChamarOutroPrograma() {

@@ -60,14 +60,22 @@ void TFMRQ415::Atualizar_ContextoTributacao() {
     c.IsencaoParcial = config_.IsencaoParcial;
     c.ModoRetornoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
     c.ModoPrintRetornoCliente = modo_.isModo_PrintNFRetornoCliente();
-    c.DataHoraLancamento = estado_.DataHoraLancamento.isValid() ? estado_.DataHoraLancamento : H_D_S(1, 0, 1);
+    c.DataHoraLancamento = estado_.DataHoraLancamento;
     c.QtdeItens = estado_.QtdeItens();
     c.InscricaoDestinatario = inscricaoDestinatario_;
     c.RetornoSemVenda = estado_.RetornoSemVenda;
 }
 
+// The entry's posting date-time, or the server's clock before the entry has one: read only where
+// a date is needed (the facade, PIS/COFINS), never per item entered.
+void TFMRQ415::Garantir_DataTributacao() {
+    TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    if (!c.DataHoraLancamento.isValid()) c.DataHoraLancamento = H_D_S(1, 0, 1);
+}
+
 void TFMRQ415::Criar_TributacaoLancamento() {
     Atualizar_ContextoTributacao();
+    Garantir_DataTributacao();
     tributacaoItem_->Criar_TributacaoLancamento(
         estado_.Operacao(), tributacaoItem_->Contexto.UltimoRetornoSemVenda, ParametrosHost::FilialLogada(),
         tributacaoItem_->Contexto.DataHoraLancamento.date());
@@ -100,6 +108,7 @@ QString TFMRQ415::Process_CFOP_Item(TProdutos_Dig& item, bool selecionar) {
 
 QString TFMRQ415::CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins) {
     Atualizar_ContextoTributacao();
+    if (!skipPisCofins) Garantir_DataTributacao();
     return tributacaoItem_->CalcularICMS_Item(item, skipPisCofins);
 }
 
@@ -110,6 +119,7 @@ QString TFMRQ415::Admitir_TributacaoItem(TProdutos_Dig& item) {
 
 void TFMRQ415::CalcularICMS(QString& status) {
     Atualizar_ContextoTributacao();
+    Garantir_DataTributacao();
     std::vector<TProdutos_Dig*> itens;
     itens.reserve(static_cast<size_t>(estado_.QtdeItens()));
     for (int i = 0; i < estado_.QtdeItens(); ++i) itens.push_back(&estado_.Item(i));

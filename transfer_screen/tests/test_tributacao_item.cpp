@@ -847,3 +847,24 @@ TEST_F(TributacaoItemFixture, CodigoDeBeneficioExigidoPeloEstado) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the agreement note's rules refuse ends the process with its own plain status.
+TEST_F(TributacaoItemFixture, ProcessoAbortadoPelasRegrasDaNotaConvenio) {
+    tela.Contexto.Operacao = 5;
+    tela.Contexto.UFDestino = "SP";
+    tela.Contexto.UFFilial = "SP";
+    tela.Contexto.TipoNota = 2;
+    tela.Criar_TributacaoLancamento(5, false, 1, QDate(2026, 12, 12));
+    auto i = item("1001", 1, "3.10");
+    EXPECT_EQ(tela.CalcularICMS_Item(*i, true), "Processo abortado. Nenhum CFOP Informado.");
+    tela.Contexto.InscricaoDestinatario = "-1";
+    EXPECT_EQ(tela.CalcularICMS_Item(*i, true), "Processo abortado. Nenhuma Inscriçao Estadual Informada.");
+    caixa.itens = {"5929"};
+    caixa.selecionado = 0;
+    EXPECT_EQ(tela.Process_CFOP_Item(caixa, *i, true),
+              "Processo abortado. Nenhuma Inscriçao Estadual Informada.");
+}
+
+}  // namespace
