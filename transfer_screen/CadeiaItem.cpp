@@ -101,7 +101,8 @@ QString Validar_Psico_Finalidade(int operacao, bool modoRetornoCliente, bool ret
             "O retorno avulso não é permitido para medicamentos sob regime de controle especial "
             "(Antimicrobianos/Psicotrópicos).\rRealize este procedimento utilizando o processo normal de "
             "retorno de cliente, com base na nota fiscal de origem.\rImpossível continuar.");
-    const QString fim = QStringLiteral(" para notas que contenham produtos controlados (Antibióticos ou Psicotrópicos).");
+    const QString fim =
+        QStringLiteral(" para notas que contenham produtos controlados (Antibióticos ou Psicotrópicos).");
     switch (operacao) {
         case 1:
             return QStringLiteral("Saída Não Especificada não permitida") + fim;
@@ -187,7 +188,8 @@ QString TCadeiaItem::Admitir_Tipo(const TReg_ESTTDP& tipo) {
             "controla estoque. Por isso, lançamentos desse tipo não são permitidos.");
     if (op == 3 && !tipo.SistemaFidelidade)
         return QStringLiteral(
-            "O produto selecionado pertence a um tipo de produto não liberado para o \"sistema de fidelidade\"");
+            "O produto selecionado pertence a um tipo de produto não liberado para o \"sistema de "
+            "fidelidade\"");
     marcas_.ControladoReceita = tipo.ExigirReceituario;
     marcas_.SubstanciaControlada =
         produto_.Can_ProcessPsicoBy_SubstanciaControlada_Produto(atual_->Produto.Codigo.toInt());
@@ -228,12 +230,15 @@ QString TCadeiaItem::Admitir_Imobilizado() {
                 "\"Baixa já realizada\".");
     }
     if (op == 1) {
-        if (pat.BaixaRealizada || temBaixa) return QStringLiteral("Item já baixado. Movimentação não permitida.");
+        if (pat.BaixaRealizada || temBaixa)
+            return QStringLiteral("Item já baixado. Movimentação não permitida.");
         if (!pat.NotaLancada && !pat.TemEstoque)
-            return QStringLiteral("Item selecionado não teve sua entrada realizada. Movimentação não permitida.");
+            return QStringLiteral(
+                "Item selecionado não teve sua entrada realizada. Movimentação não permitida.");
     }
     if ((op == 1 || op == 4) && pat.ForaEstabelecimento)
-        return QStringLiteral("Item selecionado se encontra fora do estabelecimento. Movimentação não permitida.");
+        return QStringLiteral(
+            "Item selecionado se encontra fora do estabelecimento. Movimentação não permitida.");
     return QString();
 }
 
@@ -249,15 +254,15 @@ void TCadeiaItem::Marcar_Item(const TReg_ESTTDP& tipo) {
     // The health-registry status of the NCM is asked only for electronic notes typed by a user.
     std::uint8_t documento = 0;
     const int op = Operacao();
-    const bool automatico =
-        modo_.isModo_Automatico() && !((op == 6 || op == 13) && estado_.RetornoSemVenda);
+    const bool automatico = modo_.isModo_Automatico() && !((op == 6 || op == 13) && estado_.RetornoSemVenda);
     if (Config.TipoNota == RegrasNotaTela::NFe && !automatico) documento = 1;
     if (Config.TipoNota == RegrasNotaTela::NFCe) documento = 2;
     if (Config.TipoNota == RegrasNotaTela::SAT) documento = 3;
     marcas_.StatusNCM = 0;
     if (documento > 0)
         tributacao_.Search_NCMRegMS_Status(atual_->Produto, Config.UF, documento, marcas_.ControladoReceita,
-                                           marcas_.SubstanciaControlada, marcas_.ControlaLote, marcas_.StatusNCM);
+                                           marcas_.SubstanciaControlada, marcas_.ControlaLote,
+                                           marcas_.StatusNCM);
 }
 
 void TCadeiaItem::Definir_UnitarioEditavel(const TReg_ESTTDP& tipo) {
@@ -319,7 +324,8 @@ QString TCadeiaItem::Recusa_LimiteImpressao() {
 QString TCadeiaItem::Checar_Estoque(std::int32_t quantidade, std::int32_t estoque, bool& ok) {
     ok = true;
     const int op = Operacao();
-    if (modo_.isModo_ReemissaoMRQ445() || modo_.isModo_PerdasBalancoTOV535() || op < 0 || op > 4) return QString();
+    if (modo_.isModo_ReemissaoMRQ445() || modo_.isModo_PerdasBalancoTOV535() || op < 0 || op > 4)
+        return QString();
     const TProdutos_Dig& item = *atual_;
     if (quantidade + estado_.Itens().QtdeProduto_NaFita(item.Produto.CodBarra) <= estoque) return QString();
     ok = false;
@@ -337,15 +343,17 @@ QString TCadeiaItem::Checar_Estoque(std::int32_t quantidade, std::int32_t estoqu
     }
     const QString nome = QStringLiteral("O produto ") + Aspas(CadeiaItem::Texto_Item(item.Produto));
     if (!grupoNegativo || marcas_.ControladoReceita || item.InfoProduto.Imobilizado)
-        return nome + (marcas_.ControladoReceita
-                           ? QStringLiteral(" é um medicamento controlado (Psicotrópico/Antibiótico) e não "
-                                            "possui quantidade em estoque. Impossível continuar")
-                           : QStringLiteral(" não possui quantidade em estoque e o sistema está parametrizado "
-                                            "para não aceitar esta operação. Impossível continuar"));
+        return nome +
+               (marcas_.ControladoReceita
+                    ? QStringLiteral(" é um medicamento controlado (Psicotrópico/Antibiótico) e não "
+                                     "possui quantidade em estoque. Impossível continuar")
+                    : QStringLiteral(" não possui quantidade em estoque e o sistema está parametrizado "
+                                     "para não aceitar esta operação. Impossível continuar"));
     if (modo_.isModo_SolicTransfTOV408())
         return QStringLiteral("O produto ") + CadeiaItem::Texto_Item(item.Produto) +
                QStringLiteral(" não possui saldo suficiente para atender a solicitação transferência");
-    if (Config.SenhaEstoqueNegativo && !(Servicos.LiberarEstoqueNegativo && Servicos.LiberarEstoqueNegativo()))
+    if (Config.SenhaEstoqueNegativo &&
+        !(Servicos.LiberarEstoqueNegativo && Servicos.LiberarEstoqueNegativo()))
         return QString();
     ok = true;
     return QString();
@@ -366,8 +374,8 @@ QString TCadeiaItem::Processar_Repetir_Itens(const QString& codigo, bool agrupar
         Show_InfoProduto(unitario);
         const QString qtde = IWant_ProcQtde(quantidade, atual_->InfoProduto.Qtde_Estoque, ok);
         if (!ok) return qtde;
-        const QString valor = IWant_ProcUnitario(atual_->InfoProduto.Quantidade,
-                                                 atual_->InfoProduto.ValorUnitario, ok);
+        const QString valor =
+            IWant_ProcUnitario(atual_->InfoProduto.Quantidade, atual_->InfoProduto.ValorUnitario, ok);
         if (!ok) return valor;
         estado_.Itens().Somar_Quantidade(posicao, atual_->InfoProduto.Quantidade);
         linha = posicao;
@@ -426,14 +434,18 @@ QString TCadeiaItem::Avisar_NCM() {
             ? QStringLiteral(
                   "ATENÇÃO: A NT 2021.004 especificou o grupo de medicamentos apenas para NF-e (modelo 55), "
                   "contudo você esta movimentando produto dentro desta especificação.\rAconselha-se o "
-                  "controle do Lote/Vencimento e Registro MS no cadastro de produto antes de efetuar qualquer "
+                  "controle do Lote/Vencimento e Registro MS no cadastro de produto antes de efetuar "
+                  "qualquer "
                   "movimentação, pois caso efetue o retorno de cliente poderá ter rejeição 840 na NF-e.\r"
                   "Produto: %1-%2\rPressione ENTER para continuar NORMALMENTE.")
             : QStringLiteral(
-                  "ATENÇÃO: A NT 2021.004 especificou o critério do grupo de medicamento para emissão de NF-e e "
-                  "colocou a critério por UF.\rVocê esta movimentando produto dentro desta especificação e se "
+                  "ATENÇÃO: A NT 2021.004 especificou o critério do grupo de medicamento para emissão de "
+                  "NF-e e "
+                  "colocou a critério por UF.\rVocê esta movimentando produto dentro desta especificação e "
+                  "se "
                   "seu Estado ativar a rejeição 840, você terá a nota rejeitada pela SEFAZ.\rAconselha-se o "
-                  "controle do Lote/Vencimento e Registro MS no cadastro de produto antes de efetuar qualquer "
+                  "controle do Lote/Vencimento e Registro MS no cadastro de produto antes de efetuar "
+                  "qualquer "
                   "movimentação, pois poderá ter rejeição 840 na NF-e.\rProduto: %1-%2\rPressione ENTER para "
                   "continuar NORMALMENTE.");
     Mostra_MensagemQD(aviso.arg(barra, texto), 1, 0, 0, 0);
@@ -462,10 +474,12 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
     if (lista.Excede_Maximo() && !modo_.isModo_Wyn450_Tov471() && !modo_.isModo_PrintNFConvenio() &&
         !modo_.isModo_PerdasBalancoTOV535())
         return QStringLiteral(
-            "Número máximo de itens atingidos em sua digitacao, por favor conclua esta digitação e inicie uma "
+            "Número máximo de itens atingidos em sua digitacao, por favor conclua esta digitação e inicie "
+            "uma "
             "nova");
     const int limite = Config.LimiteItensImpressao;
-    if (limite > 0 && lista.Qtde() >= limite && !Config.IgnorarLimiteImpressao) return Recusa_LimiteImpressao();
+    if (limite > 0 && lista.Qtde() >= limite && !Config.IgnorarLimiteImpressao)
+        return Recusa_LimiteImpressao();
     if (PerguntarValor) {
         bool seguir = true;
         if (QString r = Checar_ValorMaximo(tela, seguir); !seguir) return r;
@@ -510,9 +524,10 @@ QString TCadeiaItem::Checar_ValorMaximo(const TValoresTela& tela, bool& seguir) 
     seguir = true;
     const Currency teto = Currency::fromRaw(9999999900);
     if (Get_ValorTotalNota(tela) + tela.UnitarioDigitado * tela.QtdeDigitada <= teto) return QString();
-    const char resposta = Pergunta(QStringLiteral("A quantidade ou o valor total que foi informado não parecem "
-                                                  "estar correto. \rDeseja continuar ? "),
-                                   QStringLiteral("Atenção"), false);
+    const char resposta =
+        Pergunta(QStringLiteral("A quantidade ou o valor total que foi informado não parecem "
+                                "estar correto. \rDeseja continuar ? "),
+                 QStringLiteral("Atenção"), false);
     if (resposta != 'S') {
         if (modo_.isModo_PerdasBalancoTOV535())
             throw Exception(QStringLiteral(
@@ -529,8 +544,8 @@ QString TCadeiaItem::Checar_Linha(const QString& codigo, std::int32_t quantidade
     TReg_ESTCAD atual;
     produto_.Get_Reg_ESTCAD(atual);
     if (codigo != atual.CodBarra)
-        return QStringLiteral("Código de barras atual ") + codigo + QStringLiteral(" difere de entrada inicial ") +
-               atual.CodBarra;
+        return QStringLiteral("Código de barras atual ") + codigo +
+               QStringLiteral(" difere de entrada inicial ") + atual.CodBarra;
     const TReg_InfoProduto& info = atual_->InfoProduto;
     if (quantidade <= 0 || quantidade != info.Quantidade)
         return QStringLiteral("Falta informar a quantidade ou quantidade atual difere de informação inicial");
@@ -548,7 +563,8 @@ QString TCadeiaItem::Checar_Linha(const QString& codigo, std::int32_t quantidade
     }
     if (op == OperacoesTela::Transferencia && info.Imobilizado)
         return QStringLiteral(
-            "O produto informado está definido como Imobilizado. Utilize a opção adequada para transferir este "
+            "O produto informado está definido como Imobilizado. Utilize a opção adequada para transferir "
+            "este "
             "produto");
     return QString();
 }
@@ -584,7 +600,9 @@ QString TCadeiaItem::Deletar_ItemFitaDetalhe(int indice, bool somenteRemover, bo
         ok = true;
         return mensagem;
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em Deletar_ItemFitaDetalhe-%1%2").arg(passo).arg(QString::fromUtf8(e.what())));
+        throw Exception(QStringLiteral("Erro em Deletar_ItemFitaDetalhe-%1%2")
+                            .arg(passo)
+                            .arg(QString::fromUtf8(e.what())));
     }
 }
 

@@ -30,10 +30,10 @@ inline const QString kEOF = QStringLiteral("<.EOF.>");
 struct TConfigCadeia {
     int Filial = 0;
     QString UF;
-    int TipoNota = 1;  // index of the note type (0 M1, 1 D1, 2 NF-e, 3 NFC-e, 4 SAT)
-    bool SenhaEstoqueNegativo = false;  // host parameter 80
-    int CustoTransferencia = 0;         // host parameter 104
-    int CustoPerdas = 0;                // host parameter 269
+    int TipoNota = 1;                     // index of the note type (0 M1, 1 D1, 2 NF-e, 3 NFC-e, 4 SAT)
+    bool SenhaEstoqueNegativo = false;    // host parameter 80
+    int CustoTransferencia = 0;           // host parameter 104
+    int CustoPerdas = 0;                  // host parameter 269
     bool SemDireitoValorSaidas = false;   // rights flag 19
     bool SemDireitoValorRetorno = false;  // rights flag 18
     bool DireitoExcluirItens = false;
@@ -72,8 +72,8 @@ struct TServicosCadeia {
 struct TValoresTela {
     std::int32_t QtdeDigitada = 0;
     Currency UnitarioDigitado;
-    Currency Desconto;      // value of ovtDesconto
-    Currency Frete;         // ovtVlrFrete read as a number
+    Currency Desconto;  // value of ovtDesconto
+    Currency Frete;     // ovtVlrFrete read as a number
     std::int32_t VendedorForm = 0;
 };
 
@@ -107,8 +107,8 @@ public:
     QString IWant_ProcQtde(std::int32_t quantidade, std::int32_t estoque, bool& ok);
     // A repeated product with grouping on: the quantity joins the first line of the barcode and
     // `linha` tells which (ok false, the chain is complete); ok true: a new line follows.
-    QString Processar_Repetir_Itens(const QString& codigo, bool agrupar, std::int32_t quantidade,
-                                    bool& ok, int& linha);
+    QString Processar_Repetir_Itens(const QString& codigo, bool agrupar, std::int32_t quantidade, bool& ok,
+                                    int& linha);
     QString IWant_ProcUnitario(std::int32_t quantidade, Currency unitario, bool& ok);
     QString IWant_AddToView(const QString& codigo, std::int32_t quantidade, Currency desconto,
                             Currency unitario, const TValoresTela& tela, bool& ok);
@@ -130,8 +130,8 @@ private:
     void Definir_UnitarioEditavel(const TReg_ESTTDP& tipo);
     QString Checar_Estoque(std::int32_t quantidade, std::int32_t estoque, bool& ok);
     QString Recusa_LimiteImpressao();
-    QString Adicionar_Linha(const QString& codigo, std::int32_t quantidade, Currency desconto, Currency unitario,
-                            const TValoresTela& tela, bool& ok);
+    QString Adicionar_Linha(const QString& codigo, std::int32_t quantidade, Currency desconto,
+                            Currency unitario, const TValoresTela& tela, bool& ok);
     bool Vendedor_PorItem() const;
     QString Avisar_NCM();
     QString Checar_Linha(const QString& codigo, std::int32_t quantidade, Currency unitario) const;

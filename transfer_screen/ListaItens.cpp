@@ -85,7 +85,8 @@ void TListaItens::Contar_Lotes(const TLinhaItem& linha, int sinal) {
 
 void TListaItens::Reindexar_Posicoes() {
     posicoesPorBarra_.clear();
-    for (int i = 0; i < Qtde(); ++i) posicoesPorBarra_[linhas_[static_cast<size_t>(i)].Item->Produto.CodBarra].insert(i);
+    for (int i = 0; i < Qtde(); ++i)
+        posicoesPorBarra_[linhas_[static_cast<size_t>(i)].Item->Produto.CodBarra].insert(i);
 }
 
 std::int32_t TListaItens::QtdeProduto_NaFita(const QString& codBarra) const {

@@ -1,9 +1,9 @@
 #include "transfer_screen/LotesItem.h"
 
+#include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
-#include "framework/ParametrosHost.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "transfer_screen/CadeiaItem.h"
@@ -45,11 +45,12 @@ QString TLotesItem::Get_Lote_Vcto_Produto(TProdutos_Dig& item) {
                 "produto");
         const QString status = isFinalidadeSaida(op) ? Escolher(item, livres) : Desdobrar_Retorno(item);
         if (!status.isEmpty()) return status;
-        if ((op == 0 || op == 3) && Vencido_Recusado(item.InfoProduto.Lotes)) return Get_Lote_Vcto_Produto(item);
+        if ((op == 0 || op == 3) && Vencido_Recusado(item.InfoProduto.Lotes))
+            return Get_Lote_Vcto_Produto(item);
         return QString();
     } catch (const std::exception& e) {
-        Mostra_Erro(QStringLiteral("FMRQ415"), QString::fromUtf8(e.what()), QStringLiteral("Get_Lote_Vcto_Produto"),
-                    e);
+        Mostra_Erro(QStringLiteral("FMRQ415"), QString::fromUtf8(e.what()),
+                    QStringLiteral("Get_Lote_Vcto_Produto"), e);
         return CadeiaItem::kNoMsg;
     }
 }
@@ -63,7 +64,8 @@ QString TLotesItem::Carregar_Livres(const TProdutos_Dig& item, std::vector<TLote
     QString status;
     if (Config.ConsultaPreVenda) {
         lotes.Carregar_LotesQtde_InPreVenda(Config.Filial, produto.toInt(), 0, status, preVenda);
-        if (!status.isEmpty()) return QStringLiteral("Erro obtendo lotes e quantidades em pré-venda: ") + status;
+        if (!status.isEmpty())
+            return QStringLiteral("Erro obtendo lotes e quantidades em pré-venda: ") + status;
     }
     TReg_Filtro_ESTLOT filtro;
     TClass_Lote::Init_Filtro_ESTLOT(filtro);
@@ -74,7 +76,8 @@ QString TLotesItem::Carregar_Livres(const TProdutos_Dig& item, std::vector<TLote
         if (isFinalidadeSaida(Config.Operacao) && !modo_.isModo_PerdasBalancoTOV535())
             return QStringLiteral(
                 "Este produto utiliza controle de Lotes e não há lotes cadastrados no sistema para o mesmo.\r"
-                "Acesse o Cadastro de Produtos (TOV405) - Guia \"Lotes - Vctos\" e informe os lotes existentes "
+                "Acesse o Cadastro de Produtos (TOV405) - Guia \"Lotes - Vctos\" e informe os lotes "
+                "existentes "
                 "para este produto");
     } else if (!status.isEmpty()) {
         return status;
@@ -107,8 +110,8 @@ QString TLotesItem::Escolher(TProdutos_Dig& item, const std::vector<TLoteLivre>&
     TReg_InfoProduto& info = item.InfoProduto;
     if ((op == 1 || op == 2 || op == 4) && livres.size() == 1) {
         const TLoteLivre& l = livres.front();
-        TClass_Lote::Add_LoteToString(info.Lotes, l.Lote, l.Fabricacao, l.Vencimento, info.Quantidade, l.RegMS,
-                                      true);
+        TClass_Lote::Add_LoteToString(info.Lotes, l.Lote, l.Fabricacao, l.Vencimento, info.Quantidade,
+                                      l.RegMS, true);
         if (l.Livre >= info.Quantidade) return QString();
     }
     TPedidoLoteSaida pedido;
@@ -118,7 +121,8 @@ QString TLotesItem::Escolher(TProdutos_Dig& item, const std::vector<TLoteLivre>&
     pedido.RotuloQtde = Rotulo_Quantidade(op);
     pedido.DispensarLotesAntigos = Config.DispensarLotesAntigos;
     for (const TLoteLivre& l : livres)
-        TClass_Lote::Add_LoteToString(pedido.Lotes, l.Lote, l.Fabricacao, l.Vencimento, l.Livre, l.RegMS, false);
+        TClass_Lote::Add_LoteToString(pedido.Lotes, l.Lote, l.Fabricacao, l.Vencimento, l.Livre, l.RegMS,
+                                      false);
     QString escolhidos;
     if (!EscolherSaida || !EscolherSaida(pedido, escolhidos))
         return pedido.Item + QStringLiteral(": informe o lote do produto para continuar");
@@ -143,10 +147,12 @@ QString TLotesItem::Desdobrar_Retorno(TProdutos_Dig& item) {
     QString lotes;
     std::int32_t soma = 0;
     for (const TReg_Lote_FormLote& l : lista) {
-        TClass_Lote::Add_LoteToString(lotes, l.Lote, l.Fabricacao, l.Vencimento, l.Quantidade, l.RegMS, false);
+        TClass_Lote::Add_LoteToString(lotes, l.Lote, l.Fabricacao, l.Vencimento, l.Quantidade, l.RegMS,
+                                      false);
         soma += l.Quantidade;
     }
-    if (soma != info.Quantidade) return QStringLiteral("A soma dos lotes informados não confere com a quantidade a devolver");
+    if (soma != info.Quantidade)
+        return QStringLiteral("A soma dos lotes informados não confere com a quantidade a devolver");
     info.Lotes = lotes;
     return QString();
 }
@@ -161,9 +167,10 @@ bool TLotesItem::Vencido_Recusado(const QString& lotes) {
         TClass_Lote::Get_LoteString(lotes, i, lote, fabricacao, validade, quantidade, registro);
         const bool anterior = validade.year() < hoje.year() ||
                               (validade.year() == hoje.year() && validade.month() < hoje.month());
-        if (anterior && Pergunta(QStringLiteral("O Vencimento (mês/ano) do lote selecionando é inferior a data "
-                                                "atual. Deseja Continuar?"),
-                                 QStringLiteral("Atenção"), true) != 'S')
+        if (anterior &&
+            Pergunta(QStringLiteral("O Vencimento (mês/ano) do lote selecionando é inferior a data "
+                                    "atual. Deseja Continuar?"),
+                     QStringLiteral("Atenção"), true) != 'S')
             return true;
     }
     return false;
@@ -183,7 +190,8 @@ struct TLoteNomeado {
 };
 
 QString Entre_Aspas(const QString& lote) {
-    return QLatin1Char('"') + QString(lote).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(lote).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 }  // namespace
@@ -210,7 +218,8 @@ QString TLotesItem::Completar_Lotes(TListaItens& lista, int i) {
         Pergunta(texto + QStringLiteral(": é necessário informar o lote/vencimento para o produto.\rDeseja "
                                         "informar agora?"),
                  QStringLiteral("Falta informar Lote/Vcto"), true) != 'S')
-        return QStringLiteral("Informe o Lote/Vcto para todos os produtos Psicotrópicos/Antibióticos para finalizar a nota");
+        return QStringLiteral(
+            "Informe o Lote/Vcto para todos os produtos Psicotrópicos/Antibióticos para finalizar a nota");
     // The choice runs on a copy: the list learns the lots through Definir_Lotes, which keeps its
     // per-lot figures right.
     auto copia = item.Clone();
@@ -242,7 +251,8 @@ QString TLotesItem::Validar_Lotes_Informados(TListaItens& lista) {
             QString lote, registro;
             QDate fabricacao, validade;
             std::int32_t quantidade = 0;
-            TClass_Lote::Get_LoteString(item.InfoProduto.Lotes, e, lote, fabricacao, validade, quantidade, registro);
+            TClass_Lote::Get_LoteString(item.InfoProduto.Lotes, e, lote, fabricacao, validade, quantidade,
+                                        registro);
             lote = lote.left(20).trimmed();
             nomes << Entre_Aspas(lote);
             TLoteNomeado& n = nomeados[item.Produto.Codigo + QLatin1Char('\n') + lote];
@@ -259,15 +269,18 @@ QString TLotesItem::Validar_Lotes_Informados(TListaItens& lista) {
     filtro.Lotes = nomes.join(QLatin1Char(','));
     QString status;
     lotes.Carrega_Lista_ESTLOT(filtro, status);
-    if (!status.isEmpty() && status != CadeiaItem::kEOF) return QStringLiteral("<Carrega_Lista_ESTLOT> : ") + status;
+    if (!status.isEmpty() && status != CadeiaItem::kEOF)
+        return QStringLiteral("<Carrega_Lista_ESTLOT> : ") + status;
     for (int i = 0; i < lotes.Get_QtdeItensLista(0); ++i) {
         TReg_ESTLOT estoque;
         lotes.Get_Item_Lista_ESTLOT(i, estoque, status);
-        const auto it = nomeados.find(QString::number(estoque.Codigo) + QLatin1Char('\n') + estoque.Lote.trimmed());
+        const auto it =
+            nomeados.find(QString::number(estoque.Codigo) + QLatin1Char('\n') + estoque.Lote.trimmed());
         if (it == nomeados.end() || it->Quantidade < 1) continue;
         if (estoque.Qtde < it->Quantidade)
-            return it->Texto + QStringLiteral(": a quantidade informada (%1) para o lote %2 é superior à quantidade "
-                                              "existente em estoque (%3)")
+            return it->Texto + QStringLiteral(
+                                   ": a quantidade informada (%1) para o lote %2 é superior à quantidade "
+                                   "existente em estoque (%3)")
                                    .arg(it->Quantidade)
                                    .arg(estoque.Lote)
                                    .arg(estoque.Qtde);
@@ -278,7 +291,8 @@ QString TLotesItem::Validar_Lotes_Informados(TListaItens& lista) {
         if (!primeiro || n.Ordem < primeiro->Ordem) primeiro = &n;
     if (primeiro)
         return primeiro->Texto + QStringLiteral(": o lote \"") + primeiro->Lote +
-               QStringLiteral("\" informado não está cadastrado no sistema. Provavelmente todas as unidades do lote "
-                              "já saíram do estoque");
+               QStringLiteral(
+                   "\" informado não está cadastrado no sistema. Provavelmente todas as unidades do lote "
+                   "já saíram do estoque");
     return QString();
 }

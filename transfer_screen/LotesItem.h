@@ -14,12 +14,12 @@
 #include "transfer_screen/ModosInvocacao.h"
 
 struct TPedidoLoteSaida {
-    QString Texto;        // caption
-    QString Quantidade;   // the item's quantity as text
-    QString Item;         // description, a blank, presentation
-    QString RotuloQtde;   // "Quantidade a Transferir: " ...
+    QString Texto;       // caption
+    QString Quantidade;  // the item's quantity as text
+    QString Item;        // description, a blank, presentation
+    QString RotuloQtde;  // "Quantidade a Transferir: " ...
     bool DispensarLotesAntigos = false;
-    QString Lotes;        // the free lots, as a lot list text
+    QString Lotes;  // the free lots, as a lot list text
 };
 
 struct TConfigLotes {
@@ -60,7 +60,8 @@ private:
         std::int32_t Livre = 0;
         QString RegMS;
     };
-    QString Carregar_Livres(const TProdutos_Dig& item, std::vector<TLoteLivre>& livres, std::int32_t& livreTotal);
+    QString Carregar_Livres(const TProdutos_Dig& item, std::vector<TLoteLivre>& livres,
+                            std::int32_t& livreTotal);
     QString Escolher(TProdutos_Dig& item, const std::vector<TLoteLivre>& livres);
     QString Desdobrar_Retorno(TProdutos_Dig& item);
     bool Vencido_Recusado(const QString& lotes);

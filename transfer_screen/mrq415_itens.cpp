@@ -56,13 +56,14 @@ void TFMRQ415::Criar_CadeiaItem() {
     s.LiberarEstoqueNegativo = [this] {
         TClass_Autorizacao autorizacao(kCanalAutorizacao);
         std::int32_t autorizador = 0;
-        return autorizacao.Validar_Liberacao(parametros_.filial, 5, QStringLiteral("Senha para estoque negativo"),
-                                             autorizador, QString());
+        return autorizacao.Validar_Liberacao(
+            parametros_.filial, 5, QStringLiteral("Senha para estoque negativo"), autorizador, QString());
     };
     s.IdentificarVendedor = [this](std::int32_t& vendedor) {
         TClass_Autorizacao autorizacao(kCanalAutorizacao);
-        return autorizacao.Validar_Colaborador(ParametrosHost::FilialLogada(), config_.PedirSenhaVenda, vendedor,
-                                               true, QString(), QString(), QString(), QString(), QString());
+        return autorizacao.Validar_Colaborador(ParametrosHost::FilialLogada(), config_.PedirSenhaVenda,
+                                               vendedor, true, QString(), QString(), QString(), QString(),
+                                               QString());
     };
     s.MostrarVendedorNota = [this](std::int32_t vendedor) {
         const QString codigo = QString::number(vendedor);
@@ -160,7 +161,8 @@ void TFMRQ415::ovtBarraKeyPress(QWidget* sender) {
         if (sender == ovtUnitario) Passo_Unitario();
     } catch (const std::exception& e) {
         if (modo_.isModo_PerdasBalancoTOV535()) throw Exception(QString::fromUtf8(e.what()));
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("ovtKeyPress_") + estado_.PassoAtual, e);
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("ovtKeyPress_") + estado_.PassoAtual, e);
     }
 }
 
@@ -388,7 +390,8 @@ void TFMRQ415::Calcular_Totais() {
                                          cotacao(P::CotacaoGuarani), cotacao(P::CotacaoEuro)};
     Currency base = bruto;
     if (!ovtBruto->ValorArmazenado().isZero()) base = ovtBruto->ValorArmazenado();
-    if (ovtLiquido->isVisible() && ovtLiquido->ValorArmazenado() > Currency()) base = ovtLiquido->ValorArmazenado();
+    if (ovtLiquido->isVisible() && ovtLiquido->ValorArmazenado() > Currency())
+        base = ovtLiquido->ValorArmazenado();
     ListaItens::TMoedas moedas;
     if (!ListaItens::Converter_Moedas(base, cotacoes, moedas)) return;
     ovtDolar->SetValue(moedas.Dolar);
@@ -417,7 +420,7 @@ void TFMRQ415::ViewProdutosKeyPress() {
         Habilitar_EditValor(ovtUnitario, cadeia_->UnitarioEditavel(), false);
         ovtQtde->SetValue(Currency::fromInteger(quantidade));
         ovtUnitario->SetValue(unitario);
-        QWidget* foco = !ovtQtde->isReadOnly() ? static_cast<QWidget*>(ovtQtde)
+        QWidget* foco = !ovtQtde->isReadOnly()       ? static_cast<QWidget*>(ovtQtde)
                         : !ovtUnitario->isReadOnly() ? static_cast<QWidget*>(ovtUnitario)
                                                      : static_cast<QWidget*>(ovtBarra);
         Foca_Controle(foco);
@@ -446,7 +449,8 @@ void TFMRQ415::ViewProdutosKeyDown() {
     }
     const std::int32_t vendedor = cadeia_->Get_VendedorNota(ovtVendedor->text().toInt());
     if (QString::number(vendedor) == ovtVendedor->text()) return;
-    if (QString falha = cadeia_->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty()) Mensagem(0, falha, 0, 0);
+    if (QString falha = cadeia_->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty())
+        Mensagem(0, falha, 0, 0);
 }
 
 QString TFMRQ415::Validar_Lotes_Informados() {

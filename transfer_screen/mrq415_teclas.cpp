@@ -95,8 +95,9 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
             if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
             if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyPress(); });
-            for (QWidget* campo : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),
-                                   static_cast<QWidget*>(ovtUnitario), static_cast<QWidget*>(ovtViasImpressao)})
+            for (QWidget* campo :
+                 {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),
+                  static_cast<QWidget*>(ovtUnitario), static_cast<QWidget*>(ovtViasImpressao)})
                 if (focusWidget() == campo) return Rodar_Atalho([this, campo] { ovtBarraKeyPress(campo); });
             return false;
         case Qt::Key_Delete:

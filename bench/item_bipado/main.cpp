@@ -91,7 +91,8 @@ QString codigoBarras(int i) {
     static std::vector<int> seqs;
     for (int seq = seqs.empty() ? 3 : seqs.back() + 20; static_cast<int>(seqs.size()) <= i; seq += 20)
         if (seq % 97 != 0) seqs.push_back(seq);
-    return QStringLiteral("789") + QString::number(seqs[static_cast<size_t>(i)]).rightJustified(10, QLatin1Char('0'));
+    return QStringLiteral("789") +
+           QString::number(seqs[static_cast<size_t>(i)]).rightJustified(10, QLatin1Char('0'));
 }
 
 double percentil(std::vector<double> v, double p) {
@@ -141,29 +142,34 @@ int main(int argc, char** argv) {
     const int linhas = f->Estado().QtdeItens();
     int comCFOP = 0;
     for (int i = 0; i < linhas; ++i) comCFOP += cfop(i) != 0 ? 1 : 0;
-    const std::vector<double> primeiros(ms.begin() + 5, ms.begin() + 55 > ms.end() ? ms.end() : ms.begin() + 55);
+    const std::vector<double> primeiros(ms.begin() + 5,
+                                        ms.begin() + 55 > ms.end() ? ms.end() : ms.begin() + 55);
     const std::vector<double> ultimos(ms.end() - std::min<size_t>(50, ms.size()), ms.end());
     std::printf("item_bipado: %d scans into one note, %d lines (%d with a CFOP), %d rows shown, %d refused\n",
                 bipes, linhas, comCFOP, lista->topLevelItemCount(), semLinha);
     std::printf("item_bipado: statements per scan: first %d, last %d\n", porBipe.front(), porBipe.back());
-    std::printf("item_bipado: median %.2f ms, p99 %.2f ms, max %.2f ms (goal p99 15 ms)\n", percentil(ms, 0.5),
-                percentil(ms, 0.99), percentil(ms, 1.0));
-    std::printf("item_bipado: scan 10 %.2f ms, scan %d %.2f ms; median of scans 6-55 %.2f ms, of the last 50 "
-                "%.2f ms\n",
-                ms[9], bipes, ms.back(), percentil(primeiros, 0.5), percentil(ultimos, 0.5));
-    const std::vector<double> cadeiaInicio(cadeia.begin() + 5, cadeia.begin() + std::min<size_t>(55, cadeia.size()));
+    std::printf("item_bipado: median %.2f ms, p99 %.2f ms, max %.2f ms (goal p99 15 ms)\n",
+                percentil(ms, 0.5), percentil(ms, 0.99), percentil(ms, 1.0));
+    std::printf(
+        "item_bipado: scan 10 %.2f ms, scan %d %.2f ms; median of scans 6-55 %.2f ms, of the last 50 "
+        "%.2f ms\n",
+        ms[9], bipes, ms.back(), percentil(primeiros, 0.5), percentil(ultimos, 0.5));
+    const std::vector<double> cadeiaInicio(cadeia.begin() + 5,
+                                           cadeia.begin() + std::min<size_t>(55, cadeia.size()));
     const std::vector<double> cadeiaFim(cadeia.end() - std::min<size_t>(50, cadeia.size()), cadeia.end());
-    std::printf("item_bipado: the chain alone (before painting): median %.2f ms, p99 %.2f ms; scans 6-55 %.2f ms, "
-                "last 50 %.2f ms\n",
-                percentil(cadeia, 0.5), percentil(cadeia, 0.99), percentil(cadeiaInicio, 0.5),
-                percentil(cadeiaFim, 0.5));
+    std::printf(
+        "item_bipado: the chain alone (before painting): median %.2f ms, p99 %.2f ms; scans 6-55 %.2f ms, "
+        "last 50 %.2f ms\n",
+        percentil(cadeia, 0.5), percentil(cadeia, 0.99), percentil(cadeiaInicio, 0.5),
+        percentil(cadeiaFim, 0.5));
     if (semLinha > 0) {
         QFile log(Host_ArquivoLog());
         log.open(QIODevice::ReadOnly);
         const QStringList linhas = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
         int mostradas = 0;
         for (const QString& l : linhas)
-            if (l.contains(QLatin1String("Caixa")) && mostradas++ < 3) std::printf("  %s\n", qPrintable(l.left(300)));
+            if (l.contains(QLatin1String("Caixa")) && mostradas++ < 3)
+                std::printf("  %s\n", qPrintable(l.left(300)));
     }
     std::printf("ratio item_bipado: %.2f\n", percentil(ultimos, 0.5) / percentil(primeiros, 0.5));
     f->Estado().Free_CreatePtr();

@@ -30,8 +30,8 @@
 
 namespace mrqtest {
 
-inline const QString kProtetor = "7891000400403";   // perfume, no lots, stock 24, cost 35.00
-inline const QString kDipirona = "7891000100103";   // medicine with two lots (80 + 40)
+inline const QString kProtetor = "7891000400403";    // perfume, no lots, stock 24, cost 35.00
+inline const QString kDipirona = "7891000100103";    // medicine with two lots (80 + 40)
 inline const QString kClonazepam = "7891000300307";  // controlled substance, one lot CZ2405 of 30
 
 inline Currency C(const char* texto) {
@@ -139,7 +139,8 @@ protected:
         return {row->text(0), row->text(1), row->text(2), row->text(3)};
     }
     // Answers the multiple-lot page: Enter on the first row, the input box gets `qtde`.
-    static void escolherLote(TFMRQ415& f, const QString& codigo, const char* qtde, const char* foto = nullptr) {
+    static void escolherLote(TFMRQ415& f, const QString& codigo, const char* qtde,
+                             const char* foto = nullptr) {
         PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString::fromLatin1(qtde)));
         mrqtest::conduzirModal<QDialog>(
             [foto](QDialog* d) {

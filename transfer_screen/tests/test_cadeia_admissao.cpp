@@ -7,12 +7,12 @@
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "products/uClass_TipoProduto.h"
 #include "tax/TributacaoProdutoCTRL.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-#include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LotesItem.h"
 
@@ -32,9 +32,11 @@ protected:
             mrqtest::execSql(QString::fromUtf8(demo.readAll()));
         }
         mrqtest::execSql(
-            "insert into esttdp (tdp_tipo_produto, tdp_descricao, tdp_grupo_principal, tdp_exigir_ms, tdp_situacao) "
+            "insert into esttdp (tdp_tipo_produto, tdp_descricao, tdp_grupo_principal, tdp_exigir_ms, "
+            "tdp_situacao) "
             "values (14, 'SERVICOS', 14, '0', 0);"
-            "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_apresentacao, cad_tipo_produto, "
+            "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_apresentacao, "
+            "cad_tipo_produto, "
             "cad_situacao) values (1007, '7891000700707', 'APLICACAO DE INJETAVEL', 'UN', 14, 0), "
             "(1008, '7891000800804', 'XAROPE ANTIGO', 'FR 100ML', 3, 1);"
             "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo) values "
@@ -87,7 +89,8 @@ TEST_F(CadeiaItemAdmissao, PorOperacao) {
         QString esperado;
     } casos[] = {
         {"ordinary product in a transfer", 0, "7891000400403", ""},
-        {"inactive product", 0, "7891000800804", "O item com o código de barras 7891000800804 está inativo. Verifique!"},
+        {"inactive product", 0, "7891000800804",
+         "O item com o código de barras 7891000800804 está inativo. Verifique!"},
         {"inactive product in an agreement note", 5, "7891000800804", ""},
         {"unknown code", 0, "7899999999999", "<.EOF.>"},
         {"services in a transfer", 0, "7891000700707", servicos},
@@ -97,7 +100,8 @@ TEST_F(CadeiaItemAdmissao, PorOperacao) {
         {"controlled drug in a transfer", 0, "7891000300307", ""},
         {"controlled drug in a loss", 2, "7891000300307", ""},
         {"controlled drug in an unspecified exit", 1, "7891000300307",
-         "Saída Não Especificada não permitida para notas que contenham produtos controlados (Antibióticos ou "
+         "Saída Não Especificada não permitida para notas que contenham produtos controlados (Antibióticos "
+         "ou "
          "Psicotrópicos)."},
         {"ordinary product in a fixed-asset transfer", 4, "7891000400403",
          "Este item não está definido como imobilizado."},
@@ -129,9 +133,10 @@ TEST_F(CadeiaItemAdmissao, MarcasEMisturaComImobilizado) {
               "diferente de Imobilizado com outro grupo de produtos");
     ASSERT_EQ(admitir(1, "7891000400403"), "");
     estado_->Adicionar_Item(cadeia_->Atual().Clone());
-    EXPECT_EQ(cadeia_->Hit_Produto("0000000010066", encontrado),
-              "Este produto está definido como Imobilizado, e existem outros grupos de produtos informados não "
-              "sendo possível esta operação");
+    EXPECT_EQ(
+        cadeia_->Hit_Produto("0000000010066", encontrado),
+        "Este produto está definido como Imobilizado, e existem outros grupos de produtos informados não "
+        "sendo possível esta operação");
 }
 
 // Stock 24 of the perfume, 20 already in the list: a quantity of 5 is short.
@@ -179,9 +184,10 @@ TEST_F(CadeiaItemAdmissao, FaltaDeEstoque) {
     ASSERT_EQ(admitir(0, "7891000300307"), "");
     cadeia_->MarcasAtual().ControladoReceita = true;
     bool ok = true;
-    EXPECT_TRUE(cadeia_->IWant_ProcQtde(31, 30, ok).endsWith(
-        "é um medicamento controlado (Psicotrópico/Antibiótico) e não possui quantidade em estoque. Impossível "
-        "continuar"));
+    EXPECT_TRUE(cadeia_->IWant_ProcQtde(31, 30, ok)
+                    .endsWith("é um medicamento controlado (Psicotrópico/Antibiótico) e não possui "
+                              "quantidade em estoque. Impossível "
+                              "continuar"));
     EXPECT_FALSE(ok);
 }
 
@@ -219,7 +225,8 @@ TEST_F(CadeiaItemLotes, EscolhaDoLoteAoDigitar) {
     EXPECT_EQ(cadeia_->Atual().InfoProduto.Lotes.left(7), "AM2310X");
     EXPECT_EQ(escolherLotes(0, "7891000200200", 5, lote("AM2310X", 5)), "");
     EXPECT_EQ(pedidos_.size(), 1) << "a transfer always asks";
-    EXPECT_EQ(escolherLotes(0, "7891000200200", 5), "AMOXICILINA 500MG CX 21 CAPS: informe o lote do produto para continuar");
+    EXPECT_EQ(escolherLotes(0, "7891000200200", 5),
+              "AMOXICILINA 500MG CX 21 CAPS: informe o lote do produto para continuar");
 
     // What the note already holds of a lot is not free any more; all of it taken refuses the item.
     ASSERT_EQ(admitir(0, "7891000100103"), "");
@@ -241,9 +248,10 @@ TEST_F(CadeiaItemLotes, EscolhaDoLoteAoDigitar) {
 
     // Lots that do not add up to the stock stop the item.
     mrqtest::execSql("update estcad1 set cad_qtde_estoque = 61 where cad_fg = 1 and cad_codigo = 1002");
-    EXPECT_EQ(escolherLotes(1, "7891000200200", 5),
-              "A soma das quantidades dos lotes cadastrados diverge da quantidade atual em estoque. Verifique para "
-              "poder continuar");
+    EXPECT_EQ(
+        escolherLotes(1, "7891000200200", 5),
+        "A soma das quantidades dos lotes cadastrados diverge da quantidade atual em estoque. Verifique para "
+        "poder continuar");
     mrqtest::execSql("update estcad1 set cad_qtde_estoque = 60 where cad_fg = 1 and cad_codigo = 1002");
 }
 
@@ -287,13 +295,15 @@ TEST_F(CadeiaItemLotes, ConferenciaDosLotesAoProcessar) {
         return lotes.Validar_Lotes_Informados(estado_->Itens());
     };
     EXPECT_EQ(nota({{lote("DP2401A", 50), 50}, {lote("DP2401A", 30) + lote("DP2402B", 40), 70}}), "");
-    EXPECT_EQ(nota({{lote("DP2401A", 50), 50}, {lote("DP2401A", 31), 31}}),
-              "DIPIRONA SODICA 500MG CX 10 COMP: a quantidade informada (81) para o lote DP2401A é superior à "
-              "quantidade existente em estoque (80)");
+    EXPECT_EQ(
+        nota({{lote("DP2401A", 50), 50}, {lote("DP2401A", 31), 31}}),
+        "DIPIRONA SODICA 500MG CX 10 COMP: a quantidade informada (81) para o lote DP2401A é superior à "
+        "quantidade existente em estoque (80)");
     // A lot that has no stock row, its name with a quote in it, passes safely to the statement.
-    EXPECT_EQ(nota({{lote("DP2401A", 5), 5}, {lote("X\"Y' OR 1", 2), 2}}),
-              "DIPIRONA SODICA 500MG CX 10 COMP: o lote \"X\"Y' OR 1\" informado não está cadastrado no sistema. "
-              "Provavelmente todas as unidades do lote já saíram do estoque");
+    EXPECT_EQ(
+        nota({{lote("DP2401A", 5), 5}, {lote("X\"Y' OR 1", 2), 2}}),
+        "DIPIRONA SODICA 500MG CX 10 COMP: o lote \"X\"Y' OR 1\" informado não está cadastrado no sistema. "
+        "Provavelmente todas as unidades do lote já saíram do estoque");
     EXPECT_EQ(nota({}), "") << "no line that needs lots";
 }
 

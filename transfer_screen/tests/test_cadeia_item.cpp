@@ -51,9 +51,11 @@ TEST_F(CadeiaItemTela, RecusasDaOperacaoNaoDeixamLinha) {
         const char* mensagem;
     } casos[] = {
         {"controlled drug in an unspecified exit", 1, kClonazepam,
-         "Saída Não Especificada não permitida para notas que contenham produtos controlados (Antibióticos ou "
+         "Saída Não Especificada não permitida para notas que contenham produtos controlados (Antibióticos "
+         "ou "
          "Psicotrópicos)."},
-        {"ordinary product in a fixed-asset transfer", 4, kProtetor, "Este item não está definido como imobilizado."},
+        {"ordinary product in a fixed-asset transfer", 4, kProtetor,
+         "Este item não está definido como imobilizado."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -101,8 +103,9 @@ TEST_F(CadeiaItemTela, LimiteDeQuinhentasEUmaLinhas) {
     }
     mensagens(1);
     bipar(*f, kProtetor);
-    EXPECT_EQ(textos(), QStringList{"Número máximo de itens atingidos em sua digitacao, por favor conclua esta "
-                                    "digitação e inicie uma nova"});
+    EXPECT_EQ(textos(),
+              QStringList{"Número máximo de itens atingidos em sua digitacao, por favor conclua esta "
+                          "digitação e inicie uma nova"});
     EXPECT_EQ(f->Estado().QtdeItens(), 501);
 }
 

@@ -14,8 +14,9 @@ Currency C(const char* texto) {
     return *Currency::parse(QString::fromLatin1(texto));
 }
 
-std::unique_ptr<TProdutos_Dig> Linha(const QString& codigo, const QString& barra, int qtde, const char* unitario,
-                                     bool imobilizado = false, const QString& lotes = QString()) {
+std::unique_ptr<TProdutos_Dig> Linha(const QString& codigo, const QString& barra, int qtde,
+                                     const char* unitario, bool imobilizado = false,
+                                     const QString& lotes = QString()) {
     auto item = std::make_unique<TProdutos_Dig>();
     item->Produto.Codigo = codigo;
     item->Produto.CodBarra = barra;
@@ -29,7 +30,8 @@ std::unique_ptr<TProdutos_Dig> Linha(const QString& codigo, const QString& barra
 QString Lotes(std::initializer_list<std::pair<const char*, int>> entradas) {
     QString texto;
     for (auto [lote, qtde] : entradas)
-        TClass_Lote::Add_LoteToString(texto, QString::fromLatin1(lote), QDate(), QDate(2027, 6, 30), qtde, "1", false);
+        TClass_Lote::Add_LoteToString(texto, QString::fromLatin1(lote), QDate(), QDate(2027, 6, 30), qtde,
+                                      "1", false);
     return texto;
 }
 
@@ -51,7 +53,8 @@ void ConfereComVarredura(const TListaItens& l) {
     for (auto it = porBarra.cbegin(); it != porBarra.cend(); ++it) {
         EXPECT_EQ(l.QtdeProduto_NaFita(it.key()), it.value()) << it.key().toStdString();
         const int p = primeira.value(it.key());
-        EXPECT_EQ(l.IndexItem_ByCodBarras(it.key()), l.Marcas(p).ControlaLote ? -1 : p) << it.key().toStdString();
+        EXPECT_EQ(l.IndexItem_ByCodBarras(it.key()), l.Marcas(p).ControlaLote ? -1 : p)
+            << it.key().toStdString();
     }
 }
 
@@ -128,7 +131,8 @@ TEST(ListaItensTotais, LinhaComDescontoArredondamentoEMoedas) {
     EXPECT_EQ(m.Guarani, C("120000"));
     EXPECT_EQ(m.Euro, C("16.6667"));
     ListaItens::TMoedas intactas{C("1"), C("2"), C("3"), C("4")};
-    EXPECT_FALSE(ListaItens::Converter_Moedas(C("100.00"), {Currency(), C("0.25"), C("1200"), C("6.00")}, intactas));
+    EXPECT_FALSE(
+        ListaItens::Converter_Moedas(C("100.00"), {Currency(), C("0.25"), C("1200"), C("6.00")}, intactas));
     EXPECT_EQ(intactas.Dolar, C("1"));
 }
 
@@ -145,20 +149,22 @@ TEST(CadeiaItemRegras, UnitarioPropostoPorOperacaoEBaseDeCusto) {
         const TReg_ESTCAD* produto;
         const char* esperado;
     } casos[] = {
-        {0, 0, 0, &p, "3.05"},   {0, 1, 0, &p, "3.10"},   {0, 2, 0, &p, "2.90"},
-        {0, 3, 0, &p, "2.8765"}, {0, 9, 0, &p, "3.10"},   {4, 2, 0, &p, "2.90"},
-        {1, 0, 0, &p, "3.05"},   {1, 0, 0, &semCusto, "0.01"}, {2, 0, 2, &p, "2.90"},
-        {2, 0, 0, &semCusto, "0.01"}, {3, 0, 0, &p, "6.99"}, {6, 0, 0, &p, "6.99"},
-        {7, 0, 0, &p, "3.10"},   {13, 0, 0, &p, "3.10"},
+        {0, 0, 0, &p, "3.05"},        {0, 1, 0, &p, "3.10"},        {0, 2, 0, &p, "2.90"},
+        {0, 3, 0, &p, "2.8765"},      {0, 9, 0, &p, "3.10"},        {4, 2, 0, &p, "2.90"},
+        {1, 0, 0, &p, "3.05"},        {1, 0, 0, &semCusto, "0.01"}, {2, 0, 2, &p, "2.90"},
+        {2, 0, 0, &semCusto, "0.01"}, {3, 0, 0, &p, "6.99"},        {6, 0, 0, &p, "6.99"},
+        {7, 0, 0, &p, "3.10"},        {13, 0, 0, &p, "3.10"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.operacao);
-        EXPECT_EQ(CadeiaItem::Unitario_Proposto(c.operacao, *c.produto, c.baseTransf, c.basePerdas), C(c.esperado));
+        EXPECT_EQ(CadeiaItem::Unitario_Proposto(c.operacao, *c.produto, c.baseTransf, c.basePerdas),
+                  C(c.esperado));
     }
 }
 
 TEST(CadeiaItemRegras, ControladosPorOperacao) {
-    const QString fim = " não permitida para notas que contenham produtos controlados (Antibióticos ou Psicotrópicos).";
+    const QString fim =
+        " não permitida para notas que contenham produtos controlados (Antibióticos ou Psicotrópicos).";
     EXPECT_EQ(CadeiaItem::Validar_Psico_Finalidade(0, false, false), "");
     EXPECT_EQ(CadeiaItem::Validar_Psico_Finalidade(2, false, false), "");
     EXPECT_EQ(CadeiaItem::Validar_Psico_Finalidade(4, false, false), "");
@@ -166,10 +172,14 @@ TEST(CadeiaItemRegras, ControladosPorOperacao) {
     EXPECT_EQ(CadeiaItem::Validar_Psico_Finalidade(6, true, false), "");
     EXPECT_EQ(CadeiaItem::Validar_Psico_Finalidade(1, false, false), "Saída Não Especificada" + fim);
     EXPECT_EQ(CadeiaItem::Validar_Psico_Finalidade(3, false, false), "Premiações" + fim);
-    EXPECT_TRUE(CadeiaItem::Validar_Psico_Finalidade(6, false, false).startsWith("Retorno Cliente não permitido"));
-    EXPECT_TRUE(CadeiaItem::Validar_Psico_Finalidade(7, false, false).startsWith("Uso Consumo não permitido"));
-    EXPECT_TRUE(CadeiaItem::Validar_Psico_Finalidade(9, false, false).startsWith("Esta operação não é permitida"));
-    EXPECT_TRUE(CadeiaItem::Validar_Psico_Finalidade(6, false, true).startsWith("O retorno avulso não é permitido"));
+    EXPECT_TRUE(
+        CadeiaItem::Validar_Psico_Finalidade(6, false, false).startsWith("Retorno Cliente não permitido"));
+    EXPECT_TRUE(
+        CadeiaItem::Validar_Psico_Finalidade(7, false, false).startsWith("Uso Consumo não permitido"));
+    EXPECT_TRUE(
+        CadeiaItem::Validar_Psico_Finalidade(9, false, false).startsWith("Esta operação não é permitida"));
+    EXPECT_TRUE(
+        CadeiaItem::Validar_Psico_Finalidade(6, false, true).startsWith("O retorno avulso não é permitido"));
 }
 
 }  // namespace
