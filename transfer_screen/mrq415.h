@@ -228,6 +228,7 @@ private:
     void Aplicar_ParteOperacao(int operacao);
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
+    bool Tecla_Descartada(QObject* obj, const QString& texto) const;
     void Mostrar_NaoDisponivel(const QString& funcao);
     // Opens a sibling module with the form locked, as every hand-over of the screen does.
     void Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia);

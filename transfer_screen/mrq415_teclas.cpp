@@ -41,11 +41,26 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         if (FormKeyDown(k->key(), k->modifiers())) return true;
+        if (Tecla_Descartada(obj, k->text())) return true;
     } else if (ev->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(ev);
         if (FormKeyUp(k->key(), k->modifiers())) return true;
     }
     return QDialog::eventFilter(obj, ev);
+}
+
+// The item fields that share the barcode's key handler take digits, "," and "." only.
+bool TFMRQ415::Tecla_Descartada(QObject* obj, const QString& texto) const {
+    if (texto.size() != 1 || texto.at(0) < QLatin1Char(' ')) return false;
+    const QChar c = texto.at(0);
+    if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.')) return false;
+    for (const QObject* campo :
+         {static_cast<const QObject*>(ovtQtde), static_cast<const QObject*>(ovtUnitario),
+          static_cast<const QObject*>(BoxCFOPItem), static_cast<const QObject*>(ovtViasImpressao),
+          static_cast<const QObject*>(chSomar), static_cast<const QObject*>(chAgruparItens),
+          static_cast<const QObject*>(chNaoMovEstoque)})
+        if (obj == campo) return true;
+    return false;
 }
 
 bool TFMRQ415::Rodar_Atalho(const std::function<void()>& acao) {

@@ -165,6 +165,18 @@ TEST_F(CadeiaItemTela, ViasDeImpressaoEEscNosCamposDoItem) {
     EXPECT_FALSE(vias->isVisible());
     EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtBarra"));
 
+    // Enter in an empty barcode moves to the party of the page; letters never reach the item fields.
+    auto* barra = w<QLineEdit>(*f, "ovtBarra");
+    barra->setFocus();
+    barra->clear();
+    QTest::keyClick(barra, Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtMatricula"));
+    f->Show_ViasImpressao(true, true);
+    vias->clear();
+    QTest::keyClicks(vias, "2a,b");
+    EXPECT_EQ(vias->text(), "2,");
+    f->Show_ViasImpressao(false, true);
+
     // Esc steps back from the quantity; on the list it returns to the barcode.
     bipar(*f, kProtetor);  // "add 1" off: the product waits for its quantity
     auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
