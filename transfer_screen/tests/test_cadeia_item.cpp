@@ -191,6 +191,35 @@ TEST_F(CadeiaItemTela, ViasDeImpressaoEEscNosCamposDoItem) {
     EXPECT_EQ(textos(), QStringList{});
 }
 
+// Enter on a row takes the line out into the item edits; the chain adds it again as the last line.
+TEST_F(CadeiaItemTela, EnterNaLinhaVoltaParaOsCampos) {
+    auto f = abrir();
+    somar(*f);
+    bipar(*f, kProtetor);
+    const int antes = f->Estado().QtdeItens();
+    ASSERT_EQ(antes, 1);
+    auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+    lista->setFocus();
+    lista->setCurrentItem(lista->topLevelItem(0));
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(f->Estado().QtdeItens(), antes - 1);
+    EXPECT_EQ(lista->topLevelItemCount(), antes - 1);
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtBarra")->text(), kProtetor);
+    auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
+    EXPECT_EQ(qtde->ValorArmazenado(), Currency::fromInteger(1));
+    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtUnitario")->ValorArmazenado(), C("35.00"));
+    EXPECT_EQ(f->focusWidget(), qtde);
+    qtde->SetValue(Currency::fromInteger(3));
+    QTest::keyClick(qtde, Qt::Key_Return);
+    ASSERT_EQ(f->Estado().QtdeItens(), antes);
+    const TProdutos_Dig& ultima = f->Estado().Item(antes - 1);
+    EXPECT_EQ(ultima.Produto.CodBarra, kProtetor);
+    EXPECT_EQ(ultima.InfoProduto.Quantidade, 3);
+    EXPECT_EQ(linhaVista(*f, antes - 1).mid(0, 3),
+              (QStringList{"3", "PROTETOR SOLAR FPS50 FR 120ML", "105.00"}));
+    EXPECT_EQ(textos(), QStringList{});
+}
+
 // A customer-return line whose note seller cannot be shown stays out of the list; the next try
 // adds it once.
 TEST_F(CadeiaItemTela, VendedorQueFalhaNaoDuplicaALinha) {
