@@ -144,6 +144,7 @@ void TFMRQ415::ovtBarraKeyPress(QWidget* sender) {
             if (!Passo_Barra()) return;
             const bool imobilizado = cadeia_->Atual().InfoProduto.Imobilizado;
             if (!chSomar->isChecked() && !imobilizado) {
+                Show_ViasImpressao(false, false);
                 focusNextChild();
                 return;
             }
