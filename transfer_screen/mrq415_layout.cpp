@@ -177,6 +177,8 @@ void TFMRQ415::Criar_LinhaItem() {
         {QStringLiteral("Qtde"), QStringLiteral("Produto"), QStringLiteral("Total"), QStringLiteral("CFOP")});
     ViewProdutos->setHeaderHidden(true);
     ViewProdutos->header()->setStretchLastSection(false);
+    // Every row has one height: showing a new last row costs the same with 5 lines or 500.
+    ViewProdutos->setUniformRowHeights(true);
     ViewProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
     ViewProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont negrito = ViewProdutos->font();

@@ -3,6 +3,8 @@
 // note (so that the last scans meet a long list); median and p99, and the last scans against the
 // first ones. Goal: 15 ms at p99, and the 500th scan no slower than the 10th.
 //   bench_item_bipado [scans]   (needs the private server: scripts/db start)
+#include <time.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +97,13 @@ QString codigoBarras(int i) {
            QString::number(seqs[static_cast<size_t>(i)]).rightJustified(10, QLatin1Char('0'));
 }
 
+// CPU time of this thread: the module's own work, apart from the server and the machine's load.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double percentil(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(v.size() * p))];
@@ -113,7 +122,7 @@ int main(int argc, char** argv) {
     auto* barra = f->findChild<QLineEdit*>(QStringLiteral("ovtBarra"));
     auto* lista = f->findChild<QTreeWidget*>(QStringLiteral("ViewProdutos"));
     QApplication::processEvents();
-    std::vector<double> ms, cadeia;
+    std::vector<double> ms, cadeia, cpu;
     int comandos = 0;
     std::vector<int> porBipe;
     const bool mostrar = qEnvironmentVariableIsSet("ITEM_BIPADO_SQL");
@@ -127,11 +136,13 @@ int main(int argc, char** argv) {
         barra->setText(codigoBarras(i));
         comandos = 0;
         QElapsedTimer t;
+        const double cpu0 = cpuMs();
         t.start();
         QTest::keyClick(barra, Qt::Key_Return);
         cadeia.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         QApplication::processEvents();  // the new row painted
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuMs() - cpu0);
         porBipe.push_back(comandos);
         if (f->Estado().QtdeItens() != i + 1 - semLinha) ++semLinha;
     }
@@ -171,6 +182,11 @@ int main(int argc, char** argv) {
             if (l.contains(QLatin1String("Caixa")) && mostradas++ < 3)
                 std::printf("  %s\n", qPrintable(l.left(300)));
     }
+    const std::vector<double> cpuInicio(cpu.begin() + 5, cpu.begin() + std::min<size_t>(55, cpu.size()));
+    const std::vector<double> cpuFim(cpu.end() - std::min<size_t>(50, cpu.size()), cpu.end());
+    std::printf(
+        "item_bipado: CPU of the module per scan: median %.2f ms; scans 6-55 %.2f ms, last 50 %.2f ms\n",
+        percentil(cpu, 0.5), percentil(cpuInicio, 0.5), percentil(cpuFim, 0.5));
     std::printf("ratio item_bipado: %.2f\n", percentil(ultimos, 0.5) / percentil(primeiros, 0.5));
     f->Estado().Free_CreatePtr();
     return 0;
