@@ -124,6 +124,8 @@ enum class ParametroHost : int {
     ChaveLongaFPC = 200,
     // "1": each sale line carries its seller; the note's seller comes from its lines.
     VendedorPorItem = 204,
+    // "1": a paper note takes more items than its print structure allows.
+    IgnorarLimiteEstrutura = 202,
     // "1": the seller statistics rows carry their key text (estven.ven_key).
     ChaveEstatisticaVenda = 205,
     // "1" (blanks ignored): audit rows go to scflog2 with their key.

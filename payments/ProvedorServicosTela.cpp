@@ -254,6 +254,13 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         return saida;
     };
     servicos.CargaModulo = Inicializa_MovDia_ECF;
+    servicos.EscolherLotesSaida = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+                                     const QString& lotesLivres, QString& escolhidos) {
+        TReg_DesdobraAux saida;
+        Criar_DesdobraAux_LotesVcto(entrada, parametros, lotesLivres, saida);
+        escolhidos = saida.Texto;
+        return saida.Confirmado == 1;
+    };
 }
 
 namespace {

@@ -3,27 +3,27 @@
 TEstadoLancamento::TEstadoLancamento() = default;
 TEstadoLancamento::~TEstadoLancamento() = default;
 
-void TEstadoLancamento::Adicionar_Item(std::unique_ptr<TProdutos_Dig> item) {
-    itens_.push_back(std::move(item));
+void TEstadoLancamento::Adicionar_Item(std::unique_ptr<TProdutos_Dig> item, const TMarcasItem& marcas) {
+    itens_.Adicionar(std::move(item), marcas);
 }
 
 void TEstadoLancamento::Free_CreatePtr() {
-    itens_.clear();
+    itens_.Limpar();
 }
 
 QString TEstadoLancamento::Pergunta_TrocaOperacao() {
-    if (LimiteItensAtingido || itens_.empty()) return QString();
+    if (LimiteItensAtingido || itens_.Vazia()) return QString();
     SuprimePerguntaNovo = true;
     return QStringLiteral("Há uma digitação iniciada. Tem certeza que deseja iniciar outra?");
 }
 
 QString TEstadoLancamento::Pergunta_NovaDigitacao() const {
-    if (itens_.empty() || SuprimePerguntaNovo || LimiteItensAtingido) return QString();
+    if (itens_.Vazia() || SuprimePerguntaNovo || LimiteItensAtingido) return QString();
     return QStringLiteral("Há uma Digitação Iniciada, Tem certeza que deseja iniciar Outra?");
 }
 
 QString TEstadoLancamento::Pergunta_Fechar(const TModoInvocacao& modo) const {
-    if (itens_.empty()) return QString();
+    if (itens_.Vazia()) return QString();
     if (modo.isModo_SolicTransfTOV408() || modo.isModo_Wyn450_Tov471() ||
         modo.isModo_PrintNFRetornoClienteMRQ600())
         return QString();

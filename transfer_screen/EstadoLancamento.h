@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tax/ProdutosDig.h"
+#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ModosInvocacao.h"
 
 class TEstadoLancamento {
@@ -22,10 +23,13 @@ public:
     void SetPosicaoAnterior(int posicao) { posicaoAnterior_ = posicao; }
 
     // The entered lines, owned here, in entry order.
-    int QtdeItens() const { return static_cast<int>(itens_.size()); }
-    const TProdutos_Dig& Item(int i) const { return *itens_.at(static_cast<size_t>(i)); }
-    TProdutos_Dig& Item(int i) { return *itens_.at(static_cast<size_t>(i)); }
-    void Adicionar_Item(std::unique_ptr<TProdutos_Dig> item);
+    int QtdeItens() const { return itens_.Qtde(); }
+    const TProdutos_Dig& Item(int i) const { return itens_.Item(i); }
+    // For the taxes of a line; its quantity and value change only through the list.
+    TProdutos_Dig& Item(int i) { return itens_.Item(i); }
+    void Adicionar_Item(std::unique_ptr<TProdutos_Dig> item, const TMarcasItem& marcas = {});
+    TListaItens& Itens() { return itens_; }
+    const TListaItens& Itens() const { return itens_; }
     // Releases the lines and starts an empty list.
     void Free_CreatePtr();
 
@@ -51,5 +55,5 @@ public:
 private:
     int operacao_ = 0;
     int posicaoAnterior_ = 0;
-    std::vector<std::unique_ptr<TProdutos_Dig>> itens_;
+    TListaItens itens_;
 };

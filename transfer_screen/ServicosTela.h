@@ -113,6 +113,11 @@ struct TServicosTela {
     // The complementary-information dialog on the page of the input's option; the output record.
     std::function<TReg_DesdobraAux(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros)>
         DesdobraAux;
+    // The lot choice of an exit (the complementary-information dialog): true when confirmed, with
+    // the chosen lot list text.
+    std::function<bool(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+                       const QString& lotesLivres, QString& escolhidos)>
+        EscolherLotesSaida;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
     // What the folders above do once when the module is first called (the fiscal printer's

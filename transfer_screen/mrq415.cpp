@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
@@ -42,6 +43,8 @@
 #include "tax/TributacaoProdutoCTRL.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "tax/uClass_Impostos.h"
+#include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/LotesItem.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
@@ -81,6 +84,8 @@ void TFMRQ415::Ligar_Eventos() {
         };
     };
     connect(BoxOpcao, &QComboBox::activated, this, protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
+    connect(ViewProdutos, &QTreeWidget::itemDoubleClicked, this,
+            protegido("ViewProdutosDblClick", [this] { ViewProdutosKeyPress(); }));
     connect(BoxTipoNota, &QComboBox::activated, this,
             protegido("BoxTipoNotaChange", [this] { BoxTipoNotaChange(); }));
     connect(ovbNovo1, &TMMButton::OnClick, this, protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));
@@ -195,6 +200,7 @@ void TFMRQ415::Criar_ObjetosLongos() {
     patrimonio_ = std::make_unique<TClass_Patrimonio>(1);
     modalidade_ = std::make_unique<TClass_Modalidade>(3);
     tributacaoProduto_ = std::make_unique<TTributacaoProdutoCTRL>(4);
+    Criar_CadeiaItem();
 }
 
 void TFMRQ415::showEvent(QShowEvent* ev) {

@@ -3,7 +3,8 @@
 // forward what the user does; the entry's state and rules live in TEstadoLancamento, OperacoesTela
 // and RegrasNotaTela. The form is split over several files by area: layout (mrq415_layout.cpp),
 // creation and set-up on show (mrq415.cpp), operation choice and note type
-// (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), entry function
+// (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), the item chain, list
+// and totals (mrq415_itens.cpp, rules in TCadeiaItem and TLotesItem), entry function
 // (mrq415_entrada.cpp).
 
 #include <QDialog>
@@ -30,6 +31,8 @@ class QTreeWidget;
 class TCurrencyEdit;
 class TMMButton;
 
+class TCadeiaItem;
+class TLotesItem;
 class TClass_Filial;
 class TClass_Impostos;
 class TClass_Produto;
@@ -212,6 +215,16 @@ public:
     QString Carrega_Dados_Transportadora();
     const TReg_DadosTransportadora& DadosTransportadora() const { return transportadora_; }
     // ---- end of header parties ----
+    // Item chain: Enter in the item edits, the list and its totals.
+    TCadeiaItem& Cadeia() { return *cadeia_; }
+    void ovtBarraKeyPress(QWidget* sender);
+    void Limpar_CamposItem();
+    void Calcular_Totais();
+    void Show_InfoFitaDetalhe();
+    void ViewProdutosKeyPress();
+    void ViewProdutosKeyDown();
+    // The posting run's lot check; "" passes.
+    QString Validar_Lotes_Informados();
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
@@ -249,6 +262,7 @@ private:
     void Aplicar_ParteOperacao(int operacao);
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
+    bool Tecla_Descartada(QObject* obj, const QString& texto) const;
     void Mostrar_NaoDisponivel(const QString& funcao);
     // Opens a sibling module with the form locked, as every hand-over of the screen does.
     void Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia);
@@ -265,6 +279,17 @@ private:
     void Aplicar_LinhaDocumento(DocumentoEntregue::Carregador carregador,
                                 const DocumentoEntregue::TLinha& linha, QString& serie, QString& status);
     void Bloquear_Navegacao();
+    void Criar_CadeiaItem();
+    void Atualizar_ConfigCadeia();
+    void Passo_Vias();
+    bool Passo_Barra();
+    bool Passo_Qtde();
+    void Passo_Unitario();
+    void Mover_ParaPartes();
+    void Mostrar_ProdutoNaoLocalizado();
+    void Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool limpar);
+    void Mostrar_Linha(int linha, bool nova);
+    struct TValoresTela Valores_Tela() const;
 
     TReg_ParametrosModulo parametros_{};
     TModoInvocacao modo_;
@@ -299,6 +324,8 @@ private:
     std::unique_ptr<TClass_Vendedor> vendedor_;
     std::unique_ptr<TClass_CFG_Transf> cfgTransf_;
     std::unique_ptr<TClass_Modalidade> modalidade_;
+    std::unique_ptr<TCadeiaItem> cadeia_;
+    std::unique_ptr<TLotesItem> lotes_;
     std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
     std::unique_ptr<TCaixaCFOP> caixaCFOPItem_;
     // The objects of higher folders, in creation order (released in reverse).

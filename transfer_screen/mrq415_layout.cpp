@@ -174,10 +174,18 @@ void TFMRQ415::Criar_LinhaItem() {
     ViewProdutos = criar<QTreeWidget>(this, "ViewProdutos", 10, 238, 780, 250);
     ViewProdutos->setRootIsDecorated(false);
     ViewProdutos->setHeaderLabels(
-        {QStringLiteral("Seq"), QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("CFOP"),
-         QStringLiteral("Qtde"), QStringLiteral("Unitário"), QStringLiteral("Total")});
-    const int larguras[] = {40, 90, 330, 60, 70, 90, 90};
-    for (int i = 0; i < 7; ++i) ViewProdutos->setColumnWidth(i, larguras[i]);
+        {QStringLiteral("Qtde"), QStringLiteral("Produto"), QStringLiteral("Total"), QStringLiteral("CFOP")});
+    ViewProdutos->setHeaderHidden(true);
+    ViewProdutos->header()->setStretchLastSection(false);
+    // Every row has one height: showing a new last row costs the same with 5 lines or 500.
+    ViewProdutos->setUniformRowHeights(true);
+    ViewProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ViewProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont negrito = ViewProdutos->font();
+    negrito.setBold(true);
+    ViewProdutos->setFont(negrito);
+    const int larguras[] = {35, 240, 60, 48};
+    for (int i = 0; i < 4; ++i) ViewProdutos->setColumnWidth(i, larguras[i]);
 }
 
 void TFMRQ415::Criar_Totais() {

@@ -41,11 +41,26 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         if (FormKeyDown(k->key(), k->modifiers())) return true;
+        if (Tecla_Descartada(obj, k->text())) return true;
     } else if (ev->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(ev);
         if (FormKeyUp(k->key(), k->modifiers())) return true;
     }
     return QDialog::eventFilter(obj, ev);
+}
+
+// The item fields that share the barcode's key handler take digits, "," and "." only.
+bool TFMRQ415::Tecla_Descartada(QObject* obj, const QString& texto) const {
+    if (texto.size() != 1 || texto.at(0) < QLatin1Char(' ')) return false;
+    const QChar c = texto.at(0);
+    if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.')) return false;
+    for (const QObject* campo :
+         {static_cast<const QObject*>(ovtQtde), static_cast<const QObject*>(ovtUnitario),
+          static_cast<const QObject*>(BoxCFOPItem), static_cast<const QObject*>(ovtViasImpressao),
+          static_cast<const QObject*>(chSomar), static_cast<const QObject*>(chAgruparItens),
+          static_cast<const QObject*>(chNaoMovEstoque)})
+        if (obj == campo) return true;
+    return false;
 }
 
 bool TFMRQ415::Rodar_Atalho(const std::function<void()>& acao) {
@@ -95,7 +110,26 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
             if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
             if (focusWidget() == ovtConvenio) return Rodar_Atalho([this] { ovtCodConvenioEnter(); });
+            if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyPress(); });
+            for (QWidget* campo :
+                 {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),
+                  static_cast<QWidget*>(ovtUnitario), static_cast<QWidget*>(ovtViasImpressao)})
+                if (focusWidget() == campo) return Rodar_Atalho([this, campo] { ovtBarraKeyPress(campo); });
             if (Enter_Cabecalho(focusWidget())) return true;
+            return false;
+        case Qt::Key_Delete:
+            if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyDown(); });
+            return false;
+        case Qt::Key_Escape:
+            // Esc in the item edits steps back; on the list it returns to the barcode.
+            if (estado_.DigitacaoBloqueada) return false;
+            if (focusWidget() == ViewProdutos) {
+                ovtBarra->setFocus();
+                return true;
+            }
+            for (QWidget* campo : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(BoxCFOPItem),
+                                   static_cast<QWidget*>(ovtQtde), static_cast<QWidget*>(ovtUnitario)})
+                if (focusWidget() == campo) return focusPreviousChild(), true;
             return false;
         case Qt::Key_F7:
             return Rodar_Atalho([this] { ovbCopiaClick(); });

@@ -1,0 +1,52 @@
+// The lot choice of the item chain on the screen: a lot-controlled product and a controlled drug
+// scanned into a transfer open the exit lot page of the complementary-information dialog, whose
+// answer becomes the line's lots; pictures of the choice and of a note of several lines.
+#include "payments/ProvedorServicosTela.h"
+#include "transfer_screen/tests/TelaItens.h"
+
+namespace {
+
+using namespace PoliticaCaixas;
+using namespace mrqtest;
+
+class TelaLotesItem : public TelaItens {
+protected:
+    static void SetUpTestSuite() {
+        Preencher_ServicosTela(Servicos_Tela());
+        TelaItens::SetUpTestSuite();
+    }
+};
+
+TEST_F(TelaLotesItem, ProdutoComLotesPassaPelaEscolhaDoLote) {
+    auto f = abrir();
+    somar(*f);
+    escolherLote(*f, kDipirona, "1", "mrq415_escolha_lote");
+    ASSERT_EQ(f->Estado().QtdeItens(), 1);
+    const QString lotes = f->Estado().Item(0).InfoProduto.Lotes;
+    ASSERT_EQ(TClass_Lote::Get_QtdeLotesString(lotes), 1);
+    QString lote, registro;
+    QDate fabricacao, validade;
+    std::int32_t qtde = 0;
+    TClass_Lote::Get_LoteString(lotes, 0, lote, fabricacao, validade, qtde, registro);
+    EXPECT_EQ(lote, "DP2401A");
+    EXPECT_EQ(qtde, 1);
+    EXPECT_EQ(f->Estado().Itens().QtdeLote_NaFita("1001", "DP2401A"), 1);
+    EXPECT_EQ(textos().value(0), "Informe a quantidade para o lote \"DP2401A\"");
+    // A taxed medicine transferred within the state: CFOP 5152 and its ICMS at 18 %.
+    const TProdutos_Dig& dipirona = f->Estado().Item(0);
+    EXPECT_EQ(dipirona.NotaImposto->CFOP->lct_cfop_lcto, 5152);
+    ASSERT_TRUE(dipirona.NotaImposto->ICMS);
+    EXPECT_EQ(dipirona.NotaImposto->ICMS->lct_valor_bc, C("3.10"));
+    EXPECT_EQ(dipirona.NotaImposto->ICMS->lct_perc, C("18"));
+    EXPECT_EQ(dipirona.NotaImposto->ICMS->lct_valor_icms, C("0.56"));
+
+    // A note of several lines for the gallery: the perfume and the controlled drug beside it.
+    bipar(*f, kProtetor);
+    escolherLote(*f, kClonazepam, "1");
+    ASSERT_EQ(f->Estado().QtdeItens(), 3);
+    EXPECT_TRUE(f->Estado().Itens().Has_ItemMarcado()) << "the controlled drug is marked";
+    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("3.10") + C("35.00") + C("8.75"));
+    mrqtest::salvarGaleria(f.get(), "mrq415_nota_varias_linhas");
+}
+
+}  // namespace

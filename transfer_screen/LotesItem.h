@@ -1,0 +1,74 @@
+#pragma once
+// The lots of the item being entered: which stock lots of the branch are still free (less what
+// the note's other lines and open pre-sale orders hold), the single-lot shortcut, the lot choice
+// of an exit or the lot split of a return, and the expiry warning. The dialogs are reached
+// through functions so that the rules run without a window.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "products/uClass_FormLote.h"
+#include "transfer_screen/ListaItens.h"
+#include "transfer_screen/ModosInvocacao.h"
+
+struct TPedidoLoteSaida {
+    QString Texto;       // caption
+    QString Quantidade;  // the item's quantity as text
+    QString Item;        // description, a blank, presentation
+    QString RotuloQtde;  // "Quantidade a Transferir: " ...
+    bool DispensarLotesAntigos = false;
+    QString Lotes;  // the free lots, as a lot list text
+};
+
+struct TConfigLotes {
+    int Filial = 0;
+    int Operacao = 0;
+    bool DispensarLotesAntigos = false;
+    bool ConsultaPreVenda = false;  // host parameter 134
+};
+
+class TLotesItem {
+public:
+    TLotesItem(const TListaItens& lista, const TModoInvocacao& modo) : lista_(lista), modo_(modo) {}
+
+    TConfigLotes Config;
+    // The lot choice of an exit: true when confirmed, with the chosen lot list text.
+    std::function<bool(const TPedidoLoteSaida& pedido, QString& escolhidos)> EscolherSaida;
+    // The lot split of a return; its failure text in status.
+    std::function<void(const TReg_Param_FormLote& param, std::vector<TReg_Lote_FormLote>& lista,
+                       QString& status)>
+        Desdobrar;
+    // Today, by the server's clock.
+    std::function<QDate()> Hoje;
+
+    // Chooses the lots of the item and stores them in its lot list. "" the item may go on.
+    QString Get_Lote_Vcto_Produto(TProdutos_Dig& item);
+
+    // The lot check of the posting run over every line that needs lots: lots chosen where missing,
+    // and the quantities named per lot against the branch's stock. "" passes.
+    QString Validar_Lotes_Informados(TListaItens& lista);
+
+    static bool isFinalidadeSaida(int operacao) { return operacao >= 0 && operacao < 5; }
+    static QString Rotulo_Quantidade(int operacao);
+
+private:
+    struct TLoteLivre {
+        QString Lote;
+        QDate Vencimento, Fabricacao;
+        std::int32_t Livre = 0;
+        QString RegMS;
+    };
+    QString Carregar_Livres(const TProdutos_Dig& item, std::vector<TLoteLivre>& livres,
+                            std::int32_t& livreTotal);
+    QString Escolher(TProdutos_Dig& item, const std::vector<TLoteLivre>& livres);
+    QString Desdobrar_Retorno(TProdutos_Dig& item);
+    bool Vencido_Recusado(const QString& lotes);
+    QString Completar_Lotes(TListaItens& lista, int i);
+    // False only when exactly one stock lot covers the quantity.
+    bool Consultar_LotesProduto(const QString& produto, std::int32_t quantidade);
+
+    const TListaItens& lista_;
+    const TModoInvocacao& modo_;
+};

@@ -1,0 +1,159 @@
+#pragma once
+// The screen opened on the demo chain for the item chain's tests: a recipient in the branch's
+// state, the CFOP box loaded, box answers scripted, and a scanner that types a code and Enter.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "controls/CurrencyEdit.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Produto.h"
+#include "products/uClass_TipoProduto.h"
+#include "tax/TributacaoProdutoCTRL.h"
+#include "testing/DialogoModal.h"
+#include "testing/Printers.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/mrq415.h"
+
+namespace mrqtest {
+
+inline const QString kProtetor = "7891000400403";    // perfume, no lots, stock 24, cost 35.00
+inline const QString kDipirona = "7891000100103";    // medicine with two lots (80 + 40)
+inline const QString kClonazepam = "7891000300307";  // controlled substance, one lot CZ2405 of 30
+
+inline Currency C(const char* texto) {
+    return *Currency::parse(QString::fromLatin1(texto));
+}
+
+class TelaItens : public ::testing::Test {
+protected:
+    using P = ParametroHost;
+
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                                    "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"}) {
+            QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
+            if (!demo.exists()) continue;
+            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+            mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+        }
+    }
+    void SetUp() override {
+        for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
+                 {P::UFFilialLogada, "SP"},
+                 {P::FilialLogada, "1"},
+                 {P::FilialFisica, "1"},
+                 {P::UsuarioLogado, "DEMO"},
+                 {P::MostrarFiliaisDestino, "1"},
+                 {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
+                 {P::SerieNaChave, "0"},
+                 {P::VersaoBanco, "138.1.2.15"},
+                 {P::ViasTransferencia, "2"},
+                 {P::GrupoPrincipalProduto, "0"},
+                 {P::VendedorPorItem, "0"},
+                 {P::CNPJFilial, "11.222.333/0001-81"}})
+            ParametrosHost::Definir(p, QString::fromUtf8(v));
+        PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
+        PoliticaCaixas::LimparRoteiro();
+        PoliticaCaixas::LimparTranscricao();
+    }
+    std::unique_ptr<TFMRQ415> abrir() {
+        PoliticaCaixas::LimparTranscricao();
+        TReg_ParametrosModulo par{};
+        par.usuario.set("DEMO");
+        par.filial = 1;
+        auto form = std::make_unique<TFMRQ415>(nullptr, par);
+        form->FormCreate();
+        form->show();
+        EXPECT_TRUE(form->Pronta());
+        // A recipient in the branch's own state, and the CFOP box as the destination step leaves it.
+        const auto antes = Servicos_Tela().ClientePorMatricula;
+        Servicos_Tela().ClientePorMatricula = [](const QString& matricula, const TReg_ParametrosModulo&) {
+            TClienteTela c;
+            c.Encontrado = true;
+            c.Codigo = c.Matricula = matricula;
+            c.Nome = "CLIENTE EXEMPLO";
+            c.UF = "SP";
+            return c;
+        };
+        auto* matricula = w<QLineEdit>(*form, "ovtMatricula");
+        matricula->setFocus();
+        matricula->setText("55");
+        QTest::keyClick(matricula, Qt::Key_Return);
+        Servicos_Tela().ClientePorMatricula = antes;
+        EXPECT_EQ(form->LoadNaturezaOperacao(w<QComboBox>(*form, "BoxCFOPItem"), "SP"), "");
+        EXPECT_EQ(textos(), QStringList{});
+        PoliticaCaixas::LimparTranscricao();
+        return form;
+    }
+    template <class T>
+    static T* w(TFMRQ415& f, const char* nome) {
+        T* p = f.findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(p, nullptr) << nome;
+        return p;
+    }
+    static void escolher(TFMRQ415& f, int posicao) {
+        auto* box = w<QComboBox>(f, "BoxOpcao");
+        box->setFocus();
+        {
+            const QSignalBlocker quieto(box);
+            box->setCurrentIndex(posicao - 1);
+        }
+        QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(f.Estado().Operacao(), posicao);
+    }
+    // A scanner: the code typed into the barcode edit and Enter.
+    static void bipar(TFMRQ415& f, const QString& codigo) {
+        auto* barra = w<QLineEdit>(f, "ovtBarra");
+        barra->setFocus();
+        barra->setText(codigo);
+        QTest::keyClick(barra, Qt::Key_Return);
+    }
+    static void somar(TFMRQ415& f) { w<QCheckBox>(f, "chSomar")->setChecked(true); }
+    // The message boxes that the next steps show are answered with OK.
+    static void mensagens(int n) {
+        for (int i = 0; i < n; ++i) PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString()));
+    }
+    static QStringList textos() {
+        QStringList t;
+        for (const PoliticaCaixas::Registro& r : PoliticaCaixas::Transcricao()) t << r.caixa.texto;
+        return t;
+    }
+    static QStringList linhaVista(TFMRQ415& f, int i) {
+        QTreeWidgetItem* row = w<QTreeWidget>(f, "ViewProdutos")->topLevelItem(i);
+        if (!row) return {};
+        return {row->text(0), row->text(1), row->text(2), row->text(3)};
+    }
+    // Answers the multiple-lot page: Enter on the first row, the input box gets `qtde`.
+    static void escolherLote(TFMRQ415& f, const QString& codigo, const char* qtde,
+                             const char* foto = nullptr) {
+        PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString::fromLatin1(qtde)));
+        mrqtest::conduzirModal<QDialog>(
+            [foto](QDialog* d) {
+                auto* lista = d->findChild<QTreeWidget*>("viewMultLote_Lotes");
+                ASSERT_NE(lista, nullptr);
+                if (foto) mrqtest::salvarGaleria(d, QString::fromLatin1(foto));
+                lista->setFocus();
+                lista->setCurrentItem(lista->topLevelItem(0));
+                QTest::keyClick(lista, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            },
+            [&] { bipar(f, codigo); });
+    }
+};
+
+}  // namespace mrqtest

@@ -1,0 +1,268 @@
+// The item chain as a user meets it, on the offscreen platform and the demo chain: a scanned bar
+// code and Enter become a line with its quantity, value, CFOP and taxes; refusals leave no line;
+// the value question, the 501-line limit, deletion with and without the right, print copies and
+// Esc, and a customer-return line whose seller lookup fails. (The lot choice, served by the
+// folder above, is tested there: payments/tests/test_tela_lotes.cpp.)
+#include "transfer_screen/tests/TelaItens.h"
+
+namespace {
+
+using namespace PoliticaCaixas;
+using namespace mrqtest;
+
+class CadeiaItemTela : public TelaItens {};
+
+TEST_F(CadeiaItemTela, BipeViraUmaLinhaComQuantidadeValorCFOPEImpostos) {
+    auto f = abrir();
+    somar(*f);
+    bipar(*f, "000" + kProtetor);  // the scanner's leading zeros are dropped
+    EXPECT_EQ(textos(), QStringList{});
+    ASSERT_EQ(f->Estado().QtdeItens(), 1);
+    const TProdutos_Dig& linha = f->Estado().Item(0);
+    EXPECT_EQ(linha.Produto.Codigo, "1004");
+    EXPECT_EQ(linha.InfoProduto.Quantidade, 1);
+    EXPECT_EQ(linha.InfoProduto.ValorUnitario, C("35.00")) << "transfer at average cost";
+    ASSERT_TRUE(linha.NotaImposto && linha.NotaImposto->CFOP);
+    EXPECT_EQ(linhaVista(*f, 0).mid(0, 3), (QStringList{"1", "PROTETOR SOLAR FPS50 FR 120ML", "35.00"}));
+    // A product under tax substitution transferred within the state: CFOP 5409, no ICMS of its own.
+    EXPECT_EQ(linha.NotaImposto->CFOP->lct_cfop_lcto, 5409);
+    EXPECT_EQ(linhaVista(*f, 0).value(3), "5409");
+    ASSERT_TRUE(linha.Tributacao);
+    ASSERT_TRUE(linha.NotaImposto->ICMS);
+    EXPECT_EQ(linha.NotaImposto->ICMS->lct_valor_icms, Currency());
+    EXPECT_EQ(linha.NotaImposto->CFOP->lct_cst_csosn, 60);
+    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("35.00"));
+    EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtBarra"));
+    EXPECT_TRUE(w<QLineEdit>(*f, "ovtBarra")->text().isEmpty());
+
+    // The same product again joins its line.
+    bipar(*f, kProtetor);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1);
+    EXPECT_EQ(f->Estado().Item(0).InfoProduto.Quantidade, 2);
+    EXPECT_EQ(linhaVista(*f, 0).mid(0, 3), (QStringList{"2", "PROTETOR SOLAR FPS50 FR 120ML", "70.00"}));
+    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("70.00"));
+}
+
+TEST_F(CadeiaItemTela, RecusasDaOperacaoNaoDeixamLinha) {
+    const struct {
+        const char* nome;
+        int operacao;
+        QString codigo;
+        const char* mensagem;
+    } casos[] = {
+        {"controlled drug in an unspecified exit", 1, kClonazepam,
+         "Saída Não Especificada não permitida para notas que contenham produtos controlados (Antibióticos "
+         "ou "
+         "Psicotrópicos)."},
+        {"ordinary product in a fixed-asset transfer", 4, kProtetor,
+         "Este item não está definido como imobilizado."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto f = abrir();
+        escolher(*f, c.operacao);
+        LimparTranscricao();
+        somar(*f);
+        mensagens(1);
+        bipar(*f, c.codigo);
+        EXPECT_EQ(textos(), QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(f->Estado().QtdeItens(), 0);
+        EXPECT_EQ(w<QTreeWidget>(*f, "ViewProdutos")->topLevelItemCount(), 0);
+        EXPECT_TRUE(w<QLineEdit>(*f, "ovtBarra")->text().isEmpty());
+    }
+}
+
+TEST_F(CadeiaItemTela, ValorAcimaDoTetoPergunta) {
+    ParametrosHost::Definir(P::GrupoPrincipalProduto, "1");  // the group may go below zero
+    auto f = abrir();
+    const QString pergunta =
+        "A quantidade ou o valor total que foi informado não parecem estar correto. \rDeseja continuar ? ";
+    for (const char* resposta : {"N", "S"}) {
+        SCOPED_TRACE(resposta);
+        LimparTranscricao();
+        bipar(*f, kProtetor);
+        auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
+        qtde->SetValue(Currency::fromInteger(30000));  // 30000 x 35.00 = 1050000.00
+        qtde->setFocus();
+        Enfileirar(Resposta::Valor(resposta));
+        QTest::keyClick(qtde, Qt::Key_Return);
+        EXPECT_EQ(textos(), QStringList{pergunta});
+    }
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << "No added nothing, Yes added the line";
+    EXPECT_EQ(f->Estado().Item(0).InfoProduto.Quantidade, 30000);
+    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("1050000.00"));
+}
+
+TEST_F(CadeiaItemTela, LimiteDeQuinhentasEUmaLinhas) {
+    auto f = abrir();
+    somar(*f);
+    for (int i = 0; i < 501; ++i) {
+        auto item = std::make_unique<TProdutos_Dig>();
+        item->Produto.CodBarra = QString::number(900000 + i);
+        f->Estado().Adicionar_Item(std::move(item));
+    }
+    mensagens(1);
+    bipar(*f, kProtetor);
+    EXPECT_EQ(textos(),
+              QStringList{"Número máximo de itens atingidos em sua digitacao, por favor conclua esta "
+                          "digitação e inicie uma nova"});
+    EXPECT_EQ(f->Estado().QtdeItens(), 501);
+}
+
+TEST_F(CadeiaItemTela, ExclusaoPedeODireito) {
+    const QString ini = QDir(mrqtest::programFolder()).filePath("dk_cmyf.ini");
+    QFile arquivo(ini);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray original = arquivo.readAll();
+    arquivo.close();
+    const auto configurar = [&](const QByteArray& conteudo) {
+        QFile a(ini);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        a.write(conteudo);
+        a.close();
+        Host_Configurar(mrqtest::programFolder());
+        SetUp();  // the host's parameters as this test program sets them
+    };
+    for (const bool direito : {false, true}) {
+        SCOPED_TRACE(direito);
+        configurar(direito ? original : original + "\r\n[Acessos]\r\nmrq415=1111111111111111011111\r\n");
+        auto f = abrir();
+        somar(*f);
+        bipar(*f, kProtetor);
+        ASSERT_EQ(f->Estado().QtdeItens(), 1);
+        auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+        lista->setFocus();
+        lista->setCurrentItem(lista->topLevelItem(0));
+        LimparTranscricao();
+        if (!direito) mensagens(1);
+        QTest::keyClick(lista, Qt::Key_Delete);
+        if (direito) {
+            EXPECT_EQ(textos(), QStringList{});
+            EXPECT_EQ(f->Estado().QtdeItens(), 0);
+            EXPECT_EQ(lista->topLevelItemCount(), 0);
+            EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), Currency());
+        } else {
+            EXPECT_EQ(textos(), QStringList{"Usuário sem acesso a excluir itens da fita detalhe - guia 3"});
+            EXPECT_EQ(f->Estado().QtdeItens(), 1);
+            EXPECT_EQ(lista->topLevelItemCount(), 1);
+        }
+    }
+    configurar(original);
+}
+
+TEST_F(CadeiaItemTela, ViasDeImpressaoEEscNosCamposDoItem) {
+    auto f = abrir();
+    auto* vias = w<QLineEdit>(*f, "ovtViasImpressao");
+    f->Show_ViasImpressao(true, true);
+    for (const char* texto : {"", "0"}) {
+        vias->setText(QString::fromLatin1(texto));
+        QTest::keyClick(vias, Qt::Key_Return);
+        EXPECT_TRUE(vias->isVisible()) << "a value below 1 keeps the field";
+    }
+    vias->setText("3");
+    QTest::keyClick(vias, Qt::Key_Return);
+    EXPECT_EQ(f->Estado().Vias, 3);
+    EXPECT_FALSE(vias->isVisible());
+    EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtBarra"));
+
+    // Enter in an empty barcode moves to the party of the page; letters never reach the item fields.
+    auto* barra = w<QLineEdit>(*f, "ovtBarra");
+    barra->setFocus();
+    barra->clear();
+    QTest::keyClick(barra, Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtMatricula"));
+    f->Show_ViasImpressao(true, true);
+    vias->clear();
+    QTest::keyClicks(vias, "2a,b");
+    EXPECT_EQ(vias->text(), "2,");
+    f->Show_ViasImpressao(false, true);
+
+    // Esc steps back from the quantity; on the list it returns to the barcode.
+    bipar(*f, kProtetor);  // "add 1" off: the product waits for its quantity
+    auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
+    qtde->setFocus();
+    QTest::keyClick(qtde, Qt::Key_Escape);
+    EXPECT_NE(f->focusWidget(), qtde);
+    EXPECT_TRUE(f->isVisible()) << "Esc in an item edit does not close the screen";
+    auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+    lista->setFocus();
+    QTest::keyClick(lista, Qt::Key_Escape);
+    EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtBarra"));
+    EXPECT_EQ(textos(), QStringList{});
+}
+
+// Enter on a row takes the line out into the item edits; the chain adds it again as the last line.
+TEST_F(CadeiaItemTela, EnterNaLinhaVoltaParaOsCampos) {
+    auto f = abrir();
+    somar(*f);
+    bipar(*f, kProtetor);
+    const int antes = f->Estado().QtdeItens();
+    ASSERT_EQ(antes, 1);
+    auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+    lista->setFocus();
+    lista->setCurrentItem(lista->topLevelItem(0));
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(f->Estado().QtdeItens(), antes - 1);
+    EXPECT_EQ(lista->topLevelItemCount(), antes - 1);
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtBarra")->text(), kProtetor);
+    auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
+    EXPECT_EQ(qtde->ValorArmazenado(), Currency::fromInteger(1));
+    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtUnitario")->ValorArmazenado(), C("35.00"));
+    EXPECT_EQ(f->focusWidget(), qtde);
+    qtde->SetValue(Currency::fromInteger(3));
+    QTest::keyClick(qtde, Qt::Key_Return);
+    ASSERT_EQ(f->Estado().QtdeItens(), antes);
+    const TProdutos_Dig& ultima = f->Estado().Item(antes - 1);
+    EXPECT_EQ(ultima.Produto.CodBarra, kProtetor);
+    EXPECT_EQ(ultima.InfoProduto.Quantidade, 3);
+    EXPECT_EQ(linhaVista(*f, antes - 1).mid(0, 3),
+              (QStringList{"3", "PROTETOR SOLAR FPS50 FR 120ML", "105.00"}));
+    EXPECT_EQ(textos(), QStringList{});
+}
+
+// A customer-return line whose note seller cannot be shown stays out of the list; the next try
+// adds it once.
+TEST_F(CadeiaItemTela, VendedorQueFalhaNaoDuplicaALinha) {
+    TEstadoLancamento estado;
+    estado.SetOperacao(6);
+    const TModoInvocacao modo;
+    TClass_Produto produto(2);
+    TClass_TipoProduto tipo(3);
+    TTributacaoProdutoCTRL tributacao(4);
+    TCadeiaItem cadeia(estado, modo, produto, tipo, tributacao);
+    cadeia.Config.Filial = 1;
+    cadeia.Config.UF = "SP";
+    cadeia.Config.VendedorPorItem = true;
+    cadeia.Servicos.IdentificarVendedor = [](std::int32_t& v) {
+        v = 7;
+        return true;
+    };
+    int consultas = 0;
+    cadeia.Servicos.MostrarVendedorNota = [&](std::int32_t v) {
+        EXPECT_EQ(v, 7);
+        return ++consultas == 1 ? QStringLiteral("Erro consultando vendedor \"7\": <.EOF.>") : QString();
+    };
+    for (int tentativa = 1; tentativa <= 2; ++tentativa) {
+        SCOPED_TRACE(tentativa);
+        bool ok = false;
+        ASSERT_EQ(cadeia.Hit_Produto(kProtetor, ok), "");
+        ASSERT_TRUE(ok);
+        Currency unitario;
+        cadeia.Show_InfoProduto(unitario);
+        EXPECT_EQ(unitario, C("69.90")) << "a return at consumer price";
+        ASSERT_EQ(cadeia.IWant_ProcQtde(1, 24, ok), "");
+        ASSERT_EQ(cadeia.IWant_ProcUnitario(1, unitario, ok), "");
+        TValoresTela tela;
+        tela.QtdeDigitada = 1;
+        tela.UnitarioDigitado = unitario;
+        const QString r = cadeia.IWant_AddToView(kProtetor, 1, Currency(), unitario, tela, ok);
+        EXPECT_EQ(ok, tentativa == 2);
+        EXPECT_EQ(r, tentativa == 1 ? "Erro consultando vendedor \"7\": <.EOF.>" : "");
+        EXPECT_EQ(estado.QtdeItens(), tentativa == 1 ? 0 : 1);
+    }
+    EXPECT_EQ(estado.Itens().Marcas(0).Vendedor, 7);
+    EXPECT_EQ(cadeia.Get_VendedorNota(0), 7);
+    EXPECT_EQ(cadeia.Get_VendedorNota(0, 8), 990) << "lines of different sellers";
+}
+
+}  // namespace
