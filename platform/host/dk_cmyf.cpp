@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -69,6 +70,10 @@ struct Host {
     QString transacaoDesfeita;
     int erroTransacaoDesfeita = 0;
     Host_GanchoComando gancho;
+    // The test switch: statements still to go before the simulated failure (0 when off), and the
+    // failure just simulated, read once by the error path in place of the server's.
+    int falharEm = 0;
+    bool falhaSimulada = false;
     // The one statement buffer of Envia_Parametro; a channel claims it when it binds or runs.
     QString buffer;
     bool bufferLivre = false;
@@ -165,15 +170,44 @@ bool codigoConexaoPerdida(unsigned int codigo) {
     throw EZSQLException(contexto.isEmpty() ? msg : contexto + ": " + msg, cod);
 }
 
-[[noreturn]] void falhaServidor(const QString& contexto) {
-    const Host& h = host();
-    const unsigned int codigo = h.conn ? mysql_errno(h.conn) : 0;
-    falha(codigo, h.conn ? QString::fromUtf8(mysql_error(h.conn)) : QStringLiteral("sem conexão"), contexto);
+// The failure of the last statement: the server's, or the one the test switch simulated.
+std::pair<unsigned int, QString> erroServidor(MYSQL* c) {
+    Host& h = host();
+    if (h.falhaSimulada) {
+        h.falhaSimulada = false;
+        return {Host_kErroSimulado, QStringLiteral("Falha simulada pelo teste")};
+    }
+    if (!c) return {0, QStringLiteral("sem conexão")};
+    return {mysql_errno(c), QString::fromUtf8(mysql_error(c))};
 }
 
-// Sends one statement to the server (the one place that does, so the hook sees them all).
-bool enviar(MYSQL* c, const QByteArray& q) {
-    if (const Host_GanchoComando& g = host().gancho) g(QString::fromUtf8(q));
+[[noreturn]] void falhaServidor(const QString& contexto) {
+    const auto [codigo, msg] = erroServidor(host().conn);
+    falha(codigo, msg, contexto);
+}
+
+// The trace's record of a statement about to be sent.
+Host_Comando comandoDoTrace(const QByteArray& q, int canal, const std::vector<Valor>* valores) {
+    Host_Comando cmd;
+    cmd.canal = canal;
+    cmd.texto = QString::fromUtf8(q);
+    if (valores)
+        for (const Valor& v : *valores) cmd.valores << v.texto;
+    cmd.momentoNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    return cmd;
+}
+
+// Sends one statement to the server (the one place that does, so the trace sees them all and the
+// test switch can fail any of them).
+bool enviar(MYSQL* c, const QByteArray& q, int canal = 0, const std::vector<Valor>* valores = nullptr) {
+    Host& h = host();
+    if (h.gancho) h.gancho(comandoDoTrace(q, canal, valores));
+    if (h.falharEm > 0 && --h.falharEm == 0) {
+        h.falhaSimulada = true;
+        return false;
+    }
     return mysql_real_query(c, q.constData(), q.size()) == 0;
 }
 
@@ -521,6 +555,12 @@ Host_GanchoComando Host_SetGanchoComando(Host_GanchoComando gancho) {
     return std::exchange(host().gancho, std::move(gancho));
 }
 
+int Host_FalharComando(int n) {
+    Host& h = host();
+    h.falhaSimulada = false;
+    return std::exchange(h.falharEm, std::max(n, 0));
+}
+
 unsigned long Host_IdConexao() {
     const Host& h = host();
     return h.conn ? mysql_thread_id(h.conn) : 0;
@@ -596,6 +636,10 @@ QString numeroForaDaFaixa(MYSQL* m) {
     return coluna;
 }
 
+int numeroCanal(const Canal& c) {
+    return static_cast<int>(&c - host().canais.data()) + 1;
+}
+
 // Runs the statement text of a channel, in a transaction of its own when it needs one.
 void executarTexto(Canal& c, const QString& sql) {
     MYSQL* m = conexao();
@@ -604,9 +648,8 @@ void executarTexto(Canal& c, const QString& sql) {
         if (propria && host().conn) mysql_real_query(m, "rollback", 8);
     };
     if (propria && !enviar(m, QByteArrayLiteral("start transaction"))) falhaServidor(QString());
-    if (!enviar(m, sql.toUtf8())) {
-        const unsigned int codigo = mysql_errno(m);
-        const QString msg = QString::fromUtf8(mysql_error(m));
+    if (!enviar(m, sql.toUtf8(), numeroCanal(c), &c.valores)) {
+        const auto [codigo, msg] = erroServidor(m);
         desfazPropria();
         falha(codigo, msg, QString());
     }
