@@ -63,7 +63,7 @@ void Replay::executa(const QByteArray& sql) {
 double Replay::reproduz(const std::vector<Host_Comando>& comandos) {
     std::vector<QByteArray> textos;
     textos.reserve(comandos.size());
-    for (const Host_Comando& c : comandos) textos.push_back(c.texto.toUtf8());
+    for (const Host_Comando& c : comandos) textos.push_back(c.sql);
     executa("start transaction");
     QElapsedTimer t;
     t.start();

@@ -56,7 +56,7 @@ TEST_F(FalhaComando, EachStatementOfAPostingInTurn) {
     for (int alvo = 1;; ++alvo) {
         const QMap<QString, QString> antes = Retrato();
         QStringList enviados;
-        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto; });
+        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
         Host_FalharComando(alvo);
         const QString mensagem = notateste::Posta(nota);
         const int restantes = Host_FalharComando(0);

@@ -30,11 +30,12 @@ MRQ_EXPORT Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro 
 // One statement as it goes to the server: the trace of the library.
 struct Host_Comando {
     int canal = 0;         // query channel 1-5; 0 for the library's own (transactions, probes, warnings)
-    QString texto;         // as sent, the bound values in place
+    QByteArray sql;        // as sent (UTF-8), the bound values in place
     QStringList valores;   // the bound values as given, in order
     qint64 momentoNs = 0;  // std::chrono::steady_clock when sent, in nanoseconds
+    QString texto() const { return QString::fromUtf8(sql); }
     // A statement reads as its text (callers that only look at the text take a QString).
-    operator const QString&() const { return texto; }
+    operator QString() const { return texto(); }
 };
 // The statement trace: called with every statement just before it goes to the server (benchmarks
 // record what a posting sends and replay it; tests count the statements of a posting and break
