@@ -217,8 +217,8 @@ void TLog_Auxiliar::Salvar(const QString& chave) {
         }
         QString nome = nome_;
         if (adicionaData_)
-            nome += u'_' + Filtra_Numeros(DateUtil::textoData(
-                               H_D_S(1, ParametrosHost::FilialFisica(), 0).date()));
+            nome += u'_' +
+                    Filtra_Numeros(DateUtil::textoData(H_D_S(1, ParametrosHost::FilialFisica(), 0).date()));
         const QString arquivo = pasta + nome + QStringLiteral(".txt");
         if (!Grava_Arquivo_Texto(arquivo, linhas_))
             throw Exception(QStringLiteral("Não foi possível gravar ") + arquivo);

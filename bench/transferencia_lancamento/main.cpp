@@ -92,9 +92,8 @@ void figuras(TClass_Transferencia& t, int itens, int notas) {
         transacao.Commit();
         travado += agoraNs() - inicio;
     }
-    std::printf(
-        "%3d items: counter locked %.2f ms per note, %.3f ms per item (item + tax row), %d notes\n", itens,
-        travado / 1e6 / notas, porItens / 1e6 / notas / itens, notas);
+    std::printf("%3d items: counter locked %.2f ms per note, %.3f ms per item (item + tax row), %d notes\n",
+                itens, travado / 1e6 / notas, porItens / 1e6 / notas / itens, notas);
 }
 
 // Rolled-back notes with the trace on, each replayed: statements per line and run/replay.
@@ -144,7 +143,8 @@ int main(int argc, char** argv) {
     std::size_t comandos1 = 0;
     for (int itens : {1, 10, 100, 300}) {
         casos.push_back(razao(t, itens, notas, rp));
-        if (itens == 1) comandos1 = casos.back().comandos;
+        if (itens == 1)
+            comandos1 = casos.back().comandos;
         else
             std::printf("    %.2f statements per line beyond the note of one line\n",
                         double(casos.back().comandos - comandos1) / (itens - 1));

@@ -28,8 +28,8 @@ protected:
         const QString n = QString::number(numero);
         EXPECT_EQ(contador(), QString::number(numero + 1));
         const QList<QPair<const char*, const char*>> linhas = {
-            {"estlct1t", "lct_nota"}, {"estlct2t", "lct_nota"},          {"estlct3t", "lct_nota"},
-            {"trninf1", "trn_nota"},  {"estlctcredsimples", "lct_nota"}, {"trninf2", "trn_nota"},
+            {"estlct1t", "lct_nota"},  {"estlct2t", "lct_nota"},          {"estlct3t", "lct_nota"},
+            {"trninf1", "trn_nota"},   {"estlctcredsimples", "lct_nota"}, {"trninf2", "trn_nota"},
             {"transplct1", "lct_nota"}};
         for (const auto& [tabela, coluna] : linhas)
             EXPECT_EQ(mrqtest::queryValue(QStringLiteral("select count(*) from %1 where %2=%3")
@@ -95,8 +95,8 @@ TEST_F(FalhaComando, EachStatementOfAPostingInTurn) {
     // Only the audit row's insert, which is tried again, may absorb a failure.
     for (const QString& a : absorvidas) EXPECT_EQ(a, "insert into scflog");
     std::printf("[ failures ] %lld statements failed in turn, %lld stopped the posting, %lld absorbed: %s\n",
-                static_cast<long long>(falhas.size() + absorvidas.size()), static_cast<long long>(falhas.size()),
-                static_cast<long long>(absorvidas.size()),
+                static_cast<long long>(falhas.size() + absorvidas.size()),
+                static_cast<long long>(falhas.size()), static_cast<long long>(absorvidas.size()),
                 (falhas + absorvidas).join(QStringLiteral(" | ")).toUtf8().constData());
 }
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/codec/Win1252.h"
-#include "platform/host/HostConfig.h"
 #include "platform/host/HoraLocal.h"
+#include "platform/host/HostConfig.h"
 
 namespace {
 
@@ -473,7 +473,8 @@ QByteArray montarSql(const Canal& c) {
             const QByteArray nome = s.mid(i + 1, j - i - 1);
             const qsizetype idx = indiceNome(nomes, nome);
             if (idx >= static_cast<qsizetype>(c.valores.size()))
-                throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(nome)), 0);
+                throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(nome)),
+                                     0);
             literalEm(out, c.valores[static_cast<size_t>(idx)], QString::fromUtf8(nome));
             i = j;
             continue;
@@ -943,8 +944,9 @@ QString Host_ArquivoLog() {
 
 void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {
     const DataHoraLocal agora = HoraLocalAgora();
-    logar(agora.data.toString(QStringLiteral("dd/MM/yyyy ")) + agora.hora.toString(QStringLiteral("HH:mm:ss.zzz")) +
-          QStringLiteral(" [") + classe + QLatin1Char('.') + metodo + QStringLiteral("] ") + texto);
+    logar(agora.data.toString(QStringLiteral("dd/MM/yyyy ")) +
+          agora.hora.toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" [") + classe +
+          QLatin1Char('.') + metodo + QStringLiteral("] ") + texto);
 }
 
 static void mostrar(const QString& tela, const QString& mensagem, const QString& local, const QString& classe,
