@@ -342,13 +342,14 @@ QString literalData(const QString& valor, bool comHora) {
 
 // A number the server would coerce without a word ("12abc" to 12, "" to 0, "1,5" to 1) is refused
 // here, naming the parameter, before anything is sent.
-QString literalNumerico(const Valor& v, const QString& nome) {
+QString literalNumerico(const Valor& v, QByteArrayView nomeParametro) {
+    const auto nome = [nomeParametro] { return QString::fromUtf8(nomeParametro); };
     const QString t = v.texto.trimmed();
     const bool decimal = v.tipo == SQL_DECIMAL;
     const QString tipo = decimal ? QStringLiteral("decimal") : QStringLiteral("inteiro");
     if (!numerico(t, decimal))
         throw EZSQLException(
-            QStringLiteral("Valor inválido para o parâmetro :%1 (%2): \"%3\"").arg(nome, tipo, v.texto), 0);
+            QStringLiteral("Valor inválido para o parâmetro :%1 (%2): \"%3\"").arg(nome(), tipo, v.texto), 0);
     bool ok = false;
     if (decimal) {
         // DECIMAL holds at most 65 digits; beyond a double's range no column takes it (only an
@@ -362,19 +363,25 @@ QString literalNumerico(const Valor& v, const QString& nome) {
             }
             digitos += ch.isDigit() ? 1 : 0;
         }
-        ok = digitos <= 65 && (!expoente || std::isfinite(t.toDouble(&ok)));
+        bool finito = true;
+        if (expoente) {
+            bool convertido = false;
+            const double d = t.toDouble(&convertido);
+            finito = convertido && std::isfinite(d);
+        }
+        ok = digitos <= 65 && finito;
     } else {
         t.toLongLong(&ok);
     }
     if (!ok)
-        throw EZSQLException(
-            QStringLiteral("Valor fora da faixa para o parâmetro :%1 (%2): \"%3\"").arg(nome, tipo, v.texto),
-            0);
+        throw EZSQLException(QStringLiteral("Valor fora da faixa para o parâmetro :%1 (%2): \"%3\"")
+                                 .arg(nome(), tipo, v.texto),
+                             0);
     return t;
 }
 
 // Appends the value as an SQL literal.
-void literalEm(QByteArray& out, const Valor& v, const QString& nome) {
+void literalEm(QByteArray& out, const Valor& v, QByteArrayView nome) {
     switch (v.tipo) {
         case SQL_NULO:
             out += "NULL";
@@ -403,22 +410,22 @@ void literalEm(QByteArray& out, const Valor& v, const QString& nome) {
 // Bytes of a UTF-8 text: a character beyond ASCII counts as a letter.
 bool inicioNome(char c) {
     const auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 || std::isalpha(u) || c == '_';
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || c == '_';
 }
 bool parteNome(char c) {
-    return inicioNome(c) || std::isdigit(static_cast<unsigned char>(c));
+    return inicioNome(c) || (c >= '0' && c <= '9');
 }
 bool espaco(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 // Index of the value of a placeholder name: distinct names (case aside) in order of first
-// appearance.
-qsizetype indiceNome(std::vector<QByteArray>& nomes, QByteArray nome) {
-    nome = nome.toLower();
+// appearance. The names are views into the statement's text.
+qsizetype indiceNome(std::vector<QByteArrayView>& nomes, QByteArrayView nome) {
     for (std::size_t k = 0; k < nomes.size(); ++k)
-        if (nomes[k] == nome) return static_cast<qsizetype>(k);
-    nomes.push_back(std::move(nome));
+        if (nomes[k].size() == nome.size() && qstrnicmp(nomes[k].data(), nome.data(), nome.size()) == 0)
+            return static_cast<qsizetype>(k);
+    nomes.push_back(nome);
     return static_cast<qsizetype>(nomes.size()) - 1;
 }
 
@@ -449,7 +456,8 @@ QByteArray montarSql(const Canal& c) {
     const QByteArray s = c.sql.toUtf8();
     QByteArray out;
     out.reserve(s.size() + 64 + 16 * static_cast<qsizetype>(c.valores.size()));
-    std::vector<QByteArray> nomes;
+    std::vector<QByteArrayView> nomes;
+    nomes.reserve(c.valores.size());
     const qsizetype n = s.size();
     qsizetype i = 0;
     while (i < n) {
@@ -470,12 +478,12 @@ QByteArray montarSql(const Canal& c) {
         if (ch == ':' && i + 1 < n && inicioNome(s.at(i + 1)) && !(i > 0 && s.at(i - 1) == ':')) {
             qsizetype j = i + 1;
             while (j < n && parteNome(s.at(j))) ++j;
-            const QByteArray nome = s.mid(i + 1, j - i - 1);
+            const QByteArrayView nome(s.constData() + i + 1, j - i - 1);
             const qsizetype idx = indiceNome(nomes, nome);
             if (idx >= static_cast<qsizetype>(c.valores.size()))
                 throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(nome)),
                                      0);
-            literalEm(out, c.valores[static_cast<size_t>(idx)], QString::fromUtf8(nome));
+            literalEm(out, c.valores[static_cast<size_t>(idx)], nome);
             i = j;
             continue;
         }
