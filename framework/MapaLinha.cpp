@@ -107,7 +107,10 @@ void ValoresNomeados::liga(int canal, const QString& sql) const {
 
 // ---- Linha --------------------------------------------------------------------------------------
 
-Linha::Linha(QString tabela) : tabela_(std::move(tabela)) {}
+Linha::Linha(QString tabela) : tabela_(std::move(tabela)) {
+    // Most rows have a few dozen columns: room for them at once, not a move of all on each growth.
+    colunas_.reserve(32);
+}
 
 Linha& Linha::acrescenta(ColunaLinha c) {
     if (c.parametro.isEmpty()) c.parametro = c.coluna;
