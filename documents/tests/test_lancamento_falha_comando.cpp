@@ -14,7 +14,11 @@ using notateste::Retrato;
 
 class FalhaComando : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { notateste::PreparaBase(false); }
+    static void SetUpTestSuite() {
+        notateste::PreparaBase(false);
+        notateste::RelogioFixo();
+    }
+    static void TearDownTestSuite() { notateste::RelogioDoServidor(); }
     void TearDown() override {
         Host_FalharComando(0);
         Host_SetGanchoComando({});
