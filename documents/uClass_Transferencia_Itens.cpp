@@ -109,24 +109,17 @@ void TClass_Transferencia::Lancar_InfoImposto_Nota_Fiscal(const TReg_ESTLCT1t& c
         }
         const int c = Canal();
         const QString tipo = QString::number(Get_NumTipo(imposto.Tipo));
-        QString sql = QStringLiteral(
-            "delete from estlct3t where lct_fg=:fg and lct_tipo=:tipo and lct_nota=:nota and lct_seq=:seq");
-        if (serieNaChave_) sql += QStringLiteral(" and lct_serie=:serie");
-        Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(imposto.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, tipo);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Nota));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(imposto.Sequencia));
-        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, imposto.Serie);
-        Exec_SQL(c, EXEC_EXECUTAR);
-
+        // The row is replaced in one statement: the key columns find the row that was there and the
+        // others are overwritten. Without the series flag the series is the table's default, so a
+        // row of another series (another note) is left alone.
         MapaLinha::Linha l(QStringLiteral("estlct3t"));
         l.inteiro("lct_fg", "fg", imposto.FG)
             .inteiro("lct_tipo", "tipo", tipo)
             .inteiro("lct_nota", "nota", imposto.Nota)
             .inteiro("lct_seq", "seq", imposto.Sequencia);
         if (serieNaChave_) l.texto("lct_serie", "serie_nf", imposto.Serie);
-        l.inteiro("lct_cod_tributacao", "cod_tributacao", imposto.CodTributacao)
+        l.chave()
+            .inteiro("lct_cod_tributacao", "cod_tributacao", imposto.CodTributacao)
             .inteiro("lct_tipo_tributacao", "tipo_tributacao", imposto.TipoTributacao)
             .decimal("lct_base_icms", "base_imcs", imposto.BaseICMS)
             .decimal("lct_aliq_icms", "aliq_icms", imposto.AliqICMS)
@@ -142,7 +135,7 @@ void TClass_Transferencia::Lancar_InfoImposto_Nota_Fiscal(const TReg_ESTLCT1t& c
             .decimal("lct_cofins_base", "cofbase", imposto.BaseCOFINS)
             .decimal("lct_cofins_aliq", "cofaliq", imposto.AliqCOFINS, 4)
             .texto("lct_cofins_cst", "cofcst", Enum_To_Str(imposto.CSTCOFINS))
-            .insere(c);
+            .insereOuAtualiza(c);
 
         if (imposto.ValorCredSimples > Currency()) {
             MapaLinha::Linha(QStringLiteral("estlctcredsimples"))

@@ -107,7 +107,10 @@ void ValoresNomeados::liga(int canal, const QString& sql) const {
 
 // ---- Linha --------------------------------------------------------------------------------------
 
-Linha::Linha(QString tabela) : tabela_(std::move(tabela)) {}
+Linha::Linha(QString tabela) : tabela_(std::move(tabela)) {
+    // Most rows have a few dozen columns: room for them at once, not a move of all on each growth.
+    colunas_.reserve(32);
+}
 
 Linha& Linha::acrescenta(ColunaLinha c) {
     if (c.parametro.isEmpty()) c.parametro = c.coluna;
@@ -200,14 +203,29 @@ QString atribuicao(const ColunaLinha& c) {
 }  // namespace
 
 QString Linha::sqlInsert(bool ignorarDuplicada) const {
-    QStringList nomes, marcadores;
-    for (const auto& c : colunas_) {
-        nomes << c.coluna;
-        marcadores << marcador(c);
+    // Built in one text: a posting sends one per row.
+    QString sql;
+    sql.reserve(32 + tabela_.size() + static_cast<qsizetype>(colunas_.size()) * 40);
+    sql += ignorarDuplicada ? QLatin1String("insert ignore into ") : QLatin1String("insert into ");
+    sql += tabela_;
+    sql += QLatin1String(" (");
+    for (std::size_t i = 0; i < colunas_.size(); ++i) {
+        if (i > 0) sql += QLatin1String(", ");
+        sql += colunas_[i].coluna;
     }
-    return (ignorarDuplicada ? QStringLiteral("insert ignore into ") : QStringLiteral("insert into ")) +
-           tabela_ + QStringLiteral(" (") + nomes.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-           marcadores.join(QStringLiteral(", ")) + QLatin1Char(')');
+    sql += QLatin1String(") values (");
+    for (std::size_t i = 0; i < colunas_.size(); ++i) {
+        if (i > 0) sql += QLatin1String(", ");
+        const ColunaLinha& c = colunas_[i];
+        if (c.expressao.isEmpty()) {
+            sql += QLatin1Char(':');
+            sql += c.parametro;
+        } else {
+            sql += c.expressao;
+        }
+    }
+    sql += QLatin1Char(')');
+    return sql;
 }
 
 QString Linha::atribuicoes(const std::function<bool(const ColunaLinha&)>& filtro) const {

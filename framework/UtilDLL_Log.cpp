@@ -1,6 +1,7 @@
 #include "framework/UtilDLL_Log.h"
 
 #include <QDir>
+#include <chrono>
 
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
@@ -14,11 +15,25 @@
 
 namespace {
 
+// The server clock, read at most once a second and carried on by this workstation's steady clock
+// in between: the audit rows of one posting (many a second) cost one reading, not one each.
 UtilDLL::MomentoLog relogioHost(int canal, int filialFisica) {
-    // Date and time of one reading (two readings could straddle midnight). The server clock has
-    // whole seconds; the milliseconds come from this workstation.
-    const QDateTime agora = H_D_S(canal, filialFisica, 0);
-    return {agora.date(), agora.time(), QTime::currentTime().msec()};
+    using relogio = std::chrono::steady_clock;
+    static QDateTime lido;  // date and time of one reading (two could straddle midnight)
+    static relogio::time_point quando;
+    static int filialLida = -1;
+    const relogio::time_point agora = relogio::now();
+    if (!lido.isValid() || filialLida != filialFisica || agora - quando >= std::chrono::seconds(1)) {
+        lido = H_D_S(canal, filialFisica, 0);
+        quando = agora;
+        filialLida = filialFisica;
+    }
+    // The server clock has whole seconds; the milliseconds are those passed since the reading.
+    const qint64 passados = std::chrono::duration_cast<std::chrono::milliseconds>(agora - quando).count();
+    const qint64 doDia = lido.time().msecsSinceStartOfDay() + passados;
+    const QDate data = lido.date().addDays(doDia / 86400000);
+    const QTime hora = QTime::fromMSecsSinceStartOfDay(static_cast<int>(doDia % 86400000));
+    return {data, QTime(hora.hour(), hora.minute(), hora.second()), hora.msec()};
 }
 
 UtilDLL::RelogioLog relogio = relogioHost;
@@ -202,8 +217,8 @@ void TLog_Auxiliar::Salvar(const QString& chave) {
         }
         QString nome = nome_;
         if (adicionaData_)
-            nome += u'_' + Filtra_Numeros(DateUtil::textoData(
-                               H_D_S(1, ParametrosHost::FilialFisica(), 0).date()));
+            nome += u'_' +
+                    Filtra_Numeros(DateUtil::textoData(H_D_S(1, ParametrosHost::FilialFisica(), 0).date()));
         const QString arquivo = pasta + nome + QStringLiteral(".txt");
         if (!Grava_Arquivo_Texto(arquivo, linhas_))
             throw Exception(QStringLiteral("Não foi possível gravar ") + arquivo);

@@ -13,6 +13,7 @@
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Texto.h"
+#include "platform/host/HoraLocal.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_MD5RecordsPAF.h"
@@ -99,7 +100,7 @@ QString TClass_Produto::Chave_Curta(std::int32_t seqItem) {
     std::int64_t momento = QDateTime::currentMSecsSinceEpoch();
     if (momento <= ultimoMomentoChave_) momento = ultimoMomentoChave_ + 1;
     ultimoMomentoChave_ = momento;
-    const QTime t = QDateTime::fromMSecsSinceEpoch(momento).time();
+    const QTime t = HoraLocal(momento).hora;
     return Alinha_Str(QString::number(seqItem), 2, false) +
            Alinha_Str(QString::number(t.minute()), 2, false) +
            Alinha_Str(QString::number(t.second()), 2, false) +

@@ -1,17 +1,53 @@
 // The tax entries of whole items through the controller, as a posting writes them (one
 // transaction per item), as the NF-e assembly reads them back, and as a note is deleted item by
 // item: items per second of each step, with every one of the nineteen entries present, and the
-// statements each step sends per item (the transaction's own included).
+// statements each step sends per item (the transaction's own included). Then the write once more,
+// each item in a transaction rolled back with the host library's statement trace on and replayed
+// straight through Connector/C: statements per item and the ratio run/replay.
 //   bench_nota_imposto_item [items] [sql]   (needs the private server: scripts/db start)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/replay/ReplayComandos.h"
 #include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/NotaImpostoCTRL.h"
 #include "tax/tests/ItemTeste.h"
+
+namespace {
+
+// The write of each item in a transaction rolled back, its statements replayed.
+replay::Razao razaoGravacao(int quantos) {
+    TNotaImpostoCTRL ctrl(1);
+    auto item = std::make_unique<TNI_NotaImposto_Item>(true);
+    itemteste::Preenche().item(*item, itemteste::chave(0));
+    replay::Replay rp;
+    replay::Gravacao gravacao;
+    double run = 0, repetido = 0;
+    std::size_t comandos = 0;
+    for (int seq = 1; seq <= quantos; ++seq) {
+        itemteste::chaveia(*item, itemteste::chave(0, seq));
+        TransacaoHost transacao;
+        gravacao.iniciar();
+        QElapsedTimer t;
+        t.start();
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        run += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        gravacao.parar();
+        transacao.Rollback();
+        repetido += rp.reproduz(gravacao.comandos());
+        comandos += gravacao.quantos();
+    }
+    replay::Razao r;
+    r.run.push_back(run);
+    r.replay.push_back(repetido);
+    r.comandos = comandos;
+    return r;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -64,6 +100,9 @@ int main(int argc, char** argv) {
         std::printf("family %d: statements per item: write %.1f, read %.1f, delete %.1f\n", base, gravaSql,
                     leSql, apagaSql);
     }
+    const replay::Razao r = razaoGravacao(quantos);
+    replay::imprime("write", r, quantos);
+    replay::imprimeRazao("nota_imposto_item", {r});
     Host_Finalizar();
     return 0;
 }

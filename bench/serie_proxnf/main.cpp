@@ -1,5 +1,7 @@
 // Next document numbers taken as a posting takes them (begin, read for update, store the next,
-// commit): numbers per second for one session alone and for two sessions on the same series.
+// commit): numbers per second for one session alone and for two sessions on the same series; then
+// numbers taken in transactions rolled back with the host library's statement trace on, each
+// replayed straight through Connector/C: statements per number and the ratio run/replay.
 //   bench_serie_proxnf [numbers per session]   (needs the private server: scripts/db start)
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/replay/ReplayComandos.h"
 #include "framework/TransacaoHost.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
@@ -26,6 +29,33 @@ void toma(int quantos) {
         filial.Set_SeqProxNF(chave, n + 1, status);
         transacao.Commit();
     }
+}
+
+// Numbers taken and rolled back, each replayed.
+replay::Razao razao(int quantos) {
+    TClass_Filial filial(1);
+    const TReg_ChaveSEQ3 chave{1, TTipoSequencia::NFE_S, "1"};
+    replay::Replay rp;
+    replay::Gravacao gravacao;
+    replay::Razao r;
+    double run = 0, repetido = 0;
+    for (int i = 0; i < quantos; ++i) {
+        TransacaoHost transacao;
+        gravacao.iniciar();
+        QElapsedTimer t;
+        t.start();
+        const int n = filial.Get_SeqProxNF(chave, true);
+        QString status;
+        filial.Set_SeqProxNF(chave, n + 1, status);
+        run += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        gravacao.parar();
+        transacao.Rollback();
+        repetido += rp.reproduz(gravacao.comandos());
+        r.comandos += gravacao.quantos();
+    }
+    r.run.push_back(run);
+    r.replay.push_back(repetido);
+    return r;
 }
 
 }  // namespace
@@ -60,5 +90,8 @@ int main(int argc, char** argv) {
     std::printf("two sessions: %d numbers in %.3f s, %.0f numbers/s\n", 2 * quantos, duas,
                 2 * quantos / duas);
     std::printf("next number stored: %s (expected %d)\n", qPrintable(ultimo), 3 * quantos + 1);
+    const replay::Razao r = razao(quantos);
+    replay::imprime("one session, rolled back", r, quantos);
+    replay::imprimeRazao("serie_proxnf", {r});
     return ultimo.toInt() == 3 * quantos + 1 ? 0 : 1;
 }

@@ -58,6 +58,18 @@ inline void PreparaBase(bool serieNaChave) {
     ParametrosHost::Definir(ParametroHost::UsuarioLogado, QStringLiteral("JOSÉ"));
 }
 
+// The audit rows take a fixed moment. The server clock is read at most once a second, so whether
+// a posting reads it would hang on the time since the last posting; the tests that break each
+// statement in turn need the same statements every time. Off again with RelogioDoServidor().
+inline void RelogioFixo() {
+    UtilDLL::SetRelogioLog([](int, int) {
+        return UtilDLL::MomentoLog{QDate(2026, 12, 10), QTime(14, 25, 36), 500};
+    });
+}
+inline void RelogioDoServidor() {
+    UtilDLL::SetRelogioLog(nullptr);
+}
+
 // What a screen holds between postings: its business objects, kept from one posting to the next.
 class Lancador {
 public:

@@ -12,7 +12,11 @@ using notateste::Retrato;
 
 class ConexaoPerdida : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { notateste::PreparaBase(false); }
+    static void SetUpTestSuite() {
+        notateste::PreparaBase(false);
+        notateste::RelogioFixo();
+    }
+    static void TearDownTestSuite() { notateste::RelogioDoServidor(); }
     void TearDown() override { Host_SetGanchoComando({}); }
 
     static QString contador() {

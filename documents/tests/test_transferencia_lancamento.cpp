@@ -988,6 +988,28 @@ TEST_F(TransferenciaLancamento, ItemTaxRowIsReplacedWithItsCreditAndInformation)
     EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct3t"), "1");
 }
 
+// Without the series in the key the note's tax row (series "--") is replaced; the row of the same
+// number under another series belongs to another note and stays.
+TEST_F(TransferenciaLancamento, ItemTaxRowWithoutSeriesLeavesAnotherNotesRow) {
+    mrqtest::clearTables({"estlct3t"});
+    mrqtest::execSql(
+        "insert into estlct3t (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cfop) values "
+        "(7, 1, 1501, '1', 1, '6152'), (7, 1, 1501, '--', 1, '5949')");
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, "0");
+    TClass_Transferencia t(1);
+    const TReg_ESTLCT1t c = capa();
+    TReg_ESTLCT3t imp;
+    static_cast<TReg_ChaveTransf&>(imp) = c;
+    imp.Sequencia = 1;
+    imp.CFOP = "5152";
+    QString st;
+    t.Lancar_InfoImposto_Nota_Fiscal(c, imp, st);
+    ASSERT_EQ(st, "");
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat(lct_serie, '|', lct_cfop) from estlct3t order by lct_serie"),
+        QStringList({"--|5152", "1|6152"}));
+}
+
 TEST_F(TransferenciaLancamento, ItemListBeforeAnyLoad) {
     TClass_Transferencia t(1);
     EXPECT_EQ(t.Get_QtdeItens(), 0);

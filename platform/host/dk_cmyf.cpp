@@ -15,11 +15,14 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "platform/codec/Win1252.h"
+#include "platform/host/HoraLocal.h"
 #include "platform/host/HostConfig.h"
 
 namespace {
@@ -69,6 +72,10 @@ struct Host {
     QString transacaoDesfeita;
     int erroTransacaoDesfeita = 0;
     Host_GanchoComando gancho;
+    // The test switch: statements still to go before the simulated failure (0 when off), and the
+    // failure just simulated, read once by the error path in place of the server's.
+    int falharEm = 0;
+    bool falhaSimulada = false;
     // The one statement buffer of Envia_Parametro; a channel claims it when it binds or runs.
     QString buffer;
     bool bufferLivre = false;
@@ -165,15 +172,44 @@ bool codigoConexaoPerdida(unsigned int codigo) {
     throw EZSQLException(contexto.isEmpty() ? msg : contexto + ": " + msg, cod);
 }
 
-[[noreturn]] void falhaServidor(const QString& contexto) {
-    const Host& h = host();
-    const unsigned int codigo = h.conn ? mysql_errno(h.conn) : 0;
-    falha(codigo, h.conn ? QString::fromUtf8(mysql_error(h.conn)) : QStringLiteral("sem conexão"), contexto);
+// The failure of the last statement: the server's, or the one the test switch simulated.
+std::pair<unsigned int, QString> erroServidor(MYSQL* c) {
+    Host& h = host();
+    if (h.falhaSimulada) {
+        h.falhaSimulada = false;
+        return {Host_kErroSimulado, QStringLiteral("Falha simulada pelo teste")};
+    }
+    if (!c) return {0, QStringLiteral("sem conexão")};
+    return {mysql_errno(c), QString::fromUtf8(mysql_error(c))};
 }
 
-// Sends one statement to the server (the one place that does, so the hook sees them all).
-bool enviar(MYSQL* c, const QByteArray& q) {
-    if (const Host_GanchoComando& g = host().gancho) g(QString::fromUtf8(q));
+[[noreturn]] void falhaServidor(const QString& contexto) {
+    const auto [codigo, msg] = erroServidor(host().conn);
+    falha(codigo, msg, contexto);
+}
+
+// The trace's record of a statement about to be sent.
+Host_Comando comandoDoTrace(const QByteArray& q, int canal, const std::vector<Valor>* valores) {
+    Host_Comando cmd;
+    cmd.canal = canal;
+    cmd.sql = q;
+    if (valores)
+        for (const Valor& v : *valores) cmd.valores << v.texto;
+    cmd.momentoNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    return cmd;
+}
+
+// Sends one statement to the server (the one place that does, so the trace sees them all and the
+// test switch can fail any of them).
+bool enviar(MYSQL* c, const QByteArray& q, int canal = 0, const std::vector<Valor>* valores = nullptr) {
+    Host& h = host();
+    if (h.gancho) h.gancho(comandoDoTrace(q, canal, valores));
+    if (h.falharEm > 0 && --h.falharEm == 0) {
+        h.falhaSimulada = true;
+        return false;
+    }
     return mysql_real_query(c, q.constData(), q.size()) == 0;
 }
 
@@ -228,13 +264,23 @@ QStringList consultaInterna(const QString& sql) {
     return out;
 }
 
-QString citar(const QString& texto) {
+// Appends the text as a quoted literal, escaped by the client library for the connection.
+void citarEm(QByteArray& out, const QString& texto) {
     MYSQL* c = conexao();
     const QByteArray in = texto.toUtf8();
-    QByteArray out(in.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long n = mysql_real_escape_string(c, out.data(), in.constData(), in.size());
-    out.truncate(static_cast<qsizetype>(n));
-    return QLatin1Char('\'') + QString::fromUtf8(out) + QLatin1Char('\'');
+    const qsizetype inicio = out.size();
+    out.resize(inicio + in.size() * 2 + 2);
+    char* p = out.data() + inicio;
+    *p++ = '\'';
+    const unsigned long n = mysql_real_escape_string(c, p, in.constData(), in.size());
+    p[n] = '\'';
+    out.truncate(inicio + 2 + static_cast<qsizetype>(n));
+}
+
+QString citar(const QString& texto) {
+    QByteArray out;
+    citarEm(out, texto);
+    return QString::fromUtf8(out);
 }
 
 // Plain integer or "." decimal (optionally with exponent) that can go into the text unquoted.
@@ -296,119 +342,159 @@ QString literalData(const QString& valor, bool comHora) {
 
 // A number the server would coerce without a word ("12abc" to 12, "" to 0, "1,5" to 1) is refused
 // here, naming the parameter, before anything is sent.
-QString literalNumerico(const Valor& v, const QString& nome) {
+QString literalNumerico(const Valor& v, QByteArrayView nomeParametro) {
+    const auto nome = [nomeParametro] { return QString::fromUtf8(nomeParametro); };
     const QString t = v.texto.trimmed();
     const bool decimal = v.tipo == SQL_DECIMAL;
     const QString tipo = decimal ? QStringLiteral("decimal") : QStringLiteral("inteiro");
     if (!numerico(t, decimal))
         throw EZSQLException(
-            QStringLiteral("Valor inválido para o parâmetro :%1 (%2): \"%3\"").arg(nome, tipo, v.texto), 0);
+            QStringLiteral("Valor inválido para o parâmetro :%1 (%2): \"%3\"").arg(nome(), tipo, v.texto), 0);
     bool ok = false;
     if (decimal) {
-        // DECIMAL holds at most 65 digits; beyond a double's range no column takes it.
-        const double d = t.toDouble(&ok);
+        // DECIMAL holds at most 65 digits; beyond a double's range no column takes it (only an
+        // exponent can get there).
         qsizetype digitos = 0;
-        for (QChar ch : t.section(QLatin1Char('e'), 0, 0, QString::SectionCaseInsensitiveSeps))
+        bool expoente = false;
+        for (QChar ch : t) {
+            if (ch == QLatin1Char('e') || ch == QLatin1Char('E')) {
+                expoente = true;
+                break;
+            }
             digitos += ch.isDigit() ? 1 : 0;
-        ok = ok && std::isfinite(d) && digitos <= 65;
+        }
+        bool finito = true;
+        if (expoente) {
+            bool convertido = false;
+            const double d = t.toDouble(&convertido);
+            finito = convertido && std::isfinite(d);
+        }
+        ok = digitos <= 65 && finito;
     } else {
         t.toLongLong(&ok);
     }
     if (!ok)
-        throw EZSQLException(
-            QStringLiteral("Valor fora da faixa para o parâmetro :%1 (%2): \"%3\"").arg(nome, tipo, v.texto),
-            0);
+        throw EZSQLException(QStringLiteral("Valor fora da faixa para o parâmetro :%1 (%2): \"%3\"")
+                                 .arg(nome(), tipo, v.texto),
+                             0);
     return t;
 }
 
-QString literal(const Valor& v, const QString& nome) {
+// Appends the value as an SQL literal.
+void literalEm(QByteArray& out, const Valor& v, QByteArrayView nome) {
     switch (v.tipo) {
         case SQL_NULO:
-            return QStringLiteral("NULL");
+            out += "NULL";
+            return;
         case SQL_INTEIRO:
         case SQL_DECIMAL:
-            return literalNumerico(v, nome);
+            out += literalNumerico(v, nome).toLatin1();
+            return;
         case SQL_DATA:
-            return literalData(v.texto, false);
+            out += literalData(v.texto, false).toLatin1();
+            return;
         case SQL_DATAHORA:
-            return literalData(v.texto, true);
+            out += literalData(v.texto, true).toLatin1();
+            return;
         case SQL_HORA:
-            return v.texto.trimmed().isEmpty() ? QStringLiteral("NULL") : citar(v.texto.trimmed());
+            if (v.texto.trimmed().isEmpty())
+                out += "NULL";
+            else
+                citarEm(out, v.texto.trimmed());
+            return;
         default:
-            return citar(v.texto);
+            citarEm(out, v.texto);
     }
 }
 
-bool inicioNome(QChar c) {
-    return c.isLetter() || c == QLatin1Char('_');
+// Bytes of a UTF-8 text: a character beyond ASCII counts as a letter.
+bool inicioNome(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || c == '_';
 }
-bool parteNome(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
+bool parteNome(char c) {
+    return inicioNome(c) || (c >= '0' && c <= '9');
+}
+bool espaco(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Places the bound values in the text: the n-th distinct :name (in order of first appearance)
-// takes the n-th value; quoted literals, quoted names and comments are left alone.
-QString montarSql(const Canal& c) {
-    const QString& s = c.sql;
-    QString out;
-    out.reserve(s.size() + 64);
-    QList<QString> nomes;
+// Index of the value of a placeholder name: distinct names (case aside) in order of first
+// appearance. The names are views into the statement's text.
+qsizetype indiceNome(std::vector<QByteArrayView>& nomes, QByteArrayView nome) {
+    for (std::size_t k = 0; k < nomes.size(); ++k)
+        if (nomes[k].size() == nome.size() && qstrnicmp(nomes[k].data(), nome.data(), nome.size()) == 0)
+            return static_cast<qsizetype>(k);
+    nomes.push_back(nome);
+    return static_cast<qsizetype>(nomes.size()) - 1;
+}
+
+// The end of the quoted literal or name that starts at i.
+qsizetype fimCitacao(const QByteArray& s, qsizetype i) {
+    const char aspa = s.at(i++);
+    const qsizetype n = s.size();
+    while (i < n) {
+        if (s.at(i) == '\\' && aspa != '`') {
+            i += 2;
+            continue;
+        }
+        if (s.at(i) == aspa) {
+            if (i + 1 < n && s.at(i + 1) == aspa) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return n;
+}
+
+// The statement as sent (UTF-8): the n-th distinct :name (in order of first appearance) takes the
+// n-th value; quoted literals, quoted names and comments are left alone.
+QByteArray montarSql(const Canal& c) {
+    const QByteArray s = c.sql.toUtf8();
+    QByteArray out;
+    out.reserve(s.size() + 64 + 16 * static_cast<qsizetype>(c.valores.size()));
+    std::vector<QByteArrayView> nomes;
+    nomes.reserve(c.valores.size());
     const qsizetype n = s.size();
     qsizetype i = 0;
     while (i < n) {
-        const QChar ch = s.at(i);
-        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`')) {
-            const qsizetype ini = i++;
-            while (i < n) {
-                if (s.at(i) == QLatin1Char('\\') && ch != QLatin1Char('`')) {
-                    i += 2;
-                    continue;
-                }
-                if (s.at(i) == ch) {
-                    if (i + 1 < n && s.at(i + 1) == ch) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            out += QStringView(s).mid(ini, qMin(i, n) - ini);
+        const char ch = s.at(i);
+        if (ch == '\'' || ch == '"' || ch == '`') {
+            const qsizetype fim = qMin(fimCitacao(s, i), n);
+            out.append(s.constData() + i, fim - i);
+            i = fim;
             continue;
         }
-        if (ch == QLatin1Char('-') && i + 2 < n && s.at(i + 1) == QLatin1Char('-') && s.at(i + 2).isSpace()) {
-            const qsizetype fim = s.indexOf(QLatin1Char('\n'), i);
+        if (ch == '-' && i + 2 < n && s.at(i + 1) == '-' && espaco(s.at(i + 2))) {
+            const qsizetype fim = s.indexOf('\n', i);
             const qsizetype ate = fim < 0 ? n : fim;
-            out += QStringView(s).mid(i, ate - i);
+            out.append(s.constData() + i, ate - i);
             i = ate;
             continue;
         }
-        if (ch == QLatin1Char(':') && i + 1 < n && inicioNome(s.at(i + 1)) &&
-            !(i > 0 && s.at(i - 1) == QLatin1Char(':'))) {
+        if (ch == ':' && i + 1 < n && inicioNome(s.at(i + 1)) && !(i > 0 && s.at(i - 1) == ':')) {
             qsizetype j = i + 1;
             while (j < n && parteNome(s.at(j))) ++j;
-            const QString nome = s.mid(i + 1, j - i - 1).toLower();
-            qsizetype idx = nomes.indexOf(nome);
-            if (idx < 0) {
-                nomes.append(nome);
-                idx = nomes.size() - 1;
-            }
+            const QByteArrayView nome(s.constData() + i + 1, j - i - 1);
+            const qsizetype idx = indiceNome(nomes, nome);
             if (idx >= static_cast<qsizetype>(c.valores.size()))
-                throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(s.mid(i + 1, j - i - 1)),
+                throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(nome)),
                                      0);
-            out += literal(c.valores[static_cast<size_t>(idx)], s.mid(i + 1, j - i - 1));
+            literalEm(out, c.valores[static_cast<size_t>(idx)], nome);
             i = j;
             continue;
         }
         // Plain text up to the next character that may start a literal, comment or name.
         qsizetype j = i + 1;
         while (j < n) {
-            const char16_t u = s.at(j).unicode();
-            if (u == u'\'' || u == u'"' || u == u'`' || u == u'-' || u == u':') break;
+            const char u = s.at(j);
+            if (u == '\'' || u == '"' || u == '`' || u == '-' || u == ':') break;
             ++j;
         }
-        out += QStringView(s).mid(i, j - i);
+        out.append(s.constData() + i, j - i);
         i = j;
     }
     return out;
@@ -521,6 +607,12 @@ Host_GanchoComando Host_SetGanchoComando(Host_GanchoComando gancho) {
     return std::exchange(host().gancho, std::move(gancho));
 }
 
+int Host_FalharComando(int n) {
+    Host& h = host();
+    h.falhaSimulada = false;
+    return std::exchange(h.falharEm, std::max(n, 0));
+}
+
 unsigned long Host_IdConexao() {
     const Host& h = host();
     return h.conn ? mysql_thread_id(h.conn) : 0;
@@ -559,15 +651,14 @@ namespace {
 
 // A write that binds numbers and runs outside a transaction gets one of its own, so that a value
 // the server would clamp to its column's range is undone before anything is kept.
-bool precisaTransacaoPropria(const Canal& c, const QString& sql) {
+bool precisaTransacaoPropria(const Canal& c, const QByteArray& sql) {
     if (host().emTransacao) return false;
     const bool temNumero = std::any_of(c.valores.begin(), c.valores.end(), [](const Valor& v) {
         return v.tipo == SQL_INTEIRO || v.tipo == SQL_DECIMAL;
     });
     if (!temNumero) return false;
-    const QString inicio = sql.trimmed().left(7).toLower();
-    return inicio.startsWith(QLatin1String("insert")) || inicio.startsWith(QLatin1String("update")) ||
-           inicio.startsWith(QLatin1String("replace"));
+    const QByteArray inicio = sql.trimmed().left(7).toLower();
+    return inicio.startsWith("insert") || inicio.startsWith("update") || inicio.startsWith("replace");
 }
 
 // The first clamped number of the statement just run (the sql_mode is not strict, so the server
@@ -596,17 +687,20 @@ QString numeroForaDaFaixa(MYSQL* m) {
     return coluna;
 }
 
+int numeroCanal(const Canal& c) {
+    return static_cast<int>(&c - host().canais.data()) + 1;
+}
+
 // Runs the statement text of a channel, in a transaction of its own when it needs one.
-void executarTexto(Canal& c, const QString& sql) {
+void executarTexto(Canal& c, const QByteArray& sql) {
     MYSQL* m = conexao();
     const bool propria = precisaTransacaoPropria(c, sql);
     auto desfazPropria = [&] {
         if (propria && host().conn) mysql_real_query(m, "rollback", 8);
     };
     if (propria && !enviar(m, QByteArrayLiteral("start transaction"))) falhaServidor(QString());
-    if (!enviar(m, sql.toUtf8())) {
-        const unsigned int codigo = mysql_errno(m);
-        const QString msg = QString::fromUtf8(mysql_error(m));
+    if (!enviar(m, sql, numeroCanal(c), &c.valores)) {
+        const auto [codigo, msg] = erroServidor(m);
         desfazPropria();
         falha(codigo, msg, QString());
     }
@@ -819,7 +913,12 @@ bool Verifica_Programa(int, const QString& bloco, const TReg_ParametrosModulo&) 
 
 QDateTime H_D_S(int, int, int oque) {
     const QStringList v = consultaInterna(QStringLiteral("select date_format(now(), '%Y-%m-%d %H:%i:%s')"));
-    QDateTime agora = QDateTime::fromString(v.value(0), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Read by position: parsing with a format consults the time zone many times over.
+    const QString t = v.value(0);
+    const auto campo = [&t](int de, int n) { return QStringView(t).mid(de, n).toInt(); };
+    QDateTime agora = t.size() == 19 ? QDateTime(QDate(campo(0, 4), campo(5, 2), campo(8, 2)),
+                                                 QTime(campo(11, 2), campo(14, 2), campo(17, 2)))
+                                     : QDateTime();
     if (oque == 2) agora.setTime(QTime(0, 0));
     return agora;
 }
@@ -852,8 +951,10 @@ QString Host_ArquivoLog() {
 }
 
 void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {
-    logar(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz")) +
-          QStringLiteral(" [") + classe + QLatin1Char('.') + metodo + QStringLiteral("] ") + texto);
+    const DataHoraLocal agora = HoraLocalAgora();
+    logar(agora.data.toString(QStringLiteral("dd/MM/yyyy ")) +
+          agora.hora.toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" [") + classe +
+          QLatin1Char('.') + metodo + QStringLiteral("] ") + texto);
 }
 
 static void mostrar(const QString& tela, const QString& mensagem, const QString& local, const QString& classe,

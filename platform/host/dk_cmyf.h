@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/host/Exception.h"
@@ -26,10 +27,28 @@ MRQ_EXPORT void Host_SetParametro(int numero, const QString& valor);
 using Host_ApresentadorErro = std::function<void(const QString& tela, const QString& mensagem,
                                                  const QString& local, const QString& classe)>;
 MRQ_EXPORT Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentador);
-// Called with the text of every statement just before it goes to the server (tests count the
-// statements of a posting and break the connection before one of them). Answers the one it replaces.
-using Host_GanchoComando = std::function<void(const QString& sql)>;
+// One statement as it goes to the server: the trace of the library.
+struct Host_Comando {
+    int canal = 0;         // query channel 1-5; 0 for the library's own (transactions, probes, warnings)
+    QByteArray sql;        // as sent (UTF-8), the bound values in place
+    QStringList valores;   // the bound values as given, in order
+    qint64 momentoNs = 0;  // std::chrono::steady_clock when sent, in nanoseconds
+    QString texto() const { return QString::fromUtf8(sql); }
+    // A statement reads as its text (callers that only look at the text take a QString).
+    operator QString() const { return texto(); }
+};
+// The statement trace: called with every statement just before it goes to the server (benchmarks
+// record what a posting sends and replay it; tests count the statements of a posting and break
+// the connection before one of them). Off when empty. Answers the one it replaces.
+using Host_GanchoComando = std::function<void(const Host_Comando& comando)>;
 MRQ_EXPORT Host_GanchoComando Host_SetGanchoComando(Host_GanchoComando gancho);
+// Test switch, never set by the module: the n-th statement sent from now on (counting every
+// statement of the connection, its transaction statements included) fails as a server error would,
+// raising the database exception with code Host_kErroSimulado; once, then the switch is off again.
+// 0 switches it off. Answers what was left of the previous setting: the statements still to go
+// before its failure, 0 once it failed (or when it was off).
+constexpr int Host_kErroSimulado = 1105;
+MRQ_EXPORT int Host_FalharComando(int n);
 // Server id of the connection in use; 0 when not connected.
 MRQ_EXPORT unsigned long Host_IdConexao();
 

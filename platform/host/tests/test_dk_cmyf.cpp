@@ -72,6 +72,33 @@ TEST_F(HostDb, NamesBindInOrderOfFirstAppearanceAndQuotedColonsAreText) {
     EXPECT_FALSE(Exec_SQL(1, EXEC_EOF));
 }
 
+// The trace sees every statement as sent: its channel (0 for the library's own), the text with
+// the values in place, the values as given and the moment, in order.
+TEST_F(HostDb, TraceRecordsEveryStatementAsSent) {
+    std::vector<Host_Comando> trace;
+    const Host_GanchoComando antes =
+        Host_SetGanchoComando([&](const Host_Comando& c) { trace.push_back(c); });
+    Iniciar_Transacao(0);
+    run(2, "insert into hst_a (id, txt) values (:id, :txt) -- a note: not a :name",
+        {{SQL_INTEIRO, "3"}, {SQL_TEXTO, "O'Neil ção"}});
+    run(3, "select txt from hst_a where id=:id", {{SQL_INTEIRO, "3"}});
+    Iniciar_Transacao(1);
+    Host_SetGanchoComando(antes);
+
+    ASSERT_EQ(trace.size(), 4u);
+    EXPECT_EQ(trace[0].canal, 0);
+    EXPECT_EQ(trace[0].texto(), "start transaction");
+    EXPECT_EQ(trace[1].canal, 2);
+    EXPECT_EQ(trace[1].texto(),
+              "insert into hst_a (id, txt) values (3, 'O\\'Neil ção') -- a note: not a :name");
+    EXPECT_EQ(trace[1].valores, QStringList({"3", "O'Neil ção"}));
+    EXPECT_EQ(trace[2].canal, 3);
+    EXPECT_EQ(QString(trace[2]), "select txt from hst_a where id=3");
+    EXPECT_EQ(trace[3].texto(), "commit");
+    for (std::size_t i = 1; i < trace.size(); ++i) EXPECT_LE(trace[i - 1].momentoNs, trace[i].momentoNs);
+    EXPECT_EQ(Ret_Parametro(3, "txt"), "O'Neil ção");
+}
+
 TEST_F(HostDb, MissingValueIsRefused) {
     Envia_Parametro("select * from hst_a where id=:id and n=:n", 1);
     Instr_SQL(1, 1, SQL_INTEIRO, "1");

@@ -1,0 +1,69 @@
+#pragma once
+// What a posting costs over the server's own cost: the host library's statement trace records what
+// the posting sends, and the replay runs the same statements straight through Connector/C on the
+// same server and data, in a transaction rolled back afterwards. The ratio of the two times is
+// what the module adds; the statement count is what it asks of the server.
+
+#include <QByteArray>
+#include <cstddef>
+#include <vector>
+
+#include "platform/host/dk_cmyf.h"
+
+namespace replay {
+
+// The statements the host library sends while it records (its one trace, switched on here).
+class Gravacao {
+public:
+    Gravacao() = default;
+    ~Gravacao();
+    Gravacao(const Gravacao&) = delete;
+    Gravacao& operator=(const Gravacao&) = delete;
+
+    // Forgets what it held and records from now on.
+    void iniciar();
+    // Stops recording; what was recorded stays.
+    void parar();
+    const std::vector<Host_Comando>& comandos() const { return comandos_; }
+    std::size_t quantos() const { return comandos_.size(); }
+
+private:
+    std::vector<Host_Comando> comandos_;
+    bool gravando_ = false;
+};
+
+// A connection of its own to the benchmark's database, straight through Connector/C, with the
+// session the host library sets up.
+class Replay {
+public:
+    Replay();
+    ~Replay();
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+
+    // Milliseconds of the statements alone, run in order inside a transaction that is rolled back
+    // (so the data are as they were before); results are read whole, as the host library reads them.
+    double reproduz(const std::vector<Host_Comando>& comandos);
+
+private:
+    void executa(const QByteArray& sql);
+    struct Conexao;
+    Conexao* c_;
+};
+
+double mediana(std::vector<double> valores);
+
+// The figures of one case: statements per item and the ratio of run to replay.
+struct Razao {
+    std::vector<double> run;     // milliseconds per round
+    std::vector<double> replay;  // milliseconds per round, of the same statements
+    std::size_t comandos = 0;    // statements of the last round
+    double valor() const { return mediana(run) / mediana(replay); }
+};
+
+// "statements per item ..., run ... ms, replay ... ms, ratio ..." for one case.
+void imprime(const char* caso, const Razao& r, int itens);
+// The last line of a posting benchmark: "ratio NAME: X.XX" (the worst of its cases).
+void imprimeRazao(const char* nome, const std::vector<Razao>& casos);
+
+}  // namespace replay
