@@ -14,6 +14,7 @@
 #include "products/uClass_TipoProduto.h"
 #include "tax/TributacaoProdutoCTRL.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasComissaoTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
 
 namespace {
@@ -639,10 +640,8 @@ Currency TCadeiaItem::Get_ValorTotalNota(const TValoresTela& tela) const {
 
 std::int32_t TCadeiaItem::Get_VendedorNota(std::int32_t vendedorForm, std::int32_t novo) const {
     const QHash<std::int32_t, int>& vendedores = estado_.Itens().Vendedores();
-    std::int32_t comum = novo;
-    for (auto it = vendedores.cbegin(); it != vendedores.cend(); ++it) {
-        if (comum != 0 && it.key() != comum) return 990;
-        comum = it.key();
-    }
-    return comum != 0 ? comum : vendedorForm;
+    // The distinct sellers of the lines, kept by the list, and the one about to join it.
+    std::vector<int> codigos(vendedores.keyBegin(), vendedores.keyEnd());
+    codigos.push_back(novo);
+    return RegrasComissaoTela::Get_VendedorNota(vendedorForm, codigos);
 }

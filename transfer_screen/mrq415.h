@@ -147,6 +147,11 @@ public:
     void Criar_TributacaoLancamento();
     // Fills a CFOP box with the operation's CFOPs towards that state; "" or the status to show.
     QString LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino);
+    // The CFOP nature step of a new recipient (customer, agreement, supplier), from the state it
+    // had before; `devolucoesSempre`: operations 9, 11 and 12 reload whatever the state.
+    QString Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre);
+    // The CFOP of every entered line again, for the current recipient; the first failure stops.
+    void Reprocessar_CFOP_Itens(QString& status);
     void Selecionar_CFOPItem(const QString& cfop);
     int Get_CFOPItem_Selecionado();
     // Product look-up step: proposes the product's CFOP (moves BoxCFOPItem when `selecionar`).

@@ -28,6 +28,7 @@
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasPartesTela.h"
 #include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
 
 namespace {
@@ -147,9 +148,11 @@ bool TFMRQ415::Hit_Fornecedor(const QString& codigo, QString& status) {
         fornecedor_->Get_Registro(registro);
         status = Partes::Status_Fornecedor(registro);
         if (!status.isEmpty()) return false;
+        const QString ufAnterior = ufDestinatario_;
         ufDestinatario_ = registro.RegCidade.UF.toUpper();
         inscricaoDestinatario_ = registro.Inscricao;
-        return true;
+        status = Aplicar_NaturezaDestinatario(ufAnterior, false);
+        return status.isEmpty();
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Hit_Fornecedor"), e);
         status.clear();
@@ -238,8 +241,13 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
         }
         if (admitido) {
             cliente_ = reavaliado;
+            const QString ufAnterior = ufDestinatario_;
             inscricaoDestinatario_ = cliente.Inscricao;
             ufDestinatario_ = TPartesLancamento::UF_Destinatario(cliente.UF, config_.UF);
+            tributacaoItem_->Contexto.TipoContribuinte =
+                static_cast<std::uint8_t>(estado_.Operacao() == Op::SaidasPerdas ? 0 : cliente.TipoContribuinte);
+            status = Aplicar_NaturezaDestinatario(ufAnterior, true);
+            admitido = status.isEmpty();
         }
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Hit_Cliente"), e);
@@ -371,8 +379,11 @@ bool TFMRQ415::Hit_Convenio(const QString& codigo, QString& status) {
             if (!status.isEmpty()) return false;
             TReg_CARCID cidade;
             cidade_->Get_Registro(cidade);
+            const QString ufAnterior = ufDestinatario_;
             ufDestinatario_ = cidade.UF.toUpper();
             inscricaoDestinatario_ = convenio.Inscricao;
+            status = Aplicar_NaturezaDestinatario(ufAnterior, false);
+            if (!status.isEmpty()) return false;
         }
         return true;
     } catch (const std::exception& e) {

@@ -93,6 +93,37 @@ QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino)
     return tributacaoItem_->LoadNaturezaOperacao(outra, ufDestino);
 }
 
+// A new recipient: the natures of operation of its state, and the CFOPs of the lines already
+// entered computed again. Returns removals, "" when done or nothing to do.
+QString TFMRQ415::Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre) {
+    const int op = estado_.Operacao();
+    const bool mudou = BoxCFOPItem->count() == 0 || ufDestinatario_ != ufAnterior;
+    const bool sempre = devolucoesSempre && (op == 9 || op == 11 || op == 12);
+    if (!((!BoxCFOPItem->isHidden() && mudou) || sempre)) return QString();
+    QString status = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
+    if (!status.isEmpty()) return status;
+    Reprocessar_CFOP_Itens(status);
+    return status.isEmpty() ? QString() : QStringLiteral("Erro Re-processando CFOP dos itens: ") + status;
+}
+
+void TFMRQ415::Reprocessar_CFOP_Itens(QString& status) {
+    status = QStringLiteral("--ERRO DEFAULT");
+    try {
+        for (int i = 0; i < estado_.QtdeItens(); ++i) {
+            const QString item = Process_CFOP_Item(estado_.Item(i), false);
+            // Later lines keep their old CFOP.
+            if (!item.isEmpty()) {
+                status = item;
+                return;
+            }
+        }
+        Show_InfoFitaDetalhe();
+        status.clear();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Process_CFOP_Itens_Changed_UF"), e);
+    }
+}
+
 void TFMRQ415::Selecionar_CFOPItem(const QString& cfop) {
     tributacaoItem_->Selecionar_CFOPItem(*caixaCFOPItem_, cfop);
 }
