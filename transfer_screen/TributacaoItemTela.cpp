@@ -195,6 +195,12 @@ void TTributacaoItemTela::Selecionar_CFOPItem(TCaixaCFOP& box, const QString& cf
     }
 }
 
+bool TTributacaoItemTela::Recarregar_Naturezas(const TCaixaCFOP& box, const QString& ufAnterior,
+                                               const QString& ufNova, int operacao, bool devolucoesSempre) {
+    if (devolucoesSempre && (operacao == 9 || operacao == 11 || operacao == 12)) return true;
+    return !box.Oculta() && (box.Qtde() == 0 || ufNova != ufAnterior);
+}
+
 int TTributacaoItemTela::Get_CFOPItem_Selecionado(const TCaixaCFOP& box) {
     const int i = box.Selecionado();
     if (i < 0 || i >= box.Qtde()) return 0;

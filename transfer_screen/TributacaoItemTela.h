@@ -38,6 +38,7 @@ public:
     virtual void RodarOnChange() = 0;
     // Visible and enabled.
     virtual bool Disponivel() const = 0;
+    virtual bool Oculta() const = 0;
 };
 
 // The values of the form that the computations read. The form refreshes the first block before
@@ -121,6 +122,11 @@ public:
     QString LoadNaturezaOperacao(TCaixaCFOP& box, const QString& ufDestino);
     void Selecionar_CFOPItem(TCaixaCFOP& box, const QString& cfop) const;
     static int Get_CFOPItem_Selecionado(const TCaixaCFOP& box);
+    // Whether a new recipient reloads the natures of operation and the lines' CFOPs: a shown box
+    // that is empty or was loaded for another state; with `devolucoesSempre`, operations 9, 11 and
+    // 12 always.
+    static bool Recarregar_Naturezas(const TCaixaCFOP& box, const QString& ufAnterior, const QString& ufNova,
+                                     int operacao, bool devolucoesSempre);
     const QStringList& ListaCodigosCFOP() const { return codigosCFOP_; }
     bool CFOPImobilizado() const { return cfopImobilizado_; }
 

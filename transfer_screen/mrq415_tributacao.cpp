@@ -31,6 +31,7 @@ public:
     }
     void RodarOnChange() override { emit box_->activated(box_->currentIndex()); }
     bool Disponivel() const override { return !box_->isHidden() && box_->isEnabled(); }
+    bool Oculta() const override { return box_->isHidden(); }
 
 private:
     QComboBox* box_;
@@ -96,10 +97,9 @@ QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino)
 // A new recipient: the natures of operation of its state, and the CFOPs of the lines already
 // entered computed again. Returns removals, "" when done or nothing to do.
 QString TFMRQ415::Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre) {
-    const int op = estado_.Operacao();
-    const bool mudou = BoxCFOPItem->count() == 0 || ufDestinatario_ != ufAnterior;
-    const bool sempre = devolucoesSempre && (op == 9 || op == 11 || op == 12);
-    if (!((!BoxCFOPItem->isHidden() && mudou) || sempre)) return QString();
+    if (!TTributacaoItemTela::Recarregar_Naturezas(*caixaCFOPItem_, ufAnterior, ufDestinatario_,
+                                                   estado_.Operacao(), devolucoesSempre))
+        return QString();
     QString status = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
     if (!status.isEmpty()) return status;
     Reprocessar_CFOP_Itens(status);

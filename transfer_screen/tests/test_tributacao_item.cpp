@@ -33,6 +33,7 @@ public:
     QStringList itens;
     int selecionado = -1;
     bool disponivel = true;
+    bool oculta = false;
     int onChange = 0;
 
     void Limpar() override {
@@ -46,6 +47,7 @@ public:
     void Selecionar(int i) override { selecionado = i; }
     void RodarOnChange() override { ++onChange; }
     bool Disponivel() const override { return disponivel; }
+    bool Oculta() const override { return oculta; }
 };
 
 class TributacaoItemFixture : public ::testing::Test {
@@ -124,6 +126,35 @@ protected:
 };
 
 // ---- CFOP box ----
+
+TEST(TributacaoItemNaturezas, NovoDestinatarioRecarregaQuandoOEstadoMuda) {
+    struct Caso {
+        const char* nome;
+        bool oculta;
+        bool vazia;
+        const char* ufAnterior;
+        int operacao;
+        bool devolucoesSempre;
+        bool recarrega;
+    } casos[] = {
+        {"same state, loaded box", false, false, "SP", 1, true, false},
+        {"another state", false, false, "MG", 1, true, true},
+        {"empty box", false, true, "SP", 1, true, true},
+        {"hidden box, another state", true, false, "MG", 0, true, false},
+        {"homologation always", true, false, "SP", 11, true, true},
+        {"NF-e homologation always", false, false, "SP", 9, true, true},
+        {"agreement or supplier: no such rule", false, false, "SP", 12, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        CaixaLista caixa;
+        caixa.oculta = c.oculta;
+        if (!c.vazia) caixa.itens << "5102/5405";
+        EXPECT_EQ(TTributacaoItemTela::Recarregar_Naturezas(caixa, QString::fromLatin1(c.ufAnterior), "SP",
+                                                            c.operacao, c.devolucoesSempre),
+                  c.recarrega);
+    }
+}
 
 TEST_F(TributacaoItemFixture, CaixaCFOPPorOperacaoEDestino) {
     struct Caso {
