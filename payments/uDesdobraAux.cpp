@@ -633,3 +633,27 @@ namespace {
 // The module's lower subsystems open the dialog through the framework.
 [[maybe_unused]] const bool g_Registrado = (AberturaDesdobraAux::Set_Abridor(Criar_DesdobraAux), true);
 }  // namespace
+
+QLabel* DesdobraAux::Rotulo(QWidget* pagina, const char* nome, const QString& texto, int x, int y) {
+    auto* l = new QLabel(texto, pagina);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->move(x, y);
+    return l;
+}
+
+QLineEdit* DesdobraAux::Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max) {
+    auto* e = new QLineEdit(pagina);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setGeometry(x, y, w, 22);
+    if (max > 0) e->setMaxLength(max);
+    return e;
+}
+
+TCurrencyEdit* DesdobraAux::Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas) {
+    auto* e = new TCurrencyEdit(pagina);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setGeometry(x, y, w, 22);
+    e->SetDecimalPlaces(casas);
+    e->SetDisplayFormat(casas == 0 ? QStringLiteral("0") : QStringLiteral("0.00"));
+    return e;
+}

@@ -20,7 +20,17 @@ QDateTime DataHoraServidor();
 
 #include "payments/uDesdobraAux.h"
 
+class QLabel;
+class QLineEdit;
+class QWidget;
+class TCurrencyEdit;
+
 namespace DesdobraAux {
 Liberacao& LiberacaoAtual();
 void MarcaLiberacao();  // a supervisor released an older lot (kept for the process)
+// The fields of a page, placed by position as the pages are laid out: a caption, an edit of at most
+// `max` characters (0: no limit), a money edit with `casas` decimals.
+QLabel* Rotulo(QWidget* pagina, const char* nome, const QString& texto, int x, int y);
+QLineEdit* Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max);
+TCurrencyEdit* Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas);
 }  // namespace DesdobraAux

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <functional>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/DateEdit.h"
@@ -72,27 +73,9 @@ void AbreCadastro(const TReg_ParametrosModulo& parametros, const QString& modulo
 
 QWidget* TfDesdobraAux::MontaTeleEntrega() {
     auto* p = new QWidget;
-    auto rotulo = [p](const char* nome, const QString& texto, int x, int y) {
-        auto* l = new QLabel(texto, p);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->move(x, y);
-        return l;
-    };
-    auto edit = [p](const char* nome, int x, int y, int w, int max) {
-        auto* e = new QLineEdit(p);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setGeometry(x, y, w, 22);
-        if (max > 0) e->setMaxLength(max);
-        return e;
-    };
-    auto moeda = [p](const char* nome, int x, int y, int w, int casas) {
-        auto* e = new TCurrencyEdit(p);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setGeometry(x, y, w, 22);
-        e->SetDecimalPlaces(casas);
-        e->SetDisplayFormat(casas == 0 ? QStringLiteral("0") : QStringLiteral("0.00"));
-        return e;
-    };
+    const auto rotulo = std::bind_front(DesdobraAux::Rotulo, p);
+    const auto edit = std::bind_front(DesdobraAux::Edit, p);
+    const auto moeda = std::bind_front(DesdobraAux::Moeda, p);
     imgFundoTE_ = new QLabel(p);
     imgFundoTE_->setObjectName(QStringLiteral("imgFundoTE"));
     rotulo("lblOpcaoEntrega", QStringLiteral("Opção de Entrega"), 10, 8);

@@ -244,8 +244,8 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
             const QString ufAnterior = ufDestinatario_;
             inscricaoDestinatario_ = cliente.Inscricao;
             ufDestinatario_ = TPartesLancamento::UF_Destinatario(cliente.UF, config_.UF);
-            tributacaoItem_->Contexto.TipoContribuinte =
-                static_cast<std::uint8_t>(estado_.Operacao() == Op::SaidasPerdas ? 0 : cliente.TipoContribuinte);
+            tributacaoItem_->Contexto.TipoContribuinte = static_cast<std::uint8_t>(
+                estado_.Operacao() == Op::SaidasPerdas ? 0 : cliente.TipoContribuinte);
             status = Aplicar_NaturezaDestinatario(ufAnterior, true);
             admitido = status.isEmpty();
         }

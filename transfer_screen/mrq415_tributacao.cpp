@@ -120,7 +120,8 @@ void TFMRQ415::Reprocessar_CFOP_Itens(QString& status) {
         Show_InfoFitaDetalhe();
         status.clear();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Process_CFOP_Itens_Changed_UF"), e);
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("Process_CFOP_Itens_Changed_UF"), e);
     }
 }
 

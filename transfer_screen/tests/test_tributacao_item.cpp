@@ -57,12 +57,12 @@ protected:
         carregarDemo();
     }
     static void carregarDemo() {
-        mrqtest::clearTables(
-            {"scfemp",  "scfgru",  "scfseq3",      "scfpar",          "faitel",  "scfcfo",
-             "parcfop", "carcid",  "esttdp",       "tdppar",          "estaux",  "estcad", "impcad",
-             "ligaux",  "estbar",  "estcad1",      "estcadf_popular", "estlot",  "estlot1",
-             "cpacdf",  "patcad",  "patcomp",      "tribproduto",     "paricm3", "tribinterestadual",
-             "parpis1", "parcof1", "partribpiscof"});
+        mrqtest::clearTables({"scfemp",  "scfgru",          "scfseq3",      "scfpar",  "faitel",
+                              "scfcfo",  "parcfop",         "carcid",       "esttdp",  "tdppar",
+                              "estaux",  "estcad",          "impcad",       "ligaux",  "estbar",
+                              "estcad1", "estcadf_popular", "estlot",       "estlot1", "cpacdf",
+                              "patcad",  "patcomp",         "tribproduto",  "paricm3", "tribinterestadual",
+                              "parpis1", "parcof1",         "partribpiscof"});
         for (const char* arquivo :
              {"03_masterdata.sql", "04_products.sql", "07_transfer_screen_tributacao.sql"}) {
             QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
