@@ -20,6 +20,7 @@
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
+#include "transfer_screen/tests/TelaTeste.h"
 
 namespace {
 
@@ -30,49 +31,25 @@ class TelaPartes : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
-        for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "10_customers.sql",
-                                    "07_transfer_screen_partes.sql", "07_transfer_screen_destino.sql"}) {
-            QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
-            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-            mrqtest::execSql(QString::fromUtf8(demo.readAll()));
-        }
+        mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "10_customers.sql",
+                               "07_transfer_screen_partes.sql", "07_transfer_screen_destino.sql"});
         Preencher_ServicosTela(Servicos_Tela());
     }
     void SetUp() override {
-        for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
-                 {P::UFFilialLogada, "SP"},
-                 {P::FilialLogada, "1"},
-                 {P::FilialFisica, "1"},
-                 {P::UsuarioLogado, "DEMO"},
-                 {P::MostrarFiliaisDestino, "1"},
-                 {P::ListaFiliais,
-                  "001 - MATRIZ\n002 - CAMPINAS\n003 - BELO HORIZONTE\n004 - SEM CONFIGURACAO"},
-                 {P::ClienteBalcao, "19000"},
-                 {P::SerieNaChave, "0"},
-                 {P::VersaoBanco, "138.1.2.15"},
-                 {P::CNPJFilial, "11.222.333/0001-81"}})
-            ParametrosHost::Definir(p, QString::fromUtf8(v));
-        SetModo(Modo::Roteirizado);
+        mrqtest::prepararTela(
+            {{P::MostrarFiliaisDestino, "1"},
+             {P::ListaFiliais, "001 - MATRIZ\n002 - CAMPINAS\n003 - BELO HORIZONTE\n004 - SEM CONFIGURACAO"},
+             {P::ClienteBalcao, "19000"}});
         QFile::remove(arquivo("QuorPass.so"));
         ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorPass.so",
                                 arquivo("QuorPass.so")));
         escreve("QuorPass.cfg", "modo=roteirizado\nsenha.7=abc\n");
         QFile::remove(arquivo("QuorPass.log"));
     }
-    std::unique_ptr<TFMRQ415> abrir() {
-        TReg_ParametrosModulo par{};
-        par.usuario.set("DEMO");
-        par.filial = 1;
-        auto form = std::make_unique<TFMRQ415>(nullptr, par);
-        form->FormCreate();
-        form->show();
-        return form;
-    }
+    std::unique_ptr<TFMRQ415> abrir() { return mrqtest::abrirTela(); }
     template <class T>
     static T* w(TFMRQ415& f, const char* nome) {
-        T* p = f.findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(p, nullptr) << nome;
-        return p;
+        return mrqtest::controle<T>(f, nome);
     }
     static QString arquivo(const QString& nome) { return QDir(mrqtest::programFolder()).filePath(nome); }
     static void escreve(const QString& nome, const QString& texto) {

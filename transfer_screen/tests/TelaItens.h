@@ -27,6 +27,7 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
+#include "transfer_screen/tests/TelaTeste.h"
 
 namespace mrqtest {
 
@@ -44,41 +45,21 @@ protected:
 
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
-        for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                    "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"}) {
-            QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
-            if (!demo.exists()) continue;
-            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-            mrqtest::execSql(QString::fromUtf8(demo.readAll()));
-        }
+        carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                      "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"});
     }
     void SetUp() override {
-        for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
-                 {P::UFFilialLogada, "SP"},
-                 {P::FilialLogada, "1"},
-                 {P::FilialFisica, "1"},
-                 {P::UsuarioLogado, "DEMO"},
-                 {P::MostrarFiliaisDestino, "1"},
-                 {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
-                 {P::SerieNaChave, "0"},
-                 {P::VersaoBanco, "138.1.2.15"},
-                 {P::ViasTransferencia, "2"},
-                 {P::GrupoPrincipalProduto, "0"},
-                 {P::VendedorPorItem, "0"},
-                 {P::CNPJFilial, "11.222.333/0001-81"}})
-            ParametrosHost::Definir(p, QString::fromUtf8(v));
-        PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
+        prepararTela({{P::MostrarFiliaisDestino, "1"},
+                      {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
+                      {P::ViasTransferencia, "2"},
+                      {P::GrupoPrincipalProduto, "0"},
+                      {P::VendedorPorItem, "0"}});
         PoliticaCaixas::LimparRoteiro();
         PoliticaCaixas::LimparTranscricao();
     }
     std::unique_ptr<TFMRQ415> abrir() {
         PoliticaCaixas::LimparTranscricao();
-        TReg_ParametrosModulo par{};
-        par.usuario.set("DEMO");
-        par.filial = 1;
-        auto form = std::make_unique<TFMRQ415>(nullptr, par);
-        form->FormCreate();
-        form->show();
+        auto form = abrirTela();
         EXPECT_TRUE(form->Pronta());
         // A recipient in the branch's own state, and the CFOP box as the destination step leaves it.
         const auto antes = Servicos_Tela().ClientePorMatricula;
@@ -102,9 +83,7 @@ protected:
     }
     template <class T>
     static T* w(TFMRQ415& f, const char* nome) {
-        T* p = f.findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(p, nullptr) << nome;
-        return p;
+        return controle<T>(f, nome);
     }
     static void escolher(TFMRQ415& f, int posicao) {
         auto* box = w<QComboBox>(f, "BoxOpcao");

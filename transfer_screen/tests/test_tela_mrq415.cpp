@@ -22,6 +22,7 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
 #include "transfer_screen/mrq415_entrada.h"
+#include "transfer_screen/tests/TelaTeste.h"
 
 namespace {
 
@@ -32,44 +33,20 @@ class TelaMRQ415 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
-        for (const char* arquivo :
-             {"03_masterdata.sql", "03_masterdata_cadastros.sql", "07_transfer_screen_partes.sql"}) {
-            QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
-            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-            mrqtest::execSql(QString::fromUtf8(demo.readAll()));
-        }
+        mrqtest::carregarDemo(
+            {"03_masterdata.sql", "03_masterdata_cadastros.sql", "07_transfer_screen_partes.sql"});
     }
     void SetUp() override {
-        for (auto [p, v] : std::initializer_list<std::pair<P, const char*>>{
-                 {P::UFFilialLogada, "SP"},
-                 {P::FilialLogada, "1"},
-                 {P::FilialFisica, "1"},
-                 {P::UsuarioLogado, "DEMO"},
-                 {P::MostrarFiliaisDestino, "1"},
-                 {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
-                 {P::SerieNaChave, "0"},
-                 {P::VersaoBanco, "138.1.2.15"},
-                 {P::ViasTransferencia, "2"},
-                 {P::CNPJFilial, "11.222.333/0001-81"}})
-            ParametrosHost::Definir(p, QString::fromUtf8(v));
-        SetModo(Modo::Roteirizado);
+        mrqtest::prepararTela({{P::MostrarFiliaisDestino, "1"},
+                               {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
+                               {P::ViasTransferencia, "2"}});
     }
     std::unique_ptr<TFMRQ415> abrir(const char* modo = "", const QString& argumento = QString()) {
-        TReg_ParametrosModulo par{};
-        par.usuario.set("DEMO");
-        par.modo.set(modo);
-        par.argumento.set(argumento.toLatin1());
-        par.filial = 1;
-        auto form = std::make_unique<TFMRQ415>(nullptr, par);
-        form->FormCreate();
-        form->show();
-        return form;
+        return mrqtest::abrirTela(modo, argumento);
     }
     template <class T>
     static T* w(TFMRQ415& f, const char* nome) {
-        T* p = f.findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(p, nullptr) << nome;
-        return p;
+        return mrqtest::controle<T>(f, nome);
     }
     // Chooses a list position with the keyboard, as a user does.
     static void escolher(TFMRQ415& f, int posicao) {

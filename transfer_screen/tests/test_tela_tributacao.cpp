@@ -14,6 +14,7 @@
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
+#include "transfer_screen/tests/TelaTeste.h"
 
 namespace {
 
@@ -23,30 +24,12 @@ class TelaTributacao : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
-        for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                    "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"}) {
-            QFile demo(mrqtest::sourceDir() + "/db/demo/" + arquivo);
-            ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-            mrqtest::execSql(QString::fromUtf8(demo.readAll()));
-        }
+        mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                               "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"});
     }
     void SetUp() override {
-        for (auto [p, v] :
-             std::initializer_list<std::pair<P, const char*>>{{P::UFFilialLogada, "SP"},
-                                                              {P::FilialLogada, "1"},
-                                                              {P::FilialFisica, "1"},
-                                                              {P::UsuarioLogado, "DEMO"},
-                                                              {P::SerieNaChave, "0"},
-                                                              {P::VersaoBanco, "138.1.2.15"},
-                                                              {P::CNPJFilial, "11.222.333/0001-81"}})
-            ParametrosHost::Definir(p, QString::fromUtf8(v));
-        PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
-        TReg_ParametrosModulo par{};
-        par.usuario.set("DEMO");
-        par.filial = 1;
-        form = std::make_unique<TFMRQ415>(nullptr, par);
-        form->FormCreate();
-        form->show();
+        mrqtest::prepararTela();
+        form = mrqtest::abrirTela();
         box = form->findChild<QComboBox*>("BoxCFOPItem");
         ASSERT_NE(box, nullptr);
     }
