@@ -5,6 +5,8 @@
 // Also a stock posting alone, and a snapshot of every table to show that a failed posting left
 // nothing behind.
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QMap>
 #include <QString>
@@ -184,6 +186,33 @@ inline QString Posta(const std::function<void()>& lancamento, int tentativas = 1
         const QString msg = QString::fromUtf8(e.what());
         return msg.isEmpty() ? QStringLiteral("falha sem mensagem") : msg;
     }
+}
+
+// The transfer counter of branch 7 after the postings.
+inline QString Contador() {
+    return mrqtest::queryValue("select seq_ult_transf from scfseq2 where seq_fg=7");
+}
+
+// What the whole postings of notes 1 to `numero` leave: one row of note `numero` in each table of
+// the posting, two audit rows per note, and stock and ledger in agreement.
+inline void NotaCompleta(int numero) {
+    const QString n = QString::number(numero);
+    EXPECT_EQ(Contador(), QString::number(numero + 1));
+    const QList<QPair<const char*, const char*>> linhas = {
+        {"estlct1t", "lct_nota"},  {"estlct2t", "lct_nota"},          {"estlct3t", "lct_nota"},
+        {"trninf1", "trn_nota"},   {"estlctcredsimples", "lct_nota"}, {"trninf2", "trn_nota"},
+        {"transplct1", "lct_nota"}};
+    for (const auto& [tabela, coluna] : linhas)
+        EXPECT_EQ(mrqtest::queryValue(QStringLiteral("select count(*) from %1 where %2=%3")
+                                          .arg(QLatin1String(tabela), QLatin1String(coluna), n)),
+                  "1")
+            << tabela << " of note " << numero;
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from estraz where raz_documento='" + n + "'"), "1");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog"), QString::number(2 * numero));
+    EXPECT_EQ(mrqtest::queryValue(
+                  "select (select cad_qtde_estoque from estcad1 where cad_fg=7 and cad_codigo=100) + "
+                  "(select ifnull(sum(raz_quantidade),0) from estraz where raz_fg=7 and raz_codigo=100)"),
+              QString::number(kEstoqueInicial));
 }
 
 // Rows and a checksum of the rows of every table of the database, as another connection sees them.

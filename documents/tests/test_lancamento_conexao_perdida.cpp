@@ -8,6 +8,8 @@
 
 namespace {
 
+using notateste::Contador;
+using notateste::NotaCompleta;
 using notateste::Retrato;
 
 class ConexaoPerdida : public ::testing::Test {
@@ -18,39 +20,13 @@ protected:
     }
     static void TearDownTestSuite() { notateste::RelogioDoServidor(); }
     void TearDown() override { Host_SetGanchoComando({}); }
-
-    static QString contador() {
-        return mrqtest::queryValue("select seq_ult_transf from scfseq2 where seq_fg=7");
-    }
-    // What one successful posting of note `numero` leaves.
-    static void notaCompleta(int numero) {
-        const QString n = QString::number(numero);
-        EXPECT_EQ(contador(), QString::number(numero + 1));
-        const QList<QPair<const char*, const char*>> linhas = {
-            {"estlct1t", "lct_nota"}, {"estlct2t", "lct_nota"},          {"estlct3t", "lct_nota"},
-            {"trninf1", "trn_nota"},  {"estlctcredsimples", "lct_nota"}, {"trninf2", "trn_nota"}};
-        for (const auto& [tabela, coluna] : linhas)
-            EXPECT_EQ(mrqtest::queryValue(QStringLiteral("select count(*) from %1 where %2=%3")
-                                              .arg(QLatin1String(tabela), QLatin1String(coluna), n)),
-                      "1")
-                << tabela << " of note " << numero;
-        EXPECT_EQ(mrqtest::queryValue("select count(*) from transplct1 where lct_nota=" + n), "1");
-        EXPECT_EQ(mrqtest::queryValue("select count(*) from estraz where raz_documento='" + n + "'"), "1");
-        // The stock posting writes two audit rows; only whole postings left theirs.
-        EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog"), QString::number(2 * numero));
-        // Stock and ledger agree after every posting.
-        EXPECT_EQ(mrqtest::queryValue(
-                      "select (select cad_qtde_estoque from estcad1 where cad_fg=7 and cad_codigo=100) + "
-                      "(select ifnull(sum(raz_quantidade),0) from estraz where raz_fg=7 and raz_codigo=100)"),
-                  QString::number(notateste::kEstoqueInicial));
-    }
 };
 
 TEST_F(ConexaoPerdida, EachStatementOfAPostingInTurn) {
     notateste::Lancador tela(QStringLiteral("--"));
     auto nota = [&] { tela.Nota(); };
     ASSERT_EQ(notateste::Posta(nota), "");
-    notaCompleta(1);
+    NotaCompleta(1);
 
     int proxima = 2;
     int mortes = 0;
@@ -69,7 +45,7 @@ TEST_F(ConexaoPerdida, EachStatementOfAPostingInTurn) {
         if (enviados < alvo) {
             // The posting has fewer statements than the target: it ran whole, nothing was killed.
             ASSERT_EQ(mensagem, "");
-            notaCompleta(proxima);
+            NotaCompleta(proxima);
             break;
         }
         SCOPED_TRACE("killed before statement " + std::to_string(alvo) + ": " + comando.toStdString());
@@ -80,10 +56,10 @@ TEST_F(ConexaoPerdida, EachStatementOfAPostingInTurn) {
         const QMap<QString, QString> depois = Retrato();
         for (auto it = antes.begin(); it != antes.end(); ++it)
             EXPECT_EQ(depois.value(it.key()), it.value()) << "table " << it.key().toStdString();
-        EXPECT_EQ(contador(), QString::number(proxima)) << "the counter did not advance";
+        EXPECT_EQ(Contador(), QString::number(proxima)) << "the counter did not advance";
 
         ASSERT_EQ(notateste::Posta(nota), "") << "the next posting after the kill";
-        notaCompleta(proxima);
+        NotaCompleta(proxima);
         ++proxima;
         ASSERT_LT(alvo, 1000) << "a posting that never ends";
     }

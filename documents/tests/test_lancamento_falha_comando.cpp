@@ -10,6 +10,8 @@
 
 namespace {
 
+using notateste::Contador;
+using notateste::NotaCompleta;
 using notateste::Retrato;
 
 class FalhaComando : public ::testing::Test {
@@ -23,37 +25,13 @@ protected:
         Host_FalharComando(0);
         Host_SetGanchoComando({});
     }
-
-    static QString contador() {
-        return mrqtest::queryValue("select seq_ult_transf from scfseq2 where seq_fg=7");
-    }
-    // The rows one whole posting of note `numero` leaves.
-    static void notaCompleta(int numero) {
-        const QString n = QString::number(numero);
-        EXPECT_EQ(contador(), QString::number(numero + 1));
-        const QList<QPair<const char*, const char*>> linhas = {
-            {"estlct1t", "lct_nota"},  {"estlct2t", "lct_nota"},          {"estlct3t", "lct_nota"},
-            {"trninf1", "trn_nota"},   {"estlctcredsimples", "lct_nota"}, {"trninf2", "trn_nota"},
-            {"transplct1", "lct_nota"}};
-        for (const auto& [tabela, coluna] : linhas)
-            EXPECT_EQ(mrqtest::queryValue(QStringLiteral("select count(*) from %1 where %2=%3")
-                                              .arg(QLatin1String(tabela), QLatin1String(coluna), n)),
-                      "1")
-                << tabela << " of note " << numero;
-        EXPECT_EQ(mrqtest::queryValue("select count(*) from estraz where raz_documento='" + n + "'"), "1");
-        EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog"), QString::number(2 * numero));
-        EXPECT_EQ(mrqtest::queryValue(
-                      "select (select cad_qtde_estoque from estcad1 where cad_fg=7 and cad_codigo=100) + "
-                      "(select ifnull(sum(raz_quantidade),0) from estraz where raz_fg=7 and raz_codigo=100)"),
-                  QString::number(notateste::kEstoqueInicial));
-    }
 };
 
 TEST_F(FalhaComando, EachStatementOfAPostingInTurn) {
     notateste::Lancador tela(QStringLiteral("--"));
     auto nota = [&] { tela.Nota(); };
     ASSERT_EQ(notateste::Posta(nota), "");
-    notaCompleta(1);
+    NotaCompleta(1);
 
     int proxima = 2;
     QStringList falhas, absorvidas;
@@ -68,7 +46,7 @@ TEST_F(FalhaComando, EachStatementOfAPostingInTurn) {
         if (restantes > 0) {
             // The posting has fewer statements than the target: it ran whole, nothing failed.
             ASSERT_EQ(mensagem, "");
-            notaCompleta(proxima);
+            NotaCompleta(proxima);
             break;
         }
         ASSERT_GE(enviados.size(), alvo);
@@ -77,7 +55,7 @@ TEST_F(FalhaComando, EachStatementOfAPostingInTurn) {
         EXPECT_FALSE(Em_Transacao());
         if (mensagem.isEmpty()) {
             absorvidas << comando.section(u' ', 0, 2);
-            notaCompleta(proxima++);
+            NotaCompleta(proxima++);
             continue;
         }
         falhas << comando.section(u' ', 0, 2);
@@ -85,10 +63,10 @@ TEST_F(FalhaComando, EachStatementOfAPostingInTurn) {
         const QMap<QString, QString> depois = Retrato();
         for (auto it = antes.begin(); it != antes.end(); ++it)
             EXPECT_EQ(depois.value(it.key()), it.value()) << "table " << it.key().toStdString();
-        EXPECT_EQ(contador(), QString::number(proxima)) << "the counter did not advance";
+        EXPECT_EQ(Contador(), QString::number(proxima)) << "the counter did not advance";
 
         ASSERT_EQ(notateste::Posta(nota), "") << "the next posting after the failure";
-        notaCompleta(proxima++);
+        NotaCompleta(proxima++);
         ASSERT_LT(alvo, 1000) << "a posting that never ends";
     }
     // Every statement was failed once: the begin, the reads, the writes and the commit.
