@@ -179,20 +179,26 @@ QString TEntradaDestino::Confronto_Req_Transf(const TReg_ChaveTransf& transferen
     }
 }
 
+// An information row of the entry note in the destination branch.
+QString TEntradaDestino::Lancar_InfoEntrada(const TReg_ChaveCompra& entrada, int operacao,
+                                            const QString& texto) {
+    TReg_CPRINF1 info;
+    info.FG = entrada.FG;
+    info.Tipo = entrada.Tipo;
+    info.Nota = entrada.Nota;
+    info.Fornecedor = entrada.Fornecedor;
+    info.Serie = entrada.Serie;
+    info.Operacao = operacao;
+    info.Info = texto;
+    QString status;
+    compra_.Lancar_Info_CPRINF1(info, status);
+    return status;
+}
+
 QString TEntradaDestino::Lancar_InfoPreCompra_ChaveTransf(const TReg_ChaveTransf& transferencia,
                                                           const TReg_ChaveCompra& entrada) {
     try {
-        TReg_CPRINF1 info;
-        info.FG = entrada.FG;
-        info.Tipo = entrada.Tipo;
-        info.Nota = entrada.Nota;
-        info.Fornecedor = entrada.Fornecedor;
-        info.Serie = entrada.Serie;
-        info.Operacao = 0;
-        info.Info = TClass_Transferencia::Get_ChaveNota(transferencia);
-        QString status;
-        compra_.Lancar_Info_CPRINF1(info, status);
-        return status;
+        return Lancar_InfoEntrada(entrada, 0, TClass_Transferencia::Get_ChaveNota(transferencia));
     } catch (const std::exception& e) {
         Mostra_Erro(tela_, QString::fromUtf8(e.what()), QStringLiteral("Lancar_Vinc_Req_Transf"), e);
         return kErroDefault;
@@ -222,17 +228,7 @@ QString TEntradaDestino::Lancar_Vinc_Trans_Req(const TReg_ChaveTransf& transfere
 }
 
 QString TEntradaDestino::Lancar_InfoPreCompra(const TReg_ChaveCompra& entrada) {
-    TReg_CPRINF1 info;
-    info.FG = entrada.FG;
-    info.Tipo = entrada.Tipo;
-    info.Nota = entrada.Nota;
-    info.Fornecedor = entrada.Fornecedor;
-    info.Serie = entrada.Serie;
-    info.Operacao = 9;
-    info.Info = QStringLiteral("0,1,2");
-    QString status;
-    compra_.Lancar_Info_CPRINF1(info, status);
-    return status;
+    return Lancar_InfoEntrada(entrada, 9, QStringLiteral("0,1,2"));
 }
 
 QString TEntradaDestino::Lanca_Movimento_Transferencia_Requisicao(int operacao, const TReg_ESTLCT1t& capa,

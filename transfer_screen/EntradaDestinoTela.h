@@ -42,6 +42,7 @@ public:
     QString Ajusta_Movimento_Transferencia_Requisicao(const TReg_ChaveCompra& requisicao);
 
 private:
+    QString Lancar_InfoEntrada(const TReg_ChaveCompra& entrada, int operacao, const QString& texto);
     void Log(const QString& texto, const QString& metodo) const;
 
     TClass_Compra& compra_;
