@@ -215,6 +215,8 @@ public:
     void Show_BoxEntrega(int indice);
     int Get_TipoEntrega() const;
     int Get_IndexModalidadeFrete() const;
+    // The freight value typed (comma or point as the decimal mark); 0 when empty or not a number.
+    Currency Get_ValorFrete() const;
     void BoxEntregaChange();
     void BoxModalidadeFreteChange();
     QString Carrega_Dados_Transportadora();

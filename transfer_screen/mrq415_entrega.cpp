@@ -74,11 +74,14 @@ void TFMRQ415::BoxModalidadeFreteChange() {
     if (!editar) ovtVlrFrete->clear();
 }
 
+Currency TFMRQ415::Get_ValorFrete() const {
+    return Currency::parse(ovtVlrFrete->text().trimmed().replace(u',', u'.')).value_or(Currency());
+}
+
 // The carrier page of the complementary information, before the transaction of the posting run.
 QString TFMRQ415::Carrega_Dados_Transportadora() {
     try {
-        const Currency frete =
-            Currency::parse(ovtVlrFrete->text().trimmed().replace(',', '.')).value_or(Currency());
+        const Currency frete = Get_ValorFrete();
         ovtBruto->SetValue(ovtBruto->Value() + frete);
         if (modo_.isModo_ReemissaoMRQ445()) return QString();
         Entrega::Preparar_Frete(transportadora_, !ovtVlrFrete->isReadOnly(), frete,

@@ -124,7 +124,7 @@ TValoresTela TFMRQ415::Valores_Tela() const {
     v.QtdeDigitada = static_cast<std::int32_t>(ovtQtde->ValorArmazenado().truncToInteger());
     v.UnitarioDigitado = ovtUnitario->ValorArmazenado();
     v.Desconto = ovtDesconto->ValorArmazenado();
-    v.Frete = Currency::parse(ovtVlrFrete->text().trimmed()).value_or(Currency());
+    v.Frete = Get_ValorFrete();
     v.VendedorForm = ovtVendedor->text().toInt();
     return v;
 }

@@ -1,12 +1,14 @@
 // The form's per-item CFOP and taxes: BoxCFOPItem seen through the CFOP box interface, and the
 // form methods that hand the entry's values to TTributacaoItemTela.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
@@ -37,6 +39,14 @@ private:
     QComboBox* box_;
 };
 
+// The entered lines, in list order, as the rules that go over all of them take them.
+std::vector<TProdutos_Dig*> Linhas(TEstadoLancamento& estado) {
+    std::vector<TProdutos_Dig*> itens;
+    itens.reserve(static_cast<size_t>(estado.QtdeItens()));
+    for (int i = 0; i < estado.QtdeItens(); ++i) itens.push_back(&estado.Item(i));
+    return itens;
+}
+
 }  // namespace
 
 void TFMRQ415::Criar_RegrasTributacao() {
@@ -44,6 +54,12 @@ void TFMRQ415::Criar_RegrasTributacao() {
     caixaCFOPItem_ = std::make_unique<TCaixaCFOPCombo>(BoxCFOPItem);
     tributacaoItem_->CriaCadastroTributacao = [this](const QString& codigo, bool mostrar) {
         CriaCadastroTributacao(codigo, mostrar);
+    };
+    // The typed freight is spread over the lines before their taxes are computed again.
+    tributacaoItem_->RatearFrete = [this] {
+        if (ovtVlrFrete->text().trimmed().isEmpty()) return;
+        RegrasEntregaTela::Ratear_Valor_Itens(Linhas(estado_), RegrasEntregaTela::TipoRateio::Frete,
+                                              Get_ValorFrete());
     };
 }
 
@@ -152,10 +168,7 @@ QString TFMRQ415::Admitir_TributacaoItem(TProdutos_Dig& item) {
 void TFMRQ415::CalcularICMS(QString& status) {
     Atualizar_ContextoTributacao();
     Garantir_DataTributacao();
-    std::vector<TProdutos_Dig*> itens;
-    itens.reserve(static_cast<size_t>(estado_.QtdeItens()));
-    for (int i = 0; i < estado_.QtdeItens(); ++i) itens.push_back(&estado_.Item(i));
-    tributacaoItem_->CalcularICMS(itens, status);
+    tributacaoItem_->CalcularICMS(Linhas(estado_), status);
 }
 
 void TFMRQ415::CriaCadastroTributacao(const QString& codigoProduto, bool mostrarMensagem) {
