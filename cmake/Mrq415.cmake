@@ -41,6 +41,21 @@ function(mrq_check_program target)
   target_compile_options(${target} PRIVATE "${MRQ_CHECK_FLAGS}")
 endfunction()
 
+# Unity builds: the files of a target are compiled in batches, each batch one translation unit
+# that includes them in turn, so the headers they share (Qt, GoogleTest, the module's) are parsed
+# and instantiated once per batch instead of once per file: about a third of the CPU for test
+# files. A touched file recompiles its batch, so batches stay small. A name defined in two files
+# of one batch (a file-local helper in an unnamed namespace, a static function) is a compile
+# error: give file-local names the file's subject. 0 or 1 compiles every file on its own.
+set(MRQ415_UNITY_TESTS 8 CACHE STRING "Files per translation unit of a test program (0: no unity build)")
+set(MRQ415_UNITY_MODULE 0 CACHE STRING "Files per translation unit of a subsystem (0: no unity build)")
+function(mrq_unity target size)
+  if(size GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${size})
+  endif()
+endfunction()
+
 # True when one of the files declares a class that moc must see.
 function(mrq_needs_moc out)
   foreach(f ${ARGN})
@@ -67,6 +82,7 @@ function(mrq_subsystem name)
   mrq_needs_moc(moc ${srcs} ${headers})
   set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
   mrq_use_pch(${name})
+  mrq_unity(${name} ${MRQ415_UNITY_MODULE})
   set(MRQ_OBJECT_LIBS ${MRQ_OBJECT_LIBS} ${name} PARENT_SCOPE)
 endfunction()
 
@@ -114,6 +130,7 @@ function(mrq_tests folder)
   mrq_needs_moc(moc ${tests})
   set_target_properties(${program} PROPERTIES AUTOMOC ${moc})
   mrq_check_program(${program})
+  mrq_unity(${program} ${MRQ415_UNITY_TESTS})
   set(env "QT_QPA_PLATFORM=offscreen;MRQ415_SOURCE_DIR=${CMAKE_SOURCE_DIR};MRQ415_BUILD_DIR=${CMAKE_BINARY_DIR}")
   set(stems)
   foreach(src ${tests})

@@ -70,7 +70,7 @@ private:
     std::thread thread_;
 };
 
-const QStringList kTabelas = {"estlct1t", "scfseq",  "scfseq2",   "scfseq3",
+const QStringList kTabelasTransferencia = {"estlct1t", "scfseq",  "scfseq2",   "scfseq3",
                               "trninf1",  "trninf2", "transplct", "transplct1"};
 
 class TransferenciaLancamento : public ::testing::Test {
@@ -78,7 +78,7 @@ protected:
     void SetUp() override {
         mrqtest::useDatabase();
         configurarHost(false);
-        mrqtest::clearTables(kTabelas);
+        mrqtest::clearTables(kTabelasTransferencia);
         servidor_ = std::make_unique<ServidorCentralSeq>();
         ASSERT_GT(servidor_->iniciar(), 0);
         apontarServidor(servidor_->porta());

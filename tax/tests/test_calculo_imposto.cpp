@@ -12,12 +12,9 @@
 #include "tax/CalculaImpostoTransfEntSaida.h"
 #include "tax/uTributacaoFactory.h"
 #include "testing/TestEnvironment.h"
+#include "testing/Moeda.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 struct Cenario {
     TTributacaoProduto t;

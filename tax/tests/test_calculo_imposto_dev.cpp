@@ -10,12 +10,9 @@
 #include "tax/CalculaImpostoDev.h"
 #include "tax/tests/LinhasOrigem.h"
 #include "testing/TestEnvironment.h"
+#include "testing/Moeda.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 const QStringList kLancamentos = {"lcticms",        "lctfcp",        "lcticmsstret",   "lctfcpstret",
                                   "lctdesoneracao", "lctajusteicms", "lcticmsisencao", "partilhaicmsitens",

@@ -8,12 +8,9 @@
 #include "tax/ExcluirICMSBasePISCOFINS.h"
 #include "tax/TributacaoLancamento.h"
 #include "testing/TestEnvironment.h"
+#include "testing/Moeda.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 const QDate kEmissao(2026, 12, 12);
 

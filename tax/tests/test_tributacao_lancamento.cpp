@@ -16,12 +16,9 @@
 #include "tax/TributacaoTransfEntSaida.h"
 #include "tax/tests/LinhasOrigem.h"
 #include "testing/TestEnvironment.h"
+#include "testing/Moeda.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 const QStringList kTabelas = {"scfemp", "estcad", "tribproduto", "tribprodutoretido", "paricm3", "scfcfo",
                               "parcfop", "parpis1", "parcof1", "partribpiscof", "tribinterestadual",

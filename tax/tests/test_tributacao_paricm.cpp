@@ -7,12 +7,9 @@
 #include "tax/TributacaoPARICM.h"
 #include "tax/TributacaoProduto.h"
 #include "testing/TestEnvironment.h"
+#include "testing/Moeda.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 class TributacaoPARICMTest : public ::testing::Test {
 protected:

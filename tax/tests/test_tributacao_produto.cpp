@@ -7,12 +7,9 @@
 #include "platform/host/Exception.h"
 #include "tax/TributacaoProdutoCTRL.h"
 #include "testing/TestEnvironment.h"
+#include "testing/Moeda.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 int cst(std::uint8_t ordinal) {
     return Get_CodigoCSTPisCofins(ordinal, -1);
