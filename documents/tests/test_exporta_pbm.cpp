@@ -91,8 +91,9 @@ TEST_F(ExportaPBM, NoteBlocksReplaceMergeOrAdd) {
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 5, "y"), true, st);
         EXPECT_EQ(qExporta("select vda_str_info from vdainf1 where vda_operacao=5"), "y");
         EXPECT_THROW(pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 5, "z"), false, st), EMyErro_DataBase);
-        EXPECT_EQ(qExporta("select concat_ws('|', vda_serie, vda_dt_emissao) from vdainf1 where vda_operacao=5"),
-                  (serie ? "1" : "--") + QString("|2026-12-10"));
+        EXPECT_EQ(
+            qExporta("select concat_ws('|', vda_serie, vda_dt_emissao) from vdainf1 where vda_operacao=5"),
+            (serie ? "1" : "--") + QString("|2026-12-10"));
 
         const std::pair<TReg_VDAINF1, const char*> recusados[] = {
             {bloco(0, 10, 5, "x"), "Falta informar FILIAL"},

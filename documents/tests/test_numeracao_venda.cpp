@@ -30,7 +30,7 @@ using O = TOperacaoVenda;
 constexpr int kFilial = 7;
 
 const QStringList kTabelasNumeracao = {"scfseq",   "scfseq2",   "scfseq3", "seqnfce", "estlct1v", "estlct1t",
-                              "estlct1c", "nfecompl1", "nfelct",  "nfcelct", "estped",   "estlct6v"};
+                                       "estlct1c", "nfecompl1", "nfelct",  "nfcelct", "estped",   "estlct6v"};
 
 QString valor(const QString& sql) {
     return mrqtest::queryValue(sql);

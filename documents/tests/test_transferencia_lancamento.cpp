@@ -71,7 +71,7 @@ private:
 };
 
 const QStringList kTabelasTransferencia = {"estlct1t", "scfseq",  "scfseq2",   "scfseq3",
-                              "trninf1",  "trninf2", "transplct", "transplct1"};
+                                           "trninf1",  "trninf2", "transplct", "transplct1"};
 
 class TransferenciaLancamento : public ::testing::Test {
 protected:

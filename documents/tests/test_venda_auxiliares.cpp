@@ -48,10 +48,10 @@ TEST_F(VendaAuxiliares, AdjustmentRowIsWrittenOnlyWhenItsTableExists) {
     QString st;
     v.Gravar_ESTLCT4v(a, st);
     EXPECT_EQ(st, "");
-    EXPECT_EQ(
-        qAuxiliar("select concat_ws('|', lct_tipo, lct_tipo_contrib, lct_tipo_ajuste, lct_cod_ajuste, lct_dt_ajuste,"
-          " lct_aliq_pis, lct_cst_pis, lct_vlr_ajuste_cofins) from estlct4v"),
-        "4|101|1|06|2026-12-09|0.0165|49|1.23");
+    EXPECT_EQ(qAuxiliar("select concat_ws('|', lct_tipo, lct_tipo_contrib, lct_tipo_ajuste, lct_cod_ajuste, "
+                        "lct_dt_ajuste,"
+                        " lct_aliq_pis, lct_cst_pis, lct_vlr_ajuste_cofins) from estlct4v"),
+              "4|101|1|06|2026-12-09|0.0165|49|1.23");
     a.TipoContribuicao = 7;
     EXPECT_THROW(v.Gravar_ESTLCT4v(a, st), Exception) << "Tipo não definido.";
     mrqtest::execSql("rename table estlct4v to estlct4v_fora");
@@ -203,9 +203,11 @@ TEST_F(VendaAuxiliares, TypedBarCodesAreReadAndDeletedByTypeList) {
     v.GetCodigoDeBarrasDigitadoItemVenda({7, O::VendaNFe, 77, "1"}, 3, codigo);
     EXPECT_EQ(codigo, "");
     v.ExcluirESTLCt10v(7, 77, "");
-    EXPECT_EQ(qAuxiliar("select group_concat(lct_barra_venda order by lct_barra_venda) from estlct10v"), "C,D,E");
+    EXPECT_EQ(qAuxiliar("select group_concat(lct_barra_venda order by lct_barra_venda) from estlct10v"),
+              "C,D,E");
     v.ExcluirESTLCt10v(7, 77, "4");
-    EXPECT_EQ(qAuxiliar("select group_concat(lct_barra_venda order by lct_barra_venda) from estlct10v"), "C,E");
+    EXPECT_EQ(qAuxiliar("select group_concat(lct_barra_venda order by lct_barra_venda) from estlct10v"),
+              "C,E");
     EXPECT_THROW(v.ExcluirESTLCt10v(7, 77, "4) or (1=1"), Exception);
     EXPECT_EQ(qAuxiliar("select count(*) from estlct10v"), "2");
 
@@ -224,9 +226,10 @@ TEST_F(VendaAuxiliares, PendingNoteQueueRetriesAndReports) {
     v.Set_PausaFila(1);
     const TReg_TrnNotaPendente nota{"CAIXA-01", 7, 120, 4, "1", "55"};
     EXPECT_EQ(v.Add_TrnNota_Pendente(nota, false), "");
-    EXPECT_EQ(qAuxiliar("select concat_ws('|', trn_id_caixa, trn_id_caixa_hash = crc32('CAIXA-01'), trn_key_vda_fg,"
-                " trn_key_vda_nota, trn_key_vda_tipo, trn_key_vda_serie, trn_key_pv_num) from trnvda"),
-              "CAIXA-01|1|7|120|4|1|55");
+    EXPECT_EQ(
+        qAuxiliar("select concat_ws('|', trn_id_caixa, trn_id_caixa_hash = crc32('CAIXA-01'), trn_key_vda_fg,"
+                  " trn_key_vda_nota, trn_key_vda_tipo, trn_key_vda_serie, trn_key_pv_num) from trnvda"),
+        "CAIXA-01|1|7|120|4|1|55");
 
     // Two refusals, then the insert goes through.
     int tentativas = 0;

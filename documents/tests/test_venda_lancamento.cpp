@@ -17,11 +17,12 @@ namespace {
 using O = TOperacaoVenda;
 using namespace vendateste;
 
-const QStringList kTabelasVenda = {"estlct1v",     "estlct2v",   "estlct3v",    "estped",    "estped1",
-                              "estped2",      "vdainf1",    "vdainf2",     "vdainf3",   "lotmov",
-                              "estlct10v",    "pbmvdacapa", "pbmvdaitens", "estven",    "estfpc",
-                              "estfpc1",      "lstvda",     "lstpromo",    "lstpromo1", "estlctcredsimples",
-                              "nsu_pendence", "nsu_to_key", "ppakey",      "estlct7v",  "partilhaicmsitens"};
+const QStringList kTabelasVenda = {
+    "estlct1v",     "estlct2v",   "estlct3v",    "estped",    "estped1",
+    "estped2",      "vdainf1",    "vdainf2",     "vdainf3",   "lotmov",
+    "estlct10v",    "pbmvdacapa", "pbmvdaitens", "estven",    "estfpc",
+    "estfpc1",      "lstvda",     "lstpromo",    "lstpromo1", "estlctcredsimples",
+    "nsu_pendence", "nsu_to_key", "ppakey",      "estlct7v",  "partilhaicmsitens"};
 
 QString qVenda(const QString& sql) {
     return mrqtest::queryValue(sql);
@@ -134,18 +135,20 @@ TEST_F(VendaLancamento, NoteHeaderPostsItsRowsPendenciesAndCustomerAndReadsBack)
         ASSERT_EQ(v.Lancar_CapaNota_Fiscal(c, e), "");
         const QString s = serie ? "1" : "--";
         EXPECT_EQ(
-            qVenda("select concat_ws('|', lct_tipo, lct_serie, lct_oper, lct_cod_vend, lct_empresa, "
-              "lct_cod_cliente,"
-              " lct_dt_emissao, lct_nat_oper, lct_vlr_nota, lct_descto_prom, lct_base_icm5, lct_vlr_icm1,"
-              " lct_per_icm2, lct_usuario, lct_hora, lct_soma_cmv_contabil, lct_serie_ecf, lct_cancelada,"
-              " lct_dt_cancel is null, lct_cond_pgto, lct_cod_gerente, lct_cod_cidade, lct_cod_bairro, "
-              "lct_coo)"
-              " from estlct1v where lct_fg=7 and lct_nota=345"),
+            qVenda(
+                "select concat_ws('|', lct_tipo, lct_serie, lct_oper, lct_cod_vend, lct_empresa, "
+                "lct_cod_cliente,"
+                " lct_dt_emissao, lct_nat_oper, lct_vlr_nota, lct_descto_prom, lct_base_icm5, lct_vlr_icm1,"
+                " lct_per_icm2, lct_usuario, lct_hora, lct_soma_cmv_contabil, lct_serie_ecf, lct_cancelada,"
+                " lct_dt_cancel is null, lct_cond_pgto, lct_cod_gerente, lct_cod_cidade, lct_cod_bairro, "
+                "lct_coo)"
+                " from estlct1v where lct_fg=7 and lct_nota=345"),
             "4|" + s +
                 "|5|33|3|5000000123|2026-12-10|5102|123.45|1.00|104.00|10.00|13.00|JOSÉ|14:25:36|"
                 "20.1234|ECF'01\\|0|1|2|44|4|9|778");
-        EXPECT_EQ(qVenda("select concat_ws('|', pbm_tipo, pbm_serie, pbm_numero_autorizacao) from pbmvdacapa"),
-                  "4|" + s + "|AUT-77");
+        EXPECT_EQ(
+            qVenda("select concat_ws('|', pbm_tipo, pbm_serie, pbm_numero_autorizacao) from pbmvdacapa"),
+            "4|" + s + "|AUT-77");
         EXPECT_EQ(qVenda("select count(*) from nsu_pendence"), "2") << "customer and note";
         EXPECT_EQ(qVenda("select count(*) from ppakey"), "0") << "operation 100 has no accounting mapping";
         EXPECT_EQ(qVenda("select cli_pontuacao from cadcli"), "105");
@@ -266,10 +269,11 @@ TEST_F(VendaLancamento, PreSaleHeaderKeepsDeliveryAndReadsBack) {
         e.HoraNegociada = "18:00";
         ASSERT_EQ(v.Lancar_CapaNota_Fiscal(c, e), "") << caso.nome;
         EXPECT_EQ(qVenda("select ped_cartao from estped"), caso.esperado) << caso.nome;
-        EXPECT_EQ(qVenda("select concat_ws('|', ped_tipo_lcto, ped_usuario, ped_fg_origem, ped_em_processo, "
-                    "ped_tel_dt_negociada, ped_prescricao_med, ped_tel_regiao, length(ped_md5_record)) from "
-                    "estped"),
-                  "1|JOSÉ|7|0|2026-12-11|CRM 123|3|32")
+        EXPECT_EQ(
+            qVenda("select concat_ws('|', ped_tipo_lcto, ped_usuario, ped_fg_origem, ped_em_processo, "
+                   "ped_tel_dt_negociada, ped_prescricao_med, ped_tel_regiao, length(ped_md5_record)) from "
+                   "estped"),
+            "1|JOSÉ|7|0|2026-12-11|CRM 123|3|32")
             << caso.nome;
         TClass_Venda leitor(1);
         ASSERT_EQ(leitor.ConsultarPreVenda(caso.filialCapa, 501), "");
@@ -419,8 +423,9 @@ TEST_F(VendaLancamento, NoteItemsPostTheirSatellitesAndStatistics) {
     ASSERT_EQ(v.Lancar_CapaNota_Fiscal(r, r.Entrega), "");
     TReg_ItemVenda d = Item(O::RetornoClienteNFe, 346, 1);
     ASSERT_EQ(v.Lancar_ItensNota_Fiscal(r, d, true, false, true), "");
-    EXPECT_EQ(qVenda("select concat_ws('|', ven_qtde_vendida, ven_valor_vendas) from estven where ven_codigo=100"),
-              "3|27.00");
+    EXPECT_EQ(
+        qVenda("select concat_ws('|', ven_qtde_vendida, ven_valor_vendas) from estven where ven_codigo=100"),
+        "3|27.00");
     EXPECT_EQ(qVenda("select ven_qtde_vendas from estven where ven_codigo=-1"), "0");
 }
 
@@ -460,14 +465,17 @@ TEST_F(VendaLancamento, TaxRowsPostWithCreditAndInformationAndReadBack) {
         segunda.ValorCredSimples = Currency();
         ASSERT_EQ(v.Lancar_InfoImposto_ItemNF(c, segunda), "");
         EXPECT_EQ(
-            qVenda("select concat_ws('|', lct_tipo, lct_serie, lct_cst, lct_cfop, lct_pis_aliq, lct_cofins_cst,"
-              " lct_cmv_contabil) from estlct3v where lct_seq=1"),
+            qVenda(
+                "select concat_ws('|', lct_tipo, lct_serie, lct_cst, lct_cfop, lct_pis_aliq, lct_cofins_cst,"
+                " lct_cmv_contabil) from estlct3v where lct_seq=1"),
             "14|" + s + "|" + IndiceCST_To_Str(2) + "|5102|0.0165|1|12.3456");
-        EXPECT_EQ(qVenda("select concat_ws('|', lct_base_oper, lct_cod_forn, lct_serie, lct_vlr_cred_simples) "
-                    "from estlctcredsimples"),
-                  "0|0|" + s + "|0.5400");
-        EXPECT_EQ(qVenda("select concat_ws('|', vda_produto, vda_operacao, vda_seq, vda_str_info) from vdainf2"),
-                  "0|9|1|301")
+        EXPECT_EQ(
+            qVenda("select concat_ws('|', lct_base_oper, lct_cod_forn, lct_serie, lct_vlr_cred_simples) "
+                   "from estlctcredsimples"),
+            "0|0|" + s + "|0.5400");
+        EXPECT_EQ(
+            qVenda("select concat_ws('|', vda_produto, vda_operacao, vda_seq, vda_str_info) from vdainf2"),
+            "0|9|1|301")
             << "only while the switch is on";
         mrqtest::execSql(
             "insert into partilhaicmsitens (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_uf_destino,"

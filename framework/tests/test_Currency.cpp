@@ -105,7 +105,8 @@ TEST(Currency, SystemRoundingRuleRoundsHalfAwayFromZero) {
         {-7, "0.115", "0.12"},   {3, "1.0005", "1.001"}, {1, "0.05", "0.1"},   {4, "1.2345", "1.2345"},
         {6, "1.2345", "1.2345"},
     };
-    for (const auto& c : casos) EXPECT_EQ(Arredonda_Casas(c.casas, C_Moeda(c.valor)), C_Moeda(c.esperado)) << c.valor;
+    for (const auto& c : casos)
+        EXPECT_EQ(Arredonda_Casas(c.casas, C_Moeda(c.valor)), C_Moeda(c.esperado)) << c.valor;
     EXPECT_THROW(Arredonda_Casas(0, Currency::fromRaw(kMax)), Exception);
 }
 

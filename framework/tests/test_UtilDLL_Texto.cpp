@@ -31,7 +31,8 @@ TEST(UtilDLL_Texto, FixedWidthFields) {
         {"abc", 0, true, ""},       {"ab", 2, true, "ab"},  {"abcd", 2, true, "ab"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(Alinha_Str(S_Texto(c.texto), c.largura, c.direita), S_Texto(c.esperado)) << c.texto << " " << c.largura;
+        EXPECT_EQ(Alinha_Str(S_Texto(c.texto), c.largura, c.direita), S_Texto(c.esperado))
+            << c.texto << " " << c.largura;
     EXPECT_THROW(Alinha_Str("x", -1, false), Exception);
 
     EXPECT_EQ(Alinha_Esquerda("ab", 5), "   ab");
@@ -90,7 +91,8 @@ TEST(UtilDLL_Texto, ImplodeFlags) {
         {{"a", "b"}, IMPLODE_ITEM_UNICO | IMPLODE_SEM_ULTIMO, "a,b"},
         {{}, 0, ""},
     };
-    for (const auto& c : casos) EXPECT_EQ(Implode_String(c.lista, ",", c.flags), S_Texto(c.esperado)) << c.esperado;
+    for (const auto& c : casos)
+        EXPECT_EQ(Implode_String(c.lista, ",", c.flags), S_Texto(c.esperado)) << c.esperado;
 }
 
 TEST(UtilDLL_Texto, FindsInListExactlyOrByPart) {
@@ -161,8 +163,9 @@ TEST(UtilDLL_Texto, CarrierDataText) {
     d.ContaFrete = 2;
     d.Flag = true;
     const QString texto = Encode_DadosTransportadora(d);
-    EXPECT_EQ(texto, S_Texto("ABC1D234@#@SP@#@Transportes Ação Ltda@#@12.345.678/0001-95@#@123456789@#@Rua A, 10@#@"
-                       "3550308@#@3@#@CAIXA@#@MRC@#@77@#@10.56@#@9.50@#@12@#@150.00@#@2@#@1@#@"));
+    EXPECT_EQ(texto,
+              S_Texto("ABC1D234@#@SP@#@Transportes Ação Ltda@#@12.345.678/0001-95@#@123456789@#@Rua A, 10@#@"
+                      "3550308@#@3@#@CAIXA@#@MRC@#@77@#@10.56@#@9.50@#@12@#@150.00@#@2@#@1@#@"));
 
     const TReg_DadosTransportadora l = Decode_DadosTransportadora(texto);
     EXPECT_EQ(l.Placa, "ABC1D234");
@@ -213,7 +216,7 @@ TEST(UtilDLL_Texto, CharacterFilters) {
     EXPECT_EQ(Trim_NaoImprimiveis(S_Texto("ãabc€")), "abc");  // codes above 126 are cut at the ends
     EXPECT_EQ(Trim_NaoImprimiveis(S_Texto("a ã b")), S_Texto("a ã b"));
     EXPECT_EQ(Trim_NaoImprimiveis(S_Texto("\x7F"
-                                    "x")),
+                                          "x")),
               "x");
     EXPECT_EQ(Trim_NaoImprimiveis(S_Texto("   ")), "");
     EXPECT_EQ(Trim_NaoImprimiveis("  " + QString(300, u'x')), QString(255, u'x'));
@@ -292,7 +295,8 @@ TEST(UtilDLL_Texto, Masks) {
         {"a1b2", 42, "12"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(Formata_Mascara(S_Texto(c.texto), c.tipo), S_Texto(c.esperado)) << c.texto << " kind " << c.tipo;
+        EXPECT_EQ(Formata_Mascara(S_Texto(c.texto), c.tipo), S_Texto(c.esperado))
+            << c.texto << " kind " << c.tipo;
 }
 
 TEST(UtilDLL_Texto, FiscalPrinterTaxCodes) {
@@ -352,7 +356,8 @@ TEST(UtilDLL_Texto, NumbersDatesAndFlags) {
         const char* esperado;
     } truncs[] = {{2, "1.2399", "1.23"}, {2, "-1.2399", "-1.23"}, {0, "9.9999", "9"},
                   {3, "0.0009", "0"},    {4, "1.2345", "1.2345"}, {-1, "5.5", "5"}};
-    for (const auto& c : truncs) EXPECT_EQ(Trunca_Valor(c.casas, C_Texto(c.valor)), C_Texto(c.esperado)) << c.valor;
+    for (const auto& c : truncs)
+        EXPECT_EQ(Trunca_Valor(c.casas, C_Texto(c.valor)), C_Texto(c.esperado)) << c.valor;
     EXPECT_EQ(Trunca_Valor(C_Texto("1.2399"), 2), C_Texto("1.23"));
 
     EXPECT_EQ(Dias_Desde_2000(QDate(2000, 1, 1)), 0);
@@ -469,7 +474,8 @@ TEST(UtilDLL_Texto, Versions) {
         {"1.0.2.0", "9.9.1.99", true},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(Compara_Versao(S_Texto(c.primeira), S_Texto(c.segunda)), c.atende) << c.primeira << " vs " << c.segunda;
+        EXPECT_EQ(Compara_Versao(S_Texto(c.primeira), S_Texto(c.segunda)), c.atende)
+            << c.primeira << " vs " << c.segunda;
 
     mrqtest::useDatabase();
     ParametrosHost::Definir(ParametroHost::VersaoBanco, "138.1.2.15");

@@ -47,7 +47,8 @@ TEST(RaiseErroGenerico, GenericExceptionArrivesUntouchedThreeLevelsUp) {
 }
 
 TEST(RaiseErroGenerico, DerivedGenericExceptionIsWrapped) {
-    const auto [cls, msg] = captureExcecao([] { Protege_Generico("TC", "M", [] { throw EDerivada("x", 1); }); });
+    const auto [cls, msg] =
+        captureExcecao([] { Protege_Generico("TC", "M", [] { throw EDerivada("x", 1); }); });
     EXPECT_EQ(cls, "Exception");
     EXPECT_EQ(msg, "<TC.M> x");
 }

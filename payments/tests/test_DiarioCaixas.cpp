@@ -154,10 +154,11 @@ TEST_F(Caixas, OpenBoxStatesInNormalMode) {
          "Sequência ZERO não localizada na tabela de caixa para o usuário/terminal de lançamento: GERAL0001"},
         {"closed box", [&] { usuario(t, 2, kHojeDiario), caixa(t, 2, kHojeDiario, true); }, false,
          "Caixa já está fechado para usuário/terminal de lançamento: GERAL0001"},
-        {"being closed by its user row", [&] { usuario(t, 2, kHojeDiario, "1"), caixa(t, 2, kHojeDiario, false); }, false,
+        {"being closed by its user row",
+         [&] { usuario(t, 2, kHojeDiario, "1"), caixa(t, 2, kHojeDiario, false); }, false,
          "Este caixa <2>GERAL0001 encontra-se em processo de encerramento. Lançamento não permitido."},
-        {"being closed, tests skipped", [&] { usuario(t, 2, kHojeDiario, "1"), caixa(t, 2, kHojeDiario, false); }, true,
-         ""},
+        {"being closed, tests skipped",
+         [&] { usuario(t, 2, kHojeDiario, "1"), caixa(t, 2, kHojeDiario, false); }, true, ""},
         {"being closed by its observation",
          [&] { usuario(t, 2, kHojeDiario), caixa(t, 2, kHojeDiario, false, "CP@1@10.00@1"); }, false,
          "Este caixa <2>GERAL0001 encontra-se em processo de encerramento. Lançamento não permitido."},
@@ -273,7 +274,8 @@ TEST_F(Caixas, OpeningTheNextBoxOfTheDay) {
     TReg_SCCLCT2 parte;
     parte.lct_terminal = t;
     parte.lct_data = kHojeDiario;
-    EXPECT_EQ(abre(3, kHojeDiario, parte), "Este caixa já foi aberto com esta data, favor informar outro caixa.");
+    EXPECT_EQ(abre(3, kHojeDiario, parte),
+              "Este caixa já foi aberto com esta data, favor informar outro caixa.");
     EXPECT_EQ(abre(2, kHojeDiario, parte), "");
     EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', usr_caixa, usr_data = current_date) from sccusr"),
               "2|1");
@@ -320,9 +322,14 @@ TEST_F(Caixas, LastClosedBoxBeforeTheFirstGap) {
         int ultimo;
     } casos[] = {
         {"1 closed, 2 open, 3 closed, no 4",
-         [] { caixa("T", 1, kHojeDiario, true), caixa("T", 2, kHojeDiario, false), caixa("T", 3, kHojeDiario, true); }, 3},
+         [] {
+             caixa("T", 1, kHojeDiario, true), caixa("T", 2, kHojeDiario, false),
+                 caixa("T", 3, kHojeDiario, true);
+         },
+         3},
         {"box 1 missing", [] { caixa("T", 2, kHojeDiario, true), caixa("T", 3, kHojeDiario, true); }, 0},
-        {"a closing date without its hour is not closed", [] { caixa("T", 1, kHojeDiario, true, "", ""); }, 0},
+        {"a closing date without its hour is not closed", [] { caixa("T", 1, kHojeDiario, true, "", ""); },
+         0},
         {"another day or terminal",
          [] { caixa("T", 1, kHojeDiario.addDays(-1), true), caixa("U", 1, kHojeDiario, true); }, 0},
     };

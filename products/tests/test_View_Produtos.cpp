@@ -146,7 +146,8 @@ TEST(ViewProdutosSQL, TypedTextIsBoundAndCodeListsAreChecked) {
     TParView_FiltroProdutos g = filtroNovoView();
     g.Filiais = "1 or 1=1";
     EXPECT_THROW(SQL_View_Produtos::DetalheBusca(g, "1,2", "SP", 1, "", "", v), Exception);
-    EXPECT_THROW(SQL_View_Produtos::DetalheBusca(filtroNovoView(), "1) or (1", "SP", 1, "", "", v), Exception);
+    EXPECT_THROW(SQL_View_Produtos::DetalheBusca(filtroNovoView(), "1) or (1", "SP", 1, "", "", v),
+                 Exception);
     g.Filiais.clear();
     g.CurvasABC = "A\",\"B\") or (\"1";
     EXPECT_TRUE(

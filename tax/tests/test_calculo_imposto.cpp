@@ -11,8 +11,8 @@
 #include "tax/CalculaImpostoPadrao.h"
 #include "tax/CalculaImpostoTransfEntSaida.h"
 #include "tax/uTributacaoFactory.h"
-#include "testing/TestEnvironment.h"
 #include "testing/Moeda.h"
+#include "testing/TestEnvironment.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/host/Exception.h"
 #include "tax/CalculaImpostoDev.h"
 #include "tax/tests/LinhasOrigem.h"
-#include "testing/TestEnvironment.h"
 #include "testing/Moeda.h"
+#include "testing/TestEnvironment.h"
 
 namespace {
 

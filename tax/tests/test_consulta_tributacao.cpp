@@ -11,8 +11,8 @@
 #include "platform/host/Exception.h"
 #include "tax/ConsultaTributacao.h"
 #include "tax/tests/LinhasOrigem.h"
-#include "testing/TestEnvironment.h"
 #include "testing/Moeda.h"
+#include "testing/TestEnvironment.h"
 
 namespace {
 

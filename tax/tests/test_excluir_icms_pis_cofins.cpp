@@ -7,8 +7,8 @@
 #include "platform/host/Exception.h"
 #include "tax/ExcluirICMSBasePISCOFINS.h"
 #include "tax/TributacaoLancamento.h"
-#include "testing/TestEnvironment.h"
 #include "testing/Moeda.h"
+#include "testing/TestEnvironment.h"
 
 namespace {
 

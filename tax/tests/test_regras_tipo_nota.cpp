@@ -29,8 +29,8 @@
 #include "tax/TributacaoTransfEntSaida.h"
 #include "tax/uTipoDeNotaFactory.h"
 #include "tax/uTributacaoFactory.h"
-#include "testing/TestEnvironment.h"
 #include "testing/Moeda.h"
+#include "testing/TestEnvironment.h"
 
 namespace {
 
@@ -688,7 +688,8 @@ TEST_F(RegrasTipoNotaTest, ConjuntosDasFabricas) {
     };
     const auto regra = [](const TTributacaoInterfaceBase* r) {
         for (int tipo = 0; tipo <= 9; ++tipo) {
-            const auto modelo = TTributacaoFactory::CriaTributacao(static_cast<std::uint8_t>(tipo), kCanalRegras);
+            const auto modelo =
+                TTributacaoFactory::CriaTributacao(static_cast<std::uint8_t>(tipo), kCanalRegras);
             if (typeid(*r) == typeid(*modelo)) return tipo;
         }
         return -1;
@@ -718,9 +719,9 @@ TEST_F(RegrasTipoNotaTest, ConjuntosDasFabricas) {
                                      : std::vector<Conjunto>(std::begin(operacoes), std::end(operacoes))) {
             const auto cria = [&] {
                 const auto chave = static_cast<std::uint8_t>(k.chave);
-                return lado == 0
-                           ? TTipoDeNotaFactory::CriaTipoDeNotaInterfaceBase(chave, kCanalRegras)
-                           : TTipoDeNotaFactory::CriaTipoDeNotaInterfaceBaseTransfEntSaida(chave, kCanalRegras);
+                return lado == 0 ? TTipoDeNotaFactory::CriaTipoDeNotaInterfaceBase(chave, kCanalRegras)
+                                 : TTipoDeNotaFactory::CriaTipoDeNotaInterfaceBaseTransfEntSaida(
+                                       chave, kCanalRegras);
             };
             const std::string nome = (lado == 0 ? "venda " : "operacao ") + std::to_string(k.chave);
             if (k.regras < 0) {
@@ -745,7 +746,8 @@ TEST_F(RegrasTipoNotaTest, ConjuntosDasFabricas) {
         }
     }
     // Only the lower seven bits of the kind count.
-    EXPECT_NE(dynamic_cast<TTributacaoSAT*>(TTributacaoFactory::CriaTributacao(129, kCanalRegras).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TTributacaoSAT*>(TTributacaoFactory::CriaTributacao(129, kCanalRegras).get()),
+              nullptr);
     EXPECT_EQ(TTributacaoFactory::CriaTributacao(10, kCanalRegras), nullptr);
 }
 

@@ -15,8 +15,8 @@
 #include "tax/TributacaoNFe.h"
 #include "tax/TributacaoTransfEntSaida.h"
 #include "tax/tests/LinhasOrigem.h"
-#include "testing/TestEnvironment.h"
 #include "testing/Moeda.h"
+#include "testing/TestEnvironment.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "platform/host/Exception.h"
 #include "tax/TributacaoPARICM.h"
 #include "tax/TributacaoProduto.h"
-#include "testing/TestEnvironment.h"
 #include "testing/Moeda.h"
+#include "testing/TestEnvironment.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "framework/UtilTributacao.h"
 #include "platform/host/Exception.h"
 #include "tax/TributacaoProdutoCTRL.h"
-#include "testing/TestEnvironment.h"
 #include "testing/Moeda.h"
+#include "testing/TestEnvironment.h"
 
 namespace {
 
