@@ -66,3 +66,8 @@ set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 
 # An else that binds to the wrong if is a fault, not a style question.
 add_compile_options(-Werror=dangling-else)
+
+# Full debug information in RelWithDebInfo, without GCC's tracking of where each variable lives
+# through optimised code (var-tracking-assignments): about 15 % of the module's compile time, and
+# at -O2 those locations are often "optimized out" anyway.
+add_compile_options($<$<AND:$<CONFIG:RelWithDebInfo>,$<COMPILE_LANGUAGE:CXX>>:-fno-var-tracking-assignments>)

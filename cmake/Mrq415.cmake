@@ -41,6 +41,26 @@ function(mrq_check_program target)
   target_compile_options(${target} PRIVATE "${MRQ_CHECK_FLAGS}")
 endfunction()
 
+# Unity builds: the files of a test program are compiled in batches, each batch one translation
+# unit that includes them in turn, so the headers they share (Qt, GoogleTest, the module's) are
+# parsed and instantiated once per batch instead of once per file: about a third of the CPU of
+# compiling the same files one by one. A touched file recompiles its batch, so batches stay small.
+# A name defined in two files of one batch (a helper or constant in an unnamed namespace) is a
+# compile error: give file-local names of test files their file's subject.
+# The subsystems are not batched by default: their files share names such as kClasse and
+# faltaInformar(...) in unnamed namespaces, and two file-local overloads of one name in a batch
+# would let one file call the other's without a word (MRQ415_UNITY_MODULE=8 stops on them today).
+set(MRQ415_UNITY_TESTS 8 CACHE STRING "Files per translation unit of a test program (0: no unity build)")
+set(MRQ415_UNITY_MODULE 0 CACHE STRING "Files per translation unit of a subsystem (0: no unity build)")
+function(mrq_unity target size)
+  if(size GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${size})
+    # A fixture in a file's unnamed namespace is right; in a batch GCC takes the file for a header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # True when one of the files declares a class that moc must see.
 function(mrq_needs_moc out)
   foreach(f ${ARGN})
@@ -67,6 +87,7 @@ function(mrq_subsystem name)
   mrq_needs_moc(moc ${srcs} ${headers})
   set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
   mrq_use_pch(${name})
+  mrq_unity(${name} ${MRQ415_UNITY_MODULE})
   set(MRQ_OBJECT_LIBS ${MRQ_OBJECT_LIBS} ${name} PARENT_SCOPE)
 endfunction()
 
@@ -114,6 +135,7 @@ function(mrq_tests folder)
   mrq_needs_moc(moc ${tests})
   set_target_properties(${program} PROPERTIES AUTOMOC ${moc})
   mrq_check_program(${program})
+  mrq_unity(${program} ${MRQ415_UNITY_TESTS})
   set(env "QT_QPA_PLATFORM=offscreen;MRQ415_SOURCE_DIR=${CMAKE_SOURCE_DIR};MRQ415_BUILD_DIR=${CMAKE_BINARY_DIR}")
   set(stems)
   foreach(src ${tests})

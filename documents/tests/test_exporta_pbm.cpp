@@ -11,7 +11,7 @@ namespace {
 
 using namespace vendateste;
 
-QString q(const QString& sql) {
+QString qExporta(const QString& sql) {
     return mrqtest::queryValue(sql);
 }
 
@@ -78,21 +78,22 @@ TEST_F(ExportaPBM, NoteBlocksReplaceMergeOrAdd) {
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 21, "primeiro"), false, st);
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 21, "segundo 'texto'"), false, st);
         EXPECT_EQ(st, "");
-        EXPECT_EQ(q("select group_concat(vda_str_info) from vdainf1 where vda_operacao=21"),
+        EXPECT_EQ(qExporta("select group_concat(vda_str_info) from vdainf1 where vda_operacao=21"),
                   "segundo 'texto'");
         // Kind 28 (stored 29) with update: the new text before the old, unless it holds a comma.
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 29, "A"), true, st);
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 29, "B"), true, st);
-        EXPECT_EQ(q("select vda_str_info from vdainf1 where vda_operacao=29"), "B@A");
+        EXPECT_EQ(qExporta("select vda_str_info from vdainf1 where vda_operacao=29"), "B@A");
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 29, "1,2"), true, st);
-        EXPECT_EQ(q("select vda_str_info from vdainf1 where vda_operacao=29"), "1,2");
+        EXPECT_EQ(qExporta("select vda_str_info from vdainf1 where vda_operacao=29"), "1,2");
         // Another kind with update replaces the text; without update a second block is refused.
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 5, "x"), false, st);
         pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 5, "y"), true, st);
-        EXPECT_EQ(q("select vda_str_info from vdainf1 where vda_operacao=5"), "y");
+        EXPECT_EQ(qExporta("select vda_str_info from vdainf1 where vda_operacao=5"), "y");
         EXPECT_THROW(pbm.Gravar_RegistroCapaPBM(bloco(7, 10, 5, "z"), false, st), EMyErro_DataBase);
-        EXPECT_EQ(q("select concat_ws('|', vda_serie, vda_dt_emissao) from vdainf1 where vda_operacao=5"),
-                  (serie ? "1" : "--") + QString("|2026-12-10"));
+        EXPECT_EQ(
+            qExporta("select concat_ws('|', vda_serie, vda_dt_emissao) from vdainf1 where vda_operacao=5"),
+            (serie ? "1" : "--") + QString("|2026-12-10"));
 
         const std::pair<TReg_VDAINF1, const char*> recusados[] = {
             {bloco(0, 10, 5, "x"), "Falta informar FILIAL"},
@@ -116,7 +117,7 @@ TEST_F(ExportaPBM, ItemBlocksReplaceOnlyTheirKinds) {
     b.Info = "3";
     pbm.Gravar_RegistroDetalhePBM(b, st);
     EXPECT_EQ(st, "");
-    EXPECT_EQ(q("select group_concat(vda_str_info) from vdainf2"), "3");
+    EXPECT_EQ(qExporta("select group_concat(vda_str_info) from vdainf2"), "3");
     b.Operacao = 5;
     pbm.Gravar_RegistroDetalhePBM(b, st);
     EXPECT_THROW(pbm.Gravar_RegistroDetalhePBM(b, st), EMyErro_DataBase) << "kind 5 is not replaced";
@@ -219,7 +220,7 @@ TEST_F(ExportaPBM, LoadersFilterAndBindTheirLists) {
         f.Notas = ruim;
         EXPECT_THROW(pbm.Carrega_Itens_VdaInf1(f, st), Exception) << ruim;
     }
-    EXPECT_EQ(q("select count(*) from vdainf1"), "4");
+    EXPECT_EQ(qExporta("select count(*) from vdainf1"), "4");
 
     // Item blocks: programme markers joined by "or", the second pattern, the issue date.
     TClass_ExportaPBM::Init_Filtro(f);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using O = TOrigemMovtoTransfReq;
+using OrigemReq = TOrigemMovtoTransfReq;
 
 class MovtoTransfReq : public ::testing::Test {
 protected:
@@ -25,7 +25,7 @@ protected:
         mrqtest::execSql("drop trigger if exists cpatrfreq_sem_update");
     }
 
-    static TReg_CPATRFREQ movimento(O origem) {
+    static TReg_CPATRFREQ movimento(OrigemReq origem) {
         TReg_CPATRFREQ m;
         m.FG = 7;
         m.Origem = origem;
@@ -46,7 +46,7 @@ TEST_F(MovtoTransfReq, KeyTextAndChecks) {
     TReg_CPATRFREQ k;
     k.FG = 3;
     k.Numero = "AB";
-    k.Origem = O::Requisicao;
+    k.Origem = OrigemReq::Requisicao;
     EXPECT_EQ(TClass_MovtoTransfReq::Get_ChaveMovto(k), "0003" + QString(14, '0') + "AB" + "01");
     k.FG = 123456;
     k.Numero = QString(20, 'Z');
@@ -61,7 +61,7 @@ TEST_F(MovtoTransfReq, KeyTextAndChecks) {
                           {[](TReg_CPATRFREQ& m) { m.Valor = Currency(); }, "Falta informar VALOR NOTA"},
                           {[](TReg_CPATRFREQ&) {}, ""}};
     for (const Caso& c : casos) {
-        TReg_CPATRFREQ m = movimento(O::Transferencia);
+        TReg_CPATRFREQ m = movimento(OrigemReq::Transferencia);
         c.muda(m);
         EXPECT_EQ(movto_.Valida_Informacao(m), c.esperado);
         if (c.esperado.isEmpty()) continue;
@@ -75,13 +75,13 @@ TEST_F(MovtoTransfReq, KeyTextAndChecks) {
 TEST_F(MovtoTransfReq, PairedMovementsAreLinkedAndReadBack) {
     QString st;
     // The requisition: posted with an empty number, which is generated and handed back.
-    TReg_CPATRFREQ req = movimento(O::Requisicao);
+    TReg_CPATRFREQ req = movimento(OrigemReq::Requisicao);
     req.SerieRequisicao = "ABCD";
     movto_.Lancar_Movimento_TransfReq(req, st);
     ASSERT_EQ(st, "");
     EXPECT_EQ(req.Numero.size(), 16);
     // The transfer, with a number already taken: a new one; its long series becomes "--".
-    TReg_CPATRFREQ trf = movimento(O::Transferencia);
+    TReg_CPATRFREQ trf = movimento(OrigemReq::Transferencia);
     trf.Nota = 900;
     trf.Tipo = 9;
     trf.SerieRequisicao = " ABCD ";
@@ -109,7 +109,7 @@ TEST_F(MovtoTransfReq, PairedMovementsAreLinkedAndReadBack) {
     ASSERT_EQ(st, "");
     const TReg_CPATRFREQ lido = movto_.Get_Registro();
     EXPECT_EQ(lido.Numero, req.Numero);
-    EXPECT_EQ(lido.Origem, O::Requisicao);
+    EXPECT_EQ(lido.Origem, OrigemReq::Requisicao);
     EXPECT_EQ(lido.Valor, Currency::fromRaw(1234600));
     EXPECT_EQ(lido.Vinculo, TClass_MovtoTransfReq::Get_ChaveMovto(trf));
     EXPECT_EQ(lido.DataEmissao, QDate(2026, 12, 10));
@@ -136,14 +136,14 @@ TEST_F(MovtoTransfReq, PairedMovementsAreLinkedAndReadBack) {
 
 TEST_F(MovtoTransfReq, ReaderAndLinkComplaints) {
     QString st;
-    TReg_CPATRFREQ k = movimento(O::Requisicao);
+    TReg_CPATRFREQ k = movimento(OrigemReq::Requisicao);
     k.Numero = " ";
     movto_.Consultar(k, st);
     EXPECT_EQ(st, "O campo NUMERO esta inválido. Informe uma senha válida");
     k.FG = 0;
     movto_.Consultar(k, st);
     EXPECT_EQ(st, "O campo FILIAL esta inválido. Informe uma senha válida");
-    k = movimento(O::Requisicao);
+    k = movimento(OrigemReq::Requisicao);
     k.Numero = "NADA";
     movto_.Consultar(k, st);
     EXPECT_EQ(st, "<.EOF.>");
@@ -160,10 +160,10 @@ TEST_F(MovtoTransfReq, FailedPairingLeavesNothing) {
     const auto antes = notateste::Retrato();
     const QString msg = notateste::Posta([&] {
         QString st;
-        TReg_CPATRFREQ req = movimento(O::Requisicao);
+        TReg_CPATRFREQ req = movimento(OrigemReq::Requisicao);
         movto_.Lancar_Movimento_TransfReq(req, st);
         notacompra::Confere(st);
-        TReg_CPATRFREQ trf = movimento(O::Transferencia);
+        TReg_CPATRFREQ trf = movimento(OrigemReq::Transferencia);
         trf.Vinculo = TClass_MovtoTransfReq::Get_ChaveMovto(req);
         movto_.Lancar_Movimento_TransfReq(trf, st);
         notacompra::Confere(st);

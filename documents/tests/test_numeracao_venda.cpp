@@ -29,8 +29,8 @@ using O = TOperacaoVenda;
 
 constexpr int kFilial = 7;
 
-const QStringList kTabelas = {"scfseq",   "scfseq2",   "scfseq3", "seqnfce", "estlct1v", "estlct1t",
-                              "estlct1c", "nfecompl1", "nfelct",  "nfcelct", "estped",   "estlct6v"};
+const QStringList kTabelasNumeracao = {"scfseq",   "scfseq2",   "scfseq3", "seqnfce", "estlct1v", "estlct1t",
+                                       "estlct1c", "nfecompl1", "nfelct",  "nfcelct", "estped",   "estlct6v"};
 
 QString valor(const QString& sql) {
     return mrqtest::queryValue(sql);
@@ -40,7 +40,7 @@ class NumeracaoVenda : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        mrqtest::clearTables(kTabelas);
+        mrqtest::clearTables(kTabelasNumeracao);
         for (ParametroHost p : {ParametroHost::SerieNaChave, ParametroHost::ChaveLongaFPC})
             ParametrosHost::Definir(p, QStringLiteral("0"));
         ParametrosHost::Definir(ParametroHost::FilialFisica, QStringLiteral("12"));
@@ -145,13 +145,13 @@ TEST_F(NumeracaoVenda, NumeroUsadoEmQualquerTabelaDaFamiliaEPulado) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        mrqtest::clearTables(kTabelas);
+        mrqtest::clearTables(kTabelasNumeracao);
         mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_nota_mu, seq_ult_pedido) values (7, 10, 10)");
         mrqtest::execSql(QString::fromUtf8(c.insert));
         EXPECT_EQ(numera(c.op), 11);
     }
     // Another family's number, or another branch's, is free.
-    mrqtest::clearTables(kTabelas);
+    mrqtest::clearTables(kTabelasNumeracao);
     mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_nota_mu) values (7, 10)");
     mrqtest::execSql("insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 4, 10), (8, 8, 10)");
     mrqtest::execSql(

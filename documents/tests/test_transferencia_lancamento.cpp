@@ -70,15 +70,15 @@ private:
     std::thread thread_;
 };
 
-const QStringList kTabelas = {"estlct1t", "scfseq",  "scfseq2",   "scfseq3",
-                              "trninf1",  "trninf2", "transplct", "transplct1"};
+const QStringList kTabelasTransferencia = {"estlct1t", "scfseq",  "scfseq2",   "scfseq3",
+                                           "trninf1",  "trninf2", "transplct", "transplct1"};
 
 class TransferenciaLancamento : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
         configurarHost(false);
-        mrqtest::clearTables(kTabelas);
+        mrqtest::clearTables(kTabelasTransferencia);
         servidor_ = std::make_unique<ServidorCentralSeq>();
         ASSERT_GT(servidor_->iniciar(), 0);
         apontarServidor(servidor_->porta());

@@ -12,7 +12,7 @@ namespace {
 using O = TOperacaoVenda;
 using namespace vendateste;
 
-QString q(const QString& sql) {
+QString qAuxiliar(const QString& sql) {
     return mrqtest::queryValue(sql);
 }
 
@@ -48,10 +48,10 @@ TEST_F(VendaAuxiliares, AdjustmentRowIsWrittenOnlyWhenItsTableExists) {
     QString st;
     v.Gravar_ESTLCT4v(a, st);
     EXPECT_EQ(st, "");
-    EXPECT_EQ(
-        q("select concat_ws('|', lct_tipo, lct_tipo_contrib, lct_tipo_ajuste, lct_cod_ajuste, lct_dt_ajuste,"
-          " lct_aliq_pis, lct_cst_pis, lct_vlr_ajuste_cofins) from estlct4v"),
-        "4|101|1|06|2026-12-09|0.0165|49|1.23");
+    EXPECT_EQ(qAuxiliar("select concat_ws('|', lct_tipo, lct_tipo_contrib, lct_tipo_ajuste, lct_cod_ajuste, "
+                        "lct_dt_ajuste,"
+                        " lct_aliq_pis, lct_cst_pis, lct_vlr_ajuste_cofins) from estlct4v"),
+              "4|101|1|06|2026-12-09|0.0165|49|1.23");
     a.TipoContribuicao = 7;
     EXPECT_THROW(v.Gravar_ESTLCT4v(a, st), Exception) << "Tipo não definido.";
     mrqtest::execSql("rename table estlct4v to estlct4v_fora");
@@ -60,7 +60,7 @@ TEST_F(VendaAuxiliares, AdjustmentRowIsWrittenOnlyWhenItsTableExists) {
     semTabela.Gravar_ESTLCT4v(a, st);
     mrqtest::execSql("rename table estlct4v_fora to estlct4v");
     EXPECT_EQ(st, "");
-    EXPECT_EQ(q("select count(*) from estlct4v"), "1");
+    EXPECT_EQ(qAuxiliar("select count(*) from estlct4v"), "1");
 }
 
 TEST_F(VendaAuxiliares, ReturnedQuantitiesAndTotals) {
@@ -203,11 +203,13 @@ TEST_F(VendaAuxiliares, TypedBarCodesAreReadAndDeletedByTypeList) {
     v.GetCodigoDeBarrasDigitadoItemVenda({7, O::VendaNFe, 77, "1"}, 3, codigo);
     EXPECT_EQ(codigo, "");
     v.ExcluirESTLCt10v(7, 77, "");
-    EXPECT_EQ(q("select group_concat(lct_barra_venda order by lct_barra_venda) from estlct10v"), "C,D,E");
+    EXPECT_EQ(qAuxiliar("select group_concat(lct_barra_venda order by lct_barra_venda) from estlct10v"),
+              "C,D,E");
     v.ExcluirESTLCt10v(7, 77, "4");
-    EXPECT_EQ(q("select group_concat(lct_barra_venda order by lct_barra_venda) from estlct10v"), "C,E");
+    EXPECT_EQ(qAuxiliar("select group_concat(lct_barra_venda order by lct_barra_venda) from estlct10v"),
+              "C,E");
     EXPECT_THROW(v.ExcluirESTLCt10v(7, 77, "4) or (1=1"), Exception);
-    EXPECT_EQ(q("select count(*) from estlct10v"), "2");
+    EXPECT_EQ(qAuxiliar("select count(*) from estlct10v"), "2");
 
     TReg_ItemVenda limpo;
     limpo.Produto = 5;
@@ -224,9 +226,10 @@ TEST_F(VendaAuxiliares, PendingNoteQueueRetriesAndReports) {
     v.Set_PausaFila(1);
     const TReg_TrnNotaPendente nota{"CAIXA-01", 7, 120, 4, "1", "55"};
     EXPECT_EQ(v.Add_TrnNota_Pendente(nota, false), "");
-    EXPECT_EQ(q("select concat_ws('|', trn_id_caixa, trn_id_caixa_hash = crc32('CAIXA-01'), trn_key_vda_fg,"
-                " trn_key_vda_nota, trn_key_vda_tipo, trn_key_vda_serie, trn_key_pv_num) from trnvda"),
-              "CAIXA-01|1|7|120|4|1|55");
+    EXPECT_EQ(
+        qAuxiliar("select concat_ws('|', trn_id_caixa, trn_id_caixa_hash = crc32('CAIXA-01'), trn_key_vda_fg,"
+                  " trn_key_vda_nota, trn_key_vda_tipo, trn_key_vda_serie, trn_key_pv_num) from trnvda"),
+        "CAIXA-01|1|7|120|4|1|55");
 
     // Two refusals, then the insert goes through.
     int tentativas = 0;
@@ -235,7 +238,7 @@ TEST_F(VendaAuxiliares, PendingNoteQueueRetriesAndReports) {
     });
     EXPECT_EQ(v.Add_TrnNota_Pendente(nota, false), "");
     EXPECT_EQ(tentativas, 3);
-    EXPECT_EQ(q("select count(*) from trnvda"), "2");
+    EXPECT_EQ(qAuxiliar("select count(*) from trnvda"), "2");
 
     // Eleven refusals: the failure text and an audit row.
     tentativas = 0;
@@ -250,8 +253,8 @@ TEST_F(VendaAuxiliares, PendingNoteQueueRetriesAndReports) {
     EXPECT_EQ(v.Add_TrnNota_Pendente(nota, true),
               "Erro ao adicionar pendência em Add_TrnNota_Pendente: tabela ocupada");
     Host_SetGanchoComando({});
-    EXPECT_EQ(q("select count(*) from trnvda"), "2");
-    EXPECT_EQ(q("select count(*) from scflog where log_metodo='Add_TrnNota_Pendente'"), "2");
+    EXPECT_EQ(qAuxiliar("select count(*) from trnvda"), "2");
+    EXPECT_EQ(qAuxiliar("select count(*) from scflog where log_metodo='Add_TrnNota_Pendente'"), "2");
 
     // Without the table: the creation message and no insert.
     mrqtest::execSql("rename table trnvda to trnvda_fora");
@@ -284,7 +287,7 @@ TEST_F(VendaAuxiliares, ReturnKeyAndCancellationReversal) {
                   "select concat_ws('|', lct_nota, lct_cancelada, ifnull(lct_dt_cancel,'-'), lct_oper)"
                   " from estlct1v order by lct_nota"),
               QStringList({"120|0|-|7", "121|1|2026-12-10|1"}));
-    EXPECT_EQ(q("select count(*) from nsu_pendence"), "2") << "customer and note";
+    EXPECT_EQ(qAuxiliar("select count(*) from nsu_pendence"), "2") << "customer and note";
     TReg_CapaVenda falta = c;
     falta.Serie = "";
     EXPECT_EQ(v.ReverterCancelamento_NotaFiscal_Capa(falta), "Falta informar FILIAL E/OU NOTA");

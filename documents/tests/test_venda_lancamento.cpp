@@ -17,13 +17,14 @@ namespace {
 using O = TOperacaoVenda;
 using namespace vendateste;
 
-const QStringList kTabelas = {"estlct1v",     "estlct2v",   "estlct3v",    "estped",    "estped1",
-                              "estped2",      "vdainf1",    "vdainf2",     "vdainf3",   "lotmov",
-                              "estlct10v",    "pbmvdacapa", "pbmvdaitens", "estven",    "estfpc",
-                              "estfpc1",      "lstvda",     "lstpromo",    "lstpromo1", "estlctcredsimples",
-                              "nsu_pendence", "nsu_to_key", "ppakey",      "estlct7v",  "partilhaicmsitens"};
+const QStringList kTabelasVenda = {
+    "estlct1v",     "estlct2v",   "estlct3v",    "estped",    "estped1",
+    "estped2",      "vdainf1",    "vdainf2",     "vdainf3",   "lotmov",
+    "estlct10v",    "pbmvdacapa", "pbmvdaitens", "estven",    "estfpc",
+    "estfpc1",      "lstvda",     "lstpromo",    "lstpromo1", "estlctcredsimples",
+    "nsu_pendence", "nsu_to_key", "ppakey",      "estlct7v",  "partilhaicmsitens"};
 
-QString q(const QString& sql) {
+QString qVenda(const QString& sql) {
     return mrqtest::queryValue(sql);
 }
 
@@ -31,7 +32,7 @@ class VendaLancamento : public ::testing::Test {
 protected:
     void SetUp() override {
         Parametros(false);
-        mrqtest::clearTables(kTabelas);
+        mrqtest::clearTables(kTabelasVenda);
         Cadastros(100);
     }
     void TearDown() override { Desfazer_TransacaoAberta(); }
@@ -118,7 +119,7 @@ TEST_F(VendaLancamento, NoteHeaderPostsItsRowsPendenciesAndCustomerAndReadsBack)
         SCOPED_TRACE(serie);
         Parametros(serie);
         ParametrosHost::Definir(ParametroHost::IntegracaoKV7, "1");
-        mrqtest::clearTables(kTabelas);
+        mrqtest::clearTables(kTabelasVenda);
         Cadastros(100);
         mrqtest::execSql(
             "insert into cadclidep (dep_cliente, dep_codigo, dep_razao) values (5000000123, 2, 'JOANA')");
@@ -134,22 +135,24 @@ TEST_F(VendaLancamento, NoteHeaderPostsItsRowsPendenciesAndCustomerAndReadsBack)
         ASSERT_EQ(v.Lancar_CapaNota_Fiscal(c, e), "");
         const QString s = serie ? "1" : "--";
         EXPECT_EQ(
-            q("select concat_ws('|', lct_tipo, lct_serie, lct_oper, lct_cod_vend, lct_empresa, "
-              "lct_cod_cliente,"
-              " lct_dt_emissao, lct_nat_oper, lct_vlr_nota, lct_descto_prom, lct_base_icm5, lct_vlr_icm1,"
-              " lct_per_icm2, lct_usuario, lct_hora, lct_soma_cmv_contabil, lct_serie_ecf, lct_cancelada,"
-              " lct_dt_cancel is null, lct_cond_pgto, lct_cod_gerente, lct_cod_cidade, lct_cod_bairro, "
-              "lct_coo)"
-              " from estlct1v where lct_fg=7 and lct_nota=345"),
+            qVenda(
+                "select concat_ws('|', lct_tipo, lct_serie, lct_oper, lct_cod_vend, lct_empresa, "
+                "lct_cod_cliente,"
+                " lct_dt_emissao, lct_nat_oper, lct_vlr_nota, lct_descto_prom, lct_base_icm5, lct_vlr_icm1,"
+                " lct_per_icm2, lct_usuario, lct_hora, lct_soma_cmv_contabil, lct_serie_ecf, lct_cancelada,"
+                " lct_dt_cancel is null, lct_cond_pgto, lct_cod_gerente, lct_cod_cidade, lct_cod_bairro, "
+                "lct_coo)"
+                " from estlct1v where lct_fg=7 and lct_nota=345"),
             "4|" + s +
                 "|5|33|3|5000000123|2026-12-10|5102|123.45|1.00|104.00|10.00|13.00|JOSÉ|14:25:36|"
                 "20.1234|ECF'01\\|0|1|2|44|4|9|778");
-        EXPECT_EQ(q("select concat_ws('|', pbm_tipo, pbm_serie, pbm_numero_autorizacao) from pbmvdacapa"),
-                  "4|" + s + "|AUT-77");
-        EXPECT_EQ(q("select count(*) from nsu_pendence"), "2") << "customer and note";
-        EXPECT_EQ(q("select count(*) from ppakey"), "0") << "operation 100 has no accounting mapping";
-        EXPECT_EQ(q("select cli_pontuacao from cadcli"), "105");
-        EXPECT_EQ(q("select concat_ws('|', cnv_dt_ult_compra, cnv_vlr_maior_cpr) from clicnv"),
+        EXPECT_EQ(
+            qVenda("select concat_ws('|', pbm_tipo, pbm_serie, pbm_numero_autorizacao) from pbmvdacapa"),
+            "4|" + s + "|AUT-77");
+        EXPECT_EQ(qVenda("select count(*) from nsu_pendence"), "2") << "customer and note";
+        EXPECT_EQ(qVenda("select count(*) from ppakey"), "0") << "operation 100 has no accounting mapping";
+        EXPECT_EQ(qVenda("select cli_pontuacao from cadcli"), "105");
+        EXPECT_EQ(qVenda("select concat_ws('|', cnv_dt_ult_compra, cnv_vlr_maior_cpr) from clicnv"),
                   "2026-12-10|123.45");
 
         // Read back, with the dependent's information row and the offer-coverage rows of two items.
@@ -215,7 +218,7 @@ TEST_F(VendaLancamento, PointsAreCappedAndReturnsRemoveAtMostTheBalance) {
         c.Pontos = Currency::fromInteger(caso.pontos);
         c.SemAtualizarCliente = caso.semAtualizar;
         ASSERT_EQ(v.Lancar_CapaNota_Fiscal(c, c.Entrega), "") << caso.nome;
-        EXPECT_EQ(q("select cli_pontuacao from cadcli"), caso.esperado) << caso.nome;
+        EXPECT_EQ(qVenda("select cli_pontuacao from cadcli"), caso.esperado) << caso.nome;
     }
 }
 
@@ -223,9 +226,9 @@ TEST_F(VendaLancamento, NumberAboveEightDigitsIsRefusedExceptForPreSales) {
     TClass_Venda v(1);
     EXPECT_EQ(v.Lancar_CapaNota_Fiscal(Capa(O::VendaNFe, 100000000), {}),
               "Número da nota está maior que 8 caracteres");
-    EXPECT_EQ(q("select count(*) from estlct1v"), "0");
+    EXPECT_EQ(qVenda("select count(*) from estlct1v"), "0");
     EXPECT_EQ(v.Lancar_CapaNota_Fiscal(Capa(O::PreVenda, 100000000, "--"), {}), "");
-    EXPECT_EQ(q("select ped_pedido from estped"), "100000000");
+    EXPECT_EQ(qVenda("select ped_pedido from estped"), "100000000");
 }
 
 // ---- pre-sale -----------------------------------------------------------------------------------
@@ -265,11 +268,12 @@ TEST_F(VendaLancamento, PreSaleHeaderKeepsDeliveryAndReadsBack) {
         e.DataNegociada = QDateTime(QDate(2026, 12, 11), QTime(0, 0));
         e.HoraNegociada = "18:00";
         ASSERT_EQ(v.Lancar_CapaNota_Fiscal(c, e), "") << caso.nome;
-        EXPECT_EQ(q("select ped_cartao from estped"), caso.esperado) << caso.nome;
-        EXPECT_EQ(q("select concat_ws('|', ped_tipo_lcto, ped_usuario, ped_fg_origem, ped_em_processo, "
-                    "ped_tel_dt_negociada, ped_prescricao_med, ped_tel_regiao, length(ped_md5_record)) from "
-                    "estped"),
-                  "1|JOSÉ|7|0|2026-12-11|CRM 123|3|32")
+        EXPECT_EQ(qVenda("select ped_cartao from estped"), caso.esperado) << caso.nome;
+        EXPECT_EQ(
+            qVenda("select concat_ws('|', ped_tipo_lcto, ped_usuario, ped_fg_origem, ped_em_processo, "
+                   "ped_tel_dt_negociada, ped_prescricao_med, ped_tel_regiao, length(ped_md5_record)) from "
+                   "estped"),
+            "1|JOSÉ|7|0|2026-12-11|CRM 123|3|32")
             << caso.nome;
         TClass_Venda leitor(1);
         ASSERT_EQ(leitor.ConsultarPreVenda(caso.filialCapa, 501), "");
@@ -315,7 +319,7 @@ TEST_F(VendaLancamento, PreSaleItemsPostWithTheirInformationAndReadBack) {
         mrqtest::queryColumn("select concat_ws('|', vda_tipo, vda_seq, vda_operacao, vda_str_info, vda_serie)"
                              " from vdainf2 order by vda_seq, vda_operacao"),
         QStringList({"9|1|7|23@|--", "9|1|8|1.00@2.00@3.00@4.00@5.00|--", "9|2|7|2@|--"}));
-    EXPECT_EQ(q("select count(*) from estven"), "0") << "pre-sales count no statistics";
+    EXPECT_EQ(qVenda("select count(*) from estven"), "0") << "pre-sales count no statistics";
 
     ASSERT_EQ(v.Carregar_Lista_ItensPre(kFilial, 77, 9, 0), "");
     TReg_ItemVenda lido;
@@ -358,14 +362,14 @@ TEST_F(VendaLancamento, DeletingAPreSaleRemovesItsRowsOnly) {
         " (7, 9, 77, '1', 1), (7, 4, 77, '--', 1)");
     TClass_Venda v(1);
     ASSERT_EQ(v.DeletarPreVendas_ByKey(kFilial, 77, true), "");
-    EXPECT_EQ(q("select group_concat(ped_pedido) from estped"), "78");
-    EXPECT_EQ(q("select group_concat(ped_pedido) from estped1"), "78");
-    EXPECT_EQ(q("select count(*) from estped2"), "0");
-    EXPECT_EQ(q("select group_concat(vda_tipo) from vdainf1"), "4");
-    EXPECT_EQ(q("select group_concat(vda_tipo) from vdainf2"), "4");
-    EXPECT_EQ(q("select count(*) from vdainf3"), "0");
-    EXPECT_EQ(q("select group_concat(mov_cod_forn) from lotmov"), "2");
-    EXPECT_EQ(q("select group_concat(concat(lct_tipo, lct_serie) order by lct_tipo) from estlct10v"),
+    EXPECT_EQ(qVenda("select group_concat(ped_pedido) from estped"), "78");
+    EXPECT_EQ(qVenda("select group_concat(ped_pedido) from estped1"), "78");
+    EXPECT_EQ(qVenda("select count(*) from estped2"), "0");
+    EXPECT_EQ(qVenda("select group_concat(vda_tipo) from vdainf1"), "4");
+    EXPECT_EQ(qVenda("select group_concat(vda_tipo) from vdainf2"), "4");
+    EXPECT_EQ(qVenda("select count(*) from vdainf3"), "0");
+    EXPECT_EQ(qVenda("select group_concat(mov_cod_forn) from lotmov"), "2");
+    EXPECT_EQ(qVenda("select group_concat(concat(lct_tipo, lct_serie) order by lct_tipo) from estlct10v"),
               "4--,91");
 }
 
@@ -397,9 +401,9 @@ TEST_F(VendaLancamento, NoteItemsPostTheirSatellitesAndStatistics) {
         mrqtest::queryColumn("select concat_ws('|', lct_seq, lct_tipo, lct_qtde, lct_vlr_total, lct_cmv,"
                              " lct_tipo_descto, lct_pbm, lct_cod_vend) from estlct2v order by lct_seq"),
         QStringList({"1|4|3|30.00|15.1234|0|2|33", "2|4|3|30.00|15.1234|1|0|33"}));
-    EXPECT_EQ(q("select concat_ws('|', pbm_seq_item, pbm_vlr_subsidio) from pbmvdaitens"), "1|4.50");
-    EXPECT_EQ(q("select concat_ws('|', vda_lct_seq, vda_lst_tipo, vda_lst_cod) from lstvda"), "1|0|12");
-    EXPECT_EQ(q("select concat_ws('|', vda_seq, vda_operacao, vda_str_info) from vdainf2"),
+    EXPECT_EQ(qVenda("select concat_ws('|', pbm_seq_item, pbm_vlr_subsidio) from pbmvdaitens"), "1|4.50");
+    EXPECT_EQ(qVenda("select concat_ws('|', vda_lct_seq, vda_lst_tipo, vda_lst_cod) from lstvda"), "1|0|12");
+    EXPECT_EQ(qVenda("select concat_ws('|', vda_seq, vda_operacao, vda_str_info) from vdainf2"),
               "1|8|0.00@0.00@5.00@0.00@0.00");
     // One statistics row per item day and one sale per seller and month.
     EXPECT_EQ(mrqtest::queryColumn(
@@ -412,23 +416,24 @@ TEST_F(VendaLancamento, NoteItemsPostTheirSatellitesAndStatistics) {
                   " fpc_dosagem, fpc_tipo) from estfpc order by fpc_key"),
               QStringList({"07000350000001230001001012260000034500141 |9.00|0|2027-01-10|2|4",
                            "07000350000001230001001012260000034500241 |9.00|0|-|0|4"}));
-    EXPECT_EQ(q("select count(*) from estfpc1 where fpc_ligar_pos_venda='0'"), "2");
+    EXPECT_EQ(qVenda("select count(*) from estfpc1 where fpc_ligar_pos_venda='0'"), "2");
 
     // A return subtracts from the same rows.
     const TReg_CapaVenda r = Capa(O::RetornoClienteNFe, 346);
     ASSERT_EQ(v.Lancar_CapaNota_Fiscal(r, r.Entrega), "");
     TReg_ItemVenda d = Item(O::RetornoClienteNFe, 346, 1);
     ASSERT_EQ(v.Lancar_ItensNota_Fiscal(r, d, true, false, true), "");
-    EXPECT_EQ(q("select concat_ws('|', ven_qtde_vendida, ven_valor_vendas) from estven where ven_codigo=100"),
-              "3|27.00");
-    EXPECT_EQ(q("select ven_qtde_vendas from estven where ven_codigo=-1"), "0");
+    EXPECT_EQ(
+        qVenda("select concat_ws('|', ven_qtde_vendida, ven_valor_vendas) from estven where ven_codigo=100"),
+        "3|27.00");
+    EXPECT_EQ(qVenda("select ven_qtde_vendas from estven where ven_codigo=-1"), "0");
 }
 
 TEST_F(VendaLancamento, TaxRowsPostWithCreditAndInformationAndReadBack) {
     for (const bool serie : {false, true}) {
         SCOPED_TRACE(serie);
         Parametros(serie);
-        mrqtest::clearTables(kTabelas);
+        mrqtest::clearTables(kTabelasVenda);
         TClass_Venda v(1);
         const QString s = serie ? "1" : "--";
         const TReg_CapaVenda c = Capa(O::NFCe, 900, s);
@@ -460,14 +465,17 @@ TEST_F(VendaLancamento, TaxRowsPostWithCreditAndInformationAndReadBack) {
         segunda.ValorCredSimples = Currency();
         ASSERT_EQ(v.Lancar_InfoImposto_ItemNF(c, segunda), "");
         EXPECT_EQ(
-            q("select concat_ws('|', lct_tipo, lct_serie, lct_cst, lct_cfop, lct_pis_aliq, lct_cofins_cst,"
-              " lct_cmv_contabil) from estlct3v where lct_seq=1"),
+            qVenda(
+                "select concat_ws('|', lct_tipo, lct_serie, lct_cst, lct_cfop, lct_pis_aliq, lct_cofins_cst,"
+                " lct_cmv_contabil) from estlct3v where lct_seq=1"),
             "14|" + s + "|" + IndiceCST_To_Str(2) + "|5102|0.0165|1|12.3456");
-        EXPECT_EQ(q("select concat_ws('|', lct_base_oper, lct_cod_forn, lct_serie, lct_vlr_cred_simples) "
-                    "from estlctcredsimples"),
-                  "0|0|" + s + "|0.5400");
-        EXPECT_EQ(q("select concat_ws('|', vda_produto, vda_operacao, vda_seq, vda_str_info) from vdainf2"),
-                  "0|9|1|301")
+        EXPECT_EQ(
+            qVenda("select concat_ws('|', lct_base_oper, lct_cod_forn, lct_serie, lct_vlr_cred_simples) "
+                   "from estlctcredsimples"),
+            "0|0|" + s + "|0.5400");
+        EXPECT_EQ(
+            qVenda("select concat_ws('|', vda_produto, vda_operacao, vda_seq, vda_str_info) from vdainf2"),
+            "0|9|1|301")
             << "only while the switch is on";
         mrqtest::execSql(
             "insert into partilhaicmsitens (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_uf_destino,"

@@ -11,7 +11,7 @@
 
 namespace {
 
-Currency C(const char* texto) {
+Currency C_Moeda(const char* texto) {
     return Currency::fromText(QString::fromLatin1(texto), u'.');
 }
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -84,14 +84,14 @@ TEST(Currency, FormatsHalfAwayFromZero) {
         {"0.05", 1, "0.1"},     {"12", -1, "12"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(C(c.valor).toString(c.casas), QString::fromLatin1(c.esperado)) << c.valor;
+        EXPECT_EQ(C_Moeda(c.valor).toString(c.casas), QString::fromLatin1(c.esperado)) << c.valor;
     EXPECT_EQ(Currency::fromRaw(kMin).toString(4), "-922337203685477.5808");
     EXPECT_EQ(Currency::fromRaw(kMin).toString(2), "-922337203685477.58");
     EXPECT_EQ(Currency::fromRaw(kMax).toString(0), "922337203685478");
     // Brazilian amounts: "," decimals, "." before every group of three.
-    EXPECT_EQ(C("1234567.891").toString(2, u',', u'.'), "1.234.567,89");
-    EXPECT_EQ(C("0.5").toString(2, u',', u'.'), "0,50");
-    EXPECT_EQ(C("-123456").toString(0, u',', u'.'), "-123.456");
+    EXPECT_EQ(C_Moeda("1234567.891").toString(2, u',', u'.'), "1.234.567,89");
+    EXPECT_EQ(C_Moeda("0.5").toString(2, u',', u'.'), "0,50");
+    EXPECT_EQ(C_Moeda("-123456").toString(0, u',', u'.'), "-123.456");
 }
 
 TEST(Currency, SystemRoundingRuleRoundsHalfAwayFromZero) {
@@ -105,7 +105,8 @@ TEST(Currency, SystemRoundingRuleRoundsHalfAwayFromZero) {
         {-7, "0.115", "0.12"},   {3, "1.0005", "1.001"}, {1, "0.05", "0.1"},   {4, "1.2345", "1.2345"},
         {6, "1.2345", "1.2345"},
     };
-    for (const auto& c : casos) EXPECT_EQ(Arredonda_Casas(c.casas, C(c.valor)), C(c.esperado)) << c.valor;
+    for (const auto& c : casos)
+        EXPECT_EQ(Arredonda_Casas(c.casas, C_Moeda(c.valor)), C_Moeda(c.esperado)) << c.valor;
     EXPECT_THROW(Arredonda_Casas(0, Currency::fromRaw(kMax)), Exception);
 }
 
@@ -126,25 +127,25 @@ TEST(Currency, ProductsAndQuotientsRoundToEven) {
         {"10", '/', "0.0004", "25000"},
     };
     for (const auto& c : casos) {
-        const Currency r = c.op == '*' ? C(c.a) * C(c.b) : C(c.a) / C(c.b);
-        EXPECT_EQ(r, C(c.esperado)) << c.a << c.op << c.b;
+        const Currency r = c.op == '*' ? C_Moeda(c.a) * C_Moeda(c.b) : C_Moeda(c.a) / C_Moeda(c.b);
+        EXPECT_EQ(r, C_Moeda(c.esperado)) << c.a << c.op << c.b;
     }
     // By integers: exact product, quotient rounded to even.
-    EXPECT_EQ(C("0.0003") / 2, C("0.0002"));
-    EXPECT_EQ(C("0.0005") / 2, C("0.0002"));
-    EXPECT_EQ(C("-0.0005") / 2, C("-0.0002"));
-    EXPECT_EQ(C("1") / 3, C("0.3333"));
-    EXPECT_EQ(C("1.2345") * 3, C("3.7035"));
-    EXPECT_EQ(3 * C("1.2345"), C("3.7035"));
+    EXPECT_EQ(C_Moeda("0.0003") / 2, C_Moeda("0.0002"));
+    EXPECT_EQ(C_Moeda("0.0005") / 2, C_Moeda("0.0002"));
+    EXPECT_EQ(C_Moeda("-0.0005") / 2, C_Moeda("-0.0002"));
+    EXPECT_EQ(C_Moeda("1") / 3, C_Moeda("0.3333"));
+    EXPECT_EQ(C_Moeda("1.2345") * 3, C_Moeda("3.7035"));
+    EXPECT_EQ(3 * C_Moeda("1.2345"), C_Moeda("3.7035"));
 }
 
 TEST(Currency, SumsDifferencesAndComparisonsAreExact) {
     Currency soma;
-    for (int i = 0; i < 10; ++i) soma += C("0.1");
-    EXPECT_EQ(soma, C("1"));
-    EXPECT_EQ(C("0.3") - C("0.1"), C("0.2"));
-    EXPECT_LT(C("-0.0001"), Currency());
-    EXPECT_GT(C("0.0001"), Currency());
+    for (int i = 0; i < 10; ++i) soma += C_Moeda("0.1");
+    EXPECT_EQ(soma, C_Moeda("1"));
+    EXPECT_EQ(C_Moeda("0.3") - C_Moeda("0.1"), C_Moeda("0.2"));
+    EXPECT_LT(C_Moeda("-0.0001"), Currency());
+    EXPECT_GT(C_Moeda("0.0001"), Currency());
     EXPECT_TRUE(Currency().isZero());
 }
 
@@ -153,23 +154,23 @@ TEST(Currency, OverflowAndDivisionByZeroRaise) {
     EXPECT_THROW(max + um, Exception);
     EXPECT_THROW(min - um, Exception);
     EXPECT_THROW(-min, Exception);
-    EXPECT_THROW(max * C("1.0001"), Exception);
+    EXPECT_THROW(max * C_Moeda("1.0001"), Exception);
     EXPECT_THROW(max * std::int64_t{2}, Exception);
-    EXPECT_THROW(max / C("0.5"), Exception);
+    EXPECT_THROW(max / C_Moeda("0.5"), Exception);
     EXPECT_THROW(Currency::fromInteger(1'000'000'000'000'000), Exception);
-    EXPECT_THROW(C("1") / Currency(), Exception);
-    EXPECT_THROW(C("1") / std::int64_t{0}, Exception);
+    EXPECT_THROW(C_Moeda("1") / Currency(), Exception);
+    EXPECT_THROW(C_Moeda("1") / std::int64_t{0}, Exception);
     EXPECT_EQ(max - um + um, max);
     EXPECT_EQ(-(-max), max);
 }
 
 TEST(Currency, IntegerAndDoubleConversions) {
     EXPECT_EQ(Currency::fromInteger(-12).raw(), -120000);
-    EXPECT_EQ(C("2.5").roundToInteger(), 2);
-    EXPECT_EQ(C("3.5").roundToInteger(), 4);
-    EXPECT_EQ(C("-2.5").roundToInteger(), -2);
-    EXPECT_EQ(C("-2.7").truncToInteger(), -2);
-    EXPECT_DOUBLE_EQ(C("12.5").toDouble(), 12.5);
+    EXPECT_EQ(C_Moeda("2.5").roundToInteger(), 2);
+    EXPECT_EQ(C_Moeda("3.5").roundToInteger(), 4);
+    EXPECT_EQ(C_Moeda("-2.5").roundToInteger(), -2);
+    EXPECT_EQ(C_Moeda("-2.7").truncToInteger(), -2);
+    EXPECT_DOUBLE_EQ(C_Moeda("12.5").toDouble(), 12.5);
     // 0.03125 and 0.09375 are exact in binary: their ten-thousandths are ties (312.5, 937.5).
     EXPECT_EQ(Currency::fromDouble(0.03125).raw(), 312);
     EXPECT_EQ(Currency::fromDouble(0.09375).raw(), 938);

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString S(const char* utf8) {
+QString S_Ini(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
@@ -76,7 +76,7 @@ TEST_F(IniFileTest, ReadsAsWindowsDoes) {
         {"Inexistente", "Numero", "<padrão>"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(ini.ReadString(S(c.secao), S(c.chave), S("<padrão>")), S(c.esperado))
+        EXPECT_EQ(ini.ReadString(S_Ini(c.secao), S_Ini(c.chave), S_Ini("<padrão>")), S_Ini(c.esperado))
             << c.secao << "/" << c.chave;
 
     EXPECT_EQ(ini.ReadInteger("Outra", "Numero", -1), 42);
@@ -125,11 +125,11 @@ TEST_F(IniFileTest, WritesLikeWindowsKeepingTheOtherLines) {
               "[Somente Mix]\r\nMarcado=NAO\r\nAtivo=1\r\nVezes=-3\r\n");
 
     // Changing a value keeps the key's own spelling; accents go as Windows-1252 bytes.
-    ini.WriteString("somente mix", "MARCADO", S("SIM ação"));
+    ini.WriteString("somente mix", "MARCADO", S_Ini("SIM ação"));
     EXPECT_EQ(ler(),
               "[Configuracao_Sistema]\r\nPorta_Local=LPT1\r\nImpressao_Direta_Rel=NAO\r\n\r\n"
               "[Somente Mix]\r\nMarcado=SIM a\xE7\xE3o\r\nAtivo=1\r\nVezes=-3\r\n");
-    EXPECT_EQ(ini.ReadString("Somente Mix", "Marcado", ""), S("SIM ação"));
+    EXPECT_EQ(ini.ReadString("Somente Mix", "Marcado", ""), S_Ini("SIM ação"));
     EXPECT_EQ(ini.ReadInteger("Somente Mix", "Vezes", 0), -3);
 
     ini.DeleteKey("Somente Mix", "ativo");

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString S(const char* utf8) {
+QString S_Log(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
@@ -48,7 +48,7 @@ protected:
 TEST_F(LancaLogTest, WritesOneAuditRowWithItsColumnsCut) {
     ParametrosHost::Definir(ParametroHost::UsuarioLogado, "USUARIOCOMPRIDO");
     const QString metodo = "Metodo_" + QString(40, u'm');
-    const QString documento = S("Nota 123 ação ") + QString(300, u'd');
+    const QString documento = S_Log("Nota 123 ação ") + QString(300, u'd');
     Lanca_Log(1, 10, "TFMRQ415", metodo, documento);
 
     EXPECT_EQ(linha("scflog",
@@ -219,7 +219,7 @@ TEST_F(LogAuxiliarTest, SwitchInSistemaIni) {
 TEST_F(LogAuxiliarTest, SavesTheLinesWhenTheSwitchAllows) {
     sistemaIni("[Configuracao_Sistema]\r\nLog_Rom=SIM\r\nLog_Desligado=NAO\r\n");
     TLog_Auxiliar log("RomG1_55", false, "logs\\romaneio", true);
-    log.Add(S("linha 1 ação"));
+    log.Add(S_Log("linha 1 ação"));
     log.Add("linha 2");
     log.Salvar("Log_Rom");
     EXPECT_EQ(ler("logs/romaneio/RomG1_55.txt"), "linha 1 a\xE7\xE3o\r\nlinha 2\r\n");

@@ -13,10 +13,10 @@
 
 namespace {
 
-Currency C(const char* texto) {
+Currency C_Texto(const char* texto) {
     return Currency::fromText(QString::fromLatin1(texto), u'.');
 }
-QString S(const char* utf8) {
+QString S_Texto(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
@@ -31,7 +31,8 @@ TEST(UtilDLL_Texto, FixedWidthFields) {
         {"abc", 0, true, ""},       {"ab", 2, true, "ab"},  {"abcd", 2, true, "ab"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(Alinha_Str(S(c.texto), c.largura, c.direita), S(c.esperado)) << c.texto << " " << c.largura;
+        EXPECT_EQ(Alinha_Str(S_Texto(c.texto), c.largura, c.direita), S_Texto(c.esperado))
+            << c.texto << " " << c.largura;
     EXPECT_THROW(Alinha_Str("x", -1, false), Exception);
 
     EXPECT_EQ(Alinha_Esquerda("ab", 5), "   ab");
@@ -61,14 +62,14 @@ TEST(UtilDLL_Texto, ExplodeKeepsEmptyPiecesAndTheRemainder) {
     for (const auto& c : casos) {
         QStringList lista = {"velho"};
         QString status = "x";
-        Explode_String(S(c.texto), S(c.separador), lista, status);
+        Explode_String(S_Texto(c.texto), S_Texto(c.separador), lista, status);
         EXPECT_EQ(lista, c.pecas) << c.texto;
         EXPECT_EQ(status, "");
-        EXPECT_EQ(Conta_Tokens(S(c.texto), S(c.separador)), c.pecas.size()) << c.texto;
+        EXPECT_EQ(Conta_Tokens(S_Texto(c.texto), S_Texto(c.separador)), c.pecas.size()) << c.texto;
         for (int n = 0; n < c.pecas.size(); ++n)
-            EXPECT_EQ(Get_Token(S(c.texto), S(c.separador), n), c.pecas[n]);
-        EXPECT_EQ(Get_Token(S(c.texto), S(c.separador), static_cast<int>(c.pecas.size())), "");
-        EXPECT_EQ(Get_Token(S(c.texto), S(c.separador), -1), "");
+            EXPECT_EQ(Get_Token(S_Texto(c.texto), S_Texto(c.separador), n), c.pecas[n]);
+        EXPECT_EQ(Get_Token(S_Texto(c.texto), S_Texto(c.separador), static_cast<int>(c.pecas.size())), "");
+        EXPECT_EQ(Get_Token(S_Texto(c.texto), S_Texto(c.separador), -1), "");
     }
     QStringList lista;
     Explode_Char("x,y", u',', lista);
@@ -90,7 +91,8 @@ TEST(UtilDLL_Texto, ImplodeFlags) {
         {{"a", "b"}, IMPLODE_ITEM_UNICO | IMPLODE_SEM_ULTIMO, "a,b"},
         {{}, 0, ""},
     };
-    for (const auto& c : casos) EXPECT_EQ(Implode_String(c.lista, ",", c.flags), S(c.esperado)) << c.esperado;
+    for (const auto& c : casos)
+        EXPECT_EQ(Implode_String(c.lista, ",", c.flags), S_Texto(c.esperado)) << c.esperado;
 }
 
 TEST(UtilDLL_Texto, FindsInListExactlyOrByPart) {
@@ -113,14 +115,14 @@ TEST(UtilDLL_Texto, CashMapItemText) {
         TReg_ItemMapa item;
         const char* texto;
     } casos[] = {
-        {{1, 5, "ABC", C("12.5"), true}, "105ABC              000000012.50T"},
-        {{9, 99, "12345678901234567", C("123456789.99"), false}, "99912345678901234567123456789.99N"},
-        {{0, 0, "", C("0"), false}, "000                 000000000.00N"},
-        {{2, 3, "K", C("-5"), true}, "203K                0000000-5.00T"},
+        {{1, 5, "ABC", C_Texto("12.5"), true}, "105ABC              000000012.50T"},
+        {{9, 99, "12345678901234567", C_Texto("123456789.99"), false}, "99912345678901234567123456789.99N"},
+        {{0, 0, "", C_Texto("0"), false}, "000                 000000000.00N"},
+        {{2, 3, "K", C_Texto("-5"), true}, "203K                0000000-5.00T"},
     };
     for (const auto& c : casos) {
         const QString texto = Encode_ItemMapa(c.item);
-        EXPECT_EQ(texto, S(c.texto));
+        EXPECT_EQ(texto, S_Texto(c.texto));
         EXPECT_EQ(texto.size(), 33);
         const TReg_ItemMapa lido = Decode_ItemMapa(texto);
         EXPECT_EQ(lido.Tipo, c.item.Tipo);
@@ -130,12 +132,12 @@ TEST(UtilDLL_Texto, CashMapItemText) {
         EXPECT_EQ(lido.Flag, c.item.Flag);
     }
     // Amounts go with two decimals, rounded half away from zero.
-    EXPECT_EQ(Encode_ItemMapa({1, 1, "", C("0.125"), false}).mid(20, 12), "000000000.13");
+    EXPECT_EQ(Encode_ItemMapa({1, 1, "", C_Texto("0.125"), false}).mid(20, 12), "000000000.13");
     // A field that does not fit would be cut and read back as another item.
-    EXPECT_THROW(Encode_ItemMapa({10, 1, "", C("1"), false}), Exception);
-    EXPECT_THROW(Encode_ItemMapa({1, 100, "", C("1"), false}), Exception);
-    EXPECT_THROW(Encode_ItemMapa({1, 1, "123456789012345678", C("1"), false}), Exception);
-    EXPECT_THROW(Encode_ItemMapa({1, 1, "", C("1234567890.00"), false}), Exception);
+    EXPECT_THROW(Encode_ItemMapa({10, 1, "", C_Texto("1"), false}), Exception);
+    EXPECT_THROW(Encode_ItemMapa({1, 100, "", C_Texto("1"), false}), Exception);
+    EXPECT_THROW(Encode_ItemMapa({1, 1, "123456789012345678", C_Texto("1"), false}), Exception);
+    EXPECT_THROW(Encode_ItemMapa({1, 1, "", C_Texto("1234567890.00"), false}), Exception);
     EXPECT_THROW(Decode_ItemMapa("105ABC"), Exception);
     EXPECT_THROW(Decode_ItemMapa("X05ABC              000000012.50T"), Exception);
     EXPECT_THROW(Decode_ItemMapa("105ABC              0000000x2.50T"), Exception);
@@ -145,7 +147,7 @@ TEST(UtilDLL_Texto, CarrierDataText) {
     TReg_DadosTransportadora d;
     d.Placa = "ABC1D234XY";  // cut to 8
     d.UF_Placa = "SPX";
-    d.Nome = S("Transportes Ação Ltda");
+    d.Nome = S_Texto("Transportes Ação Ltda");
     d.CNPJ_CPF = "12.345.678/0001-95";
     d.IE = "123456789";
     d.Endereco = "Rua A, 10";
@@ -154,15 +156,16 @@ TEST(UtilDLL_Texto, CarrierDataText) {
     d.Especie = "CAIXA";
     d.Marca = "MRC";
     d.Numeracao = 77;
-    d.PesoBruto = C("10.555");
-    d.PesoLiquido = C("9.5");
+    d.PesoBruto = C_Texto("10.555");
+    d.PesoLiquido = C_Texto("9.5");
     d.CodTransportadora = 12;
-    d.ValorFrete = C("150");
+    d.ValorFrete = C_Texto("150");
     d.ContaFrete = 2;
     d.Flag = true;
     const QString texto = Encode_DadosTransportadora(d);
-    EXPECT_EQ(texto, S("ABC1D234@#@SP@#@Transportes Ação Ltda@#@12.345.678/0001-95@#@123456789@#@Rua A, 10@#@"
-                       "3550308@#@3@#@CAIXA@#@MRC@#@77@#@10.56@#@9.50@#@12@#@150.00@#@2@#@1@#@"));
+    EXPECT_EQ(texto,
+              S_Texto("ABC1D234@#@SP@#@Transportes Ação Ltda@#@12.345.678/0001-95@#@123456789@#@Rua A, 10@#@"
+                      "3550308@#@3@#@CAIXA@#@MRC@#@77@#@10.56@#@9.50@#@12@#@150.00@#@2@#@1@#@"));
 
     const TReg_DadosTransportadora l = Decode_DadosTransportadora(texto);
     EXPECT_EQ(l.Placa, "ABC1D234");
@@ -176,10 +179,10 @@ TEST(UtilDLL_Texto, CarrierDataText) {
     EXPECT_EQ(l.Especie, "CAIXA");
     EXPECT_EQ(l.Marca, "MRC");
     EXPECT_EQ(l.Numeracao, 77);
-    EXPECT_EQ(l.PesoBruto, C("10.56"));
-    EXPECT_EQ(l.PesoLiquido, C("9.5"));
+    EXPECT_EQ(l.PesoBruto, C_Texto("10.56"));
+    EXPECT_EQ(l.PesoLiquido, C_Texto("9.5"));
     EXPECT_EQ(l.CodTransportadora, 12);
-    EXPECT_EQ(l.ValorFrete, C("150"));
+    EXPECT_EQ(l.ValorFrete, C_Texto("150"));
     EXPECT_EQ(l.ContaFrete, 2);
     EXPECT_TRUE(l.Flag);
 
@@ -189,7 +192,7 @@ TEST(UtilDLL_Texto, CarrierDataText) {
     EXPECT_EQ(v.Placa, "XYZ");
     EXPECT_EQ(v.CodCidade, 1);
     EXPECT_EQ(v.Quantidade, 0);
-    EXPECT_EQ(v.PesoBruto, C("1.5"));
+    EXPECT_EQ(v.PesoBruto, C_Texto("1.5"));
     EXPECT_EQ(v.ValorFrete, Currency());
     EXPECT_FALSE(v.Flag);
     EXPECT_EQ(Decode_DadosTransportadora("").CodCidade, 1);
@@ -200,22 +203,22 @@ TEST(UtilDLL_Texto, CarrierDataText) {
 }
 
 TEST(UtilDLL_Texto, CharacterFilters) {
-    EXPECT_EQ(Apenas_Numeros(S("a1-2/3é٣")), "123");
-    EXPECT_EQ(Apenas_Letras(S("aé1B z_Ç")), "aBz");
+    EXPECT_EQ(Apenas_Numeros(S_Texto("a1-2/3é٣")), "123");
+    EXPECT_EQ(Apenas_Letras(S_Texto("aé1B z_Ç")), "aBz");
     struct Caso {
         const char* texto;
         bool tem;
     } naoNumericos[] = {{"123", false}, {"", false},   {"12a", true},
                         {" 1", true},   {"1.0", true}, {"-1", true}};
-    for (const auto& c : naoNumericos) EXPECT_EQ(Tem_NaoNumerico(S(c.texto)), c.tem) << c.texto;
+    for (const auto& c : naoNumericos) EXPECT_EQ(Tem_NaoNumerico(S_Texto(c.texto)), c.tem) << c.texto;
 
-    EXPECT_EQ(Trim_NaoImprimiveis(S(" \t abc d\r\n")), "abc d");
-    EXPECT_EQ(Trim_NaoImprimiveis(S("ãabc€")), "abc");  // codes above 126 are cut at the ends
-    EXPECT_EQ(Trim_NaoImprimiveis(S("a ã b")), S("a ã b"));
-    EXPECT_EQ(Trim_NaoImprimiveis(S("\x7F"
-                                    "x")),
+    EXPECT_EQ(Trim_NaoImprimiveis(S_Texto(" \t abc d\r\n")), "abc d");
+    EXPECT_EQ(Trim_NaoImprimiveis(S_Texto("ãabc€")), "abc");  // codes above 126 are cut at the ends
+    EXPECT_EQ(Trim_NaoImprimiveis(S_Texto("a ã b")), S_Texto("a ã b"));
+    EXPECT_EQ(Trim_NaoImprimiveis(S_Texto("\x7F"
+                                          "x")),
               "x");
-    EXPECT_EQ(Trim_NaoImprimiveis(S("   ")), "");
+    EXPECT_EQ(Trim_NaoImprimiveis(S_Texto("   ")), "");
     EXPECT_EQ(Trim_NaoImprimiveis("  " + QString(300, u'x')), QString(255, u'x'));
 
     struct Zeros {
@@ -225,7 +228,7 @@ TEST(UtilDLL_Texto, CharacterFilters) {
     } zeros[] = {{"00120", false, "120"}, {"000", false, "0"}, {"000", true, ""},   {"0", true, ""},
                  {"", true, ""},          {"a0", false, "a0"}, {"0 1", false, " 1"}};
     for (const auto& c : zeros)
-        EXPECT_EQ(Remove_ZerosEsquerda(S(c.texto), c.vazio), S(c.esperado)) << c.texto;
+        EXPECT_EQ(Remove_ZerosEsquerda(S_Texto(c.texto), c.vazio), S_Texto(c.esperado)) << c.texto;
 
     QString t = "a.b.c";
     Troca_Caracter(t, u'.', u',');
@@ -235,14 +238,14 @@ TEST(UtilDLL_Texto, CharacterFilters) {
 }
 
 TEST(UtilDLL_Texto, AccentTables) {
-    EXPECT_EQ(Remove_Acentos(S("ÀÁÂÃ ÉÊ& ÍÎ ÓÔÕ ÚÛ Ç àáâã éê íî óôõ úû ç")),
+    EXPECT_EQ(Remove_Acentos(S_Texto("ÀÁÂÃ ÉÊ& ÍÎ ÓÔÕ ÚÛ Ç àáâã éê íî óôõ úû ç")),
               "AAAA EEE II OOO UU C aaaa ee ii ooo uu c");
     // Only the letters of its table change.
-    EXPECT_EQ(Remove_Acentos(S("ÈÄËÑüñè-1")), S("ÈÄËÑüñè-1"));
+    EXPECT_EQ(Remove_Acentos(S_Texto("ÈÄËÑüñè-1")), S_Texto("ÈÄËÑüñè-1"));
 
-    EXPECT_EQ(Normaliza_Texto(S("ÀÁÂÃÄ Ç ÈÉÊË ÌÍÎÏ Ñ ÒÓÔÕÖ ÙÚÛÜ")), "AAAAA C EEEE IIII N OOOOO UUUU");
-    EXPECT_EQ(Normaliza_Texto(S("àáâãä ç èéêë ìíîï ñ òóôõö ùúûü")), "aaaaa c eeee iiii n ooooo uuuu");
-    EXPECT_EQ(Normaliza_Texto(S("Ação-Ñandú! 1€&Åý")), "Acao Nandu  1    ");
+    EXPECT_EQ(Normaliza_Texto(S_Texto("ÀÁÂÃÄ Ç ÈÉÊË ÌÍÎÏ Ñ ÒÓÔÕÖ ÙÚÛÜ")), "AAAAA C EEEE IIII N OOOOO UUUU");
+    EXPECT_EQ(Normaliza_Texto(S_Texto("àáâãä ç èéêë ìíîï ñ òóôõö ùúûü")), "aaaaa c eeee iiii n ooooo uuuu");
+    EXPECT_EQ(Normaliza_Texto(S_Texto("Ação-Ñandú! 1€&Åý")), "Acao Nandu  1    ");
 }
 
 TEST(UtilDLL_Texto, Masks) {
@@ -292,7 +295,8 @@ TEST(UtilDLL_Texto, Masks) {
         {"a1b2", 42, "12"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(Formata_Mascara(S(c.texto), c.tipo), S(c.esperado)) << c.texto << " kind " << c.tipo;
+        EXPECT_EQ(Formata_Mascara(S_Texto(c.texto), c.tipo), S_Texto(c.esperado))
+            << c.texto << " kind " << c.tipo;
 }
 
 TEST(UtilDLL_Texto, FiscalPrinterTaxCodes) {
@@ -335,13 +339,13 @@ TEST(UtilDLL_Texto, FiscalPrinterTaxCodes) {
         {TRIB_TRIBUTADO, true, "0", "7"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(Codifica_Tributacao(c.situacao, c.numerico, C(c.aliquota)), S(c.esperado))
+        EXPECT_EQ(Codifica_Tributacao(c.situacao, c.numerico, C_Texto(c.aliquota)), S_Texto(c.esperado))
             << c.situacao << " " << c.numerico << " " << c.aliquota;
     try {
         Codifica_Tributacao(5, false, Currency());
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), S("Tributação inválida, impossível codificar"));
+        EXPECT_EQ(e.Message(), S_Texto("Tributação inválida, impossível codificar"));
     }
 }
 
@@ -352,8 +356,9 @@ TEST(UtilDLL_Texto, NumbersDatesAndFlags) {
         const char* esperado;
     } truncs[] = {{2, "1.2399", "1.23"}, {2, "-1.2399", "-1.23"}, {0, "9.9999", "9"},
                   {3, "0.0009", "0"},    {4, "1.2345", "1.2345"}, {-1, "5.5", "5"}};
-    for (const auto& c : truncs) EXPECT_EQ(Trunca_Valor(c.casas, C(c.valor)), C(c.esperado)) << c.valor;
-    EXPECT_EQ(Trunca_Valor(C("1.2399"), 2), C("1.23"));
+    for (const auto& c : truncs)
+        EXPECT_EQ(Trunca_Valor(c.casas, C_Texto(c.valor)), C_Texto(c.esperado)) << c.valor;
+    EXPECT_EQ(Trunca_Valor(C_Texto("1.2399"), 2), C_Texto("1.23"));
 
     EXPECT_EQ(Dias_Desde_2000(QDate(2000, 1, 1)), 0);
     EXPECT_EQ(Dias_Desde_2000(QDate(2000, 1, 2)), 1);
@@ -371,7 +376,7 @@ TEST(UtilDLL_Texto, NumbersDatesAndFlags) {
                 {"0000-00-00", ""},
                 {"15/03/2024", ""},
                 {"2024-02-30", ""}};
-    for (const auto& c : isos) EXPECT_EQ(Data_ISO_To_BR(S(c.texto)), S(c.esperado)) << c.texto;
+    for (const auto& c : isos) EXPECT_EQ(Data_ISO_To_BR(S_Texto(c.texto)), S_Texto(c.esperado)) << c.texto;
 
     struct MesAno {
         QDate a, b;
@@ -389,8 +394,8 @@ TEST(UtilDLL_Texto, NumbersDatesAndFlags) {
     EXPECT_EQ(BoolToString(true), "1");
     EXPECT_EQ(BoolToString(false), "0");
     for (const char* t : {"0", "", "true", " 1", "1 ", "T", "SIM"}) {
-        EXPECT_FALSE(StringToBool(S(t))) << t;
-        EXPECT_FALSE(Str_To_Bool01(S(t))) << t;
+        EXPECT_FALSE(StringToBool(S_Texto(t))) << t;
+        EXPECT_FALSE(Str_To_Bool01(S_Texto(t))) << t;
     }
     EXPECT_TRUE(StringToBool("1"));
     EXPECT_TRUE(Str_To_Bool01("1"));
@@ -426,8 +431,8 @@ TEST(UtilDLL_Texto, MD5OfTheWindows1252Bytes) {
         {"é", "3406877694691ddd1dfb0aca54681407"},
         {"Preço: 1,99 € — café", "764b154596bd93d1bbb86bbe7e07cae5"},
     };
-    for (const auto& c : casos) EXPECT_EQ(MD5String(S(c.texto)), QString::fromLatin1(c.md5)) << c.texto;
-    EXPECT_EQ(MD5Texto(S("ação")), S("ação"));
+    for (const auto& c : casos) EXPECT_EQ(MD5String(S_Texto(c.texto)), QString::fromLatin1(c.md5)) << c.texto;
+    EXPECT_EQ(MD5Texto(S_Texto("ação")), S_Texto("ação"));
 }
 
 TEST(UtilDLL_Texto, ReadsTextFilesAsWindows1252) {
@@ -437,11 +442,11 @@ TEST(UtilDLL_Texto, ReadsTextFilesAsWindows1252) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("Pre\xE7o \x80 1\r\nfim");
     f.close();
-    EXPECT_EQ(Le_Arquivo_Texto(caminho), S("Preço € 1\r\nfim"));
+    EXPECT_EQ(Le_Arquivo_Texto(caminho), S_Texto("Preço € 1\r\nfim"));
     EXPECT_EQ(Le_Arquivo_Texto(dir.filePath("nao_existe.txt")), "");
 
     // Written back as Windows-1252 with CRLF, replacing the file; a missing folder fails.
-    ASSERT_TRUE(Grava_Arquivo_Texto(caminho, {S("ação €"), "", "x"}));
+    ASSERT_TRUE(Grava_Arquivo_Texto(caminho, {S_Texto("ação €"), "", "x"}));
     QFile g(caminho);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), QByteArray("a\xE7\xE3o \x80\r\n\r\nx\r\n"));
@@ -455,8 +460,8 @@ TEST(UtilDLL_Texto, Versions) {
     } partes[] = {{"1.2.3.45", 3, 45}, {"2.1.0.9", 0, 9}, {"7", 0, 7},
                   {"1.2.x.y", 0, 0},   {"", 0, 0},        {"1.2.", 2, 0}};
     for (const auto& c : partes) {
-        EXPECT_EQ(Get_ReleaseVersao(S(c.versao)), c.release) << c.versao;
-        EXPECT_EQ(Get_BuildVersao(S(c.versao)), c.build) << c.versao;
+        EXPECT_EQ(Get_ReleaseVersao(S_Texto(c.versao)), c.release) << c.versao;
+        EXPECT_EQ(Get_BuildVersao(S_Texto(c.versao)), c.build) << c.versao;
     }
     struct Caso {
         const char* primeira;
@@ -469,7 +474,8 @@ TEST(UtilDLL_Texto, Versions) {
         {"1.0.2.0", "9.9.1.99", true},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(Compara_Versao(S(c.primeira), S(c.segunda)), c.atende) << c.primeira << " vs " << c.segunda;
+        EXPECT_EQ(Compara_Versao(S_Texto(c.primeira), S_Texto(c.segunda)), c.atende)
+            << c.primeira << " vs " << c.segunda;
 
     mrqtest::useDatabase();
     ParametrosHost::Definir(ParametroHost::VersaoBanco, "138.1.2.15");

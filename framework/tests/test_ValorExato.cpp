@@ -15,7 +15,7 @@ ValorExato V(const char* t) {
     return *ValorExato::parse(QString::fromLatin1(t));
 }
 
-Currency C(const char* t) {
+Currency C_Exato(const char* t) {
     return *Currency::parse(QString::fromLatin1(t));
 }
 
@@ -27,9 +27,9 @@ TEST(ValorExato, OperacoesExatasEArredondamentoNaDecimaOitava) {
     EXPECT_EQ(V("2") / V("3"), V("0.666666666666666667"));
     EXPECT_EQ(V("82") * V("18") / (V("100") - V("18")), V("18"));
     EXPECT_EQ(V("1000000") * V("1000000"), V("1000000000000"));
-    EXPECT_EQ(ValorExato(C("12.3456")).paraCurrency(), C("12.3456"));
-    EXPECT_EQ(V("0.00005").paraCurrency(), C("0.0000"));  // tie to even
-    EXPECT_EQ(V("0.00015").paraCurrency(), C("0.0002"));
+    EXPECT_EQ(ValorExato(C_Exato("12.3456")).paraCurrency(), C_Exato("12.3456"));
+    EXPECT_EQ(V("0.00005").paraCurrency(), C_Exato("0.0000"));  // tie to even
+    EXPECT_EQ(V("0.00015").paraCurrency(), C_Exato("0.0002"));
     EXPECT_EQ(V("1.005").toString(2), "1.01");  // texts: half away from zero
     EXPECT_EQ(V("-1.005").toString(2), "-1.01");
     EXPECT_EQ(V("-0.004").toString(2), "0.00");
@@ -59,8 +59,8 @@ TEST(ArredondaValorExato, TabelaDaRegraEProdutosArredondadosUmaVez) {
     for (const Caso& c : casos)
         EXPECT_EQ(Arredonda_Valor(V(c.valor), c.casas), V(c.esperado)) << c.valor << " " << c.casas;
     // As the calculators compute them: the product at full precision, one rounding.
-    EXPECT_EQ(Arredonda_Valor(ValorExato(C("0.35")) * C("3.5001"), 2), V("1.23"));
-    EXPECT_EQ(Arredonda_Valor(ValorExato(C("14.1468")) * C("25.715"), 2), V("363.78"));
+    EXPECT_EQ(Arredonda_Valor(ValorExato(C_Exato("0.35")) * C_Exato("3.5001"), 2), V("1.23"));
+    EXPECT_EQ(Arredonda_Valor(ValorExato(C_Exato("14.1468")) * C_Exato("25.715"), 2), V("363.78"));
     // The binary noise of 1.225 as a double is cleaned: the half still goes to the even neighbour.
     EXPECT_EQ(Arredonda_Potencia10(-9, V("1.224999999999999911182158029987")), V("1.225"));
 }

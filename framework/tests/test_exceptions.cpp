@@ -14,7 +14,7 @@ public:
 };
 
 template <typename F>
-std::pair<QString, QString> capture(F&& f) {
+std::pair<QString, QString> captureExcecao(F&& f) {
     try {
         f();
     } catch (const Exception& e) {
@@ -24,7 +24,7 @@ std::pair<QString, QString> capture(F&& f) {
 }
 
 TEST(RaiseErroGenerico, PlainFailureGathersPrefixesOuterFirst) {
-    const auto [cls, msg] = capture([] {
+    const auto [cls, msg] = captureExcecao([] {
         Protege_Generico("TD", "N", [] { Protege_Generico("TC", "M", [] { throw Exception("falhou"); }); });
     });
     EXPECT_EQ(cls, "Exception");
@@ -47,13 +47,14 @@ TEST(RaiseErroGenerico, GenericExceptionArrivesUntouchedThreeLevelsUp) {
 }
 
 TEST(RaiseErroGenerico, DerivedGenericExceptionIsWrapped) {
-    const auto [cls, msg] = capture([] { Protege_Generico("TC", "M", [] { throw EDerivada("x", 1); }); });
+    const auto [cls, msg] =
+        captureExcecao([] { Protege_Generico("TC", "M", [] { throw EDerivada("x", 1); }); });
     EXPECT_EQ(cls, "Exception");
     EXPECT_EQ(msg, "<TC.M> x");
 }
 
 TEST(RaiseErroGenerico, HttpErrorAppendsReplyBody) {
-    const auto [cls, msg] = capture([] {
+    const auto [cls, msg] = captureExcecao([] {
         Protege_Generico("TSeq", "Get_ID", [] {
             throw EIdHTTPProtocolException("HTTP/1.1 500 Internal Server Error", 500, "NFE_LOCK");
         });
@@ -63,14 +64,14 @@ TEST(RaiseErroGenerico, HttpErrorAppendsReplyBody) {
 }
 
 TEST(RaiseErroGenerico, DatabaseFailureBecomesPlainExceptionWithPrefix) {
-    const auto [cls, msg] = capture(
+    const auto [cls, msg] = captureExcecao(
         [] { Protege_Generico("TDAO", "Gravar", [] { throw EZSQLException("Duplicate entry", 1062); }); });
     EXPECT_EQ(cls, "Exception");
     EXPECT_EQ(msg, "<TDAO.Gravar> Duplicate entry");
 }
 
 TEST(RaiseErroGenerico, StandardExceptionIsWrappedToo) {
-    const auto [cls, msg] = capture([] {
+    const auto [cls, msg] = captureExcecao([] {
         try {
             throw std::runtime_error("sem memória");
         } catch (const std::exception& e) {
@@ -92,7 +93,7 @@ TEST(ProtegeComPrefixo, AnyFailureBecomesPlainExceptionAfterThePrefix) {
         {"standard", [] { throw std::runtime_error("falhou"); }},
     };
     for (const auto& c : casos) {
-        const auto [cls, msg] = capture([&] { Protege_ComPrefixo("Erro em X.Y: ", c.falha); });
+        const auto [cls, msg] = captureExcecao([&] { Protege_ComPrefixo("Erro em X.Y: ", c.falha); });
         EXPECT_EQ(cls, "Exception") << c.nome;
         EXPECT_EQ(msg, "Erro em X.Y: falhou") << c.nome;
     }

@@ -28,7 +28,7 @@ public:
 };
 
 template <typename F>
-std::pair<QString, QString> capture(F&& f) {
+std::pair<QString, QString> captureBase(F&& f) {
     try {
         f();
     } catch (const Exception& e) {
@@ -74,7 +74,7 @@ TEST_F(ClassBaseTest, RightsStatusAndChannels) {
 
     for (int canal = 1; canal <= 5; ++canal) EXPECT_NO_THROW(obj.Valida_Tabela(canal));
     for (int canal : {0, 6}) {
-        const auto [cls, msg] = capture([&] { obj.Valida_Tabela(canal); });
+        const auto [cls, msg] = captureBase([&] { obj.Valida_Tabela(canal); });
         EXPECT_EQ(cls, "Exception");
         EXPECT_EQ(msg, "Tabela da classe TClass_Teste não selecionada");
     }
@@ -136,7 +136,7 @@ TEST_F(ClassBaseTest, UpdateSendsOnlyChangedColumnsEmptyDateAsNullAndLongValues)
 
 TEST_F(ClassBaseTest, RaiseErroNamesClassAndMethodAndTellsDatabaseFailures) {
     TClass_Teste obj(2);
-    auto [cls, msg] = capture([&] { obj.Metodo("Consultar", [] { throw Exception("falhou"); }); });
+    auto [cls, msg] = captureBase([&] { obj.Metodo("Consultar", [] { throw Exception("falhou"); }); });
     EXPECT_EQ(cls, "Exception");
     EXPECT_EQ(msg, "<TClass_Teste.Consultar> falhou");
 
@@ -145,23 +145,23 @@ TEST_F(ClassBaseTest, RaiseErroNamesClassAndMethodAndTellsDatabaseFailures) {
     obj.Add_Campo_Update("inexistente", "", "v", SQL_TEXTO);
     obj.SQL_Update() += " where id=:id";
     obj.Add_Campo_Update("", "", "1", SQL_INTEIRO);
-    std::tie(cls, msg) = capture([&] { obj.Execute_Update(2); });
+    std::tie(cls, msg) = captureBase([&] { obj.Execute_Update(2); });
     EXPECT_EQ(cls, "EMyErro_DataBase");
     EXPECT_TRUE(msg.startsWith("<TClass_Teste.Execute_Update=> ")) << msg.toStdString();
     EXPECT_TRUE(msg.contains("inexistente")) << msg.toStdString();
 
     // Still a database failure after climbing through a second business method.
-    std::tie(cls, msg) = capture([&] { obj.Metodo("Gravar", [&] { obj.Execute_Update(2); }); });
+    std::tie(cls, msg) = captureBase([&] { obj.Metodo("Gravar", [&] { obj.Execute_Update(2); }); });
     EXPECT_EQ(cls, "EMyErro_DataBase");
     EXPECT_TRUE(msg.startsWith("<TClass_Teste.Gravar> <TClass_Teste.Execute_Update=> ")) << msg.toStdString();
 
     std::tie(cls, msg) =
-        capture([&] { obj.Metodo("Ler", [] { throw EZSQLException("Lost connection", 2013); }); });
+        captureBase([&] { obj.Metodo("Ler", [] { throw EZSQLException("Lost connection", 2013); }); });
     EXPECT_EQ(cls, "EMyErro_DataBase");
     EXPECT_EQ(msg, "<TClass_Teste.Ler> Lost connection");
 
     // A bad channel fails in the host library: reported as a database failure of the method.
-    std::tie(cls, msg) = capture([&] { TClass_Teste(9).Tabela_Existe("tb_upd"); });
+    std::tie(cls, msg) = captureBase([&] { TClass_Teste(9).Tabela_Existe("tb_upd"); });
     EXPECT_EQ(cls, "EMyErro_DataBase");
     EXPECT_TRUE(msg.startsWith("<TClass_Teste.Tabela_Existe> ")) << msg.toStdString();
 }
@@ -299,7 +299,7 @@ TEST_F(ClassBaseTest, SchemaProbes) {
     EXPECT_EQ(obj.Get_JoinChavePrimaria("TB_A", "tb_b"), "tb_a.a = tb_b.a and tb_a.b = tb_b.b");
     EXPECT_EQ(obj.Get_JoinChavePrimaria("tb_b", "tb_a"), "tb_b.a = tb_a.a and tb_b.b = tb_a.b");
     EXPECT_EQ(obj.Get_JoinChavePrimaria("tb_a", "tb_sem_chave"), "");
-    const auto [cls, msg] = capture([&] { obj.Get_ChavePrimaria("tb_nenhuma"); });
+    const auto [cls, msg] = captureBase([&] { obj.Get_ChavePrimaria("tb_nenhuma"); });
     EXPECT_EQ(cls, "EMyErro_DataBase");
     EXPECT_TRUE(msg.startsWith("<TClass_Teste.Get_ChavePrimaria> ")) << msg.toStdString();
 }

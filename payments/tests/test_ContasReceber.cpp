@@ -11,10 +11,10 @@
 
 namespace {
 
-const QDate kHoje = QDate::currentDate();
+const QDate kHojeContas = QDate::currentDate();
 
 QString dataSql(int dias) {
-    return kHoje.addDays(dias).toString("''yyyy-MM-dd''");
+    return kHojeContas.addDays(dias).toString("''yyyy-MM-dd''");
 }
 
 TKeyClienteConvenio membro(int convenio, qint64 cliente) {
@@ -104,14 +104,14 @@ TEST_F(ContasReceber, BalanceCountsWhatIsDueInTheWindowBySwitch) {
         SCOPED_TRACE(std::string(c.titulos) + "/" + c.cheques);
         ParametrosHost::Definir(ParametroHost::SaldoConvenio, c.titulos);
         ParametrosHost::Definir(ParametroHost::SaldoChequesPre, c.cheques);
-        EXPECT_EQ(rec->Get_Saldo_Cliente(k, QDate(1, 1, 1), kHoje.addDays(-3)),
+        EXPECT_EQ(rec->Get_Saldo_Cliente(k, QDate(1, 1, 1), kHojeContas.addDays(-3)),
                   Currency::fromText(QString(c.saldo)));
     }
 
     // Titles due only after the end date: nothing counts.
     ParametrosHost::Definir(ParametroHost::SaldoConvenio, "1");
     ParametrosHost::Definir(ParametroHost::SaldoChequesPre, "0");
-    EXPECT_EQ(rec->Get_Saldo_Cliente(k, QDate(1, 1, 1), kHoje.addDays(-30)), Currency());
+    EXPECT_EQ(rec->Get_Saldo_Cliente(k, QDate(1, 1, 1), kHojeContas.addDays(-30)), Currency());
 }
 
 TEST_F(ContasReceber, BalanceWithBothSwitchesOffReadsNothing) {
@@ -119,11 +119,11 @@ TEST_F(ContasReceber, BalanceWithBothSwitchesOffReadsNothing) {
     ParametrosHost::Definir(ParametroHost::ListaFiliais, "LOJA SEM NUMERO");
     ParametrosHost::Definir(ParametroHost::SaldoConvenio, "0");
     ParametrosHost::Definir(ParametroHost::SaldoChequesPre, "");
-    EXPECT_EQ(rec->Get_Saldo_Cliente(membro(10, 1001), QDate(1, 1, 1), kHoje), Currency());
+    EXPECT_EQ(rec->Get_Saldo_Cliente(membro(10, 1001), QDate(1, 1, 1), kHojeContas), Currency());
 
     ParametrosHost::Definir(ParametroHost::SaldoConvenio, "1");
     try {
-        rec->Get_Saldo_Cliente(membro(10, 1001), QDate(1, 1, 1), kHoje);
+        rec->Get_Saldo_Cliente(membro(10, 1001), QDate(1, 1, 1), kHojeContas);
         FAIL() << "a branch line that is not a number must fail";
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().startsWith("<TClass_ContasReceber.Get_Saldo_Cliente> "))
@@ -132,7 +132,7 @@ TEST_F(ContasReceber, BalanceWithBothSwitchesOffReadsNothing) {
     // No branch at all: nothing of the member counts.
     ParametrosHost::Definir(ParametroHost::ListaFiliais, "");
     titulo(1, "A1", 10, 1001, -10, "100.00");
-    EXPECT_EQ(rec->Get_Saldo_Cliente(membro(10, 1001), QDate(1, 1, 1), kHoje), Currency());
+    EXPECT_EQ(rec->Get_Saldo_Cliente(membro(10, 1001), QDate(1, 1, 1), kHojeContas), Currency());
 }
 
 TEST_F(ContasReceber, OpenTitlesOfABranchList) {
@@ -144,7 +144,7 @@ TEST_F(ContasReceber, OpenTitlesOfABranchList) {
     EXPECT_EQ(rec->Get_IdTitulos_Ativos("10", "1001", "1, 2", fgs, nums, QDate(), QDate()), "");
     EXPECT_EQ(fgs.join(','), "1,2");
     EXPECT_EQ(nums.join(','), "A1,A2");
-    EXPECT_EQ(rec->Get_IdTitulos_Ativos("10", "1001", "1,2,3", fgs, nums, QDate(1, 1, 1), kHoje), "");
+    EXPECT_EQ(rec->Get_IdTitulos_Ativos("10", "1001", "1,2,3", fgs, nums, QDate(1, 1, 1), kHojeContas), "");
     EXPECT_EQ(nums.join(','), "A1,A3");
     EXPECT_EQ(rec->Get_IdTitulos_Ativos("10", "1001", "", fgs, nums, QDate(), QDate()), "");
     EXPECT_TRUE(nums.isEmpty());
@@ -202,7 +202,7 @@ TEST_F(ContasReceber, TitlesOfADuplicateNumber) {
     EXPECT_EQ(t.cdt_empresa, "10");
     EXPECT_EQ(t.cdt_cod_cliente, "1001");
     EXPECT_EQ(t.cdt_vlr_titulo, Currency::fromInteger(20));
-    EXPECT_EQ(t.cdt_dt_vcto, kHoje.addDays(10));
+    EXPECT_EQ(t.cdt_dt_vcto, kHojeContas.addDays(10));
     EXPECT_TRUE(t.cdt_dt_fech.isNull());
     EXPECT_EQ(t.cdt_dt_pagto, "01/03/2024");
     EXPECT_EQ(t.cdt_hora, "10:11:12");

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QDate kHoje = QDate::currentDate();
+const QDate kHojeDiario = QDate::currentDate();
 
 QString sqlData(const QDate& d) {
     return d.toString("''yyyy-MM-dd''");
@@ -73,7 +73,7 @@ protected:
         diario->Get_Caixa_Aberto(1, 1, parte, pular, lerAbertura, false, status);
         return status;
     }
-    QString abre(int numero, const QDate& dataCaixa, TReg_SCCLCT2& parte, const QDate& atual = kHoje) {
+    QString abre(int numero, const QDate& dataCaixa, TReg_SCCLCT2& parte, const QDate& atual = kHojeDiario) {
         QString status;
         diario->Abrir_Caixa(3, numero, atual, dataCaixa, "09:15:00", Currency::fromText(u"25,50"), parte,
                             status);
@@ -150,20 +150,21 @@ TEST_F(Caixas, OpenBoxStatesInNormalMode) {
         QString status;
     } casos[] = {
         {"no box was ever opened", [] {}, false, "Caixa não aberto ao usuário/terminal GERAL0001"},
-        {"open box", [&] { usuario(t, 2, kHoje), caixa(t, 2, kHoje, false); }, false, ""},
-        {"current box without its row", [&] { usuario(t, 2, kHoje); }, false,
+        {"open box", [&] { usuario(t, 2, kHojeDiario), caixa(t, 2, kHojeDiario, false); }, false, ""},
+        {"current box without its row", [&] { usuario(t, 2, kHojeDiario); }, false,
          "Sequência ZERO não localizada na tabela de caixa para o usuário/terminal de lançamento: GERAL0001"},
-        {"closed box", [&] { usuario(t, 2, kHoje), caixa(t, 2, kHoje, true); }, false,
+        {"closed box", [&] { usuario(t, 2, kHojeDiario), caixa(t, 2, kHojeDiario, true); }, false,
          "Caixa já está fechado para usuário/terminal de lançamento: GERAL0001"},
-        {"being closed by its user row", [&] { usuario(t, 2, kHoje, "1"), caixa(t, 2, kHoje, false); }, false,
+        {"being closed by its user row",
+         [&] { usuario(t, 2, kHojeDiario, "1"), caixa(t, 2, kHojeDiario, false); }, false,
          "Este caixa <2>GERAL0001 encontra-se em processo de encerramento. Lançamento não permitido."},
-        {"being closed, tests skipped", [&] { usuario(t, 2, kHoje, "1"), caixa(t, 2, kHoje, false); }, true,
-         ""},
+        {"being closed, tests skipped",
+         [&] { usuario(t, 2, kHojeDiario, "1"), caixa(t, 2, kHojeDiario, false); }, true, ""},
         {"being closed by its observation",
-         [&] { usuario(t, 2, kHoje), caixa(t, 2, kHoje, false, "CP@1@10.00@1"); }, false,
+         [&] { usuario(t, 2, kHojeDiario), caixa(t, 2, kHojeDiario, false, "CP@1@10.00@1"); }, false,
          "Este caixa <2>GERAL0001 encontra-se em processo de encerramento. Lançamento não permitido."},
         {"an observation without the mark",
-         [&] { usuario(t, 2, kHoje), caixa(t, 2, kHoje, false, "CP@1@10.00@0"); }, false, ""},
+         [&] { usuario(t, 2, kHojeDiario), caixa(t, 2, kHojeDiario, false, "CP@1@10.00@0"); }, false, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -175,7 +176,7 @@ TEST_F(Caixas, OpenBoxStatesInNormalMode) {
         EXPECT_EQ(parte.lct_terminal, t);
         if (c.status.isEmpty()) {
             EXPECT_EQ(parte.lct_caixa, 2);
-            EXPECT_EQ(parte.lct_data, kHoje);
+            EXPECT_EQ(parte.lct_data, kHojeDiario);
         }
     }
     // Nothing is opened by itself in normal mode.
@@ -183,7 +184,7 @@ TEST_F(Caixas, OpenBoxStatesInNormalMode) {
 
     TReg_SCCLCT2 parte;
     ASSERT_EQ(aberto(parte, false, true), "");
-    EXPECT_EQ(parte.lct_dt_abertura, kHoje);
+    EXPECT_EQ(parte.lct_dt_abertura, kHojeDiario);
     EXPECT_EQ(parte.lct_hora_abertura, "08:00:00");
 }
 
@@ -198,7 +199,7 @@ TEST_F(Caixas, OffLineModeOpensAndReopensByItself) {
     ASSERT_EQ(aberto(parte), "");
     EXPECT_EQ(parte.lct_terminal, t);
     EXPECT_EQ(parte.lct_caixa, 1);
-    EXPECT_EQ(parte.lct_data, kHoje);
+    EXPECT_EQ(parte.lct_data, kHojeDiario);
     EXPECT_EQ(mrqtest::queryValue(
                   "select concat_ws('|', usr_terminal, usr_caixa, usr_data = current_date) from sccusr"),
               t + "|1|1");
@@ -255,7 +256,7 @@ TEST_F(Caixas, OpeningChecks) {
         mrqtest::clearTables({"sccusr", "scclct1"});
         TReg_SCCLCT2 parte;
         parte.lct_terminal = c.terminal;
-        EXPECT_EQ(abre(c.numero, kHoje.addDays(c.diasCaixa), parte), c.status);
+        EXPECT_EQ(abre(c.numero, kHojeDiario.addDays(c.diasCaixa), parte), c.status);
         EXPECT_EQ(mrqtest::queryValue("select count(*) from scclct1"), c.status.isEmpty() ? "1" : "0");
     }
     EXPECT_EQ(mrqtest::queryValue(
@@ -269,31 +270,32 @@ TEST_F(Caixas, OpeningChecks) {
 
 TEST_F(Caixas, OpeningTheNextBoxOfTheDay) {
     const QString t = "LOJA1";
-    caixa(t, 1, kHoje, true);
-    usuario(t, 1, kHoje);
+    caixa(t, 1, kHojeDiario, true);
+    usuario(t, 1, kHojeDiario);
     TReg_SCCLCT2 parte;
     parte.lct_terminal = t;
-    parte.lct_data = kHoje;
-    EXPECT_EQ(abre(3, kHoje, parte), "Este caixa já foi aberto com esta data, favor informar outro caixa.");
-    EXPECT_EQ(abre(2, kHoje, parte), "");
+    parte.lct_data = kHojeDiario;
+    EXPECT_EQ(abre(3, kHojeDiario, parte),
+              "Este caixa já foi aberto com esta data, favor informar outro caixa.");
+    EXPECT_EQ(abre(2, kHojeDiario, parte), "");
     EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', usr_caixa, usr_data = current_date) from sccusr"),
               "2|1");
     EXPECT_EQ(mrqtest::queryValue("select group_concat(lct_caixa order by lct_caixa) from scclct1"), "1,2");
 
     // Nine boxes closed: only box 1 of a later date may be opened.
     mrqtest::clearTables({"scclct1"});
-    for (int n = 1; n <= 9; ++n) caixa(t, n, kHoje, true);
-    EXPECT_EQ(abre(2, kHoje.addDays(1), parte), "Número do caixa a ser aberto esta deve ser (1)");
-    EXPECT_EQ(abre(1, kHoje.addDays(1), parte), "");
+    for (int n = 1; n <= 9; ++n) caixa(t, n, kHojeDiario, true);
+    EXPECT_EQ(abre(2, kHojeDiario.addDays(1), parte), "Número do caixa a ser aberto esta deve ser (1)");
+    EXPECT_EQ(abre(1, kHojeDiario.addDays(1), parte), "");
 }
 
 TEST_F(Caixas, ReopeningAClosedBox) {
     const QString t = "LOJA1";
-    caixa(t, 2, kHoje, true);
-    usuario(t, 3, kHoje);
+    caixa(t, 2, kHojeDiario, true);
+    usuario(t, 3, kHojeDiario);
     TReg_SCCLCT2 parte;
     parte.lct_terminal = t;
-    parte.lct_data = kHoje;
+    parte.lct_data = kHojeDiario;
     parte.lct_caixa = 2;
     QString status;
     diario->ReaberturaCaixa(parte, 0, Currency(), 1, status);
@@ -321,25 +323,30 @@ TEST_F(Caixas, LastClosedBoxBeforeTheFirstGap) {
         int ultimo;
     } casos[] = {
         {"1 closed, 2 open, 3 closed, no 4",
-         [] { caixa("T", 1, kHoje, true), caixa("T", 2, kHoje, false), caixa("T", 3, kHoje, true); }, 3},
-        {"box 1 missing", [] { caixa("T", 2, kHoje, true), caixa("T", 3, kHoje, true); }, 0},
-        {"a closing date without its hour is not closed", [] { caixa("T", 1, kHoje, true, "", ""); }, 0},
+         [] {
+             caixa("T", 1, kHojeDiario, true), caixa("T", 2, kHojeDiario, false),
+                 caixa("T", 3, kHojeDiario, true);
+         },
+         3},
+        {"box 1 missing", [] { caixa("T", 2, kHojeDiario, true), caixa("T", 3, kHojeDiario, true); }, 0},
+        {"a closing date without its hour is not closed", [] { caixa("T", 1, kHojeDiario, true, "", ""); },
+         0},
         {"another day or terminal",
-         [] { caixa("T", 1, kHoje.addDays(-1), true), caixa("U", 1, kHoje, true); }, 0},
+         [] { caixa("T", 1, kHojeDiario.addDays(-1), true), caixa("U", 1, kHojeDiario, true); }, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         mrqtest::clearTables({"scclct1"});
         c.prepara();
-        EXPECT_EQ(diario->Find_UltimoCaixaFechado("T", kHoje), c.ultimo);
+        EXPECT_EQ(diario->Find_UltimoCaixaFechado("T", kHojeDiario), c.ultimo);
     }
 }
 
 TEST_F(Caixas, HeaderOfABox) {
-    caixa("LOJA1-A", 1, kHoje, true);
-    usuario("LOJA1-A", 1, kHoje, "1");
-    caixa("LOJA1X", 2, kHoje, false, "CP@0@0@1");
-    usuario("LOJA1X", 2, kHoje);
+    caixa("LOJA1-A", 1, kHojeDiario, true);
+    usuario("LOJA1-A", 1, kHojeDiario, "1");
+    caixa("LOJA1X", 2, kHojeDiario, false, "CP@0@0@1");
+    usuario("LOJA1X", 2, kHojeDiario);
     mrqtest::execSql("update scclct1 set lct_auditado = '1' where lct_terminal = 'LOJA1-A'");
     struct Caso {
         const char* terminal;
@@ -356,7 +363,7 @@ TEST_F(Caixas, HeaderOfABox) {
         TReg_SCCLCT2 parte;
         parte.lct_terminal = c.terminal;
         parte.lct_caixa = c.numero;
-        parte.lct_data = kHoje;
+        parte.lct_data = kHojeDiario;
         TReg_SCCLCT1 cab;
         QString status;
         diario->Get_Info_Caixa(parte, cab, false, status);
@@ -366,14 +373,14 @@ TEST_F(Caixas, HeaderOfABox) {
     TReg_SCCLCT2 parte;
     parte.lct_terminal = "LOJA1**";
     parte.lct_caixa = 1;
-    parte.lct_data = kHoje;
+    parte.lct_data = kHojeDiario;
     TReg_SCCLCT1 cab;
     QString status;
     diario->Get_Info_Caixa(parte, cab, false, status);
     EXPECT_EQ(cab.lct_caixa, 1);
-    EXPECT_EQ(cab.lct_data, kHoje);
-    EXPECT_EQ(cab.lct_dt_abertura, kHoje);
-    EXPECT_EQ(cab.lct_dt_fechamento, kHoje);
+    EXPECT_EQ(cab.lct_data, kHojeDiario);
+    EXPECT_EQ(cab.lct_dt_abertura, kHojeDiario);
+    EXPECT_EQ(cab.lct_dt_fechamento, kHojeDiario);
     EXPECT_EQ(cab.lct_hora_i, "08:00:00");
     EXPECT_EQ(cab.lct_hora_f, "18:00:00");
     EXPECT_EQ(cab.lct_vlr_abertura, Currency::fromText(u"10,5"));
@@ -411,7 +418,7 @@ TEST_F(Caixas, TransferBoxOfABranch) {
         TReg_SCCLCT1 cab;
         cab.lct_caixa = 5;
         cab.lct_terminal = "VELHO";
-        cab.lct_data = kHoje;
+        cab.lct_data = kHojeDiario;
         QString status;
         diario->Set_Caixa_Transferencia(4, cab, status);
         EXPECT_EQ(status, "");
@@ -424,14 +431,14 @@ TEST_F(Caixas, TransferBoxOfABranch) {
 TEST_F(Caixas, ANoteIsPostedIntoTheBoxFound) {
     TReg_SCCLCT2 e;
     e.lct_terminal = "GERAL0001";
-    e.lct_data = kHoje;
-    ASSERT_EQ(abre(1, kHoje, e), "");
+    e.lct_data = kHojeDiario;
+    ASSERT_EQ(abre(1, kHojeDiario, e), "");
     ASSERT_EQ(aberto(e), "");
 
     e.lct_seq = Gera_Chave_Unica(QDateTime::currentDateTime());
     e.lct_grupo = 1;
     e.lct_conta = 1;
-    e.lct_dt_lcto = kHoje;
+    e.lct_dt_lcto = kHojeDiario;
     e.lct_vlr_lctos = Currency::fromInteger(42);
     e.lct_fg_recebeu = 1;
     e.lct_fg_mov = 1;

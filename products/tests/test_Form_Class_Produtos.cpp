@@ -38,7 +38,7 @@ namespace {
 using namespace ConsultaProdutos;
 using P = ParametroHost;
 
-TParView_FiltroProdutos filtroNovo() {
+TParView_FiltroProdutos filtroNovoForm() {
     TParView_FiltroProdutos f;
     f.Tabela = 1;
     TClass_View_Produtos::Init_Parametros(f);
@@ -103,7 +103,7 @@ TEST(ConsultaProdutosRegras, FilterOfASearchRunByPageAndText) {
         p.codigoSecao = "S1";
         p.codigoFornecedor = "501";
         bool lista = false, parar = false;
-        const auto f = MontaFiltro(filtroNovo(), todos(true), p, lista, parar);
+        const auto f = MontaFiltro(filtroNovoForm(), todos(true), p, lista, parar);
         EXPECT_EQ(f.Descricao, c.descricao) << c.nome;
         EXPECT_EQ(f.Apresentacao, c.apresentacao) << c.nome;
         EXPECT_EQ(f.CodBarra, c.barra) << c.nome;
@@ -131,37 +131,37 @@ TEST(ConsultaProdutosRegras, PagesOfTypesLimitsAndMix) {
     p.tiposUsoConsumo = "16.00";
     bool lista = false, parar = false;
     p.pagina = PagInativo;
-    auto f = MontaFiltro(filtroNovo(), todos(true), p, lista, parar);
+    auto f = MontaFiltro(filtroNovoForm(), todos(true), p, lista, parar);
     EXPECT_EQ(f.Situacao, TriEstado::Com);
     EXPECT_EQ(f.TiposProduto, "15.00");  // without the fixed-asset right only these stay out
     EXPECT_TRUE(f.ExcluirTipos);
     p.pagina = PagImobilizado;
     p.inativosMarcado = true;
-    f = MontaFiltro(filtroNovo(), todos(true), p, lista, parar);
+    f = MontaFiltro(filtroNovoForm(), todos(true), p, lista, parar);
     EXPECT_EQ(f.TiposProduto, "15.00");
     EXPECT_FALSE(f.ExcluirTipos);
     EXPECT_TRUE(f.ModoPatrimonio);
     EXPECT_EQ(f.Situacao, TriEstado::Com);
     p.tiposUsoConsumo.clear();
     p.pagina = PagUsoConsumo;
-    MontaFiltro(filtroNovo(), todos(true), p, lista, parar);
+    MontaFiltro(filtroNovoForm(), todos(true), p, lista, parar);
     EXPECT_TRUE(parar);
     // Limits: the chosen one, or 40 for the compact window and for right 7.
     p.pagina = PagNome;
     p.limiteEscolhido = "1000";
     p.somenteMix = true;
-    EXPECT_EQ(MontaFiltro(filtroNovo(), todos(false), p, lista, parar).Limite, "1000");
-    EXPECT_EQ(MontaFiltro(filtroNovo(), todos(false), p, lista, parar).Mix, TriEstado::Com);
-    EXPECT_EQ(MontaFiltro(filtroNovo(), todos(true), p, lista, parar).Limite, "40");
+    EXPECT_EQ(MontaFiltro(filtroNovoForm(), todos(false), p, lista, parar).Limite, "1000");
+    EXPECT_EQ(MontaFiltro(filtroNovoForm(), todos(false), p, lista, parar).Mix, TriEstado::Com);
+    EXPECT_EQ(MontaFiltro(filtroNovoForm(), todos(true), p, lista, parar).Limite, "40");
     p.compacto = true;
-    EXPECT_EQ(MontaFiltro(filtroNovo(), todos(false), p, lista, parar).Limite, "40");
+    EXPECT_EQ(MontaFiltro(filtroNovoForm(), todos(false), p, lista, parar).Limite, "40");
     // Another branch in the parameter record than the host's is searched as the branch list.
     p.filialParametros = 2;
-    EXPECT_EQ(MontaFiltro(filtroNovo(), todos(false), p, lista, parar).Filiais, "2");
+    EXPECT_EQ(MontaFiltro(filtroNovoForm(), todos(false), p, lista, parar).Filiais, "2");
 }
 
 TEST(ConsultaProdutosRegras, ColumnsByRightsAndFilter) {
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoForm();
     EXPECT_EQ(Colunas(f, todos(false), false, false),
               (QStringList{"", "Descrição", "Apresentação", "Laboratório", "", "Estoque", "PBM",
                            "Sazonalidade", "Mix"}));
@@ -304,7 +304,7 @@ protected:
         view_ = std::make_unique<TClass_View_Produtos>(par_);
     }
     std::unique_ptr<Tfform_class_produtos> abrir(std::uint8_t opcoes = 0,
-                                                 TParView_FiltroProdutos f = filtroNovo()) {
+                                                 TParView_FiltroProdutos f = filtroNovoForm()) {
         auto form = std::make_unique<Tfform_class_produtos>(par_, f, *view_, 0, opcoes);
         form->show();
         form->activateWindow();
@@ -473,7 +473,7 @@ TEST_F(TelaConsultaProdutos, SortedListChoosesTheRowShownAndMixIsRemembered) {
 
 TEST_F(TelaConsultaProdutos, ARestrictedUserCannotChooseAnotherProduct) {
     ParametrosHost::Definir(P::ConsultaSelecaoLivre, "0");
-    TParView_FiltroProdutos filtro = filtroNovo();
+    TParView_FiltroProdutos filtro = filtroNovoForm();
     filtro.RestringirPorDireitos = true;
     auto f = abrir(0, filtro);
     buscar(*f, "ovtConsulta", "DIP");
@@ -531,14 +531,14 @@ TEST_F(TelaConsultaProdutos, TheEntryRefusesAUserWithoutAccessAndReturnsTheChose
     r.Codigo = 77;
     ParametrosHost::Definir(P::ConsultaQuantidade, "");
     PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
-    Criar_Form_Class_Produtos(par_, filtroNovo(), *view_, 0, 0, r);
+    Criar_Form_Class_Produtos(par_, filtroNovoForm(), *view_, 0, 0, r);
     EXPECT_EQ(r.Codigo, 0);
     ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
     EXPECT_TRUE(PoliticaCaixas::Transcricao()[0].caixa.texto.startsWith(
         "Usuário sem acesso ao programa Consulta de produtos - TOV498."));
     ParametrosHost::Definir(P::ConsultaQuantidade, "1");
     // The caller's text is searched at once and Enter in the list chooses.
-    TParView_FiltroProdutos filtro = filtroNovo();
+    TParView_FiltroProdutos filtro = filtroNovoForm();
     filtro.Descricao = "AMOX";
     quandoModal([&](QWidget*) {
         Tfform_class_produtos* form = Form_Class_Produtos();
@@ -554,7 +554,7 @@ TEST_F(TelaConsultaProdutos, TheEntryRefusesAUserWithoutAccessAndReturnsTheChose
     quandoModal([&](QWidget*) {
         QTest::keyClick(Form_Class_Produtos()->findChild<QLineEdit*>("ovtConsulta"), Qt::Key_Escape);
     });
-    Criar_Form_Class_Produtos(par_, filtroNovo(), *view_, 0, 0, r);
+    Criar_Form_Class_Produtos(par_, filtroNovoForm(), *view_, 0, 0, r);
     EXPECT_EQ(r.Codigo, 0);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using P = ParametroHost;
 
-TParView_FiltroProdutos filtroNovo() {
+TParView_FiltroProdutos filtroNovoView() {
     TParView_FiltroProdutos f;
     f.Tabela = 1;
     TClass_View_Produtos::Init_Parametros(f);
@@ -109,7 +109,7 @@ TEST(ViewProdutosSQL, PiecesOfSetsAndStockConditions) {
     EXPECT_EQ(SQL_View_Produtos::CondicoesEstoque(0b0110),
               " and ( estcad1.cad_qtde_estoque > 0 or  estcad1.cad_qtde_estoque = 0)");
     EXPECT_EQ(SQL_View_Produtos::Elementos(0b10010, 8), "1,4");
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoView();
     f.Sazonalidade = 0b101;
     MapaLinha::ValoresNomeados v;
     EXPECT_TRUE(SQL_View_Produtos::Lista(f, 0, "SP", 1, "", "", v).contains("cad_sazonalidade in (-1,0,2)"));
@@ -119,7 +119,7 @@ TEST(ViewProdutosSQL, PiecesOfSetsAndStockConditions) {
 }
 
 TEST(ViewProdutosSQL, TypedTextIsBoundAndCodeListsAreChecked) {
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoView();
     f.Descricao = "O'HARA 50%";
     f.Apresentacao = "X\\Y";
     MapaLinha::ValoresNomeados v;
@@ -139,15 +139,16 @@ TEST(ViewProdutosSQL, TypedTextIsBoundAndCodeListsAreChecked) {
         {"limite", [](auto& g) { g.Limite = "10; delete"; }},
     };
     for (const auto& c : ruins) {
-        TParView_FiltroProdutos g = filtroNovo();
+        TParView_FiltroProdutos g = filtroNovoView();
         c.poe(g);
         MapaLinha::ValoresNomeados w;
         EXPECT_THROW(SQL_View_Produtos::Busca(g, false, false, "SP", 1, w), Exception) << c.campo;
     }
-    TParView_FiltroProdutos g = filtroNovo();
+    TParView_FiltroProdutos g = filtroNovoView();
     g.Filiais = "1 or 1=1";
     EXPECT_THROW(SQL_View_Produtos::DetalheBusca(g, "1,2", "SP", 1, "", "", v), Exception);
-    EXPECT_THROW(SQL_View_Produtos::DetalheBusca(filtroNovo(), "1) or (1", "SP", 1, "", "", v), Exception);
+    EXPECT_THROW(SQL_View_Produtos::DetalheBusca(filtroNovoView(), "1) or (1", "SP", 1, "", "", v),
+                 Exception);
     g.Filiais.clear();
     g.CurvasABC = "A\",\"B\") or (\"1";
     EXPECT_TRUE(
@@ -155,7 +156,7 @@ TEST(ViewProdutosSQL, TypedTextIsBoundAndCodeListsAreChecked) {
 }
 
 TEST(ViewProdutosSQL, ListPagesAndOrderings) {
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoView();
     MapaLinha::ValoresNomeados v;
     EXPECT_TRUE(SQL_View_Produtos::Lista(f, 3000, "SP", 1, "", "", v).endsWith(" limit 3000,1500"));
     f.Limite = "20";
@@ -196,7 +197,7 @@ TEST_F(ViewProdutosBanco, FindsByMainAndAdditionalBarCodeAndPrefersTheDescriptio
         {"description wins", "7890000000003", "DIPIRONA 0000", {1, 2, 3}},
     };
     for (const auto& c : casos) {
-        TParView_FiltroProdutos f = filtroNovo();
+        TParView_FiltroProdutos f = filtroNovoView();
         f.CodBarra = c.barra;
         f.Descricao = c.descricao;
         view.Select_Produtos(f, true, false, false, status);
@@ -212,7 +213,7 @@ TEST_F(ViewProdutosBanco, CompletesBranchDataInBatchesAndDropsProductsWithoutIt)
     mrqtest::execSql("update estcad1 set cad_pconsumo = 12.5, cad_qtde_estoque = 7 where cad_codigo = 200");
     mrqtest::execSql("delete from estcad1 where cad_codigo = 10");
     TClass_View_Produtos view(par());
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoView();
     f.Descricao = "AMOX";
     f.Limite = "300";
     QString status;
@@ -242,21 +243,21 @@ TEST_F(ViewProdutosBanco, LimitsReportEmptyAndInactiveProducts) {
     QString status;
     for (auto [limite, esperado] :
          std::vector<std::pair<QString, int>>{{"0", 50}, {"", 50}, {"20", 20}, {"200", 59}}) {
-        TParView_FiltroProdutos f = filtroNovo();
+        TParView_FiltroProdutos f = filtroNovoView();
         f.Descricao = "LOSARTANA";
         f.Limite = limite;
         view.Select_Produtos(f, false, false, false, status);
         EXPECT_EQ(view.Count(), esperado) << limite.toStdString();
     }
     for (bool relatar : {true, false}) {
-        TParView_FiltroProdutos f = filtroNovo();
+        TParView_FiltroProdutos f = filtroNovoView();
         f.Descricao = "SEMFILIAL";
         view.Select_Produtos(f, relatar, false, false, status);
         EXPECT_EQ(status, relatar ? "<.EOF.>" : "");
         EXPECT_EQ(view.Count(), 0);
     }
     // Typed wildcards are letters.
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoView();
     f.Descricao = "LOSARTANA_";
     view.Select_Produtos(f, true, false, false, status);
     EXPECT_EQ(status, "<.EOF.>");
@@ -267,10 +268,10 @@ TEST_F(ViewProdutosBanco, RefusesABranchOrChannelOfZeroAndChannelFive) {
     QString status;
     TReg_ParametrosModulo semFilial{};
     TClass_View_Produtos zero(semFilial);
-    EXPECT_THROW(zero.Select_Produtos(filtroNovo(), false, false, false, status), Exception);
+    EXPECT_THROW(zero.Select_Produtos(filtroNovoView(), false, false, false, status), Exception);
     EXPECT_EQ(status, "-erro default");
     TClass_View_Produtos view(par());
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoView();
     f.Tabela = 0;
     EXPECT_THROW(view.Select_Produtos(f, false, false, false, status), Exception);
     f.Tabela = 5;
@@ -291,7 +292,7 @@ TEST_F(ViewProdutosBanco, ProfitOrderingHighestFirstAndLossesLast) {
     mrqtest::execSql("update estcad1 set cad_pconsumo = 9, cad_custo_medio = 2 where cad_codigo = 2");
     mrqtest::execSql("update estcad1 set cad_pconsumo = 3, cad_custo_medio = 5 where cad_codigo = 3");
     TClass_View_Produtos view(par());
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoView();
     f.Descricao = "ORDEM";
     f.Ordenacao = 5;
     QString status;
@@ -308,13 +309,13 @@ TEST_F(ViewProdutosBanco, ACommissionFilterAndThePisCofinsLists) {
     TClass_View_Produtos view(par());
     QString status;
     for (auto [comissao, esperado] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 2}}) {
-        TParView_FiltroProdutos f = filtroNovo();
+        TParView_FiltroProdutos f = filtroNovoView();
         f.Descricao = "COMIS";
         f.Comissao = static_cast<std::uint8_t>(comissao);
         view.Select_Produtos(f, false, false, false, status);
         EXPECT_EQ(view.Count(), esperado) << comissao;
     }
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoView();
     f.Descricao = "COMIS";
     f.PisCofins = TriEstado::Com;
     view.Select_Produtos(f, false, false, false, status);
@@ -329,7 +330,7 @@ TEST_F(ViewProdutosBanco, ListReadsPagesOfFifteenHundredUntilAnEmptyOne) {
     produtos(1, 3200, "PAGINA");
     mrqtest::execSql("update estcad1 set cad_perc_comis_padrao = 3 where cad_codigo = 7");
     TClass_View_Produtos view(par());
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoView();
     QString status;
     QStringList paginas;
     for (const QString& s : comandos([&] { view.Select_Produtos(f, false, status); }))
@@ -370,7 +371,7 @@ TEST_F(ViewProdutosBanco, PbmOffersOfOneProductReplaceThePreviousOnes) {
 TEST_F(ViewProdutosBanco, ReadingARowAboveTheCountOnlyClearsTheBarCode) {
     produtos(1, 1, "UM");
     TClass_View_Produtos view(par());
-    TParView_FiltroProdutos f = filtroNovo();
+    TParView_FiltroProdutos f = filtroNovoView();
     f.Descricao = "UM";
     QString status;
     view.Select_Produtos(f, false, false, false, status);

@@ -11,13 +11,10 @@
 #include "tax/CalculaImpostoPadrao.h"
 #include "tax/CalculaImpostoTransfEntSaida.h"
 #include "tax/uTributacaoFactory.h"
+#include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 struct Cenario {
     TTributacaoProduto t;

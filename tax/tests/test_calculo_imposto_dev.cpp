@@ -9,13 +9,10 @@
 #include "platform/host/Exception.h"
 #include "tax/CalculaImpostoDev.h"
 #include "tax/tests/LinhasOrigem.h"
+#include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 const QStringList kLancamentos = {"lcticms",        "lctfcp",        "lcticmsstret",   "lctfcpstret",
                                   "lctdesoneracao", "lctajusteicms", "lcticmsisencao", "partilhaicmsitens",

@@ -11,15 +11,12 @@
 #include "platform/host/Exception.h"
 #include "tax/ConsultaTributacao.h"
 #include "tax/tests/LinhasOrigem.h"
+#include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
 
-constexpr std::uint8_t kCanal = 1;
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
+constexpr std::uint8_t kCanalConsulta = 1;
 
 QString mensagem(const std::function<void()>& f) {
     try {
@@ -91,7 +88,7 @@ TEST_F(ConsultaTributacaoTest, FreteDasNotasDeCupomEPapel) {
     };
     const Caso casos[] = {{4, 7}, {5, 8}, {6, 0}, {7, 5}, {8, 9}};
     const auto consulta = [](std::uint8_t tipo, bool frete) {
-        auto c = TConsultaTributacaoFactory::CriaConsultaTributacao(tipo, kCanal);
+        auto c = TConsultaTributacaoFactory::CriaConsultaTributacao(tipo, kCanalConsulta);
         TKeyTributacaoProduto k = chave(100);
         P_ConsultaTributacao p = parametro(k, "SP", 1);
         p.ItemFrete = frete;
@@ -129,12 +126,12 @@ TEST_F(ConsultaTributacaoTest, FreteDasNotasDeCupomEPapel) {
         EXPECT_EQ(t->PMC, C("50")) << nome;
     }
     // No taxation row: nothing, freight or not.
-    auto c = TConsultaTributacaoFactory::CriaConsultaTributacao(4, kCanal);
+    auto c = TConsultaTributacaoFactory::CriaConsultaTributacao(4, kCanalConsulta);
     TKeyTributacaoProduto k = chave(999);
     P_ConsultaTributacao p = parametro(k, "SP", 1);
     p.ItemFrete = true;
     EXPECT_EQ(c->Retrieve_Tributacao(p), nullptr);
-    EXPECT_EQ(TConsultaTributacaoFactory::CriaConsultaTributacao(9, kCanal), nullptr);
+    EXPECT_EQ(TConsultaTributacaoFactory::CriaConsultaTributacao(9, kCanalConsulta), nullptr);
 }
 
 TEST_F(ConsultaTributacaoTest, NFeDentroEEntreEstados) {
@@ -180,7 +177,7 @@ TEST_F(ConsultaTributacaoTest, NFeDentroEEntreEstados) {
         };
         muda("RJ", k.linhaRJ);
         muda("SP", k.linhaSP);
-        TConsultaTributacaoNFe c(kCanal);
+        TConsultaTributacaoNFe c(kCanalConsulta);
         TKeyTributacaoProduto chv = chave(k.produto);
         chv.FG_LeftJoin = 0;
         P_ConsultaTributacao p = parametro(chv, k.destino, k.contribuinte, k.presenca);
@@ -197,7 +194,7 @@ TEST_F(ConsultaTributacaoTest, NFeDentroEEntreEstados) {
 
 TEST_F(ConsultaTributacaoTest, NFeChaveLinhaDeUmaFilialEFalhas) {
     // 400 plus a branch code: the row of that branch, without a state.
-    TConsultaTributacaoNFe c(kCanal);
+    TConsultaTributacaoNFe c(kCanalConsulta);
     TKeyTributacaoProduto k = chave(400);
     P_ConsultaTributacao p = parametro(k, "RJ", 0);
     p.Tipo_Finalidade_Programa_MRQ415 = 407;
@@ -283,7 +280,7 @@ TEST_F(ConsultaTributacaoTest, TransferenciaPorTipoDeCFOP) {
     };
     // clang-format on
     for (const Caso& k : casos) {
-        TConsultaTributacaoTransfEntSaida c(kCanal);
+        TConsultaTributacaoTransfEntSaida c(kCanalConsulta);
         TKeyTributacaoProduto chv = chave(100);
         P_ConsultaTributacao p = parametro(chv, k.destino, 0);
         p.CFOP = k.cfop;
@@ -304,7 +301,7 @@ TEST_F(ConsultaTributacaoTest, TransferenciaPorTipoDeCFOP) {
         }
     }
     const QString prefixo = " TConsultaTributacaoTransfEntSaida.ValidaParametrosRetrieve_Tributacao -> ";
-    TConsultaTributacaoTransfEntSaida c(kCanal);
+    TConsultaTributacaoTransfEntSaida c(kCanalConsulta);
     TKeyTributacaoProduto chv = chave(100);
     P_ConsultaTributacao p = parametro(chv, "RJ", 0);
     p.UFFilial.clear();
@@ -375,7 +372,7 @@ TEST_F(ConsultaTributacaoTest, DevolucaoRefeitaDosLancamentosDoItemVendido) {
         if (e.contains(u'F')) insere("lctfcp", "lct_perc_fcp", "1");
         if (e.contains(u'G')) insere("lctfcpst", "lct_perc_fcp_st", "1.5");
         if (e.contains(u'H')) insere("lctfcpstret", "lct_perc_fcp_st_ret", "0.5");
-        TConsultaTributacaoDevolucao c(kCanal);
+        TConsultaTributacaoDevolucao c(kCanalConsulta);
         TKeyTributacaoProduto chv = chave(100);
         P_ConsultaTributacao p = parametro(chv, "SP", 1);
         p.ChaveNota = &vendido;
@@ -396,7 +393,7 @@ TEST_F(ConsultaTributacaoTest, DevolucaoRefeitaDosLancamentosDoItemVendido) {
         EXPECT_EQ(t->AliquotaECF, Currency()) << k.nome;
     }
     mrqtest::clearTables(tabelas);
-    TConsultaTributacaoDevolucao c(kCanal);
+    TConsultaTributacaoDevolucao c(kCanalConsulta);
     TKeyTributacaoProduto chv = chave(100);
     P_ConsultaTributacao p = parametro(chv, "SP", 1);
     EXPECT_EQ(mensagem([&] { c.Retrieve_Tributacao(p); }),

@@ -11,7 +11,7 @@ using itemteste::linhas;
 
 namespace {
 
-constexpr int kCanal = 1;
+constexpr int kCanalConversao = 1;
 
 // The older note tables belong to the document, product and fiscal subsystems; until their schema
 // is in place the test brings the columns the conversion reads.
@@ -92,7 +92,7 @@ protected:
     }
     static QString valor(const QString& sql) { return mrqtest::queryValue(sql); }
 
-    TNotaImpostoCTRL ctrl{kCanal};
+    TNotaImpostoCTRL ctrl{kCanalConversao};
 };
 
 void linhaVenda(int fg, int nota, int seq, const QString& colunas, const QString& valores) {

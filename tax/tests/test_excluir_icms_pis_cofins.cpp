@@ -7,13 +7,10 @@
 #include "platform/host/Exception.h"
 #include "tax/ExcluirICMSBasePISCOFINS.h"
 #include "tax/TributacaoLancamento.h"
+#include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 const QDate kEmissao(2026, 12, 12);
 

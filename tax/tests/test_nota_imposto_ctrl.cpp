@@ -15,7 +15,7 @@ using itemteste::linhasNoTotal;
 
 namespace {
 
-constexpr int kCanal = 2;
+constexpr int kCanalCtrl = 2;
 
 class NotaImpostoCTRLTest : public ::testing::Test {
 protected:
@@ -30,7 +30,7 @@ protected:
         return item;
     }
 
-    TNotaImpostoCTRL ctrl{kCanal};
+    TNotaImpostoCTRL ctrl{kCanalCtrl};
 };
 
 // Every slot of `lido` equals that of `esperado`, absent where it is absent.
@@ -273,7 +273,7 @@ TEST_F(NotaImpostoCTRLTest, FalhaNoMeioDoItemDesfeitaPelaTransacaoDoChamador) {
         EXPECT_TRUE(e.Message().contains("linha recusada"));
     }
     // The rows before it were written inside the transaction...
-    EXPECT_EQ(Executa_SQL_Retorna(kCanal, "select count(*) as n from lcticmsisencao", "n"), "1");
+    EXPECT_EQ(Executa_SQL_Retorna(kCanalCtrl, "select count(*) as n from lcticmsisencao", "n"), "1");
     transacao.Rollback();
     mrqtest::execSql("drop trigger recusa_fcpdif");
     // ...and the rollback leaves none of them.

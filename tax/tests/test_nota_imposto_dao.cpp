@@ -15,7 +15,7 @@ using itemteste::linhas;
 
 namespace {
 
-constexpr int kCanal = 1;
+constexpr int kCanalDao = 1;
 
 class NotaImpostoDAOTest : public ::testing::Test {
 protected:
@@ -23,7 +23,7 @@ protected:
         mrqtest::useDatabase();
         mrqtest::clearTables(itemteste::kTabelas);
     }
-    TNotaImpostoDAO dao{kCanal};
+    TNotaImpostoDAO dao{kCanalDao};
 };
 
 // One kind of entry: the note family of its key, the tables where its row lands, and the round trip

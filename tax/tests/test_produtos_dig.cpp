@@ -3,12 +3,9 @@
 
 #include "tax/ProdutosDig.h"
 #include "tax/TributacaoProduto.h"
+#include "testing/Moeda.h"
 
 namespace {
-
-Currency C(const char* texto) {
-    return *Currency::parse(QString::fromLatin1(texto));
-}
 
 TEST(ArredondaValor, MetadeExataVaiAoParEOResto) {
     struct Caso {

@@ -29,42 +29,39 @@
 #include "tax/TributacaoTransfEntSaida.h"
 #include "tax/uTipoDeNotaFactory.h"
 #include "tax/uTributacaoFactory.h"
+#include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
 
-constexpr std::uint8_t kCanal = 1;
+constexpr std::uint8_t kCanalRegras = 1;
 constexpr int kErro = -1;
 constexpr int kIntocado = 10;  // the CST the lookup left, when a rule must not touch it
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 enum class Classe { SAT, NFCe, ECF, D1, NFSe, NFe, Transf, Convenio, Homolog, Devolucao };
 
 std::unique_ptr<TTributacaoInterfaceBase> cria(Classe c) {
     switch (c) {
         case Classe::SAT:
-            return std::make_unique<TTributacaoSAT>(kCanal);
+            return std::make_unique<TTributacaoSAT>(kCanalRegras);
         case Classe::NFCe:
-            return std::make_unique<TTributacaoNFCe>(kCanal);
+            return std::make_unique<TTributacaoNFCe>(kCanalRegras);
         case Classe::ECF:
-            return std::make_unique<TTributacaoECF>(kCanal);
+            return std::make_unique<TTributacaoECF>(kCanalRegras);
         case Classe::D1:
-            return std::make_unique<TTributacaoD1>(kCanal);
+            return std::make_unique<TTributacaoD1>(kCanalRegras);
         case Classe::NFSe:
-            return std::make_unique<TTributacaoNFSe>(kCanal);
+            return std::make_unique<TTributacaoNFSe>(kCanalRegras);
         case Classe::NFe:
-            return std::make_unique<TTributacaoNFE>(kCanal);
+            return std::make_unique<TTributacaoNFE>(kCanalRegras);
         case Classe::Transf:
-            return std::make_unique<TTributacaoTransfEntSaida>(kCanal);
+            return std::make_unique<TTributacaoTransfEntSaida>(kCanalRegras);
         case Classe::Convenio:
-            return std::make_unique<TTributacaoConvenio>(kCanal);
+            return std::make_unique<TTributacaoConvenio>(kCanalRegras);
         case Classe::Homolog:
-            return std::make_unique<TTributacaoHomologacaoNfeSatNfce>(kCanal);
+            return std::make_unique<TTributacaoHomologacaoNfeSatNfce>(kCanalRegras);
         case Classe::Devolucao:
-            return std::make_unique<TTributacaoDevolucaoAVista>(kCanal);
+            return std::make_unique<TTributacaoDevolucaoAVista>(kCanalRegras);
     }
     return nullptr;
 }
@@ -691,7 +688,8 @@ TEST_F(RegrasTipoNotaTest, ConjuntosDasFabricas) {
     };
     const auto regra = [](const TTributacaoInterfaceBase* r) {
         for (int tipo = 0; tipo <= 9; ++tipo) {
-            const auto modelo = TTributacaoFactory::CriaTributacao(static_cast<std::uint8_t>(tipo), kCanal);
+            const auto modelo =
+                TTributacaoFactory::CriaTributacao(static_cast<std::uint8_t>(tipo), kCanalRegras);
             if (typeid(*r) == typeid(*modelo)) return tipo;
         }
         return -1;
@@ -721,9 +719,9 @@ TEST_F(RegrasTipoNotaTest, ConjuntosDasFabricas) {
                                      : std::vector<Conjunto>(std::begin(operacoes), std::end(operacoes))) {
             const auto cria = [&] {
                 const auto chave = static_cast<std::uint8_t>(k.chave);
-                return lado == 0
-                           ? TTipoDeNotaFactory::CriaTipoDeNotaInterfaceBase(chave, kCanal)
-                           : TTipoDeNotaFactory::CriaTipoDeNotaInterfaceBaseTransfEntSaida(chave, kCanal);
+                return lado == 0 ? TTipoDeNotaFactory::CriaTipoDeNotaInterfaceBase(chave, kCanalRegras)
+                                 : TTipoDeNotaFactory::CriaTipoDeNotaInterfaceBaseTransfEntSaida(
+                                       chave, kCanalRegras);
             };
             const std::string nome = (lado == 0 ? "venda " : "operacao ") + std::to_string(k.chave);
             if (k.regras < 0) {
@@ -748,8 +746,9 @@ TEST_F(RegrasTipoNotaTest, ConjuntosDasFabricas) {
         }
     }
     // Only the lower seven bits of the kind count.
-    EXPECT_NE(dynamic_cast<TTributacaoSAT*>(TTributacaoFactory::CriaTributacao(129, kCanal).get()), nullptr);
-    EXPECT_EQ(TTributacaoFactory::CriaTributacao(10, kCanal), nullptr);
+    EXPECT_NE(dynamic_cast<TTributacaoSAT*>(TTributacaoFactory::CriaTributacao(129, kCanalRegras).get()),
+              nullptr);
+    EXPECT_EQ(TTributacaoFactory::CriaTributacao(10, kCanalRegras), nullptr);
 }
 
 TEST_F(RegrasTipoNotaTest, CFOPSugeridoPorOperacao) {
@@ -795,7 +794,7 @@ TEST_F(RegrasTipoNotaTest, CFOPSugeridoPorOperacao) {
     // The facade suggests only for the rule sets that choose a CFOP by operation.
     for (int finalidade : {0, 1, 5, 6, 8, 9}) {
         TParametroTributacaoLancamento par;
-        par.Tabela = kCanal;
+        par.Tabela = kCanalRegras;
         par.Filial = 1;
         par.FinalidadeVenda = static_cast<std::uint8_t>(finalidade);
         TTributacaoLancamento facade(par);

@@ -15,13 +15,10 @@
 #include "tax/TributacaoNFe.h"
 #include "tax/TributacaoTransfEntSaida.h"
 #include "tax/tests/LinhasOrigem.h"
+#include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 const QStringList kTabelas = {"scfemp", "estcad", "tribproduto", "tribprodutoretido", "paricm3", "scfcfo",
                               "parcfop", "parpis1", "parcof1", "partribpiscof", "tribinterestadual",

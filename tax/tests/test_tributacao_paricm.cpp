@@ -6,13 +6,10 @@
 #include "platform/host/Exception.h"
 #include "tax/TributacaoPARICM.h"
 #include "tax/TributacaoProduto.h"
+#include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 class TributacaoPARICMTest : public ::testing::Test {
 protected:

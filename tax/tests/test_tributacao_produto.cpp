@@ -6,13 +6,10 @@
 #include "framework/UtilTributacao.h"
 #include "platform/host/Exception.h"
 #include "tax/TributacaoProdutoCTRL.h"
+#include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 int cst(std::uint8_t ordinal) {
     return Get_CodigoCSTPisCofins(ordinal, -1);
