@@ -33,8 +33,8 @@ TReg_TeleEntrega valido() {
     return r;
 }
 
-const QString kTelefone = "Para vendas do tipo Tele-Entrega é necessário informar o campo telefone.";
-const QString kLogradouro =
+const QString kTelefoneRegra = "Para vendas do tipo Tele-Entrega é necessário informar o campo telefone.";
+const QString kLogradouroRegra =
     "Para vendas do tipo Tele-Entrega é necessário informar os campos de logradouro e Nr.";
 const QString kCidadeDifere = "Cidade atual difere da informada anteriormente";
 const QString kFaltaCidade = "Falta informar o código da cidade";
@@ -52,13 +52,14 @@ TEST(TeleEntregaRegras, ConfirmationRulesInTheirOrder) {
         QString campo;
     } casos[] = {
         {"complete record passes", [](auto&, auto&) {}, "", ""},
-        {"no telephone", [](auto& r, auto&) { r.Telefone.clear(); }, kTelefone, "ovtTelefone"},
-        {"telephone of 7 digits", [](auto& r, auto&) { r.Telefone = "3333444"; }, kTelefone, "ovtTelefone"},
-        {"8 characters with brackets", [](auto& r, auto&) { r.Telefone = "(11)3333"; }, "", ""},
-        {"telephone before street", [](auto& r, auto&) { r.Telefone.clear(), r.Endereco.clear(); }, kTelefone,
+        {"no telephone", [](auto& r, auto&) { r.Telefone.clear(); }, kTelefoneRegra, "ovtTelefone"},
+        {"telephone of 7 digits", [](auto& r, auto&) { r.Telefone = "3333444"; }, kTelefoneRegra,
          "ovtTelefone"},
-        {"no street", [](auto& r, auto&) { r.Endereco.clear(); }, kLogradouro, "ovtEndereco"},
-        {"no number", [](auto& r, auto&) { r.Numero.clear(); }, kLogradouro, "ovtEndereco"},
+        {"8 characters with brackets", [](auto& r, auto&) { r.Telefone = "(11)3333"; }, "", ""},
+        {"telephone before street", [](auto& r, auto&) { r.Telefone.clear(), r.Endereco.clear(); },
+         kTelefoneRegra, "ovtTelefone"},
+        {"no street", [](auto& r, auto&) { r.Endereco.clear(); }, kLogradouroRegra, "ovtEndereco"},
+        {"no number", [](auto& r, auto&) { r.Numero.clear(); }, kLogradouroRegra, "ovtEndereco"},
         {"city other than the one read", [](auto& r, auto&) { r.CodCidade = 3509502; }, kCidadeDifere,
          "ovtCidade"},
         {"city never found", [](auto&, auto& c) { c.cidadeLida = 0; }, kCidadeDifere, "ovtCidade"},

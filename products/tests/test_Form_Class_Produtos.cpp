@@ -708,7 +708,7 @@ TEST_F(TelaConsultaProdutos, TaxCodesInputBlockingAndFiscalMenu) {
     SetUp();
     ParametrosHost::Definir(P::ValorMenuFiscal, "4711");
     QWidget dono;
-    auto g = std::make_unique<Tfform_class_produtos>(par_, filtroNovo(), *view_, 0, 0, &dono);
+    auto g = std::make_unique<Tfform_class_produtos>(par_, filtroNovoForm(), *view_, 0, 0, &dono);
     configura(original);
     SetUp();
     auto* menu = g->findChild<TTitlebtn*>("TitleBtnMenuFiscal");

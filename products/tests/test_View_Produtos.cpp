@@ -427,7 +427,7 @@ TEST_F(ViewProdutosBanco, FirstPageIsTheHeadOfTheWholeResult) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         for (const char* limite : {"4", "7"}) {
-            TParView_FiltroProdutos f = filtroNovo();
+            TParView_FiltroProdutos f = filtroNovoView();
             c.prepara(f);
             f.Limite = limite;
             MapaLinha::ValoresNomeados v;
@@ -439,7 +439,7 @@ TEST_F(ViewProdutosBanco, FirstPageIsTheHeadOfTheWholeResult) {
             EXPECT_EQ(pagina.size(), QString(limite).toInt());
             EXPECT_EQ(pagina, inteiro.mid(0, QString(limite).toInt()));
 
-            TParView_FiltroProdutos g = filtroNovo();
+            TParView_FiltroProdutos g = filtroNovoView();
             c.prepara(g);
             g.Limite = limite;
             MapaLinha::ValoresNomeados w;

@@ -380,8 +380,8 @@ TEST_F(NotaImpostoCTRLTest, ConsultaPreparadaEsquecidaPeloServidorEPreparadaDeNo
     const auto antes = ctrl.get_NotaImpostoItem(k);
     ASSERT_TRUE(antes->ICMS && antes->Extras);
     Envia_SQL("deallocate prepare mrq_nota_imposto_item_2");
-    Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
-    Exec_SQL(kCanal, EXEC_EXECUTAR);
+    Instr_SQL(kCanalCtrl, 1, SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(kCanalCtrl, EXEC_EXECUTAR);
     comparaItens(*ctrl.get_NotaImpostoItem(k), *antes);
 }
 

@@ -22,6 +22,7 @@
 #include "products/uClass_TipoProduto.h"
 #include "tax/TributacaoProdutoCTRL.h"
 #include "testing/DialogoModal.h"
+#include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/CadeiaItem.h"
@@ -34,10 +35,6 @@ namespace mrqtest {
 inline const QString kProtetor = "7891000400403";    // perfume, no lots, stock 24, cost 35.00
 inline const QString kDipirona = "7891000100103";    // medicine with two lots (80 + 40)
 inline const QString kClonazepam = "7891000300307";  // controlled substance, one lot CZ2405 of 30
-
-inline Currency C(const char* texto) {
-    return *Currency::parse(QString::fromLatin1(texto));
-}
 
 class TelaItens : public ::testing::Test {
 protected:

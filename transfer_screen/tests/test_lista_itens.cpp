@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "products/uClass_Lote.h"
+#include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ListaItens.h"
 
 namespace {
-
-Currency C(const char* texto) {
-    return *Currency::parse(QString::fromLatin1(texto));
-}
 
 std::unique_ptr<TProdutos_Dig> Linha(const QString& codigo, const QString& barra, int qtde,
                                      const char* unitario, bool imobilizado = false,

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "masterdata/uClass_Vendedor.h"
+#include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/PartesLancamento.h"
@@ -14,10 +15,6 @@
 namespace {
 
 namespace K = RegrasComissaoTela;
-
-Currency c(const char* texto) {
-    return *Currency::parse(QString::fromLatin1(texto));
-}
 
 TEST(RegrasComissaoVendedor, VendedorDaNotaEVendedoresDiferentes) {
     EXPECT_EQ(K::Get_VendedorNota(7, {12, 12, 0}), 12);
@@ -48,12 +45,12 @@ TEST(RegrasComissaoReducao, FaixasInclusivasUltimaVenceCurtaPara) {
                  {"17.5", "2.00", "150030000200"}, {"20", "2.00", "150030000200"},
                  {"25", "2.00", "150030000200"},   {"35", "0", ""}};
     for (const auto& k : casos) {
-        const K::TReducao r = K::Get_Regra_ReducaoComissao(regra, c(k.desconto));
-        EXPECT_EQ(r.Reducao, c(k.reducao)) << k.desconto;
+        const K::TReducao r = K::Get_Regra_ReducaoComissao(regra, C(k.desconto));
+        EXPECT_EQ(r.Reducao, C(k.reducao)) << k.desconto;
         EXPECT_EQ(r.Mensagem, k.mensagem) << k.desconto;
     }
     // The entry cut short ends the scan before it: 25 % finds nothing past the third entry.
-    EXPECT_EQ(K::Get_Regra_ReducaoComissao("000010000050", c("25")).Reducao, Currency());
+    EXPECT_EQ(K::Get_Regra_ReducaoComissao("000010000050", C("25")).Reducao, Currency());
     EXPECT_TRUE(K::isOperacaoComComissao(true, 14));
     EXPECT_TRUE(K::isOperacaoComComissao(true, 23));
     EXPECT_FALSE(K::isOperacaoComComissao(false, 14));
@@ -95,13 +92,13 @@ protected:
         K::TItemComissao i;
         i.Vendedor = vendedor;
         i.Quantidade = qtde;
-        i.ValorUnitario = c(unitario);
-        i.Desconto = c(desconto);
+        i.ValorUnitario = C(unitario);
+        i.Desconto = C(desconto);
         i.TipoProduto = Currency::fromInteger(1);
-        i.TaxaGeral = c(taxaGeral);
-        i.Taxas = {c("9"), c("8"), c("7"), c("6")};
-        i.Preco = c("12.00");
-        i.Preco2 = c("11.00");
+        i.TaxaGeral = C(taxaGeral);
+        i.Taxas = {C("9"), C("8"), C("7"), C("6")};
+        i.Preco = C("12.00");
+        i.Preco2 = C("11.00");
         i.SeqOrigem = 1;
         i.Texto = "DIPIRONA 500MG";
         return i;
@@ -124,12 +121,12 @@ TEST_F(RegrasComissaoCalculo, ItemDaVendaOuDaTabelaDoVendedor) {
     ASSERT_EQ(status, "");
     // Based on a sale: 0.50 per unit returned twice gives 1.00.
     const K::OrigemComissao origem = [](const K::TItemComissao&) {
-        return K::TComissaoOrigem{QString(), c("0.50"), c("0.60")};
+        return K::TComissaoOrigem{QString(), C("0.50"), C("0.60")};
     };
     K::TItemComissao i = item(0, 2, "10.00", "0", "5");
     EXPECT_EQ(K::Calcular_Comissao_Item(vendedor, i, retorno(false), origem), "");
-    EXPECT_EQ(i.Comissao1, c("1.00"));
-    EXPECT_EQ(i.Comissao2, c("1.20"));
+    EXPECT_EQ(i.Comissao1, C("1.00"));
+    EXPECT_EQ(i.Comissao2, C("1.20"));
     EXPECT_TRUE(i.Calculada);
     // A line the sale does not have gives none; a failing read stops the posting.
     const K::OrigemComissao falta = [](const K::TItemComissao&) {
@@ -145,21 +142,21 @@ TEST_F(RegrasComissaoCalculo, ItemDaVendaOuDaTabelaDoVendedor) {
     // Without a sale: a commission of 0.004 records 0.01.
     i = item(0, 1, "0.40", "0", "1");
     EXPECT_EQ(K::Calcular_Comissao_Item(vendedor, i, retorno(true), {}), "");
-    EXPECT_EQ(i.Comissao1, c("0.01"));
-    EXPECT_EQ(i.Comissao2, c("0.01"));
+    EXPECT_EQ(i.Comissao1, C("0.01"));
+    EXPECT_EQ(i.Comissao2, C("0.01"));
     // 10 x 10.00 less 10 % at 5 %: 4.50, reduced by the later of the two matching entries (1 %).
     i = item(0, 10, "10.00", "10", "5");
     EXPECT_EQ(K::Calcular_Comissao_Item(vendedor, i, retorno(true), {}), "");
-    EXPECT_EQ(i.Comissao1, c("4.455"));
+    EXPECT_EQ(i.Comissao1, C("4.455"));
     EXPECT_EQ(i.Mensagem, "100020000100");
     // An exempt seller keeps it whole; a promotion sale kind is not reduced either.
     auto isento = retorno(true);
     isento.VendedorTelaIsento = true;
     EXPECT_EQ(K::Calcular_Comissao_Item(vendedor, i, isento, {}), "");
-    EXPECT_EQ(i.Comissao1, c("4.50"));
+    EXPECT_EQ(i.Comissao1, C("4.50"));
     i.TipoVenda = 14;
     EXPECT_EQ(K::Calcular_Comissao_Item(vendedor, i, retorno(true), {}), "");
-    EXPECT_EQ(i.Comissao1, c("4.50"));
+    EXPECT_EQ(i.Comissao1, C("4.50"));
     // A product type the seller earns nothing on; an operation other than 6.
     i.TipoProduto = Currency::fromInteger(3);
     EXPECT_EQ(K::Calcular_Comissao_Item(vendedor, i, retorno(true), {}), "");
@@ -176,13 +173,13 @@ TEST_F(RegrasComissaoCalculo, TotaisDaNotaEVendedorDeCadaItem) {
     std::vector<K::TItemComissao> itens{item(0, 2, "10.00", "0", "5"), item(0, 1, "20.00", "0", "5")};
     K::TTotaisComissao totais;
     EXPECT_EQ(K::Calcular_Comissao(itens, tela, retorno(true), {}, totais), "");
-    EXPECT_EQ(totais.Comissao, c("2.00"));
-    EXPECT_EQ(totais.TotalPreco, c("36.00"));
-    EXPECT_EQ(totais.TotalPreco2, c("33.00"));
+    EXPECT_EQ(totais.Comissao, C("2.00"));
+    EXPECT_EQ(totais.TotalPreco, C("36.00"));
+    EXPECT_EQ(totais.TotalPreco2, C("33.00"));
     // Items of different sellers read each one; seller 3 earns on type 1 too, an unknown one stops.
     itens = {item(1, 1, "10.00", "0", "5"), item(3, 1, "10.00", "0", "5")};
     EXPECT_EQ(K::Calcular_Comissao(itens, tela, retorno(true), {}, totais), "");
-    EXPECT_EQ(totais.Comissao, c("1.00"));
+    EXPECT_EQ(totais.Comissao, C("1.00"));
     itens = {item(1, 1, "10.00", "0", "5"), item(77, 1, "10.00", "0", "5")};
     const QString falha = K::Calcular_Comissao(itens, tela, retorno(true), {}, totais);
     EXPECT_TRUE(falha.startsWith("Erro consultando vendedor \"77\": ")) << falha.toStdString();

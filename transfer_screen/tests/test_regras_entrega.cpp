@@ -6,6 +6,7 @@
 #include "documents/uClass_Transferencia.h"
 #include "tax/ProdutosDig.h"
 #include "tax/TributacaoPARICM.h"
+#include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/RegrasEntregaTela.h"
@@ -14,14 +15,10 @@ namespace {
 
 namespace E = RegrasEntregaTela;
 
-Currency c(const char* texto) {
-    return *Currency::parse(QString::fromLatin1(texto));
-}
-
 std::unique_ptr<TProdutos_Dig> item(int qtde, const char* unitario, int cst = 0) {
     auto i = std::make_unique<TProdutos_Dig>();
     i->InfoProduto.Quantidade = qtde;
-    i->InfoProduto.ValorUnitario = c(unitario);
+    i->InfoProduto.ValorUnitario = C(unitario);
     i->NotaImposto = std::make_unique<TNI_NotaImposto_Item>(true);
     i->Tributacao = std::make_unique<TPariCM3>();
     i->Tributacao->IndiceCST = static_cast<std::uint8_t>(cst);
@@ -48,12 +45,12 @@ TEST(RegrasEntregaTabelas, EntregaModalidadeEFrete) {
     // The typed freight goes to the carrier page with the NF-e code of its modality; "9" for the
     // modality without transport, none when the value edit is read-only or empty.
     TReg_DadosTransportadora d;
-    E::Preparar_Frete(d, true, c("25.50"), 1);
-    EXPECT_EQ(d.ValorFrete, c("25.50"));
+    E::Preparar_Frete(d, true, C("25.50"), 1);
+    EXPECT_EQ(d.ValorFrete, C("25.50"));
     EXPECT_EQ(d.ContaFrete, 1);
-    E::Preparar_Frete(d, true, c("25.50"), 5);
+    E::Preparar_Frete(d, true, C("25.50"), 5);
     EXPECT_EQ(d.ContaFrete, 9);
-    E::Preparar_Frete(d, false, c("25.50"), 1);
+    E::Preparar_Frete(d, false, C("25.50"), 1);
     EXPECT_EQ(d.ValorFrete, Currency());
 }
 
@@ -76,16 +73,16 @@ TEST(RegrasEntregaRateio, PartesAoCentavo) {
     };
     for (const auto& k : casos) {
         std::vector<Currency> pesos;
-        for (const char* p : k.pesos) pesos.push_back(c(p));
-        const std::vector<Currency> partes = E::Partes_Rateio(pesos, c(k.valor));
+        for (const char* p : k.pesos) pesos.push_back(C(p));
+        const std::vector<Currency> partes = E::Partes_Rateio(pesos, C(k.valor));
         ASSERT_EQ(partes.size(), k.partes.size()) << k.nome;
         Currency soma;
         for (size_t i = 0; i < partes.size(); ++i) {
-            EXPECT_EQ(partes[i], c(k.partes[i])) << k.nome << " " << i;
+            EXPECT_EQ(partes[i], C(k.partes[i])) << k.nome << " " << i;
             soma += partes[i];
         }
         if (QString(k.nome) != "total zero") {
-            EXPECT_EQ(soma, c(k.valor)) << k.nome;
+            EXPECT_EQ(soma, C(k.valor)) << k.nome;
         }
     }
 }
@@ -98,19 +95,19 @@ TEST(RegrasEntregaRateio, FreteDosItensERepasseSoDoST) {
     dono.push_back(item(100, "1.00", 9));
     std::vector<TProdutos_Dig*> itens;
     for (auto& i : dono) itens.push_back(i.get());
-    E::Ratear_Valor_Itens({itens[0], itens[1], itens[2]}, E::TipoRateio::Frete, c("10.00"));
-    EXPECT_EQ(itens[0]->NotaImposto->Extras->lct_vlr_frete, c("3.34"));
-    EXPECT_EQ(itens[1]->NotaImposto->Extras->lct_vlr_frete, c("3.33"));
-    EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_frete, c("3.33"));
-    E::Ratear_Valor_Itens(itens, E::TipoRateio::Seguro, c("13.00"));
-    EXPECT_EQ(itens[3]->NotaImposto->Extras->lct_vlr_seguro, c("10.00"));
+    E::Ratear_Valor_Itens({itens[0], itens[1], itens[2]}, E::TipoRateio::Frete, C("10.00"));
+    EXPECT_EQ(itens[0]->NotaImposto->Extras->lct_vlr_frete, C("3.34"));
+    EXPECT_EQ(itens[1]->NotaImposto->Extras->lct_vlr_frete, C("3.33"));
+    EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_frete, C("3.33"));
+    E::Ratear_Valor_Itens(itens, E::TipoRateio::Seguro, C("13.00"));
+    EXPECT_EQ(itens[3]->NotaImposto->Extras->lct_vlr_seguro, C("10.00"));
     // The pass-on goes only to the items of CST 10, 30 and 70, weighted by their amounts: the
     // hundred units at 1.00 take ten times the share of one unit at 10.00.
-    E::Ratear_Frete_Itens(itens, c("12.00"));
-    EXPECT_EQ(itens[0]->NotaImposto->Extras->lct_vlr_repasse, c("1.00"));
+    E::Ratear_Frete_Itens(itens, C("12.00"));
+    EXPECT_EQ(itens[0]->NotaImposto->Extras->lct_vlr_repasse, C("1.00"));
     EXPECT_EQ(itens[1]->NotaImposto->Extras->lct_vlr_repasse, Currency());
-    EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_repasse, c("1.00"));
-    EXPECT_EQ(itens[3]->NotaImposto->Extras->lct_vlr_repasse, c("10.00"));
+    EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_repasse, C("1.00"));
+    EXPECT_EQ(itens[3]->NotaImposto->Extras->lct_vlr_repasse, C("10.00"));
 }
 
 class RegrasEntregaTransportadora : public ::testing::Test {
@@ -128,8 +125,8 @@ TEST_F(RegrasEntregaTransportadora, LinhasDoTransportadorPorLado) {
     d.UF_Placa = "SP";
     d.Quantidade = 3;
     d.Especie = "CAIXA";
-    d.PesoBruto = c("12.5");
-    d.ValorFrete = c("40.00");
+    d.PesoBruto = C("12.5");
+    d.ValorFrete = C("40.00");
     d.ContaFrete = 0;
     E::TNotaEntrega nota;
     nota.Operacao = 0;

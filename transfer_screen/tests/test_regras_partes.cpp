@@ -16,7 +16,7 @@ namespace {
 
 namespace Partes = RegrasPartesTela;
 namespace Doc = DocumentoEntregue;
-using C = Doc::Carregador;
+using Carga = Doc::Carregador;
 
 TEST(RegrasPartesFornecedor, PerdasExigemDocumentoEEnderecoCompleto) {
     const struct {
@@ -133,32 +133,33 @@ TEST(RegrasPartesFundo, LadrilhosCobremAAreaAPartirDoPrimeiroItem) {
 TEST(DocumentoEntregueModos, CarregadorDeCadaModo) {
     const struct {
         const char *modo, *argumento;
-        C carregador;
+        Carga carregador;
         int operacao;
     } casos[] = {
-        {"PRINT_NF_CONVENIO", "/a", C::PgtoConvenio, OperacoesTela::NotaConvenio},
-        {"print_nf_convenio", "/a", C::Nenhum, 0},
-        {"--MRQ445", "/a", C::ReemissaoMRQ445, 0},
-        {"--MRQ445", "", C::Nenhum, 0},
-        {"XPRINT_NF_RETORNO_CLIENTE_MRQ600", "/a", C::RetornoClienteMRQ420, OperacoesTela::RetornoCliente},
-        {"--TOV408", "/a", C::SolicTransfTOV408, 0},
-        {"--TOV408", "", C::Nenhum, 0},
-        {"-wyn450", "", C::SolicTransfTOV408, 0},
-        {"", "-tov471", C::SolicTransfTOV408, 0},
-        {"--TOV535", "77", C::PerdasBalancoTOV535, OperacoesTela::SaidasPerdas},
-        {"--TOV535", "", C::Nenhum, 0},
-        {"", "", C::Nenhum, 0},
+        {"PRINT_NF_CONVENIO", "/a", Carga::PgtoConvenio, OperacoesTela::NotaConvenio},
+        {"print_nf_convenio", "/a", Carga::Nenhum, 0},
+        {"--MRQ445", "/a", Carga::ReemissaoMRQ445, 0},
+        {"--MRQ445", "", Carga::Nenhum, 0},
+        {"XPRINT_NF_RETORNO_CLIENTE_MRQ600", "/a", Carga::RetornoClienteMRQ420,
+         OperacoesTela::RetornoCliente},
+        {"--TOV408", "/a", Carga::SolicTransfTOV408, 0},
+        {"--TOV408", "", Carga::Nenhum, 0},
+        {"-wyn450", "", Carga::SolicTransfTOV408, 0},
+        {"", "-tov471", Carga::SolicTransfTOV408, 0},
+        {"--TOV535", "77", Carga::PerdasBalancoTOV535, OperacoesTela::SaidasPerdas},
+        {"--TOV535", "", Carga::Nenhum, 0},
+        {"", "", Carga::Nenhum, 0},
     };
     for (const auto& c : casos) {
-        const C carregador = Doc::Carregador_DoModo(TModoInvocacao(c.modo, c.argumento));
+        const Carga carregador = Doc::Carregador_DoModo(TModoInvocacao(c.modo, c.argumento));
         EXPECT_EQ(carregador, c.carregador) << c.modo << " " << c.argumento;
-        if (carregador != C::Nenhum) {
+        if (carregador != Carga::Nenhum) {
             EXPECT_EQ(Doc::Operacao(carregador), c.operacao) << c.modo;
         }
     }
-    EXPECT_EQ(Doc::Nome(C::PerdasBalancoTOV535), "Carrega_Nota_Perdas_BalancoConfrontoTOV535");
-    EXPECT_EQ(Doc::Coluna_Valor(C::PgtoConvenio), 7);
-    EXPECT_EQ(Doc::Coluna_Valor(C::SolicTransfTOV408), 5);
+    EXPECT_EQ(Doc::Nome(Carga::PerdasBalancoTOV535), "Carrega_Nota_Perdas_BalancoConfrontoTOV535");
+    EXPECT_EQ(Doc::Coluna_Valor(Carga::PgtoConvenio), 7);
+    EXPECT_EQ(Doc::Coluna_Valor(Carga::SolicTransfTOV408), 5);
 }
 
 TEST(DocumentoEntregueArquivo, CodigoEValorPelasColunas) {
@@ -192,26 +193,28 @@ TEST(DocumentoEntregueStatus, OQueATelaFazComOStatus) {
     const TModoInvocacao tov408("--TOV408", "/a"), sugestao("", "-tov471"), outro("PRINT_NF_CONVENIO", "/a");
     const struct {
         const char* nome;
-        C carregador;
+        Carga carregador;
         TModoInvocacao modo;
         QString status;
         bool fechar, desabilitar, mostrar, aviso, parar;
     } casos[] = {
-        {"convenio ok", C::PgtoConvenio, outro, "", true, false, false, false, false},
-        {"convenio fechar", C::PgtoConvenio, outro, fechar, true, false, false, false, false},
-        {"convenio erro", C::PgtoConvenio, outro, erro, false, true, true, true, true},
-        {"convenio ja relatado", C::PgtoConvenio, outro, semMsg, false, true, false, false, true},
-        {"reemissao fechar e erro", C::ReemissaoMRQ445, outro, fechar, false, true, true, true, true},
-        {"retorno fechar", C::RetornoClienteMRQ420, outro, fechar, true, false, false, false, false},
-        {"pedido ok fica aberta", C::SolicTransfTOV408, tov408, "", false, false, false, false, false},
-        {"pedido contem fechar", C::SolicTransfTOV408, tov408, "x" + fechar, true, false, false, false, true},
-        {"pedido sem saldo fecha", C::SolicTransfTOV408, tov408, semSaldo, true, false, true, false, true},
-        {"sugestao sem saldo fica", C::SolicTransfTOV408, sugestao, semSaldo, false, false, true, false,
+        {"convenio ok", Carga::PgtoConvenio, outro, "", true, false, false, false, false},
+        {"convenio fechar", Carga::PgtoConvenio, outro, fechar, true, false, false, false, false},
+        {"convenio erro", Carga::PgtoConvenio, outro, erro, false, true, true, true, true},
+        {"convenio ja relatado", Carga::PgtoConvenio, outro, semMsg, false, true, false, false, true},
+        {"reemissao fechar e erro", Carga::ReemissaoMRQ445, outro, fechar, false, true, true, true, true},
+        {"retorno fechar", Carga::RetornoClienteMRQ420, outro, fechar, true, false, false, false, false},
+        {"pedido ok fica aberta", Carga::SolicTransfTOV408, tov408, "", false, false, false, false, false},
+        {"pedido contem fechar", Carga::SolicTransfTOV408, tov408, "x" + fechar, true, false, false, false,
          true},
-        {"pedido erro fica", C::SolicTransfTOV408, tov408, erro, false, false, true, false, true},
-        {"balanco ok", C::PerdasBalancoTOV535, outro, "", false, false, false, false, false},
-        {"balanco ja relatado", C::PerdasBalancoTOV535, outro, semMsg, true, false, false, false, true},
-        {"balanco erro", C::PerdasBalancoTOV535, outro, erro, true, false, true, false, true},
+        {"pedido sem saldo fecha", Carga::SolicTransfTOV408, tov408, semSaldo, true, false, true, false,
+         true},
+        {"sugestao sem saldo fica", Carga::SolicTransfTOV408, sugestao, semSaldo, false, false, true, false,
+         true},
+        {"pedido erro fica", Carga::SolicTransfTOV408, tov408, erro, false, false, true, false, true},
+        {"balanco ok", Carga::PerdasBalancoTOV535, outro, "", false, false, false, false, false},
+        {"balanco ja relatado", Carga::PerdasBalancoTOV535, outro, semMsg, true, false, false, false, true},
+        {"balanco erro", Carga::PerdasBalancoTOV535, outro, erro, true, false, true, false, true},
     };
     for (const auto& c : casos) {
         const Doc::TAcao a = Doc::Acao_Status(c.carregador, c.modo, c.status);

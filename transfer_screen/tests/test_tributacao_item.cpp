@@ -15,6 +15,7 @@
 #include "products/uClass_Produto.h"
 #include "tax/NotaImpostoCTRL.h"
 #include "tax/TributacaoInterface.h"
+#include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/TributacaoItemTela.h"
@@ -22,10 +23,6 @@
 namespace {
 
 using P = ParametroHost;
-
-Currency C(const char* t) {
-    return *Currency::parse(QString::fromLatin1(t));
-}
 
 // A CFOP box without a window.
 class CaixaLista final : public TCaixaCFOP {
