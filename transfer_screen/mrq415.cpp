@@ -39,6 +39,7 @@
 #include "products/uClass_Patrimonio.h"
 #include "products/uClass_Produto.h"
 #include "products/uClass_TipoProduto.h"
+#include "products/uClass_View_Produtos.h"
 #include "tax/RegraUFCTRL.h"
 #include "tax/TributacaoProdutoCTRL.h"
 #include "transfer_screen/TributacaoItemTela.h"

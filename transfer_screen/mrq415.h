@@ -52,6 +52,8 @@ class TClass_Modalidade;
 class TObjetoTela;
 class TTributacaoProdutoCTRL;
 class TTributacaoItemTela;
+class TClass_View_Produtos;
+struct TParView_Reg_Produtos;
 class TCaixaCFOP;
 
 // Settings read on show that later steps use.
@@ -225,6 +227,10 @@ public:
     // Item chain: Enter in the item edits, the list and its totals.
     TCadeiaItem& Cadeia() { return *cadeia_; }
     void ovtBarraKeyPress(QWidget* sender);
+    // Product search from the barcode edit (mrq415_pesquisa.cpp): F2/F12 open it empty, a text that
+    // is not a number opens it on that text.
+    void ovtBarraKeyDown();
+    void Pesquisar_Produto(const QString& texto);
     void Limpar_CamposItem();
     void Calcular_Totais();
     void Show_InfoFitaDetalhe();
@@ -290,6 +296,8 @@ private:
     void Atualizar_ConfigCadeia();
     void Passo_Vias();
     bool Passo_Barra();
+    TParView_Reg_Produtos Abrir_PesquisaProduto(const QString& texto, bool sobAEdicao);
+    void Bipar_Escolhido(const QString& codBarra);
     bool Passo_Qtde();
     void Passo_Unitario();
     void Mover_ParaPartes();
@@ -332,6 +340,8 @@ private:
     std::unique_ptr<TClass_CFG_Transf> cfgTransf_;
     std::unique_ptr<TClass_Modalidade> modalidade_;
     std::unique_ptr<TCadeiaItem> cadeia_;
+    std::unique_ptr<TClass_View_Produtos> viewProdutos_;
+    bool pesquisaAberta_ = false;
     std::unique_ptr<TLotesItem> lotes_;
     std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
     std::unique_ptr<TCaixaCFOP> caixaCFOPItem_;

@@ -190,7 +190,7 @@ bool TFMRQ415::Passo_Barra() {
     }
     estado_.PassoAtual = QStringLiteral("*3*");
     if (Tem_NaoNumerico(texto)) {
-        Mostrar_NaoDisponivel(QStringLiteral("A pesquisa de produtos pelo nome"));
+        Pesquisar_Produto(texto);
         return false;
     }
     estado_.PassoAtual = QStringLiteral("*4*");

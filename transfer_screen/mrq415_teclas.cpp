@@ -97,8 +97,11 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
                 if (estado_.Operacao() == Op::HomologacaoNFCe)
                     Mostrar_NaoDisponivel(QStringLiteral("O cancelamento da última NFC-e de teste"));
             });
-        case Qt::Key_F2: {
+        case Qt::Key_F2:
+        case Qt::Key_F12: {
             QWidget* foco = focusWidget();
+            if (foco == ovtBarra) return Rodar_Atalho([this] { ovtBarraKeyDown(); });
+            if (tecla == Qt::Key_F12) return false;
             if (foco == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaPesquisa(); });
             for (QLineEdit* campo : {ovtVendedor, ovtFornecedor, ovtConvenio})
                 if (foco == campo) return Rodar_Atalho([this, campo] { Consultar_Parte(campo); });
