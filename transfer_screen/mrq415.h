@@ -196,6 +196,7 @@ public:
     // search was cancelled or the release refused.
     bool Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& status);
     bool Show_InfoCliente_(QString& status);
+    void Mostrar_MensagemParte(int opcao, const QString& texto);
     // Supervisor release through the password library; false when refused or failing.
     bool Criar_Senha(int tipoSenha, const QString& mensagem, const QString& senha);
     // The seller of that code identified by its password (password library).

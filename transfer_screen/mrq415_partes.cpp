@@ -261,12 +261,29 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
     return admitido;
 }
 
+// A party's message on the message page of the complementary information, over the item list. An
+// unattended run, which no one reads a window in, logs it through the box policy instead.
+void TFMRQ415::Mostrar_MensagemParte(int opcao, const QString& texto) {
+    const auto& dialogo = Servicos_Tela().DesdobraAux;
+    if (!dialogo || modo_.isModo_Automatico()) {
+        Mensagem_Titulo(texto, 1, opcao == 4 ? cliente_.NomeConvenio : cliente_.Nome);
+        return;
+    }
+    TReg_DesdobraAux e;
+    Init_Reg_DesdobraAux(e);
+    e.Opcao = static_cast<std::uint8_t>(opcao);
+    e.Texto = texto;
+    Posiciona_DesdobraAuxSobreLista(e, x(), ViewProdutos->x(), ViewProdutos->width());
+    e.Top = y() + ViewProdutos->y() - 10;
+    dialogo(e, parametros_);
+}
+
 // The loaded customer on the screen, with the agreement's and the customer's messages once per entry.
 bool TFMRQ415::Show_InfoCliente_(QString& status) {
     status.clear();
     try {
         for (const auto& m : partes_.Mensagens_Cliente(cliente_, modo_.isModo_Wyn450_Tov471()))
-            Mensagem_Titulo(m.Texto, 1, m.Opcao == 4 ? cliente_.NomeConvenio : cliente_.Nome);
+            Mostrar_MensagemParte(m.Opcao, m.Texto);
         const QString pontos = TPartesLancamento::Linha_Pontuacao(estado_.Operacao(), cliente_.Pontuacao);
         lblMsgCliente->setText(pontos);
         lblMsgCliente->setVisible(!pontos.isEmpty());

@@ -4,13 +4,16 @@
 // party dialogs go to the gallery.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "controls/UtilForm.h"
 #include "framework/ParametrosHost.h"
@@ -50,6 +53,24 @@ protected:
     template <class T>
     static T* w(TFMRQ415& f, const char* nome) {
         return mrqtest::controle<T>(f, nome);
+    }
+    // Closes each message page of the complementary information opened while `acao` runs; its
+    // title and text, in order.
+    static QStringList mensagensDoDialogo(const std::function<void()>& acao) {
+        QStringList vistas;
+        QTimer relogio;
+        relogio.setInterval(5);
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* memo = d ? d->findChild<QPlainTextEdit*>("ovmMsg") : nullptr;
+            if (!memo || !memo->isVisible()) return;
+            vistas << d->windowTitle() + ": " + memo->toPlainText();
+            QTest::keyClick(memo, Qt::Key_Escape);
+        });
+        relogio.start();
+        acao();
+        relogio.stop();
+        return vistas;
     }
     static QString arquivo(const QString& nome) { return QDir(mrqtest::programFolder()).filePath(nome); }
     static void escreve(const QString& nome, const QString& texto) {
@@ -166,30 +187,25 @@ TEST_F(TelaPartes, ClienteDigitadoBalcaoEBloqueadoUmaVez) {
     digitar(matricula, "55555");
     EXPECT_EQ(Transcricao().last().caixa.texto, "Cliente não localizado. Cadastrar agora?");
     // A blocked customer: the supervisor releases it once; entering it again asks nothing, and the
-    // agreement's message is shown once.
+    // agreement's message is shown once, on the message page of the complementary information.
     escreve("QuorPass.roteiro", "7|abc\n");
-    Enfileirar(Resposta::Valor(""));
-    digitar(matricula, "10020010");
-    EXPECT_EQ(Transcricao().last().caixa.texto, "Conferir o cartão do funcionário");
     const auto vistas = Transcricao().size();
+    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10020010"); }),
+              QStringList{"Mensagem para o Convênio: Conferir o cartão do funcionário"});
     EXPECT_EQ(nome->text(), "JOSE PEREIRA");
     EXPECT_EQ(HelpContext(matricula), 0);
     EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtVendedor"));
     EXPECT_EQ(liberacoes(), 1);
-    digitar(matricula, "10020010");
+    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10020010"); }), QStringList{});
     EXPECT_EQ(nome->text(), "JOSE PEREIRA");
     EXPECT_EQ(liberacoes(), 1);
-    EXPECT_EQ(Transcricao().size(), vistas);
-    // Another customer with messages shows them once.
-    Enfileirar(Resposta::Valor(""));
-    Enfileirar(Resposta::Valor(""));
-    digitar(matricula, "10010010");
+    // Another customer with messages shows them once: the agreement's, then the customer's own.
+    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10010010"); }),
+              (QStringList{"Mensagem para o Convênio: Conferir o cartão do funcionário",
+                           "Mensagem para o Cliente: Limite revisto em 2024"}));
     EXPECT_EQ(nome->text(), "MARIA DA SILVA");
-    ASSERT_EQ(Transcricao().size(), vistas + 2);
-    EXPECT_EQ(Transcricao().at(vistas).caixa.texto, "Conferir o cartão do funcionário");
-    EXPECT_EQ(Transcricao().at(vistas + 1).caixa.texto, "Limite revisto em 2024");
-    digitar(matricula, "10010010");
-    EXPECT_EQ(Transcricao().size(), vistas + 2);
+    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10010010"); }), QStringList{});
+    EXPECT_EQ(Transcricao().size(), vistas) << "no message box besides the dialog";
 }
 
 TEST_F(TelaPartes, BloqueadoRecusadoNaoEntraEGaleriaDosDialogos) {
@@ -336,16 +352,13 @@ TEST_F(TelaPartes, ReavaliacaoDeAtrasoNasSaidasNaoEspecificadas) {
                 .arg(cliente));
     };
     escreve("QuorPass.roteiro", "7|abc\n7|abc\n");
-    Enfileirar(Resposta::Valor(""));
-    Enfileirar(Resposta::Valor(""));
-    digitar(matricula, "10010010");
+    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10010010"); }).size(), 2);
     EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "MARIA DA SILVA");
     EXPECT_EQ(situacao(1001), "1");
     EXPECT_EQ(f->ClienteAtual().Situacao, 1);
     EXPECT_EQ(liberacoes(), 1);
     // Blocked, released, and with only a title not yet 30 days overdue: active again.
-    Enfileirar(Resposta::Valor(""));
-    digitar(matricula, "10020010");
+    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10020010"); }).size(), 1);
     EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "JOSE PEREIRA");
     EXPECT_EQ(situacao(1002), "0");
     EXPECT_EQ(liberacoes(), 2);
