@@ -14,6 +14,7 @@
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
+#include "transfer_screen/tests/TelaTeste.h"
 
 namespace {
 
@@ -113,14 +114,12 @@ TEST_F(ProvedorServicosTela, ClienteDigitadoNaTela) {
         QTest::keyClicks(matricula, texto);
         QTest::keyClick(matricula, Qt::Key_Return);
     };
-    Enfileirar(Resposta::Valor(""));
-    Enfileirar(Resposta::Valor(""));
-    digita("10010010");
+    EXPECT_EQ(mrqtest::mensagensDoDialogo([&] { digita("10010010"); }),
+              (QStringList{"Mensagem para o Convênio: Conferir o cartão do funcionário",
+                           "Mensagem para o Cliente: Limite revisto em 2024"}));
     EXPECT_EQ(form.findChild<QLineEdit*>("ovtNomeCliente")->text(), "MARIA DA SILVA");
     EXPECT_EQ(form.focusWidget(), form.findChild<QWidget*>("ovtVendedor"));
-    ASSERT_EQ(Transcricao().size(), 2);
-    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Conferir o cartão do funcionário");
-    EXPECT_EQ(Transcricao().at(1).caixa.texto, "Limite revisto em 2024");
+    EXPECT_EQ(Transcricao().size(), 0);
 
     // The supervisor refuses the release of the blocked member: nothing is shown, nothing taken.
     const QString pasta = mrqtest::programFolder();
@@ -135,7 +134,7 @@ TEST_F(ProvedorServicosTela, ClienteDigitadoNaTela) {
     }
     digita("10020010");
     EXPECT_EQ(matricula->text(), "");
-    EXPECT_EQ(Transcricao().size(), 2);
+    EXPECT_EQ(Transcricao().size(), 0);
 
     const struct {
         const char* matricula;

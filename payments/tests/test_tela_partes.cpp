@@ -54,24 +54,6 @@ protected:
     static T* w(TFMRQ415& f, const char* nome) {
         return mrqtest::controle<T>(f, nome);
     }
-    // Closes each message page of the complementary information opened while `acao` runs; its
-    // title and text, in order.
-    static QStringList mensagensDoDialogo(const std::function<void()>& acao) {
-        QStringList vistas;
-        QTimer relogio;
-        relogio.setInterval(5);
-        QObject::connect(&relogio, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            auto* memo = d ? d->findChild<QPlainTextEdit*>("ovmMsg") : nullptr;
-            if (!memo || !memo->isVisible()) return;
-            vistas << d->windowTitle() + ": " + memo->toPlainText();
-            QTest::keyClick(memo, Qt::Key_Escape);
-        });
-        relogio.start();
-        acao();
-        relogio.stop();
-        return vistas;
-    }
     static QString arquivo(const QString& nome) { return QDir(mrqtest::programFolder()).filePath(nome); }
     static void escreve(const QString& nome, const QString& texto) {
         QFile f(arquivo(nome));
@@ -190,21 +172,21 @@ TEST_F(TelaPartes, ClienteDigitadoBalcaoEBloqueadoUmaVez) {
     // agreement's message is shown once, on the message page of the complementary information.
     escreve("QuorPass.roteiro", "7|abc\n");
     const auto vistas = Transcricao().size();
-    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10020010"); }),
+    EXPECT_EQ(mrqtest::mensagensDoDialogo([&] { digitar(matricula, "10020010"); }),
               QStringList{"Mensagem para o Convênio: Conferir o cartão do funcionário"});
     EXPECT_EQ(nome->text(), "JOSE PEREIRA");
     EXPECT_EQ(HelpContext(matricula), 0);
     EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtVendedor"));
     EXPECT_EQ(liberacoes(), 1);
-    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10020010"); }), QStringList{});
+    EXPECT_EQ(mrqtest::mensagensDoDialogo([&] { digitar(matricula, "10020010"); }), QStringList{});
     EXPECT_EQ(nome->text(), "JOSE PEREIRA");
     EXPECT_EQ(liberacoes(), 1);
     // Another customer with messages shows them once: the agreement's, then the customer's own.
-    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10010010"); }),
+    EXPECT_EQ(mrqtest::mensagensDoDialogo([&] { digitar(matricula, "10010010"); }),
               (QStringList{"Mensagem para o Convênio: Conferir o cartão do funcionário",
                            "Mensagem para o Cliente: Limite revisto em 2024"}));
     EXPECT_EQ(nome->text(), "MARIA DA SILVA");
-    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10010010"); }), QStringList{});
+    EXPECT_EQ(mrqtest::mensagensDoDialogo([&] { digitar(matricula, "10010010"); }), QStringList{});
     EXPECT_EQ(Transcricao().size(), vistas) << "no message box besides the dialog";
 }
 
@@ -352,13 +334,13 @@ TEST_F(TelaPartes, ReavaliacaoDeAtrasoNasSaidasNaoEspecificadas) {
                 .arg(cliente));
     };
     escreve("QuorPass.roteiro", "7|abc\n7|abc\n");
-    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10010010"); }).size(), 2);
+    EXPECT_EQ(mrqtest::mensagensDoDialogo([&] { digitar(matricula, "10010010"); }).size(), 2);
     EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "MARIA DA SILVA");
     EXPECT_EQ(situacao(1001), "1");
     EXPECT_EQ(f->ClienteAtual().Situacao, 1);
     EXPECT_EQ(liberacoes(), 1);
     // Blocked, released, and with only a title not yet 30 days overdue: active again.
-    EXPECT_EQ(mensagensDoDialogo([&] { digitar(matricula, "10020010"); }).size(), 1);
+    EXPECT_EQ(mrqtest::mensagensDoDialogo([&] { digitar(matricula, "10020010"); }).size(), 1);
     EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "JOSE PEREIRA");
     EXPECT_EQ(situacao(1002), "0");
     EXPECT_EQ(liberacoes(), 2);

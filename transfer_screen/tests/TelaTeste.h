@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -61,4 +67,22 @@ T* controle(QWidget& f, const char* nome) {
     return p;
 }
 
+// Closes each message page of the complementary information opened while `acao` runs; its
+// title and text, in order.
+inline QStringList mensagensDoDialogo(const std::function<void()>& acao) {
+    QStringList vistas;
+    QTimer relogio;
+    relogio.setInterval(5);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* memo = d ? d->findChild<QPlainTextEdit*>("ovmMsg") : nullptr;
+        if (!memo || !memo->isVisible()) return;
+        vistas << d->windowTitle() + ": " + memo->toPlainText();
+        QTest::keyClick(memo, Qt::Key_Escape);
+    });
+    relogio.start();
+    acao();
+    relogio.stop();
+    return vistas;
+}
 }  // namespace mrqtest
