@@ -1,6 +1,6 @@
 #pragma once
-// The PAF-ECF versions of the logged branch (scfinfo): the requirement-specification version as a
-// code and the PAF program's version text. Both are read once and kept for the life of the module.
+// The PAF-ECF versions of the logged branch (scfinfo): the version of the PAF-ECF
+// requirements as a code and the PAF program's version text. Both are read once and kept for the life of the module.
 
 #include <QString>
 #include <cstdint>

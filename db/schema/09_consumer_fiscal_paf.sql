@@ -1,4 +1,4 @@
--- PAF-ECF information of each branch: the requirement-specification version (2.05, 2.06) and the
+-- PAF-ECF information of each branch: the version of the PAF-ECF requirements (2.05, 2.06) and the
 -- PAF program's version text.
 create table if not exists scfinfo (
   inf_fg int not null,
