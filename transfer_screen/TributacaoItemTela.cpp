@@ -374,7 +374,6 @@ QString TTributacaoItemTela::CalcularICMS_Item(TProdutos_Dig& item, bool skipPis
 }
 
 QString TTributacaoItemTela::Calcular_Item(TProdutos_Dig& item, bool skipPisCofins) {
-    const QString erro = QStringLiteral("Erro - Calulando ICMS Item (MRQ415)");
     std::uint8_t tipoCFOP = 0;
     QString status;
     RegrasNotaTela::Get_TipoCFOP_ByFinalidade(
@@ -411,13 +410,8 @@ QString TTributacaoItemTela::Calcular_Item(TProdutos_Dig& item, bool skipPisCofi
             tributacao_->SetPisCofins(*item.NotaImposto->PisCofins, item.Produto, Contexto.SuframaCliente,
                                       tipoCFOP, cfop, Contexto.DataHoraLancamento.date());
     }
-    TClass_Produto produto(2);
-    produto.Consultar(item.Produto.Codigo.trimmed(), false, 0, status);
-    if (status == Status::kEof) return erro;
-    if (!status.isEmpty()) throw Exception(status);
-    TReg_ESTCAD lido;
-    produto.Get_Reg_ESTCAD(lido);
-    item.Tributacao->OrigemMercadoria = lido.OrigemProd;
+    // The line carries the product record as the entry read it: its origin needs no second read.
+    item.Tributacao->OrigemMercadoria = item.Produto.OrigemProd;
     const auto tipo = [](int cst) {
         return static_cast<int>(Get_CSTPisCofins_ByCodigo(cst, TTipoCSTPisCofins{}));
     };
