@@ -100,11 +100,7 @@ void TFMRQ415::Criar_TributacaoLancamento() {
 
 QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino) {
     Atualizar_ContextoTributacao();
-    // Read only here (a change of destination), never per Enter.
-    bool imobilizado = false;
-    for (int i = 0; i < estado_.QtdeItens() && !imobilizado; ++i)
-        imobilizado = estado_.Item(i).InfoProduto.Imobilizado;
-    tributacaoItem_->Contexto.HasItemImobilizado = imobilizado;
+    tributacaoItem_->Contexto.HasItemImobilizado = estado_.Itens().QtdeImobilizados() > 0;
     if (box == BoxCFOPItem) return tributacaoItem_->LoadNaturezaOperacao(*caixaCFOPItem_, ufDestino);
     TCaixaCFOPCombo outra(box);
     return tributacaoItem_->LoadNaturezaOperacao(outra, ufDestino);
