@@ -6,6 +6,7 @@
 // with real services. An empty function means "not there": the screen answers as "not configured"
 // or says plainly that the function is not available yet.
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -15,6 +16,10 @@
 #include "transfer_screen/OperacoesTela.h"
 
 class TFMRQ415;
+class TListaItens;
+struct TReg_ESTLCT1t;
+struct TReg_ESTLCT1c;
+struct TReg_CapaVenda;
 
 // A long-lived object of a higher folder, held by the form only to own it (its creation and its
 // release are what the form needs; the services that use it hold a reference of their own).
@@ -77,6 +82,28 @@ struct TConvenioTela {
     QString Inscricao;  // digits of emp_inscricao
 };
 
+// The note the posting run has just written, as the steps that folders above the screen post for
+// it read it: the header of its document family (the other two null), its lines, and what the
+// entry knows of its parties. Filled by the run after the items, inside its transaction.
+struct TNotaLancadaTela {
+    int Operacao = 0;
+    int Familia = 2;   // 0 purchase side (losses), 1 sale side, 2 transfer side
+    int TipoNota = 1;  // 0 "M1", 1 "D1", 2 "NF-e", 3 "NFC-e", 4 "S@T"
+    const TReg_ESTLCT1t* CapaTransferencia = nullptr;
+    const TReg_CapaVenda* CapaVenda = nullptr;
+    const TReg_ESTLCT1c* CapaCompra = nullptr;
+    const TListaItens* Itens = nullptr;  // the lines with their tax entries, in entry order
+    TReg_ParametrosModulo Parametros;    // logged user and branch
+    QString TextoOperacao;               // text of the operation box
+    QString NomeParte;                   // the customer's name (families 1, 2), the supplier's (0)
+    bool PlanoLancaCaixa = false;        // the operation's account posts to the cash diary
+    QDateTime DataHoraLancamento;        // posting date-time and time of the run
+    QString HoraLancamento;
+    QString InfoComplDigitadas;          // typed complementary texts joined by "@#_#@"
+    // Referenced document of the note (operations 1, 5 and 6), "" when none.
+    QString DocRef, SerieRef, DataEmissaoRef, CupomFiscalRef;
+};
+
 struct TServicosTela {
     // The branch's NF-e, NFC-e and SAT configurations as the operation list sees them.
     std::function<OperacoesTela::TConfigOferta(int filial)> OfertaNFe;
@@ -120,6 +147,15 @@ struct TServicosTela {
         EscolherLotesSaida;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
+    // The cash-diary entry of a posted note; "" when written or not to be written, else the
+    // failure. `rastro` comes back set when the cash diary runs with its debug trace on.
+    std::function<QString(const TNotaLancadaTela& nota, bool& rastro)> LancarCaixaDiario;
+    // The trace of the run's end in the cash diary ("MRQ415/FIN" + operation), level 4 after a
+    // commit and 5 otherwise.
+    std::function<void(int operacao, int nivel)> RastroCaixaDiario;
+    // The complementary-information texts and fiscal observations of a posted note; "" or the
+    // failure.
+    std::function<QString(const TNotaLancadaTela& nota)> LancarInfoComplementares;
     // What the folders above do once when the module is first called (the fiscal printer's
     // day-movement flag).
     std::function<void()> CargaModulo;
