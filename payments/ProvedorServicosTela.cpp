@@ -5,9 +5,11 @@
 #include "customers/ClienteCTRL.h"
 #include "customers/uClass_Convenio.h"
 #include "customers/uClass_View_Clientes.h"
+#include "fiscal/LancamentoInfoComplNota.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
+#include "payments/LancamentoCaixaNota.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
 #include "payments/uDesdobraAux.h"
@@ -261,6 +263,13 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         escolhidos = saida.Texto;
         return saida.Confirmado == 1;
     };
+    // The end-of-run trace reads the entry the step last wrote.
+    auto caixa = std::make_shared<TLancamentoCaixaNota>();
+    servicos.LancarCaixaDiario = [caixa](const TNotaLancadaTela& nota, bool& rastro) {
+        return caixa->Lancar_Caixa_Diario(nota, rastro);
+    };
+    servicos.RastroCaixaDiario = [caixa](int operacao, int nivel) { caixa->Rastro_Final(operacao, nivel); };
+    servicos.LancarInfoComplementares = Lancar_InfoComplementares_ObsFiscais;
 }
 
 namespace {

@@ -8,15 +8,18 @@
 
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
+#include "framework/Currency.h"
 #include "framework/TReg_DesdobraAux.h"
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/OperacoesTela.h"
 
 class TFMRQ415;
 class TListaItens;
+class TClass_BinTree;
 struct TReg_ESTLCT1t;
 struct TReg_ESTLCT1c;
 struct TReg_CapaVenda;
@@ -100,8 +103,17 @@ struct TNotaLancadaTela {
     QDateTime DataHoraLancamento;        // posting date-time and time of the run
     QString HoraLancamento;
     QString InfoComplDigitadas;          // typed complementary texts joined by "@#_#@"
-    // Referenced document of the note (operations 1, 5 and 6), "" when none.
+    // Referenced document of the note (operations 1 and 6), "" when none.
     QString DocRef, SerieRef, DataEmissaoRef, CupomFiscalRef;
+    // State of the note's destination ("" the branch's own): it chooses the operation's CFOP kind.
+    QString UFDestino;
+    // Operation 5, the agreement billing handed in with the note: its nine amounts (partial
+    // payments, down payments, interest, manual inclusions, associate discount, sales on D1, M1,
+    // NF-e and service notes), the first and last issue dates of the billed period, and the tree
+    // of the billed notes (fields "Numero da Nota", "Serie da ECF", "COO da Nota"); null outside.
+    std::array<Currency, 9> ValoresConvenio{};
+    QDate EmissaoInicialConvenio, EmissaoFinalConvenio;
+    TClass_BinTree* NotasConvenio = nullptr;
 };
 
 struct TServicosTela {
