@@ -5,10 +5,10 @@
 
 #include "framework/UtilDLL_Texto.h"
 
-void Init_Reg_TeleEntrega(TReg_TeleEntrega& reg) {
+void Init_Reg_TeleEntrega(TReg_DadosTeleEntrega& reg) {
     const QString convenio = reg.CodConvenio;
     const QString cliente = reg.CodCliente;
-    reg = TReg_TeleEntrega{};
+    reg = TReg_DadosTeleEntrega{};
     reg.PosicaoX = 1;
     reg.PosicaoY = 1;
     reg.ModoVenda = 1;
@@ -32,7 +32,7 @@ QString filialInexistente(const QString& texto) {
 
 }  // namespace
 
-Falha Valida_Regras(const TReg_TeleEntrega& r, const Contexto& c) {
+Falha Valida_Regras(const TReg_DadosTeleEntrega& r, const Contexto& c) {
     if (r.Telefone.isEmpty() || r.Telefone.size() < 8)
         return falha(
             QStringLiteral("Para vendas do tipo Tele-Entrega é necessário informar o campo telefone."),

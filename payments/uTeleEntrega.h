@@ -9,7 +9,7 @@
 
 #include "framework/Currency.h"
 
-struct TReg_TeleEntrega {
+struct TReg_DadosTeleEntrega {
     std::int32_t PosicaoX = 0;  // screen x of the dialog's bottom-right corner
     std::int32_t PosicaoY = 0;
     QString CodConvenio;  // agreement code of the customer, as digits
@@ -48,11 +48,11 @@ struct TReg_TeleEntrega {
     std::uint8_t SemRecalculoTaxa = 0;
     std::uint8_t BloqueiaTudo = 0;
 
-    bool operator==(const TReg_TeleEntrega&) const = default;
+    bool operator==(const TReg_DadosTeleEntrega&) const = default;
 };
 
 // Prepares the record before a caller fills it; CodConvenio and CodCliente keep their value.
-void Init_Reg_TeleEntrega(TReg_TeleEntrega& reg);
+void Init_Reg_TeleEntrega(TReg_DadosTeleEntrega& reg);
 
 namespace TeleEntrega {
 
@@ -73,7 +73,7 @@ struct Falha {
 };
 
 // The confirmation rules in their order; the first failing one answers.
-Falha Valida_Regras(const TReg_TeleEntrega& reg, const Contexto& contexto);
+Falha Valida_Regras(const TReg_DadosTeleEntrega& reg, const Contexto& contexto);
 
 // The branch is one of the list (code in the first three characters of each line, trimmed).
 bool FilialNaLista(std::int32_t filial, const QString& lista);
