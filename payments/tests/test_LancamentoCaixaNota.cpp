@@ -11,6 +11,7 @@
 #include "payments/LancamentoCaixaNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/Moeda.h"
+#include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
 
