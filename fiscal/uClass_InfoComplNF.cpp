@@ -115,6 +115,7 @@ void TClass_InfoComplNF::CarregaLst_InfoComplNF(const TReg_Filtro_InfoComplNF& f
         for (const auto& g : grupos)
             if (!g.itens.isEmpty())
                 sql += grupoLike(QString::fromLatin1(g.coluna), QString::fromLatin1(g.prefixo), g.itens, valores);
+        sql += QStringLiteral(" order by parinfcomplnf.inf_codigo");
         const int c = Canal();
         Envia_SQL(sql);
         valores.liga(c, sql);

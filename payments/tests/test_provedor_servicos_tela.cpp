@@ -39,6 +39,7 @@ TEST_F(ProvedorServicosTela, PreenchidoAoCarregarOModulo) {
     EXPECT_TRUE(s.SessaoHomologacao);
     EXPECT_TRUE(s.ClienteDaFilial);
     EXPECT_TRUE(s.CargaModulo);
+    EXPECT_TRUE(s.LancarCaixaDiario && s.RastroCaixaDiario && s.LancarInfoComplementares);
     // Filling another set gives the same services.
     TServicosTela outro;
     Preencher_ServicosTela(outro);
