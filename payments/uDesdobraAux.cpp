@@ -602,7 +602,7 @@ void Criar_DesdobraAux_LotesVcto(const TReg_DesdobraAux& entrada, const TReg_Par
     Executa(entrada, parametros, produto, saida, true);
 }
 
-bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_TeleEntrega& reg, const TReg_ParametrosModulo& parametros,
+bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_DadosTeleEntrega& reg, const TReg_ParametrosModulo& parametros,
                                        bool BloqueiaTaxa) {
     const QString metodo = QStringLiteral("CRIAR_DESDOBRAAUX_TELEENTREGA_NEW");
     U.entrada.Opcao = 21;

@@ -57,7 +57,7 @@ public:
     QString produtoLotes;  // the lot list text of the product (lot pages)
 
     // The home-delivery call: the record copy the page works on, the fee lock and the result.
-    TReg_TeleEntrega teleEntrega;
+    TReg_DadosTeleEntrega teleEntrega;
     bool bloqueiaTaxa = false;
     bool resultadoTeleEntrega = false;
 
@@ -199,7 +199,7 @@ void Criar_DesdobraAux_LotesVcto(const TReg_DesdobraAux& entrada, const TReg_Par
 
 // The home-delivery entry (option 21): true when the operator confirmed and the check passed. The
 // record comes back with the page's data in every case, also after a cancel.
-bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_TeleEntrega& reg, const TReg_ParametrosModulo& parametros,
+bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_DadosTeleEntrega& reg, const TReg_ParametrosModulo& parametros,
                                        bool BloqueiaTaxa);
 
 namespace DesdobraAux {

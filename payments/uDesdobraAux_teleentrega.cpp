@@ -176,7 +176,7 @@ void TfDesdobraAux::Update_InputTeleEntega_NEW() {
                 return;
             }
         }
-        TReg_TeleEntrega& r = teleEntrega;
+        TReg_DadosTeleEntrega& r = teleEntrega;
         if (r.ForcarEnderecoPrincipal) r.OpcaoEntrega = 0;
         BoxOpcaoEntrega_->setCurrentIndex(r.OpcaoEntrega == 0 ? 0 : 1);
         opcaoLembrada_ = BoxOpcaoEntrega_->currentIndex();
@@ -239,7 +239,7 @@ void TfDesdobraAux::Update_InputTeleEntega_NEW() {
 
 // Complement and landmark belong to the main address only.
 void TfDesdobraAux::TravaComplementoTE() {
-    const TReg_TeleEntrega& r = teleEntrega;
+    const TReg_DadosTeleEntrega& r = teleEntrega;
     const bool trava = r.BloqueiaEndereco || r.BloqueiaTudo || BoxOpcaoEntrega_->currentIndex() != 0;
     Habilita_Controle(ovtcomplemento_, trava);
     Habilita_Controle(ovtProximo_, trava);
@@ -278,7 +278,7 @@ void TfDesdobraAux::MostraTotalTE() {
 }
 
 void TfDesdobraAux::RecalculaTaxaTE() {
-    const TReg_TeleEntrega& r = teleEntrega;
+    const TReg_DadosTeleEntrega& r = teleEntrega;
     if (r.SemRecalculoTaxa) return;
     const std::int32_t filialTE =
         ovtFilialTE_->isHidden() ? 0 : static_cast<std::int32_t>(ovtFilialTE_->Value().truncToInteger());
@@ -326,7 +326,7 @@ void TfDesdobraAux::BoxOpcaoEntregaChange(int indice) {
 }
 
 QString TfDesdobraAux::Valida_TeleEntrega() {
-    TReg_TeleEntrega& r = teleEntrega;
+    TReg_DadosTeleEntrega& r = teleEntrega;
     r.OpcaoEntrega = static_cast<std::uint8_t>(BoxOpcaoEntrega_->currentIndex() == 1 ? 1 : 0);
     r.Telefone = ovtTelefone_->text().trimmed();
     r.Endereco = ovtEndereco_->text().trimmed();

@@ -5,17 +5,6 @@
 
 #include "framework/UtilDLL_Texto.h"
 
-void Init_Reg_TeleEntrega(TReg_TeleEntrega& reg) {
-    const QString convenio = reg.CodConvenio;
-    const QString cliente = reg.CodCliente;
-    reg = TReg_TeleEntrega{};
-    reg.PosicaoX = 1;
-    reg.PosicaoY = 1;
-    reg.ModoVenda = 1;
-    reg.CodConvenio = convenio;
-    reg.CodCliente = cliente;
-}
-
 namespace TeleEntrega {
 
 namespace {
@@ -32,7 +21,7 @@ QString filialInexistente(const QString& texto) {
 
 }  // namespace
 
-Falha Valida_Regras(const TReg_TeleEntrega& r, const Contexto& c) {
+Falha Valida_Regras(const TReg_DadosTeleEntrega& r, const Contexto& c) {
     if (r.Telefone.isEmpty() || r.Telefone.size() < 8)
         return falha(
             QStringLiteral("Para vendas do tipo Tele-Entrega é necessário informar o campo telefone."),

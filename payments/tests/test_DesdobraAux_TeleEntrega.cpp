@@ -76,8 +76,8 @@ protected:
     }
     static QDate hoje() { return H_D_S(1, 7, 0).date(); }
     // What the transfer screen passes: the customer's address, locked, no fee.
-    static TReg_TeleEntrega transferencia() {
-        TReg_TeleEntrega r;
+    static TReg_DadosTeleEntrega transferencia() {
+        TReg_DadosTeleEntrega r;
         r.PosicaoX = 700;
         r.PosicaoY = 500;
         r.CodConvenio = "0";
@@ -92,8 +92,8 @@ protected:
         r.BloqueiaEndereco = 1;
         return r;
     }
-    static TReg_TeleEntrega venda() {
-        TReg_TeleEntrega r;
+    static TReg_DadosTeleEntrega venda() {
+        TReg_DadosTeleEntrega r;
         Init_Reg_TeleEntrega(r);
         r.PosicaoX = 700;
         r.PosicaoY = 500;
@@ -101,7 +101,7 @@ protected:
         r.TotalVenda = Currency::fromInteger(80);
         return r;
     }
-    static bool abrir(TReg_TeleEntrega& reg, const Condutor& condutor, bool bloqueiaTaxa = false) {
+    static bool abrir(TReg_DadosTeleEntrega& reg, const Condutor& condutor, bool bloqueiaTaxa = false) {
         bool resultado = false;
         mrqtest::conduzirModal<TfDesdobraAux>(condutor, [&] {
             resultado = Criar_DesdobraAux_TeleEntrega_NEW(reg, parametros(), bloqueiaTaxa);
@@ -142,7 +142,7 @@ protected:
 }  // namespace
 
 TEST_F(TeleEntregaTela, TransferConfirmsByEnterTwiceOnTheLastField) {
-    TReg_TeleEntrega r = transferencia();
+    TReg_DadosTeleEntrega r = transferencia();
     const bool ok = abrir(r, [&](TfDesdobraAux* d) {
         EXPECT_EQ(d->windowTitle(), "Informações Sobre Tele-Entrega");
         EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
@@ -189,7 +189,7 @@ TEST_F(TeleEntregaTela, TransferConfirmsByEnterTwiceOnTheLastField) {
 }
 
 TEST_F(TeleEntregaTela, RefusedEnterConfirmationStaysOpenUntilEscOnTheFirstField) {
-    TReg_TeleEntrega r = transferencia();
+    TReg_DadosTeleEntrega r = transferencia();
     r.DataNegociada = hoje().addDays(-1);
     r.Obs1 = "fica";
     Enfileirar(Resposta::Valor(QString()));
@@ -209,7 +209,7 @@ TEST_F(TeleEntregaTela, RefusedEnterConfirmationStaysOpenUntilEscOnTheFirstField
 }
 
 TEST_F(TeleEntregaTela, SaleRefusedByF4ThenCancelledKeepsTheTypedValues) {
-    TReg_TeleEntrega r = venda();
+    TReg_DadosTeleEntrega r = venda();
     Enfileirar(Resposta::Valor(QString()));
     Enfileirar(Resposta::Valor(QString()));
     Enfileirar(Resposta::Valor(QString()));
@@ -237,7 +237,7 @@ TEST_F(TeleEntregaTela, SaleRefusedByF4ThenCancelledKeepsTheTypedValues) {
 }
 
 TEST_F(TeleEntregaTela, CodesAreCheckedOnEnterAndFilteredWhileTyped) {
-    TReg_TeleEntrega r = venda();
+    TReg_DadosTeleEntrega r = venda();
     Enfileirar(Resposta::Valor("N"));        // city 1234 is not registered
     Enfileirar(Resposta::Valor(QString()));  // F4: the city typed last was never found
     Enfileirar(Resposta::Valor("N"));        // neighbourhood 9 is not registered
@@ -294,7 +294,7 @@ TEST_F(TeleEntregaTela, CodesAreCheckedOnEnterAndFilteredWhileTyped) {
 }
 
 TEST_F(TeleEntregaTela, PostalCodeQueryFoundNotFoundMalformedAndLate) {
-    TReg_TeleEntrega r = venda();
+    TReg_DadosTeleEntrega r = venda();
     Enfileirar(Resposta::Valor(QString()));  // 7 digits
     Enfileirar(Resposta::Valor(QString()));  // time-out
     Enfileirar(Resposta::Valor(QString()));  // malformed answer
@@ -355,7 +355,7 @@ TEST_F(TeleEntregaTela, PostalCodeQueryFoundNotFoundMalformedAndLate) {
 }
 
 TEST_F(TeleEntregaTela, PostalCodeOfAnUnknownCityOrNeighbourhoodOffersTheRegistration) {
-    TReg_TeleEntrega r = venda();
+    TReg_DadosTeleEntrega r = venda();
     Enfileirar(Resposta::Valor("N"));
     Enfileirar(Resposta::Valor("N"));
     Enfileirar(Resposta::Valor(QString()));  // F4 after the unknown neighbourhood
@@ -397,7 +397,7 @@ TEST_F(TeleEntregaTela, F2LooksUpCityAndNeighbourhoodAndValidatesTheChoice) {
     };
     escreve("consulta_padrao.cfg", "modo=roteirizado\n");
     escreve("consulta_padrao.roteiro", "3509502\n1\n#CANCELAR\n");
-    TReg_TeleEntrega r = venda();
+    TReg_DadosTeleEntrega r = venda();
     Enfileirar(Resposta::Valor("N"));  // neighbourhood without a city: not now
     Enfileirar(Resposta::Valor("S"));  // then yes: the city lookup
     abrir(r, [&](TfDesdobraAux* d) {
@@ -434,7 +434,7 @@ TEST_F(TeleEntregaTela, FeeIsRecomputedForTheNeighbourhoodAndAddedToTheTotal) {
         "update scfpar set par_cobranca_taxa_te = 1 where par_fg = 7;"  // by neighbourhood
 
         "update cadbai set BAI_TX_ENTR_VDA = 6.5 where bai_codigo = 2 and bai_cidade = 3550308");
-    TReg_TeleEntrega r = venda();
+    TReg_DadosTeleEntrega r = venda();
     r.Telefone = "32321111";
     r.Endereco = "RUA B";
     r.Numero = "1";
@@ -462,7 +462,7 @@ TEST_F(TeleEntregaTela, OptionSwitchFillsTheWorkAddressAndAsksAfterAnEdit) {
         " '1133334444', 'AP 12', 'PADARIA');"
         "insert into clicnv (cnv_empresa, cnv_cliente, cnv_ende_trab, cnv_num_trab, cnv_fone_trab,"
         " cnv_cidade_trab, cnv_bairro_trab) values (10, 250, 'AV BRASIL', '900', '1932321111', 3509502, 1)");
-    TReg_TeleEntrega r = venda();
+    TReg_DadosTeleEntrega r = venda();
     r.CodConvenio = "10";
     r.CodCliente = "250";
     r.Telefone = "1133334444";
@@ -503,7 +503,7 @@ TEST_F(TeleEntregaTela, OptionSwitchFillsTheWorkAddressAndAsksAfterAnEdit) {
 
 TEST_F(TeleEntregaTela, BranchWithoutParametersLeavesThePageWithoutSetUp) {
     mrqtest::execSql("delete from scfpar");
-    TReg_TeleEntrega r = transferencia();
+    TReg_DadosTeleEntrega r = transferencia();
     Enfileirar(Resposta::Valor(QString()));
     const bool ok = abrir(r, [&](TfDesdobraAux* d) {
         EXPECT_EQ(ctl(d, "ovtTelefone")->text(), "");
@@ -516,7 +516,7 @@ TEST_F(TeleEntregaTela, BranchWithoutParametersLeavesThePageWithoutSetUp) {
 }
 
 TEST_F(TeleEntregaTela, DeliveryBranchWithoutParametersIsReportedAndThePageStaysOpen) {
-    TReg_TeleEntrega r = venda();
+    TReg_DadosTeleEntrega r = venda();
     r.FilialEntrega = 12;
     Enfileirar(Resposta::Valor(QString()));
     abrir(r, [&](TfDesdobraAux* d) {
@@ -546,7 +546,7 @@ TEST_F(TeleEntregaTela, UnknownCityOfAPostalCodeOpensTheCityRegistrationForTheUs
     ASSERT_TRUE(roteiro.open(QIODevice::WriteOnly));
     roteiro.write("0\n");
     roteiro.close();
-    TReg_TeleEntrega r = venda();
+    TReg_DadosTeleEntrega r = venda();
     Enfileirar(Resposta::Valor("S"));
     abrir(r, [&](TfDesdobraAux* d) {
         digitarEnter(ctl(d, "ovtCEP"), "13000000");
@@ -565,7 +565,7 @@ TEST_F(TeleEntregaTela, UnknownCityOfAPostalCodeOpensTheCityRegistrationForTheUs
 TEST_F(TeleEntregaTela, FeeIsLockedByTheParameterTheMissingProductTheCallerOrTheWholeLock) {
     struct Caso {
         const char* nome;
-        std::function<void(TReg_TeleEntrega&, bool&)> prepara;
+        std::function<void(TReg_DadosTeleEntrega&, bool&)> prepara;
         bool travada;
     } casos[] = {
         {"editable", [](auto&, bool&) {}, false},
@@ -581,7 +581,7 @@ TEST_F(TeleEntregaTela, FeeIsLockedByTheParameterTheMissingProductTheCallerOrThe
         SCOPED_TRACE(c.nome);
         ParametrosHost::Definir(ParametroHost::TaxaEntregaBloqueada, "0");
         mrqtest::execSql("update scfpar set par_produto_te = '9001' where par_fg = 7");
-        TReg_TeleEntrega r = venda();
+        TReg_DadosTeleEntrega r = venda();
         r.OpcaoEntrega = 1;
         r.ForcarEnderecoPrincipal = 1;
         r.FilialEntrega = 7;

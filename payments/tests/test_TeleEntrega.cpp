@@ -21,8 +21,8 @@ TeleEntrega::Contexto contexto() {
     return c;
 }
 
-TReg_TeleEntrega valido() {
-    TReg_TeleEntrega r;
+TReg_DadosTeleEntrega valido() {
+    TReg_DadosTeleEntrega r;
     Init_Reg_TeleEntrega(r);
     r.Telefone = "3333-4444";
     r.Endereco = "RUA DAS FLORES";
@@ -47,7 +47,7 @@ const QString kData = "Data negociada com o cliente não deve ser inferior a dat
 TEST(TeleEntregaRegras, ConfirmationRulesInTheirOrder) {
     struct Caso {
         const char* nome;
-        std::function<void(TReg_TeleEntrega&, TeleEntrega::Contexto&)> muda;
+        std::function<void(TReg_DadosTeleEntrega&, TeleEntrega::Contexto&)> muda;
         QString status;
         QString campo;
     } casos[] = {
@@ -86,7 +86,7 @@ TEST(TeleEntregaRegras, ConfirmationRulesInTheirOrder) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        TReg_TeleEntrega r = valido();
+        TReg_DadosTeleEntrega r = valido();
         TeleEntrega::Contexto ctx = contexto();
         c.muda(r, ctx);
         const TeleEntrega::Falha f = TeleEntrega::Valida_Regras(r, ctx);
@@ -155,14 +155,14 @@ TEST(TeleEntregaRegras, KeyFilterOfCodeAndTelephoneEdits) {
 }
 
 TEST(TeleEntregaRegras, InitKeepsTheCustomerAndResetsTheRest) {
-    TReg_TeleEntrega r = valido();
+    TReg_DadosTeleEntrega r = valido();
     r.CodConvenio = "10";
     r.CodCliente = "250";
     r.TaxaEntrega = Currency::fromInteger(5);
     r.BloqueiaTudo = 1;
     r.ModoVenda = 0;
     Init_Reg_TeleEntrega(r);
-    TReg_TeleEntrega esperado;
+    TReg_DadosTeleEntrega esperado;
     esperado.PosicaoX = esperado.PosicaoY = 1;
     esperado.ModoVenda = 1;
     esperado.CodConvenio = "10";
