@@ -11,6 +11,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
+#include "tax/TributacaoPARICM.h"
 #include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
@@ -47,6 +48,10 @@ class LancamentoPerdas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
+        // Whatever another suite of this program loaded makes room for the demo chain.
+        mrqtest::clearTables(mrqtest::queryColumn(
+            "select table_name from information_schema.tables where table_schema=database() and table_type='BASE TABLE'"));
+        mrqtest::execSql("drop table if exists perdas_estoque_inicial, perdas_lotes_iniciais");
         mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
                                "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
                                "07_transfer_screen_perdas.sql"});
@@ -57,9 +62,7 @@ protected:
         mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
         PoliticaCaixas::LimparRoteiro();
         PoliticaCaixas::LimparTranscricao();
-        mrqtest::clearTables(kTabelasPerdas);
-        mrqtest::execSql("delete from estcad1; insert into estcad1 select * from perdas_estoque_inicial;"
-                         "delete from estlot; insert into estlot select * from perdas_lotes_iniciais");
+        limparPerdas();
         TContextoTributacaoItem& c = tela.Contexto;
         c.Operacao = 2;
         c.UFDestino = c.UFFilial = "SP";
@@ -79,6 +82,11 @@ protected:
         };
     }
     void TearDown() override { Host_FalharComando(0); }
+    static void limparPerdas() {
+        mrqtest::clearTables(kTabelasPerdas);
+        mrqtest::execSql("delete from estcad1; insert into estcad1 select * from perdas_estoque_inicial;"
+                         "delete from estlot; insert into estlot select * from perdas_lotes_iniciais");
+    }
 
     // A line as the item chain leaves it: product, quantity, value, lots, taxes and loss reason.
     void linha(const char* codigo, int qtde, const char* unitario, const QString& lotes, int motivo) {
@@ -185,6 +193,146 @@ TEST_F(LancamentoPerdas, NotaD1EscreveCadaLinhaDoLadoDaEntrada) {
               "77");
     // The audit row of the posting.
     EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where log_documento='Docto: 1 Série: 01'"), "1");
+}
+
+// The tax row of a loss line from its tax entries, without a database.
+TEST(TributoPerda, ICMSIsencaoEIPIDaLinha) {
+    struct Caso {
+        const char* nome;
+        int tipoTributacao;
+        bool isencao;      // a partial exemption of 12 % over 6.70
+        const char* ipi;   // the line's IPI amount; null: none
+        QStringList esperado;  // base, rate, value of ICMS; IPI; PIS base and rate
+    } casos[] = {
+        {"taxed line", 0, false, nullptr, {"10.00", "18.00", "1.80", "0.00", "10.00", "1.65"}},
+        {"other kind keeps rate and value, not the base", 2, false, nullptr,
+         {"0.00", "18.00", "1.80", "0.00", "10.00", "1.65"}},
+        {"partial exemption takes the place of the ICMS", 0, true, nullptr,
+         {"6.70", "12.00", "0.80", "0.00", "10.00", "1.65"}},
+        // The line's PIS value (0.17) is no IPI: a line without IPI carries 0.
+        {"IPI of its own", 0, false, "2.50", {"10.00", "18.00", "1.80", "2.50", "10.00", "1.65"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TProdutos_Dig item;
+        item.Tributacao = std::make_unique<TPariCM3>();
+        item.Tributacao->TipoTributacao = static_cast<std::uint8_t>(c.tipoTributacao);
+        item.Tributacao->IndiceCST = 7;
+        item.NotaImposto = std::make_unique<TNI_NotaImposto_Item>(true);
+        TNI_NotaImposto_Item& n = *item.NotaImposto;
+        n.ICMS->lct_valor_bc = C("10.00");
+        n.ICMS->lct_perc = C("18.00");
+        n.ICMS->lct_valor_icms = C("1.80");
+        n.PisCofins->lct_base_pis = C("10.00");
+        n.PisCofins->lct_perc_pis = C("1.65");
+        n.PisCofins->lct_valor_pis = C("0.17");
+        n.CFOP->lct_cst_pis = 1;
+        if (c.isencao) {
+            n.ICMSIsencao->lct_valor_bc = C("6.70");
+            n.ICMSIsencao->lct_perc_icms = C("12.00");
+            n.ICMSIsencao->lct_valor_icms = C("0.80");
+            n.ICMSIsencao->lct_perc_isencao_parcial = C("33.00");
+        }
+        if (c.ipi) n.Extras->lct_vlr_ipi_entrada = C(c.ipi);
+        else n.Extras.reset();
+        TReg_ChaveCompra chave;
+        chave.FG = 1;
+        chave.Nota = 9;
+        chave.Tipo = TOperacaoCompra::Perdas;
+        const TReg_ESTLCT3c r = TLancamentoPerdasTela::Tributo_Perda(chave, item, 4);
+        EXPECT_EQ((QStringList{r.BaseICMS.toString(2), r.AliqICMS.toString(2), r.ValorICMS.toString(2),
+                               r.ValorIPI.toString(2), r.BasePIS.toString(2), r.AliqPIS.toString(2)}),
+                  c.esperado);
+        EXPECT_EQ(r.Sequencia, 4);
+        EXPECT_EQ(r.Nota, 9);
+        EXPECT_EQ(r.CST, 7);
+        EXPECT_EQ(r.CSTPIS, 0);  // CST 01 is the first PIS kind
+    }
+    EXPECT_EQ(TLancamentoPerdasTela::Texto_MotivoPerda(2), "2#Vencimento");
+    EXPECT_EQ(TLancamentoPerdasTela::Texto_MotivoPerda(10), "10#Devolução ao Fornecedor/Distribuidora");
+}
+
+TEST_F(LancamentoPerdas, RecusasDoCabecalhoNadaGravam) {
+    duasLinhas();
+    struct Caso {
+        const char* nome;
+        std::function<void(TEntradaPerdas&)> muda;
+        QString status;
+    } casos[] = {
+        {"another operation", [](TEntradaPerdas& e) { e.Operacao = 1; },
+         "Erro em Lancar_Registro_MovimentacaoCompra - Operação não identificada"},
+        {"no CFOP", [](TEntradaPerdas& e) { e.CFOP = 0; }, "Natureza de Operação não Localizada."},
+        {"NFC-e", [](TEntradaPerdas& e) { e.TipoNota = 3; },
+         "O tipo de nota escolhido não permite o lançamento de perdas."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TEntradaPerdas e = entrada();
+        c.muda(e);
+        EXPECT_EQ(postar(e), c.status);
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct1c"), "0");
+    }
+    // A branch without the chart-of-accounts link of losses is told where to set it.
+    mrqtest::execSql("delete from scclig where lig_fg=1");
+    EXPECT_TRUE(postar(entrada()).startsWith("Registro referente a ligação de operação e plano de contas"));
+    mrqtest::execSql("insert into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (1, 6, 3, 31)");
+}
+
+// The stored losses counter is a floor: numbers already posted are skipped, and the counter moves
+// past the number taken.
+TEST_F(LancamentoPerdas, NumeracaoD1PulaNotasLancadas) {
+    linha("1004", 1, "35.00", QString(), 8);
+    mrqtest::execSql("insert into scfseq2 (seq_fg, seq_ult_percas_vcto) values (1, 10)");
+    mrqtest::execSql("insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao) "
+                     "values (1, 4, 10, 1, '01', '2026-12-01'), (1, 4, 11, 1, '01', '2026-12-01'), "
+                     "(1, 4, 12, 1, '01', '2026-12-01')");
+    ASSERT_EQ(postar(entrada()), "");
+    EXPECT_EQ(capa.Nota, 13);
+    EXPECT_EQ(mrqtest::queryValue("select seq_ult_percas_vcto from scfseq2 where seq_fg=1"), "14");
+    EXPECT_EQ(mrqtest::queryValue("select cpr_str_info from cprinf2 where cpr_nota=13 and cpr_operacao=1"),
+              "8#Outros");
+}
+
+// A failure of any one statement of the posting leaves every table as it was and the counters
+// where they were; the next attempt posts the note whole.
+TEST_F(LancamentoPerdas, FalhaEmQualquerComandoNadaDeixa) {
+    duasLinhas();
+    int comandos = 0;
+    QStringList absorvidas;
+    for (int alvo = 1;; ++alvo) {
+        const QMap<QString, QString> antes = notateste::Retrato();
+        QStringList enviados;
+        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+        Host_FalharComando(alvo);
+        QString status;
+        try {
+            status = postar(entrada());
+        } catch (const std::exception& e) {
+            status = QString::fromUtf8(e.what());
+        }
+        Host_SetGanchoComando({});
+        if (Host_FalharComando(0) > 0) {
+            ASSERT_EQ(status, "");
+            comandos = alvo - 1;
+            break;
+        }
+        SCOPED_TRACE("statement " + std::to_string(alvo));
+        EXPECT_FALSE(Em_Transacao());
+        if (status.isEmpty()) {
+            // The audit row is written again after a failure: the note went through whole.
+            absorvidas << enviados.value(alvo - 1).section(u' ', 0, 2);
+            EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct2c"), "2");
+            limparPerdas();
+            continue;
+        }
+        EXPECT_EQ(notateste::Retrato(), antes);
+    }
+    EXPECT_GT(comandos, 20);
+    // Only the audit rows (the header's and the stock's) absorb a failure: they are inserted again.
+    EXPECT_FALSE(absorvidas.isEmpty());
+    EXPECT_EQ(absorvidas.count("insert into scflog"), absorvidas.size()) << absorvidas.join("; ").toStdString();
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct2c"), "2");
+    EXPECT_EQ(mrqtest::queryValue("select cad_qtde_estoque from estcad1 where cad_fg=1 and cad_codigo=1001"), "117");
 }
 
 }  // namespace
