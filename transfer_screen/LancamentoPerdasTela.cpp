@@ -204,9 +204,10 @@ QString TLancamentoPerdasTela::Numerar_Venda(const TEntradaPerdas& e, int& nota)
                                                      false);
         return QString();
     }
+    if (e.NumeroManuscrito <= 0) return QStringLiteral("Falta informar o número da Nota Fiscal M1 manuscrita");
     nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaFormularioM1, e.Serie, &filial,
                                                  false, e.NumeroManuscrito);
-    if (nota != -1 && e.NumeroManuscrito > 0) return QString();
+    if (nota != -1) return QString();
     Mensagem(0,
              QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
                             "número da nota a lançar foi informado corretamente")

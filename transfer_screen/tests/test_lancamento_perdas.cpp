@@ -335,4 +335,32 @@ TEST_F(LancamentoPerdas, FalhaEmQualquerComandoNadaDeixa) {
     EXPECT_EQ(mrqtest::queryValue("select cad_qtde_estoque from estcad1 where cad_fg=1 and cad_codigo=1001"), "117");
 }
 
+// M1 losses take the branch's M1 numbers: the typed number of a hand-written series (refused when
+// taken), otherwise the next number of the series, which moves on.
+TEST_F(LancamentoPerdas, NumeracaoM1DaSerieDaFilial) {
+    linha("1004", 1, "35.00", QString(), 0);
+    TEntradaPerdas e = entrada(0);
+    e.Serie = "1";  // hand-written series of branch 1
+    EXPECT_EQ(postar(e), "Falta informar o número da Nota Fiscal M1 manuscrita");
+    e.NumeroManuscrito = 500;
+    ASSERT_EQ(postar(e), "");
+    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', lct_tipo, lct_nota, lct_modelo) from estlct1c"),
+              QStringList{"12|500|01"});
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    EXPECT_EQ(postar(e), "<.NO_MSG.>");
+    EXPECT_EQ(PoliticaCaixas::Transcricao().last().caixa.texto,
+              "A Nota Fiscal M1 manuscrita de número 500 e série 1 já foi lançada.\rVerifique se o número da nota "
+              "a lançar foi informado corretamente");
+    // A printed series: the next number of the branch's M1 numbering, which moves on.
+    mrqtest::execSql("update scfseq3 set seq_nf_manuscrita='0' where seq_id_processo='FG_001_NFMODUN_S1'");
+    e.NumeroManuscrito = 0;
+    ASSERT_EQ(postar(e), "");
+    const int primeira = capa.Nota;
+    ASSERT_EQ(postar(e), "");
+    EXPECT_EQ(capa.Nota, primeira + 1);
+    EXPECT_NE(primeira, 500);
+    mrqtest::execSql("update scfseq3 set seq_nf_manuscrita='1', seq_val_processo=15 where "
+                     "seq_id_processo='FG_001_NFMODUN_S1'");
+}
+
 }  // namespace
