@@ -121,6 +121,11 @@ TClienteTela clienteDaTela(const TCliente& cliente, const TClienteConvenio& vinc
     r.CPFCNPJ = cliente.GetCPFCNPJ();
     r.Endereco = cliente.GetEndereco();
     r.EnderecoNum = cliente.GetEnderecoNum();
+    r.Telefone = cliente.GetTelefone();
+    r.CodCidade = cliente.GetCidade();
+    r.CodBairro = cliente.GetBairro();
+    r.Complemento = cliente.GetComplemento();
+    r.Proximo = cliente.GetProximo();
     r.Situacao = vinculo.GetSituacao();
     r.MensagemCliente = vinculo.GetMensagem();
     r.Pontuacao = cliente.GetPontuacao();
@@ -196,6 +201,25 @@ void salvarSituacao(const TClienteTela& c, int situacao) {
                      [&] { clientes.InsertUpdate(copia, std::make_shared<TParametrosInsertUpdate>()); });
 }
 
+// The delivery address the user changed on the home-delivery page, saved on a copy of the customer.
+void salvarEnderecoCliente(const TClienteTela& c) {
+    TClienteCTRL clientes(2, false);
+    auto chave = std::make_shared<TKeyCliente>();
+    chave->SetCodigo(c.Codigo.toLongLong());
+    const auto lido = clientes.Retrieve(chave);
+    if (!lido) throw Exception(QStringLiteral("Cliente %1 não localizado.").arg(c.Codigo));
+    std::shared_ptr<TCliente> copia = lido->Clone();
+    copia->SetBairro(c.CodBairro);
+    copia->SetCidade(c.CodCidade);
+    copia->SetEndereco(c.Endereco);
+    copia->SetEnderecoNum(c.EnderecoNum);
+    copia->SetProximo(c.Proximo);
+    copia->SetTelefone(c.Telefone);
+    copia->SetComplemento(c.Complemento);
+    Protege_Generico(QStringLiteral("TFMRQ415"), QStringLiteral("ClienteCTRL.InsertUpdate"),
+                     [&] { clientes.InsertUpdate(copia, std::make_shared<TParametrosInsertUpdate>()); });
+}
+
 int reavaliarAtraso(const TClienteTela& c, const QDate& dataLancamento) {
     TClass_Convenio convenio(3);
     QString status;
@@ -255,6 +279,10 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         Criar_DesdobraAux(entrada, parametros, saida);
         return saida;
     };
+    servicos.DesdobraTeleEntrega = [](TReg_DadosTeleEntrega& dados, const TReg_ParametrosModulo& parametros) {
+        return Criar_DesdobraAux_TeleEntrega_NEW(dados, parametros, false);
+    };
+    servicos.SalvarEnderecoCliente = salvarEnderecoCliente;
     servicos.CargaModulo = Inicializa_MovDia_ECF;
     servicos.EscolherLotesSaida = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
                                      const QString& lotesLivres, QString& escolhidos) {

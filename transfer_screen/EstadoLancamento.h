@@ -50,6 +50,10 @@ public:
     // Posting date-time of the entry, taken once from the server clock.
     QDateTime DataHoraLancamento;
     int Vias = 1;
+    // The number typed for a note of a hand-written M1 series; 0 when none.
+    int NumeroManuscrito = 0;
+    // The NF-e number reserved by the first posting attempt of the run, reused by the next one.
+    int NumeroNFeReservado = 0;
     QString PassoAtual;
 
 private:

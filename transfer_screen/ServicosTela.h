@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "framework/Currency.h"
+#include "framework/TReg_DadosTeleEntrega.h"
 #include "framework/TReg_DesdobraAux.h"
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/OperacoesTela.h"
@@ -68,6 +69,12 @@ struct TClienteTela {
     QString CPFCNPJ;
     QString Endereco;
     QString EnderecoNum;
+    // Delivery address of the register (home delivery starts from it).
+    QString Telefone;
+    int CodCidade = 0;
+    int CodBairro = 0;
+    QString Complemento;
+    QString Proximo;  // reference point
     int Situacao = 0;          // of the link: 0 active, 1 blocked, 2 suspended, 3 inactive
     QString NomeConvenio;      // emp_razao
     QString MensagemConvenio;  // emp_mensagem, shown once per entry
@@ -157,6 +164,13 @@ struct TServicosTela {
     std::function<bool(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
                        const QString& lotesLivres, QString& escolhidos)>
         EscolherLotesSaida;
+    // The home-delivery page of the complementary-information dialog over the delivery data: true
+    // when the user confirmed; the data come back with what the page holds, confirmed or not.
+    std::function<bool(TReg_DadosTeleEntrega& dados, const TReg_ParametrosModulo& parametros)>
+        DesdobraTeleEntrega;
+    // Saves on the register the delivery address of the customer (code `cliente.Codigo`): street,
+    // number, city, neighbourhood, reference point, phone and complement. Raises on failure.
+    std::function<void(const TClienteTela& cliente)> SalvarEnderecoCliente;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
     // The cash-diary entry of a posted note; "" when written or not to be written, else the

@@ -66,7 +66,11 @@ QString usuario(const TReg_ParametrosModulo& p) {
 }  // namespace
 
 TFMRQ415::TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros)
-    : QDialog(owner), parametros_(parametros), modo_(TModoInvocacao::De(parametros)) {
+    : QDialog(owner),
+      parametros_(parametros),
+      modo_(TModoInvocacao::De(parametros)),
+      capaTransferenciaLancada_(std::make_unique<TReg_ESTLCT1t>()),
+      capaCompraLancada_(std::make_unique<TReg_ESTLCT1c>()) {
     Criar_Componentes();
     Criar_RegrasTributacao();
     Instalar_Filtros(this);

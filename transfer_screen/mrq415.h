@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/TReg_DadosTeleEntrega.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/DocumentoEntregue.h"
@@ -55,6 +56,8 @@ class TTributacaoItemTela;
 class TClass_View_Produtos;
 struct TParView_Reg_Produtos;
 class TCaixaCFOP;
+struct TReg_ESTLCT1t;
+struct TReg_ESTLCT1c;
 
 // Settings read on show that later steps use.
 struct TConfigTela {
@@ -224,6 +227,19 @@ public:
     void BoxModalidadeFreteChange();
     QString Carrega_Dados_Transportadora();
     const TReg_DadosTransportadora& DadosTransportadora() const { return transportadora_; }
+    // Home delivery (mrq415_teleentrega.cpp, rules in TeleEntregaTela): the data collected before
+    // the posting's transaction, and the delivery row written inside it after the note's header.
+    QString Carrega_Dados_TeleEntrega();
+    QString Lancar_Entrega_TeleEntrega();
+    TReg_DadosTeleEntrega& DadosTeleEntrega() { return dadosTeleEntrega_; }
+    // The transfer-side header the posting run has just written (the delivery row reads it).
+    TReg_ESTLCT1t& CapaTransferenciaLancada() { return *capaTransferenciaLancada_; }
+    // Losses (mrq415_perdas.cpp, rules in TLancamentoPerdasTela): the entry-side header of the
+    // note, then its lines with their taxes, stock and lots, inside the posting's transaction.
+    QString Lancar_Registro_MovimentacaoCompra();
+    QString Lancar_Registro_MovimentacaoItensCompra();
+    // The entry-side header the losses posting has just written, and its number.
+    const TReg_ESTLCT1c& CapaCompraLancada() const { return *capaCompraLancada_; }
     // ---- end of header parties ----
     // Item chain: Enter in the item edits, the list and its totals.
     TCadeiaItem& Cadeia() { return *cadeia_; }
@@ -362,6 +378,10 @@ private:
     qint64 clienteConfigurado_ = 0;
     // The carrier and cargo data of the note, as the carrier page last confirmed them.
     TReg_DadosTransportadora transportadora_;
+    // The home-delivery data of the entry, as the delivery page last handed them back.
+    TReg_DadosTeleEntrega dadosTeleEntrega_;
+    std::unique_ptr<TReg_ESTLCT1t> capaTransferenciaLancada_;
+    std::unique_ptr<TReg_ESTLCT1c> capaCompraLancada_;
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;

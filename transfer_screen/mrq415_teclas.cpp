@@ -249,6 +249,7 @@ void TFMRQ415::Limpar_Campos() {
     partes_.Limpar();
     cliente_ = TClienteTela();
     Init_DadosTransportadora(transportadora_);
+    Init_Reg_TeleEntrega(dadosTeleEntrega_);
     if (BoxFilial->count() > 0) BoxFilial->setCurrentIndex(0);
     if (BoxEntrega->count() > 0) BoxEntrega->setCurrentIndex(0);
     ViewProdutos->clear();

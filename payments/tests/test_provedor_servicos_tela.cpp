@@ -157,3 +157,30 @@ TEST_F(ProvedorServicosTela, ClienteDigitadoNaTela) {
 }
 
 }  // namespace
+
+namespace {
+
+// Home delivery starts from the customer's address and saves the one the user changed on it.
+TEST_F(ProvedorServicosTela, EnderecoDeEntregaDoCliente) {
+    ParametrosHost::Definir(ParametroHost::UsuarioLogado, "DEMO");
+    TClienteTela c = Servicos_Tela().ClientePorChave(10, 1001);
+    ASSERT_TRUE(c.Encontrado) << c.Status.toStdString();
+    EXPECT_EQ((QStringList{c.Telefone, c.Endereco, c.EnderecoNum}),
+              (QStringList{"(19) 99999-0001", "RUA DOS ANDRADAS", "45"}));
+    EXPECT_EQ(c.CodCidade, 3509502);
+    EXPECT_EQ(c.CodBairro, 2);
+    c.Endereco = "AVENIDA DAS AMOREIRAS NUMERO LONGO DEMAIS PARA A ENTREGA 060";  // 60, the register's width
+    c.EnderecoNum = "1500";
+    c.CodBairro = 3;
+    c.Telefone = "(19) 98888-7777";
+    c.Complemento = "BLOCO B";
+    c.Proximo = "MERCADO";
+    Servicos_Tela().SalvarEnderecoCliente(c);
+    const TClienteTela lido = Servicos_Tela().ClientePorChave(10, 1001);
+    EXPECT_EQ((QStringList{lido.Endereco, lido.EnderecoNum, lido.Telefone, lido.Complemento, lido.Proximo}),
+              (QStringList{c.Endereco, "1500", "(19) 98888-7777", "BLOCO B", "MERCADO"}));
+    EXPECT_EQ(lido.CodBairro, 3);
+    EXPECT_EQ(lido.Nome, "MARIA DA SILVA");
+}
+
+}  // namespace

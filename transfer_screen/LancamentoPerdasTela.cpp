@@ -1,0 +1,403 @@
+#include "transfer_screen/LancamentoPerdasTela.h"
+
+#include <memory>
+
+#include "documents/uClass_Venda.h"
+#include "framework/GenericException.h"
+#include "framework/UtilDLL_Log.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "framework/UtilTributacao.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_PlanoContas.h"
+#include "platform/host/Exception.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Produto.h"
+#include "tax/ProdutosDig.h"
+#include "transfer_screen/ListaItens.h"
+#include "transfer_screen/RegrasNotaTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+
+namespace {
+
+constexpr int kOperacaoPerdas = 2;
+// The chart-of-accounts operation of losses.
+constexpr TOperacaoCaixa kOperacaoCaixaPerdas = 6;
+// Information kinds of an entry-note item.
+constexpr std::uint8_t kInfoMotivoPerda = 1;
+constexpr std::uint8_t kInfoExcluirICMS = 6;
+// The product type's main group that moves no stock.
+constexpr int kGrupoSemEstoque = 14;
+
+const QString kErroDefault = QStringLiteral("--ERRO DEFAULT");
+const QString kEof = QStringLiteral("<.EOF.>");
+
+int Codigo_Produto(const TProdutos_Dig& item) {
+    return item.Produto.Codigo.trimmed().toInt();
+}
+
+bool Tem_Valor(Currency a, Currency b = Currency(), Currency c = Currency()) {
+    return a > Currency() || b > Currency() || c > Currency();
+}
+
+}  // namespace
+
+const QStringList& TLancamentoPerdasTela::Tabela_MotivosPerda() {
+    static const QStringList motivos = {QStringLiteral("Furto / Roubo"),
+                                        QStringLiteral("Avaria"),
+                                        QStringLiteral("Vencimento"),
+                                        QStringLiteral("Apreensão / Recolhimento"),
+                                        QStringLiteral("Perda no Processo"),
+                                        QStringLiteral("Coleta para Controle de Qualidade"),
+                                        QStringLiteral("Perda de Exclusão da Portaria 344"),
+                                        QStringLiteral("Por Desvio de Qualidade"),
+                                        QStringLiteral("Outros"),
+                                        QStringLiteral("Recolhimento do Fabricante"),
+                                        QStringLiteral("Devolução ao Fornecedor/Distribuidora")};
+    return motivos;
+}
+
+QString TLancamentoPerdasTela::Texto_MotivoPerda(int motivo) {
+    return QString::number(motivo) + QLatin1Char('#') + Tabela_MotivosPerda().value(motivo);
+}
+
+bool TLancamentoPerdasTela::Tipo_PorNota(int tipoNota, TOperacaoCompra& tipo) {
+    switch (tipoNota) {
+        case RegrasNotaTela::M1:
+            tipo = TOperacaoCompra::PerdasMod01;
+            return true;
+        case RegrasNotaTela::D1:
+            tipo = TOperacaoCompra::Perdas;
+            return true;
+        case RegrasNotaTela::NFe:
+            tipo = TOperacaoCompra::PerdasNFe;
+            return true;
+        default:
+            return false;
+    }
+}
+
+TReg_ESTLCT2c TLancamentoPerdasTela::Item_Perda(const TProdutos_Dig& item, int sequencia) {
+    TReg_ESTLCT2c r;
+    r.Produto = r.ProdutoFornecedor = Codigo_Produto(item);
+    r.Sequencia = sequencia;
+    r.Quantidade = r.QtdeLancada = item.InfoProduto.Quantidade;
+    r.ValorTotal = item.ValorBruto();
+    r.TipoProduto = item.Produto.TipoProduto;
+    r.Laboratorio = item.Produto.Laboratorio;
+    r.CodigoBarras = QString::number(r.Produto);
+    r.CFOP = item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto : 0;
+    r.FracaoLancada = 1;
+    return r;
+}
+
+namespace {
+
+// ICMS of a loss line: a partial exemption carries its own base; otherwise only a taxed line keeps
+// its base, while every line keeps the entry's rate and value.
+void Preencher_ICMS(const TNI_NotaImposto_Item& n, std::uint8_t tipoTributacao, TReg_ESTLCT3c& r) {
+    const TNI_LctoICMSIsencao* isencao = n.ICMSIsencao.get();
+    if (isencao && Tem_Valor(isencao->lct_valor_bc, isencao->lct_valor_icms, isencao->lct_perc_isencao_parcial)) {
+        r.BaseICMS = isencao->lct_valor_bc;
+        r.AliqICMS = isencao->lct_perc_icms;
+        r.ValorICMS = isencao->lct_valor_icms;
+        return;
+    }
+    if (!n.ICMS) return;
+    r.BaseICMS = tipoTributacao == 0 ? n.ICMS->lct_valor_bc : Currency();
+    r.AliqICMS = n.ICMS->lct_perc;
+    r.ValorICMS = n.ICMS->lct_valor_icms;
+}
+
+void Preencher_PisCofins(const TNI_NotaImposto_Item& n, TReg_ESTLCT3c& r) {
+    if (n.PisCofins) {
+        r.BaseCOFINS = n.PisCofins->lct_base_cofins;
+        r.AliqCOFINS = n.PisCofins->lct_perc_cofins;
+        r.BasePIS = n.PisCofins->lct_base_pis;
+        r.AliqPIS = n.PisCofins->lct_perc_pis;
+        r.Informacao3 = n.PisCofins->codigo_lei_piscofins;
+    }
+    if (n.CFOP) {
+        const auto tipo = [](int cst) {
+            return static_cast<std::uint8_t>(Get_CSTPisCofins_ByCodigo(cst, TTipoCSTPisCofins{}));
+        };
+        r.CSTCOFINS = tipo(n.CFOP->lct_cst_cofins);
+        r.CSTPIS = tipo(n.CFOP->lct_cst_pis);
+    }
+}
+
+}  // namespace
+
+TReg_ESTLCT3c TLancamentoPerdasTela::Tributo_Perda(const TReg_ChaveCompra& chave, const TProdutos_Dig& item,
+                                                   int sequencia) {
+    TReg_ESTLCT3c r;
+    static_cast<TReg_ChaveCompra&>(r) = chave;
+    r.Sequencia = sequencia;
+    r.CodTributacao = 0;
+    if (item.Tributacao) {
+        r.TipoTributacao = item.Tributacao->TipoTributacao;
+        r.OrigemMercadoria = static_cast<std::uint8_t>(item.Tributacao->OrigemMercadoria);
+        r.CST = item.Tributacao->IndiceCST;
+    }
+    if (!item.NotaImposto) return r;
+    const TNI_NotaImposto_Item& n = *item.NotaImposto;
+    Preencher_ICMS(n, r.TipoTributacao, r);
+    if (n.ICMSST) {
+        r.BaseST = n.ICMSST->lct_base_icms_st;
+        r.ValorST = n.ICMSST->lct_valor_icms_st;
+    }
+    if (n.ICMSSTRet) r.ValorRetido = n.ICMSSTRet->lct_valor_icms_st_ret;
+    // The IPI is the line's own IPI amount: a loss line without one carries none (never another
+    // tax's value).
+    r.ValorIPI = n.Extras ? n.Extras->lct_vlr_ipi_entrada : Currency();
+    Preencher_PisCofins(n, r);
+    if (n.CreditoICMSSN) {
+        r.AliqCredSimples = n.CreditoICMSSN->lct_aliq_cred_simples;
+        r.ValorCredSimples = n.CreditoICMSSN->lct_vlr_cred_simples;
+    }
+    return r;
+}
+
+TLancamentoPerdasTela::TLancamentoPerdasTela(TClass_Compra& compra, TClass_Produto& produto)
+    : compra_(compra), produto_(produto) {
+    LancarEstoque = [this](const TProdutos_Dig& item, const TMarcasItem& marcas, int nota, const QString& serie,
+                           int sequencia, int cfop) {
+        return Lancar_EstoquePerda(item, marcas, nota, serie, sequencia, cfop);
+    };
+}
+
+// ---- header ----
+
+QString TLancamentoPerdasTela::Numerar_D1(const TEntradaPerdas& e, int& nota) {
+    nota = compra_.Get_SequenciaLcto(e.Filial, TOperacaoCompra::Perdas);
+    if (nota < 1) nota = 1;
+    for (;;) {
+        TReg_ChaveCompra chave;
+        chave.FG = e.Filial;
+        chave.Nota = nota;
+        chave.Fornecedor = e.Fornecedor;
+        chave.Tipo = TOperacaoCompra::Perdas;
+        chave.Serie = QStringLiteral("01");
+        QString status;
+        compra_.Consultar(chave, true, false, status);
+        if (status == kEof) return QString();
+        if (!status.isEmpty()) return QStringLiteral("Class_Compra.Consultar - ") + status;
+        ++nota;
+    }
+}
+
+// M1 and NF-e losses take their numbers from the branch's sale-side series, like every note the
+// branch issues in those models.
+QString TLancamentoPerdasTela::Numerar_Venda(const TEntradaPerdas& e, int& nota) {
+    TClass_Filial filial(2);
+    TClass_Venda venda(3);
+    if (e.TipoNota == RegrasNotaTela::NFe) {
+        if (NFeReservada && *NFeReservada > 0) {
+            nota = *NFeReservada;
+            return QString();
+        }
+        nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaNFe, e.Serie, &filial, false);
+        if (NFeReservada) *NFeReservada = nota;
+        return QString();
+    }
+    if (!filial.isSerieManuscrita(e.Filial, TTipoSequencia::NFMODUN_S, e.Serie)) {
+        nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaFormularioM1, e.Serie, &filial,
+                                                     false);
+        return QString();
+    }
+    if (e.NumeroManuscrito <= 0) return QStringLiteral("Falta informar o número da Nota Fiscal M1 manuscrita");
+    nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaFormularioM1, e.Serie, &filial,
+                                                 false, e.NumeroManuscrito);
+    if (nota != -1) return QString();
+    Mensagem(0,
+             QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
+                            "número da nota a lançar foi informado corretamente")
+                 .arg(e.NumeroManuscrito)
+                 .arg(e.Serie),
+             1, 2);
+    return QStringLiteral("<.NO_MSG.>");
+}
+
+QString TLancamentoPerdasTela::Numerar(const TEntradaPerdas& e, TOperacaoCompra tipo, int& nota) {
+    nota = 0;
+    return tipo == TOperacaoCompra::Perdas ? Numerar_D1(e, nota) : Numerar_Venda(e, nota);
+}
+
+void TLancamentoPerdasTela::Preencher_Capa(const TEntradaPerdas& e, TOperacaoCompra tipo, int nota,
+                                           TReg_ESTLCT1c& c) const {
+    c.FG = e.Filial;
+    c.Nota = nota;
+    c.Tipo = tipo;
+    c.Serie = e.Serie;
+    c.Fornecedor = e.Fornecedor;
+    c.DataLancamento = c.DataEmissaoNF = c.DataEscrituracao = e.DataHora;
+    c.NaturezaOperacao = e.CFOP;
+    c.ValorNota = c.ValorItens = e.ValorTotal;
+    c.Usuario = e.Usuario;
+    c.Hora = e.DataHora.time().toString(QStringLiteral("hh:mm:ss"));
+    c.Grupo = grupo_;
+    c.Conta = conta_;
+    c.LP = 1;
+    c.FGOrigem = e.Filial;
+    c.Modelo = tipo == TOperacaoCompra::PerdasMod01 ? QStringLiteral("01")
+               : tipo == TOperacaoCompra::PerdasNFe ? QStringLiteral("55")
+                                                    : QString();
+}
+
+QString TLancamentoPerdasTela::Lancar_Registro_MovimentacaoCompra(const TEntradaPerdas& e, TReg_ESTLCT1c& capa) {
+    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Registro_MovimentacaoCompra "), [&]() -> QString {
+        TClass_Compra::Init_RegistroCapa(capa);
+        QString status;
+        TClass_PlanoContas(1).Get_PlanoContasByOperacao(kOperacaoCaixaPerdas, e.Filial, grupo_, conta_, status);
+        if (!status.isEmpty()) return status;
+        if (e.Operacao != kOperacaoPerdas)
+            return QStringLiteral("Erro em Lancar_Registro_MovimentacaoCompra - Operação não identificada");
+        TOperacaoCompra tipo{};
+        if (!Tipo_PorNota(e.TipoNota, tipo))
+            return QStringLiteral("O tipo de nota escolhido não permite o lançamento de perdas.");
+        int nota = 0;
+        if (status = Numerar(e, tipo, nota); !status.isEmpty()) return status;
+        TTotaisICMSCompra totais;
+        if (CalcularICMS) {
+            if (status = CalcularICMS(totais); !status.isEmpty()) return status;
+        }
+        if (e.CFOP == 0) return QStringLiteral("Natureza de Operação não Localizada.");
+        Preencher_Capa(e, tipo, nota, capa);
+        capa.BaseICMS = totais.BaseICMS;
+        capa.ValorICMS = totais.ValorICMS;
+        capa.PercICMS = totais.AliquotaEfetiva;
+        capa.ValorIsento = totais.BaseIsentasOutras;
+        capa.BaseICMSRetido = totais.BaseST;
+        capa.ValorICMSRetido = totais.ValorST;
+        compra_.Lancar_CapaNota_Fiscal(capa, true, status, false);
+        if (!status.isEmpty()) return status;
+        if (tipo == TOperacaoCompra::Perdas) {
+            compra_.Set_SequenciaLcto(e.Filial, tipo, status, nota + 1);
+            if (!status.isEmpty()) return status;
+        }
+        const QString serie = e.Serie == QLatin1String("--") ? QStringLiteral("Padrão") : e.Serie;
+        Lanca_Log(compra_.Canal(), kOperacaoPerdas, e.Tela, QStringLiteral("LCTO: ") + e.NomeOperacao,
+                  QStringLiteral("Docto: %1 Série: %2").arg(nota).arg(serie));
+        capa_ = capa;
+        return QString();
+    });
+}
+
+// ---- items ----
+
+QString TLancamentoPerdasTela::Lancar_InfoItem(const TReg_ESTLCT1c& capa, int sequencia, int tipoInfo,
+                                               const QString& texto) {
+    TReg_CPRINF2 info;
+    info.FG = capa.FG;
+    info.Tipo = capa.Tipo;
+    info.Nota = capa.Nota;
+    info.Fornecedor = capa.Fornecedor;
+    info.Sequencia = sequencia;
+    info.Operacao = static_cast<std::uint8_t>(tipoInfo);
+    info.Info = texto;
+    info.Serie = capa.Serie;
+    QString status;
+    compra_.Lancar_Info_CPRINF2(info, status);
+    return status;
+}
+
+QString TLancamentoPerdasTela::Lancar_Linha(const TReg_ESTLCT1c& capa, const TProdutos_Dig& item,
+                                            const TMarcasItem& marcas, int seq, int operacao) {
+    QString status;
+    compra_.Lancar_ItensNota_Fiscal(capa, Item_Perda(item, seq), status);
+    if (!status.isEmpty()) return status;
+    if (status = LancarEstoque(item, marcas, capa.Nota, capa.Serie, seq, capa.NaturezaOperacao); !status.isEmpty())
+        return status;
+    compra_.Lancar_InfoTributoNota_Fiscal(capa, Tributo_Perda(capa, item, seq), status);
+    if (!status.isEmpty()) return status;
+    if (item.InfoExcluirICMS && item.InfoExcluirICMS->Excluido) {
+        QString texto;
+        item.InfoExcluirICMS->Get_InfoString(texto);
+        if (status = Lancar_InfoItem(capa, seq, kInfoExcluirICMS, texto); !status.isEmpty()) return status;
+    }
+    TNI_ChaveItem chave;
+    chave.lct_fg = static_cast<std::int16_t>(capa.FG);
+    chave.lct_base_oper = 1;
+    chave.lct_tipo = static_cast<std::int16_t>(TClass_Compra::Get_NumTipo(capa.Tipo));
+    chave.lct_nota = capa.Nota;
+    chave.lct_serie = TClass_Compra::Formata_Serie(capa.Tipo, capa.Serie);
+    chave.lct_seq = seq;
+    chave.lct_codigo_participante = capa.Fornecedor;
+    // Losses keep a partial exemption as an entry of its own.
+    TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, Item_Perda(item, seq).CFOP, operacao != kOperacaoPerdas);
+    return Lancar_InfoItem(capa, seq, kInfoMotivoPerda, Texto_MotivoPerda(marcas.MotivoPerda));
+}
+
+QString TLancamentoPerdasTela::Lancar_Registro_MovimentacaoItensCompra(const TReg_ESTLCT1c& capa,
+                                                                       const TListaItens& itens, int operacao) {
+    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Registro_MovimentacaoItensCompra "), [&]() -> QString {
+        capa_ = capa;
+        for (int i = 0; i < itens.Qtde(); ++i) {
+            const QString status = Lancar_Linha(capa, itens.Item(i), itens.Marcas(i), i + 1, operacao);
+            if (!status.isEmpty()) return status;
+        }
+        return QString();
+    });
+}
+
+// ---- stock of a loss line ----
+
+QString TLancamentoPerdasTela::Lancar_Lotes(const TProdutos_Dig& item, int nota, const QString& serie,
+                                            int sequencia) {
+    TClass_Lote lote(4);
+    const QString& lista = item.InfoProduto.Lotes;
+    for (int n = 0; n < TClass_Lote::Get_QtdeLotesString(lista); ++n) {
+        TReg_LOTMOV m;
+        TClass_Lote::Get_LoteString(lista, n, m.Lote, m.Fabricacao, m.Vencimento, m.QtdeLote, m.RegMS);
+        m.FG = capa_.FG;
+        m.BaseOper = 1;
+        m.Nota = nota;
+        m.Tipo = TClass_Compra::Get_NumTipo(capa_.Tipo);
+        m.Serie = serie;
+        m.CodForn = capa_.Fornecedor;
+        m.Codigo = Codigo_Produto(item);
+        m.SeqInNF = sequencia;
+        m.SeqItemLote = n;
+        m.QtdeItem = item.InfoProduto.Quantidade;
+        QString status;
+        lote.CadastrarMovimento(m, status);
+        if (!status.isEmpty()) return QStringLiteral("<Lancar_LOTMOV> : ") + status;
+        TReg_ESTLOT saldo;
+        saldo.FG = m.FG;
+        saldo.Codigo = m.Codigo;
+        saldo.Lote = m.Lote;
+        saldo.Fabricacao = m.Fabricacao;
+        saldo.Vencimento = m.Vencimento;
+        saldo.Qtde = m.QtdeLote;
+        saldo.RegMS = m.RegMS;
+        lote.Update_ESTLOT(saldo, false, status);
+        if (!status.isEmpty()) return QStringLiteral("<Lancar_ESTLOT> : ") + status;
+    }
+    return QString();
+}
+
+QString TLancamentoPerdasTela::Lancar_EstoquePerda(const TProdutos_Dig& item, const TMarcasItem& marcas, int nota,
+                                                   const QString& serie, int sequencia, int cfop) {
+    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Estoque "), [&]() -> QString {
+        if (!item.InfoProduto.Lotes.isEmpty() && marcas.PrecisaLotes()) {
+            if (QString status = Lancar_Lotes(item, nota, serie, sequencia); !status.isEmpty()) return status;
+        }
+        if (item.InfoProduto.GrupoPrincipal == kGrupoSemEstoque) return QString();
+        TReg_ESTRAZ r;
+        r.FG = capa_.FG;
+        r.Codigo = Codigo_Produto(item);
+        r.Hora = capa_.Hora;
+        r.Documento = QString::number(nota);
+        r.Serie = serie;
+        r.Operacao = OperacaoEstoque::Perdas;
+        r.NatOper = cfop;
+        r.CliForn = QString::number(capa_.Fornecedor).rightJustified(5, QLatin1Char('0'));
+        r.VlrUnit = item.InfoProduto.ValorUnitario;
+        r.Sinal = 0;
+        r.Data = capa_.DataLancamento;
+        r.Lotes = item.InfoProduto.Lotes;
+        r.CMV = item.InfoProduto.Quantidade * item.Produto.PCusto.toDouble();
+        QString status;
+        produto_.Processar_Quantidade(item.InfoProduto.Quantidade, r, sequencia, true, status);
+        return status;
+    });
+}
