@@ -339,6 +339,11 @@ bool PodeEscolher(const TParView_Reg_Produtos& r, const QString& texto, const QS
     return !texto.isEmpty() && vinculadas.join(QLatin1Char('|')).contains(texto);
 }
 
+bool isProdutoProcurado(const TParView_Reg_Produtos& r, const QString& texto, const QStringList& vinculadas) {
+    if (texto.isEmpty()) return false;
+    return texto == r.CodBarra || texto == r.Descricao || vinculadas.join(QLatin1Char('|')).contains(texto);
+}
+
 bool Le_SomenteMix() {
     const TIniFile ini(QDir(Host_PastaPrograma()).filePath(QStringLiteral("tov498.ini")));
     return ini.ReadString(QStringLiteral("Somente Mix"), QStringLiteral("Marcado"), QString()).toUpper() ==

@@ -100,6 +100,10 @@ QString TextoTributacao(const TParView_Reg_Produtos& r);
 // one of its linked bar codes.
 bool PodeEscolher(const TParView_Reg_Produtos& r, const QString& textoBuscado,
                   const QStringList& barrasVinculadas, bool selecaoLivre, bool liberado);
+// The row that a caller who opens the alternatives at once was looking for: the text searched is
+// the product's bar code or description, or occurs in its linked bar codes.
+bool isProdutoProcurado(const TParView_Reg_Produtos& r, const QString& textoBuscado,
+                        const QStringList& barrasVinculadas);
 
 // "tov498.ini" [Somente Mix] Marcado in the program folder.
 bool Le_SomenteMix();

@@ -188,23 +188,23 @@ void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, con
     const int c = Canal();
     const bool comSerie = ParametrosHost::SerieNaChave();
     MapaLinha::Linha l(QStringLiteral("estraz"));
-    l.inteiro("RAZ_FG", "FG", r.FG)
-        .inteiro("RAZ_CODIGO", "CODIGO", r.Codigo)
-        .data("RAZ_DATA", "DATA", r.Data.date())
-        .texto("RAZ_HORA", "HORA", r.Hora)
-        .texto("RAZ_SEQ", "SEQ", chave)
-        .texto("RAZ_DOCUMENTO", "DOC", r.Documento.left(9))
-        .inteiro("RAZ_OPERACAO", "OPER", Get_NumOperacao(r.Operacao))
-        .inteiro("RAZ_NAT_OPER", "NAT_OPER", r.NatOper)
-        .inteiro("RAZ_VENDEDOR", "VEND", r.Vendedor)
-        .texto("RAZ_CLI_FORN", "CLI_FOR", r.CliForn)
-        .decimal("RAZ_VLR_UNIT", "VLR", r.VlrUnit)
-        .inteiro("RAZ_QUANTIDADE", "QTDE", peca)
-        .texto("RAZ_USUARIO", "USUARIO", ParametrosHost::UsuarioLogado())
-        .inteiro("RAZ_SINAL", "SINAL", r.Sinal == 0 ? 2 : 1)
-        .texto("RAZ_LOTE", "LOTE", lote.left(13))
-        .decimal("RAZ_CMV", "CMV", Currency::fromDouble(peca * r.CMV));
-    if (comSerie) l.texto("RAZ_SERIE", "SERIE", r.Serie);
+    l.inteiro(QStringLiteral("RAZ_FG"), QStringLiteral("FG"), r.FG)
+        .inteiro(QStringLiteral("RAZ_CODIGO"), QStringLiteral("CODIGO"), r.Codigo)
+        .data(QStringLiteral("RAZ_DATA"), QStringLiteral("DATA"), r.Data.date())
+        .texto(QStringLiteral("RAZ_HORA"), QStringLiteral("HORA"), r.Hora)
+        .texto(QStringLiteral("RAZ_SEQ"), QStringLiteral("SEQ"), chave)
+        .texto(QStringLiteral("RAZ_DOCUMENTO"), QStringLiteral("DOC"), r.Documento.left(9))
+        .inteiro(QStringLiteral("RAZ_OPERACAO"), QStringLiteral("OPER"), Get_NumOperacao(r.Operacao))
+        .inteiro(QStringLiteral("RAZ_NAT_OPER"), QStringLiteral("NAT_OPER"), r.NatOper)
+        .inteiro(QStringLiteral("RAZ_VENDEDOR"), QStringLiteral("VEND"), r.Vendedor)
+        .texto(QStringLiteral("RAZ_CLI_FORN"), QStringLiteral("CLI_FOR"), r.CliForn)
+        .decimal(QStringLiteral("RAZ_VLR_UNIT"), QStringLiteral("VLR"), r.VlrUnit)
+        .inteiro(QStringLiteral("RAZ_QUANTIDADE"), QStringLiteral("QTDE"), peca)
+        .texto(QStringLiteral("RAZ_USUARIO"), QStringLiteral("USUARIO"), ParametrosHost::UsuarioLogado())
+        .inteiro(QStringLiteral("RAZ_SINAL"), QStringLiteral("SINAL"), r.Sinal == 0 ? 2 : 1)
+        .texto(QStringLiteral("RAZ_LOTE"), QStringLiteral("LOTE"), lote.left(13))
+        .decimal(QStringLiteral("RAZ_CMV"), QStringLiteral("CMV"), Currency::fromDouble(peca * r.CMV));
+    if (comSerie) l.texto(QStringLiteral("RAZ_SERIE"), QStringLiteral("SERIE"), r.Serie);
     l.insere(c);
     if (r.CMVContabil > 0) {
         try {
@@ -473,13 +473,13 @@ void TClass_Produto::Lanca_ESTSLD(std::int32_t filial, std::int32_t codigo, std:
         // The month's row starts at the movement itself; a row already there adds it.
         const std::int32_t movimento = somar ? quantidade : -quantidade;
         MapaLinha::Linha l(QStringLiteral("estsld"));
-        l.inteiro("sld_fg", "fg", filial)
-            .inteiro("sld_codigo", "codigo", codigo)
-            .inteiro("sld_ano", "ano", ano)
-            .inteiro("sld_mes", "mes", mes)
-            .inteiro("sld_oper", "oper", oper)
+        l.inteiro(QStringLiteral("sld_fg"), QStringLiteral("fg"), filial)
+            .inteiro(QStringLiteral("sld_codigo"), QStringLiteral("codigo"), codigo)
+            .inteiro(QStringLiteral("sld_ano"), QStringLiteral("ano"), ano)
+            .inteiro(QStringLiteral("sld_mes"), QStringLiteral("mes"), mes)
+            .inteiro(QStringLiteral("sld_oper"), QStringLiteral("oper"), oper)
             .chave()
-            .inteiro("sld_qtde", "qtde", movimento);
+            .inteiro(QStringLiteral("sld_qtde"), QStringLiteral("qtde"), movimento);
         l.executa(c, l.sqlInsert() + QStringLiteral(" on duplicate key update sld_qtde = sld_qtde + :qtde"));
         status.clear();
     } catch (const Exception& e) {

@@ -259,7 +259,8 @@ QWidget* Tfform_class_produtos::Monta_Pagina(int pagina) {
     fechar->setObjectName(QStringLiteral("ovbFechar") + sufixo(pagina));
     fechar->setFocusPolicy(Qt::NoFocus);
     fechar_[pagina] = fechar;
-    connect(fechar, &QPushButton::clicked, this, [this] { reject(); });
+    connect(fechar, &QPushButton::clicked, this, [this] { ovbFecharClick(); });
+    fechar->setAttribute(Qt::WA_Hover);
     g->addWidget(fechar, 1, 6);
     alertas_[pagina] = rotulo(w, QStringLiteral("lbAlerta") + sufixo(pagina));
     alertas_[pagina]->setStyleSheet(QStringLiteral("color: #a00000"));
@@ -562,9 +563,17 @@ bool Tfform_class_produtos::eventFilter(QObject* obj, QEvent* ev) {
         if (auto* e = qobject_cast<QLineEdit*>(obj)) e->setStyleSheet(QString());
         if (auto* c = qobject_cast<QCheckBox*>(obj)) c->setStyleSheet(QString());
     }
+    if ((ev->type() == QEvent::Enter || ev->type() == QEvent::HoverEnter ||
+         ev->type() == QEvent::MouseMove) &&
+        isAreaFechar(obj))
+        Habilita_Fechar();
     if (ev->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, ev);
     auto* k = static_cast<QKeyEvent*>(ev);
     if (Tecla_Janela(k)) return true;
+    // A character typed (not a shortcut) enables the close button again.
+    if (!(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) && !k->text().isEmpty() &&
+        k->text().at(0).isPrint())
+        Habilita_Fechar();
     if (obj == ViewConsulta) return Tecla_Lista(k);
     if (auto* b = qobject_cast<QComboBox*>(obj)) return Tecla_Visualizacao(b, k);
     if (auto* e = qobject_cast<QLineEdit*>(obj)) {
@@ -600,7 +609,7 @@ bool Tfform_class_produtos::Tecla_Janela(QKeyEvent* k) {
     if (mod == Qt::AltModifier) {
         switch (k->key()) {
             case Qt::Key_F:
-                reject();
+                ovbFecharClick();
                 return true;
             case Qt::Key_M:
                 chSomenteMix->toggle();
@@ -632,7 +641,7 @@ bool Tfform_class_produtos::Tecla_Edicao(QLineEdit* e, QKeyEvent* k) {
             else if (p == PagFornecedor)
                 ovtCodForn->setFocus();
             else
-                reject();
+                ovbFecharClick();
             return true;
         case Qt::Key_Down:
             if (ViewConsulta->isEnabled()) {
@@ -658,7 +667,7 @@ bool Tfform_class_produtos::Tecla_Codigo(QLineEdit* e, QKeyEvent* k) {
             Consulta_Codigo(e);
             return true;
         case Qt::Key_Escape:
-            reject();
+            reject();  // Esc in a code edit closes the window itself
             return true;
         case Qt::Key_F2: {
             TReg_EntradaConsultaPadrao entrada{};
@@ -761,7 +770,7 @@ bool Tfform_class_produtos::Tecla_Lista(QKeyEvent* k) {
             ViewConsultaDblClick();
             return true;
         case Qt::Key_Escape:
-            reject();
+            ovbFecharClick();
             return true;
         case Qt::Key_F2:
         case Qt::Key_F3:
@@ -780,6 +789,25 @@ bool Tfform_class_produtos::Tecla_Lista(QKeyEvent* k) {
         Caractere_ParaBusca(k->text());
         return true;
     }
+    return false;
+}
+
+void Tfform_class_produtos::ovbFecharClick() {
+    const bool habilitado = fechar_[static_cast<std::size_t>(PageForm_Consulta->currentIndex())]->isEnabled();
+    Habilita_Fechar();
+    if (habilitado) reject();
+}
+
+void Tfform_class_produtos::Habilita_Fechar() {
+    for (QPushButton* b : fechar_) b->setEnabled(true);
+}
+
+// The page header (the page itself, around its controls), its picture and the close button.
+bool Tfform_class_produtos::isAreaFechar(QObject* obj) const {
+    if (std::find(fechar_.begin(), fechar_.end(), obj) != fechar_.end()) return true;
+    if (std::find(figurasTopo_.begin(), figurasTopo_.end(), obj) != figurasTopo_.end()) return true;
+    for (int p = 0; p < kPaginas; ++p)
+        if (obj == PageForm_Consulta->widget(p)) return true;
     return false;
 }
 
@@ -889,7 +917,13 @@ void Tfform_class_produtos::Carrega_View() {
                                               QStringLiteral("-1,") + codigos.join(QLatin1Char(',')), status);
         if (!status.isEmpty())
             Mensagem_Titulo(status, kIconeAviso, QStringLiteral("Carrega_Lista_VctoAntigo_Batch"));
+        // A caller that opens the alternatives at once wants those of the product it searched for.
+        std::unique_ptr<TClass_Produto> vinculos;
+        if (opcoes_ & OpcoesConsulta::AbrirAlternativos) vinculos = std::make_unique<TClass_Produto>(4);
+        const QString buscado = TextoBuscado();
         for (int i = 0; i < view_.Count(); ++i) {
+            // A long list keeps the window painting while it fills.
+            QCoreApplication::processEvents();
             const TParView_Reg_Produtos& r = view_.Resultado()[static_cast<std::size_t>(i)];
             auto* item = new QTreeWidgetItem(Celulas(r, colunas_, direitos_, reservas_.value(r.Codigo)));
             const QString vencimento = VencimentoLote(r, r.DataVecto);
@@ -913,6 +947,11 @@ void Tfform_class_produtos::Carrega_View() {
                     item->setForeground(c, Qt::red);
             }
             ViewConsulta->addTopLevelItem(item);
+            if (vinculos) {
+                QStringList barras;
+                vinculos->ConsultarCodBarrasVinculado(r.Codigo, barras, status);
+                if (isProdutoProcurado(r, buscado, barras)) ViewConsulta->setCurrentItem(item);
+            }
         }
         ViewConsulta->setFocus();
         Linha_Focada();
@@ -923,6 +962,10 @@ void Tfform_class_produtos::Carrega_View() {
     } catch (const std::exception& e) {
         Mostra_Erro(windowTitle(), QString::fromUtf8(e.what()), QStringLiteral("Carrega_View"), e);
     }
+}
+
+QString Tfform_class_produtos::TextoBuscado() const {
+    return filtro_.CodBarra.isEmpty() ? filtro_.Descricao : filtro_.CodBarra;
 }
 
 int Tfform_class_produtos::Get_Index(QTreeWidgetItem* item) const {
@@ -1059,8 +1102,7 @@ void Tfform_class_produtos::ViewConsultaDblClick() {
             QStringList vinculadas;
             QString status;
             produto.ConsultarCodBarrasVinculado(r->Codigo, vinculadas, status);
-            if (PodeEscolher(*r, filtro_.CodBarra.isEmpty() ? filtro_.Descricao : filtro_.CodBarra,
-                             vinculadas, direitos_.SelecaoLivre(), liberado_ != 0))
+            if (PodeEscolher(*r, TextoBuscado(), vinculadas, direitos_.SelecaoLivre(), liberado_ != 0))
                 resultado_ = *r;
         }
     } catch (const std::exception&) {

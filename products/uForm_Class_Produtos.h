@@ -73,6 +73,13 @@ private:
     void Foca_Entrada();
     void Pesquisar(const QString& texto);
     void Carrega_View();
+    // The text the user searched, as the working filter holds it (bar code or description).
+    QString TextoBuscado() const;
+    // The close button's click: closes only while the button is enabled, and enables it again.
+    void ovbFecharClick();
+    // Every page's close button enabled again (mouse over a page header, a character typed).
+    void Habilita_Fechar();
+    bool isAreaFechar(QObject* obj) const;
     void Procura_Detalhamento(QTreeWidgetItem* item);
     void ViewConsultaDblClick();
     void ViewConsultaKeyDown(int tecla);

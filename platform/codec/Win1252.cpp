@@ -25,17 +25,20 @@ QChar charOf(unsigned char b) {
 }
 
 QByteArray encode(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Never more bytes than characters: written in place, then cut to what was written.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* p = out.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out.append('?');
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            *p++ = '?';
             ++i;
             continue;
         }
-        out.append(static_cast<char>(byteOf(c)));
+        *p++ = static_cast<char>(byteOf(c));
     }
+    out.truncate(p - out.constData());
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -34,9 +36,25 @@ struct Valor {
     QString texto;
 };
 
+// A statement text cut at its placeholders, kept while the channel runs the same text again (a
+// posting sends the same insert for every row): the literal pieces and, after each, the index of
+// the value that follows (-1 after the last piece).
+struct Molde {
+    QString sql;
+    QByteArray texto;  // UTF-8
+    struct Parte {
+        qsizetype inicio, fim;  // the literal piece in `texto`
+        int valor;              // the value after it, -1 for none
+        QByteArrayView nome;    // the placeholder's name, a view into `texto`
+    };
+    std::vector<Parte> partes;
+    int nomes = 0;  // distinct placeholder names
+};
+
 // One query channel: its statement, its bound values and its own buffered result.
 struct Canal {
     QString sql;
+    Molde molde;
     std::vector<Valor> valores;
     MYSQL_RES* res = nullptr;
     MYSQL_ROW row = nullptr;
@@ -44,6 +62,7 @@ struct Canal {
     MYSQL_FIELD* fields = nullptr;
     unsigned int nfields = 0;
     QHash<QString, int> colunas;  // lower-case name -> first column with that name
+    QByteArray assinatura;        // the column names `colunas` was built for, each ended by '\0'
     qint64 afetadas = 0;
     qint64 selecionadas = 0;
 
@@ -54,7 +73,6 @@ struct Canal {
         lengths = nullptr;
         fields = nullptr;
         nfields = 0;
-        colunas.clear();
         selecionadas = 0;
     }
 };
@@ -64,6 +82,9 @@ struct Host {
     HostConfig cfg;
     bool configurado = false;
     QHash<int, QString> parametros;  // set in memory, over the configuration file
+    // Parameters read from the configuration file, kept: a posting asks for the same few per row.
+    QHash<int, QString> lidos;
+    QString arquivoLog;  // the log file of the program folder
     MYSQL* conn = nullptr;
     QString banco;
     bool emTransacao = false;
@@ -103,6 +124,8 @@ void garantirConfiguracao() {
         if (h.pasta.endsWith(QLatin1String("/exe"))) h.pasta = QDir::currentPath();
     }
     h.cfg.load(QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.ini")));
+    h.lidos.clear();
+    h.arquivoLog = QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.log"));
     h.configurado = true;
 }
 
@@ -314,11 +337,11 @@ QString literalData(const QString& valor, bool comHora) {
         bool okD, okM, okA;
         const int dia = QStringView(t).mid(0, 2).toInt(&okD), mes = QStringView(t).mid(3, 2).toInt(&okM),
                   ano = QStringView(t).mid(6, 4).toInt(&okA);
-        if (okD && okM && okA && QDate::isValid(ano, mes, dia))
-            return QStringLiteral("'%1-%2-%3'")
-                .arg(ano, 4, 10, QLatin1Char('0'))
-                .arg(mes, 2, 10, QLatin1Char('0'))
-                .arg(dia, 2, 10, QLatin1Char('0'));
+        if (okD && okM && okA && QDate::isValid(ano, mes, dia)) {
+            char iso[16];
+            std::snprintf(iso, sizeof iso, "'%04d-%02d-%02d'", ano, mes, dia);
+            return QString::fromLatin1(iso);
+        }
     }
     QString soDigitos = t;
     soDigitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
@@ -450,52 +473,54 @@ qsizetype fimCitacao(const QByteArray& s, qsizetype i) {
     return n;
 }
 
-// The statement as sent (UTF-8): the n-th distinct :name (in order of first appearance) takes the
-// n-th value; quoted literals, quoted names and comments are left alone.
-QByteArray montarSql(const Canal& c) {
-    const QByteArray s = c.sql.toUtf8();
-    QByteArray out;
-    out.reserve(s.size() + 64 + 16 * static_cast<qsizetype>(c.valores.size()));
+// Cuts the statement into literal pieces and placeholders: the n-th distinct :name (in order of
+// first appearance) takes the n-th value; quoted literals, quoted names and comments are left alone.
+void cortarSql(Molde& m, const QString& sql) {
+    m.sql = sql;
+    m.texto = sql.toUtf8();
+    m.partes.clear();
+    const QByteArray& s = m.texto;
     std::vector<QByteArrayView> nomes;
-    nomes.reserve(c.valores.size());
     const qsizetype n = s.size();
+    qsizetype inicio = 0;
     qsizetype i = 0;
     while (i < n) {
         const char ch = s.at(i);
         if (ch == '\'' || ch == '"' || ch == '`') {
-            const qsizetype fim = qMin(fimCitacao(s, i), n);
-            out.append(s.constData() + i, fim - i);
-            i = fim;
+            i = qMin(fimCitacao(s, i), n);
             continue;
         }
         if (ch == '-' && i + 2 < n && s.at(i + 1) == '-' && espaco(s.at(i + 2))) {
             const qsizetype fim = s.indexOf('\n', i);
-            const qsizetype ate = fim < 0 ? n : fim;
-            out.append(s.constData() + i, ate - i);
-            i = ate;
+            i = fim < 0 ? n : fim;
             continue;
         }
         if (ch == ':' && i + 1 < n && inicioNome(s.at(i + 1)) && !(i > 0 && s.at(i - 1) == ':')) {
             qsizetype j = i + 1;
             while (j < n && parteNome(s.at(j))) ++j;
             const QByteArrayView nome(s.constData() + i + 1, j - i - 1);
-            const qsizetype idx = indiceNome(nomes, nome);
-            if (idx >= static_cast<qsizetype>(c.valores.size()))
-                throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(nome)),
-                                     0);
-            literalEm(out, c.valores[static_cast<size_t>(idx)], nome);
-            i = j;
+            m.partes.push_back({inicio, i, static_cast<int>(indiceNome(nomes, nome)), nome});
+            inicio = i = j;
             continue;
         }
-        // Plain text up to the next character that may start a literal, comment or name.
-        qsizetype j = i + 1;
-        while (j < n) {
-            const char u = s.at(j);
-            if (u == '\'' || u == '"' || u == '`' || u == '-' || u == ':') break;
-            ++j;
-        }
-        out.append(s.constData() + i, j - i);
-        i = j;
+        ++i;
+    }
+    m.partes.push_back({inicio, n, -1, {}});
+    m.nomes = static_cast<int>(nomes.size());
+}
+
+// The statement as sent (UTF-8), the values in place of their placeholders.
+QByteArray montarSql(Canal& c) {
+    Molde& m = c.molde;
+    if (m.sql.size() != c.sql.size() || m.sql != c.sql || m.partes.empty()) cortarSql(m, c.sql);
+    QByteArray out;
+    out.reserve(m.texto.size() + 64 + 16 * static_cast<qsizetype>(c.valores.size()));
+    for (const Molde::Parte& p : m.partes) {
+        out.append(m.texto.constData() + p.inicio, p.fim - p.inicio);
+        if (p.valor < 0) break;
+        if (p.valor >= static_cast<int>(c.valores.size()))
+            throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(p.nome)), 0);
+        literalEm(out, c.valores[static_cast<size_t>(p.valor)], p.nome);
     }
     return out;
 }
@@ -555,18 +580,26 @@ int indiceColuna(const Canal& c, const QString& coluna) {
     return c.colunas.value(coluna.toLower(), -1);
 }
 
+// The open file no longer has a name (deleted): asked of the open handle, not by a path lookup.
+bool arquivoRemovido(const QFile& f) {
+    struct stat st {};
+    return ::fstat(f.handle(), &st) != 0 || st.st_nlink == 0;
+}
+
 void logar(const QString& linha) {
     garantirConfiguracao();
     // Kept open between lines (a posting logs several per item); opened again when the program
     // folder changes or the file was taken away, and flushed per line so that readers see it.
     static QFile f;
-    const QString caminho = Host_ArquivoLog();
-    if (f.isOpen() && (f.fileName() != caminho || !QFileInfo::exists(caminho))) f.close();
+    const QString& caminho = host().arquivoLog;
+    if (f.isOpen() && (f.fileName() != caminho || arquivoRemovido(f))) f.close();
     if (!f.isOpen()) {
         f.setFileName(caminho);
         if (!f.open(QIODevice::Append)) return;
     }
-    f.write(Win1252::encode(linha + QStringLiteral("\r\n")));
+    QByteArray bytes = Win1252::encode(linha);
+    bytes += "\r\n";
+    f.write(bytes);
     f.flush();
 }
 
@@ -687,6 +720,24 @@ QString numeroForaDaFaixa(MYSQL* m) {
     return coluna;
 }
 
+// The index of the names of a wide result; the same statement run again (a read per item) keeps
+// the index it built, as long as its columns are the same.
+void indexarColunas(Canal& c) {
+    QByteArray assinatura;
+    assinatura.reserve(c.nfields * 24);
+    for (unsigned int i = 0; i < c.nfields; ++i) {
+        assinatura.append(c.fields[i].name, c.fields[i].name_length);
+        assinatura.append('\0');
+    }
+    if (assinatura == c.assinatura) return;
+    c.colunas.clear();
+    for (unsigned int i = 0; i < c.nfields; ++i) {
+        const QString nome = QString::fromUtf8(c.fields[i].name, c.fields[i].name_length).toLower();
+        if (!c.colunas.contains(nome)) c.colunas.insert(nome, static_cast<int>(i));
+    }
+    c.assinatura = std::move(assinatura);
+}
+
 int numeroCanal(const Canal& c) {
     return static_cast<int>(&c - host().canais.data()) + 1;
 }
@@ -747,10 +798,7 @@ bool Exec_SQL(int n, int modo) {
     if (c.res) {
         c.nfields = mysql_num_fields(c.res);
         c.fields = mysql_fetch_fields(c.res);
-        for (unsigned int i = 0; c.nfields > 24 && i < c.nfields; ++i) {
-            const QString nome = QString::fromUtf8(c.fields[i].name).toLower();
-            if (!c.colunas.contains(nome)) c.colunas.insert(nome, static_cast<int>(i));
-        }
+        if (c.nfields > 24) indexarColunas(c);
         c.selecionadas = static_cast<qint64>(mysql_num_rows(c.res));
         c.row = mysql_fetch_row(c.res);
         c.lengths = c.row ? mysql_fetch_lengths(c.res) : nullptr;
@@ -882,11 +930,13 @@ QString Get_Parametrizacao(int numero) {
     const auto it = h.parametros.constFind(numero);
     if (it != h.parametros.constEnd()) return *it;
     garantirConfiguracao();
-    const QString v = h.cfg.value("Parametros", QString::number(numero), QString());
-    if (!v.isEmpty()) return v;
-    if (numero == 16) return h.cfg.value("Sessao", "Usuario");
-    if (numero == 89 || numero == 90) return h.cfg.value("Sessao", "Filial");
-    return QString();
+    const auto lido = h.lidos.constFind(numero);
+    if (lido != h.lidos.constEnd()) return *lido;
+    QString v = h.cfg.value("Parametros", QString::number(numero), QString());
+    if (v.isEmpty() && numero == 16) v = h.cfg.value("Sessao", "Usuario");
+    if (v.isEmpty() && (numero == 89 || numero == 90)) v = h.cfg.value("Sessao", "Filial");
+    h.lidos.insert(numero, v);
+    return v;
 }
 
 QString Get_ParametrizacaoPChar(int numero) {
@@ -947,14 +997,18 @@ QString Ret_BLOBcfg(int n, const QString& coluna, const QString& arquivo) {
 
 QString Host_ArquivoLog() {
     garantirConfiguracao();
-    return QDir(host().pasta).filePath(QStringLiteral("dk_cmyf.log"));
+    return host().arquivoLog;
 }
 
 void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {
     const DataHoraLocal agora = HoraLocalAgora();
-    logar(agora.data.toString(QStringLiteral("dd/MM/yyyy ")) +
-          agora.hora.toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" [") + classe +
-          QLatin1Char('.') + metodo + QStringLiteral("] ") + texto);
+    // "dd/mm/yyyy hh:nn:ss.zzz" written digit by digit: a posting logs several lines per item.
+    char carimbo[24];
+    std::snprintf(carimbo, sizeof carimbo, "%02d/%02d/%04d %02d:%02d:%02d.%03d", agora.data.day(),
+                  agora.data.month(), agora.data.year(), agora.hora.hour(), agora.hora.minute(),
+                  agora.hora.second(), agora.hora.msec());
+    logar(QLatin1String(carimbo) + QStringLiteral(" [") + classe + QLatin1Char('.') + metodo +
+          QStringLiteral("] ") + texto);
 }
 
 static void mostrar(const QString& tela, const QString& mensagem, const QString& local, const QString& classe,

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -214,6 +215,14 @@ TEST(ConsultaProdutosRegras, CellsKeysPricesAndChoice) {
                                            {"DIPIRONA", {}, true, false, true},
                                            {"DIPIRONA", {}, false, true, true}})
         EXPECT_EQ(PodeEscolher(r, c.texto, c.vinculadas, c.livre, c.liberado), c.pode) << c.texto;
+    r.Descricao = "DIPIRONA SODICA 500MG";
+    for (const auto& c :
+         std::vector<Caso>{{"7891000100103", {}, false, false, true},
+                           {"DIPIRONA SODICA 500MG", {}, false, false, true},
+                           {"DIPIRONA", {}, false, false, false},
+                           {"7896000100107", {"7890000000001", "7896000100107"}, false, false, true},
+                           {"", {"7896000100107"}, false, false, false}})
+        EXPECT_EQ(isProdutoProcurado(r, c.texto, c.vinculadas), c.pode) << c.texto;
     r.TipoTributacao = 4;
     r.AliqISS = Currency::fromInteger(5);
     EXPECT_EQ(TextoTributacao(r), "Serviços, %ISS, 5.00%");
@@ -718,4 +727,50 @@ TEST_F(TelaConsultaProdutos, TaxCodesInputBlockingAndFiscalMenu) {
     EXPECT_TRUE(menu->Enabled());
     EXPECT_EQ(menu->property("ValorMenuFiscal").toString(), "4711");
     EXPECT_TRUE(g->findChild<QLabel*>("lblPAF")->isVisibleTo(g.get()));
+}
+
+// A caller that opens the alternatives at once gets those of the row it searched for (its
+// description, bar code or a linked bar code), not of the first row.
+TEST_F(TelaConsultaProdutos, AlternativesOpenedAtOnceAreThoseOfTheProductSearched) {
+    mrqtest::execSql("update estcad set cad_descricao = 'DIPIRONA' where cad_codigo = 1004");
+    mrqtest::execSql("insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values (1004, 3, 1002)");
+    TParView_FiltroProdutos porCodigo = filtroNovoForm();
+    porCodigo.Ordenacao = 3;  // 1001 "DIPIRONA SODICA 500MG" first, 1004 "DIPIRONA" second
+    auto f = abrir(OpcoesConsulta::AbrirAlternativos, porCodigo);
+    buscar(*f, "ovtConsulta", "DIPIRONA");
+    QStringList alternativos = descricoes(*f);
+    alternativos.sort();
+    EXPECT_EQ(alternativos, (QStringList{"AMOXICILINA 500MG", "DIPIRONA"}));
+    EXPECT_EQ(w<QLabel>(*f, "lblSimilar")->text(), "Produtos Alternativos");
+    // Only the first search opens them.
+    QTest::keyClick(w<QTreeWidget>(*f, "ViewConsulta"), Qt::Key_F6);
+    buscar(*f, "ovtConsulta", "DIPIRONA");
+    EXPECT_EQ(descricoes(*f), (QStringList{"DIPIRONA SODICA 500MG", "DIPIRONA"}));
+    EXPECT_EQ(w<QTreeWidget>(*f, "ViewConsulta")->currentItem()->text(1), "DIPIRONA SODICA 500MG");
+    mrqtest::execSql("delete from ligaux where aux_codigo = 1004 and aux_auxiliar = 1002");
+    mrqtest::execSql("update estcad set cad_descricao = 'PROTETOR SOLAR FPS50' where cad_codigo = 1004");
+    EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty());
+}
+
+// The close button is disabled while the PBM offers are open; the mouse over the page header, its
+// picture or the button, or a character typed, enables it again. Disabled, it does not close.
+TEST_F(TelaConsultaProdutos, CloseButtonEnabledAgainByTheMouseOrAKey) {
+    auto f = abrir();
+    auto* fechar = w<QPushButton>(*f, "ovbFechar");
+    auto* pagina = w<QTabWidget>(*f, "PageForm_Consulta")->widget(0);
+    for (QWidget* alvo : std::initializer_list<QWidget*>{fechar, w<QLabel>(*f, "oviTopo"), pagina}) {
+        fechar->setEnabled(false);
+        QTest::mouseMove(w<QTreeWidget>(*f, "ViewConsulta"));
+        QTest::mouseMove(alvo, QPoint(2, 2));
+        EXPECT_TRUE(fechar->isEnabled()) << alvo->objectName().toStdString();
+    }
+    fechar->setEnabled(false);
+    QTest::keyClick(f.get(), Qt::Key_F, Qt::AltModifier);  // the button's click: not while disabled
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(fechar->isEnabled());
+    fechar->setEnabled(false);
+    QTest::keyClicks(w<QLineEdit>(*f, "ovtConsulta"), "D");
+    EXPECT_TRUE(fechar->isEnabled());
+    QTest::keyClick(f.get(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_FALSE(f->isVisible());
 }
