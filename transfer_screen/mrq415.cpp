@@ -47,6 +47,7 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LotesItem.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -66,8 +67,12 @@ QString usuario(const TReg_ParametrosModulo& p) {
 }  // namespace
 
 TFMRQ415::TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros)
-    : QDialog(owner), parametros_(parametros), modo_(TModoInvocacao::De(parametros)) {
+    : QDialog(owner),
+      parametros_(parametros),
+      modo_(TModoInvocacao::De(parametros)),
+      documentoLancado_(std::make_unique<TDocumentoImpresso>()) {
     Criar_Componentes();
+    Criar_Impressora();
     Criar_RegrasTributacao();
     Instalar_Filtros(this);
     Ligar_Eventos();
@@ -387,16 +392,4 @@ void TFMRQ415::Ler_ParametrosFilial() {
     config_.SomenteVendasDaNota = !r.par_considerar_todas_vendas;
     config_.SenhaTransferencia = r.par_solicitar_senha_transf;
     config_.ControleLiberacao = r.par_controle_liberacao > 0;
-}
-
-// The printer itself belongs to the print engine; here only the page the receipt will use.
-void TFMRQ415::Configurar_Impressora() {
-    config_.LinhasPagina = 60;
-    config_.ColunasPagina = 0;
-    if (config_.TipoImpressora == 5) {
-        config_.LinhasPagina = 30;
-        config_.ColunasPagina = 40;
-    } else if (config_.TipoImpressora == 0) {
-        config_.Impressora.clear();
-    }
 }

@@ -171,9 +171,9 @@ inline void gravarArquivo(const QString& caminho, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// The bytes compared with a reference file (written instead when asked to).
-inline void compararComReferencia(const QByteArray& obtido, const QString& nome) {
-    const QString caminho = dados(nome);
+// The bytes compared with the reference file at that path (written instead when asked to).
+inline void compararComArquivo(const QByteArray& obtido, const QString& caminho) {
+    const QString nome = QFileInfo(caminho).fileName();
     if (atualizarReferencias()) {
         gravarArquivo(caminho, obtido);
         return;
@@ -186,6 +186,11 @@ inline void compararComReferencia(const QByteArray& obtido, const QString& nome)
     ADD_FAILURE() << nome.toStdString() << " differs from its reference at byte " << i << ": got "
                   << obtido.mid(std::max<qsizetype>(0, i - 20), 40).toHex(' ').toStdString() << ", expected "
                   << esperado.mid(std::max<qsizetype>(0, i - 20), 40).toHex(' ').toStdString();
+}
+
+// The same with a reference file beside these tests.
+inline void compararComReferencia(const QByteArray& obtido, const QString& nome) {
+    compararComArquivo(obtido, dados(nome));
 }
 
 // ---- poppler ----

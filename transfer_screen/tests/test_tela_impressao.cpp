@@ -1,0 +1,161 @@
+// Printing from the form after a posting: the D1 receipt on the note printer (runs per copies and
+// two-copies setting, the timed question), and the model 1 note handed to the note-printing
+// module or refused with its warning.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+
+#include "controls/ImpressorasSistema.h"
+#include "controls/tests/RelatorioTeste.h"
+#include "controls/uPergProgramada.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/ReciboTela.h"
+#include "transfer_screen/RegrasNotaTela.h"
+#include "transfer_screen/mrq415.h"
+#include "transfer_screen/tests/TelaTeste.h"
+
+namespace {
+
+using namespace PoliticaCaixas;
+using P = ParametroHost;
+
+class TelaImpressao : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        mrqtest::carregarDemo(
+            {"03_masterdata.sql", "03_masterdata_cadastros.sql", "07_transfer_screen_partes.sql"});
+    }
+    void SetUp() override {
+        relteste::semCupsDoSistema();
+        ImpressorasSistema::SetCatalogo(nullptr);
+        QFile::remove(arquivo("recibo.prn"));
+        QFile::remove(arquivo("modulos.log"));
+        escreve("sistema.ini", "[Configuracao_Sistema]\nImpressao_Direta_Rel=SIM\n");
+        mrqtest::prepararTela({{P::ImpressoraNota, ""},
+                               {P::TipoImpressoraNota, "1"},
+                               {P::TipoImpressoraTerminal, ""},
+                               {P::ConfirmarImpressao, "0"},
+                               {P::TransferenciaDuasVias, "0"},
+                               {P::ImpressaoBloqueada, "0"},
+                               {P::CabecalhoRecibo, "DROGARIA EXEMPLO"},
+                               {P::TelefoneRecibo, "(11) 3000-0000"}});
+        ParametrosHost::Definir(P::ImpressoraNota, arquivo("recibo.prn"));
+    }
+    void TearDown() override {
+        TFPerguntaProg::IntervaloMs = 1000;
+        LimparRoteiro();
+        LimparTranscricao();
+    }
+    static QString arquivo(const QString& nome) { return QDir(mrqtest::programFolder()).filePath(nome); }
+    static void escreve(const QString& nome, const QString& texto) {
+        QFile f(arquivo(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+    }
+    static QString le(const QString& nome) {
+        QFile f(arquivo(nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    // The form with a transfer note 4521 of branch 1 posted, in the given note type.
+    std::unique_ptr<TFMRQ415> abrirComNota(int tipoNota) {
+        auto f = mrqtest::abrirTela();
+        EXPECT_TRUE(f->Pronta());
+        f->Set_Tipo_NotaLancar(tipoNota);
+        TDocumentoImpresso& doc = f->DocumentoLancado();
+        doc.Familia = 2;
+        doc.ChaveTransferencia = {1, 4521, TipoOperacaoTransf::Transferencia, QStringLiteral("--")};
+        doc.DataLancamento = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
+        LimparTranscricao();
+        return f;
+    }
+    // Receipts the printer received.
+    static int recibos() { return le("recibo.prn").count("Assinatura:"); }
+};
+
+TEST_F(TelaImpressao, D1PrintsOneReceiptPerCopyAndTwiceWithTheTwoCopiesSetting) {
+    struct Caso {
+        const char* duasVias;
+        int vias, recibos;
+    } casos[] = {{"1", 3, 6}, {"0", 3, 3}, {"1", 1, 2}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 copies, setting %2").arg(c.vias).arg(c.duasVias).toStdString());
+        QFile::remove(arquivo("recibo.prn"));
+        ParametrosHost::Definir(P::TransferenciaDuasVias, QString::fromLatin1(c.duasVias));
+        auto f = abrirComNota(RegrasNotaTela::D1);
+        f->Estado().Vias = c.vias;
+        f->Imprimir_Documento();
+        EXPECT_EQ(recibos(), c.recibos);
+        EXPECT_TRUE(Transcricao().isEmpty());
+    }
+    const QString recibo = le("recibo.prn");
+    for (const char* trecho : {"TRANSFERENCIA", "DROGARIA EXEMPLO", "Telefone.: (11) 3000-0000", "Usuario DEMO",
+                               "Pedido..: 4521", "Dt Emis.: 12/12/2026"})
+        EXPECT_TRUE(recibo.contains(QString::fromLatin1(trecho))) << trecho;
+}
+
+TEST_F(TelaImpressao, D1WithoutPrinterOrConfirmationPrintsNothing) {
+    ParametrosHost::Definir(P::ConfirmarImpressao, "1");
+    {
+        // The timed question nobody answers says no by itself.
+        auto f = abrirComNota(RegrasNotaTela::D1);
+        TFPerguntaProg::IntervaloMs = 5;
+        Enfileirar(Resposta::Conduzir([](QWidget* w) { ASSERT_NE(qobject_cast<TFPerguntaProg*>(w), nullptr); }));
+        f->Imprimir_Documento();
+        ASSERT_EQ(Transcricao().size(), 1);
+        EXPECT_EQ(Transcricao()[0].caixa.tipo, Tipo::PerguntaProgramada);
+        EXPECT_EQ(Transcricao()[0].caixa.titulo, QStringLiteral("Impressão"));
+        EXPECT_EQ(Transcricao()[0].caixa.texto,
+                  QStringLiteral("Confirma a Impressão de \rTransferência de Mercadorias?"));
+        EXPECT_EQ(Transcricao()[0].resposta, QStringLiteral("N"));
+        EXPECT_FALSE(QFile::exists(arquivo("recibo.prn")));
+        // Yes prints.
+        Enfileirar(Resposta::Valor("S"));
+        f->Imprimir_Documento();
+        EXPECT_EQ(recibos(), 1);
+    }
+    // A blank printer name: nothing, not even the question.
+    QFile::remove(arquivo("recibo.prn"));
+    ParametrosHost::Definir(P::ImpressoraNota, "   ");
+    auto f = abrirComNota(RegrasNotaTela::D1);
+    f->Imprimir_Documento();
+    EXPECT_TRUE(Transcricao().isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo("recibo.prn")));
+}
+
+TEST_F(TelaImpressao, M1AsksThenHandsTheNoteToTheNotePrintingModule) {
+    QFile::remove(arquivo("MRQ445P.so"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/MRQ445P.so", arquivo("MRQ445P.so")));
+    escreve("MRQ445P.cfg", "modo=roteirizado\n");
+    escreve("MRQ445P.roteiro", "0\n");
+    auto f = abrirComNota(RegrasNotaTela::M1);
+    // No: the reminder, and nothing handed over.
+    Enfileirar(Resposta::Valor("N"));
+    Enfileirar(Resposta::Valor(""));
+    f->Imprimir_Documento();
+    ASSERT_EQ(Transcricao().size(), 2);
+    EXPECT_EQ(Transcricao()[0].caixa.tipo, Tipo::Pergunta);
+    EXPECT_EQ(Transcricao()[0].caixa.titulo, QStringLiteral("Nota Modelo Único"));
+    EXPECT_EQ(Transcricao()[0].caixa.texto, QStringLiteral("Confirma a impressão de Transferência de Mercadorias?"));
+    EXPECT_EQ(Transcricao()[0].caixa.padrao, QStringLiteral("S"));
+    EXPECT_TRUE(Transcricao()[1].caixa.texto.startsWith(
+        QStringLiteral("A impressão da nota fiscal deve ser logo após o seu lançamento.")));
+    EXPECT_FALSE(QFile::exists(arquivo("modulos.log")));
+    // Yes: the module gets the transfer note key and kind 2.
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("S"));
+    f->Imprimir_Documento();
+    EXPECT_EQ(Transcricao().size(), 1);
+    const QStringList chamadas = le("modulos.log").split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(chamadas.size(), 1) << le("modulos.log").toStdString();
+    EXPECT_TRUE(chamadas[0].contains(
+        "MRQ445P roteirizado usuario=DEMO modo=ONLY_PRINT argumento=00010100004521 filial=1 opcao=2 extra=0"))
+        << chamadas[0].toStdString();
+    EXPECT_FALSE(QFile::exists(arquivo("recibo.prn"))) << "a model 1 note prints no receipt";
+}
+
+}  // namespace
