@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 
+#include "controls/DKPrinter.h"
 #include "controls/ImpressorasSistema.h"
 #include "controls/tests/RelatorioTeste.h"
 #include "controls/uPergProgramada.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "framework/UtilDLL_Chaves.h"
+#include "products/uClass_Lote.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
@@ -47,6 +50,7 @@ protected:
         ParametrosHost::Definir(P::ImpressoraNota, arquivo("recibo.prn"));
     }
     void TearDown() override {
+        UtilDLL::SetFonteNomeComputador(nullptr);
         TFPerguntaProg::IntervaloMs = 1000;
         LimparRoteiro();
         LimparTranscricao();
@@ -156,6 +160,78 @@ TEST_F(TelaImpressao, M1AsksThenHandsTheNoteToTheNotePrintingModule) {
         "MRQ445P roteirizado usuario=DEMO modo=ONLY_PRINT argumento=00010100004521 filial=1 opcao=2 extra=0"))
         << chamadas[0].toStdString();
     EXPECT_FALSE(QFile::exists(arquivo("recibo.prn"))) << "a model 1 note prints no receipt";
+}
+
+// The note printer as the set-up on show leaves it, by printer kind and name.
+TEST_F(TelaImpressao, ThePrinterKindSetsUpTheNotePrinter) {
+    UtilDLL::SetFonteNomeComputador([] { return QStringLiteral("CAIXA01"); });
+    escreve("sistema.ini", "[Configuracao_Sistema]\nImpressao_Direta_Rel=SIM\nPorta_Local=LPT2\n");
+    struct Caso {
+        const char *tipo, *nome;
+        TPrinterMode modo;
+        std::uint8_t fonte, colunas;
+        bool bematech;
+        TModelo modelo;
+        int linhas;
+        const char* impressora;
+    } casos[] = {
+        {"5", "EPSON", TPrinterMode::pmWindows, 8, 40, false, TModelo::Epson_FX, 30, "EPSON"},
+        {"4", "EPSON", TPrinterMode::pmWindows, 8, 80, false, TModelo::Epson_FX, 60, "EPSON"},
+        {"2", "EPSON", TPrinterMode::pmFast, 0, 80, true, TModelo::Epson_FX, 60, "EPSON"},
+        {"3", "EPSON", TPrinterMode::pmFast, 0, 80, false, TModelo::HP_Deskjet, 60, "EPSON"},
+        {"0", "EPSON", TPrinterMode::pmFast, 0, 80, false, TModelo::Epson_FX, 60, ""},
+        {"1", "\\\\caixa01\\EPSON", TPrinterMode::pmFast, 0, 80, false, TModelo::Epson_FX, 60, "LPT2"},
+        {"1", "\\\\OUTRO\\EPSON", TPrinterMode::pmFast, 0, 80, false, TModelo::Epson_FX, 60,
+         "\\\\OUTRO\\EPSON"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("kind %1, %2").arg(c.tipo, c.nome).toStdString());
+        ParametrosHost::Definir(P::TipoImpressoraNota, QString::fromLatin1(c.tipo));
+        ParametrosHost::Definir(P::ImpressoraNota, QString::fromLatin1(c.nome));
+        auto f = mrqtest::abrirTela();
+        const auto* impressora = f->findChild<TDKPrinter*>(QStringLiteral("DKImpressora"));
+        ASSERT_NE(impressora, nullptr);
+        EXPECT_EQ(impressora->ModoDeImpressao, c.modo);
+        EXPECT_EQ(impressora->FonteRapida.Byte(), c.fonte);
+        EXPECT_EQ(impressora->Colunas, c.colunas);
+        EXPECT_EQ(impressora->Bematech, c.bematech);
+        EXPECT_EQ(impressora->ImpressoraRapida(), c.modelo);
+        EXPECT_EQ(f->Config().LinhasPagina, c.linhas);
+        EXPECT_EQ(f->Config().Impressora, QString::fromLatin1(c.impressora));
+    }
+}
+
+// A Bematech printer keeps the title's bold type for the whole receipt.
+TEST_F(TelaImpressao, ABematechReceiptStaysBold) {
+    ParametrosHost::Definir(P::TipoImpressoraNota, "2");
+    auto f = abrirComNota(RegrasNotaTela::D1);
+    f->Imprimir_Documento();
+    EXPECT_EQ(recibos(), 1);
+    const auto* impressora = f->findChild<TDKPrinter*>(QStringLiteral("DKImpressora"));
+    for (const TEscritura& e : impressora->Pagina(1)->entradas)
+        EXPECT_EQ(e.fonte, TFonte{TTipoFonte::Negrita}) << e.texto.toStdString();
+}
+
+// A failure inside the report is reported once; neither the half receipt nor the other copies
+// reach the printer.
+TEST_F(TelaImpressao, AFailingReceiptIsReportedOnceAndNothingIsPrinted) {
+    auto f = abrirComNota(RegrasNotaTela::D1);
+    auto item = std::make_unique<TProdutos_Dig>();
+    item->Produto.Descricao = QStringLiteral("DIPIRONA");
+    item->InfoProduto.Quantidade = 1;
+    f->Estado().Adicionar_Item(std::move(item));
+    QString lotes;
+    TClass_Lote::Add_LoteToString(lotes, QStringLiteral("L1"), QDate(2025, 1, 1), QDate(2027, 1, 1), 1, QString(),
+                                  true);
+    // An expiry the lot list cannot read.
+    f->Estado().Item(0).InfoProduto.Lotes = lotes.left(20) + QStringLiteral("xx/xx/xxxx") + lotes.mid(30);
+    f->Estado().Vias = 3;
+    Enfileirar(Resposta::Valor(""));
+    f->Imprimir_Documento();
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao()[0].caixa.tipo, Tipo::Erro);
+    EXPECT_FALSE(QFile::exists(arquivo("recibo.prn")));
+    f->Estado().Free_CreatePtr();
 }
 
 }  // namespace
