@@ -17,6 +17,7 @@
 
 #include "controls/DKPrinter.h"
 #include "controls/ImpressorasSistema.h"
+#include "framework/ParametrosHost.h"
 #include "platform/codec/Win1252.h"
 #include "testing/TestEnvironment.h"
 
@@ -145,6 +146,15 @@ inline TGeometriaImpressora folha(double larguraPol, double alturaPol, double dp
 inline void semCupsDoSistema() {
     qputenv("CUPS_SERVER", "/nonexistent/mrq415-cups.sock");
     cupsSetServer("/nonexistent/mrq415-cups.sock");
+}
+
+// What every print test starts from: no CUPS queue of the machine, the desk's own printer
+// catalogue, and a user who may print and save reports.
+inline void prepararImpressao() {
+    semCupsDoSistema();
+    ImpressorasSistema::SetCatalogo(nullptr);
+    ParametrosHost::Definir(ParametroHost::ImpressaoBloqueada, QStringLiteral("0"));
+    ParametrosHost::Definir(ParametroHost::GravacaoBloqueada, QStringLiteral("0"));
 }
 
 // ---- files beside the tests ----

@@ -83,10 +83,7 @@ class ReciboTelaTeste : public mrqtest::FixtureCaixas {
 protected:
     void SetUp() override {
         FixtureCaixas::SetUp();
-        relteste::semCupsDoSistema();
-        ImpressorasSistema::SetCatalogo(nullptr);
-        ParametrosHost::Definir(ParametroHost::ImpressaoBloqueada, QStringLiteral("0"));
-        ParametrosHost::Definir(ParametroHost::GravacaoBloqueada, QStringLiteral("0"));
+        relteste::prepararImpressao();
     }
     QString arquivo(const QString& nome) const { return QDir(pasta.path()).filePath(nome); }
 };

@@ -29,13 +29,10 @@ using P = ParametroHost;
 class TelaImpressao : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        mrqtest::useDatabase();
-        mrqtest::carregarDemo(
-            {"03_masterdata.sql", "03_masterdata_cadastros.sql", "07_transfer_screen_partes.sql"});
+        mrqtest::usarDemoTela();
     }
     void SetUp() override {
-        relteste::semCupsDoSistema();
-        ImpressorasSistema::SetCatalogo(nullptr);
+        relteste::prepararImpressao();
         QFile::remove(arquivo("recibo.prn"));
         QFile::remove(arquivo("modulos.log"));
         escreve("sistema.ini", "[Configuracao_Sistema]\nImpressao_Direta_Rel=SIM\n");
@@ -44,7 +41,6 @@ protected:
                                {P::TipoImpressoraTerminal, ""},
                                {P::ConfirmarImpressao, "0"},
                                {P::TransferenciaDuasVias, "0"},
-                               {P::ImpressaoBloqueada, "0"},
                                {P::CabecalhoRecibo, "DROGARIA EXEMPLO"},
                                {P::TelefoneRecibo, "(11) 3000-0000"}});
         ParametrosHost::Definir(P::ImpressoraNota, arquivo("recibo.prn"));
@@ -55,16 +51,9 @@ protected:
         LimparRoteiro();
         LimparTranscricao();
     }
-    static QString arquivo(const QString& nome) { return QDir(mrqtest::programFolder()).filePath(nome); }
-    static void escreve(const QString& nome, const QString& texto) {
-        QFile f(arquivo(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto.toUtf8());
-    }
-    static QString le(const QString& nome) {
-        QFile f(arquivo(nome));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    }
+    static QString arquivo(const QString& nome) { return mrqtest::arquivoPrograma(nome); }
+    static void escreve(const QString& nome, const QString& texto) { mrqtest::escreverPrograma(nome, texto); }
+    static QString le(const QString& nome) { return mrqtest::lerPrograma(nome); }
     // The form with a transfer note 4521 of branch 1 posted, in the given note type.
     std::unique_ptr<TFMRQ415> abrirComNota(int tipoNota) {
         auto f = mrqtest::abrirTela();
@@ -132,10 +121,7 @@ TEST_F(TelaImpressao, D1WithoutPrinterOrConfirmationPrintsNothing) {
 }
 
 TEST_F(TelaImpressao, M1AsksThenHandsTheNoteToTheNotePrintingModule) {
-    QFile::remove(arquivo("MRQ445P.so"));
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/MRQ445P.so", arquivo("MRQ445P.so")));
-    escreve("MRQ445P.cfg", "modo=roteirizado\n");
-    escreve("MRQ445P.roteiro", "0\n");
+    mrqtest::instalarModulo("MRQ445P", "0\n");
     auto f = abrirComNota(RegrasNotaTela::M1);
     // No: the reminder, and nothing handed over.
     Enfileirar(Resposta::Valor("N"));
