@@ -42,33 +42,45 @@ QString primeiroLote(const QString& lotes) {
 
 std::int32_t TDocumentoImpresso::Numero() const {
     switch (Familia) {
-        case 0: return ChaveCompra.Nota;
-        case 1: return ChaveVenda.Nota;
-        default: return ChaveTransferencia.Nota;
+        case 0:
+            return ChaveCompra.Nota;
+        case 1:
+            return ChaveVenda.Nota;
+        default:
+            return ChaveTransferencia.Nota;
     }
 }
 
 QString TDocumentoImpresso::Serie() const {
     switch (Familia) {
-        case 0: return ChaveCompra.Serie;
-        case 1: return ChaveVenda.Serie;
-        default: return ChaveTransferencia.Serie;
+        case 0:
+            return ChaveCompra.Serie;
+        case 1:
+            return ChaveVenda.Serie;
+        default:
+            return ChaveTransferencia.Serie;
     }
 }
 
 QString TDocumentoImpresso::Chave() const {
     switch (Familia) {
-        case 0: return TClass_Compra::Get_ChaveNota(ChaveCompra, true);
-        case 1: return TClass_Venda::Get_ChaveNota(ChaveVenda);
-        default: return TClass_Transferencia::Get_ChaveNota(ChaveTransferencia);
+        case 0:
+            return TClass_Compra::Get_ChaveNota(ChaveCompra, true);
+        case 1:
+            return TClass_Venda::Get_ChaveNota(ChaveVenda);
+        default:
+            return TClass_Transferencia::Get_ChaveNota(ChaveTransferencia);
     }
 }
 
 int TDocumentoImpresso::TipoDocumento() const {
     switch (Familia) {
-        case 0: return 1;
-        case 1: return 0;
-        default: return 2;
+        case 0:
+            return 1;
+        case 1:
+            return 0;
+        default:
+            return 2;
     }
 }
 
@@ -176,7 +188,8 @@ Currency TReciboTela::Itens(const TDadosRecibo& d) {
         const bool comLotes = !item.Lotes.isEmpty();
         if (descricao) {
             Avancar_LinhaRelatorio(1);
-            Escrever(1, (item.Descricao + QLatin1Char(' ') + item.Apresentacao).left(comLotes ? 29 : kLargura));
+            Escrever(1,
+                     (item.Descricao + QLatin1Char(' ') + item.Apresentacao).left(comLotes ? 29 : kLargura));
             if (comLotes) Escrever(31, primeiroLote(item.Lotes));
         }
         // Without the description each line still gets a line of its own under the column
@@ -204,7 +217,8 @@ void TReciboTela::Totais(const TDadosRecibo& d, Currency total) {
         const QString formato = QStringLiteral("###0.00");
         moeda(QStringLiteral("Total Dolar..:"), Formata_Float(formato, moedas.Dolar));
         moeda(QStringLiteral("Total Peso...:"), Formata_Float(formato, moedas.Peso));
-        moeda(QStringLiteral("Total Guarani:"), Formata_Float(QStringLiteral("###0,000"), moedas.Guarani).right(8));
+        moeda(QStringLiteral("Total Guarani:"),
+              Formata_Float(QStringLiteral("###0,000"), moedas.Guarani).right(8));
         moeda(QStringLiteral("Total Euro...:"), Formata_Float(formato, moedas.Euro));
     }
     Avancar_LinhaRelatorio(2);
@@ -222,12 +236,17 @@ namespace ReciboTela {
 
 QString Titulo(int operacao) {
     switch (operacao) {
-        case Op::Transferencia: return QStringLiteral("TRANSFERENCIA");
-        case Op::SaidasNaoEspecificadas: return QStringLiteral("SAIDA NAO ESPECIFICADA");
+        case Op::Transferencia:
+            return QStringLiteral("TRANSFERENCIA");
+        case Op::SaidasNaoEspecificadas:
+            return QStringLiteral("SAIDA NAO ESPECIFICADA");
         case Op::SaidasPerdas:
-        case Op::SaidasFidelidade: return QStringLiteral("FIDELIDADE");
-        case Op::TransferenciaImobilizado: return QStringLiteral("TRANSFERENCIA IMOBILIZADO");
-        default: return QString();
+        case Op::SaidasFidelidade:
+            return QStringLiteral("FIDELIDADE");
+        case Op::TransferenciaImobilizado:
+            return QStringLiteral("TRANSFERENCIA IMOBILIZADO");
+        default:
+            return QString();
     }
 }
 

@@ -52,13 +52,18 @@ void TFMRQ415::Configurar_Impressora() {
             DKImpressora->FonteRapida = TFonte{TTipoFonte::Comprimido};
             DKImpressora->IniciarPeloGerenciador = true;
             break;
-        case 0: config_.Impressora.clear(); break;
+        case 0:
+            config_.Impressora.clear();
+            break;
         case 2:
             DKImpressora->Bematech = true;
             DKImpressora->FonteRapida = TFonte{};
             break;
-        case 3: DKImpressora->SetImpressoraRapida(TModelo::HP_Deskjet); break;
-        default: break;
+        case 3:
+            DKImpressora->SetImpressoraRapida(TModelo::HP_Deskjet);
+            break;
+        default:
+            break;
     }
     config_.Impressora = Resolve_PortaCompartilhada(config_.Impressora);
 }
@@ -150,7 +155,8 @@ TDadosRecibo TFMRQ415::Dados_Recibo() const {
     for (int i = 0; i < estado_.QtdeItens(); ++i) {
         const TProdutos_Dig& item = estado_.Item(i);
         d.Itens.push_back({item.Produto.Descricao, item.Produto.Apresentacao, item.Produto.CodBarra,
-                           item.InfoProduto.Lotes, item.InfoProduto.Quantidade, item.InfoProduto.ValorUnitario});
+                           item.InfoProduto.Lotes, item.InfoProduto.Quantidade,
+                           item.InfoProduto.ValorUnitario});
     }
     d.DescricaoItens = config_.ReciboPapel;
     d.AvancoPapel = config_.ConfiguracaoRecibo;

@@ -54,8 +54,8 @@ TDadosRecibo transferenciaRecibo() {
     d.Itens = {
         {QStringLiteral("DIPIRONA SODICA 500MG"), QStringLiteral("10 COMP"), QStringLiteral("7891234567895"),
          loteRecibo("DP2401", 12), 12, C("3.45")},
-        {QStringLiteral("SABONETE ERVA-DOCE"), QStringLiteral("90G"), QStringLiteral("7890000000017"), QString(), 3,
-         C("1.99")},
+        {QStringLiteral("SABONETE ERVA-DOCE"), QStringLiteral("90G"), QStringLiteral("7890000000017"),
+         QString(), 3, C("1.99")},
         {QStringLiteral("AMOXICILINA 500MG CAPSULAS GELATINOSAS"), QStringLiteral("21 CAPS"),
          QStringLiteral("7896543210987"), loteRecibo("AX9", 4, loteRecibo("AX7", 6)), 10, C("12.50")},
     };
@@ -75,7 +75,8 @@ QStringList entradasRecibo(const TDKPrinter& p, int pagina) {
 // The entry of a page that starts with the text; "" when none.
 QString achaRecibo(const TDKPrinter& p, int pagina, const QString& inicio) {
     for (const TEscritura& e : p.Pagina(pagina)->entradas)
-        if (e.texto.startsWith(inicio)) return QStringLiteral("%1:%2:%3").arg(e.linha).arg(e.coluna).arg(e.texto);
+        if (e.texto.startsWith(inicio))
+            return QStringLiteral("%1:%2:%3").arg(e.linha).arg(e.coluna).arg(e.texto);
     return QString();
 }
 
@@ -103,12 +104,15 @@ TEST_F(ReciboTelaTeste, ReceiptOfATransferWithLotsIsItsGoldenFile) {
     EXPECT_EQ(p.Pagina(1)->entradas.front().fonte, TFonte{TTipoFonte::Negrita});
     EXPECT_EQ(p.Pagina(1)->entradas.back().fonte, TFonte{TTipoFonte::Comprimido});
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Lote")), QStringLiteral("15:30:Lote")) << "on the header line";
-    EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("AX7")), QStringLiteral("21:31:AX7")) << "the first lot of the list";
+    EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("AX7")), QStringLiteral("21:31:AX7"))
+        << "the first lot of the list";
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("AMOX")), QStringLiteral("21:1:AMOXICILINA 500MG CAPSULAS GE"));
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("SABONETE")), QStringLiteral("19:1:SABONETE ERVA-DOCE 90G"));
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("    172.37")), QStringLiteral("23:30:    172.37"));
-    EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Total Dolar")), QStringLiteral("24:18:Total Dolar..:   34.47"));
-    EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Total Guarani")), QStringLiteral("26:18:Total Guarani: 206,844"));
+    EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Total Dolar")),
+              QStringLiteral("24:18:Total Dolar..:   34.47"));
+    EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Total Guarani")),
+              QStringLiteral("26:18:Total Guarani: 206,844"));
     p.Imprimir();
     relteste::compararComArquivo(relteste::lerArquivo(arquivo(QStringLiteral("recibo.txt"))),
                                  dadosRecibo(QStringLiteral("recibo_transferencia.txt")));
@@ -157,7 +161,8 @@ TEST_F(ReciboTelaTeste, LongReceiptsBreakAtSixtyOrThirtyLines) {
         int linhasPagina, avancos, paginas, linha;
     } casos[] = {{60, 60, 1, 60}, {60, 61, 2, 1}, {60, 125, 3, 5}, {30, 30, 1, 30}, {30, 31, 2, 1}};
     for (const Caso& c : casos) {
-        SCOPED_TRACE(QStringLiteral("%1 lines, %2 advances").arg(c.linhasPagina).arg(c.avancos).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 lines, %2 advances").arg(c.linhasPagina).arg(c.avancos).toStdString());
         TDKPrinter p;
         p.Iniciar();
         TReciboTela recibo(p, c.linhasPagina);
@@ -169,8 +174,8 @@ TEST_F(ReciboTelaTeste, LongReceiptsBreakAtSixtyOrThirtyLines) {
     TDadosRecibo d = transferenciaRecibo();
     d.Itens.clear();
     for (int i = 0; i < 10; ++i)
-        d.Itens.push_back({QStringLiteral("ITEM %1").arg(i + 1), QStringLiteral("UN"), QStringLiteral("789%1").arg(i),
-                           QString(), 1, C("1.00")});
+        d.Itens.push_back({QStringLiteral("ITEM %1").arg(i + 1), QStringLiteral("UN"),
+                           QStringLiteral("789%1").arg(i), QString(), 1, C("1.00")});
     d.Itens.back().Lotes = loteRecibo("LT1", 1);
     TDKPrinter p;
     TReciboTela recibo(p, 30);
@@ -243,22 +248,29 @@ TEST_F(ReciboTelaTeste, RunsPerCopiesAndTheTwoCopiesSetting) {
 }
 
 TEST_F(ReciboTelaTeste, WhatIsNeverPrintedAndWhatTheNotePrintingModuleReceives) {
-    const auto modo = [](const char* texto) {
+    const auto modo = [](const char* texto, const char* argumento) {
         TReg_ParametrosModulo p{};
         p.modo.set(texto);
+        p.argumento.set(argumento);
         return TModoInvocacao::De(p);
     };
     struct Caso {
-        const char* modo;
+        const char *modo, *argumento;
         int operacao, tipoNota;
         bool semImpressao;
-    } casos[] = {{"PRINT_NF_CONVENIO", 5, 0, true},         {"", 5, 0, false},
-                 {"PRINT_NF_RETORNO_CLIENTE", 6, 0, true},  {"PRINT_NF_RETORNO_CLIENTE", 6, 2, false},
-                 {"PRINT_NF_RETORNO_CLIENTE_MRQ448", 6, 0, true}, {"", 6, 0, false},
-                 {"", 0, 1, false}};
+    } casos[] = {{"PRINT_NF_CONVENIO", "", 5, 0, true},
+                 {"", "", 5, 0, false},
+                 {"PRINT_NF_RETORNO_CLIENTE", "", 6, 0, true},
+                 {"PRINT_NF_RETORNO_CLIENTE", "", 6, 2, false},
+                 {"PRINT_NF_RETORNO_CLIENTE_MRQ448", "", 6, 0, true},
+                 {"", "", 6, 0, false},
+                 {"--MRQ445", "000101", 0, 1, true},
+                 {"--MRQ445", "", 0, 1, false},
+                 {"", "", 0, 1, false}};
     for (const Caso& c : casos)
-        EXPECT_EQ(ReciboTela::Sem_Impressao(c.operacao, c.tipoNota, modo(c.modo)), c.semImpressao)
-            << c.modo << " " << c.operacao << " " << c.tipoNota;
+        EXPECT_EQ(ReciboTela::Sem_Impressao(c.operacao, c.tipoNota, modo(c.modo, c.argumento)),
+                  c.semImpressao)
+            << c.modo << " " << c.argumento << " " << c.operacao << " " << c.tipoNota;
 
     TReg_ParametrosModulo recebidos{};
     recebidos.usuario.set("DEMO");

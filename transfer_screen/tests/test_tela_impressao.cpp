@@ -28,9 +28,7 @@ using P = ParametroHost;
 
 class TelaImpressao : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        mrqtest::usarDemoTela();
-    }
+    static void SetUpTestSuite() { mrqtest::usarDemoTela(); }
     void SetUp() override {
         relteste::prepararImpressao();
         QFile::remove(arquivo("recibo.prn"));
@@ -86,8 +84,8 @@ TEST_F(TelaImpressao, D1PrintsOneReceiptPerCopyAndTwiceWithTheTwoCopiesSetting) 
         EXPECT_TRUE(Transcricao().isEmpty());
     }
     const QString recibo = le("recibo.prn");
-    for (const char* trecho : {"TRANSFERENCIA", "DROGARIA EXEMPLO", "Telefone.: (11) 3000-0000", "Usuario DEMO",
-                               "Pedido..: 4521", "Dt Emis.: 12/12/2026"})
+    for (const char* trecho : {"TRANSFERENCIA", "DROGARIA EXEMPLO", "Telefone.: (11) 3000-0000",
+                               "Usuario DEMO", "Pedido..: 4521", "Dt Emis.: 12/12/2026"})
         EXPECT_TRUE(recibo.contains(QString::fromLatin1(trecho))) << trecho;
 }
 
@@ -97,7 +95,8 @@ TEST_F(TelaImpressao, D1WithoutPrinterOrConfirmationPrintsNothing) {
         // The timed question nobody answers says no by itself.
         auto f = abrirComNota(RegrasNotaTela::D1);
         TFPerguntaProg::IntervaloMs = 5;
-        Enfileirar(Resposta::Conduzir([](QWidget* w) { ASSERT_NE(qobject_cast<TFPerguntaProg*>(w), nullptr); }));
+        Enfileirar(
+            Resposta::Conduzir([](QWidget* w) { ASSERT_NE(qobject_cast<TFPerguntaProg*>(w), nullptr); }));
         f->Imprimir_Documento();
         ASSERT_EQ(Transcricao().size(), 1);
         EXPECT_EQ(Transcricao()[0].caixa.tipo, Tipo::PerguntaProgramada);
@@ -130,7 +129,8 @@ TEST_F(TelaImpressao, M1AsksThenHandsTheNoteToTheNotePrintingModule) {
     ASSERT_EQ(Transcricao().size(), 2);
     EXPECT_EQ(Transcricao()[0].caixa.tipo, Tipo::Pergunta);
     EXPECT_EQ(Transcricao()[0].caixa.titulo, QStringLiteral("Nota Modelo Único"));
-    EXPECT_EQ(Transcricao()[0].caixa.texto, QStringLiteral("Confirma a impressão de Transferência de Mercadorias?"));
+    EXPECT_EQ(Transcricao()[0].caixa.texto,
+              QStringLiteral("Confirma a impressão de Transferência de Mercadorias?"));
     EXPECT_EQ(Transcricao()[0].caixa.padrao, QStringLiteral("S"));
     EXPECT_TRUE(Transcricao()[1].caixa.texto.startsWith(
         QStringLiteral("A impressão da nota fiscal deve ser logo após o seu lançamento.")));
@@ -207,8 +207,8 @@ TEST_F(TelaImpressao, AFailingReceiptIsReportedOnceAndNothingIsPrinted) {
     item->InfoProduto.Quantidade = 1;
     f->Estado().Adicionar_Item(std::move(item));
     QString lotes;
-    TClass_Lote::Add_LoteToString(lotes, QStringLiteral("L1"), QDate(2025, 1, 1), QDate(2027, 1, 1), 1, QString(),
-                                  true);
+    TClass_Lote::Add_LoteToString(lotes, QStringLiteral("L1"), QDate(2025, 1, 1), QDate(2027, 1, 1), 1,
+                                  QString(), true);
     // An expiry the lot list cannot read.
     f->Estado().Item(0).InfoProduto.Lotes = lotes.left(20) + QStringLiteral("xx/xx/xxxx") + lotes.mid(30);
     f->Estado().Vias = 3;
