@@ -4,8 +4,8 @@
 // and RegrasNotaTela. The form is split over several files by area: layout (mrq415_layout.cpp),
 // creation and set-up on show (mrq415.cpp), operation choice and note type
 // (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), the item chain, list
-// and totals (mrq415_itens.cpp, rules in TCadeiaItem and TLotesItem), entry function
-// (mrq415_entrada.cpp).
+// and totals (mrq415_itens.cpp, rules in TCadeiaItem and TLotesItem), printing after a posting
+// (mrq415_impressao.cpp, the receipt in TReciboTela), entry function (mrq415_entrada.cpp).
 
 #include <QDialog>
 #include <QPixmap>
