@@ -146,6 +146,16 @@ TEST_F(TelaImpressao, M1AsksThenHandsTheNoteToTheNotePrintingModule) {
         "MRQ445P roteirizado usuario=DEMO modo=ONLY_PRINT argumento=00010100004521 filial=1 opcao=2 extra=0"))
         << chamadas[0].toStdString();
     EXPECT_FALSE(QFile::exists(arquivo("recibo.prn"))) << "a model 1 note prints no receipt";
+    // A note of a hand-written series of the branch is not printed at all.
+    mrqtest::execSql(
+        "insert into scfseq3 (seq_id_processo, seq_val_processo, seq_nf_manuscrita) values "
+        "('FG_001_NFMODUN_SMN', 1, '1')");
+    f->DocumentoLancado().ChaveTransferencia.Serie = QStringLiteral("MN");
+    LimparTranscricao();
+    f->Imprimir_Documento();
+    mrqtest::execSql("delete from scfseq3 where seq_id_processo = 'FG_001_NFMODUN_SMN'");
+    EXPECT_TRUE(Transcricao().isEmpty());
+    EXPECT_EQ(mrqtest::lerPrograma("modulos.log").count('\n'), 1);
 }
 
 // The note printer as the set-up on show leaves it, by printer kind and name.
