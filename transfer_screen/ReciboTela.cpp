@@ -36,30 +36,22 @@ QString primeiroLote(const QString& lotes) {
     return lote;
 }
 
+// The value of the note's family: 0 purchase side, 1 sale side, any other the transfer side.
+template <class T>
+T porFamilia(int familia, const T& compra, const T& venda, const T& transferencia) {
+    return familia == 0 ? compra : familia == 1 ? venda : transferencia;
+}
+
 }  // namespace
 
 // ---- the posted note ----
 
 std::int32_t TDocumentoImpresso::Numero() const {
-    switch (Familia) {
-        case 0:
-            return ChaveCompra.Nota;
-        case 1:
-            return ChaveVenda.Nota;
-        default:
-            return ChaveTransferencia.Nota;
-    }
+    return porFamilia(Familia, ChaveCompra.Nota, ChaveVenda.Nota, ChaveTransferencia.Nota);
 }
 
 QString TDocumentoImpresso::Serie() const {
-    switch (Familia) {
-        case 0:
-            return ChaveCompra.Serie;
-        case 1:
-            return ChaveVenda.Serie;
-        default:
-            return ChaveTransferencia.Serie;
-    }
+    return porFamilia(Familia, ChaveCompra.Serie, ChaveVenda.Serie, ChaveTransferencia.Serie);
 }
 
 QString TDocumentoImpresso::Chave() const {
@@ -74,14 +66,7 @@ QString TDocumentoImpresso::Chave() const {
 }
 
 int TDocumentoImpresso::TipoDocumento() const {
-    switch (Familia) {
-        case 0:
-            return 1;
-        case 1:
-            return 0;
-        default:
-            return 2;
-    }
+    return porFamilia(Familia, 1, 0, 2);
 }
 
 // ---- the receipt ----
