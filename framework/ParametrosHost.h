@@ -33,6 +33,10 @@ enum class ParametroHost : int {
     CotacaoPeso = 4,
     CotacaoGuarani = 5,
     CotacaoEuro = 6,
+    // First line under the title of the paper receipt (the branch's name as the receipt shows it).
+    CabecalhoRecibo = 18,
+    // Telephone printed on the paper receipt.
+    TelefoneRecibo = 25,
     // CNPJ of the logged branch (the branch as its own supplier or customer).
     CNPJFilial = 27,
     // Name of the note printer when parameter 208 is empty.

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "framework/ParametrosHost.h"
 #include "products/uClass_Lote.h"
 
 namespace {
@@ -126,6 +127,13 @@ bool Converter_Moedas(Currency base, const TCotacoes& c, TMoedas& m) {
     m.Euro = divide(c.Euro);
     m.Guarani = base * c.Guarani;
     return true;
+}
+
+TCotacoes Cotacoes_Host() {
+    using P = ParametroHost;
+    const auto cotacao = [](P p) { return Currency::parse(ParametrosHost::Texto(p)).value_or(Currency()); };
+    return {cotacao(P::CotacaoDolar), cotacao(P::CotacaoPeso), cotacao(P::CotacaoGuarani),
+            cotacao(P::CotacaoEuro)};
 }
 
 }  // namespace ListaItens

@@ -123,4 +123,6 @@ struct TCotacoes {
 // Quotients rounded to four places, 0 for a zero rate; the guarani is a product. Answers false
 // (nothing changes) when the dollar rate is 0.
 bool Converter_Moedas(Currency base, const TCotacoes& cotacoes, TMoedas& moedas);
+// The rates of host parameters 3 to 6; 0 for a text that is not an amount.
+TCotacoes Cotacoes_Host();
 }  // namespace ListaItens

@@ -47,6 +47,7 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LotesItem.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -70,8 +71,10 @@ TFMRQ415::TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros)
       parametros_(parametros),
       modo_(TModoInvocacao::De(parametros)),
       capaTransferenciaLancada_(std::make_unique<TReg_ESTLCT1t>()),
-      capaCompraLancada_(std::make_unique<TReg_ESTLCT1c>()) {
+      capaCompraLancada_(std::make_unique<TReg_ESTLCT1c>()),
+      documentoLancado_(std::make_unique<TDocumentoImpresso>()) {
     Criar_Componentes();
+    Criar_Impressora();
     Criar_RegrasTributacao();
     Instalar_Filtros(this);
     Ligar_Eventos();
@@ -391,16 +394,4 @@ void TFMRQ415::Ler_ParametrosFilial() {
     config_.SomenteVendasDaNota = !r.par_considerar_todas_vendas;
     config_.SenhaTransferencia = r.par_solicitar_senha_transf;
     config_.ControleLiberacao = r.par_controle_liberacao > 0;
-}
-
-// The printer itself belongs to the print engine; here only the page the receipt will use.
-void TFMRQ415::Configurar_Impressora() {
-    config_.LinhasPagina = 60;
-    config_.ColunasPagina = 0;
-    if (config_.TipoImpressora == 5) {
-        config_.LinhasPagina = 30;
-        config_.ColunasPagina = 40;
-    } else if (config_.TipoImpressora == 0) {
-        config_.Impressora.clear();
-    }
 }

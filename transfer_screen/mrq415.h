@@ -4,8 +4,8 @@
 // and RegrasNotaTela. The form is split over several files by area: layout (mrq415_layout.cpp),
 // creation and set-up on show (mrq415.cpp), operation choice and note type
 // (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), the item chain, list
-// and totals (mrq415_itens.cpp, rules in TCadeiaItem and TLotesItem), entry function
-// (mrq415_entrada.cpp).
+// and totals (mrq415_itens.cpp, rules in TCadeiaItem and TLotesItem), printing after a posting
+// (mrq415_impressao.cpp, the receipt in TReciboTela), entry function (mrq415_entrada.cpp).
 
 #include <QDialog>
 #include <QPixmap>
@@ -31,6 +31,11 @@ class QStackedWidget;
 class QTreeWidget;
 class TCurrencyEdit;
 class TMMButton;
+class TDKPrinter;
+class TDKCustomReport;
+class TReciboTela;
+struct TDadosRecibo;
+struct TDocumentoImpresso;
 
 class TCadeiaItem;
 class TLotesItem;
@@ -265,6 +270,16 @@ public:
     bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
     bool FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores);
 
+    // ---- Printing after a posting (mrq415_impressao.cpp) ----
+    // What the note type calls for: the model 1 note through the note-printing module, the paper
+    // receipt of a D1 note. Raises "Erro em Imprimir_Documento " and the failure.
+    void Imprimir_Documento();
+    // The receipt report's generation (DKRelatorio) and its line counter.
+    void DKRelatorioGenerate();
+    void Avancar_LinhaRelatorio(int n);
+    // The note the posting run posted last; the run fills it, printing reads it.
+    TDocumentoImpresso& DocumentoLancado() { return *documentoLancado_; }
+
 protected:
     void showEvent(QShowEvent* ev) override;
     void closeEvent(QCloseEvent* ev) override;
@@ -285,6 +300,10 @@ private:
     void Ler_ParametrosHost();
     void Ler_ParametrosFilial();
     void Configurar_Impressora();
+    void Criar_Impressora();
+    void Imprimir_NotaM1();
+    void Imprimir_ReciboD1();
+    TDadosRecibo Dados_Recibo() const;
     void Carregar_ListaFiliais();
     void Ler_FlagsTributacao();
     void Criar_ObjetosLongos();
@@ -385,6 +404,10 @@ private:
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;
+    // The posted note as printing reads it, and the receipt while it prints.
+    std::unique_ptr<TDocumentoImpresso> documentoLancado_;
+    std::unique_ptr<TReciboTela> recibo_;
+    bool reciboFalhou_ = false;
 
     // Widgets (objectName = member name).
     QFrame* ovpTopo = nullptr;
@@ -467,4 +490,6 @@ private:
     TMMButton* ovbProdutos = nullptr;
     TMMButton* ovbTitulos = nullptr;
     TMMButton* ovbFechar = nullptr;
+    TDKPrinter* DKImpressora = nullptr;
+    TDKCustomReport* DKRelatorio = nullptr;
 };

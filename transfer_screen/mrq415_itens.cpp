@@ -386,9 +386,7 @@ void TFMRQ415::Calcular_Totais() {
     const Currency bruto = cadeia_->Bruto();
     ovtBruto->SetValue(bruto);
     ovtLiquido->SetValue(ovtBruto->ValorArmazenado() - ovtDesconto->ValorArmazenado());
-    const auto cotacao = [](P p) { return Currency::parse(ParametrosHost::Texto(p)).value_or(Currency()); };
-    const ListaItens::TCotacoes cotacoes{cotacao(P::CotacaoDolar), cotacao(P::CotacaoPeso),
-                                         cotacao(P::CotacaoGuarani), cotacao(P::CotacaoEuro)};
+    const ListaItens::TCotacoes cotacoes = ListaItens::Cotacoes_Host();
     Currency base = bruto;
     if (!ovtBruto->ValorArmazenado().isZero()) base = ovtBruto->ValorArmazenado();
     if (ovtLiquido->isVisible() && ovtLiquido->ValorArmazenado() > Currency())

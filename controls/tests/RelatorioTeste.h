@@ -17,6 +17,7 @@
 
 #include "controls/DKPrinter.h"
 #include "controls/ImpressorasSistema.h"
+#include "framework/ParametrosHost.h"
 #include "platform/codec/Win1252.h"
 #include "testing/TestEnvironment.h"
 
@@ -147,6 +148,15 @@ inline void semCupsDoSistema() {
     cupsSetServer("/nonexistent/mrq415-cups.sock");
 }
 
+// What every print test starts from: no CUPS queue of the machine, the desk's own printer
+// catalogue, and a user who may print and save reports.
+inline void prepararImpressao() {
+    semCupsDoSistema();
+    ImpressorasSistema::SetCatalogo(nullptr);
+    ParametrosHost::Definir(ParametroHost::ImpressaoBloqueada, QStringLiteral("0"));
+    ParametrosHost::Definir(ParametroHost::GravacaoBloqueada, QStringLiteral("0"));
+}
+
 // ---- files beside the tests ----
 
 inline QString dados(const QString& nome) {
@@ -171,9 +181,9 @@ inline void gravarArquivo(const QString& caminho, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// The bytes compared with a reference file (written instead when asked to).
-inline void compararComReferencia(const QByteArray& obtido, const QString& nome) {
-    const QString caminho = dados(nome);
+// The bytes compared with the reference file at that path (written instead when asked to).
+inline void compararComArquivo(const QByteArray& obtido, const QString& caminho) {
+    const QString nome = QFileInfo(caminho).fileName();
     if (atualizarReferencias()) {
         gravarArquivo(caminho, obtido);
         return;
@@ -186,6 +196,11 @@ inline void compararComReferencia(const QByteArray& obtido, const QString& nome)
     ADD_FAILURE() << nome.toStdString() << " differs from its reference at byte " << i << ": got "
                   << obtido.mid(std::max<qsizetype>(0, i - 20), 40).toHex(' ').toStdString() << ", expected "
                   << esperado.mid(std::max<qsizetype>(0, i - 20), 40).toHex(' ').toStdString();
+}
+
+// The same with a reference file beside these tests.
+inline void compararComReferencia(const QByteArray& obtido, const QString& nome) {
+    compararComArquivo(obtido, dados(nome));
 }
 
 // ---- poppler ----

@@ -27,10 +27,7 @@ class Impressao : public mrqtest::FixtureCaixas {
 protected:
     void SetUp() override {
         FixtureCaixas::SetUp();
-        relteste::semCupsDoSistema();
-        ImpressorasSistema::SetCatalogo(nullptr);
-        ParametrosHost::Definir(ParametroHost::ImpressaoBloqueada, QStringLiteral("0"));
-        ParametrosHost::Definir(ParametroHost::GravacaoBloqueada, QStringLiteral("0"));
+        relteste::prepararImpressao();
     }
     void TearDown() override {
         ImpressorasSistema::SetCatalogo(nullptr);

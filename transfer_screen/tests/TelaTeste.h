@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -28,6 +29,12 @@ inline void carregarDemo(std::initializer_list<const char*> arquivos) {
         ASSERT_TRUE(demo.open(QIODevice::ReadOnly)) << arquivo;
         mrqtest::execSql(QString::fromUtf8(demo.readAll()));
     }
+}
+
+// The test program's database with the demo chain's branches, registers and parties.
+inline void usarDemoTela() {
+    mrqtest::useDatabase();
+    carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "07_transfer_screen_partes.sql"});
 }
 
 using ParametrosTela = std::initializer_list<std::pair<ParametroHost, const char*>>;
@@ -58,6 +65,30 @@ inline std::unique_ptr<TFMRQ415> abrirTela(const char* modo = "", const QString&
     form->FormCreate();
     form->show();
     return form;
+}
+
+// A file of the program folder; written, read ("" when absent).
+inline QString arquivoPrograma(const QString& nome) {
+    return QDir(mrqtest::programFolder()).filePath(nome);
+}
+inline void escreverPrograma(const QString& nome, const QString& texto) {
+    QFile f(arquivoPrograma(nome));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << nome.toStdString();
+    f.write(texto.toUtf8());
+}
+inline QString lerPrograma(const QString& nome) {
+    QFile f(arquivoPrograma(nome));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A sibling module of the build in the program folder, answering from its script (each call it
+// takes is written to "modulos.log").
+inline void instalarModulo(const QString& codigo, const QString& roteiro) {
+    QFile::remove(arquivoPrograma(codigo + ".so"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + codigo + ".so",
+                            arquivoPrograma(codigo + ".so")));
+    escreverPrograma(codigo + ".cfg", "modo=roteirizado\n");
+    escreverPrograma(codigo + ".roteiro", roteiro);
 }
 
 template <class T>

@@ -32,9 +32,7 @@ using P = ParametroHost;
 class TelaMRQ415 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        mrqtest::useDatabase();
-        mrqtest::carregarDemo(
-            {"03_masterdata.sql", "03_masterdata_cadastros.sql", "07_transfer_screen_partes.sql"});
+        mrqtest::usarDemoTela();
     }
     void SetUp() override {
         mrqtest::prepararTela({{P::MostrarFiliaisDestino, "1"},
@@ -60,23 +58,11 @@ protected:
         }
         QTest::keyClick(box, descer ? Qt::Key_Down : Qt::Key_Up);
     }
-    static QString arquivo(const QString& nome) { return QDir(mrqtest::programFolder()).filePath(nome); }
-    static void escreve(const QString& nome, const QString& texto) {
-        QFile f(arquivo(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto.toUtf8());
-    }
-    static QString le(const QString& nome) {
-        QFile f(arquivo(nome));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    // A sibling module of the build in the program folder, answering from its script.
+    static QString arquivo(const QString& nome) { return mrqtest::arquivoPrograma(nome); }
+    static void escreve(const QString& nome, const QString& texto) { mrqtest::escreverPrograma(nome, texto); }
+    static QString le(const QString& nome) { return mrqtest::lerPrograma(nome); }
     static void instalaModulo(const QString& codigo, const QString& roteiro) {
-        QFile::remove(arquivo(codigo + ".so"));
-        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + codigo + ".so",
-                                arquivo(codigo + ".so")));
-        escreve(codigo + ".cfg", "modo=roteirizado\n");
-        escreve(codigo + ".roteiro", roteiro);
+        mrqtest::instalarModulo(codigo, roteiro);
     }
     static void fotografar(TFMRQ415& f, const QString& nome) {
         const QString pasta = qEnvironmentVariable("MRQ415_BUILD_DIR") + "/gallery";

@@ -89,18 +89,8 @@ TEST_F(TelaTributacao, SemDestinoALinhaPedeOCFOP) {
 // A product without taxation: the user who may open the product program is told so and the
 // taxation registration opens for that product; a user without that right gets nothing.
 TEST_F(TelaTributacao, CadastroDeTributacaoAbreOModuloDoProduto) {
-    const QString pasta = mrqtest::programFolder();
-    const auto arquivo = [&](const QString& nome) { return QDir(pasta).filePath(nome); };
-    const auto escreve = [&](const QString& nome, const QByteArray& texto) {
-        QFile f(arquivo(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto);
-    };
-    QFile::remove(arquivo("kel470p.so"));
-    ASSERT_TRUE(
-        QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/kel470p.so", arquivo("kel470p.so")));
-    escreve("kel470p.cfg", "modo=roteirizado\n");
-    escreve("kel470p.roteiro", "0\n");
+    const auto arquivo = [](const QString& nome) { return mrqtest::arquivoPrograma(nome); };
+    mrqtest::instalarModulo("kel470p", "0\n");
     QFile::remove(arquivo("modulos.log"));
     PoliticaCaixas::LimparTranscricao();
     PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
@@ -123,7 +113,7 @@ TEST_F(TelaTributacao, CadastroDeTributacaoAbreOModuloDoProduto) {
     ASSERT_TRUE(ini.open(QIODevice::Append));
     ini.write("\r\n[Acessos]\r\nTOV405=0\r\n");
     ini.close();
-    Host_Configurar(pasta);
+    Host_Configurar(mrqtest::programFolder());
     QFile::remove(arquivo("modulos.log"));
     PoliticaCaixas::LimparTranscricao();
     form->CriaCadastroTributacao("1006", true);
