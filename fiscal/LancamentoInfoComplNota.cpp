@@ -7,6 +7,7 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/ChaveNotaFiscal.h"
+#include "fiscal/Info_Complementar.h"
 #include "fiscal/uClass_InfoComplNF.h"
 #include "fiscal/uClass_ObsFiscaisNF.h"
 #include "framework/Class_BinTree.h"
@@ -24,8 +25,6 @@ using Campo = TClass_InfoComplNF::Campo;
 using RegrasNotaTela::TipoNota;
 
 const QString kTelaInfoCompl = QStringLiteral("FMRQ415");
-const QString kSeparadorDigitadas = QStringLiteral("@#_#@");
-constexpr int kLarguraCodigoDigitado = 6;
 constexpr int kLimiteReferencias = 5000;
 constexpr int kCanalInfoCompl = 3;
 constexpr int kCanalFilial = 4;
@@ -102,14 +101,12 @@ QString aliquotaCreditoSN(const TNotaLancadaTela& nota) {
 
 // The typed text of a definition: entries carry the code zero-filled in their first 6 characters,
 // so the code is compared as a number. False when the user typed none for it.
-bool textoDigitado(const QStringList& digitadas, std::int32_t codigo, QString& texto) {
-    for (const QString& entrada : digitadas) {
-        const QString cabeca = entrada.left(kLarguraCodigoDigitado).trimmed();
-        if (!cabeca.isEmpty() && LeituraCampos::InteiroOuPadrao(cabeca, -1) == codigo) {
-            texto = entrada.mid(kLarguraCodigoDigitado);
+bool textoDigitado(const std::vector<TReg_InfoComplNF>& digitadas, std::int32_t codigo, QString& texto) {
+    for (const TReg_InfoComplNF& entrada : digitadas)
+        if (entrada.Codigo == codigo) {
+            texto = entrada.Texto;
             return true;
         }
-    }
     return false;
 }
 
@@ -123,7 +120,8 @@ QString tipoCFOPDaNota(const TNotaLancadaTela& nota, std::uint8_t& tipo) {
 
 // The text a definition gives the note (typed or stored, its variables replaced); false when the
 // definition gives none.
-bool textoDefinicao(TClass_InfoComplNF& info, const TReg_InfoComplNF& definicao, const QStringList& digitadas,
+bool textoDefinicao(TClass_InfoComplNF& info, const TReg_InfoComplNF& definicao,
+                    const std::vector<TReg_InfoComplNF>& digitadas,
                     const TTotaisInfoCompl& totais, QString& final) {
     QString texto = definicao.Texto;
     if (definicao.PreenchimentoManual && !textoDigitado(digitadas, definicao.Codigo, texto)) return false;
@@ -146,7 +144,7 @@ QString lancarTextos(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totai
     if (codigos.isEmpty()) return QString();
     for (int i = 0; i < TClass_InfoComplNF::kQtdeCampos; ++i)
         info.Set_ValorCampo(i, Carregar_NotaOrigem_Info(nota, totais, i), i == 0);
-    const QStringList digitadas = nota.InfoComplDigitadas.split(kSeparadorDigitadas);
+    const std::vector<TReg_InfoComplNF> digitadas = Entradas_InfoComplDigitadas(nota.InfoComplDigitadas);
     for (const QString& codigoTexto : codigos) {
         const std::int32_t codigo = LeituraCampos::InteiroOuPadrao(codigoTexto, 0);
         info.Consultar_InfoComplNF(codigo, filial, status);
