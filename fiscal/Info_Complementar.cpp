@@ -31,7 +31,8 @@ QLabel* fundoInfoCompl(QWidget* pai, const QString& nome) {
     return l;
 }
 
-TMMButton* botaoInfoCompl(QWidget* pai, const QString& nome, TMMButtonType tipo, const QString& texto, int x) {
+TMMButton* botaoInfoCompl(QWidget* pai, const QString& nome, TMMButtonType tipo, const QString& texto,
+                          int x) {
     auto* b = new TMMButton(pai);
     b->setObjectName(nome);
     b->SetMMButtonType(tipo);
@@ -49,8 +50,8 @@ QString umaLinha(const QString& texto) {
 
 }  // namespace
 
-TFInfoCompl::TFInfoCompl(const TReg_Filtro_InfoComplNF& filtro, const std::vector<TReg_InfoComplNF>& anteriores,
-                         QWidget* parent)
+TFInfoCompl::TFInfoCompl(const TReg_Filtro_InfoComplNF& filtro,
+                         const std::vector<TReg_InfoComplNF>& anteriores, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       filtro_(filtro),
       anteriores_(anteriores),
@@ -97,8 +98,10 @@ TFInfoCompl::TFInfoCompl(const TReg_Filtro_InfoComplNF& filtro, const std::vecto
     ovmInformacao->installEventFilter(this);
     connect(ovmInformacao, &QPlainTextEdit::textChanged, this, [this] { limitarTexto(); });
     ovbOK = botaoInfoCompl(pnlInformacao, QStringLiteral("ovbOK"), btOK_O, QStringLiteral("&OK"), 186);
-    ovbFechar = botaoInfoCompl(pnlInformacao, QStringLiteral("ovbFechar"), btFechar_F, QStringLiteral("&Fechar"), 274);
-    ovbPadrao = botaoInfoCompl(pnlInformacao, QStringLiteral("ovbPadrao"), btNulo, QStringLiteral("&Padrão"), 362);
+    ovbFechar = botaoInfoCompl(pnlInformacao, QStringLiteral("ovbFechar"), btFechar_F,
+                               QStringLiteral("&Fechar"), 274);
+    ovbPadrao =
+        botaoInfoCompl(pnlInformacao, QStringLiteral("ovbPadrao"), btNulo, QStringLiteral("&Padrão"), 362);
     connect(ovbOK, &TMMButton::OnClick, this, &TFInfoCompl::ovbOKClick);
     connect(ovbFechar, &TMMButton::OnClick, this, &TFInfoCompl::ovbFecharClick);
     connect(ovbPadrao, &TMMButton::OnClick, this, &TFInfoCompl::ovbPadraoClick);
@@ -121,7 +124,8 @@ bool TFInfoCompl::Carregar() {
     QString status;
     info_->CarregaLst_InfoComplNF(filtro_, status);
     if (status == Status::kEof)
-        status = QStringLiteral("Não existem informações complementares configuradas para preenchimento manual.");
+        status =
+            QStringLiteral("Não existem informações complementares configuradas para preenchimento manual.");
     if (!status.isEmpty()) {
         Mensagem(0, status, 0, 0);
         return false;
@@ -220,11 +224,12 @@ void TFInfoCompl::ovbPadraoClick() {
 void TFInfoCompl::lblInformacaoClick() {
     QStringList nomes;
     for (const QString& n : TClass_InfoComplNF::NomesCampos()) nomes << n;
-    Mensagem(0,
-             QStringLiteral("Campos variáveis que podem ser utilizados na Informação Complementar:\r\r") +
-                 nomes.join(QStringLiteral(", ")) +
-                 QStringLiteral("\r\rOs campos podem ser inseridos com o prefixo \"@@\". Exemplo: @@BASEICMS"),
-             0, 0);
+    Mensagem(
+        0,
+        QStringLiteral("Campos variáveis que podem ser utilizados na Informação Complementar:\r\r") +
+            nomes.join(QStringLiteral(", ")) +
+            QStringLiteral("\r\rOs campos podem ser inseridos com o prefixo \"@@\". Exemplo: @@BASEICMS"),
+        0, 0);
 }
 
 void TFInfoCompl::Gravar() {
@@ -245,7 +250,8 @@ void TFInfoCompl::AlternarSelecao() {
     if (viewMensagens->topLevelItemCount() == 0) return;
     const Qt::CheckState novo =
         viewMensagens->topLevelItem(0)->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked;
-    for (int i = 0; i < viewMensagens->topLevelItemCount(); ++i) viewMensagens->topLevelItem(i)->setCheckState(0, novo);
+    for (int i = 0; i < viewMensagens->topLevelItemCount(); ++i)
+        viewMensagens->topLevelItem(i)->setCheckState(0, novo);
 }
 
 void TFInfoCompl::keyPressEvent(QKeyEvent* ev) {
@@ -270,7 +276,9 @@ bool TFInfoCompl::eventFilter(QObject* obj, QEvent* ev) {
     }
     if (obj == ovmInformacao && (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)) {
         QPalette p = ovmInformacao->palette();
-        p.setColor(QPalette::Base, ev->type() == QEvent::FocusIn ? kAmareloInfoCompl : QApplication::palette().color(QPalette::Base));
+        p.setColor(QPalette::Base, ev->type() == QEvent::FocusIn
+                                       ? kAmareloInfoCompl
+                                       : QApplication::palette().color(QPalette::Base));
         ovmInformacao->setPalette(p);
     }
     if (ev->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, ev);
@@ -296,7 +304,8 @@ bool TFInfoCompl::eventFilter(QObject* obj, QEvent* ev) {
     // The form sees the function keys and the buttons' Alt keys before its controls.
     const bool alt = k->modifiers() == Qt::AltModifier &&
                      (k->key() == Qt::Key_O || k->key() == Qt::Key_F || k->key() == Qt::Key_P);
-    if ((obj == viewMensagens || obj == ovmInformacao) && (alt || (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12))) {
+    if ((obj == viewMensagens || obj == ovmInformacao) &&
+        (alt || (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12))) {
         keyPressEvent(k);
         return true;
     }
@@ -321,7 +330,8 @@ void Criar_InfoCompl(const TReg_ParametrosModulo&, const TReg_Filtro_InfoComplNF
     } catch (const std::exception& e) {
         resultado.lancado = 0;
         entradas.clear();
-        Mostra_Erro(QStringLiteral("FInfoCompl"), QString::fromUtf8(e.what()), QStringLiteral("criar_FInfoCompl"), e);
+        Mostra_Erro(QStringLiteral("FInfoCompl"), QString::fromUtf8(e.what()),
+                    QStringLiteral("criar_FInfoCompl"), e);
     }
 }
 
@@ -345,8 +355,8 @@ std::vector<TReg_InfoComplNF> Entradas_InfoComplDigitadas(const QString& texto) 
     return entradas;
 }
 
-bool Digitar_InfoComplementares(const TReg_ParametrosModulo& parametros, std::uint8_t tipoCFOP, const QString& cfops,
-                                bool nfe, QString& digitadas) {
+bool Digitar_InfoComplementares(const TReg_ParametrosModulo& parametros, std::uint8_t tipoCFOP,
+                                const QString& cfops, bool nfe, QString& digitadas) {
     TReg_Filtro_InfoComplNF filtro;
     filtro.Filial = parametros.filial;
     filtro.TipoPreenchimento = 2;

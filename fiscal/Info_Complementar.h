@@ -84,5 +84,5 @@ std::vector<TReg_InfoComplNF> Entradas_InfoComplDigitadas(const QString& texto);
 // The typed texts of a note before its posting: the definitions filled by the user for the branch,
 // the CFOP kind and the CFOPs; the form opens only when there are some. `digitadas` in and out in
 // the posting's text form. False when the user did not confirm.
-bool Digitar_InfoComplementares(const TReg_ParametrosModulo& parametros, std::uint8_t tipoCFOP, const QString& cfops,
-                                bool nfe, QString& digitadas);
+bool Digitar_InfoComplementares(const TReg_ParametrosModulo& parametros, std::uint8_t tipoCFOP,
+                                const QString& cfops, bool nfe, QString& digitadas);

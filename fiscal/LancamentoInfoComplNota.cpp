@@ -51,14 +51,16 @@ QString chaveDaNota(const TNotaLancadaTela& nota, TChaveNotaFiscal& chave) {
     switch (nota.Familia) {
         case 0:
             if (nota.CapaCompra) chave = TChaveNotaFiscal::Compra(*nota.CapaCompra);
-            return nota.CapaCompra ? QString() : QStringLiteral("Cabeçalho da nota de entrada não informado.");
+            return nota.CapaCompra ? QString()
+                                   : QStringLiteral("Cabeçalho da nota de entrada não informado.");
         case 1:
             if (nota.CapaVenda) chave = TChaveNotaFiscal::Venda(*nota.CapaVenda);
             return nota.CapaVenda ? QString() : QStringLiteral("Cabeçalho da nota de venda não informado.");
         default:
             if (nota.CapaTransferencia) chave = TChaveNotaFiscal::Transferencia(*nota.CapaTransferencia);
-            return nota.CapaTransferencia ? QString()
-                                          : QStringLiteral("Cabeçalho da nota de transferência não informado.");
+            return nota.CapaTransferencia
+                       ? QString()
+                       : QStringLiteral("Cabeçalho da nota de transferência não informado.");
     }
 }
 
@@ -112,7 +114,8 @@ bool textoDigitado(const std::vector<TReg_InfoComplNF>& digitadas, std::int32_t 
 
 QString tipoCFOPDaNota(const TNotaLancadaTela& nota, std::uint8_t& tipo) {
     const QString ufFilial = ParametrosHost::Texto(ParametroHost::UFFilialLogada);
-    const bool mesmoEstado = nota.UFDestino.isEmpty() || nota.UFDestino.compare(ufFilial, Qt::CaseInsensitive) == 0;
+    const bool mesmoEstado =
+        nota.UFDestino.isEmpty() || nota.UFDestino.compare(ufFilial, Qt::CaseInsensitive) == 0;
     QString status;
     RegrasNotaTela::Get_TipoCFOP_ByFinalidade(nota.Operacao, mesmoEstado, tipo, status);
     return status;
@@ -121,12 +124,13 @@ QString tipoCFOPDaNota(const TNotaLancadaTela& nota, std::uint8_t& tipo) {
 // The text a definition gives the note (typed or stored, its variables replaced); false when the
 // definition gives none.
 bool textoDefinicao(TClass_InfoComplNF& info, const TReg_InfoComplNF& definicao,
-                    const std::vector<TReg_InfoComplNF>& digitadas,
-                    const TTotaisInfoCompl& totais, QString& final) {
+                    const std::vector<TReg_InfoComplNF>& digitadas, const TTotaisInfoCompl& totais,
+                    QString& final) {
     QString texto = definicao.Texto;
     if (definicao.PreenchimentoManual && !textoDigitado(digitadas, definicao.Codigo, texto)) return false;
     // A text about the Simples Nacional credit means nothing on a note without that credit.
-    if (TClass_InfoComplNF::isCampoUtilizado(Campo::VLRCREDITOICMSSN, texto) && totais.CreditoICMSSN == Currency())
+    if (TClass_InfoComplNF::isCampoUtilizado(Campo::VLRCREDITOICMSSN, texto) &&
+        totais.CreditoICMSSN == Currency())
         return false;
     QString status;
     info.Substitui_Campos(texto, final, status);
@@ -140,7 +144,8 @@ QString lancarTextos(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totai
     QStringList codigos;
     QString status;
     info.Get_InfoComplToLcto(filial, tipoCFOP, totais.CFOPs, QStringList(), codigos, status);
-    if (!status.isEmpty()) return QStringLiteral("Erro obtendo Informações Complementares a lançar: ") + status;
+    if (!status.isEmpty())
+        return QStringLiteral("Erro obtendo Informações Complementares a lançar: ") + status;
     if (codigos.isEmpty()) return QString();
     for (int i = 0; i < TClass_InfoComplNF::kQtdeCampos; ++i)
         info.Set_ValorCampo(i, Carregar_NotaOrigem_Info(nota, totais, i), i == 0);
@@ -148,7 +153,8 @@ QString lancarTextos(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totai
     for (const QString& codigoTexto : codigos) {
         const std::int32_t codigo = LeituraCampos::InteiroOuPadrao(codigoTexto, 0);
         info.Consultar_InfoComplNF(codigo, filial, status);
-        if (!status.isEmpty()) return QStringLiteral("Erro obtendo Informações Complementares a lançar: ") + status;
+        if (!status.isEmpty())
+            return QStringLiteral("Erro obtendo Informações Complementares a lançar: ") + status;
         TReg_InfoComplNF definicao;
         info.Get_RegInfoComplNF(definicao);
         QString texto;
@@ -159,15 +165,16 @@ QString lancarTextos(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totai
     return QString();
 }
 
-QString lancarObservacoes(const TNotaLancadaTela& nota, std::uint8_t tipoCFOP, const TChaveNotaFiscal& chave) {
+QString lancarObservacoes(const TNotaLancadaTela& nota, std::uint8_t tipoCFOP,
+                          const TChaveNotaFiscal& chave) {
     TClass_ObsFiscaisNF observacoes(kCanalInfoCompl);
     QStringList entradas;
     QString status;
     const TListaItens& itens = *nota.Itens;
     for (int i = 0; i < itens.Qtde(); ++i) {
         const auto& cfop = itens.Item(i).NotaImposto ? itens.Item(i).NotaImposto->CFOP : nullptr;
-        observacoes.Get_ObsFiscaisToLcto(tipoCFOP, nota.Parametros.filial, cfop ? cfop->lct_cfop_lcto : 0, i + 1,
-                                         entradas, status);
+        observacoes.Get_ObsFiscaisToLcto(tipoCFOP, nota.Parametros.filial, cfop ? cfop->lct_cfop_lcto : 0,
+                                         i + 1, entradas, status);
         if (!status.isEmpty()) return QStringLiteral("Erro obtendo Observações Fiscais a lançar: ") + status;
     }
     for (const QString& entrada : entradas) {
@@ -215,7 +222,8 @@ TTotaisInfoCompl Totais_InfoCompl(const TNotaLancadaTela& nota) {
     if (!nota.Itens) return t;
     for (int i = 0; i < nota.Itens->Qtde(); ++i) {
         const TProdutos_Dig& item = nota.Itens->Item(i);
-        if (item.Tributacao && item.Tributacao->TipoTributacao == kTributacaoIsencaoParcial) t.IsencaoParcial = true;
+        if (item.Tributacao && item.Tributacao->TipoTributacao == kTributacaoIsencaoParcial)
+            t.IsencaoParcial = true;
         if (!item.NotaImposto) continue;
         const TNI_NotaImposto_Item& ni = *item.NotaImposto;
         t.CFOPs << QString::number(ni.CFOP ? ni.CFOP->lct_cfop_lcto : 0);
@@ -241,20 +249,32 @@ TTotaisInfoCompl Totais_InfoCompl(const TNotaLancadaTela& nota) {
 
 QString Carregar_NotaOrigem_Info(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totais, int indice) {
     const bool convenio = nota.Operacao == kOperacaoNotaConvenio;
-    const bool referencia = nota.Operacao == kOperacaoSaidaNaoEspecificada || nota.Operacao == kOperacaoRetornoCliente;
+    const bool referencia =
+        nota.Operacao == kOperacaoSaidaNaoEspecificada || nota.Operacao == kOperacaoRetornoCliente;
     const bool credito = totais.CreditoICMSSN != Currency();
     switch (indice) {
-        case Campo::BASEICMS: return valorInfo(totais.BaseICMS);
-        case Campo::VALORICMS: return valorInfo(totais.ValorICMS);
-        case Campo::BASEST: return valorInfo(totais.BaseST);
-        case Campo::VALORST: return valorInfo(totais.ValorST);
-        case Campo::VALORIPI: return valorInfo(Currency());
-        case Campo::SERIEREF: return referencia ? nota.SerieRef : QString();
-        case Campo::DTEMISSAOREF: return referencia ? nota.DataEmissaoRef : QString();
-        case Campo::NFCONV_EMISSAO_INI: return convenio ? nota.EmissaoInicialConvenio.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        case Campo::NFCONV_EMISSAO_FIM: return convenio ? nota.EmissaoFinalConvenio.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        case Campo::PERC_CREDITOICMSSN: return credito ? aliquotaCreditoSN(nota) : QString();
-        case Campo::VLRCREDITOICMSSN: return credito ? valorInfo(totais.CreditoICMSSN) : QString();
+        case Campo::BASEICMS:
+            return valorInfo(totais.BaseICMS);
+        case Campo::VALORICMS:
+            return valorInfo(totais.ValorICMS);
+        case Campo::BASEST:
+            return valorInfo(totais.BaseST);
+        case Campo::VALORST:
+            return valorInfo(totais.ValorST);
+        case Campo::VALORIPI:
+            return valorInfo(Currency());
+        case Campo::SERIEREF:
+            return referencia ? nota.SerieRef : QString();
+        case Campo::DTEMISSAOREF:
+            return referencia ? nota.DataEmissaoRef : QString();
+        case Campo::NFCONV_EMISSAO_INI:
+            return convenio ? nota.EmissaoInicialConvenio.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        case Campo::NFCONV_EMISSAO_FIM:
+            return convenio ? nota.EmissaoFinalConvenio.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        case Campo::PERC_CREDITOICMSSN:
+            return credito ? aliquotaCreditoSN(nota) : QString();
+        case Campo::VLRCREDITOICMSSN:
+            return credito ? valorInfo(totais.CreditoICMSSN) : QString();
         case Campo::DOCREF:
         case Campo::CUPOMFISCAL_REF: {
             if (referencia) return indice == Campo::DOCREF ? nota.DocRef : nota.CupomFiscalRef;
@@ -263,7 +283,8 @@ QString Carregar_NotaOrigem_Info(const TNotaLancadaTela& nota, const TTotaisInfo
             referenciasConvenio(*nota.NotasConvenio, documentos, cupons);
             return indice == Campo::DOCREF ? documentos : cupons;
         }
-        default: break;
+        default:
+            break;
     }
     if (convenio && indice >= Campo::NFCONV_PGTOPARCIAL && indice < Campo::NFCONV_PGTOPARCIAL + 9)
         return valorInfo(nota.ValoresConvenio.at(static_cast<size_t>(indice - Campo::NFCONV_PGTOPARCIAL)));
@@ -284,10 +305,11 @@ QString SetIsencaoParcialDecreto(const TNotaLancadaTela& nota, const TTotaisInfo
         filtro.TipoPreenchimento = 1;
         filtro.Estados = ParametrosHost::Texto(ParametroHost::UFFilialLogada).toUpper();
         info.CarregaLst_InfoComplNF(filtro, status);
-        const QString erroLeitura = QStringLiteral("Erro obtendo informação complementar de Isenção Parcial de ICMS: ");
+        const QString erroLeitura =
+            QStringLiteral("Erro obtendo informação complementar de Isenção Parcial de ICMS: ");
         if (!status.isEmpty() && status != Status::kEof) return erroLeitura + status;
-        const QString marcador = QStringLiteral("@@") +
-                                 TClass_InfoComplNF::NomesCampos().at(Campo::ISENCAOPARCIAL_DECRETO_UF);
+        const QString marcador =
+            QStringLiteral("@@") + TClass_InfoComplNF::NomesCampos().at(Campo::ISENCAOPARCIAL_DECRETO_UF);
         for (int i = 0; i < info.Count_InfoComplNF(); ++i) {
             TReg_InfoComplNF definicao;
             info.GetLst_InfoComplNF(i, definicao, status);
@@ -295,12 +317,14 @@ QString SetIsencaoParcialDecreto(const TNotaLancadaTela& nota, const TTotaisInfo
             if (!TClass_InfoComplNF::isCampoUtilizado(Campo::ISENCAOPARCIAL_DECRETO_UF, definicao.Texto) ||
                 definicao.TipoInfo != 0)
                 continue;
-            const QString texto =
-                QString(definicao.Texto).replace(marcador, QStringLiteral(" "), Qt::CaseInsensitive).trimmed();
+            const QString texto = QString(definicao.Texto)
+                                      .replace(marcador, QStringLiteral(" "), Qt::CaseInsensitive)
+                                      .trimmed();
             if (texto.isEmpty()) continue;
             info.Lancar_InfoComplNF(chave, definicao.Codigo, texto, status);
             if (!status.isEmpty())
-                return QStringLiteral("Erro lançando Informação Complementar de Isenção Parcial de ICMS: ") + status;
+                return QStringLiteral("Erro lançando Informação Complementar de Isenção Parcial de ICMS: ") +
+                       status;
         }
         return QString();
     } catch (const std::exception& e) {
@@ -313,8 +337,8 @@ QString Lancar_InfoComplementares_ObsFiscais(const TNotaLancadaTela& nota) {
     try {
         return lancarNota(nota);
     } catch (const std::exception& e) {
-        Mostra_Erro(kTelaInfoCompl, QString::fromUtf8(e.what()), QStringLiteral("Lancar_InfoComplementares_ObsFiscais"),
-                    e);
+        Mostra_Erro(kTelaInfoCompl, QString::fromUtf8(e.what()),
+                    QStringLiteral("Lancar_InfoComplementares_ObsFiscais"), e);
         return QStringLiteral("Processo completamente abortado");
     }
 }

@@ -174,8 +174,8 @@ struct TServicosTela {
     // only when there are such definitions. `digitadas` in and out: the chosen texts as the posting
     // reads them (the code in 6 digits then the text, entries joined by "@#_#@"). False when the
     // user did not confirm.
-    std::function<bool(const TReg_ParametrosModulo& parametros, std::uint8_t tipoCFOP, const QString& cfops, bool nfe,
-                       QString& digitadas)>
+    std::function<bool(const TReg_ParametrosModulo& parametros, std::uint8_t tipoCFOP, const QString& cfops,
+                       bool nfe, QString& digitadas)>
         InfoComplDigitadas;
     // What the folders above do once when the module is first called (the fiscal printer's
     // day-movement flag).

@@ -42,7 +42,8 @@ protected:
         p.filial = 1;
         bool confirmado = false;
         mrqtest::conduzirModal<TFInfoCompl>(condutor, [&] {
-            confirmado = Digitar_InfoComplementares(p, static_cast<std::uint8_t>(tipoCFOP), "5152", true, digitadas);
+            confirmado =
+                Digitar_InfoComplementares(p, static_cast<std::uint8_t>(tipoCFOP), "5152", true, digitadas);
         });
         return confirmado;
     }
@@ -79,8 +80,8 @@ TEST_F(InfoComplementarForm, EditaMarcaEGrava) {
         mrqtest::salvarGaleria(f, "FInfoCompl_editor");
         tecla(f->ovmInformacao, Qt::Key_O, Qt::AltModifier);
         EXPECT_FALSE(f->pnlInformacao->isVisible());
-        EXPECT_EQ(linhas(f),
-                  QStringList({"[x] 3 Pedido do cliente numero 4521 loja centro", "[ ] 4 Entrega agendada para"}));
+        EXPECT_EQ(linhas(f), QStringList({"[x] 3 Pedido do cliente numero 4521 loja centro",
+                                          "[ ] 4 Entrega agendada para"}));
         tecla(f->viewMensagens, Qt::Key_F4);
     });
     EXPECT_TRUE(ok);
@@ -91,13 +92,13 @@ TEST_F(InfoComplementarForm, EditaMarcaEGrava) {
         EXPECT_EQ(linhas(f), QStringList({"[x] 3 Pedido do cliente numero 4521 loja centro",
                                           "[ ] 4 Entrega agendada para"}));
         tecla(f->viewMensagens, Qt::Key_F8);
-        EXPECT_EQ(linhas(f).join('|'), "[ ] 3 Pedido do cliente numero 4521 loja centro|[ ] 4 Entrega agendada para");
+        EXPECT_EQ(linhas(f).join('|'),
+                  "[ ] 3 Pedido do cliente numero 4521 loja centro|[ ] 4 Entrega agendada para");
         tecla(f->viewMensagens, Qt::Key_F8);
         tecla(f->viewMensagens, Qt::Key_F4);
     });
     EXPECT_TRUE(segunda);
-    EXPECT_EQ(digitadas,
-              "000003Pedido do cliente numero 4521 loja centro@#_#@000004Entrega agendada para");
+    EXPECT_EQ(digitadas, "000003Pedido do cliente numero 4521 loja centro@#_#@000004Entrega agendada para");
 }
 
 TEST_F(InfoComplementarForm, EscFechaSemGravar) {
