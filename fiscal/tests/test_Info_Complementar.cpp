@@ -19,7 +19,7 @@
 
 namespace {
 
-using Condutor = std::function<void(TFInfoCompl*)>;
+using CondutorInfoCompl = std::function<void(TFInfoCompl*)>;
 
 class InfoComplementarForm : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
     }
 
     // Opens the typed texts for a transfer in the state; the driver runs once the form is up.
-    static bool digitar(QString& digitadas, const Condutor& condutor, int tipoCFOP = 6) {
+    static bool digitar(QString& digitadas, const CondutorInfoCompl& condutor, int tipoCFOP = 6) {
         TReg_ParametrosModulo p{};
         p.filial = 1;
         bool confirmado = false;
