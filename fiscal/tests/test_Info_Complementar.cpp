@@ -37,14 +37,12 @@ protected:
     }
 
     // Opens the typed texts for a transfer in the state; the driver runs once the form is up.
-    static bool digitar(QString& digitadas, const CondutorInfoCompl& condutor, int tipoCFOP = 6) {
+    static bool digitar(QString& digitadas, const CondutorInfoCompl& condutor, bool nfe = true) {
         TReg_ParametrosModulo p{};
         p.filial = 1;
         bool confirmado = false;
-        mrqtest::conduzirModal<TFInfoCompl>(condutor, [&] {
-            confirmado =
-                Digitar_InfoComplementares(p, static_cast<std::uint8_t>(tipoCFOP), "5152", true, digitadas);
-        });
+        mrqtest::conduzirModal<TFInfoCompl>(
+            condutor, [&] { confirmado = Digitar_InfoComplementares(p, 6, "5152", nfe, digitadas); });
         return confirmado;
     }
     static void tecla(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -103,14 +101,21 @@ TEST_F(InfoComplementarForm, EditaMarcaEGrava) {
 
 TEST_F(InfoComplementarForm, EscFechaSemGravar) {
     QString digitadas = "000004Antes";
-    const bool ok = digitar(digitadas, [](TFInfoCompl* f) {
-        f->viewMensagens->setCurrentItem(f->viewMensagens->topLevelItem(1));
-        tecla(f->viewMensagens, Qt::Key_Return);
-        tecla(f->ovmInformacao, Qt::Key_Escape);  // closes only the editor
-        EXPECT_TRUE(f->isVisible());
-        EXPECT_FALSE(f->pnlInformacao->isVisible());
-        tecla(f->viewMensagens, Qt::Key_Escape);
-    });
+    const bool ok = digitar(
+        digitadas,
+        [](TFInfoCompl* f) {
+            f->viewMensagens->setCurrentItem(f->viewMensagens->topLevelItem(1));
+            tecla(f->viewMensagens, Qt::Key_Return);
+            // Without the NF-e's long texts the memo stops at 790 characters.
+            f->ovmInformacao->clear();
+            QTest::keyClicks(f->ovmInformacao, QString(795, 'x'));
+            EXPECT_EQ(f->ovmInformacao->toPlainText().size(), 790);
+            tecla(f->ovmInformacao, Qt::Key_Escape);  // closes only the editor
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_FALSE(f->pnlInformacao->isVisible());
+            tecla(f->viewMensagens, Qt::Key_Escape);
+        },
+        false);
     EXPECT_FALSE(ok);
     EXPECT_EQ(digitadas, "000004Antes");
 }
