@@ -16,6 +16,7 @@
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ListaItens.h"
+#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ServicosTela.h"
 
@@ -23,15 +24,13 @@ namespace {
 
 using Campo = TClass_InfoComplNF::Campo;
 using RegrasNotaTela::TipoNota;
+using Op = OperacoesTela::Operacao;
 
 const QString kTelaInfoCompl = QStringLiteral("FMRQ415");
 constexpr int kLimiteReferencias = 5000;
 constexpr int kCanalInfoCompl = 3;
 constexpr int kCanalFilial = 4;
 constexpr std::uint8_t kTributacaoIsencaoParcial = 8;
-constexpr int kOperacaoSaidaNaoEspecificada = 1;
-constexpr int kOperacaoNotaConvenio = 5;
-constexpr int kOperacaoRetornoCliente = 6;
 
 QString valorInfo(Currency valor) {
     return valor.toString(2);
@@ -248,9 +247,9 @@ TTotaisInfoCompl Totais_InfoCompl(const TNotaLancadaTela& nota) {
 }
 
 QString Carregar_NotaOrigem_Info(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totais, int indice) {
-    const bool convenio = nota.Operacao == kOperacaoNotaConvenio;
+    const bool convenio = nota.Operacao == Op::NotaConvenio;
     const bool referencia =
-        nota.Operacao == kOperacaoSaidaNaoEspecificada || nota.Operacao == kOperacaoRetornoCliente;
+        nota.Operacao == Op::SaidasNaoEspecificadas || nota.Operacao == Op::RetornoCliente;
     const bool credito = totais.CreditoICMSSN != Currency();
     switch (indice) {
         case Campo::BASEICMS:
