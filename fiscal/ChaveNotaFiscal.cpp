@@ -9,8 +9,12 @@ TChaveNotaFiscal TChaveNotaFiscal::Venda(const TReg_ChaveVenda& capa) {
 }
 
 TChaveNotaFiscal TChaveNotaFiscal::Compra(const TReg_ChaveCompra& capa) {
-    return {capa.FG, capa.Nota, TTiposNotaCompra::Get_NumTipo(capa.Tipo), capa.Fornecedor,
-            TClass_Compra::Formata_Serie(capa.Tipo, capa.Serie), 1};
+    return {capa.FG,
+            capa.Nota,
+            TTiposNotaCompra::Get_NumTipo(capa.Tipo),
+            capa.Fornecedor,
+            TClass_Compra::Formata_Serie(capa.Tipo, capa.Serie),
+            1};
 }
 
 TChaveNotaFiscal TChaveNotaFiscal::Transferencia(const TReg_ChaveTransf& capa) {
@@ -18,7 +22,11 @@ TChaveNotaFiscal TChaveNotaFiscal::Transferencia(const TReg_ChaveTransf& capa) {
 }
 
 QString TChaveNotaFiscal::Texto() const {
-    return QStringList{QString::number(FG),         QString::number(Nota), QString::number(Tipo),
-                       QString::number(Fornecedor), Serie,                 QString::number(BaseOper)}
+    return QStringList{QString::number(FG),
+                       QString::number(Nota),
+                       QString::number(Tipo),
+                       QString::number(Fornecedor),
+                       Serie,
+                       QString::number(BaseOper)}
         .join(QLatin1Char('|'));
 }

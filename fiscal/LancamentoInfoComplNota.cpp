@@ -7,6 +7,7 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/ChaveNotaFiscal.h"
+#include "fiscal/Info_Complementar.h"
 #include "fiscal/uClass_InfoComplNF.h"
 #include "fiscal/uClass_ObsFiscaisNF.h"
 #include "framework/Class_BinTree.h"
@@ -15,6 +16,7 @@
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ListaItens.h"
+#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ServicosTela.h"
 
@@ -22,17 +24,13 @@ namespace {
 
 using Campo = TClass_InfoComplNF::Campo;
 using RegrasNotaTela::TipoNota;
+using Op = OperacoesTela::Operacao;
 
 const QString kTelaInfoCompl = QStringLiteral("FMRQ415");
-const QString kSeparadorDigitadas = QStringLiteral("@#_#@");
-constexpr int kLarguraCodigoDigitado = 6;
 constexpr int kLimiteReferencias = 5000;
 constexpr int kCanalInfoCompl = 3;
 constexpr int kCanalFilial = 4;
 constexpr std::uint8_t kTributacaoIsencaoParcial = 8;
-constexpr int kOperacaoSaidaNaoEspecificada = 1;
-constexpr int kOperacaoNotaConvenio = 5;
-constexpr int kOperacaoRetornoCliente = 6;
 
 QString valorInfo(Currency valor) {
     return valor.toString(2);
@@ -52,14 +50,16 @@ QString chaveDaNota(const TNotaLancadaTela& nota, TChaveNotaFiscal& chave) {
     switch (nota.Familia) {
         case 0:
             if (nota.CapaCompra) chave = TChaveNotaFiscal::Compra(*nota.CapaCompra);
-            return nota.CapaCompra ? QString() : QStringLiteral("Cabeçalho da nota de entrada não informado.");
+            return nota.CapaCompra ? QString()
+                                   : QStringLiteral("Cabeçalho da nota de entrada não informado.");
         case 1:
             if (nota.CapaVenda) chave = TChaveNotaFiscal::Venda(*nota.CapaVenda);
             return nota.CapaVenda ? QString() : QStringLiteral("Cabeçalho da nota de venda não informado.");
         default:
             if (nota.CapaTransferencia) chave = TChaveNotaFiscal::Transferencia(*nota.CapaTransferencia);
-            return nota.CapaTransferencia ? QString()
-                                          : QStringLiteral("Cabeçalho da nota de transferência não informado.");
+            return nota.CapaTransferencia
+                       ? QString()
+                       : QStringLiteral("Cabeçalho da nota de transferência não informado.");
     }
 }
 
@@ -102,20 +102,19 @@ QString aliquotaCreditoSN(const TNotaLancadaTela& nota) {
 
 // The typed text of a definition: entries carry the code zero-filled in their first 6 characters,
 // so the code is compared as a number. False when the user typed none for it.
-bool textoDigitado(const QStringList& digitadas, std::int32_t codigo, QString& texto) {
-    for (const QString& entrada : digitadas) {
-        const QString cabeca = entrada.left(kLarguraCodigoDigitado).trimmed();
-        if (!cabeca.isEmpty() && LeituraCampos::InteiroOuPadrao(cabeca, -1) == codigo) {
-            texto = entrada.mid(kLarguraCodigoDigitado);
+bool textoDigitado(const std::vector<TReg_InfoComplNF>& digitadas, std::int32_t codigo, QString& texto) {
+    for (const TReg_InfoComplNF& entrada : digitadas)
+        if (entrada.Codigo == codigo) {
+            texto = entrada.Texto;
             return true;
         }
-    }
     return false;
 }
 
 QString tipoCFOPDaNota(const TNotaLancadaTela& nota, std::uint8_t& tipo) {
     const QString ufFilial = ParametrosHost::Texto(ParametroHost::UFFilialLogada);
-    const bool mesmoEstado = nota.UFDestino.isEmpty() || nota.UFDestino.compare(ufFilial, Qt::CaseInsensitive) == 0;
+    const bool mesmoEstado =
+        nota.UFDestino.isEmpty() || nota.UFDestino.compare(ufFilial, Qt::CaseInsensitive) == 0;
     QString status;
     RegrasNotaTela::Get_TipoCFOP_ByFinalidade(nota.Operacao, mesmoEstado, tipo, status);
     return status;
@@ -123,12 +122,14 @@ QString tipoCFOPDaNota(const TNotaLancadaTela& nota, std::uint8_t& tipo) {
 
 // The text a definition gives the note (typed or stored, its variables replaced); false when the
 // definition gives none.
-bool textoDefinicao(TClass_InfoComplNF& info, const TReg_InfoComplNF& definicao, const QStringList& digitadas,
-                    const TTotaisInfoCompl& totais, QString& final) {
+bool textoDefinicao(TClass_InfoComplNF& info, const TReg_InfoComplNF& definicao,
+                    const std::vector<TReg_InfoComplNF>& digitadas, const TTotaisInfoCompl& totais,
+                    QString& final) {
     QString texto = definicao.Texto;
     if (definicao.PreenchimentoManual && !textoDigitado(digitadas, definicao.Codigo, texto)) return false;
     // A text about the Simples Nacional credit means nothing on a note without that credit.
-    if (TClass_InfoComplNF::isCampoUtilizado(Campo::VLRCREDITOICMSSN, texto) && totais.CreditoICMSSN == Currency())
+    if (TClass_InfoComplNF::isCampoUtilizado(Campo::VLRCREDITOICMSSN, texto) &&
+        totais.CreditoICMSSN == Currency())
         return false;
     QString status;
     info.Substitui_Campos(texto, final, status);
@@ -142,15 +143,17 @@ QString lancarTextos(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totai
     QStringList codigos;
     QString status;
     info.Get_InfoComplToLcto(filial, tipoCFOP, totais.CFOPs, QStringList(), codigos, status);
-    if (!status.isEmpty()) return QStringLiteral("Erro obtendo Informações Complementares a lançar: ") + status;
+    if (!status.isEmpty())
+        return QStringLiteral("Erro obtendo Informações Complementares a lançar: ") + status;
     if (codigos.isEmpty()) return QString();
     for (int i = 0; i < TClass_InfoComplNF::kQtdeCampos; ++i)
         info.Set_ValorCampo(i, Carregar_NotaOrigem_Info(nota, totais, i), i == 0);
-    const QStringList digitadas = nota.InfoComplDigitadas.split(kSeparadorDigitadas);
+    const std::vector<TReg_InfoComplNF> digitadas = Entradas_InfoComplDigitadas(nota.InfoComplDigitadas);
     for (const QString& codigoTexto : codigos) {
         const std::int32_t codigo = LeituraCampos::InteiroOuPadrao(codigoTexto, 0);
         info.Consultar_InfoComplNF(codigo, filial, status);
-        if (!status.isEmpty()) return QStringLiteral("Erro obtendo Informações Complementares a lançar: ") + status;
+        if (!status.isEmpty())
+            return QStringLiteral("Erro obtendo Informações Complementares a lançar: ") + status;
         TReg_InfoComplNF definicao;
         info.Get_RegInfoComplNF(definicao);
         QString texto;
@@ -161,15 +164,16 @@ QString lancarTextos(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totai
     return QString();
 }
 
-QString lancarObservacoes(const TNotaLancadaTela& nota, std::uint8_t tipoCFOP, const TChaveNotaFiscal& chave) {
+QString lancarObservacoes(const TNotaLancadaTela& nota, std::uint8_t tipoCFOP,
+                          const TChaveNotaFiscal& chave) {
     TClass_ObsFiscaisNF observacoes(kCanalInfoCompl);
     QStringList entradas;
     QString status;
     const TListaItens& itens = *nota.Itens;
     for (int i = 0; i < itens.Qtde(); ++i) {
         const auto& cfop = itens.Item(i).NotaImposto ? itens.Item(i).NotaImposto->CFOP : nullptr;
-        observacoes.Get_ObsFiscaisToLcto(tipoCFOP, nota.Parametros.filial, cfop ? cfop->lct_cfop_lcto : 0, i + 1,
-                                         entradas, status);
+        observacoes.Get_ObsFiscaisToLcto(tipoCFOP, nota.Parametros.filial, cfop ? cfop->lct_cfop_lcto : 0,
+                                         i + 1, entradas, status);
         if (!status.isEmpty()) return QStringLiteral("Erro obtendo Observações Fiscais a lançar: ") + status;
     }
     for (const QString& entrada : entradas) {
@@ -217,7 +221,8 @@ TTotaisInfoCompl Totais_InfoCompl(const TNotaLancadaTela& nota) {
     if (!nota.Itens) return t;
     for (int i = 0; i < nota.Itens->Qtde(); ++i) {
         const TProdutos_Dig& item = nota.Itens->Item(i);
-        if (item.Tributacao && item.Tributacao->TipoTributacao == kTributacaoIsencaoParcial) t.IsencaoParcial = true;
+        if (item.Tributacao && item.Tributacao->TipoTributacao == kTributacaoIsencaoParcial)
+            t.IsencaoParcial = true;
         if (!item.NotaImposto) continue;
         const TNI_NotaImposto_Item& ni = *item.NotaImposto;
         t.CFOPs << QString::number(ni.CFOP ? ni.CFOP->lct_cfop_lcto : 0);
@@ -242,21 +247,33 @@ TTotaisInfoCompl Totais_InfoCompl(const TNotaLancadaTela& nota) {
 }
 
 QString Carregar_NotaOrigem_Info(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totais, int indice) {
-    const bool convenio = nota.Operacao == kOperacaoNotaConvenio;
-    const bool referencia = nota.Operacao == kOperacaoSaidaNaoEspecificada || nota.Operacao == kOperacaoRetornoCliente;
+    const bool convenio = nota.Operacao == Op::NotaConvenio;
+    const bool referencia =
+        nota.Operacao == Op::SaidasNaoEspecificadas || nota.Operacao == Op::RetornoCliente;
     const bool credito = totais.CreditoICMSSN != Currency();
     switch (indice) {
-        case Campo::BASEICMS: return valorInfo(totais.BaseICMS);
-        case Campo::VALORICMS: return valorInfo(totais.ValorICMS);
-        case Campo::BASEST: return valorInfo(totais.BaseST);
-        case Campo::VALORST: return valorInfo(totais.ValorST);
-        case Campo::VALORIPI: return valorInfo(Currency());
-        case Campo::SERIEREF: return referencia ? nota.SerieRef : QString();
-        case Campo::DTEMISSAOREF: return referencia ? nota.DataEmissaoRef : QString();
-        case Campo::NFCONV_EMISSAO_INI: return convenio ? nota.EmissaoInicialConvenio.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        case Campo::NFCONV_EMISSAO_FIM: return convenio ? nota.EmissaoFinalConvenio.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-        case Campo::PERC_CREDITOICMSSN: return credito ? aliquotaCreditoSN(nota) : QString();
-        case Campo::VLRCREDITOICMSSN: return credito ? valorInfo(totais.CreditoICMSSN) : QString();
+        case Campo::BASEICMS:
+            return valorInfo(totais.BaseICMS);
+        case Campo::VALORICMS:
+            return valorInfo(totais.ValorICMS);
+        case Campo::BASEST:
+            return valorInfo(totais.BaseST);
+        case Campo::VALORST:
+            return valorInfo(totais.ValorST);
+        case Campo::VALORIPI:
+            return valorInfo(Currency());
+        case Campo::SERIEREF:
+            return referencia ? nota.SerieRef : QString();
+        case Campo::DTEMISSAOREF:
+            return referencia ? nota.DataEmissaoRef : QString();
+        case Campo::NFCONV_EMISSAO_INI:
+            return convenio ? nota.EmissaoInicialConvenio.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        case Campo::NFCONV_EMISSAO_FIM:
+            return convenio ? nota.EmissaoFinalConvenio.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        case Campo::PERC_CREDITOICMSSN:
+            return credito ? aliquotaCreditoSN(nota) : QString();
+        case Campo::VLRCREDITOICMSSN:
+            return credito ? valorInfo(totais.CreditoICMSSN) : QString();
         case Campo::DOCREF:
         case Campo::CUPOMFISCAL_REF: {
             if (referencia) return indice == Campo::DOCREF ? nota.DocRef : nota.CupomFiscalRef;
@@ -265,7 +282,8 @@ QString Carregar_NotaOrigem_Info(const TNotaLancadaTela& nota, const TTotaisInfo
             referenciasConvenio(*nota.NotasConvenio, documentos, cupons);
             return indice == Campo::DOCREF ? documentos : cupons;
         }
-        default: break;
+        default:
+            break;
     }
     if (convenio && indice >= Campo::NFCONV_PGTOPARCIAL && indice < Campo::NFCONV_PGTOPARCIAL + 9)
         return valorInfo(nota.ValoresConvenio.at(static_cast<size_t>(indice - Campo::NFCONV_PGTOPARCIAL)));
@@ -286,10 +304,11 @@ QString SetIsencaoParcialDecreto(const TNotaLancadaTela& nota, const TTotaisInfo
         filtro.TipoPreenchimento = 1;
         filtro.Estados = ParametrosHost::Texto(ParametroHost::UFFilialLogada).toUpper();
         info.CarregaLst_InfoComplNF(filtro, status);
-        const QString erroLeitura = QStringLiteral("Erro obtendo informação complementar de Isenção Parcial de ICMS: ");
+        const QString erroLeitura =
+            QStringLiteral("Erro obtendo informação complementar de Isenção Parcial de ICMS: ");
         if (!status.isEmpty() && status != Status::kEof) return erroLeitura + status;
-        const QString marcador = QStringLiteral("@@") +
-                                 TClass_InfoComplNF::NomesCampos().at(Campo::ISENCAOPARCIAL_DECRETO_UF);
+        const QString marcador =
+            QStringLiteral("@@") + TClass_InfoComplNF::NomesCampos().at(Campo::ISENCAOPARCIAL_DECRETO_UF);
         for (int i = 0; i < info.Count_InfoComplNF(); ++i) {
             TReg_InfoComplNF definicao;
             info.GetLst_InfoComplNF(i, definicao, status);
@@ -297,12 +316,14 @@ QString SetIsencaoParcialDecreto(const TNotaLancadaTela& nota, const TTotaisInfo
             if (!TClass_InfoComplNF::isCampoUtilizado(Campo::ISENCAOPARCIAL_DECRETO_UF, definicao.Texto) ||
                 definicao.TipoInfo != 0)
                 continue;
-            const QString texto =
-                QString(definicao.Texto).replace(marcador, QStringLiteral(" "), Qt::CaseInsensitive).trimmed();
+            const QString texto = QString(definicao.Texto)
+                                      .replace(marcador, QStringLiteral(" "), Qt::CaseInsensitive)
+                                      .trimmed();
             if (texto.isEmpty()) continue;
             info.Lancar_InfoComplNF(chave, definicao.Codigo, texto, status);
             if (!status.isEmpty())
-                return QStringLiteral("Erro lançando Informação Complementar de Isenção Parcial de ICMS: ") + status;
+                return QStringLiteral("Erro lançando Informação Complementar de Isenção Parcial de ICMS: ") +
+                       status;
         }
         return QString();
     } catch (const std::exception& e) {
@@ -315,8 +336,8 @@ QString Lancar_InfoComplementares_ObsFiscais(const TNotaLancadaTela& nota) {
     try {
         return lancarNota(nota);
     } catch (const std::exception& e) {
-        Mostra_Erro(kTelaInfoCompl, QString::fromUtf8(e.what()), QStringLiteral("Lancar_InfoComplementares_ObsFiscais"),
-                    e);
+        Mostra_Erro(kTelaInfoCompl, QString::fromUtf8(e.what()),
+                    QStringLiteral("Lancar_InfoComplementares_ObsFiscais"), e);
         return QStringLiteral("Processo completamente abortado");
     }
 }

@@ -18,8 +18,8 @@ struct TTotaisInfoCompl {
     Currency ValorICMS;  // likewise for the value
     Currency BaseST;
     Currency ValorST;
-    Currency CreditoICMSSN;  // Simples Nacional credit
-    QStringList CFOPs;       // of every line, in list order
+    Currency CreditoICMSSN;       // Simples Nacional credit
+    QStringList CFOPs;            // of every line, in list order
     bool IsencaoParcial = false;  // a line of taxation kind 8 (partial exemption of a state decree)
 };
 

@@ -17,7 +17,8 @@ const QString kClasseInfoCompl = QStringLiteral("TClass_InfoComplNF");
 const QString kMarcador = QStringLiteral("@@");
 
 [[noreturn]] void codigoNaoReconhecido(const QString& prefixo, int codigo) {
-    throw Exception(prefixo + QLatin1Char('"') + QString::number(codigo) + QStringLiteral("\" não reconhecido"));
+    throw Exception(prefixo + QLatin1Char('"') + QString::number(codigo) +
+                    QStringLiteral("\" não reconhecido"));
 }
 
 // The pieces of a comma list, blanks around each removed, empty pieces dropped.
@@ -46,23 +47,52 @@ QString grupoLike(const QString& coluna, const QString& prefixo, const QStringLi
 }  // namespace
 
 const std::array<QString, TClass_InfoComplNF::kQtdeCampos>& TClass_InfoComplNF::NomesCampos() {
-    static const std::array<QString, kQtdeCampos> nomes{
-        "BASEICMS",           "VALORICMS",           "BASEST",
-        "VALORST",            "VALORIPI",            "DOCREF",
-        "SERIEREF",           "DTEMISSAOREF",        "NFCONV_PGTOPARCIAL",
-        "NFCONV_ENTRADAVENDA", "NFCONV_JUROSVENDA",  "NFCONV_INCLMANUAL",
-        "NFCONV_DESCTOASS",   "NFCONV_VENDAS_D1",    "NFCONV_VENDAS_M1",
-        "NFCONV_VENDAS_NFE",  "NFCONV_VENDAS_SERVICO", "CUPOMFISCAL_REF",
-        "NFCONV_EMISSAO_INI", "NFCONV_EMISSAO_FIM",  "REPASSEICMS",
-        "DESPESASFINANCEIRAS", "FARMACEUTICO_NOME",  "FARMACEUTICO_CRF",
-        "VALOR_TOTAL_NF",     "AUTORIZACAO_TRANSF_ICMS", "MES_APURACAO_ICMS",
-        "TIPO_TRANSF_ICMS",   "DEV_BASEICMS",        "DEV_VALORICMS",
-        "DEV_BASEST",         "DEV_VALORST",         "DEV_BASE_CST60",
-        "DEV_VALOR_CST60",    "DEV_VALOR_IPI",       "DEV_VALOR_REPASSE",
-        "MD5_PAF_ECF",        "%CREDITOICMSSN",      "VLRCREDITOICMSSN",
-        "DOC_DEVOL_CMP_RESSARC", "DIFAL_UF_ORIGEM",  "DIFAL_UF_DESTINO",
-        "FCP_UF_DESTINO",     "ISENCAOPARCIAL_DECRETO_UF", "PV_NUMERO_PAF_NFCE",
-        "DAV_NUMERO_PAF_NFCE"};
+    static const std::array<QString, kQtdeCampos> nomes{"BASEICMS",
+                                                        "VALORICMS",
+                                                        "BASEST",
+                                                        "VALORST",
+                                                        "VALORIPI",
+                                                        "DOCREF",
+                                                        "SERIEREF",
+                                                        "DTEMISSAOREF",
+                                                        "NFCONV_PGTOPARCIAL",
+                                                        "NFCONV_ENTRADAVENDA",
+                                                        "NFCONV_JUROSVENDA",
+                                                        "NFCONV_INCLMANUAL",
+                                                        "NFCONV_DESCTOASS",
+                                                        "NFCONV_VENDAS_D1",
+                                                        "NFCONV_VENDAS_M1",
+                                                        "NFCONV_VENDAS_NFE",
+                                                        "NFCONV_VENDAS_SERVICO",
+                                                        "CUPOMFISCAL_REF",
+                                                        "NFCONV_EMISSAO_INI",
+                                                        "NFCONV_EMISSAO_FIM",
+                                                        "REPASSEICMS",
+                                                        "DESPESASFINANCEIRAS",
+                                                        "FARMACEUTICO_NOME",
+                                                        "FARMACEUTICO_CRF",
+                                                        "VALOR_TOTAL_NF",
+                                                        "AUTORIZACAO_TRANSF_ICMS",
+                                                        "MES_APURACAO_ICMS",
+                                                        "TIPO_TRANSF_ICMS",
+                                                        "DEV_BASEICMS",
+                                                        "DEV_VALORICMS",
+                                                        "DEV_BASEST",
+                                                        "DEV_VALORST",
+                                                        "DEV_BASE_CST60",
+                                                        "DEV_VALOR_CST60",
+                                                        "DEV_VALOR_IPI",
+                                                        "DEV_VALOR_REPASSE",
+                                                        "MD5_PAF_ECF",
+                                                        "%CREDITOICMSSN",
+                                                        "VLRCREDITOICMSSN",
+                                                        "DOC_DEVOL_CMP_RESSARC",
+                                                        "DIFAL_UF_ORIGEM",
+                                                        "DIFAL_UF_DESTINO",
+                                                        "FCP_UF_DESTINO",
+                                                        "ISENCAOPARCIAL_DECRETO_UF",
+                                                        "PV_NUMERO_PAF_NFCE",
+                                                        "DAV_NUMERO_PAF_NFCE"};
     return nomes;
 }
 
@@ -114,7 +144,8 @@ void TClass_InfoComplNF::CarregaLst_InfoComplNF(const TReg_Filtro_InfoComplNF& f
                       {"inf_estados", "uf", itensLista(filtro.Estados)}};
         for (const auto& g : grupos)
             if (!g.itens.isEmpty())
-                sql += grupoLike(QString::fromLatin1(g.coluna), QString::fromLatin1(g.prefixo), g.itens, valores);
+                sql += grupoLike(QString::fromLatin1(g.coluna), QString::fromLatin1(g.prefixo), g.itens,
+                                 valores);
         sql += QStringLiteral(" order by parinfcomplnf.inf_codigo");
         const int c = Canal();
         Envia_SQL(sql);
@@ -137,7 +168,8 @@ void TClass_InfoComplNF::CarregaLst_InfoComplNF(const TReg_Filtro_InfoComplNF& f
 void TClass_InfoComplNF::GetLst_InfoComplNF(int indice, TReg_InfoComplNF& registro, QString& status) {
     status = Status::kErroDefault;
     if (!lista_) {
-        status = QStringLiteral("Falta informar %1").arg(QStringLiteral("Get_Lista - FLst_InfoComplNF = null"));
+        status =
+            QStringLiteral("Falta informar %1").arg(QStringLiteral("Get_Lista - FLst_InfoComplNF = null"));
         return;
     }
     Protege(QStringLiteral("GetLst_InfoComplNF"), [&] {
@@ -308,22 +340,32 @@ void TClass_InfoComplNF::Lancar_InfoComplNF_Transferencia(const TReg_ChaveTransf
 
 TOrigemProcesso TClass_InfoComplNF::Get_OrigemProcessoByNum(int codigo) {
     switch (codigo) {
-        case 0: return TOrigemProcesso::SEFAZ;
-        case 1: return TOrigemProcesso::JusticaFederal;
-        case 2: return TOrigemProcesso::JusticaEstadual;
-        case 3: return TOrigemProcesso::SecexRFB;
-        case 9: return TOrigemProcesso::Outros;
-        case -1: return TOrigemProcesso::Nenhuma;
+        case 0:
+            return TOrigemProcesso::SEFAZ;
+        case 1:
+            return TOrigemProcesso::JusticaFederal;
+        case 2:
+            return TOrigemProcesso::JusticaEstadual;
+        case 3:
+            return TOrigemProcesso::SecexRFB;
+        case 9:
+            return TOrigemProcesso::Outros;
+        case -1:
+            return TOrigemProcesso::Nenhuma;
     }
     codigoNaoReconhecido(QStringLiteral("Get_OrigemProcessoByNum: Origem Processo "), codigo);
 }
 
 TAtoConcessorioSEFAZ TClass_InfoComplNF::Get_AtoConcessorioSEFAZByNum(int codigo) {
     switch (codigo) {
-        case -1: return TAtoConcessorioSEFAZ::Nenhum;
-        case 8: return TAtoConcessorioSEFAZ::Ato08;
-        case 10: return TAtoConcessorioSEFAZ::Ato10;
-        case 12: return TAtoConcessorioSEFAZ::Ato12;
+        case -1:
+            return TAtoConcessorioSEFAZ::Nenhum;
+        case 8:
+            return TAtoConcessorioSEFAZ::Ato08;
+        case 10:
+            return TAtoConcessorioSEFAZ::Ato10;
+        case 12:
+            return TAtoConcessorioSEFAZ::Ato12;
     }
     codigoNaoReconhecido(QStringLiteral("Get_AtoConcessorioSEFAZByNum: Ato Concessório SEFAZ "), codigo);
 }
@@ -340,6 +382,7 @@ bool TClass_InfoComplNF::GetTipo_ByNumPreenchimento(int codigo) {
 }
 
 bool TClass_InfoComplNF::GetTipo_ByNumSituacao(int codigo) {
-    if (codigo != 0 && codigo != 1) codigoNaoReconhecido(QStringLiteral("GetTipo_ByNumSituacao: Tipo "), codigo);
+    if (codigo != 0 && codigo != 1)
+        codigoNaoReconhecido(QStringLiteral("GetTipo_ByNumSituacao: Tipo "), codigo);
     return codigo == 1;
 }

@@ -17,7 +17,14 @@
 #include "framework/uClass_Base.h"
 
 // Origin of the process a text refers to: the stored codes 0, 1, 2, 3, 9 and -1.
-enum class TOrigemProcesso : std::uint8_t { SEFAZ, JusticaFederal, JusticaEstadual, SecexRFB, Outros, Nenhuma };
+enum class TOrigemProcesso : std::uint8_t {
+    SEFAZ,
+    JusticaFederal,
+    JusticaEstadual,
+    SecexRFB,
+    Outros,
+    Nenhuma
+};
 // Concession act of SEFAZ: the stored codes -1, 8, 10 and 12.
 enum class TAtoConcessorioSEFAZ : std::uint8_t { Nenhum, Ato08, Ato10, Ato12 };
 
@@ -41,7 +48,7 @@ struct TReg_Filtro_InfoComplNF {
     std::int32_t Filial = 0;
     // 0 any, 1 filled from their text (stored 0), 2 typed by the user (stored 1).
     std::uint8_t TipoPreenchimento = 0;
-    std::bitset<40> Operacoes;  // CFOP kinds 0 to 38
+    std::bitset<40> Operacoes;            // CFOP kinds 0 to 38
     QString CFOPs, Tributacoes, Estados;  // comma lists
     std::int32_t TextoLongo = -1;
 };

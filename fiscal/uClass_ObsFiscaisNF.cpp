@@ -25,7 +25,8 @@ bool contemItem(const QString& lista, const QString& item) {
 
 }  // namespace
 
-TClass_ObsFiscaisNF::TClass_ObsFiscaisNF(int canal) : TClass_Base(canal, QStringLiteral("TClass_ObsFiscaisNF")) {}
+TClass_ObsFiscaisNF::TClass_ObsFiscaisNF(int canal)
+    : TClass_Base(canal, QStringLiteral("TClass_ObsFiscaisNF")) {}
 
 TClass_ObsFiscaisNF::~TClass_ObsFiscaisNF() = default;
 
@@ -33,7 +34,8 @@ QString TClass_ObsFiscaisNF::sqlSelecao(const QString& condicao) {
     if (juncao_.isEmpty())
         juncao_ = Get_JoinChavePrimaria(QStringLiteral("parobsfisnf1"), QStringLiteral("parobsfisnf2"));
     return QStringLiteral(
-               "select parobsfisnf1.*, parobsfisnf2.obs_cod_ajuste from parobsfisnf1 left join parobsfisnf2 on ") +
+               "select parobsfisnf1.*, parobsfisnf2.obs_cod_ajuste from parobsfisnf1 left join parobsfisnf2 "
+               "on ") +
            juncao_ + condicao;
 }
 
@@ -59,7 +61,8 @@ void TClass_ObsFiscaisNF::CarregaLst_ObsFisNF(std::int32_t filial, QString& stat
     Protege(QStringLiteral("CarregaLst_ObsFisNF"), [&] {
         lista_ = std::make_unique<std::vector<TReg_ObsFisNF>>();
         const int c = Canal();
-        const QString sql = sqlSelecao(filial > 0 ? QStringLiteral(" where parobsfisnf1.obs_fg = :fg") : QString());
+        const QString sql =
+            sqlSelecao(filial > 0 ? QStringLiteral(" where parobsfisnf1.obs_fg = :fg") : QString());
         Envia_SQL(sql);
         if (filial > 0)
             MapaLinha::Valores(c).inteiro(filial);
@@ -105,8 +108,8 @@ void TClass_ObsFiscaisNF::Consultar_ObsFisNF(const TKey_ObsFisNF& chave, QString
     }
     Protege(QStringLiteral("Consultar_ObsFisNF"), [&] {
         const int c = Canal();
-        Envia_SQL(sqlSelecao(
-            QStringLiteral(" where parobsfisnf1.obs_fg = :obs_fg and parobsfisnf1.obs_codigo = :obs_codigo")));
+        Envia_SQL(sqlSelecao(QStringLiteral(
+            " where parobsfisnf1.obs_fg = :obs_fg and parobsfisnf1.obs_codigo = :obs_codigo")));
         MapaLinha::Valores v(c);
         v.inteiro(chave.Filial);
         v.inteiro(chave.Codigo);
@@ -122,7 +125,8 @@ void TClass_ObsFiscaisNF::Consultar_ObsFisNF(const TKey_ObsFisNF& chave, QString
 }
 
 void TClass_ObsFiscaisNF::Get_ObsFiscaisToLcto(std::uint8_t tipoCFOP, std::int32_t filial, std::int32_t cfop,
-                                               std::int32_t sequencia, QStringList& entradas, QString& status) {
+                                               std::int32_t sequencia, QStringList& entradas,
+                                               QString& status) {
     status = Status::kErroDefault;
     Protege(QStringLiteral("Get_ObsFiscaisToLcto"), [&] {
         // Read once per object; only a load that found nothing is tried again.

@@ -41,15 +41,15 @@ public:
     // Adds the item to the gathered entries of the observations of the branch that apply to its
     // CFOP under the note's CFOP kind: an entry is the code padded to 6 characters followed by the
     // item sequences joined with ",".
-    void Get_ObsFiscaisToLcto(std::uint8_t tipoCFOP, std::int32_t filial, std::int32_t cfop, std::int32_t sequencia,
-                              QStringList& entradas, QString& status);
+    void Get_ObsFiscaisToLcto(std::uint8_t tipoCFOP, std::int32_t filial, std::int32_t cfop,
+                              std::int32_t sequencia, QStringList& entradas, QString& status);
 
     void Lancar_ObsFiscal(const TChaveNotaFiscal& chave, const TReg_ObsFisNF& obs, std::int32_t sequencia,
                           QString& status);
     void Lancar_ObsFiscal_Venda(const TReg_ChaveVenda& capa, std::int32_t sequencia, const TReg_ObsFisNF& obs,
                                 QString& status);
-    void Lancar_ObsFiscal_Compra(const TReg_ChaveCompra& capa, std::int32_t sequencia, const TReg_ObsFisNF& obs,
-                                 QString& status);
+    void Lancar_ObsFiscal_Compra(const TReg_ChaveCompra& capa, std::int32_t sequencia,
+                                 const TReg_ObsFisNF& obs, QString& status);
     void Lancar_ObsFiscal_Transferencia(const TReg_ChaveTransf& capa, std::int32_t sequencia,
                                         const TReg_ObsFisNF& obs, QString& status);
 

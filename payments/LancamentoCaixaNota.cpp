@@ -49,8 +49,9 @@ QString caixaDaTransferencia(TClass_Diario& diario, int filial, TReg_SCCLCT2& la
     return status;
 }
 
-void preencherCapa(TReg_SCCLCT2& l, std::int32_t td, std::int32_t vendedor, std::int32_t grupo, std::int32_t conta,
-                   const QDateTime& data, std::int32_t nota, std::int32_t empresa, std::int64_t cliente, Currency valor) {
+void preencherCapa(TReg_SCCLCT2& l, std::int32_t td, std::int32_t vendedor, std::int32_t grupo,
+                   std::int32_t conta, const QDateTime& data, std::int32_t nota, std::int32_t empresa,
+                   std::int64_t cliente, Currency valor) {
     l.lct_td = td;
     l.lct_cod_vend = vendedor;
     l.lct_grupo = grupo;
@@ -71,13 +72,26 @@ std::int32_t numero(const QString& texto) {
 QString Historico_CaixaDiario(int operacao, const QString& textoOperacao, const QString& nomeParte) {
     QString texto;
     switch (operacao) {
-        case Op::Transferencia: texto = QStringLiteral("TRANSF MERC - "); break;
-        case Op::SaidasNaoEspecificadas: texto = QStringLiteral("SAIDA NAO ESPEC - "); break;
-        case Op::SaidasPerdas: texto = QStringLiteral("PERDAS/VCTO - "); break;
-        case Op::SaidasFidelidade: texto = QStringLiteral("FIDELIDADE - "); break;
-        case Op::TransferenciaImobilizado: texto = QStringLiteral("TRANSF MERC IMOB - "); break;
-        case Op::RetornoCliente: texto = QStringLiteral("RETORNO CLIENTE - "); break;
-        default: texto = textoOperacao;
+        case Op::Transferencia:
+            texto = QStringLiteral("TRANSF MERC - ");
+            break;
+        case Op::SaidasNaoEspecificadas:
+            texto = QStringLiteral("SAIDA NAO ESPEC - ");
+            break;
+        case Op::SaidasPerdas:
+            texto = QStringLiteral("PERDAS/VCTO - ");
+            break;
+        case Op::SaidasFidelidade:
+            texto = QStringLiteral("FIDELIDADE - ");
+            break;
+        case Op::TransferenciaImobilizado:
+            texto = QStringLiteral("TRANSF MERC IMOB - ");
+            break;
+        case Op::RetornoCliente:
+            texto = QStringLiteral("RETORNO CLIENTE - ");
+            break;
+        default:
+            texto = textoOperacao;
     }
     return texto + nomeParte;
 }
@@ -136,7 +150,8 @@ bool Preencher_LancamentoNota(const TNotaLancadaTela& nota, TReg_SCCLCT2& l) {
 }
 
 QString TLancamentoCaixaNota::Lancar_Caixa_Diario(const TNotaLancadaTela& nota, bool& rastro) {
-    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Caixa_Diario "), [&] { return lancar(nota, rastro); });
+    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Caixa_Diario "),
+                              [&] { return lancar(nota, rastro); });
 }
 
 QString TLancamentoCaixaNota::lancar(const TNotaLancadaTela& nota, bool& rastro) {

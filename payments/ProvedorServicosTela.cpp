@@ -5,6 +5,7 @@
 #include "customers/ClienteCTRL.h"
 #include "customers/uClass_Convenio.h"
 #include "customers/uClass_View_Clientes.h"
+#include "fiscal/Info_Complementar.h"
 #include "fiscal/LancamentoInfoComplNota.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/GenericException.h"
@@ -298,6 +299,7 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     };
     servicos.RastroCaixaDiario = [caixa](int operacao, int nivel) { caixa->Rastro_Final(operacao, nivel); };
     servicos.LancarInfoComplementares = Lancar_InfoComplementares_ObsFiscais;
+    servicos.InfoComplDigitadas = Digitar_InfoComplementares;
 }
 
 namespace {

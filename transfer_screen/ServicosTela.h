@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -182,6 +183,14 @@ struct TServicosTela {
     // The complementary-information texts and fiscal observations of a posted note; "" or the
     // failure.
     std::function<QString(const TNotaLancadaTela& nota)> LancarInfoComplementares;
+    // The complementary texts typed by hand before the posting: the definitions filled by the user
+    // for the logged branch, the operation's CFOP kind and its CFOPs (comma list); the dialog opens
+    // only when there are such definitions. `digitadas` in and out: the chosen texts as the posting
+    // reads them (the code in 6 digits then the text, entries joined by "@#_#@"). False when the
+    // user did not confirm.
+    std::function<bool(const TReg_ParametrosModulo& parametros, std::uint8_t tipoCFOP, const QString& cfops,
+                       bool nfe, QString& digitadas)>
+        InfoComplDigitadas;
     // What the folders above do once when the module is first called (the fiscal printer's
     // day-movement flag).
     std::function<void()> CargaModulo;

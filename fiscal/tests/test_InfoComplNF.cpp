@@ -19,8 +19,8 @@ class ClassesInfoComplNF : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        mrqtest::clearTables({"parinfcomplnf", "parinfcomplnf1", "parinfcomplnf2", "parobsfisnf1", "parobsfisnf2",
-                              "parobsfisnf3"});
+        mrqtest::clearTables({"parinfcomplnf", "parinfcomplnf1", "parinfcomplnf2", "parobsfisnf1",
+                              "parobsfisnf2", "parobsfisnf3"});
         ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
     }
     void TearDown() override { Desfazer_TransacaoAberta(); }
@@ -36,9 +36,9 @@ TEST_F(ClassesInfoComplNF, SubstituiCampos) {
         const char* esperado;
     } casos[] = {
         {"Base @@baseicms e @@BaseIcms.", "Base 10.00 e 10.00."},  // any case, every occurrence
-        {"ST @@VALORST fim", "ST  fim"},                          // cleared: removed without a marker
-        {"Ref @@DOCREF", "Ref x@@DOCREF"},                        // a value holding its own marker stays
-        {"@@DEV_BASEICMS|", "|"},                                 // not taken for BASEICMS
+        {"ST @@VALORST fim", "ST  fim"},                           // cleared: removed without a marker
+        {"Ref @@DOCREF", "Ref x@@DOCREF"},                         // a value holding its own marker stays
+        {"@@DEV_BASEICMS|", "|"},                                  // not taken for BASEICMS
         {"sem variaveis", "sem variaveis"},
     };
     for (const auto& c : casos) {
@@ -47,8 +47,10 @@ TEST_F(ClassesInfoComplNF, SubstituiCampos) {
         EXPECT_EQ(status, "");
         EXPECT_EQ(resultado, c.esperado) << c.texto;
     }
-    EXPECT_TRUE(TClass_InfoComplNF::isCampoUtilizado(TClass_InfoComplNF::VLRCREDITOICMSSN, "x @@vlrCreditoICMSSN"));
-    EXPECT_FALSE(TClass_InfoComplNF::isCampoUtilizado(TClass_InfoComplNF::VLRCREDITOICMSSN, "VLRCREDITOICMSSN"));
+    EXPECT_TRUE(
+        TClass_InfoComplNF::isCampoUtilizado(TClass_InfoComplNF::VLRCREDITOICMSSN, "x @@vlrCreditoICMSSN"));
+    EXPECT_FALSE(
+        TClass_InfoComplNF::isCampoUtilizado(TClass_InfoComplNF::VLRCREDITOICMSSN, "VLRCREDITOICMSSN"));
     std::bitset<40> operacoes;
     EXPECT_EQ(TClass_InfoComplNF::Encode_OperacoesCFOP(operacoes), "");
     operacoes.set(0).set(5).set(38);
@@ -63,7 +65,8 @@ TEST_F(ClassesInfoComplNF, EscolhaEFiltro) {
         "(1, 'dez e onze', 0), (2, 'todas', 0), (3, 'duas', 1), (4, 'outra filial', 0)");
     mrqtest::execSql(
         "insert into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops, inf_estados) values "
-        "(1, 1, '10,11', '', 'SP'), (1, 2, '1', '', ''), (1, 3, '1,4', '5102, 5405', 'MG'), (2, 4, '1', '', '')");
+        "(1, 1, '10,11', '', 'SP'), (1, 2, '1', '', ''), (1, 3, '1,4', '5102, 5405', 'MG'), (2, 4, '1', '', "
+        "'')");
     TClass_InfoComplNF info(3);
     const struct {
         int tipo;
@@ -120,8 +123,9 @@ TEST_F(ClassesInfoComplNF, PrimeiraNotaDaDefinicao) {
     capa.Nota = 124;
     info.Lancar_InfoComplNF_Transferencia(capa, 7, QString(300, 'x'), status);
     EXPECT_EQ(mrqtest::queryValue("select inf_str_first_nf from parinfcomplnf"), "1|123|1|0|1|2");
-    EXPECT_EQ(mrqtest::queryColumn("select concat(inf_nota, ':', length(inf_info_complementar)) from parinfcomplnf2 "
-                                   "order by inf_nota"),
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat(inf_nota, ':', length(inf_info_complementar)) from parinfcomplnf2 "
+                  "order by inf_nota"),
               QStringList({"123:14", "124:300"}));
     EXPECT_EQ(mrqtest::queryValue("select inf_info_complementar from parinfcomplnf2 where inf_nota = 123"),
               "O'Brien \\ 100%");
@@ -148,7 +152,8 @@ TEST_F(ClassesInfoComplNF, ObservacoesPorItem) {
         if (c.filialCarga == 0) obs.CarregaLst_ObsFisNF(0, status);
         QStringList entradas;
         int seq = 0;
-        for (int cfop : {5102, 5405, 5102}) obs.Get_ObsFiscaisToLcto(static_cast<std::uint8_t>(c.tipo), 1, cfop, ++seq, entradas, status);
+        for (int cfop : {5102, 5405, 5102})
+            obs.Get_ObsFiscaisToLcto(static_cast<std::uint8_t>(c.tipo), 1, cfop, ++seq, entradas, status);
         EXPECT_EQ(status, "");
         EXPECT_EQ(entradas, c.entradas) << c.tipo << " " << c.filialCarga;
     }

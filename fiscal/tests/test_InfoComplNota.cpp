@@ -89,44 +89,50 @@ struct NotaInfoTeste {
     }
 };
 
-void definicaoInfoNota(int codigo, const QString& texto, int preenchimento, int filial, const QString& operacoes,
-                       const QString& cfops = {}, const QString& estados = {}, int tipoInfo = 0) {
+void definicaoInfoNota(int codigo, const QString& texto, int preenchimento, int filial,
+                       const QString& operacoes, const QString& cfops = {}, const QString& estados = {},
+                       int tipoInfo = 0) {
     mrqtest::execSql(QString("insert ignore into parinfcomplnf (inf_codigo, inf_info_complementar, "
                              "inf_tipo_preenchimento, inf_tipo_info) values (%1, '%2', %3, %4)")
                          .arg(codigo)
                          .arg(texto)
                          .arg(preenchimento)
                          .arg(tipoInfo));
-    mrqtest::execSql(QString("insert into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops, inf_estados) "
-                             "values (%1, %2, '%3', '%4', '%5')")
-                         .arg(filial)
-                         .arg(codigo)
-                         .arg(operacoes, cfops, estados));
+    mrqtest::execSql(
+        QString("insert into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops, inf_estados) "
+                "values (%1, %2, '%3', '%4', '%5')")
+            .arg(filial)
+            .arg(codigo)
+            .arg(operacoes, cfops, estados));
 }
 
-void observacaoInfoNota(int filial, int codigo, const QString& texto, const QString& operacoes, const QString& cfops,
-                        const QString& ajuste = {}) {
-    mrqtest::execSql(QString("insert into parobsfisnf1 (obs_fg, obs_codigo, obs_descricao, obs_operacoes, obs_cfops) "
-                             "values (%1, %2, '%3', '%4', '%5')")
-                         .arg(filial)
-                         .arg(codigo)
-                         .arg(texto, operacoes, cfops));
+void observacaoInfoNota(int filial, int codigo, const QString& texto, const QString& operacoes,
+                        const QString& cfops, const QString& ajuste = {}) {
+    mrqtest::execSql(
+        QString("insert into parobsfisnf1 (obs_fg, obs_codigo, obs_descricao, obs_operacoes, obs_cfops) "
+                "values (%1, %2, '%3', '%4', '%5')")
+            .arg(filial)
+            .arg(codigo)
+            .arg(texto, operacoes, cfops));
     if (!ajuste.isEmpty())
-        mrqtest::execSql(QString("insert into parobsfisnf2 (obs_fg, obs_codigo, obs_cod_ajuste) values (%1, %2, '%3')")
-                             .arg(filial)
-                             .arg(codigo)
-                             .arg(ajuste));
+        mrqtest::execSql(
+            QString("insert into parobsfisnf2 (obs_fg, obs_codigo, obs_cod_ajuste) values (%1, %2, '%3')")
+                .arg(filial)
+                .arg(codigo)
+                .arg(ajuste));
 }
 
 QStringList textosInfoNota() {
     return mrqtest::queryColumn(
-        "select concat_ws('|', inf_fg, inf_nota, inf_tipo, inf_cod_forn, inf_serie, inf_base_oper, inf_codigo, "
+        "select concat_ws('|', inf_fg, inf_nota, inf_tipo, inf_cod_forn, inf_serie, inf_base_oper, "
+        "inf_codigo, "
         "inf_info_complementar) from parinfcomplnf2 order by inf_id");
 }
 
 QStringList observacoesInfoNota() {
     return mrqtest::queryColumn(
-        "select concat_ws('|', obs_fg, obs_nota, obs_tipo, obs_cod_forn, obs_serie, obs_base_oper, obs_seq_item, "
+        "select concat_ws('|', obs_fg, obs_nota, obs_tipo, obs_cod_forn, obs_serie, obs_base_oper, "
+        "obs_seq_item, "
         "obs_cod_obs, obs_observacao_fiscal, obs_codigos_ajuste) from parobsfisnf3 order by obs_cod_obs, "
         "obs_seq_item");
 }
@@ -177,7 +183,8 @@ TEST_F(InfoComplNota, ValoresDasVariaveis) {
     EXPECT_EQ(valor(8), "");  // agreement amounts only for operation 5
     EXPECT_EQ(valor(20), "");
 
-    NotaInfoTeste credito(0, 2, 2, {{5152, "0", "0", "0", "0", "0", "0", "2.50"}, {5152, "0", "0", "0", "0", "0", "0", "1"}});
+    NotaInfoTeste credito(
+        0, 2, 2, {{5152, "0", "0", "0", "0", "0", "0", "2.50"}, {5152, "0", "0", "0", "0", "0", "0", "1"}});
     credito.nota.DocRef = "999";  // not an operation with a referenced document
     t = Totais_InfoCompl(credito.nota);
     EXPECT_EQ(Carregar_NotaOrigem_Info(credito.nota, t, 37), "1.25");
@@ -194,15 +201,17 @@ TEST_F(InfoComplNota, ReferenciasDaNotaConvenio) {
     arvore.Add_Campo("Serie da ECF", 20, TClass_BinTree::DADO_TEXTO);
     arvore.Add_Campo("COO da Nota", 6, TClass_BinTree::DADO_NUMERO);
     QString status;
-    for (const auto& [ordem, numero, serie, coo] : {std::tuple{1, 5001, "BE0001", 10}, std::tuple{2, 5002, "EP0002", 7},
-                                                     std::tuple{3, 5003, "BE0001", 12}}) {
+    for (const auto& [ordem, numero, serie, coo] :
+         {std::tuple{1, 5001, "BE0001", 10}, std::tuple{2, 5002, "EP0002", 7},
+          std::tuple{3, 5003, "BE0001", 12}}) {
         arvore.Params({ordem, numero, serie, coo});
         arvore.Inserir(status);
     }
     arvore.Listar();
     NotaInfoTeste n(5, 1, 2, {});
     n.nota.NotasConvenio = &arvore;
-    for (int i = 0; i < 9; ++i) n.nota.ValoresConvenio.at(static_cast<size_t>(i)) = Currency::fromInteger(i + 1);
+    for (int i = 0; i < 9; ++i)
+        n.nota.ValoresConvenio.at(static_cast<size_t>(i)) = Currency::fromInteger(i + 1);
     n.nota.EmissaoInicialConvenio = QDate(2026, 11, 1);
     n.nota.EmissaoFinalConvenio = QDate(2026, 11, 30);
     const TTotaisInfoCompl t = Totais_InfoCompl(n.nota);
@@ -235,19 +244,34 @@ TEST_F(InfoComplNota, TextosEObservacoesPorTipoEFamilia) {
         int operacao, familia, tipoNota;
         QStringList textos, observacoes;
     } casos[] = {
-        {"M1 transfer", 0, 2, 0,
+        {"M1 transfer",
+         0,
+         2,
+         0,
          {"1|123|1|0|1|2|1|Base 150.00 ICMS 18.00", "1|123|1|0|1|2|3|Digitado 0.00"},
          {"1|123|1|0|1|2|1|12|Obs 5152|SP10090001", "1|123|1|0|1|2|2|12|Obs 5152|SP10090001",
           "1|123|1|0|1|2|1|13|Obs todas|", "1|123|1|0|1|2|2|13|Obs todas|"}},
-        {"NF-e transfer", 0, 2, 2,
+        {"NF-e transfer",
+         0,
+         2,
+         2,
          {"1|123|1|0|1|2|1|Base 150.00 ICMS 18.00", "1|123|1|0|1|2|3|Digitado 0.00"},
          {"1|123|1|0|1|2|1|12|Obs 5152|SP10090001", "1|123|1|0|1|2|2|12|Obs 5152|SP10090001",
           "1|123|1|0|1|2|1|13|Obs todas|", "1|123|1|0|1|2|2|13|Obs todas|"}},
         {"D1 transfer posts nothing", 0, 2, 1, {}, {}},
-        {"losses under the purchase-side key", 2, 0, 2,
+        {"losses under the purchase-side key",
+         2,
+         0,
+         2,
          {"1|789|12|55|1|1|1|Base 150.00 ICMS 18.00"},
          {"1|789|12|55|1|1|1|12|Obs 5152|SP10090001", "1|789|12|55|1|1|2|12|Obs 5152|SP10090001"}},
-        {"customer return under the sale-side key", 6, 1, 2, {"1|456|" + QString::number(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaNFe)) + "|0|1|0|1|Base 150.00 ICMS 18.00"}, {}},
+        {"customer return under the sale-side key",
+         6,
+         1,
+         2,
+         {"1|456|" + QString::number(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaNFe)) +
+          "|0|1|0|1|Base 150.00 ICMS 18.00"},
+         {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -259,7 +283,8 @@ TEST_F(InfoComplNota, TextosEObservacoesPorTipoEFamilia) {
         EXPECT_EQ(observacoesInfoNota(), c.observacoes);
     }
     // The first note that used a definition stays recorded.
-    EXPECT_EQ(mrqtest::queryValue("select inf_str_first_nf from parinfcomplnf where inf_codigo = 1"), "1|123|1|0|1|2");
+    EXPECT_EQ(mrqtest::queryValue("select inf_str_first_nf from parinfcomplnf where inf_codigo = 1"),
+              "1|123|1|0|1|2");
 }
 
 TEST_F(InfoComplNota, CreditoSimplesNacionalSoComCredito) {
@@ -286,11 +311,20 @@ TEST_F(InfoComplNota, IsencaoParcialDoDecreto) {
         std::vector<LinhaInfoNota> linhas;
         QStringList textos;
     } casos[] = {
-        {"NFC-e with kind 8", 11, 1, 3, {{5405}, isenta},
+        {"NFC-e with kind 8",
+         11,
+         1,
+         3,
+         {{5405}, isenta},
          {"1|456|" + QString::number(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaNFe)) +
           "|0|1|0|8|Isencao parcial   conforme decreto"}},
         {"S@T without kind 8", 12, 1, 4, {{5405}}, {}},
-        {"NF-e transfer with kind 8", 0, 2, 2, {isenta}, {"1|123|1|0|1|2|8|Isencao parcial   conforme decreto"}},
+        {"NF-e transfer with kind 8",
+         0,
+         2,
+         2,
+         {isenta},
+         {"1|123|1|0|1|2|8|Isencao parcial   conforme decreto"}},
         {"M1 with kind 8 is not electronic", 0, 2, 0, {isenta}, {}},
     };
     for (const auto& c : casos) {
@@ -308,9 +342,10 @@ TEST_F(InfoComplNota, FalhasNaoDeixamNada) {
     NotaInfoTeste n(0, 2, 2, {{5152, "100", "12"}, {5152, "100", "12"}});
 
     NotaInfoTeste semTipo(7, 2, 2, {{5152}});
-    EXPECT_EQ(lancar(semTipo.nota),
-              "Erro obtendo operação de lançamento: Impossível determinar tipo de CFOP a partir da finalidade do "
-              "programa");
+    EXPECT_EQ(
+        lancar(semTipo.nota),
+        "Erro obtendo operação de lançamento: Impossível determinar tipo de CFOP a partir da finalidade do "
+        "programa");
 
     // A failing observation row: shown at once, the step answers the abort text, and the run's
     // rollback takes the text posted before it with it.

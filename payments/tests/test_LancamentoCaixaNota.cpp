@@ -17,8 +17,8 @@
 
 namespace {
 
-const QStringList kTabelasCaixaNota{"sccusr", "scclct1", "scclct2", "scclct5", "scclct7", "scclct12", "scclct13",
-                                    "scfpar"};
+const QStringList kTabelasCaixaNota{"sccusr",  "scclct1",  "scclct2",  "scclct5",
+                                    "scclct7", "scclct12", "scclct13", "scfpar"};
 const QDate kHojeCaixaNota = QDate::currentDate();
 
 // The headers of the three families of one note, as the run has just posted them.
@@ -73,19 +73,22 @@ struct NotaCaixaTeste {
 };
 
 void caixaAbertoCaixaNota(const QString& terminal) {
-    mrqtest::execSql(QString("insert into sccusr (usr_terminal, usr_caixa, usr_data, usr_situacao) values ('%1', 1, "
-                             "current_date, '0')")
-                         .arg(terminal));
-    mrqtest::execSql(QString("insert into scclct1 (lct_terminal, lct_data, lct_caixa, lct_dt_abertura, lct_hora_i, "
-                             "lct_vlr_abertura, lct_usuario) values ('%1', current_date, 1, current_date, "
-                             "'08:00:00', 0, 'DEMO')")
-                         .arg(terminal));
+    mrqtest::execSql(
+        QString("insert into sccusr (usr_terminal, usr_caixa, usr_data, usr_situacao) values ('%1', 1, "
+                "current_date, '0')")
+            .arg(terminal));
+    mrqtest::execSql(
+        QString("insert into scclct1 (lct_terminal, lct_data, lct_caixa, lct_dt_abertura, lct_hora_i, "
+                "lct_vlr_abertura, lct_usuario) values ('%1', current_date, 1, current_date, "
+                "'08:00:00', 0, 'DEMO')")
+            .arg(terminal));
 }
 
 // The entry as the diary stores it, "" when none.
 QString entradaCaixaNota() {
     const QStringList linhas = mrqtest::queryColumn(
-        "select concat_ws('|', lct_terminal, lct_caixa, lct_td, lct_cod_vend, lct_grupo, lct_conta, lct_dt_lcto = "
+        "select concat_ws('|', lct_terminal, lct_caixa, lct_td, lct_cod_vend, lct_grupo, lct_conta, "
+        "lct_dt_lcto = "
         "current_date, lct_pedido, lct_empresa, lct_cod_cliente, lct_complem, lct_vlr_lctos, lct_sinal, "
         "lct_fg_recebeu, lct_fg_mov, length(lct_seq)) from scclct2");
     return linhas.join('\n');
@@ -158,11 +161,11 @@ TEST_F(LancamentoCaixaNota, PorOperacao) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         mrqtest::clearTables(kTabelasCaixaNota);
-        mrqtest::execSql(QString("insert into scfpar (par_fg, par_pre_venda, par_caixa_transf) values (1, 0, '%1')")
-                             .arg(*c.caixaTransferencia
-                                      ? QString(c.caixaTransferencia).leftJustified(20) + " 1" +
-                                            kHojeCaixaNota.toString("dd/MM/yyyy")
-                                      : QString()));
+        mrqtest::execSql(
+            QString("insert into scfpar (par_fg, par_pre_venda, par_caixa_transf) values (1, 0, '%1')")
+                .arg(*c.caixaTransferencia ? QString(c.caixaTransferencia).leftJustified(20) + " 1" +
+                                                 kHojeCaixaNota.toString("dd/MM/yyyy")
+                                           : QString()));
         if (*c.caixaTerminal) caixaAbertoCaixaNota(c.caixaTerminal);
         if (*c.caixaTransferencia) caixaAbertoCaixaNota(c.caixaTransferencia);
         NotaCaixaTeste n(c.operacao, c.familia, c.plano);
@@ -183,10 +186,11 @@ TEST_F(LancamentoCaixaNota, LinhasDoLancamento) {
               QStringList({"5", "5"}));
     EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', lct_modalidade_pgto, lct_id_tef) from scclct12"),
               QStringList({"13|-1", "13|-1"}));
-    EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', c7.lct_mapa_caixa, c7.lct_vlr_lctos) from scclct7 c7 join "
-                                  "scclct2 c2 using (lct_terminal, lct_caixa, lct_data, lct_seq) where "
-                                  "c2.lct_sinal = 2"),
-              "DINHEIRO|80.50");
+    EXPECT_EQ(
+        mrqtest::queryValue("select concat_ws('|', c7.lct_mapa_caixa, c7.lct_vlr_lctos) from scclct7 c7 join "
+                            "scclct2 c2 using (lct_terminal, lct_caixa, lct_data, lct_seq) where "
+                            "c2.lct_sinal = 2"),
+        "DINHEIRO|80.50");
     EXPECT_EQ(mrqtest::queryValue("select count(*) from scclct7"), "1");
 }
 
@@ -211,13 +215,15 @@ TEST_F(LancamentoCaixaNota, FalhaNaoDeixaNada) {
         passo.Lancar_Caixa_Diario(n.nota, rastro);
         ADD_FAILURE() << "no failure";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith("Erro em Lancar_Caixa_Diario <TClass_Diario.")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith("Erro em Lancar_Caixa_Diario <TClass_Diario."))
+            << e.Message().toStdString();
         EXPECT_EQ(e.ClassName(), "Exception");
     }
     Host_FalharComando(0);
     transacao.Rollback();
     EXPECT_EQ(entradaCaixaNota(), "");
-    EXPECT_EQ(mrqtest::queryValue("select (select count(*) from scclct5) + (select count(*) from scclct12)"), "0");
+    EXPECT_EQ(mrqtest::queryValue("select (select count(*) from scclct5) + (select count(*) from scclct12)"),
+              "0");
 }
 
 }  // namespace
