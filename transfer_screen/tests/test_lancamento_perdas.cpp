@@ -17,26 +17,12 @@
 #include "transfer_screen/LancamentoPerdasTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/CaixaCFOPTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
 namespace {
 
 using P = ParametroHost;
-
-class CaixaPerdas final : public TCaixaCFOP {
-public:
-    QStringList itens;
-    int selecionado = -1;
-    void Limpar() override { itens.clear(), selecionado = -1; }
-    void Adicionar(const QString& texto) override { itens << texto; }
-    int Qtde() const override { return static_cast<int>(itens.size()); }
-    QString Texto(int i) const override { return itens.value(i); }
-    int Selecionado() const override { return selecionado; }
-    void Selecionar(int i) override { selecionado = i; }
-    void RodarOnChange() override {}
-    bool Disponivel() const override { return true; }
-    bool Oculta() const override { return false; }
-};
 
 // Tables a losses posting touches.
 const QStringList kTabelasPerdas = {"estlct1c", "estlct4c", "estlct2c", "estlct3c", "estlct6c", "estfracaolct",
@@ -142,7 +128,7 @@ protected:
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
     TTributacaoItemTela tela;
-    CaixaPerdas caixa;
+    mrqtest::CaixaCFOPTeste caixa;
     TListaItens itens;
     TClass_Compra compra{3};
     TClass_Produto produto{2};

@@ -19,33 +19,13 @@
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/CaixaCFOPTeste.h"
 
 namespace {
 
 using P = ParametroHost;
 
-// A CFOP box without a window.
-class CaixaLista final : public TCaixaCFOP {
-public:
-    QStringList itens;
-    int selecionado = -1;
-    bool disponivel = true;
-    bool oculta = false;
-    int onChange = 0;
-
-    void Limpar() override {
-        itens.clear();
-        selecionado = -1;
-    }
-    void Adicionar(const QString& texto) override { itens << texto; }
-    int Qtde() const override { return static_cast<int>(itens.size()); }
-    QString Texto(int i) const override { return itens.value(i); }
-    int Selecionado() const override { return selecionado; }
-    void Selecionar(int i) override { selecionado = i; }
-    void RodarOnChange() override { ++onChange; }
-    bool Disponivel() const override { return disponivel; }
-    bool Oculta() const override { return oculta; }
-};
+using CaixaLista = mrqtest::CaixaCFOPTeste;
 
 class TributacaoItemFixture : public ::testing::Test {
 protected:
