@@ -349,4 +349,33 @@ TEST_F(LancamentoPerdas, NumeracaoM1DaSerieDaFilial) {
                      "seq_id_processo='FG_001_NFMODUN_S1'");
 }
 
+// What a line carries beyond its taxes: the ICMS excluded from its PIS/COFINS base (information 6),
+// its PIS/COFINS legal code (information 3), and a partial exemption, which a loss keeps as an entry
+// of its own beside the ICMS entry.
+TEST_F(LancamentoPerdas, InformacoesEIsencaoDaLinha) {
+    linha("1001", 3, "3.10", QString(), 4);
+    const TEntradaPerdas e = entrada();
+    TransacaoHost transacao;
+    ASSERT_EQ(perdas.Lancar_Registro_MovimentacaoCompra(e, capa), "");
+    TProdutos_Dig& item = itens.Item(0);
+    item.InfoExcluirICMS->Excluido = true;
+    item.InfoExcluirICMS->ValorICMSExcluido = C("1.67");
+    item.NotaImposto->PisCofins->codigo_lei_piscofins = 7;
+    TNI_LctoICMSIsencao& isencao = *item.NotaImposto->ICMSIsencao;
+    isencao.lct_valor_bc = C("5.00");
+    isencao.lct_perc_icms = C("18.00");
+    isencao.lct_valor_icms = C("0.90");
+    isencao.lct_perc_isencao_parcial = C("46.24");
+    ASSERT_EQ(perdas.Lancar_Registro_MovimentacaoItensCompra(capa, itens, e.Operacao), "");
+    transacao.Commit();
+    EXPECT_EQ(linhas("select concat_ws('|', cpr_operacao, cpr_str_info) from cprinf2 order by cpr_operacao"),
+              (QStringList{"1|4#Perda no Processo", "3|7", "6|V_ICMS=1.67|"}));
+    EXPECT_EQ(linhas("select concat_ws('|', lct_base_icms, lct_aliq_icms, lct_vlr_icms) from estlct3c"),
+              QStringList{"5.00|18.00|0.90"});
+    EXPECT_EQ(linhas("select concat_ws('|', lct_valor_bc, lct_valor_icms) from lcticmsisencao"),
+              QStringList{"5.0000|0.9000"});
+    EXPECT_EQ(linhas("select concat_ws('|', lct_valor_bc, lct_valor_icms) from lcticms"),
+              QStringList{"9.3000|1.6700"});
+}
+
 }  // namespace
