@@ -43,7 +43,8 @@ QString TFMRQ415::Lancar_Registro_MovimentacaoCompra() {
     e.NomeOperacao = BoxOpcao->currentText();
     e.Tela = objectName();
     e.NumeroManuscrito = estado_.NumeroManuscrito;
-    return Criar_LancamentoPerdas(*this, *compra_, *produto_)->Lancar_Registro_MovimentacaoCompra(e, *capaCompraLancada_);
+    return Criar_LancamentoPerdas(*this, *compra_, *produto_)
+        ->Lancar_Registro_MovimentacaoCompra(e, *capaCompraLancada_);
 }
 
 QString TFMRQ415::Lancar_Registro_MovimentacaoItensCompra() {

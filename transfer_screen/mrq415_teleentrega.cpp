@@ -20,8 +20,9 @@ QString TFMRQ415::Lancar_Entrega_TeleEntrega() {
         nota.Lancamento = estado_.DataHoraLancamento;
         nota.NomeCliente = ovtNomeCliente->text();
         nota.Transferencia = BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
-        return TeleEntregaTela::Lancar_Entrega_TeleEntrega(Get_TipoEntrega(), estado_.Operacao(), dadosTeleEntrega_,
-                                                           *capaTransferenciaLancada_, nota, cliente_);
+        return TeleEntregaTela::Lancar_Entrega_TeleEntrega(Get_TipoEntrega(), estado_.Operacao(),
+                                                           dadosTeleEntrega_, *capaTransferenciaLancada_,
+                                                           nota, cliente_);
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Lancar_Tele_Entrega"), e);
         return QStringLiteral("--ERRO DEFAULT");

@@ -56,9 +56,11 @@ TEST_F(TeleEntregaTela, DadosDaPaginaViramALinhaDaTransferencia) {
         ASSERT_EQ(f->Lancar_Entrega_TeleEntrega(), "");
         transacao.Commit();
     }
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', tel_nota, tel_cod_cliente, tel_endereco, tel_telefone, "
-                                   "tel_nome_cidade, tel_nome_cliente, tel_origem_lcto, tel_nome_mp) from cartel"),
-              QStringList{"311|55|" + QString(40, 'A') + "|(11)2222-3333|SAO PAULO|CLIENTE EXEMPLO|1|VIA TRANSFERENCIA"});
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat_ws('|', tel_nota, tel_cod_cliente, tel_endereco, tel_telefone, "
+                             "tel_nome_cidade, tel_nome_cliente, tel_origem_lcto, tel_nome_mp) from cartel"),
+        QStringList{"311|55|" + QString(40, 'A') +
+                    "|(11)2222-3333|SAO PAULO|CLIENTE EXEMPLO|1|VIA TRANSFERENCIA"});
 
     // A new entry starts the delivery data again.
     EXPECT_EQ(f->DadosTeleEntrega().Telefone, "(11)2222-3333");
