@@ -404,4 +404,17 @@ TEST_F(LancamentoPerdas, InformacoesEIsencaoDaLinha) {
               QStringList{"9.3000|1.6700"});
 }
 
+// An NF-e loss reuses the NF-e number the run already reserved (a second attempt after a failure).
+TEST_F(LancamentoPerdas, NFeReusaONumeroReservado) {
+    linha("1004", 1, "35.00", QString(), 0);
+    int reservada = 1600;
+    perdas.NFeReservada = &reservada;
+    TEntradaPerdas e = entrada(2);
+    e.Serie = "1";
+    ASSERT_EQ(postar(e), "");
+    EXPECT_EQ(linhas("select concat_ws('|', lct_tipo, lct_nota, lct_modelo) from estlct1c"),
+              QStringList{"15|1600|55"});
+    EXPECT_EQ(reservada, 1600);
+}
+
 }  // namespace
