@@ -17,7 +17,7 @@
 #include "transfer_screen/LancamentoPerdasTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/TributacaoItemTela.h"
-#include "transfer_screen/tests/CaixaCFOPTeste.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
 namespace {
@@ -82,16 +82,8 @@ protected:
 
     // A line as the item chain leaves it: product, quantity, value, lots, taxes and loss reason.
     void linha(const char* codigo, int qtde, const char* unitario, const QString& lotes, int motivo) {
-        auto i = std::make_unique<TProdutos_Dig>();
-        TClass_Produto produto(3);
-        QString status;
-        produto.Consultar(QString::fromLatin1(codigo), false, 1, status);
-        ASSERT_EQ(status, QString()) << codigo;
-        produto.Get_Reg_ESTCAD(i->Produto);
-        i->InfoProduto.Quantidade = qtde;
-        i->InfoProduto.ValorUnitario = C(unitario);
+        std::unique_ptr<TProdutos_Dig> i = mrqtest::linhaProduto(codigo, qtde, unitario);
         i->InfoProduto.Lotes = lotes;
-        i->InfoProduto.GrupoPrincipal = 1;
         ASSERT_EQ(tela.Admitir_TributacaoItem(caixa, *i), QString()) << codigo;
         TMarcasItem m;
         m.ControlaLote = !lotes.isEmpty();

@@ -19,7 +19,7 @@
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/TributacaoItemTela.h"
-#include "transfer_screen/tests/CaixaCFOPTeste.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
 
 namespace {
 
@@ -79,20 +79,7 @@ protected:
         ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, uf), QString());
     }
     static std::unique_ptr<TProdutos_Dig> item(const char* codigo, int qtde, const char* unitario) {
-        auto i = std::make_unique<TProdutos_Dig>();
-        TClass_Produto produto(3);
-        QString status;
-        produto.Consultar(QString::fromLatin1(codigo), false, 1, status);
-        EXPECT_EQ(status, QString()) << codigo;
-        produto.Get_Reg_ESTCAD(i->Produto);
-        i->InfoProduto.Quantidade = qtde;
-        i->InfoProduto.ValorUnitario = C(unitario);
-        i->InfoProduto.GrupoPrincipal = static_cast<std::uint8_t>(
-            mrqtest::queryValue(QStringLiteral("select tdp_grupo_principal from esttdp join estcad on "
-                                               "cad_tipo_produto = tdp_tipo_produto where cad_codigo = %1")
-                                    .arg(QString::fromLatin1(codigo)))
-                .toInt());
-        return i;
+        return mrqtest::linhaProduto(codigo, qtde, unitario);
     }
     QString admitir(TProdutos_Dig& i) { return tela.Admitir_TributacaoItem(caixa, i); }
 
