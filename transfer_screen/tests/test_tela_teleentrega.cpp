@@ -11,9 +11,26 @@ namespace {
 
 class TeleEntregaTela : public TelaItens {
 protected:
-    void TearDown() override { Servicos_Tela().DesdobraTeleEntrega = antes; }
+    void TearDown() override {
+        Servicos_Tela().DesdobraTeleEntrega = antes;
+        Servicos_Tela().SalvarEnderecoCliente = salvarAntes;
+    }
     std::function<bool(TReg_DadosTeleEntrega&, const TReg_ParametrosModulo&)> antes =
         Servicos_Tela().DesdobraTeleEntrega;
+    std::function<void(const TClienteTela&)> salvarAntes = Servicos_Tela().SalvarEnderecoCliente;
+    // The transfer header the posting run leaves on the form.
+    static void capaLancada(TFMRQ415& f, int nota) {
+        TReg_ESTLCT1t& capa = f.CapaTransferenciaLancada();
+        capa.FG = 1;
+        capa.Nota = nota;
+        capa.Tipo = TipoOperacaoTransf::Transferencia;
+        capa.Empresa = "9000";
+        capa.Cliente = "55";
+        capa.Vendedor = 1;
+        capa.DataEmissao = QDateTime(QDate(2026, 12, 12), QTime(16, 5, 0));
+        capa.ValorNota = C("35.00");
+        capa.Hora = "16:05:00";
+    }
 };
 
 TEST_F(TeleEntregaTela, DadosDaPaginaViramALinhaDaTransferencia) {
@@ -41,16 +58,7 @@ TEST_F(TeleEntregaTela, DadosDaPaginaViramALinhaDaTransferencia) {
     EXPECT_EQ(vista.BloqueiaEndereco, 1) << "a transfer's address is locked";
     EXPECT_EQ(vista.DataNegociada, QDate(2026, 12, 12));
 
-    TReg_ESTLCT1t& capa = f->CapaTransferenciaLancada();
-    capa.FG = 1;
-    capa.Nota = 311;
-    capa.Tipo = TipoOperacaoTransf::Transferencia;
-    capa.Empresa = "9000";
-    capa.Cliente = "55";
-    capa.Vendedor = 1;
-    capa.DataEmissao = f->Estado().DataHoraLancamento;
-    capa.ValorNota = C("35.00");
-    capa.Hora = "16:05:00";
+    capaLancada(*f, 311);
     {
         TransacaoHost transacao;
         ASSERT_EQ(f->Lancar_Entrega_TeleEntrega(), "");
@@ -67,6 +75,24 @@ TEST_F(TeleEntregaTela, DadosDaPaginaViramALinhaDaTransferencia) {
     f->Limpar_Campos();
     EXPECT_EQ(f->DadosTeleEntrega().Telefone, "");
     EXPECT_EQ(f->DadosTeleEntrega().Endereco, "");
+}
+
+// A failure while the row or the customer is saved is shown and stops the run with its rollback.
+TEST_F(TeleEntregaTela, FalhaAoSalvarOClienteEMostrada) {
+    auto f = abrir();
+    auto* entrega = w<QComboBox>(*f, "BoxEntrega");
+    entrega->setCurrentIndex(entrega->findText("Tele-Entrega"));
+    f->DadosTeleEntrega().Endereco = "RUA NOVA";
+    f->DadosTeleEntrega().AlterouEndereco = 1;
+    capaLancada(*f, 312);
+    Servicos_Tela().SalvarEnderecoCliente = [](const TClienteTela&) { throw Exception("cliente bloqueado"); };
+    mensagens(1);
+    {
+        TransacaoHost transacao;
+        EXPECT_EQ(f->Lancar_Entrega_TeleEntrega(), "--ERRO DEFAULT");
+    }
+    EXPECT_TRUE(textos().join("|").contains("cliente bloqueado")) << textos().join("|").toStdString();
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from cartel where tel_nota=312"), "0");
 }
 
 }  // namespace
