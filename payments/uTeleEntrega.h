@@ -10,9 +10,6 @@
 #include "framework/Currency.h"
 #include "framework/TReg_DadosTeleEntrega.h"
 
-
-
-
 namespace TeleEntrega {
 
 // What the confirmation compares the record with.

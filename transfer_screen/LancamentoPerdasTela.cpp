@@ -28,7 +28,6 @@ constexpr std::uint8_t kInfoExcluirICMS = 6;
 // The product type's main group that moves no stock.
 constexpr int kGrupoSemEstoque = 14;
 
-const QString kErroDefault = QStringLiteral("--ERRO DEFAULT");
 const QString kEof = QStringLiteral("<.EOF.>");
 
 int Codigo_Produto(const TProdutos_Dig& item) {
@@ -96,7 +95,8 @@ namespace {
 // its base, while every line keeps the entry's rate and value.
 void Preencher_ICMS(const TNI_NotaImposto_Item& n, std::uint8_t tipoTributacao, TReg_ESTLCT3c& r) {
     const TNI_LctoICMSIsencao* isencao = n.ICMSIsencao.get();
-    if (isencao && Tem_Valor(isencao->lct_valor_bc, isencao->lct_valor_icms, isencao->lct_perc_isencao_parcial)) {
+    if (isencao &&
+        Tem_Valor(isencao->lct_valor_bc, isencao->lct_valor_icms, isencao->lct_perc_isencao_parcial)) {
         r.BaseICMS = isencao->lct_valor_bc;
         r.AliqICMS = isencao->lct_perc_icms;
         r.ValorICMS = isencao->lct_valor_icms;
@@ -159,8 +159,8 @@ TReg_ESTLCT3c TLancamentoPerdasTela::Tributo_Perda(const TReg_ChaveCompra& chave
 
 TLancamentoPerdasTela::TLancamentoPerdasTela(TClass_Compra& compra, TClass_Produto& produto)
     : compra_(compra), produto_(produto) {
-    LancarEstoque = [this](const TProdutos_Dig& item, const TMarcasItem& marcas, int nota, const QString& serie,
-                           int sequencia, int cfop) {
+    LancarEstoque = [this](const TProdutos_Dig& item, const TMarcasItem& marcas, int nota,
+                           const QString& serie, int sequencia, int cfop) {
         return Lancar_EstoquePerda(item, marcas, nota, serie, sequencia, cfop);
     };
 }
@@ -195,25 +195,28 @@ QString TLancamentoPerdasTela::Numerar_Venda(const TEntradaPerdas& e, int& nota)
             nota = *NFeReservada;
             return QString();
         }
-        nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaNFe, e.Serie, &filial, false);
+        nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaNFe, e.Serie, &filial,
+                                                     false);
         if (NFeReservada) *NFeReservada = nota;
         return QString();
     }
     if (!filial.isSerieManuscrita(e.Filial, TTipoSequencia::NFMODUN_S, e.Serie)) {
-        nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaFormularioM1, e.Serie, &filial,
-                                                     false);
+        nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaFormularioM1, e.Serie,
+                                                     &filial, false);
         return QString();
     }
-    if (e.NumeroManuscrito <= 0) return QStringLiteral("Falta informar o número da Nota Fiscal M1 manuscrita");
-    nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaFormularioM1, e.Serie, &filial,
-                                                 false, e.NumeroManuscrito);
+    if (e.NumeroManuscrito <= 0)
+        return QStringLiteral("Falta informar o número da Nota Fiscal M1 manuscrita");
+    nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaFormularioM1, e.Serie,
+                                                 &filial, false, e.NumeroManuscrito);
     if (nota != -1) return QString();
-    Mensagem(0,
-             QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
-                            "número da nota a lançar foi informado corretamente")
-                 .arg(e.NumeroManuscrito)
-                 .arg(e.Serie),
-             1, 2);
+    Mensagem(
+        0,
+        QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
+                       "número da nota a lançar foi informado corretamente")
+            .arg(e.NumeroManuscrito)
+            .arg(e.Serie),
+        1, 2);
     return QStringLiteral("<.NO_MSG.>");
 }
 
@@ -243,43 +246,47 @@ void TLancamentoPerdasTela::Preencher_Capa(const TEntradaPerdas& e, TOperacaoCom
                                                     : QString();
 }
 
-QString TLancamentoPerdasTela::Lancar_Registro_MovimentacaoCompra(const TEntradaPerdas& e, TReg_ESTLCT1c& capa) {
-    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Registro_MovimentacaoCompra "), [&]() -> QString {
-        TClass_Compra::Init_RegistroCapa(capa);
-        QString status;
-        TClass_PlanoContas(1).Get_PlanoContasByOperacao(kOperacaoCaixaPerdas, e.Filial, grupo_, conta_, status);
-        if (!status.isEmpty()) return status;
-        if (e.Operacao != kOperacaoPerdas)
-            return QStringLiteral("Erro em Lancar_Registro_MovimentacaoCompra - Operação não identificada");
-        TOperacaoCompra tipo{};
-        if (!Tipo_PorNota(e.TipoNota, tipo))
-            return QStringLiteral("O tipo de nota escolhido não permite o lançamento de perdas.");
-        int nota = 0;
-        if (status = Numerar(e, tipo, nota); !status.isEmpty()) return status;
-        TTotaisICMSCompra totais;
-        if (CalcularICMS) {
-            if (status = CalcularICMS(totais); !status.isEmpty()) return status;
-        }
-        if (e.CFOP == 0) return QStringLiteral("Natureza de Operação não Localizada.");
-        Preencher_Capa(e, tipo, nota, capa);
-        capa.BaseICMS = totais.BaseICMS;
-        capa.ValorICMS = totais.ValorICMS;
-        capa.PercICMS = totais.AliquotaEfetiva;
-        capa.ValorIsento = totais.BaseIsentasOutras;
-        capa.BaseICMSRetido = totais.BaseST;
-        capa.ValorICMSRetido = totais.ValorST;
-        compra_.Lancar_CapaNota_Fiscal(capa, true, status, false);
-        if (!status.isEmpty()) return status;
-        if (tipo == TOperacaoCompra::Perdas) {
-            compra_.Set_SequenciaLcto(e.Filial, tipo, status, nota + 1);
+QString TLancamentoPerdasTela::Lancar_Registro_MovimentacaoCompra(const TEntradaPerdas& e,
+                                                                  TReg_ESTLCT1c& capa) {
+    return Protege_ComPrefixo(
+        QStringLiteral("Erro em Lancar_Registro_MovimentacaoCompra "), [&]() -> QString {
+            TClass_Compra::Init_RegistroCapa(capa);
+            QString status;
+            TClass_PlanoContas(1).Get_PlanoContasByOperacao(kOperacaoCaixaPerdas, e.Filial, grupo_, conta_,
+                                                            status);
             if (!status.isEmpty()) return status;
-        }
-        const QString serie = e.Serie == QLatin1String("--") ? QStringLiteral("Padrão") : e.Serie;
-        Lanca_Log(compra_.Canal(), kOperacaoPerdas, e.Tela, QStringLiteral("LCTO: ") + e.NomeOperacao,
-                  QStringLiteral("Docto: %1 Série: %2").arg(nota).arg(serie));
-        capa_ = capa;
-        return QString();
-    });
+            if (e.Operacao != kOperacaoPerdas)
+                return QStringLiteral(
+                    "Erro em Lancar_Registro_MovimentacaoCompra - Operação não identificada");
+            TOperacaoCompra tipo{};
+            if (!Tipo_PorNota(e.TipoNota, tipo))
+                return QStringLiteral("O tipo de nota escolhido não permite o lançamento de perdas.");
+            int nota = 0;
+            if (status = Numerar(e, tipo, nota); !status.isEmpty()) return status;
+            TTotaisICMSCompra totais;
+            if (CalcularICMS) {
+                if (status = CalcularICMS(totais); !status.isEmpty()) return status;
+            }
+            if (e.CFOP == 0) return QStringLiteral("Natureza de Operação não Localizada.");
+            Preencher_Capa(e, tipo, nota, capa);
+            capa.BaseICMS = totais.BaseICMS;
+            capa.ValorICMS = totais.ValorICMS;
+            capa.PercICMS = totais.AliquotaEfetiva;
+            capa.ValorIsento = totais.BaseIsentasOutras;
+            capa.BaseICMSRetido = totais.BaseST;
+            capa.ValorICMSRetido = totais.ValorST;
+            compra_.Lancar_CapaNota_Fiscal(capa, true, status, false);
+            if (!status.isEmpty()) return status;
+            if (tipo == TOperacaoCompra::Perdas) {
+                compra_.Set_SequenciaLcto(e.Filial, tipo, status, nota + 1);
+                if (!status.isEmpty()) return status;
+            }
+            const QString serie = e.Serie == QLatin1String("--") ? QStringLiteral("Padrão") : e.Serie;
+            Lanca_Log(compra_.Canal(), kOperacaoPerdas, e.Tela, QStringLiteral("LCTO: ") + e.NomeOperacao,
+                      QStringLiteral("Docto: %1 Série: %2").arg(nota).arg(serie));
+            capa_ = capa;
+            return QString();
+        });
 }
 
 // ---- items ----
@@ -305,7 +312,8 @@ QString TLancamentoPerdasTela::Lancar_Linha(const TReg_ESTLCT1c& capa, const TPr
     QString status;
     compra_.Lancar_ItensNota_Fiscal(capa, Item_Perda(item, seq), status);
     if (!status.isEmpty()) return status;
-    if (status = LancarEstoque(item, marcas, capa.Nota, capa.Serie, seq, capa.NaturezaOperacao); !status.isEmpty())
+    if (status = LancarEstoque(item, marcas, capa.Nota, capa.Serie, seq, capa.NaturezaOperacao);
+        !status.isEmpty())
         return status;
     compra_.Lancar_InfoTributoNota_Fiscal(capa, Tributo_Perda(capa, item, seq), status);
     if (!status.isEmpty()) return status;
@@ -323,20 +331,23 @@ QString TLancamentoPerdasTela::Lancar_Linha(const TReg_ESTLCT1c& capa, const TPr
     chave.lct_seq = seq;
     chave.lct_codigo_participante = capa.Fornecedor;
     // Losses keep a partial exemption as an entry of its own.
-    TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, Item_Perda(item, seq).CFOP, operacao != kOperacaoPerdas);
+    TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, Item_Perda(item, seq).CFOP,
+                                                operacao != kOperacaoPerdas);
     return Lancar_InfoItem(capa, seq, kInfoMotivoPerda, Texto_MotivoPerda(marcas.MotivoPerda));
 }
 
 QString TLancamentoPerdasTela::Lancar_Registro_MovimentacaoItensCompra(const TReg_ESTLCT1c& capa,
-                                                                       const TListaItens& itens, int operacao) {
-    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Registro_MovimentacaoItensCompra "), [&]() -> QString {
-        capa_ = capa;
-        for (int i = 0; i < itens.Qtde(); ++i) {
-            const QString status = Lancar_Linha(capa, itens.Item(i), itens.Marcas(i), i + 1, operacao);
-            if (!status.isEmpty()) return status;
-        }
-        return QString();
-    });
+                                                                       const TListaItens& itens,
+                                                                       int operacao) {
+    return Protege_ComPrefixo(
+        QStringLiteral("Erro em Lancar_Registro_MovimentacaoItensCompra "), [&]() -> QString {
+            capa_ = capa;
+            for (int i = 0; i < itens.Qtde(); ++i) {
+                const QString status = Lancar_Linha(capa, itens.Item(i), itens.Marcas(i), i + 1, operacao);
+                if (!status.isEmpty()) return status;
+            }
+            return QString();
+        });
 }
 
 // ---- stock of a loss line ----
@@ -375,8 +386,8 @@ QString TLancamentoPerdasTela::Lancar_Lotes(const TProdutos_Dig& item, int nota,
     return QString();
 }
 
-QString TLancamentoPerdasTela::Lancar_EstoquePerda(const TProdutos_Dig& item, const TMarcasItem& marcas, int nota,
-                                                   const QString& serie, int sequencia, int cfop) {
+QString TLancamentoPerdasTela::Lancar_EstoquePerda(const TProdutos_Dig& item, const TMarcasItem& marcas,
+                                                   int nota, const QString& serie, int sequencia, int cfop) {
     return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Estoque "), [&]() -> QString {
         if (!item.InfoProduto.Lotes.isEmpty() && marcas.PrecisaLotes()) {
             if (QString status = Lancar_Lotes(item, nota, serie, sequencia); !status.isEmpty()) return status;

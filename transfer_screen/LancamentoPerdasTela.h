@@ -22,16 +22,16 @@ struct TTotaisICMSCompra;
 // What the header step takes from the entry.
 struct TEntradaPerdas {
     int Operacao = 0;
-    int TipoNota = 1;  // 0 "M1", 1 "D1", 2 "NF-e"
-    QString Serie;     // the selected series
-    int Filial = 0;    // logged branch
+    int TipoNota = 1;    // 0 "M1", 1 "D1", 2 "NF-e"
+    QString Serie;       // the selected series
+    int Filial = 0;      // logged branch
     int Fornecedor = 0;  // the branch itself as a supplier
     int CFOP = 0;        // the selected item CFOP, else the default one
     QDateTime DataHora;  // server date-time of the posting
     QString Usuario;
     Currency ValorTotal;  // total of the note
     QString NomeOperacao;
-    QString Tela;  // the form's name in the audit row
+    QString Tela;              // the form's name in the audit row
     int NumeroManuscrito = 0;  // the number typed for a hand-written M1 series
 };
 
@@ -47,7 +47,8 @@ public:
 
     // The line as an entry-note item and its tax row (the header's key and sequence).
     static TReg_ESTLCT2c Item_Perda(const TProdutos_Dig& item, int sequencia);
-    static TReg_ESTLCT3c Tributo_Perda(const TReg_ChaveCompra& chave, const TProdutos_Dig& item, int sequencia);
+    static TReg_ESTLCT3c Tributo_Perda(const TReg_ChaveCompra& chave, const TProdutos_Dig& item,
+                                       int sequencia);
 
     // `compra`: the document the header and its items are posted on (the items take the kind of
     // the last header it posted). `produto`: the stock of the lines.
@@ -58,8 +59,8 @@ public:
     std::function<QString(TTotaisICMSCompra& totais)> CalcularICMS;
     // The stock and lots of one line once its item is written; "" or the failure. By default the
     // line's lot movements and balances and its stock movement as a loss.
-    using TLancarEstoque = std::function<QString(const TProdutos_Dig& item, const TMarcasItem& marcas, int nota,
-                                                 const QString& serie, int sequencia, int cfop)>;
+    using TLancarEstoque = std::function<QString(const TProdutos_Dig& item, const TMarcasItem& marcas,
+                                                 int nota, const QString& serie, int sequencia, int cfop)>;
     TLancarEstoque LancarEstoque;
     // The NF-e number reserved in this run (shared with the other families); 0 when none.
     int* NFeReservada = nullptr;
@@ -79,7 +80,8 @@ private:
     QString Numerar(const TEntradaPerdas& entrada, TOperacaoCompra tipo, int& nota);
     QString Numerar_D1(const TEntradaPerdas& entrada, int& nota);
     QString Numerar_Venda(const TEntradaPerdas& entrada, int& nota);
-    void Preencher_Capa(const TEntradaPerdas& entrada, TOperacaoCompra tipo, int nota, TReg_ESTLCT1c& capa) const;
+    void Preencher_Capa(const TEntradaPerdas& entrada, TOperacaoCompra tipo, int nota,
+                        TReg_ESTLCT1c& capa) const;
     QString Lancar_Linha(const TReg_ESTLCT1c& capa, const TProdutos_Dig& item, const TMarcasItem& marcas,
                          int sequencia, int operacao);
     QString Lancar_InfoItem(const TReg_ESTLCT1c& capa, int sequencia, int tipoInfo, const QString& texto);

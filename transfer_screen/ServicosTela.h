@@ -75,7 +75,7 @@ struct TClienteTela {
     int CodCidade = 0;
     int CodBairro = 0;
     QString Complemento;
-    QString Proximo;  // reference point
+    QString Proximo;           // reference point
     int Situacao = 0;          // of the link: 0 active, 1 blocked, 2 suspended, 3 inactive
     QString NomeConvenio;      // emp_razao
     QString MensagemConvenio;  // emp_mensagem, shown once per entry

@@ -58,7 +58,8 @@ QString Carrega_Dados_TeleEntrega(TReg_DadosTeleEntrega& dados, const TClienteTe
     const auto& dialogo = Servicos_Tela().DesdobraTeleEntrega;
     if (!dialogo) return Mensagem_NaoDisponivel(QStringLiteral("A tela de Tele-Entrega"));
     if (!dialogo(dados, parametros)) return QStringLiteral("Processo completamente abortado");
-    if (dados.AlterouEndereco != 0 && Pergunta(kPerguntaSalvar, QStringLiteral("Dados Tele-Entrega"), false) != 'S')
+    if (dados.AlterouEndereco != 0 &&
+        Pergunta(kPerguntaSalvar, QStringLiteral("Dados Tele-Entrega"), false) != 'S')
         dados.AlterouEndereco = 0;
     return QString();
 }

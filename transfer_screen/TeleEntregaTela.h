@@ -43,9 +43,9 @@ QString Carrega_Dados_TeleEntrega(TReg_DadosTeleEntrega& dados, const TClienteTe
 
 // What the delivery row takes from the entry beside the data and the posted header.
 struct TNotaTeleEntrega {
-    int Filial = 0;           // logged branch
-    QDateTime Lancamento;     // posting date-time of the entry
-    QString NomeCliente;      // the customer's name as the screen shows it
+    int Filial = 0;        // logged branch
+    QDateTime Lancamento;  // posting date-time of the entry
+    QString NomeCliente;   // the customer's name as the screen shows it
     bool Transferencia = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "documents/uClass_Compra.h"
 #include "framework/ParametrosHost.h"
+#include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
@@ -29,6 +30,8 @@ std::unique_ptr<TLancamentoPerdasTela> Criar_LancamentoPerdas(TFMRQ415& form, TC
 
 QString TFMRQ415::Lancar_Registro_MovimentacaoCompra() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The entry's posting moment is taken once from the server clock.
+    if (!estado_.DataHoraLancamento.isValid()) estado_.DataHoraLancamento = H_D_S(1, 0, 1);
     TEntradaPerdas e;
     e.Operacao = estado_.Operacao();
     e.TipoNota = Get_IndexTipoNota();
@@ -43,7 +46,8 @@ QString TFMRQ415::Lancar_Registro_MovimentacaoCompra() {
     e.NomeOperacao = BoxOpcao->currentText();
     e.Tela = objectName();
     e.NumeroManuscrito = estado_.NumeroManuscrito;
-    return Criar_LancamentoPerdas(*this, *compra_, *produto_)->Lancar_Registro_MovimentacaoCompra(e, *capaCompraLancada_);
+    return Criar_LancamentoPerdas(*this, *compra_, *produto_)
+        ->Lancar_Registro_MovimentacaoCompra(e, *capaCompraLancada_);
 }
 
 QString TFMRQ415::Lancar_Registro_MovimentacaoItensCompra() {

@@ -9,6 +9,8 @@
 
 QString TFMRQ415::Carrega_Dados_TeleEntrega() {
     const bool transferencia = BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
+    // The entry's posting moment is taken once from the server clock.
+    if (!estado_.DataHoraLancamento.isValid()) estado_.DataHoraLancamento = H_D_S(1, 0, 1);
     return TeleEntregaTela::Carrega_Dados_TeleEntrega(dadosTeleEntrega_, cliente_, estado_.DataHoraLancamento,
                                                       QRect(pos(), size()), transferencia, parametros_);
 }
@@ -20,8 +22,9 @@ QString TFMRQ415::Lancar_Entrega_TeleEntrega() {
         nota.Lancamento = estado_.DataHoraLancamento;
         nota.NomeCliente = ovtNomeCliente->text();
         nota.Transferencia = BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
-        return TeleEntregaTela::Lancar_Entrega_TeleEntrega(Get_TipoEntrega(), estado_.Operacao(), dadosTeleEntrega_,
-                                                           *capaTransferenciaLancada_, nota, cliente_);
+        return TeleEntregaTela::Lancar_Entrega_TeleEntrega(Get_TipoEntrega(), estado_.Operacao(),
+                                                           dadosTeleEntrega_, *capaTransferenciaLancada_,
+                                                           nota, cliente_);
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Lancar_Tele_Entrega"), e);
         return QStringLiteral("--ERRO DEFAULT");

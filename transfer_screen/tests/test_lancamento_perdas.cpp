@@ -17,46 +17,37 @@
 #include "transfer_screen/LancamentoPerdasTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
 namespace {
 
 using P = ParametroHost;
 
-class CaixaPerdas final : public TCaixaCFOP {
-public:
-    QStringList itens;
-    int selecionado = -1;
-    void Limpar() override { itens.clear(), selecionado = -1; }
-    void Adicionar(const QString& texto) override { itens << texto; }
-    int Qtde() const override { return static_cast<int>(itens.size()); }
-    QString Texto(int i) const override { return itens.value(i); }
-    int Selecionado() const override { return selecionado; }
-    void Selecionar(int i) override { selecionado = i; }
-    void RodarOnChange() override {}
-    bool Disponivel() const override { return true; }
-    bool Oculta() const override { return false; }
-};
-
 // Tables a losses posting touches.
-const QStringList kTabelasPerdas = {"estlct1c", "estlct4c", "estlct2c", "estlct3c", "estlct6c", "estfracaolct",
-                                    "cprinf1", "cprinf2", "estlctcredsimples", "lctcfop", "lcticms", "lctfcp",
-                                    "lcticmsst", "lctpc", "lcticmsisencao", "lotmov", "estraz", "estraz2",
-                                    "estsld", "scflog", "scfseq2"};
+const QStringList kTabelasPerdas = {"estlct1c",  "estlct4c", "estlct2c",
+                                    "estlct3c",  "estlct6c", "estfracaolct",
+                                    "cprinf1",   "cprinf2",  "estlctcredsimples",
+                                    "lctcfop",   "lcticms",  "lctfcp",
+                                    "lcticmsst", "lctpc",    "lcticmsisencao",
+                                    "lotmov",    "estraz",   "estraz2",
+                                    "estsld",    "scflog",   "scfseq2"};
 
 class LancamentoPerdas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
         // Whatever another suite of this program loaded makes room for the demo chain.
-        mrqtest::clearTables(mrqtest::queryColumn(
-            "select table_name from information_schema.tables where table_schema=database() and table_type='BASE TABLE'"));
+        mrqtest::clearTables(
+            mrqtest::queryColumn("select table_name from information_schema.tables where "
+                                 "table_schema=database() and table_type='BASE TABLE'"));
         mrqtest::execSql("drop table if exists perdas_estoque_inicial, perdas_lotes_iniciais");
         mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
                                "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
                                "07_transfer_screen_perdas.sql"});
-        mrqtest::execSql("create table perdas_estoque_inicial as select * from estcad1;"
-                         "create table perdas_lotes_iniciais as select * from estlot");
+        mrqtest::execSql(
+            "create table perdas_estoque_inicial as select * from estcad1;"
+            "create table perdas_lotes_iniciais as select * from estlot");
     }
     void SetUp() override {
         mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
@@ -84,22 +75,15 @@ protected:
     void TearDown() override { Host_FalharComando(0); }
     static void limparPerdas() {
         mrqtest::clearTables(kTabelasPerdas);
-        mrqtest::execSql("delete from estcad1; insert into estcad1 select * from perdas_estoque_inicial;"
-                         "delete from estlot; insert into estlot select * from perdas_lotes_iniciais");
+        mrqtest::execSql(
+            "delete from estcad1; insert into estcad1 select * from perdas_estoque_inicial;"
+            "delete from estlot; insert into estlot select * from perdas_lotes_iniciais");
     }
 
     // A line as the item chain leaves it: product, quantity, value, lots, taxes and loss reason.
     void linha(const char* codigo, int qtde, const char* unitario, const QString& lotes, int motivo) {
-        auto i = std::make_unique<TProdutos_Dig>();
-        TClass_Produto produto(3);
-        QString status;
-        produto.Consultar(QString::fromLatin1(codigo), false, 1, status);
-        ASSERT_EQ(status, QString()) << codigo;
-        produto.Get_Reg_ESTCAD(i->Produto);
-        i->InfoProduto.Quantidade = qtde;
-        i->InfoProduto.ValorUnitario = C(unitario);
+        std::unique_ptr<TProdutos_Dig> i = mrqtest::linhaProduto(codigo, qtde, unitario);
         i->InfoProduto.Lotes = lotes;
-        i->InfoProduto.GrupoPrincipal = 1;
         ASSERT_EQ(tela.Admitir_TributacaoItem(caixa, *i), QString()) << codigo;
         TMarcasItem m;
         m.ControlaLote = !lotes.isEmpty();
@@ -110,8 +94,8 @@ protected:
     // (2 units, reason "Avaria").
     void duasLinhas() {
         QString lotes;
-        TClass_Lote::Add_LoteToString(lotes, "DP2401A", QDate(2024, 6, 1), QDate(2027, 6, 30), 3, "1012345670011",
-                                      true);
+        TClass_Lote::Add_LoteToString(lotes, "DP2401A", QDate(2024, 6, 1), QDate(2027, 6, 30), 3,
+                                      "1012345670011", true);
         linha("1001", 3, "3.10", lotes, 2);
         linha("1004", 2, "35.00", QString(), 1);
     }
@@ -134,7 +118,8 @@ protected:
     QString postar(const TEntradaPerdas& e) {
         TransacaoHost transacao;
         QString status = perdas.Lancar_Registro_MovimentacaoCompra(e, capa);
-        if (status.isEmpty()) status = perdas.Lancar_Registro_MovimentacaoItensCompra(capa, itens, e.Operacao);
+        if (status.isEmpty())
+            status = perdas.Lancar_Registro_MovimentacaoItensCompra(capa, itens, e.Operacao);
         if (status.isEmpty()) transacao.Commit();
         return status;
     }
@@ -142,7 +127,7 @@ protected:
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
     TTributacaoItemTela tela;
-    CaixaPerdas caixa;
+    mrqtest::CaixaCFOPTeste caixa;
     TListaItens itens;
     TClass_Compra compra{3};
     TClass_Produto produto{2};
@@ -155,33 +140,38 @@ TEST_F(LancamentoPerdas, NotaD1EscreveCadaLinhaDoLadoDaEntrada) {
     ASSERT_EQ(postar(entrada()), "");
     // Header: the branch is its own supplier, kind 4 "Perdas", the losses counter moved on.
     EXPECT_EQ(capa.Nota, 1);
-    EXPECT_EQ(linhas("select concat_ws('|', lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao, "
-                     "lct_nat_oper, lct_vlr_nota, lct_base_icm, lct_vlr_icm, lct_per_icm, lct_vlr_isento, "
-                     "lct_base_icm_ret, lct_usuario, lct_hora, lct_grupo, lct_conta, lct_fg_orig) from estlct1c"),
-              QStringList{"1|4|1|1|01|2026-12-12|5927|79.30|9.30|1.67|17.96|0.00|0.00|DEMO|10:20:30|3|31|1"});
+    EXPECT_EQ(
+        linhas("select concat_ws('|', lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao, "
+               "lct_nat_oper, lct_vlr_nota, lct_base_icm, lct_vlr_icm, lct_per_icm, lct_vlr_isento, "
+               "lct_base_icm_ret, lct_usuario, lct_hora, lct_grupo, lct_conta, lct_fg_orig) from estlct1c"),
+        QStringList{"1|4|1|1|01|2026-12-12|5927|79.30|9.30|1.67|17.96|0.00|0.00|DEMO|10:20:30|3|31|1"});
     EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct4c where lct_fg=1 and lct_nota=1"), "1");
     EXPECT_EQ(mrqtest::queryValue("select seq_ult_percas_vcto from scfseq2 where seq_fg=1"), "2");
     // Items with their CFOP, taxes (a line under ST keeps no ICMS base) and no IPI.
-    EXPECT_EQ(linhas("select concat_ws('|', lct_seq, lct_codigo, lct_qtde, lct_vlr_total, lct_cfop) from estlct2c "
-                     "order by lct_seq"),
-              (QStringList{"1|1001|3|9.30|5927", "2|1004|2|70.00|5927"}));
+    EXPECT_EQ(
+        linhas("select concat_ws('|', lct_seq, lct_codigo, lct_qtde, lct_vlr_total, lct_cfop) from estlct2c "
+               "order by lct_seq"),
+        (QStringList{"1|1001|3|9.30|5927", "2|1004|2|70.00|5927"}));
     EXPECT_EQ(linhas("select concat_ws('|', lct_seq, lct_tipo_tributacao, lct_base_icms, lct_aliq_icms, "
                      "lct_vlr_icms, lct_vlr_ipi) from estlct3c order by lct_seq"),
               (QStringList{"1|0|9.30|18.00|1.67|0.0000", "2|1|0.00|0.00|0.00|0.0000"}));
     // Tax records under the entry-side key with the supplier as participant.
-    EXPECT_EQ(linhas("select concat_ws('|', lct_base_oper, lct_tipo, lct_nota, lct_seq, lct_codigo_participante, "
-                     "lct_cfop_lcto) from lctcfop order by lct_seq"),
-              (QStringList{"1|4|1|1|1|5927", "1|4|1|2|1|5927"}));
-    EXPECT_EQ(linhas("select concat_ws('|', lct_seq, lct_valor_bc, lct_valor_icms) from lcticms order by lct_seq"),
-              QStringList{"1|9.3000|1.6700"});
+    EXPECT_EQ(
+        linhas("select concat_ws('|', lct_base_oper, lct_tipo, lct_nota, lct_seq, lct_codigo_participante, "
+               "lct_cfop_lcto) from lctcfop order by lct_seq"),
+        (QStringList{"1|4|1|1|1|5927", "1|4|1|2|1|5927"}));
+    EXPECT_EQ(
+        linhas("select concat_ws('|', lct_seq, lct_valor_bc, lct_valor_icms) from lcticms order by lct_seq"),
+        QStringList{"1|9.3000|1.6700"});
     // The loss reason of each line.
     EXPECT_EQ(linhas("select concat_ws('|', cpr_seq, cpr_str_info) from cprinf2 where cpr_operacao=1 "
                      "order by cpr_seq"),
               (QStringList{"1|2#Vencimento", "2|1#Avaria"}));
     // Stock out as a loss (sign 2) of the supplier's note; the lot movement and the lot balance.
-    EXPECT_EQ(linhas("select concat_ws('|', raz_codigo, raz_documento, raz_operacao, raz_cli_forn, raz_quantidade, "
-                     "raz_sinal, raz_nat_oper) from estraz order by raz_codigo"),
-              (QStringList{"1001|1|14|00001|3|2|5927", "1004|1|14|00001|2|2|5927"}));
+    EXPECT_EQ(
+        linhas("select concat_ws('|', raz_codigo, raz_documento, raz_operacao, raz_cli_forn, raz_quantidade, "
+               "raz_sinal, raz_nat_oper) from estraz order by raz_codigo"),
+        (QStringList{"1001|1|14|00001|3|2|5927", "1004|1|14|00001|2|2|5927"}));
     EXPECT_EQ(linhas("select concat_ws('|', cad_codigo, cad_qtde_estoque) from estcad1 where cad_fg=1 and "
                      "cad_codigo in (1001, 1004) order by cad_codigo"),
               (QStringList{"1001|117", "1004|22"}));
@@ -192,7 +182,8 @@ TEST_F(LancamentoPerdas, NotaD1EscreveCadaLinhaDoLadoDaEntrada) {
                                   "lot_lote='DP2401A'"),
               "77");
     // The audit row of the posting.
-    EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where log_documento='Docto: 1 Série: 01'"), "1");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where log_documento='Docto: 1 Série: 01'"),
+              "1");
 }
 
 // The tax row of a loss line from its tax entries, without a database.
@@ -200,14 +191,20 @@ TEST(TributoPerda, ICMSIsencaoEIPIDaLinha) {
     struct Caso {
         const char* nome;
         int tipoTributacao;
-        bool isencao;      // a partial exemption of 12 % over 6.70
-        const char* ipi;   // the line's IPI amount; null: none
+        bool isencao;          // a partial exemption of 12 % over 6.70
+        const char* ipi;       // the line's IPI amount; null: none
         QStringList esperado;  // base, rate, value of ICMS; IPI; PIS base and rate
     } casos[] = {
         {"taxed line", 0, false, nullptr, {"10.00", "18.00", "1.80", "0.00", "10.00", "1.65"}},
-        {"other kind keeps rate and value, not the base", 2, false, nullptr,
+        {"other kind keeps rate and value, not the base",
+         2,
+         false,
+         nullptr,
          {"0.00", "18.00", "1.80", "0.00", "10.00", "1.65"}},
-        {"partial exemption takes the place of the ICMS", 0, true, nullptr,
+        {"partial exemption takes the place of the ICMS",
+         0,
+         true,
+         nullptr,
          {"6.70", "12.00", "0.80", "0.00", "10.00", "1.65"}},
         // The line's PIS value (0.17) is no IPI: a line without IPI carries 0.
         {"IPI of its own", 0, false, "2.50", {"10.00", "18.00", "1.80", "2.50", "10.00", "1.65"}},
@@ -233,8 +230,10 @@ TEST(TributoPerda, ICMSIsencaoEIPIDaLinha) {
             n.ICMSIsencao->lct_valor_icms = C("0.80");
             n.ICMSIsencao->lct_perc_isencao_parcial = C("33.00");
         }
-        if (c.ipi) n.Extras->lct_vlr_ipi_entrada = C(c.ipi);
-        else n.Extras.reset();
+        if (c.ipi)
+            n.Extras->lct_vlr_ipi_entrada = C(c.ipi);
+        else
+            n.Extras.reset();
         TReg_ChaveCompra chave;
         chave.FG = 1;
         chave.Nota = 9;
@@ -283,9 +282,10 @@ TEST_F(LancamentoPerdas, RecusasDoCabecalhoNadaGravam) {
 TEST_F(LancamentoPerdas, NumeracaoD1PulaNotasLancadas) {
     linha("1004", 1, "35.00", QString(), 8);
     mrqtest::execSql("insert into scfseq2 (seq_fg, seq_ult_percas_vcto) values (1, 10)");
-    mrqtest::execSql("insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao) "
-                     "values (1, 4, 10, 1, '01', '2026-12-01'), (1, 4, 11, 1, '01', '2026-12-01'), "
-                     "(1, 4, 12, 1, '01', '2026-12-01')");
+    mrqtest::execSql(
+        "insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao) "
+        "values (1, 4, 10, 1, '01', '2026-12-01'), (1, 4, 11, 1, '01', '2026-12-01'), "
+        "(1, 4, 12, 1, '01', '2026-12-01')");
     ASSERT_EQ(postar(entrada()), "");
     EXPECT_EQ(capa.Nota, 13);
     EXPECT_EQ(mrqtest::queryValue("select seq_ult_percas_vcto from scfseq2 where seq_fg=1"), "14");
@@ -330,9 +330,11 @@ TEST_F(LancamentoPerdas, FalhaEmQualquerComandoNadaDeixa) {
     EXPECT_GT(comandos, 20);
     // Only the audit rows (the header's and the stock's) absorb a failure: they are inserted again.
     EXPECT_FALSE(absorvidas.isEmpty());
-    EXPECT_EQ(absorvidas.count("insert into scflog"), absorvidas.size()) << absorvidas.join("; ").toStdString();
+    EXPECT_EQ(absorvidas.count("insert into scflog"), absorvidas.size())
+        << absorvidas.join("; ").toStdString();
     EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct2c"), "2");
-    EXPECT_EQ(mrqtest::queryValue("select cad_qtde_estoque from estcad1 where cad_fg=1 and cad_codigo=1001"), "117");
+    EXPECT_EQ(mrqtest::queryValue("select cad_qtde_estoque from estcad1 where cad_fg=1 and cad_codigo=1001"),
+              "117");
 }
 
 // M1 losses take the branch's M1 numbers: the typed number of a hand-written series (refused when
@@ -348,9 +350,10 @@ TEST_F(LancamentoPerdas, NumeracaoM1DaSerieDaFilial) {
               QStringList{"12|500|01"});
     PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
     EXPECT_EQ(postar(e), "<.NO_MSG.>");
-    EXPECT_EQ(PoliticaCaixas::Transcricao().last().caixa.texto,
-              "A Nota Fiscal M1 manuscrita de número 500 e série 1 já foi lançada.\rVerifique se o número da nota "
-              "a lançar foi informado corretamente");
+    EXPECT_EQ(
+        PoliticaCaixas::Transcricao().last().caixa.texto,
+        "A Nota Fiscal M1 manuscrita de número 500 e série 1 já foi lançada.\rVerifique se o número da nota "
+        "a lançar foi informado corretamente");
     // A printed series: the next number of the branch's M1 numbering, which moves on.
     mrqtest::execSql("update scfseq3 set seq_nf_manuscrita='0' where seq_id_processo='FG_001_NFMODUN_S1'");
     e.NumeroManuscrito = 0;
@@ -359,8 +362,51 @@ TEST_F(LancamentoPerdas, NumeracaoM1DaSerieDaFilial) {
     ASSERT_EQ(postar(e), "");
     EXPECT_EQ(capa.Nota, primeira + 1);
     EXPECT_NE(primeira, 500);
-    mrqtest::execSql("update scfseq3 set seq_nf_manuscrita='1', seq_val_processo=15 where "
-                     "seq_id_processo='FG_001_NFMODUN_S1'");
+    mrqtest::execSql(
+        "update scfseq3 set seq_nf_manuscrita='1', seq_val_processo=15 where "
+        "seq_id_processo='FG_001_NFMODUN_S1'");
+}
+
+// What a line carries beyond its taxes: the ICMS excluded from its PIS/COFINS base (information 6),
+// its PIS/COFINS legal code (information 3), and a partial exemption, which a loss keeps as an entry
+// of its own beside the ICMS entry.
+TEST_F(LancamentoPerdas, InformacoesEIsencaoDaLinha) {
+    linha("1001", 3, "3.10", QString(), 4);
+    const TEntradaPerdas e = entrada();
+    TransacaoHost transacao;
+    ASSERT_EQ(perdas.Lancar_Registro_MovimentacaoCompra(e, capa), "");
+    TProdutos_Dig& item = itens.Item(0);
+    item.InfoExcluirICMS->Excluido = true;
+    item.InfoExcluirICMS->ValorICMSExcluido = C("1.67");
+    item.NotaImposto->PisCofins->codigo_lei_piscofins = 7;
+    TNI_LctoICMSIsencao& isencao = *item.NotaImposto->ICMSIsencao;
+    isencao.lct_valor_bc = C("5.00");
+    isencao.lct_perc_icms = C("18.00");
+    isencao.lct_valor_icms = C("0.90");
+    isencao.lct_perc_isencao_parcial = C("46.24");
+    ASSERT_EQ(perdas.Lancar_Registro_MovimentacaoItensCompra(capa, itens, e.Operacao), "");
+    transacao.Commit();
+    EXPECT_EQ(linhas("select concat_ws('|', cpr_operacao, cpr_str_info) from cprinf2 order by cpr_operacao"),
+              (QStringList{"1|4#Perda no Processo", "3|7", "6|V_ICMS=1.67|"}));
+    EXPECT_EQ(linhas("select concat_ws('|', lct_base_icms, lct_aliq_icms, lct_vlr_icms) from estlct3c"),
+              QStringList{"5.00|18.00|0.90"});
+    EXPECT_EQ(linhas("select concat_ws('|', lct_valor_bc, lct_valor_icms) from lcticmsisencao"),
+              QStringList{"5.0000|0.9000"});
+    EXPECT_EQ(linhas("select concat_ws('|', lct_valor_bc, lct_valor_icms) from lcticms"),
+              QStringList{"9.3000|1.6700"});
+}
+
+// An NF-e loss reuses the NF-e number the run already reserved (a second attempt after a failure).
+TEST_F(LancamentoPerdas, NFeReusaONumeroReservado) {
+    linha("1004", 1, "35.00", QString(), 0);
+    int reservada = 1600;
+    perdas.NFeReservada = &reservada;
+    TEntradaPerdas e = entrada(2);
+    e.Serie = "1";
+    ASSERT_EQ(postar(e), "");
+    EXPECT_EQ(linhas("select concat_ws('|', lct_tipo, lct_nota, lct_modelo) from estlct1c"),
+              QStringList{"15|1600|55"});
+    EXPECT_EQ(reservada, 1600);
 }
 
 }  // namespace

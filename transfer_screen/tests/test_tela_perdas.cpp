@@ -33,18 +33,22 @@ TEST_F(TelaPerdas, NotaDePerdasDaTelaNoLadoDaEntrada) {
         transacao.Commit();
     }
     const TReg_ESTLCT1c& capa = f->CapaCompraLancada();
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_nat_oper, "
-                                   "lct_vlr_nota, lct_hora) from estlct1c"),
-              QStringList{QString("%1|%2|1|%3|5927|%4|11:00:05")
-                              .arg(TClass_Compra::Get_NumTipo(capa.Tipo))
-                              .arg(capa.Nota)
-                              .arg(capa.Serie, w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado().toString(2))});
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', lct_seq, lct_codigo, lct_qtde) from estlct2c order by lct_seq"),
+    EXPECT_EQ(
+        mrqtest::queryColumn(
+            "select concat_ws('|', lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_nat_oper, "
+            "lct_vlr_nota, lct_hora) from estlct1c"),
+        QStringList{QString("%1|%2|1|%3|5927|%4|11:00:05")
+                        .arg(TClass_Compra::Get_NumTipo(capa.Tipo))
+                        .arg(capa.Nota)
+                        .arg(capa.Serie, w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado().toString(2))});
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat_ws('|', lct_seq, lct_codigo, lct_qtde) from estlct2c order by lct_seq"),
               (QStringList{"1|1004|1", "2|1002|1"}));
     EXPECT_EQ(mrqtest::queryColumn("select cpr_str_info from cprinf2 where cpr_operacao=1 order by cpr_seq"),
               (QStringList{"2#Vencimento", "2#Vencimento"}));
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', mov_codigo, mov_seq_in_nf, mov_qtde_lote) from lotmov"),
-              QStringList{"1002|2|1"});
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat_ws('|', mov_codigo, mov_seq_in_nf, mov_qtde_lote) from lotmov"),
+        QStringList{"1002|2|1"});
     EXPECT_EQ(mrqtest::queryValue("select count(*) from estraz where raz_operacao=14"), "2");
 }
 

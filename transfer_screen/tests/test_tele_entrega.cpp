@@ -86,7 +86,8 @@ protected:
     }
     // The page answers: confirmed or not, with the customer's address changed or not.
     void pagina(bool confirma, bool alterou) {
-        Servicos_Tela().DesdobraTeleEntrega = [=, this](TReg_DadosTeleEntrega& d, const TReg_ParametrosModulo&) {
+        Servicos_Tela().DesdobraTeleEntrega = [=, this](TReg_DadosTeleEntrega& d,
+                                                        const TReg_ParametrosModulo&) {
             vista = d;
             d.Obs1 = "TOCAR A CAMPAINHA";
             d.AlterouEndereco = alterou ? 1 : 0;
@@ -95,8 +96,8 @@ protected:
     }
     QString carregar() {
         Init_Reg_TeleEntrega(dados);
-        return T::Carrega_Dados_TeleEntrega(dados, clienteTeleEntrega(), kLancamentoTele, QRect(0, 0, 800, 600),
-                                            false, TReg_ParametrosModulo{});
+        return T::Carrega_Dados_TeleEntrega(dados, clienteTeleEntrega(), kLancamentoTele,
+                                            QRect(0, 0, 800, 600), false, TReg_ParametrosModulo{});
     }
     std::function<bool(TReg_DadosTeleEntrega&, const TReg_ParametrosModulo&)> antes;
     TReg_DadosTeleEntrega dados, vista;
@@ -168,16 +169,20 @@ protected:
         nota.Transferencia = operacao == 0;
         TransacaoHost transacao;
         TClienteTela cliente = clienteTeleEntrega();
-        const QString status = T::Lancar_Entrega_TeleEntrega(tipoEntrega, operacao, dados, capa, nota, cliente);
+        const QString status =
+            T::Lancar_Entrega_TeleEntrega(tipoEntrega, operacao, dados, capa, nota, cliente);
         transacao.Commit();
         return status;
     }
     static QStringList linhas() {
         return mrqtest::queryColumn(
-            "select concat_ws('|', tel_fg, tel_empresa, tel_cod_cliente, tel_nota, tel_serie_nota, tel_dt_emissao, "
-            "tel_vendedor, tel_valor, tel_hora_venda, tel_tipo_nota, tel_endereco, tel_telefone, tel_cod_bairro, "
+            "select concat_ws('|', tel_fg, tel_empresa, tel_cod_cliente, tel_nota, tel_serie_nota, "
+            "tel_dt_emissao, "
+            "tel_vendedor, tel_valor, tel_hora_venda, tel_tipo_nota, tel_endereco, tel_telefone, "
+            "tel_cod_bairro, "
             "tel_nome_bairro, tel_cod_cidade, tel_cod_regiao, tel_valor_troco, tel_dt_negociada, "
-            "tel_hora_negociada, tel_nome_cliente, tel_situacao, tel_origem_lcto, tel_nome_mp, tel_fg_origem, "
+            "tel_hora_negociada, tel_nome_cliente, tel_situacao, tel_origem_lcto, tel_nome_mp, "
+            "tel_fg_origem, "
             "tel_versao_reg, tel_perdida) from cartel order by tel_numero");
     }
     TReg_ESTLCT1t capa;
@@ -189,7 +194,8 @@ protected:
 
 TEST_F(TeleEntregaLinha, LinhaComANotaPorOperacao) {
     // Not a home delivery, or an operation that does not deliver: nothing.
-    for (auto [entrega, operacao] : {std::pair{3, 0}, {1, 1}, {2, 2}, {2, 9}}) EXPECT_EQ(lancar(entrega, operacao), "");
+    for (auto [entrega, operacao] : {std::pair{3, 0}, {1, 1}, {2, 2}, {2, 9}})
+        EXPECT_EQ(lancar(entrega, operacao), "");
     EXPECT_EQ(linhas(), QStringList{});
     // A transfer and another exit: origin by operation; the street cut to 40; no series in the row
     // while the series is not part of the keys (host parameter 198).

@@ -19,33 +19,13 @@
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
 
 namespace {
 
 using P = ParametroHost;
 
-// A CFOP box without a window.
-class CaixaLista final : public TCaixaCFOP {
-public:
-    QStringList itens;
-    int selecionado = -1;
-    bool disponivel = true;
-    bool oculta = false;
-    int onChange = 0;
-
-    void Limpar() override {
-        itens.clear();
-        selecionado = -1;
-    }
-    void Adicionar(const QString& texto) override { itens << texto; }
-    int Qtde() const override { return static_cast<int>(itens.size()); }
-    QString Texto(int i) const override { return itens.value(i); }
-    int Selecionado() const override { return selecionado; }
-    void Selecionar(int i) override { selecionado = i; }
-    void RodarOnChange() override { ++onChange; }
-    bool Disponivel() const override { return disponivel; }
-    bool Oculta() const override { return oculta; }
-};
+using CaixaLista = mrqtest::CaixaCFOPTeste;
 
 class TributacaoItemFixture : public ::testing::Test {
 protected:
@@ -99,20 +79,7 @@ protected:
         ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, uf), QString());
     }
     static std::unique_ptr<TProdutos_Dig> item(const char* codigo, int qtde, const char* unitario) {
-        auto i = std::make_unique<TProdutos_Dig>();
-        TClass_Produto produto(3);
-        QString status;
-        produto.Consultar(QString::fromLatin1(codigo), false, 1, status);
-        EXPECT_EQ(status, QString()) << codigo;
-        produto.Get_Reg_ESTCAD(i->Produto);
-        i->InfoProduto.Quantidade = qtde;
-        i->InfoProduto.ValorUnitario = C(unitario);
-        i->InfoProduto.GrupoPrincipal = static_cast<std::uint8_t>(
-            mrqtest::queryValue(QStringLiteral("select tdp_grupo_principal from esttdp join estcad on "
-                                               "cad_tipo_produto = tdp_tipo_produto where cad_codigo = %1")
-                                    .arg(QString::fromLatin1(codigo)))
-                .toInt());
-        return i;
+        return mrqtest::linhaProduto(codigo, qtde, unitario);
     }
     QString admitir(TProdutos_Dig& i) { return tela.Admitir_TributacaoItem(caixa, i); }
 
