@@ -261,6 +261,14 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         escolhidos = saida.Texto;
         return saida.Confirmado == 1;
     };
+    servicos.StatusContaCaixa = [](int grupo, int conta, bool& caixa, bool& geral, bool& financeiro) {
+        QString status;
+        TClass_Diario(4).Get_StatusConta(grupo, conta, caixa, geral, financeiro, status);
+        return status;
+    };
+    servicos.DebitarPontuacao = [](const QString& convenio, const QString& cliente, int pontos, int& saldo) {
+        return TClass_ContasReceber(4, std::uint8_t{0}).Debitar_PontuacaoCliente(convenio, cliente, pontos, saldo);
+    };
 }
 
 namespace {

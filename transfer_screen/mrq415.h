@@ -19,6 +19,7 @@
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/PartesLancamento.h"
+#include "transfer_screen/ServicosTela.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,6 +33,9 @@ class TCurrencyEdit;
 class TMMButton;
 
 class TCadeiaItem;
+class TLancamentoTransferenciaTela;
+struct TEntradaNotaTela;
+struct TNotaTransferenciaLancada;
 class TLotesItem;
 class TClass_Filial;
 class TClass_Impostos;
@@ -239,6 +243,33 @@ public:
     void ViewProdutosKeyDown();
     // The posting run's lot check; "" passes.
     QString Validar_Lotes_Informados();
+    // ---- the posting run (mrq415_processar.cpp, rules in ProcessamentoNota and
+    // LancamentoTransferenciaTela) ----
+    // Set only when the run's final commit was issued; the unattended loaders read it.
+    bool ProcessamentoConcluido() const { return processamentoConcluido_; }
+    // The one validation of the entry before the run's questions: "" valid, "<.NO_MSG.>" shown,
+    // else the message.
+    QString Validar_Campos();
+    bool isTransferenciaAutomatica() const;
+    void Marcar_Passo_Processar(int passo);
+    // The header and items of the note by family; "" or the status.
+    QString Lancar_Registro_MovimentacaoTrn(int& numero);
+    QString Lancar_Registro_MovimentacaoItens();
+    QString Lancar_Registro_MovimentacaoCompra();
+    QString Lancar_Registro_MovimentacaoItensCompra();
+    QString Lancar_Entrega_Transportadora();
+    QString Lancar_InfoComplementares_ObsFiscais();
+    QString Lancar_Caixa_Diario();
+    // Home delivery of the note: its data before the transaction and its record inside it.
+    QString Carrega_Dados_TeleEntrega();
+    QString Lancar_Entrega_TeleEntrega();
+    // The prescription data of the marked lines.
+    QString Process_InfoPsico();
+    // The item limit of the note's print structure; 0 or less: none.
+    int Get_LimiteItensImpressao() const;
+    void Imprimir_Documento();
+    // The note the run has posted, as the steps of the folders above read it.
+    const TNotaLancadaTela& NotaLancada() const { return notaLancada_; }
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
@@ -306,6 +337,22 @@ private:
     void Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool limpar);
     void Mostrar_Linha(int linha, bool nova);
     struct TValoresTela Valores_Tela() const;
+    // The posting run's parts (mrq415_processar.cpp).
+    void Criar_LancamentoTransferencia();
+    bool Checar_AntesTransacao();
+    bool Checar_Confirmacoes();
+    bool Checar_Entrega();
+    void Lancar_Documento();
+    std::vector<struct TPassoProcessar> Passos_Familia(int familia);
+    TEntradaNotaTela Entrada_Nota() const;
+    void Preencher_NotaLancada();
+    void Passos_Finais();
+    void Depois_Commit();
+    void Parar_Processamento(const QString& status, const QString& titulo, int icone, bool fechar);
+    void Liberar_Tela_Processar();
+    QString Validar_Parte();
+    QString Validar_Destino();
+    QString Validar_CFOPImobilizado();
 
     TReg_ParametrosModulo parametros_{};
     TModoInvocacao modo_;
@@ -365,6 +412,17 @@ private:
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;
+    // The posting run.
+    std::unique_ptr<TLancamentoTransferenciaTela> lancamento_;
+    std::unique_ptr<TNotaTransferenciaLancada> notaTransf_;
+    TNotaLancadaTela notaLancada_;
+    bool processamentoConcluido_ = false;
+    QString passoProcessar_;
+    QString serieNota_ = QStringLiteral("--");
+    QString horaLancamento_;
+    QString infoComplTexto_;
+    bool rastroCaixa_ = false;
+    QStringList desabilitadosProcessar_;
 
     // Widgets (objectName = member name).
     QFrame* ovpTopo = nullptr;
