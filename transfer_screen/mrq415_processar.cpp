@@ -19,6 +19,7 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_CFOP.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
+#include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
@@ -146,7 +147,8 @@ bool TFMRQ415::Checar_AntesTransacao() {
                             true);
         return false;
     }
-    if (Get_IndexTipoNota() == RegrasNotaTela::M1 && config_.SerieManuscrita) {
+    if (Get_IndexTipoNota() == RegrasNotaTela::M1 && config_.SerieManuscrita &&
+        filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, serieNota_)) {
         Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(), 2,
                             true);
         return false;

@@ -4,6 +4,7 @@
 // new empty entry; the checks before the transaction refuse without opening one; each statement
 // of the posting failed in turn leaves every table as it was; a second click while the run is
 // going only says so.
+#include <QDir>
 #include <QFile>
 
 #include "platform/codec/Win1252.h"
@@ -65,16 +66,21 @@ protected:
         QTest::keyClick(opcao, Qt::Key_Down);
         QTest::keyClick(opcao, Qt::Key_Up);
         EXPECT_EQ(f->Estado().Operacao(), 0);
-        auto* filial = w<QComboBox>(*f, "BoxFilial");
+        destinoEVendedor(*f);
+        EXPECT_EQ(textos(), QStringList{});
+        return f;
+    }
+    static void destinoEVendedor(TFMRQ415& f) {
+        auto* filial = w<QComboBox>(f, "BoxFilial");
         filial->setFocus();
         QTest::keyClick(filial, Qt::Key_Down);
         EXPECT_EQ(filial->currentIndex(), 1);
-        EXPECT_EQ(f->ClienteAtual().Codigo, "2") << "the destination's customer of the pair";
-        // The natures of the destination's state, as the item fixtures leave the (hidden) CFOP box.
-        EXPECT_EQ(f->LoadNaturezaOperacao(w<QComboBox>(*f, "BoxCFOPItem"), "SP"), "");
-        vendedor(*f, "2");
-        EXPECT_EQ(textos(), QStringList{});
-        return f;
+        EXPECT_EQ(f.ClienteAtual().Codigo, "2") << "the destination's customer of the pair";
+        vendedor(f, "2");
+    }
+    // The natures of the recipient's state, as the item fixtures leave the (hidden) CFOP box.
+    static void naturezas(TFMRQ415& f) {
+        EXPECT_EQ(f.LoadNaturezaOperacao(w<QComboBox>(f, "BoxCFOPItem"), "SP"), "");
     }
     static void vendedor(TFMRQ415& f, const char* codigo) {
         auto* campo = w<QLineEdit>(f, "ovtVendedor");
@@ -83,8 +89,10 @@ protected:
         QTest::keyClicks(campo, codigo);
         QTest::keyClick(campo, Qt::Key_Return);
     }
+public:
     // Three lines: the sun cream, one unit of the first lot of the dipyrone, three gels.
     void tresLinhas(TFMRQ415& f) {
+        naturezas(f);
         somar(f);
         bipar(f, kProtetor);
         escolherLote(f, kDipirona, "1");
@@ -94,6 +102,7 @@ protected:
         ASSERT_EQ(f.Estado().QtdeItens(), 3) << textos().join(" | ").toStdString();
         LimparTranscricao();
     }
+protected:
     static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }
 };
 
@@ -101,14 +110,19 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     auto f = abrirTransferencia();
     ASSERT_EQ(f->Get_IndexTipoNota(), 1) << "D1";
     tresLinhas(*f);
-    const QString estoque = q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where "
-                              "cad_fg=1 and cad_codigo in (1001,1004,1007)");
-    EXPECT_EQ(estoque, "120,24,50");
+    const auto estoque = [] {
+        return q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 and "
+                 "cad_codigo in (1001,1004,1007)")
+            .split(',');
+    };
+    const QStringList antes = estoque();
+    const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'").toInt();
+    const QString ultima = q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1");
     f4(*f);
     EXPECT_EQ(textos(), QStringList{});
     EXPECT_TRUE(f->ProcessamentoConcluido());
 
-    const QString nota = q("select lct_nota from estlct1t where lct_fg=1");
+    const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_nota>" + ultima);
     ASSERT_FALSE(nota.isEmpty());
     EXPECT_TRUE(nota.startsWith("1")) << "the physical branch's code before the counter";
     EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_serie, lct_cod_vend, lct_empresa, lct_cod_cliente, "
@@ -126,11 +140,14 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     EXPECT_EQ(q("select count(*) from lctcfop where lct_base_oper=2 and lct_nota=" + nota), "3")
         << "item tax records";
     // Stock and lots: one unit of each out of branch 1, the lot balance and its movement.
-    EXPECT_EQ(q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 and "
-                "cad_codigo in (1001,1004,1007)"),
-              "119,23,47");
+    const QStringList depois = estoque();
+    ASSERT_EQ(depois.size(), 3);
+    EXPECT_EQ(depois[0].toInt(), antes[0].toInt() - 1);
+    EXPECT_EQ(depois[1].toInt(), antes[1].toInt() - 1);
+    EXPECT_EQ(depois[2].toInt(), antes[2].toInt() - 3);
     EXPECT_EQ(q("select count(*) from estraz where raz_documento='" + nota + "'"), "3");
-    EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'"), "79");
+    EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'").toInt(),
+              lote - 1);
     EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_seq_in_nf, mov_lote, mov_qtde_lote) from lotmov where "
                 "mov_nota=" +
                 nota),
@@ -150,6 +167,196 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
     EXPECT_FALSE(Em_Transacao());
     salvarGaleria(f.get(), "mrq415_processar_apos_transferencia");
+}
+
+// An exit for internal use: "Saídas Não Especificadas" to the branch itself as its customer, an
+// "M1" note (the only paper note of the operation) confirmed by the question.
+TEST_F(TelaProcessar, SaidaParaUsoInterno) {
+    auto f = abrirTela();
+    escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas Não Especificadas"));
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    matricula->setFocus();
+    QTest::keyClicks(matricula, "19000");
+    QTest::keyClick(matricula, Qt::Key_Return);
+    ASSERT_EQ(f->ClienteAtual().Codigo, "1") << textos().join(" | ").toStdString();
+    vendedor(*f, "2");
+    naturezas(*f);
+    ASSERT_EQ(f->Get_IndexTipoNota(), 0) << "M1";
+    somar(*f);
+    bipar(*f, kAlcool);
+    bipar(*f, kAlcool);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("S"));
+    f4(*f);
+    ASSERT_EQ(textos(), QStringList{"Confirma o processamento?"});
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_tipo=7");
+    ASSERT_FALSE(nota.isEmpty()) << "kind Outras Saídas Mod 01";
+    EXPECT_EQ(q("select concat_ws('|', lct_empresa, lct_cod_cliente, lct_nat_oper, lct_vlr_nota, lct_grupo, "
+                "lct_conta) from estlct1t where lct_tipo=7 and lct_nota=" +
+                nota),
+              "9000|1|5949|16.00|0|0")
+        << "no accounts for the operation";
+    EXPECT_EQ(q("select concat_ws(':', lct_codigo, lct_qtde) from estlct2t where lct_tipo=7 and lct_nota=" + nota),
+              "1007:2");
+    EXPECT_EQ(q("select concat_ws('|', raz_operacao, raz_quantidade) from estraz where raz_documento='" + nota +
+                "' and raz_codigo=1007"),
+              "9|2")
+        << "stock adjustment out";
+    EXPECT_EQ(Resultado_Modulo().DocumentoLancado, "000107" + nota.rightJustified(8, '0'));
+    EXPECT_EQ(f->Estado().QtdeItens(), 0);
+}
+
+// The checks before the transaction: the first failing one is shown and nothing is opened.
+TEST_F(TelaProcessar, ChecagensRecusamSemAbrirTransacao) {
+    const QString ini = QDir(programFolder()).filePath("dk_cmyf.ini");
+    QFile arquivo(ini);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray original = arquivo.readAll();
+    arquivo.close();
+    const auto configurar = [&](const QByteArray& extra) {
+        QFile a(ini);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        a.write(original + extra);
+        a.close();
+        Host_Configurar(programFolder());
+        SetUp();
+    };
+    struct Caso {
+        const char* nome;
+        QByteArray ini;
+        const char* filiais;
+        std::function<void(TelaProcessar&, TFMRQ415&)> preparar;
+        QString mensagem;
+    } casos[] = {
+        {"empty list first", "", nullptr, [](TelaProcessar&, TFMRQ415&) {},
+         "Para processar, será necessário informar pelo menos 1 item"},
+        {"no right, tab 3 off", "\r\n[Acessos]\r\nmrq415=000111111111111111111\r\n", nullptr,
+         [](TelaProcessar& t, TFMRQ415& f) { t.tresLinhas(f); },
+         "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 3 desmarcada em  - ."},
+        {"no right, own tab", "\r\n[Acessos]\r\nmrq415=011111111111111111111\r\n", nullptr,
+         [](TelaProcessar& t, TFMRQ415& f) { t.tresLinhas(f); },
+         "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 1 desmarcada em  - ."},
+        {"no destination", "", nullptr,
+         [](TelaProcessar& t, TFMRQ415& f) {
+             t.tresLinhas(f);
+             const QSignalBlocker quieto(w<QComboBox>(f, "BoxFilial"));
+             w<QComboBox>(f, "BoxFilial")->setCurrentIndex(0);
+         },
+         "Selecione a filial que será receptora desta transferência."},
+        {"own branch as destination", "", "002 - DROGARIA EXEMPLO CAMPINAS\r\n001 - DROGARIA EXEMPLO MATRIZ",
+         [](TelaProcessar& t, TFMRQ415& f) {
+             t.tresLinhas(f);
+             const QSignalBlocker quieto(w<QComboBox>(f, "BoxFilial"));
+             w<QComboBox>(f, "BoxFilial")->setCurrentIndex(2);
+         },
+         "Filial receptora desta transferência deve ser diferente da logada."},
+    };
+    const QString notas = q("select count(*) from estlct1t");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        configurar(c.ini);
+        if (c.filiais) ParametrosHost::Definir(P::ListaFiliais, QString::fromUtf8(c.filiais));
+        auto f = abrirTransferencia();
+        c.preparar(*this, *f);
+        LimparTranscricao();
+        mensagens(1);
+        f4(*f);
+        EXPECT_EQ(textos(), QStringList{c.mensagem});
+        EXPECT_FALSE(f->ProcessamentoConcluido());
+        EXPECT_FALSE(Em_Transacao());
+        EXPECT_EQ(q("select count(*) from estlct1t"), notas);
+        EXPECT_FALSE(log().contains("Processar - Transacao")) << "no transaction was opened";
+        EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+    }
+    configurar("");
+}
+
+// Each statement of the posting fails in turn, as a server error would: every table stays as it was,
+// the counters do not move, the entry stays on the screen and the user is told; the next F4 posts.
+TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
+    auto f = abrirTransferencia();
+    tresLinhas(*f);
+    int alvo = 1, falhas = 0, absorvidas = 0, comandos = 0;
+    for (;; ++alvo) {
+        ASSERT_LT(alvo, 2000) << "a run that never ends";
+        const auto antes = notateste::Retrato();
+        QFile::remove(Host_ArquivoLog());
+        LimparTranscricao();
+        LimparRoteiro();
+        mensagens(3);
+        int enviados = 0;
+        QString falho;
+        Host_SetGanchoComando([&](const Host_Comando& c) {
+            if (++enviados == alvo) falho = c.texto().left(40);
+        });
+        Host_FalharComando(alvo);
+        f4(*f);
+        const int restantes = Host_FalharComando(0);
+        Host_SetGanchoComando({});
+        if (restantes > 0) {
+            comandos = enviados;
+            ASSERT_TRUE(f->ProcessamentoConcluido())
+                << "the run without a failure posts: " << textos().join(" | ").toStdString() << " after " << alvo;
+            break;
+        }
+        SCOPED_TRACE("statement " + std::to_string(alvo));
+        EXPECT_FALSE(Em_Transacao());
+        if (f->ProcessamentoConcluido()) {
+            // A failure the run absorbs (the audit row tried again): the note went through whole.
+            ++absorvidas;
+            EXPECT_TRUE(falho.startsWith("insert into scflog")) << falho.toStdString();
+            LimparRoteiro();
+            destinoEVendedor(*f);
+            tresLinhas(*f);
+            continue;
+        }
+        ++falhas;
+        EXPECT_FALSE(textos().isEmpty()) << "the user is told";
+        EXPECT_EQ(f->Estado().QtdeItens(), 3) << "the entry stays";
+        EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+        const auto depois = notateste::Retrato();
+        for (auto it = antes.begin(); it != antes.end(); ++it)
+            EXPECT_EQ(depois.value(it.key()), it.value()) << "table " << it.key().toStdString();
+        const QString linhas = log();
+        if (linhas.contains("Processar - Transacao")) {
+            EXPECT_TRUE(linhas.contains("Processar - Finally - Transacao=2-Rollback"));
+        }
+    }
+    LimparRoteiro();
+    EXPECT_GT(falhas, 20);
+    std::printf("[ failures ] %d statements in the run, %d failures injected, %d absorbed\n", comandos, falhas,
+                absorvidas);
+}
+
+// A second click while the run is going (a step that lets events through) only says so.
+TEST_F(TelaProcessar, SegundoCliqueDuranteOProcessamento) {
+    auto f = abrirTransferencia();
+    tresLinhas(*f);
+    const auto antes = Servicos_Tela().LancarCaixaDiario;
+    TNotaLancadaTela vista;
+    QStringList durante;
+    Servicos_Tela().LancarCaixaDiario = [&](const TNotaLancadaTela& nota, bool&) {
+        vista = nota;
+        f->ovbProcessarClick();
+        durante = textos();
+        return QString();
+    };
+    const int notas = q("select count(*) from estlct1t").toInt();
+    mensagens(1);
+    f4(*f);
+    Servicos_Tela().LancarCaixaDiario = antes;
+    EXPECT_EQ(durante, QStringList{"Em Processamento...Aguarde.."});
+    EXPECT_EQ(textos(), durante) << "nothing else shown";
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estlct1t").toInt(), notas + 1);
+    // What the cash diary is given: the posted header, the lines and the account's switch.
+    ASSERT_NE(vista.CapaTransferencia, nullptr);
+    EXPECT_EQ(vista.Operacao, 0);
+    EXPECT_EQ(vista.TipoNota, 1);
+    EXPECT_TRUE(vista.PlanoLancaCaixa) << "the transfer account posts to the cash diary";
+    EXPECT_EQ(vista.TextoOperacao, "Transferência de Mercadorias");
 }
 
 }  // namespace
