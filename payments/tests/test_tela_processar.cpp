@@ -12,6 +12,9 @@
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "payments/ProvedorServicosTela.h"
 #include "platform/services/central/ServidorCentralSeq.h"
+#include "documents/uClass_Venda.h"
+#include "framework/TransacaoHost.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/tests/TelaItens.h"
@@ -357,6 +360,69 @@ TEST_F(TelaProcessar, SegundoCliqueDuranteOProcessamento) {
     EXPECT_EQ(vista.TipoNota, 1);
     EXPECT_TRUE(vista.PlanoLancaCaixa) << "the transfer account posts to the cash diary";
     EXPECT_EQ(vista.TextoOperacao, "Transferência de Mercadorias");
+}
+
+// A loyalty exit takes the points in the database inside the run's transaction: a run rolled back
+// gives them back and the retry takes them once; a balance that does not cover them stops the
+// header before any number is taken.
+TEST_F(TelaProcessar, FidelidadeDebitaPontosUmaVezNaRepeticao) {
+    execSql("update cadcli set cli_pontuacao=250 where cli_codigo=1001");
+    TClass_Transferencia transferencia(1);
+    TClass_Produto produto(2);
+    TClass_Venda venda(3);
+    TLancamentoTransferenciaTela lancamento(transferencia, produto, venda);
+    QStringList mostradas;
+    lancamento.Mostrar = [&](const QString& texto) { mostradas << texto; };
+    lancamento.DebitarPontos = Servicos_Tela().DebitarPontuacao;
+    TListaItens itens;
+    auto item = std::make_unique<TProdutos_Dig>();
+    item->Produto.Codigo = "1004";
+    item->Produto.PCusto = C("35.00");
+    item->InfoProduto.Quantidade = 2;
+    item->InfoProduto.ValorUnitario = C("35.00");
+    TMarcasItem marcas;
+    marcas.Fidelidade = true;
+    marcas.PontosPremio = 40;
+    itens.Adicionar(std::move(item), marcas);
+    TEntradaNotaTela e;
+    e.Operacao = 3;
+    e.FilialLogada = 1;
+    e.FilialFisica = "1";
+    e.Vendedor = 2;
+    e.Empresa = "10";
+    e.Cliente = "1001";
+    e.DataHora = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
+    e.Hora = "10:00:00";
+    e.CFOPCaixa = 5910;
+    e.ValorNota = C("70.00");
+    e.Usuario = "DEMO";
+    e.Aplicacao = "FMRQ415";
+    const auto pontos = [] { return q("select cli_pontuacao from cadcli where cli_codigo=1001"); };
+    const auto posta = [&](bool confirmar) {
+        TransacaoHost t;
+        TNotaTransferenciaLancada nota;
+        QString st = lancamento.Lancar_Registro_MovimentacaoTrn(e, itens, nota);
+        if (st.isEmpty()) st = lancamento.Lancar_Registro_MovimentacaoItens(e, itens, nota);
+        if (st.isEmpty() && confirmar) t.Commit();
+        return st;
+    };
+    ASSERT_EQ(posta(false), "");
+    EXPECT_EQ(pontos(), "250") << "the rollback gave the points back";
+    ASSERT_EQ(posta(true), "");
+    EXPECT_EQ(pontos(), "170") << "the retry took the 80 points once";
+    EXPECT_EQ(q("select trn_str_info from trninf1 where trn_operacao=2 order by trn_nota desc limit 1"), "80");
+    marcas.PontosPremio = 100;
+    itens.Limpar();
+    auto outro = std::make_unique<TProdutos_Dig>();
+    outro->Produto.Codigo = "1004";
+    outro->InfoProduto.Quantidade = 2;
+    itens.Adicionar(std::move(outro), marcas);
+    const QString contador = q("select seq_ult_transf from scfseq2 where seq_fg=1");
+    EXPECT_EQ(posta(true), "<.NO_MSG.>");
+    EXPECT_EQ(mostradas, QStringList{"O Cliente informado não possui pontuação necessária para continuar o "
+                                     "processamento\r\rPontuação do Cliente: 170 pontos. Pontuação necessária: 200"});
+    EXPECT_EQ(pontos(), "170");
+    EXPECT_EQ(q("select seq_ult_transf from scfseq2 where seq_fg=1"), contador) << "no number taken";
 }
 
 }  // namespace
