@@ -324,6 +324,9 @@ private:
     void Aplicar_LinhaDocumento(DocumentoEntregue::Carregador carregador,
                                 const DocumentoEntregue::TLinha& linha, QString& serie, QString& status);
     void Bloquear_Navegacao();
+    QString Aplicar_ParteReemissao(int codigo, const QString& valor);
+    QString Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor);
+    void Show_InfoVendedor();
     void Criar_CadeiaItem();
     void Atualizar_ConfigCadeia();
     void Passo_Vias();

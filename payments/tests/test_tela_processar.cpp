@@ -425,4 +425,35 @@ TEST_F(TelaProcessar, FidelidadeDebitaPontosUmaVezNaRepeticao) {
     EXPECT_EQ(q("select seq_ult_transf from scfseq2 where seq_fg=1"), contador) << "no number taken";
 }
 
+// A transfer handed in to be issued again ("--MRQ445", an "M1" note) is entered and posted without
+// anybody at the screen: the result record is set and the screen closes by itself.
+TEST_F(TelaProcessar, ReemissaoPostaSozinhaEFecha) {
+    QFile arquivo(QDir(programFolder()).filePath("reemissao.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write("001=2\r\n002=29000\r\n003=2\r\n004=PEDIDO 55\r\n005=5152\r\n"
+                  "010=000010070000020000008.00\r\n010=000010010000010000003.10\r\n"
+                  "012=DP2401A             30/06/202701/06/2024\r\n");
+    arquivo.close();
+    Resultado_Modulo() = TResultadoModulo();
+    LimparTranscricao();
+    auto f = abrirTela("--MRQ445", arquivo.fileName());
+    EXPECT_EQ(textos(), QStringList{});
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+    const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_solicitante='PEDIDO 55'");
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_cod_cliente, lct_vlr_nota) from estlct1t where "
+                "lct_fg=1 and lct_nota=" +
+                nota),
+              "2|2|19.10");
+    EXPECT_EQ(q("select group_concat(concat_ws(':', lct_codigo, lct_qtde) order by lct_seq) from estlct2t where "
+                "lct_fg=1 and lct_nota=" +
+                nota),
+              "1007:2,1001:1");
+    EXPECT_EQ(q("select mov_lote from lotmov where mov_nota=" + nota), "DP2401A");
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_EQ(Resultado_Modulo().DocumentoLancado, "000102" + nota.rightJustified(8, '0'));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f->isVisible()) << "the screen closed by itself";
+}
+
 }  // namespace
