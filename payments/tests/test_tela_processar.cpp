@@ -121,6 +121,7 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     const QStringList antes = estoque();
     const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'").toInt();
     const QString ultima = q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1");
+    salvarGaleria(f.get(), "mrq415_processar_antes_transferencia");
     f4(*f);
     EXPECT_EQ(textos(), QStringList{});
     EXPECT_TRUE(f->ProcessamentoConcluido());
