@@ -268,6 +268,8 @@ public:
     // The item limit of the note's print structure; 0 or less: none.
     int Get_LimiteItensImpressao() const;
     void Imprimir_Documento();
+    // The served-products file of a transfer request, once its note is posted.
+    void Gravar_PrdsAtendidosTransf();
     // The note the run has posted, as the steps of the folders above read it.
     const TNotaLancadaTela& NotaLancada() const { return notaLancada_; }
     // Paints the form's background picture under the item list, when there is one.

@@ -188,6 +188,9 @@ QString TFMRQ415::Aplicar_ParteReemissao(int codigo, const QString& valor) {
 // lots of the line from position 15.
 QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor) {
     const bool reemissao = carregador == C::ReemissaoMRQ445;
+    // A request's items need the destination's configuration and customer (their state gives the
+    // items' CFOP): taken before the first item.
+    if (!reemissao && cliente_.Codigo.isEmpty() && BoxFilial->currentIndex() > 0) BoxFilialChange();
     if (BoxCFOPItem->count() == 0) {
         const QString st = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
         if (!st.isEmpty()) return st;

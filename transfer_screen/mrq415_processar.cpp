@@ -3,6 +3,8 @@
 // commit or rollback, and the screen after the run. The transfer side's postings are
 // TLancamentoTransferenciaTela's; the widgets here only gather the entry and show the outcome.
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,8 +296,24 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
 void TFMRQ415::Passos_Finais() {
     Marcar_Passo_Processar(12);
     produto_->Set_EntradaInicial(QString(), QString());
+    if (modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471()) Gravar_PrdsAtendidosTransf();
     setIndexBoxTipoNota(getIndexBoxTipoNota());
     if (modo_.isModo_PerdasBalancoTOV535()) Pedir_Fechamento();
+}
+
+// The products the posted note served, for the module that handed the request in.
+void TFMRQ415::Gravar_PrdsAtendidosTransf() {
+    const QString caminho = QDir(Host_PastaPrograma()).filePath(QStringLiteral("PrdsAtendidosTransf.par"));
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Exception(QStringLiteral("Erro ao gravar ") + caminho + QStringLiteral(": ") + arquivo.errorString());
+    for (int i = 0; i < estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = estado_.Item(i);
+        arquivo.write(Win1252::encode(
+            DocumentoEntregue::Linha_PrdsAtendidos(item.Produto.Codigo, item.InfoProduto.Quantidade) +
+            QStringLiteral("\r\n")));
+    }
+    Resultado_Modulo().ArquivoServidos = caminho.left(255);
 }
 
 // After the final commit: printing, the posted flag and a new entry (or the close of the
@@ -322,6 +340,7 @@ void TFMRQ415::Depois_Commit() {
     ovbNovoClick(true);
     resultado.Lancado = postado.Lancado;
     resultado.DocumentoLancado = postado.DocumentoLancado;
+    resultado.ArquivoServidos = postado.ArquivoServidos;
     if (modo_.isModo_Automatico()) Pedir_Fechamento();
 }
 

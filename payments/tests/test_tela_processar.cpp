@@ -457,4 +457,30 @@ TEST_F(TelaProcessar, ReemissaoPostaSozinhaEFecha) {
     EXPECT_FALSE(f->isVisible()) << "the screen closed by itself";
 }
 
+// A transfer request ("--TOV408") enters the requested items and waits for the user: the seller and
+// F4 post it, the served products are written back for the requesting module, and the screen closes.
+TEST_F(TelaProcessar, SolicitacaoEsperaOUsuarioEGravaOsServidos) {
+    QFile arquivo(QDir(programFolder()).filePath("pedido_itens.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write("001=2\r\n002=PEDIDO 77\r\n010=00001007000004\r\n");
+    arquivo.close();
+    Resultado_Modulo() = TResultadoModulo();
+    LimparTranscricao();
+    auto f = abrirTela("--TOV408", arquivo.fileName());
+    EXPECT_EQ(textos(), QStringList{});
+    ASSERT_EQ(f->Estado().QtdeItens(), 1);
+    EXPECT_EQ(f->Estado().Item(0).InfoProduto.Quantidade, 4);
+    EXPECT_TRUE(f->isVisible()) << "the request waits for the user";
+    vendedor(*f, "2");
+    f4(*f);
+    EXPECT_EQ(textos(), QStringList{});
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estlct1t where lct_solicitante='PEDIDO 77'"), "1");
+    QFile servidos(Resultado_Modulo().ArquivoServidos);
+    ASSERT_TRUE(servidos.open(QIODevice::ReadOnly)) << Resultado_Modulo().ArquivoServidos.toStdString();
+    EXPECT_EQ(servidos.readAll(), "010=1007    4     \r\n");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f->isVisible()) << "the request's screen closes once posted";
+}
+
 }  // namespace
