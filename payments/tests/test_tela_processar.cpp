@@ -483,4 +483,23 @@ TEST_F(TelaProcessar, SolicitacaoEsperaOUsuarioEGravaOsServidos) {
     EXPECT_FALSE(f->isVisible()) << "the request's screen closes once posted";
 }
 
+// A controlled drug transferred with its lot writes its register entry beside the lot and the stock.
+TEST_F(TelaProcessar, MedicamentoControladoTransferidoComRegistro) {
+    auto f = abrirTransferencia();
+    naturezas(*f);
+    somar(*f);
+    escolherLote(*f, kClonazepam, "1");
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    LimparTranscricao();
+    const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt();
+    const int registros = q("select count(*) from estpsi").toInt();
+    f4(*f);
+    EXPECT_EQ(textos(), QStringList{});
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estpsi").toInt(), registros + 1);
+    EXPECT_EQ(q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde) from estpsi order by psi_nota desc limit 1"),
+              "1003|CZ2405|1");
+    EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt(), lote - 1);
+}
+
 }  // namespace
