@@ -267,7 +267,8 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         return status;
     };
     servicos.DebitarPontuacao = [](const QString& convenio, const QString& cliente, int pontos, int& saldo) {
-        return TClass_ContasReceber(4, std::uint8_t{0}).Debitar_PontuacaoCliente(convenio, cliente, pontos, saldo);
+        return TClass_ContasReceber(4, std::uint8_t{0})
+            .Debitar_PontuacaoCliente(convenio, cliente, pontos, saldo);
     };
 }
 

@@ -39,7 +39,8 @@ constexpr int kCanalPatrimonio = 4;
 
 // A fixed-asset line of operation 1 leaves the establishment instead of moving stock.
 bool imobilizadoSaida(int operacao, const TProdutos_Dig& item) {
-    return operacao == OperacoesTela::SaidasNaoEspecificadas && item.InfoProduto.GrupoPrincipal == kGrupoImobilizado;
+    return operacao == OperacoesTela::SaidasNaoEspecificadas &&
+           item.InfoProduto.GrupoPrincipal == kGrupoImobilizado;
 }
 
 // Re-raises a failure of a step in the form "Erro em <step> <message>".
@@ -128,7 +129,8 @@ QString TLancamentoTransferenciaTela::Get_PlanoContas_Finalidade(const TEntradaN
     QString status;
     plano.Get_PlanoContasByOperacao(*operacao, e.FilialLogada, nota.Capa.Grupo, nota.Capa.Conta, status);
     if (!status.isEmpty() || !StatusConta) return status;
-    return StatusConta(nota.Capa.Grupo, nota.Capa.Conta, nota.LancaCaixa, nota.LancaRazao, nota.LancaFinanceiro);
+    return StatusConta(nota.Capa.Grupo, nota.Capa.Conta, nota.LancaCaixa, nota.LancaRazao,
+                       nota.LancaFinanceiro);
 }
 
 QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoTrn(const TEntradaNotaTela& e,
@@ -169,7 +171,8 @@ QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoTrn(const TEnt
         nota.Chave = TClass_Transferencia::Get_ChaveNota(nota.Capa);
         st = Lancar_InfoCapa(e, itens, nota);
         if (!st.isEmpty()) return st;
-        const QString serie = nota.Capa.Serie == QLatin1String("--") ? QStringLiteral("Padrão") : nota.Capa.Serie;
+        const QString serie =
+            nota.Capa.Serie == QLatin1String("--") ? QStringLiteral("Padrão") : nota.Capa.Serie;
         Lanca_Log(kCanalLog, 3, e.Aplicacao, QStringLiteral("LCTO: ") + e.TextoOperacao,
                   QStringLiteral("Docto: %1 Série: %2").arg(nota.Numero).arg(serie));
         log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Fim"));
@@ -188,10 +191,11 @@ QString TLancamentoTransferenciaTela::Debitar_Pontos(const TEntradaNotaTela& e, 
         return QStringLiteral("A pontuação do cliente não pode ser consultada nesta instalação.");
     if (!DebitarPontos(e.Empresa, e.Cliente, pontos, saldo)) {
         if (Mostrar)
-            Mostrar(QStringLiteral("O Cliente informado não possui pontuação necessária para continuar o "
-                                   "processamento\r\rPontuação do Cliente: %1 pontos. Pontuação necessária: %2")
-                        .arg(saldo)
-                        .arg(pontos));
+            Mostrar(
+                QStringLiteral("O Cliente informado não possui pontuação necessária para continuar o "
+                               "processamento\r\rPontuação do Cliente: %1 pontos. Pontuação necessária: %2")
+                    .arg(saldo)
+                    .arg(pontos));
         return kNoMsg;
     }
     nota.PontosGastos = pontos;
@@ -209,17 +213,18 @@ QString TLancamentoTransferenciaTela::Numerar(const TEntradaNotaTela& e, TNotaTr
                                                             e.Serie, &filial, false, forcado);
             if (numero == -1 && e.SerieManuscrita) {
                 if (Mostrar)
-                    Mostrar(QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\r"
-                                           "Verifique se o número da nota a lançar foi informado corretamente")
-                                .arg(e.NumeroManuscrito)
-                                .arg(e.Serie));
+                    Mostrar(
+                        QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\r"
+                                       "Verifique se o número da nota a lançar foi informado corretamente")
+                            .arg(e.NumeroManuscrito)
+                            .arg(e.Serie));
                 return kNoMsg;
             }
             break;
         }
         case 1:
-            numero = transferencia_.Get_SequenciaLcto_NoTransaction(e.FilialLogada, T::Transferencia, porSerie,
-                                                                     e.Serie);
+            numero = transferencia_.Get_SequenciaLcto_NoTransaction(e.FilialLogada, T::Transferencia,
+                                                                    porSerie, e.Serie);
             break;
         default:
             if (NumeroNFeGuardado <= 0)
@@ -254,8 +259,8 @@ QString TLancamentoTransferenciaTela::Numerar_D1(const TEntradaNotaTela& e, int 
         ++candidato;
         if (st.isEmpty()) continue;
         if (st != kEOF) return st;
-        transferencia_.Set_SequenciaLcto_NoTransaction(e.FilialLogada, T::Transferencia, st, porSerie, e.Serie,
-                                                       candidato);
+        transferencia_.Set_SequenciaLcto_NoTransaction(e.FilialLogada, T::Transferencia, st, porSerie,
+                                                       e.Serie, candidato);
         if (!st.isEmpty()) return st;
         nota.Capa.Nota = nota.Numero = chave.Nota;
         return QString();
@@ -295,8 +300,8 @@ QString TLancamentoTransferenciaTela::Lancar_InfoCapa(const TEntradaNotaTela& e,
                                                       const TNotaTransferenciaLancada& nota) {
     QString st;
     const auto info = [&](std::uint8_t tipo, const QString& texto) {
-        transferencia_.Lancar_Info_TRNINF1({nota.Capa.FG, nota.Capa.Tipo, nota.Numero, tipo, nota.Capa.Serie, texto},
-                                           st);
+        transferencia_.Lancar_Info_TRNINF1(
+            {nota.Capa.FG, nota.Capa.Tipo, nota.Numero, tipo, nota.Capa.Serie, texto}, st);
         return st;
     };
     if (!itens.Vazia()) {
@@ -308,16 +313,17 @@ QString TLancamentoTransferenciaTela::Lancar_InfoCapa(const TEntradaNotaTela& e,
             if (!info(3, texto).isEmpty()) return st;
         }
     }
-    if (e.Operacao == OperacoesTela::SaidasFidelidade && !info(2, QString::number(nota.PontosGastos)).isEmpty())
+    if (e.Operacao == OperacoesTela::SaidasFidelidade &&
+        !info(2, QString::number(nota.PontosGastos)).isEmpty())
         return st;
-    if (e.Operacao == OperacoesTela::SaidasNaoEspecificadas && !e.MovimentaEstoque && !info(5, QStringLiteral("1")).isEmpty())
+    if (e.Operacao == OperacoesTela::SaidasNaoEspecificadas && !e.MovimentaEstoque &&
+        !info(5, QStringLiteral("1")).isEmpty())
         return st;
     return QString();
 }
 
-QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoItens(const TEntradaNotaTela& e,
-                                                                        const TListaItens& itens,
-                                                                        const TNotaTransferenciaLancada& nota) {
+QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoItens(
+    const TEntradaNotaTela& e, const TListaItens& itens, const TNotaTransferenciaLancada& nota) {
     log(QStringLiteral("Lancar_Registro_MovimentacaoItens - Inicio"));
     QString status = QStringLiteral("--ERRO DEFAULT");
     struct Final {
@@ -391,7 +397,8 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
         TReg_PATMOV mov;
         mov.Codigo = r.Produto;
         mov.TipoMov = 2;
-        mov.Destinatario = nota.Capa.Empresa.rightJustified(4, u'0') + nota.Capa.Cliente.rightJustified(4, u'0');
+        mov.Destinatario =
+            nota.Capa.Empresa.rightJustified(4, u'0') + nota.Capa.Cliente.rightJustified(4, u'0');
         mov.Nota = nota.Numero;
         mov.Serie = nota.Capa.Serie;
         mov.Data = e.DataHora.date();
@@ -404,8 +411,9 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
 }
 
 QString TLancamentoTransferenciaTela::Lancar_Estoque(const TEntradaNotaTela& e, const TProdutos_Dig& item,
-                                                     const TMarcasItem& marcas, const TNotaTransferenciaLancada& nota,
-                                                     int sequencia, int cfop) {
+                                                     const TMarcasItem& marcas,
+                                                     const TNotaTransferenciaLancada& nota, int sequencia,
+                                                     int cfop) {
     return protegido("Lancar_Estoque", Log, [&]() -> QString {
         QString st;
         const std::optional<std::uint8_t> psico = R::Movimento_Psico(e.Operacao);
@@ -419,7 +427,8 @@ QString TLancamentoTransferenciaTela::Lancar_Estoque(const TEntradaNotaTela& e, 
             if (!st.isEmpty()) return st;
         }
         const std::optional<std::uint8_t> operacao = R::Operacao_Estoque(e.Operacao);
-        if (!operacao || e.Operacao == 5 || item.InfoProduto.GrupoPrincipal == kGrupoSemEstoque) return QString();
+        if (!operacao || e.Operacao == 5 || item.InfoProduto.GrupoPrincipal == kGrupoSemEstoque)
+            return QString();
         TReg_ESTRAZ r;
         r.FG = e.FilialLogada;
         r.Codigo = item.Produto.Codigo.toInt();
@@ -436,8 +445,9 @@ QString TLancamentoTransferenciaTela::Lancar_Estoque(const TEntradaNotaTela& e, 
         r.Data = e.DataHora;
         r.Lotes = item.InfoProduto.Lotes;
         const std::int32_t qtde = item.InfoProduto.Quantidade;
-        r.CMV = item.InfoProduto.GrupoPrincipal == kGrupoImobilizado ? item.InfoProduto.ValorUnitario.toDouble()
-                                                                      : qtde * item.Produto.PCusto.toDouble();
+        r.CMV = item.InfoProduto.GrupoPrincipal == kGrupoImobilizado
+                    ? item.InfoProduto.ValorUnitario.toDouble()
+                    : qtde * item.Produto.PCusto.toDouble();
         produto_.Processar_Quantidade(qtde, r, sequencia, true, st);
         return st;
     });
@@ -482,7 +492,8 @@ QString TLancamentoTransferenciaTela::Lancar_Lotes(const TEntradaNotaTela& e, co
 
 // One register entry per lot of a controlled line, with the note's party.
 QString TLancamentoTransferenciaTela::Lancar_Psico(const TEntradaNotaTela& e, const TProdutos_Dig& item,
-                                                   const TMarcasItem& marcas, const TNotaTransferenciaLancada& nota,
+                                                   const TMarcasItem& marcas,
+                                                   const TNotaTransferenciaLancada& nota,
                                                    std::uint8_t movimento) {
     TClass_Psicotropico psico(kCanalPsico);
     const QString& lista = item.InfoProduto.Lotes;

@@ -25,7 +25,7 @@ struct TEntradaNotaTela {
     int TipoNota = 1;  // 0 "M1", 1 "D1", 2 "NF-e"
     QString Serie = QStringLiteral("--");
     int FilialLogada = 0;
-    QString FilialFisica;  // host parameter 90: the prefix of paper-note numbers
+    QString FilialFisica;   // host parameter 90: the prefix of paper-note numbers
     int FilialDestino = 0;  // lct_fg_orig: the destination when the branch box is shown
     QString UF;             // host parameter 22
     std::int32_t Vendedor = 0;
@@ -45,11 +45,11 @@ struct TEntradaNotaTela {
     QString TextoOperacao;  // BoxOpcao's text, for the audit row
     QString Aplicacao;      // the form's name, for the audit row and the log
     bool MovimentaEstoque = true;
-    int PaginaParte = 0;   // 0 customer, 1 and 2 supplier, 3 agreement
-    QString Fornecedor;    // supplier code of pages 1 and 2
+    int PaginaParte = 0;           // 0 customer, 1 and 2 supplier, 3 agreement
+    QString Fornecedor;            // supplier code of pages 1 and 2
     bool SerieManuscrita = false;  // an "M1" series typed by hand
     int NumeroManuscrito = 0;
-    bool RegistroPsico = false;    // branch's register switch: entries in state 2
+    bool RegistroPsico = false;  // branch's register switch: entries in state 2
     std::int32_t Farmaceutico = 0;
 };
 
@@ -57,7 +57,7 @@ struct TEntradaNotaTela {
 struct TNotaTransferenciaLancada {
     TReg_ESTLCT1t Capa;
     int Numero = 0;
-    QString Chave;           // note key text: the document identification of the result
+    QString Chave;            // note key text: the document identification of the result
     bool LancaCaixa = false;  // the operation's account posts to the cash diary
     bool LancaRazao = false;
     bool LancaFinanceiro = false;
@@ -102,7 +102,8 @@ public:
 private:
     QString Numerar(const TEntradaNotaTela& e, TNotaTransferenciaLancada& nota);
     QString Numerar_D1(const TEntradaNotaTela& e, int candidato, TNotaTransferenciaLancada& nota);
-    QString Debitar_Pontos(const TEntradaNotaTela& e, const TListaItens& itens, TNotaTransferenciaLancada& nota);
+    QString Debitar_Pontos(const TEntradaNotaTela& e, const TListaItens& itens,
+                           TNotaTransferenciaLancada& nota);
     void Preencher_Capa(const TEntradaNotaTela& e, const TListaItens& itens, TNotaTransferenciaLancada& nota);
     QString Lancar_InfoCapa(const TEntradaNotaTela& e, const TListaItens& itens,
                             const TNotaTransferenciaLancada& nota);
@@ -110,8 +111,8 @@ private:
                         const TNotaTransferenciaLancada& nota);
     QString Lancar_Psico(const TEntradaNotaTela& e, const TProdutos_Dig& item, const TMarcasItem& marcas,
                          const TNotaTransferenciaLancada& nota, std::uint8_t movimento);
-    QString Lancar_Lotes(const TEntradaNotaTela& e, const TProdutos_Dig& item, const TNotaTransferenciaLancada& nota,
-                         int sequencia);
+    QString Lancar_Lotes(const TEntradaNotaTela& e, const TProdutos_Dig& item,
+                         const TNotaTransferenciaLancada& nota, int sequencia);
     void log(const QString& texto) const;
 
     TClass_Transferencia& transferencia_;

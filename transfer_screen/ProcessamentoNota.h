@@ -10,9 +10,9 @@
 #include <vector>
 
 struct TPassoProcessar {
-    QString Log;        // logged before the step ("" none)
-    QString LogFalha;   // logged followed by the status when the step fails ("" none)
-    QString Titulo;     // caption of the failure message
+    QString Log;       // logged before the step ("" none)
+    QString LogFalha;  // logged followed by the status when the step fails ("" none)
+    QString Titulo;    // caption of the failure message
     std::function<QString()> Executar;
     bool Fechar = true;  // a failure also closes the screen in an unattended mode
 };

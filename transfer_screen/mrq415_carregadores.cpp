@@ -127,7 +127,8 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
         if (!validade.isValid())
             throw Exception(QStringLiteral("Data de validade inválida: ") + linha.Valor.mid(20, 10));
         TClass_Lote::Add_LoteToString(lotes, linha.Valor.left(20).trimmed(),
-                                      DateUtil::dataDeTexto(linha.Valor.mid(30, 10)), validade, 0, QString(), false);
+                                      DateUtil::dataDeTexto(linha.Valor.mid(30, 10)), validade, 0, QString(),
+                                      false);
         estado_.Itens().Definir_Lotes(ultimo, lotes);
         return;
     }
@@ -157,7 +158,8 @@ QString TFMRQ415::Aplicar_ParteReemissao(int codigo, const QString& valor) {
     if (codigo == 2) {
         const QString chave = valor.trimmed().rightJustified(14, u'0');
         if (!Hit_Cliente(chave.right(4).toInt(), chave.left(10).toLongLong(), false, st) || !st.isEmpty())
-            return QStringLiteral("Erro consultando cliente: ") + (st.isEmpty() ? QStringLiteral("<.EOF.>") : st);
+            return QStringLiteral("Erro consultando cliente: ") +
+                   (st.isEmpty() ? QStringLiteral("<.EOF.>") : st);
         Show_InfoCliente_(st);
         return st.isEmpty() ? QString() : QStringLiteral("Erro exibindo informações do cliente: ") + st;
     }
@@ -214,7 +216,8 @@ QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador,
     st = cadeia_->IWant_ProcQtde(quantidade, disponivel, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
     st = cadeia_->IWant_ProcUnitario(quantidade, unitario, ok);
-    if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando vlr Unitário: ") + st;
+    if (!ok)
+        return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando vlr Unitário: ") + st;
     // The line is checked against the product read, by its barcode.
     st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, quantidade, Currency(), unitario,
                                   Valores_Tela(), ok);

@@ -3,9 +3,9 @@
 // commit or rollback, and the screen after the run. The transfer side's postings are
 // TLancamentoTransferenciaTela's; the widgets here only gather the entry and show the outcome.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -85,7 +85,8 @@ void TFMRQ415::Marcar_Passo_Processar(int passo) {
 }
 
 bool TFMRQ415::isTransferenciaAutomatica() const {
-    return estado_.Operacao() == Op::Transferencia && config_.TransfAutomaticaOpcao && config_.TransfAutomatica;
+    return estado_.Operacao() == Op::Transferencia && config_.TransfAutomaticaOpcao &&
+           config_.TransfAutomatica;
 }
 
 void TFMRQ415::ovbProcessarClick() {
@@ -102,7 +103,8 @@ void TFMRQ415::ovbProcessarClick() {
     } catch (const std::exception& e) {
         const QString msg = QString::fromUtf8(e.what());
         AddLogFile(QStringLiteral("Processar - Exception: ") + msg, objectName(), QString());
-        if (modo_.isModo_PerdasBalancoTOV535() || modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471())
+        if (modo_.isModo_PerdasBalancoTOV535() || modo_.isModo_SolicTransfTOV408() ||
+            modo_.isModo_Wyn450_Tov471())
             Pedir_Fechamento();
         Mostra_Erro(objectName(), msg, QStringLiteral("ovbProcessar_") + passoProcessar_, e);
     }
@@ -138,21 +140,22 @@ void TFMRQ415::Liberar_Tela_Processar() {
 bool TFMRQ415::Checar_AntesTransacao() {
     const int operacao = estado_.Operacao();
     if (R::Get_FamiliaDocumento(operacao) == R::Venda || eletronica(Get_IndexTipoNota())) {
-        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota")),
-                            QString(), 2, false);
+        Parar_Processamento(
+            Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota")), QString(),
+            2, false);
         return false;
     }
     Marcar_Passo_Processar(0);
     const QString validacao = Validar_Campos();
     if (!validacao.isEmpty()) {
-        Parar_Processamento(validacao, QStringLiteral("Atenção"), modo_.isModo_PrintNFRetornoCliente() ? 0 : 2,
-                            true);
+        Parar_Processamento(validacao, QStringLiteral("Atenção"),
+                            modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
         return false;
     }
     if (Get_IndexTipoNota() == RegrasNotaTela::M1 && config_.SerieManuscrita &&
         filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, serieNota_)) {
-        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(), 2,
-                            true);
+        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(),
+                            2, true);
         return false;
     }
     if (estado_.Itens().Has_ItemMarcado() && (operacao == 0 || operacao == 1)) {
@@ -177,19 +180,21 @@ bool TFMRQ415::Checar_AntesTransacao() {
 
 bool TFMRQ415::Checar_Confirmacoes() {
     const int operacao = estado_.Operacao();
-    if (R::Pergunta_Confirmacao(operacao, modo_.isModo_PrintNFConvenio(), modo_.isModo_PrintNFRetornoCliente()) &&
+    if (R::Pergunta_Confirmacao(operacao, modo_.isModo_PrintNFConvenio(),
+                                modo_.isModo_PrintNFRetornoCliente()) &&
         Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S')
         return false;
     if (!Checar_Entrega()) return false;
     if (operacao == Op::Transferencia && config_.SenhaTransferencia && config_.ControleLiberacao &&
         !Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
-        Parar_Processamento(QStringLiteral("Para finalizar a transferência é necessário informar usuário e senha"),
-                            QString(), 0, false);
+        Parar_Processamento(
+            QStringLiteral("Para finalizar a transferência é necessário informar usuário e senha"), QString(),
+            0, false);
         return false;
     }
     if (isTransferenciaAutomatica()) {
-        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A transferência automática")), QString(), 2,
-                            false);
+        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A transferência automática")), QString(),
+                            2, false);
         return false;
     }
     QString status;
@@ -217,7 +222,8 @@ bool TFMRQ415::Checar_Entrega() {
             return true;
     }
     if (status.isEmpty()) return true;
-    Parar_Processamento(status, QStringLiteral("Carrega_Dados_Entrega: ") + BoxEntrega->currentText(), 2, true);
+    Parar_Processamento(status, QStringLiteral("Carrega_Dados_Entrega: ") + BoxEntrega->currentText(), 2,
+                        true);
     return false;
 }
 
@@ -265,17 +271,18 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                       }});
     passos.push_back({QString(), QString(), QStringLiteral("Inf. Complementares / Obs. Fiscais"),
                       [this] { return Lancar_InfoComplementares_ObsFiscais(); }});
-    passos.push_back({QString(), QString(), QStringLiteral("Lancar_Entrega: ") + BoxEntrega->currentText(), [this] {
-                          Marcar_Passo_Processar(9);
-                          switch (Get_TipoEntrega()) {
-                              case Entrega::TeleEntrega:
-                                  return Lancar_Entrega_TeleEntrega();
-                              case Entrega::Transportadora:
-                                  return Lancar_Entrega_Transportadora();
-                              default:
-                                  return QString();
-                          }
-                      }});
+    passos.push_back(
+        {QString(), QString(), QStringLiteral("Lancar_Entrega: ") + BoxEntrega->currentText(), [this] {
+             Marcar_Passo_Processar(9);
+             switch (Get_TipoEntrega()) {
+                 case Entrega::TeleEntrega:
+                     return Lancar_Entrega_TeleEntrega();
+                 case Entrega::Transportadora:
+                     return Lancar_Entrega_Transportadora();
+                 default:
+                     return QString();
+             }
+         }});
     passos.push_back({QString(), QString(), QStringLiteral("Lancar_Caixa_Diario"), [this] {
                           Marcar_Passo_Processar(10);
                           return R::Lanca_CaixaDiario(estado_.Operacao()) ? Lancar_Caixa_Diario() : QString();
@@ -306,7 +313,8 @@ void TFMRQ415::Gravar_PrdsAtendidosTransf() {
     const QString caminho = QDir(Host_PastaPrograma()).filePath(QStringLiteral("PrdsAtendidosTransf.par"));
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Exception(QStringLiteral("Erro ao gravar ") + caminho + QStringLiteral(": ") + arquivo.errorString());
+        throw Exception(QStringLiteral("Erro ao gravar ") + caminho + QStringLiteral(": ") +
+                        arquivo.errorString());
     for (int i = 0; i < estado_.QtdeItens(); ++i) {
         const TProdutos_Dig& item = estado_.Item(i);
         arquivo.write(Win1252::encode(
@@ -372,9 +380,12 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.ValorNota = cadeia_->Get_ValorTotalNota(Valores_Tela());
     e.ValorFrete = Get_ValorFrete();
     const int entrega = Get_TipoEntrega();
-    e.TipoFrete = entrega == Entrega::Transportadora ? static_cast<std::uint8_t>(transportadora_.ContaFrete) : 5;
-    if (entrega == Entrega::Nenhuma || entrega == Entrega::SemEscolha) e.TipoFrete = 5;
-    else if (!ovtVlrFrete->isReadOnly()) e.TipoFrete = static_cast<std::uint8_t>(Get_IndexModalidadeFrete());
+    e.TipoFrete =
+        entrega == Entrega::Transportadora ? static_cast<std::uint8_t>(transportadora_.ContaFrete) : 5;
+    if (entrega == Entrega::Nenhuma || entrega == Entrega::SemEscolha)
+        e.TipoFrete = 5;
+    else if (!ovtVlrFrete->isReadOnly())
+        e.TipoFrete = static_cast<std::uint8_t>(Get_IndexModalidadeFrete());
     e.Usuario = Win1252::decode(parametros_.usuario.bytes());
     e.Solicitante = ovtSolicitante->text();
     e.TextoOperacao = BoxOpcao->currentText();
@@ -386,7 +397,8 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
 }
 
 QString TFMRQ415::Lancar_Registro_MovimentacaoTrn(int& numero) {
-    QString status = lancamento_->Lancar_Registro_MovimentacaoTrn(Entrada_Nota(), estado_.Itens(), *notaTransf_);
+    QString status =
+        lancamento_->Lancar_Registro_MovimentacaoTrn(Entrada_Nota(), estado_.Itens(), *notaTransf_);
     numero = notaTransf_->Numero;
     return status;
 }
@@ -425,8 +437,8 @@ QString TFMRQ415::Lancar_Entrega_Transportadora() {
 
 QString TFMRQ415::Lancar_InfoComplementares_ObsFiscais() {
     if (!Servicos_Tela().LancarInfoComplementares) {
-        AddLogFile(QStringLiteral("Processar - Inf. Complementares / Obs. Fiscais: não disponível"), objectName(),
-                   QString());
+        AddLogFile(QStringLiteral("Processar - Inf. Complementares / Obs. Fiscais: não disponível"),
+                   objectName(), QString());
         return QString();
     }
     return Servicos_Tela().LancarInfoComplementares(notaLancada_);
@@ -434,7 +446,8 @@ QString TFMRQ415::Lancar_InfoComplementares_ObsFiscais() {
 
 QString TFMRQ415::Lancar_Caixa_Diario() {
     if (!Servicos_Tela().LancarCaixaDiario) {
-        AddLogFile(QStringLiteral("Processar - Lancar_Caixa_Diario: não disponível"), objectName(), QString());
+        AddLogFile(QStringLiteral("Processar - Lancar_Caixa_Diario: não disponível"), objectName(),
+                   QString());
         return QString();
     }
     return Servicos_Tela().LancarCaixaDiario(notaLancada_, rastroCaixa_);
@@ -452,8 +465,10 @@ QString TFMRQ415::Validar_Campos() {
         const int limite = Get_LimiteItensImpressao();
         if (limite > 0 && estado_.QtdeItens() > limite && !ParametrosHost::Ligado(P::IgnorarLimiteEstrutura))
             return QStringLiteral(
-                       "Esta Nota Fiscal contém %1 itens, porém a estrutura de impressão suporta, no máximo, %2 "
-                       "item(ns).\r\rPara resolver, remova alguns itens da nota ou revise as configurações da "
+                       "Esta Nota Fiscal contém %1 itens, porém a estrutura de impressão suporta, no máximo, "
+                       "%2 "
+                       "item(ns).\r\rPara resolver, remova alguns itens da nota ou revise as configurações "
+                       "da "
                        "estrutura de impressão")
                 .arg(estado_.QtdeItens())
                 .arg(limite);
@@ -462,13 +477,16 @@ QString TFMRQ415::Validar_Campos() {
             const bool transf = operacao == Op::Transferencia || operacao == Op::TransferenciaImobilizado;
             if (transf && !TClass_CNPJ_CPF::Valida_CNPJ(cliente_.CPFCNPJ))
                 return QStringLiteral(
-                    "Caro usuário,\r\rA emissão de Nota Modelo Único somente é permitida para clientes do tipo "
-                    "Pessoa Jurídica. Configure corretamente o CNPJ no cadastro do cliente para realizar esta "
+                    "Caro usuário,\r\rA emissão de Nota Modelo Único somente é permitida para clientes do "
+                    "tipo "
+                    "Pessoa Jurídica. Configure corretamente o CNPJ no cadastro do cliente para realizar "
+                    "esta "
                     "operação");
             if ((operacao == 1 || operacao == 3 || operacao == 6) && cliente_.CPFCNPJ.trimmed().isEmpty() &&
                 cliente_.UF.toUpper() != QLatin1String("EX"))
                 return QStringLiteral(
-                    "Caro usuário,\r\rConfigure corretamente o CNPJ ou CPF no cadastro do cliente para realizar "
+                    "Caro usuário,\r\rConfigure corretamente o CNPJ ou CPF no cadastro do cliente para "
+                    "realizar "
                     "esta operação");
         }
         if (R::Sem_Direito(operacao, acesso_.flags, modo_.isModo_PrintNFRetornoCliente(),
@@ -491,7 +509,8 @@ QString TFMRQ415::Validar_Campos() {
 
 QString TFMRQ415::Validar_Destino() {
     const int operacao = estado_.Operacao();
-    if ((operacao != Op::Transferencia && operacao != Op::TransferenciaImobilizado) || !BoxFilial->isVisible())
+    if ((operacao != Op::Transferencia && operacao != Op::TransferenciaImobilizado) ||
+        !BoxFilial->isVisible())
         return QString();
     if (BoxFilial->currentIndex() < 1) {
         Foca_Controle(BoxFilial);
@@ -509,10 +528,11 @@ QString TFMRQ415::Validar_CFOPImobilizado() {
     if (operacao != Op::TransferenciaImobilizado &&
         !(operacao == Op::SaidasNaoEspecificadas && estado_.Itens().QtdeImobilizados() > 0))
         return QString();
-    const QString curta =
-        QStringLiteral("Para itens cujo Grupo Principal do Tipo de Produto é \"Imobilizados\", deve-se utilizar um "
-                       "CFOP parametrizado como Ativo Imobilizado.");
-    const QString longa = curta + QStringLiteral(" Para cadastrar, acesse o KEL413 - Configuração Tributária > CFOP.");
+    const QString curta = QStringLiteral(
+        "Para itens cujo Grupo Principal do Tipo de Produto é \"Imobilizados\", deve-se utilizar um "
+        "CFOP parametrizado como Ativo Imobilizado.");
+    const QString longa =
+        curta + QStringLiteral(" Para cadastrar, acesse o KEL413 - Configuração Tributária > CFOP.");
     const int cfop = Get_CFOPItem_Selecionado();
     if (cfop == 0) {
         Foca_Controle(BoxCFOPItem);
@@ -563,8 +583,9 @@ QString TFMRQ415::Validar_Parte() {
             QString& inicial = fornecedor ? codigoFornecedor_ : convenio_.Codigo;
             if (inicial.trimmed() != campo->text().trimmed()) {
                 Foca_Controle(fornecedor ? ovtFornecedor : ovtConvenio);
-                return QStringLiteral("Código atual: %1 difere de entrada inicial %2 - Evite a utilização da tecla "
-                                      "<TAB>, use <ENTER>")
+                return QStringLiteral(
+                           "Código atual: %1 difere de entrada inicial %2 - Evite a utilização da tecla "
+                           "<TAB>, use <ENTER>")
                     .arg(campo->text().trimmed(), inicial.trimmed());
             }
             inicial = campo->text().trimmed();
@@ -582,8 +603,9 @@ QString TFMRQ415::Validar_Parte() {
             }
             if (BoxCFOPItem->isVisible() && (BoxCFOPItem->count() == 0 || BoxCFOPItem->currentIndex() < 0)) {
                 Foca_Controle(ovtFornecedor);
-                return BoxCFOPItem->count() == 0 ? QStringLiteral("Não existe[m] CFOP[s] configurada[s] no sistema.")
-                                                 : QStringLiteral("Selecione uma CFOP para prosseguir.");
+                return BoxCFOPItem->count() == 0
+                           ? QStringLiteral("Não existe[m] CFOP[s] configurada[s] no sistema.")
+                           : QStringLiteral("Selecione uma CFOP para prosseguir.");
             }
             return QString();
         }

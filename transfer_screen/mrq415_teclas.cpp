@@ -17,11 +17,11 @@
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
 
 namespace {
 

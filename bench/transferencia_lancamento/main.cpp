@@ -1,10 +1,10 @@
 // A paper transfer note posted through the posting run's classes, without a window
 // (TProcessamentoNota with TLancamentoTransferenciaTela), in one transaction: accounts, counter read
 // for update, free-number probe, counter stored, header with the central-server check (stand-in on
-// loopback), audit row, then per line the item, its stock with ledger, its tax row and tax records. Prints the time the counter row stays locked per
-// note and the time per item, for notes of several sizes (committed notes); then, for each size,
-// notes posted and rolled back with the host library's statement trace on, beside the same
-// statements replayed straight through Connector/C: statements per line and the ratio of the
+// loopback), audit row, then per line the item, its stock with ledger, its tax row and tax records. Prints
+// the time the counter row stays locked per note and the time per item, for notes of several sizes (committed
+// notes); then, for each size, notes posted and rolled back with the host library's statement trace on,
+// beside the same statements replayed straight through Connector/C: statements per line and the ratio of the
 // run's time inside the transaction to the replay. The central-server check is no statement (the
 // replay cannot send it): its wait is shown apart and left out of the run's time.
 //   bench_transferencia_lancamento [notes per size]   (needs the private server: scripts/db start)
@@ -17,16 +17,16 @@
 #include "bench/replay/ReplayComandos.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
-#include "products/uClass_Produto.h"
-#include "tax/ProdutosDig.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "transfer_screen/ListaItens.h"
-#include "transfer_screen/ProcessamentoNota.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
+#include "products/uClass_Produto.h"
+#include "tax/ProdutosDig.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/ListaItens.h"
+#include "transfer_screen/ProcessamentoNota.h"
 
 namespace {
 
@@ -53,11 +53,13 @@ void produtos(int quantos) {
         filial << QStringLiteral("(7, %1, 1000000, 3.10, 6.99, 5.20, 3.1, 1)").arg(p);
         aux << QStringLiteral("(%1, 0, 1)").arg(p);
     }
-    mrqtest::execSql("insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto) values " +
-                     cad.join(','));
-    mrqtest::execSql("insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, "
-                     "cad_pfabrica, cad_custo_medio, cad_tributacao) values " +
-                     filial.join(','));
+    mrqtest::execSql(
+        "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto) values " +
+        cad.join(','));
+    mrqtest::execSql(
+        "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, "
+        "cad_pfabrica, cad_custo_medio, cad_tributacao) values " +
+        filial.join(','));
     mrqtest::execSql("insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values " + aux.join(','));
     // The transfer's chart-of-accounts link.
     mrqtest::execSql("insert into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (7, 5, 1, 2)");
@@ -118,7 +120,8 @@ Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar, const 
                   {QString(), QString(), QString(),
                    [&] {
                        antesItens = agoraNs();
-                       const QString st = l.Lancar_Registro_MovimentacaoItens(nota.entrada, nota.itens, lancada);
+                       const QString st =
+                           l.Lancar_Registro_MovimentacaoItens(nota.entrada, nota.itens, lancada);
                        fim = agoraNs();
                        return st;
                    }},
@@ -146,8 +149,9 @@ void figuras(TLancamentoTransferenciaTela& l, int itens, int notas) {
         porItens += t.itens;
         travado += t.nota;
     }
-    std::printf("%3d items: counter locked %.2f ms per note, %.3f ms per item (item, tax row, stock), %d notes\n",
-                itens, travado / 1e6 / notas, porItens / 1e6 / notas / itens, notas);
+    std::printf(
+        "%3d items: counter locked %.2f ms per note, %.3f ms per item (item, tax row, stock), %d notes\n",
+        itens, travado / 1e6 / notas, porItens / 1e6 / notas / itens, notas);
 }
 
 // Rolled-back notes with the trace on, each replayed: statements per line and run/replay.

@@ -7,13 +7,12 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/codec/Win1252.h"
-
 #include "documents/tests/NotaTransferenciaTeste.h"
-#include "payments/ProvedorServicosTela.h"
-#include "platform/services/central/ServidorCentralSeq.h"
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
+#include "payments/ProvedorServicosTela.h"
+#include "platform/codec/Win1252.h"
+#include "platform/services/central/ServidorCentralSeq.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -33,8 +32,8 @@ protected:
         TelaItens::SetUpTestSuite();
         central_ = new mrqservices::ServidorCentralSeq();
         ASSERT_GT(central_->iniciar(), 0);
-        carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql", "10_customers.sql",
-                      "11_payments.sql"});
+        carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
+                      "10_customers.sql", "11_payments.sql"});
     }
     static void TearDownTestSuite() {
         delete central_;
@@ -92,6 +91,7 @@ protected:
         QTest::keyClicks(campo, codigo);
         QTest::keyClick(campo, Qt::Key_Return);
     }
+
 public:
     // Three lines: the sun cream, one unit of the first lot of the dipyrone, three gels.
     void tresLinhas(TFMRQ415& f) {
@@ -105,6 +105,7 @@ public:
         ASSERT_EQ(f.Estado().QtdeItens(), 3) << textos().join(" | ").toStdString();
         LimparTranscricao();
     }
+
 protected:
     static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }
 };
@@ -119,7 +120,8 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
             .split(',');
     };
     const QStringList antes = estoque();
-    const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'").toInt();
+    const int lote =
+        q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'").toInt();
     const QString ultima = q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1");
     salvarGaleria(f.get(), "mrq415_processar_antes_transferencia");
     f4(*f);
@@ -129,10 +131,11 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_nota>" + ultima);
     ASSERT_FALSE(nota.isEmpty());
     EXPECT_TRUE(nota.startsWith("1")) << "the physical branch's code before the counter";
-    EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_serie, lct_cod_vend, lct_empresa, lct_cod_cliente, "
-                "lct_nat_oper, lct_vlr_nota, lct_fg_orig, lct_td, lct_usuario) from estlct1t where lct_nota=" +
-                nota),
-              "1|--|2|9000|2|5152|62.10|2|1|DEMO");
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_tipo, lct_serie, lct_cod_vend, lct_empresa, lct_cod_cliente, "
+          "lct_nat_oper, lct_vlr_nota, lct_fg_orig, lct_td, lct_usuario) from estlct1t where lct_nota=" +
+          nota),
+        "1|--|2|9000|2|5152|62.10|2|1|DEMO");
     EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde, lct_vlr_total) order by "
                 "lct_seq separator ' ') from estlct2t where lct_nota=" +
                 nota),
@@ -150,12 +153,14 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     EXPECT_EQ(depois[1].toInt(), antes[1].toInt() - 1);
     EXPECT_EQ(depois[2].toInt(), antes[2].toInt() - 3);
     EXPECT_EQ(q("select count(*) from estraz where raz_documento='" + nota + "'"), "3");
-    EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'").toInt(),
-              lote - 1);
-    EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_seq_in_nf, mov_lote, mov_qtde_lote) from lotmov where "
-                "mov_nota=" +
-                nota),
-              "2|2|DP2401A|1");
+    EXPECT_EQ(
+        q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'").toInt(),
+        lote - 1);
+    EXPECT_EQ(
+        q("select concat_ws('|', mov_base_oper, mov_seq_in_nf, mov_lote, mov_qtde_lote) from lotmov where "
+          "mov_nota=" +
+          nota),
+        "2|2|DP2401A|1");
     EXPECT_EQ(q("select count(*) from scflog where log_documento='Docto: " + nota + " Série: Padrão'"), "1");
     // The result for the host and the screen after the run.
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, "000101" + nota.rightJustified(8, '0'));
@@ -202,10 +207,11 @@ TEST_F(TelaProcessar, SaidaParaUsoInterno) {
                 nota),
               "9000|1|5949|16.00|0|0")
         << "no accounts for the operation";
-    EXPECT_EQ(q("select concat_ws(':', lct_codigo, lct_qtde) from estlct2t where lct_tipo=7 and lct_nota=" + nota),
-              "1007:2");
-    EXPECT_EQ(q("select concat_ws('|', raz_operacao, raz_quantidade) from estraz where raz_documento='" + nota +
-                "' and raz_codigo=1007"),
+    EXPECT_EQ(
+        q("select concat_ws(':', lct_codigo, lct_qtde) from estlct2t where lct_tipo=7 and lct_nota=" + nota),
+        "1007:2");
+    EXPECT_EQ(q("select concat_ws('|', raz_operacao, raz_quantidade) from estraz where raz_documento='" +
+                nota + "' and raz_codigo=1007"),
               "9|2")
         << "stock adjustment out";
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, "000107" + nota.rightJustified(8, '0'));
@@ -238,10 +244,12 @@ TEST_F(TelaProcessar, ChecagensRecusamSemAbrirTransacao) {
          "Para processar, será necessário informar pelo menos 1 item"},
         {"no right, tab 3 off", "\r\n[Acessos]\r\nmrq415=000111111111111111111\r\n", nullptr,
          [](TelaProcessar& t, TFMRQ415& f) { t.tresLinhas(f); },
-         "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 3 desmarcada em  - ."},
+         "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 3 desmarcada "
+         "em  - ."},
         {"no right, own tab", "\r\n[Acessos]\r\nmrq415=011111111111111111111\r\n", nullptr,
          [](TelaProcessar& t, TFMRQ415& f) { t.tresLinhas(f); },
-         "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 1 desmarcada em  - ."},
+         "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 1 desmarcada "
+         "em  - ."},
         {"no destination", "", nullptr,
          [](TelaProcessar& t, TFMRQ415& f) {
              t.tresLinhas(f);
@@ -302,7 +310,8 @@ TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
         if (restantes > 0) {
             comandos = enviados;
             ASSERT_TRUE(f->ProcessamentoConcluido())
-                << "the run without a failure posts: " << textos().join(" | ").toStdString() << " after " << alvo;
+                << "the run without a failure posts: " << textos().join(" | ").toStdString() << " after "
+                << alvo;
             break;
         }
         SCOPED_TRACE("statement " + std::to_string(alvo));
@@ -330,8 +339,8 @@ TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
     }
     LimparRoteiro();
     EXPECT_GT(falhas, 20);
-    std::printf("[ failures ] %d statements in the run, %d failures injected, %d absorbed\n", comandos, falhas,
-                absorvidas);
+    std::printf("[ failures ] %d statements in the run, %d failures injected, %d absorbed\n", comandos,
+                falhas, absorvidas);
 }
 
 // A second click while the run is going (a step that lets events through) only says so.
@@ -411,7 +420,8 @@ TEST_F(TelaProcessar, FidelidadeDebitaPontosUmaVezNaRepeticao) {
     EXPECT_EQ(pontos(), "250") << "the rollback gave the points back";
     ASSERT_EQ(posta(true), "");
     EXPECT_EQ(pontos(), "170") << "the retry took the 80 points once";
-    EXPECT_EQ(q("select trn_str_info from trninf1 where trn_operacao=2 order by trn_nota desc limit 1"), "80");
+    EXPECT_EQ(q("select trn_str_info from trninf1 where trn_operacao=2 order by trn_nota desc limit 1"),
+              "80");
     marcas.PontosPremio = 100;
     itens.Limpar();
     auto outro = std::make_unique<TProdutos_Dig>();
@@ -420,8 +430,9 @@ TEST_F(TelaProcessar, FidelidadeDebitaPontosUmaVezNaRepeticao) {
     itens.Adicionar(std::move(outro), marcas);
     const QString contador = q("select seq_ult_transf from scfseq2 where seq_fg=1");
     EXPECT_EQ(posta(true), "<.NO_MSG.>");
-    EXPECT_EQ(mostradas, QStringList{"O Cliente informado não possui pontuação necessária para continuar o "
-                                     "processamento\r\rPontuação do Cliente: 170 pontos. Pontuação necessária: 200"});
+    EXPECT_EQ(mostradas,
+              QStringList{"O Cliente informado não possui pontuação necessária para continuar o "
+                          "processamento\r\rPontuação do Cliente: 170 pontos. Pontuação necessária: 200"});
     EXPECT_EQ(pontos(), "170");
     EXPECT_EQ(q("select seq_ult_transf from scfseq2 where seq_fg=1"), contador) << "no number taken";
 }
@@ -431,9 +442,10 @@ TEST_F(TelaProcessar, FidelidadeDebitaPontosUmaVezNaRepeticao) {
 TEST_F(TelaProcessar, ReemissaoPostaSozinhaEFecha) {
     QFile arquivo(QDir(programFolder()).filePath("reemissao.txt"));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    arquivo.write("001=2\r\n002=29000\r\n003=2\r\n004=PEDIDO 55\r\n005=5152\r\n"
-                  "010=000010070000020000008.00\r\n010=000010010000010000003.10\r\n"
-                  "012=DP2401A             30/06/202701/06/2024\r\n");
+    arquivo.write(
+        "001=2\r\n002=29000\r\n003=2\r\n004=PEDIDO 55\r\n005=5152\r\n"
+        "010=000010070000020000008.00\r\n010=000010010000010000003.10\r\n"
+        "012=DP2401A             30/06/202701/06/2024\r\n");
     arquivo.close();
     Resultado_Modulo() = TResultadoModulo();
     LimparTranscricao();
@@ -446,10 +458,11 @@ TEST_F(TelaProcessar, ReemissaoPostaSozinhaEFecha) {
                 "lct_fg=1 and lct_nota=" +
                 nota),
               "2|2|19.10");
-    EXPECT_EQ(q("select group_concat(concat_ws(':', lct_codigo, lct_qtde) order by lct_seq) from estlct2t where "
-                "lct_fg=1 and lct_nota=" +
-                nota),
-              "1007:2,1001:1");
+    EXPECT_EQ(
+        q("select group_concat(concat_ws(':', lct_codigo, lct_qtde) order by lct_seq) from estlct2t where "
+          "lct_fg=1 and lct_nota=" +
+          nota),
+        "1007:2,1001:1");
     EXPECT_EQ(q("select mov_lote from lotmov where mov_nota=" + nota), "DP2401A");
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, "000102" + nota.rightJustified(8, '0'));
@@ -497,8 +510,9 @@ TEST_F(TelaProcessar, MedicamentoControladoTransferidoComRegistro) {
     EXPECT_EQ(textos(), QStringList{});
     ASSERT_TRUE(f->ProcessamentoConcluido());
     EXPECT_EQ(q("select count(*) from estpsi").toInt(), registros + 1);
-    EXPECT_EQ(q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde) from estpsi order by psi_nota desc limit 1"),
-              "1003|CZ2405|1");
+    EXPECT_EQ(
+        q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde) from estpsi order by psi_nota desc limit 1"),
+        "1003|CZ2405|1");
     EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt(), lote - 1);
 }
 

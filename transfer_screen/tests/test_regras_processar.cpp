@@ -17,12 +17,12 @@ TEST(RegrasProcessar, FamiliaESerieDaNota) {
         int familia;
         const char* serie;
     } casos[] = {
-        {0, false, "", R::Transferencia, "--"},        {0, false, "Padrão", R::Transferencia, "--"},
-        {1, true, "2", R::Transferencia, "2"},         {2, false, "", R::Compra, "01"},
-        {2, true, "", R::Compra, "--"},                {2, false, "7", R::Compra, "7"},
-        {5, false, "", R::Venda, "--"},                {9, false, "5", R::Venda, "1"},
-        {11, false, "Padrão", R::Venda, "800"},        {12, false, "3", R::Venda, "--"},
-        {13, false, "", R::Transferencia, "--"},       {6, false, "", R::Venda, "--"},
+        {0, false, "", R::Transferencia, "--"},  {0, false, "Padrão", R::Transferencia, "--"},
+        {1, true, "2", R::Transferencia, "2"},   {2, false, "", R::Compra, "01"},
+        {2, true, "", R::Compra, "--"},          {2, false, "7", R::Compra, "7"},
+        {5, false, "", R::Venda, "--"},          {9, false, "5", R::Venda, "1"},
+        {11, false, "Padrão", R::Venda, "800"},  {12, false, "3", R::Venda, "--"},
+        {13, false, "", R::Transferencia, "--"}, {6, false, "", R::Venda, "--"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.operacao);
@@ -39,9 +39,10 @@ TEST(RegrasProcessar, DireitoDaOperacao) {
     EXPECT_TRUE(R::Sem_Direito(0, flags, false, false));
     EXPECT_FALSE(R::Sem_Direito(0, flags, false, true)) << "a transfer request is served without the right";
     EXPECT_FALSE(R::Sem_Direito(0, flags, true, false)) << "the customer-return print modes never ask";
-    EXPECT_EQ(R::Mensagem_SemDireito(0, flags, "MRQ", "Transferência"),
-              "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 1 desmarcada "
-              "em MRQ - Transferência.");
+    EXPECT_EQ(
+        R::Mensagem_SemDireito(0, flags, "MRQ", "Transferência"),
+        "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 1 desmarcada "
+        "em MRQ - Transferência.");
     flags[5] = false;
     EXPECT_TRUE(R::Mensagem_SemDireito(5, flags, "A", "B").contains("Tabulação 6 desmarcada"));
     flags[2] = false;
@@ -56,11 +57,11 @@ TEST(RegrasProcessar, PassosPorOperacao) {
         bool pergunta, caixa, imprime;
         std::optional<std::uint8_t> estoque;
     } casos[] = {
-        {0, false, true, true, E::Transferencia},  {1, true, true, true, E::AjusteSaida},
-        {2, true, true, true, E::Perdas},          {3, true, true, true, E::PremiacaoFidelidade},
-        {4, true, true, true, E::Transferencia},   {6, true, false, true, E::DevolucaoVista},
-        {7, true, true, false, E::UsoInterno},     {9, false, false, true, std::nullopt},
-        {11, false, false, false, std::nullopt},   {12, false, false, true, std::nullopt},
+        {0, false, true, true, E::Transferencia},   {1, true, true, true, E::AjusteSaida},
+        {2, true, true, true, E::Perdas},           {3, true, true, true, E::PremiacaoFidelidade},
+        {4, true, true, true, E::Transferencia},    {6, true, false, true, E::DevolucaoVista},
+        {7, true, true, false, E::UsoInterno},      {9, false, false, true, std::nullopt},
+        {11, false, false, false, std::nullopt},    {12, false, false, true, std::nullopt},
         {13, true, true, false, E::DevolucaoVista},
     };
     for (const auto& c : casos) {
