@@ -300,6 +300,15 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.RastroCaixaDiario = [caixa](int operacao, int nivel) { caixa->Rastro_Final(operacao, nivel); };
     servicos.LancarInfoComplementares = Lancar_InfoComplementares_ObsFiscais;
     servicos.InfoComplDigitadas = Digitar_InfoComplementares;
+    servicos.StatusContaCaixa = [](int grupo, int conta, bool& caixa, bool& geral, bool& financeiro) {
+        QString status;
+        TClass_Diario(4).Get_StatusConta(grupo, conta, caixa, geral, financeiro, status);
+        return status;
+    };
+    servicos.DebitarPontuacao = [](const QString& convenio, const QString& cliente, int pontos, int& saldo) {
+        return TClass_ContasReceber(4, std::uint8_t{0})
+            .Debitar_PontuacaoCliente(convenio, cliente, pontos, saldo);
+    };
 }
 
 namespace {

@@ -218,6 +218,32 @@ int TClass_ContasReceber::Get_PontuacaoCliente(const TKeyClienteConvenio* key) {
     });
 }
 
+bool TClass_ContasReceber::Debitar_PontuacaoCliente(const QString& convenio, const QString& cliente,
+                                                    int pontos, int& saldo) {
+    return Protege(QStringLiteral("Debitar_PontuacaoCliente"), [&] {
+        const int c = Canal();
+        const auto chave = [&](MapaLinha::Valores& v) {
+            v.inteiro(convenio.toLongLong());
+            v.inteiro(cliente.toLongLong());
+        };
+        const bool achou =
+            Abre(c,
+                 QStringLiteral("select cdc_pontuacao from v_carcdc where cdc_empresa=:emp and "
+                                "cdc_cliente=:cli and cdc_situacao<>3 for update"),
+                 chave);
+        saldo = achou ? LC::InteiroVazio(c, QStringLiteral("cdc_pontuacao")) : 0;
+        if (!achou || saldo < pontos) return false;
+        if (pontos <= 0) return true;
+        Envia_SQL(
+            QStringLiteral("update cadcli set cli_pontuacao=cli_pontuacao - :pontos where cli_codigo=:cli"));
+        MapaLinha::Valores v(c);
+        v.inteiro(pontos);
+        v.inteiro(cliente.toLongLong());
+        Exec_SQL(c, EXEC_EXECUTAR);
+        return true;
+    });
+}
+
 QString TClass_ContasReceber::Carrega_Lista_Tit_By_Duplicata(int filial, const QString& duplicata,
                                                              bool ordenarPorVencimento) {
     if (duplicata.trimmed().isEmpty()) return QStringLiteral("Número da Duplicata está em Branco");

@@ -67,6 +67,11 @@ public:
                                  QDate fim);
     // The member's loyalty points; 0 without a key, for an inactive member or none.
     int Get_PontuacaoCliente(const TKeyClienteConvenio* key = nullptr);
+    // Takes `pontos` from an active member's balance in one statement, inside the caller's
+    // transaction, only when the balance covers them: true when taken; `saldo` is the balance the
+    // member had (read after a refusal). The database keeps the balance, so a posting rolled back
+    // and tried again takes the points once.
+    bool Debitar_PontuacaoCliente(const QString& convenio, const QString& cliente, int pontos, int& saldo);
     // Loads the titles of the branch whose number starts with the duplicate number.
     QString Carrega_Lista_Tit_By_Duplicata(int filial, const QString& duplicata, bool ordenarPorVencimento);
     int Get_Count_CtaRec() const;

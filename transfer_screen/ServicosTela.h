@@ -172,8 +172,14 @@ struct TServicosTela {
     // Saves on the register the delivery address of the customer (code `cliente.Codigo`): street,
     // number, city, neighbourhood, reference point, phone and complement. Raises on failure.
     std::function<void(const TClienteTela& cliente)> SalvarEnderecoCliente;
-    // The posting run (F4); "" or its status.
-    std::function<QString(TFMRQ415& form)> Processar;
+    // The posting options of an account of the chart of accounts (cash diary, general cash,
+    // financial records); "" or the failure.
+    std::function<QString(int grupo, int conta, bool& caixaDiario, bool& caixaGeral, bool& financeiro)>
+        StatusContaCaixa;
+    // Takes loyalty points from a customer (agreement and customer code) inside the caller's
+    // transaction, only when the balance covers them: true when taken; `saldo` is the balance read.
+    std::function<bool(const QString& convenio, const QString& cliente, int pontos, int& saldo)>
+        DebitarPontuacao;
     // The cash-diary entry of a posted note; "" when written or not to be written, else the
     // failure. `rastro` comes back set when the cash diary runs with its debug trace on.
     std::function<QString(const TNotaLancadaTela& nota, bool& rastro)> LancarCaixaDiario;

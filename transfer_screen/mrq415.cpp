@@ -1,5 +1,6 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
 #include "transfer_screen/mrq415.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -203,6 +204,7 @@ void TFMRQ415::Criar_ObjetosLongos() {
     cfgTransf_ = std::make_unique<TClass_CFG_Transf>(4);
     cfop_ = std::make_unique<TClass_CFOP>(2);
     venda_ = std::make_unique<TClass_Venda>(3);
+    Criar_LancamentoTransferencia();
     pisCofins_ = std::make_unique<TClass_PIS_COFINS>(3);
     cnpjCpf_ = std::make_unique<TClass_CNPJ_CPF>();
     patrimonio_ = std::make_unique<TClass_Patrimonio>(1);

@@ -20,6 +20,7 @@
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/PartesLancamento.h"
+#include "transfer_screen/ServicosTela.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +39,9 @@ struct TDadosRecibo;
 struct TDocumentoImpresso;
 
 class TCadeiaItem;
+class TLancamentoTransferenciaTela;
+struct TEntradaNotaTela;
+struct TNotaTransferenciaLancada;
 class TLotesItem;
 class TClass_Filial;
 class TClass_Impostos;
@@ -260,6 +264,29 @@ public:
     void ViewProdutosKeyDown();
     // The posting run's lot check; "" passes.
     QString Validar_Lotes_Informados();
+    // ---- the posting run (mrq415_processar.cpp, rules in ProcessamentoNota and
+    // LancamentoTransferenciaTela) ----
+    // Set only when the run's final commit was issued; the unattended loaders read it.
+    bool ProcessamentoConcluido() const { return processamentoConcluido_; }
+    // The one validation of the entry before the run's questions: "" valid, "<.NO_MSG.>" shown,
+    // else the message.
+    QString Validar_Campos();
+    bool isTransferenciaAutomatica() const;
+    void Marcar_Passo_Processar(int passo);
+    // The header and items of the note by family; "" or the status.
+    QString Lancar_Registro_MovimentacaoTrn(int& numero);
+    QString Lancar_Registro_MovimentacaoItens();
+    QString Lancar_Entrega_Transportadora();
+    QString Lancar_InfoComplementares_ObsFiscais();
+    QString Lancar_Caixa_Diario();
+    // The prescription data of the marked lines.
+    QString Process_InfoPsico();
+    // The item limit of the note's print structure; 0 or less: none.
+    int Get_LimiteItensImpressao() const;
+    // The served-products file of a transfer request, once its note is posted.
+    void Gravar_PrdsAtendidosTransf();
+    // The note the run has posted, as the steps of the folders above read it.
+    const TNotaLancadaTela& NotaLancada() const { return notaLancada_; }
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
@@ -328,6 +355,9 @@ private:
     void Aplicar_LinhaDocumento(DocumentoEntregue::Carregador carregador,
                                 const DocumentoEntregue::TLinha& linha, QString& serie, QString& status);
     void Bloquear_Navegacao();
+    QString Aplicar_ParteReemissao(int codigo, const QString& valor);
+    QString Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor);
+    void Show_InfoVendedor();
     void Criar_CadeiaItem();
     void Atualizar_ConfigCadeia();
     void Passo_Vias();
@@ -341,6 +371,22 @@ private:
     void Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool limpar);
     void Mostrar_Linha(int linha, bool nova);
     struct TValoresTela Valores_Tela() const;
+    // The posting run's parts (mrq415_processar.cpp).
+    void Criar_LancamentoTransferencia();
+    bool Checar_AntesTransacao();
+    bool Checar_Confirmacoes();
+    bool Checar_Entrega();
+    void Lancar_Documento();
+    std::vector<struct TPassoProcessar> Passos_Familia(int familia);
+    TEntradaNotaTela Entrada_Nota() const;
+    void Preencher_NotaLancada();
+    void Passos_Finais();
+    void Depois_Commit();
+    void Parar_Processamento(const QString& status, const QString& titulo, int icone, bool fechar);
+    void Liberar_Tela_Processar();
+    QString Validar_Parte();
+    QString Validar_Destino();
+    QString Validar_CFOPImobilizado();
 
     TReg_ParametrosModulo parametros_{};
     TModoInvocacao modo_;
@@ -408,6 +454,17 @@ private:
     std::unique_ptr<TDocumentoImpresso> documentoLancado_;
     std::unique_ptr<TReciboTela> recibo_;
     bool reciboFalhou_ = false;
+    // The posting run.
+    std::unique_ptr<TLancamentoTransferenciaTela> lancamento_;
+    std::unique_ptr<TNotaTransferenciaLancada> notaTransf_;
+    TNotaLancadaTela notaLancada_;
+    bool processamentoConcluido_ = false;
+    QString passoProcessar_;
+    QString serieNota_ = QStringLiteral("--");
+    QString horaLancamento_;
+    QString infoComplTexto_;
+    bool rastroCaixa_ = false;
+    QStringList desabilitadosProcessar_;
 
     // Widgets (objectName = member name).
     QFrame* ovpTopo = nullptr;

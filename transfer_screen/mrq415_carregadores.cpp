@@ -1,7 +1,9 @@
 // The loaders of documents handed in by sibling modules (the unattended invocation modes): they
-// select the operation, note type, destination, requester and series of the file. Entering the
-// file's items goes through the item entry of the screen, which is not there yet: a file with
-// items stops with that message instead of posting part of a document.
+// select the operation, note type, destination, requester and series of the file. A transfer to
+// be issued again and a transfer request enter their items through the item chain (with the lots
+// of the file); the re-emission then posts itself and closes, the request waits for the user's F4.
+// The agreement and customer-return files, whose lines carry more than the chain takes, stop with
+// a message instead of posting part of a document.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -10,9 +12,12 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
 #include "controls/UtilForm.h"
+#include "framework/DateUtil.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
@@ -91,7 +96,7 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
         Bloquear_Navegacao();
         if (carregador == C::SolicTransfTOV408) return QString();
         ovbProcessarClick();
-        return Resultado_Modulo().Lancado ? QString() : kSemMensagem;
+        return ProcessamentoConcluido() ? QString() : QStringLiteral("Processo completamente abortado");
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), nome, e);
         return kSemMensagem;
@@ -100,8 +105,31 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
 
 void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QString& serie,
                                       QString& status) {
+    const bool reemissao = carregador == C::ReemissaoMRQ445;
     if (linhaDeItem(carregador, linha.Codigo)) {
-        status = Doc_SemItens(Doc::Nome(carregador));
+        if (reemissao || carregador == C::SolicTransfTOV408)
+            status = Entrar_ItemDocumento(carregador, linha.Valor);
+        else
+            status = Doc_SemItens(Doc::Nome(carregador));
+        return;
+    }
+    if (reemissao && linha.Codigo >= 2 && linha.Codigo <= 5 && linha.Codigo != 4) {
+        status = Aplicar_ParteReemissao(linha.Codigo, linha.Valor);
+        return;
+    }
+    if (reemissao && linha.Codigo == 12) {
+        if (estado_.Itens().Vazia())
+            throw Exception(QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
+        // One lot of the last item: lot 1-20, expiry 21-30, manufacture 31-40.
+        const int ultimo = estado_.QtdeItens() - 1;
+        QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;
+        const QDate validade = DateUtil::dataDeTexto(linha.Valor.mid(20, 10));
+        if (!validade.isValid())
+            throw Exception(QStringLiteral("Data de validade inválida: ") + linha.Valor.mid(20, 10));
+        TClass_Lote::Add_LoteToString(lotes, linha.Valor.left(20).trimmed(),
+                                      DateUtil::dataDeTexto(linha.Valor.mid(30, 10)), validade, 0, QString(),
+                                      false);
+        estado_.Itens().Definir_Lotes(ultimo, lotes);
         return;
     }
     if (linha.Codigo == codigoSerie(carregador)) {
@@ -122,6 +150,82 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
                                   : carregador == C::SolicTransfTOV408 ? 2
                                                                        : -1;
     if (linha.Codigo == codigoSolicitante) ovtSolicitante->setText(linha.Valor.left(30));
+}
+
+// Customer (002), seller (003) and item CFOP (005) of a transfer to be issued again.
+QString TFMRQ415::Aplicar_ParteReemissao(int codigo, const QString& valor) {
+    QString st;
+    if (codigo == 2) {
+        const QString chave = valor.trimmed().rightJustified(14, u'0');
+        if (!Hit_Cliente(chave.right(4).toInt(), chave.left(10).toLongLong(), false, st) || !st.isEmpty())
+            return QStringLiteral("Erro consultando cliente: ") +
+                   (st.isEmpty() ? QStringLiteral("<.EOF.>") : st);
+        Show_InfoCliente_(st);
+        return st.isEmpty() ? QString() : QStringLiteral("Erro exibindo informações do cliente: ") + st;
+    }
+    if (codigo == 3) {
+        if (!Hit_Vendedor(valor.trimmed(), st)) return QStringLiteral("Erro consultando vendedor: ") + st;
+        Show_InfoVendedor();
+        return QString();
+    }
+    // The item CFOP of the file among the natures of the recipient's state (the first when none
+    // matches).
+    if (BoxCFOPItem->count() == 0) {
+        st = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
+        if (!st.isEmpty()) return st;
+    }
+    int indice = 0;
+    for (int i = 0; i < BoxCFOPItem->count(); ++i)
+        if (BoxCFOPItem->itemText(i).left(4) == valor.trimmed().left(4)) {
+            indice = i;
+            break;
+        }
+    if (BoxCFOPItem->count() > 0) BoxCFOPItem->setCurrentIndex(indice);
+    return QString();
+}
+
+// One item line through the item chain as a typed item: product, quantity, unit value, the line.
+// Re-emission: product 1-8, quantity 9-14, unit value 15-24, any quantity. Request: product 1-8,
+// quantity 9-14, the product's own value, the branch's stock as the limit, and in "--TOV408" the
+// lots of the line from position 15.
+QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor) {
+    const bool reemissao = carregador == C::ReemissaoMRQ445;
+    // A request's items need the destination's configuration and customer (their state gives the
+    // items' CFOP): taken before the first item.
+    if (!reemissao && cliente_.Codigo.isEmpty() && BoxFilial->currentIndex() > 0) BoxFilialChange();
+    if (BoxCFOPItem->count() == 0) {
+        const QString st = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
+        if (!st.isEmpty()) return st;
+    }
+    const QString codigo = valor.left(8).trimmed();
+    const std::int32_t quantidade = valor.mid(8, 6).trimmed().toInt();
+    Atualizar_ConfigCadeia();
+    bool encontrado = false;
+    QString st = cadeia_->Hit_Produto(codigo, encontrado, false);
+    if (!st.isEmpty() || !encontrado)
+        return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? codigo : st);
+    Currency unitario;
+    st = cadeia_->Show_InfoProduto(unitario);
+    if (!st.isEmpty()) return QStringLiteral("Erro mostrando info produto: ") + st;
+    if (reemissao) unitario = Currency::parse(valor.mid(14, 10).trimmed()).value_or(Currency());
+    if (!reemissao && modo_.isModo_SolicTransfTOV408() && valor.size() > 14)
+        cadeia_->Atual().InfoProduto.Lotes = valor.mid(14);
+    bool ok = false;
+    const std::int32_t disponivel =
+        reemissao || !modo_.isModo_SolicTransfTOV408() ? 999999 : produto_->QtdeEstoqueFilial();
+    st = cadeia_->IWant_ProcQtde(quantidade, disponivel, ok);
+    if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
+    st = cadeia_->IWant_ProcUnitario(quantidade, unitario, ok);
+    if (!ok)
+        return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando vlr Unitário: ") + st;
+    // The line is checked against the product read, by its barcode.
+    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, quantidade, Currency(), unitario,
+                                  Valores_Tela(), ok);
+    if (!ok) return QStringLiteral("Erro ao adicionar na fita detalhe. ") + st;
+    Mostrar_Linha(estado_.QtdeItens() - 1, true);
+    Calcular_Totais();
+    Limpar_CamposItem();
+    return QString();
 }
 
 // A handed-in document is posted as it came: the user can neither start another nor change it.

@@ -472,11 +472,7 @@ void TFMRQ415::ovtVendedorEnter() {
             Mensagem(0, senha, 0, 0);
             return;
         }
-        TReg_CARVEN vendedor;
-        vendedor_->Get_Registro(vendedor);
-        ovtVendedor->setText(vendedor.Codigo);
-        ovtDVendedor->setText(vendedor.Nome);
-        codigoVendedor_ = vendedor.Codigo;
+        Show_InfoVendedor();
     }
     if (estado_.Operacao() == Op::RetornoCliente && estado_.QtdeItens() > 0)
         ovbProcessarClick();
@@ -486,6 +482,15 @@ void TFMRQ415::ovtVendedorEnter() {
         BoxEntrega->setFocus();
     else
         ovtBarra->setFocus();
+}
+
+// The seller just read, in its fields, as the one the note's checks compare with.
+void TFMRQ415::Show_InfoVendedor() {
+    TReg_CARVEN vendedor;
+    vendedor_->Get_Registro(vendedor);
+    ovtVendedor->setText(vendedor.Codigo);
+    ovtDVendedor->setText(vendedor.Nome);
+    codigoVendedor_ = vendedor.Codigo;
 }
 
 bool TFMRQ415::Hit_Vendedor(const QString& codigo, QString& status) {

@@ -17,6 +17,7 @@
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
@@ -205,6 +206,8 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     estado_.Vias = Op::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
     Show_ViasImpressao(false, true);
     Resultado_Modulo().DocumentoLancado.clear();
+    if (lancamento_) lancamento_->NumeroNFeGuardado = 0;
+    infoComplTexto_.clear();
     mensagens_.clear();
     Limpar_Campos();
     lblMsgCliente->clear();
@@ -264,15 +267,6 @@ bool TFMRQ415::Pode_ChamarOutroPrograma() {
                  "atual seria perdida. Operação não permitida"),
              1, 0);
     return false;
-}
-
-void TFMRQ415::ovbProcessarClick() {
-    if (Servicos_Tela().Processar) {
-        const QString status = Servicos_Tela().Processar(*this);
-        if (!status.isEmpty() && !status.startsWith(QLatin1String("<.NO_MSG"))) Mensagem(0, status, 0, 0);
-        return;
-    }
-    Mostrar_NaoDisponivel(QStringLiteral("O processamento da nota (F4)"));
 }
 
 void TFMRQ415::ovbFalteiroClick() {

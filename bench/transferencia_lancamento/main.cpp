@@ -1,9 +1,10 @@
-// A paper transfer note posted as the screen posts it, in one transaction: counter read for
-// update, free-number probe, counter stored, header with the central-server check (stand-in on
-// loopback), then item and item tax per line. Prints the time the counter row stays locked per
-// note and the time per item, for notes of several sizes (committed notes); then, for each size,
-// notes posted and rolled back with the host library's statement trace on, beside the same
-// statements replayed straight through Connector/C: statements per line and the ratio of the
+// A paper transfer note posted through the posting run's classes, without a window
+// (TProcessamentoNota with TLancamentoTransferenciaTela), in one transaction: accounts, counter read
+// for update, free-number probe, counter stored, header with the central-server check (stand-in on
+// loopback), audit row, then per line the item, its stock with ledger, its tax row and tax records. Prints
+// the time the counter row stays locked per note and the time per item, for notes of several sizes (committed
+// notes); then, for each size, notes posted and rolled back with the host library's statement trace on,
+// beside the same statements replayed straight through Connector/C: statements per line and the ratio of the
 // run's time inside the transaction to the replay. The central-server check is no statement (the
 // replay cannot send it): its wait is shown apart and left out of the run's time.
 //   bench_transferencia_lancamento [notes per size]   (needs the private server: scripts/db start)
@@ -15,11 +16,17 @@
 
 #include "bench/replay/ReplayComandos.h"
 #include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
+#include "products/uClass_Produto.h"
+#include "tax/ProdutosDig.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/ListaItens.h"
+#include "transfer_screen/ProcessamentoNota.h"
 
 namespace {
 
@@ -37,76 +44,126 @@ struct Tempos {
     qint64 central = 0;  // the header's wait for the central server (before its first statement)
 };
 
-// One note inside the caller's transaction.
-Tempos posta(TClass_Transferencia& t, int itens, const replay::Gravacao* gravacao) {
+// The products of the notes: line n is product n, one unit from a stock that never runs out.
+void produtos(int quantos) {
+    mrqtest::execSql("insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1)");
+    QStringList cad, filial, aux;
+    for (int p = 1; p <= quantos; ++p) {
+        cad << QStringLiteral("(%1, '%2', 'PRODUTO %1', 1)").arg(p).arg(7890000000000LL + p);
+        filial << QStringLiteral("(7, %1, 1000000, 3.10, 6.99, 5.20, 3.1, 1)").arg(p);
+        aux << QStringLiteral("(%1, 0, 1)").arg(p);
+    }
+    mrqtest::execSql(
+        "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto) values " +
+        cad.join(','));
+    mrqtest::execSql(
+        "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, "
+        "cad_pfabrica, cad_custo_medio, cad_tributacao) values " +
+        filial.join(','));
+    mrqtest::execSql("insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values " + aux.join(','));
+    // The transfer's chart-of-accounts link.
+    mrqtest::execSql("insert into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (7, 5, 1, 2)");
+}
+
+// A paper transfer of `itens` lines as the screen hands it to the run.
+struct Nota {
+    TListaItens itens;
+    TEntradaNotaTela entrada;
+    explicit Nota(int quantos) {
+        for (int seq = 1; seq <= quantos; ++seq) {
+            auto item = std::make_unique<TProdutos_Dig>();
+            item->Produto.Codigo = QString::number(seq);
+            item->Produto.CodBarra = QString::number(7890000000000LL + seq);
+            item->Produto.PCusto = Currency::fromInteger(3);
+            item->Produto.TipoProduto = Currency::fromInteger(1);
+            item->InfoProduto.Quantidade = 1;
+            item->InfoProduto.ValorUnitario = Currency::fromInteger(10);
+            itens.Adicionar(std::move(item));
+        }
+        entrada.Operacao = 0;
+        entrada.TipoNota = 1;
+        entrada.FilialLogada = 7;
+        entrada.FilialFisica = QStringLiteral("7");
+        entrada.FilialDestino = 8;
+        entrada.Vendedor = 1;
+        entrada.Empresa = QStringLiteral("9000");
+        entrada.Cliente = QStringLiteral("8");
+        entrada.DataHora = QDateTime::currentDateTime();
+        entrada.Hora = entrada.DataHora.time().toString(QStringLiteral("HH:mm:ss"));
+        entrada.CFOPCaixa = 5152;
+        entrada.ValorNota = Currency::fromInteger(10 * quantos);
+        entrada.Usuario = QStringLiteral("BENCH");
+        entrada.Aplicacao = QStringLiteral("FMRQ415");
+    }
+};
+
+// One run of the posting frame: header, then every line with its tax row and stock; `confirmar`
+// false ends it with a stop, so that the frame rolls it back.
+Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar, const replay::Gravacao* gravacao) {
     Tempos tempos;
+    TNotaTransferenciaLancada lancada;
+    qint64 antesItens = 0, fim = 0;
+    std::size_t antesCapa = 0;
+    TProcessamentoNota run;
+    run.Falhou = [](const QString& status, const QString&, bool) {
+        if (status != QLatin1String("<.NO_MSG.>")) {
+            std::fprintf(stderr, "%s\n", qPrintable(status));
+            std::exit(1);
+        }
+    };
     const qint64 inicio = agoraNs();
-    QString st;
-    int numero = t.Get_SequenciaLcto_NoTransaction(7, T::Transferencia, nullptr, "--");
-    TReg_ChaveTransf chave{7, numero, T::Transferencia, "--"};
-    for (t.ConsultarNota(chave, st); st != QLatin1String("<.EOF.>"); t.ConsultarNota(chave, st))
-        chave.Nota = ++numero;
-    t.Set_SequenciaLcto_NoTransaction(7, T::Transferencia, st, nullptr, "--", numero + 1);
-    TReg_ESTLCT1t capa;
-    static_cast<TReg_ChaveTransf&>(capa) = chave;
-    capa.Vendedor = 1;
-    capa.FGOrigem = 7;
-    capa.ValorNota = Currency::fromInteger(10 * itens);
-    capa.DataEmissao = QDateTime::currentDateTime();
-    const std::size_t antesCapa = gravacao ? gravacao->quantos() : 0;
-    const qint64 inicioCapa = agoraNs();
-    t.Lancar_CapaNota_Fiscal(capa, st);
-    if (!st.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(st));
-        std::exit(1);
+    run.Executar({{QString(), QString(), QString(),
+                   [&] {
+                       antesCapa = gravacao ? gravacao->quantos() : 0;
+                       return l.Lancar_Registro_MovimentacaoTrn(nota.entrada, nota.itens, lancada);
+                   }},
+                  {QString(), QString(), QString(),
+                   [&] {
+                       antesItens = agoraNs();
+                       const QString st =
+                           l.Lancar_Registro_MovimentacaoItens(nota.entrada, nota.itens, lancada);
+                       fim = agoraNs();
+                       return st;
+                   }},
+                  {QString(), QString(), QString(),
+                   [&] { return confirmar ? QString() : QStringLiteral("<.NO_MSG.>"); }}});
+    // The central server's wait: the gap before the header's insert, which follows the check.
+    if (gravacao && gravacao->quantos() > antesCapa) {
+        for (std::size_t i = antesCapa + 1; i < gravacao->quantos(); ++i)
+            if (gravacao->comandos()[i].texto().startsWith("insert into estlct1t")) {
+                tempos.central = gravacao->comandos()[i].momentoNs - gravacao->comandos()[i - 1].momentoNs;
+                break;
+            }
     }
-    if (gravacao && gravacao->quantos() > antesCapa)
-        tempos.central = gravacao->comandos()[antesCapa].momentoNs - inicioCapa;
-    const qint64 antesItens = agoraNs();
-    for (int seq = 1; seq <= itens; ++seq) {
-        TReg_ESTLCT2t item;
-        item.Sequencia = seq;
-        item.Produto = seq;
-        item.Quantidade = 1;
-        item.ValorTotal = Currency::fromInteger(10);
-        t.Lancar_ItensNota_Fiscal(capa, item, st);
-        TReg_ESTLCT3t imposto;
-        static_cast<TReg_ChaveTransf&>(imposto) = chave;
-        imposto.Sequencia = seq;
-        imposto.CFOP = QStringLiteral("5152");
-        t.Lancar_InfoImposto_Nota_Fiscal(capa, imposto, st);
-    }
-    const qint64 fim = agoraNs();
     tempos.itens = fim - antesItens;
     tempos.nota = fim - inicio;
     return tempos;
 }
 
 // Committed notes: how long the counter row stays locked, and the time per line.
-void figuras(TClass_Transferencia& t, int itens, int notas) {
+void figuras(TLancamentoTransferenciaTela& l, int itens, int notas) {
     qint64 travado = 0, porItens = 0;
+    Nota nota(itens);
     for (int n = 0; n < notas; ++n) {
-        const qint64 inicio = agoraNs();
-        TransacaoHost transacao;
-        porItens += posta(t, itens, nullptr).itens;
-        transacao.Commit();
-        travado += agoraNs() - inicio;
+        const Tempos t = posta(l, nota, true, nullptr);
+        porItens += t.itens;
+        travado += t.nota;
     }
-    std::printf("%3d items: counter locked %.2f ms per note, %.3f ms per item (item + tax row), %d notes\n",
-                itens, travado / 1e6 / notas, porItens / 1e6 / notas / itens, notas);
+    std::printf(
+        "%3d items: counter locked %.2f ms per note, %.3f ms per item (item, tax row, stock), %d notes\n",
+        itens, travado / 1e6 / notas, porItens / 1e6 / notas / itens, notas);
 }
 
 // Rolled-back notes with the trace on, each replayed: statements per line and run/replay.
-replay::Razao razao(TClass_Transferencia& t, int itens, int notas, replay::Replay& rp) {
+replay::Razao razao(TLancamentoTransferenciaTela& l, int itens, int notas, replay::Replay& rp) {
     replay::Gravacao gravacao;
     replay::Razao r;
     std::vector<double> central;
+    Nota nota(itens);
     for (int n = 0; n < notas; ++n) {
-        TransacaoHost transacao;
         gravacao.iniciar();
-        const Tempos tempos = posta(t, itens, &gravacao);
+        const Tempos tempos = posta(l, nota, false, &gravacao);
         gravacao.parar();
-        transacao.Rollback();
         r.run.push_back((tempos.nota - tempos.central) / 1e6);
         central.push_back(tempos.central / 1e6);
         r.replay.push_back(rp.reproduz(gravacao.comandos()));
@@ -135,14 +192,18 @@ int main(int argc, char** argv) {
     ParametrosHost::Definir(ParametroHost::SerieNaChave, QStringLiteral("0"));
     ParametrosHost::Definir(ParametroHost::IntegracaoKV7, QStringLiteral("0"));
 
-    TClass_Transferencia t(1);
-    for (int itens : {1, 10, 100, 300}) figuras(t, itens, notas);
+    produtos(300);
+    TClass_Transferencia t(4);
+    TClass_Produto produto(2);
+    TClass_Venda venda(3);
+    TLancamentoTransferenciaTela l(t, produto, venda);
+    for (int itens : {1, 10, 100, 300}) figuras(l, itens, notas);
 
     replay::Replay rp;
     std::vector<replay::Razao> casos;
     std::size_t comandos1 = 0;
     for (int itens : {1, 10, 100, 300}) {
-        casos.push_back(razao(t, itens, notas, rp));
+        casos.push_back(razao(l, itens, notas, rp));
         if (itens == 1)
             comandos1 = casos.back().comandos;
         else

@@ -189,12 +189,11 @@ TEST_F(TelaMRQ415, FecharPerguntaSoComItens) {
 TEST_F(TelaMRQ415, TeclasDeFuncao) {
     auto f = abrir();
     auto* barra = w<QLineEdit>(*f, "ovtBarra");
-    // F4: the posting run is not there yet, and the screen says so instead of pretending.
+    // F4: the posting run checks the entry first; an empty one is refused.
     Enfileirar(Resposta::Valor(""));
     QTest::keyClick(barra, Qt::Key_F4);
     ASSERT_EQ(Transcricao().size(), 1);
-    EXPECT_TRUE(
-        Transcricao().at(0).caixa.texto.startsWith("O processamento da nota (F4) ainda não está disponível"));
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Para processar, será necessário informar pelo menos 1 item");
     // F4 with the processing button disabled does nothing; Shift+F3 does nothing.
     w<QWidget>(*f, "ovbProcessar1")->setEnabled(false);
     QTest::keyClick(barra, Qt::Key_F4);
@@ -500,14 +499,15 @@ TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
     EXPECT_TRUE(destino->isVisible());
     LimparTranscricao();
 
-    // Items need the item entry, not there yet: a re-emission says so, disables "Processar" and
-    // posts nothing.
+    // An item the chain refuses (a product this chain does not have) stops the re-emission with
+    // its message, disables "Processar" and posts nothing.
     escreve("reemissao.txt", "001=2\r\n010=00001234000002000000012.50\r\n");
     Enfileirar(Resposta::Valor(""));
     Enfileirar(Resposta::Valor(""));
     auto reemissao = abrir("--MRQ445", arquivo("reemissao.txt"));
     ASSERT_EQ(Transcricao().size(), 2);
-    EXPECT_TRUE(Transcricao().at(0).caixa.texto.startsWith("A entrada dos itens de documentos entregues"));
+    EXPECT_TRUE(Transcricao().at(0).caixa.texto.startsWith("Erro consultando produto: "))
+        << Transcricao().at(0).caixa.texto.toStdString();
     EXPECT_EQ(Transcricao().at(1).caixa.texto, "O botão \"Processar\" será desabilitado");
     EXPECT_FALSE(w<QWidget>(*reemissao, "ovbProcessar1")->isEnabled());
     LimparTranscricao();

@@ -1,0 +1,519 @@
+// The posting run of a paper note as a user meets it, on the offscreen platform and the demo chain:
+// a three-line transfer to branch 2 (one line with a lot) and an internal-use exit are posted by
+// F4 and every row they write is there, with the result identification, the log of the run and a
+// new empty entry; the checks before the transaction refuse without opening one; each statement
+// of the posting failed in turn leaves every table as it was; a second click while the run is
+// going only says so.
+#include <QDir>
+#include <QFile>
+
+#include "documents/tests/NotaTransferenciaTeste.h"
+#include "documents/uClass_Venda.h"
+#include "framework/TransacaoHost.h"
+#include "payments/ProvedorServicosTela.h"
+#include "platform/codec/Win1252.h"
+#include "platform/services/central/ServidorCentralSeq.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/RegrasProcessar.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/tests/TelaItens.h"
+
+namespace {
+
+using namespace PoliticaCaixas;
+using namespace mrqtest;
+
+const QString kAlcool = "7891000700701";  // perfume, no lots, stock 50, cost 8.00, ICMS 18 %
+
+class TelaProcessar : public TelaItens {
+protected:
+    static void SetUpTestSuite() {
+        Preencher_ServicosTela(Servicos_Tela());
+        TelaItens::SetUpTestSuite();
+        central_ = new mrqservices::ServidorCentralSeq();
+        ASSERT_GT(central_->iniciar(), 0);
+        carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
+                      "10_customers.sql", "11_payments.sql"});
+    }
+    static void TearDownTestSuite() {
+        delete central_;
+        central_ = nullptr;
+    }
+    void SetUp() override {
+        TelaItens::SetUp();
+        // The chain's central server checks that each note number is free.
+        ParametrosHost::Definir(P::EnderecoServidorCentral,
+                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
+        ParametrosHost::Definir(P::NotaModelo1Padrao, "0");
+        QFile::remove(Host_ArquivoLog());
+    }
+
+    static inline mrqservices::ServidorCentralSeq* central_ = nullptr;
+
+    static QString log() {
+        QFile f(Host_ArquivoLog());
+        return f.open(QIODevice::ReadOnly) ? Win1252::decode(f.readAll()) : QString();
+    }
+    static QString q(const QString& sql) { return queryValue(sql); }
+
+    // The screen on a transfer to branch 2 by seller 2, chosen with the keyboard.
+    // The screen opens on the remembered note type, M1; choosing the transfer again takes the
+    // branch's default, the paper note D1.
+    std::unique_ptr<TFMRQ415> abrirTransferencia() {
+        LimparTranscricao();
+        auto f = abrirTela();
+        EXPECT_TRUE(f->Pronta());
+        auto* opcao = w<QComboBox>(*f, "BoxOpcao");
+        opcao->setFocus();
+        QTest::keyClick(opcao, Qt::Key_Down);
+        QTest::keyClick(opcao, Qt::Key_Up);
+        EXPECT_EQ(f->Estado().Operacao(), 0);
+        destinoEVendedor(*f);
+        EXPECT_EQ(textos(), QStringList{});
+        return f;
+    }
+    static void destinoEVendedor(TFMRQ415& f) {
+        auto* filial = w<QComboBox>(f, "BoxFilial");
+        filial->setFocus();
+        QTest::keyClick(filial, Qt::Key_Down);
+        EXPECT_EQ(filial->currentIndex(), 1);
+        EXPECT_EQ(f.ClienteAtual().Codigo, "2") << "the destination's customer of the pair";
+        vendedor(f, "2");
+    }
+    // The natures of the recipient's state, as the item fixtures leave the (hidden) CFOP box.
+    static void naturezas(TFMRQ415& f) {
+        EXPECT_EQ(f.LoadNaturezaOperacao(w<QComboBox>(f, "BoxCFOPItem"), "SP"), "");
+    }
+    static void vendedor(TFMRQ415& f, const char* codigo) {
+        auto* campo = w<QLineEdit>(f, "ovtVendedor");
+        campo->setFocus();
+        campo->clear();
+        QTest::keyClicks(campo, codigo);
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+
+public:
+    // Three lines: the sun cream, one unit of the first lot of the dipyrone, three gels.
+    void tresLinhas(TFMRQ415& f) {
+        naturezas(f);
+        somar(f);
+        bipar(f, kProtetor);
+        escolherLote(f, kDipirona, "1");
+        bipar(f, kAlcool);
+        bipar(f, kAlcool);
+        bipar(f, kAlcool);
+        ASSERT_EQ(f.Estado().QtdeItens(), 3) << textos().join(" | ").toStdString();
+        LimparTranscricao();
+    }
+
+protected:
+    static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }
+};
+
+TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
+    auto f = abrirTransferencia();
+    ASSERT_EQ(f->Get_IndexTipoNota(), 1) << "D1";
+    tresLinhas(*f);
+    const auto estoque = [] {
+        return q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 and "
+                 "cad_codigo in (1001,1004,1007)")
+            .split(',');
+    };
+    const QStringList antes = estoque();
+    const int lote =
+        q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'").toInt();
+    const QString ultima = q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1");
+    salvarGaleria(f.get(), "mrq415_processar_antes_transferencia");
+    f4(*f);
+    EXPECT_EQ(textos(), QStringList{});
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+
+    const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_nota>" + ultima);
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_TRUE(nota.startsWith("1")) << "the physical branch's code before the counter";
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_tipo, lct_serie, lct_cod_vend, lct_empresa, lct_cod_cliente, "
+          "lct_nat_oper, lct_vlr_nota, lct_fg_orig, lct_td, lct_usuario) from estlct1t where lct_nota=" +
+          nota),
+        "1|--|2|9000|2|5152|62.10|2|1|DEMO");
+    EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde, lct_vlr_total) order by "
+                "lct_seq separator ' ') from estlct2t where lct_nota=" +
+                nota),
+              "1:1004:1:35.00 2:1001:1:3.10 3:1007:3:24.00");
+    EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_cfop, lct_base_icms, lct_vlr_icms) order by "
+                "lct_seq separator ' ') from estlct3t where lct_nota=" +
+                nota),
+              "1:5409:0.00:0.00 2:5152:3.10:0.56 3:5152:24.00:4.32");
+    EXPECT_EQ(q("select count(*) from lctcfop where lct_base_oper=2 and lct_nota=" + nota), "3")
+        << "item tax records";
+    // Stock and lots: one unit of each out of branch 1, the lot balance and its movement.
+    const QStringList depois = estoque();
+    ASSERT_EQ(depois.size(), 3);
+    EXPECT_EQ(depois[0].toInt(), antes[0].toInt() - 1);
+    EXPECT_EQ(depois[1].toInt(), antes[1].toInt() - 1);
+    EXPECT_EQ(depois[2].toInt(), antes[2].toInt() - 3);
+    EXPECT_EQ(q("select count(*) from estraz where raz_documento='" + nota + "'"), "3");
+    EXPECT_EQ(
+        q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'").toInt(),
+        lote - 1);
+    EXPECT_EQ(
+        q("select concat_ws('|', mov_base_oper, mov_seq_in_nf, mov_lote, mov_qtde_lote) from lotmov where "
+          "mov_nota=" +
+          nota),
+        "2|2|DP2401A|1");
+    EXPECT_EQ(q("select count(*) from scflog where log_documento='Docto: " + nota + " Série: Padrão'"), "1");
+    // The result for the host and the screen after the run.
+    EXPECT_EQ(Resultado_Modulo().DocumentoLancado, "000101" + nota.rightJustified(8, '0'));
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    const QString linhas = log();
+    for (const char* l : {"Processar - Inicio", "Processar - Lancar_Registro_Movimentacao",
+                          "Processar - Lancar_Registro_MovimentacaoItens", "Processar - Fim",
+                          "Processar - Finally - Transacao=1-Commit", "Processar - Transacao executada",
+                          "Processar - Pós finally", "Processar - Finally geral"})
+        EXPECT_TRUE(linhas.contains(QString::fromUtf8(l))) << l;
+    EXPECT_EQ(f->Estado().QtdeItens(), 0);
+    EXPECT_EQ(w<QTreeWidget>(*f, "ViewProdutos")->topLevelItemCount(), 0);
+    EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+    EXPECT_FALSE(Em_Transacao());
+    salvarGaleria(f.get(), "mrq415_processar_apos_transferencia");
+}
+
+// An exit for internal use: "Saídas Não Especificadas" to the branch itself as its customer, an
+// "M1" note (the only paper note of the operation) confirmed by the question.
+TEST_F(TelaProcessar, SaidaParaUsoInterno) {
+    auto f = abrirTela();
+    escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas Não Especificadas"));
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    matricula->setFocus();
+    QTest::keyClicks(matricula, "19000");
+    QTest::keyClick(matricula, Qt::Key_Return);
+    ASSERT_EQ(f->ClienteAtual().Codigo, "1") << textos().join(" | ").toStdString();
+    vendedor(*f, "2");
+    naturezas(*f);
+    ASSERT_EQ(f->Get_IndexTipoNota(), 0) << "M1";
+    somar(*f);
+    bipar(*f, kAlcool);
+    bipar(*f, kAlcool);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("S"));
+    f4(*f);
+    ASSERT_EQ(textos(), QStringList{"Confirma o processamento?"});
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_tipo=7");
+    ASSERT_FALSE(nota.isEmpty()) << "kind Outras Saídas Mod 01";
+    EXPECT_EQ(q("select concat_ws('|', lct_empresa, lct_cod_cliente, lct_nat_oper, lct_vlr_nota, lct_grupo, "
+                "lct_conta) from estlct1t where lct_tipo=7 and lct_nota=" +
+                nota),
+              "9000|1|5949|16.00|0|0")
+        << "no accounts for the operation";
+    EXPECT_EQ(
+        q("select concat_ws(':', lct_codigo, lct_qtde) from estlct2t where lct_tipo=7 and lct_nota=" + nota),
+        "1007:2");
+    EXPECT_EQ(q("select concat_ws('|', raz_operacao, raz_quantidade) from estraz where raz_documento='" +
+                nota + "' and raz_codigo=1007"),
+              "9|2")
+        << "stock adjustment out";
+    EXPECT_EQ(Resultado_Modulo().DocumentoLancado, "000107" + nota.rightJustified(8, '0'));
+    EXPECT_EQ(f->Estado().QtdeItens(), 0);
+}
+
+// The checks before the transaction: the first failing one is shown and nothing is opened.
+TEST_F(TelaProcessar, ChecagensRecusamSemAbrirTransacao) {
+    const QString ini = QDir(programFolder()).filePath("dk_cmyf.ini");
+    QFile arquivo(ini);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray original = arquivo.readAll();
+    arquivo.close();
+    const auto configurar = [&](const QByteArray& extra) {
+        QFile a(ini);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        a.write(original + extra);
+        a.close();
+        Host_Configurar(programFolder());
+        SetUp();
+    };
+    struct Caso {
+        const char* nome;
+        QByteArray ini;
+        const char* filiais;
+        std::function<void(TelaProcessar&, TFMRQ415&)> preparar;
+        QString mensagem;
+    } casos[] = {
+        {"empty list first", "", nullptr, [](TelaProcessar&, TFMRQ415&) {},
+         "Para processar, será necessário informar pelo menos 1 item"},
+        {"no right, tab 3 off", "\r\n[Acessos]\r\nmrq415=000111111111111111111\r\n", nullptr,
+         [](TelaProcessar& t, TFMRQ415& f) { t.tresLinhas(f); },
+         "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 3 desmarcada "
+         "em  - ."},
+        {"no right, own tab", "\r\n[Acessos]\r\nmrq415=011111111111111111111\r\n", nullptr,
+         [](TelaProcessar& t, TFMRQ415& f) { t.tresLinhas(f); },
+         "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 1 desmarcada "
+         "em  - ."},
+        {"no destination", "", nullptr,
+         [](TelaProcessar& t, TFMRQ415& f) {
+             t.tresLinhas(f);
+             const QSignalBlocker quieto(w<QComboBox>(f, "BoxFilial"));
+             w<QComboBox>(f, "BoxFilial")->setCurrentIndex(0);
+         },
+         "Selecione a filial que será receptora desta transferência."},
+        {"own branch as destination", "", "002 - DROGARIA EXEMPLO CAMPINAS\r\n001 - DROGARIA EXEMPLO MATRIZ",
+         [](TelaProcessar& t, TFMRQ415& f) {
+             t.tresLinhas(f);
+             const QSignalBlocker quieto(w<QComboBox>(f, "BoxFilial"));
+             w<QComboBox>(f, "BoxFilial")->setCurrentIndex(2);
+         },
+         "Filial receptora desta transferência deve ser diferente da logada."},
+    };
+    const QString notas = q("select count(*) from estlct1t");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        configurar(c.ini);
+        if (c.filiais) ParametrosHost::Definir(P::ListaFiliais, QString::fromUtf8(c.filiais));
+        auto f = abrirTransferencia();
+        c.preparar(*this, *f);
+        LimparTranscricao();
+        mensagens(1);
+        f4(*f);
+        EXPECT_EQ(textos(), QStringList{c.mensagem});
+        EXPECT_FALSE(f->ProcessamentoConcluido());
+        EXPECT_FALSE(Em_Transacao());
+        EXPECT_EQ(q("select count(*) from estlct1t"), notas);
+        EXPECT_FALSE(log().contains("Processar - Transacao")) << "no transaction was opened";
+        EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+    }
+    configurar("");
+}
+
+// Each statement of the posting fails in turn, as a server error would: every table stays as it was,
+// the counters do not move, the entry stays on the screen and the user is told; the next F4 posts.
+TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
+    auto f = abrirTransferencia();
+    tresLinhas(*f);
+    int alvo = 1, falhas = 0, absorvidas = 0, comandos = 0;
+    for (;; ++alvo) {
+        ASSERT_LT(alvo, 2000) << "a run that never ends";
+        const auto antes = notateste::Retrato();
+        QFile::remove(Host_ArquivoLog());
+        LimparTranscricao();
+        LimparRoteiro();
+        mensagens(3);
+        int enviados = 0;
+        QString falho;
+        Host_SetGanchoComando([&](const Host_Comando& c) {
+            if (++enviados == alvo) falho = c.texto().left(40);
+        });
+        Host_FalharComando(alvo);
+        f4(*f);
+        const int restantes = Host_FalharComando(0);
+        Host_SetGanchoComando({});
+        if (restantes > 0) {
+            comandos = enviados;
+            ASSERT_TRUE(f->ProcessamentoConcluido())
+                << "the run without a failure posts: " << textos().join(" | ").toStdString() << " after "
+                << alvo;
+            break;
+        }
+        SCOPED_TRACE("statement " + std::to_string(alvo));
+        EXPECT_FALSE(Em_Transacao());
+        if (f->ProcessamentoConcluido()) {
+            // A failure the run absorbs (the audit row tried again): the note went through whole.
+            ++absorvidas;
+            EXPECT_TRUE(falho.startsWith("insert into scflog")) << falho.toStdString();
+            LimparRoteiro();
+            destinoEVendedor(*f);
+            tresLinhas(*f);
+            continue;
+        }
+        ++falhas;
+        EXPECT_FALSE(textos().isEmpty()) << "the user is told";
+        EXPECT_EQ(f->Estado().QtdeItens(), 3) << "the entry stays";
+        EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+        const auto depois = notateste::Retrato();
+        for (auto it = antes.begin(); it != antes.end(); ++it)
+            EXPECT_EQ(depois.value(it.key()), it.value()) << "table " << it.key().toStdString();
+        const QString linhas = log();
+        if (linhas.contains("Processar - Transacao")) {
+            EXPECT_TRUE(linhas.contains("Processar - Finally - Transacao=2-Rollback"));
+        }
+    }
+    LimparRoteiro();
+    EXPECT_GT(falhas, 20);
+    std::printf("[ failures ] %d statements in the run, %d failures injected, %d absorbed\n", comandos,
+                falhas, absorvidas);
+}
+
+// A second click while the run is going (a step that lets events through) only says so.
+TEST_F(TelaProcessar, SegundoCliqueDuranteOProcessamento) {
+    auto f = abrirTransferencia();
+    tresLinhas(*f);
+    const auto antes = Servicos_Tela().LancarCaixaDiario;
+    TNotaLancadaTela vista;
+    QStringList durante;
+    Servicos_Tela().LancarCaixaDiario = [&](const TNotaLancadaTela& nota, bool&) {
+        vista = nota;
+        f->ovbProcessarClick();
+        durante = textos();
+        return QString();
+    };
+    const int notas = q("select count(*) from estlct1t").toInt();
+    mensagens(1);
+    f4(*f);
+    Servicos_Tela().LancarCaixaDiario = antes;
+    EXPECT_EQ(durante, QStringList{"Em Processamento...Aguarde.."});
+    EXPECT_EQ(textos(), durante) << "nothing else shown";
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estlct1t").toInt(), notas + 1);
+    // What the cash diary is given: the posted header, the lines and the account's switch.
+    ASSERT_NE(vista.CapaTransferencia, nullptr);
+    EXPECT_EQ(vista.Operacao, 0);
+    EXPECT_EQ(vista.TipoNota, 1);
+    EXPECT_TRUE(vista.PlanoLancaCaixa) << "the transfer account posts to the cash diary";
+    EXPECT_EQ(vista.TextoOperacao, "Transferência de Mercadorias");
+}
+
+// A loyalty exit takes the points in the database inside the run's transaction: a run rolled back
+// gives them back and the retry takes them once; a balance that does not cover them stops the
+// header before any number is taken.
+TEST_F(TelaProcessar, FidelidadeDebitaPontosUmaVezNaRepeticao) {
+    execSql("update cadcli set cli_pontuacao=250 where cli_codigo=1001");
+    TClass_Transferencia transferencia(1);
+    TClass_Produto produto(2);
+    TClass_Venda venda(3);
+    TLancamentoTransferenciaTela lancamento(transferencia, produto, venda);
+    QStringList mostradas;
+    lancamento.Mostrar = [&](const QString& texto) { mostradas << texto; };
+    lancamento.DebitarPontos = Servicos_Tela().DebitarPontuacao;
+    TListaItens itens;
+    auto item = std::make_unique<TProdutos_Dig>();
+    item->Produto.Codigo = "1004";
+    item->Produto.PCusto = C("35.00");
+    item->InfoProduto.Quantidade = 2;
+    item->InfoProduto.ValorUnitario = C("35.00");
+    TMarcasItem marcas;
+    marcas.Fidelidade = true;
+    marcas.PontosPremio = 40;
+    itens.Adicionar(std::move(item), marcas);
+    TEntradaNotaTela e;
+    e.Operacao = 3;
+    e.FilialLogada = 1;
+    e.FilialFisica = "1";
+    e.Vendedor = 2;
+    e.Empresa = "10";
+    e.Cliente = "1001";
+    e.DataHora = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
+    e.Hora = "10:00:00";
+    e.CFOPCaixa = 5910;
+    e.ValorNota = C("70.00");
+    e.Usuario = "DEMO";
+    e.Aplicacao = "FMRQ415";
+    const auto pontos = [] { return q("select cli_pontuacao from cadcli where cli_codigo=1001"); };
+    const auto posta = [&](bool confirmar) {
+        TransacaoHost t;
+        TNotaTransferenciaLancada nota;
+        QString st = lancamento.Lancar_Registro_MovimentacaoTrn(e, itens, nota);
+        if (st.isEmpty()) st = lancamento.Lancar_Registro_MovimentacaoItens(e, itens, nota);
+        if (st.isEmpty() && confirmar) t.Commit();
+        return st;
+    };
+    ASSERT_EQ(posta(false), "");
+    EXPECT_EQ(pontos(), "250") << "the rollback gave the points back";
+    ASSERT_EQ(posta(true), "");
+    EXPECT_EQ(pontos(), "170") << "the retry took the 80 points once";
+    EXPECT_EQ(q("select trn_str_info from trninf1 where trn_operacao=2 order by trn_nota desc limit 1"),
+              "80");
+    marcas.PontosPremio = 100;
+    itens.Limpar();
+    auto outro = std::make_unique<TProdutos_Dig>();
+    outro->Produto.Codigo = "1004";
+    outro->InfoProduto.Quantidade = 2;
+    itens.Adicionar(std::move(outro), marcas);
+    const QString contador = q("select seq_ult_transf from scfseq2 where seq_fg=1");
+    EXPECT_EQ(posta(true), "<.NO_MSG.>");
+    EXPECT_EQ(mostradas,
+              QStringList{"O Cliente informado não possui pontuação necessária para continuar o "
+                          "processamento\r\rPontuação do Cliente: 170 pontos. Pontuação necessária: 200"});
+    EXPECT_EQ(pontos(), "170");
+    EXPECT_EQ(q("select seq_ult_transf from scfseq2 where seq_fg=1"), contador) << "no number taken";
+}
+
+// A transfer handed in to be issued again ("--MRQ445", an "M1" note) is entered and posted without
+// anybody at the screen: the result record is set and the screen closes by itself.
+TEST_F(TelaProcessar, ReemissaoPostaSozinhaEFecha) {
+    QFile arquivo(QDir(programFolder()).filePath("reemissao.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write(
+        "001=2\r\n002=29000\r\n003=2\r\n004=PEDIDO 55\r\n005=5152\r\n"
+        "010=000010070000020000008.00\r\n010=000010010000010000003.10\r\n"
+        "012=DP2401A             30/06/202701/06/2024\r\n");
+    arquivo.close();
+    Resultado_Modulo() = TResultadoModulo();
+    LimparTranscricao();
+    auto f = abrirTela("--MRQ445", arquivo.fileName());
+    EXPECT_EQ(textos(), QStringList{});
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+    const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_solicitante='PEDIDO 55'");
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_cod_cliente, lct_vlr_nota) from estlct1t where "
+                "lct_fg=1 and lct_nota=" +
+                nota),
+              "2|2|19.10");
+    EXPECT_EQ(
+        q("select group_concat(concat_ws(':', lct_codigo, lct_qtde) order by lct_seq) from estlct2t where "
+          "lct_fg=1 and lct_nota=" +
+          nota),
+        "1007:2,1001:1");
+    EXPECT_EQ(q("select mov_lote from lotmov where mov_nota=" + nota), "DP2401A");
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_EQ(Resultado_Modulo().DocumentoLancado, "000102" + nota.rightJustified(8, '0'));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f->isVisible()) << "the screen closed by itself";
+}
+
+// A transfer request ("--TOV408") enters the requested items and waits for the user: the seller and
+// F4 post it, the served products are written back for the requesting module, and the screen closes.
+TEST_F(TelaProcessar, SolicitacaoEsperaOUsuarioEGravaOsServidos) {
+    QFile arquivo(QDir(programFolder()).filePath("pedido_itens.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write("001=2\r\n002=PEDIDO 77\r\n010=00001007000004\r\n");
+    arquivo.close();
+    Resultado_Modulo() = TResultadoModulo();
+    LimparTranscricao();
+    auto f = abrirTela("--TOV408", arquivo.fileName());
+    EXPECT_EQ(textos(), QStringList{});
+    ASSERT_EQ(f->Estado().QtdeItens(), 1);
+    EXPECT_EQ(f->Estado().Item(0).InfoProduto.Quantidade, 4);
+    EXPECT_TRUE(f->isVisible()) << "the request waits for the user";
+    vendedor(*f, "2");
+    f4(*f);
+    EXPECT_EQ(textos(), QStringList{});
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estlct1t where lct_solicitante='PEDIDO 77'"), "1");
+    QFile servidos(Resultado_Modulo().ArquivoServidos);
+    ASSERT_TRUE(servidos.open(QIODevice::ReadOnly)) << Resultado_Modulo().ArquivoServidos.toStdString();
+    EXPECT_EQ(servidos.readAll(), "010=1007    4     \r\n");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f->isVisible()) << "the request's screen closes once posted";
+}
+
+// A controlled drug transferred with its lot writes its register entry beside the lot and the stock.
+TEST_F(TelaProcessar, MedicamentoControladoTransferidoComRegistro) {
+    auto f = abrirTransferencia();
+    naturezas(*f);
+    somar(*f);
+    escolherLote(*f, kClonazepam, "1");
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    LimparTranscricao();
+    const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt();
+    const int registros = q("select count(*) from estpsi").toInt();
+    f4(*f);
+    EXPECT_EQ(textos(), QStringList{});
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estpsi").toInt(), registros + 1);
+    EXPECT_EQ(
+        q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde) from estpsi order by psi_nota desc limit 1"),
+        "1003|CZ2405|1");
+    EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt(), lote - 1);
+}
+
+}  // namespace

@@ -1,0 +1,541 @@
+#include "transfer_screen/LancamentoTransferenciaTela.h"
+
+#include <QThread>
+#include <limits>
+#include <memory>
+
+#include "documents/uClass_Venda.h"
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL_Log.h"
+#include "framework/UtilTributacao.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_PlanoContas.h"
+#include "masterdata/uClass_Vendedor.h"
+#include "platform/host/Exception.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Patrimonio.h"
+#include "products/uClass_Produto.h"
+#include "products/uClass_Psicotropico.h"
+#include "tax/ProdutosDig.h"
+#include "transfer_screen/ListaItens.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasProcessar.h"
+#include "transfer_screen/TributacaoItemTela.h"
+
+namespace {
+
+namespace R = RegrasProcessar;
+using T = TipoOperacaoTransf;
+
+const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
+const QString kEOF = QStringLiteral("<.EOF.>");
+constexpr int kGrupoImobilizado = 15;
+constexpr int kGrupoSemEstoque = 14;
+constexpr int kCanalFilial = 2;
+constexpr int kCanalLote = 4;
+constexpr int kCanalPsico = 4;
+constexpr int kCanalLog = 2;
+constexpr int kCanalPatrimonio = 4;
+
+// A fixed-asset line of operation 1 leaves the establishment instead of moving stock.
+bool imobilizadoSaida(int operacao, const TProdutos_Dig& item) {
+    return operacao == OperacoesTela::SaidasNaoEspecificadas &&
+           item.InfoProduto.GrupoPrincipal == kGrupoImobilizado;
+}
+
+// Re-raises a failure of a step in the form "Erro em <step> <message>".
+template <class F>
+QString protegido(const char* passo, const std::function<void(const QString&)>& log, F&& corpo) {
+    try {
+        return corpo();
+    } catch (const std::exception& e) {
+        const QString msg = QString::fromUtf8(e.what());
+        if (log) log(QLatin1String(passo) + QStringLiteral(" - Exception: ") + msg);
+        throw Exception(QStringLiteral("Erro em ") + QLatin1String(passo) + u' ' + msg);
+    }
+}
+
+TReg_ESTLCT3t impostoDaLinha(const TReg_ESTLCT1t& capa, const TProdutos_Dig& item, int sequencia) {
+    TReg_ESTLCT3t r;
+    static_cast<TReg_ChaveTransf&>(r) = capa;
+    r.Sequencia = sequencia;
+    r.CodTributacao = 0;
+    if (item.Tributacao) {
+        r.TipoTributacao = item.Tributacao->TipoTributacao;
+        r.OrigemMercadoria = static_cast<std::uint8_t>(item.Tributacao->OrigemMercadoria);
+        r.CST = item.Tributacao->IndiceCST;
+    }
+    const TNI_NotaImposto_Item* n = item.NotaImposto.get();
+    if (!n) return r;
+    const auto& isencao = n->ICMSIsencao;
+    if (isencao && (isencao->lct_valor_bc > Currency() || isencao->lct_valor_icms > Currency() ||
+                    isencao->lct_perc_isencao_parcial > Currency())) {
+        r.BaseICMS = isencao->lct_valor_bc;
+        r.AliqICMS = isencao->lct_perc_icms;
+        r.ValorICMS = isencao->lct_valor_icms;
+    } else {
+        if (n->ICMS) {
+            r.BaseICMS = n->ICMS->lct_valor_bc;
+            r.AliqICMS = n->ICMS->lct_perc;
+            r.ValorICMS = n->ICMS->lct_valor_icms;
+        }
+        if (n->FCP) {
+            r.AliqICMS = r.AliqICMS + n->FCP->lct_perc_fcp;
+            r.ValorICMS = r.ValorICMS + n->FCP->lct_valor_fcp;
+        }
+    }
+    if (n->ICMSST) {
+        r.BaseST = n->ICMSST->lct_base_icms_st;
+        r.ValorST = n->ICMSST->lct_valor_icms_st;
+    }
+    if (n->FCPST) r.ValorST = r.ValorST + n->FCPST->lct_valor_fcp_st;
+    if (n->CFOP) {
+        r.CFOP = QString::number(n->CFOP->lct_cfop_lcto);
+        r.CSTPIS = Get_CSTPisCofins_ByCodigo(n->CFOP->lct_cst_pis, 0);
+        r.CSTCOFINS = Get_CSTPisCofins_ByCodigo(n->CFOP->lct_cst_cofins, 0);
+    }
+    if (n->PisCofins) {
+        r.BasePIS = n->PisCofins->lct_base_pis;
+        r.AliqPIS = n->PisCofins->lct_perc_pis;
+        r.BaseCOFINS = n->PisCofins->lct_base_cofins;
+        r.AliqCOFINS = n->PisCofins->lct_perc_cofins;
+    }
+    if (n->Extras) r.ValorExtras = n->Extras->lct_vlr_frete;
+    if (n->CreditoICMSSN) {
+        r.AliqCredSimples = n->CreditoICMSSN->lct_aliq_cred_simples;
+        r.ValorCredSimples = n->CreditoICMSSN->lct_vlr_cred_simples;
+    }
+    return r;
+}
+
+}  // namespace
+
+TLancamentoTransferenciaTela::TLancamentoTransferenciaTela(TClass_Transferencia& transferencia,
+                                                           TClass_Produto& produto, TClass_Venda& venda)
+    : transferencia_(transferencia), produto_(produto), venda_(venda) {}
+
+TLancamentoTransferenciaTela::~TLancamentoTransferenciaTela() = default;
+
+void TLancamentoTransferenciaTela::log(const QString& texto) const {
+    if (Log) Log(texto);
+}
+
+QString TLancamentoTransferenciaTela::Get_PlanoContas_Finalidade(const TEntradaNotaTela& e,
+                                                                 TNotaTransferenciaLancada& nota) {
+    nota.LancaCaixa = nota.LancaRazao = nota.LancaFinanceiro = false;
+    const std::optional<int> operacao = R::OperacaoPlanoContas(e.Operacao);
+    if (!operacao) return QString();
+    TClass_PlanoContas plano(kCanalFilial);
+    QString status;
+    plano.Get_PlanoContasByOperacao(*operacao, e.FilialLogada, nota.Capa.Grupo, nota.Capa.Conta, status);
+    if (!status.isEmpty() || !StatusConta) return status;
+    return StatusConta(nota.Capa.Grupo, nota.Capa.Conta, nota.LancaCaixa, nota.LancaRazao,
+                       nota.LancaFinanceiro);
+}
+
+QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoTrn(const TEntradaNotaTela& e,
+                                                                      const TListaItens& itens,
+                                                                      TNotaTransferenciaLancada& nota) {
+    log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Inicio"));
+    QString status = QStringLiteral("--ERRO DEFAULT");
+    struct Final {
+        const TLancamentoTransferenciaTela* t;
+        const QString* s;
+        ~Final() { t->log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Finally: ") + *s); }
+    } final{this, &status};
+    status = protegido("Lancar_Registro_MovimentacaoTrn", Log, [&]() -> QString {
+        nota = TNotaTransferenciaLancada();
+        TClass_Transferencia::Init_RegistroCapa(nota.Capa);
+        QString st = Get_PlanoContas_Finalidade(e, nota);
+        if (!st.isEmpty()) return st;
+        if (e.Operacao == OperacoesTela::SaidasFidelidade) {
+            st = Debitar_Pontos(e, itens, nota);
+            if (!st.isEmpty()) return st;
+        }
+        if (const auto tipo = R::Tipo_Transferencia(e.Operacao, e.TipoNota)) nota.Capa.Tipo = *tipo;
+        log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Nota tipo=%1-%2")
+                .arg(TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo))
+                .arg(TClass_Transferencia::Get_NomeTipo(nota.Capa.Tipo)));
+        st = Numerar(e, nota);
+        if (!st.isEmpty()) return st;
+        const int cfop = e.CFOPCaixa > 0 ? e.CFOPCaixa : e.CFOPItens;
+        nota.Capa.NaturezaOperacao = cfop;
+        if (RecalcularImpostos) {
+            st = RecalcularImpostos(cfop);
+            if (!st.isEmpty()) return st;
+        }
+        Preencher_Capa(e, itens, nota);
+        log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Lancar_CapaNota_Fiscal"));
+        transferencia_.Lancar_CapaNota_Fiscal(nota.Capa, st);
+        if (!st.isEmpty()) return st;
+        nota.Chave = TClass_Transferencia::Get_ChaveNota(nota.Capa);
+        st = Lancar_InfoCapa(e, itens, nota);
+        if (!st.isEmpty()) return st;
+        const QString serie =
+            nota.Capa.Serie == QLatin1String("--") ? QStringLiteral("Padrão") : nota.Capa.Serie;
+        Lanca_Log(kCanalLog, 3, e.Aplicacao, QStringLiteral("LCTO: ") + e.TextoOperacao,
+                  QStringLiteral("Docto: %1 Série: %2").arg(nota.Numero).arg(serie));
+        log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Fim"));
+        return QString();
+    });
+    return status;
+}
+
+// The points of the loyalty lines leave the customer's balance in the database, in the run's
+// transaction: a rollback gives them back and a second attempt takes them once.
+QString TLancamentoTransferenciaTela::Debitar_Pontos(const TEntradaNotaTela& e, const TListaItens& itens,
+                                                     TNotaTransferenciaLancada& nota) {
+    const int pontos = static_cast<int>(itens.PontosFidelidade());
+    int saldo = 0;
+    if (!DebitarPontos)
+        return QStringLiteral("A pontuação do cliente não pode ser consultada nesta instalação.");
+    if (!DebitarPontos(e.Empresa, e.Cliente, pontos, saldo)) {
+        if (Mostrar)
+            Mostrar(
+                QStringLiteral("O Cliente informado não possui pontuação necessária para continuar o "
+                               "processamento\r\rPontuação do Cliente: %1 pontos. Pontuação necessária: %2")
+                    .arg(saldo)
+                    .arg(pontos));
+        return kNoMsg;
+    }
+    nota.PontosGastos = pontos;
+    return QString();
+}
+
+QString TLancamentoTransferenciaTela::Numerar(const TEntradaNotaTela& e, TNotaTransferenciaLancada& nota) {
+    TClass_Filial filial(kCanalFilial);
+    TClass_Filial* porSerie = transferencia_.isSerieNaChave() ? &filial : nullptr;
+    int numero = 0;
+    switch (e.TipoNota) {
+        case 0: {
+            const int forcado = e.SerieManuscrita ? e.NumeroManuscrito : 0;
+            numero = venda_.Get_SequenciaLcto_NoTransaction(e.FilialLogada, TOperacaoVenda::VendaFormularioM1,
+                                                            e.Serie, &filial, false, forcado);
+            if (numero == -1 && e.SerieManuscrita) {
+                if (Mostrar)
+                    Mostrar(
+                        QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\r"
+                                       "Verifique se o número da nota a lançar foi informado corretamente")
+                            .arg(e.NumeroManuscrito)
+                            .arg(e.Serie));
+                return kNoMsg;
+            }
+            break;
+        }
+        case 1:
+            numero = transferencia_.Get_SequenciaLcto_NoTransaction(e.FilialLogada, T::Transferencia,
+                                                                    porSerie, e.Serie);
+            break;
+        default:
+            if (NumeroNFeGuardado <= 0)
+                NumeroNFeGuardado = venda_.Get_SequenciaLcto_NoTransaction(
+                    e.FilialLogada, TOperacaoVenda::VendaNFe, e.Serie, &filial, false);
+            numero = NumeroNFeGuardado;
+            break;
+    }
+    nota.Capa.FG = e.FilialLogada;
+    nota.Capa.Nota = numero;
+    nota.Capa.Serie = e.Serie;
+    nota.Numero = numero;
+    log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Nota numero=%1 série=%2").arg(numero).arg(e.Serie));
+    return e.TipoNota == 1 ? Numerar_D1(e, numero, nota) : QString();
+}
+
+// A paper note's number is the physical branch's code followed by the counter; a number already
+// used is passed over and the counter stored past the one taken.
+QString TLancamentoTransferenciaTela::Numerar_D1(const TEntradaNotaTela& e, int candidato,
+                                                 TNotaTransferenciaLancada& nota) {
+    TClass_Filial filial(3);
+    TClass_Filial* porSerie = transferencia_.isSerieNaChave() ? &filial : nullptr;
+    for (;;) {
+        bool ok = false;
+        const qint64 numero = (e.FilialFisica.trimmed() + QString::number(candidato)).toLongLong(&ok);
+        if (!ok || numero > std::numeric_limits<std::int32_t>::max())
+            return QStringLiteral("Número de nota inválido: %1%2").arg(e.FilialFisica).arg(candidato);
+        TReg_ChaveTransf chave = nota.Capa;
+        chave.Nota = static_cast<int>(numero);
+        QString st;
+        transferencia_.ConsultarNota(chave, st);
+        ++candidato;
+        if (st.isEmpty()) continue;
+        if (st != kEOF) return st;
+        transferencia_.Set_SequenciaLcto_NoTransaction(e.FilialLogada, T::Transferencia, st, porSerie,
+                                                       e.Serie, candidato);
+        if (!st.isEmpty()) return st;
+        nota.Capa.Nota = nota.Numero = chave.Nota;
+        return QString();
+    }
+}
+
+void TLancamentoTransferenciaTela::Preencher_Capa(const TEntradaNotaTela& e, const TListaItens& itens,
+                                                  TNotaTransferenciaLancada& nota) {
+    TReg_ESTLCT1t& c = nota.Capa;
+    c.Vendedor = e.Vendedor;
+    c.Empresa = e.Empresa;
+    c.Cliente = e.Cliente;
+    c.DataEmissao = e.DataHora;
+    c.ValorNota = e.ValorNota;
+    c.Usuario = e.Usuario;
+    c.Hora = e.Hora;
+    c.Solicitante = e.Solicitante;
+    c.TD = 1;
+    c.FGOrigem = e.FilialDestino > 0 ? e.FilialDestino : e.FilialLogada;
+    c.DataCancelamento.clear();
+    c.Cancelada = false;
+    c.ValorFrete = e.ValorFrete;
+    c.TipoFrete = e.TipoFrete;
+    // The note's ICMS is the sum of its items' ICMS entries, in the first slot.
+    Currency base, valor;
+    for (int i = 0; i < itens.Qtde(); ++i) {
+        const TNI_NotaImposto_Item* n = itens.Item(i).NotaImposto.get();
+        if (!n || !n->ICMS) continue;
+        base = base + n->ICMS->lct_valor_bc;
+        valor = valor + n->ICMS->lct_valor_icms;
+    }
+    c.BaseICMS[0] = base;
+    c.ValorICMS[0] = valor;
+}
+
+QString TLancamentoTransferenciaTela::Lancar_InfoCapa(const TEntradaNotaTela& e, const TListaItens& itens,
+                                                      const TNotaTransferenciaLancada& nota) {
+    QString st;
+    const auto info = [&](std::uint8_t tipo, const QString& texto) {
+        transferencia_.Lancar_Info_TRNINF1(
+            {nota.Capa.FG, nota.Capa.Tipo, nota.Numero, tipo, nota.Capa.Serie, texto}, st);
+        return st;
+    };
+    if (!itens.Vazia()) {
+        const TNI_NotaImposto_Item* ultima = itens.Item(itens.Qtde() - 1).NotaImposto.get();
+        if (ultima && ultima->ICMSST && ultima->ICMSST->lct_base_icms_st > Currency()) {
+            const QString texto = QStringLiteral("BC_ST_CST60=%1;VL_ST_CST60=%2;")
+                                      .arg(ultima->ICMSST->lct_base_icms_st.toString(2),
+                                           ultima->ICMSST->lct_valor_icms_st.toString(2));
+            if (!info(3, texto).isEmpty()) return st;
+        }
+    }
+    if (e.Operacao == OperacoesTela::SaidasFidelidade &&
+        !info(2, QString::number(nota.PontosGastos)).isEmpty())
+        return st;
+    if (e.Operacao == OperacoesTela::SaidasNaoEspecificadas && !e.MovimentaEstoque &&
+        !info(5, QStringLiteral("1")).isEmpty())
+        return st;
+    return QString();
+}
+
+QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoItens(
+    const TEntradaNotaTela& e, const TListaItens& itens, const TNotaTransferenciaLancada& nota) {
+    log(QStringLiteral("Lancar_Registro_MovimentacaoItens - Inicio"));
+    QString status = QStringLiteral("--ERRO DEFAULT");
+    struct Final {
+        const TLancamentoTransferenciaTela* t;
+        const QString* s;
+        ~Final() { t->log(QStringLiteral("Lancar_Registro_MovimentacaoItens - Finally: ") + *s); }
+    } final{this, &status};
+    status = protegido("Lancar_Registro_MovimentacaoItens", Log, [&]() -> QString {
+        for (int i = 0; i < itens.Qtde(); ++i) {
+            const QString st = Lancar_Item(e, itens, i, nota);
+            if (!st.isEmpty()) return st;
+        }
+        log(QStringLiteral("Lancar_Registro_MovimentacaoItens - Fim"));
+        return QString();
+    });
+    return status;
+}
+
+QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, const TListaItens& itens, int i,
+                                                  const TNotaTransferenciaLancada& nota) {
+    const TProdutos_Dig& item = itens.Item(i);
+    const int sequencia = i + 1;
+    const std::int32_t qtde = item.InfoProduto.Quantidade;
+    TReg_ESTLCT2t r;
+    static_cast<TReg_ChaveTransf&>(r) = nota.Capa;
+    r.Sequencia = sequencia;
+    r.Produto = item.Produto.Codigo.toInt();
+    r.Quantidade = qtde;
+    r.ValorTotal = item.ValorBruto();
+    r.PrecoVenda = item.InfoProduto.ValorUnitario;
+    r.CMV = item.Produto.PCusto * static_cast<std::int64_t>(qtde);
+    r.TipoProduto = item.Produto.TipoProduto;
+    r.Laboratorio = item.Produto.Laboratorio;
+    r.Tributacao = QString::number(item.Produto.Tributacao);
+    QString st;
+    transferencia_.Lancar_ItensNota_Fiscal(nota.Capa, r, st);
+    if (!st.isEmpty()) return st;
+    const bool saidaImobilizado = imobilizadoSaida(e.Operacao, item);
+    if (!saidaImobilizado && e.MovimentaEstoque) {
+        st = Lancar_Estoque(e, item, itens.Marcas(i), nota, sequencia, nota.Capa.NaturezaOperacao);
+        if (!st.isEmpty()) return st;
+    }
+    transferencia_.Lancar_InfoImposto_Nota_Fiscal(nota.Capa, impostoDaLinha(nota.Capa, item, sequencia), st);
+    if (!st.isEmpty()) return st;
+    if (item.InfoExcluirICMS && item.InfoExcluirICMS->Excluido) {
+        QString texto;
+        item.InfoExcluirICMS->Get_InfoString(texto);
+        transferencia_.Lancar_Info_TRNINF2(
+            {nota.Capa.FG, nota.Capa.Tipo, nota.Numero, nota.Capa.Serie, sequencia, 1, texto}, st);
+        if (!st.isEmpty()) return st;
+    }
+    if (item.NotaImposto) {
+        TNI_ChaveItem chave;
+        chave.lct_fg = static_cast<std::int16_t>(nota.Capa.FG);
+        chave.lct_base_oper = 2;
+        chave.lct_tipo = static_cast<std::int16_t>(TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo));
+        chave.lct_nota = nota.Numero;
+        chave.lct_serie = nota.Capa.Serie;
+        chave.lct_seq = sequencia;
+        TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, nota.Capa.NaturezaOperacao, true);
+    }
+    if (e.Operacao == OperacoesTela::TransferenciaImobilizado) {
+        TClass_Patrimonio patrimonio(kCanalPatrimonio);
+        patrimonio.Transferir_Patrimonio(item.Produto.Codigo, QString::number(nota.Capa.FGOrigem), st);
+        if (!st.isEmpty()) return st;
+    }
+    if (saidaImobilizado) {
+        TClass_Patrimonio patrimonio(kCanalPatrimonio);
+        patrimonio.SetItemForaEstabalecimento(r.Produto, true, st);
+        if (!st.isEmpty()) return QStringLiteral("Erro em atualizar item do ativo imobilizado: ") + st;
+        TReg_PATMOV mov;
+        mov.Codigo = r.Produto;
+        mov.TipoMov = 2;
+        mov.Destinatario =
+            nota.Capa.Empresa.rightJustified(4, u'0') + nota.Capa.Cliente.rightJustified(4, u'0');
+        mov.Nota = nota.Numero;
+        mov.Serie = nota.Capa.Serie;
+        mov.Data = e.DataHora.date();
+        mov.Motivo = QStringLiteral("OUTRAS SAIDAS NÃO ESPECIFICADAS ATIVO IMOBILIZADO");
+        mov.Valor = r.ValorTotal;
+        patrimonio.Gravar_PATMOV(mov, st);
+        if (!st.isEmpty()) return st;
+    }
+    return QString();
+}
+
+QString TLancamentoTransferenciaTela::Lancar_Estoque(const TEntradaNotaTela& e, const TProdutos_Dig& item,
+                                                     const TMarcasItem& marcas,
+                                                     const TNotaTransferenciaLancada& nota, int sequencia,
+                                                     int cfop) {
+    return protegido("Lancar_Estoque", Log, [&]() -> QString {
+        QString st;
+        const std::optional<std::uint8_t> psico = R::Movimento_Psico(e.Operacao);
+        const bool controlado = marcas.ControladoReceita || marcas.SubstanciaControlada;
+        if (psico && controlado && (e.Operacao == 0 || e.Operacao == 2)) {
+            st = Lancar_Psico(e, item, marcas, nota, *psico);
+            if (!st.isEmpty()) return st;
+        }
+        if (!item.InfoProduto.Lotes.trimmed().isEmpty() && (marcas.PrecisaLotes() || e.Operacao == 5)) {
+            st = Lancar_Lotes(e, item, nota, sequencia);
+            if (!st.isEmpty()) return st;
+        }
+        const std::optional<std::uint8_t> operacao = R::Operacao_Estoque(e.Operacao);
+        if (!operacao || e.Operacao == 5 || item.InfoProduto.GrupoPrincipal == kGrupoSemEstoque)
+            return QString();
+        TReg_ESTRAZ r;
+        r.FG = e.FilialLogada;
+        r.Codigo = item.Produto.Codigo.toInt();
+        r.Hora = e.Hora;
+        r.Documento = QString::number(nota.Numero);
+        r.Serie = nota.Capa.Serie;
+        r.Operacao = *operacao;
+        r.NatOper = cfop;
+        r.Vendedor = marcas.Vendedor > 0 ? marcas.Vendedor : e.Vendedor;
+        r.CliForn = e.PaginaParte == 0 ? Codifica_Cliente(e.Empresa, e.Cliente)
+                                       : e.Fornecedor.rightJustified(5, u'0');
+        r.VlrUnit = item.InfoProduto.ValorUnitario;
+        r.Sinal = e.Operacao == OperacoesTela::RetornoCliente ? 1 : 0;
+        r.Data = e.DataHora;
+        r.Lotes = item.InfoProduto.Lotes;
+        const std::int32_t qtde = item.InfoProduto.Quantidade;
+        r.CMV = item.InfoProduto.GrupoPrincipal == kGrupoImobilizado
+                    ? item.InfoProduto.ValorUnitario.toDouble()
+                    : qtde * item.Produto.PCusto.toDouble();
+        produto_.Processar_Quantidade(qtde, r, sequencia, true, st);
+        return st;
+    });
+}
+
+QString TLancamentoTransferenciaTela::Lancar_Lotes(const TEntradaNotaTela& e, const TProdutos_Dig& item,
+                                                   const TNotaTransferenciaLancada& nota, int sequencia) {
+    TClass_Lote lote(kCanalLote);
+    const QString& lista = item.InfoProduto.Lotes;
+    const std::int32_t produto = item.Produto.Codigo.toInt();
+    const bool saida = R::Finalidade_Saida(e.Operacao);
+    const int n = TClass_Lote::Get_QtdeLotesString(lista);
+    for (int i = 0; i < n; ++i) {
+        TReg_LOTMOV m;
+        m.FG = e.FilialLogada;
+        m.BaseOper = 2;
+        m.Nota = nota.Numero;
+        m.Tipo = TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo);
+        m.Serie = nota.Capa.Serie;
+        m.CodForn = e.PaginaParte >= 1 && e.PaginaParte <= 3 ? e.Fornecedor.toInt() : 1;
+        m.Codigo = produto;
+        m.SeqInNF = sequencia;
+        m.SeqItemLote = i;
+        TClass_Lote::Get_LoteString(lista, i, m.Lote, m.Fabricacao, m.Vencimento, m.QtdeLote, m.RegMS);
+        m.QtdeItem = item.InfoProduto.Quantidade;
+        QString st;
+        lote.CadastrarMovimento(m, st);
+        if (!st.isEmpty()) return QStringLiteral("<Lancar_LOTMOV> : ") + st;
+        TReg_ESTLOT saldo;
+        saldo.FG = e.FilialLogada;
+        saldo.Codigo = produto;
+        saldo.Lote = m.Lote;
+        saldo.Fabricacao = m.Fabricacao;
+        saldo.Vencimento = m.Vencimento;
+        saldo.Qtde = m.QtdeLote;
+        saldo.RegMS = m.RegMS;
+        lote.Update_ESTLOT(saldo, !saida, st);
+        if (!st.isEmpty()) return QStringLiteral("<Lancar_ESTLOT> : ") + st;
+    }
+    return QString();
+}
+
+// One register entry per lot of a controlled line, with the note's party.
+QString TLancamentoTransferenciaTela::Lancar_Psico(const TEntradaNotaTela& e, const TProdutos_Dig& item,
+                                                   const TMarcasItem& marcas,
+                                                   const TNotaTransferenciaLancada& nota,
+                                                   std::uint8_t movimento) {
+    TClass_Psicotropico psico(kCanalPsico);
+    const QString& lista = item.InfoProduto.Lotes;
+    const int n = TClass_Lote::Get_QtdeLotesString(lista);
+    const QTime hora = e.DataHora.time();
+    for (int i = 0; i < n; ++i) {
+        TReg_ESTPSI r;
+        TClass_Psicotropico::Init_Reg_ESTPSI(r);
+        r.FG = e.FilialLogada;
+        r.DtEmissao = e.DataHora.date();
+        r.Codigo = item.Produto.Codigo.toInt();
+        r.Key = QStringLiteral("1%1%2%3").arg(hora.hour()).arg(hora.minute()).arg(hora.second()).toInt();
+        r.SubSeq = QTime::currentTime().second() * 1000 + QTime::currentTime().msec();
+        r.Empresa = e.PaginaParte == 0 ? e.Empresa : e.Fornecedor;
+        r.Cliente = e.PaginaParte == 0 ? e.Cliente : QStringLiteral("0");
+        r.Razao = r.RazaoCompr = e.NomeCliente;
+        r.CNPJ = r.CNPJCompr = e.CPFCNPJCliente;
+        r.Vend = marcas.Vendedor > 0 ? marcas.Vendedor : e.Vendedor;
+        r.DtReceita = DateUtil::textoData(e.DataHora.date());
+        r.Nota = nota.Numero;
+        r.SerieNota = nota.Capa.Serie;
+        r.DtLcto = e.DataHora.date();
+        r.Farmaceutico = e.Farmaceutico;
+        r.Situacao = 0;
+        if (!e.RegistroPsico) {
+            r.RespLiberacao = e.Farmaceutico;
+            r.DtLiberacao = e.DataHora.date();
+        }
+        r.MotivoPerda = e.Operacao == 2 ? marcas.MotivoPerda : TClass_Psicotropico::Get_MotivoPerda_ByNum(2);
+        r.Sinal = movimento;
+        r.BaseOper = e.Operacao == 0 ? BaseOperPsi::Transferencia : BaseOperPsi::Perda;
+        r.TipoNota = TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo);
+        QDate fabricacao, validade;
+        TClass_Lote::Get_LoteString(lista, i, r.Lote, fabricacao, validade, r.Qtde, r.RegMS);
+        r.DtVencLote = DateUtil::textoData(validade);
+        r.FabricacaoLote = fabricacao.isValid() ? DateUtil::textoData(fabricacao) : QString();
+        r.SeqItemNota = 0;
+        QString st;
+        psico.Set_Inclusao(true);
+        psico.Gravar_Alterar(r, true, st);
+        if (!st.isEmpty()) return st;
+        QThread::msleep(2);
+    }
+    return QString();
+}

@@ -1,0 +1,158 @@
+#include "transfer_screen/RegrasProcessar.h"
+
+#include <initializer_list>
+
+#include "products/uClass_Produto.h"
+#include "products/uClass_Psicotropico.h"
+#include "transfer_screen/OperacoesTela.h"
+
+namespace RegrasProcessar {
+namespace {
+
+bool umaDe(int operacao, std::initializer_list<int> lista) {
+    for (int o : lista)
+        if (o == operacao) return true;
+    return false;
+}
+
+}  // namespace
+
+int Get_FamiliaDocumento(int operacao) {
+    if (operacao == OperacoesTela::SaidasPerdas) return Compra;
+    if (umaDe(operacao, {5, 6, 9, 11, 12})) return Venda;
+    return Transferencia;
+}
+
+QString Serie_Nota(int operacao, bool serieNaChave, const QString& escolhida) {
+    QString serie = QStringLiteral("--");
+    if (Get_FamiliaDocumento(operacao) == Compra && !serieNaChave) serie = QStringLiteral("01");
+    if (!escolhida.isEmpty() && escolhida != QStringLiteral("Padrão")) serie = escolhida;
+    switch (operacao) {
+        case OperacoesTela::HomologacaoNFe:
+            return QStringLiteral("1");
+        case OperacoesTela::HomologacaoNFCe:
+            return QStringLiteral("800");
+        case OperacoesTela::HomologacaoSAT:
+            return QStringLiteral("--");
+        default:
+            return serie;
+    }
+}
+
+bool Sem_Direito(int operacao, const bool* flags, bool modoRetornoCliente, bool modoSolicitacao) {
+    if (modoRetornoCliente) return false;
+    if (operacao == OperacoesTela::Transferencia && modoSolicitacao) return false;
+    return operacao < 0 || operacao > 20 || !flags[operacao];
+}
+
+QString Mensagem_SemDireito(int operacao, const bool* flags, const QString& texto1, const QString& texto2) {
+    const QString aba = !flags[2] ? QStringLiteral("3") : QString::number(operacao + 1);
+    return QStringLiteral("O seu usuário não tem acesso para processar ") + OperacoesTela::Texto(operacao) +
+           QStringLiteral(".\rTabulação ") + aba + QStringLiteral(" desmarcada em ") + texto1 +
+           QStringLiteral(" - ") + texto2 + QStringLiteral(".");
+}
+
+std::optional<int> OperacaoPlanoContas(int operacao) {
+    switch (operacao) {
+        case 0:
+        case 4:
+            return 5;
+        case 2:
+            return 6;
+        case 3:
+            return 7;
+        case 5:
+            return 0;
+        case 6:
+            return 29;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<TipoOperacaoTransf> Tipo_Transferencia(int operacao, int tipoNota) {
+    using T = TipoOperacaoTransf;
+    if (tipoNota < 0 || tipoNota > 2) return std::nullopt;
+    static const T transf[3] = {T::TransferenciaMod01, T::Transferencia, T::TransferenciaNFe};
+    static const T outras[3] = {T::OutrasSaidasMod01, T::OutrasSaidas, T::OutrasSaidasNFe};
+    static const T fidel[3] = {T::FidelidadeMod01, T::Fidelidade, T::FidelidadeNFe};
+    switch (operacao) {
+        case 0:
+        case 4:
+            return transf[tipoNota];
+        case 1:
+            return outras[tipoNota];
+        case 3:
+            return fidel[tipoNota];
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::uint8_t> Operacao_Estoque(int operacao) {
+    namespace E = OperacaoEstoque;
+    switch (operacao) {
+        case 0:
+        case 4:
+            return E::Transferencia;
+        case 1:
+            return E::AjusteSaida;
+        case 2:
+            return E::Perdas;
+        case 3:
+            return E::PremiacaoFidelidade;
+        case 6:
+        case 13:
+            // A free-standing return takes the goods back as a return does.
+            return E::DevolucaoVista;
+        case 7:
+            return E::UsoInterno;
+        case 8:
+            return E::Perdas;
+        case 10:
+            return E::AjusteSaida;
+        default:
+            // The homologation notes are test documents: they move no stock.
+            return std::nullopt;
+    }
+}
+
+std::optional<std::uint8_t> Movimento_Psico(int operacao) {
+    switch (operacao) {
+        case 0:
+        case 4:
+            return SinalPsi::Transferencia;
+        case 1:
+            return std::uint8_t{1};
+        case 2:
+            return SinalPsi::Perda;
+        case 6:
+            return std::uint8_t{0};
+        default:
+            return std::nullopt;
+    }
+}
+
+bool Finalidade_Saida(int operacao) {
+    return operacao >= 0 && operacao <= 4;
+}
+
+bool Pergunta_Confirmacao(int operacao, bool modoConvenio, bool modoRetornoCliente) {
+    if (modoConvenio || modoRetornoCliente) return false;
+    return !umaDe(operacao, {0, 9, 11, 12});
+}
+
+bool Lanca_CaixaDiario(int operacao) {
+    return !umaDe(operacao, {5, 6, 9, 11, 12});
+}
+
+bool Imprime(int operacao) {
+    return (operacao >= 0 && operacao <= 6) || operacao == 9 || operacao == 12;
+}
+
+QString Texto_Finally(int acao) {
+    const char* nome = acao == 1 ? "Commit" : acao == 2 ? "Rollback" : "Outras";
+    return QStringLiteral("Processar - Finally - Transacao=%1-%2").arg(acao).arg(QLatin1String(nome));
+}
+
+}  // namespace RegrasProcessar

@@ -1,0 +1,87 @@
+// The posting run's decisions by operation: family, series of the note, the right message, the
+// confirmation question, the cash diary, printing, the transfer kinds and the stock movement.
+#include <gtest/gtest.h>
+
+#include "products/uClass_Produto.h"
+#include "transfer_screen/RegrasProcessar.h"
+
+namespace {
+
+namespace R = RegrasProcessar;
+
+TEST(RegrasProcessar, FamiliaESerieDaNota) {
+    struct {
+        int operacao;
+        bool serieNaChave;
+        const char* escolhida;
+        int familia;
+        const char* serie;
+    } casos[] = {
+        {0, false, "", R::Transferencia, "--"},  {0, false, "Padrão", R::Transferencia, "--"},
+        {1, true, "2", R::Transferencia, "2"},   {2, false, "", R::Compra, "01"},
+        {2, true, "", R::Compra, "--"},          {2, false, "7", R::Compra, "7"},
+        {5, false, "", R::Venda, "--"},          {9, false, "5", R::Venda, "1"},
+        {11, false, "Padrão", R::Venda, "800"},  {12, false, "3", R::Venda, "--"},
+        {13, false, "", R::Transferencia, "--"}, {6, false, "", R::Venda, "--"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.operacao);
+        EXPECT_EQ(R::Get_FamiliaDocumento(c.operacao), c.familia);
+        EXPECT_EQ(R::Serie_Nota(c.operacao, c.serieNaChave, QString::fromUtf8(c.escolhida)), c.serie);
+    }
+}
+
+TEST(RegrasProcessar, DireitoDaOperacao) {
+    bool flags[21];
+    std::fill(std::begin(flags), std::end(flags), true);
+    EXPECT_FALSE(R::Sem_Direito(0, flags, false, false));
+    flags[0] = false;
+    EXPECT_TRUE(R::Sem_Direito(0, flags, false, false));
+    EXPECT_FALSE(R::Sem_Direito(0, flags, false, true)) << "a transfer request is served without the right";
+    EXPECT_FALSE(R::Sem_Direito(0, flags, true, false)) << "the customer-return print modes never ask";
+    EXPECT_EQ(
+        R::Mensagem_SemDireito(0, flags, "MRQ", "Transferência"),
+        "O seu usuário não tem acesso para processar Transferência de Mercadorias.\rTabulação 1 desmarcada "
+        "em MRQ - Transferência.");
+    flags[5] = false;
+    EXPECT_TRUE(R::Mensagem_SemDireito(5, flags, "A", "B").contains("Tabulação 6 desmarcada"));
+    flags[2] = false;
+    EXPECT_TRUE(R::Mensagem_SemDireito(5, flags, "A", "B").contains("Tabulação 3 desmarcada"));
+}
+
+TEST(RegrasProcessar, PassosPorOperacao) {
+    namespace E = OperacaoEstoque;
+    using T = TipoOperacaoTransf;
+    struct {
+        int operacao;
+        bool pergunta, caixa, imprime;
+        std::optional<std::uint8_t> estoque;
+    } casos[] = {
+        {0, false, true, true, E::Transferencia},   {1, true, true, true, E::AjusteSaida},
+        {2, true, true, true, E::Perdas},           {3, true, true, true, E::PremiacaoFidelidade},
+        {4, true, true, true, E::Transferencia},    {6, true, false, true, E::DevolucaoVista},
+        {7, true, true, false, E::UsoInterno},      {9, false, false, true, std::nullopt},
+        {11, false, false, false, std::nullopt},    {12, false, false, true, std::nullopt},
+        {13, true, true, false, E::DevolucaoVista},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.operacao);
+        EXPECT_EQ(R::Pergunta_Confirmacao(c.operacao, false, false), c.pergunta);
+        EXPECT_FALSE(R::Pergunta_Confirmacao(c.operacao, true, false));
+        EXPECT_FALSE(R::Pergunta_Confirmacao(c.operacao, false, true));
+        EXPECT_EQ(R::Lanca_CaixaDiario(c.operacao), c.caixa);
+        EXPECT_EQ(R::Imprime(c.operacao), c.imprime);
+        EXPECT_EQ(R::Operacao_Estoque(c.operacao), c.estoque);
+    }
+    EXPECT_EQ(R::Tipo_Transferencia(0, 1), T::Transferencia);
+    EXPECT_EQ(R::Tipo_Transferencia(4, 0), T::TransferenciaMod01);
+    EXPECT_EQ(R::Tipo_Transferencia(1, 0), T::OutrasSaidasMod01);
+    EXPECT_EQ(R::Tipo_Transferencia(3, 2), T::FidelidadeNFe);
+    EXPECT_EQ(R::Tipo_Transferencia(13, 1), std::nullopt);
+    EXPECT_EQ(R::OperacaoPlanoContas(0), 5);
+    EXPECT_EQ(R::OperacaoPlanoContas(1), std::nullopt);
+    EXPECT_EQ(R::Texto_Finally(1), "Processar - Finally - Transacao=1-Commit");
+    EXPECT_EQ(R::Texto_Finally(2), "Processar - Finally - Transacao=2-Rollback");
+}
+
+}  // namespace
