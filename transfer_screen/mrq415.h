@@ -374,11 +374,13 @@ private:
     // The posting run's parts (mrq415_processar.cpp).
     void Criar_LancamentoTransferencia();
     bool Checar_AntesTransacao();
+    bool Coletar_InfoComplDigitadas();
     bool Checar_Confirmacoes();
     bool Checar_Entrega();
     void Lancar_Documento();
     std::vector<struct TPassoProcessar> Passos_Familia(int familia);
     TEntradaNotaTela Entrada_Nota() const;
+    void Guardar_CapaLancada(bool compra);
     void Preencher_NotaLancada();
     void Passos_Finais();
     void Depois_Commit();

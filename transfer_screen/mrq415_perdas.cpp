@@ -35,7 +35,7 @@ QString TFMRQ415::Lancar_Registro_MovimentacaoCompra() {
     TEntradaPerdas e;
     e.Operacao = estado_.Operacao();
     e.TipoNota = Get_IndexTipoNota();
-    e.Serie = Get_SerieSelecionada();
+    e.Serie = serieNota_;
     e.Filial = parametros_.filial;
     e.Fornecedor = codigoFornecedor_.toInt();
     e.CFOP = Get_CFOPItem_Selecionado();

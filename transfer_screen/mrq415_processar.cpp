@@ -15,6 +15,7 @@
 #include "controls/MMButton.h"
 #include "controls/UMsgProc.h"
 #include "controls/UtilForm.h"
+#include "documents/uClass_Compra.h"
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
@@ -31,6 +32,7 @@
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ProcessamentoNota.h"
+#include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -175,7 +177,33 @@ bool TFMRQ415::Checar_AntesTransacao() {
     }
     Marcar_Passo_Processar(4);
     Calcular_Totais();
-    return Checar_Confirmacoes();
+    return Coletar_InfoComplDigitadas() && Checar_Confirmacoes();
+}
+
+// The complementary texts the user types for the note (operations below 5), asked once per entry
+// before the confirmation; false stops the run (not confirmed, or the CFOPs could not be read).
+bool TFMRQ415::Coletar_InfoComplDigitadas() {
+    const auto& digitar = Servicos_Tela().InfoComplDigitadas;
+    if (!digitar || !infoComplTexto_.isEmpty() || estado_.Operacao() >= 5) return true;
+    std::uint8_t tipo = 0;
+    QString status;
+    Get_TipoCFOP_ByFinalidade(ufDestinatario_, tipo, status);
+    QStringList cfops;
+    if (status.isEmpty()) {
+        TClass_CFOP cfop(4);
+        cfop.Carrega_ListaCFOP(TiposCFOP({tipo}), false, TTiposCFOP{}, true, false, status);
+        for (int i = 0; status.isEmpty() && i < cfop.Get_QtdeLista(); ++i) {
+            TReg_SCFCFO registro;
+            cfop.Get_Lista(i, registro, status);
+            cfops << QString::number(registro.CFOP);
+        }
+    }
+    if (!status.isEmpty()) {
+        Parar_Processamento(status, QString(), 0, false);
+        return false;
+    }
+    return digitar(parametros_, tipo, cfops.join(u','), Get_IndexTipoNota() == RegrasNotaTela::NFe,
+                   infoComplTexto_);
 }
 
 bool TFMRQ415::Checar_Confirmacoes() {
@@ -257,8 +285,10 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                       QStringLiteral("Lancar_Registro_Movimentacao") + sufixo, [this, compra] {
                           Marcar_Passo_Processar(7);
                           int numero = 0;
-                          return compra ? Lancar_Registro_MovimentacaoCompra()
-                                        : Lancar_Registro_MovimentacaoTrn(numero);
+                          const QString st = compra ? Lancar_Registro_MovimentacaoCompra()
+                                                    : Lancar_Registro_MovimentacaoTrn(numero);
+                          if (st.isEmpty()) Guardar_CapaLancada(compra);
+                          return st;
                       }});
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens"),
                       QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens: "),
@@ -407,6 +437,21 @@ QString TFMRQ415::Lancar_Registro_MovimentacaoItens() {
     return lancamento_->Lancar_Registro_MovimentacaoItens(Entrada_Nota(), estado_.Itens(), *notaTransf_);
 }
 
+// The posted header as the delivery row and the printing read it.
+void TFMRQ415::Guardar_CapaLancada(bool compra) {
+    TDocumentoImpresso& doc = DocumentoLancado();
+    doc = TDocumentoImpresso();
+    doc.DataLancamento = estado_.DataHoraLancamento;
+    if (compra) {
+        doc.Familia = R::Compra;
+        doc.ChaveCompra = *capaCompraLancada_;
+        return;
+    }
+    *capaTransferenciaLancada_ = notaTransf_->Capa;
+    doc.Familia = R::Transferencia;
+    doc.ChaveTransferencia = notaTransf_->Capa;
+}
+
 void TFMRQ415::Preencher_NotaLancada() {
     TNotaLancadaTela& n = notaLancada_;
     n = TNotaLancadaTela();
@@ -414,11 +459,19 @@ void TFMRQ415::Preencher_NotaLancada() {
     n.Familia = R::Get_FamiliaDocumento(n.Operacao);
     n.TipoNota = Get_IndexTipoNota();
     n.CapaTransferencia = n.Familia == R::Transferencia ? &notaTransf_->Capa : nullptr;
+    n.CapaCompra = n.Familia == R::Compra ? capaCompraLancada_.get() : nullptr;
     n.Itens = &estado_.Itens();
     n.Parametros = parametros_;
     n.TextoOperacao = BoxOpcao->currentText();
     n.NomeParte = BookOperacao->currentIndex() == 0 ? cliente_.Nome : ovtNomeFornecedor->text();
     n.PlanoLancaCaixa = notaTransf_->LancaCaixa;
+    if (n.Familia == R::Compra && Servicos_Tela().StatusContaCaixa) {
+        bool caixa = false, geral = false, financeiro = false;
+        const QString st = Servicos_Tela().StatusContaCaixa(capaCompraLancada_->Grupo,
+                                                            capaCompraLancada_->Conta, caixa, geral, financeiro);
+        n.PlanoLancaCaixa = st.isEmpty() && caixa;
+    }
+    n.UFDestino = ufDestinatario_;
     n.DataHoraLancamento = estado_.DataHoraLancamento;
     n.HoraLancamento = horaLancamento_;
     n.InfoComplDigitadas = infoComplTexto_;

@@ -46,6 +46,8 @@ protected:
                                 QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
         ParametrosHost::Definir(P::NotaModelo1Padrao, "0");
         QFile::remove(Host_ArquivoLog());
+        // An M1 note is handed to the note-printing module after the run.
+        mrqtest::instalarModulo("MRQ445P", "0\n");
     }
 
     static inline mrqservices::ServidorCentralSeq* central_ = nullptr;
@@ -197,8 +199,10 @@ TEST_F(TelaProcessar, SaidaParaUsoInterno) {
     ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
     LimparTranscricao();
     Enfileirar(Resposta::Valor("S"));
+    Enfileirar(Resposta::Valor("S"));
     f4(*f);
-    ASSERT_EQ(textos(), QStringList{"Confirma o processamento?"});
+    ASSERT_EQ(textos(), (QStringList{"Confirma o processamento?",
+                                     "Confirma a impressão de Saídas Não Especificadas?"}));
     ASSERT_TRUE(f->ProcessamentoConcluido());
     const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_tipo=7");
     ASSERT_FALSE(nota.isEmpty()) << "kind Outras Saídas Mod 01";
@@ -485,8 +489,9 @@ TEST_F(TelaProcessar, SolicitacaoEsperaOUsuarioEGravaOsServidos) {
     EXPECT_EQ(f->Estado().Item(0).InfoProduto.Quantidade, 4);
     EXPECT_TRUE(f->isVisible()) << "the request waits for the user";
     vendedor(*f, "2");
+    Enfileirar(Resposta::Valor("S"));
     f4(*f);
-    EXPECT_EQ(textos(), QStringList{});
+    EXPECT_EQ(textos(), QStringList{"Confirma a impressão de Transferência de Mercadorias?"});
     EXPECT_TRUE(f->ProcessamentoConcluido());
     EXPECT_EQ(q("select count(*) from estlct1t where lct_solicitante='PEDIDO 77'"), "1");
     QFile servidos(Resultado_Modulo().ArquivoServidos);
