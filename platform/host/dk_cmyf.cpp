@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,8 @@ struct Valor {
     QString texto;
 };
 
-// A statement text cut at its placeholders, kept while the channel runs the same text again (a
-// posting sends the same insert for every row): the literal pieces and, after each, the index of
+// A statement text cut at its placeholders, kept for when the same text runs again (a posting
+// sends the same few statements for every row): the literal pieces and, after each, the index of
 // the value that follows (-1 after the last piece).
 struct Molde {
     QString sql;
@@ -54,7 +55,6 @@ struct Molde {
 // One query channel: its statement, its bound values and its own buffered result.
 struct Canal {
     QString sql;
-    Molde molde;
     std::vector<Valor> valores;
     MYSQL_RES* res = nullptr;
     MYSQL_ROW row = nullptr;
@@ -102,6 +102,8 @@ struct Host {
     bool bufferLivre = false;
     std::array<Canal, kCanais> canais;
     QHash<QString, bool> camposExistentes;
+    // The texts cut so far (each Molde stays where it is: its pieces point into its own text).
+    QHash<QString, std::shared_ptr<Molde>> moldes;
     Host_ApresentadorErro apresentador;
 
     ~Host() {
@@ -394,7 +396,8 @@ QString literalNumerico(const Valor& v, QByteArrayView nomeParametro) {
         }
         ok = digitos <= 65 && finito;
     } else {
-        t.toLongLong(&ok);
+        // Up to 18 digits always fits; a longer text is converted to know.
+        ok = t.size() <= 18 || (t.toLongLong(&ok), ok);
     }
     if (!ok)
         throw EZSQLException(QStringLiteral("Valor fora da faixa para o parâmetro :%1 (%2): \"%3\"")
@@ -410,9 +413,15 @@ void literalEm(QByteArray& out, const Valor& v, QByteArrayView nome) {
             out += "NULL";
             return;
         case SQL_INTEIRO:
-        case SQL_DECIMAL:
-            out += literalNumerico(v, nome).toLatin1();
+        case SQL_DECIMAL: {
+            // Digits, sign, point and exponent only (checked): copied as they are.
+            const QString t = literalNumerico(v, nome);
+            const qsizetype inicio = out.size();
+            out.resize(inicio + t.size());
+            char* p = out.data() + inicio;
+            for (QChar ch : t) *p++ = static_cast<char>(ch.unicode());
             return;
+        }
         case SQL_DATA:
             out += literalData(v.texto, false).toLatin1();
             return;
@@ -509,10 +518,21 @@ void cortarSql(Molde& m, const QString& sql) {
     m.nomes = static_cast<int>(nomes.size());
 }
 
+const Molde& moldeDe(const QString& sql) {
+    // Statements built with their values inside would fill it without end: a bound, then anew.
+    constexpr qsizetype kMoldes = 512;
+    auto& moldes = host().moldes;
+    auto it = moldes.constFind(sql);
+    if (it != moldes.constEnd()) return **it;
+    if (moldes.size() >= kMoldes) moldes.clear();
+    auto m = std::make_shared<Molde>();
+    cortarSql(*m, sql);
+    return **moldes.insert(sql, std::move(m));
+}
+
 // The statement as sent (UTF-8), the values in place of their placeholders.
-QByteArray montarSql(Canal& c) {
-    Molde& m = c.molde;
-    if (m.sql.size() != c.sql.size() || m.sql != c.sql || m.partes.empty()) cortarSql(m, c.sql);
+QByteArray montarSql(const Canal& c) {
+    const Molde& m = moldeDe(c.sql);
     QByteArray out;
     out.reserve(m.texto.size() + 64 + 16 * static_cast<qsizetype>(c.valores.size()));
     for (const Molde::Parte& p : m.partes) {
