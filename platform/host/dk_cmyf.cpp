@@ -291,6 +291,22 @@ QStringList consultaInterna(const QString& sql) {
 
 // Appends the text as a quoted literal, escaped by the client library for the connection.
 void citarEm(QByteArray& out, const QString& texto) {
+    // Plain ASCII with nothing the client library would escape (the common code, time or name) is
+    // copied as it is.
+    const qsizetype n0 = texto.size();
+    const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
+    bool simples = true;
+    for (qsizetype i = 0; i < n0 && simples; ++i)
+        simples = u[i] >= 0x20 && u[i] < 0x7F && u[i] != u'\'' && u[i] != u'"' && u[i] != u'\\';
+    if (simples) {
+        const qsizetype inicio = out.size();
+        out.resize(inicio + n0 + 2);
+        char* p = out.data() + inicio;
+        *p++ = '\'';
+        for (qsizetype i = 0; i < n0; ++i) *p++ = static_cast<char>(u[i]);
+        *p = '\'';
+        return;
+    }
     MYSQL* c = conexao();
     const QByteArray in = texto.toUtf8();
     const qsizetype inicio = out.size();
@@ -329,6 +345,25 @@ bool numerico(const QString& t, bool decimal) {
         if (exp == 0) return false;
     }
     return i == n;
+}
+
+// The common "dd/mm/yyyy" of a valid date written as 'yyyy-mm-dd' straight into the statement;
+// false (nothing written) for anything else.
+bool dataSimplesEm(QByteArray& out, const QString& valor) {
+    if (valor.size() != 10 || valor[2] != u'/' || valor[5] != u'/') return false;
+    const char16_t* u = reinterpret_cast<const char16_t*>(valor.constData());
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (u[i] < u'0' || u[i] > u'9') return false;
+    const auto num = [u](int de, int n) {
+        int v = 0;
+        for (int i = de; i < de + n; ++i) v = v * 10 + (u[i] - u'0');
+        return v;
+    };
+    if (!QDate::isValid(num(6, 4), num(3, 2), num(0, 2))) return false;
+    const char iso[] = {'\'',       char(u[6]), char(u[7]), char(u[8]), char(u[9]), '-',
+                        char(u[3]), char(u[4]), '-',        char(u[0]), char(u[1]), '\''};
+    out.append(iso, sizeof iso);
+    return true;
 }
 
 // "dd/mm/yyyy" (or ISO) to an SQL literal; empty or blank-masked dates bind NULL.
@@ -423,7 +458,7 @@ void literalEm(QByteArray& out, const Valor& v, QByteArrayView nome) {
             return;
         }
         case SQL_DATA:
-            out += literalData(v.texto, false).toLatin1();
+            if (!dataSimplesEm(out, v.texto)) out += literalData(v.texto, false).toLatin1();
             return;
         case SQL_DATAHORA:
             out += literalData(v.texto, true).toLatin1();
