@@ -67,6 +67,20 @@ int main(int argc, char** argv) {
     replay::Gravacao gravacao;
     gravacao.guardaPreparos();
 
+    // Warm-up: each family's statements prepared and its tables read once, so that the first family
+    // measured does not pay for the server's cold start.
+    for (int base : {0, 1, 2}) {
+        TNotaImpostoCTRL ctrl(1);
+        auto item = std::make_unique<TNI_NotaImposto_Item>(true);
+        itemteste::Preenche().item(*item, itemteste::chave(base, 1, 654321));
+        TransacaoHost transacao;
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        ctrl.get_NotaImpostoItem(itemteste::chave(base, 1, 654321));
+        ctrl.Delete_NotaImpostoItem(itemteste::chave(base, 1, 654321));
+        transacao.Rollback();
+    }
+    if (mostra) std::printf("-- end of warm-up\n");
+
     for (int base : {0, 1, 2}) {
         TNotaImpostoCTRL ctrl(1);
         auto item = std::make_unique<TNI_NotaImposto_Item>(true);
