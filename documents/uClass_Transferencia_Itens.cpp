@@ -17,6 +17,10 @@ using T = TipoOperacaoTransf;
 constexpr int kBaseTransf = 2;
 constexpr int kOperKV7Produto = 20;
 
+// The statements of a note's lines, built once per process: without and with the series column.
+QString textosItem[2];
+QString textosImposto[2];
+
 // Left-filled with "0" and cut to the width, keeping the leftmost characters.
 QString peca(const QString& texto, int largura) {
     return texto.rightJustified(largura, QLatin1Char('0')).left(largura);
@@ -48,20 +52,20 @@ void TClass_Transferencia::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1t& capa, co
         status = Status::kErroDefault;
         const int c = Canal();
         MapaLinha::Linha l(QStringLiteral("estlct2t"));
-        l.inteiro("lct_fg", "fg", capa.FG)
-            .inteiro("lct_tipo", "tipo", tipoAtual_)
-            .inteiro("lct_nota", "nota", capa.Nota)
-            .inteiro("lct_seq", "seq", item.Sequencia)
-            .inteiro("lct_codigo", "codigo", item.Produto);
-        if (serieNaChave_) l.texto("lct_serie", "serie_nf", capa.Serie);
-        l.inteiro("lct_qtde", "qtde", item.Quantidade)
-            .decimal("lct_vlr_total", "vlrtotal", item.ValorTotal)
-            .decimal("lct_preco_venda", "precovenda", item.PrecoVenda)
-            .decimal("lct_cmv", "cmv", item.CMV)
-            .decimal("lct_tipo_produto", "tipoproduto", item.TipoProduto)
-            .inteiro("lct_laboratorio", "laboratorio", item.Laboratorio)
-            .texto("lct_tributacao", "tributacao", item.Tributacao)
-            .insere(c);
+        l.inteiro(QStringLiteral("lct_fg"), QStringLiteral("fg"), capa.FG)
+            .inteiro(QStringLiteral("lct_tipo"), QStringLiteral("tipo"), tipoAtual_)
+            .inteiro(QStringLiteral("lct_nota"), QStringLiteral("nota"), capa.Nota)
+            .inteiro(QStringLiteral("lct_seq"), QStringLiteral("seq"), item.Sequencia)
+            .inteiro(QStringLiteral("lct_codigo"), QStringLiteral("codigo"), item.Produto);
+        if (serieNaChave_) l.texto(QStringLiteral("lct_serie"), QStringLiteral("serie_nf"), capa.Serie);
+        l.inteiro(QStringLiteral("lct_qtde"), QStringLiteral("qtde"), item.Quantidade)
+            .decimal(QStringLiteral("lct_vlr_total"), QStringLiteral("vlrtotal"), item.ValorTotal)
+            .decimal(QStringLiteral("lct_preco_venda"), QStringLiteral("precovenda"), item.PrecoVenda)
+            .decimal(QStringLiteral("lct_cmv"), QStringLiteral("cmv"), item.CMV)
+            .decimal(QStringLiteral("lct_tipo_produto"), QStringLiteral("tipoproduto"), item.TipoProduto)
+            .inteiro(QStringLiteral("lct_laboratorio"), QStringLiteral("laboratorio"), item.Laboratorio)
+            .texto(QStringLiteral("lct_tributacao"), QStringLiteral("tributacao"), item.Tributacao)
+            .insere(c, textosItem[serieNaChave_ ? 1 : 0]);
 
         if (isIntegracaoKV7Ativa()) {
             TClass_NSU_KV7 kv7(3);
@@ -113,29 +117,32 @@ void TClass_Transferencia::Lancar_InfoImposto_Nota_Fiscal(const TReg_ESTLCT1t& c
         // others are overwritten. Without the series flag the series is the table's default, so a
         // row of another series (another note) is left alone.
         MapaLinha::Linha l(QStringLiteral("estlct3t"));
-        l.inteiro("lct_fg", "fg", imposto.FG)
-            .inteiro("lct_tipo", "tipo", tipo)
-            .inteiro("lct_nota", "nota", imposto.Nota)
-            .inteiro("lct_seq", "seq", imposto.Sequencia);
-        if (serieNaChave_) l.texto("lct_serie", "serie_nf", imposto.Serie);
+        l.inteiro(QStringLiteral("lct_fg"), QStringLiteral("fg"), imposto.FG)
+            .inteiro(QStringLiteral("lct_tipo"), QStringLiteral("tipo"), tipo)
+            .inteiro(QStringLiteral("lct_nota"), QStringLiteral("nota"), imposto.Nota)
+            .inteiro(QStringLiteral("lct_seq"), QStringLiteral("seq"), imposto.Sequencia);
+        if (serieNaChave_) l.texto(QStringLiteral("lct_serie"), QStringLiteral("serie_nf"), imposto.Serie);
         l.chave()
-            .inteiro("lct_cod_tributacao", "cod_tributacao", imposto.CodTributacao)
-            .inteiro("lct_tipo_tributacao", "tipo_tributacao", imposto.TipoTributacao)
-            .decimal("lct_base_icms", "base_imcs", imposto.BaseICMS)
-            .decimal("lct_aliq_icms", "aliq_icms", imposto.AliqICMS)
-            .decimal("lct_vlr_icms", "vlr_icms", imposto.ValorICMS)
-            .decimal("lct_base_st", "base_st", imposto.BaseST)
-            .decimal("lct_vlr_st", "vlr_st", imposto.ValorST)
-            .inteiro("lct_origem_merc", "origem_merc", imposto.OrigemMercadoria)
-            .texto("lct_cst", "cst", IndiceCST_To_Str(imposto.CST))
-            .texto("lct_cfop", "cfop", imposto.CFOP)
-            .decimal("lct_pis_base", "pisbase", imposto.BasePIS)
-            .decimal("lct_pis_aliq", "pisaliq", imposto.AliqPIS, 4)
-            .texto("lct_pis_cst", "piscst", Enum_To_Str(imposto.CSTPIS))
-            .decimal("lct_cofins_base", "cofbase", imposto.BaseCOFINS)
-            .decimal("lct_cofins_aliq", "cofaliq", imposto.AliqCOFINS, 4)
-            .texto("lct_cofins_cst", "cofcst", Enum_To_Str(imposto.CSTCOFINS))
-            .insereOuAtualiza(c);
+            .inteiro(QStringLiteral("lct_cod_tributacao"), QStringLiteral("cod_tributacao"),
+                     imposto.CodTributacao)
+            .inteiro(QStringLiteral("lct_tipo_tributacao"), QStringLiteral("tipo_tributacao"),
+                     imposto.TipoTributacao)
+            .decimal(QStringLiteral("lct_base_icms"), QStringLiteral("base_imcs"), imposto.BaseICMS)
+            .decimal(QStringLiteral("lct_aliq_icms"), QStringLiteral("aliq_icms"), imposto.AliqICMS)
+            .decimal(QStringLiteral("lct_vlr_icms"), QStringLiteral("vlr_icms"), imposto.ValorICMS)
+            .decimal(QStringLiteral("lct_base_st"), QStringLiteral("base_st"), imposto.BaseST)
+            .decimal(QStringLiteral("lct_vlr_st"), QStringLiteral("vlr_st"), imposto.ValorST)
+            .inteiro(QStringLiteral("lct_origem_merc"), QStringLiteral("origem_merc"),
+                     imposto.OrigemMercadoria)
+            .texto(QStringLiteral("lct_cst"), QStringLiteral("cst"), IndiceCST_To_Str(imposto.CST))
+            .texto(QStringLiteral("lct_cfop"), QStringLiteral("cfop"), imposto.CFOP)
+            .decimal(QStringLiteral("lct_pis_base"), QStringLiteral("pisbase"), imposto.BasePIS)
+            .decimal(QStringLiteral("lct_pis_aliq"), QStringLiteral("pisaliq"), imposto.AliqPIS, 4)
+            .texto(QStringLiteral("lct_pis_cst"), QStringLiteral("piscst"), Enum_To_Str(imposto.CSTPIS))
+            .decimal(QStringLiteral("lct_cofins_base"), QStringLiteral("cofbase"), imposto.BaseCOFINS)
+            .decimal(QStringLiteral("lct_cofins_aliq"), QStringLiteral("cofaliq"), imposto.AliqCOFINS, 4)
+            .texto(QStringLiteral("lct_cofins_cst"), QStringLiteral("cofcst"), Enum_To_Str(imposto.CSTCOFINS))
+            .insereOuAtualiza(c, textosImposto[serieNaChave_ ? 1 : 0]);
 
         if (imposto.ValorCredSimples > Currency()) {
             MapaLinha::Linha(QStringLiteral("estlctcredsimples"))

@@ -288,6 +288,16 @@ QString Linha::insereOuAtualiza(int canal) const {
     return executa(canal, sqlInsertOuAtualiza());
 }
 
+QString Linha::insere(int canal, QString& guardado) const {
+    if (guardado.isEmpty()) guardado = sqlInsert();
+    return executa(canal, guardado);
+}
+
+QString Linha::insereOuAtualiza(int canal, QString& guardado) const {
+    if (guardado.isEmpty()) guardado = sqlInsertOuAtualiza();
+    return executa(canal, guardado);
+}
+
 QString Linha::atualiza(int canal, const QString& atribuicoesDadas) const {
     const QString sql = sqlUpdate(atribuicoesDadas);
     Envia_SQL(sql);
@@ -358,9 +368,34 @@ QString Lote::sql() const {
     return s + QStringLiteral("end");
 }
 
+QString Lote::forma() const {
+    QString f;
+    f.reserve(static_cast<qsizetype>(linhas_.size()) * 1024);
+    for (std::size_t i = 0; i < linhas_.size(); ++i) {
+        const Linha& l = linhas_[i];
+        f += l.tabela_;
+        f += u'(';
+        for (std::size_t j = 0; j < l.colunas_.size(); ++j) {
+            const ColunaLinha& c = l.colunas_[j];
+            f += c.coluna;
+            f += c.chave ? u'*' : u' ';
+            f += liga_[i][j] ? u'+' : u'-';
+            f += c.expressao;
+            f += c.parametro;
+            f += u',';
+        }
+        f += u')';
+    }
+    return f;
+}
+
 QString Lote::executa(int canal) const {
     if (linhas_.empty()) return QString();
-    const QString texto = sql();
+    return executa(canal, sql());
+}
+
+QString Lote::executa(int canal, const QString& texto) const {
+    if (linhas_.empty()) return QString();
     Envia_SQL(texto);
     // Each row names its placeholders first in column order, and the rows follow one another.
     Valores v(canal);

@@ -111,6 +111,11 @@ public:
     QString executa(int canal, const QString& sql) const;
     QString insere(int canal, bool ignorarDuplicada = false) const;
     QString insereOuAtualiza(int canal) const;
+    // The same, for a row written again and again with the same columns (a posting's line): the
+    // text is built into `guardado` the first time (while it is empty) and sent as it is after.
+    // The caller keeps one `guardado` per set of columns.
+    QString insere(int canal, QString& guardado) const;
+    QString insereOuAtualiza(int canal, QString& guardado) const;
     QString atualiza(int canal, const QString& atribuicoes = {}) const;
     // Binds the values without sending a text: key last when `chaveNoFim`.
     void liga(int canal, bool chaveNoFim = false) const;
@@ -135,8 +140,14 @@ public:
     bool vazio() const { return linhas_.empty(); }
     // The statement that `executa` sends; empty without rows.
     QString sql() const;
+    // What the statement's text follows from (tables, columns, which values are bound), without
+    // building it: two batches of the same shape send the same text.
+    QString forma() const;
     // Sends the statement, binds every row's values and executes it; nothing without rows.
     QString executa(int canal) const;
+    // The same with a text of the caller's in place of `sql()`, naming the same placeholders in the
+    // same order (the EXECUTE of the statement prepared on the server).
+    QString executa(int canal, const QString& texto) const;
     // Each row by a statement of its own, in order (a failure then names its own row); the text of
     // the last is returned.
     QString executaCadaUma(int canal) const;

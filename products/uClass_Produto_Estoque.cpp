@@ -205,7 +205,9 @@ void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, con
         .texto(QStringLiteral("RAZ_LOTE"), QStringLiteral("LOTE"), lote.left(13))
         .decimal(QStringLiteral("RAZ_CMV"), QStringLiteral("CMV"), Currency::fromDouble(peca * r.CMV));
     if (comSerie) l.texto(QStringLiteral("RAZ_SERIE"), QStringLiteral("SERIE"), r.Serie);
-    l.insere(c);
+    // One ledger statement per process and series setting: a posting writes a row per lot and piece.
+    static QString textos[2];
+    l.insere(c, textos[comSerie ? 1 : 0]);
     if (r.CMVContabil > 0) {
         try {
             MapaLinha::Linha(QStringLiteral("estraz2"))
@@ -480,7 +482,9 @@ void TClass_Produto::Lanca_ESTSLD(std::int32_t filial, std::int32_t codigo, std:
             .inteiro(QStringLiteral("sld_oper"), QStringLiteral("oper"), oper)
             .chave()
             .inteiro(QStringLiteral("sld_qtde"), QStringLiteral("qtde"), movimento);
-        l.executa(c, l.sqlInsert() + QStringLiteral(" on duplicate key update sld_qtde = sld_qtde + :qtde"));
+        static const QString texto =
+            l.sqlInsert() + QStringLiteral(" on duplicate key update sld_qtde = sld_qtde + :qtde");
+        l.executa(c, texto);
         status.clear();
     } catch (const Exception& e) {
         status = QStringLiteral("Processo completamente abortado");

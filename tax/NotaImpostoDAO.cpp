@@ -1,5 +1,6 @@
 #include "tax/NotaImpostoDAO.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -947,6 +948,78 @@ void preparaItem(int canal, int lado) {
     preparados()[lado] = Host_IdConexao();
 }
 
+// ---- the whole item's write, prepared ------------------------------------------------------
+
+// The item's rows are written by one compound statement; the server parses its many inserts once
+// per connection and shape of rows (which entries the item has): prepared with "?" in place of the
+// placeholders, then run by EXECUTE with the values in the same order.
+struct GravacaoPreparada {
+    QString nome;
+    QString execucao;  // "execute <nome> using :a, :b, ..." (a placeholder per "?", repeated as needed)
+    QString preparo;   // "prepare <nome> from '...'"
+    unsigned long conexao = 0;
+};
+
+// By the shape of the batch (Lote::forma), whose text is built only the first time.
+QHash<QString, GravacaoPreparada>& gravacoesPreparadas() {
+    static QHash<QString, GravacaoPreparada> g;
+    return g;
+}
+
+// The text with "?" for each placeholder, and the placeholders in the order they occur; quoted
+// literals are left alone.
+QString comInterrogacoes(const QString& texto, QStringList& ocorrencias) {
+    QString out;
+    out.reserve(texto.size());
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = texto.at(i);
+        if (ch == u'\'' || ch == u'"' || ch == u'`') {
+            qsizetype j = i + 1;
+            while (j < n && texto.at(j) != ch) j += texto.at(j) == u'\\' ? 2 : 1;
+            out += QStringView(texto).mid(i, std::min(j, n - 1) - i + 1);
+            i = j;
+            continue;
+        }
+        if (ch == u':' && i + 1 < n && (texto.at(i + 1).isLetter() || texto.at(i + 1) == u'_')) {
+            qsizetype j = i + 1;
+            while (j < n && (texto.at(j).isLetterOrNumber() || texto.at(j) == u'_')) ++j;
+            ocorrencias << texto.mid(i, j - i);
+            out += u'?';
+            i = j - 1;
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+
+GravacaoPreparada& gravacaoPreparada(const MapaLinha::Lote& lote) {
+    auto& todas = gravacoesPreparadas();
+    const QString forma = lote.forma();
+    auto it = todas.find(forma);
+    if (it != todas.end()) return *it;
+    const QString texto = lote.sql();
+    GravacaoPreparada g;
+    g.nome = QStringLiteral("mrq_nota_imposto_grava_%1").arg(todas.size() + 1);
+    QStringList ocorrencias;
+    QString preparar = comInterrogacoes(texto, ocorrencias);
+    preparar.replace(QLatin1Char('\''), QStringLiteral("''"));
+    g.preparo =
+        QStringLiteral("prepare ") + g.nome + QStringLiteral(" from '") + preparar + QLatin1Char('\'');
+    g.execucao = QStringLiteral("execute ") + g.nome +
+                 (ocorrencias.isEmpty() ? QString() : QStringLiteral(" using ") + ocorrencias.join(u", "));
+    return *todas.insert(forma, g);
+}
+
+void preparaGravacao(int canal, GravacaoPreparada& g) {
+    if (g.conexao != 0 && g.conexao == Host_IdConexao()) return;
+    Envia_SQL(g.preparo);
+    Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(canal, EXEC_EXECUTAR);
+    g.conexao = Host_IdConexao();
+}
+
 // Runs the prepared query for the key; true when it gave its row.
 bool executaItem(int canal, QString& sql, const TNI_ChaveItem& chave) {
     QStringList nomes;
@@ -1223,7 +1296,18 @@ void TNotaImpostoDAO::InsertUpdate_NotaImpostoItem(const TNI_NotaImposto_Item& i
         item.ParaCadaSlot([&](const auto& lcto) {
             if (lcto) linhas(lote, *lcto);
         });
-        sql_ = lote.executa(canal_);
+        if (lote.vazio()) return;
+        GravacaoPreparada& g = gravacaoPreparada(lote);
+        preparaGravacao(canal_, g);
+        try {
+            sql_ = lote.executa(canal_, g.execucao);
+        } catch (const EZSQLException& e) {
+            // Prepared on a connection that is gone (the server forgot it): once more, anew.
+            if (e.ErrorCode() != kComandoPreparadoDesconhecido) throw;
+            g.conexao = 0;
+            preparaGravacao(canal_, g);
+            sql_ = lote.executa(canal_, g.execucao);
+        }
     });
 }
 

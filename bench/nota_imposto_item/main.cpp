@@ -19,12 +19,11 @@
 namespace {
 
 // The write of each item in a transaction rolled back, its statements replayed.
-replay::Razao razaoGravacao(int quantos) {
+replay::Razao razaoGravacao(int quantos, replay::Gravacao& gravacao) {
     TNotaImpostoCTRL ctrl(1);
     auto item = std::make_unique<TNI_NotaImposto_Item>(true);
     itemteste::Preenche().item(*item, itemteste::chave(0));
     replay::Replay rp;
-    replay::Gravacao gravacao;
     double run = 0, repetido = 0;
     std::size_t comandos = 0;
     for (int seq = 1; seq <= quantos; ++seq) {
@@ -37,6 +36,7 @@ replay::Razao razaoGravacao(int quantos) {
         run += static_cast<double>(t.nsecsElapsed()) / 1e6;
         gravacao.parar();
         transacao.Rollback();
+        rp.prepara(gravacao.preparos());
         repetido += rp.reproduz(gravacao.comandos());
         comandos += gravacao.quantos();
     }
@@ -56,11 +56,30 @@ int main(int argc, char** argv) {
     // With an argument "sql" after the item count, prints every statement sent.
     const bool mostra = argc > 2;
     long enviados = 0;
-    Host_SetGanchoComando([&](const QString& sql) {
+    // Counts without copying the text: a whole item's statement is long, and the count must not
+    // weigh on the figures.
+    Host_SetGanchoComando([&](const Host_Comando& c) {
         ++enviados;
-        if (mostra) std::printf("%s\n", qPrintable(sql));
+        if (mostra) std::printf("%s\n", c.sql.constData());
     });
     const auto porItem = [&](long antes) { return static_cast<double>(enviados - antes) / quantos; };
+    // The statements the store prepares on the server (once per connection), for the replay.
+    replay::Gravacao gravacao;
+    gravacao.guardaPreparos();
+
+    // Warm-up: each family's statements prepared and its tables read once, so that the first family
+    // measured does not pay for the server's cold start.
+    for (int base : {0, 1, 2}) {
+        TNotaImpostoCTRL ctrl(1);
+        auto item = std::make_unique<TNI_NotaImposto_Item>(true);
+        itemteste::Preenche().item(*item, itemteste::chave(base, 1, 654321));
+        TransacaoHost transacao;
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        ctrl.get_NotaImpostoItem(itemteste::chave(base, 1, 654321));
+        ctrl.Delete_NotaImpostoItem(itemteste::chave(base, 1, 654321));
+        transacao.Rollback();
+    }
+    if (mostra) std::printf("-- end of warm-up\n");
 
     for (int base : {0, 1, 2}) {
         TNotaImpostoCTRL ctrl(1);
@@ -100,7 +119,7 @@ int main(int argc, char** argv) {
         std::printf("family %d: statements per item: write %.1f, read %.1f, delete %.1f\n", base, gravaSql,
                     leSql, apagaSql);
     }
-    const replay::Razao r = razaoGravacao(quantos);
+    const replay::Razao r = razaoGravacao(quantos, gravacao);
     replay::imprime("write", r, quantos);
     replay::imprimeRazao("nota_imposto_item", {r});
     Host_Finalizar();

@@ -12,20 +12,41 @@
 namespace replay {
 
 Gravacao::~Gravacao() {
-    parar();
+    gravando_ = guardando_ = false;
+    if (instalado_) Host_SetGanchoComando(std::move(anterior_));
+}
+
+void Gravacao::instala() {
+    if (instalado_) return;
+    anterior_ = Host_SetGanchoComando([this](const Host_Comando& c) {
+        if (anterior_) anterior_(c);
+        if (guardando_ && c.sql.startsWith("prepare ")) preparos_.push_back(c);
+        if (gravando_) comandos_.push_back(c);
+    });
+    instalado_ = true;
 }
 
 void Gravacao::iniciar() {
     comandos_.clear();
     comandos_.reserve(4096);
-    Host_SetGanchoComando([this](const Host_Comando& c) { comandos_.push_back(c); });
+    instala();
     gravando_ = true;
 }
 
 void Gravacao::parar() {
     if (!gravando_) return;
-    Host_SetGanchoComando({});
     gravando_ = false;
+    // Off the trace again unless it keeps the PREPAREs: the host library builds no record then.
+    if (!guardando_) {
+        Host_SetGanchoComando(std::move(anterior_));
+        anterior_ = {};
+        instalado_ = false;
+    }
+}
+
+void Gravacao::guardaPreparos() {
+    guardando_ = true;
+    instala();
 }
 
 struct Replay::Conexao {
@@ -57,6 +78,14 @@ void Replay::executa(const QByteArray& sql) {
         while (mysql_fetch_row(r)) {
         }
         mysql_free_result(r);
+    }
+}
+
+void Replay::prepara(const std::vector<Host_Comando>& preparos) {
+    for (const Host_Comando& p : preparos) {
+        if (std::find(preparados_.begin(), preparados_.end(), p.sql) != preparados_.end()) continue;
+        executa(p.sql);
+        preparados_.push_back(p.sql);
     }
 }
 

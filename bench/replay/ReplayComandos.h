@@ -26,10 +26,20 @@ public:
     void parar();
     const std::vector<Host_Comando>& comandos() const { return comandos_; }
     std::size_t quantos() const { return comandos_.size(); }
+    // From now on keeps every statement that prepares one on the server (PREPARE), recording or not,
+    // and passes every statement on to the trace that was set before: a posting that prepared its
+    // statement before the recording started is replayed after the same PREPARE.
+    void guardaPreparos();
+    const std::vector<Host_Comando>& preparos() const { return preparos_; }
 
 private:
+    void instala();
     std::vector<Host_Comando> comandos_;
+    std::vector<Host_Comando> preparos_;
+    Host_GanchoComando anterior_;
     bool gravando_ = false;
+    bool guardando_ = false;
+    bool instalado_ = false;
 };
 
 // A connection of its own to the benchmark's database, straight through Connector/C, with the
@@ -44,11 +54,14 @@ public:
     // Milliseconds of the statements alone, run in order inside a transaction that is rolled back
     // (so the data are as they were before); results are read whole, as the host library reads them.
     double reproduz(const std::vector<Host_Comando>& comandos);
+    // Runs, untimed, the PREPARE statements this connection has not run yet.
+    void prepara(const std::vector<Host_Comando>& preparos);
 
 private:
     void executa(const QByteArray& sql);
     struct Conexao;
     Conexao* c_;
+    std::vector<QByteArray> preparados_;
 };
 
 double mediana(std::vector<double> valores);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,8 @@ struct Valor {
     QString texto;
 };
 
-// A statement text cut at its placeholders, kept while the channel runs the same text again (a
-// posting sends the same insert for every row): the literal pieces and, after each, the index of
+// A statement text cut at its placeholders, kept for when the same text runs again (a posting
+// sends the same few statements for every row): the literal pieces and, after each, the index of
 // the value that follows (-1 after the last piece).
 struct Molde {
     QString sql;
@@ -54,7 +55,6 @@ struct Molde {
 // One query channel: its statement, its bound values and its own buffered result.
 struct Canal {
     QString sql;
-    Molde molde;
     std::vector<Valor> valores;
     MYSQL_RES* res = nullptr;
     MYSQL_ROW row = nullptr;
@@ -102,6 +102,8 @@ struct Host {
     bool bufferLivre = false;
     std::array<Canal, kCanais> canais;
     QHash<QString, bool> camposExistentes;
+    // The texts cut so far (each Molde stays where it is: its pieces point into its own text).
+    QHash<QString, std::shared_ptr<Molde>> moldes;
     Host_ApresentadorErro apresentador;
 
     ~Host() {
@@ -289,6 +291,22 @@ QStringList consultaInterna(const QString& sql) {
 
 // Appends the text as a quoted literal, escaped by the client library for the connection.
 void citarEm(QByteArray& out, const QString& texto) {
+    // Plain ASCII with nothing the client library would escape (the common code, time or name) is
+    // copied as it is.
+    const qsizetype n0 = texto.size();
+    const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
+    bool simples = true;
+    for (qsizetype i = 0; i < n0 && simples; ++i)
+        simples = u[i] >= 0x20 && u[i] < 0x7F && u[i] != u'\'' && u[i] != u'"' && u[i] != u'\\';
+    if (simples) {
+        const qsizetype inicio = out.size();
+        out.resize(inicio + n0 + 2);
+        char* p = out.data() + inicio;
+        *p++ = '\'';
+        for (qsizetype i = 0; i < n0; ++i) *p++ = static_cast<char>(u[i]);
+        *p = '\'';
+        return;
+    }
     MYSQL* c = conexao();
     const QByteArray in = texto.toUtf8();
     const qsizetype inicio = out.size();
@@ -327,6 +345,25 @@ bool numerico(const QString& t, bool decimal) {
         if (exp == 0) return false;
     }
     return i == n;
+}
+
+// The common "dd/mm/yyyy" of a valid date written as 'yyyy-mm-dd' straight into the statement;
+// false (nothing written) for anything else.
+bool dataSimplesEm(QByteArray& out, const QString& valor) {
+    if (valor.size() != 10 || valor[2] != u'/' || valor[5] != u'/') return false;
+    const char16_t* u = reinterpret_cast<const char16_t*>(valor.constData());
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (u[i] < u'0' || u[i] > u'9') return false;
+    const auto num = [u](int de, int n) {
+        int v = 0;
+        for (int i = de; i < de + n; ++i) v = v * 10 + (u[i] - u'0');
+        return v;
+    };
+    if (!QDate::isValid(num(6, 4), num(3, 2), num(0, 2))) return false;
+    const char iso[] = {'\'',       char(u[6]), char(u[7]), char(u[8]), char(u[9]), '-',
+                        char(u[3]), char(u[4]), '-',        char(u[0]), char(u[1]), '\''};
+    out.append(iso, sizeof iso);
+    return true;
 }
 
 // "dd/mm/yyyy" (or ISO) to an SQL literal; empty or blank-masked dates bind NULL.
@@ -394,7 +431,8 @@ QString literalNumerico(const Valor& v, QByteArrayView nomeParametro) {
         }
         ok = digitos <= 65 && finito;
     } else {
-        t.toLongLong(&ok);
+        // Up to 18 digits always fits; a longer text is converted to know.
+        ok = t.size() <= 18 || (t.toLongLong(&ok), ok);
     }
     if (!ok)
         throw EZSQLException(QStringLiteral("Valor fora da faixa para o parâmetro :%1 (%2): \"%3\"")
@@ -410,11 +448,17 @@ void literalEm(QByteArray& out, const Valor& v, QByteArrayView nome) {
             out += "NULL";
             return;
         case SQL_INTEIRO:
-        case SQL_DECIMAL:
-            out += literalNumerico(v, nome).toLatin1();
+        case SQL_DECIMAL: {
+            // Digits, sign, point and exponent only (checked): copied as they are.
+            const QString t = literalNumerico(v, nome);
+            const qsizetype inicio = out.size();
+            out.resize(inicio + t.size());
+            char* p = out.data() + inicio;
+            for (QChar ch : t) *p++ = static_cast<char>(ch.unicode());
             return;
+        }
         case SQL_DATA:
-            out += literalData(v.texto, false).toLatin1();
+            if (!dataSimplesEm(out, v.texto)) out += literalData(v.texto, false).toLatin1();
             return;
         case SQL_DATAHORA:
             out += literalData(v.texto, true).toLatin1();
@@ -509,10 +553,21 @@ void cortarSql(Molde& m, const QString& sql) {
     m.nomes = static_cast<int>(nomes.size());
 }
 
+const Molde& moldeDe(const QString& sql) {
+    // Statements built with their values inside would fill it without end: a bound, then anew.
+    constexpr qsizetype kMoldes = 512;
+    auto& moldes = host().moldes;
+    auto it = moldes.constFind(sql);
+    if (it != moldes.constEnd()) return **it;
+    if (moldes.size() >= kMoldes) moldes.clear();
+    auto m = std::make_shared<Molde>();
+    cortarSql(*m, sql);
+    return **moldes.insert(sql, std::move(m));
+}
+
 // The statement as sent (UTF-8), the values in place of their placeholders.
-QByteArray montarSql(Canal& c) {
-    Molde& m = c.molde;
-    if (m.sql.size() != c.sql.size() || m.sql != c.sql || m.partes.empty()) cortarSql(m, c.sql);
+QByteArray montarSql(const Canal& c) {
+    const Molde& m = moldeDe(c.sql);
     QByteArray out;
     out.reserve(m.texto.size() + 64 + 16 * static_cast<qsizetype>(c.valores.size()));
     for (const Molde::Parte& p : m.partes) {

@@ -3,6 +3,8 @@
 // before the first row; a failure inside a transaction that rolls back leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
@@ -383,6 +385,36 @@ TEST_F(NotaImpostoCTRLTest, ConsultaPreparadaEsquecidaPeloServidorEPreparadaDeNo
     Instr_SQL(kCanalCtrl, 1, SQL_SEM_PARAMETROS, QString());
     Exec_SQL(kCanalCtrl, EXEC_EXECUTAR);
     comparaItens(*ctrl.get_NotaImpostoItem(k), *antes);
+}
+
+// The whole item's write is prepared on the server once per shape of rows; items of other keys
+// write their own rows through it, and a server that forgot it gets it prepared again.
+TEST_F(NotaImpostoCTRLTest, GravacaoPreparadaServeOutrosItensEEPreparadaDeNovo) {
+    QStringList enviados;
+    const Host_GanchoComando anterior =
+        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+    std::vector<std::unique_ptr<TNI_NotaImposto_Item>> escritos;
+    for (int seq : {1, 2}) {
+        escritos.push_back(itemCompleto(chave(1, seq)));
+        ctrl.InsertUpdate_NotaImpostoItem(*escritos.back());
+    }
+    const QStringList execucoes = enviados.filter(QRegularExpression("^execute mrq_nota_imposto_grava_"));
+    ASSERT_EQ(execucoes.size(), 2);
+    const QString nome = execucoes[0].section(' ', 1, 1);
+    EXPECT_EQ(execucoes[1].section(' ', 1, 1), nome);
+    Envia_SQL("deallocate prepare " + nome);
+    Instr_SQL(kCanalCtrl, 1, SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(kCanalCtrl, EXEC_EXECUTAR);
+    enviados.clear();
+    escritos.push_back(itemCompleto(chave(1, 3)));
+    ctrl.InsertUpdate_NotaImpostoItem(*escritos.back());
+    Host_SetGanchoComando(anterior);
+    EXPECT_EQ(enviados.filter(QRegularExpression("^prepare " + nome + " ")).size(), 1);
+    for (int seq : {1, 2, 3}) {
+        auto esperado = escritos[static_cast<std::size_t>(seq - 1)]->Clone();
+        esperado->PartilhaICMS.reset();  // a purchase-side note keeps no sharing
+        comparaItens(*ctrl.get_NotaImpostoItem(chave(1, seq)), *esperado);
+    }
 }
 
 }  // namespace

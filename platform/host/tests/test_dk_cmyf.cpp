@@ -72,6 +72,22 @@ TEST_F(HostDb, NamesBindInOrderOfFirstAppearanceAndQuotedColonsAreText) {
     EXPECT_FALSE(Exec_SQL(1, EXEC_EOF));
 }
 
+// A text run again (a posting alternates a few statements per row) binds the values given that
+// time; a value it lacks is still refused.
+TEST_F(HostDb, TextsRunAgainBindTheirOwnValues) {
+    const QString a = "insert into hst_a (id, n, txt) values (:id, :n, :txt)";
+    const QString b = "insert into hst_b (id, txt) values (:id, concat(:txt, ':', :id))";
+    for (int i = 1; i <= 3; ++i) {
+        run(1, a,
+            {{SQL_INTEIRO, QString::number(i)}, {SQL_INTEIRO, QString::number(i * 10)}, {SQL_TEXTO, "a"}});
+        run(1, b, {{SQL_INTEIRO, QString::number(i)}, {SQL_TEXTO, "b"}});
+    }
+    EXPECT_EQ(mrqtest::queryValue("select group_concat(concat(id, n, txt) order by id) from hst_a"),
+              "110a,220a,330a");
+    EXPECT_EQ(mrqtest::queryValue("select group_concat(txt order by id) from hst_b"), "b:1,b:2,b:3");
+    EXPECT_THROW(run(1, a, {{SQL_INTEIRO, "4"}, {SQL_INTEIRO, "40"}}), EZSQLException);
+}
+
 // The trace sees every statement as sent: its channel (0 for the library's own), the text with
 // the values in place, the values as given and the moment, in order.
 TEST_F(HostDb, TraceRecordsEveryStatementAsSent) {
@@ -412,6 +428,14 @@ TEST(HostServices, ParametersRightsAndLog) {
 
     EXPECT_EQ(Get_Parametrizacao(16), "TESTE");
     EXPECT_EQ(Get_Parametrizacao(999), "");
+    // A parameter read is kept until the configuration is read again.
+    EXPECT_EQ(Get_Parametrizacao(998), "");
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Parametros]\r\n998=novo\r\n");
+    ini.close();
+    EXPECT_EQ(Get_Parametrizacao(998), "");
+    Host_Configurar(mrqtest::programFolder());
+    EXPECT_EQ(Get_Parametrizacao(998), "novo");
     Host_SetParametro(999, "x");
     EXPECT_EQ(Get_ParametrizacaoPChar(999), "x");
 
@@ -433,6 +457,12 @@ TEST(HostServices, ParametersRightsAndLog) {
     QFile log(Host_ArquivoLog());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("[Classe.Metodo] linha de teste \xe7\r\n"));
+    log.close();
+    // A log file taken away is made again by the next line.
+    ASSERT_TRUE(QFile::remove(Host_ArquivoLog()));
+    AddLogFile("depois", "Classe", "Metodo");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("[Classe.Metodo] depois\r\n"));
 
     QString visto;
     const Host_ApresentadorErro anterior = Host_SetApresentadorErro(
