@@ -298,7 +298,11 @@ QString TCadeiaItem::IWant_ProcQtde(std::int32_t quantidade, std::int32_t estoqu
         const int op = Operacao();
         if (op == OperacoesTela::RetornoCliente && atual_->InfoProduto.Imobilizado && estoque > 0)
             return QStringLiteral("O bem do ativo imobilizado informado já foi lançado. Verifique!");
-        const int limite = Config.LimiteItensImpressao;
+        int limite = Config.LimiteItensImpressao;
+        if (Servicos.LimiteImpressao) {
+            if (QString mensagem = Servicos.LimiteImpressao(limite); !mensagem.isEmpty()) return mensagem;
+            Config.LimiteItensImpressao = limite;
+        }
         if (limite > 0 && estado_.QtdeItens() >= limite && !Config.IgnorarLimiteImpressao) {
             RecusaLimite = true;
             return Recusa_LimiteImpressao();

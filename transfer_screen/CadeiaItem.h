@@ -38,7 +38,7 @@ struct TConfigCadeia {
     bool SemDireitoValorRetorno = false;  // rights flag 18
     bool DireitoExcluirItens = false;
     bool IgnorarLimiteImpressao = false;  // host parameter 202
-    int LimiteItensImpressao = -1;        // from the print structure of the note's CFOP
+    int LimiteItensImpressao = -1;        // kept from the print structure of the note's CFOP
     bool VendedorPorItem = false;         // host parameter 204
     bool PedirSenhaVenda = false;
     bool AvisoSNGPC = false;  // host parameter 172
@@ -64,6 +64,9 @@ struct TServicosCadeia {
     std::function<QString(std::int32_t vendedor)> MostrarVendedorNota;
     // The cash account of a transfer, asked at its first line; "" or the refusal.
     std::function<QString()> ValidarContaCaixa;
+    // The item limit of the printed note read again from its print structure (-1: none applies);
+    // "" or the message that refuses the quantity.
+    std::function<QString(int& limite)> LimiteImpressao;
     // Whether the branch lets this main group go below zero (host parameter 66 = -1).
     std::function<bool(int grupoPrincipal)> ParametroGrupoPrincipal;
 };

@@ -87,6 +87,8 @@ void TFMRQ415::Ligar_Eventos() {
     connect(BoxOpcao, &QComboBox::activated, this, protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
     connect(ViewProdutos, &QTreeWidget::itemDoubleClicked, this,
             protegido("ViewProdutosDblClick", [this] { ViewProdutosKeyPress(); }));
+    connect(BoxCFOPItem, &QComboBox::activated, this,
+            protegido("BoxCFOP_Change", [this] { BoxCFOPItemChange(); }));
     connect(BoxTipoNota, &QComboBox::activated, this,
             protegido("BoxTipoNotaChange", [this] { BoxTipoNotaChange(); }));
     connect(ovbNovo1, &TMMButton::OnClick, this, protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));

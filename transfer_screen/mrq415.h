@@ -239,6 +239,16 @@ public:
     void ViewProdutosKeyDown();
     // The posting run's lot check; "" passes.
     QString Validar_Lotes_Informados();
+    // Before the posting of controlled drugs (operations 0 and 1): the prescription data of every
+    // line is cleared, the register then takes the customer and the posting date. Raises on failure.
+    QString Process_InfoPsico();
+    // The item limit of the printed M1 note as last read from its print structure; 0 or less: no limit.
+    int Get_LimiteItensImpressao() const;
+    // The per-item CFOP changed: the item limit of its print structure is read again.
+    void BoxCFOPItemChange();
+    // Reads the item limit of the print structure into the form (-1 while none applies or when it
+    // cannot be read); "" or the message that tells why it cannot be read.
+    QString Ler_LimiteItensImpressao();
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
@@ -343,6 +353,8 @@ private:
     std::unique_ptr<TCadeiaItem> cadeia_;
     std::unique_ptr<TClass_View_Produtos> viewProdutos_;
     bool pesquisaAberta_ = false;
+    // Item limit of the printed note; -1 until the print structure is read (each new entry).
+    int limiteItensImpressao_ = -1;
     std::unique_ptr<TLotesItem> lotes_;
     std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
     std::unique_ptr<TCaixaCFOP> caixaCFOPItem_;

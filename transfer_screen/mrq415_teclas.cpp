@@ -213,6 +213,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
     Carregar_Series(false);
     estado_.LimiteItensAtingido = false;
+    limiteItensImpressao_ = -1;
     estado_.DigitacaoBloqueada = false;
     if (comSender) {
         const int operacao = estado_.Operacao();
