@@ -280,6 +280,8 @@ void TFMRQ415::FormShow() {
         estado_.RetornoSemVenda = false;
         primeiraTroca_ = true;
         primeiraSerie_ = true;
+        estado_.SeriePendente = true;
+        estado_.SerieMensagem = primeiraSerie_;
         BoxOpcaoChange();
         Carregar_ListaFiliais();
         Get_Acesso(acesso_, 1, QStringLiteral("mrq415"), 2);

@@ -208,6 +208,9 @@ public:
     // Agreement page: the Enter step of the agreement code and its lookup.
     void ovtCodConvenioEnter();
     bool Hit_Convenio(const QString& codigo, QString& status);
+    // The header a line needs before its product (asked by the barcode step); "" passes, else the
+    // refusal, with the focus on the field to fill. The party edits are checked by their own steps.
+    QString ValidaDados(QWidget* campo, bool habilitar);
     // Enter in a header field that leads elsewhere than the next field; false when it does not.
     bool Enter_Cabecalho(QWidget* campo);
     void BoxFilialChange();
@@ -305,6 +308,7 @@ private:
     void Bloquear_Navegacao();
     void Criar_CadeiaItem();
     void Atualizar_ConfigCadeia();
+    bool Passo_SeriePendente();
     void Passo_Vias();
     bool Passo_Barra();
     TParView_Reg_Produtos Abrir_PesquisaProduto(const QString& texto, bool sobAEdicao);

@@ -195,6 +195,11 @@ bool TFMRQ415::Passo_Barra() {
         Mover_ParaPartes();
         return false;
     }
+    if (const QString recusa = ValidaDados(ovtBarra, true); !recusa.isEmpty()) {
+        Mensagem(0, recusa, 0, 0);
+        ovtBarra->clear();
+        return false;
+    }
     estado_.PassoAtual = QStringLiteral("*3*");
     if (Tem_NaoNumerico(texto)) {
         Pesquisar_Produto(texto);

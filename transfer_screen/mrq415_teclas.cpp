@@ -109,6 +109,7 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (Passo_SeriePendente()) return true;
             if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
             if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
             if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
@@ -185,6 +186,17 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
         default:
             return false;
     }
+}
+
+// The series an operation change did not load are loaded by the first Enter; without any the
+// operation must be chosen again. True when the Enter stops here.
+bool TFMRQ415::Passo_SeriePendente() {
+    if (!estado_.SeriePendente || estado_.DigitacaoBloqueada) return false;
+    estado_.SeriePendente = false;
+    Carregar_Series(estado_.SerieMensagem);
+    if (BoxSerie->count() > 0) return false;
+    Foca_Controle(BoxOpcao);
+    return true;
 }
 
 void TFMRQ415::ovbNovoClick(bool comSender) {
