@@ -56,6 +56,9 @@ struct TServicosCadeia {
     std::function<QString(TProdutos_Dig& item, const TMarcasItem& marcas)> TributarItem;
     // The lot choice of an item that needs lots; "" or the refusal.
     std::function<QString(TProdutos_Dig& item, const TMarcasItem& marcas)> EscolherLotes;
+    // The loss reason of a losses line (the dialog's answer: a reason number as text, or what it
+    // says instead).
+    std::function<QString(const TProdutos_Dig& item, const TMarcasItem& marcas)> EscolherMotivoPerda;
     // Supervisor release of a shortage; true when granted.
     std::function<bool()> LiberarEstoqueNegativo;
     // The seller of a customer-return line: true with the code when one was identified.
@@ -139,6 +142,8 @@ private:
     QString Avisar_NCM();
     QString Checar_Linha(const QString& codigo, std::int32_t quantidade, Currency unitario) const;
     QString Checar_ValorMaximo(const TValoresTela& tela, bool& seguir);
+    // The loss reason of the line (reason 2 outside losses); false after the invalid-reason message.
+    bool Motivo_Perda(std::uint8_t& motivo);
     int Operacao() const { return estado_.Operacao(); }
 
     TEstadoLancamento& estado_;

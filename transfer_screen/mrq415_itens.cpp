@@ -79,6 +79,20 @@ void TFMRQ415::Criar_CadeiaItem() {
         limite = limiteItensImpressao_;
         return mensagem;
     };
+    s.EscolherMotivoPerda = [this](const TProdutos_Dig& item, const TMarcasItem& marcas) {
+        // Without the dialog every line keeps the usual reason.
+        if (!Servicos_Tela().DesdobraAux) return QStringLiteral("2");
+        TReg_DesdobraAux e;
+        Init_Reg_DesdobraAux(e);
+        e.Opcao = OpcaoDesdobraAux::MotivoPerda;
+        Posiciona_DesdobraAuxSobreLista(e, x(), ViewProdutos->x(), ViewProdutos->width());
+        e.Top = y() + ViewProdutos->y() - 10;
+        e.Texto = item.Produto.CodBarra;
+        e.Campos[0] = ovtDescricao->text();
+        e.Campos[1] = QString::number(item.InfoProduto.Quantidade);
+        if (marcas.ControladoReceita) e.Campos[2] = QStringLiteral("Sim");
+        return Servicos_Tela().DesdobraAux(e, parametros_).Texto;
+    };
     s.ParametroGrupoPrincipal = [](int grupo) {
         TClass_Parametros parametros(3);
         return parametros.Existe_Parametro_GrupoPrincipal(ParametrosHost::FilialLogada(), grupo);

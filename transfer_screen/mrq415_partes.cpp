@@ -183,7 +183,8 @@ QString TFMRQ415::ValidaDados(QWidget* campo, bool habilitar) {
     c.Operacao = operacao;
     c.Automatico = modo_.isModo_Automatico();
     c.IndiceFilial = BoxFilial->currentIndex();
-    c.TemCFOP = Get_CFOPItem_Selecionado() > 0;
+    // A hidden CFOP box is not the operator's to fill (the posting checks ask it on the same terms).
+    c.TemCFOP = BoxCFOPItem->isHidden() || Get_CFOPItem_Selecionado() > 0;
     c.RotuloFornecedor = lblFornecedor->text();
     c.ParteDigitada = !ovtMatricula->text().trimmed().isEmpty();
     QLineEdit* parte = operacao == Op::SaidasPerdas ? ovtFornecedor : ovtMatricula;
