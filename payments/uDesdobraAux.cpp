@@ -208,6 +208,8 @@ void TfDesdobraAux::MontaPaginas() {
             pagina = MontaTransportadora();
         else if (i == 14)
             pagina = MontaMultiplosLotes();
+        else if (i == 18)
+            pagina = MontaMotivoPerda();
         else
             pagina = new QWidget;
         pagina->setObjectName(QString::fromLatin1(nomes[i]));
@@ -297,6 +299,9 @@ void TfDesdobraAux::FormShow() {
             case 21:
                 Update_InputTeleEntega_NEW();
                 break;
+            case 20:
+                Update_MotivoPerda();
+                break;
             default:
                 break;  // the set-up of the other pages is not part of this module's build
         }
@@ -371,6 +376,7 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
                 return true;
             if (op == 15 && book_->currentIndex() == 13 && Transportadora_KeyPress(w, k)) return true;
             if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
+            if (op == 20 && w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(k)) return true;
             if (op == 16 && book_->currentIndex() == 14 && w == viewMultLote_Lotes_ &&
                 viewMultLote_LotesKeyPress(k))
                 return true;

@@ -2,11 +2,12 @@
 // The complementary-information dialog "Informações Complementares": one modal dialog whose page is
 // chosen by the option of the exchange record; the caller reads the answers back from a record of
 // the same type. Built here: the frame (entries, keys, colouring, confirm-and-close protocol), the
-// carrier page (option 15) and the lot pages (options 10 and 16).
+// carrier page (option 15), the lot pages (options 10 and 16) and the loss-reason page (option 20).
 
 #include <QDate>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -83,6 +84,9 @@ private:
     // Options 3, 4, 8 and 29: the caller's text in the memo, line breaks as blanks.
     void Update_Mensagem();
     QWidget* MontaMultiplosLotes();
+    QWidget* MontaMotivoPerda();
+    void Update_MotivoPerda();
+    bool boxMotivoPerdaKeyPress(QKeyEvent* ev);
     void FormShow();
     bool FormCloseQuery();
     // Keys seen by the form before the focused control; true drops the key.
@@ -159,6 +163,11 @@ private:
            *lblMultLote_F4_ = nullptr;
     QTreeWidget* viewMultLote_Lotes_ = nullptr;
 
+    // loss-reason page
+    QLabel *oviFundoMotivoPerda_ = nullptr, *lblMotivoPerda_Barra_ = nullptr, *lblMotivoPerda_Produto_ = nullptr;
+    QLineEdit* ovtMotivoPerda_Qtde_ = nullptr;
+    QComboBox* boxMotivoPerda_ = nullptr;
+
     // home-delivery page
     QComboBox* BoxOpcaoEntrega_ = nullptr;
     QLineEdit *ovtTelefone_ = nullptr, *ovtCEP_ = nullptr, *ovtEndereco_ = nullptr,
@@ -203,6 +212,10 @@ bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_DadosTeleEntrega& reg, const TReg_Pa
                                        bool BloqueiaTaxa);
 
 namespace DesdobraAux {
+// The loss reasons in table order (the answer of option 20 is a position in it); with
+// `somenteMarcados` without "Outros". The position of a reason's name, -1 for none.
+QStringList MotivosPerda(bool somenteMarcados);
+int Posicao_MotivoPerda(const QString& nome);
 // Values the dialog takes from the long text at open: option 27's amount, options 28 and 30's text.
 Currency ValorTextoLongo();
 QString TextoLongo();

@@ -298,7 +298,11 @@ QString TCadeiaItem::IWant_ProcQtde(std::int32_t quantidade, std::int32_t estoqu
         const int op = Operacao();
         if (op == OperacoesTela::RetornoCliente && atual_->InfoProduto.Imobilizado && estoque > 0)
             return QStringLiteral("O bem do ativo imobilizado informado já foi lançado. Verifique!");
-        const int limite = Config.LimiteItensImpressao;
+        int limite = Config.LimiteItensImpressao;
+        if (Servicos.LimiteImpressao) {
+            if (QString mensagem = Servicos.LimiteImpressao(limite); !mensagem.isEmpty()) return mensagem;
+            Config.LimiteItensImpressao = limite;
+        }
         if (limite > 0 && estado_.QtdeItens() >= limite && !Config.IgnorarLimiteImpressao) {
             RecusaLimite = true;
             return Recusa_LimiteImpressao();
@@ -485,6 +489,8 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
         bool seguir = true;
         if (QString r = Checar_ValorMaximo(tela, seguir); !seguir) return r;
     }
+    std::uint8_t motivo = 0;
+    if (!Motivo_Perda(motivo)) return QString();
     if (QString recusa = Checar_Linha(codigo, quantidade, unitario); !recusa.isEmpty()) return recusa;
     TReg_InfoProduto& info = atual_->InfoProduto;
     info.Quantidade = quantidade;
@@ -510,11 +516,29 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
         const std::int32_t vendedor = Get_VendedorNota(tela.VendedorForm, m.Vendedor);
         if (QString recusa = Servicos.MostrarVendedorNota(vendedor); !recusa.isEmpty()) return recusa;
     }
-    m.MotivoPerda = TClass_Psicotropico::Get_MotivoPerda_ByNum(2);
+    m.MotivoPerda = motivo;
     estado_.Adicionar_Item(std::move(atual_), m);
     atual_ = std::make_unique<TProdutos_Dig>();
     ok = true;
     return QString();
+}
+
+bool TCadeiaItem::Motivo_Perda(std::uint8_t& motivo) {
+    motivo = TClass_Psicotropico::Get_MotivoPerda_ByNum(2);
+    if (Operacao() != OperacoesTela::SaidasPerdas) return true;
+    QString texto = QStringLiteral("2");
+    if (modo_.isModo_PerdasBalancoTOV535())
+        texto = QStringLiteral("4");
+    else if (Servicos.EscolherMotivoPerda)
+        texto = Servicos.EscolherMotivoPerda(*atual_, marcas_);
+    qsizetype digitos = 0;
+    while (digitos < texto.size() && texto.at(digitos) >= u'0' && texto.at(digitos) <= u'9') ++digitos;
+    if (digitos == 0) {
+        Mensagem(0, QStringLiteral("Motivo ") + texto + QStringLiteral(" inválido!"), 0, 0);
+        return false;
+    }
+    motivo = TClass_Psicotropico::Get_MotivoPerda_ByNum(texto.left(digitos).toInt());
+    return true;
 }
 
 bool TCadeiaItem::Vendedor_PorItem() const {

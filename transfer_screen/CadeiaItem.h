@@ -38,7 +38,7 @@ struct TConfigCadeia {
     bool SemDireitoValorRetorno = false;  // rights flag 18
     bool DireitoExcluirItens = false;
     bool IgnorarLimiteImpressao = false;  // host parameter 202
-    int LimiteItensImpressao = -1;        // from the print structure of the note's CFOP
+    int LimiteItensImpressao = -1;        // kept from the print structure of the note's CFOP
     bool VendedorPorItem = false;         // host parameter 204
     bool PedirSenhaVenda = false;
     bool AvisoSNGPC = false;  // host parameter 172
@@ -56,6 +56,9 @@ struct TServicosCadeia {
     std::function<QString(TProdutos_Dig& item, const TMarcasItem& marcas)> TributarItem;
     // The lot choice of an item that needs lots; "" or the refusal.
     std::function<QString(TProdutos_Dig& item, const TMarcasItem& marcas)> EscolherLotes;
+    // The loss reason of a losses line (the dialog's answer: a reason number as text, or what it
+    // says instead).
+    std::function<QString(const TProdutos_Dig& item, const TMarcasItem& marcas)> EscolherMotivoPerda;
     // Supervisor release of a shortage; true when granted.
     std::function<bool()> LiberarEstoqueNegativo;
     // The seller of a customer-return line: true with the code when one was identified.
@@ -64,6 +67,9 @@ struct TServicosCadeia {
     std::function<QString(std::int32_t vendedor)> MostrarVendedorNota;
     // The cash account of a transfer, asked at its first line; "" or the refusal.
     std::function<QString()> ValidarContaCaixa;
+    // The item limit of the printed note read again from its print structure (-1: none applies);
+    // "" or the message that refuses the quantity.
+    std::function<QString(int& limite)> LimiteImpressao;
     // Whether the branch lets this main group go below zero (host parameter 66 = -1).
     std::function<bool(int grupoPrincipal)> ParametroGrupoPrincipal;
 };
@@ -136,6 +142,8 @@ private:
     QString Avisar_NCM();
     QString Checar_Linha(const QString& codigo, std::int32_t quantidade, Currency unitario) const;
     QString Checar_ValorMaximo(const TValoresTela& tela, bool& seguir);
+    // The loss reason of the line (reason 2 outside losses); false after the invalid-reason message.
+    bool Motivo_Perda(std::uint8_t& motivo);
     int Operacao() const { return estado_.Operacao(); }
 
     TEstadoLancamento& estado_;

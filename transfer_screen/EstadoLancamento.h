@@ -47,6 +47,10 @@ public:
     bool PrimeiroItem = true;
     bool DigitacaoBloqueada = false;
     bool AtalhoRodando = false;
+    // Set on show until an operation change loads the series; the first Enter loads them then,
+    // with their message when SerieMensagem is set.
+    bool SeriePendente = false;
+    bool SerieMensagem = false;
     // Posting date-time of the entry, taken once from the server clock.
     QDateTime DataHoraLancamento;
     int Vias = 1;

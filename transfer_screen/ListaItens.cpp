@@ -42,6 +42,13 @@ void TListaItens::Definir_Lotes(int i, const QString& lotes) {
     Contar_Lotes(linha, 1);
 }
 
+void TListaItens::Limpar_Receitas() {
+    for (TLinhaItem& linha : linhas_) {
+        linha.Marcas.Receita = TReceitaItem{};
+        linha.Marcas.Receita.Numero = QStringLiteral("0");
+    }
+}
+
 void TListaItens::Limpar() {
     linhas_.clear();
     bruto_ = frete_ = Currency();

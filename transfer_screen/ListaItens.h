@@ -5,6 +5,7 @@
 // fixed-asset and other-group counts, the marked lines and the loyalty points. Every question the
 // item chain asks on Enter is a lookup here, never a walk over the list.
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -15,6 +16,17 @@
 #include "tax/ProdutosDig.h"
 
 // What the screen knows of a line beside the tax engine's record.
+// The prescription of a controlled drug's line, as its register entry is written at the posting.
+struct TReceitaItem {
+    QString Numero;           // prescription number
+    QString NomePrescritor;
+    QString NumeroConselho;   // the prescriber's council number
+    QString UFConselho;
+    QString TipoConselho;     // the council kind as a decimal text
+    QString OrgaoEmissor;     // issuer of the customer's document
+    QDate Data;               // invalid: the posting date stands for it
+};
+
 struct TMarcasItem {
     bool ControladoReceita = false;     // the product type requires a prescription
     bool SubstanciaControlada = false;  // the principal substance is reported to SNGPC
@@ -30,6 +42,7 @@ struct TMarcasItem {
     std::int32_t PosicaoRetorno = 0;
     Currency Frete;
     Currency PrecoConsumo;
+    TReceitaItem Receita;
 
     // The item needs lots: lot-controlled or with a controlled substance.
     bool PrecisaLotes() const { return ControlaLote || SubstanciaControlada; }
@@ -61,6 +74,9 @@ public:
     void Limpar();
     // Gives line i its lot list (the lots chosen at posting for a line that had none).
     void Definir_Lotes(int i, const QString& lotes);
+    // Every line's prescription emptied, its number "0": the register then takes the note's
+    // customer and the posting date.
+    void Limpar_Receitas();
 
     // True when the add step must refuse another line (more than kMaximoItens already).
     bool Excede_Maximo() const { return Qtde() > kMaximoItens; }

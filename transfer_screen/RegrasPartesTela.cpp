@@ -51,6 +51,34 @@ QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString
     return QString();
 }
 
+TRecusaCabecalho Validar_CabecalhoItens(const TCabecalhoItens& c) {
+    namespace Op = OperacoesTela;
+    using F = TFocoCabecalho;
+    if (c.Automatico) return {};
+    switch (c.Operacao) {
+        case Op::Transferencia:
+        case Op::TransferenciaImobilizado:
+            if (c.IndiceFilial <= 0) return {QStringLiteral("Informe primeiro a filial destino."), F::Filial};
+            return {};
+        case Op::SaidasPerdas: {
+            if (c.ParteConfirmada && c.TemCFOP) return {};
+            const QString parte = c.RotuloFornecedor.trimmed() == QLatin1String("Destino")
+                                      ? QStringLiteral("fornecedor")
+                                      : c.RotuloFornecedor.trimmed();
+            return {QStringLiteral("Informe o ") + parte + QStringLiteral(" e o CFOP antes de informar os produtos."),
+                    c.TemCFOP ? F::Fornecedor : F::CFOP};
+        }
+        case Op::SaidasNaoEspecificadas:
+        case Op::SaidasFidelidade:
+        case Op::RetornoCliente:
+            if (c.ParteConfirmada && c.TemCFOP) return {};
+            return {QStringLiteral("Informe o Cliente e o CFOP antes de informar os produtos."),
+                    c.ParteDigitada ? F::CFOP : F::Cliente};
+        default:
+            return {};
+    }
+}
+
 TAcaoEnter Acao_EnterCabecalho(const TCampoEnter& c) {
     const auto barraOuProcessar = [&] { return c.TemItens ? TAcaoEnter::Processar : TAcaoEnter::FocarBarra; };
     const QString& n = c.Nome;

@@ -26,6 +26,23 @@ QString Validar_Fornecedor(int operacao, const TReg_CPACDF& fornecedor);
 QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString& balcao, bool modoRetorno,
                         bool automatico);
 
+// The header check of the barcode: the party and the CFOP a line needs before its product.
+enum class TFocoCabecalho { Nenhum, Filial, Fornecedor, Cliente, CFOP };
+struct TCabecalhoItens {
+    int Operacao = 0;
+    bool Automatico = false;      // unattended modes check nothing
+    int IndiceFilial = -1;        // selection of BoxFilial; 0 is the placeholder
+    bool ParteConfirmada = false;  // the party edit holds the code of the party loaded
+    bool ParteDigitada = false;    // the customer edit holds text
+    bool TemCFOP = false;          // a per-item CFOP is chosen
+    QString RotuloFornecedor;      // caption of the supplier label
+};
+struct TRecusaCabecalho {
+    QString Mensagem;  // "" passes
+    TFocoCabecalho Foco = TFocoCabecalho::Nenhum;
+};
+TRecusaCabecalho Validar_CabecalhoItens(const TCabecalhoItens& c);
+
 // Where Enter leads from a header field once its own step has run.
 enum class TAcaoEnter {
     Proximo,

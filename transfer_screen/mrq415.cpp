@@ -95,6 +95,8 @@ void TFMRQ415::Ligar_Eventos() {
     connect(BoxOpcao, &QComboBox::activated, this, protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
     connect(ViewProdutos, &QTreeWidget::itemDoubleClicked, this,
             protegido("ViewProdutosDblClick", [this] { ViewProdutosKeyPress(); }));
+    connect(BoxCFOPItem, &QComboBox::activated, this,
+            protegido("BoxCFOP_Change", [this] { BoxCFOPItemChange(); }));
     connect(BoxTipoNota, &QComboBox::activated, this,
             protegido("BoxTipoNotaChange", [this] { BoxTipoNotaChange(); }));
     connect(ovbNovo1, &TMMButton::OnClick, this, protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));
@@ -287,6 +289,8 @@ void TFMRQ415::FormShow() {
         estado_.RetornoSemVenda = false;
         primeiraTroca_ = true;
         primeiraSerie_ = true;
+        estado_.SeriePendente = true;
+        estado_.SerieMensagem = primeiraSerie_;
         BoxOpcaoChange();
         Carregar_ListaFiliais();
         Get_Acesso(acesso_, 1, QStringLiteral("mrq415"), 2);

@@ -220,6 +220,9 @@ public:
     // Agreement page: the Enter step of the agreement code and its lookup.
     void ovtCodConvenioEnter();
     bool Hit_Convenio(const QString& codigo, QString& status);
+    // The header a line needs before its product (asked by the barcode step); "" passes, else the
+    // refusal, with the focus on the field to fill. The party edits are checked by their own steps.
+    QString ValidaDados(QWidget* campo, bool habilitar);
     // Enter in a header field that leads elsewhere than the next field; false when it does not.
     bool Enter_Cabecalho(QWidget* campo);
     void BoxFilialChange();
@@ -279,14 +282,20 @@ public:
     QString Lancar_Entrega_Transportadora();
     QString Lancar_InfoComplementares_ObsFiscais();
     QString Lancar_Caixa_Diario();
-    // The prescription data of the marked lines.
-    QString Process_InfoPsico();
-    // The item limit of the note's print structure; 0 or less: none.
-    int Get_LimiteItensImpressao() const;
     // The served-products file of a transfer request, once its note is posted.
     void Gravar_PrdsAtendidosTransf();
     // The note the run has posted, as the steps of the folders above read it.
     const TNotaLancadaTela& NotaLancada() const { return notaLancada_; }
+    // Before the posting of controlled drugs (operations 0 and 1): the prescription data of every
+    // line is cleared, the register then takes the customer and the posting date. Raises on failure.
+    QString Process_InfoPsico();
+    // The item limit of the printed M1 note as last read from its print structure; 0 or less: no limit.
+    int Get_LimiteItensImpressao() const;
+    // The per-item CFOP changed: the item limit of its print structure is read again.
+    void BoxCFOPItemChange();
+    // Reads the item limit of the print structure into the form (-1 while none applies or when it
+    // cannot be read); "" or the message that tells why it cannot be read.
+    QString Ler_LimiteItensImpressao();
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
@@ -360,6 +369,7 @@ private:
     void Show_InfoVendedor();
     void Criar_CadeiaItem();
     void Atualizar_ConfigCadeia();
+    bool Passo_SeriePendente();
     void Passo_Vias();
     bool Passo_Barra();
     TParView_Reg_Produtos Abrir_PesquisaProduto(const QString& texto, bool sobAEdicao);
@@ -426,6 +436,8 @@ private:
     std::unique_ptr<TCadeiaItem> cadeia_;
     std::unique_ptr<TClass_View_Produtos> viewProdutos_;
     bool pesquisaAberta_ = false;
+    // Item limit of the printed note; -1 until the print structure is read (each new entry).
+    int limiteItensImpressao_ = -1;
     std::unique_ptr<TLotesItem> lotes_;
     std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
     std::unique_ptr<TCaixaCFOP> caixaCFOPItem_;

@@ -23,6 +23,7 @@
 #include "products/uClass_FormLote.h"
 #include "products/uClass_Produto.h"
 #include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/EstruturaImpressaoM1.h"
 #include "transfer_screen/LotesItem.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
@@ -73,6 +74,25 @@ void TFMRQ415::Criar_CadeiaItem() {
         Habilita_Controle(ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
         return QString();
     };
+    s.LimiteImpressao = [this](int& limite) {
+        const QString mensagem = Ler_LimiteItensImpressao();
+        limite = limiteItensImpressao_;
+        return mensagem;
+    };
+    s.EscolherMotivoPerda = [this](const TProdutos_Dig& item, const TMarcasItem& marcas) {
+        // Without the dialog every line keeps the usual reason.
+        if (!Servicos_Tela().DesdobraAux) return QStringLiteral("2");
+        TReg_DesdobraAux e;
+        Init_Reg_DesdobraAux(e);
+        e.Opcao = OpcaoDesdobraAux::MotivoPerda;
+        Posiciona_DesdobraAuxSobreLista(e, x(), ViewProdutos->x(), ViewProdutos->width());
+        e.Top = y() + ViewProdutos->y() - 10;
+        e.Texto = item.Produto.CodBarra;
+        e.Campos[0] = ovtDescricao->text();
+        e.Campos[1] = QString::number(item.InfoProduto.Quantidade);
+        if (marcas.ControladoReceita) e.Campos[2] = QStringLiteral("Sim");
+        return Servicos_Tela().DesdobraAux(e, parametros_).Texto;
+    };
     s.ParametroGrupoPrincipal = [](int grupo) {
         TClass_Parametros parametros(3);
         return parametros.Existe_Parametro_GrupoPrincipal(ParametrosHost::FilialLogada(), grupo);
@@ -108,6 +128,7 @@ void TFMRQ415::Atualizar_ConfigCadeia() {
     c.SemDireitoValorRetorno = acesso_.flags[18];
     c.DireitoExcluirItens = config_.DireitoExcluirItens;
     c.IgnorarLimiteImpressao = ParametrosHost::Ligado(P::IgnorarLimiteEstrutura);
+    c.LimiteItensImpressao = limiteItensImpressao_;
     c.VendedorPorItem = ParametrosHost::Ligado(P::VendedorPorItem);
     c.PedirSenhaVenda = config_.PedirSenhaVenda;
     c.AvisoSNGPC = ParametrosHost::Ligado(P::ControleLote);
@@ -186,6 +207,11 @@ bool TFMRQ415::Passo_Barra() {
     QString texto = ovtBarra->text().trimmed();
     if (texto.isEmpty()) {
         Mover_ParaPartes();
+        return false;
+    }
+    if (const QString recusa = ValidaDados(ovtBarra, true); !recusa.isEmpty()) {
+        Mensagem(0, recusa, 0, 0);
+        ovtBarra->clear();
         return false;
     }
     estado_.PassoAtual = QStringLiteral("*3*");
@@ -455,4 +481,24 @@ void TFMRQ415::ViewProdutosKeyDown() {
 QString TFMRQ415::Validar_Lotes_Informados() {
     Atualizar_ConfigCadeia();
     return lotes_->Validar_Lotes_Informados(estado_.Itens());
+}
+
+// ---- the item limit of the printed note ----
+
+QString TFMRQ415::Ler_LimiteItensImpressao() {
+    limiteItensImpressao_ = -1;
+    EstruturaImpressaoM1::TEntradaLimite e;
+    e.TipoNota = Get_IndexTipoNota();
+    e.CFOP = Get_CFOPItem_Selecionado();
+    e.SerieManuscrita = config_.SerieManuscrita;
+    e.ImpressoraFormulario = ParametrosHost::Inteiro(P::NotaModelo1Padrao);
+    e.Operacao = estado_.Operacao();
+    int limite = -1;
+    const QString mensagem = EstruturaImpressaoM1::Get_QtdeProdutos_EstruturaM1_Suports(e, parametros_, limite);
+    if (mensagem.isEmpty()) limiteItensImpressao_ = limite;
+    return mensagem;
+}
+
+void TFMRQ415::BoxCFOPItemChange() {
+    if (const QString mensagem = Ler_LimiteItensImpressao(); !mensagem.isEmpty()) Mensagem_Aplicacao(mensagem, 0, 0);
 }

@@ -108,6 +108,7 @@ void TFMRQ415::BoxOpcaoChange() {
     BoxEntregaChange();
     Carregar_Series(primeiraSerie_);
     primeiraSerie_ = false;
+    estado_.SeriePendente = false;
     ViewProdutos->clear();
     ovbNovoClick(false);
     Aplicar_ParteOperacao(operacao);

@@ -174,6 +174,45 @@ bool TFMRQ415::Show_InfoFornecedor(QString& status) {
     return true;
 }
 
+QString TFMRQ415::ValidaDados(QWidget* campo, bool habilitar) {
+    if (campo != ovtBarra) return QString();
+    const int operacao = estado_.Operacao();
+    TReg_CPACDF fornecedor;
+    fornecedor_->Get_Registro(fornecedor);
+    Partes::TCabecalhoItens c;
+    c.Operacao = operacao;
+    c.Automatico = modo_.isModo_Automatico();
+    c.IndiceFilial = BoxFilial->currentIndex();
+    // A hidden CFOP box is not the operator's to fill (the posting checks ask it on the same terms).
+    c.TemCFOP = BoxCFOPItem->isHidden() || Get_CFOPItem_Selecionado() > 0;
+    c.RotuloFornecedor = lblFornecedor->text();
+    c.ParteDigitada = !ovtMatricula->text().trimmed().isEmpty();
+    QLineEdit* parte = operacao == Op::SaidasPerdas ? ovtFornecedor : ovtMatricula;
+    c.ParteConfirmada = operacao == Op::SaidasPerdas
+                            ? fornecedor.Codigo > 0 && ovtFornecedor->text().trimmed().toInt() == fornecedor.Codigo
+                            : cliente_.Encontrado && ovtMatricula->text().trimmed() == cliente_.Matricula;
+    const Partes::TRecusaCabecalho recusa = Partes::Validar_CabecalhoItens(c);
+    switch (recusa.Foco) {
+        case Partes::TFocoCabecalho::Filial:
+            Foca_Controle(BoxFilial);
+            break;
+        case Partes::TFocoCabecalho::Fornecedor:
+        case Partes::TFocoCabecalho::Cliente:
+            Foca_Controle(parte);
+            break;
+        case Partes::TFocoCabecalho::CFOP:
+            Foca_Controle(BoxCFOPItem);
+            break;
+        case Partes::TFocoCabecalho::Nenhum:
+            break;
+    }
+    const bool parteNaPagina = operacao == Op::SaidasPerdas || operacao == Op::SaidasNaoEspecificadas ||
+                               operacao == Op::SaidasFidelidade || operacao == Op::RetornoCliente;
+    if (recusa.Mensagem.isEmpty() && habilitar && parteNaPagina && !c.Automatico)
+        Habilita_Controle(parte, false, -1, QStringLiteral("NOCHANGE"));
+    return recusa.Mensagem;
+}
+
 void TFMRQ415::ovtMatriculaEnter() {
     const QString texto = ovtMatricula->text().trimmed();
     if (texto.isEmpty()) return;

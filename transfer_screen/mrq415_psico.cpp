@@ -1,11 +1,22 @@
-// Prescription data of the controlled lines and the item limit of the print structure; not part
-// of this screen yet.
+// The controlled-drug data of the note before its posting, and the item limit of the printed note
+// that the posting checks read.
+#include <QCoreApplication>
+
+#include "platform/host/Exception.h"
 #include "transfer_screen/mrq415.h"
 
 QString TFMRQ415::Process_InfoPsico() {
+    QCoreApplication::processEvents();
+    // A re-emitted transfer keeps the prescriptions its file handed in.
+    if (modo_.isModo_ReemissaoMRQ445()) return QString();
+    try {
+        estado_.Itens().Limpar_Receitas();
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Erro em Process_InfoPsico ") + QString::fromUtf8(e.what()));
+    }
     return QString();
 }
 
 int TFMRQ415::Get_LimiteItensImpressao() const {
-    return 0;
+    return limiteItensImpressao_;
 }

@@ -110,6 +110,7 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (Passo_SeriePendente()) return true;
             if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
             if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
             if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
@@ -188,6 +189,17 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
     }
 }
 
+// The series an operation change did not load are loaded by the first Enter; without any the
+// operation must be chosen again. True when the Enter stops here.
+bool TFMRQ415::Passo_SeriePendente() {
+    if (!estado_.SeriePendente || estado_.DigitacaoBloqueada) return false;
+    estado_.SeriePendente = false;
+    Carregar_Series(estado_.SerieMensagem);
+    if (BoxSerie->count() > 0) return false;
+    Foca_Controle(BoxOpcao);
+    return true;
+}
+
 void TFMRQ415::ovbNovoClick(bool comSender) {
     ovbProcessar1->setEnabled(Resultado_Modulo().ProcessarHabilitado != 0 && processarHabilitado_);
     for (QWidget* w : {static_cast<QWidget*>(BoxFilial), static_cast<QWidget*>(ovtFornecedor),
@@ -216,6 +228,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
     Carregar_Series(false);
     estado_.LimiteItensAtingido = false;
+    limiteItensImpressao_ = -1;
     estado_.DigitacaoBloqueada = false;
     if (comSender) {
         const int operacao = estado_.Operacao();

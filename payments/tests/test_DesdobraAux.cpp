@@ -619,3 +619,50 @@ TEST_F(DesdobraAuxTeste, MessagePagesShowTheTextOnOneLineAndCloseOnEnterOrEsc) {
         EXPECT_EQ(s.Confirmado, 0);
     }
 }
+
+// ---- loss reason ---------------------------------------------------------------------------
+
+TEST_F(DesdobraAuxTeste, LossReasonAnswersItsPositionInTheTableWhateverWasOffered) {
+    const QString interrompido = "Não foi possivel identificar o motivo da perda. O processo será interrompido!";
+    const struct {
+        const char* nome;
+        const char* sim;
+        int descidas;
+        int tecla;
+        int oferecidos;
+        QString resposta;
+    } casos[] = {
+        {"third reason preselected", "", 0, Qt::Key_Return, 11, "2"},
+        {"marked only, still Vencimento", "Sim", 0, Qt::Key_Return, 10, "2"},
+        {"Outros without the filter", "", 6, Qt::Key_Return, 11, "8"},
+        {"manufacturer recall listed after Outros", "", 7, Qt::Key_Return, 11, "9"},
+        {"manufacturer recall without Outros", "Sim", 6, Qt::Key_Return, 10, "9"},
+        {"Esc interrupts", "", 1, Qt::Key_Escape, 11, interrompido},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TReg_DesdobraAux e = registro(OpcaoDesdobraAux::MotivoPerda);
+        e.Width = 500;
+        e.Height = 340;
+        e.Texto = "7891000100103";
+        e.Campos[0] = "DIPIRONA 500MG CX 20";
+        e.Campos[1] = "3";
+        e.Campos[2] = QString::fromLatin1(c.sim);
+        const TReg_DesdobraAux s = abrir(e, "FROM_MRQ415", [&](TfDesdobraAux* d) {
+            EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
+                      "TabMotivoPerda");
+            auto* box = ctl<QComboBox>(d, "boxMotivoPerda");
+            EXPECT_EQ(box->count(), c.oferecidos);
+            EXPECT_EQ(box->currentText(), "Vencimento");
+            EXPECT_EQ(ctl<QLabel>(d, "lblMotivoPerda_Barra")->text(), "7891000100103");
+            EXPECT_EQ(ctl<QLabel>(d, "lblMotivoPerda_Produto")->text(), "DIPIRONA 500MG CX 20");
+            EXPECT_EQ(ctl<QLineEdit>(d, "ovtMotivoPerda_Qtde")->text(), "3");
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            for (int i = 0; i < c.descidas; ++i) QTest::keyClick(box, Qt::Key_Down);
+            if (c.descidas == 0 && c.sim[0] == 'S') foto(d, "desdobra_aux_motivo_perda");
+            QTest::keyClick(box, static_cast<Qt::Key>(c.tecla));
+        });
+        EXPECT_EQ(s.Texto, c.resposta);
+        EXPECT_EQ(s.Confirmado, 0) << "the page never confirms";
+    }
+}

@@ -58,7 +58,15 @@ protected:
         PoliticaCaixas::LimparTranscricao();
         auto form = abrirTela();
         EXPECT_TRUE(form->Pronta());
-        // A recipient in the branch's own state, and the CFOP box as the destination step leaves it.
+        cabecalho(*form);
+        EXPECT_EQ(textos(), QStringList{});
+        PoliticaCaixas::LimparTranscricao();
+        return form;
+    }
+    // The header a line asks for first: a customer in the branch's own state (with the document
+    // and address that exits need), the CFOP box as the destination step leaves it, and a
+    // transfer's destination branch (its change is not run: the recipient is that customer).
+    static void cabecalho(TFMRQ415& f) {
         const auto antes = Servicos_Tela().ClientePorMatricula;
         Servicos_Tela().ClientePorMatricula = [](const QString& matricula, const TReg_ParametrosModulo&) {
             TClienteTela c;
@@ -66,17 +74,20 @@ protected:
             c.Codigo = c.Matricula = matricula;
             c.Nome = "CLIENTE EXEMPLO";
             c.UF = "SP";
+            c.CPFCNPJ = "11144477735";
+            c.Endereco = "RUA EXEMPLO";
+            c.EnderecoNum = "10";
             return c;
         };
-        auto* matricula = w<QLineEdit>(*form, "ovtMatricula");
+        auto* matricula = w<QLineEdit>(f, "ovtMatricula");
         matricula->setFocus();
         matricula->setText("55");
         QTest::keyClick(matricula, Qt::Key_Return);
         Servicos_Tela().ClientePorMatricula = antes;
-        EXPECT_EQ(form->LoadNaturezaOperacao(w<QComboBox>(*form, "BoxCFOPItem"), "SP"), "");
-        EXPECT_EQ(textos(), QStringList{});
-        PoliticaCaixas::LimparTranscricao();
-        return form;
+        EXPECT_EQ(f.LoadNaturezaOperacao(w<QComboBox>(f, "BoxCFOPItem"), "SP"), "");
+        auto* filial = w<QComboBox>(f, "BoxFilial");
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(1);
     }
     template <class T>
     static T* w(TFMRQ415& f, const char* nome) {

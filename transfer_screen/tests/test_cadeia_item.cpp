@@ -61,6 +61,7 @@ TEST_F(CadeiaItemTela, RecusasDaOperacaoNaoDeixamLinha) {
         SCOPED_TRACE(c.nome);
         auto f = abrir();
         escolher(*f, c.operacao);
+        cabecalho(*f);
         LimparTranscricao();
         somar(*f);
         mensagens(1);

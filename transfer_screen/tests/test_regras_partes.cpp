@@ -226,6 +226,54 @@ TEST(DocumentoEntregueStatus, OQueATelaFazComOStatus) {
     }
 }
 
+TEST(RegrasPartesCabecalho, OQueOCodigoDeBarrasPedeAntes) {
+    using F = Partes::TFocoCabecalho;
+    const QString cliente = "Informe o Cliente e o CFOP antes de informar os produtos.";
+    const struct {
+        const char* nome;
+        int operacao;
+        bool automatico;
+        int filial;
+        bool confirmada, digitada, cfop;
+        const char* rotulo;
+        QString mensagem;
+        F foco;
+    } casos[] = {
+        {"transfer with its destination", 0, false, 1, false, false, false, "", "", F::Nenhum},
+        {"transfer without one", 0, false, 0, true, true, true, "", "Informe primeiro a filial destino.",
+         F::Filial},
+        {"fixed assets without one", 4, false, -1, true, true, true, "", "Informe primeiro a filial destino.",
+         F::Filial},
+        {"unattended checks nothing", 0, true, 0, false, false, false, "", "", F::Nenhum},
+        {"losses with supplier and CFOP", 2, false, 0, true, false, true, "    Destino", "", F::Nenhum},
+        {"losses without supplier", 2, false, 0, false, false, true, "    Destino",
+         "Informe o fornecedor e o CFOP antes de informar os produtos.", F::Fornecedor},
+        {"losses without CFOP", 2, false, 0, true, false, false, "    Destino",
+         "Informe o fornecedor e o CFOP antes de informar os produtos.", F::CFOP},
+        {"a supplier label of its own", 2, false, 0, false, false, true, "Fornecedor",
+         "Informe o Fornecedor e o CFOP antes de informar os produtos.", F::Fornecedor},
+        {"exit with customer and CFOP", 1, false, 0, true, true, true, "", "", F::Nenhum},
+        {"exit without customer", 1, false, 0, false, false, true, "", cliente, F::Cliente},
+        {"loyalty, customer typed not confirmed", 3, false, 0, false, true, true, "", cliente, F::CFOP},
+        {"return without CFOP", 6, false, 0, true, true, false, "", cliente, F::CFOP},
+        {"agreement note checks nothing", 5, false, 0, false, false, false, "", "", F::Nenhum},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Partes::TCabecalhoItens e;
+        e.Operacao = c.operacao;
+        e.Automatico = c.automatico;
+        e.IndiceFilial = c.filial;
+        e.ParteConfirmada = c.confirmada;
+        e.ParteDigitada = c.digitada;
+        e.TemCFOP = c.cfop;
+        e.RotuloFornecedor = QString::fromLatin1(c.rotulo);
+        const Partes::TRecusaCabecalho r = Partes::Validar_CabecalhoItens(e);
+        EXPECT_EQ(r.Mensagem, c.mensagem);
+        EXPECT_EQ(r.Foco, c.foco);
+    }
+}
+
 TEST(DocumentoEntregueServidos, LinhaDeDezoitoCaracteres) {
     EXPECT_EQ(Doc::Linha_PrdsAtendidos("1234", 5), "010=1234    5     ");
     EXPECT_EQ(Doc::Linha_PrdsAtendidos("123456789", 1234567), "010=12345678123456");
