@@ -44,7 +44,7 @@ protected:
         mrqtest::execSql("drop table if exists perdas_estoque_inicial, perdas_lotes_iniciais");
         mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
                                "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
-                               "07_transfer_screen_perdas.sql"});
+                               "07_transfer_screen_perdas.sql", "07_transfer_screen_processar.sql"});
         mrqtest::execSql(
             "create table perdas_estoque_inicial as select * from estcad1;"
             "create table perdas_lotes_iniciais as select * from estlot");
@@ -144,7 +144,7 @@ TEST_F(LancamentoPerdas, NotaD1EscreveCadaLinhaDoLadoDaEntrada) {
         linhas("select concat_ws('|', lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao, "
                "lct_nat_oper, lct_vlr_nota, lct_base_icm, lct_vlr_icm, lct_per_icm, lct_vlr_isento, "
                "lct_base_icm_ret, lct_usuario, lct_hora, lct_grupo, lct_conta, lct_fg_orig) from estlct1c"),
-        QStringList{"1|4|1|1|01|2026-12-12|5927|79.30|9.30|1.67|17.96|0.00|0.00|DEMO|10:20:30|3|31|1"});
+        QStringList{"1|4|1|1|01|2026-12-12|5927|79.30|9.30|1.67|17.96|0.00|0.00|DEMO|10:20:30|3|1|1"});
     EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct4c where lct_fg=1 and lct_nota=1"), "1");
     EXPECT_EQ(mrqtest::queryValue("select seq_ult_percas_vcto from scfseq2 where seq_fg=1"), "2");
     // Items with their CFOP, taxes (a line under ST keeps no ICMS base) and no IPI.
@@ -274,7 +274,7 @@ TEST_F(LancamentoPerdas, RecusasDoCabecalhoNadaGravam) {
     // A branch without the chart-of-accounts link of losses is told where to set it.
     mrqtest::execSql("delete from scclig where lig_fg=1");
     EXPECT_TRUE(postar(entrada()).startsWith("Registro referente a ligação de operação e plano de contas"));
-    mrqtest::execSql("insert into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (1, 6, 3, 31)");
+    mrqtest::execSql("insert into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (1, 6, 3, 1)");
 }
 
 // The stored losses counter is a floor: numbers already posted are skipped, and the counter moves

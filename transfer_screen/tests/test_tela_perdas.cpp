@@ -11,7 +11,7 @@ class TelaPerdas : public mrqtest::TelaItens {
 protected:
     static void SetUpTestSuite() {
         mrqtest::TelaItens::SetUpTestSuite();
-        mrqtest::carregarDemo({"07_transfer_screen_perdas.sql"});
+        mrqtest::carregarDemo({"07_transfer_screen_perdas.sql", "07_transfer_screen_processar.sql"});
     }
 };
 
