@@ -8,6 +8,7 @@
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
+#include "masterdata/uClass_PlanoContas.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
 #include "payments/uDesdobraAux.h"
@@ -227,6 +228,40 @@ TConvenioTela convenioPorCodigo(const QString& codigo) {
     return r;
 }
 
+// The box a cash-diary entry goes to: a transfer reads the branch's transfer box first (only its
+// failures count), then the terminal's open box is the one used.
+QString validarCaixaAberto(TClass_Diario& diario, int operacao, int filial) {
+    QString status;
+    TReg_SCCLCT2 caixa;
+    if (operacao == 0 || operacao == 4) {
+        TReg_SCCLCT1 transferencia;
+        diario.Set_Caixa_Transferencia(filial, transferencia, status);
+        if (!status.isEmpty()) return status;
+        caixa.lct_terminal = transferencia.lct_terminal;
+        caixa.lct_data = transferencia.lct_data;
+        caixa.lct_caixa = transferencia.lct_caixa;
+        TReg_SCCLCT1 cabecalho;
+        diario.Get_Info_Caixa(caixa, cabecalho, false, status);
+        if (!status.isEmpty() && status != QLatin1String("<.EOF.>")) return status;
+    }
+    diario.Get_Caixa_Aberto(filial, filial, caixa, false, false, false, status);
+    return status;
+}
+
+QString validarContaCaixa(int operacao, int filial) {
+    constexpr TOperacaoCaixa kTransferencia = 5;
+    TClass_PlanoContas plano(3);
+    std::int32_t grupo = 0, conta = 0;
+    QString status;
+    plano.Get_PlanoContasByOperacao(kTransferencia, filial, grupo, conta, status);
+    if (!status.isEmpty()) return status;
+    TClass_Diario diario(3);
+    bool caixaDiario = false, caixaGeral = false, financeiro = false;
+    diario.Get_StatusConta(grupo, conta, caixaDiario, caixaGeral, financeiro, status);
+    if (!status.isEmpty()) return status;
+    return caixaDiario ? validarCaixaAberto(diario, operacao, filial) : QString();
+}
+
 QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
     const TReg_ResultadoPesquisaClientes escolha = pesquisar(3, QString(), parametros);
     return texto(escolha.Convenio).isEmpty() ? QString() : texto(escolha.Matricula);
@@ -254,6 +289,7 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         return saida;
     };
     servicos.CargaModulo = Inicializa_MovDia_ECF;
+    servicos.ValidarContaCaixa = validarContaCaixa;
     servicos.EscolherLotesSaida = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
                                      const QString& lotesLivres, QString& escolhidos) {
         TReg_DesdobraAux saida;

@@ -145,6 +145,9 @@ struct TServicosTela {
     std::function<bool(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
                        const QString& lotesLivres, QString& escolhidos)>
         EscolherLotesSaida;
+    // The cash account of a transfer, asked at its first line: when the account of cash operation 5
+    // posts to the cash diary, the terminal needs an open cash box. "" or the refusal.
+    std::function<QString(int operacao, int filial)> ValidarContaCaixa;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
     // The cash-diary entry of a posted note; "" when written or not to be written, else the

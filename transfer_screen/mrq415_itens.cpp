@@ -93,6 +93,10 @@ void TFMRQ415::Criar_CadeiaItem() {
         if (marcas.ControladoReceita) e.Campos[2] = QStringLiteral("Sim");
         return Servicos_Tela().DesdobraAux(e, parametros_).Texto;
     };
+    s.ValidarContaCaixa = [this] {
+        const auto& validar = Servicos_Tela().ValidarContaCaixa;
+        return validar ? validar(estado_.Operacao(), ParametrosHost::FilialLogada()) : QString();
+    };
     s.ParametroGrupoPrincipal = [](int grupo) {
         TClass_Parametros parametros(3);
         return parametros.Existe_Parametro_GrupoPrincipal(ParametrosHost::FilialLogada(), grupo);
