@@ -65,7 +65,8 @@ TRecusaCabecalho Validar_CabecalhoItens(const TCabecalhoItens& c) {
             const QString parte = c.RotuloFornecedor.trimmed() == QLatin1String("Destino")
                                       ? QStringLiteral("fornecedor")
                                       : c.RotuloFornecedor.trimmed();
-            return {QStringLiteral("Informe o ") + parte + QStringLiteral(" e o CFOP antes de informar os produtos."),
+            return {QStringLiteral("Informe o ") + parte +
+                        QStringLiteral(" e o CFOP antes de informar os produtos."),
                     c.TemCFOP ? F::Fornecedor : F::CFOP};
         }
         case Op::SaidasNaoEspecificadas:

@@ -500,11 +500,13 @@ QString TFMRQ415::Ler_LimiteItensImpressao() {
     e.ImpressoraFormulario = ParametrosHost::Inteiro(P::NotaModelo1Padrao);
     e.Operacao = estado_.Operacao();
     int limite = -1;
-    const QString mensagem = EstruturaImpressaoM1::Get_QtdeProdutos_EstruturaM1_Suports(e, parametros_, limite);
+    const QString mensagem =
+        EstruturaImpressaoM1::Get_QtdeProdutos_EstruturaM1_Suports(e, parametros_, limite);
     if (mensagem.isEmpty()) limiteItensImpressao_ = limite;
     return mensagem;
 }
 
 void TFMRQ415::BoxCFOPItemChange() {
-    if (const QString mensagem = Ler_LimiteItensImpressao(); !mensagem.isEmpty()) Mensagem_Aplicacao(mensagem, 0, 0);
+    if (const QString mensagem = Ler_LimiteItensImpressao(); !mensagem.isEmpty())
+        Mensagem_Aplicacao(mensagem, 0, 0);
 }

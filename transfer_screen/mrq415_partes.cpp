@@ -188,9 +188,10 @@ QString TFMRQ415::ValidaDados(QWidget* campo, bool habilitar) {
     c.RotuloFornecedor = lblFornecedor->text();
     c.ParteDigitada = !ovtMatricula->text().trimmed().isEmpty();
     QLineEdit* parte = operacao == Op::SaidasPerdas ? ovtFornecedor : ovtMatricula;
-    c.ParteConfirmada = operacao == Op::SaidasPerdas
-                            ? fornecedor.Codigo > 0 && ovtFornecedor->text().trimmed().toInt() == fornecedor.Codigo
-                            : cliente_.Encontrado && ovtMatricula->text().trimmed() == cliente_.Matricula;
+    c.ParteConfirmada =
+        operacao == Op::SaidasPerdas
+            ? fornecedor.Codigo > 0 && ovtFornecedor->text().trimmed().toInt() == fornecedor.Codigo
+            : cliente_.Encontrado && ovtMatricula->text().trimmed() == cliente_.Matricula;
     const Partes::TRecusaCabecalho recusa = Partes::Validar_CabecalhoItens(c);
     switch (recusa.Foco) {
         case Partes::TFocoCabecalho::Filial:

@@ -15,8 +15,9 @@ protected:
         TelaItens::SetUpTestSuite();
     }
     void TearDown() override {
-        execSql("insert ignore into sccusr (usr_terminal, usr_caixa, usr_data, usr_situacao) values "
-                "('GERAL0001', 1, current_date, '0')");
+        execSql(
+            "insert ignore into sccusr (usr_terminal, usr_caixa, usr_data, usr_situacao) values "
+            "('GERAL0001', 1, current_date, '0')");
         execSql("update scccad set cad_lanc_cx_diario='1' where cad_grupo=1 and cad_conta=2");
         execSql("insert ignore into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (1, 5, 1, 2)");
     }
@@ -36,7 +37,8 @@ TEST_F(TelaContaCaixa, PrimeiraLinhaDaTransferenciaPedeOCaixaAberto) {
          "update scccad set cad_lanc_cx_diario='0' where cad_grupo=1 and cad_conta=2",
          ""},
         {"no account for transfers", "delete from scclig where lig_fg=1 and lig_operacao=5",
-         "Registro referente a ligação de operação e plano de contas não localizado para \"Transferencia\", na "
+         "Registro referente a ligação de operação e plano de contas não localizado para \"Transferencia\", "
+         "na "
          "filial 1."},
     };
     for (const auto& c : casos) {

@@ -387,7 +387,6 @@ TEST_F(TelaPartes, ClienteConfiguradoRecusadoOuAusente) {
     mrqtest::execSql("update partrf set trf_cod_cliente = '3' where trf_fg_orig = 1 and trf_fg_dest = 3");
 }
 
-
 // The destination's configuration and customer load under the processing box, which goes with the
 // unlock, also when the configuration is missing.
 TEST_F(TelaPartes, CaixaDeProcessamentoDuranteATrocaDeDestino) {

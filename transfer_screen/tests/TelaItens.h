@@ -43,7 +43,8 @@ protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
         carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                      "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql", "11_payments.sql"});
+                      "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+                      "11_payments.sql"});
     }
     void SetUp() override {
         prepararTela({{P::MostrarFiliaisDestino, "1"},
