@@ -289,7 +289,7 @@ void TFMRQ415::Mover_ParaPartes() {
             Foca_Controle(ovtFornecedorBonificacao);
             break;
         default:
-            Foca_Controle(ovtConvenio);
+            Foca_Controle(ovtCodConvenio);
             break;
     }
 }
