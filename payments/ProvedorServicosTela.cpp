@@ -11,6 +11,7 @@
 #include "masterdata/uClass_PlanoContas.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
+#include "payments/uClass_Premio.h"
 #include "payments/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "transfer_screen/ServicosTela.h"
@@ -290,6 +291,15 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     };
     servicos.CargaModulo = Inicializa_MovDia_ECF;
     servicos.ValidarContaCaixa = validarContaCaixa;
+    servicos.PontosPremio = [](const QString& produto, std::int32_t& pontos) {
+        TClass_Premio premio(2);
+        QString status;
+        premio.Consultar(produto, status);
+        TReg_Premio registro;
+        premio.Get_Registro(registro);
+        pontos = status.isEmpty() ? registro.Pontos : 0;
+        return status;
+    };
     servicos.EscolherLotesSaida = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
                                      const QString& lotesLivres, QString& escolhidos) {
         TReg_DesdobraAux saida;

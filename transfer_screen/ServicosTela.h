@@ -148,6 +148,9 @@ struct TServicosTela {
     // The cash account of a transfer, asked at its first line: when the account of cash operation 5
     // posts to the cash diary, the terminal needs an open cash box. "" or the refusal.
     std::function<QString(int operacao, int filial)> ValidarContaCaixa;
+    // The points a product is worth in the branch's points programme: "" with the points,
+    // "<.EOF.>" when it is no prize, else the refusal.
+    std::function<QString(const QString& produto, std::int32_t& pontos)> PontosPremio;
     // The posting run (F4); "" or its status.
     std::function<QString(TFMRQ415& form)> Processar;
     // The cash-diary entry of a posted note; "" when written or not to be written, else the

@@ -97,6 +97,11 @@ void TFMRQ415::Criar_CadeiaItem() {
         const auto& validar = Servicos_Tela().ValidarContaCaixa;
         return validar ? validar(estado_.Operacao(), ParametrosHost::FilialLogada()) : QString();
     };
+    s.PontosPremio = [](const QString& produto, std::int32_t& pontos) {
+        const auto& premio = Servicos_Tela().PontosPremio;
+        pontos = 0;
+        return premio ? premio(produto, pontos) : QString();
+    };
     s.ParametroGrupoPrincipal = [](int grupo) {
         TClass_Parametros parametros(3);
         return parametros.Existe_Parametro_GrupoPrincipal(ParametrosHost::FilialLogada(), grupo);
@@ -247,7 +252,10 @@ bool TFMRQ415::Passo_Barra() {
         return false;
     }
     Currency unitario;
-    cadeia_->Show_InfoProduto(unitario);
+    if (const QString info = cadeia_->Show_InfoProduto(unitario); !info.isEmpty()) {
+        Mensagem(0, info, 0, 0);
+        return false;
+    }
     ovtBarra->setText(item.Produto.CodBarra);
     ovtDescricao->setText(CadeiaItem::Texto_Item(item.Produto));
     ovtUnitario->SetValue(unitario);
