@@ -182,6 +182,7 @@ QString TFMRQ415::ValidaDados(QWidget* campo, bool habilitar) {
     Partes::TCabecalhoItens c;
     c.Operacao = operacao;
     c.Automatico = modo_.isModo_Automatico();
+    c.FilialVisivel = !BoxFilial->isHidden();
     c.IndiceFilial = BoxFilial->currentIndex();
     // A hidden CFOP box is not the operator's to fill (the posting checks ask it on the same terms).
     c.TemCFOP = BoxCFOPItem->isHidden() || Get_CFOPItem_Selecionado() > 0;
