@@ -34,7 +34,3 @@ insert into carcdt (cdt_fg, cdt_num, cdt_empresa, cdt_cod_cliente, cdt_dt_emissa
 insert into carpre (pre_fg, pre_num, pre_empresa, pre_cod_cliente, pre_situacao, pre_fg_recebeu, pre_dt_bom,
   pre_versao_reg, pre_vlr_cheque) values
   (1, 'CH000123', 10, 1001, 0, 1, current_date - interval 35 day, 1, 45.00);
-
--- The chart-of-accounts link of cash operation 5 (transfers) in every branch: it posts to the
--- cash diary, so a transfer's first line asks for an open box.
-insert into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (1, 5, 1, 2), (2, 5, 1, 2), (3, 5, 1, 2);
