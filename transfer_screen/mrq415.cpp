@@ -252,7 +252,7 @@ void TFMRQ415::FormShow() {
         Salvar_PosicaoControles();
         SetHelpContext(ovtMatricula, 99);
         SetHelpContext(ovtFornecedor, 99);
-        ovtCodConvenio->setToolTip(QString());
+        ovtConvenio->setToolTip(QString());
         config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
         config_.SerieManuscrita = filial_->Existe_SerieManuscrita(parametros_.filial);
         config_.ChecarBaseCNPJ = true;

@@ -421,11 +421,8 @@ private:
     QLineEdit* ovtFornecedor = nullptr;
     QLineEdit* ovtNomeFornecedor = nullptr;
     QLineEdit* ovtFornecedorBonificacao = nullptr;
-    // Page 0: the agreement of the customer's link, shown only; page 3: the agreement typed.
     QLineEdit* ovtConvenio = nullptr;
-    QLineEdit* ovtDconvenio = nullptr;
-    QLineEdit* ovtCodConvenio = nullptr;
-    QLineEdit* ovtDCodConvenio = nullptr;
+    QLineEdit* ovtNomeConvenio = nullptr;
     QLabel* lblBarra = nullptr;
     QLineEdit* ovtBarra = nullptr;
     QLabel* lblDescricao = nullptr;

@@ -99,8 +99,6 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
             ovtMatricula->clear();
             ovtMatricula->setEnabled(false);
             ovtNomeCliente->clear();
-            ovtConvenio->clear();
-            ovtDconvenio->clear();
             ovtNomeCliente->setToolTip(QString());
             if (consulta != QLatin1String("<.EOF.>"))
                 Mensagem_Titulo(consulta, 1, QStringLiteral("Class_Conf_Transf.Consultar"));

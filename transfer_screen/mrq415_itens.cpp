@@ -297,7 +297,7 @@ void TFMRQ415::Mover_ParaPartes() {
             Foca_Controle(ovtFornecedorBonificacao);
             break;
         default:
-            Foca_Controle(ovtCodConvenio);
+            Foca_Controle(ovtConvenio);
             break;
     }
 }

@@ -99,15 +99,8 @@ void TFMRQ415::Criar_Partes() {
     lbl = rotulo(cliente, "lbl", QStringLiteral("Matricula"), 0, 0);
     ovtMatricula = criar<QLineEdit>(cliente, "ovtMatricula", 0, 16, 120, 22);
     tag3(ovtMatricula);
-    ovtNomeCliente = criar<QLineEdit>(cliente, "ovtNomeCliente", 125, 16, 175, 22);
+    ovtNomeCliente = criar<QLineEdit>(cliente, "ovtNomeCliente", 125, 16, 370, 22);
     ovtNomeCliente->setReadOnly(true);
-    // The agreement of the customer's link beside the name, shown only.
-    ovtConvenio = criar<QLineEdit>(cliente, "ovtConvenio", 305, 16, 50, 22);
-    ovtDconvenio = criar<QLineEdit>(cliente, "ovtDconvenio", 360, 16, 135, 22);
-    for (QLineEdit* e : {ovtConvenio, ovtDconvenio}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
     lblVendedor = rotulo(cliente, "lblVendedor", QStringLiteral("Vendedor"), 0, 44, 60);
     ovtVendedor = criar<QLineEdit>(cliente, "ovtVendedor", 60, 42, 60, 22);
     tag3(ovtVendedor);
@@ -132,9 +125,9 @@ void TFMRQ415::Criar_Partes() {
     auto* convenio = new QWidget(BookOperacao);
     convenio->setObjectName(QStringLiteral("PageConvenio"));
     rotulo(convenio, "lblConvenio", QStringLiteral("Convênio"), 0, 0);
-    ovtCodConvenio = criar<QLineEdit>(convenio, "ovtCodConvenio", 0, 16, 100, 22);
-    ovtDCodConvenio = criar<QLineEdit>(convenio, "ovtDCodConvenio", 105, 16, 390, 22);
-    ovtDCodConvenio->setReadOnly(true);
+    ovtConvenio = criar<QLineEdit>(convenio, "ovtConvenio", 0, 16, 100, 22);
+    ovtNomeConvenio = criar<QLineEdit>(convenio, "ovtNomeConvenio", 105, 16, 390, 22);
+    ovtNomeConvenio->setReadOnly(true);
     for (QWidget* p : {cliente, fornecedor, bonificacao, convenio}) BookOperacao->addWidget(p);
 
     lblSolicitante = rotulo(this, "lblSolicitante", QStringLiteral("Solicitante"), 520, 108);

@@ -298,8 +298,6 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
     if (!admitido) {
         ovtMatricula->clear();
         ovtNomeCliente->clear();
-        ovtConvenio->clear();
-        ovtDconvenio->clear();
     }
     return admitido;
 }
@@ -332,10 +330,6 @@ bool TFMRQ415::Show_InfoCliente_(QString& status) {
         lblMsgCliente->setVisible(!pontos.isEmpty());
         ovtNomeCliente->setText(cliente_.Nome);
         ovtMatricula->setText(cliente_.Matricula);
-        ovtConvenio->setText(cliente_.Convenio);
-        ovtDconvenio->setText(cliente_.NomeConvenio);
-        // Names longer than their edit show their beginning.
-        for (QLineEdit* e : {ovtNomeCliente, ovtConvenio, ovtDconvenio}) e->setCursorPosition(0);
         ovtNomeCliente->setToolTip(cliente_.Convenio + QStringLiteral(" - ") + cliente_.NomeConvenio);
         ovtNomeCliente->setReadOnly(true);
         ovtNomeCliente->setFocusPolicy(Qt::NoFocus);
@@ -403,7 +397,7 @@ bool TFMRQ415::Enter_Cabecalho(QWidget* campo) {
 }
 
 void TFMRQ415::ovtCodConvenioEnter() {
-    const QString texto = ovtCodConvenio->text().trimmed();
+    const QString texto = ovtConvenio->text().trimmed();
     if (texto.isEmpty()) return;
     if (texto.toLongLong() == 0) {
         Mensagem_Titulo(QStringLiteral("Informe um código de convênio para continuar!"), 0,
@@ -422,7 +416,7 @@ void TFMRQ415::ovtCodConvenioEnter() {
         }
         return;
     }
-    ovtDCodConvenio->setText(convenio_.Razao);
+    ovtNomeConvenio->setText(convenio_.Razao);
     ovtBarra->setFocus();
 }
 
@@ -551,9 +545,9 @@ bool TFMRQ415::Hit_Vendedor(const QString& codigo, QString& status) {
 // F2: the standard lookup of the field's party; a chosen code runs the field's Enter step.
 void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     if (campo->isReadOnly()) return;
-    const quint8 tipo = campo == ovtVendedor      ? TipoConsulta::kVendedores
-                        : campo == ovtCodConvenio ? TipoConsulta::kConvenios
-                                                  : TipoConsulta::kFornecedores;
+    const quint8 tipo = campo == ovtVendedor   ? TipoConsulta::kVendedores
+                        : campo == ovtConvenio ? TipoConsulta::kConvenios
+                                               : TipoConsulta::kFornecedores;
     TReg_EntradaConsultaPadrao entrada;
     Init_RetornoConsultaPadrao(entrada);
     entrada.modo = 2;
@@ -564,7 +558,7 @@ void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     campo->setText(codigo);
     if (campo == ovtFornecedor) ovtFornecedorEnter();
     if (campo == ovtVendedor) ovtVendedorEnter();
-    if (campo == ovtCodConvenio) ovtCodConvenioEnter();
+    if (campo == ovtConvenio) ovtCodConvenioEnter();
 }
 
 // The sale chooser of a customer return ("nix427ep"). Loading the chosen sale's items needs the
