@@ -13,6 +13,9 @@ protected:
     static void SetUpTestSuite() {
         Preencher_ServicosTela(Servicos_Tela());
         TelaItens::SetUpTestSuite();
+        // The demo cash: the accounts, the open box of branch 1's terminal; and the transfers' link.
+        carregarDemo({"11_payments.sql"});
+        execSql("insert into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (1, 5, 1, 2)");
     }
     void TearDown() override {
         execSql(

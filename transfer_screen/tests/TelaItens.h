@@ -43,11 +43,7 @@ protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
         carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                      "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
-                      "11_payments.sql"});
-        // The transfers' account of the cash diary, which a transfer's first line asks for.
-        mrqtest::execSql(
-            "insert ignore into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (1, 5, 1, 2)");
+                      "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"});
     }
     void SetUp() override {
         prepararTela({{P::MostrarFiliaisDestino, "1"},
