@@ -11,8 +11,10 @@
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
 #include "payments/LancamentoCaixaNota.h"
+#include "masterdata/uClass_PlanoContas.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
+#include "payments/uClass_Premio.h"
 #include "payments/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "transfer_screen/ServicosTela.h"
@@ -254,6 +256,23 @@ TConvenioTela convenioPorCodigo(const QString& codigo) {
     return r;
 }
 
+// The box a cash-diary entry goes to: a transfer reads the branch's transfer box first (only its
+// failures count), then the terminal's open box is the one used.
+QString validarContaCaixa(int operacao, int filial) {
+    constexpr TOperacaoCaixa kTransferencia = 5;
+    TClass_PlanoContas plano(3);
+    std::int32_t grupo = 0, conta = 0;
+    QString status;
+    plano.Get_PlanoContasByOperacao(kTransferencia, filial, grupo, conta, status);
+    if (!status.isEmpty()) return status;
+    TClass_Diario diario(3);
+    bool caixaDiario = false, caixaGeral = false, financeiro = false;
+    diario.Get_StatusConta(grupo, conta, caixaDiario, caixaGeral, financeiro, status);
+    if (!status.isEmpty()) return status;
+    TReg_SCCLCT2 caixa;
+    return caixaDiario ? Validar_CaixaAberto(diario, operacao, filial, caixa) : QString();
+}
+
 QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
     const TReg_ResultadoPesquisaClientes escolha = pesquisar(3, QString(), parametros);
     return texto(escolha.Convenio).isEmpty() ? QString() : texto(escolha.Matricula);
@@ -285,6 +304,16 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     };
     servicos.SalvarEnderecoCliente = salvarEnderecoCliente;
     servicos.CargaModulo = Inicializa_MovDia_ECF;
+    servicos.ValidarContaCaixa = validarContaCaixa;
+    servicos.PontosPremio = [](const QString& produto, std::int32_t& pontos) {
+        TClass_Premio premio(2);
+        QString status;
+        premio.Consultar(produto, status);
+        TReg_Premio registro;
+        premio.Get_Registro(registro);
+        pontos = status.isEmpty() ? registro.Pontos : 0;
+        return status;
+    };
     servicos.EscolherLotesSaida = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
                                      const QString& lotesLivres, QString& escolhidos) {
         TReg_DesdobraAux saida;

@@ -164,7 +164,8 @@ private:
     QTreeWidget* viewMultLote_Lotes_ = nullptr;
 
     // loss-reason page
-    QLabel *oviFundoMotivoPerda_ = nullptr, *lblMotivoPerda_Barra_ = nullptr, *lblMotivoPerda_Produto_ = nullptr;
+    QLabel *oviFundoMotivoPerda_ = nullptr, *lblMotivoPerda_Barra_ = nullptr,
+           *lblMotivoPerda_Produto_ = nullptr;
     QLineEdit* ovtMotivoPerda_Qtde_ = nullptr;
     QComboBox* boxMotivoPerda_ = nullptr;
 

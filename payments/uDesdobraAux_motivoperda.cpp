@@ -98,7 +98,8 @@ bool TfDesdobraAux::boxMotivoPerdaKeyPress(QKeyEvent* ev) {
         const int posicao = DesdobraAux::Posicao_MotivoPerda(boxMotivoPerda_->currentText());
         if (posicao >= 0) r.Texto = QString::number(posicao);
     } else if (ev->key() == Qt::Key_Escape) {
-        r.Texto = QStringLiteral("Não foi possivel identificar o motivo da perda. O processo será interrompido!");
+        r.Texto =
+            QStringLiteral("Não foi possivel identificar o motivo da perda. O processo será interrompido!");
     } else {
         return false;
     }

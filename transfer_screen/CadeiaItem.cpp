@@ -278,6 +278,12 @@ void TCadeiaItem::Definir_UnitarioEditavel(const TReg_ESTTDP& tipo) {
 
 QString TCadeiaItem::Show_InfoProduto(Currency& unitario) {
     marcas_.PontosPremio = 0;
+    if (Operacao() == OperacoesTela::SaidasFidelidade && Servicos.PontosPremio) {
+        const QString status = Servicos.PontosPremio(atual_->Produto.Codigo, marcas_.PontosPremio);
+        if (status == CadeiaItem::kEOF)
+            return QStringLiteral("Produto não está cadastrado em seu sistema de fidelidade.");
+        if (!status.isEmpty()) return status;
+    }
     if (marcas_.AlterarPreco) unitarioEditavel_ = true;
     unitario = CadeiaItem::Unitario_Proposto(Operacao(), atual_->Produto, Config.CustoTransferencia,
                                              Config.CustoPerdas);
@@ -376,7 +382,10 @@ QString TCadeiaItem::Processar_Repetir_Itens(const QString& codigo, bool agrupar
         atual_ = estado_.Itens().Item(posicao).Clone();
         marcas_ = estado_.Itens().Marcas(posicao);
         Currency unitario;
-        Show_InfoProduto(unitario);
+        if (QString info = Show_InfoProduto(unitario); !info.isEmpty()) {
+            ok = false;
+            return info;
+        }
         const QString qtde = IWant_ProcQtde(quantidade, atual_->InfoProduto.Qtde_Estoque, ok);
         if (!ok) return qtde;
         const QString valor =
@@ -617,7 +626,7 @@ QString TCadeiaItem::Deletar_ItemFitaDetalhe(int indice, bool somenteRemover, bo
             if (!encontrado) return mensagem;
             passo = 8;
             Currency unitario;
-            Show_InfoProduto(unitario);
+            if (QString info = Show_InfoProduto(unitario); !info.isEmpty()) return info;
         }
         passo = 4;
         estado_.Itens().Retirar(indice);

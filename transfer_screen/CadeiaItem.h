@@ -59,6 +59,8 @@ struct TServicosCadeia {
     // The loss reason of a losses line (the dialog's answer: a reason number as text, or what it
     // says instead).
     std::function<QString(const TProdutos_Dig& item, const TMarcasItem& marcas)> EscolherMotivoPerda;
+    // The points of the product in the points programme ("<.EOF.>": no prize).
+    std::function<QString(const QString& produto, std::int32_t& pontos)> PontosPremio;
     // Supervisor release of a shortage; true when granted.
     std::function<bool()> LiberarEstoqueNegativo;
     // The seller of a customer-return line: true with the code when one was identified.
@@ -108,7 +110,8 @@ public:
 
     // Admission of the product for the operation. "" with encontrado: admitted.
     QString Hit_Produto(const QString& codigo, bool& encontrado, bool porCodBarra = true);
-    // Proposed unit value by operation; the item's quantity becomes 1 when it has none.
+    // Prize points of a loyalty exit, then the proposed unit value by operation; the item's
+    // quantity becomes 1 when it has none. "" or the refusal of the prize lookup.
     QString Show_InfoProduto(Currency& unitario);
     QString IWant_ProcQtde(std::int32_t quantidade, std::int32_t estoque, bool& ok);
     // A repeated product with grouping on: the quantity joins the first line of the barcode and

@@ -18,13 +18,13 @@
 // What the screen knows of a line beside the tax engine's record.
 // The prescription of a controlled drug's line, as its register entry is written at the posting.
 struct TReceitaItem {
-    QString Numero;           // prescription number
+    QString Numero;  // prescription number
     QString NomePrescritor;
-    QString NumeroConselho;   // the prescriber's council number
+    QString NumeroConselho;  // the prescriber's council number
     QString UFConselho;
-    QString TipoConselho;     // the council kind as a decimal text
-    QString OrgaoEmissor;     // issuer of the customer's document
-    QDate Data;               // invalid: the posting date stands for it
+    QString TipoConselho;  // the council kind as a decimal text
+    QString OrgaoEmissor;  // issuer of the customer's document
+    QDate Data;            // invalid: the posting date stands for it
 };
 
 struct TMarcasItem {

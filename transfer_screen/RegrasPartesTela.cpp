@@ -58,14 +58,17 @@ TRecusaCabecalho Validar_CabecalhoItens(const TCabecalhoItens& c) {
     switch (c.Operacao) {
         case Op::Transferencia:
         case Op::TransferenciaImobilizado:
-            if (c.IndiceFilial <= 0) return {QStringLiteral("Informe primeiro a filial destino."), F::Filial};
+            // Without the list the recipient is the customer typed (the posting checks agree).
+            if (c.FilialVisivel && c.IndiceFilial <= 0)
+                return {QStringLiteral("Informe primeiro a filial destino."), F::Filial};
             return {};
         case Op::SaidasPerdas: {
             if (c.ParteConfirmada && c.TemCFOP) return {};
             const QString parte = c.RotuloFornecedor.trimmed() == QLatin1String("Destino")
                                       ? QStringLiteral("fornecedor")
                                       : c.RotuloFornecedor.trimmed();
-            return {QStringLiteral("Informe o ") + parte + QStringLiteral(" e o CFOP antes de informar os produtos."),
+            return {QStringLiteral("Informe o ") + parte +
+                        QStringLiteral(" e o CFOP antes de informar os produtos."),
                     c.TemCFOP ? F::Fornecedor : F::CFOP};
         }
         case Op::SaidasNaoEspecificadas:

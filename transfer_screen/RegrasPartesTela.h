@@ -30,8 +30,9 @@ QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString
 enum class TFocoCabecalho { Nenhum, Filial, Fornecedor, Cliente, CFOP };
 struct TCabecalhoItens {
     int Operacao = 0;
-    bool Automatico = false;      // unattended modes check nothing
-    int IndiceFilial = -1;        // selection of BoxFilial; 0 is the placeholder
+    bool Automatico = false;       // unattended modes check nothing
+    bool FilialVisivel = true;     // the destination list is shown (host parameter 53)
+    int IndiceFilial = -1;         // selection of BoxFilial; 0 is the placeholder
     bool ParteConfirmada = false;  // the party edit holds the code of the party loaded
     bool ParteDigitada = false;    // the customer edit holds text
     bool TemCFOP = false;          // a per-item CFOP is chosen

@@ -180,6 +180,12 @@ struct TServicosTela {
     // transaction, only when the balance covers them: true when taken; `saldo` is the balance read.
     std::function<bool(const QString& convenio, const QString& cliente, int pontos, int& saldo)>
         DebitarPontuacao;
+    // The cash account of a transfer, asked at its first line: when the account of cash operation 5
+    // posts to the cash diary, the terminal needs an open cash box. "" or the refusal.
+    std::function<QString(int operacao, int filial)> ValidarContaCaixa;
+    // The points a product is worth in the branch's points programme: "" with the points,
+    // "<.EOF.>" when it is no prize, else the refusal.
+    std::function<QString(const QString& produto, std::int32_t& pontos)> PontosPremio;
     // The cash-diary entry of a posted note; "" when written or not to be written, else the
     // failure. `rastro` comes back set when the cash diary runs with its debug trace on.
     std::function<QString(const TNotaLancadaTela& nota, bool& rastro)> LancarCaixaDiario;

@@ -43,7 +43,6 @@
 #include "products/uClass_View_Produtos.h"
 #include "tax/RegraUFCTRL.h"
 #include "tax/TributacaoProdutoCTRL.h"
-#include "transfer_screen/TributacaoItemTela.h"
 #include "tax/uClass_Impostos.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LotesItem.h"
@@ -53,6 +52,7 @@
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
 
 namespace {
 

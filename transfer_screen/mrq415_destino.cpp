@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
+#include "controls/UMsgProc.h"
 #include "controls/UtilForm.h"
 #include "documents/uClass_CFG_Transf.h"
 #include "framework/ParametrosHost.h"
@@ -46,10 +48,17 @@ void TFMRQ415::BoxFilialChange() {
     if (BoxFilial->currentText().isEmpty() || BoxFilial->currentIndex() == 0) return;
     QStringList desabilitados;
     Bloqueia_Form(this, false, desabilitados);
-    cliente_ = TClienteTela();
-    vendedor_->Limpa_Registro();
+    // The processing box stays up while the pair's configuration and customer load; it goes with
+    // the unlock whatever the load answers.
+    Mostra_MsgProc(false, QString(), false);
     const int escolhida = Decode_FGFromStr(BoxFilial->currentText());
-    const QString status = LoadConfiguracaoTranf(escolhida);
+    QString status;
+    {
+        auto fechar = qScopeGuard([] { Fecha_MsgProc(); });
+        cliente_ = TClienteTela();
+        vendedor_->Limpa_Registro();
+        status = LoadConfiguracaoTranf(escolhida);
+    }
     const bool semMensagem = status == QLatin1String("<.NO_MSG.>");
     Bloqueia_Form(this, true, desabilitados, semMensagem ? static_cast<QWidget*>(BoxFilial) : ovtBarra);
     (semMensagem ? static_cast<QWidget*>(BoxFilial) : ovtBarra)->setFocus();

@@ -93,6 +93,15 @@ void TFMRQ415::Criar_CadeiaItem() {
         if (marcas.ControladoReceita) e.Campos[2] = QStringLiteral("Sim");
         return Servicos_Tela().DesdobraAux(e, parametros_).Texto;
     };
+    s.ValidarContaCaixa = [this] {
+        const auto& validar = Servicos_Tela().ValidarContaCaixa;
+        return validar ? validar(estado_.Operacao(), ParametrosHost::FilialLogada()) : QString();
+    };
+    s.PontosPremio = [](const QString& produto, std::int32_t& pontos) {
+        const auto& premio = Servicos_Tela().PontosPremio;
+        pontos = 0;
+        return premio ? premio(produto, pontos) : QString();
+    };
     s.ParametroGrupoPrincipal = [](int grupo) {
         TClass_Parametros parametros(3);
         return parametros.Existe_Parametro_GrupoPrincipal(ParametrosHost::FilialLogada(), grupo);
@@ -243,7 +252,10 @@ bool TFMRQ415::Passo_Barra() {
         return false;
     }
     Currency unitario;
-    cadeia_->Show_InfoProduto(unitario);
+    if (const QString info = cadeia_->Show_InfoProduto(unitario); !info.isEmpty()) {
+        Mensagem(0, info, 0, 0);
+        return false;
+    }
     ovtBarra->setText(item.Produto.CodBarra);
     ovtDescricao->setText(CadeiaItem::Texto_Item(item.Produto));
     ovtUnitario->SetValue(unitario);
@@ -494,11 +506,13 @@ QString TFMRQ415::Ler_LimiteItensImpressao() {
     e.ImpressoraFormulario = ParametrosHost::Inteiro(P::NotaModelo1Padrao);
     e.Operacao = estado_.Operacao();
     int limite = -1;
-    const QString mensagem = EstruturaImpressaoM1::Get_QtdeProdutos_EstruturaM1_Suports(e, parametros_, limite);
+    const QString mensagem =
+        EstruturaImpressaoM1::Get_QtdeProdutos_EstruturaM1_Suports(e, parametros_, limite);
     if (mensagem.isEmpty()) limiteItensImpressao_ = limite;
     return mensagem;
 }
 
 void TFMRQ415::BoxCFOPItemChange() {
-    if (const QString mensagem = Ler_LimiteItensImpressao(); !mensagem.isEmpty()) Mensagem_Aplicacao(mensagem, 0, 0);
+    if (const QString mensagem = Ler_LimiteItensImpressao(); !mensagem.isEmpty())
+        Mensagem_Aplicacao(mensagem, 0, 0);
 }

@@ -182,15 +182,17 @@ QString TFMRQ415::ValidaDados(QWidget* campo, bool habilitar) {
     Partes::TCabecalhoItens c;
     c.Operacao = operacao;
     c.Automatico = modo_.isModo_Automatico();
+    c.FilialVisivel = !BoxFilial->isHidden();
     c.IndiceFilial = BoxFilial->currentIndex();
     // A hidden CFOP box is not the operator's to fill (the posting checks ask it on the same terms).
     c.TemCFOP = BoxCFOPItem->isHidden() || Get_CFOPItem_Selecionado() > 0;
     c.RotuloFornecedor = lblFornecedor->text();
     c.ParteDigitada = !ovtMatricula->text().trimmed().isEmpty();
     QLineEdit* parte = operacao == Op::SaidasPerdas ? ovtFornecedor : ovtMatricula;
-    c.ParteConfirmada = operacao == Op::SaidasPerdas
-                            ? fornecedor.Codigo > 0 && ovtFornecedor->text().trimmed().toInt() == fornecedor.Codigo
-                            : cliente_.Encontrado && ovtMatricula->text().trimmed() == cliente_.Matricula;
+    c.ParteConfirmada =
+        operacao == Op::SaidasPerdas
+            ? fornecedor.Codigo > 0 && ovtFornecedor->text().trimmed().toInt() == fornecedor.Codigo
+            : cliente_.Encontrado && ovtMatricula->text().trimmed() == cliente_.Matricula;
     const Partes::TRecusaCabecalho recusa = Partes::Validar_CabecalhoItens(c);
     switch (recusa.Foco) {
         case Partes::TFocoCabecalho::Filial:

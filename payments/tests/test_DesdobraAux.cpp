@@ -623,7 +623,8 @@ TEST_F(DesdobraAuxTeste, MessagePagesShowTheTextOnOneLineAndCloseOnEnterOrEsc) {
 // ---- loss reason ---------------------------------------------------------------------------
 
 TEST_F(DesdobraAuxTeste, LossReasonAnswersItsPositionInTheTableWhateverWasOffered) {
-    const QString interrompido = "Não foi possivel identificar o motivo da perda. O processo será interrompido!";
+    const QString interrompido =
+        "Não foi possivel identificar o motivo da perda. O processo será interrompido!";
     const struct {
         const char* nome;
         const char* sim;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "controls/UMsgProc.h"
 #include "controls/UtilForm.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
@@ -384,6 +385,36 @@ TEST_F(TelaPartes, ClienteConfiguradoRecusadoOuAusente) {
     EXPECT_FALSE(matricula->isReadOnly());
     EXPECT_TRUE(matricula->isEnabled());
     mrqtest::execSql("update partrf set trf_cod_cliente = '3' where trf_fg_orig = 1 and trf_fg_dest = 3");
+}
+
+// The destination's configuration and customer load under the processing box, which goes with the
+// unlock, also when the configuration is missing.
+TEST_F(TelaPartes, CaixaDeProcessamentoDuranteATrocaDeDestino) {
+    auto f = abrir();
+    auto* filial = w<QComboBox>(*f, "BoxFilial");
+    const auto antes = Servicos_Tela().ClientePorChave;
+    QList<bool> visivel;
+    Servicos_Tela().ClientePorChave = [&](int convenio, qint64 codigo) {
+        visivel << (MsgProc_Form() && MsgProc_Form()->isVisible());
+        return antes(convenio, codigo);
+    };
+    filial->setFocus();
+    {
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(1);
+    }
+    QTest::keyClick(filial, Qt::Key_Down);  // Campinas
+    EXPECT_EQ(visivel, QList<bool>{true});
+    EXPECT_FALSE(MsgProc_Form() && MsgProc_Form()->isVisible());
+    Enfileirar(Resposta::Valor(""));
+    {
+        const QSignalBlocker quieto(filial);
+        filial->setCurrentIndex(3);
+    }
+    QTest::keyClick(filial, Qt::Key_Down);  // no configuration: the message, and the box is gone
+    EXPECT_EQ(Transcricao().size(), 1);
+    EXPECT_FALSE(MsgProc_Form() && MsgProc_Form()->isVisible());
+    Servicos_Tela().ClientePorChave = antes;
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ protected:
         // Branch 1 prints its model-1 notes on a form: no hand-written series.
         execSql("update scfseq3 set seq_nf_manuscrita='0' where seq_id_processo='FG_001_NFMODUN_S1'");
         clearTables({"parcfg1"});
-        execSql("insert into parcfg1 (cfg_fg, cfg_programa, cfg_sequencia, cfg_opcao) values"
-                " (1, 'KEL620.TRANSFERE', 1, 'C|2|0|66|0|')");
+        execSql(
+            "insert into parcfg1 (cfg_fg, cfg_programa, cfg_sequencia, cfg_opcao) values"
+            " (1, 'KEL620.TRANSFERE', 1, 'C|2|0|66|0|')");
     }
     void TearDown() override {
         execSql("update scfseq3 set seq_nf_manuscrita='1' where seq_id_processo='FG_001_NFMODUN_S1'");

@@ -11,15 +11,17 @@ class CadeiaPerdasTela : public TelaItens {
 protected:
     static void SetUpTestSuite() {
         TelaItens::SetUpTestSuite();
-        execSql("insert into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao, cfo_cfop_st, cfo_situacao, "
-                "cfo_cfop_devolucao, cfo_cmv_entrada, cfo_gnre) values (5927, 14, 'BAIXA DE ESTOQUE POR "
-                "PERDA, ROUBO OU DETERIORACAO', 0, 0, 0, '0', '0')");
+        execSql(
+            "insert into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao, cfo_cfop_st, cfo_situacao, "
+            "cfo_cfop_devolucao, cfo_cmv_entrada, cfo_gnre) values (5927, 14, 'BAIXA DE ESTOQUE POR "
+            "PERDA, ROUBO OU DETERIORACAO', 0, 0, 0, '0', '0')");
     }
     void TearDown() override { Servicos_Tela().DesdobraAux = antes_; }
     // The dialog answers `resposta` and keeps what it was asked.
     void responder(const QString& resposta) {
         antes_ = Servicos_Tela().DesdobraAux;
-        Servicos_Tela().DesdobraAux = [this, resposta](const TReg_DesdobraAux& e, const TReg_ParametrosModulo&) {
+        Servicos_Tela().DesdobraAux = [this, resposta](const TReg_DesdobraAux& e,
+                                                       const TReg_ParametrosModulo&) {
             pedidos_.append(e);
             TReg_DesdobraAux s = Inicia_RespostaDesdobraAux(e);
             s.Texto = resposta;
@@ -39,7 +41,8 @@ TEST_F(CadeiaPerdasTela, MotivoEscolhidoNoDialogo) {
         QString mensagem;
     } casos[] = {
         {"a reason chosen", "7", 1, 7, ""},
-        {"Esc on the page", "Não foi possivel identificar o motivo da perda. O processo será interrompido!", 0, 0,
+        {"Esc on the page", "Não foi possivel identificar o motivo da perda. O processo será interrompido!",
+         0, 0,
          "Motivo Não foi possivel identificar o motivo da perda. O processo será interrompido! inválido!"},
     };
     for (const auto& c : casos) {

@@ -80,10 +80,12 @@ TEST_F(EstruturaImpressao, SemImpressoraDeFormulario) {
     e.ImpressoraFormulario = 0;
     int limite = -1;
     const QString mensagem = E::Get_QtdeProdutos_EstruturaM1_Suports(e, parametros(1), limite);
-    EXPECT_TRUE(mensagem.startsWith("Impressora Nota Fiscal formulário não configurada e sem parametrização de "
-                                    "série para lançamento de Nota Fiscal manuscrita (Modelo 01 ou 1B)."))
+    EXPECT_TRUE(
+        mensagem.startsWith("Impressora Nota Fiscal formulário não configurada e sem parametrização de "
+                            "série para lançamento de Nota Fiscal manuscrita (Modelo 01 ou 1B)."))
         << mensagem.toStdString();
-    EXPECT_TRUE(mensagem.endsWith("configure uma série para lançamento das notas fiscais")) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.endsWith("configure uma série para lançamento das notas fiscais"))
+        << mensagem.toStdString();
     EXPECT_EQ(limite, 0);
 }
 

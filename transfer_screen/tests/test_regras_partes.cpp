@@ -245,6 +245,7 @@ TEST(RegrasPartesCabecalho, OQueOCodigoDeBarrasPedeAntes) {
         {"fixed assets without one", 4, false, -1, true, true, true, "", "Informe primeiro a filial destino.",
          F::Filial},
         {"unattended checks nothing", 0, true, 0, false, false, false, "", "", F::Nenhum},
+        {"no destination list shown", 0, false, -100, false, false, false, "", "", F::Nenhum},
         {"losses with supplier and CFOP", 2, false, 0, true, false, true, "    Destino", "", F::Nenhum},
         {"losses without supplier", 2, false, 0, false, false, true, "    Destino",
          "Informe o fornecedor e o CFOP antes de informar os produtos.", F::Fornecedor},
@@ -263,6 +264,7 @@ TEST(RegrasPartesCabecalho, OQueOCodigoDeBarrasPedeAntes) {
         Partes::TCabecalhoItens e;
         e.Operacao = c.operacao;
         e.Automatico = c.automatico;
+        e.FilialVisivel = c.filial != -100;  // -100: the list is hidden
         e.IndiceFilial = c.filial;
         e.ParteConfirmada = c.confirmada;
         e.ParteDigitada = c.digitada;
