@@ -10,6 +10,7 @@
 //   bench_transferencia_lancamento [notes per size]   (needs the private server: scripts/db start)
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ProcessamentoNota.h"
+#include "transfer_screen/TributacaoItemTela.h"
 
 namespace {
 
@@ -44,9 +46,71 @@ struct Tempos {
     qint64 central = 0;  // the header's wait for the central server (before its first statement)
 };
 
+// The demo chain's branches, products and tax rules, on which the screen's tax step computes a line.
+void demo() {
+    for (const char* arquivo : {"03_masterdata.sql", "04_products.sql", "07_transfer_screen_tributacao.sql"}) {
+        QFile f(mrqtest::sourceDir() + "/db/demo/" + arquivo);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "no demo file %s\n", arquivo);
+            std::exit(1);
+        }
+        mrqtest::execSql(QString::fromUtf8(f.readAll()));
+    }
+}
+
+// The CFOP box of the tax step, without a window.
+class CaixaBench final : public TCaixaCFOP {
+public:
+    void Limpar() override { itens_.clear(), sel_ = -1; }
+    void Adicionar(const QString& texto) override { itens_ << texto; }
+    int Qtde() const override { return static_cast<int>(itens_.size()); }
+    QString Texto(int i) const override { return itens_.value(i); }
+    int Selecionado() const override { return sel_; }
+    void Selecionar(int i) override { sel_ = i; }
+    void RodarOnChange() override {}
+    bool Disponivel() const override { return true; }
+    bool Oculta() const override { return false; }
+
+private:
+    QStringList itens_;
+    int sel_ = -1;
+};
+
+// The taxes of a line as the screen computes them (admission, then the note's pass with PIS/COFINS):
+// a demo medicine of one unit at 10.00, transferred within SP by branch 1. Every line of the
+// notes carries a copy, so each posts its tax row with values and its tax records.
+std::unique_ptr<TProdutos_Dig> linhaTributada() {
+    ParametrosHost::Definir(ParametroHost::FilialLogada, QStringLiteral("1"));
+    ParametrosHost::Definir(ParametroHost::UFFilialLogada, QStringLiteral("SP"));
+    TTributacaoItemTela tela;
+    TContextoTributacaoItem& c = tela.Contexto;
+    c.Operacao = 0;
+    c.UFDestino = c.UFFilial = QStringLiteral("SP");
+    c.TipoNota = 1;
+    c.DataHoraLancamento = QDateTime::currentDateTime();
+    tela.Criar_TributacaoLancamento(0, false, 1, QDate::currentDate());
+    CaixaBench caixa;
+    QString st = tela.LoadNaturezaOperacao(caixa, QStringLiteral("SP"));
+    auto item = std::make_unique<TProdutos_Dig>();
+    TClass_Produto produto(3);
+    if (st.isEmpty()) produto.Consultar(QStringLiteral("1001"), false, 1, st);
+    if (st.isEmpty()) {
+        produto.Get_Reg_ESTCAD(item->Produto);
+        item->InfoProduto.Quantidade = 1;
+        item->InfoProduto.ValorUnitario = Currency::fromInteger(10);
+        item->InfoProduto.GrupoPrincipal = 1;
+        st = tela.Admitir_TributacaoItem(caixa, *item);
+    }
+    if (st.isEmpty()) tela.CalcularICMS({item.get()}, st);
+    if (!st.isEmpty() || !item->NotaImposto || !item->Tributacao) {
+        std::fprintf(stderr, "tax step: %s\n", qPrintable(st));
+        std::exit(1);
+    }
+    return item;
+}
+
 // The products of the notes: line n is product n, one unit from a stock that never runs out.
 void produtos(int quantos) {
-    mrqtest::execSql("insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1)");
     QStringList cad, filial, aux;
     for (int p = 1; p <= quantos; ++p) {
         cad << QStringLiteral("(%1, '%2', 'PRODUTO %1', 1)").arg(p).arg(7890000000000LL + p);
@@ -69,9 +133,11 @@ void produtos(int quantos) {
 struct Nota {
     TListaItens itens;
     TEntradaNotaTela entrada;
-    explicit Nota(int quantos) {
+    Nota(int quantos, const TProdutos_Dig& tributada) {
         for (int seq = 1; seq <= quantos; ++seq) {
             auto item = std::make_unique<TProdutos_Dig>();
+            item->NotaImposto = tributada.NotaImposto->Clone();
+            item->Tributacao = tributada.Tributacao->Clone();
             item->Produto.Codigo = QString::number(seq);
             item->Produto.CodBarra = QString::number(7890000000000LL + seq);
             item->Produto.PCusto = Currency::fromInteger(3);
@@ -141,9 +207,9 @@ Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar, const 
 }
 
 // Committed notes: how long the counter row stays locked, and the time per line.
-void figuras(TLancamentoTransferenciaTela& l, int itens, int notas) {
+void figuras(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tributada, int itens, int notas) {
     qint64 travado = 0, porItens = 0;
-    Nota nota(itens);
+    Nota nota(itens, tributada);
     for (int n = 0; n < notas; ++n) {
         const Tempos t = posta(l, nota, true, nullptr);
         porItens += t.itens;
@@ -155,20 +221,25 @@ void figuras(TLancamentoTransferenciaTela& l, int itens, int notas) {
 }
 
 // Rolled-back notes with the trace on, each replayed: statements per line and run/replay.
-replay::Razao razao(TLancamentoTransferenciaTela& l, int itens, int notas, replay::Replay& rp) {
-    replay::Gravacao gravacao;
+replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tributada, int itens, int notas,
+                    replay::Gravacao& gravacao, replay::Replay& rp) {
     replay::Razao r;
     std::vector<double> central;
-    Nota nota(itens);
+    Nota nota(itens, tributada);
     for (int n = 0; n < notas; ++n) {
         gravacao.iniciar();
         const Tempos tempos = posta(l, nota, false, &gravacao);
         gravacao.parar();
         r.run.push_back((tempos.nota - tempos.central) / 1e6);
         central.push_back(tempos.central / 1e6);
+        rp.prepara(gravacao.preparos());
         r.replay.push_back(rp.reproduz(gravacao.comandos()));
         r.comandos = gravacao.quantos();
     }
+    // MRQ415_BENCH_SQL=N prints the statements of the last note of N lines (what a line sends).
+    if (const char* dump = std::getenv("MRQ415_BENCH_SQL"); dump && std::atoi(dump) == itens)
+        for (const Host_Comando& c : gravacao.comandos())
+            std::printf("  [%d] %s\n", c.canal, c.sql.left(300).constData());
     // Per line: what a note of this size sends beyond a note of one line, shown by the caller.
     std::printf("%3d items: %zu statements per note, central-server check %.3f ms (not in the run), ", itens,
                 r.comandos, replay::mediana(central));
@@ -183,6 +254,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int notas = argc > 1 ? std::atoi(argv[1]) : 20;
     mrqtest::useDatabase();
+    demo();
+    const std::unique_ptr<TProdutos_Dig> tributada = linhaTributada();
     mrqservices::ServidorCentralSeq central;
     const int porta = central.iniciar();
     ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
@@ -197,13 +270,17 @@ int main(int argc, char** argv) {
     TClass_Produto produto(2);
     TClass_Venda venda(3);
     TLancamentoTransferenciaTela l(t, produto, venda);
-    for (int itens : {1, 10, 100, 300}) figuras(l, itens, notas);
+    // The tax records go through a statement prepared on the server by the first note; the replay
+    // prepares it too before it runs the recorded statements.
+    replay::Gravacao gravacao;
+    gravacao.guardaPreparos();
+    for (int itens : {1, 10, 100, 300}) figuras(l, *tributada, itens, notas);
 
     replay::Replay rp;
     std::vector<replay::Razao> casos;
     std::size_t comandos1 = 0;
     for (int itens : {1, 10, 100, 300}) {
-        casos.push_back(razao(l, itens, notas, rp));
+        casos.push_back(razao(l, *tributada, itens, notas, gravacao, rp));
         if (itens == 1)
             comandos1 = casos.back().comandos;
         else

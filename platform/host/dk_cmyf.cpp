@@ -441,6 +441,31 @@ QString literalNumerico(const Valor& v, QByteArrayView nomeParametro) {
     return t;
 }
 
+// The common number (an optional "-", up to 18 digits, for a decimal one "." between digits)
+// copied straight into the statement; false (nothing written) for anything else, which the full
+// check then takes.
+bool numeroSimplesEm(QByteArray& out, const Valor& v) {
+    const qsizetype n = v.texto.size();
+    if (n == 0 || n > 19) return false;
+    const char16_t* u = reinterpret_cast<const char16_t*>(v.texto.constData());
+    qsizetype i = u[0] == u'-' ? 1 : 0;
+    qsizetype digitos = 0, ponto = -1;
+    for (qsizetype k = i; k < n; ++k) {
+        if (u[k] >= u'0' && u[k] <= u'9')
+            ++digitos;
+        else if (u[k] == u'.' && v.tipo == SQL_DECIMAL && ponto < 0)
+            ponto = k;
+        else
+            return false;
+    }
+    if (digitos == 0 || digitos > 18 || ponto == i || ponto == n - 1) return false;
+    const qsizetype inicio = out.size();
+    out.resize(inicio + n);
+    char* p = out.data() + inicio;
+    for (qsizetype k = 0; k < n; ++k) p[k] = static_cast<char>(u[k]);
+    return true;
+}
+
 // Appends the value as an SQL literal.
 void literalEm(QByteArray& out, const Valor& v, QByteArrayView nome) {
     switch (v.tipo) {
@@ -449,6 +474,7 @@ void literalEm(QByteArray& out, const Valor& v, QByteArrayView nome) {
             return;
         case SQL_INTEIRO:
         case SQL_DECIMAL: {
+            if (numeroSimplesEm(out, v)) return;
             // Digits, sign, point and exponent only (checked): copied as they are.
             const QString t = literalNumerico(v, nome);
             const qsizetype inicio = out.size();
@@ -1057,13 +1083,23 @@ QString Host_ArquivoLog() {
 
 void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {
     const DataHoraLocal agora = HoraLocalAgora();
-    // "dd/mm/yyyy hh:nn:ss.zzz" written digit by digit: a posting logs several lines per item.
-    char carimbo[24];
-    std::snprintf(carimbo, sizeof carimbo, "%02d/%02d/%04d %02d:%02d:%02d.%03d", agora.data.day(),
-                  agora.data.month(), agora.data.year(), agora.hora.hour(), agora.hora.minute(),
-                  agora.hora.second(), agora.hora.msec());
-    logar(QLatin1String(carimbo) + QStringLiteral(" [") + classe + QLatin1Char('.') + metodo +
-          QStringLiteral("] ") + texto);
+    // "dd/mm/yyyy hh:nn:ss.zzz [classe.metodo] texto" in one buffer, the stamp digit by digit: a
+    // posting logs several lines per item.
+    char16_t carimbo[25];
+    char16_t* p = carimbo;
+    const auto digitos = [&p](int v, int n) {
+        for (int k = n - 1; k >= 0; --k, v /= 10) p[k] = static_cast<char16_t>(u'0' + v % 10);
+        p += n;
+    };
+    digitos(agora.data.day(), 2), *p++ = u'/', digitos(agora.data.month(), 2), *p++ = u'/';
+    digitos(agora.data.year(), 4), *p++ = u' ', digitos(agora.hora.hour(), 2), *p++ = u':';
+    digitos(agora.hora.minute(), 2), *p++ = u':', digitos(agora.hora.second(), 2), *p++ = u'.';
+    digitos(agora.hora.msec(), 3), *p++ = u' ', *p++ = u'[';
+    QString linha;
+    linha.reserve(p - carimbo + classe.size() + metodo.size() + texto.size() + 3);
+    linha.append(reinterpret_cast<const QChar*>(carimbo), p - carimbo);
+    linha.append(classe).append(u'.').append(metodo).append(u"] ").append(texto);
+    logar(linha);
 }
 
 static void mostrar(const QString& tela, const QString& mensagem, const QString& local, const QString& classe,

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <chrono>
 #include <thread>
 
@@ -113,6 +114,32 @@ TEST_F(HostDb, TraceRecordsEveryStatementAsSent) {
     EXPECT_EQ(trace[3].texto(), "commit");
     for (std::size_t i = 1; i < trace.size(); ++i) EXPECT_LE(trace[i - 1].momentoNs, trace[i].momentoNs);
     EXPECT_EQ(Ret_Parametro(3, "txt"), "O'Neil ção");
+}
+
+// Numbers go into the text as written (trimmed); the forms a plain copy does not take still pass.
+TEST_F(HostDb, NumbersAreSentAsWritten) {
+    struct Caso {
+        int tipo;
+        const char* valor;
+        const char* enviado;
+    } casos[] = {
+        {SQL_INTEIRO, "42", "42"},         {SQL_INTEIRO, "-007", "-007"},
+        {SQL_INTEIRO, "+3", "+3"},         {SQL_INTEIRO, " 12 ", "12"},
+        {SQL_DECIMAL, "-12.50", "-12.50"}, {SQL_DECIMAL, "1.", "1."},
+        {SQL_DECIMAL, ".5", ".5"},         {SQL_DECIMAL, "1e3", "1e3"},
+        {SQL_DECIMAL, "123456789012345678", "123456789012345678"},
+        {SQL_INTEIRO, "-1234567890123456789", "-1234567890123456789"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        std::vector<Host_Comando> trace;
+        const Host_GanchoComando antes =
+            Host_SetGanchoComando([&](const Host_Comando& cmd) { trace.push_back(cmd); });
+        run(1, "select :v as v", {{c.tipo, c.valor}});
+        Host_SetGanchoComando(antes);
+        ASSERT_EQ(trace.size(), 1u);
+        EXPECT_EQ(trace[0].texto(), QStringLiteral("select %1 as v").arg(QLatin1String(c.enviado)));
+    }
 }
 
 TEST_F(HostDb, MissingValueIsRefused) {
@@ -456,7 +483,15 @@ TEST(HostServices, ParametersRightsAndLog) {
     AddLogFile("linha de teste ç", "Classe", "Metodo");
     QFile log(Host_ArquivoLog());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("[Classe.Metodo] linha de teste \xe7\r\n"));
+    const QByteArray linhas = log.readAll();
+    EXPECT_TRUE(linhas.contains("[Classe.Metodo] linha de teste \xe7\r\n"));
+    // Each line starts with its local stamp "dd/mm/yyyy hh:nn:ss.zzz".
+    const QByteArray ultima = linhas.trimmed().split('\n').last();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3} \[Classe\.Metodo\] )"))
+                    .match(QString::fromLatin1(ultima))
+                    .hasMatch())
+        << ultima.constData();
+    EXPECT_TRUE(ultima.startsWith(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toLatin1()));
     log.close();
     // A log file taken away is made again by the next line.
     ASSERT_TRUE(QFile::remove(Host_ArquivoLog()));
