@@ -24,28 +24,6 @@ protected:
                       "11_payments.sql"});
     }
     static QString q(const QString& sql) { return queryValue(sql); }
-    // Customer 55 of agreement 1, in the branch's own state, found by the enrolment edit.
-    static void cliente(TFMRQ415& f) {
-        const auto antes = Servicos_Tela().ClientePorMatricula;
-        Servicos_Tela().ClientePorMatricula = [](const QString& matricula, const TReg_ParametrosModulo&) {
-            TClienteTela c;
-            c.Encontrado = true;
-            c.Codigo = c.Matricula = matricula;
-            c.Convenio = "1";
-            c.Nome = "CLIENTE EXEMPLO";
-            c.UF = "SP";
-            c.CPFCNPJ = "11144477735";
-            c.Endereco = "RUA EXEMPLO";
-            c.EnderecoNum = "10";
-            return c;
-        };
-        auto* matricula = w<QLineEdit>(f, "ovtMatricula");
-        matricula->setFocus();
-        matricula->setText("55");
-        QTest::keyClick(matricula, Qt::Key_Return);
-        Servicos_Tela().ClientePorMatricula = antes;
-        EXPECT_EQ(f.LoadNaturezaOperacao(w<QComboBox>(f, "BoxCFOPItem"), "SP"), "");
-    }
     static void vendedorVenda(TFMRQ415& f, const char* codigo) {
         auto* campo = w<QLineEdit>(f, "ovtVendedor");
         campo->setFocus();
@@ -66,7 +44,8 @@ TEST_F(TelaVenda, RetornoClienteM1PelaTeclaF4) {
     }
     QTest::keyClick(opcao, Qt::Key_Down);
     ASSERT_EQ(f->Estado().Operacao(), 6);
-    cliente(*f);
+    // Customer 55 of agreement 1, in the branch's own state.
+    cabecalho(*f, "1");
     // The sale the customer brings back, as the sale selection leaves it for the tax rules.
     TContextoTributacaoItem& c = f->TributacaoItem().Contexto;
     c.FilialVendaOrigem = 1;
@@ -94,6 +73,7 @@ TEST_F(TelaVenda, RetornoClienteM1PelaTeclaF4) {
     const QString estoque = "select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 "
                             "and cad_codigo in (1001,1004)";
     const QStringList antes = q(estoque).split(',');
+    salvarGaleria(f.get(), "mrq415_processar_antes_retorno_cliente");
     LimparTranscricao();
     // The M1 note goes to the note-printing module after the run.
     instalarModulo("MRQ445P", "0\n");
