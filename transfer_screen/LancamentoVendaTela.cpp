@@ -212,7 +212,6 @@ QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoVda(const TEntradaVend
                                                                 status);
                 if (!status.isEmpty()) return status;
             }
-            const int grupo = capa.Grupo, conta = capa.Conta;
             int nota = 0;
             if (status = Numerar(e, nota); !status.isEmpty()) return status;
             TOperacaoVenda tipo = capa.Operacao;
@@ -223,8 +222,6 @@ QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoVda(const TEntradaVend
                 if (status = CalcularImpostos(cfop); !status.isEmpty()) return status;
             }
             Preencher_Capa(e, tipo, nota, cfop, capa);
-            capa.Grupo = grupo;
-            capa.Conta = conta;
             if (status = Preencher_Parte(e, capa); !status.isEmpty()) return status;
             TClass_Vendedor(kCanalFilial).Get_Gerente_Atual(e.FilialLogada, capa.Gerente, status);
             if (!status.isEmpty()) return status;
