@@ -2,12 +2,9 @@
 
 #include <memory>
 
-#include "documents/uClass_Venda.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Log.h"
-#include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilTributacao.h"
-#include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_PlanoContas.h"
 #include "platform/host/Exception.h"
 #include "products/uClass_Lote.h"
