@@ -230,6 +230,7 @@ QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoVda(const TEntradaVend
             if (isRetorno(e.Operacao)) {
                 if (status = Lancar_Rastreio(e, capa); !status.isEmpty()) return status;
             }
+            if (status = Lancar_InfoPBM_Itens(e, itens); !status.isEmpty()) return status;
             Lancar_LogCapa(e, capa);
             return QString();
         } catch (const std::exception& ex) {
@@ -270,6 +271,54 @@ QString TLancamentoVendaTela::Gravar_InfoPBM_Capa(const TReg_CapaVenda& capa, in
     QString status;
     TClass_ExportaPBM(kCanalInfo).Gravar_RegistroCapaPBM(bloco, false, status);
     return status;
+}
+
+namespace {
+
+// Quantity already returned of the sale item with that sequence, by the loaded kind-4 blocks.
+int qtdeDevolvida(const TClass_ExportaPBM& pbm, int sequencia) {
+    for (int i = 0; i < pbm.Get_QtdeItens_VdaInf2(); ++i) {
+        TReg_VDAINF2 bloco;
+        QString status;
+        pbm.Get_ItemLista(i, bloco, status);
+        if (status.isEmpty() && bloco.Sequencia == sequencia) return bloco.Info.trimmed().toInt();
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString TLancamentoVendaTela::Lancar_InfoPBM_Itens(const TEntradaVenda& e, const TListaItens& itens) {
+    if (!isRetorno(e.Operacao) || !e.TemVendaRetornada || e.ModoMRQ600) return QString();
+    constexpr int kInfoQtdeDevolvida = 4;
+    const TReg_CapaVenda& venda = e.VendaRetornada;
+    TClass_ExportaPBM pbm(kCanalInfo);
+    TFiltro_PBM filtro;
+    TClass_ExportaPBM::Init_Filtro(filtro);
+    pbm.Set_Filtro_ByCapaVenda(venda, filtro);
+    const int operacao = TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoQtdeDevolvida);
+    filtro.Operacoes = QString::number(operacao);
+    QString status;
+    pbm.Carrega_Itens_VdaInf2(filtro, status);
+    if (!status.isEmpty() && status != QLatin1String("<.EOF.>")) return status;
+    for (int i = 0; i < itens.Qtde(); ++i) {
+        const TProdutos_Dig& item = itens.Item(i);
+        const int sequencia = item.InfoProduto.SeqItemOrigem;
+        if (sequencia < 0) continue;
+        TReg_VDAINF2 bloco;
+        bloco.FG = venda.FG;
+        bloco.Nota = venda.Nota;
+        bloco.Tipo = TClass_Venda::Get_NumTipo(venda.Operacao);
+        bloco.Serie = venda.Serie;
+        bloco.DataEmissao = venda.DataEmissao;
+        bloco.Operacao = operacao;
+        bloco.Sequencia = sequencia;
+        bloco.Produto = item.Produto.Codigo.toInt();
+        bloco.Info = QString::number(qtdeDevolvida(pbm, sequencia) + item.InfoProduto.Quantidade);
+        TClass_ExportaPBM(kCanalInfo).Gravar_RegistroDetalhePBM(bloco, status);
+        if (!status.isEmpty()) return status;
+    }
+    return QString();
 }
 
 // A customer return: the returned sale's key in an administrative cancellation, and the

@@ -62,6 +62,9 @@ public:
     QString Lancar_Registro_MovimentacaoItensVenda(const TEntradaVenda& e, const TListaItens& itens,
                                                    const TReg_CapaVenda& capa);
 
+    // A return chosen from a sale: each line's quantity is added to what its sale item already had
+    // back (item block of kind 4 of the sale); lines without a sale sequence are skipped.
+    QString Lancar_InfoPBM_Itens(const TEntradaVenda& e, const TListaItens& itens);
     // The note information block of the header (vdainf1) of the given kind; "" or the failure.
     QString Gravar_InfoPBM_Capa(const TReg_CapaVenda& capa, int tipo, const QString& texto);
 

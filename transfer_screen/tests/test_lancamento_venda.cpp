@@ -196,6 +196,35 @@ TEST_F(LancamentoVenda, RetornoSemMoverEstoqueMarcaONota) {
               "1");
 }
 
+// A return chosen from the demo's sale 500: the sale's payment split is copied with the sale's
+// accounts as the return accounts, and each sale item counts what came back.
+TEST_F(LancamentoVenda, RetornoDaVendaContaODevolvido) {
+    preparar(6);
+    duasLinhas();
+    mrqtest::execSql(
+        "insert into estlct9v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_entr_dinheiro, lct_entr_cheque, "
+        "lct_entr_cartao, lct_ch_troco, lct_ch_nr) values (1, 8, 500, '--', 50.00, 0, 35.50, 0, 0);"
+        "insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_produto, vda_operacao, "
+        "vda_str_info, vda_dt_emissao) values (1, 8, 500, '--', 1, 1001, 4, '1', '2026-12-01')");
+    TEntradaVenda e = entrada(6, 1);
+    e.TemVendaRetornada = true;
+    TReg_CapaVenda& v = e.VendaRetornada;
+    v.FG = 1;
+    v.Operacao = TOperacaoVenda::VendaFormularioM1;
+    v.Nota = 500;
+    v.Serie = "--";
+    v.DataEmissao = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+    v.Grupo = 1;
+    v.Conta = 2;
+    ASSERT_EQ(postar(e), "");
+    EXPECT_EQ(linhas("select concat_ws('|', lct_entr_dinheiro, lct_entr_cartao, lct_grupo_dev, lct_conta_dev) "
+                     "from estlct9v where lct_nota<>500"),
+              QStringList{"50.00|35.50|1|2"});
+    EXPECT_EQ(linhas("select concat_ws('|', vda_seq, vda_produto, vda_str_info) from vdainf2 where vda_nota=500 "
+                     "and vda_operacao=4 order by vda_seq"),
+              (QStringList{"1|1001|3", "2|1004|1"}));
+}
+
 TEST_F(LancamentoVenda, NotaConvenioM1RateiaODesconto) {
     preparar(5);
     linha("1004", 1, "10.00");
