@@ -181,19 +181,44 @@ TEST_F(LancamentoVenda, RetornoClienteD1DevolveEstoqueELotes) {
               "1");
 }
 
-TEST_F(LancamentoVenda, RetornoSemMoverEstoqueMarcaONota) {
-    preparar(6);
-    duasLinhas();
-    TEntradaVenda e = entrada(6, 1);
-    e.MovimentaEstoque = false;
-    ASSERT_EQ(postar(e), "");
-    EXPECT_EQ(valor("select count(*) from estraz"), "0");
-    EXPECT_EQ(valor("select count(*) from lotmov"), "0");
-    EXPECT_EQ(linhas("select vda_str_info from vdainf1"), QStringList{"1"});
-    EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from scflog where log_documento='Docto: %1 Série: "
-                                          "Padrão NMovEst=Chk'")
-                                      .arg(capa.Nota)),
-              "1");
+// A return that does not move stock, or that carries traceability, is marked on the note (kind-49
+// block "1") and, with a traceability text, says so in the log's audit row; its lines move no stock.
+TEST_F(LancamentoVenda, RetornoSemEstoqueOuComRastreioMarcaANota) {
+    struct Caso {
+        const char* nome;
+        bool movimenta, rastreio;
+        const char* texto;
+        QStringList auditoria;  // the traceability audit row ("" none)
+    } casos[] = {
+        {"does not move stock", false, false, "", {}},
+        {"traceability text", true, true, "LOTE=DP2401A;", {"DevRastreio:LOTE=DP2401A;"}},
+        {"blank text, marked, no stock",
+         false,
+         true,
+         "",
+         {"DevRastreio:SEMRASTREIO;NFg=1;NNm=500;NTp=0;NSr=--;NaoMovEst=Chk;"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        itens = TListaItens();
+        preparar(6);
+        duasLinhas();
+        TEntradaVenda e = entrada(6, 1);
+        e.MovimentaEstoque = c.movimenta;
+        e.Rastreio = c.rastreio;
+        e.TextoRastreio = c.texto;
+        e.VendaRetornada.FG = 1;
+        e.VendaRetornada.Nota = 500;
+        ASSERT_EQ(postar(e), "");
+        EXPECT_EQ(valor("select count(*) from estraz"), "0");
+        EXPECT_EQ(valor("select count(*) from lotmov"), "0");
+        EXPECT_EQ(linhas("select vda_str_info from vdainf1"), QStringList{"1"});
+        EXPECT_EQ(linhas("select log_documento from scflog where log_documento like 'DevRastreio:%'"), c.auditoria);
+        const QString docto = QString("Docto: %1 Série: Padrão").arg(capa.Nota) +
+                              (c.movimenta ? QString() : QString(" NMovEst=Chk"));
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where log_documento='" + docto + "'"), "1");
+    }
 }
 
 // A return chosen from the demo's sale 500: the sale's payment split is copied with the sale's
