@@ -2,17 +2,15 @@
 
 #include <memory>
 
-#include "documents/uClass_Venda.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Log.h"
-#include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilTributacao.h"
-#include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_PlanoContas.h"
 #include "platform/host/Exception.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
+#include "transfer_screen/LancamentoVendaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
@@ -188,36 +186,10 @@ QString TLancamentoPerdasTela::Numerar_D1(const TEntradaPerdas& e, int& nota) {
 // M1 and NF-e losses take their numbers from the branch's sale-side series, like every note the
 // branch issues in those models.
 QString TLancamentoPerdasTela::Numerar_Venda(const TEntradaPerdas& e, int& nota) {
-    TClass_Filial filial(2);
-    TClass_Venda venda(3);
-    if (e.TipoNota == RegrasNotaTela::NFe) {
-        if (NFeReservada && *NFeReservada > 0) {
-            nota = *NFeReservada;
-            return QString();
-        }
-        nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaNFe, e.Serie, &filial,
-                                                     false);
-        if (NFeReservada) *NFeReservada = nota;
-        return QString();
-    }
-    if (!filial.isSerieManuscrita(e.Filial, TTipoSequencia::NFMODUN_S, e.Serie)) {
-        nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaFormularioM1, e.Serie,
-                                                     &filial, false);
-        return QString();
-    }
-    if (e.NumeroManuscrito <= 0)
-        return QStringLiteral("Falta informar o número da Nota Fiscal M1 manuscrita");
-    nota = venda.Get_SequenciaLcto_NoTransaction(e.Filial, TOperacaoVenda::VendaFormularioM1, e.Serie,
-                                                 &filial, false, e.NumeroManuscrito);
-    if (nota != -1) return QString();
-    Mensagem(
-        0,
-        QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
-                       "número da nota a lançar foi informado corretamente")
-            .arg(e.NumeroManuscrito)
-            .arg(e.Serie),
-        1, 2);
-    return QStringLiteral("<.NO_MSG.>");
+    if (e.TipoNota != RegrasNotaTela::NFe)
+        return TLancamentoVendaTela::Numerar_M1(e.Filial, e.Serie, e.NumeroManuscrito, nota);
+    nota = TLancamentoVendaTela::Numerar_NFe(e.Filial, e.Serie, NFeReservada);
+    return QString();
 }
 
 QString TLancamentoPerdasTela::Numerar(const TEntradaPerdas& e, TOperacaoCompra tipo, int& nota) {

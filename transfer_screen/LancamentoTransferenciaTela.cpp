@@ -17,6 +17,7 @@
 #include "products/uClass_Produto.h"
 #include "products/uClass_Psicotropico.h"
 #include "tax/ProdutosDig.h"
+#include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -59,53 +60,14 @@ TReg_ESTLCT3t impostoDaLinha(const TReg_ESTLCT1t& capa, const TProdutos_Dig& ite
     TReg_ESTLCT3t r;
     static_cast<TReg_ChaveTransf&>(r) = capa;
     r.Sequencia = sequencia;
-    r.CodTributacao = 0;
-    if (item.Tributacao) {
-        r.TipoTributacao = item.Tributacao->TipoTributacao;
-        r.OrigemMercadoria = static_cast<std::uint8_t>(item.Tributacao->OrigemMercadoria);
-        r.CST = item.Tributacao->IndiceCST;
-    }
-    const TNI_NotaImposto_Item* n = item.NotaImposto.get();
-    if (!n) return r;
-    const auto& isencao = n->ICMSIsencao;
-    if (isencao && (isencao->lct_valor_bc > Currency() || isencao->lct_valor_icms > Currency() ||
-                    isencao->lct_perc_isencao_parcial > Currency())) {
-        r.BaseICMS = isencao->lct_valor_bc;
-        r.AliqICMS = isencao->lct_perc_icms;
-        r.ValorICMS = isencao->lct_valor_icms;
-    } else {
-        if (n->ICMS) {
-            r.BaseICMS = n->ICMS->lct_valor_bc;
-            r.AliqICMS = n->ICMS->lct_perc;
-            r.ValorICMS = n->ICMS->lct_valor_icms;
-        }
-        if (n->FCP) {
-            r.AliqICMS = r.AliqICMS + n->FCP->lct_perc_fcp;
-            r.ValorICMS = r.ValorICMS + n->FCP->lct_valor_fcp;
-        }
-    }
-    if (n->ICMSST) {
-        r.BaseST = n->ICMSST->lct_base_icms_st;
-        r.ValorST = n->ICMSST->lct_valor_icms_st;
-    }
-    if (n->FCPST) r.ValorST = r.ValorST + n->FCPST->lct_valor_fcp_st;
-    if (n->CFOP) {
-        r.CFOP = QString::number(n->CFOP->lct_cfop_lcto);
-        r.CSTPIS = Get_CSTPisCofins_ByCodigo(n->CFOP->lct_cst_pis, 0);
-        r.CSTCOFINS = Get_CSTPisCofins_ByCodigo(n->CFOP->lct_cst_cofins, 0);
-    }
-    if (n->PisCofins) {
-        r.BasePIS = n->PisCofins->lct_base_pis;
-        r.AliqPIS = n->PisCofins->lct_perc_pis;
-        r.BaseCOFINS = n->PisCofins->lct_base_cofins;
-        r.AliqCOFINS = n->PisCofins->lct_perc_cofins;
-    }
-    if (n->Extras) r.ValorExtras = n->Extras->lct_vlr_frete;
-    if (n->CreditoICMSSN) {
-        r.AliqCredSimples = n->CreditoICMSSN->lct_aliq_cred_simples;
-        r.ValorCredSimples = n->CreditoICMSSN->lct_vlr_cred_simples;
-    }
+    ImpostoLinhaTela::Preencher(item, r);
+    if (item.NotaImposto && item.NotaImposto->Extras) r.ValorExtras = item.NotaImposto->Extras->lct_vlr_frete;
     return r;
+}
+
+// The stock movements of a transfer-side line belong to its note.
+TNotaEstoque notaEstoque(const TNotaTransferenciaLancada& nota) {
+    return {2, TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo), nota.Numero, nota.Capa.Serie};
 }
 
 }  // namespace
@@ -363,7 +325,7 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
     if (!st.isEmpty()) return st;
     const bool saidaImobilizado = imobilizadoSaida(e.Operacao, item);
     if (!saidaImobilizado && e.MovimentaEstoque) {
-        st = Lancar_Estoque(e, item, itens.Marcas(i), nota, sequencia, nota.Capa.NaturezaOperacao);
+        st = Lancar_Estoque(e, item, itens.Marcas(i), notaEstoque(nota), sequencia, nota.Capa.NaturezaOperacao);
         if (!st.isEmpty()) return st;
     }
     transferencia_.Lancar_InfoImposto_Nota_Fiscal(nota.Capa, impostoDaLinha(nota.Capa, item, sequencia), st);
@@ -411,9 +373,8 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
 }
 
 QString TLancamentoTransferenciaTela::Lancar_Estoque(const TEntradaNotaTela& e, const TProdutos_Dig& item,
-                                                     const TMarcasItem& marcas,
-                                                     const TNotaTransferenciaLancada& nota, int sequencia,
-                                                     int cfop) {
+                                                     const TMarcasItem& marcas, const TNotaEstoque& nota,
+                                                     int sequencia, int cfop) {
     return protegido("Lancar_Estoque", Log, [&]() -> QString {
         QString st;
         const std::optional<std::uint8_t> psico = R::Movimento_Psico(e.Operacao);
@@ -434,7 +395,7 @@ QString TLancamentoTransferenciaTela::Lancar_Estoque(const TEntradaNotaTela& e, 
         r.Codigo = item.Produto.Codigo.toInt();
         r.Hora = e.Hora;
         r.Documento = QString::number(nota.Numero);
-        r.Serie = nota.Capa.Serie;
+        r.Serie = nota.Serie;
         r.Operacao = *operacao;
         r.NatOper = cfop;
         r.Vendedor = marcas.Vendedor > 0 ? marcas.Vendedor : e.Vendedor;
@@ -454,7 +415,7 @@ QString TLancamentoTransferenciaTela::Lancar_Estoque(const TEntradaNotaTela& e, 
 }
 
 QString TLancamentoTransferenciaTela::Lancar_Lotes(const TEntradaNotaTela& e, const TProdutos_Dig& item,
-                                                   const TNotaTransferenciaLancada& nota, int sequencia) {
+                                                   const TNotaEstoque& nota, int sequencia) {
     TClass_Lote lote(kCanalLote);
     const QString& lista = item.InfoProduto.Lotes;
     const std::int32_t produto = item.Produto.Codigo.toInt();
@@ -463,10 +424,10 @@ QString TLancamentoTransferenciaTela::Lancar_Lotes(const TEntradaNotaTela& e, co
     for (int i = 0; i < n; ++i) {
         TReg_LOTMOV m;
         m.FG = e.FilialLogada;
-        m.BaseOper = 2;
+        m.BaseOper = nota.BaseOper;
         m.Nota = nota.Numero;
-        m.Tipo = TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo);
-        m.Serie = nota.Capa.Serie;
+        m.Tipo = nota.Tipo;
+        m.Serie = nota.Serie;
         m.CodForn = e.PaginaParte >= 1 && e.PaginaParte <= 3 ? e.Fornecedor.toInt() : 1;
         m.Codigo = produto;
         m.SeqInNF = sequencia;
@@ -492,8 +453,7 @@ QString TLancamentoTransferenciaTela::Lancar_Lotes(const TEntradaNotaTela& e, co
 
 // One register entry per lot of a controlled line, with the note's party.
 QString TLancamentoTransferenciaTela::Lancar_Psico(const TEntradaNotaTela& e, const TProdutos_Dig& item,
-                                                   const TMarcasItem& marcas,
-                                                   const TNotaTransferenciaLancada& nota,
+                                                   const TMarcasItem& marcas, const TNotaEstoque& nota,
                                                    std::uint8_t movimento) {
     TClass_Psicotropico psico(kCanalPsico);
     const QString& lista = item.InfoProduto.Lotes;
@@ -514,7 +474,7 @@ QString TLancamentoTransferenciaTela::Lancar_Psico(const TEntradaNotaTela& e, co
         r.Vend = marcas.Vendedor > 0 ? marcas.Vendedor : e.Vendedor;
         r.DtReceita = DateUtil::textoData(e.DataHora.date());
         r.Nota = nota.Numero;
-        r.SerieNota = nota.Capa.Serie;
+        r.SerieNota = nota.Serie;
         r.DtLcto = e.DataHora.date();
         r.Farmaceutico = e.Farmaceutico;
         r.Situacao = 0;
@@ -525,7 +485,7 @@ QString TLancamentoTransferenciaTela::Lancar_Psico(const TEntradaNotaTela& e, co
         r.MotivoPerda = e.Operacao == 2 ? marcas.MotivoPerda : TClass_Psicotropico::Get_MotivoPerda_ByNum(2);
         r.Sinal = movimento;
         r.BaseOper = e.Operacao == 0 ? BaseOperPsi::Transferencia : BaseOperPsi::Perda;
-        r.TipoNota = TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo);
+        r.TipoNota = nota.Tipo;
         QDate fabricacao, validade;
         TClass_Lote::Get_LoteString(lista, i, r.Lote, fabricacao, validade, r.Qtde, r.RegMS);
         r.DtVencLote = DateUtil::textoData(validade);

@@ -64,6 +64,15 @@ struct TNotaTransferenciaLancada {
     int PontosGastos = 0;
 };
 
+// The note a line's stock, lots and register entries belong to: base operation (0 sale side, 2
+// transfer side), stored type code, number and series.
+struct TNotaEstoque {
+    int BaseOper = 2;
+    int Tipo = 0;
+    int Numero = 0;
+    QString Serie;
+};
+
 class TLancamentoTransferenciaTela {
 public:
     // The form's long-lived document objects: the header and items are posted on one transfer
@@ -97,7 +106,7 @@ public:
                                               const TNotaTransferenciaLancada& nota);
     // Stock, lots and register of one line already posted; "" or the failure.
     QString Lancar_Estoque(const TEntradaNotaTela& e, const TProdutos_Dig& item, const TMarcasItem& marcas,
-                           const TNotaTransferenciaLancada& nota, int sequencia, int cfop);
+                           const TNotaEstoque& nota, int sequencia, int cfop);
 
 private:
     QString Numerar(const TEntradaNotaTela& e, TNotaTransferenciaLancada& nota);
@@ -110,9 +119,9 @@ private:
     QString Lancar_Item(const TEntradaNotaTela& e, const TListaItens& itens, int i,
                         const TNotaTransferenciaLancada& nota);
     QString Lancar_Psico(const TEntradaNotaTela& e, const TProdutos_Dig& item, const TMarcasItem& marcas,
-                         const TNotaTransferenciaLancada& nota, std::uint8_t movimento);
-    QString Lancar_Lotes(const TEntradaNotaTela& e, const TProdutos_Dig& item,
-                         const TNotaTransferenciaLancada& nota, int sequencia);
+                         const TNotaEstoque& nota, std::uint8_t movimento);
+    QString Lancar_Lotes(const TEntradaNotaTela& e, const TProdutos_Dig& item, const TNotaEstoque& nota,
+                         int sequencia);
     void log(const QString& texto) const;
 
     TClass_Transferencia& transferencia_;

@@ -73,6 +73,7 @@ TFMRQ415::TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros)
       modo_(TModoInvocacao::De(parametros)),
       capaTransferenciaLancada_(std::make_unique<TReg_ESTLCT1t>()),
       capaCompraLancada_(std::make_unique<TReg_ESTLCT1c>()),
+      capaVendaLancada_(std::make_unique<TReg_CapaVenda>()),
       documentoLancado_(std::make_unique<TDocumentoImpresso>()) {
     Criar_Componentes();
     Criar_Impressora();

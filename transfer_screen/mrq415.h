@@ -252,6 +252,12 @@ public:
     QString Lancar_Registro_MovimentacaoItensCompra();
     // The entry-side header the losses posting has just written, and its number.
     const TReg_ESTLCT1c& CapaCompraLancada() const { return *capaCompraLancada_; }
+    // Sale side (mrq415_venda.cpp, rules in TLancamentoVendaTela): the agreement note, the customer
+    // return and the homologation notes, header then lines, inside the posting's transaction.
+    QString Lancar_Registro_MovimentacaoVda(int& numero);
+    QString Lancar_Registro_MovimentacaoItensVenda();
+    // The sale-side header the posting has just written.
+    const TReg_CapaVenda& CapaVendaLancada() const { return *capaVendaLancada_; }
     // ---- end of header parties ----
     // Item chain: Enter in the item edits, the list and its totals.
     TCadeiaItem& Cadeia() { return *cadeia_; }
@@ -390,7 +396,8 @@ private:
     void Lancar_Documento();
     std::vector<struct TPassoProcessar> Passos_Familia(int familia);
     TEntradaNotaTela Entrada_Nota() const;
-    void Guardar_CapaLancada(bool compra);
+    struct TEntradaVenda Entrada_Venda() const;
+    void Guardar_CapaLancada(int familia);
     void Preencher_NotaLancada();
     void Passos_Finais();
     void Depois_Commit();
@@ -461,6 +468,7 @@ private:
     TReg_DadosTeleEntrega dadosTeleEntrega_;
     std::unique_ptr<TReg_ESTLCT1t> capaTransferenciaLancada_;
     std::unique_ptr<TReg_ESTLCT1c> capaCompraLancada_;
+    std::unique_ptr<TReg_CapaVenda> capaVendaLancada_;
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;

@@ -16,6 +16,7 @@
 #include "controls/UMsgProc.h"
 #include "controls/UtilForm.h"
 #include "documents/uClass_Compra.h"
+#include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
@@ -141,7 +142,7 @@ void TFMRQ415::Liberar_Tela_Processar() {
 
 bool TFMRQ415::Checar_AntesTransacao() {
     const int operacao = estado_.Operacao();
-    if (R::Get_FamiliaDocumento(operacao) == R::Venda || eletronica(Get_IndexTipoNota())) {
+    if (eletronica(Get_IndexTipoNota())) {
         Parar_Processamento(
             Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota")), QString(),
             2, false);
@@ -277,25 +278,30 @@ void TFMRQ415::Lancar_Documento() {
 }
 
 std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
-    const bool compra = familia == R::Compra;
-    const QString sufixo = compra ? QStringLiteral("Compra") : QStringLiteral("Trn");
+    const QString sufixo = familia == R::Compra  ? QStringLiteral("Compra")
+                           : familia == R::Venda ? QStringLiteral("Vda")
+                                                 : QStringLiteral("Trn");
     std::vector<TPassoProcessar> passos;
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_Movimentacao"),
                       QStringLiteral("Processar - Lancar_Registro_Movimentacao: "),
-                      QStringLiteral("Lancar_Registro_Movimentacao") + sufixo, [this, compra] {
+                      QStringLiteral("Lancar_Registro_Movimentacao") + sufixo, [this, familia] {
                           Marcar_Passo_Processar(7);
                           int numero = 0;
-                          const QString st = compra ? Lancar_Registro_MovimentacaoCompra()
-                                                    : Lancar_Registro_MovimentacaoTrn(numero);
-                          if (st.isEmpty()) Guardar_CapaLancada(compra);
+                          const QString st = familia == R::Compra  ? Lancar_Registro_MovimentacaoCompra()
+                                             : familia == R::Venda ? Lancar_Registro_MovimentacaoVda(numero)
+                                                                   : Lancar_Registro_MovimentacaoTrn(numero);
+                          if (st.isEmpty()) Guardar_CapaLancada(familia);
                           return st;
                       }});
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens"),
                       QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens: "),
-                      QStringLiteral("Lancar_Registro_MovimentacaoItens") + sufixo, [this, compra] {
+                      QStringLiteral("Lancar_Registro_MovimentacaoItens") +
+                          (familia == R::Venda ? QStringLiteral("Venda") : sufixo),
+                      [this, familia] {
                           Marcar_Passo_Processar(8);
-                          const QString st = compra ? Lancar_Registro_MovimentacaoItensCompra()
-                                                    : Lancar_Registro_MovimentacaoItens();
+                          const QString st = familia == R::Compra  ? Lancar_Registro_MovimentacaoItensCompra()
+                                             : familia == R::Venda ? Lancar_Registro_MovimentacaoItensVenda()
+                                                                   : Lancar_Registro_MovimentacaoItens();
                           if (st.isEmpty()) Preencher_NotaLancada();
                           return st;
                       }});
@@ -364,7 +370,10 @@ void TFMRQ415::Depois_Commit() {
     Marcar_Passo_Processar(14);
     // The identification is the committed note's: a run rolled back never reaches here.
     TResultadoModulo& resultado = Resultado_Modulo();
-    resultado.DocumentoLancado = notaLancada_.Familia == R::Transferencia ? notaTransf_->Chave : QString();
+    resultado.DocumentoLancado = notaLancada_.Familia == R::Transferencia ? notaTransf_->Chave
+                                 : notaLancada_.Familia == R::Venda
+                                     ? TClass_Venda::Get_ChaveNota(*capaVendaLancada_)
+                                     : QString();
     if (!isTipoNota_NFe() && !isTransferenciaAutomatica()) resultado.Lancado = 1;
     Marcar_Passo_Processar(15);
     if (modo_.isModo_Wyn450_Tov471() || modo_.isModo_PrintNFRetornoClienteMRQ600()) {
@@ -438,11 +447,16 @@ QString TFMRQ415::Lancar_Registro_MovimentacaoItens() {
 }
 
 // The posted header as the delivery row and the printing read it.
-void TFMRQ415::Guardar_CapaLancada(bool compra) {
+void TFMRQ415::Guardar_CapaLancada(int familia) {
     TDocumentoImpresso& doc = DocumentoLancado();
     doc = TDocumentoImpresso();
     doc.DataLancamento = estado_.DataHoraLancamento;
-    if (compra) {
+    if (familia == R::Venda) {
+        doc.Familia = R::Venda;
+        doc.ChaveVenda = *capaVendaLancada_;
+        return;
+    }
+    if (familia == R::Compra) {
         doc.Familia = R::Compra;
         doc.ChaveCompra = *capaCompraLancada_;
         return;
@@ -460,6 +474,7 @@ void TFMRQ415::Preencher_NotaLancada() {
     n.TipoNota = Get_IndexTipoNota();
     n.CapaTransferencia = n.Familia == R::Transferencia ? &notaTransf_->Capa : nullptr;
     n.CapaCompra = n.Familia == R::Compra ? capaCompraLancada_.get() : nullptr;
+    n.CapaVenda = n.Familia == R::Venda ? capaVendaLancada_.get() : nullptr;
     n.Itens = &estado_.Itens();
     n.Parametros = parametros_;
     n.TextoOperacao = BoxOpcao->currentText();

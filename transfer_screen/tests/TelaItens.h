@@ -66,12 +66,14 @@ protected:
     // The header a line asks for first: a customer in the branch's own state (with the document
     // and address that exits need), the CFOP box as the destination step leaves it, and a
     // transfer's destination branch (its change is not run: the recipient is that customer).
-    static void cabecalho(TFMRQ415& f) {
+    // `convenio`: the customer's agreement ("" none).
+    static void cabecalho(TFMRQ415& f, const QString& convenio = QString()) {
         const auto antes = Servicos_Tela().ClientePorMatricula;
-        Servicos_Tela().ClientePorMatricula = [](const QString& matricula, const TReg_ParametrosModulo&) {
+        Servicos_Tela().ClientePorMatricula = [convenio](const QString& matricula, const TReg_ParametrosModulo&) {
             TClienteTela c;
             c.Encontrado = true;
             c.Codigo = c.Matricula = matricula;
+            c.Convenio = convenio;
             c.Nome = "CLIENTE EXEMPLO";
             c.UF = "SP";
             c.CPFCNPJ = "11144477735";

@@ -1,0 +1,466 @@
+#include "transfer_screen/LancamentoVendaTela.h"
+
+#include "documents/uClass_ExportaPBM.h"
+#include "framework/GenericException.h"
+#include "framework/UtilDLL_Chaves.h"
+#include "framework/UtilDLL_Log.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_Modalidade.h"
+#include "masterdata/uClass_PlanoContas.h"
+#include "masterdata/uClass_Vendedor.h"
+#include "platform/host/Exception.h"
+#include "tax/ProdutosDig.h"
+#include "transfer_screen/ImpostoLinhaTela.h"
+#include "transfer_screen/ListaItens.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasNotaTela.h"
+#include "transfer_screen/RegrasProcessar.h"
+#include "transfer_screen/TributacaoItemTela.h"
+
+namespace {
+
+namespace Op = OperacoesTela;
+using O = TOperacaoVenda;
+
+const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
+constexpr int kCanalFilial = 2;
+constexpr int kCanalNumeracao = 3;
+constexpr int kCanalInfo = 4;
+// Information kinds of a note: the returned sale's key, and "does not move stock / traceability".
+constexpr int kInfoVendaRetornada = 16;
+constexpr int kInfoRastreio = 49;
+// Item information kind of the ICMS excluded from the PIS/COFINS base.
+constexpr int kInfoExcluirICMS = 21;
+constexpr int kOperacaoLog = 2;
+
+bool isRetorno(int operacao) {
+    return operacao == Op::RetornoCliente;
+}
+
+QString serieLog(const QString& serie) {
+    return serie == QLatin1String("--") ? QStringLiteral("Padrão") : serie;
+}
+
+// " Via ..." of the log line and audit row: how a customer return was asked for.
+QString textoVia(const TEntradaVenda& e) {
+    if (e.ModoMRQ600) return QStringLiteral(" Via Nota Avulsa");
+    if (e.ModoPrintRetorno) return QStringLiteral(" Via Cancelamento Administrativo");
+    return QString();
+}
+
+}  // namespace
+
+TLancamentoVendaTela::TLancamentoVendaTela(TClass_Venda& venda, TLancamentoTransferenciaTela& estoque)
+    : venda_(venda), estoque_(estoque) {}
+
+void TLancamentoVendaTela::log(const QString& texto) const {
+    if (Log) Log(texto);
+}
+
+bool TLancamentoVendaTela::Tipo_Venda(int operacao, int tipoNota, TOperacaoVenda& tipo) {
+    namespace N = RegrasNotaTela;
+    struct Linha {
+        int operacao, tipoNota;
+        O tipo;
+    };
+    static const Linha tabela[] = {
+        {5, N::M1, O::NotaConvenio},         {5, N::NFe, O::NotaConvenioNFe},
+        {6, N::M1, O::RetornoClienteM1},     {6, N::D1, O::RetornoCliente},
+        {6, N::NFe, O::RetornoClienteNFe},   {9, N::NFe, O::HomologacaoNFe},
+        {11, N::NFCe, O::HomologacaoNFCe},   {12, N::SAT, O::HomologacaoSAT},
+    };
+    for (const Linha& l : tabela) {
+        if (l.operacao == operacao && l.tipoNota == tipoNota) {
+            tipo = l.tipo;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TLancamentoVendaTela::Ratear_Desconto(TListaItens& itens, Currency desconto, Currency bruto) {
+    if (bruto <= Currency() || itens.Qtde() == 0) return;
+    const Currency percentual = desconto * Currency::fromInteger(100) / bruto;
+    Currency soma;
+    for (int i = 0; i < itens.Qtde(); ++i) {
+        TProdutos_Dig& item = itens.Item(i);
+        item.InfoProduto.Desconto =
+            Arredonda_Casas(2, item.ValorBruto() * percentual / Currency::fromInteger(100));
+        soma += item.InfoProduto.Desconto;
+    }
+    TProdutos_Dig& ultimo = itens.Item(itens.Qtde() - 1);
+    ultimo.InfoProduto.Desconto += desconto - soma;
+}
+
+// ---- numbering ----
+
+QString TLancamentoVendaTela::Numerar_M1(int filial, const QString& serie, int numeroManuscrito, int& nota) {
+    TClass_Filial objFilial(kCanalFilial);
+    TClass_Venda venda(kCanalNumeracao);
+    if (!objFilial.isSerieManuscrita(filial, TTipoSequencia::NFMODUN_S, serie)) {
+        nota = venda.Get_SequenciaLcto_NoTransaction(filial, O::VendaFormularioM1, serie, &objFilial, false);
+        return QString();
+    }
+    if (numeroManuscrito <= 0) return QStringLiteral("Falta informar o número da Nota Fiscal M1 manuscrita");
+    nota = venda.Get_SequenciaLcto_NoTransaction(filial, O::VendaFormularioM1, serie, &objFilial, false,
+                                                 numeroManuscrito);
+    if (nota != -1) return QString();
+    Mensagem(0,
+             QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
+                            "número da nota a lançar foi informado corretamente")
+                 .arg(numeroManuscrito)
+                 .arg(serie),
+             1, 2);
+    return kNoMsg;
+}
+
+int TLancamentoVendaTela::Numerar_NFe(int filial, const QString& serie, int* reservada) {
+    if (reservada && *reservada > 0) return *reservada;
+    TClass_Filial objFilial(kCanalFilial);
+    TClass_Venda venda(kCanalNumeracao);
+    const int nota = venda.Get_SequenciaLcto_NoTransaction(filial, O::VendaNFe, serie, &objFilial, false);
+    if (reservada) *reservada = nota;
+    return nota;
+}
+
+QString TLancamentoVendaTela::Numerar(const TEntradaVenda& e, int& nota) {
+    namespace N = RegrasNotaTela;
+    nota = 0;
+    const auto proximo = [&](O tipo) {
+        TClass_Filial objFilial(kCanalFilial);
+        TClass_Venda venda(kCanalNumeracao);
+        return venda.Get_SequenciaLcto_NoTransaction(e.FilialLogada, tipo, e.Serie, &objFilial, false);
+    };
+    switch (e.TipoNota) {
+        case N::M1:
+            return Numerar_M1(e.FilialLogada, e.Serie, e.NumeroManuscrito, nota);
+        case N::D1:
+            if (!isRetorno(e.Operacao))
+                throw Exception(QStringLiteral("Finalidade \"") + e.TextoOperacao +
+                                QStringLiteral("\" não permite lançamento de nota D1"));
+            nota = proximo(O::RetornoCliente);
+            return QString();
+        case N::NFe:
+            nota = e.Operacao == Op::HomologacaoNFe
+                       ? TClass_Venda(kCanalNumeracao).Get_SequenciaLctoHomologacaoNFe(e.FilialLogada)
+                       : Numerar_NFe(e.FilialLogada, e.Serie, NFeReservada);
+            return QString();
+        case N::NFCe:
+            nota = proximo(O::NFCe);
+            return QString();
+        case N::SAT:
+            nota = proximo(O::SAT);
+            return QString();
+        default:
+            return QStringLiteral("O tipo de nota escolhido não permite este lançamento.");
+    }
+}
+
+// ---- header ----
+
+void TLancamentoVendaTela::Preencher_Capa(const TEntradaVenda& e, TOperacaoVenda tipo, int nota, int cfop,
+                                          TReg_CapaVenda& c) {
+    c.FG = e.FilialLogada;
+    c.Operacao = tipo;
+    c.Nota = nota;
+    c.Serie = e.Serie;
+    c.DataEmissao = e.DataHora;
+    c.Hora = e.Hora.isEmpty() ? e.DataHora.time().toString(QStringLiteral("hh:mm:ss")) : e.Hora;
+    c.NaturezaOperacao = cfop;
+    c.ValorNota = e.ValorNota;
+    c.Usuario = e.Usuario;
+    if (e.Operacao == Op::NotaConvenio)
+        c.DescontoConvenio = e.Desconto;
+    else
+        c.DescontoPromocao = e.Desconto;
+}
+
+// Seller, payment, customer and agreement of the header, and the receivable title number.
+QString TLancamentoVendaTela::Preencher_Parte(const TEntradaVenda& e, TReg_CapaVenda& c) {
+    if (e.Operacao == Op::NotaConvenio) {
+        c.Vendedor = 0;
+        c.Empresa = e.Empresa;
+        c.Cliente = QStringLiteral("0");
+        return QString();
+    }
+    c.Vendedor = e.Vendedor;
+    c.ModalidadePgto = 1;
+    if (e.ModoPrintRetorno && !e.ModoMRQ600) {
+        c.ModalidadePgto = TClass_Modalidade(kCanalFilial).Localiza_Modo_Pagamento(e.FilialLogada);
+        if (c.ModalidadePgto <= 0) return QStringLiteral("Não foi localizado a modalidade Á vista.");
+    }
+    c.Cliente = e.Cliente;
+    c.Empresa = e.Empresa;
+    const QDate emissao = c.DataEmissao.date();
+    c.Duplicata = Chave_Autenticada_CARCDT(kCanalFilial, e.FilialLogada, e.FilialFisica.toInt(), c.Nota,
+                                           emissao.day(), emissao.month(), TClass_Venda::Get_NumTipo(c.Operacao),
+                                           false);
+    return QString();
+}
+
+QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoVda(const TEntradaVenda& e, TListaItens& itens,
+                                                              TReg_CapaVenda& capa) {
+    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Registro_MovimentacaoVda "), [&]() -> QString {
+        try {
+            log(QStringLiteral("Lancar_Registro_MovimentacaoVda"));
+            TClass_Venda::Init_RegistroCapa(capa);
+            QString status;
+            if (const auto operacao = RegrasProcessar::OperacaoPlanoContas(e.Operacao)) {
+                TClass_PlanoContas(1).Get_PlanoContasByOperacao(static_cast<TOperacaoCaixa>(*operacao),
+                                                                e.FilialLogada, capa.Grupo, capa.Conta,
+                                                                status);
+                if (!status.isEmpty()) return status;
+            }
+            int nota = 0;
+            if (status = Numerar(e, nota); !status.isEmpty()) return status;
+            TOperacaoVenda tipo = capa.Operacao;
+            Tipo_Venda(e.Operacao, e.TipoNota, tipo);
+            if (!e.ModoPrintConvenio && !isRetorno(e.Operacao)) Ratear_Desconto(itens, e.Desconto, e.Bruto);
+            const int cfop = e.CFOPCaixa > 0 ? e.CFOPCaixa : e.CFOPItens;
+            if (CalcularImpostos) {
+                if (status = CalcularImpostos(cfop); !status.isEmpty()) return status;
+            }
+            Preencher_Capa(e, tipo, nota, cfop, capa);
+            if (status = Preencher_Parte(e, capa); !status.isEmpty()) return status;
+            TClass_Vendedor(kCanalFilial).Get_Gerente_Atual(e.FilialLogada, capa.Gerente, status);
+            if (!status.isEmpty()) return status;
+            if (status = venda_.Lancar_CapaNota_Fiscal(capa, capa.Entrega); !status.isEmpty()) return status;
+            if (status = Lancar_PagamentoContabil(e, capa); !status.isEmpty()) return status;
+            if (isRetorno(e.Operacao)) {
+                if (status = Lancar_Rastreio(e, capa); !status.isEmpty()) return status;
+            }
+            if (status = Lancar_InfoPBM_Itens(e, itens); !status.isEmpty()) return status;
+            Lancar_LogCapa(e, capa);
+            return QString();
+        } catch (const std::exception& ex) {
+            log(QStringLiteral("Lancar_Registro_MovimentacaoVda.Erro: ") + QString::fromUtf8(ex.what()));
+            throw;
+        }
+    });
+}
+
+// The accounting payment split of the returned sale, copied to the new note with the sale's
+// accounts as the return accounts (no sale: a split of zeros).
+QString TLancamentoVendaTela::Lancar_PagamentoContabil(const TEntradaVenda& e, const TReg_CapaVenda& capa) {
+    if (!e.ModoPrintRetorno && capa.ModalidadePgto != 1) return QString();
+    TReg_ESTLCT9v r;
+    TClass_Venda::Init_RegistroESTLCT9v(r);
+    QString status;
+    if (e.TemVendaRetornada) {
+        TClass_Venda(kCanalInfo).Get_Lanc_Mod_Pag_Contabil(TClass_Venda::Get_ChaveNotaTipo_ByCapa(e.VendaRetornada),
+                                                           r, status);
+        if (!status.isEmpty()) return status;
+        r.GrupoDevolucao = e.VendaRetornada.Grupo;
+        r.ContaDevolucao = e.VendaRetornada.Conta;
+    }
+    r.Chave = TClass_Venda::Get_ChaveNota_ByCapa(capa);
+    venda_.Lancar_ModalidadesPagamentoContabil(r, status);
+    return status;
+}
+
+QString TLancamentoVendaTela::Gravar_InfoPBM_Capa(const TReg_CapaVenda& capa, int tipo, const QString& texto) {
+    TReg_VDAINF1 bloco;
+    bloco.FG = capa.FG;
+    bloco.Tipo = TClass_Venda::Get_NumTipo(capa.Operacao);
+    bloco.Nota = capa.Nota;
+    bloco.Serie = capa.Serie;
+    bloco.Operacao = TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(tipo);
+    bloco.DataEmissao = capa.DataEmissao;
+    bloco.Info = texto;
+    QString status;
+    TClass_ExportaPBM(kCanalInfo).Gravar_RegistroCapaPBM(bloco, false, status);
+    return status;
+}
+
+namespace {
+
+// Quantity already returned of the sale item with that sequence, by the loaded kind-4 blocks.
+int qtdeDevolvida(const TClass_ExportaPBM& pbm, int sequencia) {
+    for (int i = 0; i < pbm.Get_QtdeItens_VdaInf2(); ++i) {
+        TReg_VDAINF2 bloco;
+        QString status;
+        pbm.Get_ItemLista(i, bloco, status);
+        if (status.isEmpty() && bloco.Sequencia == sequencia) return bloco.Info.trimmed().toInt();
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString TLancamentoVendaTela::Lancar_InfoPBM_Itens(const TEntradaVenda& e, const TListaItens& itens) {
+    if (!isRetorno(e.Operacao) || !e.TemVendaRetornada || e.ModoMRQ600) return QString();
+    constexpr int kInfoQtdeDevolvida = 4;
+    const TReg_CapaVenda& venda = e.VendaRetornada;
+    TClass_ExportaPBM pbm(kCanalInfo);
+    TFiltro_PBM filtro;
+    TClass_ExportaPBM::Init_Filtro(filtro);
+    pbm.Set_Filtro_ByCapaVenda(venda, filtro);
+    const int operacao = TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoQtdeDevolvida);
+    filtro.Operacoes = QString::number(operacao);
+    QString status;
+    pbm.Carrega_Itens_VdaInf2(filtro, status);
+    if (!status.isEmpty() && status != QLatin1String("<.EOF.>")) return status;
+    for (int i = 0; i < itens.Qtde(); ++i) {
+        const TProdutos_Dig& item = itens.Item(i);
+        const int sequencia = item.InfoProduto.SeqItemOrigem;
+        if (sequencia < 0) continue;
+        TReg_VDAINF2 bloco;
+        bloco.FG = venda.FG;
+        bloco.Nota = venda.Nota;
+        bloco.Tipo = TClass_Venda::Get_NumTipo(venda.Operacao);
+        bloco.Serie = venda.Serie;
+        bloco.DataEmissao = venda.DataEmissao;
+        bloco.Operacao = operacao;
+        bloco.Sequencia = sequencia;
+        bloco.Produto = item.Produto.Codigo.toInt();
+        bloco.Info = QString::number(qtdeDevolvida(pbm, sequencia) + item.InfoProduto.Quantidade);
+        TClass_ExportaPBM(kCanalInfo).Gravar_RegistroDetalhePBM(bloco, status);
+        if (!status.isEmpty()) return status;
+    }
+    return QString();
+}
+
+// A customer return: the returned sale's key in an administrative cancellation, and the
+// traceability marker with its log line and audit row.
+QString TLancamentoVendaTela::Lancar_Rastreio(const TEntradaVenda& e, const TReg_CapaVenda& capa) {
+    QString status;
+    if (e.ModoPrintRetorno && !e.ModoMRQ600 && e.TemVendaRetornada) {
+        status = Gravar_InfoPBM_Capa(capa, kInfoVendaRetornada, TClass_Venda::Get_ChaveNota(e.VendaRetornada));
+        if (!status.isEmpty()) return status;
+    }
+    if (e.MovimentaEstoque && !e.Rastreio) return QString();
+    if (status = Gravar_InfoPBM_Capa(capa, kInfoRastreio, QStringLiteral("1")); !status.isEmpty()) return status;
+    QString texto = e.TextoRastreio;
+    if (texto.trimmed().isEmpty()) {
+        if (!e.Rastreio) return QString();
+        const TReg_CapaVenda& v = e.VendaRetornada;
+        texto = QStringLiteral("SEMRASTREIO;NFg=%1;NNm=%2;NTp=%3;NSr=%4;")
+                    .arg(v.FG)
+                    .arg(v.Nota)
+                    .arg(static_cast<int>(v.Operacao))
+                    .arg(v.Serie);
+    }
+    if (!e.MovimentaEstoque) texto += QStringLiteral("NaoMovEst=Chk;");
+    log(QStringLiteral("Lancar_Registro_MovimentacaoVda - DevRastreio: ") + texto);
+    Lanca_Log(venda_.Canal(), kOperacaoLog, e.Aplicacao, QStringLiteral("LCTO: ") + e.TextoOperacao,
+              QStringLiteral("DevRastreio:") + texto);
+    return QString();
+}
+
+void TLancamentoVendaTela::Lancar_LogCapa(const TEntradaVenda& e, const TReg_CapaVenda& capa) {
+    const QString naoMove = e.MovimentaEstoque ? QString() : QStringLiteral(" NMovEst=Chk");
+    const QString docto = QStringLiteral("Docto: %1 Série: %2").arg(capa.Nota).arg(serieLog(capa.Serie)) +
+                          textoVia(e);
+    log(QStringLiteral("Lancar_Registro_MovimentacaoVda.Lanca_Log: LCTO: ") + e.TextoOperacao +
+        QStringLiteral(" / ") + docto + QStringLiteral(" #") + naoMove);
+    Lanca_Log(venda_.Canal(), kOperacaoLog, e.Aplicacao, QStringLiteral("LCTO: ") + e.TextoOperacao,
+              docto + naoMove);
+}
+
+// ---- items ----
+
+QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoItensVenda(const TEntradaVenda& e,
+                                                                     const TListaItens& itens,
+                                                                     const TReg_CapaVenda& capa) {
+    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Registro_MovimentacaoItensVenda "), [&]() -> QString {
+        // A return belongs to a customer: without one nothing may be posted (the header is rolled
+        // back with it).
+        if (isRetorno(e.Operacao) && capa.Cliente.trimmed().isEmpty())
+            return QStringLiteral("Cliente não localizado");
+        for (int i = 0; i < itens.Qtde(); ++i) {
+            const QString status = Lancar_Item(e, itens, i, capa);
+            if (!status.isEmpty()) return status;
+        }
+        return QString();
+    });
+}
+
+namespace {
+
+TReg_ItemVenda itemVenda(const TReg_CapaVenda& capa, const TProdutos_Dig& item, const TMarcasItem& marcas,
+                         int sequencia) {
+    TReg_ItemVenda r;
+    r.FG = capa.FG;
+    r.Tipo = TClass_Venda::Get_NumTipo(capa.Operacao);
+    r.Nota = capa.Nota;
+    r.Serie = capa.Serie;
+    r.Sequencia = sequencia;
+    r.Produto = item.Produto.Codigo.toInt();
+    r.VendedorItem = marcas.Vendedor > 0 ? marcas.Vendedor : capa.Vendedor;
+    r.Quantidade = item.InfoProduto.Quantidade;
+    r.ValorTotal = item.ValorBruto();
+    r.ValorDesconto = Arredonda_Casas(2, item.InfoProduto.Desconto);
+    if (r.ValorTotal > Currency())
+        r.PercDesconto = Arredonda_Casas(2, r.ValorDesconto * Currency::fromInteger(100) / r.ValorTotal);
+    r.PrecoUnitario = item.InfoProduto.ValorUnitario;
+    r.CMV = item.Produto.PCusto * static_cast<std::int64_t>(r.Quantidade);
+    r.TipoProduto = item.Produto.TipoProduto;
+    r.Laboratorio = item.Produto.Laboratorio;
+    r.Tributacao = QString::number(item.Produto.Tributacao);
+    r.Descricao = item.InfoProduto.Descricao.isEmpty() ? item.Produto.Descricao : item.InfoProduto.Descricao;
+    r.GrupoPrincipal = item.InfoProduto.GrupoPrincipal;
+    r.CodigoBarras = item.Produto.CodBarra;
+    return r;
+}
+
+TReg_ESTLCT3v impostoVenda(const TReg_CapaVenda& capa, const TProdutos_Dig& item, int sequencia) {
+    TReg_ESTLCT3v r;
+    r.Chave = TClass_Venda::Get_ChaveNota_ByCapa(capa);
+    r.Sequencia = sequencia;
+    ImpostoLinhaTela::Preencher(item, r);
+    if (item.NotaImposto && item.NotaImposto->ServicoISS)
+        r.ValorISS = item.NotaImposto->ServicoISS->lct_valor_issqn;
+    return r;
+}
+
+}  // namespace
+
+QString TLancamentoVendaTela::Lancar_Item(const TEntradaVenda& e, const TListaItens& itens, int i,
+                                          const TReg_CapaVenda& capa) {
+    const TProdutos_Dig& item = itens.Item(i);
+    const TMarcasItem& marcas = itens.Marcas(i);
+    const int seq = i + 1;
+    const TReg_ItemVenda r = itemVenda(capa, item, marcas, seq);
+    QString st = venda_.Lancar_ItensNota_Fiscal(capa, r, true, true, !e.ModoPrintRetorno);
+    if (!st.isEmpty()) return st;
+    if (isRetorno(e.Operacao) && marcas.Frete > Currency() && !e.TributaFrete) {
+        TReg_ESTLCT7v frete;
+        TClass_Venda::Init_RegistroESTLCT7v(frete);
+        frete.Chave = TClass_Venda::Get_ChaveNota_ByCapa(capa);
+        frete.Sequencia = seq;
+        frete.Frete = marcas.Frete;
+        venda_.Lancar_ValorFrete_ItemVenda(frete, st);
+        if (!st.isEmpty()) return st;
+    }
+    if (st = venda_.Lancar_InfoImposto_ItemNF(capa, impostoVenda(capa, item, seq)); !st.isEmpty()) return st;
+    if (item.InfoExcluirICMS && item.InfoExcluirICMS->Excluido) {
+        TReg_VDAINF2 bloco;
+        bloco.FG = capa.FG;
+        bloco.Nota = capa.Nota;
+        bloco.Tipo = r.Tipo;
+        bloco.Serie = capa.Serie;
+        bloco.DataEmissao = capa.DataEmissao;
+        bloco.Operacao = TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoExcluirICMS);
+        bloco.Sequencia = seq;
+        bloco.Produto = r.Produto;
+        item.InfoExcluirICMS->Get_InfoString(bloco.Info);
+        TClass_ExportaPBM(kCanalInfo).Gravar_RegistroDetalhePBM(bloco, st);
+        if (!st.isEmpty()) return st;
+    }
+    if (item.NotaImposto) {
+        TNI_ChaveItem chave;
+        chave.lct_fg = static_cast<std::int16_t>(capa.FG);
+        chave.lct_base_oper = 0;
+        chave.lct_tipo = static_cast<std::int16_t>(r.Tipo);
+        chave.lct_nota = capa.Nota;
+        chave.lct_serie = capa.Serie;
+        chave.lct_seq = seq;
+        TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, capa.NaturezaOperacao, true);
+    }
+    const bool moveEstoque =
+        e.Operacao == Op::NotaConvenio || (isRetorno(e.Operacao) && e.MovimentaEstoque && !e.Rastreio);
+    if (!moveEstoque) return QString();
+    return estoque_.Lancar_Estoque(e, item, marcas, TNotaEstoque{0, r.Tipo, capa.Nota, capa.Serie}, seq,
+                                   capa.NaturezaOperacao);
+}

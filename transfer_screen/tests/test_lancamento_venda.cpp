@@ -1,0 +1,339 @@
+// The sale side on the demo chain and the real server: a customer return (D1) and an agreement note
+// (M1) with their headers, payment split, lines, tax rows, tax records, stock and lots; the discount
+// split over the lines; the kinds by note type; a failure of any statement leaving nothing behind.
+#include <gtest/gtest.h>
+
+#include "documents/tests/NotaTransferenciaTeste.h"
+#include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "framework/TransacaoHost.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Produto.h"
+#include "testing/Moeda.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/LancamentoVendaTela.h"
+#include "transfer_screen/ListaItens.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
+#include "transfer_screen/tests/TelaTeste.h"
+
+namespace {
+
+using P = ParametroHost;
+
+// Rows of the posting; the demo's returned sale is kept.
+const QStringList kTabelasVenda = {"estlct3v", "estlct7v", "estlct9v", "vdainf1",
+                                   "vdainf2",  "estven",   "lctpc",    "lotmov",
+                                   "estraz",   "estraz2",  "estsld",   "scflog",   "scfseq",   "scfseq2"};
+
+class LancamentoVenda : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        mrqtest::clearTables(
+            mrqtest::queryColumn("select table_name from information_schema.tables where "
+                                 "table_schema=database() and table_type='BASE TABLE'"));
+        mrqtest::execSql("drop table if exists venda_estoque_inicial, venda_lotes_iniciais");
+        mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                               "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+                               "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql"});
+        mrqtest::execSql(
+            "create table venda_estoque_inicial as select * from estcad1;"
+            "create table venda_lotes_iniciais as select * from estlot");
+    }
+    void SetUp() override {
+        mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
+        PoliticaCaixas::LimparRoteiro();
+        PoliticaCaixas::LimparTranscricao();
+        mrqtest::clearTables(kTabelasVenda);
+        mrqtest::execSql(
+            "delete from estlct1v where lct_nota<>500; delete from estlct2v where lct_nota<>500;"
+            "delete from lctcfop where lct_nota<>500; delete from lcticms where lct_nota<>500");
+        mrqtest::execSql(
+            "delete from estcad1; insert into estcad1 select * from venda_estoque_inicial;"
+            "delete from estlot; insert into estlot select * from venda_lotes_iniciais");
+    }
+    void TearDown() override { Host_FalharComando(0); }
+
+    void preparar(int operacao) {
+        TContextoTributacaoItem& c = tela.Contexto;
+        c.Operacao = operacao;
+        c.UFDestino = c.UFFilial = "SP";
+        c.TipoNota = 1;
+        c.DataHoraLancamento = kQuando;
+        // Returns come from the demo's M1 sale 500 of branch 1.
+        c.FilialVendaOrigem = 1;
+        c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
+        c.NotaVendaOrigem = 500;
+        c.SerieVendaOrigem = "--";
+        tela.Criar_TributacaoLancamento(operacao, false, 1, kQuando.date());
+        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        ASSERT_FALSE(caixa.itens.isEmpty());
+        venda.CalcularImpostos = [this](int) {
+            std::vector<TProdutos_Dig*> linhas;
+            for (int i = 0; i < itens.Qtde(); ++i) linhas.push_back(&itens.Item(i));
+            QString status;
+            tela.CalcularICMS(linhas, status);
+            return status;
+        };
+    }
+    void linha(const char* codigo, int qtde, const char* unitario, const QString& lotes = QString(),
+               int seqVenda = -1) {
+        std::unique_ptr<TProdutos_Dig> i = mrqtest::linhaProduto(codigo, qtde, unitario);
+        i->InfoProduto.Lotes = lotes;
+        i->InfoProduto.SeqItemOrigem = seqVenda;
+        ASSERT_EQ(tela.Admitir_TributacaoItem(caixa, *i), QString()) << codigo;
+        TMarcasItem m;
+        m.ControlaLote = !lotes.isEmpty();
+        itens.Adicionar(std::move(i), m);
+    }
+    // Dipirona back into lot DP2401A (2 units) and one sunscreen.
+    void duasLinhas() {
+        QString lotes;
+        TClass_Lote::Add_LoteToString(lotes, "DP2401A", QDate(2024, 6, 1), QDate(2027, 6, 30), 2,
+                                      "1012345670011", true);
+        linha("1001", 2, "3.10", lotes, 1);
+        linha("1004", 1, "35.00", QString(), 2);
+    }
+    TEntradaVenda entrada(int operacao, int tipoNota) const {
+        TEntradaVenda e;
+        e.Operacao = operacao;
+        e.TipoNota = tipoNota;
+        e.Serie = "--";
+        e.FilialLogada = 1;
+        e.FilialFisica = "1";
+        e.UF = "SP";
+        e.Vendedor = 2;
+        e.Empresa = "1";
+        e.Cliente = "7";
+        e.NomeCliente = "CLIENTE DEMO";
+        e.DataHora = kQuando;
+        e.Hora = "10:20:30";
+        e.CFOPCaixa = caixa.itens.value(0).toInt();
+        e.ValorNota = itens.Bruto();
+        e.Bruto = itens.Bruto();
+        e.Usuario = "DEMO";
+        e.TextoOperacao = operacao == 6 ? "Retorno Cliente" : "Nota Convênio";
+        e.Aplicacao = "FMRQ415";
+        return e;
+    }
+    QString postar(const TEntradaVenda& e) {
+        TransacaoHost transacao;
+        QString status = venda.Lancar_Registro_MovimentacaoVda(e, itens, capa);
+        if (status.isEmpty()) status = venda.Lancar_Registro_MovimentacaoItensVenda(e, itens, capa);
+        if (status.isEmpty()) transacao.Commit();
+        return status;
+    }
+    static QStringList linhas(const char* sql) { return mrqtest::queryColumn(QString::fromUtf8(sql)); }
+    static QString valor(const char* sql) { return mrqtest::queryValue(QString::fromUtf8(sql)); }
+
+    const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
+    TTributacaoItemTela tela;
+    mrqtest::CaixaCFOPTeste caixa;
+    TListaItens itens;
+    TClass_Transferencia transferencia{3};
+    TClass_Produto produto{2};
+    TClass_Venda objVenda{3};
+    TLancamentoTransferenciaTela estoque{transferencia, produto, objVenda};
+    TLancamentoVendaTela venda{objVenda, estoque};
+    TReg_CapaVenda capa;
+};
+
+TEST_F(LancamentoVenda, RetornoClienteD1DevolveEstoqueELotes) {
+    preparar(6);
+    duasLinhas();
+    const QString estoqueAntes = valor("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 "
+                                       "where cad_fg=1 and cad_codigo in (1001,1004)");
+    ASSERT_EQ(postar(entrada(6, 1)), "");
+    const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoCliente);
+    EXPECT_EQ(capa.Operacao, TOperacaoVenda::RetornoCliente);
+    EXPECT_GT(capa.Nota, 0);
+    EXPECT_EQ(linhas("select concat_ws('|', lct_fg, lct_tipo, lct_nota, lct_cod_vend, lct_empresa, lct_cod_cliente, "
+                     "lct_vlr_nota, lct_mod_pgto, lct_grupo, lct_conta, lct_hora) from estlct1v where lct_nota<>500"),
+              QStringList{QString("1|%1|%2|2|1|7|41.20|1|3|1|10:20:30").arg(tipo).arg(capa.Nota)});
+    // The title number of the receivable is set.
+    EXPECT_FALSE(valor("select lct_duplicata from estlct1v where lct_nota<>500").isEmpty());
+    // A return without a chosen sale still carries its (empty) payment split.
+    EXPECT_EQ(linhas("select concat_ws('|', lct_tipo, lct_nota, lct_entr_dinheiro, lct_grupo_dev) from estlct9v"),
+              QStringList{QString("%1|%2|0.00|0").arg(tipo).arg(capa.Nota)});
+    EXPECT_EQ(linhas("select concat_ws('|', lct_seq, lct_codigo, lct_qtde, lct_vlr_total) from estlct2v where lct_nota<>500 "
+                     "order by lct_seq"),
+              (QStringList{"1|1001|2|6.20", "2|1004|1|35.00"}));
+    EXPECT_EQ(valor("select count(*) from estlct3v"), "2");
+    EXPECT_EQ(linhas("select concat_ws('|', lct_base_oper, lct_tipo, lct_seq) from lctcfop where lct_nota<>500 order by lct_seq"),
+              (QStringList{QString("0|%1|1").arg(tipo), QString("0|%1|2").arg(tipo)}));
+    // Stock comes back with sign 1; the lot takes its units back.
+    EXPECT_EQ(linhas("select concat_ws('|', raz_codigo, raz_quantidade, raz_sinal) from estraz order by raz_codigo"),
+              (QStringList{"1001|2|1", "1004|1|1"}));
+    const QStringList antes = estoqueAntes.split(',');
+    EXPECT_EQ(valor("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 and "
+                    "cad_codigo in (1001,1004)"),
+              QString("%1,%2").arg(antes[0].toInt() + 2).arg(antes[1].toInt() + 1));
+    EXPECT_EQ(linhas("select concat_ws('|', mov_base_oper, mov_tipo, mov_nota, mov_lote, mov_qtde_lote) from lotmov"),
+              QStringList{QString("0|%1|%2|DP2401A|2").arg(tipo).arg(capa.Nota)});
+    EXPECT_EQ(valor("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'"), "82");
+    EXPECT_EQ(valor("select count(*) from vdainf1"), "0") << "moves stock, no traceability";
+    EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from scflog where log_documento='Docto: %1 Série: Padrão'")
+                                      .arg(capa.Nota)),
+              "1");
+}
+
+// A return that does not move stock, or that carries traceability, is marked on the note (kind-49
+// block "1") and, with a traceability text, says so in the log's audit row; its lines move no stock.
+TEST_F(LancamentoVenda, RetornoSemEstoqueOuComRastreioMarcaANota) {
+    struct Caso {
+        const char* nome;
+        bool movimenta, rastreio;
+        const char* texto;
+        QStringList auditoria;  // the traceability audit row ("" none)
+    } casos[] = {
+        {"does not move stock", false, false, "", {}},
+        {"traceability text", true, true, "LOTE=DP2401A;", {"DevRastreio:LOTE=DP2401A;"}},
+        {"blank text, marked, no stock",
+         false,
+         true,
+         "",
+         {"DevRastreio:SEMRASTREIO;NFg=1;NNm=500;NTp=0;NSr=--;NaoMovEst=Chk;"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        itens = TListaItens();
+        preparar(6);
+        duasLinhas();
+        TEntradaVenda e = entrada(6, 1);
+        e.MovimentaEstoque = c.movimenta;
+        e.Rastreio = c.rastreio;
+        e.TextoRastreio = c.texto;
+        e.VendaRetornada.FG = 1;
+        e.VendaRetornada.Nota = 500;
+        ASSERT_EQ(postar(e), "");
+        EXPECT_EQ(valor("select count(*) from estraz"), "0");
+        EXPECT_EQ(valor("select count(*) from lotmov"), "0");
+        EXPECT_EQ(linhas("select vda_str_info from vdainf1"), QStringList{"1"});
+        EXPECT_EQ(linhas("select log_documento from scflog where log_documento like 'DevRastreio:%'"), c.auditoria);
+        const QString docto = QString("Docto: %1 Série: Padrão").arg(capa.Nota) +
+                              (c.movimenta ? QString() : QString(" NMovEst=Chk"));
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where log_documento='" + docto + "'"), "1");
+    }
+}
+
+// A return chosen from the demo's sale 500: the sale's payment split is copied with the sale's
+// accounts as the return accounts, and each sale item counts what came back.
+TEST_F(LancamentoVenda, RetornoDaVendaContaODevolvido) {
+    preparar(6);
+    duasLinhas();
+    mrqtest::execSql(
+        "insert into estlct9v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_entr_dinheiro, lct_entr_cheque, "
+        "lct_entr_cartao, lct_ch_troco, lct_ch_nr) values (1, 8, 500, '--', 50.00, 0, 35.50, 0, 0);"
+        "insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_produto, vda_operacao, "
+        "vda_str_info, vda_dt_emissao) values (1, 8, 500, '--', 1, 1001, 4, '1', '2026-12-01')");
+    TEntradaVenda e = entrada(6, 1);
+    e.TemVendaRetornada = true;
+    TReg_CapaVenda& v = e.VendaRetornada;
+    v.FG = 1;
+    v.Operacao = TOperacaoVenda::VendaFormularioM1;
+    v.Nota = 500;
+    v.Serie = "--";
+    v.DataEmissao = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+    v.Grupo = 1;
+    v.Conta = 2;
+    ASSERT_EQ(postar(e), "");
+    EXPECT_EQ(linhas("select concat_ws('|', lct_entr_dinheiro, lct_entr_cartao, lct_grupo_dev, lct_conta_dev) "
+                     "from estlct9v where lct_nota<>500"),
+              QStringList{"50.00|35.50|1|2"});
+    EXPECT_EQ(linhas("select concat_ws('|', vda_seq, vda_produto, vda_str_info) from vdainf2 where vda_nota=500 "
+                     "and vda_operacao=4 order by vda_seq"),
+              (QStringList{"1|1001|3", "2|1004|1"}));
+}
+
+TEST_F(LancamentoVenda, NotaConvenioM1RateiaODesconto) {
+    preparar(5);
+    linha("1004", 1, "10.00");
+    linha("1004", 1, "10.00");
+    linha("1004", 1, "10.00");
+    TEntradaVenda e = entrada(5, 0);
+    e.Desconto = C("10.00");
+    ASSERT_EQ(postar(e), "");
+    EXPECT_EQ(capa.Operacao, TOperacaoVenda::NotaConvenio);
+    EXPECT_EQ(linhas("select concat_ws('|', lct_cod_vend, lct_empresa, lct_cod_cliente, lct_descto_conv) "
+                     "from estlct1v where lct_nota<>500"),
+              QStringList{"0|1|0|10.00"});
+    EXPECT_EQ(linhas("select lct_vlr_descto from estlct2v where lct_nota<>500 order by lct_seq"),
+              (QStringList{"3.33", "3.33", "3.34"}));
+    EXPECT_EQ(valor("select count(*) from estlct9v"), "0") << "no payment split of an agreement note";
+    EXPECT_EQ(valor("select count(*) from estlct3v"), "3");
+}
+
+TEST(TipoVendaTela, TipoPorOperacaoENota) {
+    struct Caso {
+        int operacao, tipoNota;
+        bool tem;
+        TOperacaoVenda tipo;
+    } casos[] = {
+        {5, 0, true, TOperacaoVenda::NotaConvenio},      {5, 2, true, TOperacaoVenda::NotaConvenioNFe},
+        {6, 0, true, TOperacaoVenda::RetornoClienteM1},  {6, 1, true, TOperacaoVenda::RetornoCliente},
+        {6, 2, true, TOperacaoVenda::RetornoClienteNFe}, {9, 2, true, TOperacaoVenda::HomologacaoNFe},
+        {11, 3, true, TOperacaoVenda::HomologacaoNFCe},  {12, 4, true, TOperacaoVenda::HomologacaoSAT},
+        {5, 1, false, {}},                               {9, 0, false, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString("%1/%2").arg(c.operacao).arg(c.tipoNota).toStdString());
+        TOperacaoVenda tipo = TOperacaoVenda::Geral;
+        EXPECT_EQ(TLancamentoVendaTela::Tipo_Venda(c.operacao, c.tipoNota, tipo), c.tem);
+        if (c.tem) {
+            EXPECT_EQ(tipo, c.tipo);
+        }
+    }
+}
+
+// A D1 note outside the customer return is refused before anything is written.
+TEST_F(LancamentoVenda, D1ForaDoRetornoNadaGrava) {
+    preparar(5);
+    linha("1004", 1, "10.00");
+    EXPECT_THROW(postar(entrada(5, 1)), std::exception);
+    EXPECT_EQ(valor("select count(*) from estlct1v where lct_nota<>500"), "0");
+}
+
+// A failure of any one statement of the posting leaves every table as it was; only the audit rows
+// absorb a failure (they are inserted again) and then the note goes through whole.
+TEST_F(LancamentoVenda, FalhaEmQualquerComandoNadaDeixa) {
+    preparar(6);
+    duasLinhas();
+    int comandos = 0;
+    QStringList absorvidas;
+    for (int alvo = 1;; ++alvo) {
+        const QMap<QString, QString> antes = notateste::Retrato();
+        QStringList enviados;
+        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+        Host_FalharComando(alvo);
+        QString status;
+        try {
+            status = postar(entrada(6, 1));
+        } catch (const std::exception& e) {
+            status = QString::fromUtf8(e.what());
+        }
+        Host_SetGanchoComando({});
+        if (Host_FalharComando(0) > 0) {
+            ASSERT_EQ(status, "");
+            comandos = alvo - 1;
+            break;
+        }
+        SCOPED_TRACE("statement " + std::to_string(alvo));
+        EXPECT_FALSE(Em_Transacao());
+        if (status.isEmpty()) {
+            absorvidas << enviados.value(alvo - 1).section(u' ', 0, 2);
+            SetUp();
+            continue;
+        }
+        EXPECT_EQ(notateste::Retrato(), antes);
+    }
+    EXPECT_GT(comandos, 20);
+    EXPECT_EQ(absorvidas.count("insert into scflog"), absorvidas.size()) << absorvidas.join("; ").toStdString();
+    EXPECT_EQ(valor("select count(*) from estlct2v where lct_nota<>500"), "2");
+}
+
+}  // namespace
