@@ -155,4 +155,51 @@ QString Texto_Finally(int acao) {
     return QStringLiteral("Processar - Finally - Transacao=%1-%2").arg(acao).arg(QLatin1String(nome));
 }
 
+QString Validar_CFOPDevolucao(const QList<int>& cfops, const std::function<bool(int)>& devolucao,
+                              bool& todasDevolucao) {
+    todasDevolucao = false;
+    bool viuDevolucao = false, viuOutro = false;
+    for (const int cfop : cfops) {
+        (devolucao(cfop) ? viuDevolucao : viuOutro) = true;
+        if (viuDevolucao && viuOutro)
+            return QStringLiteral(
+                "Itens com CFOP de Devolução não podem ser informados com outros CFOPs na mesma nota fiscal. "
+                "Neste caso devem ser realizadas notas diferentes. Ex: Não podem ser informados CFOPs "
+                "5202/5411 junto com CFOP 5949, neste caso devem ser feitas duas notas, uma para CFOPs "
+                "5202/5411 e outra para o CFOP 5949.");
+    }
+    todasDevolucao = viuDevolucao;
+    return QString();
+}
+
+QString Recusa_PerdasDevolucao(int operacao, bool todasDevolucao) {
+    if (operacao != 2 || !todasDevolucao) return QString();
+    return QStringLiteral(
+        "Não é permitido utilizar CFOP de devolução em operação de saída por perdas. Favor revisar suas "
+        "configurações de CFOP.");
+}
+
+QString Validar_DestinoPerdas(const QString& cnpjFornecedor, const QString& cnpjProprio) {
+    const auto digitos = [](const QString& texto) {
+        QString d;
+        for (const QChar c : texto.trimmed())
+            if (c.isDigit()) d += c;
+        return d;
+    };
+    const QString fornecedor = digitos(cnpjFornecedor);
+    // A supplier without a CNPJ cannot be told to be this branch.
+    if (!fornecedor.isEmpty() && fornecedor == digitos(cnpjProprio)) return QString();
+    return QStringLiteral(
+        "A nota fiscal de Saída por Perdas deve ter esta própria filial como destino das mercadorias. As "
+        "informações do fornecedor selecionado divergem para com as informações do cadastro desta filial "
+        "\r\rSoluções:\r- Caso já exista algum fornecedor cadastrado com os dados desta filial, favor "
+        "selecioná-lo para este lançamento. O fornecedor deverá conter: CNPJ, Cidade, UF, Inscrição "
+        "Estadual, etc. \r- Caso contrário, acessar o cadastro de fornecedores e cadastrar esta filial como "
+        "um fornecedor");
+}
+
+QString Programa_Estatistica(int operacao) {
+    return umaDe(operacao, {9, 11, 12}) ? QStringLiteral("mrq4151") : QStringLiteral("mrq415");
+}
+
 }  // namespace RegrasProcessar
