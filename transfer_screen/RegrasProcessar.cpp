@@ -179,25 +179,6 @@ QString Recusa_PerdasDevolucao(int operacao, bool todasDevolucao) {
         "configurações de CFOP.");
 }
 
-QString Validar_DestinoPerdas(const QString& cnpjFornecedor, const QString& cnpjProprio) {
-    const auto digitos = [](const QString& texto) {
-        QString d;
-        for (const QChar c : texto.trimmed())
-            if (c.isDigit()) d += c;
-        return d;
-    };
-    const QString fornecedor = digitos(cnpjFornecedor);
-    // A supplier without a CNPJ cannot be told to be this branch.
-    if (!fornecedor.isEmpty() && fornecedor == digitos(cnpjProprio)) return QString();
-    return QStringLiteral(
-        "A nota fiscal de Saída por Perdas deve ter esta própria filial como destino das mercadorias. As "
-        "informações do fornecedor selecionado divergem para com as informações do cadastro desta filial "
-        "\r\rSoluções:\r- Caso já exista algum fornecedor cadastrado com os dados desta filial, favor "
-        "selecioná-lo para este lançamento. O fornecedor deverá conter: CNPJ, Cidade, UF, Inscrição "
-        "Estadual, etc. \r- Caso contrário, acessar o cadastro de fornecedores e cadastrar esta filial como "
-        "um fornecedor");
-}
-
 QString Programa_Estatistica(int operacao) {
     return umaDe(operacao, {9, 11, 12}) ? QStringLiteral("mrq4151") : QStringLiteral("mrq415");
 }

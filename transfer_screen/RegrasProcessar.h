@@ -62,9 +62,6 @@ QString Validar_CFOPDevolucao(const QList<int>& cfops, const std::function<bool(
                               bool& todasDevolucao);
 // A losses note with return CFOPs is refused.
 QString Recusa_PerdasDevolucao(int operacao, bool todasDevolucao);
-// A losses note names this branch as its destination: the supplier's CNPJ has the digits of the
-// branch's own.
-QString Validar_DestinoPerdas(const QString& cnpjFornecedor, const QString& cnpjProprio);
 // The program code the usage counter is kept under: the homologation tests apart.
 QString Programa_Estatistica(int operacao);
 

@@ -246,7 +246,8 @@ bool TFMRQ415::Checar_DestinoPerdas() {
     fornecedor_->Consultar(ovtFornecedor->text().trimmed(), true, false, true, status);
     TReg_CPACDF registro;
     fornecedor_->Get_Registro(registro);
-    status = R::Validar_DestinoPerdas(registro.CNPJ, ParametrosHost::Texto(P::CNPJFilial));
+    status = RegrasNotaTela::Validar_DestinoPerdas(estado_.Operacao(), registro.CNPJ,
+                                                   ParametrosHost::Texto(P::CNPJFilial));
     if (status.isEmpty()) return true;
     Mensagem_Aplicacao(status, 0, 0);
     return false;
