@@ -704,6 +704,8 @@ TEST_F(TelaProcessar, PerdasM1EscreveANotaDeEntradaInteira) {
               "1|" + kTipoPerdasM1 + "|2|1");
     EXPECT_EQ(q("select sum(lot_qtde) from estlot where lot_fg=1 and lot_codigo=1002").toInt(), lote - 1);
     EXPECT_EQ(q("select count(*) from scflog where log_documento='Docto: " + nota + " Série: 01'"), "1");
+    EXPECT_EQ(q("select count(*) from scclct2 where lct_pedido='" + nota + "'"), "0")
+        << "the stock-adjustments account posts nothing to the cash diary";
     const QString linhas = log();
     for (const char* l :
          {"Processar - Inicio", "Processar - Lancar_Registro_Movimentacao",
