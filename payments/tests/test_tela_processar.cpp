@@ -1,9 +1,10 @@
 // The posting run of a paper note as a user meets it, on the offscreen platform and the demo chain:
-// a three-line transfer to branch 2 (one line with a lot) and an internal-use exit are posted by
-// F4 and every row they write is there, with the result identification, the log of the run and a
-// new empty entry; the checks before the transaction refuse without opening one; each statement
-// of the posting failed in turn leaves every table as it was; a second click while the run is
-// going only says so.
+// a three-line transfer to branch 2 (one line with a lot) as D1 and as M1, an internal-use exit and
+// a losses note are posted by F4 and every row they write is there, with the result
+// identification, the log of the run and a new empty entry; the checks before the transaction
+// refuse without opening one; each statement of the posting failed in turn leaves every table as it
+// was; a second click while the run is going only says so; a controlled drug transferred or lost
+// writes its register entry.
 #include <QDir>
 #include <QFile>
 
