@@ -7,10 +7,10 @@
 #include "framework/UtilTributacao.h"
 #include "masterdata/uClass_PlanoContas.h"
 #include "platform/host/Exception.h"
-#include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/LancamentoVendaTela.h"
+#include "transfer_screen/EstoqueLinhaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
@@ -24,7 +24,6 @@ constexpr TOperacaoCaixa kOperacaoCaixaPerdas = 6;
 constexpr std::uint8_t kInfoMotivoPerda = 1;
 constexpr std::uint8_t kInfoExcluirICMS = 6;
 // The product type's main group that moves no stock.
-constexpr int kGrupoSemEstoque = 14;
 
 const QString kEof = QStringLiteral("<.EOF.>");
 
@@ -324,63 +323,23 @@ QString TLancamentoPerdasTela::Lancar_Registro_MovimentacaoItensCompra(const TRe
 
 // ---- stock of a loss line ----
 
-QString TLancamentoPerdasTela::Lancar_Lotes(const TProdutos_Dig& item, int nota, const QString& serie,
-                                            int sequencia) {
-    TClass_Lote lote(4);
-    const QString& lista = item.InfoProduto.Lotes;
-    for (int n = 0; n < TClass_Lote::Get_QtdeLotesString(lista); ++n) {
-        TReg_LOTMOV m;
-        TClass_Lote::Get_LoteString(lista, n, m.Lote, m.Fabricacao, m.Vencimento, m.QtdeLote, m.RegMS);
-        m.FG = capa_.FG;
-        m.BaseOper = 1;
-        m.Nota = nota;
-        m.Tipo = TClass_Compra::Get_NumTipo(capa_.Tipo);
-        m.Serie = serie;
-        m.CodForn = capa_.Fornecedor;
-        m.Codigo = Codigo_Produto(item);
-        m.SeqInNF = sequencia;
-        m.SeqItemLote = n;
-        m.QtdeItem = item.InfoProduto.Quantidade;
-        QString status;
-        lote.CadastrarMovimento(m, status);
-        if (!status.isEmpty()) return QStringLiteral("<Lancar_LOTMOV> : ") + status;
-        TReg_ESTLOT saldo;
-        saldo.FG = m.FG;
-        saldo.Codigo = m.Codigo;
-        saldo.Lote = m.Lote;
-        saldo.Fabricacao = m.Fabricacao;
-        saldo.Vencimento = m.Vencimento;
-        saldo.Qtde = m.QtdeLote;
-        saldo.RegMS = m.RegMS;
-        lote.Update_ESTLOT(saldo, false, status);
-        if (!status.isEmpty()) return QStringLiteral("<Lancar_ESTLOT> : ") + status;
-    }
-    return QString();
-}
-
 QString TLancamentoPerdasTela::Lancar_EstoquePerda(const TProdutos_Dig& item, const TMarcasItem& marcas,
                                                    int nota, const QString& serie, int sequencia, int cfop) {
-    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Estoque "), [&]() -> QString {
-        if (!item.InfoProduto.Lotes.isEmpty() && marcas.PrecisaLotes()) {
-            if (QString status = Lancar_Lotes(item, nota, serie, sequencia); !status.isEmpty()) return status;
-        }
-        if (item.InfoProduto.GrupoPrincipal == kGrupoSemEstoque) return QString();
-        TReg_ESTRAZ r;
-        r.FG = capa_.FG;
-        r.Codigo = Codigo_Produto(item);
-        r.Hora = capa_.Hora;
-        r.Documento = QString::number(nota);
-        r.Serie = serie;
-        r.Operacao = OperacaoEstoque::Perdas;
-        r.NatOper = cfop;
-        r.CliForn = QString::number(capa_.Fornecedor).rightJustified(5, QLatin1Char('0'));
-        r.VlrUnit = item.InfoProduto.ValorUnitario;
-        r.Sinal = 0;
-        r.Data = capa_.DataLancamento;
-        r.Lotes = item.InfoProduto.Lotes;
-        r.CMV = item.InfoProduto.Quantidade * item.Produto.PCusto.toDouble();
-        QString status;
-        produto_.Processar_Quantidade(item.InfoProduto.Quantidade, r, sequencia, true, status);
-        return status;
-    });
+    TDocumentoEstoque d;
+    d.Operacao = kOperacaoPerdas;
+    d.Filial = capa_.FG;
+    d.BaseOper = 1;
+    d.BaseOperPsico = BaseOperPsi::Perda;
+    d.TipoNota = TClass_Compra::Get_NumTipo(capa_.Tipo);
+    d.Nota = nota;
+    d.Serie = serie;
+    d.FornecedorLote = capa_.Fornecedor;
+    d.DataHora = capa_.DataLancamento;
+    d.Hora = capa_.Hora;
+    d.CliForn = QString::number(capa_.Fornecedor).rightJustified(5, QLatin1Char('0'));
+    d.Empresa = QString::number(capa_.Fornecedor);
+    d.Cliente = QStringLiteral("0");
+    d.Nome = NomeFornecedor;
+    d.CPFCNPJ = CNPJFornecedor;
+    return TEstoqueLinhaTela(produto_).Lancar_Estoque(d, item, marcas, sequencia, cfop);
 }

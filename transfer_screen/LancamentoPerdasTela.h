@@ -64,6 +64,9 @@ public:
     TLancarEstoque LancarEstoque;
     // The NF-e number reserved in this run (shared with the other families); 0 when none.
     int* NFeReservada = nullptr;
+    // The supplier as the controlled-drug register names it.
+    QString NomeFornecedor;
+    QString CNPJFornecedor;
 
     // Numbers and posts the header; `capa` gets it. "" on success.
     QString Lancar_Registro_MovimentacaoCompra(const TEntradaPerdas& entrada, TReg_ESTLCT1c& capa);
@@ -71,8 +74,9 @@ public:
     QString Lancar_Registro_MovimentacaoItensCompra(const TReg_ESTLCT1c& capa, const TListaItens& itens,
                                                     int operacao);
 
-    // The default stock step: lots of a lot-controlled line (movement and balance taken out), then
-    // the stock movement as a loss of the supplier's note (none for main group 14).
+    // The default stock step: the register entries of a controlled line, its lots (movement and
+    // balance taken out), then the stock movement as a loss of the supplier's note (none for main
+    // group 14), all under the entry side's key.
     QString Lancar_EstoquePerda(const TProdutos_Dig& item, const TMarcasItem& marcas, int nota,
                                 const QString& serie, int sequencia, int cfop);
 
@@ -85,7 +89,6 @@ private:
     QString Lancar_Linha(const TReg_ESTLCT1c& capa, const TProdutos_Dig& item, const TMarcasItem& marcas,
                          int sequencia, int operacao);
     QString Lancar_InfoItem(const TReg_ESTLCT1c& capa, int sequencia, int tipoInfo, const QString& texto);
-    QString Lancar_Lotes(const TProdutos_Dig& item, int nota, const QString& serie, int sequencia);
 
     TClass_Compra& compra_;
     TClass_Produto& produto_;

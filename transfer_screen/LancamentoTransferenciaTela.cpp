@@ -1,6 +1,5 @@
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 
-#include <QThread>
 #include <limits>
 #include <memory>
 
@@ -18,6 +17,7 @@
 #include "products/uClass_Psicotropico.h"
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/ImpostoLinhaTela.h"
+#include "transfer_screen/EstoqueLinhaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -31,10 +31,7 @@ using T = TipoOperacaoTransf;
 const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
 const QString kEOF = QStringLiteral("<.EOF.>");
 constexpr int kGrupoImobilizado = 15;
-constexpr int kGrupoSemEstoque = 14;
 constexpr int kCanalFilial = 2;
-constexpr int kCanalLote = 4;
-constexpr int kCanalPsico = 4;
 constexpr int kCanalLog = 2;
 constexpr int kCanalPatrimonio = 4;
 
@@ -372,130 +369,31 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
     return QString();
 }
 
+// The line's goods under the key of its note (base operation and kind by document family).
 QString TLancamentoTransferenciaTela::Lancar_Estoque(const TEntradaNotaTela& e, const TProdutos_Dig& item,
                                                      const TMarcasItem& marcas, const TNotaEstoque& nota,
                                                      int sequencia, int cfop) {
-    return protegido("Lancar_Estoque", Log, [&]() -> QString {
-        QString st;
-        const std::optional<std::uint8_t> psico = R::Movimento_Psico(e.Operacao);
-        const bool controlado = marcas.ControladoReceita || marcas.SubstanciaControlada;
-        if (psico && controlado && (e.Operacao == 0 || e.Operacao == 2)) {
-            st = Lancar_Psico(e, item, marcas, nota, *psico);
-            if (!st.isEmpty()) return st;
-        }
-        if (!item.InfoProduto.Lotes.trimmed().isEmpty() && (marcas.PrecisaLotes() || e.Operacao == 5)) {
-            st = Lancar_Lotes(e, item, nota, sequencia);
-            if (!st.isEmpty()) return st;
-        }
-        const std::optional<std::uint8_t> operacao = R::Operacao_Estoque(e.Operacao);
-        if (!operacao || e.Operacao == 5 || item.InfoProduto.GrupoPrincipal == kGrupoSemEstoque)
-            return QString();
-        TReg_ESTRAZ r;
-        r.FG = e.FilialLogada;
-        r.Codigo = item.Produto.Codigo.toInt();
-        r.Hora = e.Hora;
-        r.Documento = QString::number(nota.Numero);
-        r.Serie = nota.Serie;
-        r.Operacao = *operacao;
-        r.NatOper = cfop;
-        r.Vendedor = marcas.Vendedor > 0 ? marcas.Vendedor : e.Vendedor;
-        r.CliForn = e.PaginaParte == 0 ? Codifica_Cliente(e.Empresa, e.Cliente)
-                                       : e.Fornecedor.rightJustified(5, u'0');
-        r.VlrUnit = item.InfoProduto.ValorUnitario;
-        r.Sinal = e.Operacao == OperacoesTela::RetornoCliente ? 1 : 0;
-        r.Data = e.DataHora;
-        r.Lotes = item.InfoProduto.Lotes;
-        const std::int32_t qtde = item.InfoProduto.Quantidade;
-        r.CMV = item.InfoProduto.GrupoPrincipal == kGrupoImobilizado
-                    ? item.InfoProduto.ValorUnitario.toDouble()
-                    : qtde * item.Produto.PCusto.toDouble();
-        produto_.Processar_Quantidade(qtde, r, sequencia, true, st);
-        return st;
-    });
-}
-
-QString TLancamentoTransferenciaTela::Lancar_Lotes(const TEntradaNotaTela& e, const TProdutos_Dig& item,
-                                                   const TNotaEstoque& nota, int sequencia) {
-    TClass_Lote lote(kCanalLote);
-    const QString& lista = item.InfoProduto.Lotes;
-    const std::int32_t produto = item.Produto.Codigo.toInt();
-    const bool saida = R::Finalidade_Saida(e.Operacao);
-    const int n = TClass_Lote::Get_QtdeLotesString(lista);
-    for (int i = 0; i < n; ++i) {
-        TReg_LOTMOV m;
-        m.FG = e.FilialLogada;
-        m.BaseOper = nota.BaseOper;
-        m.Nota = nota.Numero;
-        m.Tipo = nota.Tipo;
-        m.Serie = nota.Serie;
-        m.CodForn = e.PaginaParte >= 1 && e.PaginaParte <= 3 ? e.Fornecedor.toInt() : 1;
-        m.Codigo = produto;
-        m.SeqInNF = sequencia;
-        m.SeqItemLote = i;
-        TClass_Lote::Get_LoteString(lista, i, m.Lote, m.Fabricacao, m.Vencimento, m.QtdeLote, m.RegMS);
-        m.QtdeItem = item.InfoProduto.Quantidade;
-        QString st;
-        lote.CadastrarMovimento(m, st);
-        if (!st.isEmpty()) return QStringLiteral("<Lancar_LOTMOV> : ") + st;
-        TReg_ESTLOT saldo;
-        saldo.FG = e.FilialLogada;
-        saldo.Codigo = produto;
-        saldo.Lote = m.Lote;
-        saldo.Fabricacao = m.Fabricacao;
-        saldo.Vencimento = m.Vencimento;
-        saldo.Qtde = m.QtdeLote;
-        saldo.RegMS = m.RegMS;
-        lote.Update_ESTLOT(saldo, !saida, st);
-        if (!st.isEmpty()) return QStringLiteral("<Lancar_ESTLOT> : ") + st;
-    }
-    return QString();
-}
-
-// One register entry per lot of a controlled line, with the note's party.
-QString TLancamentoTransferenciaTela::Lancar_Psico(const TEntradaNotaTela& e, const TProdutos_Dig& item,
-                                                   const TMarcasItem& marcas, const TNotaEstoque& nota,
-                                                   std::uint8_t movimento) {
-    TClass_Psicotropico psico(kCanalPsico);
-    const QString& lista = item.InfoProduto.Lotes;
-    const int n = TClass_Lote::Get_QtdeLotesString(lista);
-    const QTime hora = e.DataHora.time();
-    for (int i = 0; i < n; ++i) {
-        TReg_ESTPSI r;
-        TClass_Psicotropico::Init_Reg_ESTPSI(r);
-        r.FG = e.FilialLogada;
-        r.DtEmissao = e.DataHora.date();
-        r.Codigo = item.Produto.Codigo.toInt();
-        r.Key = QStringLiteral("1%1%2%3").arg(hora.hour()).arg(hora.minute()).arg(hora.second()).toInt();
-        r.SubSeq = QTime::currentTime().second() * 1000 + QTime::currentTime().msec();
-        r.Empresa = e.PaginaParte == 0 ? e.Empresa : e.Fornecedor;
-        r.Cliente = e.PaginaParte == 0 ? e.Cliente : QStringLiteral("0");
-        r.Razao = r.RazaoCompr = e.NomeCliente;
-        r.CNPJ = r.CNPJCompr = e.CPFCNPJCliente;
-        r.Vend = marcas.Vendedor > 0 ? marcas.Vendedor : e.Vendedor;
-        r.DtReceita = DateUtil::textoData(e.DataHora.date());
-        r.Nota = nota.Numero;
-        r.SerieNota = nota.Serie;
-        r.DtLcto = e.DataHora.date();
-        r.Farmaceutico = e.Farmaceutico;
-        r.Situacao = 0;
-        if (!e.RegistroPsico) {
-            r.RespLiberacao = e.Farmaceutico;
-            r.DtLiberacao = e.DataHora.date();
-        }
-        r.MotivoPerda = e.Operacao == 2 ? marcas.MotivoPerda : TClass_Psicotropico::Get_MotivoPerda_ByNum(2);
-        r.Sinal = movimento;
-        r.BaseOper = e.Operacao == 0 ? BaseOperPsi::Transferencia : BaseOperPsi::Perda;
-        r.TipoNota = nota.Tipo;
-        QDate fabricacao, validade;
-        TClass_Lote::Get_LoteString(lista, i, r.Lote, fabricacao, validade, r.Qtde, r.RegMS);
-        r.DtVencLote = DateUtil::textoData(validade);
-        r.FabricacaoLote = fabricacao.isValid() ? DateUtil::textoData(fabricacao) : QString();
-        r.SeqItemNota = 0;
-        QString st;
-        psico.Set_Inclusao(true);
-        psico.Gravar_Alterar(r, true, st);
-        if (!st.isEmpty()) return st;
-        QThread::msleep(2);
-    }
-    return QString();
+    const bool parteCliente = e.PaginaParte == 0;
+    TDocumentoEstoque d;
+    d.Operacao = e.Operacao;
+    d.Filial = e.FilialLogada;
+    d.BaseOper = static_cast<std::uint8_t>(nota.BaseOper);
+    d.BaseOperPsico = e.Operacao == 0 ? BaseOperPsi::Transferencia : BaseOperPsi::Perda;
+    d.TipoNota = nota.Tipo;
+    d.Nota = nota.Numero;
+    d.Serie = nota.Serie;
+    d.FornecedorLote = e.PaginaParte >= 1 && e.PaginaParte <= 3 ? e.Fornecedor.toInt() : 1;
+    d.DataHora = e.DataHora;
+    d.Hora = e.Hora;
+    d.Vendedor = e.Vendedor;
+    d.CliForn = parteCliente ? Codifica_Cliente(e.Empresa, e.Cliente) : e.Fornecedor.rightJustified(5, u'0');
+    d.Empresa = parteCliente ? e.Empresa : e.Fornecedor;
+    d.Cliente = parteCliente ? e.Cliente : QStringLiteral("0");
+    d.Nome = e.NomeCliente;
+    d.CPFCNPJ = e.CPFCNPJCliente;
+    d.RegistroPsico = e.RegistroPsico;
+    d.Farmaceutico = e.Farmaceutico;
+    TEstoqueLinhaTela estoque(produto_);
+    estoque.Log = Log;
+    return estoque.Lancar_Estoque(d, item, marcas, sequencia, cfop);
 }

@@ -118,10 +118,6 @@ private:
                             const TNotaTransferenciaLancada& nota);
     QString Lancar_Item(const TEntradaNotaTela& e, const TListaItens& itens, int i,
                         const TNotaTransferenciaLancada& nota);
-    QString Lancar_Psico(const TEntradaNotaTela& e, const TProdutos_Dig& item, const TMarcasItem& marcas,
-                         const TNotaEstoque& nota, std::uint8_t movimento);
-    QString Lancar_Lotes(const TEntradaNotaTela& e, const TProdutos_Dig& item, const TNotaEstoque& nota,
-                         int sequencia);
     void log(const QString& texto) const;
 
     TClass_Transferencia& transferencia_;

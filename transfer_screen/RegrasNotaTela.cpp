@@ -152,7 +152,9 @@ QString Serie_DaTela(const QString& texto) {
 
 QString Validar_DestinoPerdas(int operacao, const QString& cnpjFornecedor, const QString& cnpjProprio) {
     if (operacao != 2) return QString();
-    if (Filtra_Numeros(cnpjFornecedor.trimmed()) == Filtra_Numeros(cnpjProprio.trimmed())) return QString();
+    // A supplier without a CNPJ cannot be told to be this branch.
+    const QString fornecedor = Filtra_Numeros(cnpjFornecedor.trimmed());
+    if (!fornecedor.isEmpty() && fornecedor == Filtra_Numeros(cnpjProprio.trimmed())) return QString();
     return QStringLiteral(
         "A nota fiscal de Saída por Perdas deve ter esta própria filial como destino das mercadorias. As "
         "informações do fornecedor selecionado divergem para com as informações do cadastro desta filial "

@@ -155,4 +155,32 @@ QString Texto_Finally(int acao) {
     return QStringLiteral("Processar - Finally - Transacao=%1-%2").arg(acao).arg(QLatin1String(nome));
 }
 
+QString Validar_CFOPDevolucao(const QList<int>& cfops, const std::function<bool(int)>& devolucao,
+                              bool& todasDevolucao) {
+    todasDevolucao = false;
+    bool viuDevolucao = false, viuOutro = false;
+    for (const int cfop : cfops) {
+        (devolucao(cfop) ? viuDevolucao : viuOutro) = true;
+        if (viuDevolucao && viuOutro)
+            return QStringLiteral(
+                "Itens com CFOP de Devolução não podem ser informados com outros CFOPs na mesma nota fiscal. "
+                "Neste caso devem ser realizadas notas diferentes. Ex: Não podem ser informados CFOPs "
+                "5202/5411 junto com CFOP 5949, neste caso devem ser feitas duas notas, uma para CFOPs "
+                "5202/5411 e outra para o CFOP 5949.");
+    }
+    todasDevolucao = viuDevolucao;
+    return QString();
+}
+
+QString Recusa_PerdasDevolucao(int operacao, bool todasDevolucao) {
+    if (operacao != 2 || !todasDevolucao) return QString();
+    return QStringLiteral(
+        "Não é permitido utilizar CFOP de devolução em operação de saída por perdas. Favor revisar suas "
+        "configurações de CFOP.");
+}
+
+QString Programa_Estatistica(int operacao) {
+    return umaDe(operacao, {9, 11, 12}) ? QStringLiteral("mrq4151") : QStringLiteral("mrq415");
+}
+
 }  // namespace RegrasProcessar

@@ -4,8 +4,10 @@
 // and movements of a transfer-side note, and which closing steps run. Plain rules; the run asks
 // them.
 
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "masterdata/RegistrosNota.h"
@@ -53,5 +55,14 @@ bool Imprime(int operacao);
 
 // "Processar - Finally - Transacao=1-Commit" / "=2-Rollback" / "=N-Outras".
 QString Texto_Finally(int acao);
+
+// Return CFOPs of the items, in list order (`devolucao` tells one apart): a mix with other CFOPs is
+// refused; `todasDevolucao` is set when every item carries one.
+QString Validar_CFOPDevolucao(const QList<int>& cfops, const std::function<bool(int)>& devolucao,
+                              bool& todasDevolucao);
+// A losses note with return CFOPs is refused.
+QString Recusa_PerdasDevolucao(int operacao, bool todasDevolucao);
+// The program code the usage counter is kept under: the homologation tests apart.
+QString Programa_Estatistica(int operacao);
 
 }  // namespace RegrasProcessar

@@ -406,6 +406,10 @@ private:
     QString Validar_Parte();
     QString Validar_Destino();
     QString Validar_CFOPImobilizado();
+    void Validar_CFOPDevolucao(bool& todasDevolucao, QString& status);
+    bool Checar_CFOPDevolucao();
+    bool Checar_DestinoPerdas();
+    void Gravar_EstatisticaUso();
 
     TReg_ParametrosModulo parametros_{};
     TModoInvocacao modo_;

@@ -4,6 +4,7 @@
 
 #include "documents/uClass_Compra.h"
 #include "framework/ParametrosHost.h"
+#include "masterdata/uClass_Fornecedor.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
 #include "transfer_screen/CadeiaItem.h"
@@ -14,9 +15,14 @@
 namespace {
 
 std::unique_ptr<TLancamentoPerdasTela> Criar_LancamentoPerdas(TFMRQ415& form, TClass_Compra& compra,
-                                                              TClass_Produto& produto) {
+                                                              TClass_Produto& produto,
+                                                              TClass_Fornecedor& fornecedores) {
     auto perdas = std::make_unique<TLancamentoPerdasTela>(compra, produto);
     perdas->NFeReservada = &form.Estado().NumeroNFeReservado;
+    TReg_CPACDF fornecedor;
+    fornecedores.Get_Registro(fornecedor);
+    perdas->NomeFornecedor = fornecedor.Razao;
+    perdas->CNPJFornecedor = fornecedor.CNPJ;
     perdas->CalcularICMS = [&form](TTotaisICMSCompra& totais) {
         QString status;
         form.CalcularICMS(status);
@@ -46,11 +52,11 @@ QString TFMRQ415::Lancar_Registro_MovimentacaoCompra() {
     e.NomeOperacao = BoxOpcao->currentText();
     e.Tela = objectName();
     e.NumeroManuscrito = estado_.NumeroManuscrito;
-    return Criar_LancamentoPerdas(*this, *compra_, *produto_)
+    return Criar_LancamentoPerdas(*this, *compra_, *produto_, *fornecedor_)
         ->Lancar_Registro_MovimentacaoCompra(e, *capaCompraLancada_);
 }
 
 QString TFMRQ415::Lancar_Registro_MovimentacaoItensCompra() {
-    return Criar_LancamentoPerdas(*this, *compra_, *produto_)
+    return Criar_LancamentoPerdas(*this, *compra_, *produto_, *fornecedor_)
         ->Lancar_Registro_MovimentacaoItensCompra(*capaCompraLancada_, estado_.Itens(), estado_.Operacao());
 }

@@ -24,6 +24,7 @@
 #include "masterdata/uClass_CFOP.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
 #include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_Fornecedor.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
@@ -148,6 +149,7 @@ bool TFMRQ415::Checar_AntesTransacao() {
             2, false);
         return false;
     }
+    if (!Checar_CFOPDevolucao()) return false;
     Marcar_Passo_Processar(0);
     const QString validacao = Validar_Campos();
     if (!validacao.isEmpty()) {
@@ -155,6 +157,7 @@ bool TFMRQ415::Checar_AntesTransacao() {
                             modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
         return false;
     }
+    if (!Checar_DestinoPerdas()) return false;
     if (Get_IndexTipoNota() == RegrasNotaTela::M1 && config_.SerieManuscrita &&
         filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, serieNota_)) {
         Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(),
@@ -205,6 +208,50 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
     }
     return digitar(parametros_, tipo, cfops.join(u','), Get_IndexTipoNota() == RegrasNotaTela::NFe,
                    infoComplTexto_);
+}
+
+// The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and
+// the run goes on with the outputs as they were.
+void TFMRQ415::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status) {
+    try {
+        QList<int> cfops;
+        for (int i = 0; i < estado_.QtdeItens(); ++i) {
+            const TProdutos_Dig& item = estado_.Item(i);
+            cfops << (item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto : 0);
+        }
+        TClass_CFOP cfop(4);
+        bool todas = false;
+        status = R::Validar_CFOPDevolucao(
+            cfops, [&](int c) { return cfop.isCFOPDevolucao(c); }, todas);
+        todasDevolucao = todas;
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
+    }
+}
+
+bool TFMRQ415::Checar_CFOPDevolucao() {
+    bool todasDevolucao = false;
+    QString status;
+    Validar_CFOPDevolucao(todasDevolucao, status);
+    if (status.isEmpty()) status = R::Recusa_PerdasDevolucao(estado_.Operacao(), todasDevolucao);
+    if (status.isEmpty()) return true;
+    Parar_Processamento(status, QString(), 0, false);
+    return false;
+}
+
+// A losses note goes to the branch itself: the typed supplier must be this branch.
+bool TFMRQ415::Checar_DestinoPerdas() {
+    if (estado_.Operacao() != Op::SaidasPerdas) return true;
+    QString status;
+    fornecedor_->Limpa_Registro();
+    fornecedor_->Consultar(ovtFornecedor->text().trimmed(), true, false, true, status);
+    TReg_CPACDF registro;
+    fornecedor_->Get_Registro(registro);
+    status = RegrasNotaTela::Validar_DestinoPerdas(estado_.Operacao(), registro.CNPJ,
+                                                   ParametrosHost::Texto(P::CNPJFilial));
+    if (status.isEmpty()) return true;
+    Mensagem_Aplicacao(status, 0, 0);
+    return false;
 }
 
 bool TFMRQ415::Checar_Confirmacoes() {
@@ -339,9 +386,22 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
 void TFMRQ415::Passos_Finais() {
     Marcar_Passo_Processar(12);
     produto_->Set_EntradaInicial(QString(), QString());
+    Gravar_EstatisticaUso();
     if (modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471()) Gravar_PrdsAtendidosTransf();
     setIndexBoxTipoNota(getIndexBoxTipoNota());
     if (modo_.isModo_PerdasBalancoTOV535()) Pedir_Fechamento();
+}
+
+// One more use of the program this month for the logged branch.
+void TFMRQ415::Gravar_EstatisticaUso() {
+    try {
+        const QString st = produto_->Update_EstatisticaQuorWare(parametros_.filial,
+                                                                R::Programa_Estatistica(estado_.Operacao()),
+                                                                H_D_S(5, parametros_.filial, 0).date(), 0);
+        if (!st.isEmpty()) throw Exception(st);
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Erro em Gravar_EstatisticaUso ") + QString::fromUtf8(e.what()));
+    }
 }
 
 // The products the posted note served, for the module that handed the request in.
@@ -366,7 +426,18 @@ void TFMRQ415::Depois_Commit() {
     AddLogFile(QStringLiteral("Processar - Pós finally"), objectName(), QString());
     const int operacao = estado_.Operacao();
     Marcar_Passo_Processar(13);
-    if (R::Imprime(operacao)) Imprimir_Documento();
+    // The note is committed: a failed printing is reported and the screen still moves on to a new
+    // entry, so that the posted lines cannot be posted a second time.
+    if (R::Imprime(operacao)) {
+        try {
+            Imprimir_Documento();
+        } catch (const std::exception& e) {
+            AddLogFile(QStringLiteral("Processar - Exception: ") + QString::fromUtf8(e.what()), objectName(),
+                       QString());
+            Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+                        QStringLiteral("ovbProcessar_") + passoProcessar_, e);
+        }
+    }
     Marcar_Passo_Processar(14);
     // The identification is the committed note's: a run rolled back never reaches here.
     TResultadoModulo& resultado = Resultado_Modulo();
@@ -482,8 +553,8 @@ void TFMRQ415::Preencher_NotaLancada() {
     n.PlanoLancaCaixa = notaTransf_->LancaCaixa;
     if (n.Familia == R::Compra && Servicos_Tela().StatusContaCaixa) {
         bool caixa = false, geral = false, financeiro = false;
-        const QString st = Servicos_Tela().StatusContaCaixa(capaCompraLancada_->Grupo,
-                                                            capaCompraLancada_->Conta, caixa, geral, financeiro);
+        const QString st = Servicos_Tela().StatusContaCaixa(
+            capaCompraLancada_->Grupo, capaCompraLancada_->Conta, caixa, geral, financeiro);
         n.PlanoLancaCaixa = st.isEmpty() && caixa;
     }
     n.UFDestino = ufDestinatario_;

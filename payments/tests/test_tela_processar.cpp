@@ -1,18 +1,21 @@
 // The posting run of a paper note as a user meets it, on the offscreen platform and the demo chain:
-// a three-line transfer to branch 2 (one line with a lot) and an internal-use exit are posted by
-// F4 and every row they write is there, with the result identification, the log of the run and a
-// new empty entry; the checks before the transaction refuse without opening one; each statement
-// of the posting failed in turn leaves every table as it was; a second click while the run is
-// going only says so.
+// a three-line transfer to branch 2 (one line with a lot) as D1 and as M1, an internal-use exit and
+// a losses note are posted by F4 and every row they write is there, with the result
+// identification, the log of the run and a new empty entry; the checks before the transaction
+// refuse without opening one; each statement of the posting failed in turn leaves every table as it
+// was; a second click while the run is going only says so; a controlled drug transferred or lost
+// writes its register entry.
 #include <QDir>
 #include <QFile>
 
 #include "documents/tests/NotaTransferenciaTeste.h"
+#include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "payments/ProvedorServicosTela.h"
 #include "platform/codec/Win1252.h"
 #include "platform/services/central/ServidorCentralSeq.h"
+#include "products/uClass_Psicotropico.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -32,8 +35,9 @@ protected:
         TelaItens::SetUpTestSuite();
         central_ = new mrqservices::ServidorCentralSeq();
         ASSERT_GT(central_->iniciar(), 0);
-        carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
-                      "10_customers.sql", "11_payments.sql"});
+        carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
+                      "07_transfer_screen_processar.sql", "08_fiscal_infocompl.sql", "10_customers.sql",
+                      "11_payments.sql"});
     }
     static void TearDownTestSuite() {
         delete central_;
@@ -108,8 +112,131 @@ public:
         LimparTranscricao();
     }
 
+    // The screen on a losses note: the branch as its own supplier, the natures of its state.
+    std::unique_ptr<TFMRQ415> abrirPerdas() {
+        auto f = abrir();
+        escolher(*f, 2);
+        EXPECT_EQ(w<QLineEdit>(*f, "ovtFornecedor")->text(), "1") << "the branch as supplier";
+
+        EXPECT_EQ(f->LoadNaturezaOperacao(w<QComboBox>(*f, "BoxCFOPItem"), "SP"), "");
+        return f;
+    }
+    // A line scanned on a losses note: its reason is chosen on the reason page (`passos` up or
+    // down from "Vencimento", then Enter).
+    static void biparPerda(TFMRQ415& f, const QString& codigo, int passos) {
+        mrqtest::conduzirModal<QDialog>(
+            [passos](QDialog* d) {
+                auto* box = d->findChild<QComboBox*>("boxMotivoPerda");
+                ASSERT_NE(box, nullptr);
+                for (int i = 0; i < std::abs(passos); ++i)
+                    QTest::keyClick(box, passos < 0 ? Qt::Key_Up : Qt::Key_Down);
+                QTest::keyClick(box, Qt::Key_Return);
+            },
+            [&] { bipar(f, codigo); });
+    }
+    // The perfume lost by damage, the amoxicillin by expiry.
+    static void duasLinhas(TFMRQ415& f) {
+        somar(f);
+        biparPerda(f, kProtetor, -1);
+        biparPerda(f, kAmoxicilina, 0);
+        ASSERT_EQ(f.Estado().QtdeItens(), 2) << textos().join(" | ").toStdString();
+        LimparTranscricao();
+    }
+    // "Confirma o processamento?" and the printing question answered yes.
+    static void confirmar() {
+        Enfileirar(Resposta::Valor("S"));
+        Enfileirar(Resposta::Valor("S"));
+    }
+    static inline const QString kAmoxicilina = "7891000200200";  // one lot covers a loss
+    static inline const QString kTipoPerdasM1 =
+        QString::number(TClass_Compra::Get_NumTipo(TOperacaoCompra::PerdasMod01));
+
 protected:
     static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }
+
+    // Fails each statement of the run in turn (`responder` queues the boxes of one F4, `refazer`
+    // types the entry again after a failure the run absorbed) until a run without a failure posts;
+    // checks that each failure leaves every table as it was and reports the counts.
+    void falharCadaComando(TFMRQ415& f, const char* nome, const std::function<void()>& responder,
+                           const std::function<void()>& refazer) {
+        const int itens = f.Estado().QtdeItens();
+        // The notes the absorbed failures posted give their goods back afterwards, so that the next
+        // tests find the demo's balances.
+        execSql("create table estcad1_antes as select cad_fg, cad_codigo, cad_qtde_estoque from estcad1");
+        execSql("create table estlot_antes as select * from estlot");
+        const auto devolverEstoque = [] {
+            execSql(
+                "update estcad1 e join estcad1_antes a using (cad_fg, cad_codigo) set "
+                "e.cad_qtde_estoque=a.cad_qtde_estoque");
+            execSql("delete from estlot");
+            execSql("insert into estlot select * from estlot_antes");
+        };
+        int alvo = 1, falhas = 0, absorvidas = 0, comandos = 0;
+        for (;; ++alvo) {
+            ASSERT_LT(alvo, 2000) << "a run that never ends";
+            const auto antes = notateste::Retrato();
+            QFile::remove(Host_ArquivoLog());
+            LimparTranscricao();
+            LimparRoteiro();
+            responder();
+            int enviados = 0;
+            QString falho;
+            bool foraDaTransacao = false;
+            Host_SetGanchoComando([&](const Host_Comando& c) {
+                if (++enviados != alvo) return;
+                falho = c.texto().left(40);
+                foraDaTransacao = !Em_Transacao();
+            });
+            Host_FalharComando(alvo);
+            f4(f);
+            const int restantes = Host_FalharComando(0);
+            Host_SetGanchoComando({});
+            if (restantes > 0) {
+                comandos = enviados;
+                ASSERT_TRUE(f.ProcessamentoConcluido())
+                    << "the run without a failure posts: " << textos().join(" | ").toStdString() << " after "
+                    << alvo;
+                break;
+            }
+            SCOPED_TRACE("statement " + std::to_string(alvo));
+            EXPECT_FALSE(Em_Transacao());
+            if (f.ProcessamentoConcluido()) {
+                // A failure the run absorbs: inside the transaction only the audit row, tried again;
+                // outside it a reported read (return CFOPs), the printing or the new entry after the
+                // commit. The note went through whole.
+                ++absorvidas;
+                EXPECT_TRUE(foraDaTransacao || falho.startsWith("insert into scflog")) << falho.toStdString();
+                if (f.Estado().QtdeItens() > 0) {
+                    // The new entry after the commit failed to load: the user starts one himself.
+                    EXPECT_TRUE(foraDaTransacao) << falho.toStdString();
+                    Enfileirar(Resposta::Valor("S"));
+                    f.ovbNovoClick(true);
+                }
+                LimparRoteiro();
+                devolverEstoque();
+                refazer();
+                continue;
+            }
+            ++falhas;
+            EXPECT_FALSE(textos().isEmpty()) << "the user is told";
+            EXPECT_EQ(f.Estado().QtdeItens(), itens) << "the entry stays";
+            EXPECT_TRUE(w<QWidget>(f, "ovbProcessar1")->isEnabled());
+            const auto depois = notateste::Retrato();
+            for (auto it = antes.begin(); it != antes.end(); ++it)
+                EXPECT_EQ(depois.value(it.key()), it.value()) << "table " << it.key().toStdString();
+            const QString linhas = log();
+            if (linhas.contains("Processar - Transacao")) {
+                EXPECT_TRUE(linhas.contains("Processar - Finally - Transacao=2-Rollback"));
+            }
+        }
+        LimparRoteiro();
+        devolverEstoque();
+        execSql("drop table estcad1_antes");
+        execSql("drop table estlot_antes");
+        EXPECT_GT(falhas, 20);
+        std::printf("[ failures ] %s: %d statements in the run, %d failures injected, %d absorbed\n", nome,
+                    comandos, falhas, absorvidas);
+    }
 };
 
 TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
@@ -164,6 +291,11 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
           nota),
         "2|2|DP2401A|1");
     EXPECT_EQ(q("select count(*) from scflog where log_documento='Docto: " + nota + " Série: Padrão'"), "1");
+    // The transfer account posts to the cash diary: the note's entry in the branch's open box.
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_terminal, lct_complem, lct_vlr_lctos) from scclct2 where lct_pedido='" +
+          nota + "'"),
+        "GERAL0001|TRANSF MERC - DROGARIA EXEMPLO LTDA - CAMPINAS|62.10");
     // The result for the host and the screen after the run.
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, "000101" + nota.rightJustified(8, '0'));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
@@ -178,6 +310,42 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
     EXPECT_FALSE(Em_Transacao());
     salvarGaleria(f.get(), "mrq415_processar_apos_transferencia");
+}
+
+// An "M1" transfer (the remembered note type) carries the chain's ICMS text and the observation of
+// its transfer lines, and its cash-diary entry.
+TEST_F(TelaProcessar, TransferenciaM1ComTextosEObservacoes) {
+    LimparTranscricao();
+    auto f = abrirTela();
+    ASSERT_EQ(f->Estado().Operacao(), 0);
+    destinoEVendedor(*f);
+    ASSERT_EQ(f->Get_IndexTipoNota(), 0) << "M1";
+    tresLinhas(*f);
+    Enfileirar(Resposta::Valor("S"));
+    f4(*f);
+    EXPECT_EQ(textos(), QStringList{"Confirma a impressão de Transferência de Mercadorias?"});
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    const QString nota =
+        q("select max(lct_nota) from estlct1t where lct_fg=1 and lct_tipo=" +
+          QString::number(TClass_Transferencia::Get_NumTipo(TipoOperacaoTransf::TransferenciaMod01)));
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_terminal, lct_complem, lct_vlr_lctos) from scclct2 where lct_pedido='" +
+          nota + "'"),
+        "GERAL0001|TRANSF MERC - DROGARIA EXEMPLO LTDA - CAMPINAS|62.10");
+    EXPECT_EQ(
+        q("select inf_info_complementar from parinfcomplnf2 where inf_fg=1 and inf_base_oper=2 and "
+          "inf_nota=" +
+          nota),
+        "Transferencia entre estabelecimentos do mesmo titular. Base de calculo do ICMS: R$ 27.10 - Valor "
+        "do ICMS: R$ 4.88")
+        << "the taxed lines' base and ICMS";
+    EXPECT_EQ(q("select group_concat(concat_ws('|', obs_seq_item, obs_cod_obs) order by obs_seq_item "
+                "separator ' ') "
+                "from parobsfisnf3 where obs_fg=1 and obs_nota=" +
+                nota),
+              "2|1 3|1")
+        << "the observation of the lines under the transfer CFOP";
 }
 
 // An exit for internal use: "Saídas Não Especificadas" to the branch itself as its customer, an
@@ -294,57 +462,12 @@ TEST_F(TelaProcessar, ChecagensRecusamSemAbrirTransacao) {
 TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
     auto f = abrirTransferencia();
     tresLinhas(*f);
-    int alvo = 1, falhas = 0, absorvidas = 0, comandos = 0;
-    for (;; ++alvo) {
-        ASSERT_LT(alvo, 2000) << "a run that never ends";
-        const auto antes = notateste::Retrato();
-        QFile::remove(Host_ArquivoLog());
-        LimparTranscricao();
-        LimparRoteiro();
-        mensagens(3);
-        int enviados = 0;
-        QString falho;
-        Host_SetGanchoComando([&](const Host_Comando& c) {
-            if (++enviados == alvo) falho = c.texto().left(40);
-        });
-        Host_FalharComando(alvo);
-        f4(*f);
-        const int restantes = Host_FalharComando(0);
-        Host_SetGanchoComando({});
-        if (restantes > 0) {
-            comandos = enviados;
-            ASSERT_TRUE(f->ProcessamentoConcluido())
-                << "the run without a failure posts: " << textos().join(" | ").toStdString() << " after "
-                << alvo;
-            break;
-        }
-        SCOPED_TRACE("statement " + std::to_string(alvo));
-        EXPECT_FALSE(Em_Transacao());
-        if (f->ProcessamentoConcluido()) {
-            // A failure the run absorbs (the audit row tried again): the note went through whole.
-            ++absorvidas;
-            EXPECT_TRUE(falho.startsWith("insert into scflog")) << falho.toStdString();
-            LimparRoteiro();
+    falharCadaComando(
+        *f, "transfer", [] { mensagens(3); },
+        [&] {
             destinoEVendedor(*f);
             tresLinhas(*f);
-            continue;
-        }
-        ++falhas;
-        EXPECT_FALSE(textos().isEmpty()) << "the user is told";
-        EXPECT_EQ(f->Estado().QtdeItens(), 3) << "the entry stays";
-        EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
-        const auto depois = notateste::Retrato();
-        for (auto it = antes.begin(); it != antes.end(); ++it)
-            EXPECT_EQ(depois.value(it.key()), it.value()) << "table " << it.key().toStdString();
-        const QString linhas = log();
-        if (linhas.contains("Processar - Transacao")) {
-            EXPECT_TRUE(linhas.contains("Processar - Finally - Transacao=2-Rollback"));
-        }
-    }
-    LimparRoteiro();
-    EXPECT_GT(falhas, 20);
-    std::printf("[ failures ] %d statements in the run, %d failures injected, %d absorbed\n", comandos,
-                falhas, absorvidas);
+        });
 }
 
 // A second click while the run is going (a step that lets events through) only says so.
@@ -519,6 +642,181 @@ TEST_F(TelaProcessar, MedicamentoControladoTransferidoComRegistro) {
         q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde) from estpsi order by psi_nota desc limit 1"),
         "1003|CZ2405|1");
     EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt(), lote - 1);
+}
+
+// A losses note through F4: the branch as its own supplier, a perfume and the amoxicillin (its one
+// lot taken by itself), confirmed and printed; the run writes the entry-side note whole.
+TEST_F(TelaProcessar, PerdasM1EscreveANotaDeEntradaInteira) {
+    auto f = abrirPerdas();
+    ASSERT_EQ(f->Get_IndexTipoNota(), 0) << "M1, the paper note losses are offered";
+    duasLinhas(*f);
+    const QString estoque =
+        q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where "
+          "cad_fg=1 and cad_codigo in (1002,1004)");
+    const int lote = q("select sum(lot_qtde) from estlot where lot_fg=1 and lot_codigo=1002").toInt();
+    const int notas = q("select count(*) from estlct1c").toInt();
+    const int usos = q("select ifnull(sum(est_ocorrencia), 0) from scfest1 where est_fg=1 and "
+                       "est_programa='mrq415'")
+                         .toInt();
+    confirmar();
+    f4(*f);
+    EXPECT_EQ(textos(),
+              (QStringList{"Confirma o processamento?", "Confirma a impressão de Saídas por Perdas?"}));
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    ASSERT_EQ(q("select count(*) from estlct1c").toInt(), notas + 1);
+    const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1 and lct_tipo=" + kTipoPerdasM1);
+    const QString chave = " lct_fg=1 and lct_tipo=" + kTipoPerdasM1 + " and lct_nota=" + nota;
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_cod_forn, lct_serie, lct_nat_oper, lct_vlr_nota, lct_usuario) from "
+          "estlct1c where" +
+          chave),
+        "1|01|5927|47.40|DEMO");
+    EXPECT_EQ(
+        q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde, lct_cfop) order by lct_seq "
+          "separator ' ') from estlct2c where" +
+          chave),
+        "1:1004:1:5927 2:1002:1:5927");
+    EXPECT_EQ(q("select count(*) from estlct3c where" + chave), "2") << "item taxes";
+    EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_codigo_participante) order by lct_seq "
+                "separator ' ') from lctcfop where lct_base_oper=1 and" +
+                chave),
+              "1:1 2:1")
+        << "tax records under the entry-side key";
+    EXPECT_EQ(q("select group_concat(cpr_str_info order by cpr_seq separator ' ') from cprinf2 where "
+                "cpr_operacao=1 and cpr_nota=" +
+                nota),
+              "1#Avaria 2#Vencimento")
+        << "the reasons chosen";
+    // Stock and lots: one unit of each out as a loss, the lot's movement and balance.
+    const QStringList antes = estoque.split(',');
+    const QStringList depois = q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 "
+                                 "where cad_fg=1 and cad_codigo in (1002,1004)")
+                                   .split(',');
+    ASSERT_EQ(depois.size(), 2);
+    EXPECT_EQ(depois[0].toInt(), antes[0].toInt() - 1);
+    EXPECT_EQ(depois[1].toInt(), antes[1].toInt() - 1);
+    EXPECT_EQ(q("select group_concat(concat_ws(':', raz_codigo, raz_operacao, raz_cli_forn) order by "
+                "raz_codigo separator ' ') from estraz where raz_documento='" +
+                nota + "' and raz_operacao=14"),
+              "1002:14:00001 1004:14:00001");
+    EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_tipo, mov_seq_in_nf, mov_qtde_lote) from lotmov "
+                "where mov_base_oper=1 and mov_nota=" +
+                nota),
+              "1|" + kTipoPerdasM1 + "|2|1");
+    EXPECT_EQ(q("select sum(lot_qtde) from estlot where lot_fg=1 and lot_codigo=1002").toInt(), lote - 1);
+    EXPECT_EQ(q("select count(*) from scflog where log_documento='Docto: " + nota + " Série: 01'"), "1");
+    EXPECT_EQ(q("select count(*) from scclct2 where lct_pedido='" + nota + "'"), "0")
+        << "the stock-adjustments account posts nothing to the cash diary";
+    const QString linhas = log();
+    for (const char* l :
+         {"Processar - Inicio", "Processar - Lancar_Registro_Movimentacao",
+          "Processar - Lancar_Registro_MovimentacaoItens", "Processar - Fim",
+          "Processar - Finally - Transacao=1-Commit", "Processar - Pós finally", "Processar - Finally geral"})
+        EXPECT_TRUE(linhas.contains(QString::fromUtf8(l))) << l;
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_EQ(q("select est_ocorrencia from scfest1 where est_fg=1 and est_programa='mrq415'").toInt(),
+              usos + 1)
+        << "one more use of the program";
+    EXPECT_EQ(f->Estado().QtdeItens(), 0) << "a new empty entry";
+    EXPECT_EQ(w<QTreeWidget>(*f, "ViewProdutos")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Em_Transacao());
+    salvarGaleria(f.get(), "mrq415_processar_apos_perdas");
+}
+
+TEST_F(TelaProcessar, CadaComandoDasPerdasFalhaEmSuaVez) {
+    auto f = abrirPerdas();
+    duasLinhas(*f);
+    falharCadaComando(
+        *f, "losses",
+        [] {
+            Enfileirar(Resposta::Valor("S"));
+            mensagens(3);
+        },
+        [&] {
+            escolher(*f, 2);
+            EXPECT_EQ(f->LoadNaturezaOperacao(w<QComboBox>(*f, "BoxCFOPItem"), "SP"), "");
+            duasLinhas(*f);
+        });
+}
+
+// The checks of a losses note before the transaction: return CFOPs on the lines and a supplier that
+// is not this branch are refused, nothing is opened and the entry stays.
+TEST_F(TelaProcessar, ChecagensDasPerdasRecusam) {
+    const QString cnpj = ParametrosHost::Texto(P::CNPJFilial);
+    struct Caso {
+        const char* nome;
+        std::function<void(TFMRQ415&)> preparar;
+        const char* inicio;
+    } casos[] = {
+        {"return CFOPs only",
+         [](TFMRQ415& f) {
+             for (int i = 0; i < 2; ++i) f.Estado().Item(i).NotaImposto->CFOP->lct_cfop_lcto = 1202;
+         },
+         "Não é permitido utilizar CFOP de devolução em operação de saída por perdas."},
+        {"a return CFOP among others",
+         [](TFMRQ415& f) { f.Estado().Item(1).NotaImposto->CFOP->lct_cfop_lcto = 1411; },
+         "Itens com CFOP de Devolução não podem ser informados com outros CFOPs"},
+        {"the supplier is not this branch",
+         [](TFMRQ415&) { ParametrosHost::Definir(P::CNPJFilial, "60.701.190/0001-04"); },
+         "A nota fiscal de Saída por Perdas deve ter esta própria filial como destino"},
+    };
+    const QString notas = q("select count(*) from estlct1c");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto f = abrirPerdas();
+        duasLinhas(*f);
+        c.preparar(*f);
+        mensagens(1);
+        f4(*f);
+        ParametrosHost::Definir(P::CNPJFilial, cnpj);
+        ASSERT_EQ(textos().size(), 1) << textos().join(" | ").toStdString();
+        EXPECT_TRUE(textos()[0].startsWith(QString::fromUtf8(c.inicio))) << textos()[0].toStdString();
+        EXPECT_FALSE(f->ProcessamentoConcluido());
+        EXPECT_FALSE(Em_Transacao());
+        EXPECT_EQ(q("select count(*) from estlct1c"), notas);
+        EXPECT_EQ(f->Estado().QtdeItens(), 2) << "the entry stays";
+        EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+    }
+}
+
+// A controlled drug lost with its lot writes its register entry under the entry side's key beside
+// the lot and the stock; one entry per lot.
+TEST_F(TelaProcessar, MedicamentoControladoPerdidoComRegistro) {
+    auto f = abrirPerdas();
+    somar(*f);
+    // The reason page answers "Apreensão / Recolhimento" without being shown.
+    const auto pagina = Servicos_Tela().DesdobraAux;
+    Servicos_Tela().DesdobraAux = [&](const TReg_DesdobraAux& e, const TReg_ParametrosModulo& p) {
+        if (e.Opcao != OpcaoDesdobraAux::MotivoPerda) return pagina(e, p);
+        TReg_DesdobraAux r = e;
+        r.Texto = "3";
+        return r;
+    };
+    escolherLote(*f, kClonazepam, "1");
+    Servicos_Tela().DesdobraAux = pagina;
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    LimparTranscricao();
+    LimparRoteiro();
+    const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt();
+    const int registros = q("select count(*) from estpsi").toInt();
+    confirmar();
+    f4(*f);
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1 and lct_tipo=" + kTipoPerdasM1);
+    EXPECT_EQ(q("select count(*) from estpsi").toInt(), registros + 1) << "one entry for the one lot";
+    EXPECT_EQ(q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde, psi_nota, psi_sinal, psi_base_oper, "
+                "psi_tipo_nota, psi_empresa, psi_cod_cliente, psi_razao, psi_motivo_perda) from estpsi where "
+                "psi_nota=" +
+                nota),
+              "1003|CZ2405|1|" + nota + "|2|" +
+                  QString::number(TClass_Psicotropico::GetNumBase_By_BaseOper(BaseOperPsi::Perda)) + "|" +
+                  kTipoPerdasM1 + "|1|0|DROGARIA EXEMPLO MATRIZ|" +
+                  QString::number(TClass_Psicotropico::Get_MotivoPerda_ByNum(3)));
+    EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt(), lote - 1);
+    EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_tipo, mov_qtde_lote) from lotmov where "
+                "mov_base_oper=1 and mov_nota=" +
+                nota),
+              "1|" + kTipoPerdasM1 + "|1");
 }
 
 }  // namespace

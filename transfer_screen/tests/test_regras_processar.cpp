@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "products/uClass_Produto.h"
+#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 
 namespace {
@@ -82,6 +83,68 @@ TEST(RegrasProcessar, PassosPorOperacao) {
     EXPECT_EQ(R::OperacaoPlanoContas(1), std::nullopt);
     EXPECT_EQ(R::Texto_Finally(1), "Processar - Finally - Transacao=1-Commit");
     EXPECT_EQ(R::Texto_Finally(2), "Processar - Finally - Transacao=2-Rollback");
+}
+
+// Return CFOPs may not be mixed with others; a losses note may carry none; the first mix in list
+// order stops the scan.
+TEST(RegrasProcessar, CFOPsDeDevolucao) {
+    const auto devolucao = [](int cfop) { return cfop == 5202 || cfop == 5411; };
+    const QString mistura = QString::fromUtf8(
+        "Itens com CFOP de Devolução não podem ser informados com outros CFOPs na mesma nota fiscal. Neste "
+        "caso devem ser realizadas notas diferentes. Ex: Não podem ser informados CFOPs 5202/5411 junto com "
+        "CFOP 5949, neste caso devem ser feitas duas notas, uma para CFOPs 5202/5411 e outra para o CFOP "
+        "5949.");
+    const QString perdas = QString::fromUtf8(
+        "Não é permitido utilizar CFOP de devolução em operação de saída por perdas. Favor revisar suas "
+        "configurações de CFOP.");
+    struct {
+        const char* nome;
+        QList<int> cfops;
+        int operacao;
+        bool todas;
+        QString mensagem;
+    } casos[] = {
+        {"other CFOPs only", {5152, 5949}, 2, false, ""},
+        {"return CFOPs only, a transfer", {5202, 5411}, 0, true, ""},
+        {"return CFOPs only, losses", {5202, 5411}, 2, true, perdas},
+        {"a mix", {5202, 5949}, 1, false, mistura},
+        {"a mix in losses is the mix", {5949, 5411}, 2, false, mistura},
+        {"no items", {}, 2, false, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        bool todas = !c.todas;
+        QString st = R::Validar_CFOPDevolucao(c.cfops, devolucao, todas);
+        EXPECT_EQ(todas, c.todas);
+        if (st.isEmpty()) st = R::Recusa_PerdasDevolucao(c.operacao, todas);
+        EXPECT_EQ(st, c.mensagem);
+    }
+}
+
+TEST(RegrasProcessar, DestinoDasPerdasEProgramaDaEstatistica) {
+    const QString recusa = RegrasNotaTela::Validar_DestinoPerdas(2, "1", "2");
+    EXPECT_TRUE(recusa.startsWith(QString::fromUtf8(
+        "A nota fiscal de Saída por Perdas deve ter esta própria filial como destino das mercadorias. As "
+        "informações do fornecedor selecionado divergem para com as informações do cadastro desta filial "
+        "\r\rSoluções:\r- Caso já exista")))
+        << recusa.toStdString();
+    struct {
+        const char* fornecedor;
+        const char* proprio;
+        bool aceita;
+    } casos[] = {
+        {"11.222.333/0001-81", "11.222.333/0001-81", true},
+        {" 11222333000181 ", "11.222.333/0001-81", true},
+        {"60.701.190/0001-04", "11.222.333/0001-81", false},
+        {"", "11.222.333/0001-81", false},
+        {"", "", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fornecedor);
+        EXPECT_EQ(RegrasNotaTela::Validar_DestinoPerdas(2, c.fornecedor, c.proprio).isEmpty(), c.aceita);
+    }
+    for (int op : {0, 2, 5, 6, 13}) EXPECT_EQ(R::Programa_Estatistica(op), "mrq415") << op;
+    for (int op : {9, 11, 12}) EXPECT_EQ(R::Programa_Estatistica(op), "mrq4151") << op;
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+#include "transfer_screen/EstoqueLinhaTela.h"
+
+#include <QThread>
+
+#include "framework/DateUtil.h"
+#include "platform/host/Exception.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Produto.h"
+#include "tax/ProdutosDig.h"
+#include "transfer_screen/ListaItens.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasProcessar.h"
+
+namespace {
+
+namespace R = RegrasProcessar;
+
+constexpr int kCanalLote = 4;
+constexpr int kCanalPsico = 4;
+constexpr int kGrupoSemEstoque = 14;
+constexpr int kGrupoImobilizado = 15;
+
+bool registraPsico(int operacao, const TMarcasItem& marcas) {
+    return (operacao == OperacoesTela::Transferencia || operacao == OperacoesTela::SaidasPerdas) &&
+           (marcas.ControladoReceita || marcas.SubstanciaControlada);
+}
+
+}  // namespace
+
+TEstoqueLinhaTela::TEstoqueLinhaTela(TClass_Produto& produto) : produto_(produto) {}
+
+QString TEstoqueLinhaTela::Lancar_Estoque(const TDocumentoEstoque& d, const TProdutos_Dig& item,
+                                          const TMarcasItem& marcas, int sequencia, int cfop) {
+    try {
+        QString st;
+        const std::optional<std::uint8_t> psico = R::Movimento_Psico(d.Operacao);
+        if (psico && registraPsico(d.Operacao, marcas)) {
+            if (st = Lancar_Psico(d, item, marcas, *psico); !st.isEmpty()) return st;
+        }
+        if (!item.InfoProduto.Lotes.trimmed().isEmpty() && (marcas.PrecisaLotes() || d.Operacao == 5)) {
+            if (st = Lancar_Lotes(d, item, sequencia); !st.isEmpty()) return st;
+        }
+        const std::optional<std::uint8_t> operacao = R::Operacao_Estoque(d.Operacao);
+        if (!operacao || d.Operacao == 5 || item.InfoProduto.GrupoPrincipal == kGrupoSemEstoque)
+            return QString();
+        TReg_ESTRAZ r;
+        r.FG = d.Filial;
+        r.Codigo = item.Produto.Codigo.trimmed().toInt();
+        r.Hora = d.Hora;
+        r.Documento = QString::number(d.Nota);
+        r.Serie = d.Serie;
+        r.Operacao = *operacao;
+        r.NatOper = cfop;
+        r.Vendedor = marcas.Vendedor > 0 ? marcas.Vendedor : d.Vendedor;
+        r.CliForn = d.CliForn;
+        r.VlrUnit = item.InfoProduto.ValorUnitario;
+        r.Sinal = d.Operacao == OperacoesTela::RetornoCliente ? 1 : 0;
+        r.Data = d.DataHora;
+        r.Lotes = item.InfoProduto.Lotes;
+        const std::int32_t qtde = item.InfoProduto.Quantidade;
+        r.CMV = item.InfoProduto.GrupoPrincipal == kGrupoImobilizado
+                    ? item.InfoProduto.ValorUnitario.toDouble()
+                    : qtde * item.Produto.PCusto.toDouble();
+        produto_.Processar_Quantidade(qtde, r, sequencia, true, st);
+        return st;
+    } catch (const std::exception& e) {
+        const QString msg = QString::fromUtf8(e.what());
+        if (Log) Log(QStringLiteral("Lancar_Estoque - Exception: ") + msg);
+        throw Exception(QStringLiteral("Erro em Lancar_Estoque ") + msg);
+    }
+}
+
+QString TEstoqueLinhaTela::Lancar_Lotes(const TDocumentoEstoque& d, const TProdutos_Dig& item,
+                                        int sequencia) {
+    TClass_Lote lote(kCanalLote);
+    const QString& lista = item.InfoProduto.Lotes;
+    const std::int32_t produto = item.Produto.Codigo.trimmed().toInt();
+    const bool saida = R::Finalidade_Saida(d.Operacao);
+    const int n = TClass_Lote::Get_QtdeLotesString(lista);
+    for (int i = 0; i < n; ++i) {
+        TReg_LOTMOV m;
+        m.FG = d.Filial;
+        m.BaseOper = d.BaseOper;
+        m.Nota = d.Nota;
+        m.Tipo = d.TipoNota;
+        m.Serie = d.Serie;
+        m.CodForn = d.FornecedorLote;
+        m.Codigo = produto;
+        m.SeqInNF = sequencia;
+        m.SeqItemLote = i;
+        TClass_Lote::Get_LoteString(lista, i, m.Lote, m.Fabricacao, m.Vencimento, m.QtdeLote, m.RegMS);
+        m.QtdeItem = item.InfoProduto.Quantidade;
+        QString st;
+        lote.CadastrarMovimento(m, st);
+        if (!st.isEmpty()) return QStringLiteral("<Lancar_LOTMOV> : ") + st;
+        TReg_ESTLOT saldo;
+        saldo.FG = d.Filial;
+        saldo.Codigo = produto;
+        saldo.Lote = m.Lote;
+        saldo.Fabricacao = m.Fabricacao;
+        saldo.Vencimento = m.Vencimento;
+        saldo.Qtde = m.QtdeLote;
+        saldo.RegMS = m.RegMS;
+        lote.Update_ESTLOT(saldo, !saida, st);
+        if (!st.isEmpty()) return QStringLiteral("<Lancar_ESTLOT> : ") + st;
+    }
+    return QString();
+}
+
+// One register entry per lot of a controlled line, with the note's party.
+QString TEstoqueLinhaTela::Lancar_Psico(const TDocumentoEstoque& d, const TProdutos_Dig& item,
+                                        const TMarcasItem& marcas, std::uint8_t movimento) {
+    TClass_Psicotropico psico(kCanalPsico);
+    const QString& lista = item.InfoProduto.Lotes;
+    const int n = TClass_Lote::Get_QtdeLotesString(lista);
+    const QTime hora = d.DataHora.time();
+    for (int i = 0; i < n; ++i) {
+        TReg_ESTPSI r;
+        TClass_Psicotropico::Init_Reg_ESTPSI(r);
+        r.FG = d.Filial;
+        r.DtEmissao = d.DataHora.date();
+        r.Codigo = item.Produto.Codigo.trimmed().toInt();
+        r.Key = QStringLiteral("1%1%2%3").arg(hora.hour()).arg(hora.minute()).arg(hora.second()).toInt();
+        r.SubSeq = QTime::currentTime().second() * 1000 + QTime::currentTime().msec();
+        r.Empresa = d.Empresa;
+        r.Cliente = d.Cliente;
+        r.Razao = r.RazaoCompr = d.Nome;
+        r.CNPJ = r.CNPJCompr = d.CPFCNPJ;
+        r.Vend = marcas.Vendedor > 0 ? marcas.Vendedor : d.Vendedor;
+        r.DtReceita = DateUtil::textoData(d.DataHora.date());
+        r.Nota = d.Nota;
+        r.SerieNota = d.Serie;
+        r.DtLcto = d.DataHora.date();
+        r.Farmaceutico = d.Farmaceutico;
+        r.Situacao = d.RegistroPsico ? 2 : 0;
+        if (!d.RegistroPsico) {
+            r.RespLiberacao = d.Farmaceutico;
+            r.DtLiberacao = d.DataHora.date();
+        }
+        r.MotivoPerda = d.Operacao == OperacoesTela::SaidasPerdas
+                            ? marcas.MotivoPerda
+                            : TClass_Psicotropico::Get_MotivoPerda_ByNum(2);
+        r.Sinal = movimento;
+        r.BaseOper = d.BaseOperPsico;
+        r.TipoNota = d.TipoNota;
+        QDate fabricacao, validade;
+        TClass_Lote::Get_LoteString(lista, i, r.Lote, fabricacao, validade, r.Qtde, r.RegMS);
+        r.DtVencLote = DateUtil::textoData(validade);
+        r.FabricacaoLote = fabricacao.isValid() ? DateUtil::textoData(fabricacao) : QString();
+        r.SeqItemNota = 0;
+        QString st;
+        psico.Set_Inclusao(true);
+        psico.Gravar_Alterar(r, true, st);
+        if (!st.isEmpty()) return st;
+        QThread::msleep(2);
+    }
+    return QString();
+}
