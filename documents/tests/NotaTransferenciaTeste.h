@@ -236,4 +236,47 @@ inline QMap<QString, QString> Retrato() {
     return r;
 }
 
+// What failing each statement of a posting in turn found: the statements the posting sends, and
+// the first words of those whose failure was absorbed (the posting went through all the same).
+struct FalhasEmSequencia {
+    int Comandos = 0;
+    QStringList Absorvidas;
+};
+
+// Fails each statement of `postar` in turn through the host's fault switch, until a run sends fewer
+// statements than the target and posts whole. After each failure no transaction is open and every
+// table is as it was; a run that posted all the same is handed to `absorvida`, which undoes it.
+inline FalhasEmSequencia FalharCadaComando(const std::function<QString()>& postar,
+                                           const std::function<void()>& absorvida) {
+    FalhasEmSequencia r;
+    for (int alvo = 1; alvo < 1000; ++alvo) {
+        const QMap<QString, QString> antes = Retrato();
+        QStringList enviados;
+        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+        Host_FalharComando(alvo);
+        QString status;
+        try {
+            status = postar();
+        } catch (const std::exception& e) {
+            status = QString::fromUtf8(e.what());
+        }
+        Host_SetGanchoComando({});
+        if (Host_FalharComando(0) > 0) {
+            EXPECT_EQ(status, "");
+            r.Comandos = alvo - 1;
+            return r;
+        }
+        SCOPED_TRACE("statement " + std::to_string(alvo));
+        EXPECT_FALSE(Em_Transacao());
+        if (status.isEmpty()) {
+            r.Absorvidas << enviados.value(alvo - 1).section(u' ', 0, 2);
+            absorvida();
+            continue;
+        }
+        EXPECT_EQ(Retrato(), antes);
+    }
+    ADD_FAILURE() << "a posting that never ends";
+    return r;
+}
+
 }  // namespace notateste

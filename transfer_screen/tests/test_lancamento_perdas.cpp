@@ -297,36 +297,14 @@ TEST_F(LancamentoPerdas, NumeracaoD1PulaNotasLancadas) {
 // where they were; the next attempt posts the note whole.
 TEST_F(LancamentoPerdas, FalhaEmQualquerComandoNadaDeixa) {
     duasLinhas();
-    int comandos = 0;
-    QStringList absorvidas;
-    for (int alvo = 1;; ++alvo) {
-        const QMap<QString, QString> antes = notateste::Retrato();
-        QStringList enviados;
-        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
-        Host_FalharComando(alvo);
-        QString status;
-        try {
-            status = postar(entrada());
-        } catch (const std::exception& e) {
-            status = QString::fromUtf8(e.what());
-        }
-        Host_SetGanchoComando({});
-        if (Host_FalharComando(0) > 0) {
-            ASSERT_EQ(status, "");
-            comandos = alvo - 1;
-            break;
-        }
-        SCOPED_TRACE("statement " + std::to_string(alvo));
-        EXPECT_FALSE(Em_Transacao());
-        if (status.isEmpty()) {
+    const notateste::FalhasEmSequencia falhas =
+        notateste::FalharCadaComando([&] { return postar(entrada()); }, [&] {
             // The audit row is written again after a failure: the note went through whole.
-            absorvidas << enviados.value(alvo - 1).section(u' ', 0, 2);
             EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct2c"), "2");
             limparPerdas();
-            continue;
-        }
-        EXPECT_EQ(notateste::Retrato(), antes);
-    }
+        });
+    const int comandos = falhas.Comandos;
+    const QStringList& absorvidas = falhas.Absorvidas;
     EXPECT_GT(comandos, 20);
     // Only the audit rows (the header's and the stock's) absorb a failure: they are inserted again.
     EXPECT_FALSE(absorvidas.isEmpty());

@@ -303,34 +303,10 @@ TEST_F(LancamentoVenda, D1ForaDoRetornoNadaGrava) {
 TEST_F(LancamentoVenda, FalhaEmQualquerComandoNadaDeixa) {
     preparar(6);
     duasLinhas();
-    int comandos = 0;
-    QStringList absorvidas;
-    for (int alvo = 1;; ++alvo) {
-        const QMap<QString, QString> antes = notateste::Retrato();
-        QStringList enviados;
-        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
-        Host_FalharComando(alvo);
-        QString status;
-        try {
-            status = postar(entrada(6, 1));
-        } catch (const std::exception& e) {
-            status = QString::fromUtf8(e.what());
-        }
-        Host_SetGanchoComando({});
-        if (Host_FalharComando(0) > 0) {
-            ASSERT_EQ(status, "");
-            comandos = alvo - 1;
-            break;
-        }
-        SCOPED_TRACE("statement " + std::to_string(alvo));
-        EXPECT_FALSE(Em_Transacao());
-        if (status.isEmpty()) {
-            absorvidas << enviados.value(alvo - 1).section(u' ', 0, 2);
-            SetUp();
-            continue;
-        }
-        EXPECT_EQ(notateste::Retrato(), antes);
-    }
+    const notateste::FalhasEmSequencia falhas =
+        notateste::FalharCadaComando([&] { return postar(entrada(6, 1)); }, [&] { SetUp(); });
+    const int comandos = falhas.Comandos;
+    const QStringList& absorvidas = falhas.Absorvidas;
     EXPECT_GT(comandos, 20);
     EXPECT_EQ(absorvidas.count("insert into scflog"), absorvidas.size()) << absorvidas.join("; ").toStdString();
     EXPECT_EQ(valor("select count(*) from estlct2v where lct_nota<>500"), "2");
