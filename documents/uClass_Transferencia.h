@@ -169,7 +169,10 @@ public:
     void Set_SequenciaLcto_NoTransaction(int filial, TipoOperacaoTransf tipo, QString& status,
                                          TClass_Filial* objFilial, const QString& serie, int numero);
     void Valida_InformacaoCapa(const TReg_ESTLCT1t& capa, QString& status) const;
-    void Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QString& status);
+    // `chaveLivre`: the caller found this very key (branch, type, number and, with the series in
+    // the key, series) free by ConsultarNota in the same transaction, under the counter's lock, so
+    // the duplicate check is not asked again.
+    void Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QString& status, bool chaveLivre = false);
     void ConsultarNota(const TReg_ChaveTransf& chave, QString& status);
 
     // Asks the central server whether the note number is free: "" when it may be used, else the
@@ -223,6 +226,7 @@ public:
     int Get_TipoAtual() const { return tipoAtual_; }
 
 protected:
+    bool Nota_JaLancada(const TReg_ESTLCT1t& capa, QString& status);
     void Move_SQL_toRegistroCapa(TReg_ESTLCT1t& capa);
     void Lancar_TRANSPLCT(const TReg_TRANSPLCT& transp, const TReg_TRANSPLCT1& carga, int numTipo,
                           bool ignorarDuplicado);

@@ -194,7 +194,28 @@ QString TClass_Transferencia::FindNotaEmBranco_byWEB(const TReg_ChaveTransf& cha
         "REC_LOCK:", chave.Nota);
 }
 
-void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QString& status) {
+// True, with the message in `status`, when the header's key is already taken.
+bool TClass_Transferencia::Nota_JaLancada(const TReg_ESTLCT1t& capa, QString& status) {
+    QString sql = QStringLiteral(
+        "select lct_fg, lct_tipo, lct_dt_emissao, lct_nota from estlct1t where lct_nota=:nota and "
+        "lct_tipo=:tipo and lct_fg=:fg ");
+    if (serieNaChave_) sql += QStringLiteral(" and lct_serie=:serie");
+    Envia_SQL(sql);
+    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(capa.Nota));
+    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(tipoAtual_));
+    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.FG));
+    if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, capa.Serie);
+    Exec_SQL(Canal(), EXEC_ABRIR);
+    if (!Exec_SQL(Canal(), EXEC_EOF)) {
+        status = QStringLiteral("Nota já Lançada em ") +
+                 Ret_Parametro(Canal(), QStringLiteral("lct_dt_emissao"));
+        return true;
+    }
+    return false;
+}
+
+void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QString& status,
+                                                  bool chaveLivre) {
     Protege(QStringLiteral("Lancar_CapaNota_Fiscal"), [&] {
         status = Status::kErroDefault;
         QString msg;
@@ -211,22 +232,7 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
             }
         }
         tipoAtual_ = Get_NumTipo(capa.Tipo);
-
-        QString sql = QStringLiteral(
-            "select lct_fg, lct_tipo, lct_dt_emissao, lct_nota from estlct1t where lct_nota=:nota and "
-            "lct_tipo=:tipo and lct_fg=:fg ");
-        if (serieNaChave_) sql += QStringLiteral(" and lct_serie=:serie");
-        Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(capa.Nota));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(tipoAtual_));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.FG));
-        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, capa.Serie);
-        Exec_SQL(Canal(), EXEC_ABRIR);
-        if (!Exec_SQL(Canal(), EXEC_EOF)) {
-            status = QStringLiteral("Nota já Lançada em ") +
-                     Ret_Parametro(Canal(), QStringLiteral("lct_dt_emissao"));
-            return;
-        }
+        if (!chaveLivre && Nota_JaLancada(capa, status)) return;
 
         MapaLinha::Linha l(QStringLiteral("estlct1t"));
         l.inteiro("lct_fg", "fg", capa.FG)

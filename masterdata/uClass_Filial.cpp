@@ -96,7 +96,9 @@ TClass_Filial::TClass_Filial(int canal, const QString& texto)
       cnpjCpf_(std::make_unique<TClass_CNPJ_CPF>(texto)) {
     if (isZarivovdoBancoDados()) {
         hasInscrMunicipal_ = isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_inscr_mun"), 0);
-        hasCamposSintegraReg60_ = isCamposSintegraReg60();
+        // The columns do not come and go while the program runs: every branch object after the
+        // first takes the answer the host keeps instead of asking the server again.
+        hasCamposSintegraReg60_ = ProbaCamposSintegraReg60(0);
     }
 }
 
@@ -107,10 +109,14 @@ void TClass_Filial::Limpa_Registro() {
 }
 
 bool TClass_Filial::isCamposSintegraReg60() {
-    return Protege(QStringLiteral("isCamposSintegraReg60"), [] {
-        return isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valores_nf_x929"), 1) &&
-               isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_registro_60"), 1) &&
-               isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valor_60i"), 1);
+    return ProbaCamposSintegraReg60(1);
+}
+
+bool TClass_Filial::ProbaCamposSintegraReg60(int atualizar) {
+    return Protege(QStringLiteral("isCamposSintegraReg60"), [atualizar] {
+        return isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valores_nf_x929"), atualizar) &&
+               isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_registro_60"), atualizar) &&
+               isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valor_60i"), atualizar);
     });
 }
 

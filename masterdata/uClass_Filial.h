@@ -172,6 +172,9 @@ public:
     static void Get_TipoSequenciaByOperacao(int tipoCFOP, int& grupo, QString& status);
 
 private:
+    // 1 asks the server afresh; 0 takes the host's kept answer when it has one.
+    bool ProbaCamposSintegraReg60(int atualizar);
+
     TReg_SCFEMP registro_;
     bool naoEncontrado_ = false;
     std::unique_ptr<TClass_CNPJ_CPF> cnpjCpf_;

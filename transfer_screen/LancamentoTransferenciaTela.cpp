@@ -125,7 +125,7 @@ QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoTrn(const TEnt
         }
         Preencher_Capa(e, itens, nota);
         log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Lancar_CapaNota_Fiscal"));
-        transferencia_.Lancar_CapaNota_Fiscal(nota.Capa, st);
+        transferencia_.Lancar_CapaNota_Fiscal(nota.Capa, st, nota.ChaveLivre);
         if (!st.isEmpty()) return st;
         nota.Chave = TClass_Transferencia::Get_ChaveNota(nota.Capa);
         st = Lancar_InfoCapa(e, itens, nota);
@@ -222,6 +222,7 @@ QString TLancamentoTransferenciaTela::Numerar_D1(const TEntradaNotaTela& e, int 
                                                        e.Serie, candidato);
         if (!st.isEmpty()) return st;
         nota.Capa.Nota = nota.Numero = chave.Nota;
+        nota.ChaveLivre = true;
         return QString();
     }
 }

@@ -62,6 +62,7 @@ struct TNotaTransferenciaLancada {
     bool LancaRazao = false;
     bool LancaFinanceiro = false;
     int PontosGastos = 0;
+    bool ChaveLivre = false;  // the header's key was found free under the counter's lock
 };
 
 // The note a line's stock, lots and register entries belong to: base operation (0 sale side, 2
