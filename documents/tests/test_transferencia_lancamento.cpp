@@ -521,6 +521,26 @@ TEST_F(TransferenciaLancamento, SecondPostingOfANumberIsRefusedAndReadingAMissin
     EXPECT_EQ(st, "Falta informar FILIAL E/OU PEDIDO");
 }
 
+// A key the caller found free under the counter's lock is not read again; without that word the
+// header still checks it (another path may have posted the number).
+TEST_F(TransferenciaLancamento, KeyFoundFreeByTheCallerIsNotReadAgain) {
+    TClass_Transferencia t(1);
+    QStringList enviados;
+    Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+    QString st;
+    t.Lancar_CapaNota_Fiscal(capa(), st, true);
+    Host_SetGanchoComando({});
+    ASSERT_EQ(st, "");
+    EXPECT_EQ(enviados.filter("from estlct1t").size(), 0) << enviados.join('\n').toStdString();
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct1t"), "1");
+
+    TReg_ESTLCT1t outra = capa();
+    outra.ValorNota = Currency::fromInteger(9);
+    t.Lancar_CapaNota_Fiscal(outra, st);
+    EXPECT_EQ(st, "Nota já Lançada em 05/03/2024");
+    EXPECT_EQ(mrqtest::queryValue("select lct_vlr_nota from estlct1t"), "123.46");
+}
+
 // ---- the whole posting rolled back --------------------------------------------------------------
 
 TEST_F(TransferenciaLancamento, ForcedFailureInsideTheTransactionLeavesNothingBehind) {

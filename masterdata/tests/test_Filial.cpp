@@ -398,3 +398,22 @@ TEST_F(Filial, ProxyAndGroupOfABranch) {
     filial->getFiliaisDoGrupoByFilialX(3, filiais);
     EXPECT_EQ(filiais, "<.EOF.>");
 }
+
+namespace {
+
+// Each branch object used to ask the server for the three register-60 columns again; only the
+// explicit probe does now, the others take the answer kept by the host.
+TEST(FilialProbaReg60, OnlyTheExplicitProbeAsksTheServerAgain) {
+    mrqtest::useDatabase();
+    TClass_Filial primeira(1);
+    QStringList enviados;
+    Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+    TClass_Filial segunda(2);
+    EXPECT_TRUE(segunda.Has_CamposSintegraReg60());
+    EXPECT_EQ(enviados.filter("information_schema").size(), 0) << enviados.join('\n').toStdString();
+    EXPECT_TRUE(segunda.isCamposSintegraReg60());
+    Host_SetGanchoComando({});
+    EXPECT_EQ(enviados.filter("information_schema").size(), 3);
+}
+
+}  // namespace
