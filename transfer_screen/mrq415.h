@@ -449,6 +449,7 @@ private:
     bool pesquisaAberta_ = false;
     // Item limit of the printed note; -1 until the print structure is read (each new entry).
     int limiteItensImpressao_ = -1;
+    QString chaveLimiteImpressao_;  // inputs of the last successful read of the limit
     std::unique_ptr<TLotesItem> lotes_;
     std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
     std::unique_ptr<TCaixaCFOP> caixaCFOPItem_;

@@ -498,17 +498,29 @@ QString TFMRQ415::Validar_Lotes_Informados() {
 // ---- the item limit of the printed note ----
 
 QString TFMRQ415::Ler_LimiteItensImpressao() {
-    limiteItensImpressao_ = -1;
     EstruturaImpressaoM1::TEntradaLimite e;
     e.TipoNota = Get_IndexTipoNota();
     e.CFOP = Get_CFOPItem_Selecionado();
     e.SerieManuscrita = config_.SerieManuscrita;
     e.ImpressoraFormulario = ParametrosHost::Inteiro(P::NotaModelo1Padrao);
     e.Operacao = estado_.Operacao();
+    // The quantity step asks at every scan: the print structure is read once per entry and inputs.
+    const QString chave = QStringLiteral("%1|%2|%3|%4|%5")
+                              .arg(e.TipoNota)
+                              .arg(e.CFOP)
+                              .arg(e.SerieManuscrita)
+                              .arg(e.ImpressoraFormulario)
+                              .arg(e.Operacao);
+    if (chave == chaveLimiteImpressao_) return QString();
+    limiteItensImpressao_ = -1;
+    chaveLimiteImpressao_.clear();
     int limite = -1;
     const QString mensagem =
         EstruturaImpressaoM1::Get_QtdeProdutos_EstruturaM1_Suports(e, parametros_, limite);
-    if (mensagem.isEmpty()) limiteItensImpressao_ = limite;
+    if (mensagem.isEmpty()) {
+        limiteItensImpressao_ = limite;
+        chaveLimiteImpressao_ = chave;
+    }
     return mensagem;
 }
 

@@ -229,6 +229,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     Carregar_Series(false);
     estado_.LimiteItensAtingido = false;
     limiteItensImpressao_ = -1;
+    chaveLimiteImpressao_.clear();
     estado_.DigitacaoBloqueada = false;
     if (comSender) {
         const int operacao = estado_.Operacao();
