@@ -31,6 +31,24 @@ inline void carregarDemo(std::initializer_list<const char*> arquivos) {
     }
 }
 
+// An emptied database (whatever another suite of the program loaded) with these demo files, and a
+// copy of its stock and lot balances under `prefixo`, which `restaurarSaldos` puts back.
+inline void carregarDemoComSaldos(std::initializer_list<const char*> arquivos, const QString& prefixo) {
+    mrqtest::useDatabase();
+    mrqtest::clearTables(mrqtest::queryColumn("select table_name from information_schema.tables where "
+                                              "table_schema=database() and table_type='BASE TABLE'"));
+    mrqtest::execSql(QStringLiteral("drop table if exists %1_estoque_inicial, %1_lotes_iniciais").arg(prefixo));
+    carregarDemo(arquivos);
+    mrqtest::execSql(QStringLiteral("create table %1_estoque_inicial as select * from estcad1;"
+                                    "create table %1_lotes_iniciais as select * from estlot")
+                         .arg(prefixo));
+}
+inline void restaurarSaldos(const QString& prefixo) {
+    mrqtest::execSql(QStringLiteral("delete from estcad1; insert into estcad1 select * from %1_estoque_inicial;"
+                                    "delete from estlot; insert into estlot select * from %1_lotes_iniciais")
+                         .arg(prefixo));
+}
+
 // The test program's database with the demo chain's branches, registers and parties.
 inline void usarDemoTela() {
     mrqtest::useDatabase();

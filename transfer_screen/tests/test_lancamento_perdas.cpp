@@ -36,18 +36,10 @@ const QStringList kTabelasPerdas = {"estlct1c",  "estlct4c", "estlct2c",
 class LancamentoPerdas : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        mrqtest::useDatabase();
-        // Whatever another suite of this program loaded makes room for the demo chain.
-        mrqtest::clearTables(
-            mrqtest::queryColumn("select table_name from information_schema.tables where "
-                                 "table_schema=database() and table_type='BASE TABLE'"));
-        mrqtest::execSql("drop table if exists perdas_estoque_inicial, perdas_lotes_iniciais");
-        mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                               "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
-                               "07_transfer_screen_perdas.sql", "07_transfer_screen_processar.sql"});
-        mrqtest::execSql(
-            "create table perdas_estoque_inicial as select * from estcad1;"
-            "create table perdas_lotes_iniciais as select * from estlot");
+        mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                                        "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+                                        "07_transfer_screen_perdas.sql", "07_transfer_screen_processar.sql"},
+                                       "perdas");
     }
     void SetUp() override {
         mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
@@ -75,9 +67,7 @@ protected:
     void TearDown() override { Host_FalharComando(0); }
     static void limparPerdas() {
         mrqtest::clearTables(kTabelasPerdas);
-        mrqtest::execSql(
-            "delete from estcad1; insert into estcad1 select * from perdas_estoque_inicial;"
-            "delete from estlot; insert into estlot select * from perdas_lotes_iniciais");
+        mrqtest::restaurarSaldos("perdas");
     }
 
     // A line as the item chain leaves it: product, quantity, value, lots, taxes and loss reason.

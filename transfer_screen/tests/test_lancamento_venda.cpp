@@ -32,17 +32,10 @@ const QStringList kTabelasVenda = {"estlct3v", "estlct7v", "estlct9v", "vdainf1"
 class LancamentoVenda : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        mrqtest::useDatabase();
-        mrqtest::clearTables(
-            mrqtest::queryColumn("select table_name from information_schema.tables where "
-                                 "table_schema=database() and table_type='BASE TABLE'"));
-        mrqtest::execSql("drop table if exists venda_estoque_inicial, venda_lotes_iniciais");
-        mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                               "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
-                               "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql"});
-        mrqtest::execSql(
-            "create table venda_estoque_inicial as select * from estcad1;"
-            "create table venda_lotes_iniciais as select * from estlot");
+        mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                                        "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+                                        "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql"},
+                                       "venda");
     }
     void SetUp() override {
         mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
@@ -52,9 +45,7 @@ protected:
         mrqtest::execSql(
             "delete from estlct1v where lct_nota<>500; delete from estlct2v where lct_nota<>500;"
             "delete from lctcfop where lct_nota<>500; delete from lcticms where lct_nota<>500");
-        mrqtest::execSql(
-            "delete from estcad1; insert into estcad1 select * from venda_estoque_inicial;"
-            "delete from estlot; insert into estlot select * from venda_lotes_iniciais");
+        mrqtest::restaurarSaldos("venda");
     }
     void TearDown() override { Host_FalharComando(0); }
 
