@@ -550,11 +550,15 @@ void TFMRQ415::Preencher_NotaLancada() {
     n.Parametros = parametros_;
     n.TextoOperacao = BoxOpcao->currentText();
     n.NomeParte = BookOperacao->currentIndex() == 0 ? cliente_.Nome : ovtNomeFornecedor->text();
-    n.PlanoLancaCaixa = notaTransf_->LancaCaixa;
-    if (n.Familia == R::Compra && Servicos_Tela().StatusContaCaixa) {
+    // The transfer header step read its account's options; the other families' headers name theirs.
+    if (n.Familia == R::Transferencia) {
+        n.PlanoLancaCaixa = notaTransf_->LancaCaixa;
+    } else if (R::Lanca_CaixaDiario(n.Operacao) && Servicos_Tela().StatusContaCaixa) {
+        const bool compra = n.Familia == R::Compra;
         bool caixa = false, geral = false, financeiro = false;
         const QString st = Servicos_Tela().StatusContaCaixa(
-            capaCompraLancada_->Grupo, capaCompraLancada_->Conta, caixa, geral, financeiro);
+            compra ? capaCompraLancada_->Grupo : capaVendaLancada_->Grupo,
+            compra ? capaCompraLancada_->Conta : capaVendaLancada_->Conta, caixa, geral, financeiro);
         n.PlanoLancaCaixa = st.isEmpty() && caixa;
     }
     n.UFDestino = ufDestinatario_;
