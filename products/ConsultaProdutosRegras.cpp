@@ -332,11 +332,14 @@ QString TextoTributacao(const TParView_Reg_Produtos& r) {
 }
 
 bool PodeEscolher(const TParView_Reg_Produtos& r, const QString& texto, const QStringList& vinculadas,
-                  bool selecaoLivre, bool liberado) {
+                  const QStringList& barrasJanela, bool selecaoLivre, bool liberado) {
     if (selecaoLivre || liberado) return true;
-    if (QString::number(r.Codigo) == r.CodBarra) return true;
+    const QString codigo = QString::number(r.Codigo);
+    if (codigo == r.CodBarra) return true;
     if (!texto.isEmpty() && soDigitos(texto) && texto == r.CodBarra) return true;
-    return !texto.isEmpty() && vinculadas.join(QLatin1Char('|')).contains(texto);
+    if (!texto.isEmpty() && vinculadas.join(QLatin1Char('|')).contains(texto)) return true;
+    int indice = -1;
+    return Localiza_NaLista(barrasJanela, codigo, indice);
 }
 
 bool isProdutoProcurado(const TParView_Reg_Produtos& r, const QString& texto, const QStringList& vinculadas) {

@@ -96,10 +96,12 @@ int MenorPreco(const QStringList& precos);
 // Taxation text of the detail panel.
 QString TextoTributacao(const TParView_Reg_Produtos& r);
 
-// A restricted user may choose a product only when the text searched is its code, its bar code or
-// one of its linked bar codes.
+// A restricted user may choose a product only when its code is its bar code, the digits searched
+// are its bar code, the text searched occurs in its linked bar codes, or its code is one of the
+// linked bar codes the window loaded for the row detailed (`barrasJanela`).
 bool PodeEscolher(const TParView_Reg_Produtos& r, const QString& textoBuscado,
-                  const QStringList& barrasVinculadas, bool selecaoLivre, bool liberado);
+                  const QStringList& barrasVinculadas, const QStringList& barrasJanela, bool selecaoLivre,
+                  bool liberado);
 // The row that a caller who opens the alternatives at once was looking for: the text searched is
 // the product's bar code or description, or occurs in its linked bar codes.
 bool isProdutoProcurado(const TParView_Reg_Produtos& r, const QString& textoBuscado,

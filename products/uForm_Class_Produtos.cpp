@@ -12,12 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controls/MMButton.h"
 #include "controls/Titlebtn.h"
 #include "controls/UMsgProc.h"
 #include "framework/LeituraCampos.h"
@@ -186,6 +186,7 @@ Tfform_class_produtos::Tfform_class_produtos(const TReg_ParametrosModulo& parame
     resultado_.Codigo = 0;
     tipos_ = std::make_unique<TClass_TipoProduto>(4);
     lote_ = std::make_unique<TClass_Lote>(4);
+    produto_ = std::make_unique<TClass_Produto>(4);
     Monta_Tela();
     if (ParametrosHost::ProcessoDiferenciado(ChaveEstado::MenuFiscal)) {
         // The host's window takes the button's clicks; parameter 173 names it on Windows.
@@ -255,12 +256,14 @@ QWidget* Tfform_class_produtos::Monta_Pagina(int pagina) {
                    QStringLiteral("1000 Itens")});
     boxes_[pagina] = box;
     g->addWidget(box, 1, 5);
-    auto* fechar = new QPushButton(QStringLiteral("Fechar"), w);
+    auto* fechar = new TMMButton(w);
     fechar->setObjectName(QStringLiteral("ovbFechar") + sufixo(pagina));
-    fechar->setFocusPolicy(Qt::NoFocus);
+    fechar->SetMMButtonType(btFechar_F);
+    fechar->SetCaption(QStringLiteral("&Fechar"));
+    fechar->setToolTip(QStringLiteral("Alt+F"));
+    fechar->setFixedSize(fechar->PicNormal().isNull() ? QSize(80, 26) : fechar->PicNormal().size());
     fechar_[pagina] = fechar;
-    connect(fechar, &QPushButton::clicked, this, [this] { ovbFecharClick(); });
-    fechar->setAttribute(Qt::WA_Hover);
+    connect(fechar, &TMMButton::OnClick, this, [this] { ovbFecharClick(); });
     g->addWidget(fechar, 1, 6);
     alertas_[pagina] = rotulo(w, QStringLiteral("lbAlerta") + sufixo(pagina));
     alertas_[pagina]->setStyleSheet(QStringLiteral("color: #a00000"));
@@ -799,7 +802,7 @@ void Tfform_class_produtos::ovbFecharClick() {
 }
 
 void Tfform_class_produtos::Habilita_Fechar() {
-    for (QPushButton* b : fechar_) b->setEnabled(true);
+    for (TMMButton* b : fechar_) b->setEnabled(true);
 }
 
 // The page header (the page itself, around its controls), its picture and the close button.
@@ -988,6 +991,8 @@ void Tfform_class_produtos::Procura_Detalhamento(QTreeWidgetItem* item) {
     if (i < 0 || i >= view_.Count()) return;
     try {
         const TParView_Reg_Produtos& r = view_.Resultado()[static_cast<std::size_t>(i)];
+        // The previous row's linked bar codes must not let this row be chosen.
+        barrasVinculadas_.clear();
         if (r.CodBarra.isEmpty()) {
             Mensagem(0, kSemIndexador, 1, 0);
             return;
@@ -1085,10 +1090,17 @@ void Tfform_class_produtos::Procura_Detalhamento(QTreeWidgetItem* item) {
                 ? (r.PConsumo * Currency::fromDbText(ParametrosHost::Texto(P::CotacaoGuarani))).toString(0)
                 : QStringLiteral("0"));
         poe("lblIdPatrimonio", r.IdPatrimonio);
+        if (!direitos_.SelecaoLivre()) Carrega_BarrasVinculadas(r);
     } catch (const std::exception& e) {
         Mostra_Erro(QStringLiteral("Tfform_class_produtos"), QString::fromUtf8(e.what()),
                     QStringLiteral("Procura_Detalhamento"), e);
     }
+}
+
+void Tfform_class_produtos::Carrega_BarrasVinculadas(const TParView_Reg_Produtos& r) {
+    QString status;
+    produto_->ConsultarCodBarrasVinculado(r.Codigo, barrasVinculadas_, status);
+    if (!status.isEmpty() && status != Status::kEof) Mensagem(0, status, kIconeAviso, 0);
 }
 
 // ---- choosing -----------------------------------------------------------------------------------
@@ -1102,7 +1114,8 @@ void Tfform_class_produtos::ViewConsultaDblClick() {
             QStringList vinculadas;
             QString status;
             produto.ConsultarCodBarrasVinculado(r->Codigo, vinculadas, status);
-            if (PodeEscolher(*r, TextoBuscado(), vinculadas, direitos_.SelecaoLivre(), liberado_ != 0))
+            if (PodeEscolher(*r, TextoBuscado(), vinculadas, barrasVinculadas_, direitos_.SelecaoLivre(),
+                             liberado_ != 0))
                 resultado_ = *r;
         }
     } catch (const std::exception&) {

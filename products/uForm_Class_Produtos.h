@@ -17,13 +17,14 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TClass_Lote;
+class TClass_Produto;
 class TClass_TipoProduto;
+class TMMButton;
 class TTitlebtn;
 struct TReg_DesdobraAux;
 
@@ -81,6 +82,7 @@ private:
     void Habilita_Fechar();
     bool isAreaFechar(QObject* obj) const;
     void Procura_Detalhamento(QTreeWidgetItem* item);
+    void Carrega_BarrasVinculadas(const TParView_Reg_Produtos& r);
     void ViewConsultaDblClick();
     void ViewConsultaKeyDown(int tecla);
     void ViewConsultaColumnClick(int coluna);
@@ -124,7 +126,7 @@ private:
     std::array<QComboBox*, ConsultaProdutos::kPaginas> boxes_{};
     std::array<QLabel*, ConsultaProdutos::kPaginas> alertas_{};
     std::array<QLabel*, ConsultaProdutos::kPaginas> similares_{};
-    std::array<QPushButton*, ConsultaProdutos::kPaginas> fechar_{};
+    std::array<TMMButton*, ConsultaProdutos::kPaginas> fechar_{};
     QLineEdit* ovtCodForn = nullptr;
     QLineEdit* ovtDescForn = nullptr;
     QLineEdit* ovtCodSecao = nullptr;
@@ -140,6 +142,9 @@ private:
     QMap<QString, QLabel*> rotulos_;  // detail values by object name
     std::unique_ptr<TClass_TipoProduto> tipos_;
     std::unique_ptr<TClass_Lote> lote_;
+    std::unique_ptr<TClass_Produto> produto_;
+    // Linked bar codes of the row detailed last (loaded for restricted users only).
+    QStringList barrasVinculadas_;
     QString tiposLote_;  // ",1.00,3.00," of the lot-controlled types
     std::unique_ptr<TTitlebtn> menuFiscal_;
     QList<QLabel*> figurasTopo_;  // the top picture of each page and of the mix panel

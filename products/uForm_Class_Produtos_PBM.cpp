@@ -5,10 +5,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
+#include "controls/MMButton.h"
+#include "framework/UtilDLL_Mensagem.h"
 #include "platform/codec/Win1252.h"
 #include "products/ConsultaProdutosRegras.h"
 #include "products/uClass_View_Produtos.h"
@@ -55,10 +56,19 @@ Tfform_class_produtos_PBM::Tfform_class_produtos_PBM(const TReg_ParametrosModulo
     lblDescri->setObjectName(QStringLiteral("lblDescri"));
     lblDescri->setStyleSheet(QStringLiteral("color: navy; font-weight: bold"));
     d->addWidget(lblDescri, 2, 0, 1, 3);
-    ovtFecharPBM = new QPushButton(QStringLiteral("Fechar"), pnlDados);
+    ovtFecharPBM = new TMMButton(pnlDados);
     ovtFecharPBM->setObjectName(QStringLiteral("ovtFecharPBM"));
-    connect(ovtFecharPBM, &QPushButton::clicked, this, [this] { reject(); });
+    ovtFecharPBM->SetMMButtonType(btFechar_F);
+    ovtFecharPBM->SetCaption(QStringLiteral("&Fechar"));
+    ovtFecharPBM->setFixedSize(ovtFecharPBM->PicNormal().isNull() ? QSize(80, 26)
+                                                                   : ovtFecharPBM->PicNormal().size());
+    connect(ovtFecharPBM, &TMMButton::OnClick, this, [this] { reject(); });
     d->addWidget(ovtFecharPBM, 1, 2);
+    // The suite's background picture lies behind the panel's controls, over the whole panel.
+    imgFundo = new QLabel(pnlDados);
+    imgFundo->setObjectName(QStringLiteral("imgFundo"));
+    d->addWidget(imgFundo, 0, 0, d->rowCount(), d->columnCount());
+    imgFundo->lower();
     g->addWidget(pnlDados, 0, 0);
     ViewConsultaPBM = new QTreeWidget(this);
     ViewConsultaPBM->setObjectName(QStringLiteral("ViewConsultaPBM"));
@@ -87,6 +97,7 @@ Tfform_class_produtos_PBM::Tfform_class_produtos_PBM(const TReg_ParametrosModulo
 }
 
 void Tfform_class_produtos_PBM::FormShow() {
+    Carrega_Fundo_Form(this, imgFundo, 1, false);
     edtCod->SetValue(Currency::fromInteger(parametros_.reservado1));
     lblDescri->setText(Win1252::decode(parametros_.modo.bytes()) + QStringLiteral(", ") +
                        Win1252::decode(parametros_.argumento.bytes()));

@@ -8,9 +8,9 @@
 #include "platform/host/HostRecords.h"
 
 class QLabel;
-class QPushButton;
 class QTreeWidget;
 class TCurrencyEdit;
+class TMMButton;
 
 class Tfform_class_produtos_PBM : public QDialog {
     Q_OBJECT
@@ -34,8 +34,9 @@ private:
     int colunaOrdem_ = -1;
     bool ascendente_ = true;
     QLabel* lblDescri = nullptr;
+    QLabel* imgFundo = nullptr;
     QTreeWidget* ViewConsultaPBM = nullptr;
-    QPushButton* ovtFecharPBM = nullptr;
+    TMMButton* ovtFecharPBM = nullptr;
     TCurrencyEdit* edtCod = nullptr;
     TCurrencyEdit* edtPrecoVenda = nullptr;
 };

@@ -16,12 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "controls/MMButton.h"
 #include "controls/Titlebtn.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
@@ -208,13 +209,19 @@ TEST(ConsultaProdutosRegras, CellsKeysPricesAndChoice) {
         const char* texto;
         QStringList vinculadas;
         bool livre, liberado, pode;
+        QStringList janela = {};
     };
-    for (const auto& c : std::vector<Caso>{{"7891000100103", {}, false, false, true},
-                                           {"7896000100107", {"7896000100107"}, false, false, true},
-                                           {"DIPIRONA", {}, false, false, false},
-                                           {"DIPIRONA", {}, true, false, true},
-                                           {"DIPIRONA", {}, false, true, true}})
-        EXPECT_EQ(PodeEscolher(r, c.texto, c.vinculadas, c.livre, c.liberado), c.pode) << c.texto;
+    for (const auto& c :
+         std::vector<Caso>{{"7891000100103", {}, false, false, true},
+                           {"7896000100107", {"7896000100107"}, false, false, true},
+                           {"DIPIRONA", {}, false, false, false},
+                           {"DIPIRONA", {}, true, false, true},
+                           {"DIPIRONA", {}, false, true, true},
+                           // the code among the linked bar codes the window loaded, matched whole
+                           {"DIPIRONA", {}, false, false, true, {"7896000100107", "1001"}},
+                           {"DIPIRONA", {}, false, false, false, {"10011", "7891001"}}})
+        EXPECT_EQ(PodeEscolher(r, c.texto, c.vinculadas, c.janela, c.livre, c.liberado), c.pode)
+            << c.texto << " " << c.janela.join(',').toStdString();
     r.Descricao = "DIPIRONA SODICA 500MG";
     for (const auto& c :
          std::vector<Caso>{{"7891000100103", {}, false, false, true},
@@ -496,6 +503,45 @@ TEST_F(TelaConsultaProdutos, ARestrictedUserCannotChooseAnotherProduct) {
     EXPECT_EQ(g->Resultado().Codigo, 1001);
 }
 
+// A restricted user may choose a product whose own code is one of its linked bar codes, whatever
+// was searched; a row that cannot be detailed does not inherit the linked bar codes of the row
+// detailed before it.
+TEST_F(TelaConsultaProdutos, ARestrictedUserChoosesAProductWhoseCodeIsALinkedBarCode) {
+    ParametrosHost::Definir(P::ConsultaSelecaoLivre, "0");
+    TParView_FiltroProdutos filtro = filtroNovoForm();
+    filtro.RestringirPorDireitos = true;
+    mrqtest::execSql("insert into estbar (bar_codigo, bar_cod_barra) values (1001, '1001'), (1001, '1004')");
+    const auto restaura = qScopeGuard([] {
+        mrqtest::execSql("delete from estbar where bar_codigo = 1001 and bar_cod_barra in ('1001', '1004')");
+        mrqtest::execSql("update estcad set cad_cod_barra = '7891000400403' where cad_codigo = 1004");
+    });
+    auto f = abrir(0, filtro);
+    buscar(*f, "ovtConsulta", "DIP");
+    QTest::keyClick(w<QTreeWidget>(*f, "ViewConsulta"), Qt::Key_Return);
+    EXPECT_EQ(f->Resultado().Codigo, 1001);
+    EXPECT_EQ(f->Resultado().CodBarra, "7891000100103");
+    mrqtest::execSql("update estcad set cad_cod_barra = '' where cad_codigo = 1004");
+    auto g = abrir(0, filtro);
+    buscar(*g, "ovtConsulta", "");
+    auto* v = w<QTreeWidget>(*g, "ViewConsulta");
+    QTreeWidgetItem* dipirona = nullptr;
+    QTreeWidgetItem* protetor = nullptr;
+    for (int i = 0; i < v->topLevelItemCount(); ++i) {
+        if (v->topLevelItem(i)->text(1) == "DIPIRONA SODICA 500MG") dipirona = v->topLevelItem(i);
+        if (v->topLevelItem(i)->text(1) == "PROTETOR SOLAR FPS50") protetor = v->topLevelItem(i);
+    }
+    ASSERT_TRUE(dipirona && protetor);
+    v->setCurrentItem(dipirona);
+    PoliticaCaixas::LimparTranscricao();
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+    v->setCurrentItem(protetor);
+    ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
+    EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "Erro obtendo indexador para o produto selecionado");
+    QTest::keyClick(v, Qt::Key_Return);
+    EXPECT_EQ(g->Resultado().Codigo, 0);
+    EXPECT_FALSE(g->isVisible());
+}
+
 TEST_F(TelaConsultaProdutos, FunctionKeysOfTheList) {
     auto f = abrir();
     buscar(*f, "ovtConsulta", "PROT");
@@ -531,6 +577,26 @@ TEST_F(TelaConsultaProdutos, FunctionKeysOfTheList) {
         QTest::keyClick(lista, Qt::Key_X);
     });
     QTest::keyClick(v, Qt::Key_F3);
+    EXPECT_TRUE(viu);
+    EXPECT_TRUE(f->isVisible());
+    // The suite's background picture behind the offers; a mouse click on the close button closes.
+    const QString fundo = QDir(mrqtest::programFolder()).filePath("icones/fundo.jpg");
+    QDir().mkpath(QFileInfo(fundo).path());
+    QImage imagem(40, 20, QImage::Format_RGB32);
+    imagem.fill(QColor(0xE0, 0xE8, 0xF0));
+    ASSERT_TRUE(imagem.save(fundo, "JPG"));
+    viu = false;
+    quandoModal([&](QWidget*) {
+        Tfform_class_produtos_PBM* pbm = Form_Class_Produtos_PBM();
+        ASSERT_NE(pbm, nullptr);
+        EXPECT_FALSE(w<QLabel>(*pbm, "imgFundo")->pixmap().isNull());
+        auto* fechar = w<TMMButton>(*pbm, "ovtFecharPBM");
+        EXPECT_EQ(fechar->MMButtonType(), btFechar_F);
+        viu = true;
+        QTest::mouseClick(fechar, Qt::LeftButton);
+    });
+    QTest::keyClick(v, Qt::Key_F3);
+    QFile::remove(fundo);
     EXPECT_TRUE(viu);
     EXPECT_TRUE(f->isVisible());
 }
@@ -756,7 +822,8 @@ TEST_F(TelaConsultaProdutos, AlternativesOpenedAtOnceAreThoseOfTheProductSearche
 // picture or the button, or a character typed, enables it again. Disabled, it does not close.
 TEST_F(TelaConsultaProdutos, CloseButtonEnabledAgainByTheMouseOrAKey) {
     auto f = abrir();
-    auto* fechar = w<QPushButton>(*f, "ovbFechar");
+    auto* fechar = w<TMMButton>(*f, "ovbFechar");
+    EXPECT_EQ(fechar->MMButtonType(), btFechar_F);
     auto* pagina = w<QTabWidget>(*f, "PageForm_Consulta")->widget(0);
     for (QWidget* alvo : std::initializer_list<QWidget*>{fechar, w<QLabel>(*f, "oviTopo"), pagina}) {
         fechar->setEnabled(false);
@@ -773,4 +840,15 @@ TEST_F(TelaConsultaProdutos, CloseButtonEnabledAgainByTheMouseOrAKey) {
     EXPECT_TRUE(fechar->isEnabled());
     QTest::keyClick(f.get(), Qt::Key_F, Qt::AltModifier);
     EXPECT_FALSE(f->isVisible());
+    // The mouse clicks the picture button; a disabled one takes no click.
+    auto g = abrir();
+    auto* botao = w<TMMButton>(*g, "ovbFechar");
+    botao->setEnabled(false);
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_TRUE(g->isVisible());
+    botao->setEnabled(true);
+    fotografar(*g, "consulta_produtos_botao_fechar");
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_FALSE(g->isVisible());
+    EXPECT_EQ(g->result(), QDialog::Rejected);
 }
