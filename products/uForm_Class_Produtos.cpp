@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,6 +50,8 @@ using P = ParametroHost;
 Tfform_class_produtos* g_form = nullptr;
 
 constexpr int kIconeAviso = 0;
+// The text of a cell drawn as a picture.
+constexpr int kCelulaOculta = Qt::UserRole + 1;
 const QString kSemIndexador = QStringLiteral("Erro obtendo indexador para o produto selecionado");
 const QString kSemAlternativos =
     QStringLiteral("Não existem Produtos Alternativos zarivovdos para este item.");
@@ -908,6 +912,7 @@ void Tfform_class_produtos::Carrega_View() {
             reservas_ = reservasPreVenda(filtro_.Tabela, parametros_.filial, codigos);
         const QDate hoje = H_D_S(filtro_.Tabela, parametros_.filial, 2).date();
         const int colEstoque = Localiza_Coluna(QStringLiteral("Estoque"));
+        const int colAlternat = Localiza_Coluna(QStringLiteral("Alternat."));
         QStringList tipos;
         QString status;
         tipos_->Get_Lista_TiposControleLote(tipos, false, status, QString(), false, false);
@@ -949,6 +954,7 @@ void Tfform_class_produtos::Carrega_View() {
                 if (venc && colEstoque >= 0 && !item->text(colEstoque).isEmpty())
                     item->setForeground(c, Qt::red);
             }
+            if (colAlternat >= 0) Figura_Similar(item, colAlternat, r.IconeSimilar);
             ViewConsulta->addTopLevelItem(item);
             if (vinculos) {
                 QStringList barras;
@@ -965,6 +971,22 @@ void Tfform_class_produtos::Carrega_View() {
     } catch (const std::exception& e) {
         Mostra_Erro(windowTitle(), QString::fromUtf8(e.what()), QStringLiteral("Carrega_View"), e);
     }
+}
+
+// The alternatives column shows the picture its cell names, when the file exists.
+void Tfform_class_produtos::Figura_Similar(QTreeWidgetItem* item, int coluna, const QString& icone) {
+    if (icone.trimmed().isEmpty()) return;
+    const QString pasta = Host_PastaPrograma();
+    const QString arquivo =
+        icone.contains(pasta) ? icone : QDir(pasta).filePath(QStringLiteral("icones/") + icone.trimmed());
+    if (!QFileInfo::exists(arquivo)) return;
+    const QPixmap figura(arquivo);
+    if (figura.isNull()) return;
+    item->setIcon(coluna, QIcon(figura));
+    // Only the picture shows; the cell's text stays for sorting.
+    item->setData(coluna, kCelulaOculta, item->text(coluna));
+    item->setToolTip(coluna, item->text(coluna));
+    item->setText(coluna, QString());
 }
 
 QString Tfform_class_produtos::TextoBuscado() const {
@@ -1344,8 +1366,12 @@ void Tfform_class_produtos::ViewConsultaColumnClick(int coluna) {
     QList<QTreeWidgetItem*> itens;
     while (ViewConsulta->topLevelItemCount()) itens << ViewConsulta->takeTopLevelItem(0);
     std::stable_sort(itens.begin(), itens.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const int c = QString::compare(ChaveOrdenacao(titulo, a->text(coluna)),
-                                       ChaveOrdenacao(titulo, b->text(coluna)), Qt::CaseInsensitive);
+        const auto celula = [coluna](QTreeWidgetItem* i) {
+            const QVariant oculta = i->data(coluna, kCelulaOculta);
+            return oculta.isValid() ? oculta.toString() : i->text(coluna);
+        };
+        const int c = QString::compare(ChaveOrdenacao(titulo, celula(a)), ChaveOrdenacao(titulo, celula(b)),
+                                       Qt::CaseInsensitive);
         return ordemAscendente_ ? c < 0 : c > 0;
     });
     ViewConsulta->addTopLevelItems(itens);

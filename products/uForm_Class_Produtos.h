@@ -74,6 +74,7 @@ private:
     void Foca_Entrada();
     void Pesquisar(const QString& texto);
     void Carrega_View();
+    static void Figura_Similar(QTreeWidgetItem* item, int coluna, const QString& icone);
     // The text the user searched, as the working filter holds it (bar code or description).
     QString TextoBuscado() const;
     // The close button's click: closes only while the button is enabled, and enables it again.

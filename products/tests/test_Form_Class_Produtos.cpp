@@ -670,6 +670,42 @@ TEST_F(TelaConsultaProdutos, EarliestLotExpiryAndStatePictures) {
     mrqtest::execSql("update esttdp set tdp_controlar_lotes = '0' where tdp_tipo_produto = 1");
 }
 
+// With the alternatives column on, a row shows the picture its similar-product icon names; a
+// name without a file shows nothing.
+TEST_F(TelaConsultaProdutos, AlternativesColumnShowsTheSimilarIcon) {
+    const QString icone = QDir(mrqtest::programFolder()).filePath("icones/similar_verde.bmp");
+    QDir().mkpath(QFileInfo(icone).path());
+    QImage imagem(16, 16, QImage::Format_RGB32);
+    imagem.fill(QColor(0x30, 0xA0, 0x40));
+    ASSERT_TRUE(imagem.save(icone, "BMP"));
+    mrqtest::execSql("update estcad set cad_icone_similar_principal = 'similar_verde.bmp' where cad_codigo = 1001");
+    mrqtest::execSql("update estcad set cad_icone_similar_principal = 'nenhum.bmp' where cad_codigo = 1002");
+    const auto restaura = qScopeGuard([&] {
+        QFile::remove(icone);
+        mrqtest::execSql("update estcad set cad_icone_similar_principal = '' where cad_codigo in (1001, 1002)");
+    });
+    ParametrosHost::Definir(P::ConsultaColunaAlternativos, "1");
+    auto f = abrir();
+    ParametrosHost::Definir(P::ConsultaColunaAlternativos, "0");
+    const int coluna = f->Localiza_Coluna("Alternat.");
+    ASSERT_EQ(coluna, 4);
+    auto* v = w<QTreeWidget>(*f, "ViewConsulta");
+    buscar(*f, "ovtConsulta", "DIP");
+    ASSERT_EQ(v->topLevelItemCount(), 1);
+    EXPECT_FALSE(v->topLevelItem(0)->icon(coluna).isNull());
+    EXPECT_TRUE(v->topLevelItem(0)->text(coluna).isEmpty());
+    fotografar(*f, "consulta_produtos_icone_similar");
+    // Sorting by the column still reads the icon's name: the named picture after the empty cells.
+    buscar(*f, "ovtConsulta", "");
+    f->findChild<QTreeWidget*>("ViewConsulta")->header()->sectionClicked(coluna);
+    EXPECT_EQ(v->topLevelItem(v->topLevelItemCount() - 1)->text(1), "DIPIRONA SODICA 500MG");
+    f->findChild<QTreeWidget*>("ViewConsulta")->header()->sectionClicked(coluna);
+    EXPECT_EQ(v->topLevelItem(0)->text(1), "DIPIRONA SODICA 500MG");
+    buscar(*f, "ovtConsulta", "AMO");
+    ASSERT_EQ(v->topLevelItemCount(), 1);
+    EXPECT_TRUE(v->topLevelItem(0)->icon(coluna).isNull());
+}
+
 // F11 opens the message page of the complementary-information dialog beside the list with the
 // product's alert, trimmed.
 TEST_F(TelaConsultaProdutos, F11ShowsTheAlertInTheInformationDialog) {
