@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -50,6 +51,9 @@ using P = ParametroHost;
 Tfform_class_produtos* g_form = nullptr;
 
 constexpr int kIconeAviso = 0;
+// The search edits: their least width, and that of the compact window.
+constexpr int kLarguraEdicao = 300;
+constexpr int kLarguraCompacta = 207;
 // The text of a cell drawn as a picture.
 constexpr int kCelulaOculta = Qt::UserRole + 1;
 const QString kSemIndexador = QStringLiteral("Erro obtendo indexador para o produto selecionado");
@@ -232,11 +236,13 @@ QWidget* Tfform_class_produtos::Monta_Pagina(int pagina) {
         (forn ? ovtDescForn : ovtDescSecao) = nome;
         col = 2;
     }
-    g->addWidget(new QLabel(QString::fromUtf8(cabec), w), 0, col);
+    auto* cabecalho = new QLabel(QString::fromUtf8(cabec), w);
+    cabecalho->setObjectName(QStringLiteral("lblCabecalho") + sufixo(pagina));
+    g->addWidget(cabecalho, 0, col);
     auto* e = new QLineEdit(w);
     e->setObjectName(QString::fromLatin1(kPaginasDef[pagina].edicao));
     e->setMaxLength(kPaginasDef[pagina].largura);
-    e->setMinimumWidth(300);
+    e->setMinimumWidth(kLarguraEdicao);
     edicoes_[pagina] = e;
     g->addWidget(e, 1, col);
     similares_[pagina] = rotulo(w, QStringLiteral("lblSimilar") + sufixo(pagina));
@@ -504,14 +510,37 @@ void Tfform_class_produtos::FormShow() {
 void Tfform_class_produtos::AjustaTela_ConsultaRapida() {
     for (int p = 1; p < kPaginas; ++p) PageForm_Consulta->setTabVisible(p, false);
     PageForm_Consulta->setCurrentIndex(0);
-    edicoes_[0]->setReadOnly(true);
+    // The code searched is shown, not typed: the edit takes the colour of its page.
+    QLineEdit* edicao = edicoes_[0];
+    edicao->setReadOnly(true);
+    QPalette cores = edicao->palette();
+    cores.setColor(QPalette::Base, edicao->parentWidget()->palette().color(QPalette::Window));
+    edicao->setPalette(cores);
+    const QString similar = similares_[0]->text();
+    if (similar.isEmpty() || similar == QStringLiteral("<>")) {
+        edicao->setMinimumWidth(kLarguraCompacta);
+        edicao->setMaximumWidth(kLarguraCompacta);
+    }
     fechar_[0]->hide();
     pnlAvanco->hide();
-    ViewConsulta->setMinimumHeight(110);
+    // The mix box stands beside the edit, on the page itself.
+    if (auto* mix = findChild<QFrame*>(QStringLiteral("pnlMix"))) {
+        auto* grade = static_cast<QGridLayout*>(PageForm_Consulta->widget(0)->layout());
+        grade->addWidget(mix, 1, 2);
+    }
+    findChild<QLabel*>(QStringLiteral("lblCabecalho"))->setText(QStringLiteral("Código de Barras"));
+    // Half the list; the window only as tall as its parts.
+    ViewConsulta->setFixedHeight(ViewConsulta->sizeHint().height() / 2);
     PageForm_Consulta->setTabText(0, QStringLiteral("Por Código de Barras"));
+    // The hidden pages do not count for the header's height.
+    PageForm_Consulta->setFixedHeight(PageForm_Consulta->widget(0)->minimumSizeHint().height() +
+                                      PageForm_Consulta->tabBar()->sizeHint().height() + 4);
     setWindowTitle(QStringLiteral("Consulta Rápida Customizada"));
+    setMinimumHeight(0);
+    resize(width(), PageForm_Consulta->maximumHeight() + ViewConsulta->maximumHeight() +
+                        pnlConsulta->sizeHint().height() + stsForm_Consulta->sizeHint().height() + 32);
     move(filtro_.JanelaEsquerda, filtro_.JanelaTopo);
-    edicoes_[0]->setFocus();
+    edicao->setFocus();
 }
 
 QLineEdit* Tfform_class_produtos::Edicao(int pagina) const {
@@ -1339,7 +1368,11 @@ bool Tfform_class_produtos::Carrega_Similares() {
 void Tfform_class_produtos::Exibe_Similares(bool mostrar) {
     for (auto* l : similares_) l->setText(mostrar ? QStringLiteral("Produtos Alternativos") : QString());
     // The search edits narrow beside the label while alternatives are listed.
-    for (auto* e : edicoes_) e->setMaximumWidth(mostrar ? 300 : QWIDGETSIZE_MAX);
+    const int largura = isShowConsultaRapida() ? kLarguraCompacta : mostrar ? kLarguraEdicao : QWIDGETSIZE_MAX;
+    for (auto* e : edicoes_) {
+        e->setMinimumWidth(std::min(kLarguraEdicao, largura));
+        e->setMaximumWidth(largura);
+    }
     alternativos_ = mostrar;
     if (mostrar) return;
     alternativosAuto_ = false;

@@ -854,6 +854,43 @@ TEST_F(TelaConsultaProdutos, AlternativesOpenedAtOnceAreThoseOfTheProductSearche
     EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty());
 }
 
+// The compact window: one page showing the bar code the caller searched, half a list, the mix box
+// beside the edit; a letter typed in the list only moves to the edit; Enter chooses.
+TEST_F(TelaConsultaProdutos, CompactWindowShowsTheCodeSearchedOnOnePage) {
+    auto normal = abrir();
+    const int alturaLista = w<QTreeWidget>(*normal, "ViewConsulta")->height();
+    normal->close();
+    TParView_FiltroProdutos filtro = filtroNovoForm();
+    filtro.Descricao = "7891000100103";
+    filtro.JanelaTopo = 40;
+    filtro.JanelaEsquerda = 30;
+    auto f = abrir(OpcoesConsulta::ConsultaRapida, filtro);
+    EXPECT_EQ(f->windowTitle(), "Consulta Rápida Customizada");
+    auto* abas = w<QTabWidget>(*f, "PageForm_Consulta");
+    EXPECT_EQ(abas->tabText(0), "Por Código de Barras");
+    for (int p = 1; p < kPaginas; ++p) EXPECT_FALSE(abas->isTabVisible(p)) << p;
+    EXPECT_EQ(w<QLabel>(*f, "lblCabecalho")->text(), "Código de Barras");
+    auto* edicao = w<QLineEdit>(*f, "ovtConsulta");
+    EXPECT_TRUE(edicao->isReadOnly());
+    EXPECT_EQ(edicao->text(), "7891000100103");
+    EXPECT_LE(edicao->width(), 207);
+    EXPECT_EQ(w<QFrame>(*f, "pnlMix")->parentWidget(), abas->widget(0));
+    EXPECT_FALSE(w<TMMButton>(*f, "ovbFechar")->isVisible());
+    EXPECT_FALSE(w<QComboBox>(*f, "BoxVisualizacao")->isVisible());
+    auto* v = w<QTreeWidget>(*f, "ViewConsulta");
+    EXPECT_LT(v->height(), alturaLista);
+    EXPECT_EQ(descricoes(*f), QStringList{"DIPIRONA SODICA 500MG"});
+    fotografar(*f, "consulta_produtos_compacta");
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_D);
+    EXPECT_EQ(f->focusWidget(), edicao);
+    EXPECT_EQ(edicao->text(), "7891000100103");
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_Return);
+    EXPECT_EQ(f->Resultado().Codigo, 1001);
+    EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty());
+}
+
 // The close button is disabled while the PBM offers are open; the mouse over the page header, its
 // picture or the button, or a character typed, enables it again. Disabled, it does not close.
 TEST_F(TelaConsultaProdutos, CloseButtonEnabledAgainByTheMouseOrAKey) {
