@@ -51,6 +51,8 @@ using P = ParametroHost;
 Tfform_class_produtos* g_form = nullptr;
 
 constexpr int kIconeAviso = 0;
+// Width of a number column of the list.
+constexpr int kLarguraColuna = 64;
 // The search edits: their least width, and that of the compact window.
 constexpr int kLarguraEdicao = 300;
 constexpr int kLarguraCompacta = 207;
@@ -427,15 +429,23 @@ void Tfform_class_produtos::Ajusta_Colunas() {
         const bool texto = c == QStringLiteral("Descrição") || c == QStringLiteral("Apresentação") ||
                            c == QStringLiteral("Laboratório");
         ViewConsulta->headerItem()->setTextAlignment(i, texto ? Qt::AlignLeft : Qt::AlignRight);
+        // Widths with every column shown; the removed ones widen the text columns below.
         if (c == QStringLiteral("Descrição"))
-            ViewConsulta->setColumnWidth(i, 260);
+            ViewConsulta->setColumnWidth(i, 200);
         else if (c == QStringLiteral("Apresentação") || c == QStringLiteral("Laboratório"))
-            ViewConsulta->setColumnWidth(i, 150);
+            ViewConsulta->setColumnWidth(i, 90);
         else if (c == QStringLiteral("Sazonalidade"))
             ViewConsulta->setColumnWidth(i, 90);
         else if (i > 0)
-            ViewConsulta->setColumnWidth(i, c.isEmpty() ? 0 : 64);
+            ViewConsulta->setColumnWidth(i, c.isEmpty() ? 0 : kLarguraColuna);
     }
+    // Each column removed before the stock gives a third of its width to each of the three text
+    // columns, so the list keeps its width.
+    int removidas = 0;
+    for (const char* c : {"Custo", "Ult Cpr", "%Marg", "%Desc", "Preço"})
+        if (!colunas_.contains(QString::fromUtf8(c))) ++removidas;
+    for (int i = 1; i <= 3; ++i)
+        ViewConsulta->setColumnWidth(i, ViewConsulta->columnWidth(i) + removidas * (kLarguraColuna / 3));
 }
 
 // ---- showing ------------------------------------------------------------------------------------

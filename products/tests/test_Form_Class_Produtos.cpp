@@ -361,6 +361,9 @@ TEST_F(TelaConsultaProdutos, SearchesByNameBarCodeAndPresentationAndShowsTheDeta
     EXPECT_EQ(w<QLabel>(*f, "lblTributacao")->text(), "Tributado, %ICMS, 18.00%");
     EXPECT_EQ(w<QLabel>(*f, "lblPromocao")->text(), "10.00%");
     EXPECT_EQ(w<QLabel>(*f, "lblDolar")->text(), "1.40");
+    // Cost, last purchase and margin are not shown: the text columns take their width.
+    EXPECT_EQ(v->columnWidth(1), 200 + 3 * 21);
+    EXPECT_EQ(v->columnWidth(3), 90 + 3 * 21);
     fotografar(*f, "consulta_produtos_por_nome");
     // An additional bar code finds its product; a text with a period splits off the presentation.
     QTest::keyClick(v, Qt::Key_7);  // a digit typed in the list goes back to the search edit
