@@ -482,11 +482,7 @@ void Tfform_class_produtos::FormShow() {
         }
         for (const char* n : {"lblIdPatrimonio", "cap_lblIdPatrimonio"})
             rotulos_.value(QString::fromLatin1(n))->hide();
-        const bool descontos = direitos_.VerDescontos();
-        for (const char* n : {"lblPromocao", "lblVip1", "lblVip2", "lblCesta"}) {
-            rotulos_.value(QString::fromLatin1(n))->setVisible(descontos);
-            rotulos_.value(QStringLiteral("cap_") + QString::fromLatin1(n))->setVisible(descontos);
-        }
+        Visibilidade_Precos();
         passo = 15;
         const int pagina = std::clamp<int>(filtro_.PrimeiraPagina, 0, kPaginas - 1);
         PageForm_Consulta->setCurrentIndex(pagina);
@@ -551,6 +547,22 @@ void Tfform_class_produtos::AjustaTela_ConsultaRapida() {
                         pnlConsulta->sizeHint().height() + stsForm_Consulta->sizeHint().height() + 32);
     move(filtro_.JanelaEsquerda, filtro_.JanelaTopo);
     edicao->setFocus();
+}
+
+// The special prices by the user's rights; a store without the extras shows none of them.
+void Tfform_class_produtos::Visibilidade_Precos() {
+    const bool descontos = direitos_.VerDescontos();
+    const bool semExtras = ParametrosHost::Ligado(P::ConsultaSemExtras);
+    const auto mostra = [&](const char* nome, bool visivel) {
+        rotulos_.value(QString::fromLatin1(nome))->setVisible(visivel);
+        rotulos_.value(QStringLiteral("cap_") + QString::fromLatin1(nome))->setVisible(visivel);
+    };
+    mostra("lblPromocao", descontos);
+    for (const char* n : {"lblVip1", "lblVip2", "lblCesta", "lblPrecoCesta"}) mostra(n, descontos && !semExtras);
+    for (const char* n : {"lblAvista", "lblPrecoVip1", "lblPrecoVip2"})
+        mostra(n, descontos && direitos_.VerPrecos() && !semExtras);
+    for (const char* n : {"lblTabloide", "lblPrecoTabloide", "lblLista", "lblPrecoLista", "lblPMC"})
+        mostra(n, !semExtras);
 }
 
 QLineEdit* Tfform_class_produtos::Edicao(int pagina) const {
@@ -1071,6 +1083,11 @@ void Tfform_class_produtos::Procura_Detalhamento(QTreeWidgetItem* item) {
                                ? fmt(perc) + QLatin1Char('%')
                                : fmt(minimo) + QStringLiteral("% à ") + fmt(perc) + QLatin1Char('%'));
         poe("lblAvista", perc.isZero() ? QString() : fmt(MenosPercentual(r.PConsumo, perc)));
+        // Only a product on promotion shows its promotion and, to who sees prices, its price.
+        const bool promocao = !perc.isZero() && direitos_.VerDescontos();
+        rotulos_.value(QStringLiteral("lblPromocao"))->setVisible(promocao);
+        for (const char* n : {"lblAvista", "cap_lblAvista"})
+            rotulos_.value(QString::fromLatin1(n))->setVisible(promocao && direitos_.VerPrecos());
         const bool precos = direitos_.VerPrecos();
         const auto vip = [&](const char* p, const char* v, Currency pc) {
             poe(p, precos && !pc.isZero() ? fmt(pc) + QLatin1Char('%') : QString());

@@ -63,6 +63,7 @@ private:
     void Monta_Tela();
     QWidget* Monta_Pagina(int pagina);
     void Monta_Detalhe();
+    void Visibilidade_Precos();
     void Ajusta_Colunas();
     bool Tecla_Janela(QKeyEvent* k);
     bool Tecla_Edicao(QLineEdit* e, QKeyEvent* k);

@@ -360,6 +360,7 @@ TEST_F(TelaConsultaProdutos, SearchesByNameBarCodeAndPresentationAndShowsTheDeta
     EXPECT_EQ(w<QLabel>(*f, "lblBarra")->text(), "7891000100103");
     EXPECT_EQ(w<QLabel>(*f, "lblTributacao")->text(), "Tributado, %ICMS, 18.00%");
     EXPECT_EQ(w<QLabel>(*f, "lblPromocao")->text(), "10.00%");
+    EXPECT_TRUE(w<QLabel>(*f, "cap_lblAvista")->isVisible());
     EXPECT_EQ(w<QLabel>(*f, "lblDolar")->text(), "1.40");
     // Cost, last purchase and margin are not shown: the text columns take their width.
     EXPECT_EQ(v->columnWidth(1), 200 + 3 * 21);
@@ -370,6 +371,8 @@ TEST_F(TelaConsultaProdutos, SearchesByNameBarCodeAndPresentationAndShowsTheDeta
     EXPECT_EQ(w<QLineEdit>(*f, "ovtConsulta")->text(), "7");
     buscar(*f, "ovtConsulta", "7896000400405");
     EXPECT_EQ(descricoes(*f), QStringList{"PROTETOR SOLAR FPS50"});
+    EXPECT_FALSE(w<QLabel>(*f, "cap_lblAvista")->isVisible());  // no promotion: no promotion price
+    EXPECT_FALSE(w<QLabel>(*f, "lblPromocao")->isVisible());
     buscar(*f, "ovtConsulta", "A.CAPS");
     EXPECT_EQ(descricoes(*f), QStringList{"AMOXICILINA 500MG"});
     buscar(*f, "ovtConsulta", "ZZZ");
@@ -855,6 +858,20 @@ TEST_F(TelaConsultaProdutos, AlternativesOpenedAtOnceAreThoseOfTheProductSearche
     mrqtest::execSql("delete from ligaux where aux_codigo = 1004 and aux_auxiliar = 1002");
     mrqtest::execSql("update estcad set cad_descricao = 'PROTETOR SOLAR FPS50' where cad_codigo = 1004");
     EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty());
+}
+
+// A store without the extras sees no VIP, basket or price-list values and no seasonality or mix.
+TEST_F(TelaConsultaProdutos, WithoutExtrasTheSpecialPricesAreHidden) {
+    ParametrosHost::Definir(P::ConsultaSemExtras, "1");
+    auto f = abrir();
+    ParametrosHost::Definir(P::ConsultaSemExtras, "0");
+    buscar(*f, "ovtConsulta", "DIP");
+    EXPECT_EQ(f->Localiza_Coluna("Sazonalidade"), -1);
+    for (const char* n : {"lblPrecoVip1", "cap_lblPrecoVip1", "cap_lblCesta", "lblPrecoTabloide",
+                          "cap_lblPrecoLista", "cap_lblPMC"})
+        EXPECT_FALSE(w<QLabel>(*f, n)->isVisible()) << n;
+    EXPECT_TRUE(w<QLabel>(*f, "lblPromocao")->isVisible());
+    fotografar(*f, "consulta_produtos_sem_extras");
 }
 
 // The compact window: one page showing the bar code the caller searched, half a list, the mix box
