@@ -558,7 +558,8 @@ void Tfform_class_produtos::Visibilidade_Precos() {
         rotulos_.value(QStringLiteral("cap_") + QString::fromLatin1(nome))->setVisible(visivel);
     };
     mostra("lblPromocao", descontos);
-    for (const char* n : {"lblVip1", "lblVip2", "lblCesta", "lblPrecoCesta"}) mostra(n, descontos && !semExtras);
+    for (const char* n : {"lblVip1", "lblVip2", "lblCesta", "lblPrecoCesta"})
+        mostra(n, descontos && !semExtras);
     for (const char* n : {"lblAvista", "lblPrecoVip1", "lblPrecoVip2"})
         mostra(n, descontos && direitos_.VerPrecos() && !semExtras);
     for (const char* n : {"lblTabloide", "lblPrecoTabloide", "lblLista", "lblPrecoLista", "lblPMC"})
@@ -1395,7 +1396,9 @@ bool Tfform_class_produtos::Carrega_Similares() {
 void Tfform_class_produtos::Exibe_Similares(bool mostrar) {
     for (auto* l : similares_) l->setText(mostrar ? QStringLiteral("Produtos Alternativos") : QString());
     // The search edits narrow beside the label while alternatives are listed.
-    const int largura = isShowConsultaRapida() ? kLarguraCompacta : mostrar ? kLarguraEdicao : QWIDGETSIZE_MAX;
+    const int largura = isShowConsultaRapida() ? kLarguraCompacta
+                        : mostrar              ? kLarguraEdicao
+                                               : QWIDGETSIZE_MAX;
     for (auto* e : edicoes_) {
         e->setMinimumWidth(std::min(kLarguraEdicao, largura));
         e->setMaximumWidth(largura);

@@ -61,7 +61,7 @@ Tfform_class_produtos_PBM::Tfform_class_produtos_PBM(const TReg_ParametrosModulo
     ovtFecharPBM->SetMMButtonType(btFechar_F);
     ovtFecharPBM->SetCaption(QStringLiteral("&Fechar"));
     ovtFecharPBM->setFixedSize(ovtFecharPBM->PicNormal().isNull() ? QSize(80, 26)
-                                                                   : ovtFecharPBM->PicNormal().size());
+                                                                  : ovtFecharPBM->PicNormal().size());
     connect(ovtFecharPBM, &TMMButton::OnClick, this, [this] { reject(); });
     d->addWidget(ovtFecharPBM, 1, 2);
     // The suite's background picture lies behind the panel's controls, over the whole panel.

@@ -59,6 +59,16 @@ void fotografar(QWidget& w, const QString& nome) {
     w.grab().save(pasta + "/" + nome + ".png");
 }
 
+// A plain picture written to the program's "icones" folder: its path.
+QString figuraIcones(const char* nome, QColor cor, const char* formato, QSize tamanho = QSize(40, 20)) {
+    const QString arquivo = QDir(mrqtest::programFolder()).filePath(QStringLiteral("icones/") + nome);
+    QDir().mkpath(QFileInfo(arquivo).path());
+    QImage imagem(tamanho, QImage::Format_RGB32);
+    imagem.fill(cor);
+    EXPECT_TRUE(imagem.save(arquivo, formato)) << nome;
+    return arquivo;
+}
+
 // Runs `passo` once a modal window is up (events may be pumped before its loop starts).
 void quandoModal(std::function<void(QWidget*)> passo, int tentativas = 500) {
     QTimer::singleShot(10, [passo = std::move(passo), tentativas]() mutable {
@@ -542,7 +552,8 @@ TEST_F(TelaConsultaProdutos, ARestrictedUserChoosesAProductWhoseCodeIsALinkedBar
     PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
     v->setCurrentItem(protetor);
     ASSERT_EQ(PoliticaCaixas::Transcricao().size(), 1);
-    EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto, "Erro obtendo indexador para o produto selecionado");
+    EXPECT_EQ(PoliticaCaixas::Transcricao()[0].caixa.texto,
+              "Erro obtendo indexador para o produto selecionado");
     QTest::keyClick(v, Qt::Key_Return);
     EXPECT_EQ(g->Resultado().Codigo, 0);
     EXPECT_FALSE(g->isVisible());
@@ -586,11 +597,7 @@ TEST_F(TelaConsultaProdutos, FunctionKeysOfTheList) {
     EXPECT_TRUE(viu);
     EXPECT_TRUE(f->isVisible());
     // The suite's background picture behind the offers; a mouse click on the close button closes.
-    const QString fundo = QDir(mrqtest::programFolder()).filePath("icones/fundo.jpg");
-    QDir().mkpath(QFileInfo(fundo).path());
-    QImage imagem(40, 20, QImage::Format_RGB32);
-    imagem.fill(QColor(0xE0, 0xE8, 0xF0));
-    ASSERT_TRUE(imagem.save(fundo, "JPG"));
+    const QString fundo = figuraIcones("fundo.jpg", QColor(0xE0, 0xE8, 0xF0), "JPG");
     viu = false;
     quandoModal([&](QWidget*) {
         Tfform_class_produtos_PBM* pbm = Form_Class_Produtos_PBM();
@@ -679,16 +686,14 @@ TEST_F(TelaConsultaProdutos, EarliestLotExpiryAndStatePictures) {
 // With the alternatives column on, a row shows the picture its similar-product icon names; a
 // name without a file shows nothing.
 TEST_F(TelaConsultaProdutos, AlternativesColumnShowsTheSimilarIcon) {
-    const QString icone = QDir(mrqtest::programFolder()).filePath("icones/similar_verde.bmp");
-    QDir().mkpath(QFileInfo(icone).path());
-    QImage imagem(16, 16, QImage::Format_RGB32);
-    imagem.fill(QColor(0x30, 0xA0, 0x40));
-    ASSERT_TRUE(imagem.save(icone, "BMP"));
-    mrqtest::execSql("update estcad set cad_icone_similar_principal = 'similar_verde.bmp' where cad_codigo = 1001");
+    const QString icone = figuraIcones("similar_verde.bmp", QColor(0x30, 0xA0, 0x40), "BMP", QSize(16, 16));
+    mrqtest::execSql(
+        "update estcad set cad_icone_similar_principal = 'similar_verde.bmp' where cad_codigo = 1001");
     mrqtest::execSql("update estcad set cad_icone_similar_principal = 'nenhum.bmp' where cad_codigo = 1002");
     const auto restaura = qScopeGuard([&] {
         QFile::remove(icone);
-        mrqtest::execSql("update estcad set cad_icone_similar_principal = '' where cad_codigo in (1001, 1002)");
+        mrqtest::execSql(
+            "update estcad set cad_icone_similar_principal = '' where cad_codigo in (1001, 1002)");
     });
     ParametrosHost::Definir(P::ConsultaColunaAlternativos, "1");
     auto f = abrir();
@@ -753,11 +758,7 @@ TEST_F(TelaConsultaProdutos, F11ShowsTheAlertInTheInformationDialog) {
 // searches, and in a state with the fiscal menu carries its caption button.
 TEST_F(TelaConsultaProdutos, TaxCodesInputBlockingAndFiscalMenu) {
     // The suite's top picture lies behind every page and the mix panel.
-    const QString topo = QDir(mrqtest::programFolder()).filePath("icones/topo.jpg");
-    QDir().mkpath(QFileInfo(topo).path());
-    QImage imagem(40, 20, QImage::Format_RGB32);
-    imagem.fill(QColor(0x20, 0x60, 0xA0));
-    ASSERT_TRUE(imagem.save(topo, "JPG"));
+    const QString topo = figuraIcones("topo.jpg", QColor(0x20, 0x60, 0xA0), "JPG");
     const CarregadorICMS anterior = Get_Load_ICMS();
     int cargas = 0;
     Set_Load_ICMS([&] {
