@@ -67,8 +67,8 @@ Tfform_class_produtos_PBM::Tfform_class_produtos_PBM(const TReg_ParametrosModulo
     // The suite's background picture lies behind the panel's controls, over the whole panel.
     imgFundo = new QLabel(pnlDados);
     imgFundo->setObjectName(QStringLiteral("imgFundo"));
-    d->addWidget(imgFundo, 0, 0, d->rowCount(), d->columnCount());
     imgFundo->lower();
+    pnlDados->installEventFilter(this);
     g->addWidget(pnlDados, 0, 0);
     ViewConsultaPBM = new QTreeWidget(this);
     ViewConsultaPBM->setObjectName(QStringLiteral("ViewConsultaPBM"));
@@ -126,6 +126,10 @@ void Tfform_class_produtos_PBM::Carrega_PBM(std::int32_t codigo) {
 }
 
 bool Tfform_class_produtos_PBM::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::Resize && obj == imgFundo->parentWidget()) {
+        imgFundo->setGeometry(imgFundo->parentWidget()->rect());
+        return false;
+    }
     if (ev->type() != QEvent::KeyPress) return QDialog::eventFilter(obj, ev);
     auto* k = static_cast<QKeyEvent*>(ev);
     // Any character typed, and the F key whatever the shift state, close the window.

@@ -605,6 +605,7 @@ TEST_F(TelaConsultaProdutos, FunctionKeysOfTheList) {
         EXPECT_FALSE(w<QLabel>(*pbm, "imgFundo")->pixmap().isNull());
         auto* fechar = w<TMMButton>(*pbm, "ovtFecharPBM");
         EXPECT_EQ(fechar->MMButtonType(), btFechar_F);
+        fotografar(*pbm, "consulta_produtos_pbm_fundo");
         viu = true;
         QTest::mouseClick(fechar, Qt::LeftButton);
     });
