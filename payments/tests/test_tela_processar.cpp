@@ -30,14 +30,17 @@ const QString kAlcool = "7891000700701";  // perfume, no lots, stock 50, cost 8.
 
 class TelaProcessar : public TelaItens {
 protected:
+    // The database and its demo rows serve every suite of this program; the central server, each.
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
         central_ = new mrqservices::ServidorCentralSeq();
         ASSERT_GT(central_->iniciar(), 0);
+        if (demoCarregada_) return;
+        Preencher_ServicosTela(Servicos_Tela());
+        TelaItens::SetUpTestSuite();
         carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
                       "07_transfer_screen_processar.sql", "08_fiscal_infocompl.sql", "10_customers.sql",
                       "11_payments.sql"});
+        demoCarregada_ = true;
     }
     static void TearDownTestSuite() {
         delete central_;
@@ -55,6 +58,7 @@ protected:
     }
 
     static inline mrqservices::ServidorCentralSeq* central_ = nullptr;
+    static inline bool demoCarregada_ = false;
 
     static QString log() {
         QFile f(Host_ArquivoLog());
@@ -856,7 +860,7 @@ protected:
         QFile::remove(arquivoPrograma("modulos.log"));
     }
     // The entry the receiving module answers it posted: an entry by transfer of branch 2.
-    static inline const QString kEntradaRecebida = "000202000007770000001--";
+    static inline const QString kEntradaRecebida = "00020200000777000001--";
 
     static QString ultimaNota() { return q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1"); }
     static QString preEntrada(const QString& nota, const QString& colunas) {
