@@ -147,5 +147,5 @@ void TFMRQ415::Espelho_EntradaDestino() {
     TReg_ParametrosModulo copia = parametros_;
     copia.modo.set(TClass_Compra::Get_ChaveNota(automatica_->EntradaDestino, true).toLatin1());
     copia.argumento.set("MRQ410");
-    Chamar_ModuloIrmao(QStringLiteral("mrq450p"), copia);
+    Abrir_ModuloIrmao(QStringLiteral("mrq450p"), copia);
 }
