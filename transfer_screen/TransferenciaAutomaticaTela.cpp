@@ -245,30 +245,16 @@ bool TTransferenciaAutomaticaTela::Lancar_Linha(const TEntradaAutomatica& e, con
         return false;
     }
     if (item.InfoExcluirICMS && item.InfoExcluirICMS->Excluido) {
-        TReg_CPRINF2 info;
-        info.FG = capa.FG;
-        info.Tipo = capa.Tipo;
-        info.Nota = capa.Nota;
-        info.Fornecedor = capa.Fornecedor;
-        info.Sequencia = seq;
-        info.Operacao = kInfoExcluirICMS;
-        item.InfoExcluirICMS->Get_InfoString(info.Info);
-        info.Serie = capa.Serie;
-        compra_.Lancar_Info_CPRINF2(info, status);
+        QString texto;
+        item.InfoExcluirICMS->Get_InfoString(texto);
+        compra_.Lancar_Info_CPRINF2(TLancamentoPerdasTela::Info_Item(capa, seq, kInfoExcluirICMS, texto), status);
         if (!status.isEmpty()) {
             mostrar(status, QStringLiteral("Gravar_CprInf2"), 2);
             return false;
         }
     }
-    TNI_ChaveItem chave;
-    chave.lct_fg = static_cast<std::int16_t>(capa.FG);
-    chave.lct_base_oper = 1;
-    chave.lct_tipo = static_cast<std::int16_t>(TClass_Compra::Get_NumTipo(capa.Tipo));
-    chave.lct_nota = capa.Nota;
-    chave.lct_serie = TClass_Compra::Formata_Serie(capa.Tipo, capa.Serie);
-    chave.lct_seq = seq;
-    chave.lct_codigo_participante = capa.Fornecedor;
-    TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, linha.CFOP, true);
+    TTributacaoItemTela::Gravar_NotaImpostoItem(item, TLancamentoPerdasTela::Chave_ImpostoItem(capa, seq),
+                                                linha.CFOP, true);
     if (precisaLotes && !item.InfoProduto.Lotes.trimmed().isEmpty()) return Lancar_Lotes(capa, item, seq);
     TClass_Produto produto(1);
     if (produto.ProdutoControlaLote(capa.FG, linha.Produto)) linhaSemLote_ = true;

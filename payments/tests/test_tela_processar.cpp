@@ -159,6 +159,12 @@ public:
 
 protected:
     static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }
+    // Every table holds what it held at the snapshot `antes`.
+    static void mesmoRetrato(const QMap<QString, QString>& antes) {
+        const auto depois = notateste::Retrato();
+        for (auto it = antes.begin(); it != antes.end(); ++it)
+            EXPECT_EQ(depois.value(it.key()), it.value()) << "table " << it.key().toStdString();
+    }
 
     // Fails each statement of the run in turn (`responder` queues the boxes of one F4, `refazer`
     // types the entry again after a failure the run absorbed) until a run without a failure posts;
@@ -231,9 +237,7 @@ protected:
             EXPECT_FALSE(textos().isEmpty()) << "the user is told";
             EXPECT_EQ(f.Estado().QtdeItens(), itens) << "the entry stays";
             EXPECT_TRUE(w<QWidget>(f, "ovbProcessar1")->isEnabled());
-            const auto depois = notateste::Retrato();
-            for (auto it = antes.begin(); it != antes.end(); ++it)
-                EXPECT_EQ(depois.value(it.key()), it.value()) << "table " << it.key().toStdString();
+            mesmoRetrato(antes);
             const QString linhas = log();
             if (linhas.contains("Processar - Transacao")) {
                 EXPECT_TRUE(linhas.contains("Processar - Finally - Transacao=2-Rollback"));
@@ -385,9 +389,7 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
         << textos()[0].toStdString();
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_EQ(f->Estado().QtdeItens(), 3);
-    const auto depois = notateste::Retrato();
-    for (auto it = retrato.begin(); it != retrato.end(); ++it)
-        EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
+    mesmoRetrato(retrato);
     EXPECT_TRUE(log().contains("Processar - Finally - Transacao=2-Rollback"));
     execSql("delete from estlct1c where lct_fg=2 and lct_tipo=2 and lct_nota=" + proxima);
 }
@@ -421,6 +423,45 @@ TEST_F(TelaAutomatica, DesdobramentoRecusadoNaoLancaNada) {
         EXPECT_EQ(q("select count(*) from estlct1t"), notas);
         EXPECT_EQ(q("select count(*) from estlct1c"), entradas);
         EXPECT_EQ(f->Estado().QtdeItens(), 3);
+        EXPECT_FALSE(Em_Transacao());
+    }
+}
+
+// The destination refuses the pre-entry after the exit note's postings: the user reads why, and the
+// rollback leaves every table as it was.
+TEST_F(TelaAutomatica, PreEntradaRecusadaNaoLancaNada) {
+    struct Caso {
+        const char* nome;
+        QString desdobra;
+        std::function<void()> preparar, desfazer;
+        QStringList inicio;  // how the messages begin, in order
+    };
+    const std::vector<Caso> casos = {
+        {"no supplier from the split", "1|0|3|1", [] {}, [] {}, {"Falta informar NOTA E/OU FORNECEDOR"}},
+        {"entry CFOP not set up", "1|1|3|1",
+         [] { execSql("update scfcfo set cfo_tipo=99 where cfo_cfop=1152 and cfo_tipo=7"); },
+         [] { execSql("update scfcfo set cfo_tipo=7 where cfo_cfop=1152 and cfo_tipo=99"); },
+         {"A Entrada por transferência será lançada com o CFOP 1152. Porém o mesmo não foi encontrado para "
+          "operação Entrada por transferência\rAcesse o KEL413-Manutenção de CFOP e revise as configurações",
+          "Ocorreu alguma falha ao lançar a transferência automática. Processo completamente abortado."}},
+    };
+    auto f = abrirTransferencia();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        automatica(c.desdobra);
+        if (f->Estado().QtdeItens() == 0) tresLinhas(*f);
+        const auto antes = notateste::Retrato();
+        c.preparar();
+        LimparTranscricao();
+        mensagens(c.inicio.size());
+        f4(*f);
+        c.desfazer();
+        const QStringList vistos = textos();
+        ASSERT_EQ(vistos.size(), c.inicio.size()) << vistos.join(" | ").toStdString();
+        for (int i = 0; i < vistos.size(); ++i) EXPECT_TRUE(vistos[i].startsWith(c.inicio[i])) << vistos[i].toStdString();
+        EXPECT_FALSE(f->ProcessamentoConcluido());
+        EXPECT_EQ(f->Estado().QtdeItens(), 3);
+        mesmoRetrato(antes);
         EXPECT_FALSE(Em_Transacao());
     }
 }
