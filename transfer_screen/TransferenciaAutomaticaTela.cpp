@@ -77,8 +77,9 @@ TReg_ESTLCT3c Tributo_PreCompra(const TReg_ChaveCompra& chave, const TProdutos_D
     if (!item.NotaImposto) return r;
     const TNI_NotaImposto_Item& n = *item.NotaImposto;
     const TNI_LctoICMSIsencao* isencao = n.ICMSIsencao.get();
-    const bool comIsencao = isencao && (isencao->lct_valor_bc > Currency() || isencao->lct_valor_icms > Currency() ||
-                                        isencao->lct_perc_isencao_parcial > Currency());
+    const bool comIsencao =
+        isencao && (isencao->lct_valor_bc > Currency() || isencao->lct_valor_icms > Currency() ||
+                    isencao->lct_perc_isencao_parcial > Currency());
     if (!comIsencao && n.ICMS) r.BaseICMS = n.ICMS->lct_valor_bc;
     if (n.Extras) {
         r.ValorFrete = n.Extras->lct_vlr_frete;
@@ -142,7 +143,8 @@ QString TTransferenciaAutomaticaTela::Executar_DesdobraRom(const TReg_Parametros
         if (auto chamar = reinterpret_cast<TChamarDesdobraRom>(dlsym(biblioteca, "chamar_desdobra_rom"))) {
             TReg_RetornoModulo retorno{};
             chamar(&retorno, parametros, &troca);
-            status = retorno.lancado == 0 ? QStringLiteral("Houve erro processando desdobramento") : QString();
+            status =
+                retorno.lancado == 0 ? QStringLiteral("Houve erro processando desdobramento") : QString();
         }
     } catch (...) {
         dlclose(biblioteca);
@@ -247,7 +249,8 @@ bool TTransferenciaAutomaticaTela::Lancar_Linha(const TEntradaAutomatica& e, con
     if (item.InfoExcluirICMS && item.InfoExcluirICMS->Excluido) {
         QString texto;
         item.InfoExcluirICMS->Get_InfoString(texto);
-        compra_.Lancar_Info_CPRINF2(TLancamentoPerdasTela::Info_Item(capa, seq, kInfoExcluirICMS, texto), status);
+        compra_.Lancar_Info_CPRINF2(TLancamentoPerdasTela::Info_Item(capa, seq, kInfoExcluirICMS, texto),
+                                    status);
         if (!status.isEmpty()) {
             mostrar(status, QStringLiteral("Gravar_CprInf2"), 2);
             return false;
@@ -298,7 +301,8 @@ bool TTransferenciaAutomaticaTela::Lancar_Vinculos(const TReg_ESTLCT1c& capa,
          [&] { return destino.Lancar_Vinc_Trans_Req(transf, entrada, recibo); }},
         {QStringLiteral("Lancar_Vinc_Req_Transf"),
          [&] { return destino.Lancar_InfoPreCompra_ChaveTransf(transf, entrada); }},
-        {QStringLiteral("Confronto_Req_Transf"), [&] { return destino.Confronto_Req_Transf(transf, entrada); }},
+        {QStringLiteral("Confronto_Req_Transf"),
+         [&] { return destino.Confronto_Req_Transf(transf, entrada); }},
         {QStringLiteral("Lanca_Movimento_Transferencia_Requisicao"),
          [&] { return destino.Lanca_Movimento_Transferencia_Requisicao(0, saida.Capa, TReg_ChaveCompra()); }},
     };
@@ -326,7 +330,7 @@ bool TTransferenciaAutomaticaTela::MoveProdutosToPreCompra(const TEntradaAutomat
         capa.Nota = saida.Numero;
         capa.Fornecedor = troca.Fornecedor;
         capa.Tipo = e.TipoNota == RegrasNotaTela::NFe ? TOperacaoCompra::PreCompraPorTransfNFe
-                                                       : TOperacaoCompra::PreCompraPorTransf;
+                                                      : TOperacaoCompra::PreCompraPorTransf;
         capa.Serie = TClass_Compra::Formata_Serie(capa.Tipo, e.Serie);
         log(QStringLiteral("%1 - Nota numero=%2 tipo=%3-%4 série=%5")
                 .arg(kMetodo)
@@ -395,13 +399,13 @@ bool TTransferenciaAutomaticaTela::ExecTransferencia_Automatica(const TEntradaAu
         TReg_SCFCFO cfop;
         QString status;
         leitura.Consultar_By_CFOP(cfopEntrada_, cfop, status, true, QString());
-        bool lancar = !ParametrosHost::Ligado(ParametroHost::TransferenciaAutomaticaOpcao) && !linhaSemLote_ &&
-                      !(status.isEmpty() && cfop.GNRE);
+        bool lancar = !ParametrosHost::Ligado(ParametroHost::TransferenciaAutomaticaOpcao) &&
+                      !linhaSemLote_ && !(status.isEmpty() && cfop.GNRE);
         if (e.TipoNota == RegrasNotaTela::NFe) lancar = lancar && e.NFeAutorizada;
         if (!lancar) return true;
         TReg_RetornoModulo retorno{};
-        CriarDLL(retorno, Parametros_Recebimento(e, preEntrada, cfopEntrada_), QStringLiteral("mrq410p"), 4, true,
-                 0);
+        CriarDLL(retorno, Parametros_Recebimento(e, preEntrada, cfopEntrada_), QStringLiteral("mrq410p"), 4,
+                 true, 0);
         if (retorno.lancado == 0) return false;
         const QString documento = QString::fromLatin1(retorno.documento.bytes());
         if (documento.trimmed().isEmpty()) return true;
@@ -414,6 +418,7 @@ bool TTransferenciaAutomaticaTela::ExecTransferencia_Automatica(const TEntradaAu
         destino.Lancar_Vinc_Trans_Req(saida.Capa, entrada, recibo);
         return true;
     } catch (const std::exception& ex) {
-        throw Exception(QStringLiteral("Erro em ExecTransferencia_Automatica ") + QString::fromUtf8(ex.what()));
+        throw Exception(QStringLiteral("Erro em ExecTransferencia_Automatica ") +
+                        QString::fromUtf8(ex.what()));
     }
 }

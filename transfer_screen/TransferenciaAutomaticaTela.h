@@ -25,8 +25,8 @@ struct TEntradaAutomatica {
     TReg_ParametrosModulo Parametros{};  // a copy of the screen's record
     int TipoNota = 1;                    // 0 "M1", 1 "D1", 2 "NF-e"
     int Destino = 0;
-    QString Serie;              // the chosen series ("--" for "Padrão")
-    bool MesmoEstado = true;    // the destination lies in the logged branch's state
+    QString Serie;                // the chosen series ("--" for "Padrão")
+    bool MesmoEstado = true;      // the destination lies in the logged branch's state
     bool Transportadora = false;  // the delivery box shows "Transportadora"
     QString Usuario;
     QDateTime DataHora;  // the posting's server date-time
@@ -36,7 +36,8 @@ struct TEntradaAutomatica {
 
 class TTransferenciaAutomaticaTela {
 public:
-    TTransferenciaAutomaticaTela(TClass_Compra& compra, TClass_Transferencia& transferencia, const QString& tela);
+    TTransferenciaAutomaticaTela(TClass_Compra& compra, TClass_Transferencia& transferencia,
+                                 const QString& tela);
 
     // Host log line.
     std::function<void(const QString& texto)> Log;

@@ -63,8 +63,8 @@ bool TFMRQ415::DesdobraTransferenciaAutomatica() {
 }
 
 bool TFMRQ415::MoveProdutosToPreCompra() {
-    return automatica_->Regras->MoveProdutosToPreCompra(Entrada_Automatica(), automatica_->Troca, *notaTransf_,
-                                                         estado_.Itens(), automatica_->PreEntrada);
+    return automatica_->Regras->MoveProdutosToPreCompra(
+        Entrada_Automatica(), automatica_->Troca, *notaTransf_, estado_.Itens(), automatica_->PreEntrada);
 }
 
 bool TFMRQ415::ExecTransferencia_Automatica() {
@@ -78,8 +78,8 @@ void TFMRQ415::Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa
     switch (etapa) {
         case 0:
             automatica_ = std::make_shared<TEstadoAutomatica>();
-            automatica_->Regras = std::make_unique<TTransferenciaAutomaticaTela>(*compra_, *transferencia_,
-                                                                                 objectName());
+            automatica_->Regras =
+                std::make_unique<TTransferenciaAutomaticaTela>(*compra_, *transferencia_, objectName());
             automatica_->Regras->Log = log;
             passos.push_back({QString(), QString(), QString(), [this] {
                                   Marcar_Passo_Processar(6);
@@ -101,7 +101,8 @@ void TFMRQ415::Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa
             passos.push_back({QStringLiteral("Processar - MoveProdutosToPreCompra"), QString(), QString(),
                               [this, log] {
                                   if (MoveProdutosToPreCompra()) return QString();
-                                  log(QStringLiteral("Processar - MoveProdutosToPreCompra: Falha ao lançar a "
+                                  log(
+                                      QStringLiteral("Processar - MoveProdutosToPreCompra: Falha ao lançar a "
                                                      "transferência automática."));
                                   return QStringLiteral(
                                       "Ocorreu alguma falha ao lançar a transferência automática. Processo "
@@ -110,24 +111,27 @@ void TFMRQ415::Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa
                               false});
             // The exit note and the pre-entry are permanent together before anything reaches out
             // to the destination.
-            passos.push_back({QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
-                              QString(), QString(), [] { return QString(); }, true,
-                              [] { Resultado_Modulo().Lancado = 1; }});
+            passos.push_back(
+                {QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
+                 QString(), QString(), [] { return QString(); }, true,
+                 [] { Resultado_Modulo().Lancado = 1; }});
             return;
         default:
             passos.push_back({QStringLiteral("Processar - NF-e Commit"), QString(), QString(),
                               [] { return QString(); }, true,
                               [log] { log(QStringLiteral("Processar - NF-e Commit executado")); }});
-            passos.push_back({QStringLiteral("Processar - ExecTransferencia_Automatica"), QString(), QString(),
-                              [this, log] {
+            passos.push_back({QStringLiteral("Processar - ExecTransferencia_Automatica"), QString(),
+                              QString(), [this, log] {
                                   if (ExecTransferencia_Automatica()) return QString();
-                                  log(QStringLiteral("Processar - ExecTransferencia_Automatica: Falha ao lançar "
-                                                     "nota de entrada na filial destino."));
-                                  Mensagem(0,
-                                           QStringLiteral("Ocorreu alguma falha ao lançar a nota de entrada na "
-                                                          "filial destino.Verifique na pré-entrada da filial "
-                                                          "destino."),
-                                           2, 0);
+                                  log(QStringLiteral(
+                                      "Processar - ExecTransferencia_Automatica: Falha ao lançar "
+                                      "nota de entrada na filial destino."));
+                                  Mensagem(
+                                      0,
+                                      QStringLiteral("Ocorreu alguma falha ao lançar a nota de entrada na "
+                                                     "filial destino.Verifique na pré-entrada da filial "
+                                                     "destino."),
+                                      2, 0);
                                   return QString();
                               }});
             return;
