@@ -9,8 +9,8 @@
 #include "platform/host/Exception.h"
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/LancamentoVendaTela.h"
 #include "transfer_screen/EstoqueLinhaTela.h"
+#include "transfer_screen/LancamentoVendaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
@@ -311,8 +311,8 @@ QString TLancamentoPerdasTela::Lancar_Linha(const TReg_ESTLCT1c& capa, const TPr
         if (status = Lancar_InfoItem(capa, seq, kInfoExcluirICMS, texto); !status.isEmpty()) return status;
     }
     // Losses keep a partial exemption as an entry of its own.
-    TTributacaoItemTela::Gravar_NotaImpostoItem(item, Chave_ImpostoItem(capa, seq), Item_Perda(item, seq).CFOP,
-                                                operacao != kOperacaoPerdas);
+    TTributacaoItemTela::Gravar_NotaImpostoItem(item, Chave_ImpostoItem(capa, seq),
+                                                Item_Perda(item, seq).CFOP, operacao != kOperacaoPerdas);
     return Lancar_InfoItem(capa, seq, kInfoMotivoPerda, Texto_MotivoPerda(marcas.MotivoPerda));
 }
 

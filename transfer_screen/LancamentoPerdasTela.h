@@ -52,7 +52,8 @@ public:
                                        int sequencia);
     // An entry-side line's key: of its tax records, and of its information row of that kind.
     static TNI_ChaveItem Chave_ImpostoItem(const TReg_ChaveCompra& capa, int sequencia);
-    static TReg_CPRINF2 Info_Item(const TReg_ChaveCompra& capa, int sequencia, int tipoInfo, const QString& texto);
+    static TReg_CPRINF2 Info_Item(const TReg_ChaveCompra& capa, int sequencia, int tipoInfo,
+                                  const QString& texto);
 
     // `compra`: the document the header and its items are posted on (the items take the kind of
     // the last header it posted). `produto`: the stock of the lines.

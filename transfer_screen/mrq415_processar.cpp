@@ -320,8 +320,8 @@ void TFMRQ415::Lancar_Documento() {
         lancado = run.Executar(Passos_Familia(R::Get_FamiliaDocumento(estado_.Operacao())));
     } catch (const std::exception& e) {
         if (!run.Confirmou()) throw;
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("ovbProcessar_") + passoProcessar_,
-                    e);
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("ovbProcessar_") + passoProcessar_, e);
     }
     // A note committed before a later step failed is posted all the same: the screen moves on, so
     // that it cannot be posted twice.

@@ -40,8 +40,9 @@ protected:
         carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
                       "07_transfer_screen_processar.sql", "08_fiscal_infocompl.sql", "10_customers.sql",
                       "11_payments.sql"});
-        execSql("create table processar_estoque_inicial as select * from estcad1;"
-                "create table processar_lotes_iniciais as select * from estlot");
+        execSql(
+            "create table processar_estoque_inicial as select * from estcad1;"
+            "create table processar_lotes_iniciais as select * from estlot");
         demoCarregada_ = true;
     }
     static void TearDownTestSuite() {
@@ -318,17 +319,20 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
     ASSERT_FALSE(nota.isEmpty());
     const QString chaveSaida = "000101" + nota.rightJustified(8, '0');
     // The split: the note type's mode, the origin and the destination, the seller of the entry.
-    EXPECT_TRUE(lerPrograma("Desdobra_Rom.log").startsWith("modo=NF_D1 argumento= filial=1 origem=1 destino=2"))
+    EXPECT_TRUE(
+        lerPrograma("Desdobra_Rom.log").startsWith("modo=NF_D1 argumento= filial=1 origem=1 destino=2"))
         << lerPrograma("Desdobra_Rom.log").toStdString();
     EXPECT_TRUE(lerPrograma("Desdobra_Rom.log").contains("vendedor=2"));
     // The pre-entry: the exit note's number, total and ICMS, the split's answers, the entry CFOP.
-    EXPECT_EQ(preEntrada(nota, "lct_serie, lct_nat_oper, lct_vlr_nota, lct_base_icm, lct_vlr_icm, lct_mod_pgto, "
-                               "lct_td, lct_fg_orig, lct_usuario, lct_todos_zarivovdos, lct_modelo"),
+    EXPECT_EQ(preEntrada(nota,
+                         "lct_serie, lct_nat_oper, lct_vlr_nota, lct_base_icm, lct_vlr_icm, lct_mod_pgto, "
+                         "lct_td, lct_fg_orig, lct_usuario, lct_todos_zarivovdos, lct_modelo"),
               "--|1152|62.10|27.10|4.88|3|1|1|DEMO|1|");
-    EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde, lct_vlr_total, lct_tributacao, "
-                "lct_cfop) order by lct_seq separator ' ') from estlct2c where lct_fg=2 and lct_nota=" +
-                nota),
-              "1:1004:1:35.00:0:1409 2:1001:1:3.10:0:1152 3:1007:3:24.00:0:1152");
+    EXPECT_EQ(
+        q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde, lct_vlr_total, lct_tributacao, "
+          "lct_cfop) order by lct_seq separator ' ') from estlct2c where lct_fg=2 and lct_nota=" +
+          nota),
+        "1:1004:1:35.00:0:1409 2:1001:1:3.10:0:1152 3:1007:3:24.00:0:1152");
     EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_base_icms, lct_vlr_icms) order by lct_seq "
                 "separator ' ') from estlct3c where lct_fg=2 and lct_nota=" +
                 nota),
@@ -341,9 +345,10 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
               "1|8|1|2|DP2401A|1");
     EXPECT_EQ(q("select count(*) from estlot where lot_fg=2"), lotesDestino);
     // Both notes name each other; the transfer's settlement movement.
-    EXPECT_EQ(q("select cpr_str_info from cprinf1 where cpr_fg=2 and cpr_tipo=8 and cpr_operacao=0 and cpr_nota=" +
-                nota),
-              chaveSaida);
+    EXPECT_EQ(
+        q("select cpr_str_info from cprinf1 where cpr_fg=2 and cpr_tipo=8 and cpr_operacao=0 and cpr_nota=" +
+          nota),
+        chaveSaida);
     EXPECT_EQ(q("select count(*) from cpatrfreq where cpa_fg=1 and cpa_nota=" + nota), "1");
     // The receiving module: mode "-mrq415" on the pre-entry's key in the destination, the origin and
     // the entry CFOP; its entry is linked to the exit note and back.
@@ -361,11 +366,11 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, chaveSaida);
     const QString linhas = log();
     int ultima = -1;
-    for (const char* l :
-         {"Processar - Has_NotaIgual_FilialDestino", "Processar - MoveProdutosToPreCompra",
-          "MoveProdutosToPreCompra - Result=True", "Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica",
-          "Processar - NF-e Commit executado", "Processar - ExecTransferencia_Automatica",
-          "Processar - Finally - Transacao=1-Commit", "Processar - Espelho transferencia"}) {
+    for (const char* l : {"Processar - Has_NotaIgual_FilialDestino", "Processar - MoveProdutosToPreCompra",
+                          "MoveProdutosToPreCompra - Result=True",
+                          "Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica",
+                          "Processar - NF-e Commit executado", "Processar - ExecTransferencia_Automatica",
+                          "Processar - Finally - Transacao=1-Commit", "Processar - Espelho transferencia"}) {
         const int pos = linhas.indexOf(QString::fromUtf8(l));
         EXPECT_GT(pos, ultima) << l;
         ultima = pos;
@@ -376,16 +381,18 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
 
     // The next number already entered in the destination ten days ago stops the run whole.
     const QString proxima = proximaNota(nota);
-    execSql("insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao, "
-            "lct_dt_emissao_nf, lct_fg_orig) values (2, 2, " +
-            proxima + ", 1, '--', now() - interval 10 day, now() - interval 10 day, 1)");
+    execSql(
+        "insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao, "
+        "lct_dt_emissao_nf, lct_fg_orig) values (2, 2, " +
+        proxima + ", 1, '--', now() - interval 10 day, now() - interval 10 day, 1)");
     destinoEVendedor(*f);
     tresLinhas(*f);
     const auto retrato = notateste::Retrato();
     mensagens(1);
     f4(*f);
     ASSERT_EQ(textos().size(), 1);
-    EXPECT_TRUE(textos()[0].startsWith("Nota " + proxima + " já existente na filial 2 para o fornecedor 1.\r"))
+    EXPECT_TRUE(
+        textos()[0].startsWith("Nota " + proxima + " já existente na filial 2 para o fornecedor 1.\r"))
         << textos()[0].toStdString();
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_EQ(f->Estado().QtdeItens(), 3);
@@ -438,7 +445,8 @@ TEST_F(TelaAutomatica, PreEntradaRecusadaNaoLancaNada) {
     };
     const std::vector<Caso> casos = {
         {"no supplier from the split", "1|0|3|1", [] {}, [] {}, {"Falta informar NOTA E/OU FORNECEDOR"}},
-        {"entry CFOP not set up", "1|1|3|1",
+        {"entry CFOP not set up",
+         "1|1|3|1",
          [] { execSql("update scfcfo set cfo_tipo=99 where cfo_cfop=1152 and cfo_tipo=7"); },
          [] { execSql("update scfcfo set cfo_tipo=7 where cfo_cfop=1152 and cfo_tipo=99"); },
          {"A Entrada por transferência será lançada com o CFOP 1152. Porém o mesmo não foi encontrado para "
@@ -458,7 +466,8 @@ TEST_F(TelaAutomatica, PreEntradaRecusadaNaoLancaNada) {
         c.desfazer();
         const QStringList vistos = textos();
         ASSERT_EQ(vistos.size(), c.inicio.size()) << vistos.join(" | ").toStdString();
-        for (int i = 0; i < vistos.size(); ++i) EXPECT_TRUE(vistos[i].startsWith(c.inicio[i])) << vistos[i].toStdString();
+        for (int i = 0; i < vistos.size(); ++i)
+            EXPECT_TRUE(vistos[i].startsWith(c.inicio[i])) << vistos[i].toStdString();
         EXPECT_FALSE(f->ProcessamentoConcluido());
         EXPECT_EQ(f->Estado().QtdeItens(), 3);
         mesmoRetrato(antes);
@@ -479,12 +488,27 @@ TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
     };
     const QString espelho = "Emitir espelho da Entrada por transferência?";
     const std::vector<Caso> casos = {
-        {"branch keeps the entries", [] { ParametrosHost::Definir(P::TransferenciaAutomaticaOpcao, "1"); },
-         [] { ParametrosHost::Definir(P::TransferenciaAutomaticaOpcao, "0"); }, "1|", {}, {}, ""},
-        {"GNRE CFOP", [] { execSql("update scfcfo set cfo_gnre='1' where cfo_cfop=1152"); },
-         [] { execSql("update scfcfo set cfo_gnre='0' where cfo_cfop=1152"); }, "1|", {}, {}, ""},
-        {"nothing posted", [] {}, [] {}, "0|", {""},
-         {"Ocorreu alguma falha ao lançar a nota de entrada na filial destino.Verifique na pré-entrada da filial "
+        {"branch keeps the entries",
+         [] { ParametrosHost::Definir(P::TransferenciaAutomaticaOpcao, "1"); },
+         [] { ParametrosHost::Definir(P::TransferenciaAutomaticaOpcao, "0"); },
+         "1|",
+         {},
+         {},
+         ""},
+        {"GNRE CFOP",
+         [] { execSql("update scfcfo set cfo_gnre='1' where cfo_cfop=1152"); },
+         [] { execSql("update scfcfo set cfo_gnre='0' where cfo_cfop=1152"); },
+         "1|",
+         {},
+         {},
+         ""},
+        {"nothing posted",
+         [] {},
+         [] {},
+         "0|",
+         {""},
+         {"Ocorreu alguma falha ao lançar a nota de entrada na filial destino.Verifique na pré-entrada da "
+          "filial "
           "destino."},
          "mrq410p"},
         {"mirror of the entry",
@@ -493,7 +517,9 @@ TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
              escreverPrograma("mrq450p.cfg", "modo=desassistido\n");
          },
          [] { QFile::remove(arquivoPrograma("mrq450p.so")); },
-         "1|" + kEntradaRecebida, {"S"}, {espelho},
+         "1|" + kEntradaRecebida,
+         {"S"},
+         {espelho},
          "mrq450p desassistido usuario=DEMO modo=" + kEntradaRecebida + " argumento=MRQ410"},
     };
     auto f = abrirTransferencia();
@@ -516,7 +542,8 @@ TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
         ASSERT_NE(nota, antes);
         EXPECT_EQ(preEntrada(nota, "lct_nat_oper"), "1152");
         const QString modulos = lerPrograma("modulos.log");
-        EXPECT_TRUE(c.modulos.isEmpty() ? modulos.isEmpty() : modulos.contains(c.modulos)) << modulos.toStdString();
+        EXPECT_TRUE(c.modulos.isEmpty() ? modulos.isEmpty() : modulos.contains(c.modulos))
+            << modulos.toStdString();
         EXPECT_EQ(Resultado_Modulo().Lancado, 1);
         EXPECT_FALSE(Em_Transacao());
     }
