@@ -475,8 +475,8 @@ TEST_F(TelaAutomatica, PreEntradaRecusadaNaoLancaNada) {
     }
 }
 
-// The receiving module is not opened when the branch keeps the entries for the user or the entry
-// CFOP is paid by GNRE; when it answers that nothing was posted the user is told. The exit note and
+// The receiving module is not opened when the branch keeps the entries for the user, a product
+// under lot control in the destination went without lots, or the entry CFOP is paid by GNRE; when it answers that nothing was posted the user is told. The exit note and
 // the pre-entry stay committed all the same. An entry it posted can be mirrored.
 TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
     struct Caso {
@@ -491,6 +491,13 @@ TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
         {"branch keeps the entries",
          [] { ParametrosHost::Definir(P::TransferenciaAutomaticaOpcao, "1"); },
          [] { ParametrosHost::Definir(P::TransferenciaAutomaticaOpcao, "0"); },
+         "1|",
+         {},
+         {},
+         ""},
+        {"lot-controlled in the destination, sent without lots",
+         [] { execSql("update tdppar set tdp_controlar_lotes='1' where tdp_fg=2 and tdp_tipo_produto=3"); },
+         [] { execSql("update tdppar set tdp_controlar_lotes='0' where tdp_fg=2 and tdp_tipo_produto=3"); },
          "1|",
          {},
          {},
