@@ -42,8 +42,10 @@ public:
     // After the NF-e: the requisition's movement takes the type of a pre-entry by transfer.
     QString Ajusta_Movimento_Transferencia_Requisicao(const TReg_ChaveCompra& requisicao);
 
-private:
+    // An information row of the entry note (it replaces the row of that kind).
     QString Lancar_InfoEntrada(const TReg_ChaveCompra& entrada, int operacao, const QString& texto);
+
+private:
     void Log(const QString& texto, const QString& metodo) const;
 
     TClass_Compra& compra_;

@@ -267,22 +267,13 @@ bool TTransferenciaAutomaticaTela::Lancar_Linha(const TEntradaAutomatica& e, con
 bool TTransferenciaAutomaticaTela::Lancar_Informacoes(const TReg_ESTLCT1c& capa,
                                                       const TNotaTransferenciaLancada& saida,
                                                       const TListaItens& itens) {
-    TReg_CPRINF1 info;
-    info.FG = capa.FG;
-    info.Tipo = capa.Tipo;
-    info.Nota = capa.Nota;
-    info.Fornecedor = capa.Fornecedor;
-    info.Serie = capa.Serie;
-    info.Operacao = kInfoChaveTransferencia;
-    info.Info = TClass_Transferencia::Get_ChaveNota(saida.Capa);
-    log(kMetodo + QStringLiteral(" - Lancar_Info_CPRINF1 Info: ") + info.Info);
-    QString status;
-    compra_.Lancar_Info_CPRINF1(info, status);
-    if (status.isEmpty() && itens.Has_ItemMarcado()) {
-        info.Operacao = kInfoDataPsico;
-        info.Info = capa.DataLancamento.toString(QStringLiteral("dd/MM/yyyy"));
-        compra_.Lancar_Info_CPRINF1(info, status);
-    }
+    TEntradaDestino destino(compra_, transferencia_, tela_);
+    const QString chave = TClass_Transferencia::Get_ChaveNota(saida.Capa);
+    log(kMetodo + QStringLiteral(" - Lancar_Info_CPRINF1 Info: ") + chave);
+    QString status = destino.Lancar_InfoEntrada(capa, kInfoChaveTransferencia, chave);
+    if (status.isEmpty() && itens.Has_ItemMarcado())
+        status = destino.Lancar_InfoEntrada(capa, kInfoDataPsico,
+                                            capa.DataLancamento.toString(QStringLiteral("dd/MM/yyyy")));
     if (status.isEmpty()) return true;
     mostrar(status, QStringLiteral("Vínculo c/ Transferência"), 2);
     return false;

@@ -160,6 +160,15 @@ public:
 
 protected:
     static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }
+    // The same for the three lines of a transfer, `caixas` message boxes answered for each F4.
+    void falharCadaComandoDaTransferencia(TFMRQ415& f, const char* nome, int caixas) {
+        falharCadaComando(
+            f, nome, [caixas] { mensagens(caixas); },
+            [&] {
+                destinoEVendedor(f);
+                tresLinhas(f);
+            });
+    }
     // Every table holds what it held at the snapshot `antes`.
     static void mesmoRetrato(const QMap<QString, QString>& antes) {
         const auto depois = notateste::Retrato();
@@ -476,8 +485,9 @@ TEST_F(TelaAutomatica, PreEntradaRecusadaNaoLancaNada) {
 }
 
 // The receiving module is not opened when the branch keeps the entries for the user, a product
-// under lot control in the destination went without lots, or the entry CFOP is paid by GNRE; when it answers that nothing was posted the user is told. The exit note and
-// the pre-entry stay committed all the same. An entry it posted can be mirrored.
+// under lot control in the destination went without lots, or the entry CFOP is paid by GNRE; when it answers
+// that nothing was posted the user is told. The exit note and the pre-entry stay committed all the same. An
+// entry it posted can be mirrored.
 TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
     struct Caso {
         const char* nome;
@@ -561,12 +571,7 @@ TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
 TEST_F(TelaAutomatica, CadaComandoDaTransferenciaAutomaticaFalhaEmSuaVez) {
     auto f = abrirTransferencia();
     tresLinhas(*f);
-    falharCadaComando(
-        *f, "automatic transfer", [] { mensagens(4); },
-        [&] {
-            destinoEVendedor(*f);
-            tresLinhas(*f);
-        });
+    falharCadaComandoDaTransferencia(*f, "automatic transfer", 4);
 }
 
 // ---- paper notes ----
@@ -794,12 +799,7 @@ TEST_F(TelaProcessar, ChecagensRecusamSemAbrirTransacao) {
 TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
     auto f = abrirTransferencia();
     tresLinhas(*f);
-    falharCadaComando(
-        *f, "transfer", [] { mensagens(3); },
-        [&] {
-            destinoEVendedor(*f);
-            tresLinhas(*f);
-        });
+    falharCadaComandoDaTransferencia(*f, "transfer", 3);
 }
 
 // A second click while the run is going (a step that lets events through) only says so.
