@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "documents/uClass_Transferencia.h"
 #include "framework/GenericException.h"
@@ -90,9 +91,11 @@ TReg_ESTLCT3c Tributo_PreCompra(const TReg_ChaveCompra& chave, const TProdutos_D
     return r;
 }
 
-std::vector<TProdutos_Dig*> linhas(TListaItens& itens) {
-    std::vector<TProdutos_Dig*> v;
-    for (int i = 0; i < itens.Qtde(); ++i) v.push_back(&itens.Item(i));
+// Copies of the screen's lines: the pre-entry's apportionment must not change the lines that a
+// retry after a rollback posts again.
+std::vector<std::unique_ptr<TProdutos_Dig>> copias(const TListaItens& itens) {
+    std::vector<std::unique_ptr<TProdutos_Dig>> v;
+    for (int i = 0; i < itens.Qtde(); ++i) v.push_back(itens.Item(i).Clone());
     return v;
 }
 
@@ -310,9 +313,11 @@ bool TTransferenciaAutomaticaTela::Lancar_Vinculos(const TReg_ESTLCT1c& capa,
 bool TTransferenciaAutomaticaTela::MoveProdutosToPreCompra(const TEntradaAutomatica& e,
                                                            const TReg_DesdobraRom& troca,
                                                            const TNotaTransferenciaLancada& saida,
-                                                           TListaItens& itens, TReg_ChaveCompra& chave) {
+                                                           const TListaItens& itens,
+                                                           TReg_ChaveCompra& chave) {
     log(kMetodo + QStringLiteral(" - Inicio"));
     QString ultimo;
+    const auto finalmente = qScopeGuard([&] { log(kMetodo + QStringLiteral(" - Finally: ") + ultimo); });
     try {
         linhaSemLote_ = false;
         TReg_ESTLCT1c capa;
@@ -343,7 +348,9 @@ bool TTransferenciaAutomaticaTela::MoveProdutosToPreCompra(const TEntradaAutomat
             mostrar(ultimo, QStringLiteral("Gravar_PreCpr1"), 2);
             return false;
         }
-        const std::vector<TProdutos_Dig*> todas = linhas(itens);
+        const std::vector<std::unique_ptr<TProdutos_Dig>> linhas = copias(itens);
+        std::vector<TProdutos_Dig*> todas;
+        for (const auto& l : linhas) todas.push_back(l.get());
         namespace E = RegrasEntregaTela;
         E::Ratear_Valor_Itens(todas, E::TipoRateio::Frete, capa.ValorFrete);
         E::Ratear_Valor_Itens(todas, E::TipoRateio::Seguro, capa.ValorSeguro);
@@ -351,17 +358,15 @@ bool TTransferenciaAutomaticaTela::MoveProdutosToPreCompra(const TEntradaAutomat
         E::Ratear_Frete_Itens(todas, capa.ValorRepasse);
         log(kMetodo + QStringLiteral(" - Itens.Count=") + QString::number(itens.Qtde()));
         for (int i = 0; i < itens.Qtde(); ++i)
-            if (!Lancar_Linha(e, capa, itens.Item(i), itens.Marcas(i).PrecisaLotes(), i + 1)) return false;
+            if (!Lancar_Linha(e, capa, *todas[i], itens.Marcas(i).PrecisaLotes(), i + 1)) return false;
         if (!Lancar_Informacoes(capa, saida, itens) || !Lancar_Vinculos(capa, saida)) return false;
         chave = capa;
         log(kMetodo + QStringLiteral(" - Fim"));
         log(kMetodo + QStringLiteral(" - Result=True"));
     } catch (const std::exception& ex) {
         log(kMetodo + QStringLiteral(" - Exception: ") + QString::fromUtf8(ex.what()));
-        log(kMetodo + QStringLiteral(" - Finally: ") + ultimo);
         throw Exception(QStringLiteral("Erro em MoveProdutosToPreCompra ") + QString::fromUtf8(ex.what()));
     }
-    log(kMetodo + QStringLiteral(" - Finally: ") + ultimo);
     return true;
 }
 

@@ -56,7 +56,7 @@ public:
 
     // Writes the destination's pre-entry of the posted exit note; `chave` gets its key.
     bool MoveProdutosToPreCompra(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
-                                 const TNotaTransferenciaLancada& saida, TListaItens& itens,
+                                 const TNotaTransferenciaLancada& saida, const TListaItens& itens,
                                  TReg_ChaveCompra& chave);
     // After the commit: opens the receiving module on the pre-entry unless the branch, a line
     // without lots or a GNRE CFOP keeps the entry for the user; `entrada` gets the posted entry.
