@@ -73,7 +73,8 @@ void TEntradaDestino::Log(const QString& texto, const QString& metodo) const {
 }
 
 QString TEntradaDestino::Has_NotaIgual_FilialDestino(int destino, int nota, int fornecedor,
-                                                     const QString& serie, const QDate& dataTransferencia) {
+                                                     const QString& serie, const QDate& dataTransferencia,
+                                                     QString* serieLivre) {
     const QString metodo = QStringLiteral("Has_NotaIgual_FilialDestino");
     Log(metodo + QStringLiteral(" - Inicio"), metodo);
     QString status = kErroDefault;
@@ -124,6 +125,7 @@ QString TEntradaDestino::Has_NotaIgual_FilialDestino(int destino, int nota, int 
                 0, 0);
             status = kNoMsg;
         } else if (status != kNoMsg) {
+            if (serieLivre) *serieLivre = chave.Serie;
             Log(linha, metodo);
             status.clear();
             Log(metodo + QStringLiteral(" - Fim"), metodo);

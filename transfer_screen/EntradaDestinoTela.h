@@ -20,9 +20,10 @@ public:
     TEntradaDestino(TClass_Compra& compra, TClass_Transferencia& transferencia, const QString& tela);
 
     // The destination branch has no recent entry (pre-entry or entry by transfer) of this number,
-    // series and supplier: "". Else the message was shown and "<.NO_MSG.>".
+    // series and supplier: "". Else the message was shown and "<.NO_MSG.>". `serieLivre` gets the
+    // form of the series the check ended on (the entry takes it when the number is free).
     QString Has_NotaIgual_FilialDestino(int destino, int nota, int fornecedor, const QString& serie,
-                                        const QDate& dataTransferencia);
+                                        const QDate& dataTransferencia, QString* serieLivre = nullptr);
 
     // The transfer and its entry carry the same products in the same quantities.
     QString Confronto_Req_Transf(const TReg_ChaveTransf& transferencia, const TReg_ChaveCompra& entrada);
@@ -41,8 +42,10 @@ public:
     // After the NF-e: the requisition's movement takes the type of a pre-entry by transfer.
     QString Ajusta_Movimento_Transferencia_Requisicao(const TReg_ChaveCompra& requisicao);
 
-private:
+    // An information row of the entry note (it replaces the row of that kind).
     QString Lancar_InfoEntrada(const TReg_ChaveCompra& entrada, int operacao, const QString& texto);
+
+private:
     void Log(const QString& texto, const QString& metodo) const;
 
     TClass_Compra& compra_;

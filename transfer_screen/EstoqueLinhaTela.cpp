@@ -93,6 +93,7 @@ QString TEstoqueLinhaTela::Lancar_Lotes(const TDocumentoEstoque& d, const TProdu
         QString st;
         lote.CadastrarMovimento(m, st);
         if (!st.isEmpty()) return QStringLiteral("<Lancar_LOTMOV> : ") + st;
+        if (!d.SaldoLote) continue;
         TReg_ESTLOT saldo;
         saldo.FG = d.Filial;
         saldo.Codigo = produto;

@@ -35,6 +35,7 @@ struct TDocumentoEstoque {
     QString CPFCNPJ;
     bool RegistroPsico = false;  // branch's register switch: entries in state 2
     std::int32_t Farmaceutico = 0;
+    bool SaldoLote = true;  // the lot balances move with the movements
 };
 
 class TEstoqueLinhaTela {
@@ -47,11 +48,12 @@ public:
     // Register, lots and stock of one line already written; "" or the failure.
     QString Lancar_Estoque(const TDocumentoEstoque& d, const TProdutos_Dig& item, const TMarcasItem& marcas,
                            int sequencia, int cfop);
+    // One lot movement per entry of the line's lot list (and its balance unless `d` says not).
+    QString Lancar_Lotes(const TDocumentoEstoque& d, const TProdutos_Dig& item, int sequencia);
 
 private:
     QString Lancar_Psico(const TDocumentoEstoque& d, const TProdutos_Dig& item, const TMarcasItem& marcas,
                          std::uint8_t movimento);
-    QString Lancar_Lotes(const TDocumentoEstoque& d, const TProdutos_Dig& item, int sequencia);
 
     TClass_Produto& produto_;
 };

@@ -9,8 +9,8 @@
 #include "platform/host/Exception.h"
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/LancamentoVendaTela.h"
 #include "transfer_screen/EstoqueLinhaTela.h"
+#include "transfer_screen/LancamentoVendaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
@@ -262,8 +262,8 @@ QString TLancamentoPerdasTela::Lancar_Registro_MovimentacaoCompra(const TEntrada
 
 // ---- items ----
 
-QString TLancamentoPerdasTela::Lancar_InfoItem(const TReg_ESTLCT1c& capa, int sequencia, int tipoInfo,
-                                               const QString& texto) {
+TReg_CPRINF2 TLancamentoPerdasTela::Info_Item(const TReg_ChaveCompra& capa, int sequencia, int tipoInfo,
+                                              const QString& texto) {
     TReg_CPRINF2 info;
     info.FG = capa.FG;
     info.Tipo = capa.Tipo;
@@ -273,8 +273,25 @@ QString TLancamentoPerdasTela::Lancar_InfoItem(const TReg_ESTLCT1c& capa, int se
     info.Operacao = static_cast<std::uint8_t>(tipoInfo);
     info.Info = texto;
     info.Serie = capa.Serie;
+    return info;
+}
+
+TNI_ChaveItem TLancamentoPerdasTela::Chave_ImpostoItem(const TReg_ChaveCompra& capa, int sequencia) {
+    TNI_ChaveItem chave;
+    chave.lct_fg = static_cast<std::int16_t>(capa.FG);
+    chave.lct_base_oper = 1;
+    chave.lct_tipo = static_cast<std::int16_t>(TClass_Compra::Get_NumTipo(capa.Tipo));
+    chave.lct_nota = capa.Nota;
+    chave.lct_serie = TClass_Compra::Formata_Serie(capa.Tipo, capa.Serie);
+    chave.lct_seq = sequencia;
+    chave.lct_codigo_participante = capa.Fornecedor;
+    return chave;
+}
+
+QString TLancamentoPerdasTela::Lancar_InfoItem(const TReg_ESTLCT1c& capa, int sequencia, int tipoInfo,
+                                               const QString& texto) {
     QString status;
-    compra_.Lancar_Info_CPRINF2(info, status);
+    compra_.Lancar_Info_CPRINF2(Info_Item(capa, sequencia, tipoInfo, texto), status);
     return status;
 }
 
@@ -293,17 +310,9 @@ QString TLancamentoPerdasTela::Lancar_Linha(const TReg_ESTLCT1c& capa, const TPr
         item.InfoExcluirICMS->Get_InfoString(texto);
         if (status = Lancar_InfoItem(capa, seq, kInfoExcluirICMS, texto); !status.isEmpty()) return status;
     }
-    TNI_ChaveItem chave;
-    chave.lct_fg = static_cast<std::int16_t>(capa.FG);
-    chave.lct_base_oper = 1;
-    chave.lct_tipo = static_cast<std::int16_t>(TClass_Compra::Get_NumTipo(capa.Tipo));
-    chave.lct_nota = capa.Nota;
-    chave.lct_serie = TClass_Compra::Formata_Serie(capa.Tipo, capa.Serie);
-    chave.lct_seq = seq;
-    chave.lct_codigo_participante = capa.Fornecedor;
     // Losses keep a partial exemption as an entry of its own.
-    TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, Item_Perda(item, seq).CFOP,
-                                                operacao != kOperacaoPerdas);
+    TTributacaoItemTela::Gravar_NotaImpostoItem(item, Chave_ImpostoItem(capa, seq),
+                                                Item_Perda(item, seq).CFOP, operacao != kOperacaoPerdas);
     return Lancar_InfoItem(capa, seq, kInfoMotivoPerda, Texto_MotivoPerda(marcas.MotivoPerda));
 }
 

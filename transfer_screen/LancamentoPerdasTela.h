@@ -15,6 +15,7 @@
 
 class TClass_Produto;
 class TListaItens;
+class TNI_ChaveItem;
 class TProdutos_Dig;
 struct TMarcasItem;
 struct TTotaisICMSCompra;
@@ -49,6 +50,10 @@ public:
     static TReg_ESTLCT2c Item_Perda(const TProdutos_Dig& item, int sequencia);
     static TReg_ESTLCT3c Tributo_Perda(const TReg_ChaveCompra& chave, const TProdutos_Dig& item,
                                        int sequencia);
+    // An entry-side line's key: of its tax records, and of its information row of that kind.
+    static TNI_ChaveItem Chave_ImpostoItem(const TReg_ChaveCompra& capa, int sequencia);
+    static TReg_CPRINF2 Info_Item(const TReg_ChaveCompra& capa, int sequencia, int tipoInfo,
+                                  const QString& texto);
 
     // `compra`: the document the header and its items are posted on (the items take the kind of
     // the last header it posted). `produto`: the stock of the lines.

@@ -11,24 +11,28 @@ void TProcessamentoNota::log(const QString& texto) const {
 
 bool TProcessamentoNota::Executar(const std::vector<TPassoProcessar>& passos) {
     acao_ = 2;
+    confirmou_ = false;
     std::optional<TPassoProcessar> falho;
     QString status;
     {
-        TransacaoHost transacao;
+        std::optional<TransacaoHost> transacao(std::in_place);
         const auto finalizar = [&] {
             log(RegrasProcessar::Texto_Finally(acao_));
             log(QStringLiteral("Processar - Transacao"));
-            if (acao_ == 1) {
+            if (!transacao) {
+                // The begin after a committed part failed: nothing of the run is open.
+                acao_ = 2;
+            } else if (acao_ == 1) {
                 try {
-                    transacao.Commit();
+                    transacao->Commit();
                 } catch (...) {
                     acao_ = 2;
                     log(RegrasProcessar::Texto_Finally(acao_));
-                    transacao.Rollback();
+                    transacao->Rollback();
                     throw;
                 }
             } else {
-                transacao.Rollback();
+                transacao->Rollback();
             }
             log(QStringLiteral("Processar - Transacao executada"));
         };
@@ -36,7 +40,16 @@ bool TProcessamentoNota::Executar(const std::vector<TPassoProcessar>& passos) {
             for (const TPassoProcessar& p : passos) {
                 if (!p.Log.isEmpty()) log(p.Log);
                 status = p.Executar();
-                if (status.isEmpty()) continue;
+                if (status.isEmpty()) {
+                    if (p.Confirmado) {
+                        transacao->Commit();
+                        confirmou_ = true;
+                        p.Confirmado();
+                        transacao.reset();
+                        transacao.emplace();
+                    }
+                    continue;
+                }
                 if (!p.LogFalha.isEmpty()) log(p.LogFalha + status);
                 falho = p;
                 break;

@@ -15,6 +15,9 @@ struct TPassoProcessar {
     QString Titulo;    // caption of the failure message
     std::function<QString()> Executar;
     bool Fechar = true;  // a failure also closes the screen in an unattended mode
+    // Set: once the step passed, what was posted so far is committed, this is called, and the run
+    // goes on in a new transaction (the automatic transfer hands its notes over this way).
+    std::function<void()> Confirmado;
 };
 
 class TProcessamentoNota {
@@ -32,9 +35,12 @@ public:
     bool Executar(const std::vector<TPassoProcessar>& passos);
     // 1 commit, 2 rollback: the action of the last run.
     int Acao() const { return acao_; }
+    // A step of the last run committed its part: that part stays whatever followed.
+    bool Confirmou() const { return confirmou_; }
 
 private:
     void log(const QString& texto) const;
 
     int acao_ = 2;
+    bool confirmou_ = false;
 };

@@ -401,6 +401,15 @@ private:
     void Preencher_NotaLancada();
     void Passos_Finais();
     void Depois_Commit();
+    // The automatic transfer's steps in the run (mrq415_automatica.cpp); `etapa`: 0 the split
+    // at the start, 1 the destination's checks and pre-entry after the postings, 2 the receiving
+    // module before the closing steps.
+    void Passos_Automatica(std::vector<struct TPassoProcessar>& passos, int etapa);
+    bool DesdobraTransferenciaAutomatica();
+    bool MoveProdutosToPreCompra();
+    bool ExecTransferencia_Automatica();
+    void Espelho_EntradaDestino();
+    struct TEntradaAutomatica Entrada_Automatica() const;
     void Parar_Processamento(const QString& status, const QString& titulo, int icone, bool fechar);
     void Liberar_Tela_Processar();
     QString Validar_Parte();
@@ -484,6 +493,7 @@ private:
     // The posting run.
     std::unique_ptr<TLancamentoTransferenciaTela> lancamento_;
     std::unique_ptr<TNotaTransferenciaLancada> notaTransf_;
+    std::shared_ptr<struct TEstadoAutomatica> automatica_;
     TNotaLancadaTela notaLancada_;
     bool processamentoConcluido_ = false;
     QString passoProcessar_;

@@ -89,8 +89,7 @@ void TFMRQ415::Marcar_Passo_Processar(int passo) {
 }
 
 bool TFMRQ415::isTransferenciaAutomatica() const {
-    return estado_.Operacao() == Op::Transferencia && config_.TransfAutomaticaOpcao &&
-           config_.TransfAutomatica;
+    return estado_.Operacao() == Op::Transferencia && config_.MostrarFiliais && config_.TransfAutomatica;
 }
 
 void TFMRQ415::ovbProcessarClick() {
@@ -268,11 +267,6 @@ bool TFMRQ415::Checar_Confirmacoes() {
             0, false);
         return false;
     }
-    if (isTransferenciaAutomatica()) {
-        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A transferência automática")), QString(),
-                            2, false);
-        return false;
-    }
     QString status;
     CalcularICMS(status);
     if (!status.isEmpty()) {
@@ -314,14 +308,24 @@ void TFMRQ415::Lancar_Documento() {
         Fecha_MsgProc();
         Parar_Processamento(status, titulo, 2, fechar);
     };
-    run.AposTransacao = [this](int acao) {
+    run.AposTransacao = [this, &run](int acao) {
         if (rastroCaixa_ && Servicos_Tela().RastroCaixaDiario)
-            Servicos_Tela().RastroCaixaDiario(estado_.Operacao(), acao == 1 ? 4 : 5);
+            Servicos_Tela().RastroCaixaDiario(estado_.Operacao(), acao == 1 || run.Confirmou() ? 4 : 5);
         rastroCaixa_ = false;
-        if (acao == 1) processamentoConcluido_ = true;
+        if (acao == 1 || run.Confirmou()) processamentoConcluido_ = true;
         Fecha_MsgProc();
     };
-    if (run.Executar(Passos_Familia(R::Get_FamiliaDocumento(estado_.Operacao())))) Depois_Commit();
+    bool lancado = false;
+    try {
+        lancado = run.Executar(Passos_Familia(R::Get_FamiliaDocumento(estado_.Operacao())));
+    } catch (const std::exception& e) {
+        if (!run.Confirmou()) throw;
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("ovbProcessar_") + passoProcessar_, e);
+    }
+    // A note committed before a later step failed is posted all the same: the screen moves on, so
+    // that it cannot be posted twice.
+    if (lancado || run.Confirmou()) Depois_Commit();
 }
 
 std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
@@ -329,6 +333,7 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                            : familia == R::Venda ? QStringLiteral("Vda")
                                                  : QStringLiteral("Trn");
     std::vector<TPassoProcessar> passos;
+    Passos_Automatica(passos, 0);
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_Movimentacao"),
                       QStringLiteral("Processar - Lancar_Registro_Movimentacao: "),
                       QStringLiteral("Lancar_Registro_Movimentacao") + sufixo, [this, familia] {
@@ -375,6 +380,8 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                           Fecha_MsgProc();
                           return QString();
                       }});
+    Passos_Automatica(passos, 1);
+    Passos_Automatica(passos, 2);
     passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
                           Passos_Finais();
                           return QString();
@@ -425,6 +432,7 @@ void TFMRQ415::Gravar_PrdsAtendidosTransf() {
 void TFMRQ415::Depois_Commit() {
     AddLogFile(QStringLiteral("Processar - Pós finally"), objectName(), QString());
     const int operacao = estado_.Operacao();
+    Espelho_EntradaDestino();
     Marcar_Passo_Processar(13);
     // The note is committed: a failed printing is reported and the screen still moves on to a new
     // entry, so that the posted lines cannot be posted a second time.

@@ -30,14 +30,20 @@ const QString kAlcool = "7891000700701";  // perfume, no lots, stock 50, cost 8.
 
 class TelaProcessar : public TelaItens {
 protected:
+    // The database and its demo rows serve every suite of this program; the central server, each.
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
         central_ = new mrqservices::ServidorCentralSeq();
         ASSERT_GT(central_->iniciar(), 0);
+        if (demoCarregada_) return;
+        Preencher_ServicosTela(Servicos_Tela());
+        TelaItens::SetUpTestSuite();
         carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
                       "07_transfer_screen_processar.sql", "08_fiscal_infocompl.sql", "10_customers.sql",
                       "11_payments.sql"});
+        execSql(
+            "create table processar_estoque_inicial as select * from estcad1;"
+            "create table processar_lotes_iniciais as select * from estlot");
+        demoCarregada_ = true;
     }
     static void TearDownTestSuite() {
         delete central_;
@@ -55,6 +61,7 @@ protected:
     }
 
     static inline mrqservices::ServidorCentralSeq* central_ = nullptr;
+    static inline bool demoCarregada_ = false;
 
     static QString log() {
         QFile f(Host_ArquivoLog());
@@ -153,6 +160,21 @@ public:
 
 protected:
     static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }
+    // The same for the three lines of a transfer, `caixas` message boxes answered for each F4.
+    void falharCadaComandoDaTransferencia(TFMRQ415& f, const char* nome, int caixas) {
+        falharCadaComando(
+            f, nome, [caixas] { mensagens(caixas); },
+            [&] {
+                destinoEVendedor(f);
+                tresLinhas(f);
+            });
+    }
+    // Every table holds what it held at the snapshot `antes`.
+    static void mesmoRetrato(const QMap<QString, QString>& antes) {
+        const auto depois = notateste::Retrato();
+        for (auto it = antes.begin(); it != antes.end(); ++it)
+            EXPECT_EQ(depois.value(it.key()), it.value()) << "table " << it.key().toStdString();
+    }
 
     // Fails each statement of the run in turn (`responder` queues the boxes of one F4, `refazer`
     // types the entry again after a failure the run absorbed) until a run without a failure posts;
@@ -181,11 +203,14 @@ protected:
             responder();
             int enviados = 0;
             QString falho;
-            bool foraDaTransacao = false;
+            bool foraDaTransacao = false, depoisDaEntrega = false;
             Host_SetGanchoComando([&](const Host_Comando& c) {
                 if (++enviados != alvo) return;
                 falho = c.texto().left(40);
                 foraDaTransacao = !Em_Transacao();
+                // An automatic transfer commits its exit note and pre-entry before it reaches out
+                // to the destination: what fails after that leaves them posted.
+                depoisDaEntrega = log().contains("Call_TranfAutomatica");
             });
             Host_FalharComando(alvo);
             f4(f);
@@ -205,10 +230,11 @@ protected:
                 // outside it a reported read (return CFOPs), the printing or the new entry after the
                 // commit. The note went through whole.
                 ++absorvidas;
-                EXPECT_TRUE(foraDaTransacao || falho.startsWith("insert into scflog")) << falho.toStdString();
+                EXPECT_TRUE(foraDaTransacao || depoisDaEntrega || falho.startsWith("insert into scflog"))
+                    << falho.toStdString();
                 if (f.Estado().QtdeItens() > 0) {
                     // The new entry after the commit failed to load: the user starts one himself.
-                    EXPECT_TRUE(foraDaTransacao) << falho.toStdString();
+                    EXPECT_TRUE(foraDaTransacao || depoisDaEntrega) << falho.toStdString();
                     Enfileirar(Resposta::Valor("S"));
                     f.ovbNovoClick(true);
                 }
@@ -221,9 +247,7 @@ protected:
             EXPECT_FALSE(textos().isEmpty()) << "the user is told";
             EXPECT_EQ(f.Estado().QtdeItens(), itens) << "the entry stays";
             EXPECT_TRUE(w<QWidget>(f, "ovbProcessar1")->isEnabled());
-            const auto depois = notateste::Retrato();
-            for (auto it = antes.begin(); it != antes.end(); ++it)
-                EXPECT_EQ(depois.value(it.key()), it.value()) << "table " << it.key().toStdString();
+            mesmoRetrato(antes);
             const QString linhas = log();
             if (linhas.contains("Processar - Transacao")) {
                 EXPECT_TRUE(linhas.contains("Processar - Finally - Transacao=2-Rollback"));
@@ -238,6 +262,319 @@ protected:
                     comandos, falhas, absorvidas);
     }
 };
+
+// ---- the automatic transfer ----
+// The automatic transfer's suite runs first: a lot dialog that follows the controlled-drug loss
+// below asks its quantity twice.
+
+// The branch posts its transfers' entries in the destination: the split library answers `desdobra`
+// ("posted|supplier|payment modality|td"; branch 1 is supplier 1 of the destination) and the
+// receiving module `recebe` ("posted|entry key"); both answer every call alike. Without the split
+// library in the program folder when `desdobra` is empty.
+class TelaAutomatica : public TelaProcessar {
+protected:
+    void SetUp() override {
+        TelaProcessar::SetUp();
+        // The lines the transfers take start from the demo's stock and lots, whatever ran before.
+        restaurarSaldos("processar");
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ParametrosHost::Definir(P::TransferenciaAutomatica, "1");
+        automatica();
+    }
+    void TearDown() override {
+        ParametrosHost::Definir(P::TransferenciaAutomatica, "0");
+        ParametrosHost::Definir(P::TransferenciaAutomaticaOpcao, "0");
+        QFile::remove(arquivoPrograma("Desdobra_Rom.so"));
+        QFile::remove(arquivoPrograma("mrq410p.so"));
+    }
+    static void automatica(const QString& desdobra = "1|1|3|1", const QString& recebe = "1|",
+                           const QString& biblioteca = "/program/Desdobra_Rom.so") {
+        const QString destino = arquivoPrograma("Desdobra_Rom.so");
+        QFile::remove(destino);
+        if (!biblioteca.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + biblioteca, destino));
+        }
+        escreverPrograma("Desdobra_Rom.cfg", "modo=desassistido\nresposta=" + desdobra + "\n");
+        QFile::remove(arquivoPrograma("Desdobra_Rom.log"));
+        mrqtest::instalarModulo("mrq410p", "");
+        escreverPrograma("mrq410p.cfg", "modo=desassistido\nresposta=" + recebe + "\n");
+        QFile::remove(arquivoPrograma("modulos.log"));
+    }
+    // The entry the receiving module answers it posted: an entry by transfer of branch 2.
+    static inline const QString kEntradaRecebida = "00020200000777000001--";
+
+    static QString ultimaNota() { return q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1"); }
+    static QString preEntrada(const QString& nota, const QString& colunas) {
+        return q("select concat_ws('|', " + colunas +
+                 ") from estlct1c where lct_fg=2 and lct_tipo=8 and lct_cod_forn=1 and lct_nota=" + nota);
+    }
+    // The number the next transfer takes: the physical branch's code before the next counter.
+    static QString proximaNota(const QString& nota) { return "1" + QString::number(nota.mid(1).toInt() + 1); }
+};
+
+TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento) {
+    escreverPrograma("mrq410p.cfg", "modo=desassistido\nresposta=1|" + kEntradaRecebida + "\n");
+    auto f = abrirTransferencia();
+    tresLinhas(*f);
+    const QString lotesDestino = q("select count(*) from estlot where lot_fg=2");
+    const QString antes = ultimaNota();
+    Enfileirar(Resposta::Valor("N"));
+    f4(*f);
+    EXPECT_EQ(textos(), QStringList{"Emitir espelho da Entrada por transferência?"})
+        << "the mirror of the entry received, declined";
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_nota>" + antes);
+    ASSERT_FALSE(nota.isEmpty());
+    const QString chaveSaida = "000101" + nota.rightJustified(8, '0');
+    // The split: the note type's mode, the origin and the destination, the seller of the entry.
+    EXPECT_TRUE(
+        lerPrograma("Desdobra_Rom.log").startsWith("modo=NF_D1 argumento= filial=1 origem=1 destino=2"))
+        << lerPrograma("Desdobra_Rom.log").toStdString();
+    EXPECT_TRUE(lerPrograma("Desdobra_Rom.log").contains("vendedor=2"));
+    // The pre-entry: the exit note's number, total and ICMS, the split's answers, the entry CFOP.
+    EXPECT_EQ(preEntrada(nota,
+                         "lct_serie, lct_nat_oper, lct_vlr_nota, lct_base_icm, lct_vlr_icm, lct_mod_pgto, "
+                         "lct_td, lct_fg_orig, lct_usuario, lct_todos_zarivovdos, lct_modelo"),
+              "--|1152|62.10|27.10|4.88|3|1|1|DEMO|1|");
+    EXPECT_EQ(
+        q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde, lct_vlr_total, lct_tributacao, "
+          "lct_cfop) order by lct_seq separator ' ') from estlct2c where lct_fg=2 and lct_nota=" +
+          nota),
+        "1:1004:1:35.00:0:1409 2:1001:1:3.10:0:1152 3:1007:3:24.00:0:1152");
+    EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_base_icms, lct_vlr_icms) order by lct_seq "
+                "separator ' ') from estlct3c where lct_fg=2 and lct_nota=" +
+                nota),
+              "1:0.00:0.00 2:3.10:0.56 3:24.00:4.32");
+    EXPECT_EQ(q("select count(*) from lctcfop where lct_base_oper=1 and lct_fg=2 and lct_nota=" + nota), "3");
+    // The lot goes with the pre-entry as a movement; the destination's balances wait for the entry.
+    EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_tipo, mov_cod_forn, mov_seq_in_nf, mov_lote, "
+                "mov_qtde_lote) from lotmov where mov_fg=2 and mov_nota=" +
+                nota),
+              "1|8|1|2|DP2401A|1");
+    EXPECT_EQ(q("select count(*) from estlot where lot_fg=2"), lotesDestino);
+    // Both notes name each other; the transfer's settlement movement.
+    EXPECT_EQ(
+        q("select cpr_str_info from cprinf1 where cpr_fg=2 and cpr_tipo=8 and cpr_operacao=0 and cpr_nota=" +
+          nota),
+        chaveSaida);
+    EXPECT_EQ(q("select count(*) from cpatrfreq where cpa_fg=1 and cpa_nota=" + nota), "1");
+    // The receiving module: mode "-mrq415" on the pre-entry's key in the destination, the origin and
+    // the entry CFOP; its entry is linked to the exit note and back.
+    const QString preChave = "000208" + nota.rightJustified(8, '0') + "000001--";
+    EXPECT_TRUE(lerPrograma("modulos.log")
+                    .contains("mrq410p desassistido usuario=DEMO modo=-mrq415 argumento=" + preChave +
+                              " filial=2 opcao=1 extra=1152"))
+        << lerPrograma("modulos.log").toStdString();
+    EXPECT_EQ(q("select trn_str_info from trninf1 where trn_fg=1 and trn_operacao=0 and trn_nota=" + nota),
+              kEntradaRecebida);
+    EXPECT_EQ(q("select cpr_str_info from cprinf1 where cpr_fg=2 and cpr_tipo=2 and cpr_nota=777 and "
+                "cpr_operacao=0"),
+              chaveSaida);
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_EQ(Resultado_Modulo().DocumentoLancado, chaveSaida);
+    const QString linhas = log();
+    int ultima = -1;
+    for (const char* l : {"Processar - Has_NotaIgual_FilialDestino", "Processar - MoveProdutosToPreCompra",
+                          "MoveProdutosToPreCompra - Result=True",
+                          "Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica",
+                          "Processar - NF-e Commit executado", "Processar - ExecTransferencia_Automatica",
+                          "Processar - Finally - Transacao=1-Commit", "Processar - Espelho transferencia"}) {
+        const int pos = linhas.indexOf(QString::fromUtf8(l));
+        EXPECT_GT(pos, ultima) << l;
+        ultima = pos;
+    }
+    EXPECT_FALSE(linhas.contains("Espelho chamar mrq450"));
+    EXPECT_EQ(f->Estado().QtdeItens(), 0);
+    EXPECT_FALSE(Em_Transacao());
+
+    // The next number already entered in the destination ten days ago stops the run whole.
+    const QString proxima = proximaNota(nota);
+    execSql(
+        "insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao, "
+        "lct_dt_emissao_nf, lct_fg_orig) values (2, 2, " +
+        proxima + ", 1, '--', now() - interval 10 day, now() - interval 10 day, 1)");
+    destinoEVendedor(*f);
+    tresLinhas(*f);
+    const auto retrato = notateste::Retrato();
+    mensagens(1);
+    f4(*f);
+    ASSERT_EQ(textos().size(), 1);
+    EXPECT_TRUE(
+        textos()[0].startsWith("Nota " + proxima + " já existente na filial 2 para o fornecedor 1.\r"))
+        << textos()[0].toStdString();
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_EQ(f->Estado().QtdeItens(), 3);
+    mesmoRetrato(retrato);
+    EXPECT_TRUE(log().contains("Processar - Finally - Transacao=2-Rollback"));
+    execSql("delete from estlct1c where lct_fg=2 and lct_tipo=2 and lct_nota=" + proxima);
+}
+
+// The split refuses: the user reads why, and nothing of the transfer is posted.
+TEST_F(TelaAutomatica, DesdobramentoRecusadoNaoLancaNada) {
+    struct Caso {
+        const char* nome;
+        QString desdobra, biblioteca, mensagem;
+    };
+    const QString falhou = "Algum processo falhou lançando tranferência automática";
+    const std::vector<Caso> casos = {
+        {"library missing", "1|1|3|1", "",
+         "Módulo responsável pelo desdobramento da transferência não localizado - Desdobra_Rom.dll"},
+        {"entry missing", "1|1|3|1", "/partners/sem_entrada/Desdobra_Rom.so", "--ERRO DEFAULT"},
+        {"not split", "0|0|0|0", "/program/Desdobra_Rom.so", "Houve erro processando desdobramento"},
+    };
+    auto f = abrirTransferencia();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        automatica(c.desdobra, "1|", c.biblioteca);
+        destinoEVendedor(*f);
+        if (f->Estado().QtdeItens() == 0) tresLinhas(*f);
+        const QString notas = q("select count(*) from estlct1t");
+        const QString entradas = q("select count(*) from estlct1c");
+        LimparTranscricao();
+        mensagens(2);
+        f4(*f);
+        EXPECT_EQ(textos(), (QStringList{c.mensagem, falhou}));
+        EXPECT_FALSE(f->ProcessamentoConcluido());
+        EXPECT_EQ(q("select count(*) from estlct1t"), notas);
+        EXPECT_EQ(q("select count(*) from estlct1c"), entradas);
+        EXPECT_EQ(f->Estado().QtdeItens(), 3);
+        EXPECT_FALSE(Em_Transacao());
+    }
+}
+
+// The destination refuses the pre-entry after the exit note's postings: the user reads why, and the
+// rollback leaves every table as it was.
+TEST_F(TelaAutomatica, PreEntradaRecusadaNaoLancaNada) {
+    struct Caso {
+        const char* nome;
+        QString desdobra;
+        std::function<void()> preparar, desfazer;
+        QStringList inicio;  // how the messages begin, in order
+    };
+    const std::vector<Caso> casos = {
+        {"no supplier from the split", "1|0|3|1", [] {}, [] {}, {"Falta informar NOTA E/OU FORNECEDOR"}},
+        {"entry CFOP not set up",
+         "1|1|3|1",
+         [] { execSql("update scfcfo set cfo_tipo=99 where cfo_cfop=1152 and cfo_tipo=7"); },
+         [] { execSql("update scfcfo set cfo_tipo=7 where cfo_cfop=1152 and cfo_tipo=99"); },
+         {"A Entrada por transferência será lançada com o CFOP 1152. Porém o mesmo não foi encontrado para "
+          "operação Entrada por transferência\rAcesse o KEL413-Manutenção de CFOP e revise as configurações",
+          "Ocorreu alguma falha ao lançar a transferência automática. Processo completamente abortado."}},
+    };
+    auto f = abrirTransferencia();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        automatica(c.desdobra);
+        if (f->Estado().QtdeItens() == 0) tresLinhas(*f);
+        const auto antes = notateste::Retrato();
+        c.preparar();
+        LimparTranscricao();
+        mensagens(c.inicio.size());
+        f4(*f);
+        c.desfazer();
+        const QStringList vistos = textos();
+        ASSERT_EQ(vistos.size(), c.inicio.size()) << vistos.join(" | ").toStdString();
+        for (int i = 0; i < vistos.size(); ++i)
+            EXPECT_TRUE(vistos[i].startsWith(c.inicio[i])) << vistos[i].toStdString();
+        EXPECT_FALSE(f->ProcessamentoConcluido());
+        EXPECT_EQ(f->Estado().QtdeItens(), 3);
+        mesmoRetrato(antes);
+        EXPECT_FALSE(Em_Transacao());
+    }
+}
+
+// The receiving module is not opened when the branch keeps the entries for the user, a product
+// under lot control in the destination went without lots, or the entry CFOP is paid by GNRE; when it answers
+// that nothing was posted the user is told. The exit note and the pre-entry stay committed all the same. An
+// entry it posted can be mirrored.
+TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar, desfazer;
+        QString recebe;
+        QStringList respostas, mensagens;  // the boxes' answers and texts, in order
+        QString modulos;                   // what the modules' log holds ("" nothing)
+    };
+    const QString espelho = "Emitir espelho da Entrada por transferência?";
+    const std::vector<Caso> casos = {
+        {"branch keeps the entries",
+         [] { ParametrosHost::Definir(P::TransferenciaAutomaticaOpcao, "1"); },
+         [] { ParametrosHost::Definir(P::TransferenciaAutomaticaOpcao, "0"); },
+         "1|",
+         {},
+         {},
+         ""},
+        {"lot-controlled in the destination, sent without lots",
+         [] { execSql("update tdppar set tdp_controlar_lotes='1' where tdp_fg=2 and tdp_tipo_produto=3"); },
+         [] { execSql("update tdppar set tdp_controlar_lotes='0' where tdp_fg=2 and tdp_tipo_produto=3"); },
+         "1|",
+         {},
+         {},
+         ""},
+        {"GNRE CFOP",
+         [] { execSql("update scfcfo set cfo_gnre='1' where cfo_cfop=1152"); },
+         [] { execSql("update scfcfo set cfo_gnre='0' where cfo_cfop=1152"); },
+         "1|",
+         {},
+         {},
+         ""},
+        {"nothing posted",
+         [] {},
+         [] {},
+         "0|",
+         {""},
+         {"Ocorreu alguma falha ao lançar a nota de entrada na filial destino.Verifique na pré-entrada da "
+          "filial "
+          "destino."},
+         "mrq410p"},
+        {"mirror of the entry",
+         [] {
+             mrqtest::instalarModulo("mrq450p", "");
+             escreverPrograma("mrq450p.cfg", "modo=desassistido\n");
+         },
+         [] { QFile::remove(arquivoPrograma("mrq450p.so")); },
+         "1|" + kEntradaRecebida,
+         {"S"},
+         {espelho},
+         "mrq450p desassistido usuario=DEMO modo=" + kEntradaRecebida + " argumento=MRQ410"},
+    };
+    auto f = abrirTransferencia();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        automatica("1|1|3|1", c.recebe);
+        c.preparar();
+        if (f->Estado().QtdeItens() == 0) {
+            destinoEVendedor(*f);
+            tresLinhas(*f);
+        }
+        const QString antes = ultimaNota();
+        LimparTranscricao();
+        for (const QString& r : c.respostas) Enfileirar(Resposta::Valor(r));
+        f4(*f);
+        c.desfazer();
+        EXPECT_EQ(textos(), c.mensagens);
+        EXPECT_TRUE(f->ProcessamentoConcluido());
+        const QString nota = ultimaNota();
+        ASSERT_NE(nota, antes);
+        EXPECT_EQ(preEntrada(nota, "lct_nat_oper"), "1152");
+        const QString modulos = lerPrograma("modulos.log");
+        EXPECT_TRUE(c.modulos.isEmpty() ? modulos.isEmpty() : modulos.contains(c.modulos))
+            << modulos.toStdString();
+        EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+        EXPECT_FALSE(Em_Transacao());
+    }
+}
+
+// Each statement of an automatic transfer fails in turn: up to the commit that hands the exit note
+// and its pre-entry over, nothing is left; after it both stay and the screen moves on.
+TEST_F(TelaAutomatica, CadaComandoDaTransferenciaAutomaticaFalhaEmSuaVez) {
+    auto f = abrirTransferencia();
+    tresLinhas(*f);
+    falharCadaComandoDaTransferencia(*f, "automatic transfer", 4);
+}
+
+// ---- paper notes ----
 
 TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     auto f = abrirTransferencia();
@@ -462,12 +799,7 @@ TEST_F(TelaProcessar, ChecagensRecusamSemAbrirTransacao) {
 TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
     auto f = abrirTransferencia();
     tresLinhas(*f);
-    falharCadaComando(
-        *f, "transfer", [] { mensagens(3); },
-        [&] {
-            destinoEVendedor(*f);
-            tresLinhas(*f);
-        });
+    falharCadaComandoDaTransferencia(*f, "transfer", 3);
 }
 
 // A second click while the run is going (a step that lets events through) only says so.

@@ -1,0 +1,62 @@
+// The records the automatic transfer hands to the split library and to the receiving module: the
+// screen's record with the note type's mode and the branches of both sides.
+#include <gtest/gtest.h>
+
+#include "framework/ParametrosHost.h"
+#include "transfer_screen/RegrasNotaTela.h"
+#include "transfer_screen/TransferenciaAutomaticaTela.h"
+
+namespace {
+
+QString textoAutomatica(const ShortString& s) {
+    return QString::fromLatin1(s.bytes());
+}
+
+TEntradaAutomatica entradaAutomatica(int tipoNota) {
+    TEntradaAutomatica e;
+    e.Parametros.usuario.set("DEMO");
+    e.Parametros.modo.set("--TRANSF");
+    e.Parametros.argumento.set("123");
+    e.Parametros.filial = 1;
+    e.TipoNota = tipoNota;
+    e.Destino = 2;
+    return e;
+}
+
+TEST(TransferenciaAutomatica, RegistroDoDesdobramentoPorTipoDeNota) {
+    struct Caso {
+        int tipoNota;
+        const char* modo;
+    };
+    for (const Caso& c : {Caso{RegrasNotaTela::M1, "NF_M1"}, Caso{RegrasNotaTela::D1, "NF_D1"},
+                          Caso{RegrasNotaTela::NFe, "NF_NFe"}, Caso{RegrasNotaTela::NFe + 1, "--TRANSF"}}) {
+        SCOPED_TRACE(c.modo);
+        const TReg_ParametrosModulo p =
+            TTransferenciaAutomaticaTela::Parametros_Desdobra(entradaAutomatica(c.tipoNota));
+        EXPECT_EQ(textoAutomatica(p.modo), c.modo);
+        EXPECT_EQ(textoAutomatica(p.argumento), "");
+        EXPECT_EQ(textoAutomatica(p.usuario), "DEMO");
+        EXPECT_EQ(p.filial, 1);
+        EXPECT_EQ(p.reservado1, 1) << "the logged branch";
+        EXPECT_EQ(p.reservado2, 2) << "the destination";
+    }
+}
+
+TEST(TransferenciaAutomatica, RegistroDoRecebimentoNaFilialDestino) {
+    ParametrosHost::Definir(ParametroHost::SerieTresCaracteres, "0");
+    TReg_ChaveCompra pre;
+    pre.FG = 2;
+    pre.Nota = 1234;
+    pre.Fornecedor = 1;
+    pre.Tipo = TOperacaoCompra::PreCompraPorTransf;
+    pre.Serie = "--";
+    const TReg_ParametrosModulo p = TTransferenciaAutomaticaTela::Parametros_Recebimento(
+        entradaAutomatica(RegrasNotaTela::D1), pre, 1152);
+    EXPECT_EQ(p.filial, 2);
+    EXPECT_EQ(textoAutomatica(p.modo), "-mrq415");
+    EXPECT_EQ(textoAutomatica(p.argumento), "00020800001234000001--");
+    EXPECT_EQ(p.reservado1, 1) << "the origin";
+    EXPECT_EQ(p.reservado2, 1152) << "the entry CFOP";
+}
+
+}  // namespace
