@@ -409,6 +409,10 @@ private:
     void Validar_CFOPDevolucao(bool& todasDevolucao, QString& status);
     bool Checar_CFOPDevolucao();
     bool Checar_DestinoPerdas();
+    // mrq415_antes.cpp
+    bool Checar_NFManuscrita();
+    QString Validar_VendedoresRetorno();
+    bool Checar_PagamentoQR();
     void Gravar_EstatisticaUso();
 
     TReg_ParametrosModulo parametros_{};

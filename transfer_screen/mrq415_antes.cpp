@@ -1,0 +1,107 @@
+// Checks of the posting run before its transaction that ask the user or read other documents: the
+// hand-written M1 note's number and date, the sellers of a customer return, the payment of the
+// returned sale.
+#include "controls/UtilForm.h"
+#include "documents/uClass_Venda.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_Modalidade.h"
+#include "masterdata/uClass_Vendedor.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/RegrasAntesTransacao.h"
+#include "transfer_screen/RegrasNotaTela.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/mrq415.h"
+
+// A note of a hand-written M1 series takes the number and date of the paper note: the form asks
+// them until the number is free or the user gives up.
+bool TFMRQ415::Checar_NFManuscrita() {
+    if (Get_IndexTipoNota() != RegrasNotaTela::M1 || !config_.SerieManuscrita ||
+        !filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, serieNota_)) {
+        estado_.NumeroManuscrito = 0;
+        estado_.EmissaoManuscrita = QDateTime();
+        return true;
+    }
+    const auto& dialogo = Servicos_Tela().InfoNFManuscrita;
+    if (!dialogo) {
+        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(), 2,
+                            true);
+        return false;
+    }
+    const QString modelo = Servicos_Tela().ModeloNotaPapel ? Servicos_Tela().ModeloNotaPapel() : QString();
+    std::int32_t numero = estado_.NumeroManuscrito;
+    QDateTime emissao = estado_.EmissaoManuscrita;
+    if (!emissao.isValid() || emissao.date() <= QDate(1899, 12, 30)) emissao = H_D_S(1, parametros_.filial, 0);
+    // The form stays usable behind the dialog in a return by sale and in the agreement print mode.
+    const bool bloquear = !tributacaoItem_->Contexto.RetornoPorVenda && !modo_.isModo_PrintNFConvenio();
+    for (;;) {
+        QStringList desabilitados;
+        if (bloquear) Bloqueia_Form(this, false, desabilitados);
+        bool confirmado = false;
+        try {
+            confirmado = dialogo(parametros_, modelo, serieNota_, numero, emissao);
+        } catch (...) {
+            if (bloquear) Bloqueia_Form(this, true, desabilitados);
+            throw;
+        }
+        if (bloquear) Bloqueia_Form(this, true, desabilitados);
+        if (!confirmado) {
+            Parar_Processamento(QStringLiteral("Para continuar o lançamento da Nota Fiscal M1 Manuscrita, informe os "
+                                               "dados solicitados"),
+                                QString(), 2, true);
+            return false;
+        }
+        estado_.NumeroManuscrito = numero;
+        estado_.EmissaoManuscrita = emissao;
+        estado_.DataHoraLancamento = emissao;
+        if (venda_->Get_SequenciaLcto_NoTransaction(parametros_.filial, TOperacaoVenda::VendaFormularioM1, serieNota_,
+                                                    filial_.get(), true, numero) != -1)
+            return true;
+        Mensagem(0,
+                 QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
+                                "número da nota a lançar foi informado corretamente")
+                     .arg(numero)
+                     .arg(serieNota_),
+                 1, 2);
+    }
+}
+
+// Every seller a customer return's lines name must exist; seller 990 is never accepted.
+QString TFMRQ415::Validar_VendedoresRetorno() {
+    if (estado_.Operacao() != OperacoesTela::RetornoCliente) return QString();
+    QString codigos;
+    QString st = RegrasAntesTransacao::Vendedores_Retorno(estado_.Itens(), codigos);
+    if (!st.isEmpty() || codigos.isEmpty()) return st;
+    TClass_Vendedor vendedores(4);
+    QStringList encontrados;
+    vendedores.Carrega_Vendedores_Batch(codigos, encontrados, st);
+    if (!st.isEmpty() && st != QLatin1String("<.EOF.>")) return st;
+    return RegrasAntesTransacao::Conferir_Vendedores(static_cast<int>(codigos.split(u',').size()),
+                                                     static_cast<int>(encontrados.size()));
+}
+
+// A returned sale paid through the QR technology is refused here: its return has its own screen.
+bool TFMRQ415::Checar_PagamentoQR() {
+    const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    if (estado_.Operacao() != OperacoesTela::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
+        estado_.RetornoSemVenda || c.NotaVendaOrigem <= 0)
+        return true;
+    TReg_ChaveVenda chave;
+    chave.FG = c.FilialVendaOrigem;
+    chave.Operacao = static_cast<TOperacaoVenda>(c.TipoVendaOrigem);
+    chave.Nota = c.NotaVendaOrigem;
+    chave.Serie = c.SerieVendaOrigem;
+    TClass_Venda venda(4);
+    QString st = venda.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(chave));
+    TReg_PARCMP modalidade;
+    if (st.isEmpty()) {
+        TClass_Modalidade leitura(4);
+        leitura.Consultar(chave.FG, QString::number(venda.Get_RegistroCapa().ModalidadePgto), false, st);
+        leitura.Get_Registro(modalidade);
+    }
+    if (st.isEmpty()) st = RegrasAntesTransacao::Recusa_PagamentoQR(modalidade.TecnologiaPagamento);
+    if (st.isEmpty()) return true;
+    Parar_Processamento(st, QString(), 0, false);
+    return false;
+}
