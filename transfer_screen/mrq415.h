@@ -413,6 +413,9 @@ private:
     bool Checar_NFManuscrita();
     QString Validar_VendedoresRetorno();
     bool Checar_PagamentoQR();
+    QString Ler_VendaRetornada(TReg_CapaVenda& capa);
+    bool isRetornoPharmalink();
+    bool Checar_Pharmalink();
     void Gravar_EstatisticaUso();
 
     TReg_ParametrosModulo parametros_{};

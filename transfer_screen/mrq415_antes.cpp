@@ -2,6 +2,7 @@
 // hand-written M1 note's number and date, the sellers of a customer return, the payment of the
 // returned sale.
 #include "controls/UtilForm.h"
+#include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Filial.h"
@@ -13,6 +14,10 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
+
+namespace {
+constexpr int kInfoPharmalink = 22;  // note-block kind of the Pharmalink marker
+}
 
 // A note of a hand-written M1 series takes the number and date of the paper note: the form asks
 // them until the number is free or the user gives up.
@@ -81,27 +86,68 @@ QString TFMRQ415::Validar_VendedoresRetorno() {
                                                      static_cast<int>(encontrados.size()));
 }
 
-// A returned sale paid through the QR technology is refused here: its return has its own screen.
-bool TFMRQ415::Checar_PagamentoQR() {
+// The header of the sale a customer return takes back, as the sale selection left its key: "" read,
+// "<.EOF.>" when the return names no sale.
+QString TFMRQ415::Ler_VendaRetornada(TReg_CapaVenda& capa) {
     const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
-    if (estado_.Operacao() != OperacoesTela::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
-        estado_.RetornoSemVenda || c.NotaVendaOrigem <= 0)
-        return true;
+    if (c.NotaVendaOrigem <= 0) return QStringLiteral("<.EOF.>");
     TReg_ChaveVenda chave;
     chave.FG = c.FilialVendaOrigem;
     chave.Operacao = static_cast<TOperacaoVenda>(c.TipoVendaOrigem);
     chave.Nota = c.NotaVendaOrigem;
     chave.Serie = c.SerieVendaOrigem;
     TClass_Venda venda(4);
-    QString st = venda.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(chave));
+    const QString st = venda.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(chave));
+    capa = venda.Get_RegistroCapa();
+    return st;
+}
+
+// A returned sale paid through the QR technology is refused here: its return has its own screen.
+bool TFMRQ415::Checar_PagamentoQR() {
+    if (estado_.Operacao() != OperacoesTela::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
+        estado_.RetornoSemVenda || tributacaoItem_->Contexto.NotaVendaOrigem <= 0)
+        return true;
+    TReg_CapaVenda capa;
+    QString st = Ler_VendaRetornada(capa);
     TReg_PARCMP modalidade;
     if (st.isEmpty()) {
         TClass_Modalidade leitura(4);
-        leitura.Consultar(chave.FG, QString::number(venda.Get_RegistroCapa().ModalidadePgto), false, st);
+        leitura.Consultar(capa.FG, QString::number(capa.ModalidadePgto), false, st);
         leitura.Get_Registro(modalidade);
     }
     if (st.isEmpty()) st = RegrasAntesTransacao::Recusa_PagamentoQR(modalidade.TecnologiaPagamento);
     if (st.isEmpty()) return true;
     Parar_Processamento(st, QString(), 0, false);
     return false;
+}
+
+// True when the returned sale carries the Pharmalink marker (note block of kind 22 on its issue
+// date). A failure is reported and answers false.
+bool TFMRQ415::isRetornoPharmalink() {
+    try {
+        if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
+        TReg_CapaVenda capa;
+        if (!Ler_VendaRetornada(capa).isEmpty()) return false;
+        TClass_ExportaPBM pbm(1);
+        TFiltro_PBM filtro;
+        pbm.Set_Filtro_ByCapaVenda(capa, filtro);
+        filtro.Operacoes = QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoPharmalink));
+        filtro.DataInicial = filtro.DataFinal = capa.DataEmissao.toString(QStringLiteral("dd/MM/yyyy"));
+        QString st;
+        pbm.Carrega_Itens_VdaInf1(filtro, st);
+        return st.isEmpty();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("isRetornoPharmalink"), e);
+        return false;
+    }
+}
+
+// The screen does not cancel a Pharmalink transaction: the user chooses to go on without it.
+bool TFMRQ415::Checar_Pharmalink() {
+    if (estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPharmalink()) return true;
+    return Pergunta(QStringLiteral("A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
+                                   "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
+                                   "a transação na Pharmalink, acesse o MRQ420 - Cancelamentos. Deseja continuar "
+                                   "mesmo assim?"),
+                    QStringLiteral("Pharmalink"), false) == 'S';
 }

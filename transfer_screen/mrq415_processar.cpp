@@ -157,8 +157,7 @@ bool TFMRQ415::Checar_AntesTransacao() {
                             modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
         return false;
     }
-    if (!Checar_DestinoPerdas()) return false;
-    if (!Checar_NFManuscrita()) return false;
+    if (!Checar_Pharmalink() || !Checar_DestinoPerdas() || !Checar_NFManuscrita()) return false;
     if (estado_.Itens().Has_ItemMarcado() && (operacao == 0 || operacao == 1)) {
         Marcar_Passo_Processar(1);
         Marcar_Passo_Processar(2);

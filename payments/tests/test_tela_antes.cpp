@@ -160,16 +160,22 @@ TEST_F(TelaAntes, NotaM1ManuscritaLancadaComONumeroDoPapel) {
     EXPECT_TRUE(w<QWidget>(*g, "ovbProcessar1")->isEnabled());
 }
 
-// A customer return of the demo's sale 500 whose lines name sellers: refused before the
-// confirmation when a line names seller 990 or a seller that does not exist, or when the sale was
-// paid by QR; nothing is opened or posted, the entry stays.
+// A customer return of the demo's sale 500: refused before the confirmation when a line names
+// seller 990 or a seller that does not exist, or when the sale was paid by QR; a sale of a
+// Pharmalink transaction asks whether to go on. Nothing is opened or posted, the entry stays.
 TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
+    const QString pharmalink =
+        "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A operação Retorno de Cliente "
+        "não cancela a transação na Pharmalink. Para cancelar a transação na Pharmalink, acesse o MRQ420 - "
+        "Cancelamentos. Deseja continuar mesmo assim?";
     struct Caso {
         const char* nome;
         int vendedor1, vendedor2;
         std::uint8_t tecnologia;
         QString mensagem;
+        bool marcaPharmalink = false;
     } casos[] = {
+        {"Pharmalink sale, the user does not go on", 2, 0, 0, pharmalink, true},
         {"seller 990 on the second line", 2, 990, 0,
          "O item \"1004 PROTETOR SOLAR FPS50\" está vinculado ao vendedor \"990\" e isto não é possível "
          "(mensagem de segurança)"},
@@ -184,6 +190,10 @@ TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
         SCOPED_TRACE(c.nome);
         execSql(QStringLiteral("update parcmp set cmp_tecnologia_pagamento=%1 where cmp_fg=1 and cmp_mod_pgto=1")
                     .arg(c.tecnologia));
+        execSql("delete from vdainf1 where vda_fg=1 and vda_nota=500");
+        if (c.marcaPharmalink)
+            execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info, "
+                    "vda_dt_emissao) values (1, 8, 500, '--', 23, 'PHARMALINK', '2026-12-01')");
         auto f = abrirTela();
         escolher(*f, 6);
         cabecalho(*f, "1");
@@ -208,7 +218,7 @@ TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
         devolver("1001", 1, c.vendedor1);
         devolver("1004", 2, c.vendedor2);
         LimparTranscricao();
-        mensagens(1);
+        Enfileirar(Resposta::Valor(c.marcaPharmalink ? "N" : ""));
         f4(*f);
         EXPECT_EQ(textos(), QStringList{c.mensagem}) << "refused before the confirmation";
         EXPECT_FALSE(f->ProcessamentoConcluido());
@@ -217,6 +227,7 @@ TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
         EXPECT_EQ(f->Estado().QtdeItens(), 2);
     }
     execSql("update parcmp set cmp_tecnologia_pagamento=0 where cmp_fg=1 and cmp_mod_pgto=1");
+    execSql("delete from vdainf1 where vda_fg=1 and vda_nota=500");
 }
 
 }  // namespace
