@@ -32,7 +32,8 @@ TVerificacaoNFManuscrita Verificar(const QString& textoNumero, const QString& te
     if (!consolidada.isEmpty()) return recusa(consolidada, C::Data);
     bool ok = false;
     const int numero = textoNumero.trimmed().toInt(&ok);
-    if (!ok || numero <= 0) return recusa(QStringLiteral("Informe o número da Nota Fiscal a lançar"), C::Numero);
+    if (!ok || numero <= 0)
+        return recusa(QStringLiteral("Informe o número da Nota Fiscal a lançar"), C::Numero);
     if (emissao <= QDate(1899, 12, 30)) return recusa(MensagemDataInvalida(), C::Data);
     const QDateTime agora = consultas.AgoraServidor();
     const QDateTime inicioDia(emissao, QTime(0, 0));

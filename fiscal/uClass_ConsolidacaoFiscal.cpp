@@ -12,7 +12,8 @@ QString TClass_ConsolidacaoFiscal::Acao_Programa(const QString& programa) {
     if (p == QLatin1String("HOZ421_A") || p == QLatin1String("MRQ412"))
         return QStringLiteral("efetuar alterações de notas");
     if (p == QLatin1String("MRQ420")) return QStringLiteral("cancelar notas");
-    if (p == QLatin1String("HOZ421_I") || p == QLatin1String("MRQ405") || p == QLatin1String("INFONFMANUSCRITA"))
+    if (p == QLatin1String("HOZ421_I") || p == QLatin1String("MRQ405") ||
+        p == QLatin1String("INFONFMANUSCRITA"))
         return QStringLiteral("efetuar o lançamento da nota");
     return QString();
 }
@@ -24,8 +25,9 @@ void TClass_ConsolidacaoFiscal::DataConsolidada(int filial, const QString& progr
         const int c = Canal();
         Valida_Tabela(c);
         const QString acao = Acao_Programa(programa);
-        Envia_SQL(QStringLiteral("select cfi_dt_consolidacao from scfcfi where cfi_fg = :fg and "
-                                 "cfi_dt_consolidacao >= :Data "));
+        Envia_SQL(
+            QStringLiteral("select cfi_dt_consolidacao from scfcfi where cfi_fg = :fg and "
+                           "cfi_dt_consolidacao >= :Data "));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
         Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(data));
         Exec_SQL(c, EXEC_ABRIR);
@@ -33,8 +35,9 @@ void TClass_ConsolidacaoFiscal::DataConsolidada(int filial, const QString& progr
             status.clear();
             return;
         }
-        status = QStringLiteral("O período fiscal está consolidado. Não será possível %1 com data igual ou "
-                                "inferior a %2.")
+        status = QStringLiteral(
+                     "O período fiscal está consolidado. Não será possível %1 com data igual ou "
+                     "inferior a %2.")
                      .arg(acao, Ret_Parametro(c, QStringLiteral("cfi_dt_consolidacao")));
     });
 }

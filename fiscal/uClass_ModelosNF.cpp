@@ -30,14 +30,15 @@ TClass_ModelosNF::TClass_ModelosNF(int canal) : TClass_Base(canal, QStringLitera
 
 int TClass_ModelosNF::GetNumTipoDocto(TTipoDocumentoNF tipo) {
     const int v = static_cast<int>(tipo);
-    if (v < 0 || v > 9) throw Exception(QStringLiteral("Erro em GetNumTipoDocto: tipo de documento não reconhecido"));
+    if (v < 0 || v > 9)
+        throw Exception(QStringLiteral("Erro em GetNumTipoDocto: tipo de documento não reconhecido"));
     return v + 1;
 }
 
 TTipoDocumentoNF TClass_ModelosNF::GetTipoDoctoByNum(int numero) {
     if (numero < 1 || numero > 10)
-        throw Exception(QStringLiteral("Erro em GetTipoDoctoByNum: tipo de documento não reconhecido (%1)")
-                            .arg(numero));
+        throw Exception(
+            QStringLiteral("Erro em GetTipoDoctoByNum: tipo de documento não reconhecido (%1)").arg(numero));
     return static_cast<TTipoDocumentoNF>(numero - 1);
 }
 

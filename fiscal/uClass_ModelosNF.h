@@ -38,7 +38,8 @@ public:
 
     // The first model of the type (and of the SINTEGRA model when one is given) becomes the current
     // one: status "", or "<.EOF.>" when there is none.
-    void Consultar_ModeloNF_ByTipoDocto(TTipoDocumentoNF tipo, const QString& modeloSintegra, QString& status);
+    void Consultar_ModeloNF_ByTipoDocto(TTipoDocumentoNF tipo, const QString& modeloSintegra,
+                                        QString& status);
     void Get_RegModeloNF(TReg_ModeloNF& registro) const { registro = atual_; }
 
     // "book model - description", e.g. "55 - NF-e".

@@ -102,7 +102,8 @@ TConsultasNFManuscrita TFInfoNFManuscrita::Consultas() {
     TConsultasNFManuscrita c;
     c.DataConsolidada = [filial](QDate data) {
         QString status;
-        TClass_ConsolidacaoFiscal(4).DataConsolidada(filial, QStringLiteral("InfoNFManuscrita"), data, status);
+        TClass_ConsolidacaoFiscal(4).DataConsolidada(filial, QStringLiteral("InfoNFManuscrita"), data,
+                                                     status);
         return status;
     };
     c.AgoraServidor = [filial] { return H_D_S(1, filial, 0); };
@@ -114,9 +115,10 @@ TConsultasNFManuscrita TFInfoNFManuscrita::Consultas() {
         return status;
     };
     c.ConfirmarDataAntiga = [] {
-        return Pergunta(QStringLiteral("Foi informada uma data de emissão inferior a 30 dias retroativos. Esta "
-                                       "data está correta?"),
-                        QStringLiteral("Data antiga"), false) == 'S';
+        return Pergunta(
+                   QStringLiteral("Foi informada uma data de emissão inferior a 30 dias retroativos. Esta "
+                                  "data está correta?"),
+                   QStringLiteral("Data antiga"), false) == 'S';
     };
     return c;
 }
@@ -128,7 +130,7 @@ void TFInfoNFManuscrita::ovbOKClick() {
         if (!v.Aceita) {
             if (!v.Mensagem.isEmpty()) Mensagem(0, v.Mensagem, 0, 0);
             Foca_Controle(v.Campo == TCampoNFManuscrita::Numero ? static_cast<QWidget*>(ovtNumeroNF)
-                                                                 : static_cast<QWidget*>(ovtEmissaoNF));
+                                                                : static_cast<QWidget*>(ovtEmissaoNF));
             return;
         }
         retorno_.Confirmado = 1;
@@ -210,8 +212,8 @@ void Criar_InfoNFManuscrita(const TReg_EntradaNFManuscrita& entrada, TReg_Retorn
     }
 }
 
-bool Digitar_NFManuscrita(const TReg_ParametrosModulo& parametros, const QString& modelo, const QString& serie,
-                          std::int32_t& numero, QDateTime& emissao) {
+bool Digitar_NFManuscrita(const TReg_ParametrosModulo& parametros, const QString& modelo,
+                          const QString& serie, std::int32_t& numero, QDateTime& emissao) {
     TReg_EntradaNFManuscrita entrada;
     entrada.Parametros = parametros;
     entrada.Modelo = modelo;

@@ -71,5 +71,5 @@ private:
 void Criar_InfoNFManuscrita(const TReg_EntradaNFManuscrita& entrada, TReg_RetornoNFManuscrita& retorno);
 
 // The form as the posting run asks it: true when confirmed, with the number and date given.
-bool Digitar_NFManuscrita(const TReg_ParametrosModulo& parametros, const QString& modelo, const QString& serie,
-                          std::int32_t& numero, QDateTime& emissao);
+bool Digitar_NFManuscrita(const TReg_ParametrosModulo& parametros, const QString& modelo,
+                          const QString& serie, std::int32_t& numero, QDateTime& emissao);

@@ -135,6 +135,7 @@ TClienteTela clienteDaTela(const TCliente& cliente, const TClienteConvenio& vinc
     r.MensagemCliente = vinculo.GetMensagem();
     r.Pontuacao = cliente.GetPontuacao();
     r.TipoContribuinte = cliente.GetTipoContribuinte();
+    r.Email = cliente.GetEmail1();
     TClass_Convenio convenio(3);
     QString status;
     convenio.Consultar(r.Convenio, false, false, status);

@@ -19,8 +19,9 @@ QString Vendedores_Retorno(const TListaItens& itens, QString& codigos) {
         if (vendedor == kVendedorProibido) {
             codigos.clear();
             const TReg_ESTCAD& p = itens.Item(i).Produto;
-            return QStringLiteral("O item \"%1 %2\" está vinculado ao vendedor \"%3\" e isto não é possível "
-                                  "(mensagem de segurança)")
+            return QStringLiteral(
+                       "O item \"%1 %2\" está vinculado ao vendedor \"%3\" e isto não é possível "
+                       "(mensagem de segurança)")
                 .arg(p.Codigo, p.Descricao)
                 .arg(kVendedorProibido);
         }
@@ -34,13 +35,15 @@ QString Vendedores_Retorno(const TListaItens& itens, QString& codigos) {
 QString Conferir_Vendedores(int distintos, int encontrados) {
     return distintos == encontrados
                ? QString()
-               : QStringLiteral("Alguns itens estão sem código de vendedor atribuído (mensagem de segurança)");
+               : QStringLiteral(
+                     "Alguns itens estão sem código de vendedor atribuído (mensagem de segurança)");
 }
 
 QString Recusa_PagamentoQR(std::uint8_t tecnologia) {
-    return tecnologia == 2 ? QStringLiteral("Esta é uma venda que utiliza a Tecnologia de Pagamento QR Vexo e "
-                                            "portanto o retorno deverá ser feito via Lançamentos >> Faturamento >> "
-                                            "Retorno de Cliente.")
+    return tecnologia == 2 ? QStringLiteral(
+                                 "Esta é uma venda que utiliza a Tecnologia de Pagamento QR Vexo e "
+                                 "portanto o retorno deverá ser feito via Lançamentos >> Faturamento >> "
+                                 "Retorno de Cliente.")
                            : QString();
 }
 

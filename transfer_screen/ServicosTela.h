@@ -82,6 +82,7 @@ struct TClienteTela {
     QString MensagemCliente;   // the link's own message, shown once per entry
     int Pontuacao = 0;         // loyalty points
     int TipoContribuinte = 0;
+    QString Email;  // the first e-mail address
 };
 
 // An agreement of the register as the agreement page and its note read it.

@@ -30,14 +30,15 @@ bool TFMRQ415::Checar_NFManuscrita() {
     }
     const auto& dialogo = Servicos_Tela().InfoNFManuscrita;
     if (!dialogo) {
-        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(), 2,
-                            true);
+        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(),
+                            2, true);
         return false;
     }
     const QString modelo = Servicos_Tela().ModeloNotaPapel ? Servicos_Tela().ModeloNotaPapel() : QString();
     std::int32_t numero = estado_.NumeroManuscrito;
     QDateTime emissao = estado_.EmissaoManuscrita;
-    if (!emissao.isValid() || emissao.date() <= QDate(1899, 12, 30)) emissao = H_D_S(1, parametros_.filial, 0);
+    if (!emissao.isValid() || emissao.date() <= QDate(1899, 12, 30))
+        emissao = H_D_S(1, parametros_.filial, 0);
     // The form stays usable behind the dialog in a return by sale and in the agreement print mode.
     const bool bloquear = !tributacaoItem_->Contexto.RetornoPorVenda && !modo_.isModo_PrintNFConvenio();
     for (;;) {
@@ -52,20 +53,22 @@ bool TFMRQ415::Checar_NFManuscrita() {
         }
         if (bloquear) Bloqueia_Form(this, true, desabilitados);
         if (!confirmado) {
-            Parar_Processamento(QStringLiteral("Para continuar o lançamento da Nota Fiscal M1 Manuscrita, informe os "
-                                               "dados solicitados"),
-                                QString(), 2, true);
+            Parar_Processamento(
+                QStringLiteral("Para continuar o lançamento da Nota Fiscal M1 Manuscrita, informe os "
+                               "dados solicitados"),
+                QString(), 2, true);
             return false;
         }
         estado_.NumeroManuscrito = numero;
         estado_.EmissaoManuscrita = emissao;
         estado_.DataHoraLancamento = emissao;
-        if (venda_->Get_SequenciaLcto_NoTransaction(parametros_.filial, TOperacaoVenda::VendaFormularioM1, serieNota_,
-                                                    filial_.get(), true, numero) != -1)
+        if (venda_->Get_SequenciaLcto_NoTransaction(parametros_.filial, TOperacaoVenda::VendaFormularioM1,
+                                                    serieNota_, filial_.get(), true, numero) != -1)
             return true;
         Mensagem(0,
-                 QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
-                                "número da nota a lançar foi informado corretamente")
+                 QStringLiteral(
+                     "A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
+                     "número da nota a lançar foi informado corretamente")
                      .arg(numero)
                      .arg(serieNota_),
                  1, 2);
@@ -131,7 +134,8 @@ bool TFMRQ415::isRetornoPharmalink() {
         TClass_ExportaPBM pbm(1);
         TFiltro_PBM filtro;
         pbm.Set_Filtro_ByCapaVenda(capa, filtro);
-        filtro.Operacoes = QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoPharmalink));
+        filtro.Operacoes =
+            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoPharmalink));
         filtro.DataInicial = filtro.DataFinal = capa.DataEmissao.toString(QStringLiteral("dd/MM/yyyy"));
         QString st;
         pbm.Carrega_Itens_VdaInf1(filtro, st);
@@ -145,9 +149,55 @@ bool TFMRQ415::isRetornoPharmalink() {
 // The screen does not cancel a Pharmalink transaction: the user chooses to go on without it.
 bool TFMRQ415::Checar_Pharmalink() {
     if (estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPharmalink()) return true;
-    return Pergunta(QStringLiteral("A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
-                                   "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
-                                   "a transação na Pharmalink, acesse o MRQ420 - Cancelamentos. Deseja continuar "
-                                   "mesmo assim?"),
+    return Pergunta(QStringLiteral(
+                        "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
+                        "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
+                        "a transação na Pharmalink, acesse o MRQ420 - Cancelamentos. Deseja continuar "
+                        "mesmo assim?"),
                     QStringLiteral("Pharmalink"), false) == 'S';
+}
+
+// The dialog's rectangle beside the item list.
+void TFMRQ415::Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const {
+    const QPoint lista = ViewProdutos->mapToGlobal(QPoint(0, 0));
+    registro.Left = lista.x();
+    registro.Width = ViewProdutos->width() + 15;
+    registro.Height = ViewProdutos->height();
+    registro.Top = lista.y() + 30;
+}
+
+// The NFC-e and NF-e test runs ask how the document is issued, how the amount is paid and how the
+// customer gets it; each answer stays in the form for the issue. Any of them not confirmed stops.
+bool TFMRQ415::Checar_HomologacaoNFCe() {
+    const int operacao = estado_.Operacao();
+    if (operacao != OperacoesTela::HomologacaoNFe && operacao != OperacoesTela::HomologacaoNFCe) return true;
+    const auto& dialogo = Servicos_Tela().DesdobraAux;
+    if (!dialogo) {
+        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A emissão em homologação")), QString(), 2,
+                            false);
+        return false;
+    }
+    const auto perguntar = [&](TReg_DesdobraAux& registro, std::uint8_t opcao, const QString& texto,
+                               const QString& recusa) {
+        Init_Reg_DesdobraAux(registro);
+        registro.Opcao = opcao;
+        Get_RetanguloFitaDetalhe(registro);
+        registro.Texto = texto;
+        registro = dialogo(registro, parametros_);
+        if (registro.Confirmado == 1) return true;
+        Parar_Processamento(recusa, QString(), 2, false);
+        return false;
+    };
+    const bool nfce = operacao == OperacoesTela::HomologacaoNFCe;
+    if (nfce &&
+        !perguntar(homologacaoNFCe_[0], 26, QString(),
+                   QStringLiteral("Para finalizar a venda NFC-e em Homologação é necessário definir o modelo "
+                                  "de emissão do documento fiscal. Processo abortado")))
+        return false;
+    if (!perguntar(homologacaoNFCe_[1], 27, ovtLiquido->text(),
+                   QStringLiteral("Erro ao lançar desdobramento de valores na NFCe. Processo abortado")))
+        return false;
+    return !nfce ||
+           perguntar(homologacaoNFCe_[2], 28, cliente_.Email,
+                     QStringLiteral("Não definida a forma de disponibilização da NFCe. Processo abortado"));
 }

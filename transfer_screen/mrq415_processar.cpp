@@ -143,12 +143,6 @@ void TFMRQ415::Liberar_Tela_Processar() {
 
 bool TFMRQ415::Checar_AntesTransacao() {
     const int operacao = estado_.Operacao();
-    if (eletronica(Get_IndexTipoNota())) {
-        Parar_Processamento(
-            Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota")), QString(),
-            2, false);
-        return false;
-    }
     if (!Checar_CFOPDevolucao()) return false;
     Marcar_Passo_Processar(0);
     const QString validacao = Validar_Campos();
@@ -157,7 +151,9 @@ bool TFMRQ415::Checar_AntesTransacao() {
                             modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
         return false;
     }
-    if (!Checar_Pharmalink() || !Checar_DestinoPerdas() || !Checar_NFManuscrita()) return false;
+    if (!Checar_HomologacaoNFCe() || !Checar_Pharmalink() || !Checar_DestinoPerdas() ||
+        !Checar_NFManuscrita())
+        return false;
     if (estado_.Itens().Has_ItemMarcado() && (operacao == 0 || operacao == 1)) {
         Marcar_Passo_Processar(1);
         Marcar_Passo_Processar(2);
@@ -271,6 +267,14 @@ bool TFMRQ415::Checar_Confirmacoes() {
     CalcularICMS(status);
     if (!status.isEmpty()) {
         Parar_Processamento(status, QStringLiteral("Atenção"), 2, false);
+        return false;
+    }
+    // The fiscal stage of electronic notes is not part of this run yet: they stop before the
+    // transaction, once every check and question has passed.
+    if (eletronica(Get_IndexTipoNota())) {
+        Parar_Processamento(
+            Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota")), QString(),
+            2, false);
         return false;
     }
     return true;

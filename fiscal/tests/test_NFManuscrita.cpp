@@ -41,31 +41,85 @@ TEST(RegrasNFManuscrita, ChecagensNaOrdem) {
         bool aceita;
         bool perguntaAntiga;
     } casos[] = {
-        {"empty date, even with no number", "0", "  /  /    ", {}, RegrasNFManuscrita::MensagemDataInvalida(),
-         TCampoNFManuscrita::Data, false, false},
-        {"consolidated before the number", "0", "15/03/2026", {"consolidado"}, "consolidado",
-         TCampoNFManuscrita::Data, false, false},
-        {"number 0", "0", "20/04/2026", {}, "Informe o número da Nota Fiscal a lançar", TCampoNFManuscrita::Numero,
-         false, false},
-        {"number not a number", "abc", "20/04/2026", {}, "Informe o número da Nota Fiscal a lançar",
-         TCampoNFManuscrita::Numero, false, false},
-        {"before the day count starts", "12", "30/12/1899", {}, RegrasNFManuscrita::MensagemDataInvalida(),
-         TCampoNFManuscrita::Data, false, false},
-        {"tomorrow", "12", "21/04/2026", {}, "A data de emissão informada é superior à data atual",
-         TCampoNFManuscrita::Data, false, false},
+        {"empty date, even with no number",
+         "0",
+         "  /  /    ",
+         {},
+         RegrasNFManuscrita::MensagemDataInvalida(),
+         TCampoNFManuscrita::Data,
+         false,
+         false},
+        {"consolidated before the number",
+         "0",
+         "15/03/2026",
+         {"consolidado"},
+         "consolidado",
+         TCampoNFManuscrita::Data,
+         false,
+         false},
+        {"number 0",
+         "0",
+         "20/04/2026",
+         {},
+         "Informe o número da Nota Fiscal a lançar",
+         TCampoNFManuscrita::Numero,
+         false,
+         false},
+        {"number not a number",
+         "abc",
+         "20/04/2026",
+         {},
+         "Informe o número da Nota Fiscal a lançar",
+         TCampoNFManuscrita::Numero,
+         false,
+         false},
+        {"before the day count starts",
+         "12",
+         "30/12/1899",
+         {},
+         RegrasNFManuscrita::MensagemDataInvalida(),
+         TCampoNFManuscrita::Data,
+         false,
+         false},
+        {"tomorrow",
+         "12",
+         "21/04/2026",
+         {},
+         "A data de emissão informada é superior à data atual",
+         TCampoNFManuscrita::Data,
+         false,
+         false},
         {"today", "12", "20/04/2026", {}, "", TCampoNFManuscrita::Nenhum, true, false},
         {"29 days back, no question", "12", "22/03/2026", {}, "", TCampoNFManuscrita::Nenhum, true, false},
-        {"31 days back declined", "12", "20/03/2026", {"", "<.EOF.>", false}, "", TCampoNFManuscrita::Data, false,
+        {"31 days back declined",
+         "12",
+         "20/03/2026",
+         {"", "<.EOF.>", false},
+         "",
+         TCampoNFManuscrita::Data,
+         false,
          true},
         {"31 days back confirmed", "12", "20/03/2026", {}, "", TCampoNFManuscrita::Nenhum, true, true},
-        {"closed batch", "12", "10/04/2026", {"", ""},
-         "Para a data 10/04/2026 existe fechamento da movimentação contábil para esta filial. Para realizar esta "
+        {"closed batch",
+         "12",
+         "10/04/2026",
+         {"", ""},
+         "Para a data 10/04/2026 existe fechamento da movimentação contábil para esta filial. Para realizar "
+         "esta "
          "operação o lote da movimentação deve ser reaberto (excluído).",
-         TCampoNFManuscrita::Data, false, false},
-        {"batch register refusal", "12", "10/04/2026", {"", "Usuário X sem acesso a consultar"},
-         "Para a data 10/04/2026 existe fechamento da movimentação contábil para esta filial. Para realizar esta "
+         TCampoNFManuscrita::Data,
+         false,
+         false},
+        {"batch register refusal",
+         "12",
+         "10/04/2026",
+         {"", "Usuário X sem acesso a consultar"},
+         "Para a data 10/04/2026 existe fechamento da movimentação contábil para esta filial. Para realizar "
+         "esta "
          "operação o lote da movimentação deve ser reaberto (excluído).",
-         TCampoNFManuscrita::Data, false, false},
+         TCampoNFManuscrita::Data,
+         false,
+         false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -109,8 +163,9 @@ protected:
 TEST_F(NFManuscritaBanco, ConsolidacaoPorFilialEPrograma) {
     mrqtest::execSql("insert into scfcfi (cfi_fg, cfi_dt_consolidacao) values (1, '2026-03-31')");
     TClass_ConsolidacaoFiscal guarda(4);
-    const QString recusa = QStringLiteral("O período fiscal está consolidado. Não será possível efetuar o "
-                                          "lançamento da nota com data igual ou inferior a 31/03/2026.");
+    const QString recusa = QStringLiteral(
+        "O período fiscal está consolidado. Não será possível efetuar o "
+        "lançamento da nota com data igual ou inferior a 31/03/2026.");
     struct Caso {
         const char* nome;
         int filial;
@@ -138,8 +193,9 @@ TEST_F(NFManuscritaBanco, ConsolidacaoPorFilialEPrograma) {
 
 TEST_F(NFManuscritaBanco, ModeloDaNotaDePapel) {
     EXPECT_EQ(Get_ModeloNotaPapel(), "") << "no model row";
-    mrqtest::execSql("insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
-                     "(4, 2, 'NF Venda ao Consumidor', '02'), (1, 1, 'Nota Fiscal', '01')");
+    mrqtest::execSql(
+        "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
+        "(4, 2, 'NF Venda ao Consumidor', '02'), (1, 1, 'Nota Fiscal', '01')");
     EXPECT_EQ(Get_ModeloNotaPapel(), "01 - Nota Fiscal");
 }
 
@@ -193,9 +249,10 @@ TEST_F(NFManuscritaBanco, NumeroEDataConfirmadosPeloSegundoEnter) {
 TEST_F(NFManuscritaBanco, RecusasDeixamOFormularioAberto) {
     const QDate hoje = H_D_S(1, 1, 0).date();
     const QString antiga = hoje.addDays(-31).toString("dd/MM/yyyy");
-    mrqtest::execSql(QStringLiteral("insert into ppalote (lote_fg, lote_situacao, lote_dt_inicial, lote_dt_final) "
-                                    "values (1, 9, '%1', '%1')")
-                         .arg(hoje.addDays(-31).toString(Qt::ISODate)));
+    mrqtest::execSql(
+        QStringLiteral("insert into ppalote (lote_fg, lote_situacao, lote_dt_inicial, lote_dt_final) "
+                       "values (1, 9, '%1', '%1')")
+            .arg(hoje.addDays(-31).toString(Qt::ISODate)));
     Enfileirar(Resposta::Valor(""));   // tomorrow
     Enfileirar(Resposta::Valor(""));   // number 0
     Enfileirar(Resposta::Valor("N"));  // old date declined
@@ -224,16 +281,17 @@ TEST_F(NFManuscritaBanco, RecusasDeixamOFormularioAberto) {
     });
     EXPECT_EQ(r.Confirmado, 0);
     EXPECT_EQ(r.Numero, 0);
-    EXPECT_EQ(textosNFManuscrita(),
-              (QStringList{"Atenção: A data de emissão informada é superior à data atual",
-                           "Atenção: Informe o número da Nota Fiscal a lançar",
-                           "Data antiga: Foi informada uma data de emissão inferior a 30 dias retroativos. Esta "
-                           "data está correta?",
-                           "Data antiga: Foi informada uma data de emissão inferior a 30 dias retroativos. Esta "
-                           "data está correta?",
-                           "Atenção: Para a data " + antiga +
-                               " existe fechamento da movimentação contábil para esta filial. Para realizar esta "
-                               "operação o lote da movimentação deve ser reaberto (excluído)."}));
+    EXPECT_EQ(
+        textosNFManuscrita(),
+        (QStringList{"Atenção: A data de emissão informada é superior à data atual",
+                     "Atenção: Informe o número da Nota Fiscal a lançar",
+                     "Data antiga: Foi informada uma data de emissão inferior a 30 dias retroativos. Esta "
+                     "data está correta?",
+                     "Data antiga: Foi informada uma data de emissão inferior a 30 dias retroativos. Esta "
+                     "data está correta?",
+                     "Atenção: Para a data " + antiga +
+                         " existe fechamento da movimentação contábil para esta filial. Para realizar esta "
+                         "operação o lote da movimentação deve ser reaberto (excluído)."}));
 }
 
 }  // namespace

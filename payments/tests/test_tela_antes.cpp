@@ -37,8 +37,9 @@ protected:
         carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
                       "07_transfer_screen_venda.sql", "08_fiscal_infocompl.sql", "10_customers.sql",
                       "11_payments.sql"});
-        execSql("insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
-                "(1, 1, 'Nota Fiscal', '01')");
+        execSql(
+            "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
+            "(1, 1, 'Nota Fiscal', '01')");
     }
     static void TearDownTestSuite() {
         delete central_;
@@ -84,8 +85,9 @@ protected:
         return f;
     }
     static QString notasM1() {
-        return q("select group_concat(lct_nota order by lct_nota) from estlct1t where lct_fg=1 and lct_tipo=" +
-                 QString::number(TClass_Transferencia::Get_NumTipo(TipoOperacaoTransf::TransferenciaMod01)));
+        return q(
+            "select group_concat(lct_nota order by lct_nota) from estlct1t where lct_fg=1 and lct_tipo=" +
+            QString::number(TClass_Transferencia::Get_NumTipo(TipoOperacaoTransf::TransferenciaMod01)));
     }
 };
 
@@ -124,18 +126,19 @@ TEST_F(TelaAntes, NotaM1ManuscritaLancadaComONumeroDoPapel) {
     const QDate hoje = H_D_S(1, 1, 0).date();
     Enfileirar(Resposta::Valor("S"));  // print
     conduzirFormsManuscrita({[&](TFInfoNFManuscrita* d) {
-                                 EXPECT_EQ(d->ovtModeloNF->text(), "01 - Nota Fiscal");
-                                 EXPECT_EQ(d->ovtSerieNF->text(), "1");
-                                 EXPECT_EQ(d->ovtEmissaoNF->text(), hoje.toString("dd/MM/yyyy"));
-                                 confirmarManuscrita(d, "7301");
-                             }},
+                                EXPECT_EQ(d->ovtModeloNF->text(), "01 - Nota Fiscal");
+                                EXPECT_EQ(d->ovtSerieNF->text(), "1");
+                                EXPECT_EQ(d->ovtEmissaoNF->text(), hoje.toString("dd/MM/yyyy"));
+                                confirmarManuscrita(d, "7301");
+                            }},
                             [&] { f4(*f); });
     EXPECT_EQ(textos(), QStringList{"Confirma a impressão de Transferência de Mercadorias?"});
     ASSERT_TRUE(f->ProcessamentoConcluido());
     EXPECT_EQ(notasM1(), antes.isEmpty() ? "7301" : antes + ",7301");
-    EXPECT_EQ(q("select concat_ws('|', lct_serie, date_format(lct_dt_emissao, '%d/%m/%Y')) from estlct1t where "
-                "lct_fg=1 and lct_nota=7301"),
-              "1|" + hoje.toString("dd/MM/yyyy"));
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_serie, date_format(lct_dt_emissao, '%d/%m/%Y')) from estlct1t where "
+          "lct_fg=1 and lct_nota=7301"),
+        "1|" + hoje.toString("dd/MM/yyyy"));
     EXPECT_EQ(q("select count(*) from estlct2t where lct_fg=1 and lct_nota=7301"), "2");
     EXPECT_FALSE(Em_Transacao());
 
@@ -149,10 +152,11 @@ TEST_F(TelaAntes, NotaM1ManuscritaLancadaComONumeroDoPapel) {
                              },
                              [](TFInfoNFManuscrita* d) { QTest::keyClick(d->ovtNumeroNF, Qt::Key_Escape); }},
                             [&] { f4(*g); });
-    EXPECT_EQ(textos(), (QStringList{"A Nota Fiscal M1 manuscrita de número 7301 e série 1 já foi lançada.\rVerifique "
-                                     "se o número da nota a lançar foi informado corretamente",
-                                     "Para continuar o lançamento da Nota Fiscal M1 Manuscrita, informe os dados "
-                                     "solicitados"}));
+    EXPECT_EQ(textos(),
+              (QStringList{"A Nota Fiscal M1 manuscrita de número 7301 e série 1 já foi lançada.\rVerifique "
+                           "se o número da nota a lançar foi informado corretamente",
+                           "Para continuar o lançamento da Nota Fiscal M1 Manuscrita, informe os dados "
+                           "solicitados"}));
     EXPECT_FALSE(g->ProcessamentoConcluido());
     EXPECT_EQ(notasM1(), antes.isEmpty() ? "7301" : antes + ",7301");
     EXPECT_EQ(g->Estado().QtdeItens(), 2);
@@ -165,7 +169,8 @@ TEST_F(TelaAntes, NotaM1ManuscritaLancadaComONumeroDoPapel) {
 // Pharmalink transaction asks whether to go on. Nothing is opened or posted, the entry stays.
 TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
     const QString pharmalink =
-        "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A operação Retorno de Cliente "
+        "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A operação Retorno de "
+        "Cliente "
         "não cancela a transação na Pharmalink. Para cancelar a transação na Pharmalink, acesse o MRQ420 - "
         "Cancelamentos. Deseja continuar mesmo assim?";
     struct Caso {
@@ -182,18 +187,21 @@ TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
         {"a seller that does not exist", 2, 9876, 0,
          "Alguns itens estão sem código de vendedor atribuído (mensagem de segurança)"},
         {"sale paid by QR", 2, 0, 2,
-         "Esta é uma venda que utiliza a Tecnologia de Pagamento QR Vexo e portanto o retorno deverá ser feito "
+         "Esta é uma venda que utiliza a Tecnologia de Pagamento QR Vexo e portanto o retorno deverá ser "
+         "feito "
          "via Lançamentos >> Faturamento >> Retorno de Cliente."},
     };
     const QString notas = q("select count(*) from estlct1v");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        execSql(QStringLiteral("update parcmp set cmp_tecnologia_pagamento=%1 where cmp_fg=1 and cmp_mod_pgto=1")
-                    .arg(c.tecnologia));
+        execSql(
+            QStringLiteral("update parcmp set cmp_tecnologia_pagamento=%1 where cmp_fg=1 and cmp_mod_pgto=1")
+                .arg(c.tecnologia));
         execSql("delete from vdainf1 where vda_fg=1 and vda_nota=500");
         if (c.marcaPharmalink)
-            execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info, "
-                    "vda_dt_emissao) values (1, 8, 500, '--', 23, 'PHARMALINK', '2026-12-01')");
+            execSql(
+                "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info, "
+                "vda_dt_emissao) values (1, 8, 500, '--', 23, 'PHARMALINK', '2026-12-01')");
         auto f = abrirTela();
         escolher(*f, 6);
         cabecalho(*f, "1");

@@ -26,7 +26,8 @@ TListaItens linhasVendedores(std::initializer_list<int> vendedores) {
 
 TEST(RegrasAntesTransacao, VendedoresDoRetorno) {
     const QString seguranca990 =
-        "O item \"1002 PRODUTO 2\" está vinculado ao vendedor \"990\" e isto não é possível (mensagem de segurança)";
+        "O item \"1002 PRODUTO 2\" está vinculado ao vendedor \"990\" e isto não é possível (mensagem de "
+        "segurança)";
     struct Caso {
         const char* nome;
         std::initializer_list<int> vendedores;
@@ -51,7 +52,8 @@ TEST(RegrasAntesTransacao, VendedoresDoRetorno) {
               "Alguns itens estão sem código de vendedor atribuído (mensagem de segurança)");
     EXPECT_EQ(RA::Recusa_PagamentoQR(0), "");
     EXPECT_EQ(RA::Recusa_PagamentoQR(1), "");
-    EXPECT_TRUE(RA::Recusa_PagamentoQR(2).startsWith("Esta é uma venda que utiliza a Tecnologia de Pagamento QR"));
+    EXPECT_TRUE(
+        RA::Recusa_PagamentoQR(2).startsWith("Esta é uma venda que utiliza a Tecnologia de Pagamento QR"));
 }
 
 }  // namespace
