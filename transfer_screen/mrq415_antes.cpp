@@ -1,6 +1,9 @@
 // Checks of the posting run before its transaction that ask the user or read other documents: the
 // hand-written M1 note's number and date, the sellers of a customer return, the payment of the
 // returned sale.
+#include <QTreeWidget>
+
+#include "controls/CurrencyEdit.h"
 #include "controls/UtilForm.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"

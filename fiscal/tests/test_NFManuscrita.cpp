@@ -218,9 +218,10 @@ void teclaNFManuscrita(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoMo
     QCoreApplication::processEvents();
 }
 
+// The date edit puts its separators itself: only the digits are typed.
 void digitarNFManuscrita(QLineEdit* campo, const QString& texto) {
     campo->selectAll();
-    QTest::keyClicks(campo, texto);
+    QTest::keyClicks(campo, QString(texto).remove(u'/'));
 }
 
 TEST_F(NFManuscritaBanco, NumeroEDataConfirmadosPeloSegundoEnter) {

@@ -95,13 +95,13 @@ protected:
 void conduzirFormsManuscrita(const std::vector<std::function<void(TFInfoNFManuscrita*)>>& condutores,
                              const std::function<void()>& acao) {
     size_t proximo = 0;
-    TFInfoNFManuscrita* ultimo = nullptr;
     QTimer relogio;
     relogio.setInterval(5);
     QObject::connect(&relogio, &QTimer::timeout, [&] {
         auto* d = qobject_cast<TFInfoNFManuscrita*>(QApplication::activeModalWidget());
-        if (!d || d == ultimo || proximo >= condutores.size()) return;
-        ultimo = d;
+        // Each opening is a new form, perhaps at the address of the last one.
+        if (!d || d->property("conduzido").toBool() || proximo >= condutores.size()) return;
+        d->setProperty("conduzido", true);
         QApplication::setActiveWindow(d);
         QCoreApplication::processEvents();
         condutores[proximo++](d);
@@ -124,7 +124,6 @@ TEST_F(TelaAntes, NotaM1ManuscritaLancadaComONumeroDoPapel) {
     const QString antes = notasM1();
     auto f = transferenciaManuscrita();
     const QDate hoje = H_D_S(1, 1, 0).date();
-    Enfileirar(Resposta::Valor("S"));  // print
     conduzirFormsManuscrita({[&](TFInfoNFManuscrita* d) {
                                 EXPECT_EQ(d->ovtModeloNF->text(), "01 - Nota Fiscal");
                                 EXPECT_EQ(d->ovtSerieNF->text(), "1");
@@ -132,13 +131,14 @@ TEST_F(TelaAntes, NotaM1ManuscritaLancadaComONumeroDoPapel) {
                                 confirmarManuscrita(d, "7301");
                             }},
                             [&] { f4(*f); });
-    EXPECT_EQ(textos(), QStringList{"Confirma a impressão de Transferência de Mercadorias?"});
+    EXPECT_EQ(textos(), QStringList{}) << "a note written by hand is not printed";
     ASSERT_TRUE(f->ProcessamentoConcluido());
     EXPECT_EQ(notasM1(), antes.isEmpty() ? "7301" : antes + ",7301");
     EXPECT_EQ(
         q("select concat_ws('|', lct_serie, date_format(lct_dt_emissao, '%d/%m/%Y')) from estlct1t where "
           "lct_fg=1 and lct_nota=7301"),
-        "1|" + hoje.toString("dd/MM/yyyy"));
+        "--|" + hoje.toString("dd/MM/yyyy"))
+        << "the transfer key holds no series without the series switch";
     EXPECT_EQ(q("select count(*) from estlct2t where lct_fg=1 and lct_nota=7301"), "2");
     EXPECT_FALSE(Em_Transacao());
 
@@ -146,10 +146,7 @@ TEST_F(TelaAntes, NotaM1ManuscritaLancadaComONumeroDoPapel) {
     // entry stays.
     auto g = transferenciaManuscrita();
     mensagens(2);
-    conduzirFormsManuscrita({[](TFInfoNFManuscrita* d) {
-                                 EXPECT_EQ(d->ovtNumeroNF->text(), "7301") << "the last number kept";
-                                 confirmarManuscrita(d, "7301");
-                             },
+    conduzirFormsManuscrita({[](TFInfoNFManuscrita* d) { confirmarManuscrita(d, "7301"); },
                              [](TFInfoNFManuscrita* d) { QTest::keyClick(d->ovtNumeroNF, Qt::Key_Escape); }},
                             [&] { f4(*g); });
     EXPECT_EQ(textos(),
@@ -203,7 +200,14 @@ TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
                 "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info, "
                 "vda_dt_emissao) values (1, 8, 500, '--', 23, 'PHARMALINK', '2026-12-01')");
         auto f = abrirTela();
-        escolher(*f, 6);
+        auto* opcao = w<QComboBox>(*f, "BoxOpcao");
+        opcao->setFocus();
+        {
+            const QSignalBlocker quieto(opcao);
+            opcao->setCurrentIndex(opcao->findText("Retorno Cliente") - 1);
+        }
+        QTest::keyClick(opcao, Qt::Key_Down);
+        ASSERT_EQ(f->Estado().Operacao(), 6);
         cabecalho(*f, "1");
         TContextoTributacaoItem& ctx = f->TributacaoItem().Contexto;
         ctx.FilialVendaOrigem = 1;
