@@ -707,7 +707,7 @@ TEST_F(DesdobraAuxTeste, NFCeHomologationListsAnswerTheirIndexOnEnter) {
                 EXPECT_FALSE(ctl<QLineEdit>(d, "ovtEmail")->isVisible());
                 EXPECT_EQ(ctl<QLineEdit>(d, "ovtEmail")->text(), "cliente@exemplo.com.br");
             }
-            if (c.descidas == 0 && c.tecla == Qt::Key_Return)
+            if (c.tecla == Qt::Key_Return && (c.descidas == 0 || c.opcao == 28))
                 foto(d, QStringLiteral("desdobra_aux_nfce_%1").arg(c.opcao));
             QTest::keyClick(box, static_cast<Qt::Key>(c.tecla));
         });
