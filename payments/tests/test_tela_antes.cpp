@@ -14,6 +14,7 @@
 #include "fiscal/uInfoNFManuscrita.h"
 #include "framework/TransacaoHost.h"
 #include "payments/ProvedorServicosTela.h"
+#include "payments/uDesdobraAux.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
@@ -240,6 +241,100 @@ TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
     }
     execSql("update parcmp set cmp_tecnologia_pagamento=0 where cmp_fg=1 and cmp_mod_pgto=1");
     execSql("delete from vdainf1 where vda_fg=1 and vda_nota=500");
+}
+
+// Drives each complementary-information dialog that opens while `acao` runs with the next driver.
+void conduzirDesdobraAntes(const std::vector<std::function<void(TfDesdobraAux*)>>& condutores,
+                           const std::function<void()>& acao) {
+    size_t proximo = 0;
+    QTimer relogio;
+    relogio.setInterval(5);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<TfDesdobraAux*>(QApplication::activeModalWidget());
+        if (!d || d->property("conduzido").toBool() || proximo >= condutores.size()) return;
+        d->setProperty("conduzido", true);
+        QApplication::setActiveWindow(d);
+        QCoreApplication::processEvents();
+        condutores[proximo++](d);
+    });
+    relogio.start();
+    acao();
+    relogio.stop();
+    EXPECT_EQ(proximo, condutores.size()) << "dialogs opened";
+}
+
+// The NFC-e test run asks the issue mode, then the payment split of the net total, then the
+// availability; a split left with Esc stops before the third question. With every answer given the
+// run goes on to its end before the transaction, where electronic notes stop for now.
+TEST_F(TelaAntes, HomologacaoNFCePerguntaAntesDeLancar) {
+    const auto oferta = Servicos_Tela().OfertaNFCe;
+    Servicos_Tela().OfertaNFCe = [](int) {
+        OperacoesTela::TConfigOferta c;
+        c.Existe = true;
+        c.Ambiente = 1;
+        return c;
+    };
+    const auto escolherLista = [](TfDesdobraAux* d, const char* nome) {
+        auto* box = d->findChild<QComboBox*>(nome);
+        ASSERT_NE(box, nullptr) << nome;
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    const auto dividir = [](TfDesdobraAux* d, bool pagar) {
+        auto* dinheiro = d->findChild<TCurrencyEdit*>("ovtValorDinheiroNFCe");
+        auto* total = d->findChild<TCurrencyEdit*>("ovtValorTotalVendaNFCe");
+        ASSERT_TRUE(dinheiro && total);
+        EXPECT_EQ(total->text(), "35") << "the net total of the entry";
+        if (!pagar) return QTest::keyClick(dinheiro, Qt::Key_Escape);
+        QTest::keyClicks(dinheiro, "35");
+        for (const char* nome :
+             {"ovtValorDinheiroNFCe", "ovtValorChequeNFCe", "ovtValorAPrazoNFCe", "ovtValorOutros"})
+            QTest::keyClick(d->findChild<TCurrencyEdit*>(nome), Qt::Key_Return);
+    };
+    const auto entrada = [&] {
+        auto f = abrirTela();
+        auto* opcao = w<QComboBox>(*f, "BoxOpcao");
+        opcao->setFocus();
+        {
+            const QSignalBlocker quieto(opcao);
+            opcao->setCurrentIndex(opcao->findText(OperacoesTela::Texto(11)) - 1);
+        }
+        QTest::keyClick(opcao, Qt::Key_Down);
+        EXPECT_EQ(f->Estado().Operacao(), 11);
+        cabecalho(*f);
+        auto* vendedor = w<QLineEdit>(*f, "ovtVendedor");
+        vendedor->setFocus();
+        vendedor->clear();
+        QTest::keyClicks(vendedor, "2");
+        QTest::keyClick(vendedor, Qt::Key_Return);
+        // The line as the item chain leaves it: the sun cream at 35.00, the totals shown.
+        std::unique_ptr<TProdutos_Dig> linha = linhaProduto("1004", 1, "35.00");
+        EXPECT_EQ(f->Admitir_TributacaoItem(*linha), "");
+        f->Estado().Adicionar_Item(std::move(linha), TMarcasItem{});
+        f->Calcular_Totais();
+        EXPECT_EQ(f->Estado().QtdeItens(), 1);
+        LimparTranscricao();
+        return f;
+    };
+    const QString notas = q("select count(*) from estlct1v");
+    auto f = entrada();
+    mensagens(1);
+    conduzirDesdobraAntes({[&](TfDesdobraAux* d) { escolherLista(d, "boxNFCeHomologacao"); },
+                           [&](TfDesdobraAux* d) { dividir(d, false); }},
+                          [&] { f4(*f); });
+    EXPECT_EQ(textos(), QStringList{"Erro ao lançar desdobramento de valores na NFCe. Processo abortado"});
+
+    LimparTranscricao();
+    mensagens(1);
+    conduzirDesdobraAntes({[&](TfDesdobraAux* d) { escolherLista(d, "boxNFCeHomologacao"); },
+                           [&](TfDesdobraAux* d) { dividir(d, true); },
+                           [&](TfDesdobraAux* d) { escolherLista(d, "boxNFCeHomologacaoDisponibilidade"); }},
+                          [&] { f4(*f); });
+    EXPECT_EQ(textos(), QStringList{Mensagem_NaoDisponivel("O lançamento desta operação ou tipo de nota")});
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_FALSE(Em_Transacao());
+    EXPECT_EQ(q("select count(*) from estlct1v"), notas);
+    EXPECT_EQ(f->Estado().QtdeItens(), 1);
+    Servicos_Tela().OfertaNFCe = oferta;
 }
 
 }  // namespace
