@@ -32,6 +32,10 @@ struct RespostasNFManuscrita {
 };
 
 TEST(RegrasNFManuscrita, ChecagensNaOrdem) {
+    const QString loteFechado =
+        "Para a data 10/04/2026 existe fechamento da movimentação contábil para esta filial. Para realizar "
+        "esta "
+        "operação o lote da movimentação deve ser reaberto (excluído).";
     struct Caso {
         const char* nome;
         QString numero, data;
@@ -100,23 +104,12 @@ TEST(RegrasNFManuscrita, ChecagensNaOrdem) {
          false,
          true},
         {"31 days back confirmed", "12", "20/03/2026", {}, "", TCampoNFManuscrita::Nenhum, true, true},
-        {"closed batch",
-         "12",
-         "10/04/2026",
-         {"", ""},
-         "Para a data 10/04/2026 existe fechamento da movimentação contábil para esta filial. Para realizar "
-         "esta "
-         "operação o lote da movimentação deve ser reaberto (excluído).",
-         TCampoNFManuscrita::Data,
-         false,
-         false},
+        {"closed batch", "12", "10/04/2026", {"", ""}, loteFechado, TCampoNFManuscrita::Data, false, false},
         {"batch register refusal",
          "12",
          "10/04/2026",
          {"", "Usuário X sem acesso a consultar"},
-         "Para a data 10/04/2026 existe fechamento da movimentação contábil para esta filial. Para realizar "
-         "esta "
-         "operação o lote da movimentação deve ser reaberto (excluído).",
+         loteFechado,
          TCampoNFManuscrita::Data,
          false,
          false},

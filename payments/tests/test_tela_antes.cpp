@@ -92,15 +92,16 @@ protected:
     }
 };
 
-// Drives each hand-written note form that opens while `acao` runs with the next driver of the list.
-void conduzirFormsManuscrita(const std::vector<std::function<void(TFInfoNFManuscrita*)>>& condutores,
-                             const std::function<void()>& acao) {
+// Drives each dialog of type D that opens while `acao` runs with the next driver of the list (each
+// opening is a new dialog, perhaps at the address of the last one).
+template <class D>
+void conduzirDialogosAntes(const std::vector<std::function<void(D*)>>& condutores,
+                           const std::function<void()>& acao) {
     size_t proximo = 0;
     QTimer relogio;
     relogio.setInterval(5);
     QObject::connect(&relogio, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<TFInfoNFManuscrita*>(QApplication::activeModalWidget());
-        // Each opening is a new form, perhaps at the address of the last one.
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
         if (!d || d->property("conduzido").toBool() || proximo >= condutores.size()) return;
         d->setProperty("conduzido", true);
         QApplication::setActiveWindow(d);
@@ -110,7 +111,7 @@ void conduzirFormsManuscrita(const std::vector<std::function<void(TFInfoNFManusc
     relogio.start();
     acao();
     relogio.stop();
-    EXPECT_EQ(proximo, condutores.size()) << "forms opened";
+    EXPECT_EQ(proximo, condutores.size()) << "dialogs opened";
 }
 
 void confirmarManuscrita(TFInfoNFManuscrita* d, const QString& numero) {
@@ -125,13 +126,14 @@ TEST_F(TelaAntes, NotaM1ManuscritaLancadaComONumeroDoPapel) {
     const QString antes = notasM1();
     auto f = transferenciaManuscrita();
     const QDate hoje = H_D_S(1, 1, 0).date();
-    conduzirFormsManuscrita({[&](TFInfoNFManuscrita* d) {
-                                EXPECT_EQ(d->ovtModeloNF->text(), "01 - Nota Fiscal");
-                                EXPECT_EQ(d->ovtSerieNF->text(), "1");
-                                EXPECT_EQ(d->ovtEmissaoNF->text(), hoje.toString("dd/MM/yyyy"));
-                                confirmarManuscrita(d, "7301");
-                            }},
-                            [&] { f4(*f); });
+    conduzirDialogosAntes<TFInfoNFManuscrita>({[&](TFInfoNFManuscrita* d) {
+                                                  EXPECT_EQ(d->ovtModeloNF->text(), "01 - Nota Fiscal");
+                                                  EXPECT_EQ(d->ovtSerieNF->text(), "1");
+                                                  EXPECT_EQ(d->ovtEmissaoNF->text(),
+                                                            hoje.toString("dd/MM/yyyy"));
+                                                  confirmarManuscrita(d, "7301");
+                                              }},
+                                              [&] { f4(*f); });
     EXPECT_EQ(textos(), QStringList{}) << "a note written by hand is not printed";
     ASSERT_TRUE(f->ProcessamentoConcluido());
     EXPECT_EQ(notasM1(), antes.isEmpty() ? "7301" : antes + ",7301");
@@ -147,9 +149,10 @@ TEST_F(TelaAntes, NotaM1ManuscritaLancadaComONumeroDoPapel) {
     // entry stays.
     auto g = transferenciaManuscrita();
     mensagens(2);
-    conduzirFormsManuscrita({[](TFInfoNFManuscrita* d) { confirmarManuscrita(d, "7301"); },
-                             [](TFInfoNFManuscrita* d) { QTest::keyClick(d->ovtNumeroNF, Qt::Key_Escape); }},
-                            [&] { f4(*g); });
+    conduzirDialogosAntes<TFInfoNFManuscrita>(
+        {[](TFInfoNFManuscrita* d) { confirmarManuscrita(d, "7301"); },
+         [](TFInfoNFManuscrita* d) { QTest::keyClick(d->ovtNumeroNF, Qt::Key_Escape); }},
+        [&] { f4(*g); });
     EXPECT_EQ(textos(),
               (QStringList{"A Nota Fiscal M1 manuscrita de número 7301 e série 1 já foi lançada.\rVerifique "
                            "se o número da nota a lançar foi informado corretamente",
@@ -243,26 +246,6 @@ TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
     execSql("delete from vdainf1 where vda_fg=1 and vda_nota=500");
 }
 
-// Drives each complementary-information dialog that opens while `acao` runs with the next driver.
-void conduzirDesdobraAntes(const std::vector<std::function<void(TfDesdobraAux*)>>& condutores,
-                           const std::function<void()>& acao) {
-    size_t proximo = 0;
-    QTimer relogio;
-    relogio.setInterval(5);
-    QObject::connect(&relogio, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<TfDesdobraAux*>(QApplication::activeModalWidget());
-        if (!d || d->property("conduzido").toBool() || proximo >= condutores.size()) return;
-        d->setProperty("conduzido", true);
-        QApplication::setActiveWindow(d);
-        QCoreApplication::processEvents();
-        condutores[proximo++](d);
-    });
-    relogio.start();
-    acao();
-    relogio.stop();
-    EXPECT_EQ(proximo, condutores.size()) << "dialogs opened";
-}
-
 // The NFC-e test run asks the issue mode, then the payment split of the net total, then the
 // availability; a split left with Esc stops before the third question. With every answer given the
 // run goes on to its end before the transaction, where electronic notes stop for now.
@@ -318,17 +301,18 @@ TEST_F(TelaAntes, HomologacaoNFCePerguntaAntesDeLancar) {
     const QString notas = q("select count(*) from estlct1v");
     auto f = entrada();
     mensagens(1);
-    conduzirDesdobraAntes({[&](TfDesdobraAux* d) { escolherLista(d, "boxNFCeHomologacao"); },
-                           [&](TfDesdobraAux* d) { dividir(d, false); }},
-                          [&] { f4(*f); });
+    conduzirDialogosAntes<TfDesdobraAux>({[&](TfDesdobraAux* d) { escolherLista(d, "boxNFCeHomologacao"); },
+                                          [&](TfDesdobraAux* d) { dividir(d, false); }},
+                                         [&] { f4(*f); });
     EXPECT_EQ(textos(), QStringList{"Erro ao lançar desdobramento de valores na NFCe. Processo abortado"});
 
     LimparTranscricao();
     mensagens(1);
-    conduzirDesdobraAntes({[&](TfDesdobraAux* d) { escolherLista(d, "boxNFCeHomologacao"); },
-                           [&](TfDesdobraAux* d) { dividir(d, true); },
-                           [&](TfDesdobraAux* d) { escolherLista(d, "boxNFCeHomologacaoDisponibilidade"); }},
-                          [&] { f4(*f); });
+    conduzirDialogosAntes<TfDesdobraAux>(
+        {[&](TfDesdobraAux* d) { escolherLista(d, "boxNFCeHomologacao"); },
+         [&](TfDesdobraAux* d) { dividir(d, true); },
+         [&](TfDesdobraAux* d) { escolherLista(d, "boxNFCeHomologacaoDisponibilidade"); }},
+        [&] { f4(*f); });
     EXPECT_EQ(textos(), QStringList{Mensagem_NaoDisponivel("O lançamento desta operação ou tipo de nota")});
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_FALSE(Em_Transacao());
