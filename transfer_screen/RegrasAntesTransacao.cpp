@@ -39,6 +39,14 @@ QString Conferir_Vendedores(int distintos, int encontrados) {
                      "Alguns itens estão sem código de vendedor atribuído (mensagem de segurança)");
 }
 
+QString Mensagem_ManuscritaLancada(int numero, const QString& serie) {
+    return QStringLiteral(
+               "A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
+               "número da nota a lançar foi informado corretamente")
+        .arg(numero)
+        .arg(serie);
+}
+
 QString Recusa_PagamentoQR(std::uint8_t tecnologia) {
     return tecnologia == 2 ? QStringLiteral(
                                  "Esta é uma venda que utiliza a Tecnologia de Pagamento QR Vexo e "

@@ -15,6 +15,8 @@ namespace RegrasAntesTransacao {
 QString Vendedores_Retorno(const TListaItens& itens, QString& codigos);
 // Every distinct seller named must exist.
 QString Conferir_Vendedores(int distintos, int encontrados);
+// A hand-written M1 number that a note of the series already has.
+QString Mensagem_ManuscritaLancada(int numero, const QString& serie);
 // A sale paid through the QR payment technology (2) is returned on its own screen.
 QString Recusa_PagamentoQR(std::uint8_t tecnologia);
 

@@ -68,13 +68,7 @@ bool TFMRQ415::Checar_NFManuscrita() {
         if (venda_->Get_SequenciaLcto_NoTransaction(parametros_.filial, TOperacaoVenda::VendaFormularioM1,
                                                     serieNota_, filial_.get(), true, numero) != -1)
             return true;
-        Mensagem(0,
-                 QStringLiteral(
-                     "A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
-                     "número da nota a lançar foi informado corretamente")
-                     .arg(numero)
-                     .arg(serieNota_),
-                 1, 2);
+        Mensagem(0, RegrasAntesTransacao::Mensagem_ManuscritaLancada(numero, serieNota_), 1, 2);
     }
 }
 
