@@ -11,6 +11,7 @@
 #include "controls/UtilForm.h"
 #include "fiscal/RegrasNFManuscrita.h"
 #include "fiscal/uClass_ConsolidacaoFiscal.h"
+#include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Lote_Contabil.h"
 #include "platform/host/dk_cmyf.h"
@@ -201,6 +202,12 @@ bool TFInfoNFManuscrita::eventFilter(QObject* obj, QEvent* ev) {
 
 void Criar_InfoNFManuscrita(const TReg_EntradaNFManuscrita& entrada, TReg_RetornoNFManuscrita& retorno) {
     retorno = TReg_RetornoNFManuscrita{};
+    // Nobody is there to type the paper note's data: the default answer, not confirmed, as for a box.
+    if (PoliticaCaixas::ModoAtual() == PoliticaCaixas::Modo::Desassistido) {
+        AddLogFile(QStringLiteral("FORMULARIO SEM USUARIO Nota Fiscal Manuscrita -> não confirmado"),
+                   QStringLiteral("FInfoNFManuscrita"), QStringLiteral("Criar_InfoNFManuscrita"));
+        return;
+    }
     try {
         TFInfoNFManuscrita form(entrada, QApplication::activeWindow());
         form.exec();

@@ -288,4 +288,20 @@ TEST_F(NFManuscritaBanco, RecusasDeixamOFormularioAberto) {
                          "operação o lote da movimentação deve ser reaberto (excluído)."}));
 }
 
+// Without a user (an unattended run) the form does not open: not confirmed, and the log says so.
+TEST_F(NFManuscritaBanco, SemUsuarioNaoConfirma) {
+    PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
+    TReg_EntradaNFManuscrita e;
+    e.Parametros.filial = 1;
+    e.Numero = 12;
+    e.Emissao = H_D_S(1, 1, 0);
+    TReg_RetornoNFManuscrita r;
+    r.Confirmado = 1;
+    Criar_InfoNFManuscrita(e, r);
+    PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
+    EXPECT_EQ(r.Confirmado, 0);
+    EXPECT_EQ(r.Numero, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 }  // namespace
