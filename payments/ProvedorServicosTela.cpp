@@ -8,6 +8,8 @@
 #include "fiscal/Info_Complementar.h"
 #include "fiscal/LancamentoInfoComplNota.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
+#include "fiscal/uClass_ModelosNF.h"
+#include "fiscal/uInfoNFManuscrita.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
 #include "payments/LancamentoCaixaNota.h"
@@ -133,6 +135,7 @@ TClienteTela clienteDaTela(const TCliente& cliente, const TClienteConvenio& vinc
     r.MensagemCliente = vinculo.GetMensagem();
     r.Pontuacao = cliente.GetPontuacao();
     r.TipoContribuinte = cliente.GetTipoContribuinte();
+    r.Email = cliente.GetEmail1();
     TClass_Convenio convenio(3);
     QString status;
     convenio.Consultar(r.Convenio, false, false, status);
@@ -329,6 +332,8 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.RastroCaixaDiario = [caixa](int operacao, int nivel) { caixa->Rastro_Final(operacao, nivel); };
     servicos.LancarInfoComplementares = Lancar_InfoComplementares_ObsFiscais;
     servicos.InfoComplDigitadas = Digitar_InfoComplementares;
+    servicos.ModeloNotaPapel = Get_ModeloNotaPapel;
+    servicos.InfoNFManuscrita = Digitar_NFManuscrita;
     servicos.StatusContaCaixa = [](int grupo, int conta, bool& caixa, bool& geral, bool& financeiro) {
         QString status;
         TClass_Diario(4).Get_StatusConta(grupo, conta, caixa, geral, financeiro, status);

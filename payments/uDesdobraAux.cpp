@@ -210,6 +210,12 @@ void TfDesdobraAux::MontaPaginas() {
             pagina = MontaMultiplosLotes();
         else if (i == 18)
             pagina = MontaMotivoPerda();
+        else if (i == 21)
+            pagina = MontaNFCeModoEmissao();
+        else if (i == 22)
+            pagina = MontaNFCeDesdobraValor();
+        else if (i == 23)
+            pagina = MontaNFCeDisponibilidade();
         else
             pagina = new QWidget;
         pagina->setObjectName(QString::fromLatin1(nomes[i]));
@@ -302,6 +308,15 @@ void TfDesdobraAux::FormShow() {
             case 20:
                 Update_MotivoPerda();
                 break;
+            case 26:
+                Update_NFCe_Homologacao_Emissao();
+                break;
+            case 27:
+                Update_NFCe_Homologacao_Desdobramento();
+                break;
+            case 28:
+                Update_NFCe_Homologacao_Disponibilidade();
+                break;
             default:
                 break;  // the set-up of the other pages is not part of this module's build
         }
@@ -377,6 +392,8 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             if (op == 15 && book_->currentIndex() == 13 && Transportadora_KeyPress(w, k)) return true;
             if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
             if (op == 20 && w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(k)) return true;
+            if ((op == 26 || op == 28) && boxNFCeHomologacaoKeyPress(w, k)) return true;
+            if (op == 27 && ovtValorDinheiroNFCeKeyPress(w, k)) return true;
             if (op == 16 && book_->currentIndex() == 14 && w == viewMultLote_Lotes_ &&
                 viewMultLote_LotesKeyPress(k))
                 return true;

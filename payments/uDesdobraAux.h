@@ -2,7 +2,8 @@
 // The complementary-information dialog "Informações Complementares": one modal dialog whose page is
 // chosen by the option of the exchange record; the caller reads the answers back from a record of
 // the same type. Built here: the frame (entries, keys, colouring, confirm-and-close protocol), the
-// carrier page (option 15), the lot pages (options 10 and 16) and the loss-reason page (option 20).
+// carrier page (option 15), the lot pages (options 10 and 16), the loss-reason page (option 20) and
+// the NFC-e test-environment pages (options 26 to 28).
 
 #include <QDate>
 #include <QDialog>
@@ -87,6 +88,17 @@ private:
     QWidget* MontaMotivoPerda();
     void Update_MotivoPerda();
     bool boxMotivoPerdaKeyPress(QKeyEvent* ev);
+    // NFC-e test-environment pages (options 26, 27, 28).
+    QWidget* MontaNFCeModoEmissao();
+    QWidget* MontaNFCeDesdobraValor();
+    QWidget* MontaNFCeDisponibilidade();
+    void Update_NFCe_Homologacao_Emissao();
+    void Update_NFCe_Homologacao_Desdobramento();
+    void Update_NFCe_Homologacao_Disponibilidade();
+    void boxNFCeHomologacaoDisponibilidadeChange();
+    void Calcula_ResultadoNFCe();
+    bool boxNFCeHomologacaoKeyPress(QWidget* w, QKeyEvent* ev);
+    bool ovtValorDinheiroNFCeKeyPress(QWidget* w, QKeyEvent* ev);
     void FormShow();
     bool FormCloseQuery();
     // Keys seen by the form before the focused control; true drops the key.
@@ -168,6 +180,14 @@ private:
            *lblMotivoPerda_Produto_ = nullptr;
     QLineEdit* ovtMotivoPerda_Qtde_ = nullptr;
     QComboBox* boxMotivoPerda_ = nullptr;
+    // NFC-e test-environment pages
+    QLabel *oviFundoNFCeEmissao_ = nullptr, *oviFundoNFCeDesdobra_ = nullptr,
+           *oviFundoNFCeDisponibilidade_ = nullptr, *lblValorInformadoNFCe_ = nullptr,
+           *lblValorFaltaNFCe_ = nullptr, *lblEmailNFCe_ = nullptr;
+    QComboBox *boxNFCeHomologacao_ = nullptr, *boxNFCeHomologacaoDisponibilidade_ = nullptr;
+    TCurrencyEdit *ovtValorTotalVendaNFCe_ = nullptr, *ovtValorDinheiroNFCe_ = nullptr,
+                  *ovtValorChequeNFCe_ = nullptr, *ovtValorAPrazoNFCe_ = nullptr, *ovtValorOutros_ = nullptr;
+    QLineEdit* ovtEmailNFCe_ = nullptr;
 
     // home-delivery page
     QComboBox* BoxOpcaoEntrega_ = nullptr;
@@ -217,6 +237,8 @@ namespace DesdobraAux {
 // `somenteMarcados` without "Outros". The position of a reason's name, -1 for none.
 QStringList MotivosPerda(bool somenteMarcados);
 int Posicao_MotivoPerda(const QString& nome);
+// Option 27 closes only when the four amounts add up to the total exactly.
+bool Soma_NFCeConfere(Currency total, Currency dinheiro, Currency cheque, Currency aPrazo, Currency outros);
 // Values the dialog takes from the long text at open: option 27's amount, options 28 and 30's text.
 Currency ValorTextoLongo();
 QString TextoLongo();

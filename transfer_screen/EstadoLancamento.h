@@ -56,6 +56,7 @@ public:
     int Vias = 1;
     // The number typed for a note of a hand-written M1 series; 0 when none.
     int NumeroManuscrito = 0;
+    QDateTime EmissaoManuscrita;
     // The NF-e number reserved by the first posting attempt of the run, reused by the next one.
     int NumeroNFeReservado = 0;
     QString PassoAtual;

@@ -20,6 +20,7 @@
 #include "transfer_screen/EstoqueLinhaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasAntesTransacao.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/TributacaoItemTela.h"
 
@@ -172,11 +173,7 @@ QString TLancamentoTransferenciaTela::Numerar(const TEntradaNotaTela& e, TNotaTr
                                                             e.Serie, &filial, false, forcado);
             if (numero == -1 && e.SerieManuscrita) {
                 if (Mostrar)
-                    Mostrar(
-                        QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\r"
-                                       "Verifique se o número da nota a lançar foi informado corretamente")
-                            .arg(e.NumeroManuscrito)
-                            .arg(e.Serie));
+                    Mostrar(RegrasAntesTransacao::Mensagem_ManuscritaLancada(e.NumeroManuscrito, e.Serie));
                 return kNoMsg;
             }
             break;
@@ -323,7 +320,8 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
     if (!st.isEmpty()) return st;
     const bool saidaImobilizado = imobilizadoSaida(e.Operacao, item);
     if (!saidaImobilizado && e.MovimentaEstoque) {
-        st = Lancar_Estoque(e, item, itens.Marcas(i), notaEstoque(nota), sequencia, nota.Capa.NaturezaOperacao);
+        st = Lancar_Estoque(e, item, itens.Marcas(i), notaEstoque(nota), sequencia,
+                            nota.Capa.NaturezaOperacao);
         if (!st.isEmpty()) return st;
     }
     transferencia_.Lancar_InfoImposto_Nota_Fiscal(nota.Capa, impostoDaLinha(nota.Capa, item, sequencia), st);

@@ -14,6 +14,7 @@
 #include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasAntesTransacao.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/TributacaoItemTela.h"
@@ -106,12 +107,7 @@ QString TLancamentoVendaTela::Numerar_M1(int filial, const QString& serie, int n
     nota = venda.Get_SequenciaLcto_NoTransaction(filial, O::VendaFormularioM1, serie, &objFilial, false,
                                                  numeroManuscrito);
     if (nota != -1) return QString();
-    Mensagem(0,
-             QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
-                            "número da nota a lançar foi informado corretamente")
-                 .arg(numeroManuscrito)
-                 .arg(serie),
-             1, 2);
+    Mensagem(0, RegrasAntesTransacao::Mensagem_ManuscritaLancada(numeroManuscrito, serie), 1, 2);
     return kNoMsg;
 }
 

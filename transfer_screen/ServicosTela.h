@@ -82,6 +82,7 @@ struct TClienteTela {
     QString MensagemCliente;   // the link's own message, shown once per entry
     int Pontuacao = 0;         // loyalty points
     int TipoContribuinte = 0;
+    QString Email;  // the first e-mail address
 };
 
 // An agreement of the register as the agreement page and its note read it.
@@ -203,6 +204,13 @@ struct TServicosTela {
     std::function<bool(const TReg_ParametrosModulo& parametros, std::uint8_t tipoCFOP, const QString& cfops,
                        bool nfe, QString& digitadas)>
         InfoComplDigitadas;
+    // The model text of a paper note ("book model - description"); "" when the chain has none.
+    std::function<QString()> ModeloNotaPapel;
+    // The hand-written note form over the model, series and the suggested number and issue date:
+    // true when the user confirmed, with the number and date given.
+    std::function<bool(const TReg_ParametrosModulo& parametros, const QString& modelo, const QString& serie,
+                       std::int32_t& numero, QDateTime& emissao)>
+        InfoNFManuscrita;
     // What the folders above do once when the module is first called (the fiscal printer's
     // day-movement flag).
     std::function<void()> CargaModulo;

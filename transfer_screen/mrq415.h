@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPixmap>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -418,6 +419,15 @@ private:
     void Validar_CFOPDevolucao(bool& todasDevolucao, QString& status);
     bool Checar_CFOPDevolucao();
     bool Checar_DestinoPerdas();
+    // mrq415_antes.cpp
+    bool Checar_NFManuscrita();
+    QString Validar_VendedoresRetorno();
+    bool Checar_PagamentoQR();
+    QString Ler_VendaRetornada(TReg_CapaVenda& capa);
+    bool isRetornoPharmalink();
+    bool Checar_Pharmalink();
+    void Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const;
+    bool Checar_HomologacaoNFCe();
     void Gravar_EstatisticaUso();
 
     TReg_ParametrosModulo parametros_{};
@@ -473,6 +483,8 @@ private:
     // the destination branch.
     TPartesLancamento partes_;
     TClienteTela cliente_;
+    // The NFC-e test run's answers: issue mode (26), payment split (27), availability (28).
+    std::array<TReg_DesdobraAux, 3> homologacaoNFCe_{};
     TConvenioTela convenio_;
     int convenioConfigurado_ = -1;
     qint64 clienteConfigurado_ = 0;

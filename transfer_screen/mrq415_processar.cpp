@@ -142,12 +142,6 @@ void TFMRQ415::Liberar_Tela_Processar() {
 
 bool TFMRQ415::Checar_AntesTransacao() {
     const int operacao = estado_.Operacao();
-    if (eletronica(Get_IndexTipoNota())) {
-        Parar_Processamento(
-            Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota")), QString(),
-            2, false);
-        return false;
-    }
     if (!Checar_CFOPDevolucao()) return false;
     Marcar_Passo_Processar(0);
     const QString validacao = Validar_Campos();
@@ -156,13 +150,9 @@ bool TFMRQ415::Checar_AntesTransacao() {
                             modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
         return false;
     }
-    if (!Checar_DestinoPerdas()) return false;
-    if (Get_IndexTipoNota() == RegrasNotaTela::M1 && config_.SerieManuscrita &&
-        filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, serieNota_)) {
-        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(),
-                            2, true);
+    if (!Checar_HomologacaoNFCe() || !Checar_Pharmalink() || !Checar_DestinoPerdas() ||
+        !Checar_NFManuscrita())
         return false;
-    }
     if (estado_.Itens().Has_ItemMarcado() && (operacao == 0 || operacao == 1)) {
         Marcar_Passo_Processar(1);
         Marcar_Passo_Processar(2);
@@ -180,7 +170,7 @@ bool TFMRQ415::Checar_AntesTransacao() {
     }
     Marcar_Passo_Processar(4);
     Calcular_Totais();
-    return Coletar_InfoComplDigitadas() && Checar_Confirmacoes();
+    return Coletar_InfoComplDigitadas() && Checar_PagamentoQR() && Checar_Confirmacoes();
 }
 
 // The complementary texts the user types for the note (operations below 5), asked once per entry
@@ -271,6 +261,14 @@ bool TFMRQ415::Checar_Confirmacoes() {
     CalcularICMS(status);
     if (!status.isEmpty()) {
         Parar_Processamento(status, QStringLiteral("Atenção"), 2, false);
+        return false;
+    }
+    // The fiscal stage of electronic notes is not part of this run yet: they stop before the
+    // transaction, once every check and question has passed.
+    if (eletronica(Get_IndexTipoNota())) {
+        Parar_Processamento(
+            Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota")), QString(),
+            2, false);
         return false;
     }
     return true;
@@ -477,6 +475,8 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.Operacao = estado_.Operacao();
     e.TipoNota = const_cast<TFMRQ415*>(this)->Get_IndexTipoNota();
     e.Serie = serieNota_;
+    e.SerieManuscrita = estado_.NumeroManuscrito > 0;
+    e.NumeroManuscrito = estado_.NumeroManuscrito;
     e.FilialLogada = parametros_.filial;
     e.FilialFisica = ParametrosHost::Texto(P::FilialFisica);
     e.FilialDestino = BoxFilial->isVisible() ? Decode_FGFromStr(BoxFilial->currentText()) : 0;
@@ -652,7 +652,7 @@ QString TFMRQ415::Validar_Campos() {
         if (!st.isEmpty()) return st;
         const QString escolhida = BoxSerie->count() > 0 ? BoxSerie->currentText() : QString();
         serieNota_ = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
-        return QString();
+        return Validar_VendedoresRetorno();
     } catch (const std::exception& e) {
         throw Exception(QStringLiteral("Erro em Validar_Campos ") + QString::fromUtf8(e.what()));
     }

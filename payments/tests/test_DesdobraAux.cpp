@@ -667,3 +667,116 @@ TEST_F(DesdobraAuxTeste, LossReasonAnswersItsPositionInTheTableWhateverWasOffere
         EXPECT_EQ(s.Confirmado, 0) << "the page never confirms";
     }
 }
+
+// ---- NFC-e test-environment pages -------------------------------------------------------------
+
+TEST_F(DesdobraAuxTeste, NFCeHomologationListsAnswerTheirIndexOnEnter) {
+    const struct {
+        const char* nome;
+        std::uint8_t opcao;
+        const char* pagina;
+        const char* lista;
+        int descidas;
+        int tecla;
+        std::uint8_t confirmado;
+        QString texto, campo0;
+    } casos[] = {
+        {"issue mode on-line", 26, "tabNFCeHomologacaoModoEmissao", "boxNFCeHomologacao", 0, Qt::Key_Return,
+         1, "0", ""},
+        {"issue mode off-line", 26, "tabNFCeHomologacaoModoEmissao", "boxNFCeHomologacao", 1, Qt::Key_Return,
+         1, "1", ""},
+        {"issue mode Esc", 26, "tabNFCeHomologacaoModoEmissao", "boxNFCeHomologacao", 1, Qt::Key_Escape, 0,
+         "", ""},
+        {"availability by e-mail, no e-mail field", 28, "TabNFCeHomologacaoProdutos",
+         "boxNFCeHomologacaoDisponibilidade", 2, Qt::Key_Return, 1, "", "2"},
+        {"availability Esc", 28, "TabNFCeHomologacaoProdutos", "boxNFCeHomologacaoDisponibilidade", 0,
+         Qt::Key_Escape, 0, "", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TReg_DesdobraAux e = registro(c.opcao);
+        e.Texto = "cliente@exemplo.com.br";
+        const TReg_DesdobraAux s = abrir(e, "FROM_MRQ415", [&](TfDesdobraAux* d) {
+            EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
+                      c.pagina);
+            auto* box = ctl<QComboBox>(d, c.lista);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(box->currentIndex(), 0);
+            for (int i = 0; i < c.descidas; ++i) QTest::keyClick(box, Qt::Key_Down);
+            if (c.opcao == 28) {
+                EXPECT_FALSE(ctl<QLineEdit>(d, "ovtEmail")->isVisible());
+                EXPECT_EQ(ctl<QLineEdit>(d, "ovtEmail")->text(), "cliente@exemplo.com.br");
+            }
+            if (c.tecla == Qt::Key_Return && (c.descidas == 0 || c.opcao == 28))
+                foto(d, QStringLiteral("desdobra_aux_nfce_%1").arg(c.opcao));
+            QTest::keyClick(box, static_cast<Qt::Key>(c.tecla));
+        });
+        EXPECT_EQ(s.Confirmado, c.confirmado);
+        EXPECT_EQ(s.Texto, c.texto);
+        EXPECT_EQ(s.Campos[0], c.campo0);
+    }
+}
+
+// The amounts are answered in their shortest form when Enter leaves each edit; the last edit closes
+// only on an exact sum; Esc in the first edit cancels with "0.00" everywhere.
+TEST_F(DesdobraAuxTeste, NFCeHomologationSplitClosesOnAnExactSum) {
+    const auto split = [&](const QString& total, const std::function<void(TfDesdobraAux*)>& conduzir) {
+        TReg_DesdobraAux e = registro(27);
+        e.Texto = total;
+        return abrir(e, "FROM_MRQ415", conduzir);
+    };
+    const auto valor = [](TfDesdobraAux* d, const char* nome, const QString& texto) {
+        auto* edit = ctl<TCurrencyEdit>(d, nome);
+        ASSERT_EQ(QApplication::focusWidget(), edit) << nome;
+        edit->selectAll();
+        QTest::keyClicks(edit, texto);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    Enfileirar(Resposta::Valor(""));
+    TReg_DesdobraAux s = split("20.5", [&](TfDesdobraAux* d) {
+        EXPECT_EQ(ctl<TCurrencyEdit>(d, "ovtValorTotalVendaNFCe")->text(), "20.5");
+        EXPECT_EQ(d->windowTitle(), "Desdobramento de valores NFC-e Homologação");
+        valor(d, "ovtValorDinheiroNFCe", "10");
+        valor(d, "ovtValorChequeNFCe", "0,5");
+        valor(d, "ovtValorAPrazoNFCe", "5");
+        EXPECT_EQ(ctl<QLabel>(d, "lblValorInformadoNFCe")->text(), "15.50");
+        EXPECT_EQ(ctl<QLabel>(d, "lblValorFaltaNFCe")->text(), "5.00");
+        valor(d, "ovtValorOutros", "4");
+        EXPECT_TRUE(d->isVisible()) << "20.5 asked, 19.5 given";
+        EXPECT_EQ(ctl<QLabel>(d, "lblValorFaltaNFCe")->text(), "1.00");
+        foto(d, "desdobra_aux_nfce_27");
+        valor(d, "ovtValorOutros", "5");
+    });
+    EXPECT_EQ(textos(),
+              QStringList{"Soma dos valores lançados em Dinheiro, Cheque, A Prazo e Outros a ser pago pelo "
+                          "cliente não conferem."});
+    EXPECT_EQ(s.Confirmado, 1);
+    EXPECT_EQ(s.Texto, "10");
+    EXPECT_EQ(s.Campos[1], "0.5") << "cheque";
+    EXPECT_EQ(s.Campos[0], "5") << "on credit";
+    EXPECT_EQ(s.Campos[2], "5") << "others";
+
+    LimparTranscricao();
+    s = split("0", [&](TfDesdobraAux* d) {
+        QTest::keyClick(ctl<TCurrencyEdit>(d, "ovtValorDinheiroNFCe"), Qt::Key_Tab);
+        QTest::keyClick(ctl<TCurrencyEdit>(d, "ovtValorChequeNFCe"), Qt::Key_Tab);
+        QTest::keyClick(ctl<TCurrencyEdit>(d, "ovtValorAPrazoNFCe"), Qt::Key_Tab);
+        valor(d, "ovtValorOutros", "0");
+    });
+    EXPECT_EQ(s.Confirmado, 1) << "a total of 0 with all amounts 0";
+    EXPECT_EQ(s.Texto, "") << "left with Tab: never answered";
+    EXPECT_EQ(s.Campos[2], "0");
+
+    s = split("12", [&](TfDesdobraAux* d) {
+        valor(d, "ovtValorDinheiroNFCe", "12");
+        QTest::keyClick(ctl<TCurrencyEdit>(d, "ovtValorChequeNFCe"), Qt::Key_Escape);
+        ASSERT_EQ(QApplication::focusWidget(), ctl<TCurrencyEdit>(d, "ovtValorDinheiroNFCe"))
+            << "back one edit";
+        QTest::keyClick(ctl<TCurrencyEdit>(d, "ovtValorDinheiroNFCe"), Qt::Key_Escape);
+    });
+    EXPECT_EQ(s.Confirmado, 0);
+    EXPECT_EQ(QStringList({s.Texto, s.Campos[0], s.Campos[1], s.Campos[2]}),
+              QStringList({"0.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(textos(), QStringList{});
+}
