@@ -8,6 +8,7 @@
 #include "fiscal/Info_Complementar.h"
 #include "fiscal/LancamentoInfoComplNota.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
+#include "fiscal/uClass_NSU.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
 #include "payments/LancamentoCaixaNota.h"
@@ -273,6 +274,23 @@ QString validarContaCaixa(int operacao, int filial) {
     return caixaDiario ? Validar_CaixaAberto(diario, operacao, filial, caixa) : QString();
 }
 
+QString Lancar_NSUNota(std::unique_ptr<TClass_NSU>& nsu, const TNotaNSU& nota) {
+    if (!nsu) nsu = std::make_unique<TClass_NSU>(4);
+    TReg_NSUSEQ r;
+    r.Filial = nota.Filial;
+    r.NSU = nsu->Get_Sequencia_NSU_Lancar(nota.Filial, false);
+    r.BaseOperacao = static_cast<std::uint8_t>(nota.BaseOperacao);
+    r.TipoNota = nota.TipoNota;
+    r.Nota = nota.Nota;
+    r.Serie = nota.Serie;
+    r.Fornecedor = nota.Fornecedor;
+    r.DataEmissao = nota.DataEmissao;
+    r.HoraEmissao = nota.HoraEmissao;
+    QString status;
+    nsu->Inserir(r, status);
+    return status;
+}
+
 QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
     const TReg_ResultadoPesquisaClientes escolha = pesquisar(3, QString(), parametros);
     return texto(escolha.Convenio).isEmpty() ? QString() : texto(escolha.Matricula);
@@ -332,6 +350,15 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.StatusContaCaixa = [](int grupo, int conta, bool& caixa, bool& geral, bool& financeiro) {
         QString status;
         TClass_Diario(4).Get_StatusConta(grupo, conta, caixa, geral, financeiro, status);
+        return status;
+    };
+    // One NSU object for the form's life: the give-back asks whether the run's number was taken in
+    // a transaction of its own.
+    auto nsu = std::make_shared<std::unique_ptr<TClass_NSU>>();
+    servicos.LancarNSUNota = [nsu](const TNotaNSU& nota) { return Lancar_NSUNota(*nsu, nota); };
+    servicos.DevolverNSU = [nsu](int filial, bool transacaoPropria) {
+        QString status;
+        if (*nsu && (*nsu)->isSequenciaObtida()) (*nsu)->Rollback_Sequencia_NSU_Lancar(filial, transacaoPropria, status);
         return status;
     };
     servicos.DebitarPontuacao = [](const QString& convenio, const QString& cliente, int pontos, int& saldo) {

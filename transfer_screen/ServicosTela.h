@@ -124,6 +124,18 @@ struct TNotaLancadaTela {
     TClass_BinTree* NotasConvenio = nullptr;
 };
 
+// The NSU row of a note just posted in a branch of "SC".
+struct TNotaNSU {
+    int Filial = 0;
+    int BaseOperacao = 2;  // 0 sale side, 1 purchase side, 2 transfer side
+    int TipoNota = 0;      // stored type code
+    int Nota = 0;
+    QString Serie;
+    int Fornecedor = 0;  // purchase side only
+    QDate DataEmissao;   // the branch's server date and time of the posting
+    QString HoraEmissao;
+};
+
 struct TServicosTela {
     // The branch's NF-e, NFC-e and SAT configurations as the operation list sees them.
     std::function<OperacoesTela::TConfigOferta(int filial)> OfertaNFe;
@@ -203,6 +215,12 @@ struct TServicosTela {
     std::function<bool(const TReg_ParametrosModulo& parametros, std::uint8_t tipoCFOP, const QString& cfops,
                        bool nfe, QString& digitadas)>
         InfoComplDigitadas;
+    // Takes the branch's next NSU inside the run's transaction and records it for the note; "" or
+    // the failure.
+    std::function<QString(const TNotaNSU& nota)> LancarNSUNota;
+    // After a rolled-back run: puts the branch's NSU counter back when the number was taken in a
+    // transaction of its own (`transacaoPropria`: the give-back uses one too); "" or the failure.
+    std::function<QString(int filial, bool transacaoPropria)> DevolverNSU;
     // What the folders above do once when the module is first called (the fiscal printer's
     // day-movement flag).
     std::function<void()> CargaModulo;

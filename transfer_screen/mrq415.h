@@ -288,6 +288,14 @@ public:
     QString Lancar_Entrega_Transportadora();
     QString Lancar_InfoComplementares_ObsFiscais();
     QString Lancar_Caixa_Diario();
+    // The NSU row of the note just posted, in branches of "SC"; "" or the failure.
+    QString Lancar_NSU_NotaSaida();
+    // The complementary-information lines handed in with a re-emission ("kkk" kind, then the
+    // text), each replacing the posted note's line of its kind; "" or the failure.
+    QString Lancar_TRNINF1_ByStringList(const QStringList& linhas);
+    void Aplicar_InfoReemissao(const QString& valor);
+    // The coupon information of the sales an agreement note closes; "" or the failure.
+    QString Lancar_InfoECFs_NotaConvenio();
     // The served-products file of a transfer request, once its note is posted.
     void Gravar_PrdsAtendidosTransf();
     // The note the run has posted, as the steps of the folders above read it.
@@ -401,6 +409,8 @@ private:
     void Preencher_NotaLancada();
     void Passos_Finais();
     void Depois_Commit();
+    // Final step after a rollback: the NSU of a branch in "SC" is given back.
+    void Devolver_NSU();
     void Parar_Processamento(const QString& status, const QString& titulo, int icone, bool fechar);
     void Liberar_Tela_Processar();
     QString Validar_Parte();
@@ -492,6 +502,8 @@ private:
     QString infoComplTexto_;
     bool rastroCaixa_ = false;
     QStringList desabilitadosProcessar_;
+    QStringList infoReemissao_;  // lines "000" of a re-emission, posted with its note
+    QString infoECFsConvenio_;   // line 003 of an agreement note: the coupons it closes
 
     // Widgets (objectName = member name).
     QFrame* ovpTopo = nullptr;

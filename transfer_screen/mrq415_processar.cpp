@@ -318,6 +318,7 @@ void TFMRQ415::Lancar_Documento() {
         if (rastroCaixa_ && Servicos_Tela().RastroCaixaDiario)
             Servicos_Tela().RastroCaixaDiario(estado_.Operacao(), acao == 1 ? 4 : 5);
         rastroCaixa_ = false;
+        if (acao == 2) Devolver_NSU();
         if (acao == 1) processamentoConcluido_ = true;
         Fecha_MsgProc();
     };
@@ -338,7 +339,7 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                                              : familia == R::Venda ? Lancar_Registro_MovimentacaoVda(numero)
                                                                    : Lancar_Registro_MovimentacaoTrn(numero);
                           if (st.isEmpty()) Guardar_CapaLancada(familia);
-                          return st;
+                          return st.isEmpty() ? Lancar_NSU_NotaSaida() : st;
                       }});
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens"),
                       QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens: "),
@@ -370,11 +371,16 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                           Marcar_Passo_Processar(10);
                           return R::Lanca_CaixaDiario(estado_.Operacao()) ? Lancar_Caixa_Diario() : QString();
                       }});
+    passos.push_back({QString(), QString(), QStringLiteral("Notas Fechamento Convênio"),
+                      [this] { return Lancar_InfoECFs_NotaConvenio(); }});
     // The fiscal stage (S@T, NFC-e, NF-e) joins here; a paper note has none.
     passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
                           Fecha_MsgProc();
                           return QString();
                       }});
+    if (modo_.isModo_ReemissaoMRQ445())
+        passos.push_back({QString(), QString(), QStringLiteral("Informações Complementares Nota"),
+                          [this] { return Lancar_TRNINF1_ByStringList(infoReemissao_); }});
     passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
                           Passos_Finais();
                           return QString();

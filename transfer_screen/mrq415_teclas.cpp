@@ -220,6 +220,8 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     Resultado_Modulo().DocumentoLancado.clear();
     if (lancamento_) lancamento_->NumeroNFeGuardado = 0;
     infoComplTexto_.clear();
+    infoReemissao_.clear();
+    infoECFsConvenio_.clear();
     mensagens_.clear();
     Limpar_Campos();
     lblMsgCliente->clear();

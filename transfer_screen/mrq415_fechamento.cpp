@@ -1,0 +1,101 @@
+// The posting run's own records around the note: the NSU of branches in "SC" (taken with the
+// header, given back after a rollback) and the complementary-information lines a re-emission hands
+// in. Each writes inside the run's transaction, so a later failure takes it back with the note.
+#include <QComboBox>
+
+#include "documents/uClass_Transferencia.h"
+#include "framework/ParametrosHost.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/ReciboTela.h"
+#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/RegrasProcessar.h"
+#include "transfer_screen/mrq415.h"
+
+namespace {
+
+bool filialSC() {
+    return ParametrosHost::Texto(ParametroHost::UFFilialLogada).trimmed().toUpper() == QLatin1String("SC");
+}
+
+// The NSU row of the header just posted, by its family.
+TNotaNSU notaNSU(const TDocumentoImpresso& d) {
+    TNotaNSU n;
+    n.Nota = d.Numero();
+    n.Serie = d.Serie();
+    switch (d.Familia) {
+        case RegrasProcessar::Compra:
+            n.Filial = d.ChaveCompra.FG;
+            n.BaseOperacao = 1;
+            n.TipoNota = TTiposNotaCompra::Get_NumTipo(d.ChaveCompra.Tipo);
+            n.Fornecedor = d.ChaveCompra.Fornecedor;
+            break;
+        case RegrasProcessar::Venda:
+            n.Filial = d.ChaveVenda.FG;
+            n.BaseOperacao = 0;
+            n.TipoNota = TTiposNotaVenda::Get_NumTipo(d.ChaveVenda.Operacao);
+            break;
+        default:
+            n.Filial = d.ChaveTransferencia.FG;
+            n.BaseOperacao = 2;
+            n.TipoNota = TTiposNotaTransf::Get_NumTipo(d.ChaveTransferencia.Tipo);
+            break;
+    }
+    return n;
+}
+
+}  // namespace
+
+QString TFMRQ415::Lancar_NSU_NotaSaida() {
+    if (!filialSC()) return QString();
+    const auto& lancar = Servicos_Tela().LancarNSUNota;
+    // A branch of "SC" must not post a note without its NSU.
+    if (!lancar) return Mensagem_NaoDisponivel(QStringLiteral("A numeração NSU"));
+    try {
+        TNotaNSU nota = notaNSU(DocumentoLancado());
+        nota.DataEmissao = estado_.DataHoraLancamento.date();
+        nota.HoraEmissao = horaLancamento_;
+        return lancar(nota);
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Lancar_NSU_NotaSaida"), e);
+        return QStringLiteral("--ERRO DEFAULT");
+    }
+}
+
+void TFMRQ415::Devolver_NSU() {
+    const auto& devolver = Servicos_Tela().DevolverNSU;
+    if (!filialSC() || !devolver) return;
+    const QString st = devolver(parametros_.filial, modo_.isNotModo_PrintNFRetornoCliente());
+    if (!st.isEmpty())
+        AddLogFile(QStringLiteral("Processar - NSU: ") + st, objectName(), QString());
+}
+
+QString TFMRQ415::Lancar_TRNINF1_ByStringList(const QStringList& linhas) {
+    try {
+        const TReg_ChaveTransf& capa = DocumentoLancado().ChaveTransferencia;
+        for (const QString& linha : linhas) {
+            TReg_TRNINF1 info;
+            info.FG = capa.FG;
+            info.Tipo = capa.Tipo;
+            info.Nota = capa.Nota;
+            info.Serie = capa.Serie;
+            info.Operacao = static_cast<std::uint8_t>(linha.left(3).trimmed().toInt());
+            info.Info = linha.mid(3, 250).trimmed();
+            QString status;
+            transferencia_->Lancar_Info_TRNINF1(info, status);
+            if (!status.isEmpty()) return status;
+        }
+        return QString();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Lancar_TRNINF1_ByStringList"),
+                    e);
+        return QStringLiteral("--ERRO DEFAULT");
+    }
+}
+
+// Line 020 of a re-emission: kind 000 is posted with the note, kind 001 also says it goes by
+// carrier; other kinds are not this screen's.
+void TFMRQ415::Aplicar_InfoReemissao(const QString& valor) {
+    const int tipo = valor.left(3).trimmed().toInt();
+    if (tipo == 1) Show_BoxEntrega(RegrasEntregaTela::Transportadora);
+    if (tipo == 0 || tipo == 1) infoReemissao_ << valor;
+}
