@@ -28,6 +28,8 @@ struct TDocumentoImpresso {
     TReg_ChaveCompra ChaveCompra;
     QDateTime DataLancamento;
     QString VinculoPedido;
+    // The entry note an automatic transfer posted in the destination branch (number 0: none).
+    TReg_ChaveCompra EntradaDestino;
 
     std::int32_t Numero() const;
     QString Serie() const;

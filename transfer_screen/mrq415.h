@@ -37,6 +37,7 @@ class TDKCustomReport;
 class TReciboTela;
 struct TDadosRecibo;
 struct TDocumentoImpresso;
+struct TReg_ChaveCompra;
 
 class TCadeiaItem;
 class TLancamentoTransferenciaTela;
@@ -294,6 +295,9 @@ public:
     // text), each replacing the posted note's line of its kind; "" or the failure.
     QString Lancar_TRNINF1_ByStringList(const QStringList& linhas);
     void Aplicar_InfoReemissao(const QString& valor);
+    // Offers the mirror of the entry an automatic transfer posted in the destination branch and
+    // opens the mirror module on "Yes" (the timed question answers "No" by itself).
+    void Espelho_EntradaDestino(const TReg_ChaveCompra& entrada);
     // The coupon information of the sales an agreement note closes; "" or the failure.
     QString Lancar_InfoECFs_NotaConvenio();
     // The served-products file of a transfer request, once its note is posted.

@@ -3,7 +3,10 @@
 // in. Each writes inside the run's transaction, so a later failure takes it back with the note.
 #include <QComboBox>
 
+#include "controls/uPergProgramada.h"
+#include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
+#include "platform/codec/Win1252.h"
 #include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ReciboTela.h"
@@ -98,4 +101,16 @@ void TFMRQ415::Aplicar_InfoReemissao(const QString& valor) {
     const int tipo = valor.left(3).trimmed().toInt();
     if (tipo == 1) Show_BoxEntrega(RegrasEntregaTela::Transportadora);
     if (tipo == 0 || tipo == 1) infoReemissao_ << valor;
+}
+
+void TFMRQ415::Espelho_EntradaDestino(const TReg_ChaveCompra& entrada) {
+    AddLogFile(QStringLiteral("Processar - Espelho transferencia"), objectName(), QString());
+    if (Pergunta_Programada(QStringLiteral("Emitir espelho da Entrada por transferência?"),
+                            QStringLiteral("Espelho de nota"), false, 7) != 'S')
+        return;
+    AddLogFile(QStringLiteral("Processar - Espelho chamar mrq450"), objectName(), QString());
+    TReg_ParametrosModulo p = parametros_;
+    p.modo.set(Win1252::encode(TClass_Compra::Get_ChaveNota(entrada, true)));
+    p.argumento.set(QByteArrayLiteral("MRQ410"));
+    Abrir_ModuloIrmao(QStringLiteral("mrq450p"), p);
 }

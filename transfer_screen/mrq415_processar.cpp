@@ -431,6 +431,9 @@ void TFMRQ415::Gravar_PrdsAtendidosTransf() {
 void TFMRQ415::Depois_Commit() {
     AddLogFile(QStringLiteral("Processar - Pós finally"), objectName(), QString());
     const int operacao = estado_.Operacao();
+    if (R::Pergunta_Espelho(operacao, isTransferenciaAutomatica(), modo_.isModo_PrintNFRetornoCliente(), 1,
+                            documentoLancado_->EntradaDestino.Nota))
+        Espelho_EntradaDestino(documentoLancado_->EntradaDestino);
     Marcar_Passo_Processar(13);
     // The note is committed: a failed printing is reported and the screen still moves on to a new
     // entry, so that the posted lines cannot be posted a second time.
