@@ -924,3 +924,18 @@ TEST_F(TelaProcessar, ReemissaoGravaInformacoesComplementares) {
     for (auto it = antes.begin(); it != antes.end(); ++it)
         EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
 }
+
+// A losses note of a branch in "SC" records its NSU on the entry side, with the branch as supplier.
+TEST_F(TelaProcessar, PerdasEmSCGravaNSUDoLadoDaEntrada) {
+    execSql("delete from nsuseq");
+    auto f = abrirPerdas();
+    duasLinhas(*f);
+    ParametrosHost::Definir(P::UFFilialLogada, "SC");
+    confirmar();
+    f4(*f);
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1 and lct_tipo=" + kTipoPerdasM1);
+    EXPECT_EQ(q("select concat_ws('|', nsu_fg, nsu_base_oper, nsu_tipo_nota, nsu_num_nota, nsu_cod_forn) from "
+                "nsuseq"),
+              "1|1|" + kTipoPerdasM1 + "|" + nota + "|1");
+}
