@@ -274,8 +274,10 @@ QString validarContaCaixa(int operacao, int filial) {
     return caixaDiario ? Validar_CaixaAberto(diario, operacao, filial, caixa) : QString();
 }
 
+// A new object per note: it reads the series setting when created, and the give-back asks the one
+// that took the last number.
 QString Lancar_NSUNota(std::unique_ptr<TClass_NSU>& nsu, const TNotaNSU& nota) {
-    if (!nsu) nsu = std::make_unique<TClass_NSU>(4);
+    nsu = std::make_unique<TClass_NSU>(4);
     TReg_NSUSEQ r;
     r.Filial = nota.Filial;
     r.NSU = nsu->Get_Sequencia_NSU_Lancar(nota.Filial, false);
@@ -352,8 +354,8 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         TClass_Diario(4).Get_StatusConta(grupo, conta, caixa, geral, financeiro, status);
         return status;
     };
-    // One NSU object for the form's life: the give-back asks whether the run's number was taken in
-    // a transaction of its own.
+    // The give-back asks the NSU object of the last note whether it took its number in a transaction
+    // of its own.
     auto nsu = std::make_shared<std::unique_ptr<TClass_NSU>>();
     servicos.LancarNSUNota = [nsu](const TNotaNSU& nota) { return Lancar_NSUNota(*nsu, nota); };
     servicos.DevolverNSU = [nsu](int filial, bool transacaoPropria) {
