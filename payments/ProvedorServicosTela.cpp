@@ -9,6 +9,7 @@
 #include "fiscal/LancamentoInfoComplNota.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "fiscal/uClass_NSU.h"
+#include "fiscal/uClass_VinculoLcto.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
 #include "payments/LancamentoCaixaNota.h"
@@ -361,6 +362,11 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.DevolverNSU = [nsu](int filial, bool transacaoPropria) {
         QString status;
         if (*nsu && (*nsu)->isSequenciaObtida()) (*nsu)->Rollback_Sequencia_NSU_Lancar(filial, transacaoPropria, status);
+        return status;
+    };
+    servicos.LancarVinculo = [](const TReg_VinculoLcto& vinculo, bool proximaSequencia) {
+        QString status;
+        TClass_VinculoLcto(2).Add_VinculoLcto(vinculo, proximaSequencia, status);
         return status;
     };
     servicos.DebitarPontuacao = [](const QString& convenio, const QString& cliente, int pontos, int& saldo) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "documents/TReg_VinculoLcto.h"
 #include "framework/Currency.h"
 #include "framework/TReg_DadosTeleEntrega.h"
 #include "framework/TReg_DesdobraAux.h"
@@ -221,6 +222,9 @@ struct TServicosTela {
     // After a rolled-back run: puts the branch's NSU counter back when the number was taken in a
     // transaction of its own (`transacaoPropria`: the give-back uses one too); "" or the failure.
     std::function<QString(int filial, bool transacaoPropria)> DevolverNSU;
+    // Writes one link of the note just posted inside the run's transaction; with
+    // `proximaSequencia` it takes the next sequence of its note and link type. "" or the failure.
+    std::function<QString(const TReg_VinculoLcto& vinculo, bool proximaSequencia)> LancarVinculo;
     // What the folders above do once when the module is first called (the fiscal printer's
     // day-movement flag).
     std::function<void()> CargaModulo;

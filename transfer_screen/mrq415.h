@@ -21,6 +21,7 @@
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/PartesLancamento.h"
 #include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/VinculosNotaTela.h"
 
 class QCheckBox;
 class QComboBox;
@@ -295,6 +296,10 @@ public:
     // text), each replacing the posted note's line of its kind; "" or the failure.
     QString Lancar_TRNINF1_ByStringList(const QStringList& linhas);
     void Aplicar_InfoReemissao(const QString& valor);
+    // The links of the note just posted to the documents gathered for it; "" or the failure.
+    QString Lancar_VinculosLctos();
+    // The documents gathered for the note's links before posting.
+    TVinculosDigitados& VinculosDigitados() { return vinculosDigitados_; }
     // Offers the mirror of the entry an automatic transfer posted in the destination branch and
     // opens the mirror module on "Yes" (the timed question answers "No" by itself).
     void Espelho_EntradaDestino(const TReg_ChaveCompra& entrada);
@@ -507,7 +512,8 @@ private:
     bool rastroCaixa_ = false;
     QStringList desabilitadosProcessar_;
     QStringList infoReemissao_;  // lines "000" of a re-emission, posted with its note
-    QString infoECFsConvenio_;   // line 003 of an agreement note: the coupons it closes
+    QString infoECFsConvenio_;
+    TVinculosDigitados vinculosDigitados_;   // line 003 of an agreement note: the coupons it closes
 
     // Widgets (objectName = member name).
     QFrame* ovpTopo = nullptr;

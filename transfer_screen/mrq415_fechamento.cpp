@@ -114,3 +114,34 @@ void TFMRQ415::Espelho_EntradaDestino(const TReg_ChaveCompra& entrada) {
     p.argumento.set(QByteArrayLiteral("MRQ410"));
     Abrir_ModuloIrmao(QStringLiteral("mrq450p"), p);
 }
+
+QString TFMRQ415::Lancar_VinculosLctos() {
+    try {
+        const TNotaNSU nota = notaNSU(DocumentoLancado());
+        TEntradaVinculos e;
+        e.Operacao = estado_.Operacao();
+        e.FG = nota.Filial;
+        e.Nota = nota.Nota;
+        e.Tipo = nota.TipoNota;
+        e.Serie = nota.Serie;
+        e.Origem = vinculosDigitados_.Origem;
+        e.Referenciados = vinculosDigitados_.Referenciados;
+        e.VariasReferencias = vinculosDigitados_.VariasReferencias;
+        e.NotasOrigem = vinculosDigitados_.NotasOrigem;
+        e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
+        e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
+        std::vector<TVinculoGravar> vinculos;
+        QString status = VinculosNotaTela::Montar(e, vinculos);
+        if (!status.isEmpty() || vinculos.empty()) return status;
+        const auto& gravar = Servicos_Tela().LancarVinculo;
+        if (!gravar) return Mensagem_NaoDisponivel(QStringLiteral("O vínculo entre notas fiscais"));
+        for (const TVinculoGravar& v : vinculos) {
+            status = gravar(v.Vinculo, v.ProximaSequencia);
+            if (!status.isEmpty()) return status;
+        }
+        return QString();
+    } catch (const std::exception& ex) {
+        Mostra_Erro(objectName(), QString::fromUtf8(ex.what()), QStringLiteral("Lancar_VinculosLctos"), ex);
+        return QStringLiteral("Processo completamente abortado");
+    }
+}

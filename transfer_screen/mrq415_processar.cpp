@@ -341,6 +341,8 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                           if (st.isEmpty()) Guardar_CapaLancada(familia);
                           return st.isEmpty() ? Lancar_NSU_NotaSaida() : st;
                       }});
+    passos.push_back({QString(), QString(), QStringLiteral("Vínculos entre Notas Fiscais"),
+                      [this] { return Lancar_VinculosLctos(); }});
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens"),
                       QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens: "),
                       QStringLiteral("Lancar_Registro_MovimentacaoItens") +

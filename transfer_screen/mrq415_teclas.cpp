@@ -222,6 +222,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     infoComplTexto_.clear();
     infoReemissao_.clear();
     infoECFsConvenio_.clear();
+    vinculosDigitados_ = TVinculosDigitados();
     mensagens_.clear();
     Limpar_Campos();
     lblMsgCliente->clear();

@@ -939,3 +939,53 @@ TEST_F(TelaProcessar, PerdasEmSCGravaNSUDoLadoDaEntrada) {
                 "nsuseq"),
               "1|1|" + kTipoPerdasM1 + "|" + nota + "|1");
 }
+
+// An outgoing note ("Saídas Não Especificadas") tied to a document typed before posting: the link
+// is written with the note, inside the run; each statement failed in turn leaves no link behind.
+TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
+    execSql("delete from vinclct");
+    auto f = abrirTela();
+    escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas Não Especificadas"));
+    const auto digitar = [&] {
+        auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+        matricula->setFocus();
+        matricula->clear();
+        QTest::keyClicks(matricula, "19000");
+        QTest::keyClick(matricula, Qt::Key_Return);
+        vendedor(*f, "2");
+        naturezas(*f);
+        somar(*f);
+        bipar(*f, kAlcool);
+        ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+        TReg_VinculoLcto& o = f->VinculosDigitados().Origem;
+        o.TipoVinculo = 3;
+        o.VincFG = 1;
+        o.VincNota = 8123;
+        o.VincFornecedor = 44;
+        o.VincSerie = "2";
+        o.VincBaseOperacao = 1;
+        o.VincDataEmissao = QDateTime(QDate(2026, 11, 30), QTime(0, 0));
+        LimparTranscricao();
+    };
+    digitar();
+    confirmar();
+    f4(*f);
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1 and lct_tipo=7");
+    EXPECT_EQ(q("select concat_ws('|', lct_fg, lct_nota, lct_tipo, lct_cod_forn, lct_base_oper, lct_tipo_vinculo, "
+                "lct_seq_vinc, lct_vinc_fg, lct_vinc_nota, lct_vinc_cod_forn, lct_vinc_base_oper, "
+                "lct_vinc_dt_emissao) from vinclct"),
+              "1|" + nota + "|7|1|2|3|0|1|8123|44|1|2026-11-30");
+    EXPECT_EQ(f->VinculosDigitados().Origem.VincNota, 0) << "the new entry starts without the document";
+
+    digitar();
+    falharCadaComando(
+        *f, "outgoing note with a link",
+        [] {
+            Enfileirar(Resposta::Valor("S"));
+            mensagens(3);
+        },
+        digitar);
+    EXPECT_EQ(q("select count(*) from vinclct"), q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=7 "
+                                                   "and lct_nota>=" + nota));
+}

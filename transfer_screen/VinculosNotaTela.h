@@ -1,0 +1,58 @@
+#pragma once
+// The links of the note just posted to the documents it refers to, by operation, apart from the
+// widgets: an outgoing note (1) to the document the user typed before posting; an agreement note
+// (5) to each closed sale of its origin-note table; a customer return (6) without a sale to the
+// document or documents typed for it. The posting run writes them inside its transaction.
+
+#include <QString>
+#include <vector>
+
+#include "documents/TReg_VinculoLcto.h"
+
+class TClass_BinTree;
+
+// What the links read of the entry.
+struct TEntradaVinculos {
+    int Operacao = 0;
+    // The note just posted: transfer side for operation 1, sale side for 5 and 6.
+    int FG = 0;
+    int Nota = 0;
+    int Tipo = 0;  // stored type code
+    QString Serie;
+    // The document typed before posting (its linked-note fields), and the list typed for a return
+    // without a sale when it holds several.
+    TReg_VinculoLcto Origem;
+    std::vector<TReg_VinculoLcto> Referenciados;
+    bool VariasReferencias = false;
+    bool RetornoPorVenda = false;   // the return was chosen from its sale
+    bool ModoPrintRetorno = false;  // any customer-return print mode
+    bool ModoMRQ600 = false;        // "PRINT_NF_RETORNO_CLIENTE_MRQ600"
+    // Operation 5: the closed sales the agreement note pays (null when none).
+    TClass_BinTree* NotasOrigem = nullptr;
+};
+
+// What the entry gathered for its links before posting (cleared by a new entry).
+struct TVinculosDigitados {
+    TReg_VinculoLcto Origem;
+    std::vector<TReg_VinculoLcto> Referenciados;
+    bool VariasReferencias = false;
+    bool Reunidos = false;
+    TClass_BinTree* NotasOrigem = nullptr;  // the agreement loader's table of closed sales
+};
+
+struct TVinculoGravar {
+    TReg_VinculoLcto Vinculo;
+    bool ProximaSequencia = false;  // the writer numbers it after the note's links of its type
+};
+
+namespace VinculosNotaTela {
+
+// Link types.
+constexpr int kConvenio = 0;
+constexpr int kRetorno = 1;
+constexpr int kReferenciado = 3;
+
+// The links to write, in order; "" or a status that stops the posting.
+QString Montar(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vinculos);
+
+}  // namespace VinculosNotaTela
