@@ -28,7 +28,7 @@ int inteiro(const QString& texto) {
 }
 
 void convenio(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vinculos) {
-    TClass_BinTree& t = *e.NotasOrigem;
+    TClass_BinTree& t = *e.Digitados.NotasOrigem;
     for (int i = 0; i < t.Count(); ++i) {
         const TRegistroTree_Items& item = t.Get_Item(i);
         const auto campo = [&](const char* nome) { return t.Get_ValorCampo_ByReg(QString::fromUtf8(nome), item); };
@@ -49,16 +49,16 @@ void convenio(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vinculos) 
 }
 
 void retornoSemVenda(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vinculos) {
-    if (!e.VariasReferencias) {
-        if (e.Origem.VincFG <= 0 || e.Origem.VincNota <= 0) return;
-        TReg_VinculoLcto v = daNota(e, e.Origem, 0, kRetorno, 1);
+    if (!e.Digitados.VariasReferencias) {
+        if (e.Digitados.Origem.VincFG <= 0 || e.Digitados.Origem.VincNota <= 0) return;
+        TReg_VinculoLcto v = daNota(e, e.Digitados.Origem, 0, kRetorno, 1);
         v.VincBaseOperacao = 0;
         v.Operacao = true;
         vinculos.push_back({v, false});
         return;
     }
     int i = 0;
-    for (const TReg_VinculoLcto& r : e.Referenciados) {
+    for (const TReg_VinculoLcto& r : e.Digitados.Referenciados) {
         TReg_VinculoLcto v = daNota(e, r, 0, kRetorno, ++i);
         v.VincBaseOperacao = 0;
         v.Operacao = true;
@@ -72,10 +72,11 @@ QString Montar(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vinculos)
     vinculos.clear();
     switch (e.Operacao) {
         case 1:
-            if (e.Origem.VincNota > 0) vinculos.push_back({daNota(e, e.Origem, 2, kReferenciado, 0), false});
+            if (e.Digitados.Origem.VincNota > 0)
+                vinculos.push_back({daNota(e, e.Digitados.Origem, 2, kReferenciado, 0), false});
             return QString();
         case 5:
-            if (e.NotasOrigem) convenio(e, vinculos);
+            if (e.Digitados.NotasOrigem) convenio(e, vinculos);
             return QString();
         case 6:
             // The link to the returned sale needs its document model: without it the return is not

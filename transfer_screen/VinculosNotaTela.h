@@ -11,6 +11,15 @@
 
 class TClass_BinTree;
 
+// What the entry gathered for its links before posting (cleared by a new entry).
+struct TVinculosDigitados {
+    TReg_VinculoLcto Origem;
+    std::vector<TReg_VinculoLcto> Referenciados;
+    bool VariasReferencias = false;
+    bool Reunidos = false;
+    TClass_BinTree* NotasOrigem = nullptr;  // the agreement loader's table of closed sales
+};
+
 // What the links read of the entry.
 struct TEntradaVinculos {
     int Operacao = 0;
@@ -19,25 +28,12 @@ struct TEntradaVinculos {
     int Nota = 0;
     int Tipo = 0;  // stored type code
     QString Serie;
-    // The document typed before posting (its linked-note fields), and the list typed for a return
-    // without a sale when it holds several.
-    TReg_VinculoLcto Origem;
-    std::vector<TReg_VinculoLcto> Referenciados;
-    bool VariasReferencias = false;
+    // The document typed before posting (its linked-note fields), the list typed for a return
+    // without a sale when it holds several, and an agreement note's table of closed sales.
+    TVinculosDigitados Digitados;
     bool RetornoPorVenda = false;   // the return was chosen from its sale
     bool ModoPrintRetorno = false;  // any customer-return print mode
     bool ModoMRQ600 = false;        // "PRINT_NF_RETORNO_CLIENTE_MRQ600"
-    // Operation 5: the closed sales the agreement note pays (null when none).
-    TClass_BinTree* NotasOrigem = nullptr;
-};
-
-// What the entry gathered for its links before posting (cleared by a new entry).
-struct TVinculosDigitados {
-    TReg_VinculoLcto Origem;
-    std::vector<TReg_VinculoLcto> Referenciados;
-    bool VariasReferencias = false;
-    bool Reunidos = false;
-    TClass_BinTree* NotasOrigem = nullptr;  // the agreement loader's table of closed sales
 };
 
 struct TVinculoGravar {

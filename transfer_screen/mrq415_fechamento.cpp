@@ -124,10 +124,7 @@ QString TFMRQ415::Lancar_VinculosLctos() {
         e.Nota = nota.Nota;
         e.Tipo = nota.TipoNota;
         e.Serie = nota.Serie;
-        e.Origem = vinculosDigitados_.Origem;
-        e.Referenciados = vinculosDigitados_.Referenciados;
-        e.VariasReferencias = vinculosDigitados_.VariasReferencias;
-        e.NotasOrigem = vinculosDigitados_.NotasOrigem;
+        e.Digitados = vinculosDigitados_;
         e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
         e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
         std::vector<TVinculoGravar> vinculos;

@@ -57,7 +57,7 @@ TEST(VinculosNotaTela, PorOperacao) {
     TEntradaVinculos e = notaVinculos(1);
     EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
     EXPECT_TRUE(v.empty()) << "nothing typed";
-    e.Origem = documentoDigitado(88);
+    e.Digitados.Origem = documentoDigitado(88);
     EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
     EXPECT_EQ(textoVinculos(v), QStringList{"1/321 2:3:0:kept -> 1/88/1"});
     EXPECT_EQ(v[0].Vinculo.VincFornecedor, 44);
@@ -66,8 +66,8 @@ TEST(VinculosNotaTela, PorOperacao) {
     EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
     EXPECT_EQ(textoVinculos(v), QStringList{"1/321 0:1:1:kept -> 1/88/0"});
     EXPECT_TRUE(v[0].Vinculo.Operacao);
-    e.VariasReferencias = true;
-    e.Referenciados = {documentoDigitado(90), documentoDigitado(91)};
+    e.Digitados.VariasReferencias = true;
+    e.Digitados.Referenciados = {documentoDigitado(90), documentoDigitado(91)};
     EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
     EXPECT_EQ(textoVinculos(v), (QStringList{"1/321 0:1:1:next -> 1/90/0", "1/321 0:1:2:next -> 1/91/0"}));
     // A return chosen from its sale is refused rather than posted without its link.
@@ -98,7 +98,7 @@ TEST(VinculosNotaTela, NotaConvenioLigaCadaVendaFechada) {
     }
     notas.Listar();
     TEntradaVinculos e = notaVinculos(5);
-    e.NotasOrigem = &notas;
+    e.Digitados.NotasOrigem = &notas;
     std::vector<TVinculoGravar> v;
     EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
     EXPECT_EQ(textoVinculos(v), (QStringList{"1/321 0:0:0:next -> 1/700/0", "1/321 0:0:0:next -> 1/701/0"}));
