@@ -4,6 +4,7 @@
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "customers/ClienteCTRL.h"
 #include "customers/uClass_Convenio.h"
+#include "customers/uClass_FechConv.h"
 #include "customers/uClass_View_Clientes.h"
 #include "fiscal/Info_Complementar.h"
 #include "fiscal/LancamentoInfoComplNota.h"
@@ -294,6 +295,38 @@ QString Lancar_NSUNota(std::unique_ptr<TClass_NSU>& nsu, const TNotaNSU& nota) {
     return status;
 }
 
+// The agreement note in each billing key's closing: recorded under the keys of the first kind, and
+// taking the pending link of those of the second.
+QString lancarChavesFaturamento(const QStringList& chaves, const QStringList& vinculos, int filial, int nota,
+                                int tipo, const QString& serie) {
+    TClass_FechConv fechamento(3);
+    QString status;
+    for (const QString& linha : chaves) {
+        TReg_CARKEYNF r;
+        r.key_fg = linha.left(4).toInt();
+        r.key_id = linha.mid(4, 18);
+        r.key_nf_fg = filial;
+        r.key_nf_nota = nota;
+        r.key_nf_tipo = tipo;
+        r.key_nf_serie = serie;
+        fechamento.Grava_CARKEYNF(r, status);
+        if (!status.isEmpty()) return status;
+    }
+    for (const QString& linha : vinculos) {
+        TReg_CARKEYNFVinc r;
+        r.key_fg = linha.left(4).toInt();
+        r.key_id = linha.mid(4, 18);
+        r.key_vinculo = linha.mid(22, 4).toInt();
+        r.key_nf_fg = filial;
+        r.key_nf_nota = nota;
+        r.key_nf_tipo = tipo;
+        r.key_nf_serie = serie;
+        fechamento.Atualiza_CARKEYNFVinc(r, status);
+        if (!status.isEmpty()) return status;
+    }
+    return status;
+}
+
 QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
     const TReg_ResultadoPesquisaClientes escolha = pesquisar(3, QString(), parametros);
     return texto(escolha.Convenio).isEmpty() ? QString() : texto(escolha.Matricula);
@@ -369,6 +402,7 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         TClass_VinculoLcto(2).Add_VinculoLcto(vinculo, proximaSequencia, status);
         return status;
     };
+    servicos.LancarChavesFaturamento = lancarChavesFaturamento;
     servicos.DebitarPontuacao = [](const QString& convenio, const QString& cliente, int pontos, int& saldo) {
         return TClass_ContasReceber(4, std::uint8_t{0})
             .Debitar_PontuacaoCliente(convenio, cliente, pontos, saldo);

@@ -225,6 +225,12 @@ struct TServicosTela {
     // Writes one link of the note just posted inside the run's transaction; with
     // `proximaSequencia` it takes the next sequence of its note and link type. "" or the failure.
     std::function<QString(const TReg_VinculoLcto& vinculo, bool proximaSequencia)> LancarVinculo;
+    // The agreement note just posted (sale side: branch, number, type code, series) recorded under
+    // each billing key of `chaves` and given to the pending link of each line of `vinculos`, inside
+    // the run's transaction (line layouts in TVinculosDigitados). "" or the failure.
+    std::function<QString(const QStringList& chaves, const QStringList& vinculos, int filial, int nota,
+                          int tipo, const QString& serie)>
+        LancarChavesFaturamento;
     // What the folders above do once when the module is first called (the fiscal printer's
     // day-movement flag).
     std::function<void()> CargaModulo;

@@ -5,6 +5,7 @@
 // document or documents typed for it. The posting run writes them inside its transaction.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "documents/TReg_VinculoLcto.h"
@@ -18,6 +19,10 @@ struct TVinculosDigitados {
     bool VariasReferencias = false;
     bool Reunidos = false;
     TClass_BinTree* NotasOrigem = nullptr;  // the agreement loader's table of closed sales
+    // An agreement note's billing keys (branch 1-4, key 5-22; the second list also the pending
+    // link 23-26): the note is recorded under the first, and takes the pending links of the second.
+    QStringList ChavesFaturamento;
+    QStringList ChavesFaturamentoVinculo;
 };
 
 // What the links read of the entry.

@@ -121,6 +121,11 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
         infoECFsConvenio_ = linha.Valor;
         return;
     }
+    if (carregador == C::PgtoConvenio && (linha.Codigo == 9 || linha.Codigo == 10)) {
+        (linha.Codigo == 9 ? vinculosDigitados_.ChavesFaturamento : vinculosDigitados_.ChavesFaturamentoVinculo)
+            << linha.Valor;
+        return;
+    }
     if (reemissao && linha.Codigo == 20) {
         Aplicar_InfoReemissao(linha.Valor);
         return;

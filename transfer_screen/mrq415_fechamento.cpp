@@ -129,14 +129,21 @@ QString TFMRQ415::Lancar_VinculosLctos() {
         e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
         std::vector<TVinculoGravar> vinculos;
         QString status = VinculosNotaTela::Montar(e, vinculos);
-        if (!status.isEmpty() || vinculos.empty()) return status;
-        const auto& gravar = Servicos_Tela().LancarVinculo;
-        if (!gravar) return Mensagem_NaoDisponivel(QStringLiteral("O vínculo entre notas fiscais"));
+        if (!status.isEmpty()) return status;
+        const TServicosTela& servicos = Servicos_Tela();
+        if (!vinculos.empty() && !servicos.LancarVinculo)
+            return Mensagem_NaoDisponivel(QStringLiteral("O vínculo entre notas fiscais"));
         for (const TVinculoGravar& v : vinculos) {
-            status = gravar(v.Vinculo, v.ProximaSequencia);
+            status = servicos.LancarVinculo(v.Vinculo, v.ProximaSequencia);
             if (!status.isEmpty()) return status;
         }
-        return QString();
+        const TVinculosDigitados& d = vinculosDigitados_;
+        if (e.Operacao != 5 || (d.ChavesFaturamento.isEmpty() && d.ChavesFaturamentoVinculo.isEmpty()))
+            return QString();
+        if (!servicos.LancarChavesFaturamento)
+            return Mensagem_NaoDisponivel(QStringLiteral("O fechamento do convênio na nota"));
+        return servicos.LancarChavesFaturamento(d.ChavesFaturamento, d.ChavesFaturamentoVinculo, e.FG, e.Nota,
+                                                e.Tipo, e.Serie);
     } catch (const std::exception& ex) {
         Mostra_Erro(objectName(), QString::fromUtf8(ex.what()), QStringLiteral("Lancar_VinculosLctos"), ex);
         return QStringLiteral("Processo completamente abortado");
