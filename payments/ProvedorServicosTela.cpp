@@ -4,11 +4,14 @@
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "customers/ClienteCTRL.h"
 #include "customers/uClass_Convenio.h"
+#include "customers/uClass_FechConv.h"
 #include "customers/uClass_View_Clientes.h"
 #include "fiscal/Info_Complementar.h"
 #include "fiscal/LancamentoInfoComplNota.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "fiscal/uClass_ModelosNF.h"
+#include "fiscal/uClass_NSU.h"
+#include "fiscal/uClass_VinculoLcto.h"
 #include "fiscal/uInfoNFManuscrita.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
@@ -276,6 +279,57 @@ QString validarContaCaixa(int operacao, int filial) {
     return caixaDiario ? Validar_CaixaAberto(diario, operacao, filial, caixa) : QString();
 }
 
+// A new object per note: it reads the series setting when created, and the give-back asks the one
+// that took the last number.
+QString Lancar_NSUNota(std::unique_ptr<TClass_NSU>& nsu, const TNotaNSU& nota) {
+    nsu = std::make_unique<TClass_NSU>(4);
+    TReg_NSUSEQ r;
+    r.Filial = nota.Filial;
+    r.NSU = nsu->Get_Sequencia_NSU_Lancar(nota.Filial, false);
+    r.BaseOperacao = static_cast<std::uint8_t>(nota.BaseOperacao);
+    r.TipoNota = nota.TipoNota;
+    r.Nota = nota.Nota;
+    r.Serie = nota.Serie;
+    r.Fornecedor = nota.Fornecedor;
+    r.DataEmissao = nota.DataEmissao;
+    r.HoraEmissao = nota.HoraEmissao;
+    QString status;
+    nsu->Inserir(r, status);
+    return status;
+}
+
+// The agreement note in each billing key's closing: recorded under the keys of the first kind, and
+// taking the pending link of those of the second.
+QString lancarChavesFaturamento(const QStringList& chaves, const QStringList& vinculos, int filial, int nota,
+                                int tipo, const QString& serie) {
+    TClass_FechConv fechamento(3);
+    QString status;
+    for (const QString& linha : chaves) {
+        TReg_CARKEYNF r;
+        r.key_fg = linha.left(4).toInt();
+        r.key_id = linha.mid(4, 18);
+        r.key_nf_fg = filial;
+        r.key_nf_nota = nota;
+        r.key_nf_tipo = tipo;
+        r.key_nf_serie = serie;
+        fechamento.Grava_CARKEYNF(r, status);
+        if (!status.isEmpty()) return status;
+    }
+    for (const QString& linha : vinculos) {
+        TReg_CARKEYNFVinc r;
+        r.key_fg = linha.left(4).toInt();
+        r.key_id = linha.mid(4, 18);
+        r.key_vinculo = linha.mid(22, 4).toInt();
+        r.key_nf_fg = filial;
+        r.key_nf_nota = nota;
+        r.key_nf_tipo = tipo;
+        r.key_nf_serie = serie;
+        fechamento.Atualiza_CARKEYNFVinc(r, status);
+        if (!status.isEmpty()) return status;
+    }
+    return status;
+}
+
 QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
     const TReg_ResultadoPesquisaClientes escolha = pesquisar(3, QString(), parametros);
     return texto(escolha.Convenio).isEmpty() ? QString() : texto(escolha.Matricula);
@@ -339,6 +393,21 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         TClass_Diario(4).Get_StatusConta(grupo, conta, caixa, geral, financeiro, status);
         return status;
     };
+    // The give-back asks the NSU object of the last note whether it took its number in a transaction
+    // of its own.
+    auto nsu = std::make_shared<std::unique_ptr<TClass_NSU>>();
+    servicos.LancarNSUNota = [nsu](const TNotaNSU& nota) { return Lancar_NSUNota(*nsu, nota); };
+    servicos.DevolverNSU = [nsu](int filial, bool transacaoPropria) {
+        QString status;
+        if (*nsu && (*nsu)->isSequenciaObtida()) (*nsu)->Rollback_Sequencia_NSU_Lancar(filial, transacaoPropria, status);
+        return status;
+    };
+    servicos.LancarVinculo = [](const TReg_VinculoLcto& vinculo, bool proximaSequencia) {
+        QString status;
+        TClass_VinculoLcto(2).Add_VinculoLcto(vinculo, proximaSequencia, status);
+        return status;
+    };
+    servicos.LancarChavesFaturamento = lancarChavesFaturamento;
     servicos.DebitarPontuacao = [](const QString& convenio, const QString& cliente, int pontos, int& saldo) {
         return TClass_ContasReceber(4, std::uint8_t{0})
             .Debitar_PontuacaoCliente(convenio, cliente, pontos, saldo);

@@ -255,6 +255,14 @@ QString TLancamentoVendaTela::Lancar_PagamentoContabil(const TEntradaVenda& e, c
     return status;
 }
 
+QString TLancamentoVendaTela::Lancar_InfoECFs_NotaConvenio(const TEntradaVenda& e, const TReg_CapaVenda& capa,
+                                                          const QString& texto) {
+    constexpr int kInfoCuponsConvenio = 15;
+    const QString cupons = texto.left(250).trimmed();
+    if (!e.ModoPrintConvenio || cupons.isEmpty()) return QString();
+    return Gravar_InfoPBM_Capa(capa, kInfoCuponsConvenio, cupons);
+}
+
 QString TLancamentoVendaTela::Gravar_InfoPBM_Capa(const TReg_CapaVenda& capa, int tipo, const QString& texto) {
     TReg_VDAINF1 bloco;
     bloco.FG = capa.FG;

@@ -65,6 +65,9 @@ public:
     // A return chosen from a sale: each line's quantity is added to what its sale item already had
     // back (item block of kind 4 of the sale); lines without a sale sequence are skipped.
     QString Lancar_InfoPBM_Itens(const TEntradaVenda& e, const TListaItens& itens);
+    // In the agreement print mode, the coupon information of the sales the agreement note closes
+    // (its first 250 characters) as the note's block of kind 15; "" or the failure.
+    QString Lancar_InfoECFs_NotaConvenio(const TEntradaVenda& e, const TReg_CapaVenda& capa, const QString& texto);
     // The note information block of the header (vdainf1) of the given kind; "" or the failure.
     QString Gravar_InfoPBM_Capa(const TReg_CapaVenda& capa, int tipo, const QString& texto);
 

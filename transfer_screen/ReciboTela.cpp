@@ -219,6 +219,11 @@ void TReciboTela::Totais(const TDadosRecibo& d, Currency total) {
 
 namespace ReciboTela {
 
+QString Texto_VinculoPedido(std::int32_t notaEntrada, std::int32_t filialEntrada) {
+    return QStringLiteral("Entrada por transferência:") + QString::number(notaEntrada).rightJustified(8, u' ') +
+           QStringLiteral(" p/ Filial:") + QString::number(filialEntrada).rightJustified(4, u' ');
+}
+
 QString Titulo(int operacao) {
     switch (operacao) {
         case Op::Transferencia:

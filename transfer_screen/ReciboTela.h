@@ -104,6 +104,10 @@ private:
 
 namespace ReciboTela {
 
+// The receipt's line of a transfer that served a request: the request's entry by transfer, its
+// number and branch right-aligned ("Entrada por transferência:     123 p/ Filial:   2").
+QString Texto_VinculoPedido(std::int32_t notaEntrada, std::int32_t filialEntrada);
+
 // Title of the receipt by operation; "" for those without.
 QString Titulo(int operacao);
 // True when nothing is printed for the note at all (agreement and customer-return print modes,

@@ -150,6 +150,10 @@ bool Imprime(int operacao) {
     return (operacao >= 0 && operacao <= 6) || operacao == 9 || operacao == 12;
 }
 
+bool Pergunta_Espelho(int operacao, bool automatica, bool modoRetorno, int acao, int notaEntrada) {
+    return operacao == 0 && automatica && !modoRetorno && acao == 1 && notaEntrada > 0;
+}
+
 QString Texto_Finally(int acao) {
     const char* nome = acao == 1 ? "Commit" : acao == 2 ? "Rollback" : "Outras";
     return QStringLiteral("Processar - Finally - Transacao=%1-%2").arg(acao).arg(QLatin1String(nome));

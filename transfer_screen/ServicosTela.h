@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "documents/TReg_VinculoLcto.h"
 #include "framework/Currency.h"
 #include "framework/TReg_DadosTeleEntrega.h"
 #include "framework/TReg_DesdobraAux.h"
@@ -125,6 +126,18 @@ struct TNotaLancadaTela {
     TClass_BinTree* NotasConvenio = nullptr;
 };
 
+// The NSU row of a note just posted in a branch of "SC".
+struct TNotaNSU {
+    int Filial = 0;
+    int BaseOperacao = 2;  // 0 sale side, 1 purchase side, 2 transfer side
+    int TipoNota = 0;      // stored type code
+    int Nota = 0;
+    QString Serie;
+    int Fornecedor = 0;  // purchase side only
+    QDate DataEmissao;   // the branch's server date and time of the posting
+    QString HoraEmissao;
+};
+
 struct TServicosTela {
     // The branch's NF-e, NFC-e and SAT configurations as the operation list sees them.
     std::function<OperacoesTela::TConfigOferta(int filial)> OfertaNFe;
@@ -211,6 +224,21 @@ struct TServicosTela {
     std::function<bool(const TReg_ParametrosModulo& parametros, const QString& modelo, const QString& serie,
                        std::int32_t& numero, QDateTime& emissao)>
         InfoNFManuscrita;
+    // Takes the branch's next NSU inside the run's transaction and records it for the note; "" or
+    // the failure.
+    std::function<QString(const TNotaNSU& nota)> LancarNSUNota;
+    // After a rolled-back run: puts the branch's NSU counter back when the number was taken in a
+    // transaction of its own (`transacaoPropria`: the give-back uses one too); "" or the failure.
+    std::function<QString(int filial, bool transacaoPropria)> DevolverNSU;
+    // Writes one link of the note just posted inside the run's transaction; with
+    // `proximaSequencia` it takes the next sequence of its note and link type. "" or the failure.
+    std::function<QString(const TReg_VinculoLcto& vinculo, bool proximaSequencia)> LancarVinculo;
+    // The agreement note just posted (sale side: branch, number, type code, series) recorded under
+    // each billing key of `chaves` and given to the pending link of each line of `vinculos`, inside
+    // the run's transaction (line layouts in TVinculosDigitados). "" or the failure.
+    std::function<QString(const QStringList& chaves, const QStringList& vinculos, int filial, int nota,
+                          int tipo, const QString& serie)>
+        LancarChavesFaturamento;
     // What the folders above do once when the module is first called (the fiscal printer's
     // day-movement flag).
     std::function<void()> CargaModulo;

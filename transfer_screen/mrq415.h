@@ -22,6 +22,7 @@
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/PartesLancamento.h"
 #include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/VinculosNotaTela.h"
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +39,7 @@ class TDKCustomReport;
 class TReciboTela;
 struct TDadosRecibo;
 struct TDocumentoImpresso;
+struct TReg_ChaveCompra;
 
 class TCadeiaItem;
 class TLancamentoTransferenciaTela;
@@ -289,6 +291,21 @@ public:
     QString Lancar_Entrega_Transportadora();
     QString Lancar_InfoComplementares_ObsFiscais();
     QString Lancar_Caixa_Diario();
+    // The NSU row of the note just posted, in branches of "SC"; "" or the failure.
+    QString Lancar_NSU_NotaSaida();
+    // The complementary-information lines handed in with a re-emission ("kkk" kind, then the
+    // text), each replacing the posted note's line of its kind; "" or the failure.
+    QString Lancar_TRNINF1_ByStringList(const QStringList& linhas);
+    void Aplicar_InfoReemissao(const QString& valor);
+    // The links of the note just posted to the documents gathered for it; "" or the failure.
+    QString Lancar_VinculosLctos();
+    // The documents gathered for the note's links before posting.
+    TVinculosDigitados& VinculosDigitados() { return vinculosDigitados_; }
+    // Offers the mirror of the entry an automatic transfer posted in the destination branch and
+    // opens the mirror module on "Yes" (the timed question answers "No" by itself).
+    void Espelho_EntradaDestino(const TReg_ChaveCompra& entrada);
+    // The coupon information of the sales an agreement note closes; "" or the failure.
+    QString Lancar_InfoECFs_NotaConvenio();
     // The served-products file of a transfer request, once its note is posted.
     void Gravar_PrdsAtendidosTransf();
     // The note the run has posted, as the steps of the folders above read it.
@@ -409,8 +426,9 @@ private:
     bool DesdobraTransferenciaAutomatica();
     bool MoveProdutosToPreCompra();
     bool ExecTransferencia_Automatica();
-    void Espelho_EntradaDestino();
     struct TEntradaAutomatica Entrada_Automatica() const;
+    // Final step after a rollback: the NSU of a branch in "SC" is given back.
+    void Devolver_NSU();
     void Parar_Processamento(const QString& status, const QString& titulo, int icone, bool fechar);
     void Liberar_Tela_Processar();
     QString Validar_Parte();
@@ -514,6 +532,9 @@ private:
     QString infoComplTexto_;
     bool rastroCaixa_ = false;
     QStringList desabilitadosProcessar_;
+    QStringList infoReemissao_;  // lines "000" of a re-emission, posted with its note
+    QString infoECFsConvenio_;
+    TVinculosDigitados vinculosDigitados_;   // line 003 of an agreement note: the coupons it closes
 
     // Widgets (objectName = member name).
     QFrame* ovpTopo = nullptr;

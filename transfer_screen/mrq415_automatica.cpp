@@ -137,19 +137,3 @@ void TFMRQ415::Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa
             return;
     }
 }
-
-// After the final commit: the user may print the mirror of the entry the destination received.
-void TFMRQ415::Espelho_EntradaDestino() {
-    if (estado_.Operacao() != Op::Transferencia || !isTransferenciaAutomatica() || !automatica_ ||
-        modo_.isModo_PrintNFRetornoCliente() || automatica_->EntradaDestino.Nota <= 0)
-        return;
-    AddLogFile(QStringLiteral("Processar - Espelho transferencia"), objectName(), QString());
-    if (Pergunta_Programada(QStringLiteral("Emitir espelho da Entrada por transferência?"),
-                            QStringLiteral("Espelho de nota"), false, 7) != 'S')
-        return;
-    AddLogFile(QStringLiteral("Processar - Espelho chamar mrq450"), objectName(), QString());
-    TReg_ParametrosModulo copia = parametros_;
-    copia.modo.set(TClass_Compra::Get_ChaveNota(automatica_->EntradaDestino, true).toLatin1());
-    copia.argumento.set("MRQ410");
-    Abrir_ModuloIrmao(QStringLiteral("mrq450p"), copia);
-}

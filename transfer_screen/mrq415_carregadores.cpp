@@ -117,6 +117,19 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
         status = Aplicar_ParteReemissao(linha.Codigo, linha.Valor);
         return;
     }
+    if (carregador == C::PgtoConvenio && linha.Codigo == 3) {
+        infoECFsConvenio_ = linha.Valor;
+        return;
+    }
+    if (carregador == C::PgtoConvenio && (linha.Codigo == 9 || linha.Codigo == 10)) {
+        (linha.Codigo == 9 ? vinculosDigitados_.ChavesFaturamento : vinculosDigitados_.ChavesFaturamentoVinculo)
+            << linha.Valor;
+        return;
+    }
+    if (reemissao && linha.Codigo == 20) {
+        Aplicar_InfoReemissao(linha.Valor);
+        return;
+    }
     if (reemissao && linha.Codigo == 12) {
         if (estado_.Itens().Vazia())
             throw Exception(QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));

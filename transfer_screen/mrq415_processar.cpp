@@ -39,6 +39,7 @@
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/TransferenciaAutomaticaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
 
@@ -310,6 +311,7 @@ void TFMRQ415::Lancar_Documento() {
         if (rastroCaixa_ && Servicos_Tela().RastroCaixaDiario)
             Servicos_Tela().RastroCaixaDiario(estado_.Operacao(), acao == 1 || run.Confirmou() ? 4 : 5);
         rastroCaixa_ = false;
+        if (acao == 2 && !run.Confirmou()) Devolver_NSU();
         if (acao == 1 || run.Confirmou()) processamentoConcluido_ = true;
         Fecha_MsgProc();
     };
@@ -341,8 +343,10 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                                              : familia == R::Venda ? Lancar_Registro_MovimentacaoVda(numero)
                                                                    : Lancar_Registro_MovimentacaoTrn(numero);
                           if (st.isEmpty()) Guardar_CapaLancada(familia);
-                          return st;
+                          return st.isEmpty() ? Lancar_NSU_NotaSaida() : st;
                       }});
+    passos.push_back({QString(), QString(), QStringLiteral("Vínculos entre Notas Fiscais"),
+                      [this] { return Lancar_VinculosLctos(); }});
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens"),
                       QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens: "),
                       QStringLiteral("Lancar_Registro_MovimentacaoItens") +
@@ -373,6 +377,8 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                           Marcar_Passo_Processar(10);
                           return R::Lanca_CaixaDiario(estado_.Operacao()) ? Lancar_Caixa_Diario() : QString();
                       }});
+    passos.push_back({QString(), QString(), QStringLiteral("Notas Fechamento Convênio"),
+                      [this] { return Lancar_InfoECFs_NotaConvenio(); }});
     // The fiscal stage (S@T, NFC-e, NF-e) joins here; a paper note has none.
     passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
                           Fecha_MsgProc();
@@ -380,6 +386,9 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                       }});
     Passos_Automatica(passos, 1);
     Passos_Automatica(passos, 2);
+    if (modo_.isModo_ReemissaoMRQ445())
+        passos.push_back({QString(), QString(), QStringLiteral("Informações Complementares Nota"),
+                          [this] { return Lancar_TRNINF1_ByStringList(infoReemissao_); }});
     passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
                           Passos_Finais();
                           return QString();
@@ -430,7 +439,10 @@ void TFMRQ415::Gravar_PrdsAtendidosTransf() {
 void TFMRQ415::Depois_Commit() {
     AddLogFile(QStringLiteral("Processar - Pós finally"), objectName(), QString());
     const int operacao = estado_.Operacao();
-    Espelho_EntradaDestino();
+    const TReg_ChaveCompra entrada = automatica_ ? automatica_->EntradaDestino : TReg_ChaveCompra{};
+    if (R::Pergunta_Espelho(operacao, isTransferenciaAutomatica(), modo_.isModo_PrintNFRetornoCliente(), 1,
+                            entrada.Nota))
+        Espelho_EntradaDestino(entrada);
     Marcar_Passo_Processar(13);
     // The note is committed: a failed printing is reported and the screen still moves on to a new
     // entry, so that the posted lines cannot be posted a second time.

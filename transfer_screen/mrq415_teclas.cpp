@@ -220,6 +220,9 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     Resultado_Modulo().DocumentoLancado.clear();
     if (lancamento_) lancamento_->NumeroNFeGuardado = 0;
     infoComplTexto_.clear();
+    infoReemissao_.clear();
+    infoECFsConvenio_.clear();
+    vinculosDigitados_ = TVinculosDigitados();
     mensagens_.clear();
     Limpar_Campos();
     lblMsgCliente->clear();

@@ -48,3 +48,14 @@ QString TFMRQ415::Lancar_Registro_MovimentacaoItensVenda() {
     return Criar_LancamentoVenda(*this, *venda_, *lancamento_)
         ->Lancar_Registro_MovimentacaoItensVenda(Entrada_Venda(), estado_.Itens(), *capaVendaLancada_);
 }
+
+QString TFMRQ415::Lancar_InfoECFs_NotaConvenio() {
+    if (!modo_.isModo_PrintNFConvenio()) return QString();
+    try {
+        return Criar_LancamentoVenda(*this, *venda_, *lancamento_)
+            ->Lancar_InfoECFs_NotaConvenio(Entrada_Venda(), *capaVendaLancada_, infoECFsConvenio_);
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Lancar_InfoECFs_NotaConvenio"), e);
+        return QStringLiteral("--ERRO DEFAULT");
+    }
+}

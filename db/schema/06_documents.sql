@@ -46,6 +46,7 @@ create table scfseq (
   seq_ult_nota_mu int not null default 0,
   seq_ult_pedido int not null default 0,
   seq_ult_pre_nfse int not null default 0,
+  seq_nsu bigint not null default 0,
   primary key (seq_fg)
 ) engine=InnoDB default charset=latin1;
 

@@ -285,18 +285,37 @@ create table mtahistvda (
   primary key (vda_data, vda_fg, vda_colaborador, vda_is_gerente, vda_produto)
 ) engine=InnoDB default charset=latin1;
 
--- Notes linked to a note (a coupon's items billed on an agreement note).
+-- Links of a note to the documents it refers to (a return to its sale, an agreement note to the
+-- coupons it pays, a note to a referenced document), one row per link, identified by the link's
+-- key text (note key, link type and sequence); rows written by hand elsewhere may leave it null.
 create table vinclct (
+  lct_id bigint not null auto_increment,
+  lct_key varchar(80) null default null,
   lct_fg int not null,
   lct_tipo int not null,
   lct_nota int not null,
+  lct_cod_forn int not null default 1,
   lct_serie varchar(3) not null default '--',
+  lct_base_oper tinyint not null default 0,
+  lct_tipo_vinculo tinyint not null default 0,
+  lct_seq_vinc int not null default 0,
+  lct_vinc_base_oper tinyint not null default 0,
   lct_vinc_fg int not null,
   lct_vinc_tipo int not null,
   lct_vinc_nota int not null,
+  lct_vinc_cod_forn int not null default 1,
   lct_vinc_serie varchar(3) not null default '--',
-  primary key (lct_fg, lct_tipo, lct_nota, lct_serie, lct_vinc_fg, lct_vinc_tipo, lct_vinc_nota,
-               lct_vinc_serie)
+  lct_vinc_dt_emissao date null,
+  lct_vinc_id_modelo int not null default 0,
+  lct_vinc_serie_ecf varchar(20) not null default '',
+  lct_vinc_coo_ecf int not null default 0,
+  lct_vinc_emissao_propria tinyint not null default 0,
+  lct_vinc_operacao tinyint not null default 0,
+  lct_vinc_chave_nfe varchar(44) not null default '',
+  primary key (lct_id),
+  unique key vinclct_key (lct_key),
+  key vinclct_nota (lct_fg, lct_tipo, lct_nota, lct_serie),
+  key vinclct_vinculada (lct_vinc_fg, lct_vinc_tipo, lct_vinc_nota, lct_vinc_serie)
 ) engine=InnoDB default charset=latin1;
 
 -- Notes waiting for the central server, by cash box.

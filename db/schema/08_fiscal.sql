@@ -41,3 +41,20 @@ create table nfecompl1 (
   primary key (nfe_fg, nfe_oper, nfe_nota, nfe_serie),
   key nfecompl1_nsu (nfe_nsu_kv7)
 ) engine=InnoDB default charset=latin1;
+
+-- The NSU given to each note of a branch in "SC"; the restart counter starts again at 1 after
+-- 9999999999. Under the series-in-key setting the note's series is recorded too.
+create table nsuseq (
+  nsu_fg int not null,
+  nsu_sequencia bigint not null,
+  nsu_seq_reinicio int not null default 1,
+  nsu_base_oper tinyint not null default 0,
+  nsu_tipo_nota int not null default 0,
+  nsu_num_nota int not null default 0,
+  nsu_serie varchar(3) not null default '',
+  nsu_cod_forn int not null default 0,
+  nsu_dt_emissao date null,
+  nsu_hora_emissao varchar(8) not null default '',
+  nsu_obs varchar(255) not null default '',
+  primary key (nsu_fg, nsu_sequencia, nsu_seq_reinicio)
+) engine=InnoDB default charset=latin1;

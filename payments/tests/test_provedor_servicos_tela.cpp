@@ -10,6 +10,7 @@
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "framework/TransacaoHost.h"
 #include "payments/ProvedorServicosTela.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
@@ -181,6 +182,35 @@ TEST_F(ProvedorServicosTela, EnderecoDeEntregaDoCliente) {
               (QStringList{c.Endereco, "1500", "(19) 98888-7777", "BLOCO B", "MERCADO"}));
     EXPECT_EQ(lido.CodBairro, 3);
     EXPECT_EQ(lido.Nome, "MARIA DA SILVA");
+}
+
+// An agreement note's billing keys: the note is recorded under each key of the first list and
+// takes the pending link of each line of the second, inside the caller's transaction.
+TEST_F(ProvedorServicosTela, ChavesDeFaturamentoDaNotaConvenio) {
+    mrqtest::clearTables({"carkeynf", "carkeynfvinc"});
+    mrqtest::execSql(
+        "insert into carkeynfvinc (key_fg, key_id, key_vinculo) values (2, 'FAT000000000000077', 3), "
+        "(2, 'FAT000000000000077', 4)");
+    const QString chave = QStringLiteral("0002FAT000000000000077");
+    const auto lancar = [&] {
+        return Servicos_Tela().LancarChavesFaturamento({chave}, {chave + "0003"}, 1, 950, 21, "--");
+    };
+    {
+        TransacaoHost transacao;
+        EXPECT_EQ(lancar(), "");
+    }
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from carkeynf"), "0") << "rolled back with the run";
+    {
+        TransacaoHost transacao;
+        EXPECT_EQ(lancar(), "");
+        transacao.Commit();
+    }
+    EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', key_fg, key_id, key_nf_fg, key_nf_nota, key_nf_tipo, "
+                                  "key_nf_serie) from carkeynf"),
+              "2|FAT000000000000077|1|950|21|--");
+    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', key_vinculo, key_nf_nota) from carkeynfvinc order by "
+                                   "key_vinculo"),
+              (QStringList{"3|950", "4|0"}));
 }
 
 }  // namespace

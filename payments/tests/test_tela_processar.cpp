@@ -119,6 +119,18 @@ public:
         LimparTranscricao();
     }
 
+    // One line of gel to branch 2, entered under the branch's own state; the state of "SC" only
+    // for the run, as the NSU reads it then.
+    static void umaLinhaSC(TFMRQ415& f) {
+        ParametrosHost::Definir(P::UFFilialLogada, "SP");
+        naturezas(f);
+        somar(f);
+        bipar(f, kAlcool);
+        ASSERT_EQ(f.Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+        LimparTranscricao();
+        ParametrosHost::Definir(P::UFFilialLogada, "SC");
+    }
+
     // The screen on a losses note: the branch as its own supplier, the natures of its state.
     std::unique_ptr<TFMRQ415> abrirPerdas() {
         auto f = abrir();
@@ -1152,3 +1164,160 @@ TEST_F(TelaProcessar, MedicamentoControladoPerdidoComRegistro) {
 }
 
 }  // namespace
+
+// A branch in "SC" records the NSU of each note it posts, inside the run: the transfer's row under
+// the branch's next number, and the counter moved on. Each statement failed in turn, the NSU
+// statements among them, leaves the row and the counter as they were.
+TEST_F(TelaProcessar, TransferenciaGravaNSUEFalhaEmSuaVez) {
+    execSql("delete from nsuseq");
+    execSql("insert into scfseq (seq_fg, seq_nsu) values (1, 40) on duplicate key update seq_nsu=40");
+    execSql("insert into nsuseq (nsu_fg, nsu_sequencia, nsu_seq_reinicio) values (1, 40, 1)");
+    auto f = abrirTransferencia();
+    umaLinhaSC(*f);
+    f4(*f);
+    EXPECT_EQ(textos(), QStringList{});
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1 and lct_tipo=1");
+    EXPECT_EQ(q("select concat_ws('|', nsu_sequencia, nsu_seq_reinicio, nsu_base_oper, nsu_tipo_nota, "
+                "nsu_cod_forn, nsu_dt_emissao is not null, nsu_hora_emissao<>'') from nsuseq where nsu_num_nota=" +
+                nota),
+              "41|1|2|1|0|1|1")
+        << "40 was taken: the next free number";
+    EXPECT_EQ(q("select seq_nsu from scfseq where seq_fg=1"), "42");
+
+    destinoEVendedor(*f);
+    umaLinhaSC(*f);
+    falharCadaComando(
+        *f, "transfer with NSU", [] { mensagens(3); },
+        [&] {
+            destinoEVendedor(*f);
+            umaLinhaSC(*f);
+        });
+    EXPECT_EQ(q("select count(distinct nsu_sequencia) from nsuseq where nsu_fg=1 and nsu_num_nota>=" + nota),
+              q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=1 and lct_nota>=" + nota))
+        << "one NSU per posted note, none for the runs rolled back";
+}
+
+// Outside "SC" no NSU is taken.
+TEST_F(TelaProcessar, ForaDeSCSemNSU) {
+    execSql("delete from nsuseq");
+    auto f = abrirTransferencia();
+    umaLinhaSC(*f);
+    ParametrosHost::Definir(P::UFFilialLogada, "SP");
+    f4(*f);
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    EXPECT_EQ(q("select count(*) from nsuseq"), "0");
+}
+
+// A re-emission hands in complementary-information lines (020): kind 000 is posted on the note,
+// other kinds are not; a failure writing them rolls the whole note back, under its caption.
+TEST_F(TelaProcessar, ReemissaoGravaInformacoesComplementares) {
+    QFile arquivo(QDir(programFolder()).filePath("reemissao_info.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write(
+        "001=2\r\n002=29000\r\n003=2\r\n004=PEDIDO 56\r\n005=5152\r\n"
+        "010=000010070000010000008.00\r\n020=000  NOTA REEMITIDA DA 4521  \r\n020=007OUTRO MODULO\r\n");
+    arquivo.close();
+    LimparTranscricao();
+    {
+        auto f = abrirTela("--MRQ445", arquivo.fileName());
+        EXPECT_EQ(textos(), QStringList{});
+        ASSERT_TRUE(f->ProcessamentoConcluido());
+    }
+    const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_solicitante='PEDIDO 56'");
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_EQ(q("select group_concat(concat(trn_operacao, ':', trn_str_info)) from trninf1 where trn_fg=1 and "
+                "trn_nota=" +
+                nota + " and trn_operacao in (0, 7)"),
+              "0:NOTA REEMITIDA DA 4521");
+
+    // The same file again, the information line's statement failing: nothing of the note stays.
+    execSql("update estlct1t set lct_solicitante='PEDIDO 56 ANTES' where lct_solicitante='PEDIDO 56'");
+    const auto antes = notateste::Retrato();
+    bool falhou = false;
+    Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (c.texto().startsWith("insert into trninf1") && c.valores.contains("NOTA REEMITIDA DA 4521")) {
+            Host_FalharComando(1);  // this very statement
+            falhou = true;
+        }
+    });
+    LimparTranscricao();
+    // The reported failure, the step's box, the loader's stop and its closing notice.
+    mensagens(4);
+    {
+        auto f = abrirTela("--MRQ445", arquivo.fileName());
+        Host_SetGanchoComando({});
+        ASSERT_TRUE(falhou);
+        EXPECT_FALSE(f->ProcessamentoConcluido());
+        EXPECT_FALSE(Em_Transacao());
+    }
+    EXPECT_TRUE(textos().contains("--ERRO DEFAULT")) << textos().join(" | ").toStdString();
+    const auto depois = notateste::Retrato();
+    for (auto it = antes.begin(); it != antes.end(); ++it)
+        EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+// A losses note of a branch in "SC" records its NSU on the entry side, with the branch as supplier.
+TEST_F(TelaProcessar, PerdasEmSCGravaNSUDoLadoDaEntrada) {
+    execSql("delete from nsuseq");
+    auto f = abrirPerdas();
+    duasLinhas(*f);
+    ParametrosHost::Definir(P::UFFilialLogada, "SC");
+    confirmar();
+    f4(*f);
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1 and lct_tipo=" + kTipoPerdasM1);
+    EXPECT_EQ(q("select concat_ws('|', nsu_fg, nsu_base_oper, nsu_tipo_nota, nsu_num_nota, nsu_cod_forn) from "
+                "nsuseq"),
+              "1|1|" + kTipoPerdasM1 + "|" + nota + "|1");
+}
+
+// An outgoing note ("Saídas Não Especificadas") tied to a document typed before posting: the link
+// is written with the note, inside the run; each statement failed in turn leaves no link behind.
+TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
+    execSql("delete from vinclct");
+    auto f = abrirTela();
+    escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas Não Especificadas"));
+    const auto digitar = [&] {
+        auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+        matricula->setFocus();
+        matricula->clear();
+        QTest::keyClicks(matricula, "19000");
+        QTest::keyClick(matricula, Qt::Key_Return);
+        vendedor(*f, "2");
+        naturezas(*f);
+        somar(*f);
+        bipar(*f, kAlcool);
+        ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+        TReg_VinculoLcto& o = f->VinculosDigitados().Origem;
+        o.TipoVinculo = 3;
+        o.VincFG = 1;
+        o.VincNota = 8123;
+        o.VincFornecedor = 44;
+        o.VincSerie = "2";
+        o.VincBaseOperacao = 1;
+        o.VincDataEmissao = QDateTime(QDate(2026, 11, 30), QTime(0, 0));
+        LimparTranscricao();
+    };
+    digitar();
+    confirmar();
+    f4(*f);
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1 and lct_tipo=7");
+    EXPECT_EQ(q("select concat_ws('|', lct_fg, lct_nota, lct_tipo, lct_cod_forn, lct_base_oper, lct_tipo_vinculo, "
+                "lct_seq_vinc, lct_vinc_fg, lct_vinc_nota, lct_vinc_cod_forn, lct_vinc_base_oper, "
+                "lct_vinc_dt_emissao) from vinclct"),
+              "1|" + nota + "|7|1|2|3|0|1|8123|44|1|2026-11-30");
+    EXPECT_EQ(f->VinculosDigitados().Origem.VincNota, 0) << "the new entry starts without the document";
+
+    digitar();
+    falharCadaComando(
+        *f, "outgoing note with a link",
+        [] {
+            Enfileirar(Resposta::Valor("S"));
+            mensagens(3);
+        },
+        digitar);
+    EXPECT_EQ(q("select count(*) from vinclct"), q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=7 "
+                                                   "and lct_nota>=" + nota));
+}

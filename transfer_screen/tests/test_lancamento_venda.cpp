@@ -303,4 +303,37 @@ TEST_F(LancamentoVenda, FalhaEmQualquerComandoNadaDeixa) {
     EXPECT_EQ(valor("select count(*) from estlct2v where lct_nota<>500"), "2");
 }
 
+// An agreement note issued in its print mode keeps the coupons of the sales it closes (first 250
+// characters) as its block of kind 15; outside the mode, or without coupons, nothing. The block is
+// written in the posting's transaction: a failure of any statement leaves nothing.
+TEST_F(LancamentoVenda, NotaConvenioGuardaOsCuponsQueFecha) {
+    preparar(5);
+    linha("1004", 1, "10.00");
+    TEntradaVenda e = entrada(5, 0);
+    const QString cupons = QStringLiteral("  ECF 0001 COO 123456 VLR 10.00;") + QString(240, u'X');
+    const auto postarComCupons = [&](const TEntradaVenda& en, const QString& texto) {
+        TransacaoHost transacao;
+        QString status = venda.Lancar_Registro_MovimentacaoVda(en, itens, capa);
+        if (status.isEmpty()) status = venda.Lancar_Registro_MovimentacaoItensVenda(en, itens, capa);
+        if (status.isEmpty()) status = venda.Lancar_InfoECFs_NotaConvenio(en, capa, texto);
+        if (status.isEmpty()) transacao.Commit();
+        return status;
+    };
+    const char* blocos = "select vda_str_info from vdainf1 where vda_nota<>500 and vda_operacao=16";
+    ASSERT_EQ(postarComCupons(e, cupons), "");
+    EXPECT_EQ(linhas(blocos), QStringList{}) << "outside the agreement print mode";
+
+    e.ModoPrintConvenio = true;
+    SetUp();
+    ASSERT_EQ(postarComCupons(e, "   "), "");
+    EXPECT_EQ(linhas(blocos), QStringList{}) << "no coupons";
+
+    SetUp();
+    const notateste::FalhasEmSequencia falhas =
+        notateste::FalharCadaComando([&] { return postarComCupons(e, cupons); }, [&] { SetUp(); });
+    EXPECT_EQ(falhas.Absorvidas.count("insert into scflog"), falhas.Absorvidas.size())
+        << falhas.Absorvidas.join("; ").toStdString();
+    EXPECT_EQ(linhas(blocos), QStringList{cupons.left(250).trimmed()});
+}
+
 }  // namespace

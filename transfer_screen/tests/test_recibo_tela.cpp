@@ -302,3 +302,15 @@ TEST_F(ReciboTelaTeste, WhatIsNeverPrintedAndWhatTheNotePrintingModuleReceives) 
 }
 
 }  // namespace
+
+TEST(ReciboVinculoPedido, EntradaPorTransferenciaAlinhadaNaColunaUm) {
+    const QString texto = ReciboTela::Texto_VinculoPedido(123, 2);
+    EXPECT_EQ(texto, QStringLiteral("Entrada por transferência:     123 p/ Filial:   2"));
+    EXPECT_EQ(ReciboTela::Texto_VinculoPedido(12345678, 1234),
+              QStringLiteral("Entrada por transferência:12345678 p/ Filial:1234"));
+    TDadosRecibo d = transferenciaRecibo();
+    d.VinculoPedido = texto;
+    TDKPrinter p;
+    TReciboTela(p, 60).Gerar(d);
+    EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Entrada por")).section(':', 1), QStringLiteral("1:") + texto);
+}

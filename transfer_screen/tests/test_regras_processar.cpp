@@ -148,3 +148,24 @@ TEST(RegrasProcessar, DestinoDasPerdasEProgramaDaEstatistica) {
 }
 
 }  // namespace
+
+TEST(RegrasProcessar, EspelhoDaEntradaNoDestino) {
+    const struct {
+        const char* nome;
+        int operacao;
+        bool automatica, modoRetorno;
+        int acao, nota;
+        bool pergunta;
+    } casos[] = {
+        {"committed automatic transfer", 0, true, false, 1, 77, true},
+        {"entry not posted", 0, true, false, 1, 0, false},
+        {"not automatic", 0, false, false, 1, 77, false},
+        {"return print mode", 0, true, true, 1, 77, false},
+        {"rolled back", 0, true, false, 2, 77, false},
+        {"other operation", 4, true, false, 1, 77, false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(RegrasProcessar::Pergunta_Espelho(c.operacao, c.automatica, c.modoRetorno, c.acao, c.nota),
+                  c.pergunta)
+            << c.nome;
+}

@@ -11,6 +11,7 @@
 #include "controls/ImpressorasSistema.h"
 #include "controls/tests/RelatorioTeste.h"
 #include "controls/uPergProgramada.h"
+#include "documents/uClass_Compra.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Chaves.h"
@@ -228,6 +229,33 @@ TEST_F(TelaImpressao, AFailingReceiptIsReportedOnceAndNothingIsPrinted) {
     EXPECT_EQ(Transcricao()[0].caixa.tipo, Tipo::Erro);
     EXPECT_FALSE(QFile::exists(arquivo("recibo.prn")));
     f->Estado().Free_CreatePtr();
+}
+
+// The mirror of the entry an automatic transfer posted in the destination: the timed question, and
+// on "Yes" the mirror module with the entry's key as its mode and "MRQ410" as its argument.
+TEST_F(TelaImpressao, EspelhoDaEntradaNoDestinoPerguntaEAbreOModulo) {
+    mrqtest::instalarModulo("mrq450p", "0\n");
+    auto f = mrqtest::abrirTela();
+    TReg_ChaveCompra entrada;
+    entrada.FG = 2;
+    entrada.Nota = 4521;
+    entrada.Fornecedor = 1;
+    entrada.Tipo = TOperacaoCompra::CompraPorTransf;
+    entrada.Serie = "1";
+    Enfileirar(Resposta::Valor("N"));
+    f->Espelho_EntradaDestino(entrada);
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao()[0].caixa.titulo, QStringLiteral("Espelho de nota"));
+    EXPECT_EQ(Transcricao()[0].caixa.texto, QStringLiteral("Emitir espelho da Entrada por transferência?"));
+    EXPECT_EQ(Transcricao()[0].caixa.padrao, QStringLiteral("N"));
+    EXPECT_FALSE(QFile::exists(arquivo("modulos.log")));
+    Enfileirar(Resposta::Valor("S"));
+    f->Espelho_EntradaDestino(entrada);
+    const QStringList chamadas = le("modulos.log").split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(chamadas.size(), 1) << le("modulos.log").toStdString();
+    EXPECT_TRUE(chamadas[0].contains(QStringLiteral("mrq450p roteirizado usuario=DEMO modo=") +
+                                     TClass_Compra::Get_ChaveNota(entrada, true) + " argumento=MRQ410"))
+        << chamadas[0].toStdString();
 }
 
 }  // namespace
