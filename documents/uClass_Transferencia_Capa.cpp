@@ -76,25 +76,19 @@ int TClass_Transferencia::Get_SequenciaLcto_NoTransaction(int filial, TipoOperac
             return numero < 1 ? 1 : numero;
         }
         const Contador c = contadorDe(tipo);
-        auto ler = [&]() -> QString {
-            Envia_SQL(QStringLiteral("select %1 from %2 where seq_fg=:fg for update")
-                          .arg(QLatin1String(c.coluna), QLatin1String(c.tabela)));
-            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-            Exec_SQL(Canal(), EXEC_ABRIR);
-            if (Exec_SQL(Canal(), EXEC_EOF)) return QString();
-            const QString v = Ret_Parametro(Canal(), QLatin1String(c.coluna));
-            return v.isEmpty() ? QStringLiteral("1") : v;
-        };
         // Without a row nothing would be locked and the counter would never advance: the row is
-        // created (or, when it exists, locked exclusively) before the locking read. A locking read
-        // of a missing row locks only the gap, and two terminals inserting it then deadlock; an
-        // "insert ignore" takes a shared lock that deadlocks the same way at the read.
+        // created, or when it exists locked exclusively, and its number read back by the same
+        // statement. A locking read of a missing row locks only the gap, and two terminals
+        // inserting it then deadlock; an "insert ignore" takes a shared lock that deadlocks the
+        // same way at the read.
         Envia_SQL(QStringLiteral("insert into %1 (seq_fg, %2) values (:fg, 1) on duplicate key update "
-                                 "seq_fg=seq_fg")
+                                 "seq_fg=seq_fg returning %2")
                       .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
         Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-        Exec_SQL(Canal(), EXEC_EXECUTAR);
-        const int numero = LeituraCampos::InteiroOuPadrao(ler(), 1);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        const QString lido =
+            Exec_SQL(Canal(), EXEC_EOF) ? QString() : Ret_Parametro(Canal(), QLatin1String(c.coluna));
+        const int numero = LeituraCampos::InteiroOuPadrao(lido.isEmpty() ? QStringLiteral("1") : lido, 1);
         return numero < 1 ? 1 : numero;
     });
 }
@@ -207,8 +201,8 @@ bool TClass_Transferencia::Nota_JaLancada(const TReg_ESTLCT1t& capa, QString& st
     if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, capa.Serie);
     Exec_SQL(Canal(), EXEC_ABRIR);
     if (!Exec_SQL(Canal(), EXEC_EOF)) {
-        status = QStringLiteral("Nota já Lançada em ") +
-                 Ret_Parametro(Canal(), QStringLiteral("lct_dt_emissao"));
+        status =
+            QStringLiteral("Nota já Lançada em ") + Ret_Parametro(Canal(), QStringLiteral("lct_dt_emissao"));
         return true;
     }
     return false;

@@ -18,8 +18,15 @@ int numero(QStringView t, int minDigitos, int maxDigitos) {
     return v;
 }
 
-QString doisDigitos(int v) {
-    return QString::number(v).rightJustified(2, u'0');
+// Writes v with n digits, zero-padded, at p; the position after them. Dates and times are
+// written for every row of a posting, so digit by digit.
+char16_t* digitos(char16_t* p, int v, int n) {
+    for (int k = n - 1; k >= 0; --k, v /= 10) p[k] = static_cast<char16_t>(u'0' + v % 10);
+    return p + n;
+}
+
+QString texto(const char16_t* s, qsizetype n) {
+    return QString(reinterpret_cast<const QChar*>(s), n);
 }
 
 }  // namespace
@@ -54,13 +61,27 @@ QDateTime dataHoraDeDias(double dias) {
 
 QString textoData(QDate data) {
     if (!data.isValid()) return QString();
-    return doisDigitos(data.day()) + u'/' + doisDigitos(data.month()) + u'/' +
-           QString::number(data.year()).rightJustified(4, u'0');
+    int dia = 0, mes = 0, ano = 0;
+    data.getDate(&ano, &mes, &dia);
+    char16_t s[10];
+    char16_t* p = digitos(s, dia, 2);
+    *p++ = u'/';
+    p = digitos(p, mes, 2);
+    *p++ = u'/';
+    if (ano < 0 || ano > 9999) return texto(s, 6) + QString::number(ano).rightJustified(4, u'0');
+    digitos(p, ano, 4);
+    return texto(s, 10);
 }
 
 QString textoHora(QTime hora) {
     if (!hora.isValid()) return QString();
-    return doisDigitos(hora.hour()) + u':' + doisDigitos(hora.minute()) + u':' + doisDigitos(hora.second());
+    char16_t s[8];
+    char16_t* p = digitos(s, hora.hour(), 2);
+    *p++ = u':';
+    p = digitos(p, hora.minute(), 2);
+    *p++ = u':';
+    digitos(p, hora.second(), 2);
+    return texto(s, 8);
 }
 
 QString textoDataHora(const QDateTime& dataHora) {
@@ -69,6 +90,12 @@ QString textoDataHora(const QDateTime& dataHora) {
 }
 
 QDate dataDeTexto(QStringView texto) {
+    // "dd/mm/yyyy", the form the module writes, read by position.
+    if (texto.size() == 10 && texto[2] == u'/' && texto[5] == u'/') {
+        const int dia = numero(texto.mid(0, 2), 2, 2), mes = numero(texto.mid(3, 2), 2, 2),
+                  ano = numero(texto.mid(6, 4), 4, 4);
+        if (dia >= 0 && mes >= 0 && ano >= 0) return QDate(ano, mes, dia);
+    }
     const QList<QStringView> p = texto.trimmed().split(u'/');
     if (p.size() != 3) return QDate();
     const int dia = numero(p[0], 1, 2), mes = numero(p[1], 1, 2);

@@ -96,20 +96,17 @@ Currency Converte_Moeda(Currency valor, Currency taxa) {
 
 bool isGerencialConfigurado() {
     constexpr int canal = 2;
-    auto finalizado = [](const QString& sessao) {
-        Envia_SQL(
-            QStringLiteral(" select * from parkey where key_fg=:filial and key_usuario=:usuario and "
-                           "key_session=:session and key_key=:key"));
-        Instr_SQL(canal, 1, SQL_INTEIRO, QStringLiteral("0"));
-        Instr_SQL(canal, 0, SQL_TEXTO, QStringLiteral("GERENCIAL"));
-        Instr_SQL(canal, 0, SQL_TEXTO, sessao);
-        Instr_SQL(canal, 0, SQL_TEXTO, QStringLiteral("FINALIZADO"));
-        Exec_SQL(canal, EXEC_ABRIR);
-        return !Exec_SQL(canal, EXEC_EOF);
-    };
-    const bool plano = finalizado(QStringLiteral("PLANO_CONTAS"));
-    const bool centro = finalizado(QStringLiteral("CENTRO_RESULTADO"));
-    return plano && centro;
+    // Both charts finished: one query for the two sessions' rows, where each would take its own.
+    Envia_SQL(QStringLiteral(
+        " select count(distinct key_session) as finalizados from parkey where key_fg=:filial and "
+        "key_usuario=:usuario and key_session in (:plano, :centro) and key_key=:key"));
+    Instr_SQL(canal, 1, SQL_INTEIRO, QStringLiteral("0"));
+    Instr_SQL(canal, 0, SQL_TEXTO, QStringLiteral("GERENCIAL"));
+    Instr_SQL(canal, 0, SQL_TEXTO, QStringLiteral("PLANO_CONTAS"));
+    Instr_SQL(canal, 0, SQL_TEXTO, QStringLiteral("CENTRO_RESULTADO"));
+    Instr_SQL(canal, 0, SQL_TEXTO, QStringLiteral("FINALIZADO"));
+    Exec_SQL(canal, EXEC_ABRIR);
+    return Ret_Parametro(canal, QStringLiteral("finalizados")).toInt() == 2;
 }
 
 qint64 Hash_Texto(const QString& texto) {

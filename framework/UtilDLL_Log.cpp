@@ -13,6 +13,27 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 
+struct UtilDLL::LinhaLog {
+    QString tabela;
+    int filial = 0;
+    int filialFisica = 0;
+    UtilDLL::MomentoLog momento;
+    QString data;
+    QString usuario;
+    QString sequencia;
+    QString hora;
+    QString aplicacao;
+    QString metodo;
+    QString operacao;
+    QString documento;
+    bool comChave = false;
+
+    QString chave() const {
+        return QString::number(filial) + u';' + QString::number(filialFisica) + u';' + operacao + u';' +
+               usuario + u';' + sequencia + u';' + data + u';' + hora + u';';
+    }
+};
+
 namespace {
 
 // The server clock, read at most once a second and carried on by this workstation's steady clock
@@ -52,43 +73,70 @@ QString textoOperacao(int operacao) {
     return QStringLiteral("99");
 }
 
-QString montaSequencia(const UtilDLL::MomentoLog& m, int contador) {
-    return m.hora.toString(QStringLiteral("HHmmss")) +
-           Alinha_Str(QString::number(m.milissegundos), 3, false) +
-           Alinha_Str(QString::number(contador), 3, false);
+// Writes v with n digits, zero-padded, at p; the position after them.
+char16_t* digitos(char16_t* p, int v, int n) {
+    for (int k = n - 1; k >= 0; --k, v /= 10) p[k] = static_cast<char16_t>(u'0' + v % 10);
+    return p + n;
 }
 
-struct LinhaLog {
-    QString tabela;
-    int filial = 0;
-    int filialFisica = 0;
-    QString data;
-    QString usuario;
-    QString sequencia;
-    QString hora;
-    QString aplicacao;
-    QString metodo;
-    QString operacao;
-    QString documento;
-    bool comChave = false;
+// hhmmss, milliseconds (3 digits) and counter (3 digits).
+QString montaSequencia(const UtilDLL::MomentoLog& m, int contador) {
+    char16_t s[12];
+    char16_t* p = digitos(s, m.hora.hour(), 2);
+    p = digitos(p, m.hora.minute(), 2);
+    p = digitos(digitos(p, m.hora.second(), 2), m.milissegundos % 1000, 3);
+    digitos(p, contador, 3);
+    return QString(reinterpret_cast<const QChar*>(s), 12);
+}
 
-    QString chave() const {
-        return QString::number(filial) + u';' + QString::number(filialFisica) + u';' + operacao + u';' +
-               usuario + u';' + sequencia + u';' + data + u';' + hora + u';';
+// The rows of a step share their date: its text is made once.
+const QString& textoDataLog(QDate data) {
+    static QDate ultima;
+    static QString texto;
+    if (data != ultima) {
+        texto = DateUtil::textoData(data);
+        ultima = data;
     }
-};
+    return texto;
+}
 
-// Inserts the row; the number of rows the server reports.
-int insere(int canal, const LinhaLog& l) {
-    QString sql = QStringLiteral("insert into ") + l.tabela +
-                  QStringLiteral(" (LOG_FG, LOG_FG_FIS, LOG_DATA, LOG_USUARIO, LOG_SEQ, LOG_HORA, ") +
-                  QStringLiteral(" LOG_APP, LOG_METODO, LOG_OPERACAO, LOG_DOCUMENTO");
-    if (l.comChave) sql += QStringLiteral(" , LOG_KEY");
-    sql += QStringLiteral(" ) values (:FG,:FG_FIS,:Data,:Usr,:Seq,:Hora,:app,:metodo,:Oper,:Doc");
-    if (l.comChave) sql += QStringLiteral(" , :LOG_KEY");
-    sql += QStringLiteral(" )");
-    Envia_SQL(sql);
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(l.filial));
+void logaInicio() {
+    AddLogFileAdiado(QStringLiteral("INICIO - Lanca_Log"), QStringLiteral("Lanca_Log"),
+                     QStringLiteral("Lanca_Log"));
+}
+
+void logaFim() {
+    AddLogFileAdiado(QStringLiteral("FIM - Lanca_Log"), QStringLiteral("Lanca_Log"),
+                     QStringLiteral("Lanca_Log"));
+}
+
+// "insert into T (...) values (...)[, (...)]" for n rows; each row's placeholders numbered apart
+// after the first, which keeps the names the routine has always sent. Kept per table and count.
+const QString& textoInsert(bool comChave, std::size_t n) {
+    static std::vector<QString> textos[2];
+    std::vector<QString>& deste = textos[comChave ? 1 : 0];
+    if (deste.size() <= n) deste.resize(n + 1);
+    QString& sql = deste[n];
+    if (!sql.isEmpty()) return sql;
+    sql = QStringLiteral("insert into ") + (comChave ? QStringLiteral("scflog2") : QStringLiteral("scflog")) +
+          QStringLiteral(" (LOG_FG, LOG_FG_FIS, LOG_DATA, LOG_USUARIO, LOG_SEQ, LOG_HORA, ") +
+          QStringLiteral(" LOG_APP, LOG_METODO, LOG_OPERACAO, LOG_DOCUMENTO");
+    if (comChave) sql += QStringLiteral(" , LOG_KEY");
+    sql += QStringLiteral(" ) values ");
+    for (std::size_t i = 0; i < n; ++i) {
+        const QString k = i == 0 ? QString() : QString::number(i);
+        if (i > 0) sql += QStringLiteral(", ");
+        sql +=
+            QStringLiteral("(:FG%1,:FG_FIS%1,:Data%1,:Usr%1,:Seq%1,:Hora%1,:app%1,:metodo%1,:Oper%1,:Doc%1")
+                .arg(k);
+        if (comChave) sql += QStringLiteral(" , :LOG_KEY%1").arg(k);
+        sql += QStringLiteral(" )");
+    }
+    return sql;
+}
+
+void ligaValores(int canal, const UtilDLL::LinhaLog& l, bool primeira) {
+    Instr_SQL(canal, primeira ? 1 : 0, SQL_INTEIRO, QString::number(l.filial));
     Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(l.filialFisica));
     Instr_SQL(canal, 0, SQL_DATA, l.data);
     Instr_SQL(canal, 0, SQL_TEXTO, l.usuario);
@@ -99,8 +147,48 @@ int insere(int canal, const LinhaLog& l) {
     Instr_SQL(canal, 0, SQL_INTEIRO, l.operacao);
     Instr_SQL(canal, 0, SQL_TEXTO, l.documento);
     if (l.comChave) Instr_SQL(canal, 0, SQL_TEXTO, l.chave());
+}
+
+// Inserts the rows (all of one table) by one statement; the number of rows the server reports.
+int insere(int canal, const std::vector<UtilDLL::LinhaLog>& linhas) {
+    Envia_SQL(textoInsert(linhas.front().comChave, linhas.size()));
+    for (std::size_t i = 0; i < linhas.size(); ++i) ligaValores(canal, linhas[i], i == 0);
     Exec_SQL(canal, EXEC_EXECUTAR);
     return Get_LastColunas_Afetadas(canal);
+}
+
+bool transacaoEmRisco(const Exception& e) {
+    // The transaction is gone (lost connection, deadlock): trying again would write outside it.
+    // A lock wait goes to the posting run, which tries the whole posting again.
+    return isTransacaoPerdida(e) || isConflitoBloqueio(e);
+}
+
+// Writes one row, trying again a bounded number of times: a missing table or a lasting server
+// failure must not hold the screen forever.
+void gravaUma(int canal, UtilDLL::LinhaLog& l) {
+    QString ultimaFalha;
+    for (int tentativa = 0; tentativa < kTentativasLanca_Log; ++tentativa) {
+        try {
+            if (insere(canal, {l}) > 0) {
+                logaFim();
+                return;
+            }
+            ultimaFalha = QStringLiteral("nenhuma linha gravada em ") + l.tabela;
+        } catch (const Exception& e) {
+            if (transacaoEmRisco(e)) throw;
+            ultimaFalha = e.Message();
+            if (Get_Tipo_Erro_BD(e) == 3) {
+                // Another row holds this sequence: take the next counter value, same time. No lookup
+                // decides it: the clashing row may be another terminal's, committed after this
+                // transaction's snapshot and so invisible to it, and the same sequence would clash
+                // again on every try.
+                l.sequencia = montaSequencia(l.momento, avancaContador());
+            } else {
+                AddLogFile(QStringLiteral("Erro: ") + ultimaFalha, QStringLiteral("Lanca_Log"), QString());
+            }
+        }
+    }
+    throw Exception(QStringLiteral("Erro em UtilDLL.Lanca_Log ") + ultimaFalha);
 }
 
 QString programa(const QString& relativo) {
@@ -121,23 +209,34 @@ void UtilDLL::ReiniciarSequenciaLog() {
 
 void Lanca_Log(int canal, int operacao, const QString& aplicacao, const QString& metodo,
                const QString& documento) {
-    AddLogFile(QStringLiteral("INICIO - Lanca_Log"), QStringLiteral("Lanca_Log"),
-               QStringLiteral("Lanca_Log"));
-    LinhaLog l;
-    UtilDLL::MomentoLog momento;
+    TLote_Log lote(canal);
+    lote.Adicionar(operacao, aplicacao, metodo, documento);
+    lote.Gravar();
+}
+
+TLote_Log::TLote_Log(int canal) : canal_(canal) {}
+
+TLote_Log::~TLote_Log() = default;
+
+bool TLote_Log::Vazio() const {
+    return linhas_.empty();
+}
+
+void TLote_Log::Adicionar(int operacao, const QString& aplicacao, const QString& metodo,
+                          const QString& documento) {
+    logaInicio();
+    UtilDLL::LinhaLog l;
     Protege_ComPrefixo(QStringLiteral("Erro em UtilDLL.Lanca_Log "), [&] {
         l.filial = ParametrosHost::FilialLogada();
         l.filialFisica = ParametrosHost::FilialFisica();
-        momento = relogio(canal, l.filialFisica);
-        l.tabela = ParametrosHost::Texto(ParametroHost::LogComChave).trimmed() == u"1"
-                       ? QStringLiteral("scflog2")
-                       : QStringLiteral("scflog");
-        l.comChave = l.tabela == u"scflog2";
-        l.sequencia = montaSequencia(momento, avancaContador());
+        l.momento = relogio(canal_, l.filialFisica);
+        l.comChave = ParametrosHost::Texto(ParametroHost::LogComChave).trimmed() == u"1";
+        l.tabela = l.comChave ? QStringLiteral("scflog2") : QStringLiteral("scflog");
+        l.sequencia = montaSequencia(l.momento, avancaContador());
         l.operacao = textoOperacao(operacao);
         l.usuario = ParametrosHost::UsuarioLogado().left(10);
-        l.data = DateUtil::textoData(momento.data);
-        l.hora = DateUtil::textoHora(momento.hora);
+        l.data = textoDataLog(l.momento.data);
+        l.hora = DateUtil::textoHora(l.momento.hora);
         l.aplicacao = aplicacao;
         l.metodo = metodo.left(30);
         l.documento = documento.left(255);
@@ -150,35 +249,30 @@ void Lanca_Log(int canal, int operacao, const QString& aplicacao, const QString&
                            QStringLiteral("[METODO]:") + l.metodo + QStringLiteral("[DOCTO]:") + l.documento,
                        aplicacao, QString());
     });
+    // A switch of table between two rows: the rows so far go first, to the table they were made for.
+    if (!linhas_.empty() && linhas_.front().comChave != l.comChave) Gravar();
+    linhas_.push_back(std::move(l));
+}
 
-    // A failed insert is tried again, a bounded number of times: a missing table or a lasting
-    // server failure must not hold the screen forever.
-    QString ultimaFalha;
-    for (int tentativa = 0; tentativa < kTentativasLanca_Log; ++tentativa) {
+void TLote_Log::Gravar() {
+    if (linhas_.empty()) return;
+    std::vector<UtilDLL::LinhaLog> linhas;
+    linhas.swap(linhas_);
+    if (linhas.size() > 1) {
         try {
-            if (insere(canal, l) > 0) {
-                AddLogFile(QStringLiteral("FIM - Lanca_Log"), QStringLiteral("Lanca_Log"),
-                           QStringLiteral("Lanca_Log"));
+            if (insere(canal_, linhas) > 0) {  // a plain insert writes all its rows or none
+                for (std::size_t i = 0; i < linhas.size(); ++i) logaFim();
                 return;
             }
-            ultimaFalha = QStringLiteral("nenhuma linha gravada em ") + l.tabela;
         } catch (const Exception& e) {
-            // The transaction is gone (lost connection, deadlock): trying again would write outside
-            // it. A lock wait goes to the posting run, which tries the whole posting again.
-            if (isTransacaoPerdida(e) || isConflitoBloqueio(e)) throw;
-            ultimaFalha = e.Message();
-            if (Get_Tipo_Erro_BD(e) == 3) {
-                // Another row holds this sequence: take the next counter value, same time. No lookup
-                // decides it: the clashing row may be another terminal's, committed after this
-                // transaction's snapshot and so invisible to it, and the same sequence would clash
-                // again on every try.
-                l.sequencia = montaSequencia(momento, avancaContador());
-            } else {
-                AddLogFile(QStringLiteral("Erro: ") + ultimaFalha, QStringLiteral("Lanca_Log"), QString());
-            }
+            if (transacaoEmRisco(e)) throw;
+            // Nothing of the statement stays: each row then goes as Lanca_Log sends it, which
+            // tells a sequence held by another terminal from any other failure.
+            if (Get_Tipo_Erro_BD(e) != 3)
+                AddLogFile(QStringLiteral("Erro: ") + e.Message(), QStringLiteral("Lanca_Log"), QString());
         }
     }
-    throw Exception(QStringLiteral("Erro em UtilDLL.Lanca_Log ") + ultimaFalha);
+    for (UtilDLL::LinhaLog& l : linhas) gravaUma(canal_, l);
 }
 
 // ---- TLog_Auxiliar -------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTime>
 #include <functional>
+#include <vector>
 
 // Writes one audit row on the channel: the logged and physical branches (host parameters 89, 90),
 // the server's date and time, the user (parameter 16, first 10 characters), the sequence, the
@@ -17,6 +18,31 @@
 void Lanca_Log(int canal, int operacao, const QString& aplicacao, const QString& metodo,
                const QString& documento);
 inline constexpr int kTentativasLanca_Log = 5;
+
+namespace UtilDLL {
+struct LinhaLog;
+}
+
+// Audit rows of one step written by one statement. Each row is made when it is added, as Lanca_Log
+// makes it at that point (moment, sequence); Gravar inserts them all, and when that insert fails
+// (a sequence another terminal holds, say) each row is written on its own as Lanca_Log writes it.
+// Rows not yet written when the object goes are lost: call Gravar on every way out that keeps them.
+class TLote_Log {
+public:
+    explicit TLote_Log(int canal);
+    ~TLote_Log();
+    TLote_Log(const TLote_Log&) = delete;
+    TLote_Log& operator=(const TLote_Log&) = delete;
+
+    // The same arguments as Lanca_Log; failures raise "Erro em UtilDLL.Lanca_Log " + message.
+    void Adicionar(int operacao, const QString& aplicacao, const QString& metodo, const QString& documento);
+    void Gravar();
+    bool Vazio() const;
+
+private:
+    int canal_;
+    std::vector<UtilDLL::LinhaLog> linhas_;
+};
 
 class TLog_Auxiliar {
 public:

@@ -16,6 +16,8 @@
 #include "framework/uClass_Base.h"
 #include "products/uClass_Patrimonio.h"
 
+class TLote_Log;
+
 // The product of one branch: catalogue row with the branch's prices, costs and dates.
 struct TReg_ESTCAD {
     QString Codigo = QStringLiteral("0");
@@ -272,9 +274,9 @@ private:
     // Updates the branch stock (and costs); answers the rows the update matched.
     int Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ& r);
     // The branch stock of a posting, creating the missing branch row; false when it ends with a
-    // status.
-    bool Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_ESTRAZ& r, bool gravaLog, int& passo,
-                                QString& status);
+    // status. Its audit rows go to `auditoria` (none without it), for the caller to write.
+    bool Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_ESTRAZ& r, TLote_Log* auditoria,
+                                int& passo, QString& status);
     // The catalogue record of a product: the one this object holds, or read afresh.
     void Registro_DoProduto(std::int32_t codigo, TReg_ESTCAD& registro);
     void Define_DetalhePadrao(TReg_ESTCAD& registro, std::int32_t codigo);

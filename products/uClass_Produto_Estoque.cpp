@@ -77,6 +77,16 @@ struct BaseCusto {
     std::int32_t estoque = 0;       // S
 };
 
+// The audit rows made before a failure stay written, as when each was written at once, unless the
+// transaction is gone; a failure to write them leaves the first failure to be reported.
+void gravaAuditoriaAposFalha(TLote_Log& auditoria, const std::exception& e) {
+    if (auditoria.Vazio() || isTransacaoPerdida(e) || isConflitoBloqueio(e)) return;
+    try {
+        auditoria.Gravar();
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
 int TClass_Produto::Get_NumOperacao(std::uint8_t operacao) {
@@ -307,6 +317,9 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         ~Consome() { valores.Atualizar = 0; }
     } consome{custoMedio_};
     custoMedio_.Atualizar = 0;
+    // The posting's audit rows, written together once the stock update has told which second row
+    // it is.
+    TLote_Log auditoria(Canal());
     try {
         status = Status::kErroDefault;
         const QString falta = QStringLiteral("Falta informar %1");
@@ -376,14 +389,17 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         Get_NomeOperacao(r.Operacao, nomeOperacao);
         passo = 6;
         if (gravaLog)
-            Lanca_Log(Canal(), 0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
-                      QStringLiteral("Produto:%1. Lançou razão de %2. Operação %3")
-                          .arg(r.Codigo)
-                          .arg(lancado)
-                          .arg(nomeOperacao));
+            auditoria.Adicionar(0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
+                                QStringLiteral("Produto:%1. Lançou razão de %2. Operação %3")
+                                    .arg(r.Codigo)
+                                    .arg(lancado)
+                                    .arg(nomeOperacao));
 
         custoMedio_ = custos;
-        if (!Atualiza_EstoqueFilial(quantidade, r, gravaLog, passo, status)) return;
+        const bool lancou =
+            Atualiza_EstoqueFilial(quantidade, r, gravaLog ? &auditoria : nullptr, passo, status);
+        auditoria.Gravar();
+        if (!lancou) return;
         passo = 31;
         QString saldo;
         Lanca_ESTSLD(r.FG, r.Codigo, static_cast<std::int16_t>(r.Data.date().year()),
@@ -399,8 +415,10 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
             2, {QStringLiteral("cad_fg=\"%1\"").arg(r.FG), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)},
             true, statusMD5);
     } catch (const Exception& e) {
+        gravaAuditoriaAposFalha(auditoria, e);
         Raise_Erro(QStringLiteral("Processar_Estoque-%1").arg(passo), e);
     } catch (const std::exception& e) {
+        gravaAuditoriaAposFalha(auditoria, e);
         Raise_Erro(QStringLiteral("Processar_Estoque-%1").arg(passo), e);
     }
 }
@@ -417,8 +435,8 @@ void TClass_Produto::Registro_DoProduto(std::int32_t codigo, TReg_ESTCAD& regist
     outro.Get_Reg_ESTCAD(registro);
 }
 
-bool TClass_Produto::Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_ESTRAZ& r, bool gravaLog,
-                                            int& passo, QString& status) {
+bool TClass_Produto::Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_ESTRAZ& r,
+                                            TLote_Log* auditoria, int& passo, QString& status) {
     TReg_ESTCAD registroAtual;
     for (int tentativa = 1;; ++tentativa) {
         passo = 8;
@@ -440,13 +458,13 @@ bool TClass_Produto::Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_
             }
         }
         passo = 17;
-        if (gravaLog)
-            Lanca_Log(Canal(), 0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
-                      (afetadas > 0 ? QStringLiteral("Localizou item e lançou")
-                                    : QStringLiteral("Não localizou item para lançar")) +
-                          QStringLiteral(" quantidade de ") +
-                          (r.Sinal == 0 ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA")) +
-                          QStringLiteral(" de %1").arg(quantidade));
+        if (auditoria)
+            auditoria->Adicionar(0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
+                                 (afetadas > 0 ? QStringLiteral("Localizou item e lançou")
+                                               : QStringLiteral("Não localizou item para lançar")) +
+                                     QStringLiteral(" quantidade de ") +
+                                     (r.Sinal == 0 ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA")) +
+                                     QStringLiteral(" de %1").arg(quantidade));
         if (afetadas > 0) return true;
         passo = 18;
         if (!detalhe.isEmpty() && detalhe != Status::kEof) {

@@ -47,6 +47,7 @@ TEST(DateUtil, TimeOfDayIsTheFractionAndCountsForwardBeforeDayZero) {
 TEST(DateUtil, FormatsDatesTimesAndDateTimes) {
     EXPECT_EQ(textoData(QDate(2024, 3, 5)), "05/03/2024");
     EXPECT_EQ(textoData(QDate(5, 1, 2)), "02/01/0005");
+    EXPECT_EQ(textoData(QDate(12345, 6, 7)), "07/06/12345");
     EXPECT_EQ(textoData(QDate()), "");
     EXPECT_EQ(textoHora(QTime(7, 5, 3, 999)), "07:05:03");
     EXPECT_EQ(textoDataHora(QDateTime(QDate(2024, 12, 31), QTime(23, 0, 9))), "31/12/2024 23:00:09");

@@ -157,6 +157,61 @@ TEST_F(LancaLogTest, GivesUpAfterFiveFailedInserts) {
     EXPECT_EQ(hostLog().count("[Lanca_Log.] Erro: ") - antes, kTentativasLanca_Log);
 }
 
+// A batch writes the rows Lanca_Log would write one by one, by one statement; the progress lines
+// of each row are in the host log.
+TEST_F(LancaLogTest, BatchWritesTheSameRowsByOneStatement) {
+    int inserts = 0;
+    const auto antigo = Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (c.texto().startsWith("insert into scflog")) ++inserts;
+    });
+    const qsizetype inicios = hostLog().count("INICIO - Lanca_Log");
+    TLote_Log lote(1);
+    EXPECT_TRUE(lote.Vazio());
+    lote.Adicionar(0, "Razão", "Processar_Estoque", S_Log("primeira ação"));
+    lote.Adicionar(10, "Razão", "Processar_Estoque", "segunda");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog"), "0");
+    lote.Gravar();
+    EXPECT_TRUE(lote.Vazio());
+    lote.Gravar();  // nothing left to write
+    Host_SetGanchoComando(antigo);
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat_ws('|', LOG_FG, LOG_FG_FIS, LOG_DATA, LOG_USUARIO, LOG_SEQ, "
+                             "LOG_HORA, LOG_APP, LOG_METODO, LOG_OPERACAO, LOG_DOCUMENTO) from scflog "
+                             "order by LOG_SEQ"),
+        QStringList({S_Log("3|7|2024-03-15|TESTE|102030042001|10:20:30|Razão|Processar_Estoque|0|"
+                           "primeira ação"),
+                     S_Log("3|7|2024-03-15|TESTE|102030042002|10:20:30|Razão|Processar_Estoque|99|"
+                           "segunda")}));
+    const QString log = hostLog();
+    EXPECT_EQ(log.count("INICIO - Lanca_Log") - inicios, 2);
+    EXPECT_GE(log.count("FIM - Lanca_Log"), 2);
+}
+
+// Another terminal's row holds one of the batch's sequences: nothing of the statement stays, and
+// each row then goes on its own, the clashing one with the next counter value.
+TEST_F(LancaLogTest, BatchMeetingAHeldSequenceWritesEachRowOnItsOwn) {
+    mrqtest::execSql(
+        "insert into scflog (LOG_FG, LOG_FG_FIS, LOG_DATA, LOG_USUARIO, LOG_SEQ, LOG_HORA, LOG_OPERACAO, "
+        "LOG_DOCUMENTO) values (3, 7, '2024-03-15', 'TESTE', '102030042002', '10:20:30', 1, 'outro')");
+    TLote_Log lote(1);
+    lote.Adicionar(1, "APP", "M", "um");
+    lote.Adicionar(1, "APP", "M", "dois");
+    lote.Gravar();
+    EXPECT_EQ(mrqtest::queryColumn("select concat(LOG_SEQ, ':', LOG_DOCUMENTO) from scflog order by LOG_SEQ"),
+              QStringList({"102030042001:um", "102030042002:outro", "102030042003:dois"}));
+
+    // The table switched between two rows: each row goes to the table it was made for.
+    TLote_Log troca(1);
+    troca.Adicionar(1, "APP", "M", "antes");
+    ParametrosHost::Definir(ParametroHost::LogComChave, "1");
+    troca.Adicionar(1, "APP", "M", "depois");
+    troca.Gravar();
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where LOG_DOCUMENTO = 'antes'"), "1");
+    EXPECT_EQ(mrqtest::queryValue("select LOG_KEY from scflog2 where LOG_DOCUMENTO = 'depois'"),
+              "3;7;1;TESTE;102030042005;15/03/2024;10:20:30;");
+}
+
 TEST_F(LancaLogTest, ServerClockGivesDateTimeAndSequence) {
     UtilDLL::SetRelogioLog(nullptr);
     Lanca_Log(1, 1, "APP", "M", "relogio");

@@ -29,7 +29,13 @@ QByteArray encode(const QString& text) {
     QByteArray out(text.size(), Qt::Uninitialized);
     char* p = out.data();
     const qsizetype n = text.size();
+    const auto* t = reinterpret_cast<const char16_t*>(text.constData());
     for (qsizetype i = 0; i < n; ++i) {
+        // Most text is ASCII or Latin-1: the same byte, without the call.
+        if (t[i] < 0x80 || (t[i] >= 0xA0 && t[i] <= 0xFF)) {
+            *p++ = static_cast<char>(t[i]);
+            continue;
+        }
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
             *p++ = '?';

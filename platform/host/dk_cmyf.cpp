@@ -667,21 +667,59 @@ bool arquivoRemovido(const QFile& f) {
     return ::fstat(f.handle(), &st) != 0 || st.st_nlink == 0;
 }
 
-void logar(const QString& linha) {
-    garantirConfiguracao();
-    // Kept open between lines (a posting logs several per item); opened again when the program
-    // folder changes or the file was taken away, and flushed per line so that readers see it.
-    static QFile f;
-    const QString& caminho = host().arquivoLog;
-    if (f.isOpen() && (f.fileName() != caminho || arquivoRemovido(f))) f.close();
-    if (!f.isOpen()) {
-        f.setFileName(caminho);
-        if (!f.open(QIODevice::Append)) return;
+// The log file, kept open between lines (a posting logs several per item); opened again when the
+// program folder changes or the file was taken away. A line goes to disk at once (readers see it),
+// but for the deferred ones: progress lines of a routine that runs many times a second wait in
+// memory for the next line written at once, a second, 64 KB or the end of the program.
+class ArquivoLog {
+public:
+    ~ArquivoLog() { descarregar(); }
+
+    void escrever(const QString& linha, bool adiar) {
+        const QString& caminho = host().arquivoLog;
+        if (f_.fileName() != caminho) {  // the lines waiting belong to the file of the old folder
+            descarregar();
+            f_.close();
+            f_.setFileName(caminho);
+        }
+        pendente_ += Win1252::encode(linha);
+        pendente_ += "\r\n";
+        const auto agora = std::chrono::steady_clock::now();
+        if (adiar && pendente_.size() < 65536 &&
+            (desde_ == std::chrono::steady_clock::time_point{} || agora - desde_ < std::chrono::seconds(1))) {
+            if (desde_ == std::chrono::steady_clock::time_point{}) desde_ = agora;
+            return;
+        }
+        descarregar();
     }
-    QByteArray bytes = Win1252::encode(linha);
-    bytes += "\r\n";
-    f.write(bytes);
-    f.flush();
+
+    void descarregar() {
+        desde_ = {};
+        if (pendente_.isEmpty()) return;
+        if (f_.isOpen() && arquivoRemovido(f_)) f_.close();
+        if (!f_.isOpen() && (f_.fileName().isEmpty() || !f_.open(QIODevice::Append))) {
+            pendente_.clear();
+            return;
+        }
+        f_.write(pendente_);
+        f_.flush();
+        pendente_.clear();
+    }
+
+private:
+    QFile f_;
+    QByteArray pendente_;
+    std::chrono::steady_clock::time_point desde_{};  // of the oldest line waiting
+};
+
+ArquivoLog& arquivoLog() {
+    static ArquivoLog a;
+    return a;
+}
+
+void logar(const QString& linha, bool adiar) {
+    garantirConfiguracao();
+    arquivoLog().escrever(linha, adiar);
 }
 
 }  // namespace
@@ -1078,10 +1116,11 @@ QString Ret_BLOBcfg(int n, const QString& coluna, const QString& arquivo) {
 
 QString Host_ArquivoLog() {
     garantirConfiguracao();
+    arquivoLog().descarregar();  // whoever reads the file finds every line logged so far
     return host().arquivoLog;
 }
 
-void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {
+static QString linhaLog(const QString& texto, const QString& classe, const QString& metodo) {
     const DataHoraLocal agora = HoraLocalAgora();
     // "dd/mm/yyyy hh:nn:ss.zzz [classe.metodo] texto" in one buffer, the stamp digit by digit: a
     // posting logs several lines per item.
@@ -1099,7 +1138,15 @@ void AddLogFile(const QString& texto, const QString& classe, const QString& meto
     linha.reserve(p - carimbo + classe.size() + metodo.size() + texto.size() + 3);
     linha.append(reinterpret_cast<const QChar*>(carimbo), p - carimbo);
     linha.append(classe).append(u'.').append(metodo).append(u"] ").append(texto);
-    logar(linha);
+    return linha;
+}
+
+void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {
+    logar(linhaLog(texto, classe, metodo), false);
+}
+
+void AddLogFileAdiado(const QString& texto, const QString& classe, const QString& metodo) {
+    logar(linhaLog(texto, classe, metodo), true);
 }
 
 static void mostrar(const QString& tela, const QString& mensagem, const QString& local, const QString& classe,

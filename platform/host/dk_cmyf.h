@@ -112,6 +112,12 @@ MRQ_EXPORT QString Ret_BLOBcfg(int canal, const QString& coluna, const QString& 
 
 // ---- log, errors and digests ----------------------------------------------------------------
 MRQ_EXPORT void AddLogFile(const QString& texto, const QString& classe, const QString& metodo);
+// The same line, held in memory until a line logged by AddLogFile, Host_ArquivoLog, a later line
+// once the oldest has waited a second, 64 KB of lines or the end of the program writes it: for the progress
+// lines of a routine run many times a second, which need not be on disk the moment they are logged. The order
+// of lines is kept.
+MRQ_EXPORT void AddLogFileAdiado(const QString& texto, const QString& classe, const QString& metodo);
+// The log file's path; the lines held in memory are written first.
 MRQ_EXPORT QString Host_ArquivoLog();
 MRQ_EXPORT void Mostra_Erro(const QString& tela, const QString& mensagem, const QString& local,
                             const Exception* e);

@@ -449,3 +449,63 @@ TEST_F(Estoque, OperationOfAStoredRowByTheShortKey) {
         mrqtest::queryColumn("select concat(raz_documento, raz_operacao) from estraz order by raz_hora"),
         QStringList({"X14", "Y9"}));
 }
+
+// The audit rows of a posting go in one statement after the stock update, in the order and with the
+// texts they have always had, on every way out that keeps them.
+TEST_F(Estoque, AuditRowsOfAPostingInOneStatementOnEveryWayOut) {
+    TClass_Produto produto(1);
+    QString status;
+    produto.Consultar("100", false, 0, status);
+    const auto documentos = [] {
+        return valor("select group_concat(LOG_DOCUMENTO order by LOG_SEQ separator '#') from scflog");
+    };
+    int insertsLog = 0;
+    const auto antigo = Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (c.texto().startsWith("insert into scflog")) ++insertsLog;
+    });
+
+    // Found at once: two rows, one statement.
+    ASSERT_EQ(posta(produto, 2, registro(OperacaoEstoque::Transferencia, 0), true), "");
+    EXPECT_EQ(documentos(),
+              "Produto:100. Lançou razão de 2. Operação Transferencia#"
+              "Localizou item e lançou quantidade de SAIDA de 2");
+    EXPECT_EQ(insertsLog, 1);
+
+    // The branch row missing: not found, created, found; three rows, one statement.
+    mrqtest::clearTables({"scflog"});
+    insertsLog = 0;
+    TReg_ESTRAZ r = registro(OperacaoEstoque::Transferencia, 1);
+    r.FG = 3;
+    ASSERT_EQ(posta(produto, 8, r, true), "");
+    EXPECT_EQ(documentos(),
+              "Produto:100. Lançou razão de 8. Operação Transferencia#"
+              "Não localizou item para lançar quantidade de ENTRADA de 8#"
+              "Localizou item e lançou quantidade de ENTRADA de 8");
+    EXPECT_EQ(insertsLog, 1);
+
+    // Ending with a status after the stock update: the rows made so far are written (the caller's
+    // transaction decides whether they stay).
+    mrqtest::clearTables({"scflog"});
+    mrqtest::execSql("update estcad1 set cad_qtde_estoque = 999996 where cad_fg = 1");
+    {
+        TransacaoHost transacao;
+        produto.Processar_Quantidade(5, registro(OperacaoEstoque::AjusteEntrada, 1), 1, true, status);
+        EXPECT_EQ(status, " Quantidade de estoque superior a suportada pelo sistema (máximo 999.999).");
+        EXPECT_EQ(Executa_SQL_Retorna(3, "select count(*) as n from scflog", "n"), "1");
+        transacao.Commit();
+    }
+    EXPECT_EQ(documentos(), "Produto:100. Lançou razão de 5. Operação Ajuste Entrada");
+
+    // A failure after the first row: the row made before it is written as it would have been at once.
+    mrqtest::clearTables({"scflog"});
+    {
+        TransacaoHost transacao;
+        Host_FalharComando(2);  // the ledger row goes, the stock update fails
+        EXPECT_THROW(
+            produto.Processar_Quantidade(1, registro(OperacaoEstoque::Transferencia, 0), 1, true, status),
+            Exception);
+        EXPECT_EQ(Executa_SQL_Retorna(3, "select LOG_DOCUMENTO from scflog", "LOG_DOCUMENTO"),
+                  "Produto:100. Lançou razão de 1. Operação Transferencia");
+    }
+    Host_SetGanchoComando(antigo);
+}

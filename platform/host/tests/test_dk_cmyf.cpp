@@ -123,10 +123,14 @@ TEST_F(HostDb, NumbersAreSentAsWritten) {
         const char* valor;
         const char* enviado;
     } casos[] = {
-        {SQL_INTEIRO, "42", "42"},         {SQL_INTEIRO, "-007", "-007"},
-        {SQL_INTEIRO, "+3", "+3"},         {SQL_INTEIRO, " 12 ", "12"},
-        {SQL_DECIMAL, "-12.50", "-12.50"}, {SQL_DECIMAL, "1.", "1."},
-        {SQL_DECIMAL, ".5", ".5"},         {SQL_DECIMAL, "1e3", "1e3"},
+        {SQL_INTEIRO, "42", "42"},
+        {SQL_INTEIRO, "-007", "-007"},
+        {SQL_INTEIRO, "+3", "+3"},
+        {SQL_INTEIRO, " 12 ", "12"},
+        {SQL_DECIMAL, "-12.50", "-12.50"},
+        {SQL_DECIMAL, "1.", "1."},
+        {SQL_DECIMAL, ".5", ".5"},
+        {SQL_DECIMAL, "1e3", "1e3"},
         {SQL_DECIMAL, "123456789012345678", "123456789012345678"},
         {SQL_INTEIRO, "-1234567890123456789", "-1234567890123456789"},
     };
@@ -487,9 +491,10 @@ TEST(HostServices, ParametersRightsAndLog) {
     EXPECT_TRUE(linhas.contains("[Classe.Metodo] linha de teste \xe7\r\n"));
     // Each line starts with its local stamp "dd/mm/yyyy hh:nn:ss.zzz".
     const QByteArray ultima = linhas.trimmed().split('\n').last();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3} \[Classe\.Metodo\] )"))
-                    .match(QString::fromLatin1(ultima))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\.\d{3} \[Classe\.Metodo\] )"))
+            .match(QString::fromLatin1(ultima))
+            .hasMatch())
         << ultima.constData();
     EXPECT_TRUE(ultima.startsWith(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toLatin1()));
     log.close();
@@ -498,6 +503,27 @@ TEST(HostServices, ParametersRightsAndLog) {
     AddLogFile("depois", "Classe", "Metodo");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("[Classe.Metodo] depois\r\n"));
+    log.close();
+
+    // A deferred line waits in memory for the next line written at once, which keeps the order; the
+    // log file's path writes it too.
+    const auto arquivo = [&log] {
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray("<no file>");
+    };
+    AddLogFileAdiado("adiada 1", "Classe", "Metodo");
+    EXPECT_FALSE(arquivo().contains("adiada 1"));
+    log.close();
+    AddLogFile("logo", "Classe", "Metodo");
+    QByteArray conteudo = arquivo();
+    log.close();
+    EXPECT_LT(conteudo.indexOf("] adiada 1\r\n"), conteudo.indexOf("] logo\r\n"));
+    EXPECT_GE(conteudo.indexOf("] adiada 1\r\n"), 0);
+    AddLogFileAdiado("adiada 2", "Classe", "Metodo");
+    EXPECT_FALSE(arquivo().contains("] adiada 2\r\n"));
+    log.close();
+    EXPECT_EQ(Host_ArquivoLog(), log.fileName());  // asking for the path writes the waiting lines
+    EXPECT_TRUE(arquivo().contains("] adiada 2\r\n"));
+    log.close();
 
     QString visto;
     const Host_ApresentadorErro anterior = Host_SetApresentadorErro(
