@@ -36,7 +36,8 @@ protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
         mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "10_customers.sql",
-                               "07_transfer_screen_partes.sql", "07_transfer_screen_destino.sql"});
+                               "07_transfer_screen_partes.sql", "07_transfer_screen_destino.sql",
+                               "07_transfer_screen_perdas.sql"});
         Preencher_ServicosTela(Servicos_Tela());
     }
     void SetUp() override {

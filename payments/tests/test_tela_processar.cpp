@@ -117,8 +117,8 @@ public:
         auto f = abrir();
         escolher(*f, 2);
         EXPECT_EQ(w<QLineEdit>(*f, "ovtFornecedor")->text(), "1") << "the branch as supplier";
-
-        EXPECT_EQ(f->LoadNaturezaOperacao(w<QComboBox>(*f, "BoxCFOPItem"), "SP"), "");
+        // The branch's own state gives the losses CFOP, shown in the CFOP box.
+        EXPECT_EQ(w<QComboBox>(*f, "BoxCFOPItem")->currentText(), "5927");
         return f;
     }
     // A line scanned on a losses note: its reason is chosen on the reason page (`passos` up or
@@ -206,6 +206,8 @@ protected:
                 // commit. The note went through whole.
                 ++absorvidas;
                 EXPECT_TRUE(foraDaTransacao || falho.startsWith("insert into scflog")) << falho.toStdString();
+                // Answers the run left unused are not the new entry's.
+                LimparRoteiro();
                 if (f.Estado().QtdeItens() > 0) {
                     // The new entry after the commit failed to load: the user starts one himself.
                     EXPECT_TRUE(foraDaTransacao) << falho.toStdString();
@@ -730,11 +732,12 @@ TEST_F(TelaProcessar, CadaComandoDasPerdasFalhaEmSuaVez) {
         *f, "losses",
         [] {
             Enfileirar(Resposta::Valor("S"));
-            mensagens(3);
+            // The fourth: the new entry's losses destination whose CFOPs failed to load.
+            mensagens(4);
         },
         [&] {
             escolher(*f, 2);
-            EXPECT_EQ(f->LoadNaturezaOperacao(w<QComboBox>(*f, "BoxCFOPItem"), "SP"), "");
+            EXPECT_EQ(w<QComboBox>(*f, "BoxCFOPItem")->currentText(), "5927");
             duasLinhas(*f);
         });
 }
