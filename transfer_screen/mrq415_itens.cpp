@@ -147,6 +147,7 @@ void TFMRQ415::Atualizar_ConfigCadeia() {
     l.Operacao = estado_.Operacao();
     l.DispensarLotesAntigos = config_.DispensarLotesAntigos;
     l.ConsultaPreVenda = ParametrosHost::Ligado(P::ConsultaPreVenda);
+    l.Parametros = &parametros_;
 }
 
 TValoresTela TFMRQ415::Valores_Tela() const {

@@ -16,14 +16,15 @@ protected:
     static void SetUpTestSuite() {
         Preencher_ServicosTela(Servicos_Tela());
         TelaItens::SetUpTestSuite();
-        carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql", "10_customers.sql",
-                      "11_payments.sql"});
+        carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
+                      "10_customers.sql", "11_payments.sql"});
     }
     // Enter on the customer field with a customer of `uf`.
     static void clienteDe(TFMRQ415& f, const char* uf) {
         const auto antes = Servicos_Tela().ClientePorMatricula;
         const QString estado = QString::fromLatin1(uf);
-        Servicos_Tela().ClientePorMatricula = [estado](const QString& matricula, const TReg_ParametrosModulo&) {
+        Servicos_Tela().ClientePorMatricula = [estado](const QString& matricula,
+                                                       const TReg_ParametrosModulo&) {
             TClienteTela c;
             c.Encontrado = true;
             c.Codigo = c.Matricula = matricula;
@@ -42,7 +43,8 @@ protected:
     }
     static QList<int> cfops(TFMRQ415& f) {
         QList<int> c;
-        for (int i = 0; i < f.Estado().QtdeItens(); ++i) c << f.Estado().Item(i).NotaImposto->CFOP->lct_cfop_lcto;
+        for (int i = 0; i < f.Estado().QtdeItens(); ++i)
+            c << f.Estado().Item(i).NotaImposto->CFOP->lct_cfop_lcto;
         return c;
     }
 };
@@ -88,7 +90,8 @@ TEST_F(TrocaUFTela, EstadoSemNaturezasAvisaEMantemAsLinhas) {
     clienteDe(*f, "MG");
     mrqtest::execSql("insert into scfcfo select * from troca_uf_cfo; drop table troca_uf_cfo");
     ASSERT_EQ(textos().size(), 1);
-    EXPECT_TRUE(textos().at(0).startsWith("Não foi possível localizar a configuração da CFOP")) << textos().at(0).toStdString();
+    EXPECT_TRUE(textos().at(0).startsWith("Não foi possível localizar a configuração da CFOP"))
+        << textos().at(0).toStdString();
     EXPECT_EQ(cfops(*f), antes);
     EXPECT_EQ(f->Estado().QtdeItens(), 1);
 }
