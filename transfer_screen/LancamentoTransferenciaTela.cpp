@@ -16,8 +16,8 @@
 #include "products/uClass_Produto.h"
 #include "products/uClass_Psicotropico.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/EstoqueLinhaTela.h"
+#include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -323,7 +323,8 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
     if (!st.isEmpty()) return st;
     const bool saidaImobilizado = imobilizadoSaida(e.Operacao, item);
     if (!saidaImobilizado && e.MovimentaEstoque) {
-        st = Lancar_Estoque(e, item, itens.Marcas(i), notaEstoque(nota), sequencia, nota.Capa.NaturezaOperacao);
+        st = Lancar_Estoque(e, item, itens.Marcas(i), notaEstoque(nota), sequencia,
+                            nota.Capa.NaturezaOperacao);
         if (!st.isEmpty()) return st;
     }
     transferencia_.Lancar_InfoImposto_Nota_Fiscal(nota.Capa, impostoDaLinha(nota.Capa, item, sequencia), st);
@@ -390,7 +391,7 @@ QString TLancamentoTransferenciaTela::Lancar_Estoque(const TEntradaNotaTela& e, 
     d.CliForn = parteCliente ? Codifica_Cliente(e.Empresa, e.Cliente) : e.Fornecedor.rightJustified(5, u'0');
     d.Empresa = parteCliente ? e.Empresa : e.Fornecedor;
     d.Cliente = parteCliente ? e.Cliente : QStringLiteral("0");
-    d.Nome = e.NomeCliente;
+    d.Nome = e.NomePaciente.isEmpty() ? e.NomeCliente : e.NomePaciente;
     d.CPFCNPJ = e.CPFCNPJCliente;
     d.RegistroPsico = e.RegistroPsico;
     d.Farmaceutico = e.Farmaceutico;

@@ -1,6 +1,5 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
 #include "transfer_screen/mrq415.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -45,6 +44,7 @@
 #include "tax/TributacaoProdutoCTRL.h"
 #include "tax/uClass_Impostos.h"
 #include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/LotesItem.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ReciboTela.h"

@@ -479,6 +479,7 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.Empresa = cliente_.Convenio;
     e.Cliente = cliente_.Codigo;
     e.NomeCliente = cliente_.Nome;
+    e.NomePaciente = estado_.NomePacienteEntregue;
     e.CPFCNPJCliente = cliente_.CPFCNPJ;
     e.DataHora = estado_.DataHoraLancamento;
     e.Hora = horaLancamento_;
