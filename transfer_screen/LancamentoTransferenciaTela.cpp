@@ -16,8 +16,8 @@
 #include "products/uClass_Produto.h"
 #include "products/uClass_Psicotropico.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/EstoqueLinhaTela.h"
 #include "transfer_screen/ImpostoLinhaTela.h"
+#include "transfer_screen/EstoqueLinhaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -323,8 +323,7 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
     if (!st.isEmpty()) return st;
     const bool saidaImobilizado = imobilizadoSaida(e.Operacao, item);
     if (!saidaImobilizado && e.MovimentaEstoque) {
-        st = Lancar_Estoque(e, item, itens.Marcas(i), notaEstoque(nota), sequencia,
-                            nota.Capa.NaturezaOperacao);
+        st = Lancar_Estoque(e, item, itens.Marcas(i), notaEstoque(nota), sequencia, nota.Capa.NaturezaOperacao);
         if (!st.isEmpty()) return st;
     }
     transferencia_.Lancar_InfoImposto_Nota_Fiscal(nota.Capa, impostoDaLinha(nota.Capa, item, sequencia), st);

@@ -65,9 +65,10 @@ bool TLancamentoVendaTela::Tipo_Venda(int operacao, int tipoNota, TOperacaoVenda
         O tipo;
     };
     static const Linha tabela[] = {
-        {5, N::M1, O::NotaConvenio},       {5, N::NFe, O::NotaConvenioNFe},   {6, N::M1, O::RetornoClienteM1},
-        {6, N::D1, O::RetornoCliente},     {6, N::NFe, O::RetornoClienteNFe}, {9, N::NFe, O::HomologacaoNFe},
-        {11, N::NFCe, O::HomologacaoNFCe}, {12, N::SAT, O::HomologacaoSAT},
+        {5, N::M1, O::NotaConvenio},         {5, N::NFe, O::NotaConvenioNFe},
+        {6, N::M1, O::RetornoClienteM1},     {6, N::D1, O::RetornoCliente},
+        {6, N::NFe, O::RetornoClienteNFe},   {9, N::NFe, O::HomologacaoNFe},
+        {11, N::NFCe, O::HomologacaoNFCe},   {12, N::SAT, O::HomologacaoSAT},
     };
     for (const Linha& l : tabela) {
         if (l.operacao == operacao && l.tipoNota == tipoNota) {
@@ -105,13 +106,12 @@ QString TLancamentoVendaTela::Numerar_M1(int filial, const QString& serie, int n
     nota = venda.Get_SequenciaLcto_NoTransaction(filial, O::VendaFormularioM1, serie, &objFilial, false,
                                                  numeroManuscrito);
     if (nota != -1) return QString();
-    Mensagem(
-        0,
-        QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
-                       "número da nota a lançar foi informado corretamente")
-            .arg(numeroManuscrito)
-            .arg(serie),
-        1, 2);
+    Mensagem(0,
+             QStringLiteral("A Nota Fiscal M1 manuscrita de número %1 e série %2 já foi lançada.\rVerifique se o "
+                            "número da nota a lançar foi informado corretamente")
+                 .arg(numeroManuscrito)
+                 .arg(serie),
+             1, 2);
     return kNoMsg;
 }
 
@@ -193,9 +193,9 @@ QString TLancamentoVendaTela::Preencher_Parte(const TEntradaVenda& e, TReg_CapaV
     c.Cliente = e.Cliente;
     c.Empresa = e.Empresa;
     const QDate emissao = c.DataEmissao.date();
-    c.Duplicata =
-        Chave_Autenticada_CARCDT(kCanalFilial, e.FilialLogada, e.FilialFisica.toInt(), c.Nota, emissao.day(),
-                                 emissao.month(), TClass_Venda::Get_NumTipo(c.Operacao), false);
+    c.Duplicata = Chave_Autenticada_CARCDT(kCanalFilial, e.FilialLogada, e.FilialFisica.toInt(), c.Nota,
+                                           emissao.day(), emissao.month(), TClass_Venda::Get_NumTipo(c.Operacao),
+                                           false);
     return QString();
 }
 
@@ -207,8 +207,9 @@ QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoVda(const TEntradaVend
             TClass_Venda::Init_RegistroCapa(capa);
             QString status;
             if (const auto operacao = RegrasProcessar::OperacaoPlanoContas(e.Operacao)) {
-                TClass_PlanoContas(1).Get_PlanoContasByOperacao(
-                    static_cast<TOperacaoCaixa>(*operacao), e.FilialLogada, capa.Grupo, capa.Conta, status);
+                TClass_PlanoContas(1).Get_PlanoContasByOperacao(static_cast<TOperacaoCaixa>(*operacao),
+                                                                e.FilialLogada, capa.Grupo, capa.Conta,
+                                                                status);
                 if (!status.isEmpty()) return status;
             }
             int nota = 0;
@@ -247,8 +248,8 @@ QString TLancamentoVendaTela::Lancar_PagamentoContabil(const TEntradaVenda& e, c
     TClass_Venda::Init_RegistroESTLCT9v(r);
     QString status;
     if (e.TemVendaRetornada) {
-        TClass_Venda(kCanalInfo)
-            .Get_Lanc_Mod_Pag_Contabil(TClass_Venda::Get_ChaveNotaTipo_ByCapa(e.VendaRetornada), r, status);
+        TClass_Venda(kCanalInfo).Get_Lanc_Mod_Pag_Contabil(TClass_Venda::Get_ChaveNotaTipo_ByCapa(e.VendaRetornada),
+                                                           r, status);
         if (!status.isEmpty()) return status;
         r.GrupoDevolucao = e.VendaRetornada.Grupo;
         r.ContaDevolucao = e.VendaRetornada.Conta;
@@ -258,8 +259,7 @@ QString TLancamentoVendaTela::Lancar_PagamentoContabil(const TEntradaVenda& e, c
     return status;
 }
 
-QString TLancamentoVendaTela::Gravar_InfoPBM_Capa(const TReg_CapaVenda& capa, int tipo,
-                                                  const QString& texto) {
+QString TLancamentoVendaTela::Gravar_InfoPBM_Capa(const TReg_CapaVenda& capa, int tipo, const QString& texto) {
     TReg_VDAINF1 bloco;
     bloco.FG = capa.FG;
     bloco.Tipo = TClass_Venda::Get_NumTipo(capa.Operacao);
@@ -326,13 +326,11 @@ QString TLancamentoVendaTela::Lancar_InfoPBM_Itens(const TEntradaVenda& e, const
 QString TLancamentoVendaTela::Lancar_Rastreio(const TEntradaVenda& e, const TReg_CapaVenda& capa) {
     QString status;
     if (e.ModoPrintRetorno && !e.ModoMRQ600 && e.TemVendaRetornada) {
-        status =
-            Gravar_InfoPBM_Capa(capa, kInfoVendaRetornada, TClass_Venda::Get_ChaveNota(e.VendaRetornada));
+        status = Gravar_InfoPBM_Capa(capa, kInfoVendaRetornada, TClass_Venda::Get_ChaveNota(e.VendaRetornada));
         if (!status.isEmpty()) return status;
     }
     if (e.MovimentaEstoque && !e.Rastreio) return QString();
-    if (status = Gravar_InfoPBM_Capa(capa, kInfoRastreio, QStringLiteral("1")); !status.isEmpty())
-        return status;
+    if (status = Gravar_InfoPBM_Capa(capa, kInfoRastreio, QStringLiteral("1")); !status.isEmpty()) return status;
     QString texto = e.TextoRastreio;
     if (texto.trimmed().isEmpty()) {
         if (!e.Rastreio) return QString();
@@ -352,8 +350,8 @@ QString TLancamentoVendaTela::Lancar_Rastreio(const TEntradaVenda& e, const TReg
 
 void TLancamentoVendaTela::Lancar_LogCapa(const TEntradaVenda& e, const TReg_CapaVenda& capa) {
     const QString naoMove = e.MovimentaEstoque ? QString() : QStringLiteral(" NMovEst=Chk");
-    const QString docto =
-        QStringLiteral("Docto: %1 Série: %2").arg(capa.Nota).arg(serieLog(capa.Serie)) + textoVia(e);
+    const QString docto = QStringLiteral("Docto: %1 Série: %2").arg(capa.Nota).arg(serieLog(capa.Serie)) +
+                          textoVia(e);
     log(QStringLiteral("Lancar_Registro_MovimentacaoVda.Lanca_Log: LCTO: ") + e.TextoOperacao +
         QStringLiteral(" / ") + docto + QStringLiteral(" #") + naoMove);
     Lanca_Log(venda_.Canal(), kOperacaoLog, e.Aplicacao, QStringLiteral("LCTO: ") + e.TextoOperacao,
@@ -365,18 +363,17 @@ void TLancamentoVendaTela::Lancar_LogCapa(const TEntradaVenda& e, const TReg_Cap
 QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoItensVenda(const TEntradaVenda& e,
                                                                      const TListaItens& itens,
                                                                      const TReg_CapaVenda& capa) {
-    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Registro_MovimentacaoItensVenda "),
-                              [&]() -> QString {
-                                  // A return belongs to a customer: without one nothing may be posted (the
-                                  // header is rolled back with it).
-                                  if (isRetorno(e.Operacao) && capa.Cliente.trimmed().isEmpty())
-                                      return QStringLiteral("Cliente não localizado");
-                                  for (int i = 0; i < itens.Qtde(); ++i) {
-                                      const QString status = Lancar_Item(e, itens, i, capa);
-                                      if (!status.isEmpty()) return status;
-                                  }
-                                  return QString();
-                              });
+    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Registro_MovimentacaoItensVenda "), [&]() -> QString {
+        // A return belongs to a customer: without one nothing may be posted (the header is rolled
+        // back with it).
+        if (isRetorno(e.Operacao) && capa.Cliente.trimmed().isEmpty())
+            return QStringLiteral("Cliente não localizado");
+        for (int i = 0; i < itens.Qtde(); ++i) {
+            const QString status = Lancar_Item(e, itens, i, capa);
+            if (!status.isEmpty()) return status;
+        }
+        return QString();
+    });
 }
 
 namespace {

@@ -110,7 +110,7 @@ struct TNotaLancadaTela {
     bool PlanoLancaCaixa = false;        // the operation's account posts to the cash diary
     QDateTime DataHoraLancamento;        // posting date-time and time of the run
     QString HoraLancamento;
-    QString InfoComplDigitadas;  // typed complementary texts joined by "@#_#@"
+    QString InfoComplDigitadas;          // typed complementary texts joined by "@#_#@"
     // Referenced document of the note (operations 1 and 6), "" when none.
     QString DocRef, SerieRef, DataEmissaoRef, CupomFiscalRef;
     // State of the note's destination ("" the branch's own): it chooses the operation's CFOP kind.

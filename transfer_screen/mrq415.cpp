@@ -1,5 +1,6 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
 #include "transfer_screen/mrq415.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -44,7 +45,6 @@
 #include "tax/TributacaoProdutoCTRL.h"
 #include "tax/uClass_Impostos.h"
 #include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/LotesItem.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ReciboTela.h"

@@ -39,8 +39,7 @@ QString TFMRQ415::Lancar_Registro_MovimentacaoVda(int& numero) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     auto l = Criar_LancamentoVenda(*this, *venda_, *lancamento_);
     l->CalcularImpostos = lancamento_->RecalcularImpostos;
-    const QString status =
-        l->Lancar_Registro_MovimentacaoVda(Entrada_Venda(), estado_.Itens(), *capaVendaLancada_);
+    const QString status = l->Lancar_Registro_MovimentacaoVda(Entrada_Venda(), estado_.Itens(), *capaVendaLancada_);
     numero = status.isEmpty() ? capaVendaLancada_->Nota : 0;
     return status;
 }
