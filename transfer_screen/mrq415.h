@@ -532,8 +532,11 @@ private:
     QLineEdit* ovtFornecedor = nullptr;
     QLineEdit* ovtNomeFornecedor = nullptr;
     QLineEdit* ovtFornecedorBonificacao = nullptr;
+    QLineEdit* ovtCodConvenio = nullptr;
+    // The agreement of the customer's link, shown read-only beside the customer.
     QLineEdit* ovtConvenio = nullptr;
-    QLineEdit* ovtNomeConvenio = nullptr;
+    QLineEdit* ovtDconvenio = nullptr;
+    QLineEdit* ovtDCodConvenio = nullptr;
     QLabel* lblBarra = nullptr;
     QLineEdit* ovtBarra = nullptr;
     QLabel* lblDescricao = nullptr;

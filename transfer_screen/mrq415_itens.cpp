@@ -325,7 +325,7 @@ void TFMRQ415::Mover_ParaPartes() {
             Foca_Controle(ovtFornecedorBonificacao);
             break;
         default:
-            Foca_Controle(ovtConvenio);
+            Foca_Controle(ovtCodConvenio);
             break;
     }
 }

@@ -296,8 +296,7 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
         admitido = false;
     }
     if (!admitido) {
-        ovtMatricula->clear();
-        ovtNomeCliente->clear();
+        for (QLineEdit* e : {ovtMatricula, ovtNomeCliente, ovtConvenio, ovtDconvenio}) e->clear();
     }
     return admitido;
 }
@@ -331,6 +330,10 @@ bool TFMRQ415::Show_InfoCliente_(QString& status) {
         ovtNomeCliente->setText(cliente_.Nome);
         ovtMatricula->setText(cliente_.Matricula);
         ovtNomeCliente->setToolTip(cliente_.Convenio + QStringLiteral(" - ") + cliente_.NomeConvenio);
+        ovtConvenio->setText(cliente_.Convenio);
+        ovtDconvenio->setText(cliente_.NomeConvenio);
+        // Narrow read-only fields show the start of their text.
+        for (QLineEdit* e : {ovtNomeCliente, ovtConvenio, ovtDconvenio}) e->setCursorPosition(0);
         ovtNomeCliente->setReadOnly(true);
         ovtNomeCliente->setFocusPolicy(Qt::NoFocus);
         return true;
@@ -397,7 +400,7 @@ bool TFMRQ415::Enter_Cabecalho(QWidget* campo) {
 }
 
 void TFMRQ415::ovtCodConvenioEnter() {
-    const QString texto = ovtConvenio->text().trimmed();
+    const QString texto = ovtCodConvenio->text().trimmed();
     if (texto.isEmpty()) return;
     if (texto.toLongLong() == 0) {
         Mensagem_Titulo(QStringLiteral("Informe um código de convênio para continuar!"), 0,
@@ -416,7 +419,7 @@ void TFMRQ415::ovtCodConvenioEnter() {
         }
         return;
     }
-    ovtNomeConvenio->setText(convenio_.Razao);
+    ovtDCodConvenio->setText(convenio_.Razao);
     ovtBarra->setFocus();
 }
 
@@ -551,7 +554,7 @@ bool TFMRQ415::Hit_Vendedor(const QString& codigo, QString& status) {
 void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     if (campo->isReadOnly()) return;
     const quint8 tipo = campo == ovtVendedor   ? TipoConsulta::kVendedores
-                        : campo == ovtConvenio ? TipoConsulta::kConvenios
+                        : campo == ovtCodConvenio ? TipoConsulta::kConvenios
                                                : TipoConsulta::kFornecedores;
     TReg_EntradaConsultaPadrao entrada;
     Init_RetornoConsultaPadrao(entrada);
@@ -563,7 +566,7 @@ void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     campo->setText(codigo);
     if (campo == ovtFornecedor) ovtFornecedorEnter();
     if (campo == ovtVendedor) ovtVendedorEnter();
-    if (campo == ovtConvenio) ovtCodConvenioEnter();
+    if (campo == ovtCodConvenio) ovtCodConvenioEnter();
 }
 
 // The sale chooser of a customer return ("nix427ep"). Loading the chosen sale's items needs the
