@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -127,6 +128,13 @@ void TFMRQ415::Criar_Partes() {
     bonificacao->setObjectName(QStringLiteral("PageFornecedorBonificacao"));
     rotulo(bonificacao, "lblFornecedorBonificacao", QStringLiteral("Fornecedor Bonificação"), 0, 0, 200);
     ovtFornecedorBonificacao = criar<QLineEdit>(bonificacao, "ovtFornecedorBonificacao", 0, 16, 100, 22);
+    ovtDFornecedorBonificacao = criar<QLineEdit>(bonificacao, "ovtDFornecedorBonificacao", 105, 16, 290, 22);
+    ovtDFornecedorBonificacao->setReadOnly(true);
+    ovtDFornecedorBonificacao->setFocusPolicy(Qt::NoFocus);
+    rotulo(bonificacao, "lblNotaFiscal", QStringLiteral("Nota Fiscal"), 400, 0, 95);
+    ovtNotaFiscal = criar<QLineEdit>(bonificacao, "ovtNotaFiscal", 400, 16, 95, 22);
+    ovtNotaFiscal->setMaxLength(7);
+    ovtNotaFiscal->setValidator(new QIntValidator(0, 9999999, ovtNotaFiscal));
 
     auto* convenio = new QWidget(BookOperacao);
     convenio->setObjectName(QStringLiteral("PageConvenio"));

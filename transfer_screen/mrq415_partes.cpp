@@ -14,6 +14,7 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
 #include "controls/UtilForm.h"
+#include "documents/uClass_Compra.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilConsulta.h"
@@ -102,11 +103,22 @@ void TFMRQ415::Preparar_FornecedorPerdas() {
 }
 
 void TFMRQ415::ovtFornecedorEnter() {
+    Entrar_Fornecedor(ovtFornecedor);
+}
+
+void TFMRQ415::ovtFornecedorBonificacaoEnter() {
+    if (!Entrar_Fornecedor(ovtFornecedorBonificacao)) return;
+    const int ultima = compra_->Get_SequenciaLcto(parametros_.filial, TOperacaoCompra::Bonificacao);
+    const int digitada = ovtNotaFiscal->text().trimmed().toInt();
+    if (digitada == 0 || digitada == ultima) ovtNotaFiscal->setText(QString::number(ultima));
+}
+
+bool TFMRQ415::Entrar_Fornecedor(QLineEdit* campo) {
     bool ok = false;
-    const int codigo = ovtFornecedor->text().trimmed().toInt(&ok);
+    const int codigo = campo->text().trimmed().toInt(&ok);
     if (!ok || codigo <= 0) {
-        ovtFornecedor->setFocus();
-        return;
+        campo->setFocus();
+        return false;
     }
     codigoFornecedor_ = QString::number(codigo);
     QString status;
@@ -116,16 +128,16 @@ void TFMRQ415::ovtFornecedorEnter() {
                      QStringLiteral("Fornecedor não localizado"), false) == 'S' &&
             Pode_ChamarOutroPrograma())
             Abrir_ModuloIrmao(QStringLiteral("hoz405p"), parametros_);
-        return;
+        return false;
     }
     if (!status.isEmpty()) {
         Mensagem_Titulo(status, 0, QStringLiteral("Hit_Fornecedor"));
-        return;
+        return false;
     }
-    if (!achou) return;
+    if (!achou) return false;
     if (!Show_InfoFornecedor(status)) {
         codigoFornecedor_.clear();
-        return;
+        return false;
     }
     TReg_CPACDF registro;
     fornecedor_->Get_Registro(registro);
@@ -135,8 +147,10 @@ void TFMRQ415::ovtFornecedorEnter() {
         ovtFornecedor->clear();
         ovtNomeFornecedor->clear();
         codigoFornecedor_.clear();
-        ovtFornecedor->setFocus();
+        campo->setFocus();
+        return false;
     }
+    return true;
 }
 
 bool TFMRQ415::Hit_Fornecedor(const QString& codigo, QString& status) {
@@ -169,6 +183,7 @@ bool TFMRQ415::Show_InfoFornecedor(QString& status) {
         ovtNomeFornecedor->setText(registro.Razao);
     } else if (BookOperacao->currentIndex() == 2) {
         ovtFornecedorBonificacao->setText(QString::number(registro.Codigo));
+        ovtDFornecedorBonificacao->setText(registro.Razao);
     }
     SetHelpContext(ovtFornecedor, 0);
     return true;
@@ -565,6 +580,7 @@ void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     if (codigo.isEmpty()) return;
     campo->setText(codigo);
     if (campo == ovtFornecedor) ovtFornecedorEnter();
+    if (campo == ovtFornecedorBonificacao) ovtFornecedorBonificacaoEnter();
     if (campo == ovtVendedor) ovtVendedorEnter();
     if (campo == ovtCodConvenio) ovtCodConvenioEnter();
 }

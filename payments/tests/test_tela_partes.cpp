@@ -321,6 +321,30 @@ TEST_F(TelaPartes, EnterDoCabecalhoEConvenio) {
     mrqtest::salvarGaleria(f.get(), "mrq415_parte_convenio");
 }
 
+// The bonus-supplier page (which no operation of this screen opens by itself): Enter shows the
+// supplier and proposes the number after the branch's last bonus entry; a number typed by the user
+// stays; an unknown supplier offers the register.
+TEST_F(TelaPartes, FornecedorDaBonificacaoSugereONumero) {
+    mrqtest::execSql("insert into scfseq2 (seq_fg, seq_ult_bonificacao) values (1, 41) "
+                     "on duplicate key update seq_ult_bonificacao=41");
+    auto f = abrir();
+    w<QStackedWidget>(*f, "BookOperacao")->setCurrentIndex(2);
+    auto* fornecedor = w<QLineEdit>(*f, "ovtFornecedorBonificacao");
+    auto* nota = w<QLineEdit>(*f, "ovtNotaFiscal");
+    digitar(fornecedor, "1");
+    EXPECT_EQ(Transcricao().size(), 0);
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDFornecedorBonificacao")->text(), "DROGARIA EXEMPLO MATRIZ");
+    EXPECT_EQ(nota->text(), "41");
+    mrqtest::salvarGaleria(f.get(), "mrq415_parte_bonificacao");
+    nota->setText("77");
+    digitar(fornecedor, "1");
+    EXPECT_EQ(nota->text(), "77") << "a number of the user's own";
+    Enfileirar(Resposta::Valor("N"));
+    digitar(fornecedor, "999");
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Fornecedor não localizado, Deseja cadastrar?");
+}
+
 }  // namespace
 
 namespace {
