@@ -23,17 +23,8 @@ protected:
     static void clienteDe(TFMRQ415& f, const char* uf) {
         const auto antes = Servicos_Tela().ClientePorMatricula;
         const QString estado = QString::fromLatin1(uf);
-        Servicos_Tela().ClientePorMatricula = [estado](const QString& matricula,
-                                                       const TReg_ParametrosModulo&) {
-            TClienteTela c;
-            c.Encontrado = true;
-            c.Codigo = c.Matricula = matricula;
-            c.Nome = "CLIENTE " + estado;
-            c.UF = estado;
-            c.CPFCNPJ = "11144477735";
-            c.Endereco = "RUA EXEMPLO";
-            c.EnderecoNum = "10";
-            return c;
+        Servicos_Tela().ClientePorMatricula = [estado](const QString& matricula, const TReg_ParametrosModulo&) {
+            return clienteExemplo(matricula, estado, {}, "CLIENTE " + estado);
         };
         auto* matricula = w<QLineEdit>(f, "ovtMatricula");
         matricula->setFocus();
