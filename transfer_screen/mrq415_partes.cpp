@@ -568,9 +568,9 @@ bool TFMRQ415::Hit_Vendedor(const QString& codigo, QString& status) {
 // F2: the standard lookup of the field's party; a chosen code runs the field's Enter step.
 void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     if (campo->isReadOnly()) return;
-    const quint8 tipo = campo == ovtVendedor   ? TipoConsulta::kVendedores
+    const quint8 tipo = campo == ovtVendedor      ? TipoConsulta::kVendedores
                         : campo == ovtCodConvenio ? TipoConsulta::kConvenios
-                                               : TipoConsulta::kFornecedores;
+                                                  : TipoConsulta::kFornecedores;
     TReg_EntradaConsultaPadrao entrada;
     Init_RetornoConsultaPadrao(entrada);
     entrada.modo = 2;

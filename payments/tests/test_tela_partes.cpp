@@ -325,8 +325,9 @@ TEST_F(TelaPartes, EnterDoCabecalhoEConvenio) {
 // supplier and proposes the number after the branch's last bonus entry; a number typed by the user
 // stays; an unknown supplier offers the register.
 TEST_F(TelaPartes, FornecedorDaBonificacaoSugereONumero) {
-    mrqtest::execSql("insert into scfseq2 (seq_fg, seq_ult_bonificacao) values (1, 41) "
-                     "on duplicate key update seq_ult_bonificacao=41");
+    mrqtest::execSql(
+        "insert into scfseq2 (seq_fg, seq_ult_bonificacao) values (1, 41) "
+        "on duplicate key update seq_ult_bonificacao=41");
     auto f = abrir();
     w<QStackedWidget>(*f, "BookOperacao")->setCurrentIndex(2);
     auto* fornecedor = w<QLineEdit>(*f, "ovtFornecedorBonificacao");

@@ -23,7 +23,8 @@ protected:
     static void clienteDe(TFMRQ415& f, const char* uf) {
         const auto antes = Servicos_Tela().ClientePorMatricula;
         const QString estado = QString::fromLatin1(uf);
-        Servicos_Tela().ClientePorMatricula = [estado](const QString& matricula, const TReg_ParametrosModulo&) {
+        Servicos_Tela().ClientePorMatricula = [estado](const QString& matricula,
+                                                       const TReg_ParametrosModulo&) {
             return clienteExemplo(matricula, estado, {}, "CLIENTE " + estado);
         };
         auto* matricula = w<QLineEdit>(f, "ovtMatricula");

@@ -69,7 +69,8 @@ protected:
     // `convenio`: the customer's agreement ("" none).
     static void cabecalho(TFMRQ415& f, const QString& convenio = QString()) {
         const auto antes = Servicos_Tela().ClientePorMatricula;
-        Servicos_Tela().ClientePorMatricula = [convenio](const QString& matricula, const TReg_ParametrosModulo&) {
+        Servicos_Tela().ClientePorMatricula = [convenio](const QString& matricula,
+                                                         const TReg_ParametrosModulo&) {
             return clienteExemplo(matricula, "SP", convenio);
         };
         auto* matricula = w<QLineEdit>(f, "ovtMatricula");
@@ -83,7 +84,8 @@ protected:
         filial->setCurrentIndex(1);
     }
     // A customer as the register's lookup answers it, with the document and address that exits need.
-    static TClienteTela clienteExemplo(const QString& matricula, const QString& uf, const QString& convenio = {},
+    static TClienteTela clienteExemplo(const QString& matricula, const QString& uf,
+                                       const QString& convenio = {},
                                        const QString& nome = "CLIENTE EXEMPLO") {
         TClienteTela c;
         c.Encontrado = true;
