@@ -512,6 +512,9 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
         if (Config.RetornoPorVenda) m.PosicaoRetorno = lista.Qtde();
         if (Vendedor_PorItem() && !(Servicos.IdentificarVendedor && Servicos.IdentificarVendedor(m.Vendedor)))
             return QStringLiteral("É necessário informar o vendedor para o item");
+        if (atual_->InfoProduto.SeqItemOrigem > 0 && Servicos.FreteRetorno) {
+            if (QString recusa = Servicos.FreteRetorno(*atual_, m.Frete); !recusa.isEmpty()) return recusa;
+        }
     }
     if (Servicos.TributarItem) {
         if (QString recusa = Servicos.TributarItem(*atual_, m); !recusa.isEmpty()) return recusa;

@@ -67,6 +67,9 @@ struct TServicosCadeia {
     std::function<bool(std::int32_t& vendedor)> IdentificarVendedor;
     // Looks the note's seller up and shows it; "" or the message.
     std::function<QString(std::int32_t vendedor)> MostrarVendedorNota;
+    // Freight, insurance and expenses of a returned sale's item in proportion to the quantity
+    // returned; "" or the refusal.
+    std::function<QString(const TProdutos_Dig& item, Currency& frete)> FreteRetorno;
     // The cash account of a transfer, asked at its first line; "" or the refusal.
     std::function<QString()> ValidarContaCaixa;
     // The item limit of the printed note read again from its print structure (-1: none applies);

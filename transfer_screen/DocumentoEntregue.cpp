@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "framework/DateUtil.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "transfer_screen/OperacoesTela.h"
@@ -128,6 +129,24 @@ TAcao Acao_Status(Carregador carregador, const TModoInvocacao& modo, const QStri
 QString Linha_PrdsAtendidos(const QString& produto, qint64 quantidade) {
     return QStringLiteral("010=") + produto.leftJustified(8, QLatin1Char(' '), true) +
            QString::number(quantidade).leftJustified(6, QLatin1Char(' '), true);
+}
+
+// Patient 1-50, council state 121-122, prescriber 123-162, council number 163-172, council kind
+// 173-174 (invalid: 0), prescription number 175-189, prescription date 242-251; the columns between
+// hold data this system does not keep.
+TReceitaEntregue Ler_Receita(const QString& valor) {
+    const auto campo = [&valor](int inicio, int tamanho) { return valor.mid(inicio - 1, tamanho).trimmed(); };
+    TReceitaEntregue r;
+    r.NomeCliente = campo(1, 50);
+    r.Receita.UFConselho = campo(121, 2);
+    r.Receita.NomePrescritor = campo(123, 40);
+    r.Receita.NumeroConselho = campo(163, 10);
+    bool ok = false;
+    const int tipo = campo(173, 2).toInt(&ok);
+    r.Receita.TipoConselho = QString::number(ok ? tipo : 0);
+    r.Receita.Numero = campo(175, 15);
+    r.Receita.Data = DateUtil::dataDeTexto(campo(242, 10));
+    return r;
 }
 
 }  // namespace DocumentoEntregue

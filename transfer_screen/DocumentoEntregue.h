@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ModosInvocacao.h"
 
 namespace DocumentoEntregue {
@@ -40,6 +41,14 @@ struct TLinha {
 QList<TLinha> Ler_Linhas(const QStringList& linhas, int colunaValor);
 // Reads the file (Windows-1252) whole; raises when it cannot.
 QStringList Ler_Arquivo(const QString& caminho);
+
+// The prescription of a re-emitted transfer's last item (code 011): the patient's name, which the
+// note's controlled-drug register takes in place of the customer's, and the item's prescription.
+struct TReceitaEntregue {
+    QString NomeCliente;
+    TReceitaItem Receita;
+};
+TReceitaEntregue Ler_Receita(const QString& valor);
 
 // What the screen does with a loader's status.
 struct TAcao {

@@ -60,6 +60,9 @@ public:
     // The NF-e number reserved by the first posting attempt of the run, reused by the next one.
     int NumeroNFeReservado = 0;
     QString PassoAtual;
+    // The patient a re-emitted transfer's prescriptions name: the controlled-drug register takes it
+    // in place of the customer's name. Empty otherwise.
+    QString NomePacienteEntregue;
 
 private:
     int operacao_ = 0;

@@ -108,6 +108,21 @@ QString TEstoqueLinhaTela::Lancar_Lotes(const TDocumentoEstoque& d, const TProdu
     return QString();
 }
 
+// A prescription handed in with the line (a re-emitted transfer) goes into the register entry;
+// without one the posting date stands for the prescription's.
+void TEstoqueLinhaTela::Aplicar_Receita(const TReceitaItem& receita, const QDate& lancamento,
+                                        TReg_ESTPSI& r) {
+    const bool entregue = !receita.NomePrescritor.isEmpty() ||
+                          (!receita.Numero.isEmpty() && receita.Numero != QLatin1String("0"));
+    r.DtReceita = DateUtil::textoData(entregue && receita.Data.isValid() ? receita.Data : lancamento);
+    if (!entregue) return;
+    r.Receita = receita.Numero;
+    r.NomeMedico = receita.NomePrescritor;
+    r.CRMMedico = receita.NumeroConselho;
+    r.Conselho = static_cast<std::uint8_t>(receita.TipoConselho.toInt());
+    r.OrgaoEmi = receita.OrgaoEmissor;
+}
+
 // One register entry per lot of a controlled line, with the note's party.
 QString TEstoqueLinhaTela::Lancar_Psico(const TDocumentoEstoque& d, const TProdutos_Dig& item,
                                         const TMarcasItem& marcas, std::uint8_t movimento) {
@@ -128,7 +143,7 @@ QString TEstoqueLinhaTela::Lancar_Psico(const TDocumentoEstoque& d, const TProdu
         r.Razao = r.RazaoCompr = d.Nome;
         r.CNPJ = r.CNPJCompr = d.CPFCNPJ;
         r.Vend = marcas.Vendedor > 0 ? marcas.Vendedor : d.Vendedor;
-        r.DtReceita = DateUtil::textoData(d.DataHora.date());
+        Aplicar_Receita(marcas.Receita, d.DataHora.date(), r);
         r.Nota = d.Nota;
         r.SerieNota = d.Serie;
         r.DtLcto = d.DataHora.date();

@@ -13,6 +13,7 @@
 class TClass_Produto;
 class TProdutos_Dig;
 struct TMarcasItem;
+struct TReceitaItem;
 
 // The posted document as the line's goods read it.
 struct TDocumentoEstoque {
@@ -54,6 +55,7 @@ public:
 private:
     QString Lancar_Psico(const TDocumentoEstoque& d, const TProdutos_Dig& item, const TMarcasItem& marcas,
                          std::uint8_t movimento);
+    static void Aplicar_Receita(const TReceitaItem& receita, const QDate& lancamento, TReg_ESTPSI& r);
 
     TClass_Produto& produto_;
 };

@@ -388,7 +388,7 @@ QString TLancamentoTransferenciaTela::Lancar_Estoque(const TEntradaNotaTela& e, 
     d.CliForn = parteCliente ? Codifica_Cliente(e.Empresa, e.Cliente) : e.Fornecedor.rightJustified(5, u'0');
     d.Empresa = parteCliente ? e.Empresa : e.Fornecedor;
     d.Cliente = parteCliente ? e.Cliente : QStringLiteral("0");
-    d.Nome = e.NomeCliente;
+    d.Nome = e.NomePaciente.isEmpty() ? e.NomeCliente : e.NomePaciente;
     d.CPFCNPJ = e.CPFCNPJCliente;
     d.RegistroPsico = e.RegistroPsico;
     d.Farmaceutico = e.Farmaceutico;

@@ -32,6 +32,7 @@ struct TEntradaNotaTela {
     QString Empresa;  // agreement and customer code of the note's customer
     QString Cliente;
     QString NomeCliente;
+    QString NomePaciente;  // a re-emitted transfer's patient: the register's name when given
     QString CPFCNPJCliente;
     QDateTime DataHora;  // posting date-time and time taken by the validation
     QString Hora;

@@ -49,6 +49,10 @@ void TListaItens::Limpar_Receitas() {
     }
 }
 
+void TListaItens::Definir_Receita(int i, const TReceitaItem& receita) {
+    linhas_.at(static_cast<size_t>(i)).Marcas.Receita = receita;
+}
+
 void TListaItens::Limpar() {
     linhas_.clear();
     bruto_ = frete_ = Currency();

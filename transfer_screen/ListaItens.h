@@ -77,6 +77,8 @@ public:
     // Every line's prescription emptied, its number "0": the register then takes the note's
     // customer and the posting date.
     void Limpar_Receitas();
+    // Gives line i the prescription a handed-in document brings.
+    void Definir_Receita(int i, const TReceitaItem& receita);
 
     // True when the add step must refuse another line (more than kMaximoItens already).
     bool Excede_Maximo() const { return Qtde() > kMaximoItens; }

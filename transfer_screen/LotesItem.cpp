@@ -4,6 +4,7 @@
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/uClass_Balanco.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "transfer_screen/CadeiaItem.h"
@@ -12,6 +13,19 @@ namespace {
 
 constexpr int kCanalLote = 4;
 constexpr int kCanalProduto = 3;
+constexpr std::uint8_t kObjetoLote = 1;  // a counted lot of a product, in the count's rows
+
+// A count row names its product by code or by bar code; leading zeros do not count.
+bool mesmoProduto(const QString& contado, const QString& produto, const QString& barra) {
+    const QString c = contado.trimmed();
+    const auto igual = [&c](const QString& codigo) {
+        const QString x = codigo.trimmed();
+        bool okC = false, okX = false;
+        const qlonglong nc = c.toLongLong(&okC), nx = x.toLongLong(&okX);
+        return !x.isEmpty() && (okC && okX ? nc == nx : c == x);
+    };
+    return !c.isEmpty() && (igual(produto) || igual(barra));
+}
 
 }  // namespace
 
@@ -34,10 +48,19 @@ QString TLotesItem::Get_Lote_Vcto_Produto(TProdutos_Dig& item) {
     try {
         const int op = Config.Operacao;
         if (op == 5 || modo_.isModo_ReemissaoMRQ445()) return QString();
+        TClass_Lote lotes(kCanalLote);
+        QStringList preVenda;
+        if (QString status = Carregar_LotesEstoque(item, lotes, preVenda); !status.isEmpty()) return status;
+        if (modo_.isModo_PerdasBalancoTOV535()) {
+            item.InfoProduto.Lotes = Get_LotesBalanco(item.Produto.Codigo, item.Produto.CodBarra);
+            return QString();
+        }
+        // A requested item brings its lots with the handed-in document.
+        if (modo_.isModo_SolicTransfTOV408() && !item.InfoProduto.Lotes.isEmpty()) return QString();
         std::vector<TLoteLivre> livres;
         std::int32_t livreTotal = 0;
-        if (QString status = Carregar_Livres(item, livres, livreTotal); !status.isEmpty()) return status;
-        if (modo_.isModo_SolicTransfTOV408() && !item.InfoProduto.Lotes.isEmpty()) return QString();
+        if (QString status = Calcular_Livres(item, lotes, preVenda, livres, livreTotal); !status.isEmpty())
+            return status;
         if (isFinalidadeSaida(op) && livreTotal <= 0)
             return QStringLiteral(
                 "Todas as quantidades dos lotes deste produto já foram informadas nesta nota e/ou em "
@@ -55,12 +78,37 @@ QString TLotesItem::Get_Lote_Vcto_Produto(TProdutos_Dig& item) {
     }
 }
 
-// The stock lots of the product less what the note and the open pre-sale orders hold.
-QString TLotesItem::Carregar_Livres(const TProdutos_Dig& item, std::vector<TLoteLivre>& livres,
-                                    std::int32_t& livreTotal) {
+QString TLotesItem::Get_LotesBalanco(const QString& produto, const QString& barra) const {
+    QString texto;
+    if (!modo_.isModo_PerdasBalancoTOV535()) return texto;
+    try {
+        TClass_Balanco balanco(kCanalLote, Config.Parametros ? *Config.Parametros : TReg_ParametrosModulo{});
+        TReg_PARBAL chave;
+        QString status;
+        balanco.DecodificaChavePARBAL(modo_.Argumento(), chave.Colaborador, chave.Sequencia, chave.IndiceNota,
+                                      status);
+        chave.Objeto = kObjetoLote;
+        if (status.isEmpty()) balanco.CarregarLstPARBAL(chave, status);
+        if (!status.isEmpty()) return texto;
+        for (int i = 0; i < balanco.CountLstPARBAL(); ++i) {
+            TReg_PARBAL r;
+            balanco.GetLstPARBAL(i, r, status);
+            if (mesmoProduto(r.CodBarra, produto, barra))
+                TClass_Lote::Add_LoteToString(texto, r.Lote, r.Fabricacao.date(), r.Vencimento.date(),
+                                              r.Quantidade, r.RegMS, false);
+        }
+    } catch (const std::exception& e) {
+        texto.clear();
+        Mostra_Erro(QStringLiteral("FMRQ415"), QString::fromUtf8(e.what()),
+                    QStringLiteral("Get_LotesBalanco"), e);
+    }
+    return texto;
+}
+
+// The stock lots of the product in the branch, and what open pre-sale orders hold of them.
+QString TLotesItem::Carregar_LotesEstoque(const TProdutos_Dig& item, TClass_Lote& lotes,
+                                          QStringList& preVenda) {
     const QString produto = item.Produto.Codigo;
-    TClass_Lote lotes(kCanalLote);
-    QStringList preVenda;
     QString status;
     if (Config.ConsultaPreVenda) {
         lotes.Carregar_LotesQtde_InPreVenda(Config.Filial, produto.toInt(), 0, status, preVenda);
@@ -79,9 +127,17 @@ QString TLotesItem::Carregar_Livres(const TProdutos_Dig& item, std::vector<TLote
                 "Acesse o Cadastro de Produtos (TOV405) - Guia \"Lotes - Vctos\" e informe os lotes "
                 "existentes "
                 "para este produto");
-    } else if (!status.isEmpty()) {
-        return status;
+        return QString();
     }
+    return status;
+}
+
+// The stock lots less what the note and the open pre-sale orders hold.
+QString TLotesItem::Calcular_Livres(const TProdutos_Dig& item, const TClass_Lote& lotes,
+                                    const QStringList& preVenda, std::vector<TLoteLivre>& livres,
+                                    std::int32_t& livreTotal) {
+    const QString produto = item.Produto.Codigo;
+    QString status;
     std::int32_t estoqueLotes = 0;
     for (int i = 0; i < lotes.Get_QtdeItensLista(0); ++i) {
         TReg_ESTLOT lote;

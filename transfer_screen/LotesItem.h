@@ -9,7 +9,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/host/HostRecords.h"
 #include "products/uClass_FormLote.h"
+#include "products/uClass_Lote.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ModosInvocacao.h"
 
@@ -26,7 +28,8 @@ struct TConfigLotes {
     int Filial = 0;
     int Operacao = 0;
     bool DispensarLotesAntigos = false;
-    bool ConsultaPreVenda = false;  // host parameter 134
+    bool ConsultaPreVenda = false;                      // host parameter 134
+    const TReg_ParametrosModulo* Parametros = nullptr;  // the host's record, for the stock count
 };
 
 class TLotesItem {
@@ -46,6 +49,10 @@ public:
     // Chooses the lots of the item and stores them in its lot list. "" the item may go on.
     QString Get_Lote_Vcto_Produto(TProdutos_Dig& item);
 
+    // The lots a stock count found of the product (its code or bar code), as a lot list text;
+    // empty outside the losses of a stock count or when the count cannot be read.
+    QString Get_LotesBalanco(const QString& produto, const QString& barra) const;
+
     // The lot check of the posting run over every line that needs lots: lots chosen where missing,
     // and the quantities named per lot against the branch's stock. "" passes.
     QString Validar_Lotes_Informados(TListaItens& lista);
@@ -60,8 +67,9 @@ private:
         std::int32_t Livre = 0;
         QString RegMS;
     };
-    QString Carregar_Livres(const TProdutos_Dig& item, std::vector<TLoteLivre>& livres,
-                            std::int32_t& livreTotal);
+    QString Carregar_LotesEstoque(const TProdutos_Dig& item, TClass_Lote& lotes, QStringList& preVenda);
+    QString Calcular_Livres(const TProdutos_Dig& item, const TClass_Lote& lotes, const QStringList& preVenda,
+                            std::vector<TLoteLivre>& livres, std::int32_t& livreTotal);
     QString Escolher(TProdutos_Dig& item, const std::vector<TLoteLivre>& livres);
     QString Desdobrar_Retorno(TProdutos_Dig& item);
     bool Vencido_Recusado(const QString& lotes);

@@ -195,8 +195,12 @@ public:
     void Abrir_InfoComplementar();
     // Supplier field (operation 2 and the bonus page): Enter step and its lookups.
     void ovtFornecedorEnter();
+    // Page 2: the bonus supplier, and the number of the bonus entry proposed.
+    void ovtFornecedorBonificacaoEnter();
     bool Hit_Fornecedor(const QString& codigo, QString& status);
     bool Show_InfoFornecedor(QString& status);
+    // Enter in a supplier edit (page 1 or 2); false when the supplier was not taken.
+    bool Entrar_Fornecedor(QLineEdit* campo);
     // Customer field: Enter step (the register's lookup and the admission) and F2.
     void ovtMatriculaEnter();
     void ovtMatriculaPesquisa();
@@ -575,8 +579,13 @@ private:
     QLineEdit* ovtFornecedor = nullptr;
     QLineEdit* ovtNomeFornecedor = nullptr;
     QLineEdit* ovtFornecedorBonificacao = nullptr;
+    QLineEdit* ovtDFornecedorBonificacao = nullptr;
+    QLineEdit* ovtNotaFiscal = nullptr;
+    QLineEdit* ovtCodConvenio = nullptr;
+    // The agreement of the customer's link, shown read-only beside the customer.
     QLineEdit* ovtConvenio = nullptr;
-    QLineEdit* ovtNomeConvenio = nullptr;
+    QLineEdit* ovtDconvenio = nullptr;
+    QLineEdit* ovtDCodConvenio = nullptr;
     QLabel* lblBarra = nullptr;
     QLineEdit* ovtBarra = nullptr;
     QLabel* lblDescricao = nullptr;

@@ -55,6 +55,26 @@ QString Doc_SemItens(const QString& nome) {
         QStringLiteral("A entrada dos itens de documentos entregues por outros módulos (%1)").arg(nome));
 }
 
+// The re-emission file names a line's lots without quantities. A line with one lot moves its whole
+// quantity in it (otherwise its lot balance and register entry would move nothing); a split over
+// several lots is left for the posting's lot check to refuse.
+void completarLotesUnicos(TListaItens& itens) {
+    for (int i = 0; i < itens.Qtde(); ++i) {
+        const TProdutos_Dig& item = itens.Item(i);
+        if (TClass_Lote::Get_QtdeLotesString(item.InfoProduto.Lotes) != 1) continue;
+        QString lote, registro;
+        QDate fabricacao, validade;
+        std::int32_t quantidade = 0;
+        TClass_Lote::Get_LoteString(item.InfoProduto.Lotes, 0, lote, fabricacao, validade, quantidade,
+                                    registro);
+        if (quantidade != 0) continue;
+        QString lotes;
+        TClass_Lote::Add_LoteToString(lotes, lote, fabricacao, validade, item.InfoProduto.Quantidade,
+                                      registro, false);
+        itens.Definir_Lotes(i, lotes);
+    }
+}
+
 }  // namespace
 
 bool TFMRQ415::Rodar_Carregador() {
@@ -71,6 +91,7 @@ bool TFMRQ415::Rodar_Carregador() {
 
 QString TFMRQ415::Carregar_Documento(C carregador) {
     const QString nome = Doc::Nome(carregador);
+    estado_.NomePacienteEntregue.clear();
     try {
         SetFinalidadePrograma(Doc::Operacao(carregador));
         if (carregador != C::PgtoConvenio) {
@@ -92,6 +113,7 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
             Aplicar_LinhaDocumento(carregador, linha, serie, status);
             if (!status.isEmpty()) return status;
         }
+        if (carregador == C::ReemissaoMRQ445) completarLotesUnicos(estado_.Itens());
         Set_SerieSelecionada(serie);
         Bloquear_Navegacao();
         if (carregador == C::SolicTransfTOV408) return QString();
@@ -124,6 +146,15 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
     if (carregador == C::PgtoConvenio && (linha.Codigo == 9 || linha.Codigo == 10)) {
         (linha.Codigo == 9 ? vinculosDigitados_.ChavesFaturamento : vinculosDigitados_.ChavesFaturamentoVinculo)
             << linha.Valor;
+        return;
+    }
+    if (reemissao && linha.Codigo == 11) {
+        if (estado_.Itens().Vazia())
+            throw Exception(QStringLiteral(
+                "Erro ao adicionar informação de Psicotrópicos/Antibióticos, ponteiro de item nulo"));
+        const Doc::TReceitaEntregue receita = Doc::Ler_Receita(linha.Valor);
+        estado_.NomePacienteEntregue = receita.NomeCliente;
+        estado_.Itens().Definir_Receita(estado_.QtdeItens() - 1, receita.Receita);
         return;
     }
     if (reemissao && linha.Codigo == 20) {

@@ -98,7 +98,7 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
         if (!consulta.isEmpty()) {
             ovtMatricula->clear();
             ovtMatricula->setEnabled(false);
-            ovtNomeCliente->clear();
+            for (QLineEdit* e : {ovtNomeCliente, ovtConvenio, ovtDconvenio}) e->clear();
             ovtNomeCliente->setToolTip(QString());
             if (consulta != QLatin1String("<.EOF.>"))
                 Mensagem_Titulo(consulta, 1, QStringLiteral("Class_Conf_Transf.Consultar"));

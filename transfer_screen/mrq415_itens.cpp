@@ -11,6 +11,7 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
 #include "controls/UtilForm.h"
+#include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TReg_DesdobraAux.h"
 #include "framework/UtilDLL_CriarDLL.h"
@@ -28,6 +29,7 @@
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
 
 namespace {
@@ -42,6 +44,28 @@ bool Silenciosa(const QString& mensagem) {
            mensagem == CadeiaItem::kNoMsgClose;
 }
 
+// The returned sale's freight, insurance and expenses of the item, for the quantity returned; none
+// recorded for it leaves 0.
+QString freteRetorno(TClass_Venda& venda, const TContextoTributacaoItem& c, const TProdutos_Dig& item,
+                     Currency& frete) {
+    TReg_ChaveNotaVenda chave;
+    chave.FG = c.FilialVendaOrigem;
+    chave.Operacao = static_cast<TOperacaoVenda>(c.TipoVendaOrigem);
+    chave.Nota = c.NotaVendaOrigem;
+    chave.Serie = c.SerieVendaOrigem;
+    TReg_ESTLCT7v registro;
+    TClass_Venda::Init_RegistroESTLCT7v(registro);
+    QString status;
+    venda.RetornaFreteProporcional_DevolucaoByItem(chave, item.InfoProduto.SeqItemOrigem, status, registro,
+                                                   item.InfoProduto.Quantidade);
+    frete = Currency();
+    if (status == CadeiaItem::kEOF) return QString();
+    if (!status.isEmpty())
+        return QStringLiteral("Não foi possível carregar o valor de frete para o item. Motivo: ") + status;
+    frete = registro.Frete + registro.Seguro + registro.Despesa;
+    return QString();
+}
+
 }  // namespace
 
 void TFMRQ415::Criar_CadeiaItem() {
@@ -50,6 +74,9 @@ void TFMRQ415::Criar_CadeiaItem() {
     TServicosCadeia& s = cadeia_->Servicos;
     s.ProporCFOP = [this](TProdutos_Dig& item) { return Process_CFOP_Item(item, true); };
     s.TributarItem = [this](TProdutos_Dig& item, const TMarcasItem&) { return Admitir_TributacaoItem(item); };
+    s.FreteRetorno = [this](const TProdutos_Dig& item, Currency& frete) {
+        return freteRetorno(*venda_, tributacaoItem_->Contexto, item, frete);
+    };
     s.EscolherLotes = [this](TProdutos_Dig& item, const TMarcasItem&) {
         lotes_->Config.Operacao = estado_.Operacao();
         return lotes_->Get_Lote_Vcto_Produto(item);
@@ -147,6 +174,7 @@ void TFMRQ415::Atualizar_ConfigCadeia() {
     l.Operacao = estado_.Operacao();
     l.DispensarLotesAntigos = config_.DispensarLotesAntigos;
     l.ConsultaPreVenda = ParametrosHost::Ligado(P::ConsultaPreVenda);
+    l.Parametros = &parametros_;
 }
 
 TValoresTela TFMRQ415::Valores_Tela() const {
@@ -297,7 +325,7 @@ void TFMRQ415::Mover_ParaPartes() {
             Foca_Controle(ovtFornecedorBonificacao);
             break;
         default:
-            Foca_Controle(ovtConvenio);
+            Foca_Controle(ovtCodConvenio);
             break;
     }
 }

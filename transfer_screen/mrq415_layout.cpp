@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -99,8 +100,14 @@ void TFMRQ415::Criar_Partes() {
     lbl = rotulo(cliente, "lbl", QStringLiteral("Matricula"), 0, 0);
     ovtMatricula = criar<QLineEdit>(cliente, "ovtMatricula", 0, 16, 120, 22);
     tag3(ovtMatricula);
-    ovtNomeCliente = criar<QLineEdit>(cliente, "ovtNomeCliente", 125, 16, 370, 22);
+    ovtNomeCliente = criar<QLineEdit>(cliente, "ovtNomeCliente", 125, 16, 210, 22);
     ovtNomeCliente->setReadOnly(true);
+    ovtConvenio = criar<QLineEdit>(cliente, "ovtConvenio", 340, 16, 45, 22);
+    ovtDconvenio = criar<QLineEdit>(cliente, "ovtDconvenio", 390, 16, 105, 22);
+    for (QLineEdit* e : {ovtConvenio, ovtDconvenio}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
     lblVendedor = rotulo(cliente, "lblVendedor", QStringLiteral("Vendedor"), 0, 44, 60);
     ovtVendedor = criar<QLineEdit>(cliente, "ovtVendedor", 60, 42, 60, 22);
     tag3(ovtVendedor);
@@ -121,13 +128,20 @@ void TFMRQ415::Criar_Partes() {
     bonificacao->setObjectName(QStringLiteral("PageFornecedorBonificacao"));
     rotulo(bonificacao, "lblFornecedorBonificacao", QStringLiteral("Fornecedor Bonificação"), 0, 0, 200);
     ovtFornecedorBonificacao = criar<QLineEdit>(bonificacao, "ovtFornecedorBonificacao", 0, 16, 100, 22);
+    ovtDFornecedorBonificacao = criar<QLineEdit>(bonificacao, "ovtDFornecedorBonificacao", 105, 16, 290, 22);
+    ovtDFornecedorBonificacao->setReadOnly(true);
+    ovtDFornecedorBonificacao->setFocusPolicy(Qt::NoFocus);
+    rotulo(bonificacao, "lblNotaFiscal", QStringLiteral("Nota Fiscal"), 400, 0, 95);
+    ovtNotaFiscal = criar<QLineEdit>(bonificacao, "ovtNotaFiscal", 400, 16, 95, 22);
+    ovtNotaFiscal->setMaxLength(7);
+    ovtNotaFiscal->setValidator(new QIntValidator(0, 9999999, ovtNotaFiscal));
 
     auto* convenio = new QWidget(BookOperacao);
     convenio->setObjectName(QStringLiteral("PageConvenio"));
     rotulo(convenio, "lblConvenio", QStringLiteral("Convênio"), 0, 0);
-    ovtConvenio = criar<QLineEdit>(convenio, "ovtConvenio", 0, 16, 100, 22);
-    ovtNomeConvenio = criar<QLineEdit>(convenio, "ovtNomeConvenio", 105, 16, 390, 22);
-    ovtNomeConvenio->setReadOnly(true);
+    ovtCodConvenio = criar<QLineEdit>(convenio, "ovtCodConvenio", 0, 16, 100, 22);
+    ovtDCodConvenio = criar<QLineEdit>(convenio, "ovtDCodConvenio", 105, 16, 390, 22);
+    ovtDCodConvenio->setReadOnly(true);
     for (QWidget* p : {cliente, fornecedor, bonificacao, convenio}) BookOperacao->addWidget(p);
 
     lblSolicitante = rotulo(this, "lblSolicitante", QStringLiteral("Solicitante"), 520, 108);

@@ -61,7 +61,7 @@ void TFMRQ415::SetFinalidadePrograma(int operacao) {
 
 void TFMRQ415::BoxOpcaoChange() {
     estado_.RetornoSemVenda = false;
-    Show_BoxCFOPItem(true);
+    Show_BoxCFOPItem(false);
     primeiraTroca_ = false;
     const QString pergunta = estado_.Pergunta_TrocaOperacao();
     if (!pergunta.isEmpty() && Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) != 'S') {

@@ -14,6 +14,7 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
 #include "controls/UtilForm.h"
+#include "documents/uClass_Compra.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilConsulta.h"
@@ -102,11 +103,22 @@ void TFMRQ415::Preparar_FornecedorPerdas() {
 }
 
 void TFMRQ415::ovtFornecedorEnter() {
+    Entrar_Fornecedor(ovtFornecedor);
+}
+
+void TFMRQ415::ovtFornecedorBonificacaoEnter() {
+    if (!Entrar_Fornecedor(ovtFornecedorBonificacao)) return;
+    const int ultima = compra_->Get_SequenciaLcto(parametros_.filial, TOperacaoCompra::Bonificacao);
+    const int digitada = ovtNotaFiscal->text().trimmed().toInt();
+    if (digitada == 0 || digitada == ultima) ovtNotaFiscal->setText(QString::number(ultima));
+}
+
+bool TFMRQ415::Entrar_Fornecedor(QLineEdit* campo) {
     bool ok = false;
-    const int codigo = ovtFornecedor->text().trimmed().toInt(&ok);
+    const int codigo = campo->text().trimmed().toInt(&ok);
     if (!ok || codigo <= 0) {
-        ovtFornecedor->setFocus();
-        return;
+        campo->setFocus();
+        return false;
     }
     codigoFornecedor_ = QString::number(codigo);
     QString status;
@@ -116,16 +128,16 @@ void TFMRQ415::ovtFornecedorEnter() {
                      QStringLiteral("Fornecedor não localizado"), false) == 'S' &&
             Pode_ChamarOutroPrograma())
             Abrir_ModuloIrmao(QStringLiteral("hoz405p"), parametros_);
-        return;
+        return false;
     }
     if (!status.isEmpty()) {
         Mensagem_Titulo(status, 0, QStringLiteral("Hit_Fornecedor"));
-        return;
+        return false;
     }
-    if (!achou) return;
+    if (!achou) return false;
     if (!Show_InfoFornecedor(status)) {
         codigoFornecedor_.clear();
-        return;
+        return false;
     }
     TReg_CPACDF registro;
     fornecedor_->Get_Registro(registro);
@@ -135,8 +147,10 @@ void TFMRQ415::ovtFornecedorEnter() {
         ovtFornecedor->clear();
         ovtNomeFornecedor->clear();
         codigoFornecedor_.clear();
-        ovtFornecedor->setFocus();
+        campo->setFocus();
+        return false;
     }
+    return true;
 }
 
 bool TFMRQ415::Hit_Fornecedor(const QString& codigo, QString& status) {
@@ -169,6 +183,7 @@ bool TFMRQ415::Show_InfoFornecedor(QString& status) {
         ovtNomeFornecedor->setText(registro.Razao);
     } else if (BookOperacao->currentIndex() == 2) {
         ovtFornecedorBonificacao->setText(QString::number(registro.Codigo));
+        ovtDFornecedorBonificacao->setText(registro.Razao);
     }
     SetHelpContext(ovtFornecedor, 0);
     return true;
@@ -296,8 +311,7 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
         admitido = false;
     }
     if (!admitido) {
-        ovtMatricula->clear();
-        ovtNomeCliente->clear();
+        for (QLineEdit* e : {ovtMatricula, ovtNomeCliente, ovtConvenio, ovtDconvenio}) e->clear();
     }
     return admitido;
 }
@@ -331,6 +345,10 @@ bool TFMRQ415::Show_InfoCliente_(QString& status) {
         ovtNomeCliente->setText(cliente_.Nome);
         ovtMatricula->setText(cliente_.Matricula);
         ovtNomeCliente->setToolTip(cliente_.Convenio + QStringLiteral(" - ") + cliente_.NomeConvenio);
+        ovtConvenio->setText(cliente_.Convenio);
+        ovtDconvenio->setText(cliente_.NomeConvenio);
+        // Narrow read-only fields show the start of their text.
+        for (QLineEdit* e : {ovtNomeCliente, ovtConvenio, ovtDconvenio}) e->setCursorPosition(0);
         ovtNomeCliente->setReadOnly(true);
         ovtNomeCliente->setFocusPolicy(Qt::NoFocus);
         return true;
@@ -397,7 +415,7 @@ bool TFMRQ415::Enter_Cabecalho(QWidget* campo) {
 }
 
 void TFMRQ415::ovtCodConvenioEnter() {
-    const QString texto = ovtConvenio->text().trimmed();
+    const QString texto = ovtCodConvenio->text().trimmed();
     if (texto.isEmpty()) return;
     if (texto.toLongLong() == 0) {
         Mensagem_Titulo(QStringLiteral("Informe um código de convênio para continuar!"), 0,
@@ -416,7 +434,7 @@ void TFMRQ415::ovtCodConvenioEnter() {
         }
         return;
     }
-    ovtNomeConvenio->setText(convenio_.Razao);
+    ovtDCodConvenio->setText(convenio_.Razao);
     ovtBarra->setFocus();
 }
 
@@ -550,9 +568,9 @@ bool TFMRQ415::Hit_Vendedor(const QString& codigo, QString& status) {
 // F2: the standard lookup of the field's party; a chosen code runs the field's Enter step.
 void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     if (campo->isReadOnly()) return;
-    const quint8 tipo = campo == ovtVendedor   ? TipoConsulta::kVendedores
-                        : campo == ovtConvenio ? TipoConsulta::kConvenios
-                                               : TipoConsulta::kFornecedores;
+    const quint8 tipo = campo == ovtVendedor      ? TipoConsulta::kVendedores
+                        : campo == ovtCodConvenio ? TipoConsulta::kConvenios
+                                                  : TipoConsulta::kFornecedores;
     TReg_EntradaConsultaPadrao entrada;
     Init_RetornoConsultaPadrao(entrada);
     entrada.modo = 2;
@@ -562,8 +580,9 @@ void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     if (codigo.isEmpty()) return;
     campo->setText(codigo);
     if (campo == ovtFornecedor) ovtFornecedorEnter();
+    if (campo == ovtFornecedorBonificacao) ovtFornecedorBonificacaoEnter();
     if (campo == ovtVendedor) ovtVendedorEnter();
-    if (campo == ovtConvenio) ovtCodConvenioEnter();
+    if (campo == ovtCodConvenio) ovtCodConvenioEnter();
 }
 
 // The sale chooser of a customer return ("nix427ep"). Loading the chosen sale's items needs the

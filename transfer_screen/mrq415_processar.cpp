@@ -499,6 +499,7 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.Empresa = cliente_.Convenio;
     e.Cliente = cliente_.Codigo;
     e.NomeCliente = cliente_.Nome;
+    e.NomePaciente = estado_.NomePacienteEntregue;
     e.CPFCNPJCliente = cliente_.CPFCNPJ;
     e.DataHora = estado_.DataHoraLancamento;
     e.Hora = horaLancamento_;
@@ -742,10 +743,10 @@ QString TFMRQ415::Validar_Parte() {
         case 1:
         case 3: {
             const bool fornecedor = BookOperacao->currentIndex() == 1;
-            QLineEdit* campo = fornecedor ? ovtFornecedor : ovtConvenio;
+            QLineEdit* campo = fornecedor ? ovtFornecedor : ovtCodConvenio;
             QString& inicial = fornecedor ? codigoFornecedor_ : convenio_.Codigo;
             if (inicial.trimmed() != campo->text().trimmed()) {
-                Foca_Controle(fornecedor ? ovtFornecedor : ovtConvenio);
+                Foca_Controle(fornecedor ? ovtFornecedor : ovtCodConvenio);
                 return QStringLiteral(
                            "Código atual: %1 difere de entrada inicial %2 - Evite a utilização da tecla "
                            "<TAB>, use <ENTER>")
@@ -761,7 +762,7 @@ QString TFMRQ415::Validar_Parte() {
                 st = fornecedor ? QStringLiteral("Fornecedor não localizado ou inativo. ")
                                 : QStringLiteral("Convênio não localizado ou inativo. ");
             if (!st.isEmpty()) {
-                Foca_Controle(fornecedor ? ovtFornecedor : ovtConvenio);
+                Foca_Controle(fornecedor ? ovtFornecedor : ovtCodConvenio);
                 return st;
             }
             if (BoxCFOPItem->isVisible() && (BoxCFOPItem->count() == 0 || BoxCFOPItem->currentIndex() < 0)) {

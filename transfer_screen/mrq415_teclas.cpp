@@ -104,7 +104,7 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             if (foco == ovtBarra) return Rodar_Atalho([this] { ovtBarraKeyDown(); });
             if (tecla == Qt::Key_F12) return false;
             if (foco == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaPesquisa(); });
-            for (QLineEdit* campo : {ovtVendedor, ovtFornecedor, ovtConvenio})
+            for (QLineEdit* campo : {ovtVendedor, ovtFornecedor, ovtFornecedorBonificacao, ovtCodConvenio})
                 if (foco == campo) return Rodar_Atalho([this, campo] { Consultar_Parte(campo); });
             return false;
         }
@@ -112,9 +112,11 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
         case Qt::Key_Enter:
             if (Passo_SeriePendente()) return true;
             if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
+            if (focusWidget() == ovtFornecedorBonificacao)
+                return Rodar_Atalho([this] { ovtFornecedorBonificacaoEnter(); });
             if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
             if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
-            if (focusWidget() == ovtConvenio) return Rodar_Atalho([this] { ovtCodConvenioEnter(); });
+            if (focusWidget() == ovtCodConvenio) return Rodar_Atalho([this] { ovtCodConvenioEnter(); });
             if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyPress(); });
             for (QWidget* campo :
                  {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),

@@ -36,7 +36,8 @@ protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
         mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "10_customers.sql",
-                               "07_transfer_screen_partes.sql", "07_transfer_screen_destino.sql"});
+                               "07_transfer_screen_partes.sql", "07_transfer_screen_destino.sql",
+                               "07_transfer_screen_perdas.sql"});
         Preencher_ServicosTela(Servicos_Tela());
     }
     void SetUp() override {
@@ -104,6 +105,13 @@ TEST_F(TelaPartes, DestinoPelaListaComClienteConfigurado) {
     EXPECT_EQ(matricula->text(), "29000");
     EXPECT_EQ(nome->text(), "DROGARIA EXEMPLO LTDA - CAMPINAS");
     EXPECT_TRUE(matricula->isReadOnly());
+    // Beside it, read-only, the agreement of the customer's link.
+    auto* convenio = w<QLineEdit>(*f, "ovtConvenio");
+    auto* nomeConvenio = w<QLineEdit>(*f, "ovtDconvenio");
+    EXPECT_EQ(convenio->text(), "9000");
+    EXPECT_EQ(nomeConvenio->text(), "DROGARIA EXEMPLO LTDA - FILIAIS");
+    EXPECT_TRUE(convenio->isReadOnly() && nomeConvenio->isReadOnly());
+    EXPECT_EQ(convenio->parentWidget(), matricula->parentWidget()) << "on the customer page";
     EXPECT_EQ(f->UFDestinatario(), "SP");
     EXPECT_EQ(f->Validar_BaseCNPJ_FilialDestino(), "");
     mrqtest::salvarGaleria(f.get(), "mrq415_parte_destino");
@@ -120,6 +128,7 @@ TEST_F(TelaPartes, DestinoPelaListaComClienteConfigurado) {
         "Não foi localizada a configuração de transferência para esta filial."));
     EXPECT_EQ(filial->currentIndex(), 0);
     EXPECT_EQ(matricula->text(), "");
+    EXPECT_EQ(convenio->text() + nomeConvenio->text(), "");
     EXPECT_FALSE(matricula->isEnabled());
     // The same-company rule: a destination without a branch record passes after a notice; one of
     // another company is refused with both CNPJs.
@@ -299,7 +308,7 @@ TEST_F(TelaPartes, EnterDoCabecalhoEConvenio) {
     // The agreement page: a code of 0 is refused, an unknown one offers the register, a known one
     // shows its name.
     w<QStackedWidget>(*f, "BookOperacao")->setCurrentIndex(3);
-    auto* convenio = w<QLineEdit>(*f, "ovtConvenio");
+    auto* convenio = w<QLineEdit>(*f, "ovtCodConvenio");
     Enfileirar(Resposta::Valor(""));
     digitar(convenio, "0");
     EXPECT_EQ(Transcricao().last().caixa.texto, "Informe um código de convênio para continuar!");
@@ -307,9 +316,34 @@ TEST_F(TelaPartes, EnterDoCabecalhoEConvenio) {
     digitar(convenio, "4321");
     EXPECT_EQ(Transcricao().last().caixa.texto, "Convênio não localizado ou inativo. Deseja cadastrar?");
     digitar(convenio, "10");
-    EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeConvenio")->text(), "METALURGICA MODELO S/A");
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDCodConvenio")->text(), "METALURGICA MODELO S/A");
     EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtBarra"));
     mrqtest::salvarGaleria(f.get(), "mrq415_parte_convenio");
+}
+
+// The bonus-supplier page (which no operation of this screen opens by itself): Enter shows the
+// supplier and proposes the number after the branch's last bonus entry; a number typed by the user
+// stays; an unknown supplier offers the register.
+TEST_F(TelaPartes, FornecedorDaBonificacaoSugereONumero) {
+    mrqtest::execSql(
+        "insert into scfseq2 (seq_fg, seq_ult_bonificacao) values (1, 41) "
+        "on duplicate key update seq_ult_bonificacao=41");
+    auto f = abrir();
+    w<QStackedWidget>(*f, "BookOperacao")->setCurrentIndex(2);
+    auto* fornecedor = w<QLineEdit>(*f, "ovtFornecedorBonificacao");
+    auto* nota = w<QLineEdit>(*f, "ovtNotaFiscal");
+    digitar(fornecedor, "1");
+    EXPECT_EQ(Transcricao().size(), 0);
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDFornecedorBonificacao")->text(), "DROGARIA EXEMPLO MATRIZ");
+    EXPECT_EQ(nota->text(), "41");
+    mrqtest::salvarGaleria(f.get(), "mrq415_parte_bonificacao");
+    nota->setText("77");
+    digitar(fornecedor, "1");
+    EXPECT_EQ(nota->text(), "77") << "a number of the user's own";
+    Enfileirar(Resposta::Valor("N"));
+    digitar(fornecedor, "999");
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Fornecedor não localizado, Deseja cadastrar?");
 }
 
 }  // namespace

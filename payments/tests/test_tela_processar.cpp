@@ -136,8 +136,8 @@ public:
         auto f = abrir();
         escolher(*f, 2);
         EXPECT_EQ(w<QLineEdit>(*f, "ovtFornecedor")->text(), "1") << "the branch as supplier";
-
-        EXPECT_EQ(f->LoadNaturezaOperacao(w<QComboBox>(*f, "BoxCFOPItem"), "SP"), "");
+        // The branch's own state gives the losses CFOP, shown in the CFOP box.
+        EXPECT_EQ(w<QComboBox>(*f, "BoxCFOPItem")->currentText(), "5927");
         return f;
     }
     // A line scanned on a losses note: its reason is chosen on the reason page (`passos` up or
@@ -244,6 +244,8 @@ protected:
                 ++absorvidas;
                 EXPECT_TRUE(foraDaTransacao || depoisDaEntrega || falho.startsWith("insert into scflog"))
                     << falho.toStdString();
+                // Answers the run left unused are not the new entry's.
+                LimparRoteiro();
                 if (f.Estado().QtdeItens() > 0) {
                     // The new entry after the commit failed to load: the user starts one himself.
                     EXPECT_TRUE(foraDaTransacao || depoisDaEntrega) << falho.toStdString();
@@ -941,6 +943,53 @@ TEST_F(TelaProcessar, ReemissaoPostaSozinhaEFecha) {
     EXPECT_FALSE(f->isVisible()) << "the screen closed by itself";
 }
 
+// A re-emitted transfer of a controlled drug hands in its prescription (code 011): the register
+// entry names the patient and the prescriber of the file, not the customer and the posting date.
+// A prescription before any item stops the load.
+TEST_F(TelaProcessar, ReemissaoGravaAReceitaEntregueNoRegistro) {
+    const QString receita =
+        QString("MARIA DA SILVA").leftJustified(120, ' ') + "MG" +
+        QString("DR JOAO PRESCRITOR").leftJustified(40, ' ') + QString("54321").leftJustified(10, ' ') +
+        "01" + QString("RX-778").leftJustified(15, ' ') + QString().leftJustified(52, ' ') + "03/12/2026";
+    const auto escrever = [](const QString& nome, const QString& texto) {
+        QFile arquivo(QDir(programFolder()).filePath(nome));
+        EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write(texto.toLatin1());
+        return arquivo.fileName();
+    };
+    const QString caminho = escrever("reemissao_receita.txt",
+                                     "001=2\r\n002=29000\r\n003=2\r\n004=RECEITA 11\r\n005=5152\r\n"
+                                     "010=000010030000010000012.50\r\n011=" +
+                                         receita + "\r\n012=CZ2405              30/09/202701/05/2024\r\n");
+    const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt();
+    LimparTranscricao();
+    auto f = abrirTela("--MRQ445", caminho);
+    EXPECT_EQ(textos(), QStringList{});
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_solicitante='RECEITA 11'");
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_EQ(
+        q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde, psi_razao, psi_razao_compr, psi_fone, "
+          "psi_nome_medico, psi_crm_medico, psi_conselho, psi_receita, psi_dt_receita) from estpsi where "
+          "psi_nota=" +
+          nota),
+        "1003|CZ2405|1|MARIA DA SILVA|MARIA DA SILVA||DR JOAO PRESCRITOR|54321|1|RX-778|2026-12-03");
+    EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt(), lote - 1)
+        << "the file's one lot moves the line's quantity";
+    f.reset();
+
+    const QString semItem = escrever("reemissao_receita_sem_item.txt", "001=2\r\n011=" + receita + "\r\n");
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor(""));
+    auto g = abrirTela("--MRQ445", semItem);
+    EXPECT_FALSE(g->ProcessamentoConcluido());
+    ASSERT_FALSE(textos().isEmpty());
+    EXPECT_TRUE(
+        textos().at(0).contains("Erro ao adicionar informação de Psicotrópicos/Antibióticos, ponteiro de "
+                                "item nulo"))
+        << textos().join(" | ").toStdString();
+}
+
 // A transfer request ("--TOV408") enters the requested items and waits for the user: the seller and
 // F4 post it, the served products are written back for the requesting module, and the screen closes.
 TEST_F(TelaProcessar, SolicitacaoEsperaOUsuarioEGravaOsServidos) {
@@ -1074,11 +1123,12 @@ TEST_F(TelaProcessar, CadaComandoDasPerdasFalhaEmSuaVez) {
         *f, "losses",
         [] {
             Enfileirar(Resposta::Valor("S"));
-            mensagens(3);
+            // The fourth: the new entry's losses destination whose CFOPs failed to load.
+            mensagens(4);
         },
         [&] {
             escolher(*f, 2);
-            EXPECT_EQ(f->LoadNaturezaOperacao(w<QComboBox>(*f, "BoxCFOPItem"), "SP"), "");
+            EXPECT_EQ(w<QComboBox>(*f, "BoxCFOPItem")->currentText(), "5927");
             duasLinhas(*f);
         });
 }

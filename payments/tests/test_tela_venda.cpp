@@ -107,4 +107,65 @@ TEST_F(TelaVenda, RetornoClienteM1PelaTeclaF4) {
     salvarGaleria(f.get(), "mrq415_processar_apos_retorno_cliente");
 }
 
+// A returned line of the sale brings its share of the sale's freight, insurance and expenses, which
+// the gross total carries while freight is not taxed; an item without freight brings none, and an
+// unreadable share refuses the line.
+TEST_F(TelaVenda, LinhaDevolvidaTrazOFreteProporcional) {
+    execSql(
+        "insert into estlct7v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_vlr_frete, "
+        "lct_vlr_seguro, "
+        "lct_vlr_despesa) values (1, 8, 500, '--', 2, 10.00, 2.00, 1.00), (1, 8, 500, '--', 9, 4.00, 0, 0)");
+    auto f = abrir();
+    auto* opcao = w<QComboBox>(*f, "BoxOpcao");
+    opcao->setFocus();
+    {
+        const QSignalBlocker quieto(opcao);
+        opcao->setCurrentIndex(opcao->findText("Retorno Cliente") - 1);
+    }
+    QTest::keyClick(opcao, Qt::Key_Down);
+    ASSERT_EQ(f->Estado().Operacao(), 6);
+    cabecalho(*f, "1");
+    // The sale the customer brings back, as the sale chooser leaves it: its CFOPs come from the sale,
+    // the per-item box is hidden.
+    f->Show_BoxCFOPItem(true);
+    TContextoTributacaoItem& c = f->TributacaoItem().Contexto;
+    c.FilialVendaOrigem = 1;
+    c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
+    c.NotaVendaOrigem = 500;
+    c.SerieVendaOrigem = "--";
+    const auto devolver = [&](int seq, bool& ok) {
+        TCadeiaItem& cadeia = f->Cadeia();
+        EXPECT_EQ(cadeia.Hit_Produto(kProtetor, ok), "");
+        Currency unitario;
+        cadeia.Show_InfoProduto(unitario);
+        EXPECT_EQ(cadeia.IWant_ProcQtde(1, 24, ok), "");
+        EXPECT_EQ(cadeia.IWant_ProcUnitario(1, unitario, ok), "");
+        cadeia.Atual().InfoProduto.SeqItemOrigem = seq;
+        TValoresTela tela;
+        tela.QtdeDigitada = 1;
+        tela.UnitarioDigitado = unitario;
+        return cadeia.IWant_AddToView(kProtetor, 1, Currency(), unitario, tela, ok);
+    };
+    bool ok = false;
+    // One of the two sunscreens sold: half of 10.00 + 2.00 + 1.00.
+    EXPECT_EQ(devolver(2, ok), "");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(f->Estado().Itens().Marcas(0).Frete, C("6.50"));
+    EXPECT_EQ(f->Estado().Itens().Frete(), C("6.50"));
+    EXPECT_EQ(f->Cadeia().Bruto(), f->Estado().Item(0).InfoProduto.ValorUnitario + C("6.50"))
+        << "untaxed freight is part of the gross";
+    // A sale item without freight rows: none.
+    EXPECT_EQ(devolver(1, ok), "");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(f->Estado().Itens().Marcas(1).Frete, Currency());
+    // Freight recorded for an item the sale does not hold: the share cannot be worked out.
+    EXPECT_EQ(
+        devolver(9, ok),
+        "Não foi possível carregar o valor de frete para o item. Motivo: Quantidade vendida do item 9 não "
+        "localizada para o rateio do frete");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(f->Estado().QtdeItens(), 2);
+    execSql("delete from estlct7v where lct_nota=500");
+}
+
 }  // namespace

@@ -69,17 +69,9 @@ protected:
     // `convenio`: the customer's agreement ("" none).
     static void cabecalho(TFMRQ415& f, const QString& convenio = QString()) {
         const auto antes = Servicos_Tela().ClientePorMatricula;
-        Servicos_Tela().ClientePorMatricula = [convenio](const QString& matricula, const TReg_ParametrosModulo&) {
-            TClienteTela c;
-            c.Encontrado = true;
-            c.Codigo = c.Matricula = matricula;
-            c.Convenio = convenio;
-            c.Nome = "CLIENTE EXEMPLO";
-            c.UF = "SP";
-            c.CPFCNPJ = "11144477735";
-            c.Endereco = "RUA EXEMPLO";
-            c.EnderecoNum = "10";
-            return c;
+        Servicos_Tela().ClientePorMatricula = [convenio](const QString& matricula,
+                                                         const TReg_ParametrosModulo&) {
+            return clienteExemplo(matricula, "SP", convenio);
         };
         auto* matricula = w<QLineEdit>(f, "ovtMatricula");
         matricula->setFocus();
@@ -90,6 +82,21 @@ protected:
         auto* filial = w<QComboBox>(f, "BoxFilial");
         const QSignalBlocker quieto(filial);
         filial->setCurrentIndex(1);
+    }
+    // A customer as the register's lookup answers it, with the document and address that exits need.
+    static TClienteTela clienteExemplo(const QString& matricula, const QString& uf,
+                                       const QString& convenio = {},
+                                       const QString& nome = "CLIENTE EXEMPLO") {
+        TClienteTela c;
+        c.Encontrado = true;
+        c.Codigo = c.Matricula = matricula;
+        c.Convenio = convenio;
+        c.Nome = nome;
+        c.UF = uf;
+        c.CPFCNPJ = "11144477735";
+        c.Endereco = "RUA EXEMPLO";
+        c.EnderecoNum = "10";
+        return c;
     }
     template <class T>
     static T* w(TFMRQ415& f, const char* nome) {

@@ -255,6 +255,61 @@ TEST_F(CadeiaItemLotes, EscolhaDoLoteAoDigitar) {
     mrqtest::execSql("update estcad1 set cad_qtde_estoque = 60 where cad_fg = 1 and cad_codigo = 1002");
 }
 
+// The losses of a stock count take the lots the count found of the product, with no dialog: the
+// counted lots (object 1) of the count's key, named by product code or bar code.
+TEST_F(CadeiaItemLotes, PerdasDoBalancoTomamOsLotesContados) {
+    mrqtest::execSql(
+        "insert into parbal (par_colaborador, par_sequencia, par_indice_nota, par_programa, par_objeto, "
+        "par_cod_barra, par_nome_lote, par_quantidade, par_fabricacao_lote, par_vcto_lote, par_reg_ms_lote) "
+        "values "
+        "('ANA', 42, 1, 0, 1, '1002', 'AM2310X', 3, '2025-01-10', '2027-03-31', '1000100020'),"
+        "('ANA', 42, 1, 0, 1, '07891000200200', 'AM2399Z', 2, null, '2027-08-31', ''),"
+        "('ANA', 42, 1, 0, 1, '1001', 'DP2401A', 9, null, '2027-05-31', ''),"
+        "('ANA', 42, 1, 0, 0, '1002', '', 5, null, null, ''),"
+        "('ANA', 42, 2, 0, 1, '1002', 'OUTRANOTA', 1, null, null, '')");
+    EXPECT_EQ(admitir(2, "7891000200200"), "");
+    TProdutos_Dig& item = cadeia_->Atual();
+    item.InfoProduto.Quantidade = 5;
+    QString esperado;
+    TClass_Lote::Add_LoteToString(esperado, "AM2310X", QDate(2025, 1, 10), QDate(2027, 3, 31), 3,
+                                  "1000100020", false);
+    TClass_Lote::Add_LoteToString(esperado, "AM2399Z", QDate(), QDate(2027, 8, 31), 2, "", false);
+    struct Caso {
+        const char* nome;
+        const char* modo;
+        const char* chave;
+        QString lotes;
+        bool erroMostrado;
+    } casos[] = {
+        {"the count's lots of this product", "--TOV535", "ANA       0000000420001", esperado, false},
+        {"another note of the count", "--TOV535", "ANA       0000000420003", "", false},
+        {"an unreadable key", "--TOV535", "ANA       00000XX420001", "", true},
+        {"not the losses of a count", "", "ANA       0000000420001", "", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PoliticaCaixas::LimparTranscricao();
+        if (c.erroMostrado) PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+        const TModoInvocacao modo(QString::fromLatin1(c.modo), QString::fromLatin1(c.chave));
+        TLotesItem lotes(estado_->Itens(), modo);
+        lotes.Config.Filial = 1;
+        lotes.Config.Operacao = 2;
+        EXPECT_EQ(lotes.Get_LotesBalanco(item.Produto.Codigo, item.Produto.CodBarra), c.lotes);
+        EXPECT_EQ(PoliticaCaixas::Transcricao().size(), c.erroMostrado ? 1 : 0);
+    }
+    PoliticaCaixas::LimparTranscricao();
+    // In the count's mode the lot step takes them without asking.
+    const TModoInvocacao balanco(QStringLiteral("--TOV535"), QStringLiteral("ANA       0000000420001"));
+    TLotesItem lotes(estado_->Itens(), balanco);
+    lotes.Config.Filial = 1;
+    lotes.Config.Operacao = 2;
+    item.InfoProduto.Lotes.clear();
+    EXPECT_EQ(lotes.Get_Lote_Vcto_Produto(item), "");
+    EXPECT_EQ(item.InfoProduto.Lotes, esperado);
+    EXPECT_EQ(PoliticaCaixas::Transcricao().size(), 0);
+    mrqtest::execSql("delete from parbal");
+}
+
 TEST_F(CadeiaItemLotes, LoteVencidoPerguntaERefazAEscolha) {
     int escolhas = 0;
     EXPECT_EQ(admitir(0, "7891000200200"), "");

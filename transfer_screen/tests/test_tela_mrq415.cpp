@@ -33,6 +33,8 @@ class TelaMRQ415 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         mrqtest::usarDemoTela();
+        // The losses CFOP: the CFOP box shows the natures of the destination the losses take.
+        mrqtest::carregarDemo({"07_transfer_screen_perdas.sql"});
     }
     void SetUp() override {
         mrqtest::prepararTela({{P::MostrarFiliaisDestino, "1"},
@@ -375,9 +377,11 @@ TEST_F(TelaMRQ415, FornecedorDasPerdasERecusaSemEndereco) {
     EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeFornecedor")->text(), "DROGARIA EXEMPLO MATRIZ");
     EXPECT_EQ(Transcricao().size(), 1);
     // Ctrl+O with the destination confirmed loads the operation's CFOPs for the complementary
-    // information; this database has none, which is said in words.
+    // information; without the losses CFOP that is said in words.
+    mrqtest::execSql("delete from scfcfo where cfo_cfop=5927");
     Enfileirar(Resposta::Valor(""));
     QTest::keyClick(fornecedor, Qt::Key_O, Qt::ControlModifier);
+    mrqtest::carregarDemo({"07_transfer_screen_perdas.sql"});
     ASSERT_EQ(Transcricao().size(), 2);
     EXPECT_EQ(Transcricao().at(1).caixa.texto,
               "Não foi encontrado nenhum CFOP cadastrado para esta operação.");
