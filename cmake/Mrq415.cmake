@@ -69,6 +69,9 @@ endfunction()
 # The system's python3 first: a version manager's shim costs a second per start.
 find_program(MRQ_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(MRQ_PYTHON NAMES python3)
+if(MRQ_PYTHON)
+  add_test(NAME build_unity_batches COMMAND ${MRQ_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/unity_batches_test.py)
+endif()
 function(mrq_module_units out name)
   set(srcs ${ARGN})
   if(NOT MRQ415_UNITY_MODULE GREATER 1 OR NOT MRQ_PYTHON)
@@ -135,6 +138,11 @@ function(mrq_subsystem name)
   mrq_needs_moc(moc ${srcs} ${headers})
   set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
   mrq_use_pch(${name})
+  if(MRQ415_UNITY_MODULE GREATER 1)
+    # A class with a member of a file-local type is right in a file; in a batch GCC takes the
+    # file for a header and warns.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   set(MRQ_OBJECT_LIBS ${MRQ_OBJECT_LIBS} ${name} PARENT_SCOPE)
 endfunction()
 
