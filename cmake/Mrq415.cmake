@@ -47,11 +47,11 @@ endfunction()
 # compiling the same files one by one. A touched file recompiles its batch, so batches stay small.
 # A name defined in two files of one batch (a helper or constant in an unnamed namespace) is a
 # compile error: give file-local names of test files their file's subject.
-# The subsystems are not batched by default: their files share names such as kClasse and
+# The subsystems are batched too, but not by CMake: their files share names such as kClasse and
 # faltaInformar(...) in unnamed namespaces, and two file-local overloads of one name in a batch
-# would let one file call the other's without a word (MRQ415_UNITY_MODULE=8 stops on them today).
+# would let one file call the other's without a word, so mrq_module_units keeps such files apart.
 set(MRQ415_UNITY_TESTS 8 CACHE STRING "Files per translation unit of a test program (0: no unity build)")
-set(MRQ415_UNITY_MODULE 0 CACHE STRING "Files per translation unit of a subsystem (0: no unity build)")
+set(MRQ415_UNITY_MODULE 16 CACHE STRING "Files per translation unit of a subsystem at most (0: no unity build)")
 function(mrq_unity target size)
   if(size GREATER 1)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
@@ -59,6 +59,56 @@ function(mrq_unity target size)
     # A fixture in a file's unnamed namespace is right; in a batch GCC takes the file for a header.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+endfunction()
+
+# The translation units of a subsystem: its files in batches that cannot change what a file means
+# (cmake/unity_batches.py keeps apart files whose file-local names the other uses), the others
+# alone. The grouping is made at configure time and made again whenever a file of the module
+# changes, so a new clash never reaches a batch. The batches include the files by their path
+# under the source folder, so checkouts at other paths share their ccache hits.
+# The system's python3 first: a version manager's shim costs a second per start.
+find_program(MRQ_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(MRQ_PYTHON NAMES python3)
+if(MRQ_PYTHON)
+  add_test(NAME build_unity_batches COMMAND ${MRQ_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/unity_batches_test.py)
+endif()
+function(mrq_module_units out name)
+  set(srcs ${ARGN})
+  if(NOT MRQ415_UNITY_MODULE GREATER 1 OR NOT MRQ_PYTHON)
+    set(${out} ${srcs} PARENT_SCOPE)
+    return()
+  endif()
+  get_property(grouped GLOBAL PROPERTY MRQ_UNITS_DONE)
+  if(NOT grouped)
+    # One run groups every folder of the module (the headers are read once).
+    execute_process(
+      COMMAND ${MRQ_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/unity_batches.py ${CMAKE_SOURCE_DIR}
+        ${CMAKE_BINARY_DIR}/unity ${MRQ415_UNITY_MODULE} ${MRQ_SUBSYSTEMS}
+      OUTPUT_VARIABLE lines OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "cmake/unity_batches.py failed")
+    endif()
+    string(REPLACE "\n" ";" lines "${lines}")
+    foreach(line ${lines})
+      string(REPLACE "\t" ";" pair "${line}")
+      list(GET pair 0 folder)
+      list(GET pair 1 unit)
+      set_property(GLOBAL APPEND PROPERTY MRQ_UNITS_${folder} ${unit})
+    endforeach()
+    set_property(GLOBAL PROPERTY MRQ_UNITS_DONE ON)
+    # A file of the module or a header it may include can change the grouping: touching one
+    # runs this again.
+    file(GLOB watched ${CMAKE_SOURCE_DIR}/*/*.cpp ${CMAKE_SOURCE_DIR}/*/*.h
+      ${CMAKE_SOURCE_DIR}/platform/*/*.h)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${watched}
+      ${CMAKE_SOURCE_DIR}/cmake/unity_batches.py)
+  endif()
+  get_property(units GLOBAL PROPERTY MRQ_UNITS_${name})
+  # The batched files stay in the target, for editors, as text that is not compiled on its own.
+  set(batched ${srcs})
+  list(REMOVE_ITEM batched ${units})
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  set(${out} ${units} ${batched} PARENT_SCOPE)
 endfunction()
 
 # True when one of the files declares a class that moc must see.
@@ -81,13 +131,18 @@ function(mrq_subsystem name)
   if(NOT srcs)
     return()
   endif()
-  add_library(${name} OBJECT ${srcs})
-  target_link_libraries(${name} PUBLIC mrq_deps)
   file(GLOB headers ${CMAKE_SOURCE_DIR}/${name}/*.h)
+  mrq_module_units(units ${name} ${srcs})
+  add_library(${name} OBJECT ${units} ${headers})
+  target_link_libraries(${name} PUBLIC mrq_deps)
   mrq_needs_moc(moc ${srcs} ${headers})
   set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
   mrq_use_pch(${name})
-  mrq_unity(${name} ${MRQ415_UNITY_MODULE})
+  if(MRQ415_UNITY_MODULE GREATER 1)
+    # A class with a member of a file-local type is right in a file; in a batch GCC takes the
+    # file for a header and warns.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   set(MRQ_OBJECT_LIBS ${MRQ_OBJECT_LIBS} ${name} PARENT_SCOPE)
 endfunction()
 

@@ -1,5 +1,6 @@
 // Stand-in of a sibling module of the suite: one shared library per module code, built from this
-// file with the code, the entry name and the file version given at compile time. The entry shows a
+// file (compiled once) and EntradaModulo.cpp (the code, the entry name and the file version, given
+// at compile time for each). The entry shows a
 // small modal window named "TF" + the module name in upper case (the window class the launcher
 // looks for), records each call in "modulos.log" beside it and fills the result record:
 //   interactive: "Confirmar" posts (flag 1, the argument as document), "Fechar" posts nothing;
@@ -13,18 +14,14 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "platform/modules/ModuloSubstituto.h"
+
 #include "platform/SubstitutoComum.h"
-#include "platform/host/HostRecords.h"
-
-#ifndef MODULO_CODIGO
-#error "MODULO_CODIGO, MODULO_ENTRADA and MODULO_VERSAO are set by the build"
-#endif
-
-extern "C" __attribute__((visibility("default"))) const char mrq_versao_arquivo[] = MODULO_VERSAO;
 
 namespace {
 
-const QString kCodigo = QStringLiteral(MODULO_CODIGO);
+// The code of the module this library stands in for (each library has its own copy).
+QString codigoModulo;
 
 QString texto(const ShortString& s) {
     return QString::fromLatin1(s.data, s.len);
@@ -44,13 +41,13 @@ void responde(TReg_RetornoModulo& r, const QString& resposta) {
 }
 
 QString nomeJanela() {
-    return QStringLiteral("TF") + kCodigo.left(kCodigo.size() - 1).toUpper();
+    return QStringLiteral("TF") + codigoModulo.left(codigoModulo.size() - 1).toUpper();
 }
 
 void mostraJanela(TReg_RetornoModulo& r, const TReg_ParametrosModulo& p) {
     QDialog janela(QApplication::activeWindow());
     janela.setObjectName(nomeJanela());
-    janela.setWindowTitle(QStringLiteral("Módulo ") + kCodigo.toUpper());
+    janela.setWindowTitle(QStringLiteral("Módulo ") + codigoModulo.toUpper());
     auto* lay = new QVBoxLayout(&janela);
     auto* info = new QLabel(QStringLiteral("Usuário: %1\nModo: %2\nArgumento: %3\nFilial: %4")
                                 .arg(texto(p.usuario), texto(p.modo), texto(p.argumento))
@@ -71,13 +68,14 @@ void mostraJanela(TReg_RetornoModulo& r, const TReg_ParametrosModulo& p) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void MODULO_ENTRADA(TReg_RetornoModulo* retorno,
-                                                                      TReg_ParametrosModulo parametros) {
-    const QString pasta = Substituto::Pasta(reinterpret_cast<const void*>(&mrq_versao_arquivo));
-    const Substituto::Modo modo = Substituto::ModoAtual(pasta, kCodigo);
+void Substituto::EntradaModulo(TReg_RetornoModulo* retorno, const TReg_ParametrosModulo& parametros,
+                               const char* codigo, const void* endereco) {
+    codigoModulo = QString::fromLatin1(codigo);
+    const QString pasta = Substituto::Pasta(endereco);
+    const Substituto::Modo modo = Substituto::ModoAtual(pasta, codigoModulo);
     Substituto::Registrar(pasta, QStringLiteral("modulos"),
                           QStringLiteral("%1 %2 usuario=%3 modo=%4 argumento=%5 filial=%6 opcao=%7 extra=%8")
-                              .arg(kCodigo, Substituto::NomeModo(modo), texto(parametros.usuario),
+                              .arg(codigoModulo, Substituto::NomeModo(modo), texto(parametros.usuario),
                                    texto(parametros.modo), texto(parametros.argumento))
                               .arg(parametros.filial)
                               .arg(parametros.reservado1)
@@ -88,17 +86,17 @@ extern "C" __attribute__((visibility("default"))) void MODULO_ENTRADA(TReg_Retor
             mostraJanela(*retorno, parametros);
             return;
         case Substituto::Modo::Roteirizado:
-            if (!Substituto::ProximaResposta(pasta, kCodigo, resposta)) {
+            if (!Substituto::ProximaResposta(pasta, codigoModulo, resposta)) {
                 Substituto::Registrar(pasta, QStringLiteral("modulos"),
-                                      kCodigo + QStringLiteral(" SEM ROTEIRO"));
+                                      codigoModulo + QStringLiteral(" SEM ROTEIRO"));
                 return;
             }
             break;
         case Substituto::Modo::Desassistido:
-            resposta = Substituto::Config(pasta, kCodigo, QStringLiteral("resposta"));
+            resposta = Substituto::Config(pasta, codigoModulo, QStringLiteral("resposta"));
             break;
     }
     if (resposta == QLatin1String("#EXCECAO"))
-        throw std::runtime_error("falha no módulo " + kCodigo.toStdString());
+        throw std::runtime_error("falha no módulo " + codigoModulo.toStdString());
     if (!resposta.isEmpty()) responde(*retorno, resposta);
 }
