@@ -163,6 +163,14 @@ bool transacaoEmRisco(const Exception& e) {
     return isTransacaoPerdida(e) || isConflitoBloqueio(e);
 }
 
+// The row's moment (server clock) and its sequence with the next counter value.
+void marcaMomento(int canal, UtilDLL::LinhaLog& l) {
+    l.momento = relogio(canal, l.filialFisica);
+    l.sequencia = montaSequencia(l.momento, avancaContador());
+    l.data = textoDataLog(l.momento.data);
+    l.hora = DateUtil::textoHora(l.momento.hora);
+}
+
 // Writes one row, trying again a bounded number of times: a missing table or a lasting server
 // failure must not hold the screen forever.
 void gravaUma(int canal, UtilDLL::LinhaLog& l) {
@@ -229,14 +237,11 @@ void TLote_Log::Adicionar(int operacao, const QString& aplicacao, const QString&
     Protege_ComPrefixo(QStringLiteral("Erro em UtilDLL.Lanca_Log "), [&] {
         l.filial = ParametrosHost::FilialLogada();
         l.filialFisica = ParametrosHost::FilialFisica();
-        l.momento = relogio(canal_, l.filialFisica);
+        marcaMomento(canal_, l);
         l.comChave = ParametrosHost::Texto(ParametroHost::LogComChave).trimmed() == u"1";
         l.tabela = l.comChave ? QStringLiteral("scflog2") : QStringLiteral("scflog");
-        l.sequencia = montaSequencia(l.momento, avancaContador());
         l.operacao = textoOperacao(operacao);
         l.usuario = ParametrosHost::UsuarioLogado().left(10);
-        l.data = textoDataLog(l.momento.data);
-        l.hora = DateUtil::textoHora(l.momento.hora);
         l.aplicacao = aplicacao;
         l.metodo = metodo.left(30);
         l.documento = documento.left(255);
@@ -272,7 +277,16 @@ void TLote_Log::Gravar() {
                 AddLogFile(QStringLiteral("Erro: ") + e.Message(), QStringLiteral("Lanca_Log"), QString());
         }
     }
-    for (UtilDLL::LinhaLog& l : linhas) gravaUma(canal_, l);
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        // One at a time, a row after the first is made when it goes, as Lanca_Log made it only once
+        // the row before was in. Kept as added, every row of the statement would share the first
+        // one's millisecond, and the terminals that clashed there would run their next rows through
+        // the same counter values until one of them ran out of attempts.
+        if (i > 0)
+            Protege_ComPrefixo(QStringLiteral("Erro em UtilDLL.Lanca_Log "),
+                               [&] { marcaMomento(canal_, linhas[i]); });
+        gravaUma(canal_, linhas[i]);
+    }
 }
 
 // ---- TLog_Auxiliar -------------------------------------------------------------------------

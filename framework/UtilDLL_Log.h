@@ -25,7 +25,8 @@ struct LinhaLog;
 
 // Audit rows of one step written by one statement. Each row is made when it is added, as Lanca_Log
 // makes it at that point (moment, sequence); Gravar inserts them all, and when that insert fails
-// (a sequence another terminal holds, say) each row is written on its own as Lanca_Log writes it.
+// (a sequence another terminal holds, say) each row is written on its own as Lanca_Log writes it,
+// those after the first made afresh (moment, sequence) as they go.
 // Rows not yet written when the object goes are lost: call Gravar on every way out that keeps them.
 class TLote_Log {
 public:

@@ -39,6 +39,14 @@ protected:
         QFile f(Host_ArquivoLog());
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
+    // Another terminal's rows hold counters `de` to `ate` of the fixed millisecond.
+    static void seguraContadores(int de, int ate) {
+        for (int c = de; c <= ate; ++c)
+            mrqtest::execSql(
+                QString("insert into scflog (LOG_FG, LOG_FG_FIS, LOG_DATA, LOG_USUARIO, LOG_SEQ, LOG_HORA, "
+                        "LOG_OPERACAO) values (3, 7, '2024-03-15', 'TESTE', '102030042%1', '10:20:30', 1)")
+                    .arg(c, 3, 10, QChar(u'0')));
+    }
     static QString linha(const QString& tabela, const QString& colunas, const QString& onde = "1=1") {
         return mrqtest::queryValue("select concat_ws('|', " + colunas + ") from " + tabela + " where " +
                                    onde);
@@ -129,11 +137,7 @@ TEST_F(LancaLogTest, BurstOfRowsInOneSecondAllWritten) {
 
 TEST_F(LancaLogTest, GivesUpAfterFiveFailedInserts) {
     // Five rows already hold the next five sequences of this second.
-    for (int c = 1; c <= 5; ++c)
-        mrqtest::execSql(
-            QString("insert into scflog (LOG_FG, LOG_FG_FIS, LOG_DATA, LOG_USUARIO, LOG_SEQ, LOG_HORA, "
-                    "LOG_OPERACAO) values (3, 7, '2024-03-15', 'TESTE', '102030042%1', '10:20:30', 1)")
-                .arg(c, 3, 10, QChar(u'0')));
+    seguraContadores(1, 5);
     try {
         Lanca_Log(1, 1, "APP", "M", "doc");
         ADD_FAILURE() << "no exception";
@@ -210,6 +214,33 @@ TEST_F(LancaLogTest, BatchMeetingAHeldSequenceWritesEachRowOnItsOwn) {
     EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where LOG_DOCUMENTO = 'antes'"), "1");
     EXPECT_EQ(mrqtest::queryValue("select LOG_KEY from scflog2 where LOG_DOCUMENTO = 'depois'"),
               "3;7;1;TESTE;102030042005;15/03/2024;10:20:30;");
+}
+
+// Other terminals' rows hold the batch's millisecond from the second row's counter on: the first
+// row keeps its sequence, the second is made when it goes, in a later millisecond, and is written
+// instead of running through the held counter values until the attempts are spent.
+TEST_F(LancaLogTest, BatchFallbackMakesTheLaterRowsWhenTheyGo) {
+    seguraContadores(2, 6);
+    // A millisecond passes with each statement sent.
+    int inserts = 0;
+    const auto antigo = Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (c.texto().startsWith("insert into scflog")) ++inserts;
+    });
+    UtilDLL::SetRelogioLog([&inserts](int, int) {
+        return UtilDLL::MomentoLog{QDate(2024, 3, 15), QTime(10, 20, 30), 42 + inserts};
+    });
+    TLote_Log lote(1);
+    lote.Adicionar(1, "APP", "M", "um");
+    lote.Adicionar(1, "APP", "M", "dois");
+    try {
+        lote.Gravar();
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+    }
+    Host_SetGanchoComando(antigo);
+    EXPECT_EQ(mrqtest::queryColumn("select concat(LOG_SEQ, ':', LOG_DOCUMENTO) from scflog "
+                                   "where LOG_DOCUMENTO <> '' order by LOG_SEQ"),
+              QStringList({"102030042001:um", "102030044003:dois"}));
 }
 
 TEST_F(LancaLogTest, ServerClockGivesDateTimeAndSequence) {
