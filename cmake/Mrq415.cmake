@@ -44,7 +44,7 @@ endfunction()
 # Unity builds: the files of a test program are compiled in batches, each batch one translation
 # unit that includes them in turn, so the headers they share (Qt, GoogleTest, the module's) are
 # parsed and instantiated once per batch instead of once per file: about a third of the CPU of
-# compiling the same files one by one, and sixteen files a batch cost a third less than eight
+# compiling the same files one by one, and sixteen files a batch about a tenth less than eight
 # (docs/build.md). A touched file recompiles its batch, so a batch holds at most
 # MRQ415_UNITY_TESTS files, and a folder's batches are of even size (22 files make two of 11, not
 # 16 and 6), so none is a long compile beside a short one.
