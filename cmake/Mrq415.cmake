@@ -44,18 +44,24 @@ endfunction()
 # Unity builds: the files of a test program are compiled in batches, each batch one translation
 # unit that includes them in turn, so the headers they share (Qt, GoogleTest, the module's) are
 # parsed and instantiated once per batch instead of once per file: about a third of the CPU of
-# compiling the same files one by one. A touched file recompiles its batch, so batches stay small.
+# compiling the same files one by one, and sixteen files a batch about a tenth less than eight
+# (docs/build.md). A touched file recompiles its batch, so a batch holds at most
+# MRQ415_UNITY_TESTS files, and a folder's batches are of even size (22 files make two of 11, not
+# 16 and 6), so none is a long compile beside a short one.
 # A name defined in two files of one batch (a helper or constant in an unnamed namespace) is a
 # compile error: give file-local names of test files their file's subject.
 # The subsystems are batched too, but not by CMake: their files share names such as kClasse and
 # faltaInformar(...) in unnamed namespaces, and two file-local overloads of one name in a batch
 # would let one file call the other's without a word, so mrq_module_units keeps such files apart.
-set(MRQ415_UNITY_TESTS 8 CACHE STRING "Files per translation unit of a test program (0: no unity build)")
+set(MRQ415_UNITY_TESTS 16 CACHE STRING "Files per translation unit of a test program at most (0: no unity build)")
 set(MRQ415_UNITY_MODULE 16 CACHE STRING "Files per translation unit of a subsystem at most (0: no unity build)")
-function(mrq_unity target size)
+function(mrq_unity target size files)
   if(size GREATER 1)
+    # ceil(files / size) batches, the files spread evenly over them
+    math(EXPR batches "(${files} + ${size} - 1) / ${size}")
+    math(EXPR even "(${files} + ${batches} - 1) / ${batches}")
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-      UNITY_BUILD_BATCH_SIZE ${size})
+      UNITY_BUILD_BATCH_SIZE ${even})
     # A fixture in a file's unnamed namespace is right; in a batch GCC takes the file for a header.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
@@ -190,7 +196,8 @@ function(mrq_tests folder)
   mrq_needs_moc(moc ${tests})
   set_target_properties(${program} PROPERTIES AUTOMOC ${moc})
   mrq_check_program(${program})
-  mrq_unity(${program} ${MRQ415_UNITY_TESTS})
+  list(LENGTH tests count)
+  mrq_unity(${program} ${MRQ415_UNITY_TESTS} ${count})
   set(env "QT_QPA_PLATFORM=offscreen;MRQ415_SOURCE_DIR=${CMAKE_SOURCE_DIR};MRQ415_BUILD_DIR=${CMAKE_BINARY_DIR}")
   set(stems)
   foreach(src ${tests})

@@ -9,17 +9,9 @@
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
+#include "testing/Falha.h"
 
 namespace {
-
-QString falha(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nada>");
-}
 
 // Host parameter 214 set for one test and put back.
 class Param214 {
@@ -116,7 +108,7 @@ TEST(ChaveNota, PiecesTooWideAreRefused) {
          },
          c + "série \"100\" não cabe em 2 posições da chave"},
     };
-    for (const auto& k : casos) EXPECT_EQ(falha(k.chave), k.mensagem) << k.nome;
+    for (const auto& k : casos) EXPECT_EQ(mensagemDaFalha(k.chave), k.mensagem) << k.nome;
 
     // At the widths' limits nothing is refused.
     EXPECT_EQ(TClass_Compra::Get_ChaveNota({9999, 99999999, 999999, TC::Compra, "AB"}, true),
@@ -153,9 +145,9 @@ TEST(ChaveNota, VendaBuildAndDecode) {
               TOperacaoVenda::CancelamentoServico);
     EXPECT_EQ(TClass_Venda::Decode_ChaveNota("00129900000345   ").Serie, "--");
 
-    EXPECT_EQ(falha([] { TClass_Venda::Decode_ChaveNota("00120000000345"); }),
+    EXPECT_EQ(mensagemDaFalha([] { TClass_Venda::Decode_ChaveNota("00120000000345"); }),
               "Erro em TClass_Venda.Get_Operacao_ByNumTipo: Operação nao definida");
-    EXPECT_EQ(falha([] { TClass_Venda::Decode_ChaveNota("0012040000X345"); }),
+    EXPECT_EQ(mensagemDaFalha([] { TClass_Venda::Decode_ChaveNota("0012040000X345"); }),
               "'0000X345' não é um valor inteiro válido");
 
     TClass_Venda::Init_RegistroCapa(capa);
@@ -192,7 +184,7 @@ TEST(ChaveNota, VendaChaveConvenio) {
     EXPECT_EQ(capa.SerieECF, "ECF-77");
 
     const QString grande = "0012" + QString("02") + "9999999999" + "1  " + "00004321" + "15/03/2027";
-    EXPECT_EQ(falha([&] { TClass_Venda::Decode_ChaveNotaConvenio(grande, capa); }),
+    EXPECT_EQ(mensagemDaFalha([&] { TClass_Venda::Decode_ChaveNotaConvenio(grande, capa); }),
               "'9999999999' não é um valor inteiro válido")
         << "a number beyond 32 bits is refused, not wrapped";
 }
@@ -231,7 +223,7 @@ TEST(ChaveNota, CompraFixedAndSeparated) {
             << c.texto.toStdString() << " -> " << k.FG << " " << k.Nota << " " << k.Fornecedor << " "
             << int(k.Tipo) << " [" << k.Serie.toStdString() << "]";
     }
-    EXPECT_EQ(falha([] { TClass_Compra::Decode_ChaveNota("12@x@45@89@1"); }),
+    EXPECT_EQ(mensagemDaFalha([] { TClass_Compra::Decode_ChaveNota("12@x@45@89@1"); }),
               "'x' não é um valor inteiro válido");
 
     // Keys compare every field, the series exactly as stored.

@@ -7,18 +7,9 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "testing/Falha.h"
 
 namespace {
-
-// The message of the exception f raises; "<nada>" when it raises nothing.
-QString falha(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nada>");
-}
 
 TEST(TiposOperacao, Transferencia) {
     const struct {
@@ -51,12 +42,12 @@ TEST(TiposOperacao, Transferencia) {
     EXPECT_EQ(TClass_Transferencia::Get_TiposProprios_NFe(), "9,10,11,13,14,15");
 
     const auto fora = static_cast<TipoOperacaoTransf>(15);
-    EXPECT_EQ(falha([&] { TClass_Transferencia::Get_NumTipo(fora); }),
+    EXPECT_EQ(mensagemDaFalha([&] { TClass_Transferencia::Get_NumTipo(fora); }),
               "Erro em Get_NumTipo: Operação não definida");
-    EXPECT_EQ(falha([&] { TClass_Transferencia::Get_NomeTipo(fora); }),
+    EXPECT_EQ(mensagemDaFalha([&] { TClass_Transferencia::Get_NomeTipo(fora); }),
               "Erro em TClass_Transferencia.Get_NomeTipo Operação nao definida");
     for (int codigo : {0, 16, -1, 99})
-        EXPECT_EQ(falha([&] { TClass_Transferencia::Get_Oper_ByTipo(codigo); }),
+        EXPECT_EQ(mensagemDaFalha([&] { TClass_Transferencia::Get_Oper_ByTipo(codigo); }),
                   "Erro em Get_Oper_ByTipo: Tipo inválido")
             << codigo;
 }
@@ -100,23 +91,23 @@ TEST(TiposOperacao, Venda) {
         const auto op = static_cast<TOperacaoVenda>(l.ordinal);
         EXPECT_EQ(TClass_Venda::Get_NomeTipo(op), QString::fromUtf8(l.nome)) << l.ordinal;
         if (l.codigo == kNenhum) {
-            EXPECT_EQ(falha([&] { TClass_Venda::Get_NumTipo(op); }), semTipo) << l.ordinal;
+            EXPECT_EQ(mensagemDaFalha([&] { TClass_Venda::Get_NumTipo(op); }), semTipo) << l.ordinal;
         } else {
             EXPECT_EQ(TClass_Venda::Get_NumTipo(op), l.codigo) << l.ordinal;
             EXPECT_EQ(TClass_Venda::Get_Operacao_ByNumTipo(l.codigo), op) << l.codigo;
         }
         if (l.kv7 == kNenhum)
-            EXPECT_EQ(falha([&] { get_NSUKV7_Operation(op); }), semKV7) << l.ordinal;
+            EXPECT_EQ(mensagemDaFalha([&] { get_NSUKV7_Operation(op); }), semKV7) << l.ordinal;
         else
             EXPECT_EQ(get_NSUKV7_Operation(op), l.kv7) << l.ordinal;
     }
     const auto fora = static_cast<TOperacaoVenda>(24);
-    EXPECT_EQ(falha([&] { TClass_Venda::Get_NumTipo(fora); }), semTipo);
-    EXPECT_EQ(falha([&] { TClass_Venda::Get_NomeTipo(fora); }),
+    EXPECT_EQ(mensagemDaFalha([&] { TClass_Venda::Get_NumTipo(fora); }), semTipo);
+    EXPECT_EQ(mensagemDaFalha([&] { TClass_Venda::Get_NomeTipo(fora); }),
               "Erro em TClass_Venda.Get_NomeTipo Operação nao definida");
-    EXPECT_EQ(falha([&] { get_NSUKV7_Operation(fora); }), semKV7);
+    EXPECT_EQ(mensagemDaFalha([&] { get_NSUKV7_Operation(fora); }), semKV7);
     for (int codigo : {0, 23, 98, 100, -1})
-        EXPECT_EQ(falha([&] { TClass_Venda::Get_Operacao_ByNumTipo(codigo); }),
+        EXPECT_EQ(mensagemDaFalha([&] { TClass_Venda::Get_Operacao_ByNumTipo(codigo); }),
                   "Erro em TClass_Venda.Get_Operacao_ByNumTipo: Operação nao definida")
             << codigo;
 
@@ -142,10 +133,10 @@ TEST(TiposOperacao, SubTipoVenda) {
         EXPECT_EQ(TClass_Venda::Get_Oper_ByNum(l.codigo), oper) << l.codigo;
     }
     EXPECT_EQ(TClass_Venda::Get_NumOper(TOperVenda::EstornoCancelamento), 7);
-    EXPECT_EQ(falha([] { TClass_Venda::Get_NumOper(static_cast<TOperVenda>(6)); }),
+    EXPECT_EQ(mensagemDaFalha([] { TClass_Venda::Get_NumOper(static_cast<TOperVenda>(6)); }),
               "Erro em TClass_Venda.Get_NumOper Operação nao definida");
     for (int codigo : {2, 4, 6, 9, -1})
-        EXPECT_EQ(falha([&] { TClass_Venda::Get_Oper_ByNum(codigo); }),
+        EXPECT_EQ(mensagemDaFalha([&] { TClass_Venda::Get_Oper_ByNum(codigo); }),
                   "Erro em TClass_Venda.Get_Oper_ByNum: Operação nao definida")
             << codigo;
 }
@@ -194,7 +185,7 @@ TEST(TiposOperacao, Compra) {
         EXPECT_EQ(TClass_Compra::isPendenciaKV7(tipo), bool(l.pendencias & K)) << l.tipo;
         EXPECT_EQ(TClass_Compra::isPendenciaContabil(tipo), bool(l.pendencias & C)) << l.tipo;
         if (l.kv7 == kNenhum)
-            EXPECT_EQ(falha([&] { get_NSUKV7_Operation(tipo); }),
+            EXPECT_EQ(mensagemDaFalha([&] { get_NSUKV7_Operation(tipo); }),
                       "Erro em get_NSUKV7_Operation: Operação nao definida")
                 << l.tipo;
         else
@@ -206,14 +197,14 @@ TEST(TiposOperacao, Compra) {
     EXPECT_EQ(TClass_Compra::Get_Operacao_ByNumTipo(24), TOperacaoCompra::EstornoDevolucao);
 
     const auto fora = static_cast<TOperacaoCompra>(26);
-    EXPECT_EQ(falha([&] { TClass_Compra::Get_NumTipo(fora); }),
+    EXPECT_EQ(mensagemDaFalha([&] { TClass_Compra::Get_NumTipo(fora); }),
               "Erro em TClass_Compra.Get_NumTipo Operação nao definida");
-    EXPECT_EQ(falha([&] { TClass_Compra::Get_NomeTipo(fora); }),
+    EXPECT_EQ(mensagemDaFalha([&] { TClass_Compra::Get_NomeTipo(fora); }),
               "Erro em TClass_Compra.Get_NomeTipo Operação nao definida");
-    EXPECT_EQ(falha([&] { get_NSUKV7_Operation(fora); }),
+    EXPECT_EQ(mensagemDaFalha([&] { get_NSUKV7_Operation(fora); }),
               "Erro em get_NSUKV7_Operation: Operação nao definida");
     for (int codigo : {0, 25, 89, 92, -1})
-        EXPECT_EQ(falha([&] { TClass_Compra::Get_Operacao_ByNumTipo(codigo); }),
+        EXPECT_EQ(mensagemDaFalha([&] { TClass_Compra::Get_Operacao_ByNumTipo(codigo); }),
                   "Erro em TClass_Compra.Get_Operacao_ByNumTipo Tipo não definido")
             << codigo;
 

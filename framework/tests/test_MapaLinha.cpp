@@ -20,7 +20,7 @@ using MapaLinha::Linha;
 constexpr int kCanal = 1;
 
 // One field of every kind the mapper moves.
-struct Registro {
+struct RegistroMapa {
     std::int32_t id = 0;
     std::int64_t inteiro = 0;
     std::uint8_t pequeno = 0;
@@ -40,8 +40,8 @@ QString primeiros5(const QString& t) {
     return t.left(5);
 }
 
-const MapaLinha::Tabela<Registro>& tabela() {
-    using E = Registro;
+const MapaLinha::Tabela<RegistroMapa>& tabela() {
+    using E = RegistroMapa;
     using F = Forma;
     static const MapaLinha::Tabela<E> t{"mapa_teste",
                                         {{"mt_inteiro", "inteiro", F::Inteiro, &E::inteiro},
@@ -71,7 +71,7 @@ protected:
     }
     void SetUp() override { mrqtest::clearTables({"mapa_teste"}); }
 
-    static Linha linhaDe(const Registro& r) {
+    static Linha linhaDe(const RegistroMapa& r) {
         Linha l(QStringLiteral("mapa_teste"));
         l.inteiro("mt_id", "id", r.id).chave();
         MapaLinha::acrescenta(l, tabela(), r);
@@ -79,13 +79,13 @@ protected:
     }
 
     // The row of `id` read back through the table, or nothing when there is no row.
-    static std::optional<Registro> le(std::int32_t id, Leitura modo = Leitura::Estrita) {
+    static std::optional<RegistroMapa> le(std::int32_t id, Leitura modo = Leitura::Estrita) {
         Envia_SQL(MapaLinha::sqlSelect(tabela(), QStringLiteral(" where mt_id = :id")));
         MapaLinha::Valores v(kCanal);
         v.inteiro(id);
         Exec_SQL(kCanal, EXEC_ABRIR);
         if (Exec_SQL(kCanal, EXEC_EOF)) return std::nullopt;
-        Registro r;
+        RegistroMapa r;
         r.id = id;
         MapaLinha::le(kCanal, tabela(), r, modo);
         return r;
@@ -97,8 +97,8 @@ protected:
     }
 };
 
-Registro exemplo() {
-    Registro r;
+RegistroMapa exemplo() {
+    RegistroMapa r;
     r.id = 1;
     r.inteiro = -9000000000LL;
     r.pequeno = 200;
@@ -118,7 +118,7 @@ Registro exemplo() {
 // Every form goes to the server in its own shape and comes back as it was given (less what the
 // form cuts).
 TEST_F(MapaLinhaTest, EachFormRoundTripsThroughTheServer) {
-    const Registro r = exemplo();
+    const RegistroMapa r = exemplo();
     linhaDe(r).insere(kCanal);
 
     EXPECT_EQ(coluna("concat_ws('|', mt_inteiro, mt_pequeno, mt_cortado, length(mt_longo), mt_dec2, mt_dec3, "
@@ -143,7 +143,7 @@ TEST_F(MapaLinhaTest, EachFormRoundTripsThroughTheServer) {
 }
 
 TEST_F(MapaLinhaTest, InsertOrUpdateChangesTheRowButNotItsKey) {
-    Registro r = exemplo();
+    RegistroMapa r = exemplo();
     linhaDe(r).insereOuAtualiza(kCanal);
     r.texto = QStringLiteral("SEGUNDA");
     r.flag = false;
@@ -157,8 +157,8 @@ TEST_F(MapaLinhaTest, InsertOrUpdateChangesTheRowButNotItsKey) {
 // Rows written together go by one statement; equal placeholder names in two rows keep their own
 // values (long texts included), and a second write updates every row in place.
 TEST_F(MapaLinhaTest, RowsOfABatchGoTogetherEachWithItsOwnValues) {
-    Registro a = exemplo();
-    Registro b = exemplo();
+    RegistroMapa a = exemplo();
+    RegistroMapa b = exemplo();
     b.id = 2;
     b.texto = QStringLiteral("OUTRO");
     b.longo = QString(400, u'y');
@@ -234,7 +234,7 @@ TEST_F(MapaLinhaTest, StatementTextsFollowTheColumns) {
 }
 
 TEST_F(MapaLinhaTest, NullDatesAndNullValuesAreNullEmptyTextsAreEmpty) {
-    Registro r;
+    RegistroMapa r;
     r.id = 1;
     linhaDe(r).insere(kCanal);
     Linha(QStringLiteral("mapa_teste"))

@@ -9,6 +9,7 @@
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "testing/Printers.h"
+#include "testing/Falha.h"
 
 namespace {
 
@@ -26,16 +27,6 @@ void inserir(TClass_BinTree& arvore, const QVariantList& valores) {
     QString status = QStringLiteral("--ERRO DEFAULT");
     arvore.Inserir(status);
     EXPECT_EQ(status, QString());
-}
-
-template <typename F>
-QString mensagemDe(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<nada>");
 }
 
 }  // namespace
@@ -234,12 +225,12 @@ TEST(BinTree, Falhas) {
     a.Add_Campo("C", 2, T::DADO_TEXTO);
     const QString params = "TClass_BinTree.Params - Numero de Valores difere de numero de campos";
 
-    EXPECT_EQ(mensagemDe([&] { a.Params({1, 2}); }), params);
-    EXPECT_EQ(mensagemDe([&] { a.Alterar_Params({1, 2, 3, 4}); }), params);
-    EXPECT_EQ(mensagemDe([&] { a.ParamsByName("X", 1); }),
+    EXPECT_EQ(mensagemDaFalha([&] { a.Params({1, 2}); }), params);
+    EXPECT_EQ(mensagemDaFalha([&] { a.Alterar_Params({1, 2, 3, 4}); }), params);
+    EXPECT_EQ(mensagemDaFalha([&] { a.ParamsByName("X", 1); }),
               "Erro em \"ParamsByName\": indexador não determinado para campo \"X\"");
     TRegistroTree_Items r{"a b ", "c "};
-    EXPECT_EQ(mensagemDe([&] { a.Get_ValorCampo_ByReg("Zeta", r); }),
+    EXPECT_EQ(mensagemDaFalha([&] { a.Get_ValorCampo_ByReg("Zeta", r); }),
               "Erro em \"Get_ValorCampo_ByReg\": indexador não localizado para o campo \"Zeta\"");
     EXPECT_EQ(a.Get_ValorCampo_ByReg("b", r), "b");
 
@@ -247,17 +238,17 @@ TEST(BinTree, Falhas) {
     QString status = "--ERRO DEFAULT";
     a.ParamsByName("A", "x");
     a.ParamsByName("B", "y");
-    EXPECT_EQ(mensagemDe([&] { a.Inserir(status); }), params + " (1)");
-    EXPECT_EQ(mensagemDe([&] { a.Alterar(); }), params + " (1)");
+    EXPECT_EQ(mensagemDaFalha([&] { a.Inserir(status); }), params + " (1)");
+    EXPECT_EQ(mensagemDaFalha([&] { a.Alterar(); }), params + " (1)");
     // Setting one of them twice does not make up for the missing one.
     a.ParamsByName("a", "x2");
-    EXPECT_EQ(mensagemDe([&] { a.Inserir(status); }), params + " (1)");
+    EXPECT_EQ(mensagemDaFalha([&] { a.Inserir(status); }), params + " (1)");
     a.ParamsByName("C", "z");
     a.Inserir(status);
     EXPECT_EQ(status, "");
     // The names are forgotten after an insert: setting one again starts a new count.
     a.ParamsByName("C", "w");
-    EXPECT_EQ(mensagemDe([&] { a.Inserir(status); }), params + " (1)");
+    EXPECT_EQ(mensagemDaFalha([&] { a.Inserir(status); }), params + " (1)");
     a.Listar();
     ASSERT_EQ(a.Count(), 1);
     EXPECT_EQ(a.Get_Item(0).Chave + a.Get_Item(0).Dados, "x2y z ");

@@ -13,7 +13,7 @@
 
 namespace {
 
-namespace E = RegrasEntregaTela;
+namespace Entrega = RegrasEntregaTela;
 
 std::unique_ptr<TProdutos_Dig> item(int qtde, const char* unitario, int cst = 0) {
     auto i = std::make_unique<TProdutos_Dig>();
@@ -26,31 +26,31 @@ std::unique_ptr<TProdutos_Dig> item(int qtde, const char* unitario, int cst = 0)
 }
 
 TEST(RegrasEntregaTabelas, EntregaModalidadeEFrete) {
-    EXPECT_EQ(E::Itens_BoxEntrega(0), (QStringList{"Nenhuma", "Tele-Entrega", "Transportadora"}));
+    EXPECT_EQ(Entrega::Itens_BoxEntrega(0), (QStringList{"Nenhuma", "Tele-Entrega", "Transportadora"}));
     for (int op : {9, 11, 12})
-        EXPECT_EQ(E::Itens_BoxEntrega(op), (QStringList{"Nenhuma", "Transportadora"})) << op;
-    EXPECT_EQ(E::Get_TipoEntrega("Transportadora"), 3);
-    EXPECT_EQ(E::Get_TipoEntrega("Sem Entrega"), 0);
-    EXPECT_EQ(E::Get_IndexModalidadeFrete("9-Sem Ocorrência de Transporte"), 5);
-    EXPECT_EQ(E::Get_IndexModalidadeFrete("x"), 0);
+        EXPECT_EQ(Entrega::Itens_BoxEntrega(op), (QStringList{"Nenhuma", "Transportadora"})) << op;
+    EXPECT_EQ(Entrega::Get_TipoEntrega("Transportadora"), 3);
+    EXPECT_EQ(Entrega::Get_TipoEntrega("Sem Entrega"), 0);
+    EXPECT_EQ(Entrega::Get_IndexModalidadeFrete("9-Sem Ocorrência de Transporte"), 5);
+    EXPECT_EQ(Entrega::Get_IndexModalidadeFrete("x"), 0);
     const struct {
         int entrega, operacao;
         bool aplica;
     } casos[] = {{3, 0, true},  {3, 1, true},  {3, 3, true},  {3, 4, true}, {3, 2, false},
                  {3, 6, false}, {3, 9, false}, {2, 0, false}, {1, 0, false}};
     for (const auto& k : casos)
-        EXPECT_EQ(E::Frete_Aplicavel(k.entrega, k.operacao), k.aplica) << k.entrega << "/" << k.operacao;
-    EXPECT_FALSE(E::Frete_Editavel(5));
-    EXPECT_TRUE(E::Frete_Editavel(0));
+        EXPECT_EQ(Entrega::Frete_Aplicavel(k.entrega, k.operacao), k.aplica) << k.entrega << "/" << k.operacao;
+    EXPECT_FALSE(Entrega::Frete_Editavel(5));
+    EXPECT_TRUE(Entrega::Frete_Editavel(0));
     // The typed freight goes to the carrier page with the NF-e code of its modality; "9" for the
     // modality without transport, none when the value edit is read-only or empty.
     TReg_DadosTransportadora d;
-    E::Preparar_Frete(d, true, C("25.50"), 1);
+    Entrega::Preparar_Frete(d, true, C("25.50"), 1);
     EXPECT_EQ(d.ValorFrete, C("25.50"));
     EXPECT_EQ(d.ContaFrete, 1);
-    E::Preparar_Frete(d, true, C("25.50"), 5);
+    Entrega::Preparar_Frete(d, true, C("25.50"), 5);
     EXPECT_EQ(d.ContaFrete, 9);
-    E::Preparar_Frete(d, false, C("25.50"), 1);
+    Entrega::Preparar_Frete(d, false, C("25.50"), 1);
     EXPECT_EQ(d.ValorFrete, Currency());
 }
 
@@ -74,7 +74,7 @@ TEST(RegrasEntregaRateio, PartesAoCentavo) {
     for (const auto& k : casos) {
         std::vector<Currency> pesos;
         for (const char* p : k.pesos) pesos.push_back(C(p));
-        const std::vector<Currency> partes = E::Partes_Rateio(pesos, C(k.valor));
+        const std::vector<Currency> partes = Entrega::Partes_Rateio(pesos, C(k.valor));
         ASSERT_EQ(partes.size(), k.partes.size()) << k.nome;
         Currency soma;
         for (size_t i = 0; i < partes.size(); ++i) {
@@ -95,15 +95,15 @@ TEST(RegrasEntregaRateio, FreteDosItensERepasseSoDoST) {
     dono.push_back(item(100, "1.00", 9));
     std::vector<TProdutos_Dig*> itens;
     for (auto& i : dono) itens.push_back(i.get());
-    E::Ratear_Valor_Itens({itens[0], itens[1], itens[2]}, E::TipoRateio::Frete, C("10.00"));
+    Entrega::Ratear_Valor_Itens({itens[0], itens[1], itens[2]}, Entrega::TipoRateio::Frete, C("10.00"));
     EXPECT_EQ(itens[0]->NotaImposto->Extras->lct_vlr_frete, C("3.34"));
     EXPECT_EQ(itens[1]->NotaImposto->Extras->lct_vlr_frete, C("3.33"));
     EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_frete, C("3.33"));
-    E::Ratear_Valor_Itens(itens, E::TipoRateio::Seguro, C("13.00"));
+    Entrega::Ratear_Valor_Itens(itens, Entrega::TipoRateio::Seguro, C("13.00"));
     EXPECT_EQ(itens[3]->NotaImposto->Extras->lct_vlr_seguro, C("10.00"));
     // The pass-on goes only to the items of CST 10, 30 and 70, weighted by their amounts: the
     // hundred units at 1.00 take ten times the share of one unit at 10.00.
-    E::Ratear_Frete_Itens(itens, C("12.00"));
+    Entrega::Ratear_Frete_Itens(itens, C("12.00"));
     EXPECT_EQ(itens[0]->NotaImposto->Extras->lct_vlr_repasse, C("1.00"));
     EXPECT_EQ(itens[1]->NotaImposto->Extras->lct_vlr_repasse, Currency());
     EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_repasse, C("1.00"));
@@ -128,7 +128,7 @@ TEST_F(RegrasEntregaTransportadora, LinhasDoTransportadorPorLado) {
     d.PesoBruto = C("12.5");
     d.ValorFrete = C("40.00");
     d.ContaFrete = 0;
-    E::TNotaEntrega nota;
+    Entrega::TNotaEntrega nota;
     nota.Operacao = 0;
     nota.Filial = 1;
     nota.Nota = 1234;
@@ -136,15 +136,15 @@ TEST_F(RegrasEntregaTransportadora, LinhasDoTransportadorPorLado) {
     nota.TipoTransf = 1;
     nota.DataHora = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
     // Not a carrier delivery, or an operation without carrier rows: nothing is posted.
-    EXPECT_EQ(E::Lancar_Entrega_Transportadora(transferencia, nota, E::TeleEntrega, d), "");
+    EXPECT_EQ(Entrega::Lancar_Entrega_Transportadora(transferencia, nota, Entrega::TeleEntrega, d), "");
     nota.Operacao = 6;
-    EXPECT_EQ(E::Lancar_Entrega_Transportadora(transferencia, nota, E::Transportadora, d), "");
+    EXPECT_EQ(Entrega::Lancar_Entrega_Transportadora(transferencia, nota, Entrega::Transportadora, d), "");
     EXPECT_EQ(mrqtest::queryValue("select count(*) from transplct1"), "0");
     nota.Operacao = 0;
-    EXPECT_EQ(E::Lancar_Entrega_Transportadora(transferencia, nota, E::Transportadora, d), "");
+    EXPECT_EQ(Entrega::Lancar_Entrega_Transportadora(transferencia, nota, Entrega::Transportadora, d), "");
     nota.Operacao = 11;
     nota.Nota = 55;
-    EXPECT_EQ(E::Lancar_Entrega_Transportadora(transferencia, nota, E::Transportadora, d), "");
+    EXPECT_EQ(Entrega::Lancar_Entrega_Transportadora(transferencia, nota, Entrega::Transportadora, d), "");
     EXPECT_EQ(
         mrqtest::queryColumn("select concat(lct_nota,'/',lct_tipo,'/',lct_base_oper,'/',lct_cod_forn,'/',"
                              "lct_carga_qtde,'/',lct_carga_especie,'/',lct_preco_frete) from transplct1 "
