@@ -15,23 +15,29 @@
 
 namespace mrqtest {
 
-// Arms the driver and the guard, then runs `abrir` (which runs the dialog modally).
+// Arms the driver and the guard, then runs `abrir` (which runs the dialog modally). The driver's
+// timers belong to this call: one left armed would drive the next dialog of a later test. A dialog
+// that never came up is a failure of the calling test, not something to wait for afterwards.
 template <typename Dialogo>
 void conduzirModal(const std::function<void(Dialogo*)>& condutor, const std::function<void()>& abrir) {
+    QObject dono;
     auto tentativas = std::make_shared<int>(0);
+    auto conduzido = std::make_shared<bool>(false);
     auto conduz = std::make_shared<std::function<void()>>();
-    *conduz = [condutor, tentativas, conduz] {
+    *conduz = [condutor, tentativas, conduzido, &dono, fraco = std::weak_ptr(conduz)] {
         auto* d = qobject_cast<Dialogo*>(QApplication::activeModalWidget());
         if (!d) {
-            if (++*tentativas < 100) QTimer::singleShot(10, *conduz);
+            if (++*tentativas < 100)
+                if (auto proximo = fraco.lock()) QTimer::singleShot(10, &dono, *proximo);
             return;
         }
+        *conduzido = true;
         QApplication::setActiveWindow(d);
         d->activateWindow();
         QCoreApplication::processEvents();
         condutor(d);
     };
-    QTimer::singleShot(0, *conduz);
+    QTimer::singleShot(0, &dono, *conduz);
     QTimer guarda;
     guarda.setSingleShot(true);
     QObject::connect(&guarda, &QTimer::timeout, [] {
@@ -42,6 +48,7 @@ void conduzirModal(const std::function<void(Dialogo*)>& condutor, const std::fun
     });
     guarda.start(5000);
     abrir();
+    if (!*conduzido) ADD_FAILURE() << "the dialog to drive never opened";
 }
 
 inline void salvarGaleria(QWidget* w, const QString& nome) {

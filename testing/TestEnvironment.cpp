@@ -145,10 +145,13 @@ QStringList queryColumn(const QString& sql) {
     const QByteArray q = sql.toUtf8();
     if (mysql_real_query(c, q.constData(), q.size()) != 0) fail("query failed: " + sql);
     QStringList out;
+    // A result the server could not deliver is a failure, not an empty answer: callers build the
+    // next statement from these rows.
     if (MYSQL_RES* r = mysql_store_result(c)) {
         while (MYSQL_ROW row = mysql_fetch_row(r)) out << (row[0] ? QString::fromUtf8(row[0]) : QString());
         mysql_free_result(r);
     }
+    if (mysql_errno(c)) fail("query failed: " + sql);
     return out;
 }
 

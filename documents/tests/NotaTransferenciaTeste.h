@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <stdexcept>
 
 #include "documents/uClass_Transferencia.h"
 #include "framework/ParametrosHost.h"
@@ -222,6 +223,9 @@ inline QMap<QString, QString> Retrato() {
         "ordinal_position)) "
         "from information_schema.columns where table_schema=database() group by table_name order by "
         "table_name");
+    // No tables would make the next statement empty: say so instead of the server's "Query was empty".
+    if (colunas.isEmpty()) throw std::runtime_error("Retrato: the database " +
+                                                    mrqtest::databaseName().toStdString() + " shows no tables");
     QStringList partes;
     for (const QString& linha : colunas) {
         const QString tabela = linha.section(u'=', 0, 0);

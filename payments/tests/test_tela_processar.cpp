@@ -1186,11 +1186,11 @@ TEST_F(TelaProcessar, MedicamentoControladoPerdidoComRegistro) {
         r.Texto = "3";
         return r;
     };
-    escolherLote(*f, kClonazepam, "1");
+    // Its one lot holds the quantity: a loss takes it without the lot dialog.
+    bipar(*f, kClonazepam);
     Servicos_Tela().DesdobraAux = pagina;
     ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
-    LimparTranscricao();
-    LimparRoteiro();
+    EXPECT_EQ(textos(), QStringList{});
     const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt();
     const int registros = q("select count(*) from estpsi").toInt();
     confirmar();
