@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTextStream>
 
+#include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
 #include "controls/UtilForm.h"
 #include "documents/uClass_Venda.h"
@@ -216,15 +217,16 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
     st = cadeia_->Show_InfoProduto(unitario);
     if (!st.isEmpty()) return QStringLiteral("Erro consultando produto: ") + st;
     unitario = item.PrecoUnitario;
+    // The sale's lots go with the item into the lot step, which takes them as they are.
+    TReg_InfoProduto& info = cadeia_->Atual().InfoProduto;
+    info.SeqItemOrigem = sequenciaVenda;
+    info.Lotes = listaLotes;
     const bool imobilizado = cadeia_->Atual().InfoProduto.GrupoPrincipal == 15;
     bool ok = false;
     st = cadeia_->IWant_ProcQtde(item.Quantidade, imobilizado ? 0 : 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
     st = cadeia_->IWant_ProcUnitario(item.Quantidade, unitario, ok);
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
-    TReg_InfoProduto& info = cadeia_->Atual().InfoProduto;
-    info.SeqItemOrigem = sequenciaVenda;
-    info.Lotes = listaLotes;
     st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, item.ValorDesconto,
                                   unitario, Valores_Tela(), ok);
     if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
@@ -237,6 +239,8 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
     chave.Serie = c.SerieVendaOrigem;
     const Currency cmv = TClass_Venda(kCanalVendaRetornada).GetCMVItemVenda(chave, sequenciaVenda, item.Produto);
     if (cmv > Currency()) inserido.Produto.PCusto = cmv;
+    // The sale's discount comes off the note's total as well.
+    ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.ValorDesconto);
     Mostrar_Linha(estado_.QtdeItens() - 1, true);
     Calcular_Totais();
     Limpar_CamposItem();

@@ -36,7 +36,7 @@ protected:
         return TClass_Venda::Get_ChaveNota(v);
     }
     // What the chooser leaves behind when the user picks sale 500 and its two items: the pre-sale
-    // (customer 1001 of no agreement, seller 2; two dipyrone of lot DP2401A with 0.20 off, one
+    // (customer 2 of agreement 9000, seller 2; two dipyrone of lot DP2401A with 0.20 off, one
     // sunscreen) and the selection file.
     static void escolherVenda500(const QString& preVenda = QString::number(kPreVendaRetorno)) {
         const int tipoPre = TClass_Venda::Get_NumTipo(TOperacaoVenda::PreVenda);
@@ -44,7 +44,7 @@ protected:
         execSql(QString("delete from estped1 where ped_fg=1 and ped_pedido=%1").arg(kPreVendaRetorno));
         execSql(QString("delete from lotmov where mov_fg=1 and mov_nota=%1").arg(kPreVendaRetorno));
         execSql(QString("insert into estped (ped_fg, ped_pedido, ped_tipo_lcto, ped_empresa, ped_cod_cliente, "
-                        "ped_dt_emissao, ped_cod_vend, ped_vlr_nota) values (1, %1, 0, 0, 1001, '2026-12-01', 2, "
+                        "ped_dt_emissao, ped_cod_vend, ped_vlr_nota) values (1, %1, 0, 9000, 2, '2026-12-01', 2, "
                         "41.00)")
                     .arg(kPreVendaRetorno));
         execSql(QString("insert into estped1 (ped_fg, ped_pedido, ped_seq, ped_codigo, ped_preco_venda, ped_qtde, "
@@ -115,7 +115,7 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteM1);
     EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_cod_vend, lct_cod_cliente, lct_vlr_nota) from estlct1v "
                 "where lct_nota=" + nota),
-              QString("%1|2|1001|41.00").arg(tipo));
+              QString("%1|2|2|41.00").arg(tipo));
     EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde, lct_vlr_descto) order by "
                 "lct_seq separator ' ') from estlct2v where lct_nota=" + nota),
               "1:1001:2:0.20 2:1004:1:0.00");
