@@ -100,7 +100,13 @@ void TFMRQ415::Limpar_RetornoVenda() {
 
 // The chosen sale's header into the return state; "" or the message of the failure.
 QString TFMRQ415::Carregar_VendaRetornada(const QString& chaveTexto) {
-    const TReg_ChaveNotaTipo chave = TClass_Venda::Get_ChaveNotaTipo_ByChave(chaveTexto);
+    TReg_ChaveNotaTipo chave;
+    try {
+        chave = TClass_Venda::Get_ChaveNotaTipo_ByChave(chaveTexto);
+    } catch (const std::exception& e) {
+        // A selection file naming no readable sale is refused like a sale not found.
+        return QStringLiteral("Erro consultando nota fiscal de venda: ") + QString::fromUtf8(e.what());
+    }
     TClass_Venda venda(kCanalVendaRetornada);
     QString st = venda.ConsultarNota(chave);
     if (st == CadeiaItem::kEOF) st = QStringLiteral("Nota Fiscal de venda não localizada");
@@ -124,7 +130,12 @@ QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
     tributacaoItem_->Contexto.CFOPsVendaOrigem = s.CFOPs;
     if (s.PreVenda <= 0) return CadeiaItem::kNoMsgClose;
     tributacaoItem_->Contexto.RetornoPorVenda = true;
-    st = Carrega_Pre_Venda(s.PreVenda);
+    try {
+        st = Carrega_Pre_Venda(s.PreVenda);
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("ProcessRetornoClienteByVenda"), e);
+        st = CadeiaItem::kNoMsgClose;
+    }
     // The pre-sale only carried the selection: removed whether it loaded or not.
     try {
         TransacaoHost transacao;

@@ -342,7 +342,8 @@ TEST_F(TelaMRQ415, RetornoClientePeloEscolhedorDeVendas) {
     escolher(*f, retorno);
     EXPECT_EQ(f->Estado().Operacao(), 0);
     ASSERT_EQ(Transcricao().size(), 1);
-    EXPECT_TRUE(Transcricao().at(0).caixa.texto.startsWith("Erro consultando nota fiscal de venda: "));
+    EXPECT_TRUE(Transcricao().at(0).caixa.texto.startsWith("Erro consultando nota fiscal de venda: "))
+        << Transcricao().at(0).caixa.texto.toStdString();
     EXPECT_FALSE(QFile::exists(arquivo("selecao.txt")));
 }
 
