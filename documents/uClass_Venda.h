@@ -280,6 +280,7 @@ public:
     TReg_ItemVenda Get_ItemNF(int indice) const { return itens_.at(static_cast<std::size_t>(indice)); }
     QString Carregar_Lista_ItensPre(int filial, std::int64_t pedido, int tipo, int ordem);
     QString Get_Lista_ItensPre(int indice, TReg_ItemVenda& item) const;
+    int Get_QtdeItensPre() const { return static_cast<int>(itensPre_.size()); }
     QString Carregar_Lista_InfoImposto_ByNota(const TReg_ChaveNotaTipo& chave);
     QString Get_InfoTributo_BySeqItem(int sequencia, TReg_ESTLCT3v& imposto) const;
     Currency GetCMVItemVenda(const TReg_ChaveNotaTipo& chave, int sequencia, int produto);

@@ -57,6 +57,8 @@ QString TLotesItem::Get_Lote_Vcto_Produto(TProdutos_Dig& item) {
         }
         // A requested item brings its lots with the handed-in document.
         if (modo_.isModo_SolicTransfTOV408() && !item.InfoProduto.Lotes.isEmpty()) return QString();
+        // Lots given back from the returned sale are the ones the sale moved.
+        if (Config.RetornoPorVenda && !item.InfoProduto.Lotes.isEmpty()) return QString();
         std::vector<TLoteLivre> livres;
         std::int32_t livreTotal = 0;
         if (QString status = Calcular_Livres(item, lotes, preVenda, livres, livreTotal); !status.isEmpty())

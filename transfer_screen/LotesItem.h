@@ -29,6 +29,7 @@ struct TConfigLotes {
     int Operacao = 0;
     bool DispensarLotesAntigos = false;
     bool ConsultaPreVenda = false;                      // host parameter 134
+    bool RetornoPorVenda = false;  // a return chosen from a sale brings the sale's lots
     const TReg_ParametrosModulo* Parametros = nullptr;  // the host's record, for the stock count
 };
 

@@ -40,6 +40,7 @@ class TReciboTela;
 struct TDadosRecibo;
 struct TDocumentoImpresso;
 struct TReg_ChaveCompra;
+struct TReg_ItemVenda;
 
 class TCadeiaItem;
 class TLancamentoTransferenciaTela;
@@ -380,6 +381,14 @@ private:
     // Opens a sibling module with the form locked, as every hand-over of the screen does.
     void Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia);
     void Processar_RetornoCliente(int operacao);
+    // The return chosen from a sale (mrq415_retornovenda.cpp).
+    QString ProcessRetornoClienteByVenda(const QString& arquivoSelecao);
+    QString Carregar_VendaRetornada(const QString& chaveTexto);
+    QString Carrega_Pre_Venda(qint64 numero);
+    QString Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda, const QString& listaLotes);
+    QString Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda);
+    void Bloquear_RetornoCarregado();
+    void Limpar_RetornoVenda();
     void Preparar_FornecedorPerdas();
     void Carregar_Fundo();
     // The loader of an unattended mode and what its status asks; false stops the set-up.
@@ -538,6 +547,7 @@ private:
     QStringList desabilitadosProcessar_;
     QStringList infoReemissao_;  // lines "000" of a re-emission, posted with its note
     QString infoECFsConvenio_;
+    QString sequenciasVenda_;  // sequences of the chosen sale items, comma-separated, item order
     TVinculosDigitados vinculosDigitados_;   // line 003 of an agreement note: the coupons it closes
 
     // Widgets (objectName = member name).

@@ -169,7 +169,9 @@ void TFMRQ415::Atualizar_ConfigCadeia() {
     c.PedirSenhaVenda = config_.PedirSenhaVenda;
     c.AvisoSNGPC = ParametrosHost::Ligado(P::ControleLote);
     c.TributaFrete = config_.TributaFrete;
+    c.RetornoPorVenda = tributacaoItem_->Contexto.RetornoPorVenda;
     TConfigLotes& l = lotes_->Config;
+    l.RetornoPorVenda = c.RetornoPorVenda;
     l.Filial = c.Filial;
     l.Operacao = estado_.Operacao();
     l.DispensarLotesAntigos = config_.DispensarLotesAntigos;

@@ -585,15 +585,16 @@ void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     if (campo == ovtCodConvenio) ovtCodConvenioEnter();
 }
 
-// The sale chooser of a customer return ("nix427ep"). Loading the chosen sale's items needs the
-// item entry of the screen, which is not there yet: the screen says so and goes back to the
-// transfer; a return without a sale stays, with note type D1.
+// The sale chooser of a customer return ("nix427ep"): a chosen sale is loaded as the document to
+// post; nothing chosen or a load that failed goes back to the transfer (the failure said); a return
+// without a sale stays, with note type D1.
 void TFMRQ415::Processar_RetornoCliente(int operacao) {
     const bool temModulo =
         operacao == Op::RetornoCliente &&
         QFile::exists(QDir(Host_PastaPrograma()).filePath(QStringLiteral("nix427ep.so"))) &&
         !modo_.isModo_PrintNFRetornoCliente();
     if (!temModulo) return;
+    Limpar_RetornoVenda();
     TReg_ParametrosModulo copia = parametros_;
     copia.argumento.set("MRQ415");
     QStringList desabilitados;
@@ -610,10 +611,15 @@ void TFMRQ415::Processar_RetornoCliente(int operacao) {
         return;
     }
     Show_BoxCFOPItem(true);
-    if (resposta.Escolhido) {
-        QFile::remove(resposta.ArquivoSelecao);
-        Mostrar_NaoDisponivel(QStringLiteral("A devolução dos itens de uma venda escolhida"));
-    }
+    const QString status = resposta.Escolhido ? ProcessRetornoClienteByVenda(resposta.ArquivoSelecao)
+                                              : QStringLiteral("<.NO_MSG.CLOSE>");
+    if (status.isEmpty()) return;
+    // A load that stopped leaves neither items nor the sale behind.
+    Limpar_RetornoVenda();
+    estado_.Free_CreatePtr();
+    ViewProdutos->clear();
+    Calcular_Totais();
+    if (status != QLatin1String("<.NO_MSG.CLOSE>")) Mensagem(0, status, 1, 0);
     if (estado_.LimiteItensAtingido)
         SetFinalidadePrograma(Op::RetornoCliente);
     else

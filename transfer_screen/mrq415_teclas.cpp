@@ -225,6 +225,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     infoReemissao_.clear();
     infoECFsConvenio_.clear();
     vinculosDigitados_ = TVinculosDigitados();
+    Limpar_RetornoVenda();
     mensagens_.clear();
     Limpar_Campos();
     lblMsgCliente->clear();

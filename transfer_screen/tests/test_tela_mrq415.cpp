@@ -336,13 +336,14 @@ TEST_F(TelaMRQ415, RetornoClientePeloEscolhedorDeVendas) {
     EXPECT_TRUE(w<QComboBox>(*f, "BoxCFOPItem")->isVisible());
     fotografar(*f, "6_sem_venda");
     escolher(*f, 0);
-    // A chosen sale needs the item entry: the screen says so, removes the selection and goes back.
+    // A selection naming no sale: the screen says so, removes the selection and goes back.
     escreve("selecao.txt", "12\n");
     Enfileirar(Resposta::Valor(""));
     escolher(*f, retorno);
     EXPECT_EQ(f->Estado().Operacao(), 0);
     ASSERT_EQ(Transcricao().size(), 1);
-    EXPECT_TRUE(Transcricao().at(0).caixa.texto.startsWith("A devolução dos itens de uma venda escolhida"));
+    EXPECT_TRUE(Transcricao().at(0).caixa.texto.startsWith("Erro consultando nota fiscal de venda: "))
+        << Transcricao().at(0).caixa.texto.toStdString();
     EXPECT_FALSE(QFile::exists(arquivo("selecao.txt")));
 }
 
