@@ -16,6 +16,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "tax/NotaImpostoCTRL.h"
 #include "transfer_screen/CadeiaItem.h"
