@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -38,7 +39,9 @@ bool executar(const QString& arquivo) {
 bool prepararDemo() {
     mrqtest::useDatabase();
     for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"})
+                                "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+                                // A transfer's first line checks the operation's cash account and box.
+                                "07_transfer_screen_processar.sql", "10_customers.sql", "11_payments.sql"})
         if (!executar(QString::fromLatin1(arquivo))) return false;
     QElapsedTimer carga;
     carga.start();
@@ -84,6 +87,10 @@ std::unique_ptr<TFMRQ415> abrirNota() {
     QTest::keyClick(matricula, Qt::Key_Return);
     f->LoadNaturezaOperacao(f->findChild<QComboBox*>(QStringLiteral("BoxCFOPItem")), QStringLiteral("SP"));
     f->findChild<QCheckBox*>(QStringLiteral("chSomar"))->setChecked(true);
+    // The destination branch first: without it every scan is refused before the chain runs.
+    auto* filial = f->findChild<QComboBox*>(QStringLiteral("BoxFilial"));
+    const QSignalBlocker quieto(filial);
+    filial->setCurrentIndex(1);
     return f;
 }
 
@@ -158,6 +165,20 @@ int main(int argc, char** argv) {
     const std::vector<double> ultimos(ms.end() - std::min<size_t>(50, ms.size()), ms.end());
     std::printf("item_bipado: %d scans into one note, %d lines (%d with a CFOP), %d rows shown, %d refused\n",
                 bipes, linhas, comCFOP, lista->topLevelItemCount(), semLinha);
+    if (semLinha > 0) {
+        QFile log(Host_ArquivoLog());
+        log.open(QIODevice::ReadOnly);
+        const QStringList linhas = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
+        int mostradas = 0;
+        for (const QString& l : linhas)
+            if (l.contains(QLatin1String("Caixa")) && mostradas++ < 3)
+                std::printf("  %s\n", qPrintable(l.left(300)));
+    }
+    // Figures of refused scans would measure the refusal, not the chain.
+    if (linhas < bipes / 2) {
+        std::fprintf(stderr, "item_bipado: most scans were refused; the figures would not be the chain's\n");
+        return 1;
+    }
     std::printf("item_bipado: statements per scan: first %d, last %d\n", porBipe.front(), porBipe.back());
     std::printf("item_bipado: median %.2f ms, p99 %.2f ms, max %.2f ms (goal p99 15 ms)\n",
                 percentil(ms, 0.5), percentil(ms, 0.99), percentil(ms, 1.0));
@@ -173,15 +194,6 @@ int main(int argc, char** argv) {
         "last 50 %.2f ms\n",
         percentil(cadeia, 0.5), percentil(cadeia, 0.99), percentil(cadeiaInicio, 0.5),
         percentil(cadeiaFim, 0.5));
-    if (semLinha > 0) {
-        QFile log(Host_ArquivoLog());
-        log.open(QIODevice::ReadOnly);
-        const QStringList linhas = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'));
-        int mostradas = 0;
-        for (const QString& l : linhas)
-            if (l.contains(QLatin1String("Caixa")) && mostradas++ < 3)
-                std::printf("  %s\n", qPrintable(l.left(300)));
-    }
     const std::vector<double> cpuInicio(cpu.begin() + 5, cpu.begin() + std::min<size_t>(55, cpu.size()));
     const std::vector<double> cpuFim(cpu.end() - std::min<size_t>(50, cpu.size()), cpu.end());
     std::printf(
