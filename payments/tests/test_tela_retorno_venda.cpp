@@ -103,14 +103,8 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
     EXPECT_FALSE(w<QWidget>(*f, "ovtBarra")->isEnabled() && !w<QLineEdit>(*f, "ovtBarra")->isReadOnly());
     EXPECT_TRUE(w<QLabel>(*f, "lblMsgCliente")->text().startsWith("Devolução de Venda Doc. 500 - "));
     salvarGaleria(f.get(), "mrq415_retorno_venda_carregado");
-    LimparTranscricao();
-    instalarModulo("MRQ445P", "0\n");
-    Enfileirar(Resposta::Valor("S"));
-    Enfileirar(Resposta::Valor("S"));
-    QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
-    EXPECT_EQ(textos(), (QStringList{"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"}));
+    const QString nota = postarRetornoM1(w<QWidget>(*f, "ovbProcessar1"));
     ASSERT_TRUE(f->ProcessamentoConcluido());
-    const QString nota = q("select max(lct_nota) from estlct1v where lct_nota<>500");
     ASSERT_FALSE(nota.isEmpty());
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteM1);
     EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_cod_vend, lct_cod_cliente, lct_vlr_nota) from estlct1v "

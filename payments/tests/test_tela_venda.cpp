@@ -74,15 +74,8 @@ TEST_F(TelaVenda, RetornoClienteM1PelaTeclaF4) {
                             "and cad_codigo in (1001,1004)";
     const QStringList antes = q(estoque).split(',');
     salvarGaleria(f.get(), "mrq415_processar_antes_retorno_cliente");
-    LimparTranscricao();
-    // The M1 note goes to the note-printing module after the run.
-    instalarModulo("MRQ445P", "0\n");
-    Enfileirar(Resposta::Valor("S"));
-    Enfileirar(Resposta::Valor("S"));
-    QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4);
-    EXPECT_EQ(textos(), (QStringList{"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"}));
+    const QString nota = postarRetornoM1(w<QLineEdit>(*f, "ovtBarra"));
     EXPECT_TRUE(f->ProcessamentoConcluido());
-    const QString nota = q("select max(lct_nota) from estlct1v where lct_nota<>500");
     ASSERT_FALSE(nota.isEmpty());
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteM1);
     EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_cod_vend, lct_cod_cliente, lct_vlr_nota, lct_mod_pgto) from "

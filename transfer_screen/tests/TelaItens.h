@@ -129,6 +129,17 @@ protected:
         for (const PoliticaCaixas::Registro& r : PoliticaCaixas::Transcricao()) t << r.caixa.texto;
         return t;
     }
+    // A customer return printed as M1, posted by F4 on `alvo` with the confirmation and the print
+    // question answered Yes (the note goes to the note-printing module); the newest return's number.
+    static QString postarRetornoM1(QWidget* alvo) {
+        PoliticaCaixas::LimparTranscricao();
+        mrqtest::instalarModulo("MRQ445P", "0\n");
+        PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor("S"));
+        PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor("S"));
+        QTest::keyClick(alvo, Qt::Key_F4);
+        EXPECT_EQ(textos(), (QStringList{"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"}));
+        return mrqtest::queryValue("select max(lct_nota) from estlct1v where lct_nota<>500");
+    }
     static QStringList linhaVista(TFMRQ415& f, int i) {
         QTreeWidgetItem* row = w<QTreeWidget>(f, "ViewProdutos")->topLevelItem(i);
         if (!row) return {};
