@@ -204,20 +204,10 @@ TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
                 "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info, "
                 "vda_dt_emissao) values (1, 8, 500, '--', 23, 'PHARMALINK', '2026-12-01')");
         auto f = abrirTela();
-        auto* opcao = w<QComboBox>(*f, "BoxOpcao");
-        opcao->setFocus();
-        {
-            const QSignalBlocker quieto(opcao);
-            opcao->setCurrentIndex(opcao->findText("Retorno Cliente") - 1);
-        }
-        QTest::keyClick(opcao, Qt::Key_Down);
+        escolherOperacao(*f, "Retorno Cliente");
         ASSERT_EQ(f->Estado().Operacao(), 6);
         cabecalho(*f, "1");
-        TContextoTributacaoItem& ctx = f->TributacaoItem().Contexto;
-        ctx.FilialVendaOrigem = 1;
-        ctx.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
-        ctx.NotaVendaOrigem = 500;
-        ctx.SerieVendaOrigem = "--";
+        vendaDevolvida(*f);
         auto* vendedor = w<QLineEdit>(*f, "ovtVendedor");
         vendedor->setFocus();
         vendedor->clear();
@@ -275,13 +265,7 @@ TEST_F(TelaAntes, HomologacaoNFCePerguntaAntesDeLancar) {
     };
     const auto entrada = [&] {
         auto f = abrirTela();
-        auto* opcao = w<QComboBox>(*f, "BoxOpcao");
-        opcao->setFocus();
-        {
-            const QSignalBlocker quieto(opcao);
-            opcao->setCurrentIndex(opcao->findText(OperacoesTela::Texto(11)) - 1);
-        }
-        QTest::keyClick(opcao, Qt::Key_Down);
+        escolherOperacao(*f, OperacoesTela::Texto(11));
         EXPECT_EQ(f->Estado().Operacao(), 11);
         cabecalho(*f);
         auto* vendedor = w<QLineEdit>(*f, "ovtVendedor");

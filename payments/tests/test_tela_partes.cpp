@@ -68,16 +68,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).count("Validar_Liberacao") / 2
                                            : 0;
     }
-    static void escolherOperacao(TFMRQ415& f, const char* texto) {
-        auto* box = w<QComboBox>(f, "BoxOpcao");
-        const int posicao = box->findText(QString::fromUtf8(texto));
-        box->setFocus();
-        {
-            const QSignalBlocker quieto(box);
-            box->setCurrentIndex(posicao - 1);
-        }
-        QTest::keyClick(box, Qt::Key_Down);
-    }
     static void digitar(QLineEdit* campo, const char* texto) {
         campo->clear();
         campo->setFocus();
@@ -166,7 +156,7 @@ TEST_F(TelaPartes, FilialFisicaDiferenteFechaATela) {
 
 TEST_F(TelaPartes, ClienteDigitadoBalcaoEBloqueadoUmaVez) {
     auto f = abrir();
-    escolherOperacao(*f, "Saídas Não Especificadas");
+    mrqtest::escolherOperacao(*f, "Saídas Não Especificadas");
     auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
     auto* nome = w<QLineEdit>(*f, "ovtNomeCliente");
     // The counter customer is refused.
@@ -202,7 +192,7 @@ TEST_F(TelaPartes, ClienteDigitadoBalcaoEBloqueadoUmaVez) {
 
 TEST_F(TelaPartes, BloqueadoRecusadoNaoEntraEGaleriaDosDialogos) {
     auto f = abrir();
-    escolherOperacao(*f, "Saídas Não Especificadas");
+    mrqtest::escolherOperacao(*f, "Saídas Não Especificadas");
     auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
     // The release dialog of the password library, refused.
     escreve("QuorPass.cfg", "modo=interativo\nsenha.7=abc\n");
@@ -227,7 +217,7 @@ TEST_F(TelaPartes, BloqueadoRecusadoNaoEntraEGaleriaDosDialogos) {
             d->reject();
         },
         [&] { QTest::keyClick(vendedor, Qt::Key_F2); });
-    escolherOperacao(*f, "Saídas por Perdas");
+    mrqtest::escolherOperacao(*f, "Saídas por Perdas");
     auto* fornecedor = w<QLineEdit>(*f, "ovtFornecedor");
     fornecedor->setFocus();
     mrqtest::conduzirModal<QDialog>(
@@ -293,7 +283,7 @@ namespace {
 
 TEST_F(TelaPartes, EnterDoCabecalhoEConvenio) {
     auto f = abrir();
-    escolherOperacao(*f, "Saídas Não Especificadas");
+    mrqtest::escolherOperacao(*f, "Saídas Não Especificadas");
     auto* entrega = w<QComboBox>(*f, "BoxEntrega");
     entrega->setFocus();
     QTest::keyClick(entrega, Qt::Key_End);
@@ -361,7 +351,7 @@ TEST_F(TelaPartes, ReavaliacaoDeAtrasoNasSaidasNaoEspecificadas) {
         "0, 0), "
         "(1, 'T2', 10, 1002, date_sub(curdate(), interval 10 day), 50, 0, 0)");
     auto f = abrir();
-    escolherOperacao(*f, "Saídas Não Especificadas");
+    mrqtest::escolherOperacao(*f, "Saídas Não Especificadas");
     auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
     const auto situacao = [](int cliente) {
         return mrqtest::queryValue(

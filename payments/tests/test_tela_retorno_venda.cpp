@@ -58,15 +58,7 @@ protected:
                     .arg(tipoPre));
         escreverPrograma("selecao_venda.txt", preVenda + "\n" + chaveVenda500() + "\n1,2\n\n5102,5405\n");
     }
-    static void pedirRetorno(TFMRQ415& f) {
-        auto* opcao = w<QComboBox>(f, "BoxOpcao");
-        opcao->setFocus();
-        {
-            const QSignalBlocker quieto(opcao);
-            opcao->setCurrentIndex(opcao->findText("Retorno Cliente") - 1);
-        }
-        QTest::keyClick(opcao, Qt::Key_Down);
-    }
+    static void pedirRetorno(TFMRQ415& f) { escolherOperacao(f, "Retorno Cliente"); }
 };
 
 TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {

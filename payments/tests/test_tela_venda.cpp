@@ -35,23 +35,12 @@ protected:
 
 TEST_F(TelaVenda, RetornoClienteM1PelaTeclaF4) {
     auto f = abrir();
-    auto* opcao = w<QComboBox>(*f, "BoxOpcao");
-    const int indice = opcao->findText("Retorno Cliente");
-    opcao->setFocus();
-    {
-        const QSignalBlocker quieto(opcao);
-        opcao->setCurrentIndex(indice - 1);
-    }
-    QTest::keyClick(opcao, Qt::Key_Down);
+    escolherOperacao(*f, "Retorno Cliente");
     ASSERT_EQ(f->Estado().Operacao(), 6);
     // Customer 55 of agreement 1, in the branch's own state.
     cabecalho(*f, "1");
     // The sale the customer brings back, as the sale selection leaves it for the tax rules.
-    TContextoTributacaoItem& c = f->TributacaoItem().Contexto;
-    c.FilialVendaOrigem = 1;
-    c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
-    c.NotaVendaOrigem = 500;
-    c.SerieVendaOrigem = "--";
+    vendaDevolvida(*f);
     vendedorVenda(*f, "2");
     // The lines of the returned sale (its sequences give their taxation): two dipyrone back into
     // lot DP2401A and one sunscreen.
@@ -109,23 +98,13 @@ TEST_F(TelaVenda, LinhaDevolvidaTrazOFreteProporcional) {
         "lct_vlr_seguro, "
         "lct_vlr_despesa) values (1, 8, 500, '--', 2, 10.00, 2.00, 1.00), (1, 8, 500, '--', 9, 4.00, 0, 0)");
     auto f = abrir();
-    auto* opcao = w<QComboBox>(*f, "BoxOpcao");
-    opcao->setFocus();
-    {
-        const QSignalBlocker quieto(opcao);
-        opcao->setCurrentIndex(opcao->findText("Retorno Cliente") - 1);
-    }
-    QTest::keyClick(opcao, Qt::Key_Down);
+    escolherOperacao(*f, "Retorno Cliente");
     ASSERT_EQ(f->Estado().Operacao(), 6);
     cabecalho(*f, "1");
     // The sale the customer brings back, as the sale chooser leaves it: its CFOPs come from the sale,
     // the per-item box is hidden.
     f->Show_BoxCFOPItem(true);
-    TContextoTributacaoItem& c = f->TributacaoItem().Contexto;
-    c.FilialVendaOrigem = 1;
-    c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
-    c.NotaVendaOrigem = 500;
-    c.SerieVendaOrigem = "--";
+    vendaDevolvida(*f);
     const auto devolver = [&](int seq, bool& ok) {
         TCadeiaItem& cadeia = f->Cadeia();
         EXPECT_EQ(cadeia.Hit_Produto(kProtetor, ok), "");

@@ -16,6 +16,7 @@
 #include "controls/CurrencyEdit.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
@@ -27,6 +28,7 @@
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -139,6 +141,14 @@ protected:
         QTest::keyClick(alvo, Qt::Key_F4);
         EXPECT_EQ(textos(), (QStringList{"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"}));
         return mrqtest::queryValue("select max(lct_nota) from estlct1v where lct_nota<>500");
+    }
+    // The demo's sale 500 (an M1 sale of branch 1) as the sale chooser leaves it for the tax rules.
+    static void vendaDevolvida(TFMRQ415& f) {
+        TContextoTributacaoItem& c = f.TributacaoItem().Contexto;
+        c.FilialVendaOrigem = 1;
+        c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
+        c.NotaVendaOrigem = 500;
+        c.SerieVendaOrigem = "--";
     }
     static QStringList linhaVista(TFMRQ415& f, int i) {
         QTreeWidgetItem* row = w<QTreeWidget>(f, "ViewProdutos")->topLevelItem(i);

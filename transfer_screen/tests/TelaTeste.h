@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -133,5 +135,17 @@ inline QStringList mensagensDoDialogo(const std::function<void()>& acao) {
     acao();
     relogio.stop();
     return vistas;
+}
+// Chooses an operation as the user does: the entry above it, then the Down key, so that the change
+// handler runs with its questions.
+inline void escolherOperacao(TFMRQ415& f, const QString& texto) {
+    auto* box = f.findChild<QComboBox*>(QStringLiteral("BoxOpcao"));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    {
+        const QSignalBlocker quieto(box);
+        box->setCurrentIndex(box->findText(texto) - 1);
+    }
+    QTest::keyClick(box, Qt::Key_Down);
 }
 }  // namespace mrqtest
