@@ -526,6 +526,8 @@ private:
     std::unique_ptr<TReg_ESTLCT1t> capaTransferenciaLancada_;
     std::unique_ptr<TReg_ESTLCT1c> capaCompraLancada_;
     std::unique_ptr<TReg_CapaVenda> capaVendaLancada_;
+    // The returned sale's header as last read, so that the run's checks do not read it again.
+    std::unique_ptr<TReg_CapaVenda> capaVendaRetornada_;
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;

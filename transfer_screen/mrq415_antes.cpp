@@ -96,9 +96,16 @@ QString TFMRQ415::Ler_VendaRetornada(TReg_CapaVenda& capa) {
     chave.Operacao = static_cast<TOperacaoVenda>(c.TipoVendaOrigem);
     chave.Nota = c.NotaVendaOrigem;
     chave.Serie = c.SerieVendaOrigem;
+    const TReg_CapaVenda* kept = capaVendaRetornada_.get();
+    if (kept && kept->FG == chave.FG && kept->Operacao == chave.Operacao && kept->Nota == chave.Nota &&
+        kept->Serie == chave.Serie) {
+        capa = *kept;
+        return QString();
+    }
     TClass_Venda venda(4);
     const QString st = venda.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(chave));
     capa = venda.Get_RegistroCapa();
+    if (st.isEmpty()) capaVendaRetornada_ = std::make_unique<TReg_CapaVenda>(capa);
     return st;
 }
 
