@@ -10,6 +10,7 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/ReciboTela.h"
 
 namespace {
 
@@ -219,9 +220,7 @@ QString TEntradaDestino::Lancar_Vinc_Trans_Req(const TReg_ChaveTransf& transfere
         info.Info = TClass_Compra::Get_ChaveNota(entrada, true);
         QString status;
         transferencia_.Lancar_Info_TRNINF1(info, status);
-        recibo = QStringLiteral("Entrada por transferência:") +
-                 QString::number(entrada.Nota).rightJustified(8) + QStringLiteral(" p/ Filial:") +
-                 QString::number(entrada.FG).rightJustified(4);
+        recibo = ReciboTela::Texto_VinculoPedido(entrada.Nota, entrada.FG);
         return status;
     } catch (const std::exception& e) {
         Mostra_Erro(tela_, QString::fromUtf8(e.what()), QStringLiteral("Lancar_Vinc_Trans_Req"), e);
