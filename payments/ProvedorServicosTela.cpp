@@ -16,6 +16,7 @@
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Texto.h"
 #include "payments/LancamentoCaixaNota.h"
+#include "payments/ParceirosRetorno.h"
 #include "masterdata/uClass_PlanoContas.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
@@ -385,6 +386,10 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     };
     servicos.RastroCaixaDiario = [caixa](int operacao, int nivel) { caixa->Rastro_Final(operacao, nivel); };
     servicos.LancarInfoComplementares = Lancar_InfoComplementares_ObsFiscais;
+    servicos.MarkaEstornarVenda = ParceirosRetorno::Marka_EstornarVenda;
+    servicos.MarkaConfirmarEstorno = ParceirosRetorno::Marka_ConfirmarEstorno;
+    servicos.ConsignetInfoVenda = ParceirosRetorno::Consignet_InfoVenda;
+    servicos.ConsignetCancelarVenda = ParceirosRetorno::Consignet_CancelarVenda;
     servicos.InfoComplDigitadas = Digitar_InfoComplementares;
     servicos.ModeloNotaPapel = Get_ModeloNotaPapel;
     servicos.InfoNFManuscrita = Digitar_NFManuscrita;

@@ -7,6 +7,7 @@
 // or says plainly that the function is not available yet.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -138,6 +139,33 @@ struct TNotaNSU {
     QString HoraEmissao;
 };
 
+// A returned item as the partners of the sale see it.
+struct TItemRetornoParceiro {
+    QString Codigo;
+    QString Descricao;
+    std::int32_t Quantidade = 0;
+    Currency ValorUnitario;
+    Currency Desconto;  // of the whole line
+    std::int32_t SeqVenda = -1;  // the item's sequence in the sale, -1 when unknown
+};
+
+// A return by sale as the loyalty reversal reads it: the returned sale, the return note being
+// posted (same key layout: branch, sale operation kind as its ordinal, number, series), its date
+// and time, and the returned items.
+struct TEstornoFidelidadeTela {
+    int FilialVenda = 0;
+    int OperacaoVenda = 0;
+    std::int64_t NotaVenda = 0;
+    QString SerieVenda;
+    int FilialRetorno = 0;
+    int OperacaoRetorno = 0;
+    std::int64_t NotaRetorno = 0;
+    QString SerieRetorno;
+    QDate Data;
+    QString Hora;
+    QList<TItemRetornoParceiro> Itens;
+};
+
 struct TServicosTela {
     // The branch's NF-e, NFC-e and SAT configurations as the operation list sees them.
     std::function<OperacoesTela::TConfigOferta(int filial)> OfertaNFe;
@@ -239,6 +267,22 @@ struct TServicosTela {
     std::function<QString(const QStringList& chaves, const QStringList& vinculos, int filial, int nota,
                           int tipo, const QString& serie)>
         LancarChavesFaturamento;
+    // Loyalty reversal of a returned sale, inside the run's transaction: "" done or nothing to do,
+    // "<.NO_MSG.>" the user stopped, else the failure. A reversal made leaves in `estorno` what
+    // the step after the commit needs.
+    std::function<QString(const TEstornoFidelidadeTela& retorno, std::unique_ptr<TObjetoTela>& estorno)>
+        MarkaEstornarVenda;
+    // After the commit: the reversal's log row marked as posted; "" or the failure.
+    std::function<QString(const TObjetoTela& estorno)> MarkaConfirmarEstorno;
+    // Payroll credit: the sale's Consignet text (false when the sale did not use it). The form
+    // keeps the service's object in `objeto` from its first use on.
+    std::function<bool(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda, QString& info)>
+        ConsignetInfoVenda;
+    // Payroll credit: the whole sale cancelled at Consignet for the agreement (its code); "" done
+    // or nothing to do, else the failure ("--RETORNAR" stops without a message).
+    std::function<QString(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda,
+                          const QString& convenio)>
+        ConsignetCancelarVenda;
     // What the folders above do once when the module is first called (the fiscal printer's
     // day-movement flag).
     std::function<void()> CargaModulo;

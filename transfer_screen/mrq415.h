@@ -459,6 +459,15 @@ private:
     bool Checar_Pharmalink();
     void Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const;
     bool Checar_HomologacaoNFCe();
+    // mrq415_parceiros.cpp: the partners of a returned sale
+    bool isRetornoPorVenda() const;
+    TEstornoFidelidadeTela Dados_VendaParceiros();
+    QString Marka_EstornarVenda();
+    void Confirmar_EstornoFidelidade();
+    QString Consignet_CancelarVenda();
+    bool Checar_CancelamentosParceiros();
+    bool isVendaXavierCard(QString& autorizacao, int tamanho);
+    QString Avisar_ParceirosVenda();
     void Gravar_EstatisticaUso();
 
     TReg_ParametrosModulo parametros_{};
@@ -528,6 +537,11 @@ private:
     std::unique_ptr<TReg_CapaVenda> capaVendaLancada_;
     // The returned sale's header as last read, so that the run's checks do not read it again.
     std::unique_ptr<TReg_CapaVenda> capaVendaRetornada_;
+    // The payroll-credit object, from its first use to the form's end; the loyalty reversal made
+    // by the run in progress (null when none), marked after its commit.
+    std::unique_ptr<TObjetoTela> consignet_;
+    std::unique_ptr<TObjetoTela> estornoFidelidade_;
+    bool retornoParcial_ = false;  // the chooser gave back only part of the sale
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;

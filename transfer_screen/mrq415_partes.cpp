@@ -611,6 +611,7 @@ void TFMRQ415::Processar_RetornoCliente(int operacao) {
         return;
     }
     Show_BoxCFOPItem(true);
+    retornoParcial_ = resposta.Parcial;
     const QString status = resposta.Escolhido ? ProcessRetornoClienteByVenda(resposta.ArquivoSelecao)
                                               : QStringLiteral("<.NO_MSG.CLOSE>");
     if (status.isEmpty()) return;

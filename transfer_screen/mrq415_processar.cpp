@@ -250,7 +250,7 @@ bool TFMRQ415::Checar_Confirmacoes() {
                                 modo_.isModo_PrintNFRetornoCliente()) &&
         Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S')
         return false;
-    if (!Checar_Entrega()) return false;
+    if (!Checar_Entrega() || !Checar_CancelamentosParceiros()) return false;
     if (operacao == Op::Transferencia && config_.SenhaTransferencia && config_.ControleLiberacao &&
         !Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
         Parar_Processamento(
@@ -312,6 +312,10 @@ void TFMRQ415::Lancar_Documento() {
             Servicos_Tela().RastroCaixaDiario(estado_.Operacao(), acao == 1 || run.Confirmou() ? 4 : 5);
         rastroCaixa_ = false;
         if (acao == 2 && !run.Confirmou()) Devolver_NSU();
+        if (acao == 1)
+            Confirmar_EstornoFidelidade();
+        else
+            estornoFidelidade_.reset();
         if (acao == 1 || run.Confirmou()) processamentoConcluido_ = true;
         Fecha_MsgProc();
     };
@@ -345,6 +349,7 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                           if (st.isEmpty()) Guardar_CapaLancada(familia);
                           return st.isEmpty() ? Lancar_NSU_NotaSaida() : st;
                       }});
+    passos.push_back({QString(), QString(), QString(), [this] { return Marka_EstornarVenda(); }, false});
     passos.push_back({QString(), QString(), QStringLiteral("Vínculos entre Notas Fiscais"),
                       [this] { return Lancar_VinculosLctos(); }});
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens"),

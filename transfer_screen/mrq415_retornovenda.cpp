@@ -155,6 +155,8 @@ QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
                             "como as informações de cliente e vendedor\r\rPressione:\r   F4 para finalizar "
                             "este lançamento ou\r   F3 para abortar e iniciar nova devolução"),
              1, 0);
+    st = Avisar_ParceirosVenda();
+    if (!st.isEmpty()) return st;
     Bloquear_RetornoCarregado();
     lblMsgCliente->setText(QStringLiteral("Devolução de Venda Doc. ") +
                            QString::number(tributacaoItem_->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") +

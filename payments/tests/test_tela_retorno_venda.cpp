@@ -8,6 +8,7 @@
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "payments/ProvedorServicosTela.h"
+#include "payments/tests/ParceirosTeste.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/TelaItens.h"
 
@@ -156,4 +157,219 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
     }
 }
 
+// ---- partners of the returned sale ----
+
+class TelaRetornoParceiros : public TelaRetornoVenda {
+protected:
+    void SetUp() override {
+        TelaRetornoVenda::SetUp();
+        using namespace parceirosteste;
+        instalarParceiro("QuorFide_Marka");
+        instalarParceiro("QuorConsignet");
+        configurarSessao(1, "MARKA", {});
+        configurarSessao(1, "CONSIGNET", {"USUARIO=cons", "SENHA=abc"});
+        execSql("delete from vdafdl");
+        execSql("delete from vdafdl1");
+        execSql("delete from vdainf1 where vda_nota=500");
+    }
+    void TearDown() override {
+        execSql("delete from vdainf1 where vda_nota=500");
+        execSql("update estlct2v set lct_qtde = if(lct_seq=1, 5, 2) where lct_fg=1 and lct_tipo=8 and lct_nota=500");
+        TelaRetornoVenda::TearDown();
+    }
+    // Sale 500 took part in the loyalty programme: log row MK500 on card 6001, the dipyrone line
+    // credited 5.00 and paid 1.00 with points.
+    static void vendaFidelidade(const QString& respostas) {
+        parceirosteste::configurarSessao(1, "MARKA", {"USUARIO=loja1", "ID_LOJA_MARKA=77", "MARKA_MODELO=0"});
+        parceirosteste::responderParceiro("QuorFide_Marka", respostas);
+        execSql("insert into vdafdl (fdl_id_venda, fdl_operacao, fdl_cartao, fdl_keyvda_fg, fdl_keyvda_nota, "
+                "fdl_keyvda_tipo, fdl_keyvda_serie, fdl_status_sistema, fdl_status_marka) values "
+                "('MK500', 0, '6001', 1, 500, 8, '--', 1, 1)");
+        execSql("insert into vdafdl1 (fdl_id_venda, fdl_operacao, fdl_fg, fdl_tipo, fdl_nota, fdl_serie, "
+                "fdl_seq_item, fdl_vlr_credito, fdl_vlr_resgate) values ('MK500', 0, 1, 8, 500, '--', 1, 5, 1)");
+    }
+    static void vendaConsignet() {
+        execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
+                "(1, 8, 500, '--', 31, 'CSG-500')");
+        execSql("update caremp set emp_cod_integracao='INT9000' where emp_empresa=9000");
+    }
+    // The whole sale given back: its items sold in the quantities the chooser returns.
+    static void vendaInteira() {
+        execSql("update estlct2v set lct_qtde = if(lct_seq=1, 2, 1) where lct_fg=1 and lct_tipo=8 and lct_nota=500");
+    }
+    std::unique_ptr<TFMRQ415> carregarVenda500(const QString& parcial = "0") {
+        auto f = abrir();
+        escolherVenda500();
+        instalarModulo("nix427ep", "1|" + arquivoPrograma("selecao_venda.txt") + "|venda|" + parcial + "\n");
+        return f;
+    }
+    static QString retornos() { return q("select count(*) from estlct1v where lct_nota<>500"); }
+    static QString estorno() {
+        return q("select concat_ws('|', fdl_id_venda, fdl_cartao, fdl_keyvda_tipo, fdl_status_sistema, "
+                 "fdl_status_marka, fdl_vlr_credito, fdl_vlr_resgate) from vdafdl where fdl_operacao=1");
+    }
+};
+
+// The points of the returned items are taken back inside the posting; the reversal's log row names
+// the return note and is marked once the note is committed.
+TEST_F(TelaRetornoParceiros, FidelidadeEstornadaAoPostarORetorno) {
+    vendaFidelidade("");
+    auto f = carregarVenda500();
+    Enfileirar(Resposta::Valor(""));
+    pedirRetorno(*f);
+    const QString nota = postarRetornoM1(w<QWidget>(*f, "ovbProcessar1"));
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    QStringList log = parceirosteste::logParceiro("QuorFide_Marka");
+    ASSERT_EQ(log.size(), 6) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[0].startsWith("QuorFideCreateObj chamador=7 "));
+    EXPECT_EQ(log[1], "NovaCapa estorno|MK500");
+    // Dipyrone: 2 x 3.10 - 0.20 plus 2/5 of the 5.00 credited; 2/5 of the 1.00 redeemed apart.
+    const QStringList dipirona = log[2].split('|');
+    ASSERT_EQ(dipirona.size(), 6);
+    EXPECT_EQ(dipirona[0], "AddItem MK500001001");
+    EXPECT_EQ(dipirona.mid(2), (QStringList{"1001", "2", "8.00", "0.40"}));
+    EXPECT_TRUE(log[3].startsWith("AddItem MK500001004|"));
+    EXPECT_TRUE(log[3].endsWith("|1004|1|35.00|0.00")) << "an item without points takes none back";
+    EXPECT_TRUE(log[4].startsWith("EstornaVenda loja1|77|"));
+    EXPECT_EQ(log[5], "QuorFideFreeObj");
+    const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteM1);
+    EXPECT_EQ(estorno(), QString("MK500|6001|%1|1|1|0.0000|0.0000").arg(tipo));
+    EXPECT_EQ(q("select fdl_keyvda_nota from vdafdl where fdl_operacao=1"), nota);
+    EXPECT_EQ(q("select count(*) from vdafdl where fdl_operacao=0 and fdl_status_marka=1"), "1");
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// What the programme answers decides whether the return is posted: a run stopped leaves neither
+// the note nor a reversal row.
+TEST_F(TelaRetornoParceiros, RespostasDaFidelidadeNoProcessamento) {
+    const QString pergunta =
+        "Não foi possível cancelar a transação na Marka Fidelidade. Deseja continuar mesmo assim?";
+    const QString confirma = "Confirma o processamento?";
+    const QString imprime = "Confirma a impressão de Retorno Cliente?";
+    struct Caso {
+        const char* nome;
+        QString respostas;
+        QStringList caixas;  // answers in order: the confirmation first
+        QStringList textos;
+        bool lancado;
+        QString statusMarka;
+    };
+    const QList<Caso> casos = {
+        {"continuar após recusa", "estorno=Marka_RetornarAplicacao\n", {"S", "S", "S"},
+         {confirma, pergunta, imprime}, true, "2"},
+        {"parar após recusa", "estorno=Marka_RetornarAplicacao\n", {"S", "N"}, {confirma, pergunta}, false, ""},
+        {"prosseguir", "estorno=Marka_Prosseguir\n", {"S", "S"}, {confirma, imprime}, true, "0"},
+        {"estorno recusado", "estorno=Cartão bloqueado\n", {"S", ""}, {confirma, "Cartão bloqueado"}, false, ""},
+        {"capa recusada", "novacapa=Sem conexão\n", {"S", ""}, {confirma, "Sem conexão"}, false, ""},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        execSql("delete from vdafdl");
+        execSql("delete from vdafdl1");
+        vendaFidelidade(k.respostas);
+        auto f = carregarVenda500();
+        Enfileirar(Resposta::Valor(""));
+        pedirRetorno(*f);
+        LimparTranscricao();
+        instalarModulo("MRQ445P", "0\n");
+        const QString antes = retornos();
+        for (const QString& r : k.caixas) Enfileirar(Resposta::Valor(r));
+        QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
+        EXPECT_EQ(textos(), k.textos);
+        EXPECT_EQ(f->ProcessamentoConcluido(), k.lancado);
+        EXPECT_EQ(retornos(), QString::number(antes.toInt() + (k.lancado ? 1 : 0)));
+        EXPECT_EQ(q("select ifnull(group_concat(concat(fdl_status_sistema, fdl_status_marka)), '') from vdafdl "
+                    "where fdl_operacao=1"),
+                  k.lancado ? "1" + k.statusMarka : "");
+        EXPECT_FALSE(Em_Transacao());
+        LimparRoteiro();
+    }
+}
+
+// A sale paid on payroll credit: the selection tells what Consignet will do; a whole return cancels
+// the sale there before the posting, a partial one leaves it, and a refusal posts nothing.
+TEST_F(TelaRetornoParceiros, ConsignetCanceladoSoNoRetornoTotal) {
+    const QString parcial =
+        "Esta venda foi autorizada via integração com o sistema Consignet, o qual não aceita a operação de retorno "
+        "parcial da venda. Ao realizar o retorno parcial, as parcelas ativas desta venda no sistema Consignet não "
+        "serão estornadas.";
+    const QString total =
+        "Esta venda foi autorizada via integração com o sistema Consignet. Ao realizar o retorno total desta venda "
+        "as parcelas ativas desta venda no sistema Consignet serão estornadas.";
+    struct Caso {
+        const char* nome;
+        bool inteira;
+        QString respostas;
+        QString aviso;
+        bool enviado;
+        bool lancado;
+    };
+    const QList<Caso> casos = {
+        {"parcial", false, "", parcial, false, true},
+        {"total", true, "", total, true, true},
+        {"total recusado", true, "codigo=7\nmensagem=Parcelas já descontadas\n", total, true, false},
+    };
+    vendaConsignet();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        execSql(QString("update estlct2v set lct_qtde = if(lct_seq=1, %1, %2) where lct_fg=1 and lct_tipo=8 and "
+                        "lct_nota=500")
+                    .arg(k.inteira ? 2 : 5)
+                    .arg(k.inteira ? 1 : 2));
+        parceirosteste::instalarParceiro("QuorConsignet");
+        parceirosteste::responderParceiro("QuorConsignet", k.respostas);
+        auto f = carregarVenda500();
+        Enfileirar(Resposta::Valor(""));
+        Enfileirar(Resposta::Valor(""));
+        pedirRetorno(*f);
+        ASSERT_EQ(textos().size(), 2);
+        EXPECT_EQ(textos().at(1), k.aviso);
+        const QString antes = retornos();
+        if (k.lancado) {
+            postarRetornoM1(w<QWidget>(*f, "ovbProcessar1"));
+        } else {
+            LimparTranscricao();
+            Enfileirar(Resposta::Valor("S"));
+            Enfileirar(Resposta::Valor(""));
+            QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
+            EXPECT_EQ(textos(), (QStringList{"Confirma o processamento?", "Parcelas já descontadas"}));
+        }
+        EXPECT_EQ(retornos(), QString::number(antes.toInt() + (k.lancado ? 1 : 0)));
+        const QStringList log = parceirosteste::logParceiro("QuorConsignet");
+        EXPECT_EQ(log.contains("ExecutarOperacao 1 cons|" + MD5String("abc") + "|INT9000|CSG-500"), k.enviado)
+            << log.join('\n').toStdString();
+        EXPECT_FALSE(Em_Transacao());
+        LimparRoteiro();
+    }
+}
+
+// A XavierCard sale is never cancelled by the screen: a partial return is refused at the selection,
+// a whole one shows the authorisation number to cancel on the partner's site.
+TEST_F(TelaRetornoParceiros, XavierCardAvisadoNaSelecao) {
+    execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
+            "(1, 8, 500, '--', 44, concat(repeat('x', 60), 'AUT123', 'resto'))");
+    {
+        auto f = carregarVenda500("1");
+        Enfileirar(Resposta::Valor(""));
+        Enfileirar(Resposta::Valor(""));
+        pedirRetorno(*f);
+        ASSERT_EQ(textos().size(), 2);
+        EXPECT_EQ(textos().at(1),
+                  "Esta venda foi originada a partir de uma transação XavierCard, o qual não aceita retorno "
+                  "parcial, pois a autorização é com base no valor total da venda.");
+        EXPECT_EQ(f->Estado().QtdeItens(), 0) << "the load is refused";
+        LimparRoteiro();
+    }
+    LimparTranscricao();
+    auto f = carregarVenda500("0");
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    pedirRetorno(*f);
+    ASSERT_EQ(textos().size(), 2);
+    EXPECT_TRUE(textos().at(1).endsWith("Número da autorização: AUT123")) << textos().at(1).toStdString();
+    EXPECT_EQ(Transcricao().at(1).caixa.titulo, "XavierCard");
+    EXPECT_EQ(f->Estado().QtdeItens(), 2);
+}
+
 }  // namespace
+

@@ -1,0 +1,30 @@
+#pragma once
+// What the partners of a returned sale are told when the screen posts the return: the loyalty
+// programme reverses the sale's points (inside the posting) and the payroll-credit service cancels
+// a sale returned in full (before it). Failures of the classes are raised to the screen.
+
+#include <QString>
+#include <memory>
+
+#include "payments/uClass_Fide_Marka.h"
+#include "transfer_screen/ServicosTela.h"
+
+namespace ParceirosRetorno {
+
+// The sale's and the return's keys as the partner classes take them.
+TReg_ChaveNotaVenda Chave_Venda(const TEstornoFidelidadeTela& r);
+TReg_ChaveNotaVenda Chave_Retorno(const TEstornoFidelidadeTela& r);
+
+// The loyalty reversal: "" done or nothing to do, "<.NO_MSG.>" the user stopped, else the
+// failure. A reversal written leaves its log row in `estorno`.
+QString Marka_EstornarVenda(const TEstornoFidelidadeTela& retorno, std::unique_ptr<TObjetoTela>& estorno);
+// The log row kept by the reversal, if `estorno` holds one.
+const TReg_VDAFDL* Linha_Estorno(const TObjetoTela& estorno);
+// After the commit: the reversal's row gets system status 1.
+QString Marka_ConfirmarEstorno(const TObjetoTela& estorno);
+
+bool Consignet_InfoVenda(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda, QString& info);
+QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda,
+                                const QString& convenio);
+
+}  // namespace ParceirosRetorno
