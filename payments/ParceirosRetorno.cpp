@@ -1,5 +1,7 @@
 #include "payments/ParceirosRetorno.h"
 
+#include <QSet>
+
 #include "customers/uClass_Convenio.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "payments/uClass_Consignet.h"
@@ -24,11 +26,18 @@ private:
 class TConsignetTela : public TObjetoTela {
 public:
     TClass_Consignet objeto{1};
+    // Sales whose cancellation Consignet accepted: a run that stops after it must not send it
+    // again when the user retries (the partner would refuse, and the return could never post).
+    QSet<QString> canceladas;
 };
 
-TClass_Consignet& consignet(std::unique_ptr<TObjetoTela>& objeto) {
+QString chaveTexto(const TReg_ChaveNotaVenda& c) {
+    return QStringLiteral("%1|%2|%3|%4").arg(c.FG).arg(static_cast<int>(c.Operacao)).arg(c.Nota).arg(c.Serie);
+}
+
+TConsignetTela& consignet(std::unique_ptr<TObjetoTela>& objeto) {
     if (!objeto) objeto = std::make_unique<TConsignetTela>();
-    return static_cast<TConsignetTela&>(*objeto).objeto;
+    return static_cast<TConsignetTela&>(*objeto);
 }
 
 // The item record of one returned item: its value takes the credited share, the redeemed share
@@ -151,7 +160,9 @@ QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TEst
                                 const QString& convenio) {
     QString info;
     if (!Consignet_InfoVenda(objeto, venda, info)) return QString();
-    TClass_Consignet& servico = consignet(objeto);
+    TConsignetTela& tela = consignet(objeto);
+    const QString chave = chaveTexto(Chave_Venda(venda));
+    if (tela.canceladas.contains(chave)) return QString();
     TClass_Convenio leitura(3);
     QString status;
     leitura.Consultar(convenio, false, false, status);
@@ -160,7 +171,8 @@ QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TEst
     Set_TextoParceiro(requisicao.InfoVenda, info);
     TReg_RetornoConsignet retorno{};
     status = Status::kErroDefault;
-    servico.ExecutarOperacao(Consignet::kCancelamento, requisicao, retorno, status);
+    tela.objeto.ExecutarOperacao(Consignet::kCancelamento, requisicao, retorno, status);
+    if (status.isEmpty()) tela.canceladas.insert(chave);
     return status;
 }
 

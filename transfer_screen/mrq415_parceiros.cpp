@@ -2,7 +2,9 @@
 // reversal inside it and its mark after the commit, and the notices of the sale selection.
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
+#include "controls/UMsgProc.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Base.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
@@ -75,7 +77,11 @@ QString TFMRQ415::Marka_EstornarVenda() {
     QString status = QStringLiteral("--ERRO DEFAULT");
     Chamar_Parceiro(objectName(), QStringLiteral("Marka_EstornarVenda"), status,
                     [&] { return servico(Dados_VendaParceiros(), estornoFidelidade_); });
-    return status;
+    // Shown here with the warning icon; the run then stops without a message of its own.
+    if (status.isEmpty() || status == Status::kNoMsg) return status;
+    Fecha_MsgProc();
+    Mensagem(0, status, 0, 0);
+    return Status::kNoMsg;
 }
 
 // After the commit: the reversal's log row is marked as posted. The note is committed whatever

@@ -1,11 +1,12 @@
 #pragma once
 // Partner libraries of the program folder in tests: the stand-in copied in, its answers written
-// ("key=value" lines) and its log read back; the branch's settings of an integration in parkey.
+// ("key=value" lines, in the libraries' Windows-1252) and its log read back; the branch's settings of an integration in parkey.
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
+#include "platform/codec/Win1252.h"
 #include "testing/TestEnvironment.h"
 
 namespace parceirosteste {
@@ -25,13 +26,13 @@ inline void instalarParceiro(const QString& nome) {
 
 inline void responderParceiro(const QString& nome, const QString& linhas) {
     QFile f(caminhoParceiro(nome + ".resposta"));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(linhas.toUtf8());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(Win1252::encode(linhas));
 }
 
 inline QStringList logParceiro(const QString& nome) {
     QFile f(caminhoParceiro(nome + ".log"));
     if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    return Win1252::decode(f.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
 // The branch's rows of the integration session: "KEY=value" each.

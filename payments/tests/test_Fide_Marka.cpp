@@ -82,7 +82,7 @@ TEST_F(FideMarkaTeste, CriacaoLeAsChavesDaFilial) {
     TClass_Fide_Marka tela(1, 7);
     EXPECT_EQ(Get_TextoParceiro(tela.Login().Textos[3]), "CAIXA01" + Get_SerialVolume());
     const QStringList log = logParceiro("QuorFide_Marka");
-    ASSERT_EQ(log.size(), 4) << log.join('\n').toStdString();
+    ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].startsWith("QuorFideCreateObj chamador=10 proxy=:0 webservice=http"));
     EXPECT_EQ(log[1], "QuorFideFreeObj") << "the object that loaded the library frees it";
 }

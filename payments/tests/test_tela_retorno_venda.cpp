@@ -220,7 +220,7 @@ TEST_F(TelaRetornoParceiros, FidelidadeEstornadaAoPostarORetorno) {
     const QString nota = postarRetornoM1(w<QWidget>(*f, "ovbProcessar1"));
     ASSERT_TRUE(f->ProcessamentoConcluido());
     QStringList log = parceirosteste::logParceiro("QuorFide_Marka");
-    ASSERT_EQ(log.size(), 6) << log.join('\n').toStdString();
+    ASSERT_EQ(log.size(), 8) << log.join('\n').toStdString();
     EXPECT_TRUE(log[0].startsWith("QuorFideCreateObj chamador=7 "));
     EXPECT_EQ(log[1], "NovaCapa estorno|MK500");
     // Dipyrone: 2 x 3.10 - 0.20 plus 2/5 of the 5.00 credited; 2/5 of the 1.00 redeemed apart.
@@ -232,6 +232,9 @@ TEST_F(TelaRetornoParceiros, FidelidadeEstornadaAoPostarORetorno) {
     EXPECT_TRUE(log[3].endsWith("|1004|1|35.00|0.00")) << "an item without points takes none back";
     EXPECT_TRUE(log[4].startsWith("EstornaVenda loja1|77|"));
     EXPECT_EQ(log[5], "QuorFideFreeObj");
+    // The mark after the commit is made by an object of its own.
+    EXPECT_TRUE(log[6].startsWith("QuorFideCreateObj chamador=7 "));
+    EXPECT_EQ(log[7], "QuorFideFreeObj");
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteM1);
     EXPECT_EQ(estorno(), QString("MK500|6001|%1|1|1|0.0000|0.0000").arg(tipo));
     EXPECT_EQ(q("select fdl_keyvda_nota from vdafdl where fdl_operacao=1"), nota);
@@ -341,6 +344,31 @@ TEST_F(TelaRetornoParceiros, ConsignetCanceladoSoNoRetornoTotal) {
         EXPECT_FALSE(Em_Transacao());
         LimparRoteiro();
     }
+}
+
+// A run that stops after Consignet accepted the cancellation (here the loyalty step refuses) does
+// not send it again when the user presses F4 once more.
+TEST_F(TelaRetornoParceiros, ConsignetNaoReenviadoAoRepetirOProcessamento) {
+    vendaConsignet();
+    vendaInteira();
+    vendaFidelidade("estorno=Cartão bloqueado\n");
+    auto f = carregarVenda500();
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    pedirRetorno(*f);
+    LimparTranscricao();
+    const QString antes = retornos();
+    Enfileirar(Resposta::Valor("S"));
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
+    EXPECT_EQ(textos(), (QStringList{"Confirma o processamento?", "Cartão bloqueado"}));
+    EXPECT_EQ(retornos(), antes);
+    parceirosteste::responderParceiro("QuorFide_Marka", "");
+    postarRetornoM1(w<QWidget>(*f, "ovbProcessar1"));
+    EXPECT_EQ(retornos(), QString::number(antes.toInt() + 1));
+    const QStringList log = parceirosteste::logParceiro("QuorConsignet");
+    EXPECT_EQ(log.filter("ExecutarOperacao").size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(q("select concat(fdl_status_sistema, fdl_status_marka) from vdafdl where fdl_operacao=1"), "11");
 }
 
 // A XavierCard sale is never cancelled by the screen: a partial return is refused at the selection,
