@@ -161,6 +161,13 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
 
 class TelaRetornoParceiros : public TelaRetornoVenda {
 protected:
+    // The demo again from empty tables: the suite before this one loaded it in the same database.
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        mrqtest::clearTables(mrqtest::queryColumn("select table_name from information_schema.tables where "
+                                                  "table_schema=database() and table_type='BASE TABLE'"));
+        TelaRetornoVenda::SetUpTestSuite();
+    }
     void SetUp() override {
         TelaRetornoVenda::SetUp();
         using namespace parceirosteste;
