@@ -144,32 +144,29 @@ bool TClass_Fide_Marka::isConfigurado() {
     });
 }
 
-void TClass_Fide_Marka::NovaCapa(const TReg_NovaCapa& capa, QString& resposta) {
-    Protege(QStringLiteral("NovaCapa"), [&] {
+// A header or an item handed to the library; a missing entry is shown and the reply stays.
+template <typename F, typename R>
+void TClass_Fide_Marka::Enviar(const QString& entrada, const R& registro, QString& resposta) {
+    Protege(entrada, [&] {
         if (!criado_ || !biblioteca_.Carregada()) return;
-        const auto chamar = biblioteca_.Entrada<TMarkaNovaCapa>("NovaCapa");
+        const auto chamar = biblioteca_.Entrada<F>(entrada.toLatin1().constData());
         if (!chamar) {
-            Msg(QStringLiteral("Função NovaCapa não localizada."), QStringLiteral("Erro em TClass_Fide_Marka.NovaCapa"));
+            Msg(QStringLiteral("Função %1 não localizada.").arg(entrada),
+                QStringLiteral("Erro em TClass_Fide_Marka.") + entrada);
             return;
         }
         ShortString r;
-        chamar(&r, capa);
+        chamar(&r, registro);
         resposta = Get_TextoParceiro(r);
     });
 }
 
+void TClass_Fide_Marka::NovaCapa(const TReg_NovaCapa& capa, QString& resposta) {
+    Enviar<TMarkaNovaCapa>(QStringLiteral("NovaCapa"), capa, resposta);
+}
+
 void TClass_Fide_Marka::AddItem(const TReg_AddItem& item, QString& resposta) {
-    Protege(QStringLiteral("AddItem"), [&] {
-        if (!criado_ || !biblioteca_.Carregada()) return;
-        const auto chamar = biblioteca_.Entrada<TMarkaAddItem>("AddItem");
-        if (!chamar) {
-            Msg(QStringLiteral("Função AddItem não localizada."), QStringLiteral("Erro em TClass_Fide_Marka.AddItem"));
-            return;
-        }
-        ShortString r;
-        chamar(&r, item);
-        resposta = Get_TextoParceiro(r);
-    });
+    Enviar<TMarkaAddItem>(QStringLiteral("AddItem"), item, resposta);
 }
 
 void TClass_Fide_Marka::EstornaVenda(TReg_EstornaVenda& resposta, QString& status) {

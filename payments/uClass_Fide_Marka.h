@@ -85,6 +85,8 @@ private:
     void Criar(std::uint8_t chamador);
     void Carregar_Reg_LoginInfo(int filial, std::uint8_t chamador);
     void Ler_Linha();
+    template <typename F, typename R>
+    void Enviar(const QString& entrada, const R& registro, QString& resposta);
 
     TBibliotecaParceiro biblioteca_;
     bool criado_ = false;
