@@ -50,8 +50,8 @@ QString enviarItem(TClass_Fide_Marka& marka, const TEstornoFidelidadeTela& r, co
     const bool modelo0 = marka.Get_Modelo() == 0;
     if (modelo0) {
         QString status;
-        marka.Get_Pontos_Produto_Estorno(Chave_Venda(r), item.SeqVenda, status, credito, resgate, item.Quantidade,
-                                         venda.IdVenda);
+        marka.Get_Pontos_Produto_Estorno(Chave_Venda(r), item.SeqVenda, status, credito, resgate,
+                                         item.Quantidade, venda.IdVenda);
     }
     Set_TextoParceiro(registro.Textos[0], venda.IdVenda + item.Codigo.rightJustified(6, u'0').left(6));
     Set_TextoParceiro(registro.Textos[1], item.Descricao);
@@ -76,9 +76,10 @@ QString responderEstorno(TClass_Fide_Marka& marka, std::uint8_t& statusMarka) {
         return QString();
     }
     if (status == Marka::kRetornarAplicacao) {
-        if (Pergunta(QStringLiteral("Não foi possível cancelar a transação na Marka Fidelidade. Deseja continuar "
-                                    "mesmo assim?"),
-                     QStringLiteral("Marka Fidelidade"), false) != 'S')
+        if (Pergunta(
+                QStringLiteral("Não foi possível cancelar a transação na Marka Fidelidade. Deseja continuar "
+                               "mesmo assim?"),
+                QStringLiteral("Marka Fidelidade"), false) != 'S')
             return Status::kNoMsg;
         statusMarka = 2;
         return QString();

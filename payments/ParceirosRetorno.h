@@ -23,7 +23,8 @@ const TReg_VDAFDL* Linha_Estorno(const TObjetoTela& estorno);
 // After the commit: the reversal's row gets system status 1.
 QString Marka_ConfirmarEstorno(const TObjetoTela& estorno);
 
-bool Consignet_InfoVenda(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda, QString& info);
+bool Consignet_InfoVenda(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda,
+                         QString& info);
 QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda,
                                 const QString& convenio);
 

@@ -36,7 +36,8 @@ void TClass_Consignet::Criar() {
     usuario_.clear();
     senhaMD5_.clear();
     if (!biblioteca_.Carregar(QStringLiteral("QuorConsignet.dll"), false)) {
-        Msg(QStringLiteral("DLL QuorConsignet.dll não localizada"), QStringLiteral("Erro em TClass_Consignet.Create"));
+        Msg(QStringLiteral("DLL QuorConsignet.dll não localizada"),
+            QStringLiteral("Erro em TClass_Consignet.Create"));
         return;
     }
     const TReg_ProxyParceiro proxy = Get_ProxyParceiro();
@@ -59,8 +60,8 @@ void TClass_Consignet::Carregar_Configuracao() {
     repassa([&] {
         TClass_SessionKey chaves(1);
         QString status;
-        chaves.Carrega_Lista_All(ParametrosHost::FilialLogada(), GetIntegracaoType(QStringLiteral("CONSIGNET")),
-                                 status);
+        chaves.Carrega_Lista_All(ParametrosHost::FilialLogada(),
+                                 GetIntegracaoType(QStringLiteral("CONSIGNET")), status);
         if (!status.isEmpty() || chaves.Get_QtdeLista() == 0) return;
         QString senha;
         chaves.GetValorValue(GetKeyType(QStringLiteral("USUARIO")), usuario_);
@@ -80,7 +81,8 @@ void TClass_Consignet::Liberar() {
     if (!criado_ && !biblioteca_.Carregada()) return;
     const auto liberar = biblioteca_.Entrada<TQuorConsignetFreeObj>("QuorConsignetFreeObj");
     if (!liberar) {
-        Msg(QStringLiteral("Função QuorConsignedFreeObj não localizada."), QStringLiteral("Erro em TClass_Consignet.Free"));
+        Msg(QStringLiteral("Função QuorConsignedFreeObj não localizada."),
+            QStringLiteral("Erro em TClass_Consignet.Free"));
         return;
     }
     liberar();
@@ -88,13 +90,15 @@ void TClass_Consignet::Liberar() {
     criado_ = false;
 }
 
-bool TClass_Consignet::Consulta_InfoVenda(int canal, const TReg_ChaveNotaVenda& chave, int tamanho, QString& info) {
+bool TClass_Consignet::Consulta_InfoVenda(int canal, const TReg_ChaveNotaVenda& chave, int tamanho,
+                                          QString& info) {
     return repassa([&] {
         info.clear();
         const bool achou = ConsultaLinhas::Abre(
             canal,
-            QStringLiteral("select vda_str_info from vdainf1 where vda_fg = :fg and vda_tipo = :tipo and vda_nota = "
-                           ":nota and vda_serie = :serie and vda_operacao = :operacao"),
+            QStringLiteral(
+                "select vda_str_info from vdainf1 where vda_fg = :fg and vda_tipo = :tipo and vda_nota = "
+                ":nota and vda_serie = :serie and vda_operacao = :operacao"),
             [&](MapaLinha::Valores& v) {
                 v.inteiro(chave.FG);
                 v.inteiro(TClass_Venda::Get_NumTipo(chave.Operacao));
@@ -135,7 +139,8 @@ void TClass_Consignet::ExecutarOperacao(std::uint8_t operacao, TReg_RequisicaoCo
         status = Get_TextoParceiro(r.Textos[1]);
         // A refusal without a message would read as success: it is named instead.
         if (status.isEmpty())
-            status = QStringLiteral("O Consignet recusou a operação (código \"%1\").").arg(Get_TextoParceiro(r.Textos[0]));
+            status = QStringLiteral("O Consignet recusou a operação (código \"%1\").")
+                         .arg(Get_TextoParceiro(r.Textos[0]));
     });
 }
 

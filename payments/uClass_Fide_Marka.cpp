@@ -1,6 +1,5 @@
 #include "payments/uClass_Fide_Marka.h"
 
-
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -88,7 +87,8 @@ void TClass_Fide_Marka::Criar(std::uint8_t chamador) {
     Init_Reg_LoginInfo(login_);
     if (!isConfigurado()) return;
     biblioteca_.Carregar(kDll, true);
-    if (!biblioteca_.Carregada()) throw Exception(QStringLiteral("Falha carregando o módulo QuorFide_Marka.dll."));
+    if (!biblioteca_.Carregada())
+        throw Exception(QStringLiteral("Falha carregando o módulo QuorFide_Marka.dll."));
     TReg_ProxyParceiro proxy = Get_ProxyParceiro();
     Carregar_Reg_LoginInfo(ParametrosHost::FilialLogada(), chamador);
     const auto criar = biblioteca_.Entrada<TQuorFideCreateObj>("QuorFideCreateObj");
@@ -96,7 +96,8 @@ void TClass_Fide_Marka::Criar(std::uint8_t chamador) {
         throw Exception(
             QStringLiteral("Falha obtendo o endereço do processo QuorFideCreateObj em QuorFide_Marka.dll."));
     if (!criar(proxy, chamador, &config_, debug_ ? 1 : 0))
-        throw Exception(QStringLiteral("Falha na execução do processo QuorFideCreateObj em QuorFide_Marka.dll."));
+        throw Exception(
+            QStringLiteral("Falha na execução do processo QuorFideCreateObj em QuorFide_Marka.dll."));
     criado_ = true;
 }
 
@@ -244,11 +245,13 @@ void TClass_Fide_Marka::Excluir_VDAFDL(const TReg_VDAFDL& linha, QString& status
             ligaChave(v, linha.Chave);
             Exec_SQL(Canal(), EXEC_EXECUTAR);
         };
-        exclui(QStringLiteral("delete from vdafdl1 where fdl_id_venda = :id_venda and fdl_operacao = :op and "
-                              "fdl_fg = :fg and fdl_nota = :nota and fdl_tipo = :tipo and fdl_serie = :serie"));
-        exclui(QStringLiteral("delete from vdafdl where fdl_id_venda = :id_venda and fdl_operacao = :op and "
-                              "fdl_keyvda_fg = :fg and fdl_keyvda_nota = :nota and fdl_keyvda_tipo = :tipo and "
-                              "fdl_keyvda_serie = :serie"));
+        exclui(
+            QStringLiteral("delete from vdafdl1 where fdl_id_venda = :id_venda and fdl_operacao = :op and "
+                           "fdl_fg = :fg and fdl_nota = :nota and fdl_tipo = :tipo and fdl_serie = :serie"));
+        exclui(
+            QStringLiteral("delete from vdafdl where fdl_id_venda = :id_venda and fdl_operacao = :op and "
+                           "fdl_keyvda_fg = :fg and fdl_keyvda_nota = :nota and fdl_keyvda_tipo = :tipo and "
+                           "fdl_keyvda_serie = :serie"));
         status.clear();
     });
 }
@@ -265,7 +268,8 @@ void TClass_Fide_Marka::Gravar_VDAFDL(const TReg_VDAFDL& linha, QString& status)
             .decimal(QStringLiteral("fdl_vlr_resgate"), QString(), linha.VlrResgate, 4)
             .inteiro(QStringLiteral("fdl_keyvda_fg"), QString(), linha.Chave.FG)
             .inteiro(QStringLiteral("fdl_keyvda_nota"), QString(), linha.Chave.Nota)
-            .inteiro(QStringLiteral("fdl_keyvda_tipo"), QString(), TClass_Venda::Get_NumTipo(linha.Chave.Operacao))
+            .inteiro(QStringLiteral("fdl_keyvda_tipo"), QString(),
+                     TClass_Venda::Get_NumTipo(linha.Chave.Operacao))
             .texto(QStringLiteral("fdl_keyvda_serie"), QString(), linha.Chave.Serie)
             .data(QStringLiteral("fdl_data"), QString(), linha.Data)
             .texto(QStringLiteral("fdl_hora"), QString(), linha.Hora)
@@ -278,10 +282,11 @@ void TClass_Fide_Marka::Gravar_VDAFDL(const TReg_VDAFDL& linha, QString& status)
 }
 
 void TClass_Fide_Marka::Atualizar_VDAFDL_StatusSistema(const TReg_VDAFDL& linha, std::uint8_t valor,
-                                                      QString& status) {
+                                                       QString& status) {
     Protege(QStringLiteral("Atualizar_VDAFDL_StatusSistema"), [&] {
         Envia_SQL(QStringLiteral(
-            "update vdafdl set fdl_status_sistema = :status_sistema where fdl_operacao = :op and fdl_id_venda = "
+            "update vdafdl set fdl_status_sistema = :status_sistema where fdl_operacao = :op and "
+            "fdl_id_venda = "
             ":id_venda and fdl_keyvda_fg = :fg and fdl_keyvda_nota = :nota and fdl_keyvda_tipo = :tipo and "
             "fdl_keyvda_serie = :serie"));
         MapaLinha::Valores v(Canal());
@@ -303,8 +308,9 @@ void TClass_Fide_Marka::Get_Pontos_Produto_Estorno(const TReg_ChaveNotaVenda& ch
         const int c = Canal();
         const bool item = ConsultaLinhas::Abre(
             c,
-            QStringLiteral("select lct_qtde from estlct2v where  lct_fg = :lct_fg and lct_tipo = :lct_tipo and "
-                           "lct_nota = :lct_nota and lct_serie = :lct_serie and lct_seq = :lct_seq"),
+            QStringLiteral(
+                "select lct_qtde from estlct2v where  lct_fg = :lct_fg and lct_tipo = :lct_tipo and "
+                "lct_nota = :lct_nota and lct_serie = :lct_serie and lct_seq = :lct_seq"),
             [&](MapaLinha::Valores& v) {
                 v.inteiro(chave.FG);
                 v.inteiro(TClass_Venda::Get_NumTipo(chave.Operacao));
@@ -343,7 +349,8 @@ void TClass_Fide_Marka::Get_Pontos_Produto_Estorno(const TReg_ChaveNotaVenda& ch
 
 QString TClass_Fide_Marka::isNSUFree() const {
     return Protege(QStringLiteral("isNSUFree"), [&] {
-        return Nome_Computador().left(40).leftJustified(40, u' ') + Get_SerialVolume().left(10).leftJustified(10, u' ');
+        return Nome_Computador().left(40).leftJustified(40, u' ') +
+               Get_SerialVolume().left(10).leftJustified(10, u' ');
     });
 }
 

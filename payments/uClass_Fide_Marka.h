@@ -2,10 +2,9 @@
 // The Marka loyalty programme: its library (QuorFide_Marka), the branch's MARKA settings and the
 // loyalty log rows of sales (vdafdl, vdafdl1). An object serves one reversal or one status update.
 
+#include <QDate>
 #include <QString>
 #include <cstdint>
-
-#include <QDate>
 
 #include "documents/uClass_Venda.h"
 #include "framework/Currency.h"
@@ -18,7 +17,8 @@ namespace Marka {
 inline const QString kRetornarAplicacao = QStringLiteral("Marka_RetornarAplicacao");
 inline const QString kProsseguir = QStringLiteral("Marka_Prosseguir");
 // The programme's web service when the branch names none.
-inline const QString kWebServicePadrao = QStringLiteral("http://ws.markafidelidade.com.br/webservice/linker20.asmx");
+inline const QString kWebServicePadrao =
+    QStringLiteral("http://ws.markafidelidade.com.br/webservice/linker20.asmx");
 }  // namespace Marka
 
 // One loyalty log row of a sale (vdafdl): the sale's transaction at the programme (operation 0) or

@@ -1,8 +1,8 @@
 // The partners of a returned sale: the payroll-credit cancellation before the posting, the loyalty
 // reversal inside it and its mark after the commit, and the notices of the sale selection.
+#include "controls/UMsgProc.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
-#include "controls/UMsgProc.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
 #include "platform/host/dk_cmyf.h"
@@ -60,7 +60,8 @@ TEstornoFidelidadeTela TFMRQ415::Dados_VendaParceiros() {
     for (int i = 0; i < estado_.QtdeItens(); ++i) {
         const TProdutos_Dig& item = estado_.Item(i);
         r.Itens.append({item.Produto.Codigo, item.Produto.Descricao, item.InfoProduto.Quantidade,
-                        item.InfoProduto.ValorUnitario, item.InfoProduto.Desconto, item.InfoProduto.SeqItemOrigem});
+                        item.InfoProduto.ValorUnitario, item.InfoProduto.Desconto,
+                        item.InfoProduto.SeqItemOrigem});
     }
     return r;
 }
@@ -129,9 +130,11 @@ bool TFMRQ415::isVendaXavierCard(QString& autorizacao, int tamanho) {
         TClass_ExportaPBM::Init_Filtro(filtro);
         filtro.Filiais = QString::number(c.FilialVendaOrigem);
         filtro.Notas = QString::number(c.NotaVendaOrigem);
-        filtro.Tipos = QString::number(TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(c.TipoVendaOrigem)));
+        filtro.Tipos =
+            QString::number(TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(c.TipoVendaOrigem)));
         filtro.Series = c.SerieVendaOrigem;
-        filtro.Operacoes = QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoXavierCard));
+        filtro.Operacoes =
+            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoXavierCard));
         QString status;
         pbm.Carrega_Itens_VdaInf1(filtro, status);
         if (!status.isEmpty()) return false;
@@ -155,23 +158,27 @@ QString TFMRQ415::Avisar_ParceirosVenda() {
     if (info && info(consignet_, venda, texto))
         Mensagem(0,
                  !Retorno_Total(venda)
-                     ? QStringLiteral("Esta venda foi autorizada via integração com o sistema Consignet, o qual não "
-                                      "aceita a operação de retorno parcial da venda. Ao realizar o retorno parcial, "
-                                      "as parcelas ativas desta venda no sistema Consignet não serão estornadas.")
-                     : QStringLiteral("Esta venda foi autorizada via integração com o sistema Consignet. Ao realizar "
-                                      "o retorno total desta venda as parcelas ativas desta venda no sistema "
-                                      "Consignet serão estornadas."),
+                     ? QStringLiteral(
+                           "Esta venda foi autorizada via integração com o sistema Consignet, o qual não "
+                           "aceita a operação de retorno parcial da venda. Ao realizar o retorno parcial, "
+                           "as parcelas ativas desta venda no sistema Consignet não serão estornadas.")
+                     : QStringLiteral(
+                           "Esta venda foi autorizada via integração com o sistema Consignet. Ao realizar "
+                           "o retorno total desta venda as parcelas ativas desta venda no sistema "
+                           "Consignet serão estornadas."),
                  0, 0);
     QString autorizacao;
     if (!isVendaXavierCard(autorizacao, 255)) return QString();
     if (retornoParcial_)
-        return QStringLiteral("Esta venda foi originada a partir de uma transação XavierCard, o qual não aceita "
-                              "retorno parcial, pois a autorização é com base no valor total da venda.");
-    Mensagem_Titulo(QStringLiteral("Esta venda foi originada a partir de uma transação XavierCard. A operação de "
-                                   "cancelamento da transação deve ser feita diretamente no site da XavierCard, pois "
-                                   "o Quorvel não irá realizar nenhuma comunicação para cancelar ou desfazer a "
-                                   "autorização.\r\rNúmero da autorização: %1")
-                        .arg(autorizacao),
-                    1, QStringLiteral("XavierCard"));
+        return QStringLiteral(
+            "Esta venda foi originada a partir de uma transação XavierCard, o qual não aceita "
+            "retorno parcial, pois a autorização é com base no valor total da venda.");
+    Mensagem_Titulo(
+        QStringLiteral("Esta venda foi originada a partir de uma transação XavierCard. A operação de "
+                       "cancelamento da transação deve ser feita diretamente no site da XavierCard, pois "
+                       "o Quorvel não irá realizar nenhuma comunicação para cancelar ou desfazer a "
+                       "autorização.\r\rNúmero da autorização: %1")
+            .arg(autorizacao),
+        1, QStringLiteral("XavierCard"));
     return QString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Partner libraries of the program folder in tests: the stand-in copied in, its answers written
-// ("key=value" lines, in the libraries' Windows-1252) and its log read back; the branch's settings of an integration in parkey.
+// ("key=value" lines, in the libraries' Windows-1252) and its log read back; the branch's settings of an
+// integration in parkey.
 
 #include <QDir>
 #include <QFile>
@@ -40,10 +41,11 @@ inline void configurarSessao(int filial, const QString& sessao, const QStringLis
     mrqtest::execSql(QString("delete from parkey where key_session='%1'").arg(sessao));
     for (const QString& c : chaves) {
         const int igual = c.indexOf('=');
-        mrqtest::execSql(QString("insert into parkey (key_fg, key_usuario, key_session, key_key, key_valor_key) "
-                                 "values (%1, '', '%2', '%3', '%4')")
-                             .arg(filial)
-                             .arg(sessao, c.left(igual), c.mid(igual + 1)));
+        mrqtest::execSql(
+            QString("insert into parkey (key_fg, key_usuario, key_session, key_key, key_valor_key) "
+                    "values (%1, '', '%2', '%3', '%4')")
+                .arg(filial)
+                .arg(sessao, c.left(igual), c.mid(igual + 1)));
     }
 }
 

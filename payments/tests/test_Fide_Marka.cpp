@@ -32,8 +32,9 @@ protected:
         UtilDLL::SetFonteNomeComputador([] { return QStringLiteral("CAIXA01"); });
         instalarParceiro("QuorFide_Marka");
         instalarParceiro("QuorConsignet");
-        configurarSessao(1, "MARKA", {"USUARIO=loja1", "SENHA=s3", "ID_LOJA_MARKA=77", "ID_BD_MARKA=5",
-                                      "MARKA_MODELO=x", "MARKA_FIDELIZARNAVENDA=1", "DEBUG=0"});
+        configurarSessao(1, "MARKA",
+                         {"USUARIO=loja1", "SENHA=s3", "ID_LOJA_MARKA=77", "ID_BD_MARKA=5", "MARKA_MODELO=x",
+                          "MARKA_FIDELIZARNAVENDA=1", "DEBUG=0"});
         configurarSessao(1, "CONSIGNET", {"USUARIO=cons", "SENHA=abc"});
         LimparTranscricao();
     }
@@ -77,7 +78,8 @@ TEST_F(FideMarkaTeste, CriacaoLeAsChavesDaFilial) {
         EXPECT_EQ(Get_TextoParceiro(marka.Login().Textos[2]), "77");
         EXPECT_EQ(Get_TextoParceiro(marka.Login().Textos[3]), "CAIXA01" + Get_SerialVolume() + "Auto");
         EXPECT_EQ(Get_TextoParceiro(marka.Login().Textos[4]), "5");
-        EXPECT_EQ(marka.isNSUFree(), QString("CAIXA01").leftJustified(40) + Get_SerialVolume().leftJustified(10));
+        EXPECT_EQ(marka.isNSUFree(),
+                  QString("CAIXA01").leftJustified(40) + Get_SerialVolume().leftJustified(10));
     }
     TClass_Fide_Marka tela(1, 7);
     EXPECT_EQ(Get_TextoParceiro(tela.Login().Textos[3]), "CAIXA01" + Get_SerialVolume());
@@ -129,10 +131,11 @@ TEST_F(FideMarkaTeste, LinhasDoRegistroDeFidelidade) {
     QString status;
     marka.Consulta_VDAFDL(vendaFidelidade(), status);
     EXPECT_EQ(status, "<.EOF.>");
-    mrqtest::execSql("insert into vdafdl1 (fdl_id_venda, fdl_operacao, fdl_fg, fdl_tipo, fdl_nota, fdl_serie, "
-                     "fdl_seq_item, fdl_vlr_credito) values ('V1', 0, 1, " +
-                     QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1)) +
-                     ", 700, '--', 1, 30)");
+    mrqtest::execSql(
+        "insert into vdafdl1 (fdl_id_venda, fdl_operacao, fdl_fg, fdl_tipo, fdl_nota, fdl_serie, "
+        "fdl_seq_item, fdl_vlr_credito) values ('V1', 0, 1, " +
+        QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1)) +
+        ", 700, '--', 1, 30)");
     TReg_VDAFDL linha = linhaVenda("V1");
     marka.Gravar_VDAFDL(linha, status);
     linha.Cartao = "6002";
@@ -155,10 +158,11 @@ TEST_F(FideMarkaTeste, LinhasDoRegistroDeFidelidade) {
 
 TEST_F(FideMarkaTeste, PontosDaParteDevolvida) {
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1);
-    mrqtest::execSql(QString("insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, "
-                             "lct_qtde) values (1, %1, 700, '--', 1, 1001, 3), (1, %1, 700, '--', 2, 1004, 0), "
-                             "(1, %1, 700, '--', 3, 1005, 2)")
-                         .arg(tipo));
+    mrqtest::execSql(
+        QString("insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, "
+                "lct_qtde) values (1, %1, 700, '--', 1, 1001, 3), (1, %1, 700, '--', 2, 1004, 0), "
+                "(1, %1, 700, '--', 3, 1005, 2)")
+            .arg(tipo));
     mrqtest::execSql(QString("insert into vdafdl1 (fdl_id_venda, fdl_operacao, fdl_fg, fdl_tipo, fdl_nota, "
                              "fdl_serie, fdl_seq_item, fdl_vlr_credito, fdl_vlr_resgate) values "
                              "('V1', 0, 1, %1, 700, '--', 1, 30, 4.5), ('V1', 0, 1, %1, 700, '--', 2, 8, 8)")
@@ -216,7 +220,8 @@ TEST_F(FideMarkaTeste, ConsignetCancelaComUsuarioESenhaCifrada) {
         consignet.ExecutarOperacao(Consignet::kCancelamento, req, ret, status);
         EXPECT_EQ(status, c.status);
     }
-    EXPECT_TRUE(logParceiro("QuorConsignet").contains("ExecutarOperacao 1 cons|" + MD5String("abc") + "||VENDA-X"));
+    EXPECT_TRUE(
+        logParceiro("QuorConsignet").contains("ExecutarOperacao 1 cons|" + MD5String("abc") + "||VENDA-X"));
 }
 
 TEST_F(FideMarkaTeste, ConsignetRecusadoNaoEnviaNada) {

@@ -22,11 +22,12 @@ ENTRADA uint8_t QuorConsignetCreateObj(TReg_ProxyParceiro proxy) {
     return parceiro::resposta(r, "criar", "1") == "1" ? 1 : 0;
 }
 
-ENTRADA void ExecutarOperacao(TReg_RetornoConsignet* retorno, uint8_t operacao, TReg_RequisicaoConsignet req) {
-    parceiro::registra(base() + ".log", "ExecutarOperacao " + std::to_string(operacao) + " " +
-                                            parceiro::texto(req.Textos[0]) + "|" + parceiro::texto(req.Textos[1]) +
-                                            "|" + parceiro::texto(req.Textos[9]) + "|" +
-                                            parceiro::texto(req.InfoVenda));
+ENTRADA void ExecutarOperacao(TReg_RetornoConsignet* retorno, uint8_t operacao,
+                              TReg_RequisicaoConsignet req) {
+    parceiro::registra(base() + ".log",
+                       "ExecutarOperacao " + std::to_string(operacao) + " " + parceiro::texto(req.Textos[0]) +
+                           "|" + parceiro::texto(req.Textos[1]) + "|" + parceiro::texto(req.Textos[9]) + "|" +
+                           parceiro::texto(req.InfoVenda));
     const auto r = parceiro::respostas(base() + ".resposta");
     parceiro::preenche(retorno->Textos[0], parceiro::resposta(r, "codigo", "0"));
     parceiro::preenche(retorno->Textos[1], parceiro::resposta(r, "mensagem", ""));

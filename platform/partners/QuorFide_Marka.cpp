@@ -48,8 +48,8 @@ ENTRADA void AddItem(ShortString* r, TReg_AddItem item) {
 }
 
 ENTRADA void EstornaVenda(TReg_EstornaVenda* r, TReg_LoginInfo login) {
-    registra("EstornaVenda " + parceiro::texto(login.Textos[0]) + "|" + parceiro::texto(login.Textos[2]) + "|" +
-             parceiro::texto(login.Textos[3]));
+    registra("EstornaVenda " + parceiro::texto(login.Textos[0]) + "|" + parceiro::texto(login.Textos[2]) +
+             "|" + parceiro::texto(login.Textos[3]));
     parceiro::preenche(r->Textos[16], resposta("estorno", "OK"));
 }
 
