@@ -3,6 +3,7 @@
 // items given back; the screen loads them with the sale's customer, seller, prices, discounts,
 // taxes and lots, and F4 posts the return. The chooser's other answers and the load's failures.
 #include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 
 #include "documents/uClass_Venda.h"
@@ -186,8 +187,9 @@ protected:
     }
     // Sale 500 took part in the loyalty programme: log row MK500 on card 6001, the dipyrone line
     // credited 5.00 and paid 1.00 with points.
-    static void vendaFidelidade(const QString& respostas) {
-        parceirosteste::configurarSessao(1, "MARKA", {"USUARIO=loja1", "ID_LOJA_MARKA=77", "MARKA_MODELO=0"});
+    static void vendaFidelidade(const QString& respostas, const QString& modelo = "0") {
+        parceirosteste::configurarSessao(1, "MARKA",
+                                         {"USUARIO=loja1", "ID_LOJA_MARKA=77", "MARKA_MODELO=" + modelo});
         parceirosteste::responderParceiro("QuorFide_Marka", respostas);
         execSql("insert into vdafdl (fdl_id_venda, fdl_operacao, fdl_cartao, fdl_keyvda_fg, fdl_keyvda_nota, "
                 "fdl_keyvda_tipo, fdl_keyvda_serie, fdl_status_sistema, fdl_status_marka) values "
@@ -247,6 +249,44 @@ TEST_F(TelaRetornoParceiros, FidelidadeEstornadaAoPostarORetorno) {
     EXPECT_EQ(q("select fdl_keyvda_nota from vdafdl where fdl_operacao=1"), nota);
     EXPECT_EQ(q("select count(*) from vdafdl where fdl_operacao=0 and fdl_status_marka=1"), "1");
     EXPECT_FALSE(Em_Transacao());
+}
+
+// A sale the programme never saw is posted without a call; a model other than 0 sends the items
+// without their points.
+TEST_F(TelaRetornoParceiros, FidelidadeSemRegistroOuSemPontosPorItem) {
+    struct Caso {
+        const char* nome;
+        bool registro;
+        QString modelo;
+        QStringList chamadas;  // the log without the create and free lines
+    };
+    const QList<Caso> casos = {
+        {"venda sem registro", false, "0", {}},
+        {"modelo 1",
+         true,
+         "1",
+         {"NovaCapa estorno|MK500", "AddItem MK500001001|DIPIRONA SODICA 500MG|1001|2|6.00|",
+          "AddItem MK500001004|PROTETOR SOLAR FPS50|1004|1|35.00|", "EstornaVenda loja1|77|"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        execSql("delete from vdafdl");
+        execSql("delete from vdafdl1");
+        vendaFidelidade("", k.modelo);
+        if (!k.registro) execSql("delete from vdafdl");
+        parceirosteste::instalarParceiro("QuorFide_Marka");
+        auto f = carregarVenda500();
+        Enfileirar(Resposta::Valor(""));
+        pedirRetorno(*f);
+        postarRetornoM1(w<QWidget>(*f, "ovbProcessar1"));
+        ASSERT_TRUE(f->ProcessamentoConcluido());
+        QStringList chamadas = parceirosteste::logParceiro("QuorFide_Marka");
+        chamadas = chamadas.filter(QRegularExpression("^(NovaCapa|AddItem|EstornaVenda)"));
+        if (!chamadas.isEmpty()) chamadas.last() = chamadas.last().left(QString("EstornaVenda loja1|77|").size());
+        EXPECT_EQ(chamadas, k.chamadas);
+        EXPECT_EQ(q("select count(*) from vdafdl where fdl_operacao=1"), k.registro ? "1" : "0");
+        LimparRoteiro();
+    }
 }
 
 // What the programme answers decides whether the return is posted: a run stopped leaves neither
