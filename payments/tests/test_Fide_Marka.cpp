@@ -102,6 +102,36 @@ TEST_F(FideMarkaTeste, CriacaoRecusadaLevantaErro) {
     EXPECT_THROW(TClass_Fide_Marka(1, 7), std::exception) << "library missing";
 }
 
+// A library without the entries: each call is reported and leaves the reply as it was, so the
+// header and items go on and the reversal keeps its preset failure.
+TEST_F(FideMarkaTeste, EntradasAusentesDaBiblioteca) {
+    const QString destino = caminhoParceiro("QuorFide_Marka.so");
+    QFile::remove(destino);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/partners/sem_entrada/QuorFide_Marka.so",
+                            destino));
+    TClass_Fide_Marka marka(1, 7);
+    ASSERT_TRUE(marka.isCriado());
+    for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(""));
+    QString capa = "anterior", item = "anterior";
+    TReg_NovaCapa rc;
+    Init_Reg_NovaCapa(rc);
+    marka.NovaCapa(rc, capa);
+    TReg_AddItem ri;
+    Init_Reg_AddItem(ri);
+    marka.AddItem(ri, item);
+    TReg_EstornaVenda re{};
+    QString status;
+    marka.EstornaVenda(re, status);
+    EXPECT_EQ(capa, "anterior");
+    EXPECT_EQ(item, "anterior");
+    EXPECT_EQ(status, "--ERRO DEFAULT");
+    ASSERT_EQ(Transcricao().size(), 3);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Função NovaCapa não localizada.");
+    EXPECT_EQ(Transcricao().at(0).caixa.titulo, "Erro em TClass_Fide_Marka.NovaCapa");
+    EXPECT_EQ(Transcricao().at(1).caixa.titulo, "Erro em TClass_Fide_Marka.AddItem");
+    EXPECT_EQ(Transcricao().at(2).caixa.texto, "Função EstornaVenda não localizada.");
+}
+
 TEST_F(FideMarkaTeste, RespostasDoEstorno) {
     const struct {
         const char* resposta;
