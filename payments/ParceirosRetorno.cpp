@@ -42,7 +42,7 @@ TConsignetTela& consignet(std::unique_ptr<TObjetoTela>& objeto) {
 
 // The item record of one returned item: its value takes the credited share, the redeemed share
 // goes apart (model 0 only).
-QString enviarItem(TClass_Fide_Marka& marka, const TEstornoFidelidadeTela& r, const TReg_VDAFDL& venda,
+QString enviarItem(TClass_Fide_Marka& marka, const TRetornoParceirosTela& r, const TReg_VDAFDL& venda,
                    const TItemRetornoParceiro& item) {
     TReg_AddItem registro;
     Init_Reg_AddItem(registro);
@@ -89,15 +89,15 @@ QString responderEstorno(TClass_Fide_Marka& marka, std::uint8_t& statusMarka) {
 
 }  // namespace
 
-TReg_ChaveNotaVenda Chave_Venda(const TEstornoFidelidadeTela& r) {
+TReg_ChaveNotaVenda Chave_Venda(const TRetornoParceirosTela& r) {
     return {r.FilialVenda, static_cast<TOperacaoVenda>(r.OperacaoVenda), r.NotaVenda, r.SerieVenda};
 }
 
-TReg_ChaveNotaVenda Chave_Retorno(const TEstornoFidelidadeTela& r) {
+TReg_ChaveNotaVenda Chave_Retorno(const TRetornoParceirosTela& r) {
     return {r.FilialRetorno, static_cast<TOperacaoVenda>(r.OperacaoRetorno), r.NotaRetorno, r.SerieRetorno};
 }
 
-QString Marka_EstornarVenda(const TEstornoFidelidadeTela& r, std::unique_ptr<TObjetoTela>& estorno) {
+QString Marka_EstornarVenda(const TRetornoParceirosTela& r, std::unique_ptr<TObjetoTela>& estorno) {
     TClass_Fide_Marka marka(1, kChamadorTela);
     if (!marka.isCriado()) return QString();
     QString status;
@@ -153,11 +153,11 @@ QString Marka_ConfirmarEstorno(const TObjetoTela& estorno) {
 
 // The sale is read before the library is loaded: a terminal without the service is not told that
 // its library is missing on every return of a sale that never used it.
-bool Consignet_InfoVenda(std::unique_ptr<TObjetoTela>&, const TEstornoFidelidadeTela& venda, QString& info) {
+bool Consignet_InfoVenda(std::unique_ptr<TObjetoTela>&, const TRetornoParceirosTela& venda, QString& info) {
     return TClass_Consignet::Consulta_InfoVenda(1, Chave_Venda(venda), kTamanhoInfoConsignet, info);
 }
 
-QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda,
+QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda,
                                 const QString& convenio) {
     QString info;
     if (!Consignet_InfoVenda(objeto, venda, info)) return QString();

@@ -12,20 +12,20 @@
 namespace ParceirosRetorno {
 
 // The sale's and the return's keys as the partner classes take them.
-TReg_ChaveNotaVenda Chave_Venda(const TEstornoFidelidadeTela& r);
-TReg_ChaveNotaVenda Chave_Retorno(const TEstornoFidelidadeTela& r);
+TReg_ChaveNotaVenda Chave_Venda(const TRetornoParceirosTela& r);
+TReg_ChaveNotaVenda Chave_Retorno(const TRetornoParceirosTela& r);
 
 // The loyalty reversal: "" done or nothing to do, "<.NO_MSG.>" the user stopped, else the
 // failure. A reversal written leaves its log row in `estorno`.
-QString Marka_EstornarVenda(const TEstornoFidelidadeTela& retorno, std::unique_ptr<TObjetoTela>& estorno);
+QString Marka_EstornarVenda(const TRetornoParceirosTela& retorno, std::unique_ptr<TObjetoTela>& estorno);
 // The log row kept by the reversal, if `estorno` holds one.
 const TReg_VDAFDL* Linha_Estorno(const TObjetoTela& estorno);
 // After the commit: the reversal's row gets system status 1.
 QString Marka_ConfirmarEstorno(const TObjetoTela& estorno);
 
-bool Consignet_InfoVenda(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda,
+bool Consignet_InfoVenda(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda,
                          QString& info);
-QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda,
+QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda,
                                 const QString& convenio);
 
 }  // namespace ParceirosRetorno

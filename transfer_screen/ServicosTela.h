@@ -149,10 +149,10 @@ struct TItemRetornoParceiro {
     std::int32_t SeqVenda = -1;  // the item's sequence in the sale, -1 when unknown
 };
 
-// A return by sale as the loyalty reversal reads it: the returned sale, the return note being
+// A return by sale as its partners read it: the returned sale, the return note being
 // posted (same key layout: branch, sale operation kind as its ordinal, number, series), its date
 // and time, and the returned items.
-struct TEstornoFidelidadeTela {
+struct TRetornoParceirosTela {
     int FilialVenda = 0;
     int OperacaoVenda = 0;
     std::int64_t NotaVenda = 0;
@@ -270,17 +270,17 @@ struct TServicosTela {
     // Loyalty reversal of a returned sale, inside the run's transaction: "" done or nothing to do,
     // "<.NO_MSG.>" the user stopped, else the failure. A reversal made leaves in `estorno` what
     // the step after the commit needs.
-    std::function<QString(const TEstornoFidelidadeTela& retorno, std::unique_ptr<TObjetoTela>& estorno)>
+    std::function<QString(const TRetornoParceirosTela& retorno, std::unique_ptr<TObjetoTela>& estorno)>
         MarkaEstornarVenda;
     // After the commit: the reversal's log row marked as posted; "" or the failure.
     std::function<QString(const TObjetoTela& estorno)> MarkaConfirmarEstorno;
     // Payroll credit: the sale's Consignet text (false when the sale did not use it). The form
     // keeps the service's object in `objeto` from its first use on.
-    std::function<bool(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda, QString& info)>
+    std::function<bool(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda, QString& info)>
         ConsignetInfoVenda;
     // Payroll credit: the whole sale cancelled at Consignet for the agreement (its code); "" done
     // or nothing to do, else the failure ("--RETORNAR" stops without a message).
-    std::function<QString(std::unique_ptr<TObjetoTela>& objeto, const TEstornoFidelidadeTela& venda,
+    std::function<QString(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda,
                           const QString& convenio)>
         ConsignetCancelarVenda;
     // What the folders above do once when the module is first called (the fiscal printer's

@@ -461,7 +461,7 @@ private:
     bool Checar_HomologacaoNFCe();
     // mrq415_parceiros.cpp: the partners of a returned sale
     bool isRetornoPorVenda() const;
-    TEstornoFidelidadeTela Dados_VendaParceiros();
+    TRetornoParceirosTela Dados_VendaParceiros();
     QString Marka_EstornarVenda();
     void Confirmar_EstornoFidelidade();
     QString Consignet_CancelarVenda();

@@ -1,5 +1,7 @@
 // The partners of a returned sale: the payroll-credit cancellation before the posting, the loyalty
 // reversal inside it and its mark after the commit, and the notices of the sale selection.
+#include <functional>
+
 #include "controls/UMsgProc.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
@@ -25,7 +27,7 @@ void Chamar_Parceiro(const QString& tela, const QString& local, QString& status,
 }
 
 // Whether the returned quantities add up to the whole sale.
-bool Retorno_Total(const TEstornoFidelidadeTela& venda) {
+bool Retorno_Total(const TRetornoParceirosTela& venda) {
     int devolvida = 0;
     for (const TItemRetornoParceiro& item : venda.Itens) devolvida += item.Quantidade;
     const TReg_ChaveNotaVenda chave{venda.FilialVenda, static_cast<TOperacaoVenda>(venda.OperacaoVenda),
@@ -42,8 +44,8 @@ bool TFMRQ415::isRetornoPorVenda() const {
 
 // The returned sale, the return note the run is posting (once its header is written) and the
 // returned items.
-TEstornoFidelidadeTela TFMRQ415::Dados_VendaParceiros() {
-    TEstornoFidelidadeTela r;
+TRetornoParceirosTela TFMRQ415::Dados_VendaParceiros() {
+    TRetornoParceirosTela r;
     const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
     r.FilialVenda = c.FilialVendaOrigem;
     r.OperacaoVenda = c.TipoVendaOrigem;
@@ -104,7 +106,7 @@ QString TFMRQ415::Consignet_CancelarVenda() {
     if (!servico || modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
     QString status = QStringLiteral("--ERRO DEFAULT");
     Chamar_Parceiro(objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
-        const TEstornoFidelidadeTela venda = Dados_VendaParceiros();
+        const TRetornoParceirosTela venda = Dados_VendaParceiros();
         if (!Retorno_Total(venda)) return QString();
         return servico(consignet_, venda, cliente_.Convenio);
     });
@@ -153,7 +155,7 @@ bool TFMRQ415::isVendaXavierCard(QString& autorizacao, int tamanho) {
 // return. "" goes on; a text refuses the load.
 QString TFMRQ415::Avisar_ParceirosVenda() {
     const auto& info = Servicos_Tela().ConsignetInfoVenda;
-    const TEstornoFidelidadeTela venda = Dados_VendaParceiros();
+    const TRetornoParceirosTela venda = Dados_VendaParceiros();
     QString texto;
     if (info && info(consignet_, venda, texto))
         Mensagem(0,
