@@ -251,6 +251,7 @@ bool TFMRQ415::Checar_Confirmacoes() {
         Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S')
         return false;
     if (!Checar_Entrega()) return false;
+    if (!Checar_CancelamentoCartao()) return false;
     if (operacao == Op::Transferencia && config_.SenhaTransferencia && config_.ControleLiberacao &&
         !Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
         Parar_Processamento(
@@ -313,6 +314,7 @@ void TFMRQ415::Lancar_Documento() {
         rastroCaixa_ = false;
         if (acao == 2 && !run.Confirmou()) Devolver_NSU();
         if (acao == 1 || run.Confirmou()) processamentoConcluido_ = true;
+        Cancelamentos_AposCommit();
         Fecha_MsgProc();
     };
     bool lancado = false;
