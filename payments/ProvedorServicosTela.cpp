@@ -410,8 +410,8 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         return status;
     };
     servicos.LancarChavesFaturamento = lancarChavesFaturamento;
-    servicos.CriarVexoZarivov = [](int canal) -> std::unique_ptr<IControleVexoZarivov> {
-        return std::make_unique<TVexoZarivovCTRL>(canal, true);
+    servicos.CriarVexoZarivov = [](int canal, bool carregar) -> std::unique_ptr<IControleVexoZarivov> {
+        return std::make_unique<TVexoZarivovCTRL>(canal, carregar);
     };
     servicos.CriarPbmConnect = [](int tipo) -> std::unique_ptr<IPontePBM> {
         return std::make_unique<TClass_PbmConnect>(tipo);

@@ -241,9 +241,9 @@ struct TServicosTela {
     std::function<QString(const QStringList& chaves, const QStringList& vinculos, int filial, int nota,
                           int tipo, const QString& serie)>
         LancarChavesFaturamento;
-    // The card administrator's controller on a query channel with its library loaded (partial
-    // cancellation of a returned sale's card transaction); raises when the library cannot be used.
-    std::function<std::unique_ptr<IControleVexoZarivov>(int canal)> CriarVexoZarivov;
+    // The card administrator's controller on a query channel (partial cancellation of a returned
+    // sale's card transaction); with `carregar` its library is loaded, raising when it cannot be.
+    std::function<std::unique_ptr<IControleVexoZarivov>(int canal, bool carregar)> CriarVexoZarivov;
     // The bridge to the benefit-programme library of an operator type (5: Orizon / PrevSaude).
     std::function<std::unique_ptr<IPontePBM>(int tipo)> CriarPbmConnect;
     // What the folders above do once when the module is first called (the fiscal printer's

@@ -84,19 +84,21 @@ QString TFMRQ415::VexoZarivov_CancelarProdTrans() {
         p.VexoZarivov.reset();
         const auto& criar = Servicos_Tela().CriarVexoZarivov;
         if (!criar) return Mensagem_NaoDisponivel(QStringLiteral("O cancelamento no Vexo Zarivov"));
-        p.VexoZarivov = criar(1);
-        IControleVexoZarivov& vexo = *p.VexoZarivov;
         TReg_CapaVenda capa;
         QString st = Ler_VendaRetornada(capa);
         if (!st.isEmpty()) return st;
         p.VendaCartao = chaveVenda(capa);
+        // The sale's card data and marks are read without the library: a sale that was not paid
+        // through the card service is returned whether the library is installed or not.
+        p.VexoZarivov = criar(1, false);
         QString codigoAdm;
         std::int32_t transacao = 0;
-        if (!vexo.GetDadosVenda(p.VendaCartao, codigoAdm, transacao, 255)) return QString();
+        if (!p.VexoZarivov->GetDadosVenda(p.VendaCartao, codigoAdm, transacao, 255)) return QString();
         // Cancelled by an earlier run whose return was not committed: not sent again.
-        if (vexo.CancelarTransacoesPendentes(p.VendaCartao)) return QString();
+        if (p.VexoZarivov->CancelarTransacoesPendentes(p.VendaCartao)) return QString();
+        p.VexoZarivov = criar(1, true);
         TCaixaProcessando caixa(QStringLiteral("Vexo Zarivov - Cancelamento parcial"));
-        status = Cancelar_ProdutosCartao(vexo, capa, codigoAdm, transacao);
+        status = Cancelar_ProdutosCartao(*p.VexoZarivov, capa, codigoAdm, transacao);
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("VexoZarivov_CancelarProdTrans"), e);
     }
