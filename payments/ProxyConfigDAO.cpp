@@ -6,6 +6,7 @@
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/uClass_Filial.h"
+#include "payments/ConsultaLinhas.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -13,16 +14,14 @@ const QString kClasse = QStringLiteral("TProxyConfigDAO");
 }
 
 std::unique_ptr<TProxyConfig> TProxyConfigDAO::Retrieve_ProxyConfig(int filial) {
-    return Protege_Generico(kClasse, QStringLiteral("Retrieve_ProxyConfig"), [&]() -> std::unique_ptr<TProxyConfig> {
-        const QString sql = QStringLiteral("select * from scfsrv where srv_fg=:fg");
-        MapaLinha::ValoresNomeados v;
-        v.inteiro(QStringLiteral("fg"), filial);
-        Envia_SQL(sql);
-        v.liga(canal_, sql);
-        Exec_SQL(canal_, EXEC_ABRIR);
-        if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
-        return TableToObject_ConfigECommerce();
-    });
+    return Protege_Generico(kClasse, QStringLiteral("Retrieve_ProxyConfig"),
+                            [&]() -> std::unique_ptr<TProxyConfig> {
+                                const QString sql = QStringLiteral("select * from scfsrv where srv_fg=:fg");
+                                MapaLinha::ValoresNomeados v;
+                                v.inteiro(QStringLiteral("fg"), filial);
+                                if (!ConsultaLinhas::AbreNomeados(canal_, sql, v)) return nullptr;
+                                return TableToObject_ConfigECommerce();
+                            });
 }
 
 std::unique_ptr<TProxyConfig> TProxyConfigDAO::TableToObject_ConfigECommerce() {

@@ -50,15 +50,16 @@ void TVexoZarivovCTRL::carregarBiblioteca() {
     if (!handle_) throw Exception(QStringLiteral("Falha carregando o módulo VexoZarivov.dll"));
     auto criar = reinterpret_cast<TCreateVexoZarivovFacade>(dlsym(handle_, "CreateVexoZarivovFacade"));
     if (!criar)
-        throw Exception(
-            QStringLiteral("Falha obtendo o endereço do processo CreateVexoZarivovFacade no móduloVexoZarivov.dll"));
+        throw Exception(QStringLiteral(
+            "Falha obtendo o endereço do processo CreateVexoZarivovFacade no móduloVexoZarivov.dll"));
     criar(&facade_);
 }
 
 TVexoZarivovCTRL::~TVexoZarivovCTRL() {
     try {
         if (handle_ && carregouBiblioteca_) {
-            if (auto destruir = reinterpret_cast<TDestroyVexoZarivovFacade>(dlsym(handle_, "DestroyVexoZarivovFacade")))
+            if (auto destruir =
+                    reinterpret_cast<TDestroyVexoZarivovFacade>(dlsym(handle_, "DestroyVexoZarivovFacade")))
                 destruir();
             facade_ = nullptr;
             dlclose(handle_);
@@ -80,7 +81,8 @@ void TVexoZarivovCTRL::SetProxyConfig(std::unique_ptr<TProxyConfig> proxy) {
     });
 }
 
-bool TVexoZarivovCTRL::SelecionarAdministradora(std::unique_ptr<TPARADM> adm, std::unique_ptr<TPARADM1> acesso) {
+bool TVexoZarivovCTRL::SelecionarAdministradora(std::unique_ptr<TPARADM> adm,
+                                                std::unique_ptr<TPARADM1> acesso) {
     return protege("SelecionarAdministradora", [&] {
         const TPARADM* a = possuir(std::move(adm));
         const TPARADM1* a1 = possuir(std::move(acesso));
@@ -89,7 +91,8 @@ bool TVexoZarivovCTRL::SelecionarAdministradora(std::unique_ptr<TPARADM> adm, st
     });
 }
 
-bool TVexoZarivovCTRL::CancelarProdTrans(std::int32_t transacao, std::vector<std::unique_ptr<TLcCancProd>> produtos) {
+bool TVexoZarivovCTRL::CancelarProdTrans(std::int32_t transacao,
+                                         std::vector<std::unique_ptr<TLcCancProd>> produtos) {
     return protege("CancelarProdTrans", [&] {
         TVexo_Lista* lista = memoria_.ListaCancelamento(produtos);
         possuir(std::make_unique<std::vector<std::unique_ptr<TLcCancProd>>>(std::move(produtos)));
@@ -98,7 +101,8 @@ bool TVexoZarivovCTRL::CancelarProdTrans(std::int32_t transacao, std::vector<std
 }
 
 QString TVexoZarivovCTRL::GetMensagem() {
-    return protege("GetMensagem", [&] { return Win1252::representavel(Texto_Largo(fachada().GetMensagem())); });
+    return protege("GetMensagem",
+                   [&] { return Win1252::representavel(Texto_Largo(fachada().GetMensagem())); });
 }
 
 QString TVexoZarivovCTRL::GetMensagemComunicacao() {
@@ -119,9 +123,10 @@ const TPARADM1* TVexoZarivovCTRL::RetrievePARADM1(std::unique_ptr<TKeyPARADM1> c
     });
 }
 
-bool TVexoZarivovCTRL::GetDadosVenda(const TReg_ChaveNotaVenda& venda, QString& codigoAdm, std::int32_t& transacao,
-                                     int tamanhoMaximo) {
-    return protege("GetDadosVenda", [&] { return dao_->GetDadosVenda(venda, codigoAdm, transacao, tamanhoMaximo); });
+bool TVexoZarivovCTRL::GetDadosVenda(const TReg_ChaveNotaVenda& venda, QString& codigoAdm,
+                                     std::int32_t& transacao, int tamanhoMaximo) {
+    return protege("GetDadosVenda",
+                   [&] { return dao_->GetDadosVenda(venda, codigoAdm, transacao, tamanhoMaximo); });
 }
 
 void TVexoZarivovCTRL::RemoverPendencia(const TReg_ChaveNotaVenda& venda, int operacao) {
@@ -135,8 +140,9 @@ bool TVexoZarivovCTRL::CancelarTransacoesPendentes(const TReg_ChaveNotaVenda& ve
     });
 }
 
-void TVexoZarivovCTRL::AdicionarPendencia(const TReg_ChaveNotaVenda& venda, int operacao, const QString& codigoAdm,
-                                          std::int32_t transacao, const QString& cartao) {
+void TVexoZarivovCTRL::AdicionarPendencia(const TReg_ChaveNotaVenda& venda, int operacao,
+                                          const QString& codigoAdm, std::int32_t transacao,
+                                          const QString& cartao) {
     protege("AdicionarPendencia", [&] {
         dao_->AdicionarPendencia(venda, operacao, codigoAdm, transacao, cartao);
         if (operacao == 1) pendente_ = true;

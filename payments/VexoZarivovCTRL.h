@@ -27,7 +27,8 @@ public:
 
     void SetProxyConfig(std::unique_ptr<TProxyConfig> proxy);
     bool SelecionarAdministradora(std::unique_ptr<TPARADM> adm, std::unique_ptr<TPARADM1> acesso) override;
-    bool CancelarProdTrans(std::int32_t transacao, std::vector<std::unique_ptr<TLcCancProd>> produtos) override;
+    bool CancelarProdTrans(std::int32_t transacao,
+                           std::vector<std::unique_ptr<TLcCancProd>> produtos) override;
     QString GetMensagem() override;
     QString GetMensagemComunicacao() override;
     const TPARADM* RetrievePARADM(std::unique_ptr<TKeyPARADM> chave) override;

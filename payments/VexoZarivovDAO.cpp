@@ -8,6 +8,7 @@
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
+#include "payments/ConsultaLinhas.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -30,20 +31,15 @@ void ligarPendencia(MapaLinha::ValoresNomeados& v, const TReg_ChaveNotaVenda& ve
     v.inteiro(QStringLiteral("lc_oper"), operacao);
 }
 
-void abrir(int canal, const QString& sql, const MapaLinha::ValoresNomeados& v, int modo = EXEC_ABRIR) {
-    Envia_SQL(sql);
-    v.liga(canal, sql);
-    Exec_SQL(canal, modo);
-}
-
 }  // namespace
 
 std::unique_ptr<TPARADM> TVexoZarivovDAO::RetrievePARADM(const TKeyPARADM& chave) {
     return Protege_Generico(kClasse, QStringLiteral("RetrievePARADM"), [&]() -> std::unique_ptr<TPARADM> {
         MapaLinha::ValoresNomeados v;
         v.texto(QStringLiteral("codigo_adm"), chave.CodigoAdm);
-        abrir(canal_, QStringLiteral("select * from paradm where par_codigo_adm = :codigo_adm"), v);
-        if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
+        if (!ConsultaLinhas::AbreNomeados(
+                canal_, QStringLiteral("select * from paradm where par_codigo_adm = :codigo_adm"), v))
+            return nullptr;
         // The agreement must be a number: a row that is not read fails the call.
         LeituraCampos::Inteiro(canal_, QStringLiteral("par_convenio"));
         return std::make_unique<TPARADM>(TPARADM::Le(canal_));
@@ -55,9 +51,11 @@ std::unique_ptr<TPARADM1> TVexoZarivovDAO::RetrievePARADM1(const TKeyPARADM1& ch
         MapaLinha::ValoresNomeados v;
         v.inteiro(QStringLiteral("fg"), chave.Filial);
         v.texto(QStringLiteral("codigo_adm"), chave.Adm.CodigoAdm);
-        abrir(canal_, QStringLiteral("select * from paradm1 where par_fg = :fg and par_codigo_adm = :codigo_adm"),
-              v);
-        if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
+        if (!ConsultaLinhas::AbreNomeados(
+                canal_,
+                QStringLiteral("select * from paradm1 where par_fg = :fg and par_codigo_adm = :codigo_adm"),
+                v))
+            return nullptr;
         LeituraCampos::Inteiro(canal_, QStringLiteral("par_fg"));
         LeituraCampos::Inteiro(canal_, QStringLiteral("par_cod_acesso"));
         return std::make_unique<TPARADM1>(TPARADM1::Le(canal_));
@@ -71,17 +69,19 @@ bool TVexoZarivovDAO::infoVenda(const TReg_ChaveNotaVenda& venda, int operacao, 
     v.inteiro(QStringLiteral("nota"), venda.Nota);
     v.texto(QStringLiteral("serie"), venda.Serie);
     v.inteiro(QStringLiteral("operacao"), operacao);
-    abrir(canal_,
-          QStringLiteral("select vda_str_info from vdainf1 where vda_fg = :fg and vda_tipo = :tipo and vda_nota = "
-                         ":nota and vda_serie = :serie and vda_operacao = :operacao"),
-          v);
-    if (Exec_SQL(canal_, EXEC_EOF)) return false;
+    if (!ConsultaLinhas::AbreNomeados(
+            canal_,
+            QStringLiteral(
+                "select vda_str_info from vdainf1 where vda_fg = :fg and vda_tipo = :tipo and vda_nota = "
+                ":nota and vda_serie = :serie and vda_operacao = :operacao"),
+            v))
+        return false;
     info = LeituraCampos::TextoLongo(canal_, QStringLiteral("vda_str_info"));
     return true;
 }
 
-bool TVexoZarivovDAO::GetDadosVenda(const TReg_ChaveNotaVenda& venda, QString& codigoAdm, std::int32_t& transacao,
-                                    int tamanhoMaximo) {
+bool TVexoZarivovDAO::GetDadosVenda(const TReg_ChaveNotaVenda& venda, QString& codigoAdm,
+                                    std::int32_t& transacao, int tamanhoMaximo) {
     return Protege_Generico(kClasse, QStringLiteral("GetDadosVenda"), [&] {
         codigoAdm.clear();
         transacao = 0;
@@ -94,8 +94,9 @@ bool TVexoZarivovDAO::GetDadosVenda(const TReg_ChaveNotaVenda& venda, QString& c
     });
 }
 
-void TVexoZarivovDAO::AdicionarPendencia(const TReg_ChaveNotaVenda& venda, int operacao, const QString& codigoAdm,
-                                         std::int32_t transacao, const QString& cartao) {
+void TVexoZarivovDAO::AdicionarPendencia(const TReg_ChaveNotaVenda& venda, int operacao,
+                                         const QString& codigoAdm, std::int32_t transacao,
+                                         const QString& cartao) {
     Protege_Generico(kClasse, QStringLiteral("AdicionarPendencia"), [&] {
         MapaLinha::ValoresNomeados v;
         ligarPendencia(v, venda, operacao);
@@ -103,13 +104,16 @@ void TVexoZarivovDAO::AdicionarPendencia(const TReg_ChaveNotaVenda& venda, int o
         v.texto(QStringLiteral("lc_trans_id"), QString::number(transacao));
         v.texto(QStringLiteral("lc_trans_cartao"), cartao);
         v.texto(QStringLiteral("lc_lct_terminal"), Nome_Computador() + Get_SerialVolume());
-        v.add(QStringLiteral("lc_lct_datetime"), SQL_DATAHORA, DateUtil::textoDataHora(QDateTime::currentDateTime()));
-        abrir(canal_,
-              QStringLiteral("insert into lctrnpendence (lc_lct_fg, lc_lct_tipo, lc_lct_nota, lc_lct_serie, lc_oper, "
-                             "lc_trans_adm, lc_trans_id, lc_trans_cartao, lc_lct_terminal, lc_lct_datetime) values "
-                             "(:lc_lct_fg, :lc_lct_tipo, :lc_lct_nota, :lc_lct_serie, :lc_oper, :lc_trans_adm, "
-                             ":lc_trans_id, :lc_trans_cartao, :lc_lct_terminal, :lc_lct_datetime)"),
-              v, EXEC_EXECUTAR);
+        v.add(QStringLiteral("lc_lct_datetime"), SQL_DATAHORA,
+              DateUtil::textoDataHora(QDateTime::currentDateTime()));
+        ConsultaLinhas::AbreNomeados(
+            canal_,
+            QStringLiteral(
+                "insert into lctrnpendence (lc_lct_fg, lc_lct_tipo, lc_lct_nota, lc_lct_serie, lc_oper, "
+                "lc_trans_adm, lc_trans_id, lc_trans_cartao, lc_lct_terminal, lc_lct_datetime) values "
+                "(:lc_lct_fg, :lc_lct_tipo, :lc_lct_nota, :lc_lct_serie, :lc_oper, :lc_trans_adm, "
+                ":lc_trans_id, :lc_trans_cartao, :lc_lct_terminal, :lc_lct_datetime)"),
+            v, EXEC_EXECUTAR);
     });
 }
 
@@ -117,7 +121,9 @@ void TVexoZarivovDAO::RemoverPendencia(const TReg_ChaveNotaVenda& venda, int ope
     Protege_Generico(kClasse, QStringLiteral("RemoverPendencia"), [&] {
         MapaLinha::ValoresNomeados v;
         ligarPendencia(v, venda, operacao);
-        abrir(canal_, QStringLiteral("delete from lctrnpendence where ") + kCondicaoPendencia, v, EXEC_EXECUTAR);
+        ConsultaLinhas::AbreNomeados(canal_,
+                                     QStringLiteral("delete from lctrnpendence where ") + kCondicaoPendencia,
+                                     v, EXEC_EXECUTAR);
     });
 }
 
@@ -125,7 +131,7 @@ bool TVexoZarivovDAO::VendaHasPendenceCancelamento(const TReg_ChaveNotaVenda& ve
     return Protege_Generico(kClasse, QStringLiteral("VendaHasPendenceCancelamento"), [&] {
         MapaLinha::ValoresNomeados v;
         ligarPendencia(v, venda, kOperacaoCancelamentoParcial);
-        abrir(canal_, QStringLiteral("select * from lctrnpendence where ") + kCondicaoPendencia, v);
-        return !Exec_SQL(canal_, EXEC_EOF);
+        return ConsultaLinhas::AbreNomeados(
+            canal_, QStringLiteral("select * from lctrnpendence where ") + kCondicaoPendencia, v);
     });
 }

@@ -28,7 +28,8 @@ void* TMemoriaVexo::Alocar(std::size_t tamanho) {
     if (blocos_.empty() || livre_ < tamanho) {
         const std::size_t bloco = tamanho > kTamanhoBloco ? tamanho : kTamanhoBloco;
         // MAP_32BIT: the library keeps references to these objects in 32 bits.
-        void* p = mmap(nullptr, bloco, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+        void* p =
+            mmap(nullptr, bloco, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
         if (p == MAP_FAILED) throw Exception(QStringLiteral("Sem memória para os objetos do Vexo Zarivov"));
         blocos_.push_back({static_cast<char*>(p), bloco});
         livre_ = bloco;

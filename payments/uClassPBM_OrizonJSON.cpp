@@ -4,6 +4,7 @@
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
+#include "payments/ConsultaLinhas.h"
 #include "platform/host/dk_cmyf.h"
 
 std::unique_ptr<TOrizonComunicacao> TOrizonDAO::getTabela(int filial) {
@@ -13,10 +14,7 @@ std::unique_ptr<TOrizonComunicacao> TOrizonDAO::getTabela(int filial) {
                                     "select orz_fg, orz_tipo from orizon_comunicacao where orz_fg =:orz_fg");
                                 MapaLinha::ValoresNomeados v;
                                 v.inteiro(QStringLiteral("orz_fg"), filial);
-                                Envia_SQL(sql);
-                                v.liga(canal_, sql);
-                                Exec_SQL(canal_, EXEC_ABRIR);
-                                if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
+                                if (!ConsultaLinhas::AbreNomeados(canal_, sql, v)) return nullptr;
                                 return TableToObject_Comunicacao();
                             });
 }

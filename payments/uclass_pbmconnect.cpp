@@ -54,9 +54,10 @@ void mostrar(const QString& texto, const QString& titulo) {
 TClass_PbmConnect::TClass_PbmConnect(int tipoOperadora) : tipo_(tipoOperadora) {
     AddLogFile(QStringLiteral("TClass_PbmConnect.Create [1]"), kClasse, QString());
     debug_ = isDebug();
-    caminhoRastro_ = QDir(Host_PastaPrograma())
-                         .filePath(QStringLiteral("exportacao/debugPBM") +
-                                   QTime::currentTime().toString(QStringLiteral("hh_mm_ss")) + QStringLiteral(".txt"));
+    caminhoRastro_ =
+        QDir(Host_PastaPrograma())
+            .filePath(QStringLiteral("exportacao/debugPBM") +
+                      QTime::currentTime().toString(QStringLiteral("hh_mm_ss")) + QStringLiteral(".txt"));
     if (debug_) rastro_ = std::make_unique<QStringList>();
     orizonWS_ = TClassPBM_OrizonJSON(4).isOrizonWS(ParametrosHost::FilialLogada());
 }
@@ -90,7 +91,8 @@ bool TClass_PbmConnect::Load_DLL() {
         }
         auto criar = reinterpret_cast<bool (*)()>(dlsym(handle_, "QuorPBMCreateObj"));
         if (!criar) {
-            mostrar(QStringLiteral("Função QuorPBMCreateObj não Localizada"), QStringLiteral("Erro em Load_DLL"));
+            mostrar(QStringLiteral("Função QuorPBMCreateObj não Localizada"),
+                    QStringLiteral("Erro em Load_DLL"));
             return false;
         }
         if (!criar()) {
@@ -113,13 +115,14 @@ void TClass_PbmConnect::rastrear(const QString& sentido, const QString& texto) {
 }
 
 QString TClass_PbmConnect::QuorFormatTx(const QString& pedido) {
-    if (!handle_) throw Exception(QStringLiteral("Erro em TClass_PbmConnect.QuorFormatTx: DLL não foi carregada"));
+    if (!handle_)
+        throw Exception(QStringLiteral("Erro em TClass_PbmConnect.QuorFormatTx: DLL não foi carregada"));
     rastrear(QStringLiteral(": Envio "), pedido);
     QByteArray buffer = Win1252::encode(pedido);
     auto formatar = reinterpret_cast<char* (*)(const char*)>(dlsym(handle_, "QuorPBM_FormatTx"));
     if (!formatar)
-        throw Exception(
-            QStringLiteral("Erro em TClass_PbmConnect.QuorFormatTx carregando função QuorPBM_FormatTx ou não existe"));
+        throw Exception(QStringLiteral(
+            "Erro em TClass_PbmConnect.QuorFormatTx carregando função QuorPBM_FormatTx ou não existe"));
     char* bruta = formatar(buffer.constData());
     const QString resposta = Trim_Controle(Win1252::decode(QByteArray(bruta ? bruta : "")));
     if (debug_) {
@@ -137,8 +140,9 @@ QString TClass_PbmConnect::QuorFormatTx(const QString& pedido) {
 void TClass_PbmConnect::QuorLiberar_PChar(char* resposta) {
     auto liberar = reinterpret_cast<void (*)(char*)>(dlsym(handle_, "QuorPBM_DllStrFree"));
     if (!liberar)
-        throw Exception(QStringLiteral(
-            "Erro em TClass_PbmConnect.QuorLiberar_PChar carregando função QuorPBM_DllStrFree ou não existe"));
+        throw Exception(
+            QStringLiteral("Erro em TClass_PbmConnect.QuorLiberar_PChar carregando função QuorPBM_DllStrFree "
+                           "ou não existe"));
     liberar(resposta);
 }
 
@@ -162,11 +166,13 @@ QString TClass_PbmConnect::QuorPBM_Init_Variaveis(const QString& pares, QStringL
 }
 
 QString TClass_PbmConnect::QuorPBM_Add_Produto(const QString& pares, QStringList& resposta) {
-    return comando(QStringLiteral("CQuorPBM_AddItem"), QStringLiteral("QuorPBM_Add_Produto"), pares, resposta);
+    return comando(QStringLiteral("CQuorPBM_AddItem"), QStringLiteral("QuorPBM_Add_Produto"), pares,
+                   resposta);
 }
 
 // The only command that reports its own failures: shown, and the status keeps its preset.
-QString TClass_PbmConnect::QuorPBM_Confirmar_Cancelar_Autorizacao(const QString& pares, QStringList& resposta) {
+QString TClass_PbmConnect::QuorPBM_Confirmar_Cancelar_Autorizacao(const QString& pares,
+                                                                  QStringList& resposta) {
     const QString preset =
         QStringLiteral("CQuorPBM_Msg_Erro=ERRO DEFAULT em QuorPBM_Confirmar_Cancelar_Autorizacao");
     try {

@@ -30,7 +30,8 @@ public:
     // Takes both rows over; true when the library selected the administrator.
     virtual bool SelecionarAdministradora(std::unique_ptr<TPARADM> adm, std::unique_ptr<TPARADM1> acesso) = 0;
     // Takes the products over; true when the partial cancellation was accepted.
-    virtual bool CancelarProdTrans(std::int32_t transacao, std::vector<std::unique_ptr<TLcCancProd>> produtos) = 0;
+    virtual bool CancelarProdTrans(std::int32_t transacao,
+                                   std::vector<std::unique_ptr<TLcCancProd>> produtos) = 0;
     virtual QString GetMensagem() = 0;
     virtual QString GetMensagemComunicacao() = 0;
     virtual void AdicionarPendencia(const TReg_ChaveNotaVenda& venda, int operacao, const QString& codigoAdm,

@@ -20,7 +20,7 @@
 // What the partner steps keep in the form between the checks and the end of the run.
 struct TEstadoParceirosCartao {
     std::unique_ptr<IControleVexoZarivov> VexoZarivov;  // kept until the pending marks are removed
-    TReg_ChaveNotaVenda VendaCartao;                      // the sale the controller cancelled for
+    TReg_ChaveNotaVenda VendaCartao;                    // the sale the controller cancelled for
     std::unique_ptr<TClass_Info_Orizon> InfoOrizon;
 };
 
@@ -32,18 +32,10 @@ constexpr int kCancelamentoParcial = 1;
 const QString kErroDefault = QStringLiteral("--ERRO DEFAULT");
 const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
 
-TReg_ChaveNotaVenda chaveVenda(const TReg_CapaVenda& capa) {
-    TReg_ChaveNotaVenda c;
-    c.FG = capa.FG;
-    c.Operacao = capa.Operacao;
-    c.Nota = capa.Nota;
-    c.Serie = capa.Serie;
-    return c;
-}
-
 QString falhaComunicacao(IControleVexoZarivov& vexo) {
     return QStringLiteral(
-               "Não foi possível comunicar com o Vexo Zarivov:\r\r%1\r\r- Verifique se esse computador tem acesso "
+               "Não foi possível comunicar com o Vexo Zarivov:\r\r%1\r\r- Verifique se esse computador tem "
+               "acesso "
                "a internet.\r- Verifique se o endereço do webservice configurado está correto.")
         .arg(vexo.GetMensagemComunicacao());
 }
@@ -72,8 +64,9 @@ bool TFMRQ415::Checar_CancelamentoCartao() {
     if (!isRetornoPorVendaCartao()) return true;
     const QString status = VexoZarivov_CancelarProdTrans();
     if (status.isEmpty()) return true;
-    Parar_Processamento(QStringLiteral("Não foi possível realizar o cancelamento parcial no Vexo Zarivov: ") + status,
-                        QString(), 2, false);
+    Parar_Processamento(
+        QStringLiteral("Não foi possível realizar o cancelamento parcial no Vexo Zarivov: ") + status,
+        QString(), 2, false);
     return false;
 }
 
@@ -87,7 +80,7 @@ QString TFMRQ415::VexoZarivov_CancelarProdTrans() {
         TReg_CapaVenda capa;
         QString st = Ler_VendaRetornada(capa);
         if (!st.isEmpty()) return st;
-        p.VendaCartao = chaveVenda(capa);
+        p.VendaCartao = TClass_Venda::Get_ChaveNota_ByCapa(capa);
         // The sale's card data and marks are read without the library: a sale that was not paid
         // through the card service is returned whether the library is installed or not.
         p.VexoZarivov = criar(1, false);
@@ -100,7 +93,8 @@ QString TFMRQ415::VexoZarivov_CancelarProdTrans() {
         TCaixaProcessando caixa(QStringLiteral("Vexo Zarivov - Cancelamento parcial"));
         status = Cancelar_ProdutosCartao(*p.VexoZarivov, capa, codigoAdm, transacao);
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("VexoZarivov_CancelarProdTrans"), e);
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("VexoZarivov_CancelarProdTrans"), e);
     }
     return status;
 }
@@ -123,7 +117,8 @@ QString TFMRQ415::Cancelar_ProdutosCartao(IControleVexoZarivov& vexo, const TReg
         const QString mensagem = vexo.GetMensagem();
         return mensagem.isEmpty() ? falhaComunicacao(vexo) : mensagem;
     }
-    vexo.AdicionarPendencia(chaveVenda(capa), kCancelamentoParcial, codigoAdm, transacao, QString());
+    vexo.AdicionarPendencia(TClass_Venda::Get_ChaveNota_ByCapa(capa), kCancelamentoParcial, codigoAdm,
+                            transacao, QString());
     return QString();
 }
 
@@ -134,14 +129,15 @@ std::vector<std::unique_ptr<TLcCancProd>> TFMRQ415::Produtos_CancelamentoCartao(
     TClass_ExportaPBM pbm(1);
     TFiltro_PBM filtro;
     pbm.Set_Filtro_ByCapaVenda(capa, filtro);
-    filtro.Operacoes = QString::number(TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoCartaoItens));
+    filtro.Operacoes =
+        QString::number(TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoCartaoItens));
     QString st;
     pbm.Carrega_Itens_VdaInf2(filtro, st);
     if (!st.isEmpty()) return produtos;
     std::vector<TReg_VDAINF2> blocos(pbm.Get_QtdeItens_VdaInf2());
     for (int i = 0; i < static_cast<int>(blocos.size()); ++i) pbm.Get_ItemLista(i, blocos[i], st);
     TClass_Venda venda(1);
-    const TReg_ChaveNotaVenda chave = chaveVenda(capa);
+    const TReg_ChaveNotaVenda chave = TClass_Venda::Get_ChaveNota_ByCapa(capa);
     for (int i = 0; i < estado_.QtdeItens(); ++i) {
         const TProdutos_Dig& item = estado_.Item(i);
         const int sequencia = item.InfoProduto.SeqItemOrigem;
@@ -153,7 +149,8 @@ std::vector<std::unique_ptr<TLcCancProd>> TFMRQ415::Produtos_CancelamentoCartao(
         venda.GetCodigoDeBarrasDigitadoItemVenda(chave, sequencia, p->CodProduto);
         const int qtde = item.InfoProduto.Quantidade;
         p->Quantidade = qtde;
-        p->ValorUnitario = item.InfoProduto.ValorUnitario - (qtde != 0 ? item.InfoProduto.Desconto / qtde : Currency());
+        p->ValorUnitario =
+            item.InfoProduto.ValorUnitario - (qtde != 0 ? item.InfoProduto.Desconto / qtde : Currency());
         produtos.push_back(std::move(p));
     }
     return produtos;
@@ -178,8 +175,9 @@ void TFMRQ415::Cancelamentos_AposCommit() {
 
 // ---- Orizon ----
 
-void TFMRQ415::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status, std::unique_ptr<TClass_Info_Orizon>& info,
-                                   const QString& serie, int tipo) {
+void TFMRQ415::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
+                                   std::unique_ptr<TClass_Info_Orizon>& info, const QString& serie,
+                                   int tipo) {
     status = kErroDefault;
     try {
         if (!info) info = std::make_unique<TClass_Info_Orizon>();
@@ -190,7 +188,8 @@ void TFMRQ415::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status, std
         filtro.Filiais = QString::number(filial);
         filtro.Notas = QString::number(nota);
         filtro.Tipos = QString::number(TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(tipo)));
-        filtro.Operacoes = QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoOrizon));
+        filtro.Operacoes =
+            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoOrizon));
         filtro.Series = serie;
         QString st;
         pbm.Carrega_Itens_VdaInf1(filtro, st);
@@ -203,7 +202,8 @@ void TFMRQ415::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status, std
             return;
         }
         if (pbm.Get_QtdeItens_VdaInf1() > 1) {
-            status = QStringLiteral("Erro ao procurar transação Orizon (WebService). Existe mais de uma nota enumerada");
+            status = QStringLiteral(
+                "Erro ao procurar transação Orizon (WebService). Existe mais de uma nota enumerada");
             return;
         }
         TReg_VDAINF1 bloco;
@@ -230,7 +230,8 @@ void TFMRQ415::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QStrin
     status = kErroDefault;
     Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - Inicio"));
     if (!info) {
-        status = QStringLiteral("Não foram obtidas as informações referente a integração com Orizon (WebService)");
+        status =
+            QStringLiteral("Não foram obtidas as informações referente a integração com Orizon (WebService)");
         return;
     }
     try {
@@ -258,16 +259,19 @@ void TFMRQ415::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QStrin
 }
 
 // The three commands in order; the first error ends the cancellation with it.
-QString TFMRQ415::Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_Orizon& info, QStringList& resposta) {
+QString TFMRQ415::Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_Orizon& info,
+                                            QStringList& resposta) {
     QString pares;
-    Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Filial"), QString::number(ParametrosHost::FilialLogada()), true);
+    Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Filial"),
+                     QString::number(ParametrosHost::FilialLogada()), true);
     QString st = ponte.QuorPBM_Init_Variaveis(pares, resposta);
     if (!st.isEmpty()) return st;
-    Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - Itens.Count=") + QString::number(estado_.QtdeItens()));
+    Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - Itens.Count=") +
+               QString::number(estado_.QtdeItens()));
     for (int i = 0; i < estado_.QtdeItens(); ++i) {
         const TProdutos_Dig& item = estado_.Item(i);
-        Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Zerar_Lista"), i == 0 ? QStringLiteral("1") : QStringLiteral("0"),
-                         true);
+        Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Zerar_Lista"),
+                         i == 0 ? QStringLiteral("1") : QStringLiteral("0"), true);
         Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Cod_Barras"), item.Produto.CodBarra, false);
         Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Qtde_Solicitada"),
                          QString::number(item.InfoProduto.Quantidade), false);
@@ -297,12 +301,13 @@ void TFMRQ415::PBMOrizon_Cancelamento() {
                             c.TipoVendaOrigem);
         if (!status.isEmpty()) {
             if (status != kNoMsg)
-                Mensagem_Titulo(status, 2, QStringLiteral("Obter informações da transação Orizon (WebService)"));
+                Mensagem_Titulo(status, 2,
+                                QStringLiteral("Obter informações da transação Orizon (WebService)"));
             return;
         }
         Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - IsVendaOrizon=") + verdade(info->IsVendaOrizon) +
-                   QStringLiteral(" CodigoVenda=") + info->CodigoVenda + QStringLiteral(" CodigoAutorizacao=") +
-                   info->CodigoAutorizacao);
+                   QStringLiteral(" CodigoVenda=") + info->CodigoVenda +
+                   QStringLiteral(" CodigoAutorizacao=") + info->CodigoAutorizacao);
         if (info->IsVendaOrizon && (!info->CodigoVenda.isEmpty() || !info->CodigoAutorizacao.isEmpty())) {
             Cancelar_TransacaoOrizonWS(info.get(), status);
             if (!status.isEmpty()) {

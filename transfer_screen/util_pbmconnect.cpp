@@ -1,9 +1,9 @@
 #include "transfer_screen/util_pbmconnect.h"
 
+#include <stdexcept>
+
 #include "framework/ConversaoEstrita.h"
 #include "framework/LeituraCampos.h"
-
-#include <stdexcept>
 
 void Add_ParametroPBM(QString& texto, const QString& nome, const QString& valor, bool inicio) {
     if (inicio) texto = kSeparadorPBM;

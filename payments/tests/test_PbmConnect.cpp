@@ -5,31 +5,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "payments/uclass_pbmconnect.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/util_pbmconnect.h"
 
 namespace {
 
 using namespace PoliticaCaixas;
 
-QString pbmArquivo(const QString& nome) {
-    return QDir(mrqtest::programFolder()).filePath(nome);
-}
-
-void pbmEscrever(const QString& nome, const QString& texto) {
-    QFile f(pbmArquivo(nome));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(texto.toUtf8());
-}
+using mrqtest::arquivoPrograma;
 
 QStringList pbmLinhas(const QString& nome) {
-    QFile f(pbmArquivo(nome));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    return mrqtest::lerPrograma(nome).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
 }
 
 class PbmConnectTeste : public ::testing::Test {
@@ -40,12 +32,13 @@ protected:
         ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
         for (const char* nome : {"QuorPbm_Orizon", "QuorPbm_PrevSaude"}) {
             const QString so = QString::fromLatin1(nome) + ".so";
-            QFile::remove(pbmArquivo(so));
-            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + so, pbmArquivo(so)));
-            QFile::remove(pbmArquivo(QString::fromLatin1(nome) + ".log"));
-            QFile::remove(pbmArquivo(QString::fromLatin1(nome) + ".cfg"));
+            QFile::remove(arquivoPrograma(so));
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + so,
+                                    arquivoPrograma(so)));
+            QFile::remove(arquivoPrograma(QString::fromLatin1(nome) + ".log"));
+            QFile::remove(arquivoPrograma(QString::fromLatin1(nome) + ".cfg"));
         }
-        QFile::remove(pbmArquivo("prevsaude.ini"));
+        QFile::remove(arquivoPrograma("prevsaude.ini"));
         LimparTranscricao();
     }
 };
@@ -55,8 +48,9 @@ TEST_F(PbmConnectTeste, ProgramaCincoPorModoDaFilial) {
         const char* linha;  // orizon_comunicacao of the logged branch, "" none
         const char* biblioteca;
     } casos[] = {
-        {"(1, '1')", "QuorPbm_Orizon"},   {"(1, '0')", "QuorPbm_PrevSaude"}, {"(1, '2')", "QuorPbm_PrevSaude"},
-        {"(2, '1')", "QuorPbm_PrevSaude"}, {"", "QuorPbm_PrevSaude"},
+        {"(1, '1')", "QuorPbm_Orizon"},    {"(1, '0')", "QuorPbm_PrevSaude"},
+        {"(1, '2')", "QuorPbm_PrevSaude"}, {"(2, '1')", "QuorPbm_PrevSaude"},
+        {"", "QuorPbm_PrevSaude"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.linha);
@@ -64,13 +58,15 @@ TEST_F(PbmConnectTeste, ProgramaCincoPorModoDaFilial) {
         if (*c.linha) mrqtest::execSql(QString("insert into orizon_comunicacao values ") + c.linha);
         TClass_PbmConnect ponte(5);
         QStringList resposta;
-        EXPECT_EQ(ponte.QuorPBM_Init_Variaveis(kSeparadorPBM + "CQuorPBM_Filial=1" + kSeparadorPBM, resposta), "");
+        EXPECT_EQ(ponte.QuorPBM_Init_Variaveis(kSeparadorPBM + "CQuorPBM_Filial=1" + kSeparadorPBM, resposta),
+                  "");
         EXPECT_TRUE(ponte.CaminhoDLL().endsWith(QString::fromLatin1(c.biblioteca) + ".so"));
     }
 }
 
 TEST_F(PbmConnectTeste, PedidoRespostaEErro) {
-    pbmEscrever("QuorPbm_PrevSaude.cfg", "erro_CQuorPBM_Confirmar_Canc_Autorizacao=Autorização já cancelada\n");
+    mrqtest::escreverPrograma("QuorPbm_PrevSaude.cfg",
+                              "erro_CQuorPBM_Confirmar_Canc_Autorizacao=Autorização já cancelada\n");
     TClass_PbmConnect ponte(5);
     QStringList resposta;
     QString pares;
@@ -93,13 +89,15 @@ TEST_F(PbmConnectTeste, BibliotecaAusenteOuQueNaoCria) {
     EXPECT_EQ(ponte.QuorPBM_Init_Variaveis("", resposta),
               "CQuorPBM_Msg_Erro=ERRO DEFAULT em QuorPBM_Init_Variaveis");
     // The next command tries to load it again.
-    EXPECT_EQ(ponte.QuorPBM_Add_Produto("", resposta), "CQuorPBM_Msg_Erro=ERRO DEFAULT em QuorPBM_Add_Produto");
+    EXPECT_EQ(ponte.QuorPBM_Add_Produto("", resposta),
+              "CQuorPBM_Msg_Erro=ERRO DEFAULT em QuorPBM_Add_Produto");
     ASSERT_EQ(Transcricao().size(), 2);
-    EXPECT_EQ(Transcricao().at(0).caixa.texto, "DLL " + pbmArquivo("QuorPbm_FPopular.so") + " não Localizada");
+    EXPECT_EQ(Transcricao().at(0).caixa.texto,
+              "DLL " + arquivoPrograma("QuorPbm_FPopular.so") + " não Localizada");
     EXPECT_EQ(Transcricao().at(0).caixa.titulo, "Erro em Load_DLL");
 
     mrqtest::execSql("insert into orizon_comunicacao values (1, '1')");
-    pbmEscrever("QuorPbm_Orizon.cfg", "criar=0\n");
+    mrqtest::escreverPrograma("QuorPbm_Orizon.cfg", "criar=0\n");
     LimparTranscricao();
     Enfileirar(Resposta::Valor(""));
     TClass_PbmConnect orizon(5);
@@ -114,7 +112,7 @@ TEST_F(PbmConnectTeste, RastroDoDebug) {
     QDir(mrqtest::programFolder()).mkpath("exportacao");
     for (const char* valor : {"sim", "SIM"}) {
         SCOPED_TRACE(valor);
-        pbmEscrever("prevsaude.ini", QString("[Configuracao]\nDebug=") + valor + "\n");
+        mrqtest::escreverPrograma("prevsaude.ini", QString("[Configuracao]\nDebug=") + valor + "\n");
         TClass_PbmConnect ponte(5);
         QFile::remove(ponte.CaminhoRastro());
         QStringList resposta;

@@ -3,6 +3,7 @@
 // the posting (the administrator's refusal stops it), the pending mark removed after the commit,
 // and the Orizon cancellation after the commit with its log lines.
 #include <QFile>
+#include <QRegularExpression>
 
 #include "documents/uClass_Venda.h"
 #include "payments/ProvedorServicosTela.h"
@@ -31,14 +32,19 @@ protected:
         execSql("delete from orizon_comunicacao");
         execSql("delete from paradm where par_codigo_adm='VZ01'");
         execSql("delete from paradm1 where par_codigo_adm='VZ01'");
-        execSql(QString("delete from vdainf1 where vda_fg=1 and vda_nota=500 and vda_tipo=%1 and vda_operacao in "
-                        "(43, 32, 53)").arg(tipo));
-        execSql(QString("delete from vdainf2 where vda_fg=1 and vda_nota=500 and vda_tipo=%1 and vda_operacao=13").arg(tipo));
+        execSql(
+            QString("delete from vdainf1 where vda_fg=1 and vda_nota=500 and vda_tipo=%1 and vda_operacao in "
+                    "(43, 32, 53)")
+                .arg(tipo));
+        execSql(
+            QString("delete from vdainf2 where vda_fg=1 and vda_nota=500 and vda_tipo=%1 and vda_operacao=13")
+                .arg(tipo));
         execSql(QString("delete from estlct10v where lct_fg=1 and lct_nota=500 and lct_tipo=%1").arg(tipo));
         for (const char* nome : {"VexoZarivov", "QuorPbm_Orizon"}) {
             const QString so = QString::fromLatin1(nome) + ".so";
             QFile::remove(arquivoPrograma(so));
-            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + so, arquivoPrograma(so)));
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + so,
+                                    arquivoPrograma(so)));
             QFile::remove(arquivoPrograma(QString::fromLatin1(nome) + ".log"));
             QFile::remove(arquivoPrograma(QString::fromLatin1(nome) + ".cfg"));
         }
@@ -51,16 +57,26 @@ protected:
     // Sale 500 paid through administrator VZ01, transaction 778899; only its dipyrone (sequence 1,
     // typed as 17891000100103) went through the card service.
     static void vendaNoCartao() {
-        execSql("insert into paradm (par_codigo_adm, par_descricao, par_webservice, par_convenio) values ('VZ01', "
-                "'Vexo Cartões', 'https://vexo.example/ws', 0)");
-        execSql("insert into paradm1 (par_fg, par_codigo_adm, par_cod_acesso, par_senha_acesso) values (1, 'VZ01', "
-                "4455, 'chave-1')");
-        execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values (1, " +
-                tipoVenda() + ", 500, '--', 43, 'VZ01'), (1, " + tipoVenda() + ", 500, '--', 32, '778899')");
-        execSql("insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_produto, vda_operacao, "
-                "vda_str_info) values (1, " + tipoVenda() + ", 500, '--', 1, 1001, 13, 'cartao')");
-        execSql("insert into estlct10v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_barra_venda) values (1, " +
-                tipoVenda() + ", 500, '--', 1, '17891000100103')");
+        execSql(
+            "insert into paradm (par_codigo_adm, par_descricao, par_webservice, par_convenio) values "
+            "('VZ01', "
+            "'Vexo Cartões', 'https://vexo.example/ws', 0)");
+        execSql(
+            "insert into paradm1 (par_fg, par_codigo_adm, par_cod_acesso, par_senha_acesso) values (1, "
+            "'VZ01', "
+            "4455, 'chave-1')");
+        execSql(
+            "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
+            "(1, " +
+            tipoVenda() + ", 500, '--', 43, 'VZ01'), (1, " + tipoVenda() + ", 500, '--', 32, '778899')");
+        execSql(
+            "insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_produto, vda_operacao, "
+            "vda_str_info) values (1, " +
+            tipoVenda() + ", 500, '--', 1, 1001, 13, 'cartao')");
+        execSql(
+            "insert into estlct10v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_barra_venda) values "
+            "(1, " +
+            tipoVenda() + ", 500, '--', 1, '17891000100103')");
     }
     // The chooser hands sale 500's two items back (as the sale chooser's tests do).
     std::unique_ptr<TFMRQ415> retornoDaVenda500() {
@@ -69,22 +85,29 @@ protected:
         execSql("delete from estped where ped_fg=1 and ped_pedido=" + pre);
         execSql("delete from estped1 where ped_fg=1 and ped_pedido=" + pre);
         execSql("delete from lotmov where mov_fg=1 and mov_nota=" + pre);
-        execSql("insert into estped (ped_fg, ped_pedido, ped_tipo_lcto, ped_empresa, ped_cod_cliente, ped_dt_emissao, "
-                "ped_cod_vend, ped_vlr_nota) values (1, " + pre + ", 0, 9000, 2, '2026-12-01', 2, 41.00)");
-        execSql("insert into estped1 (ped_fg, ped_pedido, ped_seq, ped_codigo, ped_preco_venda, ped_qtde, "
-                "ped_vlr_total, ped_vlr_descto, ped_perc_desc, ped_cod_vend) values (1, " + pre +
-                ", 1, 1001, 3.10, 2, 6.20, 0.20, 3.23, 2), (1, " + pre + ", 2, 1004, 35.00, 1, 35.00, 0, 0, 2)");
-        execSql(QString("insert into lotmov (mov_fg, mov_base_oper, mov_nota, mov_tipo, mov_serie, mov_codigo, "
-                        "mov_seq_in_nf, mov_lote, mov_vcto, mov_qtde_lote) values (1, 0, %1, %2, '01', 1001, 1, "
-                        "'DP2401A', '2027-06-30', 2)")
-                    .arg(kPreVendaCartao)
-                    .arg(tipoPre));
+        execSql(
+            "insert into estped (ped_fg, ped_pedido, ped_tipo_lcto, ped_empresa, ped_cod_cliente, "
+            "ped_dt_emissao, "
+            "ped_cod_vend, ped_vlr_nota) values (1, " +
+            pre + ", 0, 9000, 2, '2026-12-01', 2, 41.00)");
+        execSql(
+            "insert into estped1 (ped_fg, ped_pedido, ped_seq, ped_codigo, ped_preco_venda, ped_qtde, "
+            "ped_vlr_total, ped_vlr_descto, ped_perc_desc, ped_cod_vend) values (1, " +
+            pre + ", 1, 1001, 3.10, 2, 6.20, 0.20, 3.23, 2), (1, " + pre +
+            ", 2, 1004, 35.00, 1, 35.00, 0, 0, 2)");
+        execSql(
+            QString("insert into lotmov (mov_fg, mov_base_oper, mov_nota, mov_tipo, mov_serie, mov_codigo, "
+                    "mov_seq_in_nf, mov_lote, mov_vcto, mov_qtde_lote) values (1, 0, %1, %2, '01', 1001, 1, "
+                    "'DP2401A', '2027-06-30', 2)")
+                .arg(kPreVendaCartao)
+                .arg(tipoPre));
         TReg_ChaveVenda v;
         v.FG = 1;
         v.Operacao = TOperacaoVenda::VendaFormularioM1;
         v.Nota = 500;
         v.Serie = "--";
-        escreverPrograma("selecao_venda.txt", pre + "\n" + TClass_Venda::Get_ChaveNota(v) + "\n1,2\n\n5102,5405\n");
+        escreverPrograma("selecao_venda.txt",
+                         pre + "\n" + TClass_Venda::Get_ChaveNota(v) + "\n1,2\n\n5102,5405\n");
         auto f = abrir();
         instalarModulo("nix427ep", "1|" + arquivoPrograma("selecao_venda.txt") + "|venda|0\n");
         Enfileirar(Resposta::Valor(""));
@@ -122,7 +145,8 @@ TEST_F(TelaCartao, CancelamentoParcialDosItensDevolvidos) {
     vendaNoCartao();
     auto f = retornoDaVenda500();
     const QString antes = postados();
-    EXPECT_EQ(f4(*f, 2), (QStringList{"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"}));
+    EXPECT_EQ(f4(*f, 2),
+              (QStringList{"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"}));
     EXPECT_TRUE(f->ProcessamentoConcluido());
     EXPECT_EQ(postados().toInt(), antes.toInt() + 1);
     // Only the item the card service sold goes: its typed barcode, 2 units at 3.10 less 0.20 / 2.
@@ -138,9 +162,10 @@ TEST_F(TelaCartao, RecusaDaAdministradoraParaOLancamento) {
     escreverPrograma("VexoZarivov.cfg", "cancelar=0\nmensagem=Transação 778899 não encontrada\n");
     auto f = retornoDaVenda500();
     const QString antes = postados();
-    EXPECT_EQ(f4(*f, 2), (QStringList{"Confirma o processamento?",
-                                      "Não foi possível realizar o cancelamento parcial no Vexo Zarivov: Transação "
-                                      "778899 não encontrada"}));
+    EXPECT_EQ(f4(*f, 2),
+              (QStringList{"Confirma o processamento?",
+                           "Não foi possível realizar o cancelamento parcial no Vexo Zarivov: Transação "
+                           "778899 não encontrada"}));
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_EQ(postados(), antes);
     EXPECT_EQ(q("select count(*) from lctrnpendence"), "0");
@@ -148,10 +173,11 @@ TEST_F(TelaCartao, RecusaDaAdministradoraParaOLancamento) {
 
     // The administrator cannot be reached: its communication detail is shown.
     escreverPrograma("VexoZarivov.cfg", "selecionar=0\ncomunicacao=tempo esgotado\n");
-    EXPECT_EQ(f4(*f, 2).value(1), "Não foi possível realizar o cancelamento parcial no Vexo Zarivov: Não foi possível "
-                                  "comunicar com o Vexo Zarivov:\r\rtempo esgotado\r\r- Verifique se esse computador "
-                                  "tem acesso a internet.\r- Verifique se o endereço do webservice configurado está "
-                                  "correto.");
+    EXPECT_EQ(f4(*f, 2).value(1),
+              "Não foi possível realizar o cancelamento parcial no Vexo Zarivov: Não foi possível "
+              "comunicar com o Vexo Zarivov:\r\rtempo esgotado\r\r- Verifique se esse computador "
+              "tem acesso a internet.\r- Verifique se o endereço do webservice configurado está "
+              "correto.");
     EXPECT_EQ(postados(), antes);
 }
 
@@ -159,8 +185,11 @@ TEST_F(TelaCartao, RecusaDaAdministradoraParaOLancamento) {
 // goes with this return's commit. A sale without card data does not need the library at all.
 TEST_F(TelaCartao, MarcaPendenteNaoCancelaDeNovo) {
     vendaNoCartao();
-    execSql("insert into lctrnpendence (lc_lct_fg, lc_lct_tipo, lc_lct_nota, lc_lct_serie, lc_oper, lc_trans_adm, "
-            "lc_trans_id) values (1, " + tipoVenda() + ", 500, '--', 1, 'VZ01', '778899')");
+    execSql(
+        "insert into lctrnpendence (lc_lct_fg, lc_lct_tipo, lc_lct_nota, lc_lct_serie, lc_oper, "
+        "lc_trans_adm, "
+        "lc_trans_id) values (1, " +
+        tipoVenda() + ", 500, '--', 1, 'VZ01', '778899')");
     auto f = retornoDaVenda500();
     EXPECT_EQ(f4(*f, 2).size(), 2);
     EXPECT_TRUE(f->ProcessamentoConcluido());
@@ -176,8 +205,10 @@ TEST_F(TelaCartao, MarcaPendenteNaoCancelaDeNovo) {
 
 TEST_F(TelaCartao, CancelamentoOrizonDepoisDoCommit) {
     execSql("insert into orizon_comunicacao values (1, '1')");
-    execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values (1, " +
-            tipoVenda() + ", 500, '--', 53, 'CODIGOVENDA:##CODIGOAUTORIZACAO:A77##PLANO:3')");
+    execSql(
+        "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
+        "(1, " +
+        tipoVenda() + ", 500, '--', 53, 'CODIGOVENDA:##CODIGOAUTORIZACAO:A77##PLANO:3')");
     struct Caso {
         const char* nome;
         QString config;
@@ -185,11 +216,13 @@ TEST_F(TelaCartao, CancelamentoOrizonDepoisDoCommit) {
         QStringList finais;  // the last log lines of the step
     };
     const QList<Caso> casos = {
-        {"accepted", "",
+        {"accepted",
+         "",
          {"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"},
          {"Cancelar_TransacaoOrizonWS - Final", "Cancelar_TransacaoOrizonWS - Finally: ",
           "Cancelar_TransacaoOrizonWS - Fim", "PBMOrizon_Cancelamento - Fim=True"}},
-        {"refused", "erro_CQuorPBM_AddItem=Produto não elegível\n",
+        {"refused",
+         "erro_CQuorPBM_AddItem=Produto não elegível\n",
          {"Confirma o processamento?", "Produto não elegível", "Confirma a impressão de Retorno Cliente?"},
          {"Cancelar_TransacaoOrizonWS - Finally: Produto não elegível", "Cancelar_TransacaoOrizonWS - Fim",
           "PBMOrizon_Cancelamento - Cancelar_TransacaoOrizonWS: Produto não elegível",
@@ -206,12 +239,12 @@ TEST_F(TelaCartao, CancelamentoOrizonDepoisDoCommit) {
         EXPECT_EQ(postados().toInt(), antes.toInt() + 1) << "the return stays posted";
         const QStringList log = linhasOrizon();
         ASSERT_GE(log.size(), 7) << log.join('\n').toStdString();
-        EXPECT_EQ(log.mid(0, 5), (QStringList{"PBMOrizon_Cancelamento - Inicio",
-                                              "PBMOrizon_Cancelamento - IsVendaOrizon=True CodigoVenda= "
-                                              "CodigoAutorizacao=A77",
-                                              "Cancelar_TransacaoOrizonWS - Inicio",
-                                              "Cancelar_TransacaoOrizonWS - FGLogada",
-                                              "Cancelar_TransacaoOrizonWS - Itens.Count=2"}));
+        EXPECT_EQ(log.mid(0, 5),
+                  (QStringList{"PBMOrizon_Cancelamento - Inicio",
+                               "PBMOrizon_Cancelamento - IsVendaOrizon=True CodigoVenda= "
+                               "CodigoAutorizacao=A77",
+                               "Cancelar_TransacaoOrizonWS - Inicio", "Cancelar_TransacaoOrizonWS - FGLogada",
+                               "Cancelar_TransacaoOrizonWS - Itens.Count=2"}));
         EXPECT_EQ(log.mid(log.size() - c.finais.size()), c.finais);
     }
     // What the library was sent in the accepted run: the branch, both items (only the first clears

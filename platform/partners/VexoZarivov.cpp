@@ -2,13 +2,14 @@
 // the library; VexoZarivov.cfg sets the answers: "selecionar" and "cancelar" ("0" refuses, anything
 // else accepts), "mensagem" and "comunicacao" (the texts of positions 27 and 28).
 
+#include "platform/partners/VexoZarivov.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 #include "platform/SubstitutoComum.h"
-#include "platform/partners/VexoZarivov.h"
 
 namespace {
 
@@ -68,16 +69,17 @@ public:
         const auto* chave = Ref32_Objeto<TVexo_KeyPARADM>(adm->Key);
         const auto* chave1 = Ref32_Objeto<TVexo_KeyPARADM1>(acesso->Key);
         const auto* adm1 = Ref32_Objeto<TVexo_KeyPARADM>(chave1->Adm);
-        registrar(QStringLiteral("SelecionarAdministradora adm=%1 descricao=%2 webservice=%3 xml=%4 convenio=%5 "
-                                 "filial=%6 adm1=%7 acesso=%8 senha=%9 versao=%10")
-                      .arg(curto(chave->CodigoAdm), curto(adm->Descricao), curto(adm->WebService))
-                      .arg(adm->GerarXML)
-                      .arg(adm->Convenio)
-                      .arg(chave1->Filial)
-                      .arg(curto(adm1->CodigoAdm))
-                      .arg(acesso->CodAcesso)
-                      .arg(curto(acesso->SenhaAcesso))
-                      .arg(acesso->VersaoXML));
+        registrar(
+            QStringLiteral("SelecionarAdministradora adm=%1 descricao=%2 webservice=%3 xml=%4 convenio=%5 "
+                           "filial=%6 adm1=%7 acesso=%8 senha=%9 versao=%10")
+                .arg(curto(chave->CodigoAdm), curto(adm->Descricao), curto(adm->WebService))
+                .arg(adm->GerarXML)
+                .arg(adm->Convenio)
+                .arg(chave1->Filial)
+                .arg(curto(adm1->CodigoAdm))
+                .arg(acesso->CodAcesso)
+                .arg(curto(acesso->SenhaAcesso))
+                .arg(acesso->VersaoXML));
         return config("selecionar") != QLatin1String("0");
     }
 
@@ -88,7 +90,8 @@ public:
             const auto* p = Ref32_Objeto<const TVexo_LcCancProd>(refs[i]);
             itens << QStringLiteral("%1:%2:%3").arg(curto(p->CodProduto)).arg(p->Quantidade).arg(p->Valor);
         }
-        registrar(QStringLiteral("CancelarProdTrans transacao=%1 itens=%2").arg(transacao).arg(itens.join(' ')));
+        registrar(
+            QStringLiteral("CancelarProdTrans transacao=%1 itens=%2").arg(transacao).arg(itens.join(' ')));
         return config("cancelar") != QLatin1String("0");
     }
 

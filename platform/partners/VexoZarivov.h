@@ -133,8 +133,8 @@ public:
     virtual std::int32_t QueryInterface(const TGUID_Vexo& iid, void** objeto) = 0;
     virtual std::int32_t AddRef() = 0;
     virtual std::int32_t Release() = 0;
-    virtual void SetProxyConfig(TVexo_ProxyConfig* proxy) = 0;                                   // 1
-    virtual bool SelecionarAdministradora(TVexo_PARADM* adm, TVexo_PARADM1* acesso) = 0;         // 2
+    virtual void SetProxyConfig(TVexo_ProxyConfig* proxy) = 0;                            // 1
+    virtual bool SelecionarAdministradora(TVexo_PARADM* adm, TVexo_PARADM1* acesso) = 0;  // 2
     virtual void Operacao03() = 0;
     virtual void Operacao04() = 0;
     virtual void Operacao05() = 0;
@@ -148,7 +148,7 @@ public:
     virtual void Operacao13() = 0;
     virtual void Operacao14() = 0;
     virtual void Operacao15() = 0;
-    virtual bool CancelarProdTrans(std::int32_t transacao, TVexo_Lista* produtos) = 0;           // 16
+    virtual bool CancelarProdTrans(std::int32_t transacao, TVexo_Lista* produtos) = 0;  // 16
     virtual void Operacao17() = 0;
     virtual void Operacao18() = 0;
     virtual void Operacao19() = 0;
