@@ -203,6 +203,34 @@ TEST_F(TelaCartao, MarcaPendenteNaoCancelaDeNovo) {
     EXPECT_TRUE(g->ProcessamentoConcluido());
 }
 
+// The cancellation is made before the transaction: a posting that then fails keeps its mark, so
+// that the next F4 does not cancel the same items a second time at the administrator.
+TEST_F(TelaCartao, CancelamentoFeitoSobreviveAoLancamentoQueFalha) {
+    vendaNoCartao();
+    execSql("drop trigger if exists cartao_falha_capa");
+    execSql(
+        "create trigger cartao_falha_capa before insert on estlct1v for each row signal sqlstate '45000' "
+        "set message_text = 'capa recusada'");
+    auto f = retornoDaVenda500();
+    const QString antes = postados();
+    const QStringList caixas = f4(*f, 2);
+    execSql("drop trigger cartao_falha_capa");
+    ASSERT_EQ(caixas.size(), 2);
+    EXPECT_TRUE(caixas.at(1).contains("capa recusada")) << caixas.join('\n').toStdString();
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_EQ(postados(), antes);
+    EXPECT_EQ(q("select concat_ws('|', lc_oper, lc_trans_adm, lc_trans_id) from lctrnpendence"),
+              "1|VZ01|778899")
+        << "the mark outlives the rollback";
+    LimparRoteiro();
+    EXPECT_EQ(f4(*f, 2),
+              (QStringList{"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"}));
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+    const QStringList log = linhas(arquivoPrograma("VexoZarivov.log"));
+    EXPECT_EQ(log.filter("CancelarProdTrans").size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(q("select count(*) from lctrnpendence"), "0");
+}
+
 TEST_F(TelaCartao, CancelamentoOrizonDepoisDoCommit) {
     execSql("insert into orizon_comunicacao values (1, '1')");
     execSql(
