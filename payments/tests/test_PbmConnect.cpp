@@ -9,9 +9,9 @@
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "payments/tests/ParceirosTeste.h"
 #include "payments/uclass_pbmconnect.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/util_pbmconnect.h"
 
 namespace {
@@ -30,14 +30,7 @@ protected:
         mrqtest::useDatabase();
         mrqtest::clearTables({"orizon_comunicacao"});
         ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
-        for (const char* nome : {"QuorPbm_Orizon", "QuorPbm_PrevSaude"}) {
-            const QString so = QString::fromLatin1(nome) + ".so";
-            QFile::remove(arquivoPrograma(so));
-            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + so,
-                                    arquivoPrograma(so)));
-            QFile::remove(arquivoPrograma(QString::fromLatin1(nome) + ".log"));
-            QFile::remove(arquivoPrograma(QString::fromLatin1(nome) + ".cfg"));
-        }
+        for (const char* nome : {"QuorPbm_Orizon", "QuorPbm_PrevSaude"}) mrqtest::instalarParceiro(nome);
         QFile::remove(arquivoPrograma("prevsaude.ini"));
         LimparTranscricao();
     }

@@ -13,8 +13,8 @@
 #include "framework/UtilDLL_Chaves.h"
 #include "masterdata/uClass_Filial.h"
 #include "payments/VexoZarivovCTRL.h"
+#include "payments/tests/ParceirosTeste.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/tests/TelaTeste.h"
 
 namespace {
 
@@ -54,11 +54,7 @@ protected:
             "insert into paradm1 (par_fg, par_codigo_adm, par_cod_acesso, par_senha_acesso, par_versaoXML) "
             "values "
             "(1, 'VZ01', 4455, 'chave-1', '')");
-        QFile::remove(arquivoPrograma("VexoZarivov.log"));
-        QFile::remove(arquivoPrograma("VexoZarivov.cfg"));
-        QFile::remove(arquivoPrograma("VexoZarivov.so"));
-        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/VexoZarivov.so",
-                                arquivoPrograma("VexoZarivov.so")));
+        mrqtest::instalarParceiro("VexoZarivov");
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "documents/uClass_Venda.h"
 #include "payments/ProvedorServicosTela.h"
+#include "payments/tests/ParceirosTeste.h"
 #include "platform/codec/Win1252.h"
 #include "transfer_screen/tests/TelaItens.h"
 
@@ -40,14 +41,7 @@ protected:
             QString("delete from vdainf2 where vda_fg=1 and vda_nota=500 and vda_tipo=%1 and vda_operacao=13")
                 .arg(tipo));
         execSql(QString("delete from estlct10v where lct_fg=1 and lct_nota=500 and lct_tipo=%1").arg(tipo));
-        for (const char* nome : {"VexoZarivov", "QuorPbm_Orizon"}) {
-            const QString so = QString::fromLatin1(nome) + ".so";
-            QFile::remove(arquivoPrograma(so));
-            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + so,
-                                    arquivoPrograma(so)));
-            QFile::remove(arquivoPrograma(QString::fromLatin1(nome) + ".log"));
-            QFile::remove(arquivoPrograma(QString::fromLatin1(nome) + ".cfg"));
-        }
+        for (const char* nome : {"VexoZarivov", "QuorPbm_Orizon"}) mrqtest::instalarParceiro(nome);
         QFile::remove(Host_ArquivoLog());
     }
     static QString q(const QString& sql) { return queryValue(sql); }
