@@ -158,19 +158,19 @@ std::vector<std::unique_ptr<TLcCancProd>> TFMRQ415::Produtos_CancelamentoCartao(
 
 // After the final step: once the return is committed, the card service's pending marks of its sale
 // go, and the Orizon transaction of the sale is cancelled. A failure here leaves the posted return
-// as it is.
+// as it is. The card controller ends with the run that made it: a later run of another entry must
+// not remove the marks of a return that was never committed.
 void TFMRQ415::Cancelamentos_AposCommit() {
-    if (!processamentoConcluido_ || modo_.isModo_PrintNFRetornoClienteMRQ600()) return;
     TEstadoParceirosCartao& p = Parceiros_Cartao();
+    const std::unique_ptr<IControleVexoZarivov> vexo = std::move(p.VexoZarivov);
+    if (!processamentoConcluido_ || modo_.isModo_PrintNFRetornoClienteMRQ600() || !isRetornoPorVendaCartao())
+        return;
     try {
-        if (p.VexoZarivov && p.VexoZarivov->Pendente()) {
-            p.VexoZarivov->RemoverPendencia(p.VendaCartao, kCancelamentoParcial);
-            p.VexoZarivov.reset();
-        }
+        if (vexo && vexo->Pendente()) vexo->RemoverPendencia(p.VendaCartao, kCancelamentoParcial);
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("RemoverPendencia"), e);
     }
-    if (!modo_.isModo_PrintNFRetornoCliente() && isRetornoPorVendaCartao()) PBMOrizon_Cancelamento();
+    if (!modo_.isModo_PrintNFRetornoCliente()) PBMOrizon_Cancelamento();
 }
 
 // ---- Orizon ----
