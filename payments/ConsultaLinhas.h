@@ -22,6 +22,16 @@ bool Abre(int canal, const QString& sql, F&& liga) {
     return !Exec_SQL(canal, EXEC_EOF);
 }
 
+// The same with the values given by placeholder name. With EXEC_EXECUTAR the statement only runs
+// (an insert, a delete) and the answer is false.
+inline bool AbreNomeados(int canal, const QString& sql, const MapaLinha::ValoresNomeados& v,
+                         int modo = EXEC_ABRIR) {
+    Envia_SQL(sql);
+    v.liga(canal, sql);
+    Exec_SQL(canal, modo);
+    return modo == EXEC_ABRIR && !Exec_SQL(canal, EXEC_EOF);
+}
+
 inline void LigaData(MapaLinha::Valores& v, QDate data) {
     v.add(SQL_DATA, DateUtil::textoData(data));
 }

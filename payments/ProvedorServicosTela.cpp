@@ -21,6 +21,8 @@
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
 #include "payments/uClass_Premio.h"
+#include "payments/uclass_pbmconnect.h"
+#include "payments/VexoZarivovCTRL.h"
 #include "payments/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "transfer_screen/ServicosTela.h"
@@ -413,6 +415,12 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         return status;
     };
     servicos.LancarChavesFaturamento = lancarChavesFaturamento;
+    servicos.CriarVexoZarivov = [](int canal, bool carregar) -> std::unique_ptr<IControleVexoZarivov> {
+        return std::make_unique<TVexoZarivovCTRL>(canal, carregar);
+    };
+    servicos.CriarPbmConnect = [](int tipo) -> std::unique_ptr<IPontePBM> {
+        return std::make_unique<TClass_PbmConnect>(tipo);
+    };
     servicos.DebitarPontuacao = [](const QString& convenio, const QString& cliente, int pontos, int& saldo) {
         return TClass_ContasReceber(4, std::uint8_t{0})
             .Debitar_PontuacaoCliente(convenio, cliente, pontos, saldo);

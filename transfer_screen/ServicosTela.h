@@ -27,6 +27,8 @@ class TClass_BinTree;
 struct TReg_ESTLCT1t;
 struct TReg_ESTLCT1c;
 struct TReg_CapaVenda;
+class IControleVexoZarivov;
+class IPontePBM;
 
 // A long-lived object of a higher folder, held by the form only to own it (its creation and its
 // release are what the form needs; the services that use it hold a reference of their own).
@@ -283,6 +285,11 @@ struct TServicosTela {
     std::function<QString(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda,
                           const QString& convenio)>
         ConsignetCancelarVenda;
+    // The card administrator's controller on a query channel (partial cancellation of a returned
+    // sale's card transaction); with `carregar` its library is loaded, raising when it cannot be.
+    std::function<std::unique_ptr<IControleVexoZarivov>(int canal, bool carregar)> CriarVexoZarivov;
+    // The bridge to the benefit-programme library of an operator type (5: Orizon / PrevSaude).
+    std::function<std::unique_ptr<IPontePBM>(int tipo)> CriarPbmConnect;
     // What the folders above do once when the module is first called (the fiscal printer's
     // day-movement flag).
     std::function<void()> CargaModulo;

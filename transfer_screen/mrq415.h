@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/TReg_DadosTeleEntrega.h"
 #include "framework/UtilDLL_Texto.h"
@@ -71,6 +72,9 @@ struct TParView_Reg_Produtos;
 class TCaixaCFOP;
 struct TReg_ESTLCT1t;
 struct TReg_ESTLCT1c;
+struct TEstadoParceirosCartao;
+class TClass_Info_Orizon;
+class TLcCancProd;
 
 // Settings read on show that later steps use.
 struct TConfigTela {
@@ -469,6 +473,27 @@ private:
     bool isVendaXavierCard(QString& autorizacao, int tamanho);
     QString Avisar_ParceirosVenda();
     void Gravar_EstatisticaUso();
+    // Partner cancellations of a return chosen from its sale (mrq415_parceiros_cartao.cpp).
+    TEstadoParceirosCartao& Parceiros_Cartao();
+    bool isRetornoPorVendaCartao() const;
+    bool Checar_CancelamentoCartao();
+    QString Cancelar_ProdutosCartao(IControleVexoZarivov& vexo, const TReg_CapaVenda& capa,
+                                    const QString& codigoAdm, std::int32_t transacao);
+    std::vector<std::unique_ptr<TLcCancProd>> Produtos_CancelamentoCartao(const TReg_CapaVenda& capa);
+    void Cancelamentos_AposCommit();
+    void Log_Orizon(const QString& texto);
+    QString Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_Orizon& info, QStringList& resposta);
+
+public:
+    // The card administrator's partial cancellation of the returned items; "" done or nothing to do.
+    QString VexoZarivov_CancelarProdTrans();
+    // The Orizon data of a sale into `info` (created when null); status "" read or not an Orizon sale.
+    void GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status, std::unique_ptr<TClass_Info_Orizon>& info,
+                             const QString& serie, int tipo);
+    void Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QString& status);
+    void PBMOrizon_Cancelamento();
+
+private:
 
     TReg_ParametrosModulo parametros_{};
     TModoInvocacao modo_;
@@ -553,6 +578,7 @@ private:
     std::unique_ptr<TLancamentoTransferenciaTela> lancamento_;
     std::unique_ptr<TNotaTransferenciaLancada> notaTransf_;
     std::shared_ptr<struct TEstadoAutomatica> automatica_;
+    std::shared_ptr<struct TEstadoParceirosCartao> parceirosCartao_;
     TNotaLancadaTela notaLancada_;
     bool processamentoConcluido_ = false;
     QString passoProcessar_;

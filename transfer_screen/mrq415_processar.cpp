@@ -250,7 +250,8 @@ bool TFMRQ415::Checar_Confirmacoes() {
                                 modo_.isModo_PrintNFRetornoCliente()) &&
         Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S')
         return false;
-    if (!Checar_Entrega() || !Checar_CancelamentosParceiros()) return false;
+    // Payroll credit first, then the card service's partial cancellation, as the partners expect.
+    if (!Checar_Entrega() || !Checar_CancelamentosParceiros() || !Checar_CancelamentoCartao()) return false;
     if (operacao == Op::Transferencia && config_.SenhaTransferencia && config_.ControleLiberacao &&
         !Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
         Parar_Processamento(
@@ -317,6 +318,7 @@ void TFMRQ415::Lancar_Documento() {
         else
             estornoFidelidade_.reset();
         if (acao == 1 || run.Confirmou()) processamentoConcluido_ = true;
+        Cancelamentos_AposCommit();
         Fecha_MsgProc();
     };
     bool lancado = false;

@@ -74,6 +74,11 @@ create table scfsrv (
   srv_proxy_port varchar(10) not null default '',
   srv_proxy_user varchar(60) not null default '',
   srv_proxy_pass varchar(255) not null default '',
+  srv_modo_conexao varchar(10) not null default '',
+  srv_servidor varchar(255) not null default '',
+  srv_servidor_aux varchar(255) not null default '',
+  srv_timeout varchar(10) not null default '',
+  srv_proxy_tipo varchar(10) not null default '',
   primary key (srv_fg)
 ) engine=InnoDB default charset=latin1;
 

@@ -373,7 +373,8 @@ TEST_F(Filial, HandWrittenSeries) {
 
 TEST_F(Filial, ProxyAndGroupOfABranch) {
     const QString cifrada = Criptografa_String(true, "s3gr3d0", kSementeSenhaProxy, true);
-    mrqtest::execSql(QString("insert into scfsrv values (1, 'proxy.rede', '8080', 'loja1', '%1'), "
+    mrqtest::execSql(QString("insert into scfsrv (srv_fg, srv_proxy_host, srv_proxy_port, srv_proxy_user, "
+                             "srv_proxy_pass) values (1, 'proxy.rede', '8080', 'loja1', '%1'), "
                              "(2, 'proxy.rede', 'x', 'loja2', '%1'), (3, 'proxy.rede', '8080', 'loja3', '')")
                          .arg(cifrada));
     TReg_ProxyFilial proxy;

@@ -3,6 +3,8 @@
 // ("key=value" lines, in the libraries' Windows-1252) and its log read back; the branch's settings of an
 // integration in parkey.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -16,13 +18,14 @@ inline QString caminhoParceiro(const QString& arquivo) {
     return QDir(mrqtest::programFolder()).filePath(arquivo);
 }
 
-// The stand-in `nome`.so in the program folder with no answers and an empty log.
+// The stand-in `nome`.so in the program folder with no answers (".resposta" or ".cfg", by
+// stand-in) and an empty log.
 inline void instalarParceiro(const QString& nome) {
     const QString destino = caminhoParceiro(nome + ".so");
     QFile::remove(destino);
-    QFile::remove(caminhoParceiro(nome + ".resposta"));
-    QFile::remove(caminhoParceiro(nome + ".log"));
-    QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + nome + ".so", destino);
+    for (const char* sufixo : {".resposta", ".cfg", ".log"}) QFile::remove(caminhoParceiro(nome + sufixo));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + nome + ".so", destino))
+        << qPrintable(nome);
 }
 
 inline void responderParceiro(const QString& nome, const QString& linhas) {
