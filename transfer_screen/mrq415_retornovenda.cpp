@@ -156,10 +156,9 @@ QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
                             "este lançamento ou\r   F3 para abortar e iniciar nova devolução"),
              1, 0);
     Bloquear_RetornoCarregado();
-    lblMsgCliente->setText(QStringLiteral("Devolução de Venda Doc. ") +
-                           QString::number(tributacaoItem_->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") +
-                           nomeTipo);
-    lblMsgCliente->show();
+    Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +
+                    QString::number(tributacaoItem_->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") + nomeTipo);
+    Ajustar_PosicaoMsgCliente();
     return QString();
 }
 

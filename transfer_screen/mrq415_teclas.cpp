@@ -228,8 +228,8 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     Limpar_RetornoVenda();
     mensagens_.clear();
     Limpar_Campos();
-    lblMsgCliente->clear();
-    lblMsgCliente->hide();
+    Show_MsgCliente(QString());
+    Ajustar_PosicaoMsgCliente();
     Habilita_Controle(ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
     config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
     Carregar_Series(false);
