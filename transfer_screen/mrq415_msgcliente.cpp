@@ -24,6 +24,7 @@ void TFMRQ415::Ajustar_PosicaoMsgCliente() {
             acima = entrega.bottom() + 1;
     }
     lblMsgCliente->setWordWrap(true);
+    lblMsgCliente->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const int x = lblMsgCliente->x();
     lblMsgCliente->setGeometry(x, acima + 5, pagina->width() - 5 - x, 32);
 }

@@ -528,3 +528,42 @@ TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The customer message: two lines under the seller, up to 5 pixels short of the page's right
+// edge, overlapping nothing of the page nor the item line below it.
+TEST_F(TelaMRQ415, MensagemDoClienteAbaixoDoVendedor) {
+    auto f = abrir();
+    for (int operacao : {1, 3}) {
+        SCOPED_TRACE(operacao);
+        escolher(*f, operacao);
+        auto* livro = w<QStackedWidget>(*f, "BookOperacao");
+        auto* rotulo = w<QLabel>(*f, "lblMsgCliente");
+        QWidget* pagina = rotulo->parentWidget();
+        ASSERT_EQ(livro->currentWidget(), pagina);
+        f->Show_MsgCliente("Cliente com 1.250 pontos de fidelidade acumulados nas compras da rede, válidos "
+                           "até o fim do ano");
+        EXPECT_TRUE(rotulo->isVisible());
+        EXPECT_TRUE(rotulo->isEnabled());
+        EXPECT_TRUE(rotulo->wordWrap());
+        const QRect r = rotulo->geometry();
+        EXPECT_EQ(r.top(), w<QLineEdit>(*f, "ovtVendedor")->geometry().bottom() + 1 + 5);
+        EXPECT_EQ(r.height(), 32);
+        EXPECT_EQ(r.right() + 1, pagina->width() - 5);
+        EXPECT_LE(r.bottom(), pagina->height() - 1) << "inside the page";
+        for (QWidget* outro : pagina->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (outro != rotulo && outro->isVisible()) {
+                EXPECT_FALSE(outro->geometry().intersects(r)) << outro->objectName().toStdString();
+            }
+        const QRect livroForm = livro->geometry();
+        for (const char* abaixo : {"lblBarra", "ovtBarra", "lblDescricao", "ViewProdutos"})
+            EXPECT_FALSE(w<QWidget>(*f, abaixo)->geometry().intersects(livroForm)) << abaixo;
+        fotografar(*f, QStringLiteral("%1_msg_cliente").arg(operacao));
+        f->Show_MsgCliente(QString());
+        EXPECT_FALSE(rotulo->isVisible());
+        EXPECT_FALSE(rotulo->isEnabled());
+    }
+}
+
+}  // namespace
