@@ -110,6 +110,7 @@ void TFMRQ415::Ligar_Eventos() {
     for (TMMButton* b : {ovbCliente, ovbProdutos, ovbTitulos})
         connect(b, &TMMButton::OnClick, this,
                 protegido("ovbClienteClick", [this, b] { ovbClienteClick(b); }));
+    Conectar_CheckBoxes();
     connect(ovtDesconto, &QLineEdit::textChanged, this,
             [this] { ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value()); });
     connect(ovtMatricula, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtMatricula, 99); });

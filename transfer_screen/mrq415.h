@@ -301,6 +301,12 @@ public:
     // delivery combo when that lies over the customer page), two lines high.
     void Show_MsgCliente(const QString& texto);
     void Ajustar_PosicaoMsgCliente();
+    // The three check boxes over the item line and their labels.
+    void chSomarClick();
+    void chAgruparItensClick();
+    void lblSomarClick(QLabel* rotulo);
+    void Conectar_CheckBoxes();
+    bool Filtro_CheckBoxes(QObject* obj, QEvent* ev);
     QString Lancar_Caixa_Diario();
     // The NSU row of the note just posted, in branches of "SC"; "" or the failure.
     QString Lancar_NSU_NotaSaida();

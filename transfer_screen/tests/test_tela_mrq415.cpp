@@ -3,6 +3,7 @@
 // undone, closing asks only over items, and the entry reports back or aborts cleanly.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -564,6 +565,46 @@ TEST_F(TelaMRQ415, MensagemDoClienteAbaixoDoVendedor) {
         EXPECT_FALSE(rotulo->isVisible());
         EXPECT_FALSE(rotulo->isEnabled());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "Somar 1" and "Agrupar itens" exclude each other, by click on the box or on its label; with
+// "Somar 1" the quantity is not typed; the focused box is red; every click ends on the barcode.
+TEST_F(TelaMRQ415, CaixasSomarEAgruparSeExcluem) {
+    ParametrosHost::Definir(P::VersaoBanco, "1.2.135.0");
+    auto f = abrir();
+    auto* somar = w<QCheckBox>(*f, "chSomar");
+    auto* agrupar = w<QCheckBox>(*f, "chAgruparItens");
+    auto* qtde = w<QLineEdit>(*f, "ovtQtde");
+    auto* barra = w<QLineEdit>(*f, "ovtBarra");
+    ASSERT_TRUE(somar->isVisible());
+    f->activateWindow();
+    QApplication::setActiveWindow(f.get());
+    agrupar->setFocus();
+    EXPECT_TRUE(agrupar->styleSheet().contains("red"));
+    QTest::mouseClick(agrupar, Qt::LeftButton);
+    EXPECT_TRUE(agrupar->isChecked());
+    EXPECT_TRUE(f->focusWidget() == barra);
+    EXPECT_TRUE(agrupar->styleSheet().isEmpty()) << "the colour goes with the focus";
+    QTest::mouseClick(somar, Qt::LeftButton);
+    EXPECT_TRUE(somar->isChecked());
+    EXPECT_FALSE(agrupar->isChecked());
+    EXPECT_TRUE(qtde->isReadOnly());
+    EXPECT_EQ(qtde->focusPolicy(), Qt::ClickFocus) << "out of the tab order";
+    EXPECT_TRUE(f->focusWidget() == barra);
+    QTest::mouseClick(w<QLabel>(*f, "lblAgruparItens"), Qt::LeftButton);
+    EXPECT_TRUE(agrupar->isChecked());
+    EXPECT_FALSE(somar->isChecked());
+    EXPECT_FALSE(qtde->isReadOnly());
+    EXPECT_TRUE(f->focusWidget() == barra);
+    fotografar(*f, "0_somar");
+    QTest::keyClick(barra, Qt::Key_1, Qt::AltModifier);
+    EXPECT_TRUE(somar->isChecked());
+    EXPECT_FALSE(agrupar->isChecked());
+    EXPECT_EQ(barra->text(), "") << "the shortcut types nothing";
 }
 
 }  // namespace
