@@ -5,7 +5,7 @@
 // type and body) for the test to read. A test can make it answer an HTTP error. Header-only, run in
 // a thread of the test program.
 
-#include <httplib.h>
+#include "platform/services/ServidorLocal.h"
 
 #include <chrono>
 #include <mutex>
@@ -22,29 +22,12 @@ struct PedidoSOAP {
     std::string corpo;
 };
 
-class ServidorPromoVexo {
+class ServidorPromoVexo : public ServidorLocal {
 public:
     ServidorPromoVexo() {
         servidor_.Post(R"(.*)", [this](const httplib::Request& req, httplib::Response& res) { atender(req, res); });
     }
     ~ServidorPromoVexo() { parar(); }
-    ServidorPromoVexo(const ServidorPromoVexo&) = delete;
-    ServidorPromoVexo& operator=(const ServidorPromoVexo&) = delete;
-
-    int iniciar() {
-        porta_ = servidor_.bind_to_any_port("127.0.0.1");
-        if (porta_ <= 0) return porta_;
-        thread_ = std::thread([this] { servidor_.listen_after_bind(); });
-        while (!servidor_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return porta_;
-    }
-    void parar() {
-        servidor_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string endereco(const std::string& caminho) const {
-        return "http://127.0.0.1:" + std::to_string(porta_) + caminho;
-    }
 
     // The next answers: this status and body.
     void responder(int status, const std::string& corpo) {
@@ -66,9 +49,6 @@ private:
         res.set_content(resposta_, "text/xml; charset=utf-8");
     }
 
-    httplib::Server servidor_;
-    std::thread thread_;
-    int porta_ = -1;
     mutable std::mutex mutex_;
     int status_ = 200;
     std::string resposta_ =
