@@ -11,7 +11,8 @@ const QString kClasseCTRL = QStringLiteral("TVexoPromoCTRL");
 
 // Every occurrence, in the order given.
 void Trocar_TextosVexo(QString& texto, std::initializer_list<std::pair<const char*, const char*>> trocas) {
-    for (const auto& [de, para] : trocas) texto.replace(QLatin1String(de), QLatin1String(para), Qt::CaseSensitive);
+    for (const auto& [de, para] : trocas)
+        texto.replace(QLatin1String(de), QLatin1String(para), Qt::CaseSensitive);
 }
 
 }  // namespace
@@ -29,13 +30,15 @@ TVexoPromoCTRL::TVexoPromoCTRL(int canal) : canal_(canal) {
         auto cliente = Novo_Cliente(host, proxy.Usuario, proxy.Senha);
         cliente->CabecalhoUTF8 = true;
         loja_ = GetPromoVexoWS(false, configuracao_->UrlLoja(), cliente);
-        matriz_ = GetIVexoPromo(false, configuracao_->UrlVexoMatriz, Novo_Cliente(host, proxy.Usuario, proxy.Senha));
+        matriz_ = GetIVexoPromo(false, configuracao_->UrlVexoMatriz,
+                                Novo_Cliente(host, proxy.Usuario, proxy.Senha));
     });
 }
 
 TVexoPromoCTRL::~TVexoPromoCTRL() = default;
 
-std::shared_ptr<TClienteSOAPVexo> TVexoPromoCTRL::Novo_Cliente(const QString& proxyHost, const QString& usuario,
+std::shared_ptr<TClienteSOAPVexo> TVexoPromoCTRL::Novo_Cliente(const QString& proxyHost,
+                                                               const QString& usuario,
                                                                const QString& senha) const {
     auto c = std::make_shared<TClienteSOAPVexo>();
     c->AntesExecutar = [](const QString& operacao, QString& requisicao) {
@@ -75,7 +78,8 @@ void TVexoPromoCTRL::Ajustar_Requisicao(const QString& operacao, QString& requis
     requisicao = t;
 }
 
-void TVexoPromoCTRL::RetornoCliente(const TReg_CapaVenda& capa, const QString& sequencias, int quantidadeItens) {
+void TVexoPromoCTRL::RetornoCliente(const TReg_CapaVenda& capa, const QString& sequencias,
+                                    int quantidadeItens) {
     Protege_Generico(kClasseCTRL, QStringLiteral("RetornoCliente"),
                      [&] { dao_->RetornoCliente(capa, sequencias, quantidadeItens); });
 }

@@ -13,7 +13,8 @@ namespace {
 const QString kClasseDAO = QStringLiteral("TVexoPromoDAO");
 
 // The sale key's values under the names the statements of a note use.
-void Liga_ChaveNotaPromo(MapaLinha::ValoresNomeados& v, const QString& prefixo, const TReg_ChaveNotaVenda& chave) {
+void Liga_ChaveNotaPromo(MapaLinha::ValoresNomeados& v, const QString& prefixo,
+                         const TReg_ChaveNotaVenda& chave) {
     v.inteiro(prefixo + QStringLiteral("fg"), chave.FG);
     v.inteiro(prefixo + QStringLiteral("nota"), chave.Nota);
     v.inteiro(prefixo + QStringLiteral("tipo"), TClass_Venda::Get_NumTipo(chave.Operacao));
@@ -88,7 +89,9 @@ std::vector<TVexoPromoVendas> TVexoPromoDAO::LoadItensVenda(const TReg_ChaveNota
 
 TVexoPromoVendas TVexoPromoDAO::TableToVendas() {
     return Protege("TableToVendas", [&] {
-        auto inteiro = [this](const char* coluna) { return LeituraCampos::Inteiro(canal_, QLatin1String(coluna)); };
+        auto inteiro = [this](const char* coluna) {
+            return LeituraCampos::Inteiro(canal_, QLatin1String(coluna));
+        };
         TVexoPromoVendas r;
         r.Chave.FG = inteiro("promo_fg");
         r.Chave.Nota = inteiro("promo_nota");
@@ -97,8 +100,7 @@ TVexoPromoVendas TVexoPromoDAO::TableToVendas() {
         r.Chave.Sequencia = inteiro("promo_nota_sequencia");
         const QString data = LeituraCampos::Texto(canal_, QStringLiteral("promo_data_venda"));
         r.DataVenda = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
-        if (!r.DataVenda.isValid())
-            throw Exception(QStringLiteral("'%1' não é uma data válida").arg(data));
+        if (!r.DataVenda.isValid()) throw Exception(QStringLiteral("'%1' não é uma data válida").arg(data));
         r.CodigoPromocao = inteiro("promo_codigo_promocao");
         r.CodigoInterno = inteiro("promo_codigo_interno");
         r.CodigoBarras = LeituraCampos::Texto(canal_, QStringLiteral("promo_codigo_barras"));
@@ -117,7 +119,8 @@ void TVexoPromoDAO::Set_VendaSituacao(const TVexoPromoVendasKey& chave, int situ
     Protege("Set_VendaSituacao", [&] {
         sql_ = QStringLiteral(
             "update vexopromo_vendas set promo_situacao = :situacao where promo_fg           = :fg and "
-            "promo_nota           = :nota and promo_nota_tipo      = :tipo and promo_nota_serie     = :serie");
+            "promo_nota           = :nota and promo_nota_tipo      = :tipo and promo_nota_serie     = "
+            ":serie");
         if (chave.Sequencia > 0) sql_ += QStringLiteral(" and promo_nota_sequencia = :nota_sequencia");
         MapaLinha::ValoresNomeados v;
         v.inteiro(QStringLiteral("situacao"), situacao);
@@ -145,14 +148,16 @@ void TVexoPromoDAO::DeleteItensLucratividade(const TReg_ChaveNotaVenda& chave) {
     });
 }
 
-void TVexoPromoDAO::RetornoCliente(const TReg_CapaVenda& capa, const QString& sequencias, int quantidadeItens) {
+void TVexoPromoDAO::RetornoCliente(const TReg_CapaVenda& capa, const QString& sequencias,
+                                   int quantidadeItens) {
     Protege("RetornoCliente", [&] {
         const TReg_ChaveNotaVenda chave = TClass_Venda::Get_ChaveNota_ByCapa(capa);
         const std::vector<TVexoPromoVendas> linhas = LoadItensVenda(chave);
         if (linhas.empty()) return;
         const TVexoPromoVendas* achada = nullptr;
         for (int i = 0; i < quantidadeItens && !achada; ++i) {
-            const int sequencia = LeituraCampos::InteiroEstrito(Get_Token(sequencias, QStringLiteral(","), i));
+            const int sequencia =
+                LeituraCampos::InteiroEstrito(Get_Token(sequencias, QStringLiteral(","), i));
             for (const TVexoPromoVendas& l : linhas)
                 if (l.Chave.Sequencia == sequencia) {
                     achada = &l;
@@ -163,7 +168,7 @@ void TVexoPromoDAO::RetornoCliente(const TReg_CapaVenda& capa, const QString& se
         TVexoPromoVendasKey nota = achada->Chave;
         nota.Sequencia = 0;  // the whole note
         const int situacao = achada->NumeroLote.isEmpty() ? VexoPromoSituacao::kDevolvida
-                                                           : VexoPromoSituacao::kDevolvidaAposLote;
+                                                          : VexoPromoSituacao::kDevolvidaAposLote;
         Set_VendaSituacao(nota, situacao);
         if (situacao == VexoPromoSituacao::kDevolvida) DeleteItensLucratividade(chave);
     });

@@ -20,14 +20,16 @@ QNetworkProxy Proxy_ClienteVexo(const TClienteSOAPVexo& c) {
 }
 
 // The address of a service: the default endpoint when none is given, for its WSDL when asked.
-QString Endereco_ServicoVexo(bool usarWSDL, const QString& endereco, const QString& padrao, const QString& sufixoWSDL) {
+QString Endereco_ServicoVexo(bool usarWSDL, const QString& endereco, const QString& padrao,
+                             const QString& sufixoWSDL) {
     if (!endereco.isEmpty()) return endereco;
     return usarWSDL ? padrao + sufixoWSDL : padrao;
 }
 
 }  // namespace
 
-QString TClienteSOAPVexo::Executar(const QString& operacao, const QString& acaoSOAP, const QString& envelope) {
+QString TClienteSOAPVexo::Executar(const QString& operacao, const QString& acaoSOAP,
+                                   const QString& envelope) {
     QString requisicao = envelope;
     if (AntesExecutar) AntesExecutar(operacao, requisicao);
     QNetworkAccessManager rede;
@@ -64,9 +66,10 @@ QString TServicoVexo::AcaoSOAP(const QString& operacao) const {
 
 QString TServicoVexo::Chamar(const QString& operacao, const QString& parametrosXML) {
     const QString envelope =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>"
-                       "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                       "<SOAP-ENV:Body><%2 xmlns=\"%3\">%4</%2></SOAP-ENV:Body></SOAP-ENV:Envelope>")
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"%1\"?>"
+            "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+            "<SOAP-ENV:Body><%2 xmlns=\"%3\">%4</%2></SOAP-ENV:Body></SOAP-ENV:Envelope>")
             .arg(codificacao_, operacao, namespace_, parametrosXML);
     return cliente_->Executar(operacao, AcaoSOAP(operacao), envelope);
 }
@@ -83,9 +86,9 @@ std::unique_ptr<TServicoVexo> GetPromoVexoWS(bool usarWSDL, const QString& ender
 std::unique_ptr<TServicoVexo> GetIVexoPromo(bool usarWSDL, const QString& endereco,
                                             std::shared_ptr<TClienteSOAPVexo> cliente) {
     if (!cliente) cliente = std::make_shared<TClienteSOAPVexo>();
-    cliente->Endereco =
-        Endereco_ServicoVexo(usarWSDL, endereco, IVexoPromoWCF::kEnderecoPadrao, QStringLiteral("?singlewsdl"));
-    return std::make_unique<TServicoVexo>(std::move(cliente), IVexoPromoWCF::kNamespace,
-                                          IVexoPromoWCF::kNamespace + QStringLiteral("IVexoPromo/%operationName%"),
-                                          QStringLiteral("utf-8"));
+    cliente->Endereco = Endereco_ServicoVexo(usarWSDL, endereco, IVexoPromoWCF::kEnderecoPadrao,
+                                             QStringLiteral("?singlewsdl"));
+    return std::make_unique<TServicoVexo>(
+        std::move(cliente), IVexoPromoWCF::kNamespace,
+        IVexoPromoWCF::kNamespace + QStringLiteral("IVexoPromo/%operationName%"), QStringLiteral("utf-8"));
 }

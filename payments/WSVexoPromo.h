@@ -42,17 +42,22 @@ namespace IVexoPromoWCF {
 inline const QString kServico = QStringLiteral("VexoPromo");
 inline const QString kPorta = QStringLiteral("BasicHttpBinding_IVexoPromo");
 inline const QString kNamespace = QStringLiteral("http://tempuri.org/");
-inline const QString kNamespaceFarma = QStringLiteral("http://schemas.datacontract.org/2004/07/Vexo.WCF.Farma");
+inline const QString kNamespaceFarma =
+    QStringLiteral("http://schemas.datacontract.org/2004/07/Vexo.WCF.Farma");
 inline const QString kNamespaceClasses =
     QStringLiteral("http://schemas.datacontract.org/2004/07/Vexo.WCF.Classes");
-inline const QString kEnderecoPadrao = QStringLiteral("http://promo.vexo.matriz:8100/Vexo.WCF/Farma/VexoPromo.svc");
+inline const QString kEnderecoPadrao =
+    QStringLiteral("http://promo.vexo.matriz:8100/Vexo.WCF/Farma/VexoPromo.svc");
 }  // namespace IVexoPromoWCF
 
 // A service interface: the client it calls through and the wire conventions of its service.
 class TServicoVexo {
 public:
-    TServicoVexo(std::shared_ptr<TClienteSOAPVexo> cliente, QString nomespace, QString padraoAcao, QString codificacao)
-        : cliente_(std::move(cliente)), namespace_(std::move(nomespace)), padraoAcao_(std::move(padraoAcao)),
+    TServicoVexo(std::shared_ptr<TClienteSOAPVexo> cliente, QString nomespace, QString padraoAcao,
+                 QString codificacao)
+        : cliente_(std::move(cliente)),
+          namespace_(std::move(nomespace)),
+          padraoAcao_(std::move(padraoAcao)),
           codificacao_(std::move(codificacao)) {}
 
     const TClienteSOAPVexo& Cliente() const { return *cliente_; }

@@ -41,11 +41,12 @@ void TFMRQ415::chAgruparItensClick() {
 }
 
 void TFMRQ415::lblSomarClick(QLabel* rotulo) {
-    QCheckBox* caixa = rotulo == lblSomar           ? chSomar
+    QCheckBox* caixa = rotulo == lblSomar          ? chSomar
                        : rotulo == lblAgruparItens ? chAgruparItens
                                                    : chNaoMovEstoque;
     caixa->toggle();
-    QWidget* foco = ovtBarra->isEnabled() ? static_cast<QWidget*>(ovtBarra) : static_cast<QWidget*>(BoxFilial);
+    QWidget* foco =
+        ovtBarra->isEnabled() ? static_cast<QWidget*>(ovtBarra) : static_cast<QWidget*>(BoxFilial);
     foco->setFocus();
 }
 
@@ -59,7 +60,8 @@ bool TFMRQ415::Filtro_CheckBoxes(QObject* obj, QEvent* ev) {
     }
     if ((ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) &&
         (obj == chSomar || obj == chAgruparItens || obj == chNaoMovEstoque))
-        static_cast<QWidget*>(obj)->setStyleSheet(
-            ev->type() == QEvent::FocusIn ? QStringLiteral("QCheckBox { background-color: red; }") : QString());
+        static_cast<QWidget*>(obj)->setStyleSheet(ev->type() == QEvent::FocusIn
+                                                      ? QStringLiteral("QCheckBox { background-color: red; }")
+                                                      : QString());
     return false;
 }

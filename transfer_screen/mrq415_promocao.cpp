@@ -6,7 +6,8 @@
 
 void TFMRQ415::Lancar_RetornoPromocao() {
     if (estado_.Operacao() != 6 || modo_.isModo_PrintNFRetornoCliente() ||
-        modo_.isModo_PrintNFRetornoClienteMRQ600() || !capaVendaRetornada_ || !Servicos_Tela().RetornoPromocao)
+        modo_.isModo_PrintNFRetornoClienteMRQ600() || !capaVendaRetornada_ ||
+        !Servicos_Tela().RetornoPromocao)
         return;
     try {
         Servicos_Tela().RetornoPromocao(*capaVendaRetornada_, sequenciasVenda_, estado_.QtdeItens());

@@ -9,8 +9,8 @@
 #include "framework/UtilCompactacao.h"
 #include "masterdata/uClass_Filial.h"
 #include "payments/VexoPromoCTRL.h"
-#include "platform/services/promo/ServidorPromoVexo.h"
 #include "platform/host/dk_cmyf.h"
+#include "platform/services/promo/ServidorPromoVexo.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
 
@@ -40,24 +40,38 @@ protected:
         const QString t = QString::number(tipo());
         mrqtest::execSql(
             "insert into vexopromo_vendas (promo_fg, promo_nota, promo_nota_serie, promo_nota_tipo, "
-            "promo_nota_sequencia, promo_codigo_promocao, promo_data_venda, promo_numero_lote, promo_situacao, "
+            "promo_nota_sequencia, promo_codigo_promocao, promo_data_venda, promo_numero_lote, "
+            "promo_situacao, "
             "promo_reembolso) values "
-            "(1, 100, '1', " + t + ", 1, 7, '2026-12-01', '', 0, 1.23456), "
-            "(1, 100, '1', " + t + ", 2, 7, '2026-12-01', '', 0, 0), "
-            "(1, 100, '1', " + t + ", 3, 8, '2026-12-01', 'L-55', 0, 0), "
-            "(1, 101, '1', " + t + ", 1, 7, '2026-12-01', '', 0, 0)");
-        mrqtest::execSql("insert into vexopromo_lucratividade (lpl_fg, lpl_nota, lpl_tipo, lpl_serie, "
-                         "lpl_sequencia) values (1, 100, " + t + ", '1', 1), (1, 100, " + t + ", '1', 2), "
-                         "(1, 101, " + t + ", '1', 1)");
+            "(1, 100, '1', " +
+            t +
+            ", 1, 7, '2026-12-01', '', 0, 1.23456), "
+            "(1, 100, '1', " +
+            t +
+            ", 2, 7, '2026-12-01', '', 0, 0), "
+            "(1, 100, '1', " +
+            t +
+            ", 3, 8, '2026-12-01', 'L-55', 0, 0), "
+            "(1, 101, '1', " +
+            t + ", 1, 7, '2026-12-01', '', 0, 0)");
+        mrqtest::execSql(
+            "insert into vexopromo_lucratividade (lpl_fg, lpl_nota, lpl_tipo, lpl_serie, "
+            "lpl_sequencia) values (1, 100, " +
+            t + ", '1', 1), (1, 100, " + t +
+            ", '1', 2), "
+            "(1, 101, " +
+            t + ", '1', 1)");
     }
     static QString situacoes() {
-        return mrqtest::queryColumn("select concat(promo_nota, '/', promo_nota_sequencia, '=', promo_situacao) "
-                                    "from vexopromo_vendas order by promo_nota, promo_nota_sequencia")
+        return mrqtest::queryColumn(
+                   "select concat(promo_nota, '/', promo_nota_sequencia, '=', promo_situacao) "
+                   "from vexopromo_vendas order by promo_nota, promo_nota_sequencia")
             .join(' ');
     }
     static QString lucratividade() {
-        return mrqtest::queryColumn("select concat(lpl_nota, '/', lpl_sequencia) from vexopromo_lucratividade "
-                                    "order by lpl_nota, lpl_sequencia")
+        return mrqtest::queryColumn(
+                   "select concat(lpl_nota, '/', lpl_sequencia) from vexopromo_lucratividade "
+                   "order by lpl_nota, lpl_sequencia")
             .join(' ');
     }
 };
@@ -80,10 +94,11 @@ TEST_F(VexoPromoTeste, ConfiguracaoEscolheEnderecosEUsuario) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         mrqtest::clearTables({"vexopromo_config"});
-        mrqtest::execSql(QString("insert into vexopromo_config (conf_ambiente, conf_url_producao, "
-                                 "conf_url_homologacao, conf_url_vexomatriz, conf_user, conf_pass) values "
-                                 "('%1', 'http://prod/ws', 'http://homolog/ws', 'http://matriz/svc', '%2', '%3')")
-                             .arg(c.ambiente, c.usuario, c.senha));
+        mrqtest::execSql(
+            QString("insert into vexopromo_config (conf_ambiente, conf_url_producao, "
+                    "conf_url_homologacao, conf_url_vexomatriz, conf_user, conf_pass) values "
+                    "('%1', 'http://prod/ws', 'http://homolog/ws', 'http://matriz/svc', '%2', '%3')")
+                .arg(c.ambiente, c.usuario, c.senha));
         TVexoPromoCTRL ctrl(1);
         ASSERT_TRUE(ctrl.Get_Configuracao().has_value());
         EXPECT_EQ(ctrl.Get_Configuracao()->Usuario, c.usuarioLido);
@@ -161,7 +176,8 @@ TEST_F(VexoPromoTeste, SequenciaInvalidaFalhaSemMudarNada) {
             TVexoPromoCTRL(1).RetornoCliente(capa(100), sequencias, 2);
             ADD_FAILURE() << "no failure";
         } catch (const Exception& e) {
-            EXPECT_TRUE(e.Message().startsWith("<TVexoPromoCTRL.RetornoCliente> <TVexoPromoDAO.RetornoCliente> "))
+            EXPECT_TRUE(
+                e.Message().startsWith("<TVexoPromoCTRL.RetornoCliente> <TVexoPromoDAO.RetornoCliente> "))
                 << e.Message().toStdString();
         }
         EXPECT_EQ(situacoes(), "100/1=0 100/2=0 100/3=0 101/1=0");
@@ -216,7 +232,8 @@ TEST_F(VexoPromoTeste, RequisicaoReescrita) {
          "<CliFor/><Endereco>R</Endereco><DadosEndereco/><Contato/><DadosContato/><DadosBancarios/>",
          "<xsd:CliFor/><xsd:Endereco>R</xsd:Endereco><DadosEndereco/><xsd:Contato/><Dadosxsd:Contato/>"
          "<xsd:DadosBancarios/>"},
-        {"consultarPromocoes", "<cnpjLoja>Açaí €</cnpjLoja><ContatoX/>", "<cnpjLoja>Açaí €</cnpjLoja><xsd:ContatoX/>"},
+        {"consultarPromocoes", "<cnpjLoja>Açaí €</cnpjLoja><ContatoX/>",
+         "<cnpjLoja>Açaí €</cnpjLoja><xsd:ContatoX/>"},
         {"enviarMovimentosPromocoes", "<nome>\u0141odz</nome>", "<nome>?odz</nome>"},
     };
     for (const auto& c : casos) {
@@ -235,9 +252,10 @@ TEST_F(VexoPromoTeste, ChamadaChegaAoServicoReescrita) {
                          .arg(QString::fromStdString(servidor.endereco("/promo/PromoVexoWS")),
                               QString::fromStdString(servidor.endereco("/Vexo.WCF/Farma/VexoPromo.svc"))));
     TVexoPromoCTRL ctrl(1);
-    ctrl.ServicoMatriz()->Chamar("AceiteVexoPromo",
-                                 "<request xmlns=\"http://schemas.datacontract.org/2004/07/Vexo.WCF.Farma\">"
-                                 "<DataHora>2026-12-12T10:00:00</DataHora></request><xsd:token>tk</xsd:token>");
+    ctrl.ServicoMatriz()->Chamar(
+        "AceiteVexoPromo",
+        "<request xmlns=\"http://schemas.datacontract.org/2004/07/Vexo.WCF.Farma\">"
+        "<DataHora>2026-12-12T10:00:00</DataHora></request><xsd:token>tk</xsd:token>");
     const QString resposta = ctrl.ServicoLoja()->Chamar("consultarPromocoes", "<cnpjLoja>1</cnpjLoja>");
     EXPECT_TRUE(resposta.contains("SUCESSO"));
     const auto pedidos = servidor.pedidos();
@@ -250,7 +268,8 @@ TEST_F(VexoPromoTeste, ChamadaChegaAoServicoReescrita) {
     EXPECT_EQ(pedidos[1].caminho, "/promo/PromoVexoWS");
     EXPECT_EQ(pedidos[1].acao, "\"\"");
     EXPECT_EQ(pedidos[1].tipoConteudo, "text/xml; charset=utf-8");
-    EXPECT_NE(pedidos[1].corpo.find("<consultarPromocoes xmlns=\"http://vorna.server.servico/\">"), std::string::npos);
+    EXPECT_NE(pedidos[1].corpo.find("<consultarPromocoes xmlns=\"http://vorna.server.servico/\">"),
+              std::string::npos);
     servidor.responder(500, "<falha/>");
     EXPECT_THROW(ctrl.ServicoLoja()->Chamar("consultarPromocoes", "<cnpjLoja>1</cnpjLoja>"), Exception);
 }
@@ -258,7 +277,8 @@ TEST_F(VexoPromoTeste, ChamadaChegaAoServicoReescrita) {
 TEST_F(VexoPromoTeste, EnderecosPadraoDosServicos) {
     EXPECT_TRUE(GetPromoVexoWS(true, "")->Cliente().Endereco.endsWith(
         ":8080/vorna.server.webservice.promo/PromoVexoWS?wsdl"));
-    EXPECT_TRUE(GetIVexoPromo(true, "")->Cliente().Endereco.endsWith(":8100/Vexo.WCF/Farma/VexoPromo.svc?singlewsdl"));
+    EXPECT_TRUE(GetIVexoPromo(true, "")->Cliente().Endereco.endsWith(
+        ":8100/Vexo.WCF/Farma/VexoPromo.svc?singlewsdl"));
     EXPECT_TRUE(GetIVexoPromo(false, "")->Cliente().Endereco.endsWith("/VexoPromo.svc"));
     EXPECT_EQ(GetPromoVexoWS(true, "http://x/ws")->Cliente().Endereco, "http://x/ws");
 }

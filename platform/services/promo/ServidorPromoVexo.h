@@ -5,13 +5,13 @@
 // type and body) for the test to read. A test can make it answer an HTTP error. Header-only, run in
 // a thread of the test program.
 
-#include "platform/services/ServidorLocal.h"
-
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/services/ServidorLocal.h"
 
 namespace mrqservices {
 
@@ -25,7 +25,8 @@ struct PedidoSOAP {
 class ServidorPromoVexo : public ServidorLocal {
 public:
     ServidorPromoVexo() {
-        servidor_.Post(R"(.*)", [this](const httplib::Request& req, httplib::Response& res) { atender(req, res); });
+        servidor_.Post(R"(.*)",
+                       [this](const httplib::Request& req, httplib::Response& res) { atender(req, res); });
     }
     ~ServidorPromoVexo() { parar(); }
 
@@ -43,8 +44,8 @@ public:
 private:
     void atender(const httplib::Request& req, httplib::Response& res) {
         std::lock_guard<std::mutex> l(mutex_);
-        pedidos_.push_back({req.path, req.get_header_value("SOAPAction"), req.get_header_value("Content-Type"),
-                            req.body});
+        pedidos_.push_back(
+            {req.path, req.get_header_value("SOAPAction"), req.get_header_value("Content-Type"), req.body});
         res.status = status_;
         res.set_content(resposta_, "text/xml; charset=utf-8");
     }
