@@ -1,5 +1,6 @@
 #include "framework/TransacaoHost.h"
 
+#include "framework/UtilDLL.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -62,6 +63,38 @@ void TransacaoHost::Rollback() {
 void TransacaoHost::encerrar() {
     ativa_ = false;
     if (guardaAtiva == this) guardaAtiva = nullptr;
+}
+
+PontoTransacao::PontoTransacao(int canal, const QString& nome) : canal_(canal), nome_(nome) {
+    if (!Em_Transacao()) throw Exception(QStringLiteral("Ponto de transação fora de uma transação: ") + nome);
+    executar(QStringLiteral("savepoint ") + nome_);
+    ativo_ = true;
+}
+
+PontoTransacao::~PontoTransacao() {
+    if (!ativo_) return;
+    try {
+        executar(QStringLiteral("rollback to savepoint ") + nome_);
+    } catch (const std::exception& e) {
+        try {
+            AddLogFile(QStringLiteral("Falha ao desfazer até ") + nome_ + QStringLiteral(": ") +
+                           QString::fromUtf8(e.what()),
+                       QStringLiteral("PontoTransacao"), QStringLiteral("Rollback"));
+        } catch (...) {
+        }
+    }
+}
+
+void PontoTransacao::Confirmar() {
+    if (!ativo_) return;
+    executar(QStringLiteral("release savepoint ") + nome_);
+    ativo_ = false;
+}
+
+void PontoTransacao::executar(const QString& sql) const {
+    Envia_SQL(sql);
+    Instr_SQL(canal_, 1, SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(canal_, EXEC_EXECUTAR);
 }
 
 void Executar_Transacao(const std::function<void()>& lancamento, int tentativas) {

@@ -42,6 +42,24 @@ private:
     bool ativa_ = false;
 };
 
+// A part of the open transaction that is undone alone when it fails (a savepoint): made inside a
+// transaction, it rolls back to its start when left without Confirmar(), and the transaction goes on.
+class PontoTransacao {
+public:
+    PontoTransacao(int canal, const QString& nome);
+    ~PontoTransacao();
+    PontoTransacao(const PontoTransacao&) = delete;
+    PontoTransacao& operator=(const PontoTransacao&) = delete;
+    void Confirmar();
+
+private:
+    void executar(const QString& sql) const;
+
+    int canal_;
+    QString nome_;
+    bool ativo_ = false;
+};
+
 // Runs a posting inside a guard of its own and commits it. A posting that met another terminal on
 // the same rows (a deadlock, which the server undoes whole, or a lock wait time-out) runs again from
 // the start, at most `tentativas` times in all; any other failure, and the last conflict, is raised.

@@ -14,6 +14,7 @@
 #include "fiscal/uClass_VinculoLcto.h"
 #include "fiscal/uInfoNFManuscrita.h"
 #include "framework/GenericException.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Texto.h"
 #include "payments/LancamentoCaixaNota.h"
 #include "payments/ParceirosRetorno.h"
@@ -24,6 +25,7 @@
 #include "payments/uclass_pbmconnect.h"
 #include "payments/VexoZarivovCTRL.h"
 #include "payments/uDesdobraAux.h"
+#include "payments/VexoPromoCTRL.h"
 #include "platform/codec/Win1252.h"
 #include "transfer_screen/ServicosTela.h"
 
@@ -392,6 +394,12 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.MarkaConfirmarEstorno = ParceirosRetorno::Marka_ConfirmarEstorno;
     servicos.ConsignetInfoVenda = ParceirosRetorno::Consignet_InfoVenda;
     servicos.ConsignetCancelarVenda = ParceirosRetorno::Consignet_CancelarVenda;
+    servicos.RetornoPromocao = [](const TReg_CapaVenda& venda, const QString& sequencias, int itens) {
+        // The reply is all or nothing inside the run's transaction, which goes on without it.
+        PontoTransacao ponto(1, QStringLiteral("retorno_promocao"));
+        TVexoPromoCTRL(1).RetornoCliente(venda, sequencias, itens);
+        ponto.Confirmar();
+    };
     servicos.InfoComplDigitadas = Digitar_InfoComplementares;
     servicos.ModeloNotaPapel = Get_ModeloNotaPapel;
     servicos.InfoNFManuscrita = Digitar_NFManuscrita;

@@ -564,6 +564,10 @@ void Tfform_class_produtos::Visibilidade_Precos() {
         mostra(n, descontos && direitos_.VerPrecos() && !semExtras);
     for (const char* n : {"lblTabloide", "lblPrecoTabloide", "lblLista", "lblPrecoLista", "lblPMC"})
         mostra(n, !semExtras);
+    // Without the extras no price stands out until a product is detailed.
+    if (semExtras)
+        for (const char* n : {"lblTabloide", "lblPrecoTabloide", "lblLista", "lblPrecoLista", "lblAvista", "lblPromocao"})
+            rotulos_.value(QString::fromLatin1(n))->setStyleSheet(QString());
 }
 
 QLineEdit* Tfform_class_produtos::Edicao(int pagina) const {

@@ -239,6 +239,11 @@ struct TServicosTela {
     // The complementary-information texts and fiscal observations of a posted note; "" or the
     // failure.
     std::function<QString(const TNotaLancadaTela& nota)> LancarInfoComplementares;
+    // The promotion reply of a customer return chosen from its sale: the promoted rows of the returned
+    // sale are marked by the returned items (`sequencias`: their sale sequences, ","). Raises on
+    // failure, having changed nothing.
+    std::function<void(const TReg_CapaVenda& vendaRetornada, const QString& sequencias, int itens)>
+        RetornoPromocao;
     // The complementary texts typed by hand before the posting: the definitions filled by the user
     // for the logged branch, the operation's CFOP kind and its CFOPs (comma list); the dialog opens
     // only when there are such definitions. `digitadas` in and out: the chosen texts as the posting

@@ -110,9 +110,14 @@ void TFMRQ415::Ligar_Eventos() {
     for (TMMButton* b : {ovbCliente, ovbProdutos, ovbTitulos})
         connect(b, &TMMButton::OnClick, this,
                 protegido("ovbClienteClick", [this, b] { ovbClienteClick(b); }));
+    Conectar_CheckBoxes();
     connect(ovtDesconto, &QLineEdit::textChanged, this,
             [this] { ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value()); });
-    connect(ovtMatricula, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtMatricula, 99); });
+    // A member typed anew is no longer the one loaded: looked up again before it is used.
+    connect(ovtMatricula, &QLineEdit::textEdited, this, [this] {
+        cliente_ = TClienteTela();
+        SetHelpContext(ovtMatricula, 99);
+    });
     connect(ovtVendedor, &QLineEdit::textEdited, this, [this] { partes_.ovtVendedorChange(); });
     connect(BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(BoxEntrega, &QComboBox::currentIndexChanged, this,

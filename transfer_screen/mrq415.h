@@ -299,6 +299,18 @@ public:
     QString Lancar_Registro_MovimentacaoItens();
     QString Lancar_Entrega_Transportadora();
     QString Lancar_InfoComplementares_ObsFiscais();
+    // The promotion reply of a return chosen from its sale; its failure does not stop the run.
+    void Lancar_RetornoPromocao();
+    // The customer message: shown, and enabled, only with a text; placed under the seller (or the
+    // delivery combo when that lies over the customer page), two lines high.
+    void Show_MsgCliente(const QString& texto);
+    void Ajustar_PosicaoMsgCliente();
+    // The three check boxes over the item line and their labels.
+    void chSomarClick();
+    void chAgruparItensClick();
+    void lblSomarClick(QLabel* rotulo);
+    void Conectar_CheckBoxes();
+    bool Filtro_CheckBoxes(QObject* obj, QEvent* ev);
     QString Lancar_Caixa_Diario();
     // The NSU row of the note just posted, in branches of "SC"; "" or the failure.
     QString Lancar_NSU_NotaSaida();

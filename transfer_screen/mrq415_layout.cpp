@@ -93,8 +93,9 @@ void TFMRQ415::Criar_Cabecalho() {
         rotulo(this, "lblNaoMovEstoque", QStringLiteral("&Não movimentar estoque"), 617, 83, 150);
 }
 
+// The customer page is tall enough for a two-line customer message under the seller.
 void TFMRQ415::Criar_Partes() {
-    BookOperacao = criar<QStackedWidget>(this, "BookOperacao", 10, 108, 500, 72);
+    BookOperacao = criar<QStackedWidget>(this, "BookOperacao", 10, 108, 500, 102);
     auto* cliente = new QWidget(BookOperacao);
     cliente->setObjectName(QStringLiteral("PageCliente"));
     lbl = rotulo(cliente, "lbl", QStringLiteral("Matricula"), 0, 0);
@@ -113,7 +114,7 @@ void TFMRQ415::Criar_Partes() {
     tag3(ovtVendedor);
     ovtDVendedor = criar<QLineEdit>(cliente, "ovtDVendedor", 125, 42, 370, 22);
     ovtDVendedor->setReadOnly(true);
-    lblMsgCliente = criar<QLabel>(cliente, "lblMsgCliente", 125, 42, 370, 28);
+    lblMsgCliente = criar<QLabel>(cliente, "lblMsgCliente", 125, 69, 370, 32);
     lblMsgCliente->setWordWrap(true);
     lblMsgCliente->hide();
 
@@ -161,31 +162,31 @@ void TFMRQ415::Criar_Partes() {
 }
 
 void TFMRQ415::Criar_LinhaItem() {
-    lblBarra = rotulo(this, "lblBarra", QStringLiteral("Código de Barra"), 10, 188);
-    ovtBarra = criar<QLineEdit>(this, "ovtBarra", 10, 204, 120, 22);
+    lblBarra = rotulo(this, "lblBarra", QStringLiteral("Código de Barra"), 10, 218);
+    ovtBarra = criar<QLineEdit>(this, "ovtBarra", 10, 234, 120, 22);
     tag3(ovtBarra);
-    lblDescricao = rotulo(this, "lblDescricao", QStringLiteral("Descrição do Produto"), 135, 188, 200);
-    ovtDescricao = criar<QLineEdit>(this, "ovtDescricao", 135, 204, 385, 22);
+    lblDescricao = rotulo(this, "lblDescricao", QStringLiteral("Descrição do Produto"), 135, 218, 200);
+    ovtDescricao = criar<QLineEdit>(this, "ovtDescricao", 135, 234, 385, 22);
     ovtDescricao->setReadOnly(true);
-    lblCFOPItem = rotulo(this, "lblCFOPItem", QStringLiteral("CFOP"), 428, 188, 90);
-    BoxCFOPItem = criar<QComboBox>(this, "BoxCFOPItem", 428, 204, 92, 22);
+    lblCFOPItem = rotulo(this, "lblCFOPItem", QStringLiteral("CFOP"), 428, 218, 90);
+    BoxCFOPItem = criar<QComboBox>(this, "BoxCFOPItem", 428, 234, 92, 22);
     tag3(BoxCFOPItem);
-    lblQtde = rotulo(this, "lblQtde", QStringLiteral("Quantidade"), 525, 188, 80);
-    ovtQtde = criar<TCurrencyEdit>(this, "ovtQtde", 525, 204, 80, 22);
+    lblQtde = rotulo(this, "lblQtde", QStringLiteral("Quantidade"), 525, 218, 80);
+    ovtQtde = criar<TCurrencyEdit>(this, "ovtQtde", 525, 234, 80, 22);
     tag3(ovtQtde);
-    lblUnitario = rotulo(this, "lblUnitario", QStringLiteral("Unitário"), 610, 188, 76);
+    lblUnitario = rotulo(this, "lblUnitario", QStringLiteral("Unitário"), 610, 218, 76);
     lblUnitario->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    imgInfoPCusto = criar<QLabel>(this, "imgInfoPCusto", 690, 188, 16, 16);
+    imgInfoPCusto = criar<QLabel>(this, "imgInfoPCusto", 690, 218, 16, 16);
     imgInfoPCusto->setText(QStringLiteral("i"));
     imgInfoPCusto->setAlignment(Qt::AlignCenter);
     imgInfoPCusto->setStyleSheet(
         QStringLiteral("color: white; background-color: #1f4e79; border-radius: 8px; font-weight: bold;"));
-    ovtUnitario = criar<TCurrencyEdit>(this, "ovtUnitario", 610, 204, 100, 22);
-    Bevel1 = criar<QFrame>(this, "Bevel1", 10, 232, 780, 2);
+    ovtUnitario = criar<TCurrencyEdit>(this, "ovtUnitario", 610, 234, 100, 22);
+    Bevel1 = criar<QFrame>(this, "Bevel1", 10, 262, 780, 2);
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
 
-    ViewProdutos = criar<QTreeWidget>(this, "ViewProdutos", 10, 238, 780, 250);
+    ViewProdutos = criar<QTreeWidget>(this, "ViewProdutos", 10, 268, 780, 220);
     ViewProdutos->setRootIsDecorated(false);
     ViewProdutos->setHeaderLabels(
         {QStringLiteral("Qtde"), QStringLiteral("Produto"), QStringLiteral("Total"), QStringLiteral("CFOP")});

@@ -340,8 +340,7 @@ bool TFMRQ415::Show_InfoCliente_(QString& status) {
         for (const auto& m : partes_.Mensagens_Cliente(cliente_, modo_.isModo_Wyn450_Tov471()))
             Mostrar_MensagemParte(m.Opcao, m.Texto);
         const QString pontos = TPartesLancamento::Linha_Pontuacao(estado_.Operacao(), cliente_.Pontuacao);
-        lblMsgCliente->setText(pontos);
-        lblMsgCliente->setVisible(!pontos.isEmpty());
+        Show_MsgCliente(pontos);
         ovtNomeCliente->setText(cliente_.Nome);
         ovtMatricula->setText(cliente_.Matricula);
         ovtNomeCliente->setToolTip(cliente_.Convenio + QStringLiteral(" - ") + cliente_.NomeConvenio);

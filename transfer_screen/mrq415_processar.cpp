@@ -366,6 +366,10 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                           if (st.isEmpty()) Preencher_NotaLancada();
                           return st;
                       }});
+    passos.push_back({QString(), QString(), QString(), [this] {
+                          Lancar_RetornoPromocao();
+                          return QString();
+                      }});
     passos.push_back({QString(), QString(), QStringLiteral("Inf. Complementares / Obs. Fiscais"),
                       [this] { return Lancar_InfoComplementares_ObsFiscais(); }});
     passos.push_back(

@@ -158,10 +158,9 @@ QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
     st = Avisar_ParceirosVenda();
     if (!st.isEmpty()) return st;
     Bloquear_RetornoCarregado();
-    lblMsgCliente->setText(QStringLiteral("Devolução de Venda Doc. ") +
-                           QString::number(tributacaoItem_->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") +
-                           nomeTipo);
-    lblMsgCliente->show();
+    Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +
+                    QString::number(tributacaoItem_->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") + nomeTipo);
+    Ajustar_PosicaoMsgCliente();
     return QString();
 }
 

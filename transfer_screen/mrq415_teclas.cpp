@@ -39,9 +39,12 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
         Pintar_FundoFitaDetalhe(pintor, ViewProdutos->viewport()->rect());
         return false;
     }
+    if (Filtro_CheckBoxes(obj, ev)) return true;
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         if (FormKeyDown(k->key(), k->modifiers())) return true;
+        // Alt with a key is a shortcut (run when the key is released), never typing.
+        if (k->modifiers() == Qt::AltModifier && !k->text().isEmpty()) return true;
         if (Tecla_Descartada(obj, k->text())) return true;
     } else if (ev->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(ev);
@@ -166,15 +169,15 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
     switch (tecla) {
         case Qt::Key_1:
             return Rodar_Atalho([this] {
-                if (lblSomar->isVisible()) chSomar->toggle();
+                if (lblSomar->isVisible()) lblSomarClick(lblSomar);
             });
         case Qt::Key_A:
             return Rodar_Atalho([this] {
-                if (lblAgruparItens->isVisible()) chAgruparItens->toggle();
+                if (lblAgruparItens->isVisible()) lblSomarClick(lblAgruparItens);
             });
         case Qt::Key_N:
             return Rodar_Atalho([this] {
-                if (lblNaoMovEstoque->isVisible()) chNaoMovEstoque->toggle();
+                if (lblNaoMovEstoque->isVisible()) lblSomarClick(lblNaoMovEstoque);
             });
         case Qt::Key_C:
             return Rodar_Atalho([this] { ovbClienteClick(ovbCliente); });
@@ -228,8 +231,8 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     Limpar_RetornoVenda();
     mensagens_.clear();
     Limpar_Campos();
-    lblMsgCliente->clear();
-    lblMsgCliente->hide();
+    Show_MsgCliente(QString());
+    Ajustar_PosicaoMsgCliente();
     Habilita_Controle(ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
     config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
     Carregar_Series(false);

@@ -11,11 +11,12 @@
 
 #include "platform/codec/Win1252.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/tests/TelaTeste.h"
 
 namespace parceirosteste {
 
 inline QString caminhoParceiro(const QString& arquivo) {
-    return QDir(mrqtest::programFolder()).filePath(arquivo);
+    return mrqtest::arquivoPrograma(arquivo);
 }
 
 // The stand-in `nome`.so in the program folder with no answers (".resposta" or ".cfg", by

@@ -364,6 +364,10 @@ TEST_F(TelaPartes, ReavaliacaoDeAtrasoNasSaidasNaoEspecificadas) {
     EXPECT_EQ(situacao(1001), "1");
     EXPECT_EQ(f->ClienteAtual().Situacao, 1);
     EXPECT_EQ(liberacoes(), 1);
+    // Typing in the member edit lets the loaded member go.
+    QTest::keyClick(matricula, Qt::Key_Backspace);
+    EXPECT_FALSE(f->ClienteAtual().Encontrado);
+    EXPECT_TRUE(f->ClienteAtual().Matricula.isEmpty());
     // Blocked, released, and with only a title not yet 30 days overdue: active again.
     EXPECT_EQ(mrqtest::mensagensDoDialogo([&] { digitar(matricula, "10020010"); }).size(), 1);
     EXPECT_EQ(w<QLineEdit>(*f, "ovtNomeCliente")->text(), "JOSE PEREIRA");

@@ -61,14 +61,37 @@ protected:
         escreverPrograma("selecao_venda.txt", preVenda + "\n" + chaveVenda500() + "\n1,2\n\n5102,5405\n");
     }
     static void pedirRetorno(TFMRQ415& f) { escolherOperacao(f, "Retorno Cliente"); }
+    // Sale 500's items 1 and 2 took part in a promotion (`data` of sale), with their profitability;
+    // sale 501's item too.
+    static void promocaoVenda500(const char* data = "'2026-12-01'") {
+        clearTables({"vexopromo_vendas", "vexopromo_lucratividade"});
+        const QString t = QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1));
+        execSql(QString("insert into vexopromo_vendas (promo_fg, promo_nota, promo_nota_serie, promo_nota_tipo, "
+                        "promo_nota_sequencia, promo_data_venda) values (1, 500, '--', %1, 1, %2), "
+                        "(1, 500, '--', %1, 2, %2), (1, 501, '--', %1, 1, '2026-12-01')")
+                    .arg(t, QLatin1String(data)));
+        execSql(QString("insert into vexopromo_lucratividade (lpl_fg, lpl_nota, lpl_tipo, lpl_serie, lpl_sequencia) "
+                        "values (1, 500, %1, '--', 1), (1, 501, %1, '--', 1)")
+                    .arg(t));
+    }
+    static QString situacoesPromocao() {
+        return queryColumn("select concat(promo_nota, '/', promo_nota_sequencia, '=', promo_situacao) from "
+                           "vexopromo_vendas order by promo_nota, promo_nota_sequencia")
+            .join(' ');
+    }
+    std::unique_ptr<TFMRQ415> carregarRetorno500() {
+        auto f = abrir();
+        escolherVenda500();
+        instalarModulo("nix427ep", "1|" + arquivoPrograma("selecao_venda.txt") + "|venda|0\n");
+        Enfileirar(Resposta::Valor(""));
+        pedirRetorno(*f);
+        return f;
+    }
 };
 
 TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
-    auto f = abrir();
-    escolherVenda500();
-    instalarModulo("nix427ep", "1|" + arquivoPrograma("selecao_venda.txt") + "|venda|0\n");
-    Enfileirar(Resposta::Valor(""));
-    pedirRetorno(*f);
+    promocaoVenda500();
+    auto f = carregarRetorno500();
     ASSERT_EQ(f->Estado().Operacao(), 6);
     ASSERT_EQ(textos().size(), 1) << textos().join('\n').toStdString();
     EXPECT_TRUE(textos().at(0).startsWith("Os itens selecionados para o Retorno Cliente (devolução) foram carregados"));
@@ -111,8 +134,25 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
                 " and mov_tipo=" + QString::number(tipo)),
               "0|DP2401A|2");
     EXPECT_EQ(q("select count(*) from lctcfop where lct_base_oper=0 and lct_nota=" + nota), "2");
+    // The returned sale's promotion is undone: every promoted item of the note, and its profitability.
+    EXPECT_EQ(situacoesPromocao(), "500/1=1 500/2=1 501/1=0");
+    EXPECT_EQ(queryColumn("select lpl_nota from vexopromo_lucratividade").join(' '), "501");
     EXPECT_FALSE(Em_Transacao());
     salvarGaleria(f.get(), "mrq415_retorno_venda_postado");
+}
+
+// A promotion reply that fails leaves the promoted rows as they were and the return is posted all
+// the same.
+TEST_F(TelaRetornoVenda, FalhaDaPromocaoNaoImpedeORetorno) {
+    promocaoVenda500("null");  // a row that cannot be read
+    auto f = carregarRetorno500();
+    ASSERT_EQ(f->Estado().QtdeItens(), 2);
+    const QString nota = postarRetornoM1(w<QWidget>(*f, "ovbProcessar1"));
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estlct2v where lct_nota=" + nota), "2");
+    EXPECT_EQ(situacoesPromocao(), "500/1=0 500/2=0 501/1=0");
+    EXPECT_EQ(q("select count(*) from vexopromo_lucratividade"), "2");
+    EXPECT_FALSE(Em_Transacao());
 }
 
 // The chooser's other answers: nothing chosen, a return without a sale, and selections that do not

@@ -3,6 +3,7 @@
 // undone, closing asks only over items, and the entry reports back or aborts cleanly.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -525,6 +526,85 @@ TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
     EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("nao_existe.txt"));
     EXPECT_FALSE(w<QWidget>(*falta, "ovbProcessar1")->isEnabled());
     EXPECT_EQ(falta->Estado().Operacao(), OperacoesTela::NotaConvenio);
+}
+
+}  // namespace
+
+namespace {
+
+// The customer message: two lines under the seller, up to 5 pixels short of the page's right
+// edge, overlapping nothing of the page nor the item line below it.
+TEST_F(TelaMRQ415, MensagemDoClienteAbaixoDoVendedor) {
+    auto f = abrir();
+    for (int operacao : {1, 3}) {
+        SCOPED_TRACE(operacao);
+        escolher(*f, operacao);
+        auto* livro = w<QStackedWidget>(*f, "BookOperacao");
+        auto* rotulo = w<QLabel>(*f, "lblMsgCliente");
+        QWidget* pagina = rotulo->parentWidget();
+        ASSERT_EQ(livro->currentWidget(), pagina);
+        f->Show_MsgCliente("Cliente com 1.250 pontos de fidelidade acumulados nas compras da rede, válidos "
+                           "até o fim do ano");
+        EXPECT_TRUE(rotulo->isVisible());
+        EXPECT_TRUE(rotulo->isEnabled());
+        EXPECT_TRUE(rotulo->wordWrap());
+        const QRect r = rotulo->geometry();
+        EXPECT_EQ(r.top(), w<QLineEdit>(*f, "ovtVendedor")->geometry().bottom() + 1 + 5);
+        EXPECT_EQ(r.height(), 32);
+        EXPECT_EQ(r.right() + 1, pagina->width() - 5);
+        EXPECT_LE(r.bottom(), pagina->height() - 1) << "inside the page";
+        for (QWidget* outro : pagina->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (outro != rotulo && outro->isVisible()) {
+                EXPECT_FALSE(outro->geometry().intersects(r)) << outro->objectName().toStdString();
+            }
+        const QRect livroForm = livro->geometry();
+        for (const char* abaixo : {"lblBarra", "ovtBarra", "lblDescricao", "ViewProdutos"})
+            EXPECT_FALSE(w<QWidget>(*f, abaixo)->geometry().intersects(livroForm)) << abaixo;
+        fotografar(*f, QStringLiteral("%1_msg_cliente").arg(operacao));
+        f->Show_MsgCliente(QString());
+        EXPECT_FALSE(rotulo->isVisible());
+        EXPECT_FALSE(rotulo->isEnabled());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// "Somar 1" and "Agrupar itens" exclude each other, by click on the box or on its label; with
+// "Somar 1" the quantity is not typed; the focused box is red; every click ends on the barcode.
+TEST_F(TelaMRQ415, CaixasSomarEAgruparSeExcluem) {
+    ParametrosHost::Definir(P::VersaoBanco, "1.2.135.0");
+    auto f = abrir();
+    auto* somar = w<QCheckBox>(*f, "chSomar");
+    auto* agrupar = w<QCheckBox>(*f, "chAgruparItens");
+    auto* qtde = w<QLineEdit>(*f, "ovtQtde");
+    auto* barra = w<QLineEdit>(*f, "ovtBarra");
+    ASSERT_TRUE(somar->isVisible());
+    f->activateWindow();
+    QApplication::setActiveWindow(f.get());
+    agrupar->setFocus();
+    EXPECT_TRUE(agrupar->styleSheet().contains("red"));
+    QTest::mouseClick(agrupar, Qt::LeftButton);
+    EXPECT_TRUE(agrupar->isChecked());
+    EXPECT_TRUE(f->focusWidget() == barra);
+    EXPECT_TRUE(agrupar->styleSheet().isEmpty()) << "the colour goes with the focus";
+    QTest::mouseClick(somar, Qt::LeftButton);
+    EXPECT_TRUE(somar->isChecked());
+    EXPECT_FALSE(agrupar->isChecked());
+    EXPECT_TRUE(qtde->isReadOnly());
+    EXPECT_EQ(qtde->focusPolicy(), Qt::ClickFocus) << "out of the tab order";
+    EXPECT_TRUE(f->focusWidget() == barra);
+    QTest::mouseClick(w<QLabel>(*f, "lblAgruparItens"), Qt::LeftButton);
+    EXPECT_TRUE(agrupar->isChecked());
+    EXPECT_FALSE(somar->isChecked());
+    EXPECT_FALSE(qtde->isReadOnly());
+    EXPECT_TRUE(f->focusWidget() == barra);
+    fotografar(*f, "0_somar");
+    QTest::keyClick(barra, Qt::Key_1, Qt::AltModifier);
+    EXPECT_TRUE(somar->isChecked());
+    EXPECT_FALSE(agrupar->isChecked());
+    EXPECT_EQ(barra->text(), "") << "the shortcut types nothing";
 }
 
 }  // namespace

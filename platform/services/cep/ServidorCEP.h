@@ -4,7 +4,7 @@
 // it does not know and HTTP 400 for a code that is not eight digits. A test can also make it
 // answer a malformed body or answer late. Header-only, run in a thread of the test program.
 
-#include <httplib.h>
+#include "platform/services/ServidorLocal.h"
 
 #include <atomic>
 #include <chrono>
@@ -23,7 +23,7 @@ struct EnderecoCEP {
     std::string uf;
 };
 
-class ServidorCEP {
+class ServidorCEP : public ServidorLocal {
 public:
     ServidorCEP() {
         servidor_.Get(R"(.*/([^/]*)/json/?)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -31,23 +31,9 @@ public:
         });
     }
     ~ServidorCEP() { parar(); }
-    ServidorCEP(const ServidorCEP&) = delete;
-    ServidorCEP& operator=(const ServidorCEP&) = delete;
 
-    // Listens on 127.0.0.1 at a free port and returns it.
-    int iniciar() {
-        porta_ = servidor_.bind_to_any_port("127.0.0.1");
-        if (porta_ <= 0) return porta_;
-        thread_ = std::thread([this] { servidor_.listen_after_bind(); });
-        while (!servidor_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return porta_;
-    }
-    void parar() {
-        servidor_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
     // "http://127.0.0.1:PORT/ws/"
-    std::string endereco() const { return "http://127.0.0.1:" + std::to_string(porta_) + "/ws/"; }
+    std::string endereco() const { return ServidorLocal::endereco("/ws/"); }
 
     void cadastrar(const std::string& cep, EnderecoCEP e) {
         std::lock_guard<std::mutex> l(mutex_);
@@ -88,9 +74,6 @@ private:
             "application/json; charset=utf-8");
     }
 
-    httplib::Server servidor_;
-    std::thread thread_;
-    int porta_ = -1;
     mutable std::mutex mutex_;
     std::map<std::string, EnderecoCEP> enderecos_;
     std::string malformado_;

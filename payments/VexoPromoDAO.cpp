@@ -1,0 +1,175 @@
+#include "payments/VexoPromoDAO.h"
+
+#include "documents/uClass_Venda.h"
+#include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+const QString kClasseDAO = QStringLiteral("TVexoPromoDAO");
+
+// The sale key's values under the names the statements of a note use.
+void Liga_ChaveNotaPromo(MapaLinha::ValoresNomeados& v, const QString& prefixo,
+                         const TReg_ChaveNotaVenda& chave) {
+    v.inteiro(prefixo + QStringLiteral("fg"), chave.FG);
+    v.inteiro(prefixo + QStringLiteral("nota"), chave.Nota);
+    v.inteiro(prefixo + QStringLiteral("tipo"), TClass_Venda::Get_NumTipo(chave.Operacao));
+    v.texto(prefixo + QStringLiteral("serie"), chave.Serie);
+}
+
+}  // namespace
+
+const QString TVexoPromoDAO::kUsuarioPadrao = QStringLiteral("vexo.wcf");
+
+// The service's own password of the built-in user.
+static const QString kSenhaPadraoVexo =
+    QStringLiteral("Qm9yYVZleG9Qcm9t-UHJvbW9WZXhvV0NGQ2xpZW50ZVBhZHJhb1NlbmhhMDE=");
+
+template <typename F>
+decltype(auto) TVexoPromoDAO::Protege(const char* metodo, F&& corpo) {
+    return Protege_Generico(kClasseDAO, QString::fromLatin1(metodo), std::forward<F>(corpo));
+}
+
+TVexoPromoDAO::TVexoPromoDAO(int canal) : canal_(canal) {
+    Protege("Create", [&] { venda_ = std::make_unique<TClass_Venda>(canal); });
+}
+
+TVexoPromoDAO::~TVexoPromoDAO() = default;
+
+std::optional<TVexoPromoConfiguracao> TVexoPromoDAO::Get_Configuracao() {
+    return Protege("Get_Configuracao", [&]() -> std::optional<TVexoPromoConfiguracao> {
+        sql_ = QStringLiteral("select * from vexopromo_config");
+        Envia_SQL(sql_);
+        MapaLinha::ValoresNomeados().liga(canal_, sql_);
+        Exec_SQL(canal_, EXEC_ABRIR);
+        if (Exec_SQL(canal_, EXEC_EOF)) return std::nullopt;
+        return TableToConfig();
+    });
+}
+
+TVexoPromoConfiguracao TVexoPromoDAO::TableToConfig() {
+    return Protege("TableToConfig", [&] {
+        TVexoPromoConfiguracao c;
+        c.Ambiente = LeituraCampos::Inteiro(canal_, QStringLiteral("conf_ambiente"));
+        c.UrlProducao = LeituraCampos::Texto(canal_, QStringLiteral("conf_url_producao"));
+        c.UrlHomologacao = LeituraCampos::Texto(canal_, QStringLiteral("conf_url_homologacao"));
+        c.UrlVexoMatriz = LeituraCampos::Texto(canal_, QStringLiteral("conf_url_vexomatriz"));
+        c.Usuario = LeituraCampos::TextoLongo(canal_, QStringLiteral("conf_user")).left(255);
+        c.Senha = LeituraCampos::TextoLongo(canal_, QStringLiteral("conf_pass")).left(255);
+        if (c.Usuario.isEmpty()) {
+            c.Usuario = kUsuarioPadrao;
+            c.Senha = kSenhaPadraoVexo;
+        }
+        return c;
+    });
+}
+
+std::vector<TVexoPromoVendas> TVexoPromoDAO::LoadItensVenda(const TReg_ChaveNotaVenda& chave) {
+    return Protege("LoadItensVenda", [&] {
+        sql_ = QStringLiteral(
+            "select * from vexopromo_vendas where promo_fg = :promo_fg and promo_nota = :promo_nota"
+            " and promo_nota_tipo = :promo_nota_tipo and promo_nota_serie = :promo_nota_serie");
+        MapaLinha::ValoresNomeados v;
+        v.inteiro(QStringLiteral("promo_fg"), chave.FG);
+        v.inteiro(QStringLiteral("promo_nota"), chave.Nota);
+        v.inteiro(QStringLiteral("promo_nota_tipo"), TClass_Venda::Get_NumTipo(chave.Operacao));
+        v.texto(QStringLiteral("promo_nota_serie"), chave.Serie);
+        Envia_SQL(sql_);
+        v.liga(canal_, sql_);
+        Exec_SQL(canal_, EXEC_ABRIR);
+        std::vector<TVexoPromoVendas> linhas;
+        for (; !Exec_SQL(canal_, EXEC_EOF); Exec_SQL(canal_, EXEC_PROXIMO)) linhas.push_back(TableToVendas());
+        return linhas;
+    });
+}
+
+TVexoPromoVendas TVexoPromoDAO::TableToVendas() {
+    return Protege("TableToVendas", [&] {
+        auto inteiro = [this](const char* coluna) {
+            return LeituraCampos::Inteiro(canal_, QLatin1String(coluna));
+        };
+        TVexoPromoVendas r;
+        r.Chave.FG = inteiro("promo_fg");
+        r.Chave.Nota = inteiro("promo_nota");
+        r.Chave.Serie = LeituraCampos::Texto(canal_, QStringLiteral("promo_nota_serie"));
+        r.Chave.Tipo = inteiro("promo_nota_tipo");
+        r.Chave.Sequencia = inteiro("promo_nota_sequencia");
+        const QString data = LeituraCampos::Texto(canal_, QStringLiteral("promo_data_venda"));
+        r.DataVenda = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
+        if (!r.DataVenda.isValid()) throw Exception(QStringLiteral("'%1' não é uma data válida").arg(data));
+        r.CodigoPromocao = inteiro("promo_codigo_promocao");
+        r.CodigoInterno = inteiro("promo_codigo_interno");
+        r.CodigoBarras = LeituraCampos::Texto(canal_, QStringLiteral("promo_codigo_barras"));
+        r.Quantidade = LeituraCampos::Moeda(canal_, QStringLiteral("promo_quantidade"));
+        r.ValorUnitario = LeituraCampos::Moeda(canal_, QStringLiteral("promo_valor_unitario"));
+        r.TipoRegistro = LeituraCampos::InteiroPadrao(canal_, QStringLiteral("promo_tipo_registro"), 0);
+        r.Situacao = inteiro("promo_situacao");
+        r.NumeroLote = LeituraCampos::Texto(canal_, QStringLiteral("promo_numero_lote"));
+        r.Reembolso = Currency::fromDouble(
+            LeituraCampos::DuploOuZero(LeituraCampos::Texto(canal_, QStringLiteral("promo_reembolso"))));
+        return r;
+    });
+}
+
+void TVexoPromoDAO::Set_VendaSituacao(const TVexoPromoVendasKey& chave, int situacao) {
+    Protege("Set_VendaSituacao", [&] {
+        sql_ = QStringLiteral(
+            "update vexopromo_vendas set promo_situacao = :situacao where promo_fg           = :fg and "
+            "promo_nota           = :nota and promo_nota_tipo      = :tipo and promo_nota_serie     = "
+            ":serie");
+        if (chave.Sequencia > 0) sql_ += QStringLiteral(" and promo_nota_sequencia = :nota_sequencia");
+        MapaLinha::ValoresNomeados v;
+        v.inteiro(QStringLiteral("situacao"), situacao);
+        v.inteiro(QStringLiteral("fg"), chave.FG);
+        v.inteiro(QStringLiteral("nota"), chave.Nota);
+        v.inteiro(QStringLiteral("tipo"), chave.Tipo);
+        v.texto(QStringLiteral("serie"), chave.Serie);
+        v.inteiro(QStringLiteral("nota_sequencia"), chave.Sequencia);
+        Envia_SQL(sql_);
+        v.liga(canal_, sql_);
+        Exec_SQL(canal_, EXEC_EXECUTAR);
+    });
+}
+
+void TVexoPromoDAO::DeleteItensLucratividade(const TReg_ChaveNotaVenda& chave) {
+    Protege("DeleteItensLucratividade", [&] {
+        sql_ = QStringLiteral(
+            "delete from vexopromo_lucratividade where lpl_fg = :lpl_fg and lpl_nota = :lpl_nota"
+            " and lpl_tipo = :lpl_tipo and lpl_serie = :lpl_serie");
+        MapaLinha::ValoresNomeados v;
+        Liga_ChaveNotaPromo(v, QStringLiteral("lpl_"), chave);
+        Envia_SQL(sql_);
+        v.liga(canal_, sql_);
+        Exec_SQL(canal_, EXEC_EXECUTAR);
+    });
+}
+
+void TVexoPromoDAO::RetornoCliente(const TReg_CapaVenda& capa, const QString& sequencias,
+                                   int quantidadeItens) {
+    Protege("RetornoCliente", [&] {
+        const TReg_ChaveNotaVenda chave = TClass_Venda::Get_ChaveNota_ByCapa(capa);
+        const std::vector<TVexoPromoVendas> linhas = LoadItensVenda(chave);
+        if (linhas.empty()) return;
+        const TVexoPromoVendas* achada = nullptr;
+        for (int i = 0; i < quantidadeItens && !achada; ++i) {
+            const int sequencia =
+                LeituraCampos::InteiroEstrito(Get_Token(sequencias, QStringLiteral(","), i));
+            for (const TVexoPromoVendas& l : linhas)
+                if (l.Chave.Sequencia == sequencia) {
+                    achada = &l;
+                    break;
+                }
+        }
+        if (!achada) return;
+        TVexoPromoVendasKey nota = achada->Chave;
+        nota.Sequencia = 0;  // the whole note
+        const int situacao = achada->NumeroLote.isEmpty() ? VexoPromoSituacao::kDevolvida
+                                                          : VexoPromoSituacao::kDevolvidaAposLote;
+        Set_VendaSituacao(nota, situacao);
+        if (situacao == VexoPromoSituacao::kDevolvida) DeleteItensLucratividade(chave);
+    });
+}
