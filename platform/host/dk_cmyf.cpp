@@ -218,8 +218,10 @@ Host_Comando comandoDoTrace(const QByteArray& q, int canal, const std::vector<Va
     Host_Comando cmd;
     cmd.canal = canal;
     cmd.sql = q;
-    if (valores)
+    if (valores) {
+        cmd.valores.reserve(static_cast<qsizetype>(valores->size()));
         for (const Valor& v : *valores) cmd.valores << v.texto;
+    }
     cmd.momentoNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
