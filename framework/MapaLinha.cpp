@@ -30,7 +30,10 @@ const QString& nomeFixo(const char* nome) {
     // By the literal's address: a table's names are the same few texts on every row.
     thread_local std::unordered_map<const char*, QString> nomes;
     auto it = nomes.find(nome);
-    if (it == nomes.end()) it = nomes.emplace(nome, QString::fromLatin1(nome)).first;
+    if (it == nomes.end())
+        it = nomes.emplace(nome, QString::fromLatin1(nome)).first;
+    else if (it->second != QLatin1StringView(nome))
+        it->second = QString::fromLatin1(nome);  // another text at the same address
     return it->second;
 }
 
@@ -163,6 +166,18 @@ Linha& Linha::inteiro(const QString& coluna, const QString& parametro, std::int6
 
 Linha& Linha::inteiro(const QString& coluna, const QString& parametro, const QString& v) {
     return valor(coluna, parametro, SQL_INTEIRO, v);
+}
+
+Linha& Linha::inteiro(const char* coluna, const char* parametro, std::int64_t v) {
+    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_INTEIRO, textoInteiro(v));
+}
+
+Linha& Linha::texto(const char* coluna, const char* parametro, const QString& v) {
+    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_TEXTO, v);
+}
+
+Linha& Linha::decimal(const char* coluna, const char* parametro, Currency v, int casas) {
+    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_DECIMAL, v.toString(casas));
 }
 
 Linha& Linha::texto(const QString& coluna, const QString& parametro, const QString& v) {
