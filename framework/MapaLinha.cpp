@@ -426,15 +426,19 @@ QString Lote::sql() const {
 }
 
 std::size_t Lote::hashForma() const {
+    // Cheap on purpose (names by their length and first letter): equal shapes hash alike, and
+    // mesmaForma tells apart the few that meet.
     std::size_t h = linhas_.size();
     const auto mistura = [&h](std::size_t x) { h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    const auto nome = [](const QString& s) -> std::size_t {
+        return (static_cast<std::size_t>(s.size()) << 16) | (s.isEmpty() ? 0u : s.back().unicode());
+    };
     for (std::size_t i = 0; i < linhas_.size(); ++i) {
         const Linha& l = linhas_[i];
-        mistura(qHash(l.tabela_));
+        mistura(nome(l.tabela_));
         for (std::size_t j = 0; j < l.colunas_.size(); ++j) {
             const ColunaLinha& c = l.colunas_[j];
-            mistura(qHash(c.coluna));
-            mistura((c.chave ? 1u : 0u) | (liga_[i][j] ? 2u : 0u) | (renomeia_[i][j] ? 4u : 0u));
+            mistura(nome(c.coluna) ^ ((c.chave ? 1u : 0u) | (liga_[i][j] ? 2u : 0u) | (renomeia_[i][j] ? 4u : 0u)) << 24);
         }
     }
     return h;

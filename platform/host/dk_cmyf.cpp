@@ -112,6 +112,9 @@ struct Host {
         if (conn) mysql_close(conn);
     }
     std::string montagem;  // the statement being built with its values (montarSql)
+    // The moulds of the last statements built (a posting's line sends a handful in turn).
+    std::array<std::shared_ptr<Molde>, 16> recentes;
+    std::size_t proximoRecente = 0;
 };
 
 Host& host() {
@@ -583,13 +586,22 @@ void cortarSql(Molde& m, const QString& sql) {
 const Molde& moldeDe(const QString& sql) {
     // Statements built with their values inside would fill it without end: a bound, then anew.
     constexpr qsizetype kMoldes = 512;
-    auto& moldes = host().moldes;
+    Host& h = host();
+    // A posting sends the same few texts in turn: found among the last few by length and a plain
+    // comparison, without hashing the whole text.
+    if (!sql.isEmpty())
+        for (const auto& m : h.recentes)
+            if (m && m->sql.size() == sql.size() && m->sql == sql) return *m;
+    auto& moldes = h.moldes;
     auto it = moldes.constFind(sql);
-    if (it != moldes.constEnd()) return **it;
-    if (moldes.size() >= kMoldes) moldes.clear();
-    auto m = std::make_shared<Molde>();
-    cortarSql(*m, sql);
-    return **moldes.insert(sql, std::move(m));
+    if (it == moldes.constEnd()) {
+        if (moldes.size() >= kMoldes) moldes.clear();
+        auto m = std::make_shared<Molde>();
+        cortarSql(*m, sql);
+        it = moldes.insert(sql, std::move(m));
+    }
+    h.recentes[h.proximoRecente++ % h.recentes.size()] = *it;
+    return **it;
 }
 
 // The statement as sent (UTF-8), the values in place of their placeholders.
