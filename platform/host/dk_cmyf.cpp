@@ -298,19 +298,31 @@ QStringList consultaInterna(const QString& sql) {
 
 // Appends the text as a quoted literal, escaped by the client library for the connection.
 void citarEm(std::string& out, const QString& texto) {
-    // Plain ASCII with nothing the client library would escape (the common code, time or name) is
-    // copied as it is.
+    // Text with nothing the client library would escape (the common code, time, name or message,
+    // accented letters included) is copied as it is, Latin-1 letters in their two UTF-8 bytes.
     const qsizetype n0 = texto.size();
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
     bool simples = true;
-    for (qsizetype i = 0; i < n0 && simples; ++i)
-        simples = u[i] >= 0x20 && u[i] < 0x7F && u[i] != u'\'' && u[i] != u'"' && u[i] != u'\\';
+    qsizetype largos = 0;
+    for (qsizetype i = 0; i < n0 && simples; ++i) {
+        const char16_t ch = u[i];
+        largos += ch >= 0x80 ? 1 : 0;
+        simples = (ch >= 0x20 && ch < 0x100 && ch != 0x7F) && ch != u'\'' && ch != u'"' && ch != u'\\';
+    }
     if (simples) {
         const std::size_t inicio = out.size();
-        out.resize(inicio + static_cast<std::size_t>(n0) + 2);
+        out.resize(inicio + static_cast<std::size_t>(n0 + largos) + 2);
         char* p = out.data() + inicio;
         *p++ = '\'';
-        for (qsizetype i = 0; i < n0; ++i) *p++ = static_cast<char>(u[i]);
+        for (qsizetype i = 0; i < n0; ++i) {
+            const char16_t ch = u[i];
+            if (ch < 0x80) {
+                *p++ = static_cast<char>(ch);
+            } else {
+                *p++ = static_cast<char>(0xC0 | (ch >> 6));
+                *p++ = static_cast<char>(0x80 | (ch & 0x3F));
+            }
+        }
         *p = '\'';
         return;
     }
