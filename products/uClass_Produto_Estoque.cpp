@@ -22,22 +22,12 @@
 namespace {
 
 // Appends the number as Alinha_Str(QString::number(n), largura, false) gives it (zeros on the
-// left, cut to its first digits), digit by digit: every ledger row's key is made of four.
+// left, cut to its first characters), without its passes: every ledger row's key is made of four.
 void acrescentaAlinhado(QString& out, std::int32_t n, int largura) {
-    if (n < 0) {
-        out += Alinha_Str(QString::number(n), largura, false);
-        return;
-    }
-    char16_t digitos[12];
-    int k = 0;
-    do {
-        digitos[k++] = static_cast<char16_t>(u'0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    for (int i = k; i < largura; ++i) out += u'0';
-    for (int i = k - 1; i >= 0 && k - 1 - i < largura; --i) out += QChar(digitos[i]);
+    const QString texto = MapaLinha::textoInteiro(n);
+    for (qsizetype i = texto.size(); i < largura; ++i) out += u'0';
+    out += QStringView(texto).left(largura);
 }
-
 
 const std::array<const char*, OperacaoEstoque::kQtdeOperacoes> kNomesOperacao = {
     "Venda",
