@@ -426,7 +426,7 @@ QString Lote::sql() const {
 }
 
 std::size_t Lote::hashForma() const {
-    // Cheap on purpose (names by their length and first letter): equal shapes hash alike, and
+    // Cheap on purpose (names by their length and last letter): equal shapes hash alike, and
     // mesmaForma tells apart the few that meet.
     std::size_t h = linhas_.size();
     const auto mistura = [&h](std::size_t x) { h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
