@@ -1,5 +1,6 @@
 #include "framework/Currency.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -127,6 +128,7 @@ Currency Currency::fromDbText(QStringView texto, Currency padrao) {
 }
 
 QString Currency::toString(int casas, QChar separadorDecimal, QChar separadorGrupo) const {
+    // Written into a small buffer: every value a posting binds goes through here.
     if (casas < 0) casas = 0;
     std::uint64_t m = magnitude(valor_);
     int decimais = 4;
@@ -137,19 +139,32 @@ QString Currency::toString(int casas, QChar separadorDecimal, QChar separadorGru
         if (resto * 2 >= d) ++m;
         decimais = casas;
     }
-    QString digitos = QString::number(m);
-    if (digitos.size() <= decimais) digitos = QString(decimais - digitos.size() + 1, u'0') + digitos;
-    QString inteira = digitos.left(digitos.size() - decimais);
-    if (!separadorGrupo.isNull())
-        for (qsizetype p = inteira.size() - 3; p > 0; p -= 3) inteira.insert(p, separadorGrupo);
-    QString out;
-    if (valor_ < 0 && m != 0) out.append(u'-');
-    out.append(inteira);
-    if (casas > 0) {
-        out.append(separadorDecimal);
-        out.append(digitos.right(decimais));
-        if (casas > 4) out.append(QString(casas - 4, u'0'));
+    // The digits, least significant first, at least one before the decimal places.
+    char16_t digitos[24];
+    int n = 0;
+    do {
+        digitos[n++] = static_cast<char16_t>(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    const bool zero = n == 1 && digitos[0] == u'0';
+    while (n <= decimais) digitos[n++] = u'0';
+    const int inteiros = n - decimais;
+    const bool agrupa = !separadorGrupo.isNull();
+    QString out(1 + inteiros + (agrupa ? inteiros / 3 : 0) + 1 + std::max(casas, decimais),
+                Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const inicio = p;
+    if (valor_ < 0 && !zero) *p++ = u'-';
+    for (int i = n - 1; i >= decimais; --i) {
+        *p++ = digitos[i];
+        if (agrupa && i > decimais && (i - decimais) % 3 == 0) *p++ = separadorGrupo.unicode();
     }
+    if (casas > 0) {
+        *p++ = separadorDecimal.unicode();
+        for (int i = decimais - 1; i >= 0; --i) *p++ = digitos[i];
+        for (int i = 4; i < casas; ++i) *p++ = u'0';
+    }
+    out.truncate(p - inicio);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/MapaLinha.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
@@ -10,6 +11,32 @@
 
 namespace MapaLinha {
 
+QString textoInteiro(std::int64_t v) {
+    char16_t digitos[20];
+    int n = 0;
+    std::uint64_t m = v < 0 ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
+    do {
+        digitos[n++] = static_cast<char16_t>(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    QString out(n + (v < 0 ? 1 : 0), Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    if (v < 0) *p++ = u'-';
+    while (n > 0) *p++ = digitos[--n];
+    return out;
+}
+
+const QString& nomeFixo(const char* nome) {
+    // By the literal's address: a table's names are the same few texts on every row.
+    thread_local std::unordered_map<const char*, QString> nomes;
+    auto it = nomes.find(nome);
+    if (it == nomes.end())
+        it = nomes.emplace(nome, QString::fromLatin1(nome)).first;
+    else if (it->second != QLatin1StringView(nome))
+        it->second = QString::fromLatin1(nome);  // another text at the same address
+    return it->second;
+}
+
 // ---- Valores ------------------------------------------------------------------------------------
 
 void Valores::add(int tipo, const QString& valor) {
@@ -18,7 +45,7 @@ void Valores::add(int tipo, const QString& valor) {
 }
 
 void Valores::inteiro(std::int64_t v) {
-    add(SQL_INTEIRO, QString::number(v));
+    add(SQL_INTEIRO, textoInteiro(v));
 }
 
 void Valores::texto(const QString& v) {
@@ -47,7 +74,7 @@ void ValoresNomeados::add(const QString& nome, int tipo, const QString& valor) {
 }
 
 void ValoresNomeados::inteiro(const QString& nome, std::int64_t v) {
-    add(nome, SQL_INTEIRO, QString::number(v));
+    add(nome, SQL_INTEIRO, textoInteiro(v));
 }
 
 void ValoresNomeados::texto(const QString& nome, const QString& v) {
@@ -134,11 +161,23 @@ Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, c
 }
 
 Linha& Linha::inteiro(const QString& coluna, const QString& parametro, std::int64_t v) {
-    return valor(coluna, parametro, SQL_INTEIRO, QString::number(v));
+    return valor(coluna, parametro, SQL_INTEIRO, textoInteiro(v));
 }
 
 Linha& Linha::inteiro(const QString& coluna, const QString& parametro, const QString& v) {
     return valor(coluna, parametro, SQL_INTEIRO, v);
+}
+
+Linha& Linha::inteiro(const char* coluna, const char* parametro, std::int64_t v) {
+    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_INTEIRO, textoInteiro(v));
+}
+
+Linha& Linha::texto(const char* coluna, const char* parametro, const QString& v) {
+    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_TEXTO, v);
+}
+
+Linha& Linha::decimal(const char* coluna, const char* parametro, Currency v, int casas) {
+    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_DECIMAL, v.toString(casas));
 }
 
 Linha& Linha::texto(const QString& coluna, const QString& parametro, const QString& v) {
@@ -309,32 +348,44 @@ QString Linha::atualiza(int canal, const QString& atribuicoesDadas) const {
 // ---- Lote ---------------------------------------------------------------------------------------
 
 void Lote::insereOuAtualiza(Linha l) {
-    // Row n's placeholders become "l<n>_<name>", but for key values that meet no other value
-    // under their name.
-    const QString prefixo = QStringLiteral("l%1_").arg(linhas_.size() + 1);
-    std::vector<bool> liga;
-    for (auto& c : l.colunas_) {
-        bool novo = c.expressao.isEmpty();
+    // Row n's placeholders become "l<n>_<name>" when the text is built, but for key values that
+    // meet no other value under their name; here only which ones and which values are bound.
+    std::vector<bool> liga, renomeia;
+    liga.reserve(l.colunas_.size());
+    renomeia.reserve(l.colunas_.size());
+    for (const auto& c : l.colunas_) {
+        const bool novo = c.expressao.isEmpty();
         if (c.chave && novo) {
-            const std::pair<int, QString> valor{c.tipo, c.valor};
             const auto it = std::find_if(chaves_.begin(), chaves_.end(), [&](const auto& k) {
-                return k.first.compare(c.parametro, Qt::CaseInsensitive) == 0;
+                return k.first.size() == c.parametro.size() &&
+                       k.first.compare(c.parametro, Qt::CaseInsensitive) == 0;
             });
             if (it == chaves_.end()) {
-                chaves_.push_back({c.parametro, valor});
+                chaves_.push_back({c.parametro, {c.tipo, c.valor}});
                 liga.push_back(true);
+                renomeia.push_back(false);
                 continue;
             }
-            if (it->second == valor && !c.longo) {
+            if (it->second.first == c.tipo && it->second.second == c.valor && !c.longo) {
                 liga.push_back(false);
+                renomeia.push_back(false);
                 continue;
             }
         }
-        c.parametro = prefixo + c.parametro;
         liga.push_back(novo);
+        renomeia.push_back(true);
     }
     linhas_.push_back(std::move(l));
     liga_.push_back(std::move(liga));
+    renomeia_.push_back(std::move(renomeia));
+}
+
+Linha Lote::comNomes(std::size_t i) const {
+    Linha l = linhas_[i];
+    const QString prefixo = QLatin1Char('l') + textoInteiro(static_cast<std::int64_t>(i) + 1) + QLatin1Char('_');
+    for (std::size_t j = 0; j < l.colunas_.size(); ++j)
+        if (renomeia_[i][j]) l.colunas_[j].parametro = prefixo + l.colunas_[j].parametro;
+    return l;
 }
 
 namespace {
@@ -355,7 +406,10 @@ QString insereOuAtualizaComValues(const Linha& l, const std::vector<ColunaLinha>
 }  // namespace
 
 QString Lote::sql() const {
-    if (linhas_.size() == 1) return insereOuAtualizaComValues(linhas_.front(), linhas_.front().colunas_);
+    if (linhas_.size() == 1) {
+        const Linha l = comNomes(0);
+        return insereOuAtualizaComValues(l, l.colunas_);
+    }
     if (linhas_.empty()) return QString();
     // The server keeps only the last inner statement's warnings, where the host library looks for
     // a number clamped to its column: such a warning (1264, 1366) ends the batch as an error.
@@ -364,29 +418,48 @@ QString Lote::sql() const {
         "declare exit handler for 1264, 1366 begin "
         "get diagnostics condition 1 mrq_numero = mysql_errno, mrq_texto = message_text; "
         "signal sqlstate 'HY000' set mysql_errno = mrq_numero, message_text = mrq_texto; end; ");
-    for (const auto& l : linhas_) s += insereOuAtualizaComValues(l, l.colunas_) + QStringLiteral("; ");
+    for (std::size_t i = 0; i < linhas_.size(); ++i) {
+        const Linha l = comNomes(i);
+        s += insereOuAtualizaComValues(l, l.colunas_) + QStringLiteral("; ");
+    }
     return s + QStringLiteral("end");
 }
 
-QString Lote::forma() const {
-    QString f;
-    f.reserve(static_cast<qsizetype>(linhas_.size()) * 1024);
+std::size_t Lote::hashForma() const {
+    // Cheap on purpose (names by their length and last letter): equal shapes hash alike, and
+    // mesmaForma tells apart the few that meet.
+    std::size_t h = linhas_.size();
+    const auto mistura = [&h](std::size_t x) { h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    const auto nome = [](const QString& s) -> std::size_t {
+        return (static_cast<std::size_t>(s.size()) << 16) | (s.isEmpty() ? 0u : s.back().unicode());
+    };
     for (std::size_t i = 0; i < linhas_.size(); ++i) {
         const Linha& l = linhas_[i];
-        f += l.tabela_;
-        f += u'(';
+        mistura(nome(l.tabela_));
         for (std::size_t j = 0; j < l.colunas_.size(); ++j) {
             const ColunaLinha& c = l.colunas_[j];
-            f += c.coluna;
-            f += c.chave ? u'*' : u' ';
-            f += liga_[i][j] ? u'+' : u'-';
-            f += c.expressao;
-            f += c.parametro;
-            f += u',';
+            mistura(nome(c.coluna) ^ ((c.chave ? 1u : 0u) | (liga_[i][j] ? 2u : 0u) | (renomeia_[i][j] ? 4u : 0u)) << 24);
         }
-        f += u')';
     }
-    return f;
+    return h;
+}
+
+bool Lote::mesmaForma(const Lote& outro) const {
+    if (linhas_.size() != outro.linhas_.size() || liga_ != outro.liga_ || renomeia_ != outro.renomeia_)
+        return false;
+    for (std::size_t i = 0; i < linhas_.size(); ++i) {
+        const Linha& a = linhas_[i];
+        const Linha& b = outro.linhas_[i];
+        if (a.tabela_ != b.tabela_ || a.colunas_.size() != b.colunas_.size()) return false;
+        for (std::size_t j = 0; j < a.colunas_.size(); ++j) {
+            const ColunaLinha& x = a.colunas_[j];
+            const ColunaLinha& y = b.colunas_[j];
+            if (x.chave != y.chave || x.coluna != y.coluna || x.parametro != y.parametro ||
+                x.expressao != y.expressao)
+                return false;
+        }
+    }
+    return true;
 }
 
 QString Lote::executa(int canal) const {
@@ -414,7 +487,10 @@ QString Lote::executa(int canal, const QString& texto) const {
 
 QString Lote::executaCadaUma(int canal) const {
     QString texto;
-    for (const auto& l : linhas_) texto = l.executa(canal, insereOuAtualizaComValues(l, l.colunas_));
+    for (std::size_t i = 0; i < linhas_.size(); ++i) {
+        const Linha l = comNomes(i);
+        texto = l.executa(canal, insereOuAtualizaComValues(l, l.colunas_));
+    }
     return texto;
 }
 

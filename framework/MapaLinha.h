@@ -20,6 +20,12 @@
 
 namespace MapaLinha {
 
+// An integer as decimal text, as QString::number gives it, without its general conversion: rows
+// write many.
+QString textoInteiro(std::int64_t v);
+// The text of a name given as a string literal (a column, a placeholder), made once per literal.
+const QString& nomeFixo(const char* nome);
+
 // The values of one statement, bound in turn through the host library; the first starts the
 // statement's values anew.
 class Valores {
@@ -79,6 +85,10 @@ public:
     Linha& inteiro(const QString& coluna, const QString& parametro, const QString& valor);
     Linha& texto(const QString& coluna, const QString& parametro, const QString& valor);
     Linha& longo(const QString& coluna, const QString& parametro, const QString& valor);
+    // The same with names given as literals: their texts are made once (nomeFixo).
+    Linha& inteiro(const char* coluna, const char* parametro, std::int64_t valor);
+    Linha& texto(const char* coluna, const char* parametro, const QString& valor);
+    Linha& decimal(const char* coluna, const char* parametro, Currency valor, int casas = 2);
     Linha& decimal(const QString& coluna, const QString& parametro, Currency valor, int casas = 2);
     // A decimal already written as text ("." for decimals).
     Linha& decimal(const QString& coluna, const QString& parametro, const QString& valor);
@@ -140,9 +150,11 @@ public:
     bool vazio() const { return linhas_.empty(); }
     // The statement that `executa` sends; empty without rows.
     QString sql() const;
-    // What the statement's text follows from (tables, columns, which values are bound), without
-    // building it: two batches of the same shape send the same text.
-    QString forma() const;
+    // What the statement's text follows from (tables, columns, which values are bound), compared
+    // without building it: two batches of the same shape send the same text. Equal shapes hash
+    // alike.
+    std::size_t hashForma() const;
+    bool mesmaForma(const Lote& outro) const;
     // Sends the statement, binds every row's values and executes it; nothing without rows.
     QString executa(int canal) const;
     // The same with a text of the caller's in place of `sql()`, naming the same placeholders in the
@@ -157,6 +169,10 @@ private:
     // Per row and column: whether the row binds the column's value (a key value already bound
     // under the same name by an earlier row is not bound again).
     std::vector<std::vector<bool>> liga_;
+    // Per row and column: whether the placeholder takes the row's own name ("l<n>_").
+    std::vector<std::vector<bool>> renomeia_;
+    // The row with its placeholders named as the statement names them.
+    Linha comNomes(std::size_t i) const;
     // The key values bound so far, by placeholder name: rows of one record share them.
     std::vector<std::pair<QString, std::pair<int, QString>>> chaves_;
 };
@@ -216,8 +232,8 @@ QDate leData(int canal, const QString& coluna);
 // Adds the field of one column of the record to the row.
 template <typename E>
 void acrescenta(Linha& l, const Coluna<E>& c, const E& e) {
-    const QString col = QString::fromLatin1(c.coluna);
-    const QString par = QString::fromLatin1(c.parametro);
+    const QString& col = nomeFixo(c.coluna);
+    const QString& par = nomeFixo(c.parametro);
     std::visit(
         [&](auto membro) {
             const auto& x = e.*membro;

@@ -21,6 +21,14 @@
 
 namespace {
 
+// Appends the number as Alinha_Str(QString::number(n), largura, false) gives it (zeros on the
+// left, cut to its first characters), without its passes: every ledger row's key is made of four.
+void acrescentaAlinhado(QString& out, std::int32_t n, int largura) {
+    const QString texto = MapaLinha::textoInteiro(n);
+    for (qsizetype i = texto.size(); i < largura; ++i) out += u'0';
+    out += QStringView(texto).left(largura);
+}
+
 const std::array<const char*, OperacaoEstoque::kQtdeOperacoes> kNomesOperacao = {
     "Venda",
     "Compra",
@@ -111,10 +119,13 @@ QString TClass_Produto::Chave_Curta(std::int32_t seqItem) {
     if (momento <= ultimoMomentoChave_) momento = ultimoMomentoChave_ + 1;
     ultimoMomentoChave_ = momento;
     const QTime t = HoraLocal(momento).hora;
-    return Alinha_Str(QString::number(seqItem), 2, false) +
-           Alinha_Str(QString::number(t.minute()), 2, false) +
-           Alinha_Str(QString::number(t.second()), 2, false) +
-           Alinha_Str(QString::number(t.msec()), 4, false);
+    QString chave;
+    chave.reserve(10);
+    acrescentaAlinhado(chave, seqItem, 2);
+    acrescentaAlinhado(chave, t.minute(), 2);
+    acrescentaAlinhado(chave, t.second(), 2);
+    acrescentaAlinhado(chave, t.msec(), 4);
+    return chave;
 }
 
 TResultadoCusto TClass_Produto::Calcular_Custos(std::int32_t q, const TReg_ESTRAZ& r) {

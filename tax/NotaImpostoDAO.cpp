@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -954,15 +955,17 @@ void preparaItem(int canal, int lado) {
 // per connection and shape of rows (which entries the item has): prepared with "?" in place of the
 // placeholders, then run by EXECUTE with the values in the same order.
 struct GravacaoPreparada {
+    MapaLinha::Lote modelo;  // a batch of the shape it was prepared for
     QString nome;
     QString execucao;  // "execute <nome> using :a, :b, ..." (a placeholder per "?", repeated as needed)
     QString preparo;   // "prepare <nome> from '...'"
     unsigned long conexao = 0;
 };
 
-// By the shape of the batch (Lote::forma), whose text is built only the first time.
-QHash<QString, GravacaoPreparada>& gravacoesPreparadas() {
-    static QHash<QString, GravacaoPreparada> g;
+// By the shape of the batch (Lote::hashForma, then Lote::mesmaForma), whose text is built only
+// the first time.
+std::unordered_multimap<std::size_t, GravacaoPreparada>& gravacoesPreparadas() {
+    static std::unordered_multimap<std::size_t, GravacaoPreparada> g;
     return g;
 }
 
@@ -996,11 +999,12 @@ QString comInterrogacoes(const QString& texto, QStringList& ocorrencias) {
 
 GravacaoPreparada& gravacaoPreparada(const MapaLinha::Lote& lote) {
     auto& todas = gravacoesPreparadas();
-    const QString forma = lote.forma();
-    auto it = todas.find(forma);
-    if (it != todas.end()) return *it;
+    const std::size_t forma = lote.hashForma();
+    for (auto [it, fim] = todas.equal_range(forma); it != fim; ++it)
+        if (it->second.modelo.mesmaForma(lote)) return it->second;
     const QString texto = lote.sql();
     GravacaoPreparada g;
+    g.modelo = lote;
     g.nome = QStringLiteral("mrq_nota_imposto_grava_%1").arg(todas.size() + 1);
     QStringList ocorrencias;
     QString preparar = comInterrogacoes(texto, ocorrencias);
@@ -1009,7 +1013,7 @@ GravacaoPreparada& gravacaoPreparada(const MapaLinha::Lote& lote) {
         QStringLiteral("prepare ") + g.nome + QStringLiteral(" from '") + preparar + QLatin1Char('\'');
     g.execucao = QStringLiteral("execute ") + g.nome +
                  (ocorrencias.isEmpty() ? QString() : QStringLiteral(" using ") + ocorrencias.join(u", "));
-    return *todas.insert(forma, g);
+    return todas.emplace(forma, std::move(g))->second;
 }
 
 void preparaGravacao(int canal, GravacaoPreparada& g) {

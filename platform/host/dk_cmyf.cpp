@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include "platform/codec/Win1252.h"
@@ -110,6 +111,10 @@ struct Host {
         for (Canal& c : canais) c.liberar();
         if (conn) mysql_close(conn);
     }
+    std::string montagem;  // the statement being built with its values (montarSql)
+    // The moulds of the last statements built (a posting's line sends a handful in turn).
+    std::array<std::shared_ptr<Molde>, 16> recentes;
+    std::size_t proximoRecente = 0;
 };
 
 Host& host() {
@@ -218,8 +223,10 @@ Host_Comando comandoDoTrace(const QByteArray& q, int canal, const std::vector<Va
     Host_Comando cmd;
     cmd.canal = canal;
     cmd.sql = q;
-    if (valores)
+    if (valores) {
+        cmd.valores.reserve(static_cast<qsizetype>(valores->size()));
         for (const Valor& v : *valores) cmd.valores << v.texto;
+    }
     cmd.momentoNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
@@ -290,38 +297,50 @@ QStringList consultaInterna(const QString& sql) {
 }
 
 // Appends the text as a quoted literal, escaped by the client library for the connection.
-void citarEm(QByteArray& out, const QString& texto) {
-    // Plain ASCII with nothing the client library would escape (the common code, time or name) is
-    // copied as it is.
+void citarEm(std::string& out, const QString& texto) {
+    // Text with nothing the client library would escape (the common code, time, name or message,
+    // accented letters included) is copied as it is, Latin-1 letters in their two UTF-8 bytes.
     const qsizetype n0 = texto.size();
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
     bool simples = true;
-    for (qsizetype i = 0; i < n0 && simples; ++i)
-        simples = u[i] >= 0x20 && u[i] < 0x7F && u[i] != u'\'' && u[i] != u'"' && u[i] != u'\\';
+    qsizetype largos = 0;
+    for (qsizetype i = 0; i < n0 && simples; ++i) {
+        const char16_t ch = u[i];
+        largos += ch >= 0x80 ? 1 : 0;
+        simples = (ch >= 0x20 && ch < 0x100 && ch != 0x7F) && ch != u'\'' && ch != u'"' && ch != u'\\';
+    }
     if (simples) {
-        const qsizetype inicio = out.size();
-        out.resize(inicio + n0 + 2);
+        const std::size_t inicio = out.size();
+        out.resize(inicio + static_cast<std::size_t>(n0 + largos) + 2);
         char* p = out.data() + inicio;
         *p++ = '\'';
-        for (qsizetype i = 0; i < n0; ++i) *p++ = static_cast<char>(u[i]);
+        for (qsizetype i = 0; i < n0; ++i) {
+            const char16_t ch = u[i];
+            if (ch < 0x80) {
+                *p++ = static_cast<char>(ch);
+            } else {
+                *p++ = static_cast<char>(0xC0 | (ch >> 6));
+                *p++ = static_cast<char>(0x80 | (ch & 0x3F));
+            }
+        }
         *p = '\'';
         return;
     }
     MYSQL* c = conexao();
     const QByteArray in = texto.toUtf8();
-    const qsizetype inicio = out.size();
-    out.resize(inicio + in.size() * 2 + 2);
+    const std::size_t inicio = out.size();
+    out.resize(inicio + static_cast<std::size_t>(in.size()) * 2 + 2);
     char* p = out.data() + inicio;
     *p++ = '\'';
     const unsigned long n = mysql_real_escape_string(c, p, in.constData(), in.size());
     p[n] = '\'';
-    out.truncate(inicio + 2 + static_cast<qsizetype>(n));
+    out.resize(inicio + 2 + n);
 }
 
 QString citar(const QString& texto) {
-    QByteArray out;
+    std::string out;
     citarEm(out, texto);
-    return QString::fromUtf8(out);
+    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 // Plain integer or "." decimal (optionally with exponent) that can go into the text unquoted.
@@ -349,7 +368,7 @@ bool numerico(const QString& t, bool decimal) {
 
 // The common "dd/mm/yyyy" of a valid date written as 'yyyy-mm-dd' straight into the statement;
 // false (nothing written) for anything else.
-bool dataSimplesEm(QByteArray& out, const QString& valor) {
+bool dataSimplesEm(std::string& out, const QString& valor) {
     if (valor.size() != 10 || valor[2] != u'/' || valor[5] != u'/') return false;
     const char16_t* u = reinterpret_cast<const char16_t*>(valor.constData());
     for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
@@ -444,7 +463,7 @@ QString literalNumerico(const Valor& v, QByteArrayView nomeParametro) {
 // The common number (an optional "-", up to 18 digits, for a decimal one "." between digits)
 // copied straight into the statement; false (nothing written) for anything else, which the full
 // check then takes.
-bool numeroSimplesEm(QByteArray& out, const Valor& v) {
+bool numeroSimplesEm(std::string& out, const Valor& v) {
     const qsizetype n = v.texto.size();
     if (n == 0 || n > 19) return false;
     const char16_t* u = reinterpret_cast<const char16_t*>(v.texto.constData());
@@ -459,15 +478,15 @@ bool numeroSimplesEm(QByteArray& out, const Valor& v) {
             return false;
     }
     if (digitos == 0 || digitos > 18 || ponto == i || ponto == n - 1) return false;
-    const qsizetype inicio = out.size();
-    out.resize(inicio + n);
+    const std::size_t inicio = out.size();
+    out.resize(inicio + static_cast<std::size_t>(n));
     char* p = out.data() + inicio;
     for (qsizetype k = 0; k < n; ++k) p[k] = static_cast<char>(u[k]);
     return true;
 }
 
 // Appends the value as an SQL literal.
-void literalEm(QByteArray& out, const Valor& v, QByteArrayView nome) {
+void literalEm(std::string& out, const Valor& v, QByteArrayView nome) {
     switch (v.tipo) {
         case SQL_NULO:
             out += "NULL";
@@ -477,17 +496,14 @@ void literalEm(QByteArray& out, const Valor& v, QByteArrayView nome) {
             if (numeroSimplesEm(out, v)) return;
             // Digits, sign, point and exponent only (checked): copied as they are.
             const QString t = literalNumerico(v, nome);
-            const qsizetype inicio = out.size();
-            out.resize(inicio + t.size());
-            char* p = out.data() + inicio;
-            for (QChar ch : t) *p++ = static_cast<char>(ch.unicode());
+            for (QChar ch : t) out += static_cast<char>(ch.unicode());
             return;
         }
         case SQL_DATA:
-            if (!dataSimplesEm(out, v.texto)) out += literalData(v.texto, false).toLatin1();
+            if (!dataSimplesEm(out, v.texto)) out += literalData(v.texto, false).toStdString();
             return;
         case SQL_DATAHORA:
-            out += literalData(v.texto, true).toLatin1();
+            out += literalData(v.texto, true).toStdString();
             return;
         case SQL_HORA:
             if (v.texto.trimmed().isEmpty())
@@ -582,28 +598,38 @@ void cortarSql(Molde& m, const QString& sql) {
 const Molde& moldeDe(const QString& sql) {
     // Statements built with their values inside would fill it without end: a bound, then anew.
     constexpr qsizetype kMoldes = 512;
-    auto& moldes = host().moldes;
+    Host& h = host();
+    // A posting sends the same few texts in turn: found among the last few by length and a plain
+    // comparison, without hashing the whole text.
+    if (!sql.isEmpty())
+        for (const auto& m : h.recentes)
+            if (m && m->sql.size() == sql.size() && m->sql == sql) return *m;
+    auto& moldes = h.moldes;
     auto it = moldes.constFind(sql);
-    if (it != moldes.constEnd()) return **it;
-    if (moldes.size() >= kMoldes) moldes.clear();
-    auto m = std::make_shared<Molde>();
-    cortarSql(*m, sql);
-    return **moldes.insert(sql, std::move(m));
+    if (it == moldes.constEnd()) {
+        if (moldes.size() >= kMoldes) moldes.clear();
+        auto m = std::make_shared<Molde>();
+        cortarSql(*m, sql);
+        it = moldes.insert(sql, std::move(m));
+    }
+    h.recentes[h.proximoRecente++ % h.recentes.size()] = *it;
+    return **it;
 }
 
 // The statement as sent (UTF-8), the values in place of their placeholders.
 QByteArray montarSql(const Canal& c) {
     const Molde& m = moldeDe(c.sql);
-    QByteArray out;
-    out.reserve(m.texto.size() + 64 + 16 * static_cast<qsizetype>(c.valores.size()));
+    // Built in a buffer kept between statements (its room stays), then copied once.
+    std::string& out = host().montagem;
+    out.clear();
     for (const Molde::Parte& p : m.partes) {
-        out.append(m.texto.constData() + p.inicio, p.fim - p.inicio);
+        out.append(m.texto.constData() + p.inicio, static_cast<std::size_t>(p.fim - p.inicio));
         if (p.valor < 0) break;
         if (p.valor >= static_cast<int>(c.valores.size()))
             throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(p.nome)), 0);
         literalEm(out, c.valores[static_cast<size_t>(p.valor)], p.nome);
     }
-    return out;
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 void tomarBuffer(Canal& c) {

@@ -2,6 +2,7 @@
 // branch row; lots and pieces; the missing branch row; the costs of a customer return; and a
 // failed posting that the caller's rollback undoes whole.
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "framework/ParametrosHost.h"
@@ -177,6 +178,22 @@ TEST_F(Estoque, LotsPiecesAndLedgerKeys) {
                     " where raz_seq = '" +
                     chave + "'"),
               "3|777|2|9'9");
+}
+
+// The short ledger key: the item's sequence in two digits (a longer one cut to its first two),
+// then minute, second and millisecond, ten digits in all.
+TEST_F(Estoque, ShortLedgerKeyHasTenDigitsLedByTheSequence) {
+    TClass_Produto produto(1);
+    QString status;
+    produto.Consultar("100", false, 0, status);
+    for (const auto& [seq, inicio] : {std::pair{7, "07"}, std::pair{42, "42"}, std::pair{123, "12"}}) {
+        mrqtest::clearTables({"estraz"});
+        ASSERT_EQ(posta(produto, 1, registro(OperacaoEstoque::Transferencia, 0), false, seq), "");
+        const QString chave = valor("select raz_seq from estraz");
+        EXPECT_TRUE(QRegularExpression("^[0-9]{10}$").match(chave).hasMatch()) << chave.toStdString();
+        EXPECT_TRUE(chave.startsWith(QLatin1String(inicio))) << chave.toStdString();
+        EXPECT_TRUE(chave.mid(2, 2).toInt() < 60 && chave.mid(4, 2).toInt() < 60) << chave.toStdString();
+    }
 }
 
 TEST_F(Estoque, RefusalsAndFailures) {

@@ -44,6 +44,7 @@ TEST_F(HostDb, TypedTextIsStoredAndReadBackAsTyped) {
                                 "barra \\ e \\' fim\\",
                                 "hora 10:30 :fg dois-pontos",
                                 "acentuação ç ã é €",
+                                "Lançou só Latin-1: ÀÿÇ°ª\u00a0fim",
                                 "",
                                 "'; drop table hst_a; --"};
     int id = 0;
