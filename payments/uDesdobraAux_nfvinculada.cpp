@@ -81,7 +81,7 @@ QWidget* TfDesdobraAux::MontaNFVinculada() {
     Rotulo(p, "lblNFVinculada_Fornecedor", QStringLiteral("Fornecedor"), 10, 82);
     ovtFornecedorRef_ = Edit(p, "ovtFornecedor", 10, 98, 70, 5);
     ovtDFornecedorRef_ = Edit(p, "ovtDFornecedor", 90, 98, 330, 0);
-    ovtDFornecedorRef_->setReadOnly(true);
+    Habilita_Controle(ovtDFornecedorRef_, true);
     ovtDFornecedorRef_->setFocusPolicy(Qt::NoFocus);
     Rotulo(p, "lblNFVinculada_Emissao", QStringLiteral("Data Emissão"), 10, 128);
     ovtEmissaoRef_ = new TDateEdit(p);

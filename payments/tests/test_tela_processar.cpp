@@ -1329,48 +1329,6 @@ TEST_F(TelaProcessar, PerdasEmSCGravaNSUDoLadoDaEntrada) {
               "1|1|" + kTipoPerdasM1 + "|" + nota + "|1");
 }
 
-namespace {
-
-// Answers every referenced-note page that opens while `acao` runs as a user does: number 8123,
-// series 2, supplier 100, issued 30/11/2026, the paper model, Enter on the model confirms. A page
-// that stays open (a failure reported inside it) is cancelled. Answers how many pages opened.
-int conduzirReferenciadas(const std::function<void()>& acao) {
-    int abertas = 0;
-    QTimer relogio;
-    relogio.setInterval(5);
-    QObject::connect(&relogio, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<TfDesdobraAux*>(QApplication::activeModalWidget());
-        if (!d || d->property("conduzido").toBool()) return;
-        d->setProperty("conduzido", true);
-        ++abertas;
-        QApplication::setActiveWindow(d);
-        const auto digitar = [d](const char* nome, const QString& texto) {
-            auto* e = d->findChild<QLineEdit*>(nome);
-            e->setFocus();
-            QTest::keyClicks(e, texto);
-            QTest::keyClick(e, Qt::Key_Return);
-        };
-        digitar("ovtNota", "8123");
-        digitar("ovtSerie", "2");
-        digitar("ovtFornecedor", "100");
-        d->findChild<QLineEdit*>("ovtEmissao")->setText("30/11/2026");
-        auto* modelo = d->findChild<QComboBox*>("BoxModelo");
-        modelo->setCurrentIndex(modelo->findText("1 - Nota Fiscal"));
-        modelo->setFocus();
-        QTest::keyClick(modelo, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        if (!d->isVisible()) return;
-        QTest::keyClick(d->findChild<QLineEdit*>("ovtNota"), Qt::Key_Escape);
-        QCoreApplication::processEvents();
-        if (d->isVisible()) d->done(0);
-    });
-    relogio.start();
-    acao();
-    relogio.stop();
-    return abertas;
-}
-
-}  // namespace
 
 // An outgoing note ("Saídas Não Especificadas") that refers to another note: the question, the
 // referenced-note page, and the link written with the note, inside the run; the page cancelled

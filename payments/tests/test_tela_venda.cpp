@@ -140,4 +140,55 @@ TEST_F(TelaVenda, LinhaDevolvidaTrazOFreteProporcional) {
     execSql("delete from estlct7v where lct_nota=500");
 }
 
+// A customer return without a sale whose line carries CFOP 1949 refers to several documents; the
+// question after each confirmed page, one link of type 1 per document numbered 1, 2, 3. An attempt
+// cancelled on its second page posts nothing, and the next one does not link its first page twice.
+TEST_F(TelaVenda, RetornoSemVendaLigaCadaDocumentoReferenciado) {
+    execSql("delete from parmodnf where mod_id=90");
+    execSql("insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
+            "(90, 1, 'Nota Fiscal', '1')");
+    execSql("delete from vinclct");
+    QFile::remove(arquivoPrograma("nix427ep.so"));
+    auto f = abrir();
+    escolherOperacao(*f, "Retorno Cliente");
+    ASSERT_EQ(f->Estado().Operacao(), 6);
+    cabecalho(*f, "1");
+    vendedorVenda(*f, "2");
+    // The line's taxes are taken from the demo's sale, as in the return above; its CFOP is 1949.
+    vendaDevolvida(*f);
+    std::unique_ptr<TProdutos_Dig> linha = linhaProduto("1004", 1, "35.00");
+    linha->InfoProduto.SeqItemOrigem = 2;
+    ASSERT_EQ(f->Admitir_TributacaoItem(*linha), "");
+    ASSERT_TRUE(linha->NotaImposto && linha->NotaImposto->CFOP);
+    linha->NotaImposto->CFOP->lct_cfop_lcto = 1949;
+    f->Estado().Adicionar_Item(std::move(linha), TMarcasItem{});
+    f->Calcular_Totais();
+    // As the sale chooser leaves a return without a sale.
+    f->Estado().RetornoSemVenda = true;
+    const QString pergunta = "A emissão do documento fiscal subsequente está relacionado a outra nota fiscal?";
+    const QString ultima = q("select ifnull(max(lct_nota), 0) from estlct1v");
+
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("S"));
+    Enfileirar(Resposta::Valor("S"));
+    EXPECT_EQ(conduzirReferenciadas([&] { QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4); }, 2), 2);
+    EXPECT_EQ(textos(), (QStringList{pergunta, pergunta}));
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select ifnull(max(lct_nota), 0) from estlct1v"), ultima);
+
+    LimparTranscricao();
+    mrqtest::instalarModulo("MRQ445P", "0\n");
+    for (const char* r : {"S", "S", "S", "N", "S", "S"}) Enfileirar(Resposta::Valor(r));
+    EXPECT_EQ(conduzirReferenciadas([&] { QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4); }), 3);
+    EXPECT_EQ(textos(), (QStringList{pergunta, pergunta, pergunta, pergunta, "Confirma o processamento?",
+                                     "Confirma a impressão de Retorno Cliente?"}));
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    const QString nota = q("select max(lct_nota) from estlct1v where lct_nota<>500");
+    EXPECT_EQ(q("select group_concat(concat_ws(':', lct_base_oper, lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, "
+                "lct_vinc_nota, lct_vinc_serie, lct_vinc_base_oper, lct_vinc_id_modelo) order by lct_seq_vinc "
+                "separator ' ') from vinclct where lct_nota=" + nota),
+              "0:1:1:1:8123:2:0:90 0:1:2:1:8123:2:0:90 0:1:3:1:8123:2:0:90");
+    EXPECT_FALSE(Em_Transacao());
+}
+
 }  // namespace
