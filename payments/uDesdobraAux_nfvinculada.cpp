@@ -43,16 +43,6 @@ QString trechoChave(const QString& chave, int inicio, int fim) {
     return chave.mid(inicio - 1, fim - inicio + 1);
 }
 
-// Runs a handler inside the guard that reports a failure under the handler's name.
-template <typename F>
-void guardaNFVinculada(QWidget* form, const char* rotina, F&& corpo) {
-    try {
-        corpo();
-    } catch (const std::exception& e) {
-        Mostra_Erro(form->objectName(), QString::fromUtf8(e.what()), QString::fromLatin1(rotina), e);
-    }
-}
-
 }  // namespace
 
 QWidget* TfDesdobraAux::MontaNFVinculada() {
@@ -134,7 +124,7 @@ void TfDesdobraAux::Update_NFVinculada() {
 }
 
 void TfDesdobraAux::Update_SerieECF() {
-    guardaNFVinculada(this, "Update_SerieECF", [this] {
+    DesdobraAux::Guarda(this, "Update_SerieECF", [this] {
         TClass_HomologacaoECF ecf(1);
         QString status;
         ecf.CarregaLista_MAPECF(status);
@@ -176,7 +166,7 @@ void TfDesdobraAux::Preparar_NFVinculada() {
 }
 
 void TfDesdobraAux::BoxReferenciadaChange() {
-    guardaNFVinculada(this, "BoxReferenciadaChange", [this] {
+    DesdobraAux::Guarda(this, "BoxReferenciadaChange", [this] {
         const bool bloquear = BoxReferenciada_->currentIndex() != 0;
         Bloqueia_Controle(ovtFornecedorRef_, bloquear, QString(), QStringLiteral("NOCHANGE"));
         if (bloquear) ovtDFornecedorRef_->clear();
@@ -184,7 +174,7 @@ void TfDesdobraAux::BoxReferenciadaChange() {
 }
 
 void TfDesdobraAux::BoxModeloChange() {
-    guardaNFVinculada(this, "BoxModeloChange", [this] {
+    DesdobraAux::Guarda(this, "BoxModeloChange", [this] {
         BoxModelo_->setToolTip(BoxModelo_->currentText());
         const QString codigo = BoxModelo_->currentIndex() < 0 ? QString() : BoxModelo_->currentText().left(2);
         const bool eletronica = codigo == QLatin1String("55") || codigo == QLatin1String("65") ||
@@ -206,7 +196,7 @@ bool TfDesdobraAux::ovtFornecedorKeyPress(QWidget* w, QKeyEvent* ev) {
             DesdobraAuxEstado::Resposta().Confirmado = 1;
             PedeFechamento();
         } else if (w == ovtFornecedorRef_ && ovtFornecedorRef_->text().trimmed().toInt() != 0) {
-            guardaNFVinculada(this, "ovtFornecedorKeyPress", [&] {
+            DesdobraAux::Guarda(this, "ovtFornecedorKeyPress", [&] {
                 const QString status = Busca_FornecedorReferenciado();
                 if (!status.isEmpty())
                     Mensagem(0, status, 0, 0);
@@ -260,7 +250,7 @@ QString TfDesdobraAux::Busca_FornecedorReferenciado() {
 // after a failure already reported keeps the dialog open without a further message.
 QString TfDesdobraAux::Validate_NFVinculada() {
     QString status = Status::kErroDefault;
-    guardaNFVinculada(this, "Validate_NFVinculada", [&] {
+    DesdobraAux::Guarda(this, "Validate_NFVinculada", [&] {
         const auto recusa = [&](const QString& texto, QWidget* foco) {
             status = texto;
             if (foco) foco->setFocus();
