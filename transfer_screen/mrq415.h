@@ -456,6 +456,7 @@ private:
     bool Checar_DocumentoReferenciado();
     bool Reunir_Referenciados();
     TReg_DesdobraAux Entrada_Referenciado();
+    void Preencher_DocumentoReferenciado(TNotaLancadaTela& nota);
     bool Checar_DestinoPerdas();
     // mrq415_antes.cpp
     bool Checar_NFManuscrita();

@@ -583,6 +583,7 @@ void TFMRQ415::Preencher_NotaLancada() {
     n.DataHoraLancamento = estado_.DataHoraLancamento;
     n.HoraLancamento = horaLancamento_;
     n.InfoComplDigitadas = infoComplTexto_;
+    Preencher_DocumentoReferenciado(n);
 }
 
 QString TFMRQ415::Lancar_Entrega_Transportadora() {

@@ -4,6 +4,7 @@
 // sale whose items carry CFOP 1949. The links are written with the note (Lancar_VinculosLctos).
 #include <QTreeWidget>
 
+#include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TReg_DesdobraAux.h"
@@ -14,6 +15,7 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/VinculosNotaTela.h"
 #include "transfer_screen/mrq415.h"
 
@@ -138,4 +140,30 @@ TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
     Posiciona_DesdobraAuxSobreLista(r, lista.x(), 0, ViewProdutos->width());
     r.Top = lista.y() - 10;
     return r;
+}
+
+// The referenced document as the note's complementary texts name it: an outgoing note's typed
+// document, a return's sale; a fiscal coupon also by its printer and COO.
+void TFMRQ415::Preencher_DocumentoReferenciado(TNotaLancadaTela& n) {
+    const bool saida = n.Operacao == OperacoesTela::SaidasNaoEspecificadas;
+    const bool porVenda = n.Operacao == OperacoesTela::RetornoCliente &&
+                          tributacaoItem_->Contexto.RetornoPorVenda && !modo_.isModo_PrintNFRetornoClienteMRQ600();
+    TReg_VinculoLcto o = vinculosDigitados_.Origem;
+    if (porVenda) {
+        TReg_CapaVenda venda;
+        if (!Ler_VendaRetornada(venda).isEmpty()) return;
+        o.VincNota = venda.Nota;
+        o.VincSerie = venda.Serie;
+        o.VincDataEmissao = venda.DataEmissao;
+        o.VincTipo = TClass_Venda::Get_NumTipo(venda.Operacao);
+        o.SerieECF = venda.SerieECF;
+        o.COO = venda.COO;
+    } else if (!saida || o.VincNota <= 0) {
+        return;
+    }
+    n.DocRef = QString::number(o.VincNota);
+    n.SerieRef = o.VincSerie;
+    n.DataEmissaoRef = DateUtil::textoData(o.VincDataEmissao.date());
+    if (o.VincTipo == TClass_Venda::Get_NumTipo(TOperacaoVenda::CupomFiscal))
+        n.CupomFiscalRef = o.SerieECF + QLatin1Char('-') + QString::number(o.COO);
 }

@@ -1338,6 +1338,10 @@ TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
     execSql("delete from parmodnf where mod_id=90");
     execSql("insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
             "(90, 1, 'Nota Fiscal', '1')");
+    // A text of the branch's outgoing notes in its own state (CFOP kind 15) that names the document.
+    execSql("insert into parinfcomplnf (inf_codigo, inf_info_complementar, inf_tipo_info, inf_tipo_preenchimento, "
+            "inf_situacao) values (90, 'Ref. NF @@DOCREF serie @@SERIEREF de @@DTEMISSAOREF', 0, 0, 1)");
+    execSql("insert into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops) values (1, 90, '15', '')");
     auto f = abrirTela();
     escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas Não Especificadas"));
     const auto digitar = [&] {
@@ -1378,6 +1382,9 @@ TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
                 "lct_vinc_base_oper, lct_vinc_dt_emissao, lct_vinc_id_modelo) from vinclct"),
               "1|" + nota + "|7|1|2|3|0|1|8123|0|100|2|1|2026-11-30|90");
     EXPECT_EQ(f->VinculosDigitados().Origem.VincNota, 0) << "the new entry starts without the document";
+    EXPECT_EQ(q("select inf_info_complementar from parinfcomplnf2 where inf_fg=1 and inf_base_oper=2 and "
+                "inf_codigo=90 and inf_nota=" + nota),
+              "Ref. NF 8123 serie 2 de 30/11/2026");
 
     digitar();
     conduzirReferenciadas([&] {
@@ -1392,4 +1399,6 @@ TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
     });
     EXPECT_EQ(q("select count(*) from vinclct"), q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=7 "
                                                    "and lct_nota>=" + nota));
+    execSql("delete from parinfcomplnf1 where inf_codigo=90");
+    execSql("delete from parinfcomplnf where inf_codigo=90");
 }
