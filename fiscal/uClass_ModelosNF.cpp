@@ -109,7 +109,8 @@ void TClass_ModelosNF::Consultar_ModeloNF_ByRegPdr(const TReg_ModeloNF& padrao, 
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             const TReg_ModeloNF r = lerModelo();
             if (confere(padrao.Descricao, r.Descricao) && confere(padrao.ModeloLivro, r.ModeloLivro) &&
-                confere(padrao.EspecieLivro, r.EspecieLivro) && confere(padrao.ModeloSintegra, r.ModeloSintegra) &&
+                confere(padrao.EspecieLivro, r.EspecieLivro) &&
+                confere(padrao.ModeloSintegra, r.ModeloSintegra) &&
                 confere(padrao.ModeloSped, r.ModeloSped)) {
                 atual_ = r;
                 status.clear();
@@ -130,23 +131,25 @@ void TClass_ModelosNF::DecodeInfoModeloNF(const QString& texto, TReg_ModeloNF& r
     QString status;
     Consultar_ModeloNF_ByRegPdr(padrao, status);
     if (!status.isEmpty())
-        throw Exception(
-            QStringLiteral("Erro em \"DecodeInfoModeloNF\": Impossível determinar ID do modelo a partir do encode"));
+        throw Exception(QStringLiteral(
+            "Erro em \"DecodeInfoModeloNF\": Impossível determinar ID do modelo a partir do encode"));
     registro = atual_;
 }
 
-void TClass_ModelosNF::GetModelosNF_ByTipoDocumento(const std::set<TTipoDocumentoNF>& tipos, QStringList& lista,
-                                                    const QString& filtroModelo, QString& status) {
+void TClass_ModelosNF::GetModelosNF_ByTipoDocumento(const std::set<TTipoDocumentoNF>& tipos,
+                                                    QStringList& lista, const QString& filtroModelo,
+                                                    QString& status) {
     Protege(QStringLiteral("GetModelosNF_ByTipoDocumento"), [&] {
         status = Status::kErroDefault;
         lista.clear();
         QStringList numeros;
         for (TTipoDocumentoNF t : tipos) numeros << QString::number(GetNumTipoDocto(t));
         const int c = Canal();
-        Envia_SQL(QStringLiteral("select mod_tipo_documento, ") + ML::sqlSelect(tabelaModelos(), QString()).mid(7) +
-                  (numeros.isEmpty() ? QString()
-                                     : QStringLiteral(" where mod_tipo_documento in (") + numeros.join(u',') +
-                                           QLatin1Char(')')));
+        Envia_SQL(
+            QStringLiteral("select mod_tipo_documento, ") + ML::sqlSelect(tabelaModelos(), QString()).mid(7) +
+            (numeros.isEmpty()
+                 ? QString()
+                 : QStringLiteral(" where mod_tipo_documento in (") + numeros.join(u',') + QLatin1Char(')')));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -159,9 +162,9 @@ void TClass_ModelosNF::GetModelosNF_ByTipoDocumento(const std::set<TTipoDocument
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             const TReg_ModeloNF r = lerModelo();
             const QString livro = QLatin1Char(',') + r.ModeloLivro + QLatin1Char(',');
-            const bool aceito = filtro.isEmpty() || std::any_of(filtro.begin(), filtro.end(), [&](const QString& f) {
-                                    return livro.contains(f);
-                                });
+            const bool aceito =
+                filtro.isEmpty() || std::any_of(filtro.begin(), filtro.end(),
+                                                [&](const QString& f) { return livro.contains(f); });
             if (aceito) lista << Get_DescricaoModelo(r);
         }
         status.clear();

@@ -67,7 +67,8 @@ QWidget* TfDesdobraAux::MontaNFVinculada() {
     BoxReferenciada_ = new QComboBox(p);
     BoxReferenciada_->setObjectName(QStringLiteral("BoxReferenciada"));
     BoxReferenciada_->setGeometry(160, 52, 260, 22);
-    BoxReferenciada_->addItems({QStringLiteral("Emitida por terceiros (fornecedor)"), kProprioEstabelecimento});
+    BoxReferenciada_->addItems(
+        {QStringLiteral("Emitida por terceiros (fornecedor)"), kProprioEstabelecimento});
     Rotulo(p, "lblNFVinculada_Fornecedor", QStringLiteral("Fornecedor"), 10, 82);
     ovtFornecedorRef_ = Edit(p, "ovtFornecedor", 10, 98, 70, 5);
     ovtDFornecedorRef_ = Edit(p, "ovtDFornecedor", 90, 98, 330, 0);
@@ -91,7 +92,7 @@ QWidget* TfDesdobraAux::MontaNFVinculada() {
     Rotulo(p, "lblNFVinculada_COO", QStringLiteral("COO"), 220, 220);
     ovtCOORef_ = Edit(p, "ovtCOO", 220, 236, 70, 5);
     Rotulo(p, "lblNFVinculada_Teclas", QStringLiteral("[ ENTER - Confirma ]   [ ESC - Cancela ]"), 10, 272);
-    QWidget* ordem[] = {ovtNotaRef_, ovtSerieRef_,  BoxReferenciada_, ovtFornecedorRef_, ovtEmissaoRef_,
+    QWidget* ordem[] = {ovtNotaRef_, ovtSerieRef_, BoxReferenciada_, ovtFornecedorRef_, ovtEmissaoRef_,
                         BoxModelo_,  ovtChaveNFe_, BoxSerieECF_,     ovtCOORef_};
     for (size_t i = 0; i + 1 < std::size(ordem); ++i) QWidget::setTabOrder(ordem[i], ordem[i + 1]);
     connect(BoxReferenciada_, &QComboBox::currentIndexChanged, this, [this] {
@@ -177,15 +178,15 @@ void TfDesdobraAux::BoxModeloChange() {
     DesdobraAux::Guarda(this, "BoxModeloChange", [this] {
         BoxModelo_->setToolTip(BoxModelo_->currentText());
         const QString codigo = BoxModelo_->currentIndex() < 0 ? QString() : BoxModelo_->currentText().left(2);
-        const bool eletronica = codigo == QLatin1String("55") || codigo == QLatin1String("65") ||
-                                codigo == QLatin1String("59");
+        const bool eletronica =
+            codigo == QLatin1String("55") || codigo == QLatin1String("65") || codigo == QLatin1String("59");
         const bool impressora = codigo == QLatin1String("33");
         Bloqueia_Controle(ovtChaveNFe_, !eletronica, QString(), QStringLiteral("NOCHANGE"));
         BoxSerieECF_->setEnabled(impressora);
         Bloqueia_Controle(ovtCOORef_, !impressora, QString(), QStringLiteral("NOCHANGE"));
-        ultimoNFV_ = editavelNFVinculada(ovtCOORef_)    ? static_cast<QWidget*>(ovtCOORef_)
+        ultimoNFV_ = editavelNFVinculada(ovtCOORef_)     ? static_cast<QWidget*>(ovtCOORef_)
                      : editavelNFVinculada(ovtChaveNFe_) ? static_cast<QWidget*>(ovtChaveNFe_)
-                                                          : static_cast<QWidget*>(BoxModelo_);
+                                                         : static_cast<QWidget*>(BoxModelo_);
     });
 }
 
@@ -257,7 +258,8 @@ QString TfDesdobraAux::Validate_NFVinculada() {
         };
         bool ok = false;
         const int nota = ovtNotaRef_->text().trimmed().toInt(&ok);
-        if (!ok || nota <= 0) return recusa(QStringLiteral("Falta informar o número da nota fiscal."), ovtNotaRef_);
+        if (!ok || nota <= 0)
+            return recusa(QStringLiteral("Falta informar o número da nota fiscal."), ovtNotaRef_);
         if (ovtSerieRef_->text().trimmed().isEmpty())
             return recusa(QStringLiteral("Falta informar a série."), ovtSerieRef_);
         if (editavelNFVinculada(ovtFornecedorRef_)) {
@@ -266,10 +268,12 @@ QString TfDesdobraAux::Validate_NFVinculada() {
         }
         const QString falhaData = Valida_EmissaoReferenciada();
         if (!falhaData.isEmpty()) return recusa(falhaData, ovtEmissaoRef_);
-        if (BoxModelo_->currentIndex() < 0) return recusa(QStringLiteral("Falta informar o modelo da nota."), BoxModelo_);
+        if (BoxModelo_->currentIndex() < 0)
+            return recusa(QStringLiteral("Falta informar o modelo da nota."), BoxModelo_);
         if (editavelNFVinculada(ovtChaveNFe_)) {
             const QString falha = Valida_ChaveReferenciada(nota);
-            if (!falha.isEmpty()) return recusa(falha, falha.startsWith(QLatin1String("Falta")) ? ovtChaveNFe_ : nullptr);
+            if (!falha.isEmpty())
+                return recusa(falha, falha.startsWith(QLatin1String("Falta")) ? ovtChaveNFe_ : nullptr);
         }
         if (BoxSerieECF_->isEnabled() && BoxSerieECF_->currentIndex() < 0)
             return recusa(QStringLiteral("Falta informar a série da ECF."), BoxSerieECF_);
@@ -303,11 +307,13 @@ QString TfDesdobraAux::Valida_FornecedorReferenciado() {
 
 QString TfDesdobraAux::Valida_EmissaoReferenciada() {
     const QString texto = ovtEmissaoRef_->text().trimmed();
-    if (texto.isEmpty() || texto == QLatin1String("/  /")) return QStringLiteral("Falta informar a data de emissão.");
+    if (texto.isEmpty() || texto == QLatin1String("/  /"))
+        return QStringLiteral("Falta informar a data de emissão.");
     const QDate data = DateUtil::dataDeTexto(texto);
     if (!data.isValid()) return QStringLiteral("A data de emissão informada está inválida.");
     if (QDateTime(data, QTime(0, 0)) > DesdobraAuxEstado::DataHoraServidor())
-        return QStringLiteral("A %1 informada não pode ser maior que a data atual.").arg(QStringLiteral("data de emissão"));
+        return QStringLiteral("A %1 informada não pode ser maior que a data atual.")
+            .arg(QStringLiteral("data de emissão"));
     return QString();
 }
 
@@ -315,7 +321,8 @@ QString TfDesdobraAux::Valida_EmissaoReferenciada() {
 // model the coupon's equipment and number or the note's series and number; "" passes.
 QString TfDesdobraAux::Valida_ChaveReferenciada(int nota) {
     const QString chave = ovtChaveNFe_->text();
-    if (chave.trimmed().isEmpty()) return QStringLiteral("Falta informar %1").arg(QStringLiteral("Chave Nota Eletrônica"));
+    if (chave.trimmed().isEmpty())
+        return QStringLiteral("Falta informar %1").arg(QStringLiteral("Chave Nota Eletrônica"));
     if (!Valida_ChaveNFe(QStringLiteral("NFe") + chave) || chave.size() != 44) return kChaveInvalida;
     const QString cnpj = Apenas_Numeros(BoxReferenciada_->currentIndex() == 0
                                             ? cnpjDoFornecedorLido()
@@ -338,10 +345,12 @@ QString TfDesdobraAux::Valida_ChaveReferenciada(int nota) {
                 "O número da nota não corresponde com o selecionado para a emissão de nota avulsa.");
         if (DateUtil::dataDeTexto(data) != DateUtil::dataDeTexto(dataCupomNFV_))
             return QStringLiteral(
-                "A data de emissão não corresponde com a data da nota seleciona para geração da nota avulsa.");
+                "A data de emissão não corresponde com a data da nota seleciona para geração da nota "
+                "avulsa.");
         if (trechoChave(chave, 23, 31).toLongLong() != equipamentoCupomNFV_.trimmed().toLongLong())
-            return QStringLiteral("O número do equipamento S@T na chave do CF-e não corresponde com o "
-                                  "selecionado para a emissão de nota avulsa.");
+            return QStringLiteral(
+                "O número do equipamento S@T na chave do CF-e não corresponde com o "
+                "selecionado para a emissão de nota avulsa.");
     }
     const bool cupom = periodo && trechoChave(chave, 21, 22) == QLatin1String("59") &&
                        trechoChave(chave, 32, 37).toInt() == nota;

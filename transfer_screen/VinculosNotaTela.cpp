@@ -85,7 +85,8 @@ QString retornoPorVenda(const TEntradaVinculos& e, std::vector<TVinculoGravar>& 
                                      : Mensagem_NaoDisponivel(QStringLiteral("O modelo da nota de venda"));
     if (status == QLatin1String("<.EOF.>"))
         status = QStringLiteral("Modelo para nota tipo \"") + nomeTipo + QLatin1Char('"');
-    if (!status.isEmpty()) return QStringLiteral("Erro consultando modelo de nota fiscal de venda: ") + status;
+    if (!status.isEmpty())
+        return QStringLiteral("Erro consultando modelo de nota fiscal de venda: ") + status;
     // The access key of an electronic sale comes from its NF-e/NFC-e/S@T record, which this module
     // does not read yet: such a return is refused rather than linked without its key.
     if (vendaEletronica(venda.Operacao))
@@ -141,7 +142,8 @@ TInicioReferencia Inicio_Referencia(bool variasReferencias, bool contou, bool re
     return retornoSemVenda ? TInicioReferencia::Nenhuma : TInicioReferencia::Perguntar;
 }
 
-TReg_VinculoLcto Origem_DoDialogo(const TReg_DesdobraAux& saida, int filialLogada, int tipoModelo, int idModelo) {
+TReg_VinculoLcto Origem_DoDialogo(const TReg_DesdobraAux& saida, int filialLogada, int tipoModelo,
+                                  int idModelo) {
     bool ok = false;
     const int nota = saida.Texto.trimmed().toInt(&ok);
     if (!ok) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(saida.Texto));
@@ -178,7 +180,8 @@ QString Montar(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vinculos)
             if (e.Digitados.NotasOrigem) convenio(e, vinculos);
             return QString();
         case 6:
-            if ((e.RetornoPorVenda || e.ModoPrintRetorno) && !e.ModoMRQ600) return retornoPorVenda(e, vinculos);
+            if ((e.RetornoPorVenda || e.ModoPrintRetorno) && !e.ModoMRQ600)
+                return retornoPorVenda(e, vinculos);
             retornoSemVenda(e, vinculos);
             return QString();
         default:

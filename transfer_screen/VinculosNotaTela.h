@@ -85,13 +85,14 @@ TInicioReferencia Inicio_Referencia(bool variasReferencias, bool contou, bool re
 
 inline const QString kPerguntaReferencia =
     QStringLiteral("A emissão do documento fiscal subsequente está relacionado a outra nota fiscal?");
-inline const QString kLimiteReferencias = QStringLiteral(
-    "É permitido o vinculo de ate 50 notas, como documentos referenciados,por nota emitida.");
+inline const QString kLimiteReferencias =
+    QStringLiteral("É permitido o vinculo de ate 50 notas, como documentos referenciados,por nota emitida.");
 constexpr int kMaximoReferencias = 50;
 
 // What the referenced-note page answered, as the origin note record: the typed document of the
 // logged branch with the model decoded from its text (`tipoModelo` its document type, `idModelo`
 // its id, both 0 for a text without a model). Raises when the number or the date is not readable.
-TReg_VinculoLcto Origem_DoDialogo(const TReg_DesdobraAux& saida, int filialLogada, int tipoModelo, int idModelo);
+TReg_VinculoLcto Origem_DoDialogo(const TReg_DesdobraAux& saida, int filialLogada, int tipoModelo,
+                                  int idModelo);
 
 }  // namespace VinculosNotaTela

@@ -57,7 +57,8 @@ void TFMRQ415::DocumentoReferenciadoOutrasSaidas(QString& status) {
     try {
         TVinculosDigitados& d = vinculosDigitados_;
         const bool mrq600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
-        const bool avulso = estado_.Operacao() == OperacoesTela::RetornoCliente && estado_.RetornoSemVenda && !mrq600;
+        const bool avulso =
+            estado_.Operacao() == OperacoesTela::RetornoCliente && estado_.RetornoSemVenda && !mrq600;
         TClass_CFOP cfop(4);
         const V::TItemReferencia item = V::Procurar_ItemReferencia(
             Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, avulso);
@@ -90,8 +91,8 @@ void TFMRQ415::DocumentoReferenciadoOutrasSaidas(QString& status) {
         d.Reunidos = true;
         status.clear();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("DocumentoReferenciadoOutrasSaidas"),
-                    e);
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("DocumentoReferenciadoOutrasSaidas"), e);
     }
 }
 
@@ -128,7 +129,9 @@ TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
     TReg_DesdobraAux r;
     Init_Reg_DesdobraAux(r);
     r.Opcao = OpcaoDesdobraAux::NFVinculada;
-    r.Texto = mrq600 ? QStringLiteral("2") : estado_.RetornoSemVenda ? QStringLiteral("1") : QStringLiteral("0");
+    r.Texto = mrq600                    ? QStringLiteral("2")
+              : estado_.RetornoSemVenda ? QStringLiteral("1")
+                                        : QStringLiteral("0");
     TReg_CapaVenda venda;
     if (mrq600 && Ler_VendaRetornada(venda).isEmpty()) {
         r.Campos[0] = venda.Serie;
@@ -147,7 +150,8 @@ TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
 void TFMRQ415::Preencher_DocumentoReferenciado(TNotaLancadaTela& n) {
     const bool saida = n.Operacao == OperacoesTela::SaidasNaoEspecificadas;
     const bool porVenda = n.Operacao == OperacoesTela::RetornoCliente &&
-                          tributacaoItem_->Contexto.RetornoPorVenda && !modo_.isModo_PrintNFRetornoClienteMRQ600();
+                          tributacaoItem_->Contexto.RetornoPorVenda &&
+                          !modo_.isModo_PrintNFRetornoClienteMRQ600();
     TReg_VinculoLcto o = vinculosDigitados_.Origem;
     if (porVenda) {
         TReg_CapaVenda venda;

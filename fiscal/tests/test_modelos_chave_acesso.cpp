@@ -57,11 +57,13 @@ TEST_F(ModelosNFBanco, TextoDoModeloVoltaAoModelo) {
         QString status;
         modelos.Consultar_ModeloNF_ByTipoDocto(
             TClass_ModelosNF::GetTipoDoctoByNum(
-                mrqtest::queryValue(QString("select mod_tipo_documento from parmodnf where mod_id=%1").arg(id))
+                mrqtest::queryValue(
+                    QString("select mod_tipo_documento from parmodnf where mod_id=%1").arg(id))
                     .toInt()),
             QString(), status);
         const QString texto = mrqtest::queryValue(
-            QString("select concat(mod_modelo_livro, ' - ', mod_descricao) from parmodnf where mod_id=%1").arg(id));
+            QString("select concat(mod_modelo_livro, ' - ', mod_descricao) from parmodnf where mod_id=%1")
+                .arg(id));
         modelos.DecodeInfoModeloNF(texto, r);
         EXPECT_EQ(r.ID, id) << texto.toStdString();
     }

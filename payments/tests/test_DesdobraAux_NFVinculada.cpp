@@ -85,8 +85,8 @@ protected:
         return r;
     }
     // A supplier's NF-e typed field by field, Enter after each.
-    static void notaDoFornecedor(TfDesdobraAux* d, const QString& nota, const QString& serie, const QString& forn,
-                                 const QString& emissao, const QString& chave) {
+    static void notaDoFornecedor(TfDesdobraAux* d, const QString& nota, const QString& serie,
+                                 const QString& forn, const QString& emissao, const QString& chave) {
         digitarNFV(d, "ovtNota", nota);
         digitarNFV(d, "ovtSerie", serie);
         digitarNFV(d, "ovtFornecedor", forn);
@@ -242,10 +242,11 @@ TEST_F(NFVinculadaTeste, CupomEletronicoEscolhido) {
             digitarNFV(d, "ovtChaveNFe", "35261111222333000181590000451230045671234564");
         },
         preparar);
-    EXPECT_EQ(textosNFV(),
-              (QStringList{"O número do equipamento S@T na chave do CF-e não corresponde com o selecionado para a "
-                           "emissão de nota avulsa.",
-                           "A chave do Cupom Fiscal Eletrônico informado está inválido."}));
+    EXPECT_EQ(
+        textosNFV(),
+        (QStringList{"O número do equipamento S@T na chave do CF-e não corresponde com o selecionado para a "
+                     "emissão de nota avulsa.",
+                     "A chave do Cupom Fiscal Eletrônico informado está inválido."}));
     EXPECT_EQ(s.Confirmado, 1);
     EXPECT_EQ(s.Texto, "4567");
     EXPECT_EQ(s.Campos[4], "35261111222333000181590000451230045671234564");

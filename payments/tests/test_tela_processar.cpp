@@ -7,8 +7,8 @@
 // writes its register entry.
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QFile>
+#include <QTimer>
 
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Compra.h"
@@ -16,10 +16,10 @@
 #include "framework/TransacaoHost.h"
 #include "payments/ProvedorServicosTela.h"
 #include "payments/uDesdobraAux.h"
-#include "testing/DialogoModal.h"
 #include "platform/codec/Win1252.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "products/uClass_Psicotropico.h"
+#include "testing/DialogoModal.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -725,9 +725,10 @@ TEST_F(TelaProcessar, SaidaParaUsoInterno) {
     Enfileirar(Resposta::Valor("S"));
     Enfileirar(Resposta::Valor("S"));
     f4(*f);
-    ASSERT_EQ(textos(), (QStringList{"A emissão do documento fiscal subsequente está relacionado a outra nota fiscal?",
-                                     "Confirma o processamento?",
-                                     "Confirma a impressão de Saídas Não Especificadas?"}));
+    ASSERT_EQ(
+        textos(),
+        (QStringList{"A emissão do documento fiscal subsequente está relacionado a outra nota fiscal?",
+                     "Confirma o processamento?", "Confirma a impressão de Saídas Não Especificadas?"}));
     ASSERT_TRUE(f->ProcessamentoConcluido());
     const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_tipo=7");
     ASSERT_FALSE(nota.isEmpty()) << "kind Outras Saídas Mod 01";
@@ -1329,19 +1330,22 @@ TEST_F(TelaProcessar, PerdasEmSCGravaNSUDoLadoDaEntrada) {
               "1|1|" + kTipoPerdasM1 + "|" + nota + "|1");
 }
 
-
 // An outgoing note ("Saídas Não Especificadas") that refers to another note: the question, the
 // referenced-note page, and the link written with the note, inside the run; the page cancelled
 // stops the run silently; each statement failed in turn leaves no link behind.
 TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
     execSql("delete from vinclct");
     execSql("delete from parmodnf where mod_id=90");
-    execSql("insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
-            "(90, 1, 'Nota Fiscal', '1')");
+    execSql(
+        "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
+        "(90, 1, 'Nota Fiscal', '1')");
     // A text of the branch's outgoing notes in its own state (CFOP kind 15) that names the document.
-    execSql("insert into parinfcomplnf (inf_codigo, inf_info_complementar, inf_tipo_info, inf_tipo_preenchimento, "
-            "inf_situacao) values (90, 'Ref. NF @@DOCREF serie @@SERIEREF de @@DTEMISSAOREF', 0, 0, 1)");
-    execSql("insert into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops) values (1, 90, '15', '')");
+    execSql(
+        "insert into parinfcomplnf (inf_codigo, inf_info_complementar, inf_tipo_info, "
+        "inf_tipo_preenchimento, "
+        "inf_situacao) values (90, 'Ref. NF @@DOCREF serie @@SERIEREF de @@DTEMISSAOREF', 0, 0, 1)");
+    execSql(
+        "insert into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops) values (1, 90, '15', '')");
     auto f = abrirTela();
     escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas Não Especificadas"));
     const auto digitar = [&] {
@@ -1367,7 +1371,8 @@ TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
             QCoreApplication::processEvents();
         },
         [&] { f4(*f); });
-    EXPECT_EQ(textos(), QStringList{"A emissão do documento fiscal subsequente está relacionado a outra nota fiscal?"});
+    EXPECT_EQ(textos(),
+              QStringList{"A emissão do documento fiscal subsequente está relacionado a outra nota fiscal?"});
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_EQ(q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1 and lct_tipo=7"), antes);
 
@@ -1377,13 +1382,15 @@ TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
     EXPECT_EQ(conduzirReferenciadas([&] { f4(*f); }), 1);
     ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
     const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1 and lct_tipo=7");
-    EXPECT_EQ(q("select concat_ws('|', lct_fg, lct_nota, lct_tipo, lct_cod_forn, lct_base_oper, lct_tipo_vinculo, "
-                "lct_seq_vinc, lct_vinc_fg, lct_vinc_nota, lct_vinc_tipo, lct_vinc_cod_forn, lct_vinc_serie, "
-                "lct_vinc_base_oper, lct_vinc_dt_emissao, lct_vinc_id_modelo) from vinclct"),
-              "1|" + nota + "|7|1|2|3|0|1|8123|0|100|2|1|2026-11-30|90");
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_fg, lct_nota, lct_tipo, lct_cod_forn, lct_base_oper, lct_tipo_vinculo, "
+          "lct_seq_vinc, lct_vinc_fg, lct_vinc_nota, lct_vinc_tipo, lct_vinc_cod_forn, lct_vinc_serie, "
+          "lct_vinc_base_oper, lct_vinc_dt_emissao, lct_vinc_id_modelo) from vinclct"),
+        "1|" + nota + "|7|1|2|3|0|1|8123|0|100|2|1|2026-11-30|90");
     EXPECT_EQ(f->VinculosDigitados().Origem.VincNota, 0) << "the new entry starts without the document";
     EXPECT_EQ(q("select inf_info_complementar from parinfcomplnf2 where inf_fg=1 and inf_base_oper=2 and "
-                "inf_codigo=90 and inf_nota=" + nota),
+                "inf_codigo=90 and inf_nota=" +
+                nota),
               "Ref. NF 8123 serie 2 de 30/11/2026");
 
     digitar();

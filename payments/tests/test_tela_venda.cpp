@@ -28,8 +28,9 @@ protected:
     // line's taxes are taken from the demo's sale, as in the return by sale.
     std::unique_ptr<TFMRQ415> retornoSemVenda1949() {
         execSql("delete from parmodnf where mod_id=90");
-        execSql("insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
-                "(90, 1, 'Nota Fiscal', '1')");
+        execSql(
+            "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
+            "(90, 1, 'Nota Fiscal', '1')");
         execSql("delete from vinclct");
         QFile::remove(arquivoPrograma("nix427ep.so"));
         auto f = abrir();
@@ -177,7 +178,8 @@ TEST_F(TelaVenda, RetornoSemVendaLigaCadaDocumentoReferenciado) {
     LimparTranscricao();
     Enfileirar(Resposta::Valor("S"));
     Enfileirar(Resposta::Valor("S"));
-    EXPECT_EQ(conduzirReferenciadas([&] { QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4); }, 2), 2);
+    EXPECT_EQ(conduzirReferenciadas([&] { QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4); }, 2),
+              2);
     EXPECT_EQ(textos(), (QStringList{pergunta, pergunta}));
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_EQ(q("select ifnull(max(lct_nota), 0) from estlct1v"), ultima);
@@ -190,10 +192,12 @@ TEST_F(TelaVenda, RetornoSemVendaLigaCadaDocumentoReferenciado) {
                                      "Confirma a impressão de Retorno Cliente?"}));
     ASSERT_TRUE(f->ProcessamentoConcluido());
     const QString nota = q("select max(lct_nota) from estlct1v where lct_nota<>500");
-    EXPECT_EQ(q("select group_concat(concat_ws(':', lct_base_oper, lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, "
-                "lct_vinc_nota, lct_vinc_serie, lct_vinc_base_oper, lct_vinc_id_modelo) order by lct_seq_vinc "
-                "separator ' ') from vinclct where lct_nota=" + nota),
-              "0:1:1:1:8123:2:0:90 0:1:2:1:8123:2:0:90 0:1:3:1:8123:2:0:90");
+    EXPECT_EQ(
+        q("select group_concat(concat_ws(':', lct_base_oper, lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, "
+          "lct_vinc_nota, lct_vinc_serie, lct_vinc_base_oper, lct_vinc_id_modelo) order by lct_seq_vinc "
+          "separator ' ') from vinclct where lct_nota=" +
+          nota),
+        "0:1:1:1:8123:2:0:90 0:1:2:1:8123:2:0:90 0:1:3:1:8123:2:0:90");
     EXPECT_FALSE(Em_Transacao());
 }
 
@@ -218,11 +222,13 @@ TEST_F(TelaVenda, RetornoSemVendaAteCinquentaReferenciados) {
     Enfileirar(Resposta::Valor("S"));
     Enfileirar(Resposta::Valor("S"));
     EXPECT_EQ(conduzirReferenciadas([&] { QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4); }), 0);
-    EXPECT_EQ(textos(), (QStringList{"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"}));
+    EXPECT_EQ(textos(),
+              (QStringList{"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"}));
     ASSERT_TRUE(f->ProcessamentoConcluido());
-    EXPECT_EQ(q("select concat_ws('|', count(*), min(lct_seq_vinc), max(lct_seq_vinc), count(distinct lct_nota)) "
-                "from vinclct where lct_tipo_vinculo=1"),
-              "50|1|50|1");
+    EXPECT_EQ(
+        q("select concat_ws('|', count(*), min(lct_seq_vinc), max(lct_seq_vinc), count(distinct lct_nota)) "
+          "from vinclct where lct_tipo_vinculo=1"),
+        "50|1|50|1");
 }
 
 }  // namespace

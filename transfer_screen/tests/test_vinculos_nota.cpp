@@ -142,7 +142,7 @@ TEST(VinculosNotaTela, RetornoLigadoAVendaDevolvida) {
     struct Caso {
         const char* nome;
         TOperacaoVenda kind;
-        bool porVenda;  // else a return print mode
+        bool porVenda;    // else a return print mode
         QString vinculo;  // "" none
         int idModelo;
         QString status;
@@ -150,7 +150,8 @@ TEST(VinculosNotaTela, RetornoLigadoAVendaDevolvida) {
     const QList<Caso> casos = {
         {"M1 sale", TOperacaoVenda::VendaFormularioM1, true, "1/321 0:1:1:kept -> 1/500/0", 11, ""},
         {"fiscal-printer coupon", TOperacaoVenda::CupomFiscal, true, "1/321 0:1:1:kept -> 1/500/0", 13, ""},
-        {"print mode: sequence 0", TOperacaoVenda::VendaFormularioM1, false, "1/321 0:1:0:kept -> 1/500/0", 11, ""},
+        {"print mode: sequence 0", TOperacaoVenda::VendaFormularioM1, false, "1/321 0:1:0:kept -> 1/500/0",
+         11, ""},
         {"no model of the type", TOperacaoVenda::VendaConsumidorMod02, true, "", 0,
          "Erro consultando modelo de nota fiscal de venda: Modelo para nota tipo \"NF Venda ao Consumidor\""},
         {"NFC-e sale: no record to read its key", TOperacaoVenda::NFCe, true, "", 0,
