@@ -594,6 +594,33 @@ TEST_F(TelaAutomatica, CadaComandoDaTransferenciaAutomaticaFalhaEmSuaVez) {
 
 // ---- paper notes ----
 
+// A failure to read whether the lines' CFOPs are return CFOPs stops the run with the error shown:
+// unread CFOPs could let a mixed note through.
+TEST_F(TelaProcessar, FalhaAoLerCFOPsDeDevolucaoParaOLancamento) {
+    auto f = abrirTransferencia();
+    tresLinhas(*f);
+    const QString ultima = q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1");
+    bool falhou = false;
+    Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (!falhou && c.texto().startsWith("select cfop_devolucao from parcfop")) {
+            Host_FalharComando(1);
+            falhou = true;
+        }
+    });
+    LimparTranscricao();
+    mensagens(2);
+    f4(*f);
+    Host_FalharComando(0);
+    Host_SetGanchoComando({});
+    ASSERT_TRUE(falhou);
+    EXPECT_EQ(textos().size(), 1) << "the error alone: " << textos().join(" | ").toStdString();
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_FALSE(Em_Transacao());
+    EXPECT_EQ(q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1"), ultima);
+    EXPECT_EQ(f->Estado().QtdeItens(), 3);
+}
+
+
 TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     auto f = abrirTransferencia();
     ASSERT_EQ(f->Get_IndexTipoNota(), 1) << "D1";
