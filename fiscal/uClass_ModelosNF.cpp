@@ -1,5 +1,8 @@
 #include "fiscal/uClass_ModelosNF.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/Exception.h"
@@ -42,6 +45,22 @@ TTipoDocumentoNF TClass_ModelosNF::GetTipoDoctoByNum(int numero) {
     return static_cast<TTipoDocumentoNF>(numero - 1);
 }
 
+QString TClass_ModelosNF::GetNameTipoDocto(TTipoDocumentoNF tipo) {
+    static const char* const nomes[] = {"Nota Fiscal",
+                                        "NF Venda ao Consumidor",
+                                        "Cupom Fiscal",
+                                        "NF Energia Elétrica",
+                                        "NF Comunicações/Telecomunicações",
+                                        "NF Transporte",
+                                        "Lcto Perdas/Vencimento RICMS-SP",
+                                        "NFSe / Série F / Doc. Municipal",
+                                        "NFC-e"};
+    const int v = static_cast<int>(tipo);
+    if (v < 0 || v >= static_cast<int>(std::size(nomes)))
+        throw Exception(QStringLiteral("Erro em GetNameTipoDocto: tipo de documento não reconhecido"));
+    return QString::fromUtf8(nomes[v]);
+}
+
 QString TClass_ModelosNF::Get_DescricaoModelo(const TReg_ModeloNF& registro) {
     return registro.ModeloLivro + QStringLiteral(" - ") + registro.Descricao;
 }
@@ -65,10 +84,89 @@ void TClass_ModelosNF::Consultar_ModeloNF_ByTipoDocto(TTipoDocumentoNF tipo, con
             status = Status::kEof;
             return;
         }
-        TReg_ModeloNF r;
-        ML::le(c, tabelaModelos(), r, ML::Leitura::Branda);
-        r.TipoDocumento = GetTipoDoctoByNum(Ret_Parametro(c, QStringLiteral("mod_tipo_documento")).toInt());
-        atual_ = r;
+        atual_ = lerModelo();
+        status.clear();
+    });
+}
+
+TReg_ModeloNF TClass_ModelosNF::lerModelo() const {
+    TReg_ModeloNF r;
+    ML::le(Canal(), tabelaModelos(), r, ML::Leitura::Branda);
+    r.TipoDocumento = GetTipoDoctoByNum(Ret_Parametro(Canal(), QStringLiteral("mod_tipo_documento")).toInt());
+    return r;
+}
+
+void TClass_ModelosNF::Consultar_ModeloNF_ByRegPdr(const TReg_ModeloNF& padrao, QString& status) {
+    Protege(QStringLiteral("Consultar_ModeloNF_ByRegPdr"), [&] {
+        status = Status::kErroDefault;
+        const int c = Canal();
+        Envia_SQL(QStringLiteral("select mod_tipo_documento, ") +
+                  ML::sqlSelect(tabelaModelos(), QString()).mid(7));
+        Exec_SQL(c, EXEC_ABRIR);
+        const auto confere = [](const QString& esperado, const QString& lido) {
+            return esperado.isEmpty() || esperado == lido;
+        };
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            const TReg_ModeloNF r = lerModelo();
+            if (confere(padrao.Descricao, r.Descricao) && confere(padrao.ModeloLivro, r.ModeloLivro) &&
+                confere(padrao.EspecieLivro, r.EspecieLivro) &&
+                confere(padrao.ModeloSintegra, r.ModeloSintegra) &&
+                confere(padrao.ModeloSped, r.ModeloSped)) {
+                atual_ = r;
+                status.clear();
+                return;
+            }
+        }
+        status = Status::kEof;
+    });
+}
+
+void TClass_ModelosNF::DecodeInfoModeloNF(const QString& texto, TReg_ModeloNF& registro) {
+    registro = TReg_ModeloNF();
+    const qsizetype separador = texto.indexOf(QStringLiteral(" - "));
+    if (separador < 0) return;
+    TReg_ModeloNF padrao;
+    padrao.ModeloLivro = texto.left(separador).trimmed();
+    padrao.Descricao = texto.mid(separador + 3, 100).trimmed();
+    QString status;
+    Consultar_ModeloNF_ByRegPdr(padrao, status);
+    if (!status.isEmpty())
+        throw Exception(QStringLiteral(
+            "Erro em \"DecodeInfoModeloNF\": Impossível determinar ID do modelo a partir do encode"));
+    registro = atual_;
+}
+
+void TClass_ModelosNF::GetModelosNF_ByTipoDocumento(const std::set<TTipoDocumentoNF>& tipos,
+                                                    QStringList& lista, const QString& filtroModelo,
+                                                    QString& status) {
+    Protege(QStringLiteral("GetModelosNF_ByTipoDocumento"), [&] {
+        status = Status::kErroDefault;
+        lista.clear();
+        QStringList numeros;
+        for (TTipoDocumentoNF t : tipos) numeros << QString::number(GetNumTipoDocto(t));
+        const int c = Canal();
+        Envia_SQL(
+            QStringLiteral("select mod_tipo_documento, ") + ML::sqlSelect(tabelaModelos(), QString()).mid(7) +
+            (numeros.isEmpty()
+                 ? QString()
+                 : QStringLiteral(" where mod_tipo_documento in (") + numeros.join(u',') + QLatin1Char(')')));
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        // Compared between commas, so that "5" does not match "55".
+        QStringList filtro;
+        for (const QString& item : filtroModelo.split(u',', Qt::SkipEmptyParts))
+            filtro << QLatin1Char(',') + item.trimmed() + QLatin1Char(',');
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            const TReg_ModeloNF r = lerModelo();
+            const QString livro = QLatin1Char(',') + r.ModeloLivro + QLatin1Char(',');
+            const bool aceito =
+                filtro.isEmpty() || std::any_of(filtro.begin(), filtro.end(),
+                                                [&](const QString& f) { return livro.contains(f); });
+            if (aceito) lista << Get_DescricaoModelo(r);
+        }
         status.clear();
     });
 }

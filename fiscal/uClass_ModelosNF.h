@@ -1,8 +1,11 @@
 #pragma once
-// The fiscal document models of the chain (parmodnf): what a note is in the fiscal books. Only the
-// reads the screen needs are here: the model of a document type and its "model - description" text.
+// The fiscal document models of the chain (parmodnf): what a note is in the fiscal books. The reads
+// the screens need: the model of a document type, the "model - description" text of a model and
+// the model such a text names, and the texts of the models of some document types.
 
 #include <QString>
+#include <QStringList>
+#include <set>
 
 #include "framework/uClass_Base.h"
 
@@ -41,13 +44,27 @@ public:
     void Consultar_ModeloNF_ByTipoDocto(TTipoDocumentoNF tipo, const QString& modeloSintegra,
                                         QString& status);
     void Get_RegModeloNF(TReg_ModeloNF& registro) const { registro = atual_; }
+    // The first row, in the table's order, that agrees with every non-empty text of the record
+    // (description, book model and species, SINTEGRA and SPED models) becomes the current one.
+    void Consultar_ModeloNF_ByRegPdr(const TReg_ModeloNF& padrao, QString& status);
+    // The model a "book model - description" text names (only the first " - " splits); a text
+    // without " - " gives the cleared record. Raises when no model matches.
+    void DecodeInfoModeloNF(const QString& texto, TReg_ModeloNF& registro);
+    // The "book model - description" texts of the models of the types (empty set: every model), in
+    // the table's order; with a filter ("1,55") only the book models it lists. "<.EOF.>" without rows.
+    void GetModelosNF_ByTipoDocumento(const std::set<TTipoDocumentoNF>& tipos, QStringList& lista,
+                                      const QString& filtroModelo, QString& status);
 
     // "book model - description", e.g. "55 - NF-e".
     static QString Get_DescricaoModelo(const TReg_ModeloNF& registro);
     static int GetNumTipoDocto(TTipoDocumentoNF tipo);
+    // The type's name ("Cupom Fiscal"); raises for the tenth type, which has none.
+    static QString GetNameTipoDocto(TTipoDocumentoNF tipo);
     static TTipoDocumentoNF GetTipoDoctoByNum(int numero);
 
 private:
+    TReg_ModeloNF lerModelo() const;
+
     TReg_ModeloNF atual_;
 };
 

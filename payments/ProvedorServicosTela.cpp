@@ -335,6 +335,19 @@ QString lancarChavesFaturamento(const QStringList& chaves, const QStringList& vi
     return status;
 }
 
+// The links' model of a document type is read on channel 2, inside the posting's transaction.
+QString modeloNFPorTipo(int tipoDocumento, int& idModelo, QString& nomeTipo) {
+    const auto tipo = TClass_ModelosNF::GetTipoDoctoByNum(tipoDocumento + 1);
+    TClass_ModelosNF modelos(2);
+    QString status;
+    modelos.Consultar_ModeloNF_ByTipoDocto(tipo, QString(), status);
+    TReg_ModeloNF r;
+    modelos.Get_RegModeloNF(r);
+    idModelo = status.isEmpty() ? r.ID : 0;
+    if (status == Status::kEof) nomeTipo = TClass_ModelosNF::GetNameTipoDocto(tipo);
+    return status;
+}
+
 QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
     const TReg_ResultadoPesquisaClientes escolha = pesquisar(3, QString(), parametros);
     return texto(escolha.Convenio).isEmpty() ? QString() : texto(escolha.Matricula);
@@ -421,6 +434,13 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         QString status;
         TClass_VinculoLcto(2).Add_VinculoLcto(vinculo, proximaSequencia, status);
         return status;
+    };
+    servicos.ModeloNFPorTipo = modeloNFPorTipo;
+    servicos.DecodificarModeloNF = [](const QString& texto, int& tipoDocumento, int& idModelo) {
+        TReg_ModeloNF r;
+        TClass_ModelosNF(4).DecodeInfoModeloNF(texto, r);
+        tipoDocumento = static_cast<int>(r.TipoDocumento);
+        idModelo = r.ID;
     };
     servicos.LancarChavesFaturamento = lancarChavesFaturamento;
     servicos.CriarVexoZarivov = [](int canal, bool carregar) -> std::unique_ptr<IControleVexoZarivov> {

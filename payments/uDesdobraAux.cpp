@@ -208,6 +208,8 @@ void TfDesdobraAux::MontaPaginas() {
             pagina = MontaTransportadora();
         else if (i == 14)
             pagina = MontaMultiplosLotes();
+        else if (i == 15)
+            pagina = MontaNFVinculada();
         else if (i == 18)
             pagina = MontaMotivoPerda();
         else if (i == 21)
@@ -302,6 +304,11 @@ void TfDesdobraAux::FormShow() {
             case 16:
                 Update_MultiplosLotes();
                 break;
+            case 17:
+                Update_NFVinculada();
+                Update_SerieECF();
+                Preparar_NFVinculada();
+                break;
             case 21:
                 Update_InputTeleEntega_NEW();
                 break;
@@ -361,6 +368,9 @@ bool TfDesdobraAux::FormCloseQuery() {
         case 21:
             status = Valida_TeleEntrega();
             break;
+        case 17:
+            status = Validate_NFVinculada();
+            break;
         default:
             return true;
     }
@@ -392,6 +402,7 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             if (op == 15 && book_->currentIndex() == 13 && Transportadora_KeyPress(w, k)) return true;
             if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
             if (op == 20 && w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(k)) return true;
+            if (op == 17 && book_->currentIndex() == 15 && ovtFornecedorKeyPress(w, k)) return true;
             if ((op == 26 || op == 28) && boxNFCeHomologacaoKeyPress(w, k)) return true;
             if (op == 27 && ovtValorDinheiroNFCeKeyPress(w, k)) return true;
             if (op == 16 && book_->currentIndex() == 14 && w == viewMultLote_Lotes_ &&
@@ -516,6 +527,7 @@ bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
         ConsultaF2(static_cast<QLineEdit*>(w), TipoConsulta::kCidades, QString());
         return true;
     }
+    if (U.entrada.Opcao == 17) return ovtFornecedorKeyDown(w);
     if (w == ovtTransp_Transp_Codigo_) {
         ConsultaF2(ovtTransp_Transp_Codigo_, TipoConsulta::kFornecedores, QString());
         return true;

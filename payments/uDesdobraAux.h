@@ -2,8 +2,8 @@
 // The complementary-information dialog "Informações Complementares": one modal dialog whose page is
 // chosen by the option of the exchange record; the caller reads the answers back from a record of
 // the same type. Built here: the frame (entries, keys, colouring, confirm-and-close protocol), the
-// carrier page (option 15), the lot pages (options 10 and 16), the loss-reason page (option 20) and
-// the NFC-e test-environment pages (options 26 to 28).
+// carrier page (option 15), the lot pages (options 10 and 16), the referenced-note page (option 17),
+// the loss-reason page (option 20) and the NFC-e test-environment pages (options 26 to 28).
 
 #include <QDate>
 #include <QDialog>
@@ -36,6 +36,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TCurrencyEdit;
 
+class QKeyEvent;
 class QPlainTextEdit;
 
 class TfDesdobraAux : public QDialog {
@@ -55,6 +56,9 @@ public:
     // of its city, neighbourhood, hour, branch and fee fields.
     QString Valida_TeleEntrega();
     bool Valida_CamposTeleEntrega(QWidget* sender);
+    // Referenced-note page: the confirmation check and the supplier lookup ("" found).
+    QString Validate_NFVinculada();
+    QString Busca_FornecedorReferenciado();
 
     QString produtoLotes;  // the lot list text of the product (lot pages)
 
@@ -99,6 +103,19 @@ private:
     void Calcula_ResultadoNFCe();
     bool boxNFCeHomologacaoKeyPress(QWidget* w, QKeyEvent* ev);
     bool ovtValorDinheiroNFCeKeyPress(QWidget* w, QKeyEvent* ev);
+    // Referenced-note page (option 17).
+    QWidget* MontaNFVinculada();
+    void Update_NFVinculada();
+    void Update_SerieECF();
+    void Preparar_NFVinculada();
+    void BoxReferenciadaChange();
+    void BoxModeloChange();
+    bool ovtFornecedorKeyPress(QWidget* w, QKeyEvent* ev);
+    bool ovtFornecedorKeyDown(QWidget* w);
+    QString Valida_FornecedorReferenciado();
+    QString Valida_EmissaoReferenciada();
+    QString Valida_ChaveReferenciada(int nota);
+    QString cnpjDoFornecedorLido() const;
     void FormShow();
     bool FormCloseQuery();
     // Keys seen by the form before the focused control; true drops the key.
@@ -188,6 +205,17 @@ private:
     TCurrencyEdit *ovtValorTotalVendaNFCe_ = nullptr, *ovtValorDinheiroNFCe_ = nullptr,
                   *ovtValorChequeNFCe_ = nullptr, *ovtValorAPrazoNFCe_ = nullptr, *ovtValorOutros_ = nullptr;
     QLineEdit* ovtEmailNFCe_ = nullptr;
+
+    // referenced-note page; the chosen coupon of mode "2"; the first and last fields; the CNPJ of
+    // the supplier found by the last lookup
+    QLabel* oviFundoNFVinculada_ = nullptr;
+    QLineEdit *ovtNotaRef_ = nullptr, *ovtSerieRef_ = nullptr, *ovtFornecedorRef_ = nullptr,
+              *ovtDFornecedorRef_ = nullptr, *ovtChaveNFe_ = nullptr, *ovtCOORef_ = nullptr;
+    TDateEdit* ovtEmissaoRef_ = nullptr;
+    QComboBox *BoxReferenciada_ = nullptr, *BoxModelo_ = nullptr, *BoxSerieECF_ = nullptr;
+    QString numeroCupomNFV_, equipamentoCupomNFV_, dataCupomNFV_;
+    QWidget *primeiroNFV_ = nullptr, *ultimoNFV_ = nullptr;
+    QString cnpjReferenciado_;
 
     // home-delivery page
     QComboBox* BoxOpcaoEntrega_ = nullptr;

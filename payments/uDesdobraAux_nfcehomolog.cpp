@@ -30,16 +30,6 @@ bool enterNFCeHomolog(const QKeyEvent* ev) {
     return ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
 }
 
-// Runs a page's set-up inside the guard that reports a failure under the routine's name.
-template <typename F>
-void guardaNFCeHomolog(QWidget* form, const char* rotina, F&& corpo) {
-    try {
-        corpo();
-    } catch (const std::exception& e) {
-        Mostra_Erro(form->objectName(), QString::fromUtf8(e.what()), QString::fromLatin1(rotina), e);
-    }
-}
-
 }  // namespace
 
 namespace DesdobraAux {
@@ -115,7 +105,7 @@ QWidget* TfDesdobraAux::MontaNFCeDisponibilidade() {
 }
 
 void TfDesdobraAux::Update_NFCe_Homologacao_Emissao() {
-    guardaNFCeHomolog(this, "Update_NFCe_Homologacao_Emissao", [this] {
+    DesdobraAux::Guarda(this, "Update_NFCe_Homologacao_Emissao", [this] {
         setWindowTitle(QStringLiteral("Emissão NFC-e Homologação"));
         Carrega_Fundo_Form(this, oviFundoNFCeEmissao_, 1, true);
         boxNFCeHomologacao_->setCurrentIndex(0);
@@ -124,7 +114,7 @@ void TfDesdobraAux::Update_NFCe_Homologacao_Emissao() {
 }
 
 void TfDesdobraAux::Update_NFCe_Homologacao_Desdobramento() {
-    guardaNFCeHomolog(this, "Update_NFCe_Homologacao_Desdobramento", [this] {
+    DesdobraAux::Guarda(this, "Update_NFCe_Homologacao_Desdobramento", [this] {
         setWindowTitle(QStringLiteral("Desdobramento de valores NFC-e Homologação"));
         Carrega_Fundo_Form(this, oviFundoNFCeDesdobra_, 1, true);
         for (TCurrencyEdit* e : {ovtValorDinheiroNFCe_, ovtValorChequeNFCe_, ovtValorAPrazoNFCe_,
@@ -138,7 +128,7 @@ void TfDesdobraAux::Update_NFCe_Homologacao_Desdobramento() {
 }
 
 void TfDesdobraAux::Update_NFCe_Homologacao_Disponibilidade() {
-    guardaNFCeHomolog(this, "Update_NFCe_Homologacao_Disponibilidade", [this] {
+    DesdobraAux::Guarda(this, "Update_NFCe_Homologacao_Disponibilidade", [this] {
         setWindowTitle(QStringLiteral("Disponibilidade NFC-e Homologação"));
         Carrega_Fundo_Form(this, oviFundoNFCeDisponibilidade_, 1, true);
         boxNFCeHomologacaoDisponibilidade_->setCurrentIndex(0);

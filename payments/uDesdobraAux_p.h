@@ -3,6 +3,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QWidget>
+#include <exception>
 
 #include "framework/TReg_DesdobraAux.h"
 #include "platform/host/HostRecords.h"
@@ -19,6 +21,7 @@ QDateTime DataHoraServidor();
 }  // namespace DesdobraAuxEstado
 
 #include "payments/uDesdobraAux.h"
+#include "platform/host/dk_cmyf.h"
 
 class QLabel;
 class QLineEdit;
@@ -33,4 +36,13 @@ void MarcaLiberacao();  // a supervisor released an older lot (kept for the proc
 QLabel* Rotulo(QWidget* pagina, const char* nome, const QString& texto, int x, int y);
 QLineEdit* Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max);
 TCurrencyEdit* Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas);
+// Runs a page routine inside the guard that reports a failure under the routine's name.
+template <typename F>
+void Guarda(QWidget* form, const char* rotina, F&& corpo) {
+    try {
+        corpo();
+    } catch (const std::exception& e) {
+        Mostra_Erro(form->objectName(), QString::fromUtf8(e.what()), QString::fromLatin1(rotina), e);
+    }
+}
 }  // namespace DesdobraAux

@@ -268,6 +268,12 @@ struct TServicosTela {
     // Writes one link of the note just posted inside the run's transaction; with
     // `proximaSequencia` it takes the next sequence of its note and link type. "" or the failure.
     std::function<QString(const TReg_VinculoLcto& vinculo, bool proximaSequencia)> LancarVinculo;
+    // The document model of a document type (0 "Nota Fiscal" ... 9): "" with its id, "<.EOF.>" with
+    // the type's name when the chain has none, else the failure.
+    std::function<QString(int tipoDocumento, int& idModelo, QString& nomeTipo)> ModeloNFPorTipo;
+    // The model a "book model - description" text names: its document type and id (both 0 for a
+    // text without " - "). Raises when no model matches.
+    std::function<void(const QString& texto, int& tipoDocumento, int& idModelo)> DecodificarModeloNF;
     // The agreement note just posted (sale side: branch, number, type code, series) recorded under
     // each billing key of `chaves` and given to the pending link of each line of `vinculos`, inside
     // the run's transaction (line layouts in TVinculosDigitados). "" or the failure.

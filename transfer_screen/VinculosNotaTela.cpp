@@ -1,7 +1,9 @@
 #include "transfer_screen/VinculosNotaTela.h"
 
+#include "documents/uClass_Venda.h"
 #include "framework/Class_BinTree.h"
 #include "framework/DateUtil.h"
+#include "platform/host/Exception.h"
 #include "transfer_screen/ServicosTela.h"
 
 namespace VinculosNotaTela {
@@ -66,7 +68,106 @@ void retornoSemVenda(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vin
     }
 }
 
+// The electronic sales (NF-e, NFC-e, S@T), whose link carries the access key of their record.
+bool vendaEletronica(TOperacaoVenda kind) {
+    return kind == TOperacaoVenda::VendaNFe || kind == TOperacaoVenda::NFCe || kind == TOperacaoVenda::SAT;
+}
+
+// The return to the sale it takes back: the model of the sale's document type, then one link; in
+// a return print mode its sequence is 0.
+QString retornoPorVenda(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vinculos) {
+    if (!e.VendaRetornada) return QStringLiteral("Erro consultando nota fiscal de venda: <.EOF.>");
+    const TReg_CapaVenda& venda = *e.VendaRetornada;
+    int idModelo = 0;
+    QString nomeTipo;
+    QString status = e.ModeloPorTipo ? e.ModeloPorTipo(TipoDocumento_Venda(static_cast<int>(venda.Operacao)),
+                                                       idModelo, nomeTipo)
+                                     : Mensagem_NaoDisponivel(QStringLiteral("O modelo da nota de venda"));
+    if (status == QLatin1String("<.EOF.>"))
+        status = QStringLiteral("Modelo para nota tipo \"") + nomeTipo + QLatin1Char('"');
+    if (!status.isEmpty())
+        return QStringLiteral("Erro consultando modelo de nota fiscal de venda: ") + status;
+    // The access key of an electronic sale comes from its NF-e/NFC-e/S@T record, which this module
+    // does not read yet: such a return is refused rather than linked without its key.
+    if (vendaEletronica(venda.Operacao))
+        return Mensagem_NaoDisponivel(QStringLiteral("O vínculo da devolução com a venda eletrônica"));
+    TReg_VinculoLcto o;
+    o.VincFG = venda.FG;
+    o.VincNota = venda.Nota;
+    o.VincTipo = TClass_Venda::Get_NumTipo(venda.Operacao);
+    o.VincSerie = venda.Serie;
+    o.VincBaseOperacao = 0;
+    o.VincDataEmissao = venda.DataEmissao;
+    o.VincIdModelo = idModelo;
+    o.SerieECF = venda.SerieECF;
+    o.COO = venda.COO;
+    o.EmissaoPropria = true;
+    o.Operacao = true;
+    vinculos.push_back({daNota(e, o, 0, kRetorno, e.RetornoPorVenda ? 1 : 0), false});
+    return QString();
+}
+
 }  // namespace
+
+int TipoDocumento_Venda(int operacaoVenda) {
+    switch (static_cast<TOperacaoVenda>(operacaoVenda)) {
+        case TOperacaoVenda::VendaFormularioM1:
+            return 0;
+        case TOperacaoVenda::VendaConsumidorMod02:
+            return 1;
+        default:
+            return 2;
+    }
+}
+
+TItemReferencia Procurar_ItemReferencia(const QList<int>& cfops, const std::function<bool(int)>& devolucao,
+                                        bool retornoAvulso) {
+    TItemReferencia r;
+    for (int cfop : cfops) {
+        if (devolucao(cfop)) {
+            r.Contou = true;
+            return r;
+        }
+        if (retornoAvulso && cfop == 1949) {
+            r.Contou = r.VariasReferencias = true;
+            return r;
+        }
+    }
+    return r;
+}
+
+TInicioReferencia Inicio_Referencia(bool variasReferencias, bool contou, bool retornoSemVenda) {
+    if (variasReferencias) return TInicioReferencia::Perguntar;
+    if (contou) return TInicioReferencia::Dialogo;
+    return retornoSemVenda ? TInicioReferencia::Nenhuma : TInicioReferencia::Perguntar;
+}
+
+TReg_VinculoLcto Origem_DoDialogo(const TReg_DesdobraAux& saida, int filialLogada, int tipoModelo,
+                                  int idModelo) {
+    bool ok = false;
+    const int nota = saida.Texto.trimmed().toInt(&ok);
+    if (!ok) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(saida.Texto));
+    const QDate emissao = DateUtil::dataDeTexto(saida.Campos[3]);
+    if (!emissao.isValid()) throw Exception(QStringLiteral("'%1' is not a valid date").arg(saida.Campos[3]));
+    TReg_VinculoLcto o;
+    o.TipoVinculo = kReferenciado;
+    o.VincFG = filialLogada;
+    o.VincNota = nota;
+    o.VincTipo = tipoModelo == 2   ? TClass_Venda::Get_NumTipo(TOperacaoVenda::CupomFiscal)
+                 : tipoModelo == 9 ? TClass_Venda::Get_NumTipo(TOperacaoVenda::SAT)
+                                   : 0;
+    o.VincFornecedor = inteiro(saida.Campos[2]);
+    o.VincSerie = saida.Campos[0];
+    o.VincBaseOperacao = 1;
+    o.VincDataEmissao = QDateTime(emissao, QTime(0, 0));
+    o.VincIdModelo = idModelo;
+    o.EmissaoPropria = o.VincFornecedor == 0;
+    o.Operacao = false;
+    o.VincChaveNFe = saida.Campos[4];
+    o.SerieECF = saida.Campos[5];
+    o.COO = inteiro(saida.Campos[6]);
+    return o;
+}
 
 QString Montar(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vinculos) {
     vinculos.clear();
@@ -79,10 +180,8 @@ QString Montar(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vinculos)
             if (e.Digitados.NotasOrigem) convenio(e, vinculos);
             return QString();
         case 6:
-            // The link to the returned sale needs its document model: without it the return is not
-            // posted, rather than posted without the link.
-            if ((e.RetornoPorVenda && !e.ModoMRQ600) || (e.ModoPrintRetorno && !e.ModoMRQ600))
-                return Mensagem_NaoDisponivel(QStringLiteral("O vínculo da devolução com a venda retornada"));
+            if ((e.RetornoPorVenda || e.ModoPrintRetorno) && !e.ModoMRQ600)
+                return retornoPorVenda(e, vinculos);
             retornoSemVenda(e, vinculos);
             return QString();
         default:

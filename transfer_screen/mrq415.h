@@ -465,6 +465,14 @@ private:
     QString Validar_CFOPImobilizado();
     void Validar_CFOPDevolucao(bool& todasDevolucao, QString& status);
     bool Checar_CFOPDevolucao();
+    // Referenced documents (mrq415_referenciados.cpp): the items' CFOPs in list order, the
+    // gathering and its place in the run.
+    QList<int> Get_CFOPsItens() const;
+    void DocumentoReferenciadoOutrasSaidas(QString& status);
+    bool Checar_DocumentoReferenciado();
+    bool Reunir_Referenciados();
+    TReg_DesdobraAux Entrada_Referenciado();
+    void Preencher_DocumentoReferenciado(TNotaLancadaTela& nota);
     bool Checar_DestinoPerdas();
     // mrq415_antes.cpp
     bool Checar_NFManuscrita();

@@ -6,12 +6,15 @@
 #include "controls/uPergProgramada.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
+#include "masterdata/RegistrosNota.h"
 #include "platform/codec/Win1252.h"
 #include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasProcessar.h"
+#include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
 
 namespace {
@@ -127,6 +130,11 @@ QString TFMRQ415::Lancar_VinculosLctos() {
         e.Digitados = vinculosDigitados_;
         e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
         e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
+        e.RetornoPorVenda = tributacaoItem_->Contexto.RetornoPorVenda;
+        TReg_CapaVenda vendaRetornada;
+        if (e.Operacao == OperacoesTela::RetornoCliente && Ler_VendaRetornada(vendaRetornada).isEmpty())
+            e.VendaRetornada = &vendaRetornada;
+        e.ModeloPorTipo = Servicos_Tela().ModeloNFPorTipo;
         std::vector<TVinculoGravar> vinculos;
         QString status = VinculosNotaTela::Montar(e, vinculos);
         if (!status.isEmpty()) return status;

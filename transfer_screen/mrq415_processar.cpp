@@ -143,7 +143,7 @@ void TFMRQ415::Liberar_Tela_Processar() {
 
 bool TFMRQ415::Checar_AntesTransacao() {
     const int operacao = estado_.Operacao();
-    if (!Checar_CFOPDevolucao()) return false;
+    if (!Checar_CFOPDevolucao() || !Checar_DocumentoReferenciado()) return false;
     Marcar_Passo_Processar(0);
     const QString validacao = Validar_Campos();
     if (!validacao.isEmpty()) {
@@ -201,21 +201,18 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
 }
 
 // The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and
-// the run goes on with the outputs as they were.
+// stops the run.
 void TFMRQ415::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status) {
     try {
-        QList<int> cfops;
-        for (int i = 0; i < estado_.QtdeItens(); ++i) {
-            const TProdutos_Dig& item = estado_.Item(i);
-            cfops << (item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto : 0);
-        }
         TClass_CFOP cfop(4);
         bool todas = false;
         status = R::Validar_CFOPDevolucao(
-            cfops, [&](int c) { return cfop.isCFOPDevolucao(c); }, todas);
+            Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todas);
         todasDevolucao = todas;
     } catch (const std::exception& e) {
+        // Unread CFOPs would let mixed or loss-return notes through: the error stops the run.
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
+        status = kNoMsg;
     }
 }
 
@@ -597,6 +594,7 @@ void TFMRQ415::Preencher_NotaLancada() {
     n.DataHoraLancamento = estado_.DataHoraLancamento;
     n.HoraLancamento = horaLancamento_;
     n.InfoComplDigitadas = infoComplTexto_;
+    Preencher_DocumentoReferenciado(n);
 }
 
 QString TFMRQ415::Lancar_Entrega_Transportadora() {

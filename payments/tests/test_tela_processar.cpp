@@ -5,17 +5,21 @@
 // refuse without opening one; each statement of the posting failed in turn leaves every table as it
 // was; a second click while the run is going only says so; a controlled drug transferred or lost
 // writes its register entry.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "payments/ProvedorServicosTela.h"
+#include "payments/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "products/uClass_Psicotropico.h"
+#include "testing/DialogoModal.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -590,6 +594,33 @@ TEST_F(TelaAutomatica, CadaComandoDaTransferenciaAutomaticaFalhaEmSuaVez) {
 
 // ---- paper notes ----
 
+// A failure to read whether the lines' CFOPs are return CFOPs stops the run with the error shown:
+// unread CFOPs could let a mixed note through.
+TEST_F(TelaProcessar, FalhaAoLerCFOPsDeDevolucaoParaOLancamento) {
+    auto f = abrirTransferencia();
+    tresLinhas(*f);
+    const QString ultima = q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1");
+    bool falhou = false;
+    Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (!falhou && c.texto().startsWith("select cfop_devolucao from parcfop")) {
+            Host_FalharComando(1);
+            falhou = true;
+        }
+    });
+    LimparTranscricao();
+    mensagens(2);
+    f4(*f);
+    Host_FalharComando(0);
+    Host_SetGanchoComando({});
+    ASSERT_TRUE(falhou);
+    EXPECT_EQ(textos().size(), 1) << "the error alone: " << textos().join(" | ").toStdString();
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_FALSE(Em_Transacao());
+    EXPECT_EQ(q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1"), ultima);
+    EXPECT_EQ(f->Estado().QtdeItens(), 3);
+}
+
+
 TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     auto f = abrirTransferencia();
     ASSERT_EQ(f->Get_IndexTipoNota(), 1) << "D1";
@@ -717,14 +748,18 @@ TEST_F(TelaProcessar, SaidaParaUsoInterno) {
     bipar(*f, kAlcool);
     ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
     LimparTranscricao();
+    Enfileirar(Resposta::Valor("N"));
     Enfileirar(Resposta::Valor("S"));
     Enfileirar(Resposta::Valor("S"));
     f4(*f);
-    ASSERT_EQ(textos(), (QStringList{"Confirma o processamento?",
-                                     "Confirma a impressão de Saídas Não Especificadas?"}));
+    ASSERT_EQ(
+        textos(),
+        (QStringList{"A emissão do documento fiscal subsequente está relacionado a outra nota fiscal?",
+                     "Confirma o processamento?", "Confirma a impressão de Saídas Não Especificadas?"}));
     ASSERT_TRUE(f->ProcessamentoConcluido());
     const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_tipo=7");
     ASSERT_FALSE(nota.isEmpty()) << "kind Outras Saídas Mod 01";
+    EXPECT_EQ(q("select count(*) from vinclct where lct_nota=" + nota), "0") << "no document referenced";
     EXPECT_EQ(q("select concat_ws('|', lct_empresa, lct_cod_cliente, lct_nat_oper, lct_vlr_nota, lct_grupo, "
                 "lct_conta) from estlct1t where lct_tipo=7 and lct_nota=" +
                 nota),
@@ -1322,10 +1357,22 @@ TEST_F(TelaProcessar, PerdasEmSCGravaNSUDoLadoDaEntrada) {
               "1|1|" + kTipoPerdasM1 + "|" + nota + "|1");
 }
 
-// An outgoing note ("Saídas Não Especificadas") tied to a document typed before posting: the link
-// is written with the note, inside the run; each statement failed in turn leaves no link behind.
+// An outgoing note ("Saídas Não Especificadas") that refers to another note: the question, the
+// referenced-note page, and the link written with the note, inside the run; the page cancelled
+// stops the run silently; each statement failed in turn leaves no link behind.
 TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
     execSql("delete from vinclct");
+    execSql("delete from parmodnf where mod_id=90");
+    execSql(
+        "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
+        "(90, 1, 'Nota Fiscal', '1')");
+    // A text of the branch's outgoing notes in its own state (CFOP kind 15) that names the document.
+    execSql(
+        "insert into parinfcomplnf (inf_codigo, inf_info_complementar, inf_tipo_info, "
+        "inf_tipo_preenchimento, "
+        "inf_situacao) values (90, 'Ref. NF @@DOCREF serie @@SERIEREF de @@DTEMISSAOREF', 0, 0, 1)");
+    execSql(
+        "insert into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops) values (1, 90, '15', '')");
     auto f = abrirTela();
     escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas Não Especificadas"));
     const auto digitar = [&] {
@@ -1339,35 +1386,53 @@ TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
         somar(*f);
         bipar(*f, kAlcool);
         ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
-        TReg_VinculoLcto& o = f->VinculosDigitados().Origem;
-        o.TipoVinculo = 3;
-        o.VincFG = 1;
-        o.VincNota = 8123;
-        o.VincFornecedor = 44;
-        o.VincSerie = "2";
-        o.VincBaseOperacao = 1;
-        o.VincDataEmissao = QDateTime(QDate(2026, 11, 30), QTime(0, 0));
         LimparTranscricao();
     };
     digitar();
+    const QString antes = q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1 and lct_tipo=7");
+    // The page cancelled: nothing is posted and nothing is said.
+    Enfileirar(Resposta::Valor("S"));
+    mrqtest::conduzirModal<TfDesdobraAux>(
+        [](TfDesdobraAux* d) {
+            QTest::keyClick(d->findChild<QLineEdit*>("ovtNota"), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        },
+        [&] { f4(*f); });
+    EXPECT_EQ(textos(),
+              QStringList{"A emissão do documento fiscal subsequente está relacionado a outra nota fiscal?"});
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1 and lct_tipo=7"), antes);
+
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("S"));
     confirmar();
-    f4(*f);
+    EXPECT_EQ(conduzirReferenciadas([&] { f4(*f); }), 1);
     ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
     const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1 and lct_tipo=7");
-    EXPECT_EQ(q("select concat_ws('|', lct_fg, lct_nota, lct_tipo, lct_cod_forn, lct_base_oper, lct_tipo_vinculo, "
-                "lct_seq_vinc, lct_vinc_fg, lct_vinc_nota, lct_vinc_cod_forn, lct_vinc_base_oper, "
-                "lct_vinc_dt_emissao) from vinclct"),
-              "1|" + nota + "|7|1|2|3|0|1|8123|44|1|2026-11-30");
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_fg, lct_nota, lct_tipo, lct_cod_forn, lct_base_oper, lct_tipo_vinculo, "
+          "lct_seq_vinc, lct_vinc_fg, lct_vinc_nota, lct_vinc_tipo, lct_vinc_cod_forn, lct_vinc_serie, "
+          "lct_vinc_base_oper, lct_vinc_dt_emissao, lct_vinc_id_modelo) from vinclct"),
+        "1|" + nota + "|7|1|2|3|0|1|8123|0|100|2|1|2026-11-30|90");
     EXPECT_EQ(f->VinculosDigitados().Origem.VincNota, 0) << "the new entry starts without the document";
+    EXPECT_EQ(q("select inf_info_complementar from parinfcomplnf2 where inf_fg=1 and inf_base_oper=2 and "
+                "inf_codigo=90 and inf_nota=" +
+                nota),
+              "Ref. NF 8123 serie 2 de 30/11/2026");
 
     digitar();
-    falharCadaComando(
-        *f, "outgoing note with a link",
-        [] {
-            Enfileirar(Resposta::Valor("S"));
-            mensagens(3);
-        },
-        digitar);
+    conduzirReferenciadas([&] {
+        falharCadaComando(
+            *f, "outgoing note with a link",
+            [] {
+                Enfileirar(Resposta::Valor("S"));
+                Enfileirar(Resposta::Valor("S"));
+                mensagens(4);
+            },
+            digitar);
+    });
     EXPECT_EQ(q("select count(*) from vinclct"), q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=7 "
                                                    "and lct_nota>=" + nota));
+    execSql("delete from parinfcomplnf1 where inf_codigo=90");
+    execSql("delete from parinfcomplnf where inf_codigo=90");
 }

@@ -27,6 +27,9 @@ protected:
         TelaItens::SetUpTestSuite();
         carregarDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
                       "11_payments.sql"});
+        // The document models of the chain: the return's link names the model of the sale's type.
+        execSql("delete from parmodnf");
+        carregarDemo({"08_fiscal_modelos.sql"});
     }
     static QString q(const QString& sql) { return queryValue(sql); }
     static QString chaveVenda500() {
@@ -137,6 +140,13 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
     // The returned sale's promotion is undone: every promoted item of the note, and its profitability.
     EXPECT_EQ(situacoesPromocao(), "500/1=1 500/2=1 501/1=0");
     EXPECT_EQ(queryColumn("select lpl_nota from vexopromo_lucratividade").join(' '), "501");
+    // The return is linked to the sale it takes back, under the model of a paper note.
+    EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_base_oper, lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, "
+                "lct_vinc_nota, lct_vinc_tipo, lct_vinc_serie, lct_vinc_base_oper, lct_vinc_id_modelo) from vinclct "
+                "where lct_nota=" + nota),
+              QString("%1|0|1|1|1|500|%2|--|0|1")
+                  .arg(tipo)
+                  .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1)));
     EXPECT_FALSE(Em_Transacao());
     salvarGaleria(f.get(), "mrq415_retorno_venda_postado");
 }

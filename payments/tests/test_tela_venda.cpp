@@ -24,6 +24,33 @@ protected:
                       "11_payments.sql"});
     }
     static QString q(const QString& sql) { return queryValue(sql); }
+    // A customer return without a sale (as the sale chooser leaves it) with one line of CFOP 1949; the
+    // line's taxes are taken from the demo's sale, as in the return by sale.
+    std::unique_ptr<TFMRQ415> retornoSemVenda1949() {
+        execSql("delete from parmodnf where mod_id=90");
+        execSql(
+            "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
+            "(90, 1, 'Nota Fiscal', '1')");
+        execSql("delete from vinclct");
+        QFile::remove(arquivoPrograma("nix427ep.so"));
+        auto f = abrir();
+        escolherOperacao(*f, "Retorno Cliente");
+        EXPECT_EQ(f->Estado().Operacao(), 6);
+        cabecalho(*f, "1");
+        vendedorVenda(*f, "2");
+        vendaDevolvida(*f);
+        std::unique_ptr<TProdutos_Dig> linha = linhaProduto("1004", 1, "35.00");
+        linha->InfoProduto.SeqItemOrigem = 2;
+        EXPECT_EQ(f->Admitir_TributacaoItem(*linha), "");
+        if (linha->NotaImposto && linha->NotaImposto->CFOP) linha->NotaImposto->CFOP->lct_cfop_lcto = 1949;
+        f->Estado().Adicionar_Item(std::move(linha), TMarcasItem{});
+        f->Calcular_Totais();
+        f->Estado().RetornoSemVenda = true;
+        LimparTranscricao();
+        return f;
+    }
+    static inline const QString kPerguntaReferencia =
+        "A emissão do documento fiscal subsequente está relacionado a outra nota fiscal?";
     static void vendedorVenda(TFMRQ415& f, const char* codigo) {
         auto* campo = w<QLineEdit>(f, "ovtVendedor");
         campo->setFocus();
@@ -138,6 +165,70 @@ TEST_F(TelaVenda, LinhaDevolvidaTrazOFreteProporcional) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(f->Estado().QtdeItens(), 2);
     execSql("delete from estlct7v where lct_nota=500");
+}
+
+// A customer return without a sale whose line carries CFOP 1949 refers to several documents; the
+// question after each confirmed page, one link of type 1 per document numbered 1, 2, 3. An attempt
+// cancelled on its second page posts nothing, and the next one does not link its first page twice.
+TEST_F(TelaVenda, RetornoSemVendaLigaCadaDocumentoReferenciado) {
+    auto f = retornoSemVenda1949();
+    const QString& pergunta = kPerguntaReferencia;
+    const QString ultima = q("select ifnull(max(lct_nota), 0) from estlct1v");
+
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("S"));
+    Enfileirar(Resposta::Valor("S"));
+    EXPECT_EQ(conduzirReferenciadas([&] { QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4); }, 2),
+              2);
+    EXPECT_EQ(textos(), (QStringList{pergunta, pergunta}));
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select ifnull(max(lct_nota), 0) from estlct1v"), ultima);
+
+    LimparTranscricao();
+    mrqtest::instalarModulo("MRQ445P", "0\n");
+    for (const char* r : {"S", "S", "S", "N", "S", "S"}) Enfileirar(Resposta::Valor(r));
+    EXPECT_EQ(conduzirReferenciadas([&] { QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4); }), 3);
+    EXPECT_EQ(textos(), (QStringList{pergunta, pergunta, pergunta, pergunta, "Confirma o processamento?",
+                                     "Confirma a impressão de Retorno Cliente?"}));
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    const QString nota = q("select max(lct_nota) from estlct1v where lct_nota<>500");
+    EXPECT_EQ(
+        q("select group_concat(concat_ws(':', lct_base_oper, lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, "
+          "lct_vinc_nota, lct_vinc_serie, lct_vinc_base_oper, lct_vinc_id_modelo) order by lct_seq_vinc "
+          "separator ' ') from vinclct where lct_nota=" +
+          nota),
+        "0:1:1:1:8123:2:0:90 0:1:2:1:8123:2:0:90 0:1:3:1:8123:2:0:90");
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// The fiftieth document ends the gathering with the limit message; a later attempt on the same
+// entry (the first was not confirmed) asks nothing again and links the fifty documents.
+TEST_F(TelaVenda, RetornoSemVendaAteCinquentaReferenciados) {
+    auto f = retornoSemVenda1949();
+    mrqtest::instalarModulo("MRQ445P", "0\n");
+    for (int i = 0; i < 50; ++i) Enfileirar(Resposta::Valor("S"));
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor("N"));
+    EXPECT_EQ(conduzirReferenciadas([&] { QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4); }), 50);
+    const QStringList vistos = textos();
+    ASSERT_EQ(vistos.size(), 52);
+    EXPECT_EQ(vistos.count(kPerguntaReferencia), 50);
+    EXPECT_EQ(vistos.at(50),
+              "É permitido o vinculo de ate 50 notas, como documentos referenciados,por nota emitida.");
+    EXPECT_EQ(vistos.at(51), "Confirma o processamento?");
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("S"));
+    Enfileirar(Resposta::Valor("S"));
+    EXPECT_EQ(conduzirReferenciadas([&] { QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4); }), 0);
+    EXPECT_EQ(textos(),
+              (QStringList{"Confirma o processamento?", "Confirma a impressão de Retorno Cliente?"}));
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(
+        q("select concat_ws('|', count(*), min(lct_seq_vinc), max(lct_seq_vinc), count(distinct lct_nota)) "
+          "from vinclct where lct_tipo_vinculo=1"),
+        "50|1|50|1");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
@@ -154,6 +155,45 @@ protected:
         QTreeWidgetItem* row = w<QTreeWidget>(f, "ViewProdutos")->topLevelItem(i);
         if (!row) return {};
         return {row->text(0), row->text(1), row->text(2), row->text(3)};
+    }
+    // Answers every referenced-note page that opens while `acao` runs as a user does: number 8123,
+    // series 2, supplier 100 (where the page takes one), issued 30/11/2026, the paper model, Enter
+    // on the model confirms; the `cancelar`-th page (from 1) is cancelled with Esc on its first
+    // field, as is a page that stays open (a failure reported inside it). Answers how many opened.
+    static int conduzirReferenciadas(const std::function<void()>& acao, int cancelar = 0) {
+        int abertas = 0;
+        QTimer relogio;
+        relogio.setInterval(5);
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->findChild<QWidget*>("TabNFVinculada") || d->property("conduzido").toBool()) return;
+            d->setProperty("conduzido", true);
+            ++abertas;
+            QApplication::setActiveWindow(d);
+            const auto tecla = [d](const char* nome, const QString& texto, Qt::Key k) {
+                auto* e = d->findChild<QWidget*>(nome);
+                e->setFocus();
+                QTest::keyClicks(e, texto);
+                QTest::keyClick(e, k);
+                QCoreApplication::processEvents();
+            };
+            if (abertas != cancelar) {
+                tecla("ovtNota", "8123", Qt::Key_Return);
+                tecla("ovtSerie", "2", Qt::Key_Return);
+                tecla("ovtFornecedor", "100", Qt::Key_Return);
+                d->findChild<QLineEdit*>("ovtEmissao")->setText("30/11/2026");
+                auto* modelo = d->findChild<QComboBox*>("BoxModelo");
+                modelo->setCurrentIndex(modelo->findText("1 - Nota Fiscal"));
+                tecla("BoxModelo", QString(), Qt::Key_Return);
+                if (!d->isVisible()) return;
+            }
+            tecla("ovtNota", QString(), Qt::Key_Escape);
+            if (d->isVisible()) d->done(0);
+        });
+        relogio.start();
+        acao();
+        relogio.stop();
+        return abertas;
     }
     // Answers the multiple-lot page: Enter on the first row, the input box gets `qtde`.
     static void escolherLote(TFMRQ415& f, const QString& codigo, const char* qtde,

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/uClass_Venda.h"
 #include "framework/Class_BinTree.h"
+#include "masterdata/RegistrosNota.h"
 #include "testing/Printers.h"
 #include "transfer_screen/VinculosNotaTela.h"
 
@@ -108,6 +110,125 @@ TEST(VinculosNotaTela, NotaConvenioLigaCadaVendaFechada) {
     EXPECT_EQ(v[0].Vinculo.SerieECF, "BE0123");
     EXPECT_EQ(v[0].Vinculo.VincDataEmissao.date(), QDate(2026, 12, 1));
     EXPECT_TRUE(v[0].Vinculo.EmissaoPropria && v[0].Vinculo.Operacao);
+}
+
+}  // namespace
+
+namespace {
+
+// The returned sale of a customer return by its operation kind; the chain has models of types 0
+// and 2 only (ids 11 and 13).
+TReg_CapaVenda vendaDevolvidaVinculos(TOperacaoVenda kind) {
+    TReg_CapaVenda v;
+    v.FG = 1;
+    v.Operacao = kind;
+    v.Nota = 500;
+    v.Serie = "--";
+    v.DataEmissao = QDateTime(QDate(2026, 12, 1), QTime(0, 0));
+    v.SerieECF = "BE0123";
+    v.COO = 4567;
+    return v;
+}
+
+TEST(VinculosNotaTela, RetornoLigadoAVendaDevolvida) {
+    const auto modelo = [](int tipo, int& id, QString& nome) {
+        if (tipo == 1) {
+            nome = "NF Venda ao Consumidor";
+            return QString("<.EOF.>");
+        }
+        id = 11 + tipo;
+        return QString();
+    };
+    struct Caso {
+        const char* nome;
+        TOperacaoVenda kind;
+        bool porVenda;    // else a return print mode
+        QString vinculo;  // "" none
+        int idModelo;
+        QString status;
+    };
+    const QList<Caso> casos = {
+        {"M1 sale", TOperacaoVenda::VendaFormularioM1, true, "1/321 0:1:1:kept -> 1/500/0", 11, ""},
+        {"fiscal-printer coupon", TOperacaoVenda::CupomFiscal, true, "1/321 0:1:1:kept -> 1/500/0", 13, ""},
+        {"print mode: sequence 0", TOperacaoVenda::VendaFormularioM1, false, "1/321 0:1:0:kept -> 1/500/0",
+         11, ""},
+        {"no model of the type", TOperacaoVenda::VendaConsumidorMod02, true, "", 0,
+         "Erro consultando modelo de nota fiscal de venda: Modelo para nota tipo \"NF Venda ao Consumidor\""},
+        {"NFC-e sale: no record to read its key", TOperacaoVenda::NFCe, true, "", 0,
+         "O vínculo da devolução com a venda eletrônica ainda não está disponível nesta versão do programa."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TEntradaVinculos e = notaVinculos(6);
+        e.RetornoPorVenda = c.porVenda;
+        e.ModoPrintRetorno = !c.porVenda;
+        const TReg_CapaVenda venda = vendaDevolvidaVinculos(c.kind);
+        e.VendaRetornada = &venda;
+        e.ModeloPorTipo = modelo;
+        std::vector<TVinculoGravar> v;
+        EXPECT_EQ(VinculosNotaTela::Montar(e, v), c.status);
+        EXPECT_EQ(textoVinculos(v), c.vinculo.isEmpty() ? QStringList{} : QStringList{c.vinculo});
+        if (v.empty()) continue;
+        const TReg_VinculoLcto& r = v[0].Vinculo;
+        EXPECT_EQ(r.VincIdModelo, c.idModelo);
+        EXPECT_EQ(r.VincTipo, TClass_Venda::Get_NumTipo(c.kind));
+        EXPECT_EQ(r.VincSerie, "--");
+        EXPECT_EQ(r.COO, 4567);
+        EXPECT_EQ(r.SerieECF, "BE0123");
+        EXPECT_EQ(r.VincDataEmissao.date(), QDate(2026, 12, 1));
+        EXPECT_TRUE(r.EmissaoPropria && r.Operacao);
+    }
+}
+
+TEST(VinculosNotaTela, ReunirReferenciados) {
+    namespace V = VinculosNotaTela;
+    const auto devolucao = [](int cfop) { return cfop == 5202 || cfop == 1202; };
+    struct Caso {
+        const char* nome;
+        QList<int> cfops;
+        bool avulso;
+        bool contou, varias;
+    };
+    const QList<Caso> casos = {
+        {"ordinary CFOPs", {5949, 5102}, false, false, false},
+        {"a return CFOP", {5949, 5202}, false, true, false},
+        {"1949 outside a return without a sale", {1949}, false, false, false},
+        {"1949 in a return without a sale", {5949, 1949}, true, true, true},
+        {"1949 after a return CFOP", {1202, 1949}, true, true, false},
+        {"no items", {}, true, false, false},
+    };
+    for (const Caso& c : casos) {
+        const V::TItemReferencia r = V::Procurar_ItemReferencia(c.cfops, devolucao, c.avulso);
+        EXPECT_EQ(r.Contou, c.contou) << c.nome;
+        EXPECT_EQ(r.VariasReferencias, c.varias) << c.nome;
+    }
+    EXPECT_EQ(V::Inicio_Referencia(true, true, true), V::TInicioReferencia::Perguntar);
+    EXPECT_EQ(V::Inicio_Referencia(false, true, false), V::TInicioReferencia::Dialogo);
+    EXPECT_EQ(V::Inicio_Referencia(false, false, true), V::TInicioReferencia::Nenhuma);
+    EXPECT_EQ(V::Inicio_Referencia(false, false, false), V::TInicioReferencia::Perguntar);
+
+    // The page's answer as the origin note record.
+    TReg_DesdobraAux s;
+    s.Texto = "4567";
+    s.Campos = {"1", "2D - Cupom", "", "20/11/2026", "", "BE0123", "77"};
+    TReg_VinculoLcto o = V::Origem_DoDialogo(s, 3, 2, 14);
+    EXPECT_EQ(o.TipoVinculo, 3);
+    EXPECT_EQ(o.VincFG, 3) << "the logged branch";
+    EXPECT_EQ(o.VincNota, 4567);
+    EXPECT_EQ(o.VincTipo, TClass_Venda::Get_NumTipo(TOperacaoVenda::CupomFiscal));
+    EXPECT_EQ(o.VincBaseOperacao, 1);
+    EXPECT_EQ(o.VincIdModelo, 14);
+    EXPECT_TRUE(o.EmissaoPropria) << "no supplier";
+    EXPECT_EQ(o.SerieECF, "BE0123");
+    EXPECT_EQ(o.COO, 77);
+    EXPECT_EQ(o.VincDataEmissao.date(), QDate(2026, 11, 20));
+    s.Campos[2] = "44";
+    o = V::Origem_DoDialogo(s, 3, 9, 15);
+    EXPECT_EQ(o.VincTipo, TClass_Venda::Get_NumTipo(TOperacaoVenda::SAT));
+    EXPECT_FALSE(o.EmissaoPropria);
+    EXPECT_EQ(V::Origem_DoDialogo(s, 3, 0, 1).VincTipo, 0);
+    s.Texto = "12a";
+    EXPECT_THROW(V::Origem_DoDialogo(s, 3, 0, 1), std::exception);
 }
 
 }  // namespace
