@@ -25,6 +25,8 @@ protected:
         TelaItens::SetUpTestSuite();
         carregarDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
                       "11_payments.sql"});
+        // The return's link names the model of the sale's type.
+        carregarDemo({"08_fiscal_modelos.sql"});
     }
     void SetUp() override {
         TelaItens::SetUp();
