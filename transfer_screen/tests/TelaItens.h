@@ -27,6 +27,7 @@
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
@@ -151,9 +152,7 @@ protected:
         c.SerieVendaOrigem = "--";
     }
     static QStringList linhaVista(TFMRQ415& f, int i) {
-        QTreeWidgetItem* row = w<QTreeWidget>(f, "ViewProdutos")->topLevelItem(i);
-        if (!row) return {};
-        return {row->text(0), row->text(1), row->text(2), row->text(3)};
+        return w<TFitaDetalheView>(f, "ViewProdutos")->Textos(i);
     }
     // Answers the multiple-lot page: Enter on the first row, the input box gets `qtde`.
     static void escolherLote(TFMRQ415& f, const QString& codigo, const char* qtde,
