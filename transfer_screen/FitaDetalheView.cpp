@@ -3,6 +3,23 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// A report list marks the current row by its selection, not by a frame around one cell.
+class TDelegadoFita : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao,
+               const QModelIndex& indice) const override {
+        QStyleOptionViewItem semFoco(opcao);
+        semFoco.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(pintor, semFoco, indice);
+    }
+};
+
+}  // namespace
 
 int TFitaDetalheModelo::rowCount(const QModelIndex& pai) const {
     return pai.isValid() ? 0 : static_cast<int>(linhas_.size());
@@ -60,6 +77,7 @@ void TFitaDetalheModelo::Limpar() {
 // Report style without column headers, whole-row selection, read-only, bold, fixed row height.
 TFitaDetalheView::TFitaDetalheView(QWidget* pai) : QTableView(pai), modelo_(this) {
     setModel(&modelo_);
+    setItemDelegate(new TDelegadoFita(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -76,7 +94,8 @@ TFitaDetalheView::TFitaDetalheView(QWidget* pai) : QTableView(pai), modelo_(this
     verticalHeader()->hide();
     // Every row has one height, known without asking the rows.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(negrito).height() + 4);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(negrito).height());
     const int larguras[] = {35, 240, 60, 48};
     for (int i = 0; i < 4; ++i) setColumnWidth(i, larguras[i]);
 }

@@ -4,7 +4,8 @@
 // first ones. Goal: 15 ms at p99, and the 500th scan no slower than the 10th.
 //   bench_item_bipado [scans]   (needs the private server: scripts/db start)
 // Under callgrind (--collect-atstart=no) it counts four windows apart, each dumped on its own:
-// scan 10, scans 11-60, the last scans but one, the last scan; compare the totals per scan.
+// scan 10, scans 51-100 (the list already fills its window), the last scans but one, the last
+// scan; compare the totals per scan.
 #include <time.h>
 
 #include <QApplication>
@@ -133,7 +134,7 @@ public:
         if (!Contada(i)) return;
         CALLGRIND_TOGGLE_COLLECT;
         if (i == 9) CALLGRIND_DUMP_STATS_AT("scan 10");
-        if (i == 59) CALLGRIND_DUMP_STATS_AT("scans 11-60");
+        if (i == 99) CALLGRIND_DUMP_STATS_AT("scans 51-100");
         if (i == bipes_ - 2) CALLGRIND_DUMP_STATS_AT("last scans but one");
         if (i == bipes_ - 1) CALLGRIND_DUMP_STATS_AT("last scan");
 #else
@@ -142,7 +143,7 @@ public:
     }
 
 private:
-    bool Contada(int i) const { return (i >= 9 && i < 60) || i >= bipes_ - 50; }
+    bool Contada(int i) const { return i == 9 || (i >= 50 && i < 100) || i >= bipes_ - 50; }
     int bipes_;
 };
 
