@@ -104,9 +104,24 @@ void TFitaDetalheView::clear() {
     modelo_.Limpar();
 }
 
+// The layout runs at once, while the view knows that only this row is new: the rows above it are
+// not painted again, so a scan costs the same with a long list as with a short one.
 void TFitaDetalheView::Acrescentar(const TLinhaFita& linha) {
+    acrescentada_ = modelo_.rowCount();
     modelo_.Acrescentar(linha);
+    executeDelayedItemsLayout();
+    acrescentada_ = -1;
     scrollTo(modelo_.index(modelo_.rowCount() - 1, 0));
+}
+
+void TFitaDetalheView::doItemsLayout() {
+    if (acrescentada_ < 0) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    updateGeometries();
+    viewport()->update(
+        QRect(0, rowViewportPosition(acrescentada_), viewport()->width(), rowHeight(acrescentada_)));
 }
 
 void TFitaDetalheView::Substituir(int linha, const TLinhaFita& texto) {

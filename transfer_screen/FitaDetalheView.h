@@ -52,6 +52,11 @@ public:
     // Area of a row in viewport coordinates; empty when the row does not exist.
     QRect RetanguloLinha(int linha) const;
 
+protected:
+    void doItemsLayout() override;
+
 private:
     TFitaDetalheModelo modelo_;
+    // Row being appended while its layout runs; -1 otherwise.
+    int acrescentada_ = -1;
 };
