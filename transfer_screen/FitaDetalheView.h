@@ -1,6 +1,6 @@
 #pragma once
-// The item list of the screen: a flat table over its own rows, so that appending a line costs the
-// same with 5 lines as with 500 (a tree view lays every row out again on each insertion).
+// The item list of the screen: a flat table over its own rows. Appending a line costs the same with
+// 5 lines as with 500: only the new row is laid out and painted, the rows above it scroll.
 
 #include <QAbstractTableModel>
 #include <QStringList>
