@@ -36,13 +36,15 @@ struct TReg_InfoProduto {
     std::int32_t Qtde_Estoque = 0;
     // Main group of the product's type: 15 fixed asset, 16 use and consumption.
     std::uint8_t GrupoPrincipal = 0;
-    Currency Desconto;
+    Currency Desconto;  // amount taken off the line
     Currency ValorUnitario;
     QString Descricao;
     QString Lotes;  // the item's lot list text
     bool Imobilizado = false;
     // Sequence of the item in the document it was loaded from; -1 when there is none.
     std::int32_t SeqItemOrigem = -1;
+    // The same discount as a percentage (four decimals): what the screen's item list shows.
+    Currency PercDesconto;
 };
 
 // One entered item: the product as read, the entry data, the taxation the lookup returned, the tax

@@ -13,6 +13,7 @@
 #include "products/uClass_Psicotropico.h"
 #include "products/uClass_TipoProduto.h"
 #include "tax/TributacaoProdutoCTRL.h"
+#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasComissaoTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
@@ -166,6 +167,7 @@ QString TCadeiaItem::Hit_Produto(const QString& codigo, bool& encontrado, bool p
         if (QString recusa = Admitir_Tipo(tipo); !recusa.isEmpty()) return recusa;
         info.GrupoPrincipal = tipo.GrupoPrincipal;
         info.Desconto = Currency();
+        info.PercDesconto = Currency();
         marcas_.PrecoConsumo = reg.PConsumo;
         info.Imobilizado = tipo.GrupoPrincipal == kImobilizado;
         if (QString recusa = Admitir_Imobilizado(); !recusa.isEmpty()) return recusa;
@@ -468,11 +470,11 @@ QString TCadeiaItem::Avisar_NCM() {
 
 // ---- the new line ----
 
-QString TCadeiaItem::IWant_AddToView(const QString& codigo, std::int32_t quantidade, Currency desconto,
+QString TCadeiaItem::IWant_AddToView(const QString& codigo, std::int32_t quantidade, Currency percentualDesconto,
                                      Currency unitario, const TValoresTela& tela, bool& ok) {
     ok = false;
     try {
-        return Adicionar_Linha(codigo, quantidade, desconto, unitario, tela, ok);
+        return Adicionar_Linha(codigo, quantidade, percentualDesconto, unitario, tela, ok);
     } catch (const std::exception& e) {
         if (modo_.isModo_PerdasBalancoTOV535()) throw;
         Mostra_Erro(kTela, QString::fromUtf8(e.what()), QStringLiteral("IWant_AddToView"), e);
@@ -481,7 +483,7 @@ QString TCadeiaItem::IWant_AddToView(const QString& codigo, std::int32_t quantid
     }
 }
 
-QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantidade, Currency desconto,
+QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantidade, Currency percentualDesconto,
                                      Currency unitario, const TValoresTela& tela, bool& ok) {
     const int op = Operacao();
     const TListaItens& lista = estado_.Itens();
@@ -504,7 +506,9 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
     TReg_InfoProduto& info = atual_->InfoProduto;
     info.Quantidade = quantidade;
     info.ValorUnitario = unitario;
-    info.Desconto = desconto;
+    // The taxes below and the posting take the amount; the list shows the same discount.
+    info.PercDesconto = percentualDesconto;
+    info.Desconto = ListaItens::Desconto_Percentual(atual_->ValorBruto(), percentualDesconto);
     TMarcasItem& m = marcas_;
     m.Frete = Currency();
     m.Vendedor = 0;

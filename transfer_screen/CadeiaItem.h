@@ -122,7 +122,8 @@ public:
     QString Processar_Repetir_Itens(const QString& codigo, bool agrupar, std::int32_t quantidade, bool& ok,
                                     int& linha);
     QString IWant_ProcUnitario(std::int32_t quantidade, Currency unitario, bool& ok);
-    QString IWant_AddToView(const QString& codigo, std::int32_t quantidade, Currency desconto,
+    // `percentualDesconto` is the line's discount as a percentage; the amount follows from it.
+    QString IWant_AddToView(const QString& codigo, std::int32_t quantidade, Currency percentualDesconto,
                             Currency unitario, const TValoresTela& tela, bool& ok);
     // Takes line `indice` out; unless somenteRemover, loads it back as the current item.
     QString Deletar_ItemFitaDetalhe(int indice, bool somenteRemover, bool& ok);

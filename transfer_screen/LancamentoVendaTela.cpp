@@ -86,6 +86,7 @@ void TLancamentoVendaTela::Ratear_Desconto(TListaItens& itens, Currency desconto
     Currency soma;
     for (int i = 0; i < itens.Qtde(); ++i) {
         TProdutos_Dig& item = itens.Item(i);
+        item.InfoProduto.PercDesconto = percentual;
         item.InfoProduto.Desconto =
             Arredonda_Casas(2, item.ValorBruto() * percentual / Currency::fromInteger(100));
         soma += item.InfoProduto.Desconto;

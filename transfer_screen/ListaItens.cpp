@@ -118,16 +118,18 @@ std::int32_t TListaItens::QtdeLote_NaFita(const QString& produto, const QString&
 }
 
 Currency TListaItens::Total_Linha(const TProdutos_Dig& item) {
-    Currency total = item.ValorBruto();
-    const Currency percentual = item.InfoProduto.Desconto;
-    if (!percentual.isZero()) total -= ListaItens::Arredondar_2Casas(total * percentual / 100);
-    return total;
+    const Currency bruto = item.ValorBruto();
+    return bruto - ListaItens::Desconto_Percentual(bruto, item.InfoProduto.PercDesconto);
 }
 
 namespace ListaItens {
 
 Currency Arredondar_2Casas(Currency valor) {
     return Arredonda_Casas(2, valor, Desempate::AfastaDoZero);
+}
+
+Currency Desconto_Percentual(Currency bruto, Currency percentual) {
+    return percentual.isZero() ? Currency() : Arredondar_2Casas(bruto * percentual / 100);
 }
 
 bool Converter_Moedas(Currency base, const TCotacoes& c, TMoedas& m) {

@@ -130,6 +130,8 @@ namespace ListaItens {
 // Two-decimal rounding of the screen: from the fourth decimal, 0.0050 and above round up
 // (1.2349 -> 1.23, 1.2350 -> 1.24).
 Currency Arredondar_2Casas(Currency valor);
+// The amount a discount percentage takes off a gross amount, rounded as above; 0 for 0 %.
+Currency Desconto_Percentual(Currency bruto, Currency percentual);
 
 // Foreign-currency values of the totals.
 struct TMoedas {

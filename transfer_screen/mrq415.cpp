@@ -1,4 +1,5 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/mrq415.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 
@@ -12,7 +13,6 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
@@ -94,7 +94,7 @@ void TFMRQ415::Ligar_Eventos() {
         };
     };
     connect(BoxOpcao, &QComboBox::activated, this, protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
-    connect(ViewProdutos, &QTreeWidget::itemDoubleClicked, this,
+    connect(ViewProdutos, &QAbstractItemView::doubleClicked, this,
             protegido("ViewProdutosDblClick", [this] { ViewProdutosKeyPress(); }));
     connect(BoxCFOPItem, &QComboBox::activated, this,
             protegido("BoxCFOP_Change", [this] { BoxCFOPItemChange(); }));

@@ -32,7 +32,7 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QStackedWidget;
-class QTreeWidget;
+class TFitaDetalheView;
 class TCurrencyEdit;
 class TMMButton;
 class TDKPrinter;
@@ -670,7 +670,7 @@ private:
     TCurrencyEdit* ovtUnitario = nullptr;
     QLabel* imgInfoPCusto = nullptr;
     QFrame* Bevel1 = nullptr;
-    QTreeWidget* ViewProdutos = nullptr;
+    TFitaDetalheView* ViewProdutos = nullptr;
     QLabel* lblBruto = nullptr;
     TCurrencyEdit* ovtBruto = nullptr;
     QLabel* lblDesconto = nullptr;

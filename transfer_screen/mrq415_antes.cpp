@@ -1,7 +1,6 @@
 // Checks of the posting run before its transaction that ask the user or read other documents: the
 // hand-written M1 note's number and date, the sellers of a customer return, the payment of the
 // returned sale.
-#include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/UtilForm.h"
@@ -12,6 +11,7 @@
 #include "masterdata/uClass_Modalidade.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ServicosTela.h"

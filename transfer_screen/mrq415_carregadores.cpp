@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
@@ -17,6 +16,7 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"

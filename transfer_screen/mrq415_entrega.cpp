@@ -2,10 +2,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"

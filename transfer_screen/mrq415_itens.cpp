@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
@@ -25,6 +24,7 @@
 #include "products/uClass_Produto.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/EstruturaImpressaoM1.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/LotesItem.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
@@ -37,7 +37,6 @@ namespace {
 using P = ParametroHost;
 namespace Op = OperacoesTela;
 constexpr int kCanalAutorizacao = 4;
-enum ColunaItem { cQtde = 0, cProduto = 1, cTotal = 2, cCFOP = 3 };
 
 bool Silenciosa(const QString& mensagem) {
     return mensagem.isEmpty() || mensagem == CadeiaItem::kAbortado || mensagem == CadeiaItem::kNoMsg ||
@@ -308,7 +307,7 @@ void TFMRQ415::Mover_ParaPartes() {
     const int op = estado_.Operacao();
     switch (BookOperacao->currentIndex()) {
         case 0:
-            if (op == Op::RetornoCliente && ViewProdutos->topLevelItemCount() > 0)
+            if (op == Op::RetornoCliente && ViewProdutos->QtdeLinhas() > 0)
                 ovbProcessarClick();
             else if (op == 11)
                 Foca_Controle(ovtDesconto);
@@ -320,7 +319,7 @@ void TFMRQ415::Mover_ParaPartes() {
         case 1:
             if (!ovtFornecedor->isReadOnly())
                 Foca_Controle(ovtFornecedor);
-            else if (ViewProdutos->topLevelItemCount() > 0)
+            else if (ViewProdutos->QtdeLinhas() > 0)
                 ovbProcessarClick();
             break;
         case 2:
@@ -433,16 +432,13 @@ void TFMRQ415::Limpar_CamposItem() {
 // One row per line: a new line appends its row, a changed line rewrites its own row.
 void TFMRQ415::Mostrar_Linha(int linha, bool nova) {
     const TProdutos_Dig& item = estado_.Item(linha);
-    QTreeWidgetItem* row = nova ? new QTreeWidgetItem(ViewProdutos) : ViewProdutos->topLevelItem(linha);
-    if (!row) return;
     const int cfop = item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto : 0;
-    row->setText(cQtde, QString::number(item.InfoProduto.Quantidade));
-    row->setText(cProduto, CadeiaItem::Texto_Item(item.Produto));
-    row->setText(cTotal, TListaItens::Total_Linha(item).toString(2));
-    row->setText(cCFOP, QString::number(cfop));
-    row->setTextAlignment(cTotal, Qt::AlignRight | Qt::AlignVCenter);
-    row->setTextAlignment(cCFOP, Qt::AlignRight | Qt::AlignVCenter);
-    if (nova) ViewProdutos->scrollToItem(row);
+    const TLinhaFita texto{QString::number(item.InfoProduto.Quantidade), CadeiaItem::Texto_Item(item.Produto),
+                           TListaItens::Total_Linha(item).toString(2), QString::number(cfop)};
+    if (nova)
+        ViewProdutos->Acrescentar(texto);
+    else
+        ViewProdutos->Substituir(linha, texto);
 }
 
 void TFMRQ415::Show_InfoFitaDetalhe() {
@@ -469,9 +465,8 @@ void TFMRQ415::Calcular_Totais() {
 
 // Enter on a row: the line leaves the list and comes back into the item edits.
 void TFMRQ415::ViewProdutosKeyPress() {
-    QTreeWidgetItem* row = ViewProdutos->currentItem();
-    if (!row) return;
-    const int indice = ViewProdutos->indexOfTopLevelItem(row);
+    const int indice = ViewProdutos->LinhaAtual();
+    if (indice < 0) return;
     ViewProdutos->setEnabled(false);
     const TProdutos_Dig& linha = estado_.Item(indice);
     const std::int32_t quantidade = linha.InfoProduto.Quantidade;
@@ -481,7 +476,7 @@ void TFMRQ415::ViewProdutosKeyPress() {
     const QString mensagem = cadeia_->Deletar_ItemFitaDetalhe(indice, false, ok);
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (ok) {
-        delete ViewProdutos->takeTopLevelItem(indice);
+        ViewProdutos->Remover(indice);
         ovtBarra->setText(cadeia_->Atual().Produto.CodBarra);
         ovtDescricao->setText(CadeiaItem::Texto_Item(cadeia_->Atual().Produto));
         Habilitar_EditValor(ovtUnitario, cadeia_->UnitarioEditavel(), false);
@@ -497,15 +492,14 @@ void TFMRQ415::ViewProdutosKeyPress() {
 
 // Delete on a row: the line is removed.
 void TFMRQ415::ViewProdutosKeyDown() {
-    QTreeWidgetItem* row = ViewProdutos->currentItem();
-    if (!row) return;
-    const int indice = ViewProdutos->indexOfTopLevelItem(row);
+    const int indice = ViewProdutos->LinhaAtual();
+    if (indice < 0) return;
     bool ok = false;
     const QString mensagem = cadeia_->Deletar_ItemFitaDetalhe(indice, true, ok);
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (!ok) return;
-    delete ViewProdutos->takeTopLevelItem(indice);
-    if (ViewProdutos->topLevelItemCount() == 0) Foca_Controle(ovtBarra);
+    ViewProdutos->Remover(indice);
+    if (ViewProdutos->QtdeLinhas() == 0) Foca_Controle(ovtBarra);
     Calcular_Totais();
     if (estado_.Operacao() != Op::RetornoCliente || !ParametrosHost::Ligado(P::VendedorPorItem)) return;
     if (estado_.QtdeItens() == 0) {

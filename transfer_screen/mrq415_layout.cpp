@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/mrq415.h"
 
 namespace {
@@ -186,21 +186,7 @@ void TFMRQ415::Criar_LinhaItem() {
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
 
-    ViewProdutos = criar<QTreeWidget>(this, "ViewProdutos", 10, 268, 780, 220);
-    ViewProdutos->setRootIsDecorated(false);
-    ViewProdutos->setHeaderLabels(
-        {QStringLiteral("Qtde"), QStringLiteral("Produto"), QStringLiteral("Total"), QStringLiteral("CFOP")});
-    ViewProdutos->setHeaderHidden(true);
-    ViewProdutos->header()->setStretchLastSection(false);
-    // Every row has one height: showing a new last row costs the same with 5 lines or 500.
-    ViewProdutos->setUniformRowHeights(true);
-    ViewProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ViewProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QFont negrito = ViewProdutos->font();
-    negrito.setBold(true);
-    ViewProdutos->setFont(negrito);
-    const int larguras[] = {35, 240, 60, 48};
-    for (int i = 0; i < 4; ++i) ViewProdutos->setColumnWidth(i, larguras[i]);
+    ViewProdutos = criar<TFitaDetalheView>(this, "ViewProdutos", 10, 268, 780, 220);
 }
 
 void TFMRQ415::Criar_Totais() {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
@@ -19,6 +18,7 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Patrimonio.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
@@ -26,6 +25,7 @@
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasPartesTela.h"
 #include "transfer_screen/ServicosTela.h"
@@ -639,12 +639,10 @@ void TFMRQ415::Carregar_Fundo() {
 // starts below it, so the tiles are placed in client coordinates and drawn shifted up.
 void TFMRQ415::Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area) {
     if (fundoLista_.isNull()) return;
-    const int cabecalho = ViewProdutos->header()->height();
+    const int cabecalho = ViewProdutos->horizontalHeader()->height();
     QPoint inicio(0, 17);
-    if (QTreeWidgetItem* primeiro = ViewProdutos->topLevelItem(0)) {
-        const QRect r = ViewProdutos->visualItemRect(primeiro);
+    if (const QRect r = ViewProdutos->RetanguloLinha(0); r.isValid())
         inicio = QPoint(r.left(), r.top() + cabecalho - 2);
-    }
     const QSize cliente(area.width(), area.height() + cabecalho);
     for (const QPoint& p : Partes::Ladrilhos_Fundo(inicio, fundoLista_.size(), cliente))
         pintor.drawPixmap(p - QPoint(0, cabecalho), fundoLista_);

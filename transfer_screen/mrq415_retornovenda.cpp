@@ -242,10 +242,16 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
     st = cadeia_->IWant_ProcUnitario(item.Quantidade, unitario, ok);
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
-    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, item.ValorDesconto,
-                                  unitario, Valores_Tela(), ok);
+    // The line takes the discount as a percentage of its gross (four decimals), so that the list
+    // shows the amount the sale gave; the amount itself is then the sale's, to the cent.
+    const Currency bruto = unitario * item.Quantidade;
+    const Currency percentual =
+        bruto > Currency() ? item.ValorDesconto * Currency::fromInteger(100) / bruto : Currency();
+    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, percentual, unitario,
+                                  Valores_Tela(), ok);
     if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
     TProdutos_Dig& inserido = estado_.Item(estado_.QtdeItens() - 1);
+    inserido.InfoProduto.Desconto = item.ValorDesconto;
     const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
     TReg_ChaveNotaTipo chave;
     chave.FG = c.FilialVendaOrigem;

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStackedWidget>
-#include <QTreeWidget>
 
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
@@ -17,6 +16,7 @@
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ResultadoModulo.h"

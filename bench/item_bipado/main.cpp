@@ -3,6 +3,9 @@
 // note (so that the last scans meet a long list); median and p99, and the last scans against the
 // first ones. Goal: 15 ms at p99, and the 500th scan no slower than the 10th.
 //   bench_item_bipado [scans]   (needs the private server: scripts/db start)
+// Under callgrind (--collect-atstart=no) it counts four windows apart, each dumped on its own:
+// scan 10, scans 51-100 (the list already fills its window), the last scans but one, the last
+// scan; compare the totals per scan.
 #include <time.h>
 
 #include <QApplication>
@@ -13,17 +16,21 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTest>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ITEM_BIPADO_CALLGRIND 1
+#endif
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "payments/ProvedorServicosTela.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
 
@@ -111,6 +118,35 @@ double cpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// Instruction counting of chosen scans when run under callgrind; nothing otherwise.
+class ContagemCallgrind {
+public:
+    explicit ContagemCallgrind(int bipes) : bipes_(bipes) {}
+    void Inicio(int i) {
+#ifdef ITEM_BIPADO_CALLGRIND
+        if (Contada(i)) CALLGRIND_TOGGLE_COLLECT;
+#else
+        (void)i;
+#endif
+    }
+    void Fim(int i) {
+#ifdef ITEM_BIPADO_CALLGRIND
+        if (!Contada(i)) return;
+        CALLGRIND_TOGGLE_COLLECT;
+        if (i == 9) CALLGRIND_DUMP_STATS_AT("scan 10");
+        if (i == 99) CALLGRIND_DUMP_STATS_AT("scans 51-100");
+        if (i == bipes_ - 2) CALLGRIND_DUMP_STATS_AT("last scans but one");
+        if (i == bipes_ - 1) CALLGRIND_DUMP_STATS_AT("last scan");
+#else
+        (void)i;
+#endif
+    }
+
+private:
+    bool Contada(int i) const { return i == 9 || (i >= 50 && i < 100) || i >= bipes_ - 50; }
+    int bipes_;
+};
+
 double percentil(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(v.size() * p))];
@@ -127,7 +163,7 @@ int main(int argc, char** argv) {
     if (!prepararDemo()) return 1;
     auto f = abrirNota();
     auto* barra = f->findChild<QLineEdit*>(QStringLiteral("ovtBarra"));
-    auto* lista = f->findChild<QTreeWidget*>(QStringLiteral("ViewProdutos"));
+    auto* lista = f->findChild<TFitaDetalheView*>(QStringLiteral("ViewProdutos"));
     QApplication::processEvents();
     std::vector<double> ms, cadeia, cpu;
     int comandos = 0;
@@ -138,17 +174,20 @@ int main(int argc, char** argv) {
         if (mostrar && porBipe.size() == 100) std::printf("    %s\n", qPrintable(sql.simplified().left(110)));
     });
     int semLinha = 0;
+    ContagemCallgrind contagem(bipes);
     for (int i = 0; i < bipes; ++i) {
         barra->setFocus();
         barra->setText(codigoBarras(i));
         comandos = 0;
         QElapsedTimer t;
         const double cpu0 = cpuMs();
+        contagem.Inicio(i);
         t.start();
         QTest::keyClick(barra, Qt::Key_Return);
         cadeia.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         QApplication::processEvents();  // the new row painted
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        contagem.Fim(i);
         cpu.push_back(cpuMs() - cpu0);
         porBipe.push_back(comandos);
         if (f->Estado().QtdeItens() != i + 1 - semLinha) ++semLinha;
@@ -164,7 +203,7 @@ int main(int argc, char** argv) {
                                         ms.begin() + 55 > ms.end() ? ms.end() : ms.begin() + 55);
     const std::vector<double> ultimos(ms.end() - std::min<size_t>(50, ms.size()), ms.end());
     std::printf("item_bipado: %d scans into one note, %d lines (%d with a CFOP), %d rows shown, %d refused\n",
-                bipes, linhas, comCFOP, lista->topLevelItemCount(), semLinha);
+                bipes, linhas, comCFOP, lista->QtdeLinhas(), semLinha);
     if (semLinha > 0) {
         QFile log(Host_ArquivoLog());
         log.open(QIODevice::ReadOnly);

@@ -1,6 +1,9 @@
 // The lot choice of the item chain on the screen: a lot-controlled product and a controlled drug
 // scanned into a transfer open the exit lot page of the complementary-information dialog, whose
 // answer becomes the line's lots; pictures of the choice and of a note of several lines.
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
 #include "payments/ProvedorServicosTela.h"
 #include "transfer_screen/tests/TelaItens.h"
 
@@ -49,6 +52,31 @@ TEST_F(TelaLotesItem, ProdutoComLotesPassaPelaEscolhaDoLote) {
     EXPECT_TRUE(f->Estado().Itens().Has_ItemMarcado()) << "the controlled drug is marked";
     EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("3.10") + C("35.00") + C("8.75"));
     mrqtest::salvarGaleria(f.get(), "mrq415_nota_varias_linhas");
+
+    // The list as the user reads it: one row per line in entry order, four columns of the given
+    // widths, no header; the arrow keys select whole rows and Delete takes out the chosen one.
+    auto* lista = w<TFitaDetalheView>(*f, "ViewProdutos");
+    EXPECT_FALSE(lista->horizontalHeader()->isVisible());
+    EXPECT_EQ((QList<int>{lista->columnWidth(0), lista->columnWidth(1), lista->columnWidth(2),
+                          lista->columnWidth(3)}),
+              (QList<int>{35, 240, 60, 48}));
+    EXPECT_EQ(lista->model()->headerData(2, Qt::Horizontal).toString(), "Total");
+    EXPECT_EQ(linhaVista(*f, 1), (QStringList{"1", "PROTETOR SOLAR FPS50 FR 120ML", "35.00", "5409"}));
+    EXPECT_EQ(linhaVista(*f, 2).value(0), "1");
+    lista->setFocus();
+    lista->SelecionarLinha(0);
+    QTest::keyClick(lista, Qt::Key_Down);
+    ASSERT_EQ(lista->LinhaAtual(), 1);
+    EXPECT_EQ(lista->selectionModel()->selectedIndexes().size(), 4) << "the whole row is selected";
+    mrqtest::salvarGaleria(f.get(), "mrq415_nota_varias_linhas_selecao");
+    LimparTranscricao();
+    QTest::keyClick(lista, Qt::Key_Delete);
+    EXPECT_EQ(textos(), QStringList{});
+    ASSERT_EQ(f->Estado().QtdeItens(), 2);
+    ASSERT_EQ(lista->QtdeLinhas(), 2);
+    EXPECT_TRUE(linhaVista(*f, 0).value(1).startsWith("DIPIRONA"));
+    EXPECT_TRUE(linhaVista(*f, 1).value(1).startsWith("CLONAZEPAM"));
+    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("3.10") + C("8.75"));
 }
 
 }  // namespace

@@ -688,7 +688,7 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
                           "Processar - Pós finally", "Processar - Finally geral"})
         EXPECT_TRUE(linhas.contains(QString::fromUtf8(l))) << l;
     EXPECT_EQ(f->Estado().QtdeItens(), 0);
-    EXPECT_EQ(w<QTreeWidget>(*f, "ViewProdutos")->topLevelItemCount(), 0);
+    EXPECT_EQ(w<TFitaDetalheView>(*f, "ViewProdutos")->QtdeLinhas(), 0);
     EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
     EXPECT_FALSE(Em_Transacao());
     salvarGaleria(f.get(), "mrq415_processar_apos_transferencia");
@@ -1146,7 +1146,7 @@ TEST_F(TelaProcessar, PerdasM1EscreveANotaDeEntradaInteira) {
               usos + 1)
         << "one more use of the program";
     EXPECT_EQ(f->Estado().QtdeItens(), 0) << "a new empty entry";
-    EXPECT_EQ(w<QTreeWidget>(*f, "ViewProdutos")->topLevelItemCount(), 0);
+    EXPECT_EQ(w<TFitaDetalheView>(*f, "ViewProdutos")->QtdeLinhas(), 0);
     EXPECT_FALSE(Em_Transacao());
     salvarGaleria(f.get(), "mrq415_processar_apos_perdas");
 }

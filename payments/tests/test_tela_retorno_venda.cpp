@@ -109,6 +109,10 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
     EXPECT_EQ(dipirona.InfoProduto.Quantidade, 2);
     EXPECT_EQ(dipirona.InfoProduto.ValorUnitario, C("3.10"));
     EXPECT_EQ(dipirona.InfoProduto.Desconto, C("0.20"));
+    // The list takes the same 0.20 off: the discount is kept as a percentage of the line as well.
+    EXPECT_EQ(dipirona.InfoProduto.PercDesconto, C("3.2258"));
+    EXPECT_EQ(linhaVista(*f, 0).value(2), "6.00");
+    EXPECT_EQ(linhaVista(*f, 1).value(2), "35.00");
     EXPECT_EQ(dipirona.InfoProduto.SeqItemOrigem, 1);
     EXPECT_TRUE(dipirona.InfoProduto.Lotes.contains("DP2401A"));
     EXPECT_EQ(f->Estado().Item(1).InfoProduto.SeqItemOrigem, 2);
@@ -133,6 +137,9 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
     EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde, lct_vlr_descto) order by "
                 "lct_seq separator ' ') from estlct2v where lct_nota=" + nota),
               "1:1001:2:0.20 2:1004:1:0.00");
+    EXPECT_EQ(q("select group_concat(lct_perc_desc order by lct_seq separator ' ') from estlct2v where lct_nota=" +
+                nota),
+              "3.23 0.00");
     EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_lote, mov_qtde_lote) from lotmov where mov_nota=" + nota +
                 " and mov_tipo=" + QString::number(tipo)),
               "0|DP2401A|2");

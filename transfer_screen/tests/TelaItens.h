@@ -28,6 +28,7 @@
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
@@ -152,9 +153,7 @@ protected:
         c.SerieVendaOrigem = "--";
     }
     static QStringList linhaVista(TFMRQ415& f, int i) {
-        QTreeWidgetItem* row = w<QTreeWidget>(f, "ViewProdutos")->topLevelItem(i);
-        if (!row) return {};
-        return {row->text(0), row->text(1), row->text(2), row->text(3)};
+        return w<TFitaDetalheView>(f, "ViewProdutos")->Textos(i);
     }
     // Answers every referenced-note page that opens while `acao` runs as a user does: number 8123,
     // series 2, supplier 100 (where the page takes one), issued 30/11/2026, the paper model, Enter

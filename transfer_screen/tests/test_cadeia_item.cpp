@@ -68,7 +68,7 @@ TEST_F(CadeiaItemTela, RecusasDaOperacaoNaoDeixamLinha) {
         bipar(*f, c.codigo);
         EXPECT_EQ(textos(), QStringList{QString::fromUtf8(c.mensagem)});
         EXPECT_EQ(f->Estado().QtdeItens(), 0);
-        EXPECT_EQ(w<QTreeWidget>(*f, "ViewProdutos")->topLevelItemCount(), 0);
+        EXPECT_EQ(w<TFitaDetalheView>(*f, "ViewProdutos")->QtdeLinhas(), 0);
         EXPECT_TRUE(w<QLineEdit>(*f, "ovtBarra")->text().isEmpty());
     }
 }
@@ -131,21 +131,21 @@ TEST_F(CadeiaItemTela, ExclusaoPedeODireito) {
         somar(*f);
         bipar(*f, kProtetor);
         ASSERT_EQ(f->Estado().QtdeItens(), 1);
-        auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+        auto* lista = w<TFitaDetalheView>(*f, "ViewProdutos");
         lista->setFocus();
-        lista->setCurrentItem(lista->topLevelItem(0));
+        lista->SelecionarLinha(0);
         LimparTranscricao();
         if (!direito) mensagens(1);
         QTest::keyClick(lista, Qt::Key_Delete);
         if (direito) {
             EXPECT_EQ(textos(), QStringList{});
             EXPECT_EQ(f->Estado().QtdeItens(), 0);
-            EXPECT_EQ(lista->topLevelItemCount(), 0);
+            EXPECT_EQ(lista->QtdeLinhas(), 0);
             EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), Currency());
         } else {
             EXPECT_EQ(textos(), QStringList{"Usuário sem acesso a excluir itens da fita detalhe - guia 3"});
             EXPECT_EQ(f->Estado().QtdeItens(), 1);
-            EXPECT_EQ(lista->topLevelItemCount(), 1);
+            EXPECT_EQ(lista->QtdeLinhas(), 1);
         }
     }
     configurar(original);
@@ -185,7 +185,7 @@ TEST_F(CadeiaItemTela, ViasDeImpressaoEEscNosCamposDoItem) {
     QTest::keyClick(qtde, Qt::Key_Escape);
     EXPECT_NE(f->focusWidget(), qtde);
     EXPECT_TRUE(f->isVisible()) << "Esc in an item edit does not close the screen";
-    auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+    auto* lista = w<TFitaDetalheView>(*f, "ViewProdutos");
     lista->setFocus();
     QTest::keyClick(lista, Qt::Key_Escape);
     EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtBarra"));
@@ -199,12 +199,12 @@ TEST_F(CadeiaItemTela, EnterNaLinhaVoltaParaOsCampos) {
     bipar(*f, kProtetor);
     const int antes = f->Estado().QtdeItens();
     ASSERT_EQ(antes, 1);
-    auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+    auto* lista = w<TFitaDetalheView>(*f, "ViewProdutos");
     lista->setFocus();
-    lista->setCurrentItem(lista->topLevelItem(0));
+    lista->SelecionarLinha(0);
     QTest::keyClick(lista, Qt::Key_Return);
     EXPECT_EQ(f->Estado().QtdeItens(), antes - 1);
-    EXPECT_EQ(lista->topLevelItemCount(), antes - 1);
+    EXPECT_EQ(lista->QtdeLinhas(), antes - 1);
     EXPECT_EQ(w<QLineEdit>(*f, "ovtBarra")->text(), kProtetor);
     auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
     EXPECT_EQ(qtde->ValorArmazenado(), Currency::fromInteger(1));

@@ -113,9 +113,9 @@ TEST(ListaItensMaximo, QuinhentasEUmaLinhasNoMaximo) {
 
 TEST(ListaItensTotais, LinhaComDescontoArredondamentoEMoedas) {
     auto item = Linha("1", "1", 3, "10.00");
-    item->InfoProduto.Desconto = C("12.5");
+    item->InfoProduto.PercDesconto = C("12.5");
     EXPECT_EQ(TListaItens::Total_Linha(*item), C("26.25"));
-    item->InfoProduto.Desconto = C("0.05");  // 30.00 x 0.05 % = 0.015, half up to 0.02
+    item->InfoProduto.PercDesconto = C("0.05");  // 30.00 x 0.05 % = 0.015, half up to 0.02
     EXPECT_EQ(TListaItens::Total_Linha(*item), C("29.98"));
 
     EXPECT_EQ(ListaItens::Arredondar_2Casas(C("1.2349")), C("1.23"));

@@ -13,12 +13,12 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/mrq415.h"
@@ -139,7 +139,7 @@ TEST_F(TelaMRQ415, CadaOperacaoMudaATela) {
 TEST_F(TelaMRQ415, LinhaDeCheckBoxDesceOsControles) {
     ParametrosHost::Definir(P::VersaoBanco, "1.2.135.0");
     auto f = abrir();
-    auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+    auto* lista = w<TFitaDetalheView>(*f, "ViewProdutos");
     EXPECT_TRUE(w<QCheckBox>(*f, "chSomar")->isVisible());
     EXPECT_EQ(w<QCheckBox>(*f, "chSomar")->y(), 113);
     const int topoCom = lista->y(), alturaCom = f->height();
@@ -469,14 +469,14 @@ TEST_F(TelaMRQ415, FundoDaListaDeItens) {
     ASSERT_TRUE(xadrez.save(arquivo("icones/transparente.jpg"), "JPG"));
     auto f = abrir();
     QFile::remove(arquivo("icones/transparente.jpg"));
-    auto* lista = w<QTreeWidget>(*f, "ViewProdutos");
+    auto* lista = w<TFitaDetalheView>(*f, "ViewProdutos");
     const QImage imagem = lista->viewport()->grab().toImage();
     const QColor meio = imagem.pixelColor(imagem.width() / 2, imagem.height() / 2);
     EXPECT_GT(meio.red(), 150);
     EXPECT_LT(meio.green(), 80);
     fotografar(*f, "0_fundo_lista");
     auto semFundo = abrir();
-    const QImage limpa = w<QTreeWidget>(*semFundo, "ViewProdutos")->viewport()->grab().toImage();
+    const QImage limpa = w<TFitaDetalheView>(*semFundo, "ViewProdutos")->viewport()->grab().toImage();
     EXPECT_GT(limpa.pixelColor(limpa.width() / 2, limpa.height() / 2).green(), 150);
 }
 
