@@ -2,7 +2,7 @@
 // customer return without a sale, the promotion return): the question, then the referenced-note
 // page of the complementary-information dialog once, or up to 50 times for a return without a
 // sale whose items carry CFOP 1949. The links are written with the note (Lancar_VinculosLctos).
-#include <QTreeWidget>
+#include "transfer_screen/FitaDetalheView.h"
 
 #include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
