@@ -30,6 +30,23 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int 
     return r;
 }
 
+// A check box's caption with its Alt key underlined, as Windows draws it. The key itself is the
+// form's (a label buddy would click the box a second time); the caption keeps the 8-point size of
+// the original layout, where the row's two captions fit between the left edge and the right column.
+QLabel* rotuloAtalho(QWidget* pai, const char* nome, const QString& texto, int x, int y, int l) {
+    auto* r = criar<QLabel>(pai, nome, x, y, l, 16);
+    const int e = texto.indexOf('&');
+    r->setTextFormat(Qt::RichText);
+    r->setText(e < 0 || e + 1 >= texto.size()
+                   ? texto.toHtmlEscaped()
+                   : texto.left(e).toHtmlEscaped() + "<u>" + texto.mid(e + 1, 1).toHtmlEscaped() + "</u>" +
+                         texto.mid(e + 2).toHtmlEscaped());
+    QFont f = r->font();
+    f.setPointSize(8);
+    r->setFont(f);
+    return r;
+}
+
 // The tag of the header fields that are locked and unlocked together.
 void tag3(QWidget* w) {
     w->setProperty("Tag", 3);
@@ -83,14 +100,14 @@ void TFMRQ415::Criar_Cabecalho() {
     BoxFilial = criar<QComboBox>(this, "BoxFilial", 520, 70, 270, 22);
 
     chSomar = criar<QCheckBox>(this, "chSomar", 10, 113, 16, 18);
-    lblSomar = rotulo(this, "lblSomar",
-                      QStringLiteral("Somar &1 automaticamente ao passar o Código de Barras"), 28, 114, 330);
-    chAgruparItens = criar<QCheckBox>(this, "chAgruparItens", 370, 113, 16, 18);
+    lblSomar = rotuloAtalho(this, "lblSomar",
+                      QStringLiteral("Somar &1 automaticamente ao passar o Código de Barras"), 28, 114, 318);
+    chAgruparItens = criar<QCheckBox>(this, "chAgruparItens", 344, 113, 16, 18);
     lblAgruparItens =
-        rotulo(this, "lblAgruparItens", QStringLiteral("&Agrupar itens na fita detalhe"), 388, 114, 200);
+        rotuloAtalho(this, "lblAgruparItens", QStringLiteral("&Agrupar itens na fita detalhe"), 361, 114, 158);
     chNaoMovEstoque = criar<QCheckBox>(this, "chNaoMovEstoque", 600, 83, 16, 18);
     lblNaoMovEstoque =
-        rotulo(this, "lblNaoMovEstoque", QStringLiteral("&Não movimentar estoque"), 617, 83, 150);
+        rotuloAtalho(this, "lblNaoMovEstoque", QStringLiteral("&Não movimentar estoque"), 617, 83, 150);
 }
 
 // The customer page is tall enough for a two-line customer message under the seller.
