@@ -60,12 +60,16 @@ protected:
                validade.leftJustified(10) + QString::number(vendedor).rightJustified(4) +
                unitario.rightJustified(12) + cfop.leftJustified(4) + QString::number(sequencia).rightJustified(4);
     }
-    static QString arquivoRetorno501() {
+    static TReg_ChaveVenda venda501() {
         TReg_ChaveVenda v;
         v.FG = 1;
         v.Operacao = TOperacaoVenda::VendaFormularioM1;
         v.Nota = 501;
         v.Serie = "--";
+        return v;
+    }
+    static QString arquivoRetorno501() {
+        const TReg_ChaveVenda v = venda501();
         const QString caminho = arquivoPrograma("retorno501.txt");
         escreverPrograma("retorno501.txt",
                          "001=  " + TClass_Venda::Get_ChaveNota(v) + "\r\n002=  29000\r\n003=  2\r\n" +
@@ -103,10 +107,7 @@ TEST_F(TelaRetornoArquivo, ItemDaVendaGuardaSeuVendedor) {
             "ped_cod_vend, ped_vlr_nota) values (1, 901, 0, 9000, 2, '2026-12-02', 2, 35.00);"
             "insert into estped1 (ped_fg, ped_pedido, ped_seq, ped_codigo, ped_preco_venda, ped_qtde, ped_vlr_total, "
             "ped_vlr_descto, ped_perc_desc, ped_cod_vend) values (1, 901, 1, 1004, 35.00, 1, 35.00, 0, 0, 3)");
-        TReg_ChaveVenda v;
-    v.FG = 1;
-    v.Operacao = TOperacaoVenda::VendaFormularioM1;
-    v.Nota = 501;
+    const TReg_ChaveVenda v = venda501();
     escreverPrograma("selecao_venda.txt", "901\n" + TClass_Venda::Get_ChaveNota(v) + "\n2\n\n5405\n");
     auto f = abrir();
     instalarModulo("nix427ep", "1|" + arquivoPrograma("selecao_venda.txt") + "|venda|0\n");
@@ -123,10 +124,7 @@ TEST_F(TelaRetornoArquivo, ItemDaVendaGuardaSeuVendedor) {
 TEST_F(TelaRetornoArquivo, RegistroDaVendaSuprimido) {
     execSql("update estpsi set psi_vend=3 where psi_nota=501");
     TClass_Venda venda(4);
-    TReg_ChaveVenda v;
-    v.FG = 1;
-    v.Operacao = TOperacaoVenda::VendaFormularioM1;
-    v.Nota = 501;
+    const TReg_ChaveVenda v = venda501();
     ASSERT_EQ(venda.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(v)), "");
     const TReg_CapaVenda capa = venda.Get_RegistroCapa();
     TListaItens itens;
