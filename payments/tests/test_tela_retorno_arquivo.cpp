@@ -101,12 +101,17 @@ TEST_F(TelaRetornoArquivo, ArquivoLidoAteOLancamento) {
 }
 
 // Sale 501 chosen for a return: the pre-sale gives the sunscreen back, sold by seller 3 (the sale's
-// header names seller 2). The line keeps its own seller, which the note then takes.
+// header names seller 2), with a lot movement under the screen's standard series. The line keeps
+// its own seller, which the note then takes, and the lot.
 TEST_F(TelaRetornoArquivo, ItemDaVendaGuardaSeuVendedor) {
     execSql("insert into estped (ped_fg, ped_pedido, ped_tipo_lcto, ped_empresa, ped_cod_cliente, ped_dt_emissao, "
             "ped_cod_vend, ped_vlr_nota) values (1, 901, 0, 9000, 2, '2026-12-02', 2, 35.00);"
             "insert into estped1 (ped_fg, ped_pedido, ped_seq, ped_codigo, ped_preco_venda, ped_qtde, ped_vlr_total, "
-            "ped_vlr_descto, ped_perc_desc, ped_cod_vend) values (1, 901, 1, 1004, 35.00, 1, 35.00, 0, 0, 3)");
+            "ped_vlr_descto, ped_perc_desc, ped_cod_vend) values (1, 901, 1, 1004, 35.00, 1, 35.00, 0, 0, 3);"
+            "insert into lotmov (mov_fg, mov_base_oper, mov_nota, mov_tipo, mov_serie, mov_codigo, mov_seq_in_nf, "
+            "mov_lote, mov_vcto, mov_qtde_lote) values (1, 0, 901, " +
+            QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::PreVenda)) +
+            ", '', 1004, 1, 'PS0101', '2028-01-31', 1)");
     const TReg_ChaveVenda v = venda501();
     escreverPrograma("selecao_venda.txt", "901\n" + TClass_Venda::Get_ChaveNota(v) + "\n2\n\n5405\n");
     auto f = abrir();
@@ -116,6 +121,8 @@ TEST_F(TelaRetornoArquivo, ItemDaVendaGuardaSeuVendedor) {
     ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join('\n').toStdString();
     EXPECT_EQ(f->Estado().Itens().Marcas(0).Vendedor, 3);
     EXPECT_EQ(w<QLineEdit>(*f, "ovtVendedor")->text(), "3") << "the items' one seller";
+    EXPECT_TRUE(f->Estado().Item(0).InfoProduto.Lotes.startsWith("PS0101"))
+        << "the pre-sale's lot written under the series chosen on the screen (standard)";
 }
 
 // The returned sale's register rows of the marked lines, by the line's seller, are suppressed once;
