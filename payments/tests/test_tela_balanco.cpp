@@ -125,6 +125,16 @@ TEST_F(TelaBalanco, ContagemCarregadaPostadaEVinculada) {
     EXPECT_FALSE(f->isVisible()) << "the screen closes once the count is posted";
 }
 
+// A count with nothing counted under its key opens an empty screen, without a word.
+TEST_F(TelaBalanco, ContagemVaziaAbreTelaVazia) {
+    LimparTranscricao();
+    auto f = abrirTela("--TOV535", "ANA       0000000990001");
+    EXPECT_EQ(textos(), QStringList{});
+    EXPECT_EQ(f->Estado().Operacao(), 2);
+    EXPECT_EQ(f->Estado().QtdeItens(), 0);
+    EXPECT_TRUE(f->isVisible());
+}
+
 // A ledger row that cannot be rewritten, or a link the count's data does not allow: the run stops
 // with the cause, nothing of the note, its ledger rows or the count's rows changes, the screen closes.
 TEST_F(TelaBalanco, FalhaDoVinculoDesfazTudo) {
