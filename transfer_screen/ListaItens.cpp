@@ -42,6 +42,13 @@ void TListaItens::Definir_Lotes(int i, const QString& lotes) {
     Contar_Lotes(linha, 1);
 }
 
+void TListaItens::Definir_Vendedor(int i, std::int32_t vendedor) {
+    TLinhaItem& linha = linhas_.at(static_cast<size_t>(i));
+    Contar(linha, -1);
+    linha.Marcas.Vendedor = vendedor;
+    Contar(linha, 1);
+}
+
 void TListaItens::Limpar_Receitas() {
     for (TLinhaItem& linha : linhas_) {
         linha.Marcas.Receita = TReceitaItem{};

@@ -72,6 +72,8 @@ public:
     // Adds to the quantity of line i (a repeated product grouped into its line).
     void Somar_Quantidade(int i, std::int32_t quantidade);
     void Limpar();
+    // Gives line i its own seller (a returned sale's item keeps the seller who sold it).
+    void Definir_Vendedor(int i, std::int32_t vendedor);
     // Gives line i its lot list (the lots chosen at posting for a line that had none).
     void Definir_Lotes(int i, const QString& lotes);
     // Every line's prescription emptied, its number "0": the register then takes the note's

@@ -59,6 +59,8 @@ QString TLotesItem::Get_Lote_Vcto_Produto(TProdutos_Dig& item) {
         if (modo_.isModo_SolicTransfTOV408() && !item.InfoProduto.Lotes.isEmpty()) return QString();
         // Lots given back from the returned sale are the ones the sale moved.
         if (Config.RetornoPorVenda && !item.InfoProduto.Lotes.isEmpty()) return QString();
+        // A handed-in return names its lots on its item and lot lines; nobody is there to be asked.
+        if (modo_.isModo_PrintNFRetornoCliente()) return QString();
         std::vector<TLoteLivre> livres;
         std::int32_t livreTotal = 0;
         if (QString status = Calcular_Livres(item, lotes, preVenda, livres, livreTotal); !status.isEmpty())

@@ -258,7 +258,9 @@ QString TTributacaoItemTela::Process_CFOP_Item(TCaixaCFOP& box, TProdutos_Dig& i
         QString st;
         RegrasNotaTela::Get_TipoCFOP_ByFinalidade(
             Contexto.Operacao, mesmoEstado(Contexto.UFDestino, Contexto.UFFilial), tipo, st);
-        if (!st.isEmpty() || Get_CFOPItem_Selecionado(box) <= 0 || !box.Disponivel()) return QString();
+        // A return of a sale takes each item's CFOP from its sale item: nothing to propose.
+        if (!st.isEmpty() || Get_CFOPItem_Selecionado(box) <= 0 || !box.Disponivel() || CFOP_DaVenda())
+            return QString();
         box.Selecionar(0);
         TNI_LctoCFOP sugerido;
         P_GetTributacaoLancamento_InicioDaVenda r = Parametros_Consulta(item);
@@ -299,6 +301,19 @@ TNI_ChaveItem TTributacaoItemTela::Chave_ItemOrigem(const TProdutos_Dig& item) c
     k.lct_seq = item.InfoProduto.SeqItemOrigem;
     k.lct_codigo_participante = 0;
     return k;
+}
+
+bool TTributacaoItemTela::CFOP_DaVenda() const {
+    return (Contexto.RetornoPorVenda && !Contexto.RetornoSemVenda) || Contexto.ModoPrintRetornoCliente;
+}
+
+// A customer return's taxation is looked up from the returned sale's item, kept in `origem`.
+void TTributacaoItemTela::Origem_Retorno(const TProdutos_Dig& item, P_GetTributacaoLancamento_InicioDaVenda& r,
+                                         std::optional<TNI_ChaveItem>& origem) const {
+    if (Contexto.Operacao != 6) return;
+    origem = Chave_ItemOrigem(item);
+    r.ChaveNota = &*origem;
+    r.RetornoModelo1 = Contexto.TipoNota == RegrasNotaTela::M1;
 }
 
 // Step of the CFOP rules of the note; "" or the status that ends the computation.
@@ -384,11 +399,7 @@ QString TTributacaoItemTela::Calcular_Item(TProdutos_Dig& item, bool skipPisCofi
     P_GetTributacaoLancamento_InicioDaVenda r = Parametros_Consulta(item);
     r.CFOP = cfop.lct_cfop_lcto;
     std::optional<TNI_ChaveItem> origem;
-    if (Contexto.Operacao == 6) {
-        origem = Chave_ItemOrigem(item);
-        r.ChaveNota = &*origem;
-        r.RetornoModelo1 = Contexto.TipoNota == RegrasNotaTela::M1;
-    }
+    Origem_Retorno(item, r, origem);
     item.Tributacao = Consultar_Tributacao(r, item, status, QStringLiteral("CalcularICMS_Item "));
     if (!status.isEmpty()) return status;
     status = Aplicar_RegraCFOP(item, tipoCFOP);
@@ -435,7 +446,7 @@ int TTributacaoItemTela::CFOP_DaVendaRetornada() const {
 QString TTributacaoItemTela::Admitir_TributacaoItem(const TCaixaCFOP& box, TProdutos_Dig& item) {
     TNI_LctoCFOP& cfop = entradaCFOP(item);
     int numero = Get_CFOPItem_Selecionado(box);
-    if ((Contexto.RetornoPorVenda && !Contexto.RetornoSemVenda) || Contexto.ModoPrintRetornoCliente) {
+    if (CFOP_DaVenda()) {
         numero = CFOP_DaVendaRetornada();
         // More lines than returned items: refused plainly rather than as an unexpected failure.
         if (numero == 0)

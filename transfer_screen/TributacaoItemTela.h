@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/Currency.h"
@@ -165,10 +166,14 @@ private:
                                                       const TProdutos_Dig& item, QString& status,
                                                       const QString& prefixo);
     TNI_ChaveItem Chave_ItemOrigem(const TProdutos_Dig& item) const;
+    void Origem_Retorno(const TProdutos_Dig& item, P_GetTributacaoLancamento_InicioDaVenda& r,
+                        std::optional<TNI_ChaveItem>& origem) const;
     QString Calcular_Item(TProdutos_Dig& item, bool skipPisCofins);
     QString Aplicar_RegraCFOP(TProdutos_Dig& item, std::uint8_t tipoCFOP);
     QString Calcular_Impostos(TProdutos_Dig& item, const TNI_ChaveItem* origem);
     int CFOP_DaVendaRetornada() const;
+    // The return's lines take their CFOPs from the returned sale's items.
+    bool CFOP_DaVenda() const;
     QString Validate_CFOP(int cfop, int grupoPrincipal) const;
     void Somar_Item(const TProdutos_Dig& item);
 

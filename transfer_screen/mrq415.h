@@ -22,6 +22,7 @@
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/PartesLancamento.h"
+#include "transfer_screen/RetornoEntregue.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/VinculosNotaTela.h"
 
@@ -341,6 +342,17 @@ public:
     // Reads the item limit of the print structure into the form (-1 while none applies or when it
     // cannot be read); "" or the message that tells why it cannot be read.
     QString Ler_LimiteItensImpressao();
+    // ---- the losses of a stock count, "--TOV535" (mrq415_balanco.cpp) ----
+    // Enters the count's products as typed lines and leaves the note to the user's F4; "" loaded,
+    // "<.NO_MSG.>" failed and shown, else the message.
+    QString Carrega_Nota_Perdas_BalancoConfrontoTOV535();
+    // Inside the posting transaction, once the losses note is posted: the count's ledger rows and
+    // its link point at the note; "" or the failure.
+    QString Atualizar_OperacaoProduto(const TReg_ESTLCT1c& capa);
+    bool Has_Produto_IN_FitaDetalhe(const QString& codigo) const;
+    // A return by cancellation suppresses the returned sale's register rows of its controlled
+    // drugs; "" or the failure ("--ERRO DEFAULT" once an unexpected error was shown).
+    QString SuprimirPsico();
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
@@ -401,6 +413,8 @@ private:
     QString ProcessRetornoClienteByVenda(const QString& arquivoSelecao);
     QString Carregar_VendaRetornada(const QString& chaveTexto);
     QString Carrega_Pre_Venda(qint64 numero);
+    void Entrar_ItemBalanco(const QString& codigo, std::int32_t quantidade);
+    void Passo_BalancoPerdas(std::vector<struct TPassoProcessar>& passos);
     QString Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda, const QString& listaLotes);
     QString Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda);
     void Bloquear_RetornoCarregado();
@@ -419,6 +433,10 @@ private:
     void Bloquear_Navegacao();
     QString Aplicar_ParteReemissao(int codigo, const QString& valor);
     QString Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor);
+    // The customer-return file (mrq415_retornoarquivo.cpp).
+    void Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas);
+    QString Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie);
+    QString Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item);
     void Show_InfoVendedor();
     void Criar_CadeiaItem();
     void Atualizar_ConfigCadeia();
@@ -609,6 +627,8 @@ private:
     QStringList desabilitadosProcessar_;
     QStringList infoReemissao_;  // lines "000" of a re-emission, posted with its note
     QString infoECFsConvenio_;
+    RetornoEntregue::TRetornoEntregue retornoEntregue_;
+    std::int32_t vendedorPadraoRetorno_ = 0;
     QString sequenciasVenda_;  // sequences of the chosen sale items, comma-separated, item order
     TVinculosDigitados vinculosDigitados_;   // line 003 of an agreement note: the coupons it closes
 

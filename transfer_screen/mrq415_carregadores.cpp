@@ -2,8 +2,9 @@
 // select the operation, note type, destination, requester and series of the file. A transfer to
 // be issued again and a transfer request enter their items through the item chain (with the lots
 // of the file); the re-emission then posts itself and closes, the request waits for the user's F4.
-// The agreement and customer-return files, whose lines carry more than the chain takes, stop with
-// a message instead of posting part of a document.
+// The customer return enters its items as well (mrq415_retornoarquivo.cpp) and posts itself; the
+// agreement file, whose lines carry more than the chain takes, stops with a message instead of
+// posting part of a document.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -103,17 +104,22 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
                 throw Exception(
                     QStringLiteral("Erro em \"%1\": impossível ajustar o tipo da nota a lançar").arg(nome));
         }
-        // The stock-balance confrontation is read from the database by its key, item by item.
-        if (carregador == C::PerdasBalancoTOV535) return Doc_SemItens(nome);
+        if (carregador == C::PerdasBalancoTOV535) return Carrega_Nota_Perdas_BalancoConfrontoTOV535();
         const QList<Doc::TLinha> linhas =
             Doc::Ler_Linhas(Doc::Ler_Arquivo(modo_.Argumento()), Doc::Coluna_Valor(carregador));
+        const bool retorno = carregador == C::RetornoClienteMRQ420;
+        if (retorno) Preparar_RetornoArquivo(linhas);
         QString serie = QStringLiteral("--");
         for (const Doc::TLinha& linha : linhas) {
             QString status;
             Aplicar_LinhaDocumento(carregador, linha, serie, status);
             if (!status.isEmpty()) return status;
         }
-        if (carregador == C::ReemissaoMRQ445) completarLotesUnicos(estado_.Itens());
+        if (carregador == C::ReemissaoMRQ445 || retorno) completarLotesUnicos(estado_.Itens());
+        if (retorno) {
+            const QString status = Mostrar_VendedorRetorno(vendedorPadraoRetorno_);
+            if (!status.isEmpty()) return status;
+        }
         Set_SerieSelecionada(serie);
         Bloquear_Navegacao();
         if (carregador == C::SolicTransfTOV408) return QString();
@@ -127,6 +133,11 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
 
 void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QString& serie,
                                       QString& status) {
+    if (carregador == C::RetornoClienteMRQ420) {
+        status = Aplicar_LinhaRetorno(linha, serie);
+        Limpar_CamposItem();
+        return;
+    }
     const bool reemissao = carregador == C::ReemissaoMRQ445;
     if (linhaDeItem(carregador, linha.Codigo)) {
         if (reemissao || carregador == C::SolicTransfTOV408)

@@ -367,6 +367,12 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                           Lancar_RetornoPromocao();
                           return QString();
                       }});
+    if (modo_.isModo_PrintNFRetornoCliente())
+        passos.push_back({QString(), QString(), QStringLiteral("SuprimirPsico"), [this] {
+                              return estado_.Itens().Has_ItemMarcado() ? SuprimirPsico() : QString();
+                          },
+                          true,
+                          {}});
     passos.push_back({QString(), QString(), QStringLiteral("Inf. Complementares / Obs. Fiscais"),
                       [this] { return Lancar_InfoComplementares_ObsFiscais(); }});
     passos.push_back(
@@ -393,6 +399,7 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                           return QString();
                       }});
     Passos_Automatica(passos, 1);
+    Passo_BalancoPerdas(passos);
     Passos_Automatica(passos, 2);
     if (modo_.isModo_ReemissaoMRQ445())
         passos.push_back({QString(), QString(), QStringLiteral("Informações Complementares Nota"),
@@ -411,7 +418,6 @@ void TFMRQ415::Passos_Finais() {
     Gravar_EstatisticaUso();
     if (modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471()) Gravar_PrdsAtendidosTransf();
     setIndexBoxTipoNota(getIndexBoxTipoNota());
-    if (modo_.isModo_PerdasBalancoTOV535()) Pedir_Fechamento();
 }
 
 // One more use of the program this month for the logged branch.
@@ -485,7 +491,9 @@ void TFMRQ415::Depois_Commit() {
     resultado.Lancado = postado.Lancado;
     resultado.DocumentoLancado = postado.DocumentoLancado;
     resultado.ArquivoServidos = postado.ArquivoServidos;
-    if (modo_.isModo_Automatico()) Pedir_Fechamento();
+    // A count's losses note closes the screen once it is posted and its lines are gone; asked
+    // earlier, the close would meet the posted lines and ask whether to drop them.
+    if (modo_.isModo_Automatico() || modo_.isModo_PerdasBalancoTOV535()) Pedir_Fechamento();
 }
 
 // ---- the transfer side ----

@@ -203,6 +203,9 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
     chavePre.Serie = QStringLiteral("01");
     TReg_Filtro_LOTMOV filtro;
     TClass_Lote::Filtro_LOTMOV_ByNotaVenda(chavePre, filtro);
+    // A pre-sale written under the series chosen on the screen has its lots under that series too.
+    if (BoxSerie->isVisible())
+        filtro.Series = QStringLiteral("\"%1\",\"%2\"").arg(filtro.Series, Get_SerieSelecionada());
     lotes.Carrega_Lista_LOTMOV(filtro, false, st);
     if (!st.isEmpty() && st != CadeiaItem::kEOF)
         return QStringLiteral("Erro consultando lotes dos itens do lançamento \"temporário\": ") + st;
@@ -250,7 +253,9 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
     st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, percentual, unitario,
                                   Valores_Tela(), ok);
     if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
-    TProdutos_Dig& inserido = estado_.Item(estado_.QtdeItens() - 1);
+    const int linha = estado_.QtdeItens() - 1;
+    estado_.Itens().Definir_Vendedor(linha, item.VendedorItem);
+    TProdutos_Dig& inserido = estado_.Item(linha);
     inserido.InfoProduto.Desconto = item.ValorDesconto;
     const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
     TReg_ChaveNotaTipo chave;
@@ -262,7 +267,7 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
     if (cmv > Currency()) inserido.Produto.PCusto = cmv;
     // The sale's discount comes off the note's total as well.
     ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.ValorDesconto);
-    Mostrar_Linha(estado_.QtdeItens() - 1, true);
+    Mostrar_Linha(linha, true);
     Calcular_Totais();
     Limpar_CamposItem();
     return QString();

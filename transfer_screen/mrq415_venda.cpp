@@ -32,6 +32,13 @@ TEntradaVenda TFMRQ415::Entrada_Venda() const {
     e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
     e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
     e.TributaFrete = config_.TributaFrete;
+    // A handed-in return names its sale by key; the load read the sale's header.
+    if (e.ModoPrintRetorno && capaVendaRetornada_) {
+        e.VendaRetornada = *capaVendaRetornada_;
+        e.TemVendaRetornada = true;
+    }
+    e.Rastreio = retornoEntregue_.Rastreio;
+    e.TextoRastreio = retornoEntregue_.TextoRastreio;
     return e;
 }
 
