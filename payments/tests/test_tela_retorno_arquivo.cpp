@@ -24,7 +24,7 @@ protected:
         Preencher_ServicosTela(Servicos_Tela());
         TelaItens::SetUpTestSuite();
         carregarDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
-                      "11_payments.sql"});
+                      "11_payments.sql", "08_fiscal_modelos.sql"});
         // Sale 501 of branch 1: one clonazepam of lot CZ2405 and one sunscreen, sold by seller 2 to customer 2 of
         // agreement 9000, with its tax record and the register row the sale wrote.
         execSql(
@@ -87,16 +87,20 @@ protected:
     }
 };
 
-// The file is read through to the posting, with no lot asked of anybody; the posting then stops at
-// the link with the returned sale, which this version does not write, and leaves nothing posted.
-TEST_F(TelaRetornoArquivo, ArquivoLidoAteOLancamento) {
+// The file is read through to the posting with no lot asked of anybody and posted: the return is
+// linked to sale 501 (a paper sale, sequence 0) and the sale's register row of the controlled drug is
+// suppressed; another sale's row is left alone.
+TEST_F(TelaRetornoArquivo, ArquivoLidoELancado) {
     const int notas = q("select count(*) from estlct1v").toInt();
     auto f = abrirRetorno(arquivoRetorno501());
-    EXPECT_FALSE(f->ProcessamentoConcluido());
-    ASSERT_FALSE(textos().isEmpty());
-    EXPECT_TRUE(textos().at(0).startsWith("O vínculo da devolução com a venda retornada")) << textos().at(0).toStdString();
-    EXPECT_EQ(q("select count(*) from estlct1v").toInt(), notas);
-    EXPECT_EQ(q("select group_concat(psi_situacao) from estpsi"), "0,0");
+    EXPECT_TRUE(f->ProcessamentoConcluido()) << textos().join(" / ").toStdString();
+    EXPECT_EQ(q("select count(*) from estlct1v").toInt(), notas + 1);
+    EXPECT_EQ(q("select concat_ws('|', lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, lct_vinc_nota, lct_vinc_serie) "
+                "from vinclct where lct_vinc_nota=501"),
+              "1|0|1|501|--");
+    EXPECT_EQ(q("select group_concat(concat_ws('|', psi_nota, psi_situacao, psi_observacao) order by psi_nota) "
+                "from estpsi where psi_sinal=1"),
+              "501|1|CANCELAMENTO DE NOTA FISCAL,777|0");
     EXPECT_FALSE(Em_Transacao());
 }
 
