@@ -1,10 +1,8 @@
 #include "framework/UtilConsulta.h"
 
-#include <dlfcn.h>
-
-#include <QDir>
 #include <QFile>
 
+#include "framework/BibliotecaDinamica.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
@@ -41,26 +39,20 @@ void Carrega_Consulta_Padrao(quint8 tipo, const TReg_EntradaConsultaPadrao& entr
                              const QString& extraLongo, int variante, TReg_RetornoConsultaPadrao& retorno) {
     const QString nome =
         variante == 1 ? QStringLiteral("consulta_padraoqd") : QStringLiteral("consulta_padrao");
-    const QString caminho = QDir(Host_PastaPrograma()).filePath(nome + QStringLiteral(".so"));
+    const QString caminho = TBibliotecaDinamica::Arquivo(nome);
     if (!QFile::exists(caminho)) {
         Mensagem(0, QStringLiteral("Vinculo Dinâmico ") + caminho + QStringLiteral(" nao Localizado"), 0, 0);
         return;
     }
-    void* biblioteca = dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL);
-    auto criar = biblioteca
-                     ? reinterpret_cast<TCriarConsultaPadrao>(dlsym(
-                           biblioteca, (QStringLiteral("criar_") + nome.toLower()).toLatin1().constData()))
-                     : nullptr;
+    TBibliotecaDinamica biblioteca;
+    biblioteca.CarregarArquivo(caminho);
+    const auto criar = biblioteca.Entrada<TCriarConsultaPadrao>(
+        (QStringLiteral("criar_") + nome.toLower()).toLatin1().constData());
     if (!criar) {
-        if (biblioteca) dlclose(biblioteca);
         Mensagem(0, QStringLiteral("DLL: ") + caminho + QStringLiteral(" não encontrada ou faltando função"),
                  0, 0);
         return;
     }
-    struct Descarrega {
-        void* b;
-        ~Descarrega() { dlclose(b); }
-    } descarrega{biblioteca};
     TReg_ConsultaPadrao consulta;
     consulta.tipo = tipo;
     consulta.entrada = entrada;

@@ -1,7 +1,5 @@
 #include "framework/UtilDLL_CriarDLL.h"
 
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -11,6 +9,7 @@
 #include <cstring>
 #include <exception>
 
+#include "framework/BibliotecaDinamica.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/codec/Win1252.h"
@@ -35,7 +34,7 @@ QString nomeModulo(const QString& codigo) {
 }
 
 QString arquivoModulo(const QString& codigo) {
-    return QDir(Host_PastaPrograma()).filePath(codigo + QStringLiteral(".so"));
+    return TBibliotecaDinamica::Arquivo(codigo);
 }
 
 // The block of programs that guards the module, by the rows of the access table; empty for the
@@ -99,16 +98,12 @@ void carregaEChama(TReg_RetornoModulo& retorno, const TReg_ParametrosModulo& par
         recusa(QStringLiteral("Vinculo Dinâmico ") + l.caminho + QStringLiteral(" nao Localizado"));
         return;
     }
-    void* biblioteca = dlopen(QFile::encodeName(l.caminho).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!biblioteca) {
+    TBibliotecaDinamica biblioteca;
+    if (!biblioteca.CarregarArquivo(l.caminho)) {
         recusa(QStringLiteral("DLL: ") + l.caminho + QStringLiteral(" não encontrada"));
         return;
     }
-    struct Descarrega {
-        void* b;
-        ~Descarrega() { dlclose(b); }
-    } descarrega{biblioteca};
-    auto criar = reinterpret_cast<TCriarModulo>(dlsym(biblioteca, l.entrada.toLatin1().constData()));
+    const auto criar = biblioteca.Entrada<TCriarModulo>(l.entrada.toLatin1().constData());
     if (!criar) {
         recusa(QStringLiteral("Faltando função: ") + l.entrada);
         return;
@@ -150,13 +145,12 @@ bool Janela_Aberta(const QString& classe) {
 }
 
 Currency Get_VersaoModulo(const QString& nomeModulo) {
-    const QString caminho = QDir(Host_PastaPrograma()).filePath(nomeModulo + QStringLiteral("p.so"));
+    const QString caminho = TBibliotecaDinamica::Arquivo(nomeModulo + QLatin1Char('p'));
     if (!QFile::exists(caminho)) return Currency();
-    void* biblioteca = dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!biblioteca) return Currency();
-    const auto* versao = static_cast<const char*>(dlsym(biblioteca, "mrq_versao_arquivo"));
+    TBibliotecaDinamica biblioteca;
+    if (!biblioteca.CarregarArquivo(caminho)) return Currency();
+    const auto* versao = biblioteca.Entrada<const char*>("mrq_versao_arquivo");
     const QStringList partes = versao ? QString::fromLatin1(versao).split(QLatin1Char('.')) : QStringList();
-    dlclose(biblioteca);
     if (partes.size() < 2) return Currency();
     return Currency::parse(partes[0] + QLatin1Char('.') + partes[1]).value_or(Currency());
 }

@@ -1,29 +1,18 @@
 #include "framework/uClass_Autorizacao.h"
 
-#include <dlfcn.h>
-
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/codec/Win1252.h"
-#include "platform/host/dk_cmyf.h"
 
 namespace {
 
 const QString kSeparador = QStringLiteral("@*@");
-const QString kBiblioteca = QStringLiteral("QuorPass.so");
+const QString kBiblioteca = QStringLiteral("QuorPass.dll");
 
 using TQuorFormatTx = char* (*)(const char* comando);
 using TQuorDllStrFree = void (*)(char* resposta);
-
-// The suite's libraries lie in the program folder, which is their search path here.
-void* carregaBiblioteca() {
-    const QString local = QDir(Host_PastaPrograma()).filePath(kBiblioteca);
-    return dlopen(QFile::encodeName(local).constData(), RTLD_NOW | RTLD_LOCAL);
-}
 
 }  // namespace
 
@@ -66,17 +55,14 @@ TClass_Autorizacao::TClass_Autorizacao(int canal) : TClass_Base(canal, QStringLi
     } fim{this};
     Protege(metodo, [&] {
         AddLogFile(QStringLiteral("LoadLibrary"), ClassName(), metodo);
-        biblioteca_ = carregaBiblioteca();
-        if (!biblioteca_)
+        if (!biblioteca_.Carregar(kBiblioteca))
             throw Exception(QStringLiteral("Erro em TClass_Autorizacao.Create Procurando dll QuorPass.dll"));
         AddLogFile(QStringLiteral("LoadLibrary ok"), ClassName(), metodo);
         AddLogFile(QStringLiteral("OK"), ClassName(), metodo);
     });
 }
 
-TClass_Autorizacao::~TClass_Autorizacao() {
-    if (biblioteca_) dlclose(biblioteca_);
-}
+TClass_Autorizacao::~TClass_Autorizacao() = default;
 
 QString TClass_Autorizacao::Tabela() const {
     const int c = Canal();
@@ -84,7 +70,7 @@ QString TClass_Autorizacao::Tabela() const {
 }
 
 void TClass_Autorizacao::QuorLiberar_PChar(char* resposta) {
-    auto liberar = reinterpret_cast<TQuorDllStrFree>(dlsym(biblioteca_, "QuorDllStrFree"));
+    auto liberar = biblioteca_.Entrada<TQuorDllStrFree>("QuorDllStrFree");
     if (!liberar)
         throw Exception(
             QStringLiteral("Erro em TClass_Autorizacao.QuorLiberar_PChar carregando função QuorLiberar_PChar "
@@ -103,7 +89,7 @@ QString TClass_Autorizacao::QuorFormatTx(const QString& comando) {
         }
     } entrada;
     return Protege(QStringLiteral("QuorFormatTx"), [&] {
-        auto formatar = reinterpret_cast<TQuorFormatTx>(dlsym(biblioteca_, "QuorFormatTx"));
+        auto formatar = biblioteca_.Entrada<TQuorFormatTx>("QuorFormatTx");
         if (!formatar)
             throw Exception(QStringLiteral(
                 "Erro em TClass_Autorizacao.QuorFormatTx carregando função QuorFormatTx ou não existe"));

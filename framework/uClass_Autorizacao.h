@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "framework/BibliotecaDinamica.h"
 #include "framework/uClass_Base.h"
 
 // Appends name=value@*@ (with `inicio` the text is emptied first).
@@ -40,5 +41,5 @@ private:
     // Sends the command and reads code and result from the answer.
     bool Executa(const QString& comando, std::int32_t& codigo);
 
-    void* biblioteca_ = nullptr;
+    TBibliotecaDinamica biblioteca_;
 };

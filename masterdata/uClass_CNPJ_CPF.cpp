@@ -1,9 +1,5 @@
 #include "masterdata/uClass_CNPJ_CPF.h"
 
-#include <dlfcn.h>
-
-#include <QDir>
-#include <QFile>
 #include <array>
 
 #include "framework/UtilDLL.h"
@@ -13,8 +9,6 @@
 namespace {
 
 const QString kNomeDll = QStringLiteral("DllInscE32.Dll");
-// On this platform the library of that name is a shared object of the same base name.
-const QString kArquivoDll = QStringLiteral("DllInscE32.so");
 
 // 11 minus the weighted sum modulo 11, and 0 when that gives 10 or 11.
 int digitoModulo11(const QString& digitos, const int* pesos, int quantos) {
@@ -28,9 +22,7 @@ int digitoModulo11(const QString& digitos, const int* pesos, int quantos) {
 
 TClass_CNPJ_CPF::TClass_CNPJ_CPF(const QString& texto) : uf_(std::make_unique<TClass_UF>(texto)) {}
 
-TClass_CNPJ_CPF::~TClass_CNPJ_CPF() {
-    if (handleDll_) dlclose(handleDll_);
-}
+TClass_CNPJ_CPF::~TClass_CNPJ_CPF() = default;
 
 bool TClass_CNPJ_CPF::Valida_CNPJ(const QString& texto) {
     if (Filtra_Numeros(texto).trimmed().size() < 14) return false;
@@ -88,18 +80,15 @@ void TClass_CNPJ_CPF::Valida_InscricaoEstadual(const QString& inscricao, const Q
         return;
     }
 
-    if (!handleDll_) {
-        const QString caminho = QDir(Host_PastaPrograma()).filePath(kArquivoDll);
-        handleDll_ = dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handleDll_) {
+    if (!biblioteca_.Carregada()) {
+        if (!biblioteca_.Carregar(kNomeDll)) {
             // Without the library registrations are accepted unchecked; say so in the log.
             AddLogFile(QStringLiteral("Inscrição estadual aceita sem conferência: ") + kNomeDll +
                            QStringLiteral(" não carregada"),
                        QStringLiteral("TClass_CNPJ_CPF"), QStringLiteral("Valida_InscricaoEstadual"));
             return;
         }
-        consiste_ =
-            reinterpret_cast<TConsisteInscricaoEstadual>(dlsym(handleDll_, "ConsisteInscricaoEstadual"));
+        consiste_ = biblioteca_.Entrada<TConsisteInscricaoEstadual>("ConsisteInscricaoEstadual");
     }
     if (!consiste_) {
         status =

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "framework/BibliotecaDinamica.h"
 #include "masterdata/uClass_UF.h"
 
 class TClass_CNPJ_CPF {
@@ -26,6 +27,6 @@ private:
     using TConsisteInscricaoEstadual = int (*)(const char* inscricao, const char* uf);
 
     std::unique_ptr<TClass_UF> uf_;
-    void* handleDll_ = nullptr;
+    TBibliotecaDinamica biblioteca_;
     TConsisteInscricaoEstadual consiste_ = nullptr;
 };

@@ -1,10 +1,6 @@
 #include "payments/VexoZarivovCTRL.h"
 
-#include <dlfcn.h>
-
-#include <QDir>
-#include <QFile>
-
+#include "framework/BibliotecaDinamica.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "payments/ProxyConfigCTRL.h"
@@ -24,7 +20,7 @@ decltype(auto) protege(const char* metodo, F&& corpo) {
 }  // namespace
 
 QString TVexoZarivovCTRL::Arquivo_Biblioteca() {
-    return QDir(Host_PastaPrograma()).filePath(QStringLiteral("VexoZarivov.so"));
+    return TBibliotecaDinamica::Arquivo(QStringLiteral("VexoZarivov.dll"));
 }
 
 TVexoZarivovCTRL::TVexoZarivovCTRL(int canal, bool carregar)
@@ -38,17 +34,10 @@ TVexoZarivovCTRL::TVexoZarivovCTRL(int canal, bool carregar)
 }
 
 void TVexoZarivovCTRL::carregarBiblioteca() {
-    const QByteArray arquivo = QFile::encodeName(Arquivo_Biblioteca());
     // A library some other part of the process loaded stays that part's: used, never unloaded.
-    handle_ = dlopen(arquivo.constData(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle_) {
-        dlclose(handle_);
-    } else {
-        handle_ = dlopen(arquivo.constData(), RTLD_NOW | RTLD_LOCAL);
-        carregouBiblioteca_ = handle_ != nullptr;
-    }
-    if (!handle_) throw Exception(QStringLiteral("Falha carregando o módulo VexoZarivov.dll"));
-    auto criar = reinterpret_cast<TCreateVexoZarivovFacade>(dlsym(handle_, "CreateVexoZarivovFacade"));
+    if (!biblioteca_.CarregarArquivo(Arquivo_Biblioteca(), true))
+        throw Exception(QStringLiteral("Falha carregando o módulo VexoZarivov.dll"));
+    const auto criar = biblioteca_.Entrada<TCreateVexoZarivovFacade>("CreateVexoZarivovFacade");
     if (!criar)
         throw Exception(QStringLiteral(
             "Falha obtendo o endereço do processo CreateVexoZarivovFacade no móduloVexoZarivov.dll"));
@@ -57,12 +46,12 @@ void TVexoZarivovCTRL::carregarBiblioteca() {
 
 TVexoZarivovCTRL::~TVexoZarivovCTRL() {
     try {
-        if (handle_ && carregouBiblioteca_) {
-            if (auto destruir =
-                    reinterpret_cast<TDestroyVexoZarivovFacade>(dlsym(handle_, "DestroyVexoZarivovFacade")))
+        if (biblioteca_.Propria()) {
+            if (const auto destruir =
+                    biblioteca_.Entrada<TDestroyVexoZarivovFacade>("DestroyVexoZarivovFacade"))
                 destruir();
             facade_ = nullptr;
-            dlclose(handle_);
+            biblioteca_.Descarregar();
         }
     } catch (...) {
         // A destructor does not raise: the library's own failure on release is dropped.

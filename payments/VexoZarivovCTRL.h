@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/BibliotecaDinamica.h"
 #include "framework/ProxyConfig.h"
 #include "payments/VexoZarivovFacade.h"
 #include "transfer_screen/ParceirosTela.h"
@@ -54,8 +55,7 @@ private:
     int canal_;
     std::vector<std::shared_ptr<const void>> possuidos_;
     std::unique_ptr<TVexoZarivovDAO> dao_;
-    void* handle_ = nullptr;
-    bool carregouBiblioteca_ = false;
+    TBibliotecaDinamica biblioteca_;
     IVexoZarivovFacade* facade_ = nullptr;
     bool pendente_ = false;
     TMemoriaVexo memoria_;

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "documents/uClass_Venda.h"
+#include "framework/BibliotecaDinamica.h"
 #include "framework/uClass_Base.h"
-#include "payments/BibliotecaParceiro.h"
 #include "platform/partners/QuorFide_Marka.h"
 
 namespace Consignet {
@@ -36,7 +36,7 @@ private:
     void Carregar_Configuracao();
     void Liberar();
 
-    TBibliotecaParceiro biblioteca_;
+    TBibliotecaDinamica biblioteca_;
     bool criado_ = false;
     QString usuario_;
     QString senhaMD5_;

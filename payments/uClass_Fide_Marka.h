@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "documents/uClass_Venda.h"
+#include "framework/BibliotecaDinamica.h"
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
-#include "payments/BibliotecaParceiro.h"
 #include "platform/partners/QuorFide_Marka.h"
 
 namespace Marka {
@@ -88,7 +88,7 @@ private:
     template <typename F, typename R>
     void Enviar(const QString& entrada, const R& registro, QString& resposta);
 
-    TBibliotecaParceiro biblioteca_;
+    TBibliotecaDinamica biblioteca_;
     bool criado_ = false;
     TReg_LoginInfo login_{};
     std::uint8_t modelo_ = 0;

@@ -1,7 +1,5 @@
 #include "payments/uclass_pbmconnect.h"
 
-#include <dlfcn.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "framework/BibliotecaDinamica.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/IniFile.h"
 #include "framework/ParametrosHost.h"
@@ -83,13 +82,14 @@ bool TClass_PbmConnect::isDebug() const {
 bool TClass_PbmConnect::Load_DLL() {
     try {
         caminhoDLL_ = QDir(Host_PastaPrograma()).filePath(arquivoPrograma(0));
-        handle_ = dlopen(QFile::encodeName(caminhoDLL_).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) {
+        if (!biblioteca_.CarregarArquivo(caminhoDLL_)) {
             mostrar(QStringLiteral("DLL ") + caminhoDLL_ + QStringLiteral(" não Localizada"),
                     QStringLiteral("Erro em Load_DLL"));
             return false;
         }
-        auto criar = reinterpret_cast<bool (*)()>(dlsym(handle_, "QuorPBMCreateObj"));
+        // The programme's object lives as long as the process: its library is never unloaded.
+        biblioteca_.Reter();
+        const auto criar = biblioteca_.Entrada<bool (*)()>("QuorPBMCreateObj");
         if (!criar) {
             mostrar(QStringLiteral("Função QuorPBMCreateObj não Localizada"),
                     QStringLiteral("Erro em Load_DLL"));
@@ -115,11 +115,11 @@ void TClass_PbmConnect::rastrear(const QString& sentido, const QString& texto) {
 }
 
 QString TClass_PbmConnect::QuorFormatTx(const QString& pedido) {
-    if (!handle_)
+    if (!biblioteca_.Carregada())
         throw Exception(QStringLiteral("Erro em TClass_PbmConnect.QuorFormatTx: DLL não foi carregada"));
     rastrear(QStringLiteral(": Envio "), pedido);
     QByteArray buffer = Win1252::encode(pedido);
-    auto formatar = reinterpret_cast<char* (*)(const char*)>(dlsym(handle_, "QuorPBM_FormatTx"));
+    const auto formatar = biblioteca_.Entrada<char* (*)(const char*)>("QuorPBM_FormatTx");
     if (!formatar)
         throw Exception(QStringLiteral(
             "Erro em TClass_PbmConnect.QuorFormatTx carregando função QuorPBM_FormatTx ou não existe"));
@@ -138,7 +138,7 @@ QString TClass_PbmConnect::QuorFormatTx(const QString& pedido) {
 }
 
 void TClass_PbmConnect::QuorLiberar_PChar(char* resposta) {
-    auto liberar = reinterpret_cast<void (*)(char*)>(dlsym(handle_, "QuorPBM_DllStrFree"));
+    const auto liberar = biblioteca_.Entrada<void (*)(char*)>("QuorPBM_DllStrFree");
     if (!liberar)
         throw Exception(
             QStringLiteral("Erro em TClass_PbmConnect.QuorLiberar_PChar carregando função QuorPBM_DllStrFree "

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "framework/BibliotecaDinamica.h"
 #include "transfer_screen/ParceirosTela.h"
 
 class TClass_PbmConnect final : public IPontePBM {
@@ -38,7 +39,7 @@ private:
     int tipo_;
     bool orizonWS_ = false;
     QString caminhoDLL_;
-    void* handle_ = nullptr;
+    TBibliotecaDinamica biblioteca_;
     bool carregada_ = false;
     QString ultimoPedido_;
     QString ultimaResposta_;

@@ -1,12 +1,10 @@
 #include "transfer_screen/TransferenciaAutomaticaTela.h"
 
-#include <dlfcn.h>
-
-#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 
 #include "documents/uClass_Transferencia.h"
+#include "framework/BibliotecaDinamica.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_CriarDLL.h"
@@ -135,25 +133,18 @@ TReg_ParametrosModulo TTransferenciaAutomaticaTela::Parametros_Desdobra(const TE
 
 QString TTransferenciaAutomaticaTela::Executar_DesdobraRom(const TReg_ParametrosModulo& parametros,
                                                            TReg_DesdobraRom& troca) {
-    const QString arquivo = QDir(Host_PastaPrograma()).filePath(QStringLiteral("Desdobra_Rom.so"));
+    const QString arquivo = TBibliotecaDinamica::Arquivo(QStringLiteral("Desdobra_Rom.dll"));
     if (!QFile::exists(arquivo))
         return QStringLiteral(
             "Módulo responsável pelo desdobramento da transferência não localizado - Desdobra_Rom.dll");
-    void* biblioteca = dlopen(QFile::encodeName(arquivo).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!biblioteca) return QStringLiteral("Erro Carregando DLL Desdobra_Rom.dll");
+    TBibliotecaDinamica biblioteca;
+    if (!biblioteca.CarregarArquivo(arquivo)) return QStringLiteral("Erro Carregando DLL Desdobra_Rom.dll");
     QString status = kErroDefault;
-    try {
-        if (auto chamar = reinterpret_cast<TChamarDesdobraRom>(dlsym(biblioteca, "chamar_desdobra_rom"))) {
-            TReg_RetornoModulo retorno{};
-            chamar(&retorno, parametros, &troca);
-            status =
-                retorno.lancado == 0 ? QStringLiteral("Houve erro processando desdobramento") : QString();
-        }
-    } catch (...) {
-        dlclose(biblioteca);
-        throw;
+    if (const auto chamar = biblioteca.Entrada<TChamarDesdobraRom>("chamar_desdobra_rom")) {
+        TReg_RetornoModulo retorno{};
+        chamar(&retorno, parametros, &troca);
+        status = retorno.lancado == 0 ? QStringLiteral("Houve erro processando desdobramento") : QString();
     }
-    dlclose(biblioteca);
     return status;
 }
 
