@@ -13,13 +13,11 @@
 #include "documents/uClass_Venda.h"
 #include "fiscal/uInfoNFManuscrita.h"
 #include "framework/TransacaoHost.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/tests/TelaCentralTeste.h"
 #include "payments/uDesdobraAux.h"
-#include "platform/services/central/ServidorCentralSeq.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
-#include "transfer_screen/tests/TelaItens.h"
 
 namespace {
 
@@ -28,33 +26,17 @@ using namespace mrqtest;
 
 const QString kGelAntes = "7891000700701";
 
-class TelaAntes : public TelaItens {
+class TelaAntes : public TelaCentral {
 protected:
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
-        central_ = new mrqservices::ServidorCentralSeq();
-        ASSERT_GT(central_->iniciar(), 0);
-        carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
+        IniciarCentral();
+        PrepararDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
                       "07_transfer_screen_venda.sql", "08_fiscal_infocompl.sql", "10_customers.sql",
                       "11_payments.sql"});
         execSql(
             "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro) values "
             "(1, 1, 'Nota Fiscal', '01')");
     }
-    static void TearDownTestSuite() {
-        delete central_;
-        central_ = nullptr;
-    }
-    void SetUp() override {
-        TelaItens::SetUp();
-        ParametrosHost::Definir(P::EnderecoServidorCentral,
-                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
-        ParametrosHost::Definir(P::NotaModelo1Padrao, "0");
-        mrqtest::instalarModulo("MRQ445P", "0\n");
-    }
-    static inline mrqservices::ServidorCentralSeq* central_ = nullptr;
-    static QString q(const QString& sql) { return queryValue(sql); }
     static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }
 
     // An M1 transfer to branch 2 on the branch's hand-written series "1", two lines.

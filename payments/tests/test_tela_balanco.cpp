@@ -6,11 +6,8 @@
 #include <QFile>
 
 #include "documents/uClass_Compra.h"
-#include "payments/ProvedorServicosTela.h"
-#include "platform/codec/Win1252.h"
-#include "platform/services/central/ServidorCentralSeq.h"
+#include "payments/tests/TelaCentralTeste.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/tests/TelaItens.h"
 
 namespace {
 
@@ -19,33 +16,16 @@ using namespace mrqtest;
 
 const QString kBalancoAmoxicilina = "7891000200200";  // product 1002, its one lot AM2310X
 
-class TelaBalanco : public TelaItens {
+class TelaBalanco : public TelaCentral {
 protected:
     static void SetUpTestSuite() {
-        central_ = new mrqservices::ServidorCentralSeq();
-        ASSERT_GT(central_->iniciar(), 0);
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
-        carregarDemo({"07_transfer_screen_perdas.sql", "07_transfer_screen_processar.sql"});
-    }
-    static void TearDownTestSuite() {
-        delete central_;
-        central_ = nullptr;
+        IniciarCentral();
+        PrepararDemo({"07_transfer_screen_perdas.sql", "07_transfer_screen_processar.sql"});
     }
     void SetUp() override {
-        TelaItens::SetUp();
-        ParametrosHost::Definir(P::EnderecoServidorCentral,
-                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
-        ParametrosHost::Definir(P::NotaModelo1Padrao, "0");
-        QFile::remove(Host_ArquivoLog());
-        instalarModulo("MRQ445P", "0\n");
+        TelaCentral::SetUp();
         execSql("delete from parbal; delete from ligbal; delete from estraz where raz_fg=1 and "
                 "raz_hora in ('14:25:36', '14:25:37')");
-    }
-    static QString q(const QString& sql) { return queryValue(sql); }
-    static QString logHost() {
-        QFile f(Host_ArquivoLog());
-        return f.open(QIODevice::ReadOnly) ? Win1252::decode(f.readAll()) : QString();
     }
     // Count `sequencia` of ANA, note 1: the sunscreen (2), a code the system does not know, the
     // amoxicillin (1) with its counted lot; a product of the count's note 2. Each counted product
@@ -84,7 +64,6 @@ protected:
         Enfileirar(Resposta::Valor("S"));
         QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4);
     }
-    static inline mrqservices::ServidorCentralSeq* central_ = nullptr;
 };
 
 TEST_F(TelaBalanco, ContagemCarregadaPostadaEVinculada) {

@@ -6,10 +6,9 @@
 #include <QRegularExpression>
 
 #include "documents/uClass_Venda.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/tests/TelaCentralTeste.h"
 #include "payments/tests/ParceirosTeste.h"
 #include "platform/codec/Win1252.h"
-#include "transfer_screen/tests/TelaItens.h"
 
 namespace {
 
@@ -18,12 +17,10 @@ using namespace mrqtest;
 
 constexpr int kPreVendaCartao = 910;
 
-class TelaCartao : public TelaItens {
+class TelaCartao : public TelaDemo {
 protected:
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
-        carregarDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
+        PrepararDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
                       "11_payments.sql"});
         // The return's link names the model of the sale's type.
         carregarDemo({"08_fiscal_modelos.sql"});
@@ -46,7 +43,6 @@ protected:
         for (const char* nome : {"VexoZarivov", "QuorPbm_Orizon"}) parceirosteste::instalarParceiro(nome);
         QFile::remove(Host_ArquivoLog());
     }
-    static QString q(const QString& sql) { return queryValue(sql); }
     static QString tipoVenda() {
         return QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1));
     }

@@ -1,20 +1,17 @@
 // The first line of a transfer asks for the cash account of the note: when the account of cash
 // operation 5 posts to the cash diary, the terminal needs an open box.
-#include "payments/ProvedorServicosTela.h"
-#include "transfer_screen/tests/TelaItens.h"
+#include "payments/tests/TelaCentralTeste.h"
 
 namespace {
 
 using namespace PoliticaCaixas;
 using namespace mrqtest;
 
-class TelaContaCaixa : public TelaItens {
+class TelaContaCaixa : public TelaDemo {
 protected:
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
         // The demo cash: the accounts, the open box of branch 1's terminal; and the transfers' link.
-        carregarDemo({"11_payments.sql"});
+        PrepararDemo({"11_payments.sql"});
         execSql("insert into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (1, 5, 1, 2)");
     }
     void TearDown() override {

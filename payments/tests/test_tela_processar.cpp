@@ -14,16 +14,13 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/tests/TelaCentralTeste.h"
 #include "payments/uDesdobraAux.h"
-#include "platform/codec/Win1252.h"
-#include "platform/services/central/ServidorCentralSeq.h"
 #include "products/uClass_Psicotropico.h"
 #include "testing/DialogoModal.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/tests/TelaItens.h"
 
 namespace {
 
@@ -32,16 +29,13 @@ using namespace mrqtest;
 
 const QString kAlcool = "7891000700701";  // perfume, no lots, stock 50, cost 8.00, ICMS 18 %
 
-class TelaProcessar : public TelaItens {
+class TelaProcessar : public TelaCentral {
 protected:
     // The database and its demo rows serve every suite of this program; the central server, each.
     static void SetUpTestSuite() {
-        central_ = new mrqservices::ServidorCentralSeq();
-        ASSERT_GT(central_->iniciar(), 0);
+        IniciarCentral();
         if (demoCarregada_) return;
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
-        carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
+        PrepararDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
                       "07_transfer_screen_processar.sql", "08_fiscal_infocompl.sql", "10_customers.sql",
                       "11_payments.sql"});
         execSql(
@@ -49,29 +43,8 @@ protected:
             "create table processar_lotes_iniciais as select * from estlot");
         demoCarregada_ = true;
     }
-    static void TearDownTestSuite() {
-        delete central_;
-        central_ = nullptr;
-    }
-    void SetUp() override {
-        TelaItens::SetUp();
-        // The chain's central server checks that each note number is free.
-        ParametrosHost::Definir(P::EnderecoServidorCentral,
-                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
-        ParametrosHost::Definir(P::NotaModelo1Padrao, "0");
-        QFile::remove(Host_ArquivoLog());
-        // An M1 note is handed to the note-printing module after the run.
-        mrqtest::instalarModulo("MRQ445P", "0\n");
-    }
 
-    static inline mrqservices::ServidorCentralSeq* central_ = nullptr;
     static inline bool demoCarregada_ = false;
-
-    static QString log() {
-        QFile f(Host_ArquivoLog());
-        return f.open(QIODevice::ReadOnly) ? Win1252::decode(f.readAll()) : QString();
-    }
-    static QString q(const QString& sql) { return queryValue(sql); }
 
     // The screen on a transfer to branch 2 by seller 2, chosen with the keyboard.
     // The screen opens on the remembered note type, M1; choosing the transfer again takes the
@@ -226,7 +199,7 @@ protected:
                 foraDaTransacao = !Em_Transacao();
                 // An automatic transfer commits its exit note and pre-entry before it reaches out
                 // to the destination: what fails after that leaves them posted.
-                depoisDaEntrega = log().contains("Call_TranfAutomatica");
+                depoisDaEntrega = logHost().contains("Call_TranfAutomatica");
             });
             Host_FalharComando(alvo);
             f4(f);
@@ -266,7 +239,7 @@ protected:
             EXPECT_EQ(f.Estado().QtdeItens(), itens) << "the entry stays";
             EXPECT_TRUE(w<QWidget>(f, "ovbProcessar1")->isEnabled());
             mesmoRetrato(antes);
-            const QString linhas = log();
+            const QString linhas = logHost();
             if (linhas.contains("Processar - Transacao")) {
                 EXPECT_TRUE(linhas.contains("Processar - Finally - Transacao=2-Rollback"));
             }
@@ -391,7 +364,7 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
               chaveSaida);
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, chaveSaida);
-    const QString linhas = log();
+    const QString linhas = logHost();
     int ultima = -1;
     for (const char* l : {"Processar - Has_NotaIgual_FilialDestino", "Processar - MoveProdutosToPreCompra",
                           "MoveProdutosToPreCompra - Result=True",
@@ -424,7 +397,7 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_EQ(f->Estado().QtdeItens(), 3);
     mesmoRetrato(retrato);
-    EXPECT_TRUE(log().contains("Processar - Finally - Transacao=2-Rollback"));
+    EXPECT_TRUE(logHost().contains("Processar - Finally - Transacao=2-Rollback"));
     execSql("delete from estlct1c where lct_fg=2 and lct_tipo=2 and lct_nota=" + proxima);
 }
 
@@ -681,7 +654,7 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     // The result for the host and the screen after the run.
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, "000101" + nota.rightJustified(8, '0'));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
-    const QString linhas = log();
+    const QString linhas = logHost();
     for (const char* l : {"Processar - Inicio", "Processar - Lancar_Registro_Movimentacao",
                           "Processar - Lancar_Registro_MovimentacaoItens", "Processar - Fim",
                           "Processar - Finally - Transacao=1-Commit", "Processar - Transacao executada",
@@ -837,7 +810,7 @@ TEST_F(TelaProcessar, ChecagensRecusamSemAbrirTransacao) {
         EXPECT_FALSE(f->ProcessamentoConcluido());
         EXPECT_FALSE(Em_Transacao());
         EXPECT_EQ(q("select count(*) from estlct1t"), notas);
-        EXPECT_FALSE(log().contains("Processar - Transacao")) << "no transaction was opened";
+        EXPECT_FALSE(logHost().contains("Processar - Transacao")) << "no transaction was opened";
         EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
     }
     configurar("");
@@ -1135,7 +1108,7 @@ TEST_F(TelaProcessar, PerdasM1EscreveANotaDeEntradaInteira) {
     EXPECT_EQ(q("select count(*) from scflog where log_documento='Docto: " + nota + " Série: 01'"), "1");
     EXPECT_EQ(q("select count(*) from scclct2 where lct_pedido='" + nota + "'"), "0")
         << "the stock-adjustments account posts nothing to the cash diary";
-    const QString linhas = log();
+    const QString linhas = logHost();
     for (const char* l :
          {"Processar - Inicio", "Processar - Lancar_Registro_Movimentacao",
           "Processar - Lancar_Registro_MovimentacaoItens", "Processar - Fim",

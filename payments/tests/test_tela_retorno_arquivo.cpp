@@ -6,24 +6,21 @@
 
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/tests/TelaCentralTeste.h"
 #include "products/uClass_Psicotropico.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/SupressaoPsicoTela.h"
-#include "transfer_screen/tests/TelaItens.h"
 
 namespace {
 
 using namespace PoliticaCaixas;
 using namespace mrqtest;
 
-class TelaRetornoArquivo : public TelaItens {
+class TelaRetornoArquivo : public TelaDemo {
 protected:
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
-        carregarDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
+        PrepararDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
                       "11_payments.sql", "08_fiscal_modelos.sql"});
         // Sale 501 of branch 1: one clonazepam of lot CZ2405 and one sunscreen, sold by seller 2 to customer 2 of
         // agreement 9000, with its tax record and the register row the sale wrote.
@@ -47,7 +44,6 @@ protected:
                 "(1, 1003, '2026-12-02', 1, 0, 1, 9000, 2, 501, 1, 1, 2, 8, '--', 0, 'CZ2405'),"
                 "(1, 1003, '2026-12-02', 2, 0, 1, 9000, 2, 777, 1, 1, 2, 8, '--', 0, 'CZ2405')");
     }
-    static QString q(const QString& sql) { return queryValue(sql); }
 
     // Item line 005: product, quantity, unit value, gross, an unused amount, net, original amount,
     // lot and expiry, seller, reference price, CFOP and sequence in the sale.

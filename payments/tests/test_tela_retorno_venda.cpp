@@ -8,10 +8,9 @@
 
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/tests/TelaCentralTeste.h"
 #include "payments/tests/ParceirosTeste.h"
 #include "transfer_screen/TributacaoItemTela.h"
-#include "transfer_screen/tests/TelaItens.h"
 
 namespace {
 
@@ -20,18 +19,15 @@ using namespace mrqtest;
 
 constexpr int kPreVendaRetorno = 900;
 
-class TelaRetornoVenda : public TelaItens {
+class TelaRetornoVenda : public TelaDemo {
 protected:
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
-        carregarDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
+        PrepararDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
                       "11_payments.sql"});
         // The document models of the chain: the return's link names the model of the sale's type.
         execSql("delete from parmodnf");
         carregarDemo({"08_fiscal_modelos.sql"});
     }
-    static QString q(const QString& sql) { return queryValue(sql); }
     static QString chaveVenda500() {
         TReg_ChaveVenda v;
         v.FG = 1;

@@ -1,8 +1,7 @@
 // A recipient of another state chosen after lines were entered: the CFOP box takes the natures of
 // the new state and every line's CFOP follows it, as the list shows; when the new state has no
 // natures configured the user is told and the lines keep theirs.
-#include "payments/ProvedorServicosTela.h"
-#include "transfer_screen/tests/TelaItens.h"
+#include "payments/tests/TelaCentralTeste.h"
 
 namespace {
 
@@ -11,12 +10,10 @@ using namespace mrqtest;
 
 const QString kAlcoolTrocaUF = "7891000700701";  // perfume, no lots, ICMS 18 %
 
-class TrocaUFTela : public TelaItens {
+class TrocaUFTela : public TelaDemo {
 protected:
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
-        carregarDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
+        PrepararDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
                       "10_customers.sql", "11_payments.sql"});
     }
     // Enter on the customer field with a customer of `uf`.

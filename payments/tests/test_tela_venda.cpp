@@ -4,26 +4,22 @@
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "products/uClass_Lote.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/tests/TelaCentralTeste.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
-#include "transfer_screen/tests/TelaItens.h"
 
 namespace {
 
 using namespace PoliticaCaixas;
 using namespace mrqtest;
 
-class TelaVenda : public TelaItens {
+class TelaVenda : public TelaDemo {
 protected:
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
-        TelaItens::SetUpTestSuite();
-        carregarDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
+        PrepararDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
                       "11_payments.sql"});
     }
-    static QString q(const QString& sql) { return queryValue(sql); }
     // A customer return without a sale (as the sale chooser leaves it) with one line of CFOP 1949; the
     // line's taxes are taken from the demo's sale, as in the return by sale.
     std::unique_ptr<TFMRQ415> retornoSemVenda1949() {
