@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -674,6 +675,16 @@ QLabel* DesdobraAux::Rotulo(QWidget* pagina, const char* nome, const QString& te
     l->setObjectName(QString::fromLatin1(nome));
     l->move(x, y);
     return l;
+}
+
+QLabel* DesdobraAux::Titulo(QWidget* pagina, const char* nome, const QString& texto) {
+    QLabel* titulo = Rotulo(pagina, nome, texto, 10, 6);
+    QFont f = titulo->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    titulo->setFont(f);
+    if (!texto.isEmpty()) titulo->adjustSize();
+    return titulo;
 }
 
 QLineEdit* DesdobraAux::Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max) {

@@ -72,35 +72,26 @@ void AlinhaDireita(QTreeWidgetItem* it, const QList<int>& colunas) {
 }  // namespace
 
 QWidget* TfDesdobraAux::MontaInfoLote() {
+    using DesdobraAux::Rotulo;
     auto* p = new QWidget;
-    auto rotulo = [p](const char* nome, int x, int y) {
-        auto* l = new QLabel(p);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->move(x, y);
-        return l;
-    };
-    lblInfoLote_Titulo_ = rotulo("lblInfoLote_Titulo", 10, 6);
-    QFont f = lblInfoLote_Titulo_->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    lblInfoLote_Titulo_->setFont(f);
-    lblInfoLote_Produto_ = rotulo("lblInfoLote_Produto", 10, 34);
-    lblInfoLote_QtdeCaption_ = rotulo("lblInfoLote_QtdeCaption", 10, 56);
-    lblInfoLote_Qtde_ = rotulo("lblInfoLote_Qtde", 160, 56);
-    lblInfoLote_Selecione_ = rotulo("lblInfoLote_Selecione", 10, 80);
+    lblInfoLote_Titulo_ = DesdobraAux::Titulo(p, "lblInfoLote_Titulo", QString());
+    lblInfoLote_Produto_ = Rotulo(p, "lblInfoLote_Produto", {}, 10, 34);
+    lblInfoLote_QtdeCaption_ = Rotulo(p, "lblInfoLote_QtdeCaption", {}, 10, 56);
+    lblInfoLote_Qtde_ = Rotulo(p, "lblInfoLote_Qtde", {}, 160, 56);
+    lblInfoLote_Selecione_ = Rotulo(p, "lblInfoLote_Selecione", {}, 10, 80);
     lblInfoLote_Selecione_->setText(QStringLiteral("Selecione o Lote e pressione <ENTER>"));
     viewLote_Lotes_ = Lista(
         p, "viewLote_Lotes",
         {QStringLiteral("Lote"), QStringLiteral("Vcto"), QStringLiteral("Qtde"), QStringLiteral("Fabr.")},
         {150, 100, 80, 0}, {cQtde});
     viewLote_Lotes_->setGeometry(10, 100, 360, 200);
-    lblLote_Numero_ = rotulo("lblLote_Numero", 10, 310);
+    lblLote_Numero_ = Rotulo(p, "lblLote_Numero", {}, 10, 310);
     lblLote_Numero_->setText(QStringLiteral("Lote"));
     ovtLote_Numero_ = new QLineEdit(p);
     ovtLote_Numero_->setObjectName(QStringLiteral("ovtLote_Numero"));
     ovtLote_Numero_->setGeometry(10, 326, 160, 22);
     ovtLote_Numero_->setMaxLength(20);
-    lblLote_Vcto_ = rotulo("lblLote_Vcto", 180, 310);
+    lblLote_Vcto_ = Rotulo(p, "lblLote_Vcto", {}, 180, 310);
     lblLote_Vcto_->setText(QStringLiteral("Vencimento"));
     ovtLote_Vcto_ = new QLineEdit(p);
     ovtLote_Vcto_->setObjectName(QStringLiteral("ovtLote_Vcto"));
@@ -110,32 +101,23 @@ QWidget* TfDesdobraAux::MontaInfoLote() {
 }
 
 QWidget* TfDesdobraAux::MontaMultiplosLotes() {
+    using DesdobraAux::Rotulo;
     auto* p = new QWidget;
-    auto rotulo = [p](const char* nome, int x, int y) {
-        auto* l = new QLabel(p);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->move(x, y);
-        return l;
-    };
-    lblMultLote_Titulo_ = rotulo("lblMultLote_Titulo", 10, 6);
-    QFont f = lblMultLote_Titulo_->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    lblMultLote_Titulo_->setFont(f);
-    lblMultLote_Produto_ = rotulo("lblMultLote_Produto", 10, 34);
-    lblMultLote_QtdeCaption_ = rotulo("lblMultLote_QtdeCaption", 10, 56);
-    lblMultLote_Qtde_ = rotulo("lblMultLote_Qtde", 160, 56);
+    lblMultLote_Titulo_ = DesdobraAux::Titulo(p, "lblMultLote_Titulo", QString());
+    lblMultLote_Produto_ = Rotulo(p, "lblMultLote_Produto", {}, 10, 34);
+    lblMultLote_QtdeCaption_ = Rotulo(p, "lblMultLote_QtdeCaption", {}, 10, 56);
+    lblMultLote_Qtde_ = Rotulo(p, "lblMultLote_Qtde", {}, 160, 56);
     viewMultLote_Lotes_ =
         Lista(p, "viewMultLote_Lotes",
               {QStringLiteral("Lote"), QStringLiteral("Vcto"), QStringLiteral("Qtde Lote"),
                QStringLiteral("Qtde Saída"), QStringLiteral("Reg MS"), QStringLiteral("Fabr.")},
               {110, 60, 70, 80, 110, 60}, {mQtdeLote, mQtdeSaida});
     viewMultLote_Lotes_->setItemDelegate(new DelegateMultLote(viewMultLote_Lotes_));
-    lblMultLote_Saldo_ = rotulo("lblMultLote_Saldo", 10, 0);
+    lblMultLote_Saldo_ = Rotulo(p, "lblMultLote_Saldo", {}, 10, 0);
     QFont fs = lblMultLote_Saldo_->font();
     fs.setBold(true);
     lblMultLote_Saldo_->setFont(fs);
-    lblMultLote_F4_ = rotulo("lblMultLote_F4", 10, 0);
+    lblMultLote_F4_ = Rotulo(p, "lblMultLote_F4", {}, 10, 0);
     lblMultLote_F4_->setText(QStringLiteral("[ F4 - Finaliza ]"));
     return p;
 }

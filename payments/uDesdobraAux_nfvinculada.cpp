@@ -53,12 +53,7 @@ QWidget* TfDesdobraAux::MontaNFVinculada() {
     oviFundoNFVinculada_->setObjectName(QStringLiteral("oviFundoNFVinculada"));
     oviFundoNFVinculada_->setScaledContents(true);
     oviFundoNFVinculada_->setGeometry(0, 0, 640, 430);
-    auto* titulo = Rotulo(p, "lblNFVinculada_Titulo", QStringLiteral("Dados da Nota Referenciada"), 10, 6);
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    titulo->setFont(f);
-    titulo->adjustSize();
+    DesdobraAux::Titulo(p, "lblNFVinculada_Titulo", QStringLiteral("Dados da Nota Referenciada"));
     Rotulo(p, "lblNFVinculada_Nota", QStringLiteral("Nota Fiscal"), 10, 36);
     ovtNotaRef_ = Edit(p, "ovtNota", 10, 52, 90, 8);
     Rotulo(p, "lblNFVinculada_Serie", QStringLiteral("Série"), 110, 36);

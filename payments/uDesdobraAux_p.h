@@ -34,6 +34,9 @@ void MarcaLiberacao();  // a supervisor released an older lot (kept for the proc
 // The fields of a page, placed by position as the pages are laid out: a caption, an edit of at most
 // `max` characters (0: no limit), a money edit with `casas` decimals.
 QLabel* Rotulo(QWidget* pagina, const char* nome, const QString& texto, int x, int y);
+// A page's title in its top left corner, bold and larger; one without a text yet is filled in later
+// and keeps its room.
+QLabel* Titulo(QWidget* pagina, const char* nome, const QString& texto);
 QLineEdit* Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max);
 TCurrencyEdit* Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas);
 // Runs a page routine inside the guard that reports a failure under the routine's name.

@@ -44,12 +44,7 @@ QWidget* TfDesdobraAux::MontaTransportadora() {
     const auto rotulo = std::bind_front(DesdobraAux::Rotulo, p);
     const auto edit = std::bind_front(DesdobraAux::Edit, p);
     const auto moeda = std::bind_front(DesdobraAux::Moeda, p);
-    auto* titulo = rotulo("lblTransp_Titulo", QStringLiteral("Informações do Transporte"), 10, 6);
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    titulo->setFont(f);
-    titulo->adjustSize();
+    DesdobraAux::Titulo(p, "lblTransp_Titulo", QStringLiteral("Informações do Transporte"));
     rotulo("lblTransp_Valor", QStringLiteral("Valor do Frete"), 10, 36);
     ovtTransp_Valor_ = moeda("ovtTransp_Valor", 10, 52, 100, 2);
     rotulo("lblTransp_Modalidade", QStringLiteral("Modalidade do Frete"), 120, 36);
