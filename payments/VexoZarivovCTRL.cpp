@@ -54,7 +54,9 @@ TVexoZarivovCTRL::~TVexoZarivovCTRL() {
             biblioteca_.Descarregar();
         }
     } catch (...) {
-        // A destructor does not raise: the library's own failure on release is dropped.
+        // A destructor does not raise: the library's own failure on release is dropped, and the
+        // library stays loaded, as the object it failed to release may still be alive.
+        biblioteca_.Reter();
     }
 }
 
