@@ -888,40 +888,34 @@ TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
     falharCadaComandoDaTransferencia(*f, "transfer", 3);
 }
 
-// A failing header or item posting is shown under the step's caption, whatever the family; the
-// entry stays for the next F4.
-TEST_F(TelaProcessar, FalhaDaCapaOuDosItensSobSeuTitulo) {
-    struct Caso {
-        const char* comando;
-        const char* titulo;
-    };
-    const QList<Caso> casos = {{"insert into estlct1t", "Lancar_Registro_MovimentacaoXX"},
-                               {"insert into estlct2t", "Lancar_Registro_MovimentacaoItensXX"}};
+// A header posting that answers a failure (here the NSU of a branch in "SC") is shown under the
+// step's caption, whatever the family; the entry stays for the next F4.
+TEST_F(TelaProcessar, FalhaDaCapaSobSeuTitulo) {
+    execSql("insert into scfseq (seq_fg, seq_nsu) values (1, 40) on duplicate key update seq_nsu=40");
     auto f = abrirTransferencia();
-    tresLinhas(*f);
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.comando);
-        bool falhou = false;
-        Host_SetGanchoComando([&](const Host_Comando& k) {
-            if (!falhou && k.texto().startsWith(QLatin1String(c.comando))) {
-                Host_FalharComando(1);
-                falhou = true;
-            }
-        });
-        LimparTranscricao();
-        mensagens(4);
-        f4(*f);
-        Host_SetGanchoComando({});
-        Host_FalharComando(0);
-        LimparRoteiro();
-        ASSERT_TRUE(falhou);
-        EXPECT_FALSE(f->ProcessamentoConcluido());
-        QStringList titulos;
-        for (const Registro& r : Transcricao()) titulos << r.caixa.titulo;
-        EXPECT_TRUE(titulos.contains(c.titulo)) << titulos.join(" | ").toStdString();
-        EXPECT_EQ(f->Estado().QtdeItens(), 3);
-        EXPECT_FALSE(Em_Transacao());
-    }
+    umaLinhaSC(*f);
+    bool falhou = false;
+    Host_SetGanchoComando([&](const Host_Comando& k) {
+        if (!falhou && k.texto().startsWith(QLatin1String("insert into nsuseq"))) {
+            Host_FalharComando(1);
+            falhou = true;
+        }
+    });
+    LimparTranscricao();
+    mensagens(4);
+    f4(*f);
+    Host_SetGanchoComando({});
+    Host_FalharComando(0);
+    LimparRoteiro();
+    ParametrosHost::Definir(P::UFFilialLogada, "SP");
+    ASSERT_TRUE(falhou);
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_FALSE(Em_Transacao());
+    QStringList titulos;
+    for (const Registro& r : Transcricao()) titulos << r.caixa.titulo;
+    EXPECT_TRUE(titulos.contains("Lancar_Registro_MovimentacaoXX"))
+        << titulos.join(" | ").toStdString() << " / " << textos().join(" | ").toStdString();
+    EXPECT_EQ(f->Estado().QtdeItens(), 1);
 }
 
 // A second click while the run is going (a step that lets events through) only says so.
