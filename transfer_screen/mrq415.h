@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -465,7 +466,10 @@ private:
     void Guardar_CapaLancada(int familia);
     void Preencher_NotaLancada();
     void Passos_Finais();
-    void Depois_Commit();
+    // `acao`: the final step's action (1 commit, 2 rollback after an intermediate commit).
+    void Depois_Commit(int acao);
+    // The run's exception handler: logged, the screen closed in the modes that wait for it, reported.
+    void Relatar_ExcecaoProcessar(const std::exception& e);
     // The automatic transfer's steps in the run (mrq415_automatica.cpp); `etapa`: 0 the split
     // at the start, 1 the destination's checks and pre-entry after the postings, 2 the receiving
     // module before the closing steps.

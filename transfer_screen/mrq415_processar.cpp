@@ -105,16 +105,19 @@ void TFMRQ415::ovbProcessarClick() {
     try {
         if (Checar_AntesTransacao()) Lancar_Documento();
     } catch (const std::exception& e) {
-        const QString msg = QString::fromUtf8(e.what());
-        AddLogFile(QStringLiteral("Processar - Exception: ") + msg, objectName(), QString());
-        if (modo_.isModo_PerdasBalancoTOV535() || modo_.isModo_SolicTransfTOV408() ||
-            modo_.isModo_Wyn450_Tov471())
-            Pedir_Fechamento();
-        Mostra_Erro(objectName(), msg, QStringLiteral("ovbProcessar_") + passoProcessar_, e);
+        Relatar_ExcecaoProcessar(e);
     }
     AddLogFile(QStringLiteral("Processar - Finally geral"), objectName(), QString());
     Liberar_Tela_Processar();
     ovbProcessar1->setEnabled(true);
+}
+
+void TFMRQ415::Relatar_ExcecaoProcessar(const std::exception& e) {
+    const QString msg = QString::fromUtf8(e.what());
+    AddLogFile(QStringLiteral("Processar - Exception: ") + msg, objectName(), QString());
+    if (modo_.isModo_PerdasBalancoTOV535() || modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471())
+        Pedir_Fechamento();
+    Mostra_Erro(objectName(), msg, QStringLiteral("ovbProcessar_") + passoProcessar_, e);
 }
 
 // Shows a failing check (never "<.NO_MSG.>") and, for "stop and close", gives an unattended caller
@@ -245,8 +248,16 @@ bool TFMRQ415::Checar_Confirmacoes() {
     const int operacao = estado_.Operacao();
     if (R::Pergunta_Confirmacao(operacao, modo_.isModo_PrintNFConvenio(),
                                 modo_.isModo_PrintNFRetornoCliente()) &&
-        Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S')
+        Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S') {
+        // A return taken from its sale is not kept half-decided: the user starts over from the
+        // operation.
+        if (isRetornoPorVenda()) {
+            estado_.Free_CreatePtr();
+            ovbNovoClick(true);
+            Foca_Controle(BoxOpcao);
+        }
         return false;
+    }
     // Payroll credit first, then the card service's partial cancellation, as the partners expect.
     if (!Checar_Entrega() || !Checar_CancelamentosParceiros() || !Checar_CancelamentoCartao()) return false;
     if (operacao == Op::Transferencia && config_.SenhaTransferencia && config_.ControleLiberacao &&
@@ -323,23 +334,19 @@ void TFMRQ415::Lancar_Documento() {
         lancado = run.Executar(Passos_Familia(R::Get_FamiliaDocumento(estado_.Operacao())));
     } catch (const std::exception& e) {
         if (!run.Confirmou()) throw;
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
-                    QStringLiteral("ovbProcessar_") + passoProcessar_, e);
+        Relatar_ExcecaoProcessar(e);
     }
     // A note committed before a later step failed is posted all the same: the screen moves on, so
     // that it cannot be posted twice.
-    if (lancado || run.Confirmou()) Depois_Commit();
+    if (lancado || run.Confirmou()) Depois_Commit(run.Acao());
 }
 
 std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
-    const QString sufixo = familia == R::Compra  ? QStringLiteral("Compra")
-                           : familia == R::Venda ? QStringLiteral("Vda")
-                                                 : QStringLiteral("Trn");
     std::vector<TPassoProcessar> passos;
     Passos_Automatica(passos, 0);
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_Movimentacao"),
                       QStringLiteral("Processar - Lancar_Registro_Movimentacao: "),
-                      QStringLiteral("Lancar_Registro_Movimentacao") + sufixo, [this, familia] {
+                      QStringLiteral("Lancar_Registro_MovimentacaoXX"), [this, familia] {
                           Marcar_Passo_Processar(7);
                           int numero = 0;
                           const QString st = familia == R::Compra  ? Lancar_Registro_MovimentacaoCompra()
@@ -353,9 +360,7 @@ std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
                       [this] { return Lancar_VinculosLctos(); }});
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens"),
                       QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens: "),
-                      QStringLiteral("Lancar_Registro_MovimentacaoItens") +
-                          (familia == R::Venda ? QStringLiteral("Venda") : sufixo),
-                      [this, familia] {
+                      QStringLiteral("Lancar_Registro_MovimentacaoItensXX"), [this, familia] {
                           Marcar_Passo_Processar(8);
                           const QString st = familia == R::Compra  ? Lancar_Registro_MovimentacaoItensCompra()
                                              : familia == R::Venda ? Lancar_Registro_MovimentacaoItensVenda()
@@ -450,11 +455,11 @@ void TFMRQ415::Gravar_PrdsAtendidosTransf() {
 
 // After the final commit: printing, the posted flag and a new entry (or the close of the
 // unattended modes).
-void TFMRQ415::Depois_Commit() {
+void TFMRQ415::Depois_Commit(int acao) {
     AddLogFile(QStringLiteral("Processar - Pós finally"), objectName(), QString());
     const int operacao = estado_.Operacao();
     const TReg_ChaveCompra entrada = automatica_ ? automatica_->EntradaDestino : TReg_ChaveCompra{};
-    if (R::Pergunta_Espelho(operacao, isTransferenciaAutomatica(), modo_.isModo_PrintNFRetornoCliente(), 1,
+    if (R::Pergunta_Espelho(operacao, isTransferenciaAutomatica(), modo_.isModo_PrintNFRetornoCliente(), acao,
                             entrada.Nota))
         Espelho_EntradaDestino(entrada);
     Marcar_Passo_Processar(13);
@@ -464,10 +469,7 @@ void TFMRQ415::Depois_Commit() {
         try {
             Imprimir_Documento();
         } catch (const std::exception& e) {
-            AddLogFile(QStringLiteral("Processar - Exception: ") + QString::fromUtf8(e.what()), objectName(),
-                       QString());
-            Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
-                        QStringLiteral("ovbProcessar_") + passoProcessar_, e);
+            Relatar_ExcecaoProcessar(e);
         }
     }
     Marcar_Passo_Processar(14);

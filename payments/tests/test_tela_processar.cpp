@@ -557,6 +557,43 @@ TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
     }
 }
 
+// The usage statistics fail after the destination posted its entry: the exit note stays committed,
+// the failure is logged and reported, the rest is rolled back, and the mirror of the entry is not
+// offered for a run that did not end in its commit.
+TEST_F(TelaAutomatica, FalhaAposAEntradaNaoOfereceEspelho) {
+    mrqtest::instalarModulo("mrq450p", "");
+    escreverPrograma("mrq450p.cfg", "modo=desassistido\n");
+    automatica("1|1|3|1", "1|" + kEntradaRecebida);
+    auto f = abrirTransferencia();
+    tresLinhas(*f);
+    const QString antes = ultimaNota();
+    bool falhou = false;
+    Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (!falhou && c.texto().startsWith(QLatin1String("update scfest1"))) {
+            Host_FalharComando(1);
+            falhou = true;
+        }
+    });
+    QFile::remove(Host_ArquivoLog());
+    LimparTranscricao();
+    mensagens(3);
+    f4(*f);
+    Host_SetGanchoComando({});
+    Host_FalharComando(0);
+    LimparRoteiro();
+    QFile::remove(arquivoPrograma("mrq450p.so"));
+    ASSERT_TRUE(falhou);
+    EXPECT_FALSE(textos().contains("Emitir espelho da Entrada por transferência?"))
+        << textos().join(" | ").toStdString();
+    EXPECT_FALSE(lerPrograma("modulos.log").contains("mrq450p"));
+    const QString linhas = log();
+    EXPECT_TRUE(linhas.contains("Processar - Finally - Transacao=2-Rollback"));
+    EXPECT_TRUE(linhas.contains("Processar - Exception: ")) << linhas.toStdString();
+    EXPECT_NE(ultimaNota(), antes) << "the exit note committed before the destination stays";
+    EXPECT_EQ(f->Estado().QtdeItens(), 0);
+    EXPECT_FALSE(Em_Transacao());
+}
+
 // Each statement of an automatic transfer fails in turn: up to the commit that hands the exit note
 // and its pre-entry over, nothing is left; after it both stay and the screen moves on.
 TEST_F(TelaAutomatica, CadaComandoDaTransferenciaAutomaticaFalhaEmSuaVez) {
@@ -822,6 +859,36 @@ TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
     auto f = abrirTransferencia();
     tresLinhas(*f);
     falharCadaComandoDaTransferencia(*f, "transfer", 3);
+}
+
+// A header posting that answers a failure (here the NSU of a branch in "SC") is shown under the
+// step's caption, whatever the family; the entry stays for the next F4.
+TEST_F(TelaProcessar, FalhaDaCapaSobSeuTitulo) {
+    execSql("insert into scfseq (seq_fg, seq_nsu) values (1, 40) on duplicate key update seq_nsu=40");
+    auto f = abrirTransferencia();
+    umaLinhaSC(*f);
+    bool falhou = false;
+    Host_SetGanchoComando([&](const Host_Comando& k) {
+        if (!falhou && k.texto().startsWith(QLatin1String("insert into nsuseq"))) {
+            Host_FalharComando(1);
+            falhou = true;
+        }
+    });
+    LimparTranscricao();
+    mensagens(4);
+    f4(*f);
+    Host_SetGanchoComando({});
+    Host_FalharComando(0);
+    LimparRoteiro();
+    ParametrosHost::Definir(P::UFFilialLogada, "SP");
+    ASSERT_TRUE(falhou);
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_FALSE(Em_Transacao());
+    QStringList titulos;
+    for (const Registro& r : Transcricao()) titulos << r.caixa.titulo;
+    EXPECT_TRUE(titulos.contains("Lancar_Registro_MovimentacaoXX"))
+        << titulos.join(" | ").toStdString() << " / " << textos().join(" | ").toStdString();
+    EXPECT_EQ(f->Estado().QtdeItens(), 1);
 }
 
 // A second click while the run is going (a step that lets events through) only says so.

@@ -168,6 +168,25 @@ TEST_F(TelaRetornoVenda, FalhaDaPromocaoNaoImpedeORetorno) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// A return taken from its sale and not confirmed starts over: the items and the sale are dropped and
+// the screen goes back to the transfer, with nothing posted.
+TEST_F(TelaRetornoVenda, RetornoNaoConfirmadoRecomecaADigitacao) {
+    auto f = carregarRetorno500();
+    ASSERT_EQ(f->Estado().QtdeItens(), 2);
+    const QString notas = q("select count(*) from estlct1v");
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("N"));
+    QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
+    EXPECT_EQ(textos(), QStringList{"Confirma o processamento?"});
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estlct1v"), notas);
+    EXPECT_EQ(f->Estado().QtdeItens(), 0);
+    EXPECT_EQ(f->Estado().Operacao(), 0);
+    EXPECT_FALSE(f->TributacaoItem().Contexto.RetornoPorVenda);
+    EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+    EXPECT_FALSE(Em_Transacao());
+}
+
 // The chooser's other answers: nothing chosen, a return without a sale, and selections that do not
 // load; each leaves no item and no chooser file behind.
 TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
