@@ -586,7 +586,7 @@ TEST_F(TelaAutomatica, FalhaAposAEntradaNaoOfereceEspelho) {
     EXPECT_FALSE(textos().contains("Emitir espelho da Entrada por transferência?"))
         << textos().join(" | ").toStdString();
     EXPECT_FALSE(lerPrograma("modulos.log").contains("mrq450p"));
-    const QString linhas = log();
+    const QString linhas = logHost();
     EXPECT_TRUE(linhas.contains("Processar - Finally - Transacao=2-Rollback"));
     EXPECT_TRUE(linhas.contains("Processar - Exception: ")) << linhas.toStdString();
     EXPECT_NE(ultimaNota(), antes) << "the exit note committed before the destination stays";
