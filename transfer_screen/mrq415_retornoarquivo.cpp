@@ -42,16 +42,9 @@ QString TFMRQ415::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, Q
         case 6:
             serie = linha.Valor;
             return QString();
-        case 7: {
-            if (estado_.Itens().Vazia())
-                throw Exception(QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
-            const RetornoEntregue::TLoteRetorno l = RetornoEntregue::Ler_Lote(linha.Valor);
-            const int ultimo = estado_.QtdeItens() - 1;
-            QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;
-            TClass_Lote::Add_LoteToString(lotes, l.Lote, l.Fabricacao, l.Validade, l.Quantidade, l.Registro, false);
-            estado_.Itens().Definir_Lotes(ultimo, lotes);
+        case 7:
+            Adicionar_LoteEntregue(linha.Valor);
             return QString();
-        }
         default:
             RetornoEntregue::Guardar_Linha(retornoEntregue_, linha.Codigo, linha.Valor);
             return QString();
