@@ -11,6 +11,7 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
 #include "controls/UtilForm.h"
+#include "framework/Class_BinTree.h"
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"

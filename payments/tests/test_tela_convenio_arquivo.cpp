@@ -4,6 +4,7 @@
 // cannot be entered stops the load with its message and nothing is posted.
 #include "documents/uClass_Venda.h"
 #include "payments/ProvedorServicosTela.h"
+#include "testing/Moeda.h"
 #include "transfer_screen/ConvenioEntregue.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/tests/TelaItens.h"
@@ -82,18 +83,18 @@ TEST(ConvenioEntregue, ItemDescontoEAcerto) {
                                                   QString("15.00").rightJustified(12) +
                                                   QString(c.bruto).rightJustified(12) + QString("0").rightJustified(12) +
                                                   QString(c.liquido).rightJustified(12));
-        EXPECT_EQ(i.Desconto(), *Currency::parse(c.desconto)) << c.nome;
-        EXPECT_EQ(i.PercentualDesconto(), *Currency::parse(c.percentual)) << c.nome;
+        EXPECT_EQ(i.Desconto(), C(c.desconto)) << c.nome;
+        EXPECT_EQ(i.PercentualDesconto(), C(c.percentual)) << c.nome;
     }
     EXPECT_ANY_THROW(ConvenioEntregue::Ler_Item(QString("1001").leftJustified(8) + "000002" +
                                                 QString("15.00").rightJustified(12) + QString("0").rightJustified(12) +
                                                 QString("0").rightJustified(12) + QString("0").rightJustified(12)))
         << "a gross of 0 divides by zero";
     const auto a = ConvenioEntregue::Ler_Acerto("1.50@@x@4@5@6@7@8@9.25@01/11/2026@31/02/2026");
-    EXPECT_EQ(a.Valores[0], *Currency::parse("1.5"));
+    EXPECT_EQ(a.Valores[0], C("1.5"));
     EXPECT_EQ(a.Valores[1], Currency());
     EXPECT_EQ(a.Valores[2], Currency());
-    EXPECT_EQ(a.Valores[8], *Currency::parse("9.25"));
+    EXPECT_EQ(a.Valores[8], C("9.25"));
     EXPECT_EQ(a.EmissaoInicial, QDate(2026, 11, 1));
     EXPECT_FALSE(a.EmissaoFinal.isValid());
     EXPECT_EQ(ConvenioEntregue::Ler_MaximoItens("12"), 12);
@@ -123,6 +124,8 @@ TEST_F(TelaConvenioArquivo, ArquivoLidoELancado) {
     EXPECT_EQ(q("select concat_ws('|', key_fg, key_nf_nota) from carkeynf"), "1|" + nota);
     EXPECT_EQ(q("select count(*) from lotmov where mov_lote='DP2401A' and mov_nota=" + nota), "1");
     EXPECT_FALSE(Resultado_Modulo().DocumentoLancado.isEmpty());
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtDCodConvenio")->text(), "METALURGICA MODELO S/A");
+    mrqtest::salvarGaleria(f.get(), "mrq415_convenio_lancado");
     EXPECT_FALSE(Em_Transacao());
 }
 
@@ -130,6 +133,7 @@ TEST_F(TelaConvenioArquivo, ArquivoLidoELancado) {
 // nothing is posted and "Processar" is disabled.
 TEST_F(TelaConvenioArquivo, LinhaRecusadaNadaLancado) {
     const int notas = q("select count(*) from estlct1v").toInt();
+    const QString chaves = q("select count(*) from carkeynf");
     auto f = abrirConvenio(arquivoConvenio(itemConvenio("99999", 1, "35.00", "35.00", "35.00")));
     EXPECT_FALSE(f->ProcessamentoConcluido());
     const QStringList t = textos();
@@ -137,7 +141,8 @@ TEST_F(TelaConvenioArquivo, LinhaRecusadaNadaLancado) {
     EXPECT_TRUE(t.at(t.size() - 2).startsWith("Erro consultando produto: ")) << t.join(" / ").toStdString();
     EXPECT_EQ(t.last(), "O botão \"Processar\" será desabilitado");
     EXPECT_EQ(q("select count(*) from estlct1v").toInt(), notas);
-    EXPECT_EQ(q("select count(*) from carkeynf"), "0");
+    EXPECT_EQ(q("select count(*) from carkeynf"), chaves);
+    mrqtest::salvarGaleria(f.get(), "mrq415_convenio_recusado");
     EXPECT_FALSE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
     EXPECT_FALSE(Em_Transacao());
 }
