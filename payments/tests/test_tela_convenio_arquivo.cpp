@@ -43,15 +43,16 @@ protected:
     }
     // Agreement 10 pays two dipyrone (70.00 less 7.00) from lot DP2401A and one sunscreen at full
     // price, closing coupons 101 and 102, and settles billing key 77.
-    static QString arquivoConvenio(const QString& item2) {
+    static QString arquivoConvenio(const QString& item2, const QString& limite = "20",
+                                   const QString& convenio = "10") {
         QString lote = QString("DP2401A").leftJustified(20) + "30/06/2027" + QString("2").rightJustified(5) +
                        QString("1012345670011").leftJustified(20) + "01/06/2024";
-        const QString texto = "001=  10\r\n"
+        const QString texto = "001=  " + convenio + "\r\n"
+                              "004=  " + limite + "\r\n"
                               "002=  " + itemConvenio("1001", 2, "35.00", "70.00", "63.00") + "\r\n"
                               "011=  " + lote + "\r\n"
                               "002=  " + item2 + "\r\n"
                               "003=  ECF BE0912ECF: COO 101, 102\r\n"
-                              "004=  20\r\n"
                               "006=  ignorada\r\n"
                               "007=  " + notaOrigem(9101, 101) + "\r\n"
                               "007=  " + notaOrigem(9102, 102) + "\r\n"
@@ -132,18 +133,53 @@ TEST_F(TelaConvenioArquivo, ArquivoLidoELancado) {
 // A line the chain refuses ends the load with its message; the rest of the file is not read,
 // nothing is posted and "Processar" is disabled.
 TEST_F(TelaConvenioArquivo, LinhaRecusadaNadaLancado) {
+    const QString sunscreen = itemConvenio("1004", 1, "35.00", "35.00", "35.00");
+    struct Caso {
+        const char* nome;
+        QString item2, limite, convenio;
+        QString mensagem;  // its beginning
+    } casos[] = {
+        {"produto desconhecido", itemConvenio("99999", 1, "35.00", "35.00", "35.00"), "20", "10",
+         "Erro consultando produto: "},
+        {"mais itens que a nota impressa", sunscreen, "1", "10",
+         "Erro processando qtde: Conforme a estrutura de impressão a Nota Fiscal pode conter, no máximo, 1 "
+         "item(ns)."},
+        {"convênio desconhecido", sunscreen, "20", "777", "Erro consultando convênio: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int notas = q("select count(*) from estlct1v").toInt();
+        const QString chaves = q("select count(*) from carkeynf");
+        auto f = abrirConvenio(arquivoConvenio(c.item2, c.limite, c.convenio));
+        EXPECT_FALSE(f->ProcessamentoConcluido());
+        const QStringList t = textos();
+        ASSERT_GE(t.size(), 2) << t.join(" / ").toStdString();
+        EXPECT_TRUE(t.at(t.size() - 2).startsWith(c.mensagem)) << t.join(" / ").toStdString();
+        EXPECT_EQ(t.last(), "O botão \"Processar\" será desabilitado");
+        EXPECT_EQ(q("select count(*) from estlct1v").toInt(), notas);
+        EXPECT_EQ(q("select count(*) from carkeynf"), chaves);
+        EXPECT_FALSE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+        EXPECT_FALSE(Em_Transacao());
+        if (QString(c.nome) == "produto desconhecido") mrqtest::salvarGaleria(f.get(), "mrq415_convenio_recusado");
+    }
+}
+
+// The coupons that cannot be stored with the note roll the whole note back under the step's title;
+// the screen then closes without a further message.
+TEST_F(TelaConvenioArquivo, CuponsNaoGravadosNadaLancado) {
     const int notas = q("select count(*) from estlct1v").toInt();
-    const QString chaves = q("select count(*) from carkeynf");
-    auto f = abrirConvenio(arquivoConvenio(itemConvenio("99999", 1, "35.00", "35.00", "35.00")));
+    const QString chaves = q("select count(*) from carkeynf"), vinculos = q("select count(*) from vinclct");
+    execSql("rename table vdainf1 to vdainf1_fora");
+    auto f = abrirConvenio(arquivoConvenio(itemConvenio("1004", 1, "35.00", "35.00", "35.00")));
+    execSql("rename table vdainf1_fora to vdainf1");
     EXPECT_FALSE(f->ProcessamentoConcluido());
-    const QStringList t = textos();
-    ASSERT_GE(t.size(), 2) << t.join(" / ").toStdString();
-    EXPECT_TRUE(t.at(t.size() - 2).startsWith("Erro consultando produto: ")) << t.join(" / ").toStdString();
-    EXPECT_EQ(t.last(), "O botão \"Processar\" será desabilitado");
+    QStringList titulos;
+    for (const Registro& r : Transcricao()) titulos << r.caixa.titulo;
+    EXPECT_TRUE(titulos.contains("Notas Fechamento Convênio")) << textos().join(" / ").toStdString();
+    EXPECT_FALSE(textos().contains("O botão \"Processar\" será desabilitado"));
     EXPECT_EQ(q("select count(*) from estlct1v").toInt(), notas);
     EXPECT_EQ(q("select count(*) from carkeynf"), chaves);
-    mrqtest::salvarGaleria(f.get(), "mrq415_convenio_recusado");
-    EXPECT_FALSE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+    EXPECT_EQ(q("select count(*) from vinclct"), vinculos);
     EXPECT_FALSE(Em_Transacao());
 }
 
