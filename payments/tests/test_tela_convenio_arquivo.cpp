@@ -105,6 +105,12 @@ TEST(ConvenioEntregue, ItemDescontoEAcerto) {
 // The whole file posted as the sale-side agreement note, then the screen closes.
 TEST_F(TelaConvenioArquivo, ArquivoLidoELancado) {
     const int notas = q("select count(*) from estlct1v").toInt();
+    // The branch prints the settlement on its agreement notes in the state (CFOP kind 22).
+    execSql("insert ignore into parinfcomplnf (inf_codigo, inf_info_complementar, inf_tipo_preenchimento, "
+            "inf_tipo_info) values (80, 'Parcial @@NFCONV_PGTOPARCIAL Entrada @@NFCONV_ENTRADAVENDA de "
+            "@@NFCONV_EMISSAO_INI a @@NFCONV_EMISSAO_FIM', 0, 0);"
+            "insert ignore into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops, inf_estados) "
+            "values (1, 80, '22', '', '')");
     auto f = abrirConvenio(arquivoConvenio(itemConvenio("1004", 1, "35.00", "35.00", "35.00")));
     ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" / ").toStdString();
     ASSERT_EQ(q("select count(*) from estlct1v").toInt(), notas + 1);
@@ -124,6 +130,8 @@ TEST_F(TelaConvenioArquivo, ArquivoLidoELancado) {
               "0|9101|101,0|9102|102");
     EXPECT_EQ(q("select concat_ws('|', key_fg, key_nf_nota) from carkeynf"), "1|" + nota);
     EXPECT_EQ(q("select count(*) from lotmov where mov_lote='DP2401A' and mov_nota=" + nota), "1");
+    EXPECT_EQ(q("select inf_info_complementar from parinfcomplnf2 where inf_codigo=80 and inf_nota=" + nota),
+              "Parcial 1.00 Entrada 2.00 de 01/11/2026 a 30/11/2026");
     EXPECT_FALSE(Resultado_Modulo().DocumentoLancado.isEmpty());
     EXPECT_EQ(w<QLineEdit>(*f, "ovtDCodConvenio")->text(), "METALURGICA MODELO S/A");
     mrqtest::salvarGaleria(f.get(), "mrq415_convenio_lancado");
