@@ -1,25 +1,18 @@
 #include "transfer_screen/ConvenioEntregue.h"
 
 #include <QStringList>
-#include <optional>
 
 #include "framework/DateUtil.h"
 #include "platform/host/Exception.h"
+#include "transfer_screen/DocumentoEntregue.h"
 
 namespace ConvenioEntregue {
 
 namespace {
 
-QString campo(const QString& valor, int inicio, int tamanho) {
-    return valor.mid(inicio - 1, tamanho).trimmed();
-}
-
-Currency valorExigido(const QString& valor, int inicio, int tamanho) {
-    const QString texto = campo(valor, inicio, tamanho);
-    const std::optional<Currency> v = Currency::parse(texto);
-    if (!v) throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
-    return *v;
-}
+using DocumentoEntregue::Campo;
+using DocumentoEntregue::Inteiro_Exigido;
+using DocumentoEntregue::Valor_Exigido;
 
 }  // namespace
 
@@ -30,15 +23,12 @@ Currency TItemConvenio::PercentualDesconto() const {
 
 TItemConvenio Ler_Item(const QString& valor) {
     TItemConvenio i;
-    i.Produto = campo(valor, 1, 8);
-    bool ok = false;
-    const QString quantidade = campo(valor, 9, 6);
-    i.Quantidade = quantidade.toInt(&ok);
-    if (!ok) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(quantidade));
-    i.Unitario = valorExigido(valor, 15, 12);
-    i.Bruto = valorExigido(valor, 27, 12);
-    valorExigido(valor, 39, 12);
-    i.Liquido = valorExigido(valor, 51, 12);
+    i.Produto = Campo(valor, 1, 8);
+    i.Quantidade = Inteiro_Exigido(Campo(valor, 9, 6));
+    i.Unitario = Valor_Exigido(valor, 15, 12);
+    i.Bruto = Valor_Exigido(valor, 27, 12);
+    Valor_Exigido(valor, 39, 12);
+    i.Liquido = Valor_Exigido(valor, 51, 12);
     i.PercentualDesconto();  // a gross of 0 fails the line here, before the item chain
     return i;
 }

@@ -1,6 +1,7 @@
 #include "transfer_screen/DocumentoEntregue.h"
 
 #include <QFile>
+#include <optional>
 
 #include "framework/DateUtil.h"
 #include "platform/codec/Win1252.h"
@@ -73,6 +74,24 @@ QList<TLinha> Ler_Linhas(const QStringList& linhas, int colunaValor) {
         lidas.append(l);
     }
     return lidas;
+}
+
+QString Campo(const QString& valor, int inicio, int tamanho) {
+    return valor.mid(inicio - 1, tamanho).trimmed();
+}
+
+Currency Valor_Exigido(const QString& valor, int inicio, int tamanho) {
+    const QString texto = Campo(valor, inicio, tamanho);
+    const std::optional<Currency> v = Currency::parse(texto);
+    if (!v) throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
+    return *v;
+}
+
+std::int32_t Inteiro_Exigido(const QString& texto) {
+    bool ok = false;
+    const int v = texto.toInt(&ok);
+    if (!ok) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+    return v;
 }
 
 QStringList Ler_Arquivo(const QString& caminho) {

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+
+#include "framework/Currency.h"
 
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ModosInvocacao.h"
@@ -39,6 +42,12 @@ struct TLinha {
 // trimmed text from the value column (at most 300 or 400 characters). A line without a numeric
 // code raises.
 QList<TLinha> Ler_Linhas(const QStringList& linhas, int colunaValor);
+// A field of a line's value (positions from 1), trimmed; an amount or integer that must be valid
+// raises when it is not.
+QString Campo(const QString& valor, int inicio, int tamanho);
+Currency Valor_Exigido(const QString& valor, int inicio, int tamanho);
+std::int32_t Inteiro_Exigido(const QString& texto);
+
 // Reads the file (Windows-1252) whole; raises when it cannot.
 QStringList Ler_Arquivo(const QString& caminho);
 

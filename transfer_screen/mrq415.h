@@ -438,6 +438,7 @@ private:
     void Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas);
     QString Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie);
     QString Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item);
+    QString Consultar_ProdutoEntregue(const QString& codigo);
     // A lot line of a handed-in file appended to the last item read.
     void Adicionar_LoteEntregue(const QString& valor);
     // The agreement payment file (mrq415_convenio.cpp).

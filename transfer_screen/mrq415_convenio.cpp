@@ -121,13 +121,8 @@ QString TFMRQ415::Show_InfoConvenio_() {
 // then keeps the file's own amount, gross less net, to the cent.
 QString TFMRQ415::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item) {
     Atualizar_ConfigCadeia();
-    bool encontrado = false;
-    QString st = cadeia_->Hit_Produto(item.Produto, encontrado, false);
-    if (!st.isEmpty() || !encontrado)
-        return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? item.Produto : st);
-    Currency unitario;
-    st = cadeia_->Show_InfoProduto(unitario);
-    if (!st.isEmpty()) return QStringLiteral("Erro consultando produto: ") + st;
+    QString st = Consultar_ProdutoEntregue(item.Produto);
+    if (!st.isEmpty()) return st;
     bool ok = false;
     st = cadeia_->IWant_ProcQtde(item.Quantidade, 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
@@ -146,6 +141,17 @@ QString TFMRQ415::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& ite
     Calcular_Totais();
     Limpar_CamposItem();
     return QString();
+}
+
+// The product of a handed-in item line read into the chain's current item.
+QString TFMRQ415::Consultar_ProdutoEntregue(const QString& codigo) {
+    bool encontrado = false;
+    QString st = cadeia_->Hit_Produto(codigo, encontrado, false);
+    if (!st.isEmpty() || !encontrado)
+        return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? codigo : st);
+    Currency unitario;
+    st = cadeia_->Show_InfoProduto(unitario);
+    return st.isEmpty() ? QString() : QStringLiteral("Erro consultando produto: ") + st;
 }
 
 // Lot 1-20, expiry 21-30, quantity 31-35, registry 36-55 (digits), manufacture 56-65.

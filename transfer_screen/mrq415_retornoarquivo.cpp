@@ -57,13 +57,8 @@ QString TFMRQ415::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) 
     Atualizar_ConfigCadeia();
     // The item's taxation is looked up from its sale item, from the product step on.
     cadeia_->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
-    bool encontrado = false;
-    QString st = cadeia_->Hit_Produto(item.Produto, encontrado, false);
-    if (!st.isEmpty() || !encontrado)
-        return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? item.Produto : st);
-    Currency unitario;
-    st = cadeia_->Show_InfoProduto(unitario);
-    if (!st.isEmpty()) return QStringLiteral("Erro consultando produto: ") + st;
+    QString st = Consultar_ProdutoEntregue(item.Produto);
+    if (!st.isEmpty()) return st;
     TReg_InfoProduto& info = cadeia_->Atual().InfoProduto;
     if (!item.Lote.isEmpty())
         TClass_Lote::Add_LoteToString(info.Lotes, item.Lote, QDate(), item.Validade, 0, QString(), false);

@@ -62,10 +62,7 @@ protected:
         return arquivoPrograma("convenio.txt");
     }
     static std::unique_ptr<TFMRQ415> abrirConvenio(const QString& caminho) {
-        Resultado_Modulo() = TResultadoModulo();
-        LimparTranscricao();
-        for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor("S"));
-        return abrirTela("PRINT_NF_CONVENIO", caminho);
+        return abrirEntregue("PRINT_NF_CONVENIO", caminho);
     }
 };
 
