@@ -4,17 +4,8 @@
 
 #include "framework/DateUtil.h"
 #include "platform/host/Exception.h"
-#include "transfer_screen/DocumentoEntregue.h"
 
 namespace ConvenioEntregue {
-
-namespace {
-
-using DocumentoEntregue::Campo;
-using DocumentoEntregue::Inteiro_Exigido;
-using DocumentoEntregue::Valor_Exigido;
-
-}  // namespace
 
 Currency TItemConvenio::PercentualDesconto() const {
     if (Bruto == Currency()) throw Exception(QStringLiteral("Division by zero"));
@@ -23,12 +14,7 @@ Currency TItemConvenio::PercentualDesconto() const {
 
 TItemConvenio Ler_Item(const QString& valor) {
     TItemConvenio i;
-    i.Produto = Campo(valor, 1, 8);
-    i.Quantidade = Inteiro_Exigido(Campo(valor, 9, 6));
-    i.Unitario = Valor_Exigido(valor, 15, 12);
-    i.Bruto = Valor_Exigido(valor, 27, 12);
-    Valor_Exigido(valor, 39, 12);
-    i.Liquido = Valor_Exigido(valor, 51, 12);
+    static_cast<DocumentoEntregue::TItemValores&>(i) = DocumentoEntregue::Ler_ItemValores(valor);
     i.PercentualDesconto();  // a gross of 0 fails the line here, before the item chain
     return i;
 }

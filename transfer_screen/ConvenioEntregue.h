@@ -9,17 +9,12 @@
 #include <cstdint>
 
 #include "framework/Currency.h"
+#include "transfer_screen/DocumentoEntregue.h"
 
 namespace ConvenioEntregue {
 
-// Line 002: product 1-8, quantity 9-14, unit value 15-26, gross 27-38, an unused amount 39-50,
-// net 51-62.
-struct TItemConvenio {
-    QString Produto;
-    std::int32_t Quantidade = 0;
-    Currency Unitario, Bruto, Liquido;
-
-    Currency Desconto() const { return Bruto - Liquido; }
+// Line 002: the common item fields and nothing more.
+struct TItemConvenio : DocumentoEntregue::TItemValores {
     // 100 - net / gross * 100, kept with four decimals.
     Currency PercentualDesconto() const;
 };

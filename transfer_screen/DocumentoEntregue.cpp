@@ -94,6 +94,17 @@ std::int32_t Inteiro_Exigido(const QString& texto) {
     return v;
 }
 
+TItemValores Ler_ItemValores(const QString& valor) {
+    TItemValores i;
+    i.Produto = Campo(valor, 1, 8);
+    i.Quantidade = Inteiro_Exigido(Campo(valor, 9, 6));
+    i.Unitario = Valor_Exigido(valor, 15, 12);
+    i.Bruto = Valor_Exigido(valor, 27, 12);
+    Valor_Exigido(valor, 39, 12);
+    i.Liquido = Valor_Exigido(valor, 51, 12);
+    return i;
+}
+
 QStringList Ler_Arquivo(const QString& caminho) {
     QFile f(caminho);
     if (caminho.isEmpty() || !f.open(QIODevice::ReadOnly))

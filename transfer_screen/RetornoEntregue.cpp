@@ -16,12 +16,7 @@ using DocumentoEntregue::Valor_Exigido;
 
 TItemRetorno Ler_Item(const QString& valor, std::int32_t vendedorPadrao) {
     TItemRetorno i;
-    i.Produto = Campo(valor, 1, 8);
-    i.Quantidade = Inteiro_Exigido(Campo(valor, 9, 6));
-    i.Unitario = Valor_Exigido(valor, 15, 12);
-    i.Bruto = Valor_Exigido(valor, 27, 12);
-    Valor_Exigido(valor, 39, 12);
-    i.Liquido = Valor_Exigido(valor, 51, 12);
+    static_cast<DocumentoEntregue::TItemValores&>(i) = DocumentoEntregue::Ler_ItemValores(valor);
     i.Original = Valor_Exigido(valor, 63, 12);
     if (i.Bruto == Currency()) throw Exception(QStringLiteral("Division by zero"));
     const QString lote = valor.mid(74, 23);
