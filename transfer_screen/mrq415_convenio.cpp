@@ -170,5 +170,6 @@ void TFMRQ415::Preencher_NotaConvenio(TNotaLancadaTela& n) const {
     n.ValoresConvenio = acertoConvenio_.Valores;
     n.EmissaoInicialConvenio = acertoConvenio_.EmissaoInicial;
     n.EmissaoFinalConvenio = acertoConvenio_.EmissaoFinal;
-    n.NotasConvenio = notasOrigem_.get();
+    // The table of this entry: a new entry lets go of it.
+    n.NotasConvenio = vinculosDigitados_.NotasOrigem;
 }
