@@ -1,6 +1,7 @@
 #include "transfer_screen/DocumentoEntregue.h"
 
 #include <QFile>
+#include <optional>
 
 #include "framework/DateUtil.h"
 #include "platform/codec/Win1252.h"
@@ -73,6 +74,35 @@ QList<TLinha> Ler_Linhas(const QStringList& linhas, int colunaValor) {
         lidas.append(l);
     }
     return lidas;
+}
+
+QString Campo(const QString& valor, int inicio, int tamanho) {
+    return valor.mid(inicio - 1, tamanho).trimmed();
+}
+
+Currency Valor_Exigido(const QString& valor, int inicio, int tamanho) {
+    const QString texto = Campo(valor, inicio, tamanho);
+    const std::optional<Currency> v = Currency::parse(texto);
+    if (!v) throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
+    return *v;
+}
+
+std::int32_t Inteiro_Exigido(const QString& texto) {
+    bool ok = false;
+    const int v = texto.toInt(&ok);
+    if (!ok) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+    return v;
+}
+
+TItemValores Ler_ItemValores(const QString& valor) {
+    TItemValores i;
+    i.Produto = Campo(valor, 1, 8);
+    i.Quantidade = Inteiro_Exigido(Campo(valor, 9, 6));
+    i.Unitario = Valor_Exigido(valor, 15, 12);
+    i.Bruto = Valor_Exigido(valor, 27, 12);
+    Valor_Exigido(valor, 39, 12);
+    i.Liquido = Valor_Exigido(valor, 51, 12);
+    return i;
 }
 
 QStringList Ler_Arquivo(const QString& caminho) {

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+
+#include "framework/Currency.h"
 
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ModosInvocacao.h"
@@ -39,6 +42,24 @@ struct TLinha {
 // trimmed text from the value column (at most 300 or 400 characters). A line without a numeric
 // code raises.
 QList<TLinha> Ler_Linhas(const QStringList& linhas, int colunaValor);
+// A field of a line's value (positions from 1), trimmed; an amount or integer that must be valid
+// raises when it is not.
+QString Campo(const QString& valor, int inicio, int tamanho);
+Currency Valor_Exigido(const QString& valor, int inicio, int tamanho);
+std::int32_t Inteiro_Exigido(const QString& texto);
+
+// The first fields of an item line of the agreement and customer-return files: product 1-8,
+// quantity 9-14, unit value 15-26, gross 27-38, an amount 39-50 that must be valid but is not
+// used, net 51-62.
+struct TItemValores {
+    QString Produto;
+    std::int32_t Quantidade = 0;
+    Currency Unitario, Bruto, Liquido;
+
+    Currency Desconto() const { return Bruto - Liquido; }
+};
+TItemValores Ler_ItemValores(const QString& valor);
+
 // Reads the file (Windows-1252) whole; raises when it cannot.
 QStringList Ler_Arquivo(const QString& caminho);
 

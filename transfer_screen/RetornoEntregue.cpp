@@ -2,65 +2,47 @@
 
 #include "framework/DateUtil.h"
 #include "platform/host/Exception.h"
+#include "transfer_screen/DocumentoEntregue.h"
 
 namespace RetornoEntregue {
 
 namespace {
 
-QString campo(const QString& valor, int inicio, int tamanho) {
-    return valor.mid(inicio - 1, tamanho).trimmed();
-}
-
-Currency valorExigido(const QString& valor, int inicio, int tamanho) {
-    const QString texto = campo(valor, inicio, tamanho);
-    const std::optional<Currency> v = Currency::parse(texto);
-    if (!v) throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
-    return *v;
-}
-
-std::int32_t inteiroExigido(const QString& texto) {
-    bool ok = false;
-    const int v = texto.toInt(&ok);
-    if (!ok) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(texto));
-    return v;
-}
+using DocumentoEntregue::Campo;
+using DocumentoEntregue::Inteiro_Exigido;
+using DocumentoEntregue::Valor_Exigido;
 
 }  // namespace
 
 TItemRetorno Ler_Item(const QString& valor, std::int32_t vendedorPadrao) {
     TItemRetorno i;
-    i.Produto = campo(valor, 1, 8);
-    i.Quantidade = inteiroExigido(campo(valor, 9, 6));
-    i.Unitario = valorExigido(valor, 15, 12);
-    i.Bruto = valorExigido(valor, 27, 12);
-    valorExigido(valor, 39, 12);
-    i.Liquido = valorExigido(valor, 51, 12);
-    i.Original = valorExigido(valor, 63, 12);
+    static_cast<DocumentoEntregue::TItemValores&>(i) = DocumentoEntregue::Ler_ItemValores(valor);
+    i.Original = Valor_Exigido(valor, 63, 12);
     if (i.Bruto == Currency()) throw Exception(QStringLiteral("Division by zero"));
     const QString lote = valor.mid(74, 23);
     if (!lote.contains(QStringLiteral("<.SEM_INFO_LOTE.>")) && !lote.trimmed().isEmpty()) {
-        i.Lote = campo(valor, 75, 13);
-        i.Validade = DateUtil::dataDeTexto(campo(valor, 88, 10));
+        i.Lote = Campo(valor, 75, 13);
+        i.Validade = DateUtil::dataDeTexto(Campo(valor, 88, 10));
     }
     bool ok = false;
-    const int vendedor = campo(valor, 98, 4).toInt(&ok);
+    const int vendedor = Campo(valor, 98, 4).toInt(&ok);
     i.Vendedor = ok ? vendedor : vendedorPadrao;
-    const std::optional<Currency> referencia = Currency::parse(campo(valor, 102, 12));
+    const std::optional<Currency> referencia = Currency::parse(Campo(valor, 102, 12));
     if (referencia && *referencia >= Currency()) i.PrecoReferencia = referencia;
-    i.CFOPVenda = campo(valor, 114, 4);
-    const int sequencia = campo(valor, 118, 4).toInt(&ok);
+    i.CFOPVenda = Campo(valor, 114, 4);
+    const int sequencia = Campo(valor, 118, 4).toInt(&ok);
     i.SequenciaVenda = ok ? sequencia : 0;
     return i;
 }
 
 TLoteRetorno Ler_Lote(const QString& valor) {
     TLoteRetorno l;
-    l.Lote = campo(valor, 1, 20);
-    l.Validade = DateUtil::dataDeTexto(campo(valor, 21, 10));
-    l.Quantidade = inteiroExigido(campo(valor, 31, 5));
-    for (QChar c : campo(valor, 36, 20))
+    l.Lote = Campo(valor, 1, 20);
+    l.Validade = DateUtil::dataDeTexto(Campo(valor, 21, 10));
+    l.Quantidade = Inteiro_Exigido(Campo(valor, 31, 5));
+    for (QChar c : Campo(valor, 36, 20))
         if (c.isDigit()) l.Registro += c;
-    l.Fabricacao = DateUtil::dataDeTexto(campo(valor, 56, 10));
+    l.Fabricacao = DateUtil::dataDeTexto(Campo(valor, 56, 10));
     return l;
 }
 
@@ -81,13 +63,13 @@ bool Guardar_Linha(TRetornoEntregue& r, int codigo, const QString& valor) {
             r.SerieECF = valor;
             return true;
         case 11:
-            r.COO = inteiroExigido(valor);
+            r.COO = Inteiro_Exigido(valor);
             return true;
         case 12:
-            r.SituacaoNFCe = inteiroExigido(valor);
+            r.SituacaoNFCe = Inteiro_Exigido(valor);
             return true;
         case 13:
-            r.NumeroNFCe = inteiroExigido(valor);
+            r.NumeroNFCe = Inteiro_Exigido(valor);
             return true;
         case 14:
             r.TextoNFCe1 = valor.trimmed();

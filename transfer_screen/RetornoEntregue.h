@@ -10,22 +10,19 @@
 #include <optional>
 
 #include "framework/Currency.h"
+#include "transfer_screen/DocumentoEntregue.h"
 
 namespace RetornoEntregue {
 
 // Line 005.
-struct TItemRetorno {
-    QString Produto;  // 1-8
-    std::int32_t Quantidade = 0;
-    Currency Unitario, Bruto, Liquido, Original;
+struct TItemRetorno : DocumentoEntregue::TItemValores {
+    Currency Original;
     QString Lote;  // empty: no lot
     QDate Validade;
     std::int32_t Vendedor = 0;  // the file's default seller when absent
     std::optional<Currency> PrecoReferencia;
     QString CFOPVenda;
     std::int32_t SequenciaVenda = 0;
-
-    Currency Desconto() const { return Bruto - Liquido; }
 };
 
 // Raises on a quantity or amount that must be valid and is not, and on a gross total of 0 (its

@@ -19,6 +19,7 @@
 #include "framework/TReg_DadosTeleEntrega.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/HostRecords.h"
+#include "transfer_screen/ConvenioEntregue.h"
 #include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
@@ -438,6 +439,17 @@ private:
     void Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas);
     QString Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie);
     QString Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item);
+    QString Consultar_ProdutoEntregue(const QString& codigo);
+    // A lot line of a handed-in file appended to the last item read.
+    void Adicionar_LoteEntregue(const QString& valor);
+    // The agreement payment file (mrq415_convenio.cpp).
+    void Preparar_Convenio();
+    void Criar_ArvoreNotasOrigem();
+    void Adicionar_NotaOrigem(const TReg_CapaVenda& capa);
+    QString Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, QString& serie);
+    QString Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item);
+    QString Show_InfoConvenio_();
+    void Preencher_NotaConvenio(TNotaLancadaTela& n) const;
     void Show_InfoVendedor();
     void Criar_CadeiaItem();
     void Atualizar_ConfigCadeia();
@@ -631,6 +643,10 @@ private:
     QStringList desabilitadosProcessar_;
     QStringList infoReemissao_;  // lines "000" of a re-emission, posted with its note
     QString infoECFsConvenio_;
+    // The agreement file's closed sales, settlement and printed-note item limit (-1: none given).
+    std::shared_ptr<TClass_BinTree> notasOrigem_;
+    ConvenioEntregue::TAcertoConvenio acertoConvenio_;
+    int maximoItensConvenio_ = -1;
     RetornoEntregue::TRetornoEntregue retornoEntregue_;
     std::int32_t vendedorPadraoRetorno_ = 0;
     QString sequenciasVenda_;  // sequences of the chosen sale items, comma-separated, item order

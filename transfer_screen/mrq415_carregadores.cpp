@@ -2,9 +2,8 @@
 // select the operation, note type, destination, requester and series of the file. A transfer to
 // be issued again and a transfer request enter their items through the item chain (with the lots
 // of the file); the re-emission then posts itself and closes, the request waits for the user's F4.
-// The customer return enters its items as well (mrq415_retornoarquivo.cpp) and posts itself; the
-// agreement file, whose lines carry more than the chain takes, stops with a message instead of
-// posting part of a document.
+// The customer return (mrq415_retornoarquivo.cpp) and the agreement note (mrq415_convenio.cpp)
+// enter their items as well and post themselves.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -12,6 +11,7 @@
 #include "controls/CurrencyEdit.h"
 #include "controls/MMButton.h"
 #include "controls/UtilForm.h"
+#include "framework/Class_BinTree.h"
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
@@ -35,8 +35,6 @@ const QString kSemMensagem = QStringLiteral("<.NO_MSG.>");
 // The codes of the item lines of each file.
 bool linhaDeItem(C carregador, int codigo) {
     switch (carregador) {
-        case C::PgtoConvenio:
-            return codigo == 2;
         case C::RetornoClienteMRQ420:
             return codigo == 5;
         case C::ReemissaoMRQ445:
@@ -48,12 +46,7 @@ bool linhaDeItem(C carregador, int codigo) {
 }
 
 int codigoSerie(C carregador) {
-    return carregador == C::PgtoConvenio ? 5 : carregador == C::SolicTransfTOV408 ? -1 : 6;
-}
-
-QString Doc_SemItens(const QString& nome) {
-    return Mensagem_NaoDisponivel(
-        QStringLiteral("A entrada dos itens de documentos entregues por outros módulos (%1)").arg(nome));
+    return carregador == C::SolicTransfTOV408 ? -1 : 6;
 }
 
 // The re-emission file names a line's lots without quantities. A line with one lot moves its whole
@@ -108,7 +101,9 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
         const QList<Doc::TLinha> linhas =
             Doc::Ler_Linhas(Doc::Ler_Arquivo(modo_.Argumento()), Doc::Coluna_Valor(carregador));
         const bool retorno = carregador == C::RetornoClienteMRQ420;
+        const bool convenio = carregador == C::PgtoConvenio;
         if (retorno) Preparar_RetornoArquivo(linhas);
+        if (convenio) Preparar_Convenio();
         QString serie = QStringLiteral("--");
         for (const Doc::TLinha& linha : linhas) {
             QString status;
@@ -120,11 +115,14 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
             const QString status = Mostrar_VendedorRetorno(vendedorPadraoRetorno_);
             if (!status.isEmpty()) return status;
         }
+        if (convenio) notasOrigem_->Listar();
         Set_SerieSelecionada(serie);
         Bloquear_Navegacao();
         if (carregador == C::SolicTransfTOV408) return QString();
         ovbProcessarClick();
-        return ProcessamentoConcluido() ? QString() : QStringLiteral("Processo completamente abortado");
+        if (ProcessamentoConcluido()) return QString();
+        // The run has said why; the agreement screen just closes.
+        return convenio ? CadeiaItem::kNoMsgClose : QStringLiteral("Processo completamente abortado");
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), nome, e);
         return kSemMensagem;
@@ -138,25 +136,17 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
         Limpar_CamposItem();
         return;
     }
+    if (carregador == C::PgtoConvenio) {
+        status = Aplicar_LinhaConvenio(linha, serie);
+        return;
+    }
     const bool reemissao = carregador == C::ReemissaoMRQ445;
     if (linhaDeItem(carregador, linha.Codigo)) {
-        if (reemissao || carregador == C::SolicTransfTOV408)
-            status = Entrar_ItemDocumento(carregador, linha.Valor);
-        else
-            status = Doc_SemItens(Doc::Nome(carregador));
+        status = Entrar_ItemDocumento(carregador, linha.Valor);
         return;
     }
     if (reemissao && linha.Codigo >= 2 && linha.Codigo <= 5 && linha.Codigo != 4) {
         status = Aplicar_ParteReemissao(linha.Codigo, linha.Valor);
-        return;
-    }
-    if (carregador == C::PgtoConvenio && linha.Codigo == 3) {
-        infoECFsConvenio_ = linha.Valor;
-        return;
-    }
-    if (carregador == C::PgtoConvenio && (linha.Codigo == 9 || linha.Codigo == 10)) {
-        (linha.Codigo == 9 ? vinculosDigitados_.ChavesFaturamento : vinculosDigitados_.ChavesFaturamentoVinculo)
-            << linha.Valor;
         return;
     }
     if (reemissao && linha.Codigo == 11) {
@@ -293,4 +283,5 @@ void TFMRQ415::Bloquear_Navegacao() {
     for (QWidget* w : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),
                        static_cast<QWidget*>(ovtUnitario)})
         Habilita_Controle(w, true, -1, QStringLiteral("NOCHANGE"));
+    if (modo_.isModo_PrintNFConvenio()) Habilita_Controle(ovtCodConvenio, true, -1, QStringLiteral("NOCHANGE"));
 }

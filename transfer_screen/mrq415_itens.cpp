@@ -101,6 +101,11 @@ void TFMRQ415::Criar_CadeiaItem() {
         return QString();
     };
     s.LimiteImpressao = [this](int& limite) {
+        // The billing module knows how many items its printed agreement note holds.
+        if (modo_.isModo_PrintNFConvenio() && maximoItensConvenio_ > 0) {
+            limite = maximoItensConvenio_;
+            return QString();
+        }
         const QString mensagem = Ler_LimiteItensImpressao();
         limite = limiteItensImpressao_;
         return mensagem;

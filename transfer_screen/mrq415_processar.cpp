@@ -514,7 +514,8 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     TReg_CARVEN vendedor;
     vendedor_->Get_Registro(vendedor);
     e.Vendedor = vendedor.Codigo.toInt();
-    e.Empresa = cliente_.Convenio;
+    // An agreement note's recipient is the agreement itself.
+    e.Empresa = e.Operacao == OperacoesTela::NotaConvenio ? convenio_.Codigo : cliente_.Convenio;
     e.Cliente = cliente_.Codigo;
     e.NomeCliente = cliente_.Nome;
     e.NomePaciente = estado_.NomePacienteEntregue;
@@ -605,6 +606,7 @@ void TFMRQ415::Preencher_NotaLancada() {
     n.HoraLancamento = horaLancamento_;
     n.InfoComplDigitadas = infoComplTexto_;
     Preencher_DocumentoReferenciado(n);
+    Preencher_NotaConvenio(n);
 }
 
 QString TFMRQ415::Lancar_Entrega_Transportadora() {

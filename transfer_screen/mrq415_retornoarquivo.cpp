@@ -42,16 +42,9 @@ QString TFMRQ415::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, Q
         case 6:
             serie = linha.Valor;
             return QString();
-        case 7: {
-            if (estado_.Itens().Vazia())
-                throw Exception(QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
-            const RetornoEntregue::TLoteRetorno l = RetornoEntregue::Ler_Lote(linha.Valor);
-            const int ultimo = estado_.QtdeItens() - 1;
-            QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;
-            TClass_Lote::Add_LoteToString(lotes, l.Lote, l.Fabricacao, l.Validade, l.Quantidade, l.Registro, false);
-            estado_.Itens().Definir_Lotes(ultimo, lotes);
+        case 7:
+            Adicionar_LoteEntregue(linha.Valor);
             return QString();
-        }
         default:
             RetornoEntregue::Guardar_Linha(retornoEntregue_, linha.Codigo, linha.Valor);
             return QString();
@@ -64,13 +57,8 @@ QString TFMRQ415::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) 
     Atualizar_ConfigCadeia();
     // The item's taxation is looked up from its sale item, from the product step on.
     cadeia_->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
-    bool encontrado = false;
-    QString st = cadeia_->Hit_Produto(item.Produto, encontrado, false);
-    if (!st.isEmpty() || !encontrado)
-        return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? item.Produto : st);
-    Currency unitario;
-    st = cadeia_->Show_InfoProduto(unitario);
-    if (!st.isEmpty()) return QStringLiteral("Erro consultando produto: ") + st;
+    QString st = Consultar_ProdutoEntregue(item.Produto);
+    if (!st.isEmpty()) return st;
     TReg_InfoProduto& info = cadeia_->Atual().InfoProduto;
     if (!item.Lote.isEmpty())
         TClass_Lote::Add_LoteToString(info.Lotes, item.Lote, QDate(), item.Validade, 0, QString(), false);

@@ -76,10 +76,7 @@ protected:
         return caminho;
     }
     static std::unique_ptr<TFMRQ415> abrirRetorno(const QString& caminho) {
-        Resultado_Modulo() = TResultadoModulo();
-        LimparTranscricao();
-        for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor("S"));
-        return abrirTela("PRINT_NF_RETORNO_CLIENTE", caminho);
+        return abrirEntregue("PRINT_NF_RETORNO_CLIENTE", caminho);
     }
 };
 

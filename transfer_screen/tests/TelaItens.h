@@ -30,6 +30,7 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
 #include "transfer_screen/tests/TelaTeste.h"
@@ -127,6 +128,14 @@ protected:
     // The message boxes that the next steps show are answered with OK.
     static void mensagens(int n) {
         for (int i = 0; i < n; ++i) PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString()));
+    }
+    // The screen started by a sibling module with a handed-in file, which it loads and posts
+    // unattended; the posting's questions are answered Yes.
+    static std::unique_ptr<TFMRQ415> abrirEntregue(const char* modo, const QString& caminho) {
+        Resultado_Modulo() = TResultadoModulo();
+        PoliticaCaixas::LimparTranscricao();
+        for (int i = 0; i < 4; ++i) PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor("S"));
+        return mrqtest::abrirTela(modo, caminho);
     }
     static QStringList textos() {
         QStringList t;
