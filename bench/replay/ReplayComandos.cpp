@@ -209,6 +209,14 @@ void Detalhe::imprime(const char* caso) const {
                 cpuRp);
 }
 
+double Razao::valor() const {
+    if (run.size() != replay.size() || run.empty()) return mediana(run) / mediana(replay);
+    std::vector<double> razoes;
+    razoes.reserve(run.size());
+    for (std::size_t i = 0; i < run.size(); ++i) razoes.push_back(run[i] / replay[i]);
+    return mediana(std::move(razoes));
+}
+
 void imprime(const char* caso, const Razao& r, int itens) {
     const double run = mediana(r.run), rp = mediana(r.replay);
     std::printf("%s: %.2f statements per item, run %.3f ms per item, replay %.3f ms per item, ratio %.2f\n",

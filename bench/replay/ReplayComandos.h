@@ -84,7 +84,9 @@ struct Razao {
     std::vector<double> run;     // milliseconds per round
     std::vector<double> replay;  // milliseconds per round, of the same statements
     std::size_t comandos = 0;    // statements of the last round
-    double valor() const { return mediana(run) / mediana(replay); }
+    // The median of the rounds' own ratios: each round's run and its replay follow one another, so
+    // a spell of load on the machine, or a once-a-second flush, moves one pair, not one side.
+    double valor() const;
 };
 
 // Where the run's time goes beside the replay's, statement by statement: for each kind of
