@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "bench/replay/ReplayComandos.h"
@@ -74,26 +75,29 @@ int main(int argc, char** argv) {
         int lotes;
         bool log;
         replay::Razao razao;
-        replay::Detalhe detalhe;
+        std::optional<replay::Detalhe> detalhe;
     };
     std::vector<Caso> casos;
-    for (int lotes : {0, 1, 5})
-        for (bool log : {false, true}) casos.push_back({lotes, log, {}, {}});
     // MRQ415_BENCH_DETALHE=1 sets each kind of statement beside its replay.
     const bool detalhar = std::getenv("MRQ415_BENCH_DETALHE") != nullptr;
+    for (int lotes : {0, 1, 5})
+        for (bool log : {false, true}) {
+            casos.push_back({lotes, log, {}, {}});
+            if (detalhar) casos.back().detalhe.emplace();
+        }
     // The cases take turns round by round, so that a spell of load falls on all of them alike.
     for (int rodada = 0; rodada < rodadas; ++rodada)
         for (Caso& c : casos) {
             c.razao.run.push_back(posta(itens, c.lotes, c.log, gravacao));
             c.razao.replay.push_back(replay.reproduz(gravacao.comandos()));
             c.razao.comandos = gravacao.quantos();
-            if (detalhar) c.detalhe.soma(gravacao, replay);
+            if (c.detalhe) c.detalhe->soma(gravacao, replay);
         }
     std::vector<replay::Razao> razoes;
     for (const Caso& c : casos) {
         const QByteArray caso =
             QStringLiteral("%1 items, %2 lot(s), audit %3").arg(itens).arg(c.lotes).arg(c.log ? "yes" : "no ").toUtf8();
-        if (detalhar) c.detalhe.imprime(caso.constData());
+        if (c.detalhe) c.detalhe->imprime(caso.constData());
         replay::imprime(caso.constData(), c.razao, itens);
         razoes.push_back(c.razao);
     }

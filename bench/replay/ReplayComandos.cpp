@@ -22,7 +22,12 @@ qint64 relogioNs() {
         .count();
 }
 
+// Off unless a benchmark sets statements beside their replay: the thread's CPU clock is a system
+// call, which the run would pay per statement.
+bool medindoCpu = false;
+
 qint64 cpuThreadNs() {
+    if (!medindoCpu) return 0;
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
@@ -167,6 +172,10 @@ QByteArray tipoComando(const QByteArray& sql) {
 }
 
 }  // namespace
+
+Detalhe::Detalhe() {
+    medindoCpu = true;
+}
 
 void Detalhe::soma(const Gravacao& run, const Replay& replay) {
     const std::vector<Host_Comando>& c = run.comandos();

@@ -95,6 +95,8 @@ struct Razao {
 // statement (the rollback) has no next one and is left out.
 class Detalhe {
 public:
+    // From now on the run and the replay note their thread's CPU time at every statement.
+    Detalhe();
     void soma(const Gravacao& run, const Replay& replay);
     void imprime(const char* caso) const;
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "bench/replay/ReplayComandos.h"
 #include "documents/uClass_Transferencia.h"
@@ -234,7 +235,8 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
     // MRQ415_BENCH_DETALHE=N sets the statements of the notes of N lines beside their replay.
     const char* detalhar = std::getenv("MRQ415_BENCH_DETALHE");
     const bool detalhe = detalhar && std::atoi(detalhar) == itens;
-    replay::Detalhe porComando;
+    std::optional<replay::Detalhe> porComando;
+    if (detalhe) porComando.emplace();
     Nota nota(itens, tributada);
     for (int n = 0; n < notas; ++n) {
         gravacao.iniciar();
@@ -256,9 +258,9 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
         const qint64 espera = (c[k + 1].momentoNs - c[k].momentoNs) - (m[k + 1] - m[k]);
         r.run.push_back((c.back().momentoNs - tempos.inicio - espera) / 1e6);
         central.push_back(espera / 1e6);
-        if (detalhe) porComando.soma(gravacao, rp);
+        if (porComando) porComando->soma(gravacao, rp);
     }
-    if (detalhe) porComando.imprime(QStringLiteral("%1 items").arg(itens).toUtf8().constData());
+    if (porComando) porComando->imprime(QStringLiteral("%1 items").arg(itens).toUtf8().constData());
     // MRQ415_BENCH_SQL=N prints the statements of the last note of N lines (what a line sends).
     if (const char* dump = std::getenv("MRQ415_BENCH_SQL"); dump && std::atoi(dump) == itens)
         for (const Host_Comando& c : gravacao.comandos())
