@@ -151,7 +151,8 @@ double mediana(std::vector<double> v) {
 
 namespace {
 
-// "insert estraz", "update estcad1", "select parkey", "execute mrq_nota_imposto_grava_1".
+// "insert estraz", "update estcad1", "select parkey", "execute mrq_nota_imposto_grava_1":
+// what the per-statement detail groups by.
 QByteArray tipoComando(const QByteArray& sql) {
     const QList<QByteArray> p = sql.simplified().toLower().split(' ');
     const QByteArray verbo = p.value(0);
@@ -159,15 +160,11 @@ QByteArray tipoComando(const QByteArray& sql) {
         const qsizetype i = p.indexOf(palavra);
         return i < 0 ? QByteArray() : p.value(i + 1);
     };
-    QByteArray alvo;
-    if (verbo == "insert" || verbo == "replace")
-        alvo = depois("into");
-    else if (verbo == "select")
-        alvo = depois("from");
-    else if (verbo == "update" || verbo == "execute")
-        alvo = p.value(1);
-    else
-        alvo = p.value(1);
+    QByteArray alvo = verbo == "insert" || verbo == "replace" ? depois("into")
+                      : verbo == "select"                     ? depois("from")
+                                                              : p.value(1);
+    // A select of no table (the server's clock) by its first words.
+    if (alvo.isEmpty()) alvo = p.value(1).left(24);
     return verbo + ' ' + alvo;
 }
 
@@ -203,7 +200,7 @@ void Detalhe::soma(const Gravacao& run, const Replay& replay) {
 }
 
 void Detalhe::imprime(const char* caso) const {
-    std::printf("%s, per note (medians of %d rounds), from each statement's send to the next one's:\n", caso,
+    std::printf("%s, per round (medians of %d rounds), from each statement's send to the next one's:\n", caso,
                 rodadas_);
     std::printf("  %-36s %5s %9s %9s %9s %9s %9s\n", "statement", "count", "run us", "replay us", "run-rep.",
                 "run CPU", "rep. CPU");
