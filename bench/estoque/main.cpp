@@ -2,14 +2,16 @@
 // without lots, with one lot and with five lots, the branch row present, with and without the
 // audit rows. Beside each figure: the statements sent per item, and the ratio of the posting's
 // time to the same statements (as the host library recorded them) replayed straight through
-// Connector/C in a transaction of their own. Every transaction is rolled back, so every run
-// starts from the same stock.
+// Connector/C in a transaction of their own, each round's run followed by its replay (the ratio is
+// the median of the rounds' ratios, 21 rounds unless told). Every transaction is rolled back, so
+// every run starts from the same stock.
 //   bench_estoque [items] [rounds]   (needs the private server: scripts/db start)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "bench/replay/ReplayComandos.h"
@@ -59,7 +61,7 @@ double posta(int itens, int lotes, bool log, replay::Gravacao& gravacao) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int itens = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const int rodadas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int rodadas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
     mrqtest::useDatabase();
     mrqtest::execSql(
         "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1);"
@@ -69,23 +71,36 @@ int main(int argc, char** argv) {
     replay::Replay replay;
     replay::Gravacao gravacao;
     posta(10, 0, false, gravacao);  // warm-up
-    std::vector<replay::Razao> casos;
+    struct Caso {
+        int lotes;
+        bool log;
+        replay::Razao razao;
+        std::optional<replay::Detalhe> detalhe;
+    };
+    std::vector<Caso> casos;
+    // MRQ415_BENCH_DETALHE=1 sets each kind of statement beside its replay.
+    const bool detalhar = std::getenv("MRQ415_BENCH_DETALHE") != nullptr;
     for (int lotes : {0, 1, 5})
         for (bool log : {false, true}) {
-            replay::Razao r;
-            for (int rodada = 0; rodada < rodadas; ++rodada) {
-                r.run.push_back(posta(itens, lotes, log, gravacao));
-                r.replay.push_back(replay.reproduz(gravacao.comandos()));
-                r.comandos = gravacao.quantos();
-            }
-            const QByteArray caso = QStringLiteral("%1 items, %2 lot(s), audit %3")
-                                        .arg(itens)
-                                        .arg(lotes)
-                                        .arg(log ? "yes" : "no ")
-                                        .toUtf8();
-            replay::imprime(caso.constData(), r, itens);
-            casos.push_back(r);
+            casos.push_back({lotes, log, {}, {}});
+            if (detalhar) casos.back().detalhe.emplace();
         }
-    replay::imprimeRazao("estoque", casos);
+    // The cases take turns round by round, so that a spell of load falls on all of them alike.
+    for (int rodada = 0; rodada < rodadas; ++rodada)
+        for (Caso& c : casos) {
+            c.razao.run.push_back(posta(itens, c.lotes, c.log, gravacao));
+            c.razao.replay.push_back(replay.reproduz(gravacao.comandos()));
+            c.razao.comandos = gravacao.quantos();
+            if (c.detalhe) c.detalhe->soma(gravacao, replay);
+        }
+    std::vector<replay::Razao> razoes;
+    for (const Caso& c : casos) {
+        const QByteArray caso =
+            QStringLiteral("%1 items, %2 lot(s), audit %3").arg(itens).arg(c.lotes).arg(c.log ? "yes" : "no ").toUtf8();
+        if (c.detalhe) c.detalhe->imprime(caso.constData());
+        replay::imprime(caso.constData(), c.razao, itens);
+        razoes.push_back(c.razao);
+    }
+    replay::imprimeRazao("estoque", razoes);
     return 0;
 }

@@ -2,14 +2,38 @@
 
 #include <mysql.h>
 
-#include <QElapsedTimer>
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 
 #include "testing/TestEnvironment.h"
 
 namespace replay {
+
+namespace {
+
+qint64 relogioNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Off unless a benchmark sets statements beside their replay: the thread's CPU clock is a system
+// call, which the run would pay per statement.
+bool medindoCpu = false;
+
+qint64 cpuThreadNs() {
+    if (!medindoCpu) return 0;
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+}  // namespace
 
 Gravacao::~Gravacao() {
     gravando_ = guardando_ = false;
@@ -21,7 +45,10 @@ void Gravacao::instala() {
     anterior_ = Host_SetGanchoComando([this](const Host_Comando& c) {
         if (anterior_) anterior_(c);
         if (guardando_ && c.sql.startsWith("prepare ")) preparos_.push_back(c);
-        if (gravando_) comandos_.push_back(c);
+        if (gravando_) {
+            comandos_.push_back(c);
+            cpuNs_.push_back(cpuThreadNs());
+        }
     });
     instalado_ = true;
 }
@@ -29,6 +56,8 @@ void Gravacao::instala() {
 void Gravacao::iniciar() {
     comandos_.clear();
     comandos_.reserve(4096);
+    cpuNs_.clear();
+    cpuNs_.reserve(4096);
     instala();
     gravando_ = true;
 }
@@ -93,19 +122,105 @@ double Replay::reproduz(const std::vector<Host_Comando>& comandos) {
     std::vector<QByteArray> textos;
     textos.reserve(comandos.size());
     for (const Host_Comando& c : comandos) textos.push_back(c.sql);
-    executa("start transaction");
-    QElapsedTimer t;
-    t.start();
-    for (const QByteArray& q : textos) executa(q);
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-    executa("rollback");
-    return ms;
+    momentos_.assign(textos.size() + 1, 0);
+    cpu_.assign(textos.size() + 1, 0);
+    // A recording that opens its own transaction is not nested in a second one (the server would
+    // commit the empty one first: work the run never asked for).
+    const bool abre = !textos.empty() && textos.front() == "start transaction";
+    if (!abre) executa("start transaction");
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+        momentos_[i] = relogioNs();
+        cpu_[i] = cpuThreadNs();
+        executa(textos[i]);
+    }
+    momentos_.back() = relogioNs();
+    cpu_.back() = cpuThreadNs();
+    const bool desfez = !textos.empty() && textos.back() == "rollback";
+    if (!desfez) executa("rollback");
+    // A recording that ends in its rollback is timed up to the rollback's send, as its run is
+    // (the run's clock stops when its work is done, not when the server has undone it).
+    const std::size_t fim = desfez ? textos.size() - 1 : textos.size();
+    return static_cast<double>(momentos_[fim] - momentos_.front()) / 1e6;
 }
 
 double mediana(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+namespace {
+
+// "insert estraz", "update estcad1", "select parkey", "execute mrq_nota_imposto_grava_1":
+// what the per-statement detail groups by.
+QByteArray tipoComando(const QByteArray& sql) {
+    const QList<QByteArray> p = sql.simplified().toLower().split(' ');
+    const QByteArray verbo = p.value(0);
+    auto depois = [&](const char* palavra) {
+        const qsizetype i = p.indexOf(palavra);
+        return i < 0 ? QByteArray() : p.value(i + 1);
+    };
+    QByteArray alvo = verbo == "insert" || verbo == "replace" ? depois("into")
+                      : verbo == "select"                     ? depois("from")
+                                                              : p.value(1);
+    // A select of no table (the server's clock) by its first words.
+    if (alvo.isEmpty()) alvo = p.value(1).left(24);
+    return verbo + ' ' + alvo;
+}
+
+}  // namespace
+
+Detalhe::Detalhe() {
+    medindoCpu = true;
+}
+
+void Detalhe::soma(const Gravacao& run, const Replay& replay) {
+    const std::vector<Host_Comando>& c = run.comandos();
+    const std::vector<qint64>& rp = replay.momentosNs();
+    if (c.size() < 2 || rp.size() != c.size() + 1) return;
+    std::map<QByteArray, std::pair<std::size_t, std::array<double, 4>>> rodada;
+    for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+        auto& [vezes, t] = rodada[tipoComando(c[i].sql)];
+        ++vezes;
+        t[0] += (c[i + 1].momentoNs - c[i].momentoNs) / 1e3;
+        t[1] += (rp[i + 1] - rp[i]) / 1e3;
+        t[2] += (run.cpuNs()[i + 1] - run.cpuNs()[i]) / 1e3;
+        t[3] += (replay.cpuNs()[i + 1] - replay.cpuNs()[i]) / 1e3;
+    }
+    for (const auto& [chave, v] : rodada) {
+        auto it = std::find_if(tipos_.begin(), tipos_.end(), [&](const auto& e) { return e.first == chave; });
+        if (it == tipos_.end()) it = tipos_.insert(tipos_.end(), {chave, Tipo{}});
+        it->second.vezes = v.first;
+        it->second.run.push_back(v.second[0]);
+        it->second.replay.push_back(v.second[1]);
+        it->second.cpu.push_back(v.second[2]);
+        it->second.cpuReplay.push_back(v.second[3]);
+    }
+    ++rodadas_;
+}
+
+void Detalhe::imprime(const char* caso) const {
+    std::printf("%s, per round (medians of %d rounds), from each statement's send to the next one's:\n", caso,
+                rodadas_);
+    std::printf("  %-36s %5s %9s %9s %9s %9s %9s\n", "statement", "count", "run us", "replay us", "run-rep.",
+                "run CPU", "rep. CPU");
+    double run = 0, rp = 0, cpu = 0, cpuRp = 0;
+    for (const auto& [chave, t] : tipos_) {
+        const double a = mediana(t.run), b = mediana(t.replay), c = mediana(t.cpu), d = mediana(t.cpuReplay);
+        run += a, rp += b, cpu += c, cpuRp += d;
+        std::printf("  %-36s %5zu %9.1f %9.1f %9.1f %9.1f %9.1f\n", chave.left(36).constData(), t.vezes, a, b,
+                    a - b, c, d);
+    }
+    std::printf("  %-36s %5s %9.1f %9.1f %9.1f %9.1f %9.1f\n", "sum of medians", "", run, rp, run - rp, cpu,
+                cpuRp);
+}
+
+double Razao::valor() const {
+    if (run.size() != replay.size() || run.empty()) return mediana(run) / mediana(replay);
+    std::vector<double> razoes;
+    razoes.reserve(run.size());
+    for (std::size_t i = 0; i < run.size(); ++i) razoes.push_back(run[i] / replay[i]);
+    return mediana(std::move(razoes));
 }
 
 void imprime(const char* caso, const Razao& r, int itens) {

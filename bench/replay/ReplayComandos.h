@@ -26,6 +26,9 @@ public:
     void parar();
     const std::vector<Host_Comando>& comandos() const { return comandos_; }
     std::size_t quantos() const { return comandos_.size(); }
+    // The CPU time of the posting's thread when each recorded statement was sent, in nanoseconds:
+    // between two statements, what the module computed (the rest of the gap is the wait).
+    const std::vector<qint64>& cpuNs() const { return cpuNs_; }
     // From now on keeps every statement that prepares one on the server (PREPARE), recording or not,
     // and passes every statement on to the trace that was set before: a posting that prepared its
     // statement before the recording started is replayed after the same PREPARE.
@@ -35,6 +38,7 @@ public:
 private:
     void instala();
     std::vector<Host_Comando> comandos_;
+    std::vector<qint64> cpuNs_;
     std::vector<Host_Comando> preparos_;
     Host_GanchoComando anterior_;
     bool gravando_ = false;
@@ -53,15 +57,24 @@ public:
 
     // Milliseconds of the statements alone, run in order inside a transaction that is rolled back
     // (so the data are as they were before); results are read whole, as the host library reads them.
+    // A recording that begins with its own "start transaction" and ends with its "rollback" is run as
+    // it stands, timed from its first statement's send to its rollback's send.
     double reproduz(const std::vector<Host_Comando>& comandos);
     // Runs, untimed, the PREPARE statements this connection has not run yet.
     void prepara(const std::vector<Host_Comando>& preparos);
+    // When each statement of the last replay was sent (steady clock, nanoseconds), and when the
+    // last one's result had been read: the replay's gaps, to set beside the run's.
+    const std::vector<qint64>& momentosNs() const { return momentos_; }
+    // The replay thread's CPU time at the same moments.
+    const std::vector<qint64>& cpuNs() const { return cpu_; }
 
 private:
     void executa(const QByteArray& sql);
     struct Conexao;
     Conexao* c_;
     std::vector<QByteArray> preparados_;
+    std::vector<qint64> momentos_;
+    std::vector<qint64> cpu_;
 };
 
 double mediana(std::vector<double> valores);
@@ -71,7 +84,29 @@ struct Razao {
     std::vector<double> run;     // milliseconds per round
     std::vector<double> replay;  // milliseconds per round, of the same statements
     std::size_t comandos = 0;    // statements of the last round
-    double valor() const { return mediana(run) / mediana(replay); }
+    // The median of the rounds' own ratios: each round's run and its replay follow one another, so
+    // a spell of load on the machine, or a once-a-second flush, moves one pair, not one side.
+    double valor() const;
+};
+
+// Where the run's time goes beside the replay's, statement by statement: for each kind of
+// statement (its verb and table), the gap from its send to the next statement's send, in the run
+// and in the replay, and how much of the run's gap was the posting thread's own CPU. The last
+// statement (the rollback) has no next one and is left out.
+class Detalhe {
+public:
+    // From now on the run and the replay note their thread's CPU time at every statement.
+    Detalhe();
+    void soma(const Gravacao& run, const Replay& replay);
+    void imprime(const char* caso) const;
+
+private:
+    struct Tipo {
+        std::size_t vezes = 0;
+        std::vector<double> run, replay, cpu, cpuReplay;  // microseconds per round, summed over the kind
+    };
+    std::vector<std::pair<QByteArray, Tipo>> tipos_;
+    int rodadas_ = 0;
 };
 
 // "statements per item ..., run ... ms, replay ... ms, ratio ..." for one case.

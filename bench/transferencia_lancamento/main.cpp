@@ -5,15 +5,19 @@
 // the time the counter row stays locked per note and the time per item, for notes of several sizes (committed
 // notes); then, for each size, notes posted and rolled back with the host library's statement trace on,
 // beside the same statements replayed straight through Connector/C: statements per line and the ratio of the
-// run's time inside the transaction to the replay. The central-server check is no statement (the
-// replay cannot send it): its wait is shown apart and left out of the run's time.
-//   bench_transferencia_lancamento [notes per size]   (needs the private server: scripts/db start)
+// run's time to the replay's, both from the start up to the send of the rollback. The central-server
+// check is no statement (the replay cannot send it): its wait is shown apart and left out of the
+// run's time. MRQ415_BENCH_DETALHE=N sets each kind of statement of the notes of N lines beside
+// its replay (the gaps between sends, and the thread's CPU in them).
+//   bench_transferencia_lancamento [notes per size] [sizes, default 1,10,100,300]
+//   (needs the private server: scripts/db start)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "bench/replay/ReplayComandos.h"
 #include "documents/uClass_Transferencia.h"
@@ -41,9 +45,12 @@ qint64 agoraNs() {
 }
 
 struct Tempos {
+    qint64 inicio = 0;   // when the run was started
     qint64 nota = 0;     // from the begin to the end of the last line
     qint64 itens = 0;    // the lines alone
-    qint64 central = 0;  // the header's wait for the central server (before its first statement)
+    // The recorded statement after which the header asked the central server (the header's insert
+    // follows the answer): the gap from its send to the next send holds the wait.
+    std::size_t antesCentral = 0;
 };
 
 // The demo chain's branches, products and tax rules, on which the screen's tax step computes a line.
@@ -193,14 +200,14 @@ Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar, const 
                    }},
                   {QString(), QString(), QString(),
                    [&] { return confirmar ? QString() : QStringLiteral("<.NO_MSG.>"); }}});
-    // The central server's wait: the gap before the header's insert, which follows the check.
     if (gravacao && gravacao->quantos() > antesCapa) {
         for (std::size_t i = antesCapa + 1; i < gravacao->quantos(); ++i)
             if (gravacao->comandos()[i].texto().startsWith("insert into estlct1t")) {
-                tempos.central = gravacao->comandos()[i].momentoNs - gravacao->comandos()[i - 1].momentoNs;
+                tempos.antesCentral = i - 1;
                 break;
             }
     }
+    tempos.inicio = inicio;
     tempos.itens = fim - antesItens;
     tempos.nota = fim - inicio;
     return tempos;
@@ -225,17 +232,35 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
                     replay::Gravacao& gravacao, replay::Replay& rp) {
     replay::Razao r;
     std::vector<double> central;
+    // MRQ415_BENCH_DETALHE=N sets the statements of the notes of N lines beside their replay.
+    const char* detalhar = std::getenv("MRQ415_BENCH_DETALHE");
+    const bool detalhe = detalhar && std::atoi(detalhar) == itens;
+    std::optional<replay::Detalhe> porComando;
+    if (detalhe) porComando.emplace();
     Nota nota(itens, tributada);
     for (int n = 0; n < notas; ++n) {
         gravacao.iniciar();
         const Tempos tempos = posta(l, nota, false, &gravacao);
         gravacao.parar();
-        r.run.push_back((tempos.nota - tempos.central) / 1e6);
-        central.push_back(tempos.central / 1e6);
         rp.prepara(gravacao.preparos());
         r.replay.push_back(rp.reproduz(gravacao.comandos()));
         r.comandos = gravacao.quantos();
+        // The run is timed as its replay: up to the send of its rollback (the replay does not time
+        // the server's undoing either). The central server's wait is the run's gap around the check
+        // less the replay's gap there (the statement before it, which the replay times too).
+        const std::vector<Host_Comando>& c = gravacao.comandos();
+        const std::vector<qint64>& m = rp.momentosNs();
+        const std::size_t k = tempos.antesCentral;
+        if (c.size() < 3 || c.back().sql != "rollback" || k == 0) {
+            std::fprintf(stderr, "the note's statements are not begin, header, lines, rollback\n");
+            std::exit(1);
+        }
+        const qint64 espera = (c[k + 1].momentoNs - c[k].momentoNs) - (m[k + 1] - m[k]);
+        r.run.push_back((c.back().momentoNs - tempos.inicio - espera) / 1e6);
+        central.push_back(espera / 1e6);
+        if (porComando) porComando->soma(gravacao, rp);
     }
+    if (porComando) porComando->imprime(QStringLiteral("%1 items").arg(itens).toUtf8().constData());
     // MRQ415_BENCH_SQL=N prints the statements of the last note of N lines (what a line sends).
     if (const char* dump = std::getenv("MRQ415_BENCH_SQL"); dump && std::atoi(dump) == itens)
         for (const Host_Comando& c : gravacao.comandos())
@@ -253,6 +278,10 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int notas = argc > 1 ? std::atoi(argv[1]) : 20;
+    // The note sizes, "1,10,100,300" unless given (one size alone to count its instructions).
+    std::vector<int> tamanhos;
+    for (const QString& t : QString::fromLocal8Bit(argc > 2 ? argv[2] : "1,10,100,300").split(u','))
+        if (t.toInt() > 0) tamanhos.push_back(t.toInt());
     mrqtest::useDatabase();
     demo();
     const std::unique_ptr<TProdutos_Dig> tributada = linhaTributada();
@@ -274,16 +303,16 @@ int main(int argc, char** argv) {
     // prepares it too before it runs the recorded statements.
     replay::Gravacao gravacao;
     gravacao.guardaPreparos();
-    for (int itens : {1, 10, 100, 300}) figuras(l, *tributada, itens, notas);
+    for (int itens : tamanhos) figuras(l, *tributada, itens, notas);
 
     replay::Replay rp;
     std::vector<replay::Razao> casos;
     std::size_t comandos1 = 0;
-    for (int itens : {1, 10, 100, 300}) {
+    for (int itens : tamanhos) {
         casos.push_back(razao(l, *tributada, itens, notas, gravacao, rp));
         if (itens == 1)
             comandos1 = casos.back().comandos;
-        else
+        else if (comandos1 > 0)
             std::printf("    %.2f statements per line beyond the note of one line\n",
                         double(casos.back().comandos - comandos1) / (itens - 1));
     }

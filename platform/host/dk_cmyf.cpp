@@ -399,9 +399,10 @@ QString literalData(const QString& valor, bool comHora) {
             return QString::fromLatin1(iso);
         }
     }
-    QString soDigitos = t;
-    soDigitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    if (soDigitos.isEmpty()) return QStringLiteral("NULL");
+    // A blank or masked-only date ("  /  /    ") binds NULL; looked for digit by digit, as a
+    // pattern compiled here cost more than the rest of a header's statement.
+    if (std::none_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QStringLiteral("NULL");
     const QString parteData = t.section(QLatin1Char(' '), 0, 0);
     const QString parteHora = t.section(QLatin1Char(' '), 1).trimmed();
     QDate d = QDate::fromString(parteData, QStringLiteral("dd/MM/yyyy"));
