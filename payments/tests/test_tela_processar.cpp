@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "documents/tests/NotaTransferenciaTeste.h"
@@ -377,6 +378,17 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
           nota),
         chaveSaida);
     EXPECT_EQ(q("select count(*) from cpatrfreq where cpa_fg=1 and cpa_nota=" + nota), "1");
+    // The pre-entry is the requisition the transfer settles: its movement (origin 1) and the
+    // transfer's (origin 0) name each other.
+    EXPECT_EQ(q("select concat_ws('|', cpa_origem_lcto, cpa_tipo, cpa_cod_forn_req, cpa_valor, cpa_fg_origem) "
+                "from cpatrfreq where cpa_fg=2 and cpa_nota=" +
+                nota),
+              "1|8|1|62.10|1");
+    EXPECT_EQ(q("select count(*) from cpatrfreq t join cpatrfreq r on t.cpa_vinculo like concat('%', "
+                "r.cpa_num, '%') and r.cpa_vinculo like concat('%', t.cpa_num, '%') where t.cpa_fg=1 and "
+                "t.cpa_origem_lcto=0 and r.cpa_fg=2 and t.cpa_nota=" +
+                nota + " and r.cpa_nota=" + nota),
+              "1");
     // The receiving module: mode "-mrq415" on the pre-entry's key in the destination, the origin and
     // the entry CFOP; its entry is linked to the exit note and back.
     const QString preChave = "000208" + nota.rightJustified(8, '0') + "000001--";
@@ -394,6 +406,7 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
     const QString linhas = log();
     int ultima = -1;
     for (const char* l : {"Processar - Has_NotaIgual_FilialDestino", "Processar - MoveProdutosToPreCompra",
+                          "MoveProdutosToPreCompra - Romaneio=False número=",
                           "MoveProdutosToPreCompra - Result=True",
                           "Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica",
                           "Processar - NF-e Commit executado", "Processar - ExecTransferencia_Automatica",
@@ -426,6 +439,33 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
     mesmoRetrato(retrato);
     EXPECT_TRUE(log().contains("Processar - Finally - Transacao=2-Rollback"));
     execSql("delete from estlct1c where lct_fg=2 and lct_tipo=2 and lct_nota=" + proxima);
+}
+
+// A transfer request of a packing list posted as an automatic transfer: the pre-entry keeps the
+// packing list's own log of its lines.
+TEST_F(TelaAutomatica, SolicitacaoDeRomaneioGuardaOLogDaPreEntrada) {
+    const QString pasta = arquivoPrograma("TmpLogs");
+    QDir(pasta).removeRecursively();
+    escreverPrograma("sistema.ini", "[Configuracao_Sistema]\r\nGerarLogRomAux=SIM\r\n");
+    QFile arquivo(arquivoPrograma("pedido_romaneio.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    arquivo.write("001=2\r\n002=PEDIDO 78\r\n010=00001001000001\r\n010=00001007000003\r\n931=R0455\r\n");
+    arquivo.close();
+    Resultado_Modulo() = TResultadoModulo();
+    LimparTranscricao();
+    auto f = abrirTela("--TOV408", arquivo.fileName());
+    ASSERT_EQ(f->Estado().QtdeItens(), 2) << textos().join(" | ").toStdString();
+    vendedor(*f, "2");
+    for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor("N"));
+    f4(*f);
+    QFile::remove(arquivoPrograma("sistema.ini"));
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    EXPECT_TRUE(log().contains("MoveProdutosToPreCompra - Romaneio=True número=R0455"));
+    QFile romaneio(pasta + "/RomG1R0455.txt");
+    ASSERT_TRUE(romaneio.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(romaneio.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
+              (QStringList{"Produto : 1001", "Produto : 1007"}));
+    QDir(pasta).removeRecursively();
 }
 
 // The split refuses: the user reads why, and nothing of the transfer is posted.
