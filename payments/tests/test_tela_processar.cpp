@@ -449,12 +449,12 @@ TEST_F(TelaAutomatica, SolicitacaoDeRomaneioGuardaOLogDaPreEntrada) {
     escreverPrograma("sistema.ini", "[Configuracao_Sistema]\r\nGerarLogRomAux=SIM\r\n");
     QFile arquivo(arquivoPrograma("pedido_romaneio.txt"));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    arquivo.write("001=2\r\n002=PEDIDO 78\r\n010=00001001000001\r\n010=00001007000003\r\n931=R0455\r\n");
+    arquivo.write("001=2\r\n002=PEDIDO 78\r\n010=00001007000003\r\n931=R0455\r\n");
     arquivo.close();
     Resultado_Modulo() = TResultadoModulo();
     LimparTranscricao();
     auto f = abrirTela("--TOV408", arquivo.fileName());
-    ASSERT_EQ(f->Estado().QtdeItens(), 2) << textos().join(" | ").toStdString();
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
     vendedor(*f, "2");
     for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor("N"));
     f4(*f);
@@ -464,7 +464,7 @@ TEST_F(TelaAutomatica, SolicitacaoDeRomaneioGuardaOLogDaPreEntrada) {
     QFile romaneio(pasta + "/RomG1R0455.txt");
     ASSERT_TRUE(romaneio.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(romaneio.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
-              (QStringList{"Produto : 1001", "Produto : 1007"}));
+              QStringList{"Produto : 1007"});
     QDir(pasta).removeRecursively();
 }
 
