@@ -368,12 +368,9 @@ bool TTransferenciaAutomaticaTela::MoveProdutosToPreCompra(const TEntradaAutomat
     }
 }
 
-bool TTransferenciaAutomaticaTela::Gravar_PreCompra(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
-                                                    const TNotaTransferenciaLancada& saida,
-                                                    const TListaItens& itens, TReg_ChaveCompra& chave,
-                                                    QString& ultimo) {
-    linhaSemLote_ = false;
-    TReg_ESTLCT1c capa;
+// The pre-entry's header under a free number of the destination and a valid entry CFOP.
+bool TTransferenciaAutomaticaTela::Montar_Capa(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
+                                               const TNotaTransferenciaLancada& saida, TReg_ESTLCT1c& capa) {
     TClass_Compra::Init_RegistroCapa(capa);
     capa.FG = e.Destino;
     capa.Nota = saida.Numero;
@@ -394,6 +391,16 @@ bool TTransferenciaAutomaticaTela::Gravar_PreCompra(const TEntradaAutomatica& e,
         return false;
     }
     Preencher_Capa(e, troca, saida, capa);
+    return true;
+}
+
+bool TTransferenciaAutomaticaTela::Gravar_PreCompra(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
+                                                    const TNotaTransferenciaLancada& saida,
+                                                    const TListaItens& itens, TReg_ChaveCompra& chave,
+                                                    QString& ultimo) {
+    linhaSemLote_ = false;
+    TReg_ESTLCT1c capa;
+    if (!Montar_Capa(e, troca, saida, capa)) return false;
     log(kMetodo + QStringLiteral(" - Lancar_CapaNota_Fiscal"));
     compra_.Lancar_CapaNota_Fiscal(capa, true, ultimo, false);
     if (!ultimo.isEmpty()) {

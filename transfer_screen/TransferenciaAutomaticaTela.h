@@ -78,6 +78,8 @@ private:
     bool Numero_Livre(const TEntradaAutomatica& e, TReg_ESTLCT1c& capa, int fornecedor);
     void Preencher_Capa(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
                         const TNotaTransferenciaLancada& saida, TReg_ESTLCT1c& capa) const;
+    bool Montar_Capa(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
+                     const TNotaTransferenciaLancada& saida, TReg_ESTLCT1c& capa);
     bool Gravar_PreCompra(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
                           const TNotaTransferenciaLancada& saida, const TListaItens& itens,
                           TReg_ChaveCompra& chave, QString& ultimo);
