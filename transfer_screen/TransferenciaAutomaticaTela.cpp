@@ -394,7 +394,8 @@ bool TTransferenciaAutomaticaTela::Montar_Capa(const TEntradaAutomatica& e, cons
     return true;
 }
 
-bool TTransferenciaAutomaticaTela::Gravar_PreCompra(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
+bool TTransferenciaAutomaticaTela::Gravar_PreCompra(const TEntradaAutomatica& e,
+                                                    const TReg_DesdobraRom& troca,
                                                     const TNotaTransferenciaLancada& saida,
                                                     const TListaItens& itens, TReg_ChaveCompra& chave,
                                                     QString& ultimo) {

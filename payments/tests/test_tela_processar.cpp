@@ -35,6 +35,16 @@ const QString kAlcool = "7891000700701";  // perfume, no lots, stock 50, cost 8.
 
 class TelaProcessar : public TelaItens {
 protected:
+    // The screen opened on a transfer request ("--TOV408") whose file holds `linhas`.
+    static std::unique_ptr<TFMRQ415> abrirSolicitacao(const QString& nome, const QByteArray& linhas) {
+        QFile arquivo(arquivoPrograma(nome));
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+        arquivo.write(linhas);
+        arquivo.close();
+        Resultado_Modulo() = TResultadoModulo();
+        LimparTranscricao();
+        return abrirTela("--TOV408", arquivo.fileName());
+    }
     // The database and its demo rows serve every suite of this program; the central server, each.
     static void SetUpTestSuite() {
         central_ = new mrqservices::ServidorCentralSeq();
@@ -380,10 +390,11 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
     EXPECT_EQ(q("select count(*) from cpatrfreq where cpa_fg=1 and cpa_nota=" + nota), "1");
     // The pre-entry is the requisition the transfer settles: its movement (origin 1) and the
     // transfer's (origin 0) name each other.
-    EXPECT_EQ(q("select concat_ws('|', cpa_origem_lcto, cpa_tipo, cpa_cod_forn_req, cpa_valor, cpa_fg_origem) "
-                "from cpatrfreq where cpa_fg=2 and cpa_nota=" +
-                nota),
-              "1|8|1|62.10|1");
+    EXPECT_EQ(
+        q("select concat_ws('|', cpa_origem_lcto, cpa_tipo, cpa_cod_forn_req, cpa_valor, cpa_fg_origem) "
+          "from cpatrfreq where cpa_fg=2 and cpa_nota=" +
+          nota),
+        "1|8|1|62.10|1");
     EXPECT_EQ(q("select count(*) from cpatrfreq t join cpatrfreq r on t.cpa_vinculo like concat('%', "
                 "r.cpa_num, '%') and r.cpa_vinculo like concat('%', t.cpa_num, '%') where t.cpa_fg=1 and "
                 "t.cpa_origem_lcto=0 and r.cpa_fg=2 and t.cpa_nota=" +
@@ -405,12 +416,12 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, chaveSaida);
     const QString linhas = log();
     int ultima = -1;
-    for (const char* l : {"Processar - Has_NotaIgual_FilialDestino", "Processar - MoveProdutosToPreCompra",
-                          "MoveProdutosToPreCompra - Romaneio=False número=",
-                          "MoveProdutosToPreCompra - Result=True",
-                          "Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica",
-                          "Processar - NF-e Commit executado", "Processar - ExecTransferencia_Automatica",
-                          "Processar - Finally - Transacao=1-Commit", "Processar - Espelho transferencia"}) {
+    for (const char* l :
+         {"Processar - Has_NotaIgual_FilialDestino", "Processar - MoveProdutosToPreCompra",
+          "MoveProdutosToPreCompra - Romaneio=False número=", "MoveProdutosToPreCompra - Result=True",
+          "Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica",
+          "Processar - NF-e Commit executado", "Processar - ExecTransferencia_Automatica",
+          "Processar - Finally - Transacao=1-Commit", "Processar - Espelho transferencia"}) {
         const int pos = linhas.indexOf(QString::fromUtf8(l));
         EXPECT_GT(pos, ultima) << l;
         ultima = pos;
@@ -447,13 +458,9 @@ TEST_F(TelaAutomatica, SolicitacaoDeRomaneioGuardaOLogDaPreEntrada) {
     const QString pasta = arquivoPrograma("TmpLogs");
     QDir(pasta).removeRecursively();
     escreverPrograma("sistema.ini", "[Configuracao_Sistema]\r\nGerarLogRomAux=SIM\r\n");
-    QFile arquivo(arquivoPrograma("pedido_romaneio.txt"));
-    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    arquivo.write("001=2\r\n002=PEDIDO 78\r\n010=00001007000003\r\n931=R0455\r\n");
-    arquivo.close();
-    Resultado_Modulo() = TResultadoModulo();
-    LimparTranscricao();
-    auto f = abrirTela("--TOV408", arquivo.fileName());
+    auto f = abrirSolicitacao("pedido_romaneio.txt",
+                              "001=2\r\n002=PEDIDO 78\r\n010=00001007000003\r\n931=R0455\r\n");
+    ASSERT_TRUE(f);
     ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
     vendedor(*f, "2");
     for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor("N"));
@@ -659,7 +666,6 @@ TEST_F(TelaProcessar, FalhaAoLerCFOPsDeDevolucaoParaOLancamento) {
     EXPECT_EQ(q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1"), ultima);
     EXPECT_EQ(f->Estado().QtdeItens(), 3);
 }
-
 
 TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     auto f = abrirTransferencia();
@@ -1068,13 +1074,8 @@ TEST_F(TelaProcessar, ReemissaoGravaAReceitaEntregueNoRegistro) {
 // A transfer request ("--TOV408") enters the requested items and waits for the user: the seller and
 // F4 post it, the served products are written back for the requesting module, and the screen closes.
 TEST_F(TelaProcessar, SolicitacaoEsperaOUsuarioEGravaOsServidos) {
-    QFile arquivo(QDir(programFolder()).filePath("pedido_itens.txt"));
-    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    arquivo.write("001=2\r\n002=PEDIDO 77\r\n010=00001007000004\r\n");
-    arquivo.close();
-    Resultado_Modulo() = TResultadoModulo();
-    LimparTranscricao();
-    auto f = abrirTela("--TOV408", arquivo.fileName());
+    auto f = abrirSolicitacao("pedido_itens.txt", "001=2\r\n002=PEDIDO 77\r\n010=00001007000004\r\n");
+    ASSERT_TRUE(f);
     EXPECT_EQ(textos(), QStringList{});
     ASSERT_EQ(f->Estado().QtdeItens(), 1);
     EXPECT_EQ(f->Estado().Item(0).InfoProduto.Quantidade, 4);
@@ -1303,10 +1304,11 @@ TEST_F(TelaProcessar, TransferenciaGravaNSUEFalhaEmSuaVez) {
     EXPECT_EQ(textos(), QStringList{});
     ASSERT_TRUE(f->ProcessamentoConcluido());
     const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1 and lct_tipo=1");
-    EXPECT_EQ(q("select concat_ws('|', nsu_sequencia, nsu_seq_reinicio, nsu_base_oper, nsu_tipo_nota, "
-                "nsu_cod_forn, nsu_dt_emissao is not null, nsu_hora_emissao<>'') from nsuseq where nsu_num_nota=" +
-                nota),
-              "41|1|2|1|0|1|1")
+    EXPECT_EQ(
+        q("select concat_ws('|', nsu_sequencia, nsu_seq_reinicio, nsu_base_oper, nsu_tipo_nota, "
+          "nsu_cod_forn, nsu_dt_emissao is not null, nsu_hora_emissao<>'') from nsuseq where nsu_num_nota=" +
+          nota),
+        "41|1|2|1|0|1|1")
         << "40 was taken: the next free number";
     EXPECT_EQ(q("select seq_nsu from scfseq where seq_fg=1"), "42");
 
@@ -1351,10 +1353,11 @@ TEST_F(TelaProcessar, ReemissaoGravaInformacoesComplementares) {
     }
     const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_solicitante='PEDIDO 56'");
     ASSERT_FALSE(nota.isEmpty());
-    EXPECT_EQ(q("select group_concat(concat(trn_operacao, ':', trn_str_info)) from trninf1 where trn_fg=1 and "
-                "trn_nota=" +
-                nota + " and trn_operacao in (0, 7)"),
-              "0:NOTA REEMITIDA DA 4521");
+    EXPECT_EQ(
+        q("select group_concat(concat(trn_operacao, ':', trn_str_info)) from trninf1 where trn_fg=1 and "
+          "trn_nota=" +
+          nota + " and trn_operacao in (0, 7)"),
+        "0:NOTA REEMITIDA DA 4521");
 
     // The same file again, the information line's statement failing: nothing of the note stays.
     execSql("update estlct1t set lct_solicitante='PEDIDO 56 ANTES' where lct_solicitante='PEDIDO 56'");
@@ -1392,9 +1395,10 @@ TEST_F(TelaProcessar, PerdasEmSCGravaNSUDoLadoDaEntrada) {
     f4(*f);
     ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
     const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1 and lct_tipo=" + kTipoPerdasM1);
-    EXPECT_EQ(q("select concat_ws('|', nsu_fg, nsu_base_oper, nsu_tipo_nota, nsu_num_nota, nsu_cod_forn) from "
-                "nsuseq"),
-              "1|1|" + kTipoPerdasM1 + "|" + nota + "|1");
+    EXPECT_EQ(
+        q("select concat_ws('|', nsu_fg, nsu_base_oper, nsu_tipo_nota, nsu_num_nota, nsu_cod_forn) from "
+          "nsuseq"),
+        "1|1|" + kTipoPerdasM1 + "|" + nota + "|1");
 }
 
 // An outgoing note ("Saídas Não Especificadas") that refers to another note: the question, the
@@ -1471,8 +1475,10 @@ TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
             },
             digitar);
     });
-    EXPECT_EQ(q("select count(*) from vinclct"), q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=7 "
-                                                   "and lct_nota>=" + nota));
+    EXPECT_EQ(q("select count(*) from vinclct"),
+              q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=7 "
+                "and lct_nota>=" +
+                nota));
     execSql("delete from parinfcomplnf1 where inf_codigo=90");
     execSql("delete from parinfcomplnf where inf_codigo=90");
 }
