@@ -463,15 +463,30 @@ TEST_F(TelaAutomatica, SolicitacaoDeRomaneioGuardaOLogDaPreEntrada) {
     ASSERT_TRUE(f);
     ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
     vendedor(*f, "2");
+    const auto logRomaneio = [&] {
+        QFile arquivo(pasta + "/RomG1R0455.txt");
+        if (!arquivo.open(QIODevice::ReadOnly)) return QStringList{"<no file>"};
+        return QString::fromUtf8(arquivo.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    };
+    // The destination refuses the line: the log is kept, nothing is posted.
+    execSql("create trigger recusa_linha_romaneio before insert on estlct2c for each row "
+            "if new.lct_fg = 2 then signal sqlstate '45000' set message_text = 'linha recusada'; end if");
+    const auto antes = notateste::Retrato();
+    mensagens(2);
+    f4(*f);
+    execSql("drop trigger recusa_linha_romaneio");
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    mesmoRetrato(antes);
+    EXPECT_EQ(logRomaneio(), QStringList{"Produto : 1007"}) << "kept although the pre-entry failed";
+    EXPECT_TRUE(textos().join(" | ").contains("linha recusada")) << textos().join(" | ").toStdString();
+    // Posted: the log holds the line alone.
+    LimparTranscricao();
     for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor("N"));
     f4(*f);
     QFile::remove(arquivoPrograma("sistema.ini"));
     ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
     EXPECT_TRUE(log().contains("MoveProdutosToPreCompra - Romaneio=True número=R0455"));
-    QFile romaneio(pasta + "/RomG1R0455.txt");
-    ASSERT_TRUE(romaneio.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(romaneio.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
-              QStringList{"Produto : 1007"});
+    EXPECT_EQ(logRomaneio(), QStringList{"Produto : 1007"});
     QDir(pasta).removeRecursively();
 }
 
