@@ -8,6 +8,7 @@
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_CriarDLL.h"
+#include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilTributacao.h"
 #include "masterdata/uClass_CFOP.h"
@@ -28,6 +29,9 @@ namespace {
 const QString kEof = QStringLiteral("<.EOF.>");
 const QString kErroDefault = QStringLiteral("--ERRO DEFAULT");
 const QString kMetodo = QStringLiteral("MoveProdutosToPreCompra");
+// The packing list's own log of its pre-entry: <program folder>/TmpLogs/RomG1<number>.txt.
+const QString kPastaLogRomaneio = QStringLiteral("TmpLogs");
+const QString kChaveLogRomaneio = QStringLiteral("GerarLogRomAux");
 // Information kinds of the pre-entry: the exit note's key, the controlled drugs' posting date and,
 // on an item, the ICMS excluded from the PIS/COFINS base.
 constexpr std::uint8_t kInfoChaveTransferencia = 0;
@@ -104,8 +108,14 @@ TTransferenciaAutomaticaTela::TTransferenciaAutomaticaTela(TClass_Compra& compra
                                                            const QString& tela)
     : compra_(compra), transferencia_(transferencia), tela_(tela) {}
 
+TTransferenciaAutomaticaTela::~TTransferenciaAutomaticaTela() = default;
+
 void TTransferenciaAutomaticaTela::log(const QString& texto) const {
     if (Log) Log(texto);
+}
+
+void TTransferenciaAutomaticaTela::logRomaneio(const QString& texto) const {
+    if (logRomaneio_) logRomaneio_->Add(texto);
 }
 
 // ---- split ----
@@ -225,16 +235,29 @@ bool TTransferenciaAutomaticaTela::Lancar_Lotes(const TReg_ESTLCT1c& capa, const
     return false;
 }
 
+// The PIS/COFINS bases of a pre-entry line follow the ICMS exclusion decided for its own CSTs.
+void TTransferenciaAutomaticaTela::Excluir_ICMSBasePISCOFINS(TProdutos_Dig& item) const {
+    if (!Tributacao || !item.NotaImposto || !item.NotaImposto->CFOP) return;
+    const TNI_LctoCFOP& cfop = *item.NotaImposto->CFOP;
+    const auto tipo = [](int cst) {
+        return static_cast<int>(Get_CSTPisCofins_ByCodigo(cst, TTipoCSTPisCofins{}));
+    };
+    Tributacao->Get_ExcluirICMSBasePISCOFINS_Item(item, tipo(cfop.lct_cst_pis), false, false,
+                                                  tipo(cfop.lct_cst_cofins));
+}
+
 bool TTransferenciaAutomaticaTela::Lancar_Linha(const TEntradaAutomatica& e, const TReg_ESTLCT1c& capa,
-                                                const TProdutos_Dig& item, bool precisaLotes, int seq) {
+                                                TProdutos_Dig& item, bool precisaLotes, int seq) {
     QString status;
     const TReg_ESTLCT2c linha = Item_PreCompra(item, seq, e.MesmoEstado);
-    log(QStringLiteral("Produto : ") + item.Produto.Codigo.trimmed());
+    logRomaneio(QStringLiteral("Produto : ") + item.Produto.Codigo.trimmed());
     compra_.Lancar_ItensNota_Fiscal(capa, linha, status);
     if (!status.isEmpty()) {
+        logRomaneio(QStringLiteral("Erro1>") + status);
         mostrar(status, QStringLiteral("Gravar_PreCpr2"), 0);
         return false;
     }
+    Excluir_ICMSBasePISCOFINS(item);
     compra_.Lancar_InfoTributoNota_Fiscal(capa, Tributo_PreCompra(capa, item, seq), status);
     if (!status.isEmpty()) {
         mostrar(status, QStringLiteral("Gravar_PreCpr3"), 2);
@@ -246,6 +269,7 @@ bool TTransferenciaAutomaticaTela::Lancar_Linha(const TEntradaAutomatica& e, con
         compra_.Lancar_Info_CPRINF2(TLancamentoPerdasTela::Info_Item(capa, seq, kInfoExcluirICMS, texto),
                                     status);
         if (!status.isEmpty()) {
+            logRomaneio(QStringLiteral("Erro3.1>") + status);
             mostrar(status, QStringLiteral("Gravar_CprInf2"), 2);
             return false;
         }
@@ -289,7 +313,7 @@ bool TTransferenciaAutomaticaTela::Lancar_Vinculos(const TReg_ESTLCT1c& capa,
         {QStringLiteral("Confronto_Req_Transf"),
          [&] { return destino.Confronto_Req_Transf(transf, entrada); }},
         {QStringLiteral("Lanca_Movimento_Transferencia_Requisicao"),
-         [&] { return destino.Lanca_Movimento_Transferencia_Requisicao(0, saida.Capa, TReg_ChaveCompra()); }},
+         [&] { return destino.Lanca_Movimento_Transferencia_Requisicao(0, saida.Capa, entrada); }},
     };
     for (const auto& [nome, passo] : passos) {
         log(kMetodo + QStringLiteral(" - ") + nome);
@@ -306,58 +330,91 @@ bool TTransferenciaAutomaticaTela::MoveProdutosToPreCompra(const TEntradaAutomat
                                                            const TNotaTransferenciaLancada& saida,
                                                            const TListaItens& itens,
                                                            TReg_ChaveCompra& chave) {
+    const QString romaneio = e.Romaneio.trimmed();
     log(kMetodo + QStringLiteral(" - Inicio"));
+    log(kMetodo + QStringLiteral(" - Romaneio=") +
+        (romaneio.isEmpty() ? QStringLiteral("False") : QStringLiteral("True")) + QStringLiteral(" número=") +
+        romaneio);
     QString ultimo;
-    const auto finalmente = qScopeGuard([&] { log(kMetodo + QStringLiteral(" - Finally: ") + ultimo); });
+    const auto finalmente = qScopeGuard([&] {
+        log(kMetodo + QStringLiteral(" - Finally: ") + ultimo);
+        // The packing list's log is kept whatever became of the pre-entry; failing to write it
+        // does not undo the transfer.
+        if (!logRomaneio_) return;
+        try {
+            logRomaneio_->Salvar(kChaveLogRomaneio);
+        } catch (const std::exception& ex) {
+            log(kMetodo + QStringLiteral(" - ") + QString::fromUtf8(ex.what()));
+        }
+        logRomaneio_.reset();
+    });
     try {
-        linhaSemLote_ = false;
-        TReg_ESTLCT1c capa;
-        TClass_Compra::Init_RegistroCapa(capa);
-        capa.FG = e.Destino;
-        capa.Nota = saida.Numero;
-        capa.Fornecedor = troca.Fornecedor;
-        capa.Tipo = e.TipoNota == RegrasNotaTela::NFe ? TOperacaoCompra::PreCompraPorTransfNFe
-                                                      : TOperacaoCompra::PreCompraPorTransf;
-        capa.Serie = TClass_Compra::Formata_Serie(capa.Tipo, e.Serie);
-        log(QStringLiteral("%1 - Nota numero=%2 tipo=%3-%4 série=%5")
-                .arg(kMetodo)
-                .arg(capa.Nota)
-                .arg(TClass_Compra::Get_NumTipo(capa.Tipo))
-                .arg(TClass_Compra::Get_NomeTipo(capa.Tipo), capa.Serie));
-        if (!Numero_Livre(e, capa, troca.Fornecedor)) return false;
-        cfopEntrada_ = cfopEntrada(saida.Capa.NaturezaOperacao, e.MesmoEstado);
-        QString mensagem;
-        if (!isValidCFOP(cfopEntrada_, mensagem)) {
-            Mensagem(0, mensagem.isEmpty() ? QStringLiteral("Erro validando CFOP") : mensagem, 2, 0);
-            return false;
-        }
-        Preencher_Capa(e, troca, saida, capa);
-        log(kMetodo + QStringLiteral(" - Lancar_CapaNota_Fiscal"));
-        compra_.Lancar_CapaNota_Fiscal(capa, true, ultimo, false);
-        if (!ultimo.isEmpty()) {
-            log(kMetodo + QStringLiteral(" - Lancar_CapaNota_Fiscal: ") + ultimo);
-            mostrar(ultimo, QStringLiteral("Gravar_PreCpr1"), 2);
-            return false;
-        }
-        const std::vector<std::unique_ptr<TProdutos_Dig>> linhas = copias(itens);
-        std::vector<TProdutos_Dig*> todas;
-        for (const auto& l : linhas) todas.push_back(l.get());
-        namespace E = RegrasEntregaTela;
-        E::Ratear_Valor_Itens(todas, E::TipoRateio::Frete, capa.ValorFrete);
-        E::Ratear_Valor_Itens(todas, E::TipoRateio::Seguro, capa.ValorSeguro);
-        E::Ratear_Valor_Itens(todas, E::TipoRateio::Despesa, capa.DespesasAcessorias);
-        E::Ratear_Frete_Itens(todas, capa.ValorRepasse);
-        log(kMetodo + QStringLiteral(" - Itens.Count=") + QString::number(itens.Qtde()));
-        for (int i = 0; i < itens.Qtde(); ++i)
-            if (!Lancar_Linha(e, capa, *todas[i], itens.Marcas(i).PrecisaLotes(), i + 1)) return false;
-        if (!Lancar_Informacoes(capa, saida, itens) || !Lancar_Vinculos(capa, saida)) return false;
-        chave = capa;
-        log(kMetodo + QStringLiteral(" - Fim"));
-        log(kMetodo + QStringLiteral(" - Result=True"));
+        if (!romaneio.isEmpty())
+            logRomaneio_ = std::make_unique<TLog_Auxiliar>(QStringLiteral("RomG1") + romaneio, false,
+                                                           kPastaLogRomaneio, true);
+        return Gravar_PreCompra(e, troca, saida, itens, chave, ultimo);
     } catch (const std::exception& ex) {
         log(kMetodo + QStringLiteral(" - Exception: ") + QString::fromUtf8(ex.what()));
         throw Exception(QStringLiteral("Erro em MoveProdutosToPreCompra ") + QString::fromUtf8(ex.what()));
     }
+}
+
+// The pre-entry's header under a free number of the destination and a valid entry CFOP.
+bool TTransferenciaAutomaticaTela::Montar_Capa(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
+                                               const TNotaTransferenciaLancada& saida, TReg_ESTLCT1c& capa) {
+    TClass_Compra::Init_RegistroCapa(capa);
+    capa.FG = e.Destino;
+    capa.Nota = saida.Numero;
+    capa.Fornecedor = troca.Fornecedor;
+    capa.Tipo = e.TipoNota == RegrasNotaTela::NFe ? TOperacaoCompra::PreCompraPorTransfNFe
+                                                  : TOperacaoCompra::PreCompraPorTransf;
+    capa.Serie = TClass_Compra::Formata_Serie(capa.Tipo, e.Serie);
+    log(QStringLiteral("%1 - Nota numero=%2 tipo=%3-%4 série=%5")
+            .arg(kMetodo)
+            .arg(capa.Nota)
+            .arg(TClass_Compra::Get_NumTipo(capa.Tipo))
+            .arg(TClass_Compra::Get_NomeTipo(capa.Tipo), capa.Serie));
+    if (!Numero_Livre(e, capa, troca.Fornecedor)) return false;
+    cfopEntrada_ = cfopEntrada(saida.Capa.NaturezaOperacao, e.MesmoEstado);
+    QString mensagem;
+    if (!isValidCFOP(cfopEntrada_, mensagem)) {
+        Mensagem(0, mensagem.isEmpty() ? QStringLiteral("Erro validando CFOP") : mensagem, 2, 0);
+        return false;
+    }
+    Preencher_Capa(e, troca, saida, capa);
+    return true;
+}
+
+bool TTransferenciaAutomaticaTela::Gravar_PreCompra(const TEntradaAutomatica& e,
+                                                    const TReg_DesdobraRom& troca,
+                                                    const TNotaTransferenciaLancada& saida,
+                                                    const TListaItens& itens, TReg_ChaveCompra& chave,
+                                                    QString& ultimo) {
+    linhaSemLote_ = false;
+    TReg_ESTLCT1c capa;
+    if (!Montar_Capa(e, troca, saida, capa)) return false;
+    log(kMetodo + QStringLiteral(" - Lancar_CapaNota_Fiscal"));
+    compra_.Lancar_CapaNota_Fiscal(capa, true, ultimo, false);
+    if (!ultimo.isEmpty()) {
+        log(kMetodo + QStringLiteral(" - Lancar_CapaNota_Fiscal: ") + ultimo);
+        mostrar(ultimo, QStringLiteral("Gravar_PreCpr1"), 2);
+        return false;
+    }
+    const std::vector<std::unique_ptr<TProdutos_Dig>> linhas = copias(itens);
+    std::vector<TProdutos_Dig*> todas;
+    for (const auto& l : linhas) todas.push_back(l.get());
+    namespace E = RegrasEntregaTela;
+    E::Ratear_Valor_Itens(todas, E::TipoRateio::Frete, capa.ValorFrete);
+    E::Ratear_Valor_Itens(todas, E::TipoRateio::Seguro, capa.ValorSeguro);
+    E::Ratear_Valor_Itens(todas, E::TipoRateio::Despesa, capa.DespesasAcessorias);
+    E::Ratear_Frete_Itens(todas, capa.ValorRepasse);
+    log(kMetodo + QStringLiteral(" - Itens.Count=") + QString::number(itens.Qtde()));
+    for (int i = 0; i < itens.Qtde(); ++i)
+        if (!Lancar_Linha(e, capa, *todas[i], itens.Marcas(i).PrecisaLotes(), i + 1)) return false;
+    if (!Lancar_Informacoes(capa, saida, itens) || !Lancar_Vinculos(capa, saida)) return false;
+    chave = capa;
+    log(kMetodo + QStringLiteral(" - Fim"));
+    log(kMetodo + QStringLiteral(" - Result=True"));
     return true;
 }
 

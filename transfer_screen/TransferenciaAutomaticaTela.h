@@ -17,6 +17,8 @@
 
 class TClass_Transferencia;
 class TListaItens;
+class TLog_Auxiliar;
+class TTributacaoItemTela;
 class TProdutos_Dig;
 struct TNotaTransferenciaLancada;
 
@@ -32,15 +34,20 @@ struct TEntradaAutomatica {
     QDateTime DataHora;  // the posting's server date-time
     bool NFeAutorizada = false;
     QString ChaveNFe;  // access key of the exit note's NF-e
+    QString Romaneio;  // packing-list number of the transfer request served ("" none)
 };
 
 class TTransferenciaAutomaticaTela {
 public:
     TTransferenciaAutomaticaTela(TClass_Compra& compra, TClass_Transferencia& transferencia,
                                  const QString& tela);
+    ~TTransferenciaAutomaticaTela();
 
     // Host log line.
     std::function<void(const QString& texto)> Log;
+    // The screen's item taxes: each pre-entry line's ICMS exclusion from the PIS/COFINS base is
+    // decided again for its CSTs (none: the line's own decision stands).
+    TTributacaoItemTela* Tributacao = nullptr;
 
     // The split library's record: the screen's with the mode of the note type, no argument, the
     // logged and the destination branch in the spare fields.
@@ -71,8 +78,15 @@ private:
     bool Numero_Livre(const TEntradaAutomatica& e, TReg_ESTLCT1c& capa, int fornecedor);
     void Preencher_Capa(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
                         const TNotaTransferenciaLancada& saida, TReg_ESTLCT1c& capa) const;
-    bool Lancar_Linha(const TEntradaAutomatica& e, const TReg_ESTLCT1c& capa, const TProdutos_Dig& item,
+    bool Montar_Capa(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
+                     const TNotaTransferenciaLancada& saida, TReg_ESTLCT1c& capa);
+    bool Gravar_PreCompra(const TEntradaAutomatica& e, const TReg_DesdobraRom& troca,
+                          const TNotaTransferenciaLancada& saida, const TListaItens& itens,
+                          TReg_ChaveCompra& chave, QString& ultimo);
+    bool Lancar_Linha(const TEntradaAutomatica& e, const TReg_ESTLCT1c& capa, TProdutos_Dig& item,
                       bool precisaLotes, int sequencia);
+    void Excluir_ICMSBasePISCOFINS(TProdutos_Dig& item) const;
+    void logRomaneio(const QString& texto) const;
     bool Lancar_Lotes(const TReg_ESTLCT1c& capa, const TProdutos_Dig& item, int sequencia);
     bool Lancar_Informacoes(const TReg_ESTLCT1c& capa, const TNotaTransferenciaLancada& saida,
                             const TListaItens& itens);
@@ -82,6 +96,7 @@ private:
     TClass_Compra& compra_;
     TClass_Transferencia& transferencia_;
     QString tela_;
+    std::unique_ptr<TLog_Auxiliar> logRomaneio_;  // while a packing list's pre-entry is written
     bool linhaSemLote_ = false;
     int cfopEntrada_ = 0;
 };

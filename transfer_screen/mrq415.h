@@ -632,6 +632,8 @@ private:
     std::unique_ptr<TLancamentoTransferenciaTela> lancamento_;
     std::unique_ptr<TNotaTransferenciaLancada> notaTransf_;
     std::shared_ptr<struct TEstadoAutomatica> automatica_;
+    // Packing-list number of the transfer request handed in (line 931); read by the pre-entry.
+    QString romaneio_;
     std::shared_ptr<struct TEstadoParceirosCartao> parceirosCartao_;
     TNotaLancadaTela notaLancada_;
     bool processamentoConcluido_ = false;

@@ -20,6 +20,7 @@
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TransferenciaAutomaticaTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/mrq415.h"
 
 namespace {
@@ -40,6 +41,7 @@ TEntradaAutomatica TFMRQ415::Entrada_Automatica() const {
     e.Transportadora = Get_TipoEntrega() == RegrasEntregaTela::Transportadora;
     e.Usuario = Win1252::decode(parametros_.usuario.bytes());
     e.DataHora = estado_.DataHoraLancamento;
+    e.Romaneio = romaneio_;
     return e;
 }
 
@@ -81,6 +83,7 @@ void TFMRQ415::Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa
             automatica_->Regras =
                 std::make_unique<TTransferenciaAutomaticaTela>(*compra_, *transferencia_, objectName());
             automatica_->Regras->Log = log;
+            automatica_->Regras->Tributacao = tributacaoItem_.get();
             passos.push_back({QString(), QString(), QString(), [this] {
                                   Marcar_Passo_Processar(6);
                                   return DesdobraTransferenciaAutomatica()

@@ -31,6 +31,8 @@ namespace Nota = RegrasNotaTela;
 using C = Doc::Carregador;
 
 const QString kSemMensagem = QStringLiteral("<.NO_MSG.>");
+// The packing list a transfer request belongs to.
+constexpr int kLinhaRomaneio = 931;
 
 // The codes of the item lines of each file.
 bool linhaDeItem(C carregador, int codigo) {
@@ -86,6 +88,7 @@ bool TFMRQ415::Rodar_Carregador() {
 QString TFMRQ415::Carregar_Documento(C carregador) {
     const QString nome = Doc::Nome(carregador);
     estado_.NomePacienteEntregue.clear();
+    romaneio_.clear();
     try {
         SetFinalidadePrograma(Doc::Operacao(carregador));
         if (carregador != C::PgtoConvenio) {
@@ -175,6 +178,10 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
                                       DateUtil::dataDeTexto(linha.Valor.mid(30, 10)), validade, 0, QString(),
                                       false);
         estado_.Itens().Definir_Lotes(ultimo, lotes);
+        return;
+    }
+    if (carregador == C::SolicTransfTOV408 && linha.Codigo == kLinhaRomaneio) {
+        romaneio_ = linha.Valor.left(255);
         return;
     }
     if (linha.Codigo == codigoSerie(carregador)) {

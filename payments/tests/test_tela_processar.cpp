@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "documents/tests/NotaTransferenciaTeste.h"
@@ -31,6 +32,16 @@ const QString kAlcool = "7891000700701";  // perfume, no lots, stock 50, cost 8.
 
 class TelaProcessar : public TelaCentral {
 protected:
+    // The screen opened on a transfer request ("--TOV408") whose file holds `linhas`.
+    static std::unique_ptr<TFMRQ415> abrirSolicitacao(const QString& nome, const QByteArray& linhas) {
+        QFile arquivo(arquivoPrograma(nome));
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+        arquivo.write(linhas);
+        arquivo.close();
+        Resultado_Modulo() = TResultadoModulo();
+        LimparTranscricao();
+        return abrirTela("--TOV408", arquivo.fileName());
+    }
     // The database and its demo rows serve every suite of this program; the central server, each.
     static void SetUpTestSuite() {
         IniciarCentral();
@@ -350,6 +361,18 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
           nota),
         chaveSaida);
     EXPECT_EQ(q("select count(*) from cpatrfreq where cpa_fg=1 and cpa_nota=" + nota), "1");
+    // The pre-entry is the requisition the transfer settles: its movement (origin 1) and the
+    // transfer's (origin 0) name each other.
+    EXPECT_EQ(
+        q("select concat_ws('|', cpa_origem_lcto, cpa_tipo, cpa_cod_forn_req, cpa_valor, cpa_fg_origem) "
+          "from cpatrfreq where cpa_fg=2 and cpa_nota=" +
+          nota),
+        "1|8|1|62.10|1");
+    EXPECT_EQ(q("select count(*) from cpatrfreq t join cpatrfreq r on t.cpa_vinculo like concat('%', "
+                "r.cpa_num, '%') and r.cpa_vinculo like concat('%', t.cpa_num, '%') where t.cpa_fg=1 and "
+                "t.cpa_origem_lcto=0 and r.cpa_fg=2 and t.cpa_nota=" +
+                nota + " and r.cpa_nota=" + nota),
+              "1");
     // The receiving module: mode "-mrq415" on the pre-entry's key in the destination, the origin and
     // the entry CFOP; its entry is linked to the exit note and back.
     const QString preChave = "000208" + nota.rightJustified(8, '0') + "000001--";
@@ -366,11 +389,12 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, chaveSaida);
     const QString linhas = logHost();
     int ultima = -1;
-    for (const char* l : {"Processar - Has_NotaIgual_FilialDestino", "Processar - MoveProdutosToPreCompra",
-                          "MoveProdutosToPreCompra - Result=True",
-                          "Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica",
-                          "Processar - NF-e Commit executado", "Processar - ExecTransferencia_Automatica",
-                          "Processar - Finally - Transacao=1-Commit", "Processar - Espelho transferencia"}) {
+    for (const char* l :
+         {"Processar - Has_NotaIgual_FilialDestino", "Processar - MoveProdutosToPreCompra",
+          "MoveProdutosToPreCompra - Romaneio=False número=", "MoveProdutosToPreCompra - Result=True",
+          "Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica",
+          "Processar - NF-e Commit executado", "Processar - ExecTransferencia_Automatica",
+          "Processar - Finally - Transacao=1-Commit", "Processar - Espelho transferencia"}) {
         const int pos = linhas.indexOf(QString::fromUtf8(l));
         EXPECT_GT(pos, ultima) << l;
         ultima = pos;
@@ -399,6 +423,44 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
     mesmoRetrato(retrato);
     EXPECT_TRUE(logHost().contains("Processar - Finally - Transacao=2-Rollback"));
     execSql("delete from estlct1c where lct_fg=2 and lct_tipo=2 and lct_nota=" + proxima);
+}
+
+// A transfer request of a packing list posted as an automatic transfer: the pre-entry keeps the
+// packing list's own log of its lines.
+TEST_F(TelaAutomatica, SolicitacaoDeRomaneioGuardaOLogDaPreEntrada) {
+    const QString pasta = arquivoPrograma("TmpLogs");
+    QDir(pasta).removeRecursively();
+    escreverPrograma("sistema.ini", "[Configuracao_Sistema]\r\nGerarLogRomAux=SIM\r\n");
+    auto f = abrirSolicitacao("pedido_romaneio.txt",
+                              "001=2\r\n002=PEDIDO 78\r\n010=00001007000003\r\n931=R0455\r\n");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    vendedor(*f, "2");
+    const auto logRomaneio = [&] {
+        QFile arquivo(pasta + "/RomG1R0455.txt");
+        if (!arquivo.open(QIODevice::ReadOnly)) return QStringList{"<no file>"};
+        return QString::fromUtf8(arquivo.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    };
+    // The destination refuses the line: the log is kept, nothing is posted.
+    execSql("create trigger recusa_linha_romaneio before insert on estlct2c for each row "
+            "if new.lct_fg = 2 then signal sqlstate '45000' set message_text = 'linha recusada'; end if");
+    const auto antes = notateste::Retrato();
+    mensagens(2);
+    f4(*f);
+    execSql("drop trigger recusa_linha_romaneio");
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    mesmoRetrato(antes);
+    EXPECT_EQ(logRomaneio(), QStringList{"Produto : 1007"}) << "kept although the pre-entry failed";
+    EXPECT_TRUE(textos().join(" | ").contains("linha recusada")) << textos().join(" | ").toStdString();
+    // Posted: the log holds the line alone.
+    LimparTranscricao();
+    for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor("N"));
+    f4(*f);
+    QFile::remove(arquivoPrograma("sistema.ini"));
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    EXPECT_TRUE(log().contains("MoveProdutosToPreCompra - Romaneio=True número=R0455"));
+    EXPECT_EQ(logRomaneio(), QStringList{"Produto : 1007"});
+    QDir(pasta).removeRecursively();
 }
 
 // The split refuses: the user reads why, and nothing of the transfer is posted.
@@ -629,7 +691,6 @@ TEST_F(TelaProcessar, FalhaAoLerCFOPsDeDevolucaoParaOLancamento) {
     EXPECT_EQ(q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1"), ultima);
     EXPECT_EQ(f->Estado().QtdeItens(), 3);
 }
-
 
 TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     auto f = abrirTransferencia();
@@ -1068,13 +1129,8 @@ TEST_F(TelaProcessar, ReemissaoGravaAReceitaEntregueNoRegistro) {
 // A transfer request ("--TOV408") enters the requested items and waits for the user: the seller and
 // F4 post it, the served products are written back for the requesting module, and the screen closes.
 TEST_F(TelaProcessar, SolicitacaoEsperaOUsuarioEGravaOsServidos) {
-    QFile arquivo(QDir(programFolder()).filePath("pedido_itens.txt"));
-    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    arquivo.write("001=2\r\n002=PEDIDO 77\r\n010=00001007000004\r\n");
-    arquivo.close();
-    Resultado_Modulo() = TResultadoModulo();
-    LimparTranscricao();
-    auto f = abrirTela("--TOV408", arquivo.fileName());
+    auto f = abrirSolicitacao("pedido_itens.txt", "001=2\r\n002=PEDIDO 77\r\n010=00001007000004\r\n");
+    ASSERT_TRUE(f);
     EXPECT_EQ(textos(), QStringList{});
     ASSERT_EQ(f->Estado().QtdeItens(), 1);
     EXPECT_EQ(f->Estado().Item(0).InfoProduto.Quantidade, 4);
@@ -1303,10 +1359,11 @@ TEST_F(TelaProcessar, TransferenciaGravaNSUEFalhaEmSuaVez) {
     EXPECT_EQ(textos(), QStringList{});
     ASSERT_TRUE(f->ProcessamentoConcluido());
     const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1 and lct_tipo=1");
-    EXPECT_EQ(q("select concat_ws('|', nsu_sequencia, nsu_seq_reinicio, nsu_base_oper, nsu_tipo_nota, "
-                "nsu_cod_forn, nsu_dt_emissao is not null, nsu_hora_emissao<>'') from nsuseq where nsu_num_nota=" +
-                nota),
-              "41|1|2|1|0|1|1")
+    EXPECT_EQ(
+        q("select concat_ws('|', nsu_sequencia, nsu_seq_reinicio, nsu_base_oper, nsu_tipo_nota, "
+          "nsu_cod_forn, nsu_dt_emissao is not null, nsu_hora_emissao<>'') from nsuseq where nsu_num_nota=" +
+          nota),
+        "41|1|2|1|0|1|1")
         << "40 was taken: the next free number";
     EXPECT_EQ(q("select seq_nsu from scfseq where seq_fg=1"), "42");
 
@@ -1351,10 +1408,11 @@ TEST_F(TelaProcessar, ReemissaoGravaInformacoesComplementares) {
     }
     const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_solicitante='PEDIDO 56'");
     ASSERT_FALSE(nota.isEmpty());
-    EXPECT_EQ(q("select group_concat(concat(trn_operacao, ':', trn_str_info)) from trninf1 where trn_fg=1 and "
-                "trn_nota=" +
-                nota + " and trn_operacao in (0, 7)"),
-              "0:NOTA REEMITIDA DA 4521");
+    EXPECT_EQ(
+        q("select group_concat(concat(trn_operacao, ':', trn_str_info)) from trninf1 where trn_fg=1 and "
+          "trn_nota=" +
+          nota + " and trn_operacao in (0, 7)"),
+        "0:NOTA REEMITIDA DA 4521");
 
     // The same file again, the information line's statement failing: nothing of the note stays.
     execSql("update estlct1t set lct_solicitante='PEDIDO 56 ANTES' where lct_solicitante='PEDIDO 56'");
@@ -1392,9 +1450,10 @@ TEST_F(TelaProcessar, PerdasEmSCGravaNSUDoLadoDaEntrada) {
     f4(*f);
     ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
     const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1 and lct_tipo=" + kTipoPerdasM1);
-    EXPECT_EQ(q("select concat_ws('|', nsu_fg, nsu_base_oper, nsu_tipo_nota, nsu_num_nota, nsu_cod_forn) from "
-                "nsuseq"),
-              "1|1|" + kTipoPerdasM1 + "|" + nota + "|1");
+    EXPECT_EQ(
+        q("select concat_ws('|', nsu_fg, nsu_base_oper, nsu_tipo_nota, nsu_num_nota, nsu_cod_forn) from "
+          "nsuseq"),
+        "1|1|" + kTipoPerdasM1 + "|" + nota + "|1");
 }
 
 // An outgoing note ("Saídas Não Especificadas") that refers to another note: the question, the
@@ -1471,8 +1530,10 @@ TEST_F(TelaProcessar, SaidaComDocumentoReferenciadoGravaOVinculo) {
             },
             digitar);
     });
-    EXPECT_EQ(q("select count(*) from vinclct"), q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=7 "
-                                                   "and lct_nota>=" + nota));
+    EXPECT_EQ(q("select count(*) from vinclct"),
+              q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=7 "
+                "and lct_nota>=" +
+                nota));
     execSql("delete from parinfcomplnf1 where inf_codigo=90");
     execSql("delete from parinfcomplnf where inf_codigo=90");
 }
