@@ -458,7 +458,7 @@ TEST_F(TelaAutomatica, SolicitacaoDeRomaneioGuardaOLogDaPreEntrada) {
     f4(*f);
     QFile::remove(arquivoPrograma("sistema.ini"));
     ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
-    EXPECT_TRUE(log().contains("MoveProdutosToPreCompra - Romaneio=True número=R0455"));
+    EXPECT_TRUE(logHost().contains("MoveProdutosToPreCompra - Romaneio=True número=R0455"));
     EXPECT_EQ(logRomaneio(), QStringList{"Produto : 1007"});
     QDir(pasta).removeRecursively();
 }
