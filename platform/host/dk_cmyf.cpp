@@ -19,6 +19,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -604,7 +605,8 @@ const Molde& moldeDe(const QString& sql) {
     // comparison, without hashing the whole text.
     if (!sql.isEmpty())
         for (const auto& m : h.recentes)
-            if (m && m->sql.size() == sql.size() && m->sql == sql) return *m;
+            if (m && m->sql.size() == sql.size() && (m->sql.constData() == sql.constData() || m->sql == sql))
+                return *m;
     auto& moldes = h.moldes;
     auto it = moldes.constFind(sql);
     if (it == moldes.constEnd()) {
@@ -698,6 +700,22 @@ bool arquivoRemovido(const QFile& f) {
 // program folder changes or the file was taken away. A line goes to disk at once (readers see it),
 // but for the deferred ones: progress lines of a routine that runs many times a second wait in
 // memory for the next line written at once, a second, 64 KB or the end of the program.
+// Appends the line in Windows-1252: ASCII and Latin-1 (nearly every line) byte for byte in place,
+// anything else through the codec.
+void acrescentaWin1252(QByteArray& out, const QString& linha) {
+    const qsizetype n = linha.size();
+    const char16_t* t = reinterpret_cast<const char16_t*>(linha.constData());
+    for (qsizetype i = 0; i < n; ++i)
+        if (!(t[i] < 0x80 || (t[i] >= 0xA0 && t[i] <= 0xFF))) {
+            out += Win1252::encode(linha);
+            return;
+        }
+    const qsizetype inicio = out.size();
+    out.resize(inicio + n);
+    char* p = out.data() + inicio;
+    for (qsizetype i = 0; i < n; ++i) p[i] = static_cast<char>(t[i]);
+}
+
 class ArquivoLog {
 public:
     ~ArquivoLog() { descarregar(); }
@@ -709,7 +727,7 @@ public:
             f_.close();
             f_.setFileName(caminho);
         }
-        pendente_ += Win1252::encode(linha);
+        acrescentaWin1252(pendente_, linha);
         pendente_ += "\r\n";
         const auto agora = std::chrono::steady_clock::now();
         if (adiar && pendente_.size() < 65536 &&
@@ -802,8 +820,11 @@ unsigned long Host_IdConexao() {
 void Envia_Parametro(const QString& texto, int primeiro) {
     Host& h = host();
     if (primeiro == 1 || !h.bufferLivre) {
-        h.buffer.clear();
+        // A statement's first piece is taken as it is (shared, most statements are one piece):
+        // a kept text then finds its mould by address.
+        h.buffer = texto;
         h.bufferLivre = true;
+        return;
     }
     h.buffer += texto;
 }
@@ -1148,19 +1169,27 @@ QString Host_ArquivoLog() {
 }
 
 static QString linhaLog(const QString& texto, const QString& classe, const QString& metodo) {
-    const DataHoraLocal agora = HoraLocalAgora();
     // "dd/mm/yyyy hh:nn:ss.zzz [classe.metodo] texto" in one buffer, the stamp digit by digit: a
-    // posting logs several lines per item.
-    char16_t carimbo[25];
+    // posting logs several lines per item. The local date and time up to the second are made once
+    // a second (the zone rules are the costly part); only the milliseconds change in between.
+    static qint64 segundoCarimbo = std::numeric_limits<qint64>::min();
+    static char16_t carimbo[25];
+    const qint64 agoraMs = QDateTime::currentMSecsSinceEpoch();
     char16_t* p = carimbo;
     const auto digitos = [&p](int v, int n) {
         for (int k = n - 1; k >= 0; --k, v /= 10) p[k] = static_cast<char16_t>(u'0' + v % 10);
         p += n;
     };
-    digitos(agora.data.day(), 2), *p++ = u'/', digitos(agora.data.month(), 2), *p++ = u'/';
-    digitos(agora.data.year(), 4), *p++ = u' ', digitos(agora.hora.hour(), 2), *p++ = u':';
-    digitos(agora.hora.minute(), 2), *p++ = u':', digitos(agora.hora.second(), 2), *p++ = u'.';
-    digitos(agora.hora.msec(), 3), *p++ = u' ', *p++ = u'[';
+    const qint64 segundo = agoraMs >= 0 ? agoraMs / 1000 : (agoraMs - 999) / 1000;
+    if (segundo != segundoCarimbo) {
+        const DataHoraLocal agora = HoraLocal(segundo * 1000);
+        digitos(agora.data.day(), 2), *p++ = u'/', digitos(agora.data.month(), 2), *p++ = u'/';
+        digitos(agora.data.year(), 4), *p++ = u' ', digitos(agora.hora.hour(), 2), *p++ = u':';
+        digitos(agora.hora.minute(), 2), *p++ = u':', digitos(agora.hora.second(), 2), *p++ = u'.';
+        segundoCarimbo = segundo;
+    }
+    p = carimbo + 20;
+    digitos(static_cast<int>(agoraMs - segundo * 1000), 3), *p++ = u' ', *p++ = u'[';
     QString linha;
     linha.reserve(p - carimbo + classe.size() + metodo.size() + texto.size() + 3);
     linha.append(reinterpret_cast<const QChar*>(carimbo), p - carimbo);
