@@ -1,6 +1,7 @@
 #include "framework/MapaLinha.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
 
 #include "framework/ConversaoEstrita.h"
@@ -156,8 +157,14 @@ ColunaLinha nova(const QString& coluna, const QString& parametro, int tipo, cons
 }
 }  // namespace
 
-Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, const QString& valor) {
-    return acrescenta(nova(coluna, parametro, tipo, valor));
+Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, QString valor) {
+    // Made in place, the value moved in: a row of a posting has a few dozen columns.
+    ColunaLinha& c = colunas_.emplace_back();
+    c.coluna = coluna;
+    c.parametro = parametro.isEmpty() ? coluna : parametro;
+    c.tipo = tipo;
+    c.valor = std::move(valor);
+    return *this;
 }
 
 Linha& Linha::inteiro(const QString& coluna, const QString& parametro, std::int64_t v) {

@@ -100,7 +100,7 @@ public:
     Linha& dataHora(const QString& coluna, const QString& parametro, const QDateTime& valor);
     Linha& nulo(const QString& coluna, const QString& parametro);
     Linha& expressao(const QString& coluna, const QString& sql);
-    Linha& valor(const QString& coluna, const QString& parametro, int tipo, const QString& valor);
+    Linha& valor(const QString& coluna, const QString& parametro, int tipo, QString valor);
     // The columns given so far identify the row: an update finds the row by them and an insert
     // that meets the row leaves them as they are.
     Linha& chave();

@@ -301,37 +301,36 @@ QStringList consultaInterna(const QString& sql) {
 void citarEm(std::string& out, const QString& texto) {
     // Text with nothing the client library would escape (the common code, time, name or message,
     // accented letters included) is copied as it is, Latin-1 letters in their two UTF-8 bytes.
+    // Written in one pass with room for two bytes a character; taken back at the first character
+    // that needs the client library.
     const qsizetype n0 = texto.size();
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
-    bool simples = true;
-    qsizetype largos = 0;
-    for (qsizetype i = 0; i < n0 && simples; ++i) {
+    const std::size_t inicio = out.size();
+    out.resize(inicio + static_cast<std::size_t>(n0) * 2 + 2);
+    char* p = out.data() + inicio;
+    *p++ = '\'';
+    qsizetype i = 0;
+    for (; i < n0; ++i) {
         const char16_t ch = u[i];
-        largos += ch >= 0x80 ? 1 : 0;
-        simples = (ch >= 0x20 && ch < 0x100 && ch != 0x7F) && ch != u'\'' && ch != u'"' && ch != u'\\';
-    }
-    if (simples) {
-        const std::size_t inicio = out.size();
-        out.resize(inicio + static_cast<std::size_t>(n0 + largos) + 2);
-        char* p = out.data() + inicio;
-        *p++ = '\'';
-        for (qsizetype i = 0; i < n0; ++i) {
-            const char16_t ch = u[i];
-            if (ch < 0x80) {
-                *p++ = static_cast<char>(ch);
-            } else {
-                *p++ = static_cast<char>(0xC0 | (ch >> 6));
-                *p++ = static_cast<char>(0x80 | (ch & 0x3F));
-            }
+        if (ch < 0x80) {
+            if (ch < 0x20 || ch == 0x7F || ch == u'\'' || ch == u'"' || ch == u'\\') break;
+            *p++ = static_cast<char>(ch);
+        } else if (ch < 0x100) {
+            *p++ = static_cast<char>(0xC0 | (ch >> 6));
+            *p++ = static_cast<char>(0x80 | (ch & 0x3F));
+        } else {
+            break;
         }
-        *p = '\'';
+    }
+    if (i == n0) {
+        *p++ = '\'';
+        out.resize(static_cast<std::size_t>(p - out.data()));
         return;
     }
     MYSQL* c = conexao();
     const QByteArray in = texto.toUtf8();
-    const std::size_t inicio = out.size();
     out.resize(inicio + static_cast<std::size_t>(in.size()) * 2 + 2);
-    char* p = out.data() + inicio;
+    p = out.data() + inicio;
     *p++ = '\'';
     const unsigned long n = mysql_real_escape_string(c, p, in.constData(), in.size());
     p[n] = '\'';
