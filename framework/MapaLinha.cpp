@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
@@ -13,6 +14,18 @@
 namespace MapaLinha {
 
 QString textoInteiro(std::int64_t v) {
+    // Small numbers (branches, quantities, codes of kinds, months) are most of a row's integers:
+    // their texts are made once and shared.
+    constexpr std::int64_t kPequenos = 1000;
+    if (v >= 0 && v < kPequenos) {
+        static const std::vector<QString> pequenos = [] {
+            std::vector<QString> t;
+            t.reserve(kPequenos);
+            for (std::int64_t i = 0; i < kPequenos; ++i) t.push_back(QString::number(i));
+            return t;
+        }();
+        return pequenos[static_cast<std::size_t>(v)];
+    }
     char16_t digitos[20];
     int n = 0;
     std::uint64_t m = v < 0 ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);

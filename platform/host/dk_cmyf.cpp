@@ -19,6 +19,8 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <cstdio>
 #include <memory>
@@ -701,12 +703,12 @@ bool arquivoRemovido(const QFile& f) {
 // memory for the next line written at once, a second, 64 KB or the end of the program.
 // Appends the line in Windows-1252: ASCII and Latin-1 (nearly every line) byte for byte in place,
 // anything else through the codec.
-void acrescentaWin1252(QByteArray& out, const QString& linha) {
+void acrescentaWin1252(QByteArray& out, QStringView linha) {
     const qsizetype n = linha.size();
-    const char16_t* t = reinterpret_cast<const char16_t*>(linha.constData());
+    const char16_t* t = linha.utf16();
     for (qsizetype i = 0; i < n; ++i)
         if (!(t[i] < 0x80 || (t[i] >= 0xA0 && t[i] <= 0xFF))) {
-            out += Win1252::encode(linha);
+            out += Win1252::encode(linha.toString());
             return;
         }
     const qsizetype inicio = out.size();
@@ -719,14 +721,15 @@ class ArquivoLog {
 public:
     ~ArquivoLog() { descarregar(); }
 
-    void escrever(const QString& linha, bool adiar) {
+    // The line given in pieces, written one after the other.
+    void escrever(std::initializer_list<QStringView> partes, bool adiar) {
         const QString& caminho = host().arquivoLog;
         if (f_.fileName() != caminho) {  // the lines waiting belong to the file of the old folder
             descarregar();
             f_.close();
             f_.setFileName(caminho);
         }
-        acrescentaWin1252(pendente_, linha);
+        for (QStringView parte : partes) acrescentaWin1252(pendente_, parte);
         pendente_ += "\r\n";
         const auto agora = std::chrono::steady_clock::now();
         if (adiar && pendente_.size() < 65536 &&
@@ -761,9 +764,9 @@ ArquivoLog& arquivoLog() {
     return a;
 }
 
-void logar(const QString& linha, bool adiar) {
+void logar(std::initializer_list<QStringView> partes, bool adiar) {
     garantirConfiguracao();
-    arquivoLog().escrever(linha, adiar);
+    arquivoLog().escrever(partes, adiar);
 }
 
 }  // namespace
@@ -1167,14 +1170,14 @@ QString Host_ArquivoLog() {
     return host().arquivoLog;
 }
 
-static QString linhaLog(const QString& texto, const QString& classe, const QString& metodo) {
-    // "dd/mm/yyyy hh:nn:ss.zzz [classe.metodo] texto" in one buffer, the stamp digit by digit: a
-    // posting logs several lines per item. The local date and time up to the second are made once
-    // a second (the zone rules are the costly part); only the milliseconds change in between.
+// "dd/mm/yyyy hh:nn:ss.zzz [" of now, in the buffer; its length. The local date and time up to the
+// second are made once a second (the zone rules are the costly part); only the milliseconds change
+// in between: a posting logs several lines per item.
+static qsizetype carimboLog(char16_t (&carimbo)[25]) {
     static qint64 segundoCarimbo = std::numeric_limits<qint64>::min();
-    static char16_t carimbo[25];
+    static char16_t feito[20];
     const qint64 agoraMs = QDateTime::currentMSecsSinceEpoch();
-    char16_t* p = carimbo;
+    char16_t* p = feito;
     const auto digitos = [&p](int v, int n) {
         for (int k = n - 1; k >= 0; --k, v /= 10) p[k] = static_cast<char16_t>(u'0' + v % 10);
         p += n;
@@ -1187,21 +1190,25 @@ static QString linhaLog(const QString& texto, const QString& classe, const QStri
         digitos(agora.hora.minute(), 2), *p++ = u':', digitos(agora.hora.second(), 2), *p++ = u'.';
         segundoCarimbo = segundo;
     }
+    std::copy(std::begin(feito), std::end(feito), carimbo);
     p = carimbo + 20;
     digitos(static_cast<int>(agoraMs - segundo * 1000), 3), *p++ = u' ', *p++ = u'[';
-    QString linha;
-    linha.reserve(p - carimbo + classe.size() + metodo.size() + texto.size() + 3);
-    linha.append(reinterpret_cast<const QChar*>(carimbo), p - carimbo);
-    linha.append(classe).append(u'.').append(metodo).append(u"] ").append(texto);
-    return linha;
+    return p - carimbo;
+}
+
+// "carimbo[classe.metodo] texto", written in pieces.
+static void logarLinha(const QString& texto, const QString& classe, const QString& metodo, bool adiar) {
+    char16_t carimbo[25];
+    const qsizetype n = carimboLog(carimbo);
+    logar({QStringView(carimbo, n), classe, u".", metodo, u"] ", texto}, adiar);
 }
 
 void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {
-    logar(linhaLog(texto, classe, metodo), false);
+    logarLinha(texto, classe, metodo, false);
 }
 
 void AddLogFileAdiado(const QString& texto, const QString& classe, const QString& metodo) {
-    logar(linhaLog(texto, classe, metodo), true);
+    logarLinha(texto, classe, metodo, true);
 }
 
 static void mostrar(const QString& tela, const QString& mensagem, const QString& local, const QString& classe,
