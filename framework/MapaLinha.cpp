@@ -378,7 +378,8 @@ void Lote::insereOuAtualiza(Linha l) {
         if (c.chave && novo) {
             const auto it = std::find_if(chaves_.begin(), chaves_.end(), [&](const auto& k) {
                 return k.first.size() == c.parametro.size() &&
-                       k.first.compare(c.parametro, Qt::CaseInsensitive) == 0;
+                       (k.first.constData() == c.parametro.constData() ||
+                        k.first.compare(c.parametro, Qt::CaseInsensitive) == 0);
             });
             if (it == chaves_.end()) {
                 chaves_.push_back({c.parametro, {c.tipo, c.valor}});
@@ -464,6 +465,13 @@ std::size_t Lote::hashForma() const {
     return h;
 }
 
+namespace {
+// Names made once (nomeFixo) are the same text: told equal by their address first.
+bool mesmoTexto(const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+}  // namespace
+
 bool Lote::mesmaForma(const Lote& outro) const {
     if (linhas_.size() != outro.linhas_.size() || liga_ != outro.liga_ || renomeia_ != outro.renomeia_)
         return false;
@@ -474,8 +482,8 @@ bool Lote::mesmaForma(const Lote& outro) const {
         for (std::size_t j = 0; j < a.colunas_.size(); ++j) {
             const ColunaLinha& x = a.colunas_[j];
             const ColunaLinha& y = b.colunas_[j];
-            if (x.chave != y.chave || x.coluna != y.coluna || x.parametro != y.parametro ||
-                x.expressao != y.expressao)
+            if (x.chave != y.chave || !mesmoTexto(x.coluna, y.coluna) || !mesmoTexto(x.parametro, y.parametro) ||
+                !mesmoTexto(x.expressao, y.expressao))
                 return false;
         }
     }

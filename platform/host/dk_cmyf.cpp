@@ -227,8 +227,10 @@ Host_Comando comandoDoTrace(const QByteArray& q, int canal, const std::vector<Va
     cmd.canal = canal;
     cmd.sql = q;
     if (valores) {
-        cmd.valores.reserve(static_cast<qsizetype>(valores->size()));
-        for (const Valor& v : *valores) cmd.valores << v.texto;
+        // Made at their number and filled in place: one statement binds up to a few hundred.
+        cmd.valores.resize(static_cast<qsizetype>(valores->size()));
+        QString* destino = cmd.valores.data();
+        for (const Valor& v : *valores) *destino++ = v.texto;
     }
     cmd.momentoNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
