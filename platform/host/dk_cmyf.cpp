@@ -307,11 +307,15 @@ void citarEm(std::string& out, const QString& texto) {
     // accented letters included) is copied as it is, Latin-1 letters in their two UTF-8 bytes.
     // Written in one pass with room for two bytes a character; taken back at the first character
     // that needs the client library.
+    // A short text goes through a buffer on the stack (no zero-filling of the statement's room).
     const qsizetype n0 = texto.size();
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
     const std::size_t inicio = out.size();
-    out.resize(inicio + static_cast<std::size_t>(n0) * 2 + 2);
-    char* p = out.data() + inicio;
+    char curto[2 * 120 + 2];
+    const bool cabe = n0 <= 120;
+    if (!cabe) out.resize(inicio + static_cast<std::size_t>(n0) * 2 + 2);
+    char* const base = cabe ? curto : out.data() + inicio;
+    char* p = base;
     *p++ = '\'';
     qsizetype i = 0;
     for (; i < n0; ++i) {
@@ -328,7 +332,10 @@ void citarEm(std::string& out, const QString& texto) {
     }
     if (i == n0) {
         *p++ = '\'';
-        out.resize(static_cast<std::size_t>(p - out.data()));
+        if (cabe)
+            out.append(curto, static_cast<std::size_t>(p - curto));
+        else
+            out.resize(inicio + static_cast<std::size_t>(p - base));
         return;
     }
     MYSQL* c = conexao();
@@ -483,10 +490,9 @@ bool numeroSimplesEm(std::string& out, const Valor& v) {
             return false;
     }
     if (digitos == 0 || digitos > 18 || ponto == i || ponto == n - 1) return false;
-    const std::size_t inicio = out.size();
-    out.resize(inicio + static_cast<std::size_t>(n));
-    char* p = out.data() + inicio;
-    for (qsizetype k = 0; k < n; ++k) p[k] = static_cast<char>(u[k]);
+    char texto[19];  // at most a sign and 18 digits, or 18 digits and the point
+    for (qsizetype k = 0; k < n; ++k) texto[k] = static_cast<char>(u[k]);
+    out.append(texto, static_cast<std::size_t>(n));
     return true;
 }
 
