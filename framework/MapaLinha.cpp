@@ -148,9 +148,36 @@ void ValoresNomeados::liga(int canal, const QString& sql) const {
 
 // ---- Linha --------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr std::size_t kColunasReservadas = 32;
+
+// Emptied column vectors with their room (some 4 KB each, which the allocator serves slowly),
+// kept for the thread's next rows. The flag, trivially destroyed, tells rows that go after the
+// thread's keeper has gone not to use it.
+thread_local bool livresEncerrados = false;
+struct ColunasLivres {
+    std::vector<std::vector<ColunaLinha>> vetores;
+    ~ColunasLivres() { livresEncerrados = true; }
+};
+thread_local ColunasLivres livres;
+
+}  // namespace
+
 Linha::Linha(QString tabela) : tabela_(std::move(tabela)) {
     // Most rows have a few dozen columns: room for them at once, not a move of all on each growth.
-    colunas_.reserve(32);
+    if (!livresEncerrados && !livres.vetores.empty()) {
+        colunas_ = std::move(livres.vetores.back());
+        livres.vetores.pop_back();
+        return;
+    }
+    colunas_.reserve(kColunasReservadas);
+}
+
+Linha::~Linha() {
+    if (livresEncerrados || colunas_.capacity() < kColunasReservadas || livres.vetores.size() >= 8) return;
+    colunas_.clear();
+    livres.vetores.push_back(std::move(colunas_));
 }
 
 Linha& Linha::acrescenta(ColunaLinha c) {

@@ -77,6 +77,13 @@ struct ColunaLinha {
 class Linha {
 public:
     explicit Linha(QString tabela);
+    // The room of a row's columns goes back to the thread's few kept ones when the row goes: a
+    // posting makes several rows per line.
+    ~Linha();
+    Linha(const Linha&) = default;
+    Linha(Linha&&) noexcept = default;
+    Linha& operator=(const Linha&) = default;
+    Linha& operator=(Linha&&) noexcept = default;
 
     // Each column: its name, its placeholder without the colon ("" for the column's own name) and
     // its value.
