@@ -37,7 +37,7 @@ namespace {
 constexpr int kCanais = 5;
 
 struct Valor {
-    int tipo;
+    int tipo = SQL_TEXTO;
     QString texto;
 };
 
@@ -846,7 +846,10 @@ void Instr_SQL(int n, int primeiro, int tipo, const QString& valor) {
         c.valores.clear();
         return;
     }
-    c.valores.push_back({tipo, valor});
+    // Made in place: a posting binds a few dozen values per line.
+    Valor& v = c.valores.emplace_back();
+    v.tipo = tipo;
+    v.texto = valor;
 }
 
 void Instr_SQLPChar(int n, int flag, const QString& valor) {
