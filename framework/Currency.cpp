@@ -1,6 +1,7 @@
 #include "framework/Currency.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -130,6 +131,13 @@ Currency Currency::fromDbText(QStringView texto, Currency padrao) {
 QString Currency::toString(int casas, QChar separadorDecimal, QChar separadorGrupo) const {
     // Written into a small buffer: every value a posting binds goes through here.
     if (casas < 0) casas = 0;
+    // Zero is the most common value of a tax row: its texts are shared, not made.
+    if (valor_ == 0 && casas <= 4 && separadorDecimal == u'.' && separadorGrupo.isNull()) {
+        static const std::array<QString, 5> zeros = {QStringLiteral("0"), QStringLiteral("0.0"),
+                                                     QStringLiteral("0.00"), QStringLiteral("0.000"),
+                                                     QStringLiteral("0.0000")};
+        return zeros[static_cast<std::size_t>(casas)];
+    }
     std::uint64_t m = magnitude(valor_);
     int decimais = 4;
     if (casas < 4) {

@@ -1,7 +1,9 @@
 #include "framework/MapaLinha.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
@@ -12,6 +14,18 @@
 namespace MapaLinha {
 
 QString textoInteiro(std::int64_t v) {
+    // Small numbers (branches, quantities, codes of kinds, months) are most of a row's integers:
+    // their texts are made once and shared.
+    constexpr std::int64_t kPequenos = 1000;
+    if (v >= 0 && v < kPequenos) {
+        static const std::vector<QString> pequenos = [] {
+            std::vector<QString> t;
+            t.reserve(kPequenos);
+            for (std::int64_t i = 0; i < kPequenos; ++i) t.push_back(QString::number(i));
+            return t;
+        }();
+        return pequenos[static_cast<std::size_t>(v)];
+    }
     char16_t digitos[20];
     int n = 0;
     std::uint64_t m = v < 0 ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
@@ -134,9 +148,36 @@ void ValoresNomeados::liga(int canal, const QString& sql) const {
 
 // ---- Linha --------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr std::size_t kColunasReservadas = 32;
+
+// Emptied column vectors with their room (some 4 KB each, which the allocator serves slowly),
+// kept for the thread's next rows. The flag, trivially destroyed, tells rows that go after the
+// thread's keeper has gone not to use it.
+thread_local bool livresEncerrados = false;
+struct ColunasLivres {
+    std::vector<std::vector<ColunaLinha>> vetores;
+    ~ColunasLivres() { livresEncerrados = true; }
+};
+thread_local ColunasLivres livres;
+
+}  // namespace
+
 Linha::Linha(QString tabela) : tabela_(std::move(tabela)) {
     // Most rows have a few dozen columns: room for them at once, not a move of all on each growth.
-    colunas_.reserve(32);
+    if (!livresEncerrados && !livres.vetores.empty()) {
+        colunas_ = std::move(livres.vetores.back());
+        livres.vetores.pop_back();
+        return;
+    }
+    colunas_.reserve(kColunasReservadas);
+}
+
+Linha::~Linha() {
+    if (livresEncerrados || colunas_.capacity() < kColunasReservadas || livres.vetores.size() >= 8) return;
+    colunas_.clear();
+    livres.vetores.push_back(std::move(colunas_));
 }
 
 Linha& Linha::acrescenta(ColunaLinha c) {
@@ -156,8 +197,14 @@ ColunaLinha nova(const QString& coluna, const QString& parametro, int tipo, cons
 }
 }  // namespace
 
-Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, const QString& valor) {
-    return acrescenta(nova(coluna, parametro, tipo, valor));
+Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, QString valor) {
+    // Made in place, the value moved in: a row of a posting has a few dozen columns.
+    ColunaLinha& c = colunas_.emplace_back();
+    c.coluna = coluna;
+    c.parametro = parametro.isEmpty() ? coluna : parametro;
+    c.tipo = tipo;
+    c.valor = std::move(valor);
+    return *this;
 }
 
 Linha& Linha::inteiro(const QString& coluna, const QString& parametro, std::int64_t v) {
@@ -358,7 +405,8 @@ void Lote::insereOuAtualiza(Linha l) {
         if (c.chave && novo) {
             const auto it = std::find_if(chaves_.begin(), chaves_.end(), [&](const auto& k) {
                 return k.first.size() == c.parametro.size() &&
-                       k.first.compare(c.parametro, Qt::CaseInsensitive) == 0;
+                       (k.first.constData() == c.parametro.constData() ||
+                        k.first.compare(c.parametro, Qt::CaseInsensitive) == 0);
             });
             if (it == chaves_.end()) {
                 chaves_.push_back({c.parametro, {c.tipo, c.valor}});
@@ -444,6 +492,13 @@ std::size_t Lote::hashForma() const {
     return h;
 }
 
+namespace {
+// Names made once (nomeFixo) are the same text: told equal by their address first.
+bool mesmoTexto(const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+}  // namespace
+
 bool Lote::mesmaForma(const Lote& outro) const {
     if (linhas_.size() != outro.linhas_.size() || liga_ != outro.liga_ || renomeia_ != outro.renomeia_)
         return false;
@@ -454,8 +509,8 @@ bool Lote::mesmaForma(const Lote& outro) const {
         for (std::size_t j = 0; j < a.colunas_.size(); ++j) {
             const ColunaLinha& x = a.colunas_[j];
             const ColunaLinha& y = b.colunas_[j];
-            if (x.chave != y.chave || x.coluna != y.coluna || x.parametro != y.parametro ||
-                x.expressao != y.expressao)
+            if (x.chave != y.chave || !mesmoTexto(x.coluna, y.coluna) || !mesmoTexto(x.parametro, y.parametro) ||
+                !mesmoTexto(x.expressao, y.expressao))
                 return false;
         }
     }

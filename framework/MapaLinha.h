@@ -77,6 +77,13 @@ struct ColunaLinha {
 class Linha {
 public:
     explicit Linha(QString tabela);
+    // The room of a row's columns goes back to the thread's few kept ones when the row goes: a
+    // posting makes several rows per line.
+    ~Linha();
+    Linha(const Linha&) = default;
+    Linha(Linha&&) noexcept = default;
+    Linha& operator=(const Linha&) = default;
+    Linha& operator=(Linha&&) noexcept = default;
 
     // Each column: its name, its placeholder without the colon ("" for the column's own name) and
     // its value.
@@ -100,7 +107,7 @@ public:
     Linha& dataHora(const QString& coluna, const QString& parametro, const QDateTime& valor);
     Linha& nulo(const QString& coluna, const QString& parametro);
     Linha& expressao(const QString& coluna, const QString& sql);
-    Linha& valor(const QString& coluna, const QString& parametro, int tipo, const QString& valor);
+    Linha& valor(const QString& coluna, const QString& parametro, int tipo, QString valor);
     // The columns given so far identify the row: an update finds the row by them and an insert
     // that meets the row leaves them as they are.
     Linha& chave();

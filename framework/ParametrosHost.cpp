@@ -13,7 +13,9 @@ QString TextoLongo(ParametroHost p) {
 }
 
 int Inteiro(ParametroHost p) {
-    return Texto(p).trimmed().toInt();
+    // Read per audit row: trimmed as a view, without a copy.
+    const QString texto = Texto(p);
+    return QStringView(texto).trimmed().toInt();
 }
 
 bool Ligado(ParametroHost p) {

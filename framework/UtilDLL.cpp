@@ -19,6 +19,11 @@ void UtilDLL::SetDestinoPedacos(DestinoPedaco destino) {
 }
 
 void Envia_SQL(const QString& sql) {
+    // The host library joins the pieces itself: handed whole, its text is shared, not copied.
+    if (destinoPedacos == &Envia_Parametro) {
+        Envia_Parametro(sql, 1);
+        return;
+    }
     destinoPedacos(QString(), 1);
     // Cut without regard to words: the host joins the pieces as they come.
     for (qsizetype ini = 0; ini < sql.size(); ini += kPedaco) destinoPedacos(sql.mid(ini, kPedaco), 0);

@@ -92,6 +92,10 @@ TEST(Currency, FormatsHalfAwayFromZero) {
     EXPECT_EQ(C_Moeda("1234567.891").toString(2, u',', u'.'), "1.234.567,89");
     EXPECT_EQ(C_Moeda("0.5").toString(2, u',', u'.'), "0,50");
     EXPECT_EQ(C_Moeda("-123456").toString(0, u',', u'.'), "-123.456");
+    // Zero in every width, with either separator.
+    const char* zeros[] = {"0", "0.0", "0.00", "0.000", "0.0000", "0.00000"};
+    for (int casas = 0; casas <= 5; ++casas) EXPECT_EQ(Currency().toString(casas), zeros[casas]) << casas;
+    EXPECT_EQ(Currency().toString(2, u',', u'.'), "0,00");
 }
 
 TEST(Currency, SystemRoundingRuleRoundsHalfAwayFromZero) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <utility>
 
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -327,3 +330,18 @@ TEST(LeituraCamposTest, StrictAndLenientConversions) {
 }
 
 }  // namespace
+
+TEST(MapaLinhaTextos, IntegersAroundTheSharedRangeAndRowsAfterRows) {
+    const std::pair<std::int64_t, const char*> inteiros[] = {
+        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1000"}, {-1, "-1"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"}};
+    for (const auto& [v, texto] : inteiros) EXPECT_EQ(MapaLinha::textoInteiro(v), texto) << v;
+    // A row takes the room an earlier row left, never its columns.
+    {
+        Linha a(QStringLiteral("t_a"));
+        for (int i = 0; i < 40; ++i) a.inteiro(QStringLiteral("c%1").arg(i), QString(), i);
+    }
+    Linha b(QStringLiteral("t_b"));
+    b.inteiro("x", "", 1).texto("y", "", QStringLiteral("dois"));
+    EXPECT_EQ(b.sqlInsert(), "insert into t_b (x, y) values (:x, :y)");
+}

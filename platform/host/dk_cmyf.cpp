@@ -19,6 +19,9 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -34,7 +37,7 @@ namespace {
 constexpr int kCanais = 5;
 
 struct Valor {
-    int tipo;
+    int tipo = SQL_TEXTO;
     QString texto;
 };
 
@@ -224,8 +227,10 @@ Host_Comando comandoDoTrace(const QByteArray& q, int canal, const std::vector<Va
     cmd.canal = canal;
     cmd.sql = q;
     if (valores) {
-        cmd.valores.reserve(static_cast<qsizetype>(valores->size()));
-        for (const Valor& v : *valores) cmd.valores << v.texto;
+        // Made at their number and filled in place: one statement binds up to a few hundred.
+        cmd.valores.resize(static_cast<qsizetype>(valores->size()));
+        QString* destino = cmd.valores.data();
+        for (const Valor& v : *valores) *destino++ = v.texto;
     }
     cmd.momentoNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
@@ -300,37 +305,43 @@ QStringList consultaInterna(const QString& sql) {
 void citarEm(std::string& out, const QString& texto) {
     // Text with nothing the client library would escape (the common code, time, name or message,
     // accented letters included) is copied as it is, Latin-1 letters in their two UTF-8 bytes.
+    // Written in one pass with room for two bytes a character; taken back at the first character
+    // that needs the client library.
+    // A short text goes through a buffer on the stack (no zero-filling of the statement's room).
     const qsizetype n0 = texto.size();
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
-    bool simples = true;
-    qsizetype largos = 0;
-    for (qsizetype i = 0; i < n0 && simples; ++i) {
+    const std::size_t inicio = out.size();
+    char curto[2 * 120 + 2];
+    const bool cabe = n0 <= 120;
+    if (!cabe) out.resize(inicio + static_cast<std::size_t>(n0) * 2 + 2);
+    char* const base = cabe ? curto : out.data() + inicio;
+    char* p = base;
+    *p++ = '\'';
+    qsizetype i = 0;
+    for (; i < n0; ++i) {
         const char16_t ch = u[i];
-        largos += ch >= 0x80 ? 1 : 0;
-        simples = (ch >= 0x20 && ch < 0x100 && ch != 0x7F) && ch != u'\'' && ch != u'"' && ch != u'\\';
-    }
-    if (simples) {
-        const std::size_t inicio = out.size();
-        out.resize(inicio + static_cast<std::size_t>(n0 + largos) + 2);
-        char* p = out.data() + inicio;
-        *p++ = '\'';
-        for (qsizetype i = 0; i < n0; ++i) {
-            const char16_t ch = u[i];
-            if (ch < 0x80) {
-                *p++ = static_cast<char>(ch);
-            } else {
-                *p++ = static_cast<char>(0xC0 | (ch >> 6));
-                *p++ = static_cast<char>(0x80 | (ch & 0x3F));
-            }
+        if (ch < 0x80) {
+            if (ch < 0x20 || ch == 0x7F || ch == u'\'' || ch == u'"' || ch == u'\\') break;
+            *p++ = static_cast<char>(ch);
+        } else if (ch < 0x100) {
+            *p++ = static_cast<char>(0xC0 | (ch >> 6));
+            *p++ = static_cast<char>(0x80 | (ch & 0x3F));
+        } else {
+            break;
         }
-        *p = '\'';
+    }
+    if (i == n0) {
+        *p++ = '\'';
+        if (cabe)
+            out.append(curto, static_cast<std::size_t>(p - curto));
+        else
+            out.resize(inicio + static_cast<std::size_t>(p - base));
         return;
     }
     MYSQL* c = conexao();
     const QByteArray in = texto.toUtf8();
-    const std::size_t inicio = out.size();
     out.resize(inicio + static_cast<std::size_t>(in.size()) * 2 + 2);
-    char* p = out.data() + inicio;
+    p = out.data() + inicio;
     *p++ = '\'';
     const unsigned long n = mysql_real_escape_string(c, p, in.constData(), in.size());
     p[n] = '\'';
@@ -479,10 +490,9 @@ bool numeroSimplesEm(std::string& out, const Valor& v) {
             return false;
     }
     if (digitos == 0 || digitos > 18 || ponto == i || ponto == n - 1) return false;
-    const std::size_t inicio = out.size();
-    out.resize(inicio + static_cast<std::size_t>(n));
-    char* p = out.data() + inicio;
-    for (qsizetype k = 0; k < n; ++k) p[k] = static_cast<char>(u[k]);
+    char texto[19];  // at most a sign and 18 digits, or 18 digits and the point
+    for (qsizetype k = 0; k < n; ++k) texto[k] = static_cast<char>(u[k]);
+    out.append(texto, static_cast<std::size_t>(n));
     return true;
 }
 
@@ -604,7 +614,8 @@ const Molde& moldeDe(const QString& sql) {
     // comparison, without hashing the whole text.
     if (!sql.isEmpty())
         for (const auto& m : h.recentes)
-            if (m && m->sql.size() == sql.size() && m->sql == sql) return *m;
+            if (m && m->sql.size() == sql.size() && (m->sql.constData() == sql.constData() || m->sql == sql))
+                return *m;
     auto& moldes = h.moldes;
     auto it = moldes.constFind(sql);
     if (it == moldes.constEnd()) {
@@ -698,18 +709,35 @@ bool arquivoRemovido(const QFile& f) {
 // program folder changes or the file was taken away. A line goes to disk at once (readers see it),
 // but for the deferred ones: progress lines of a routine that runs many times a second wait in
 // memory for the next line written at once, a second, 64 KB or the end of the program.
+// Appends the line in Windows-1252: ASCII and Latin-1 (nearly every line) byte for byte in place,
+// anything else through the codec.
+void acrescentaWin1252(QByteArray& out, QStringView linha) {
+    const qsizetype n = linha.size();
+    const char16_t* t = linha.utf16();
+    for (qsizetype i = 0; i < n; ++i)
+        if (!(t[i] < 0x80 || (t[i] >= 0xA0 && t[i] <= 0xFF))) {
+            out += Win1252::encode(linha.toString());
+            return;
+        }
+    const qsizetype inicio = out.size();
+    out.resize(inicio + n);
+    char* p = out.data() + inicio;
+    for (qsizetype i = 0; i < n; ++i) p[i] = static_cast<char>(t[i]);
+}
+
 class ArquivoLog {
 public:
     ~ArquivoLog() { descarregar(); }
 
-    void escrever(const QString& linha, bool adiar) {
+    // The line given in pieces, written one after the other.
+    void escrever(std::initializer_list<QStringView> partes, bool adiar) {
         const QString& caminho = host().arquivoLog;
         if (f_.fileName() != caminho) {  // the lines waiting belong to the file of the old folder
             descarregar();
             f_.close();
             f_.setFileName(caminho);
         }
-        pendente_ += Win1252::encode(linha);
+        for (QStringView parte : partes) acrescentaWin1252(pendente_, parte);
         pendente_ += "\r\n";
         const auto agora = std::chrono::steady_clock::now();
         if (adiar && pendente_.size() < 65536 &&
@@ -744,9 +772,9 @@ ArquivoLog& arquivoLog() {
     return a;
 }
 
-void logar(const QString& linha, bool adiar) {
+void logar(std::initializer_list<QStringView> partes, bool adiar) {
     garantirConfiguracao();
-    arquivoLog().escrever(linha, adiar);
+    arquivoLog().escrever(partes, adiar);
 }
 
 }  // namespace
@@ -802,8 +830,11 @@ unsigned long Host_IdConexao() {
 void Envia_Parametro(const QString& texto, int primeiro) {
     Host& h = host();
     if (primeiro == 1 || !h.bufferLivre) {
-        h.buffer.clear();
+        // A statement's first piece is taken as it is (shared, most statements are one piece):
+        // a kept text then finds its mould by address.
+        h.buffer = texto;
         h.bufferLivre = true;
+        return;
     }
     h.buffer += texto;
 }
@@ -815,7 +846,10 @@ void Instr_SQL(int n, int primeiro, int tipo, const QString& valor) {
         c.valores.clear();
         return;
     }
-    c.valores.push_back({tipo, valor});
+    // Made in place: a posting binds a few dozen values per line.
+    Valor& v = c.valores.emplace_back();
+    v.tipo = tipo;
+    v.texto = valor;
 }
 
 void Instr_SQLPChar(int n, int flag, const QString& valor) {
@@ -1147,33 +1181,45 @@ QString Host_ArquivoLog() {
     return host().arquivoLog;
 }
 
-static QString linhaLog(const QString& texto, const QString& classe, const QString& metodo) {
-    const DataHoraLocal agora = HoraLocalAgora();
-    // "dd/mm/yyyy hh:nn:ss.zzz [classe.metodo] texto" in one buffer, the stamp digit by digit: a
-    // posting logs several lines per item.
-    char16_t carimbo[25];
-    char16_t* p = carimbo;
+// "dd/mm/yyyy hh:nn:ss.zzz [" of now, in the buffer; its length. The local date and time up to the
+// second are made once a second (the zone rules are the costly part); only the milliseconds change
+// in between: a posting logs several lines per item.
+static qsizetype carimboLog(char16_t (&carimbo)[25]) {
+    static qint64 segundoCarimbo = std::numeric_limits<qint64>::min();
+    static char16_t feito[20];
+    const qint64 agoraMs = QDateTime::currentMSecsSinceEpoch();
+    char16_t* p = feito;
     const auto digitos = [&p](int v, int n) {
         for (int k = n - 1; k >= 0; --k, v /= 10) p[k] = static_cast<char16_t>(u'0' + v % 10);
         p += n;
     };
-    digitos(agora.data.day(), 2), *p++ = u'/', digitos(agora.data.month(), 2), *p++ = u'/';
-    digitos(agora.data.year(), 4), *p++ = u' ', digitos(agora.hora.hour(), 2), *p++ = u':';
-    digitos(agora.hora.minute(), 2), *p++ = u':', digitos(agora.hora.second(), 2), *p++ = u'.';
-    digitos(agora.hora.msec(), 3), *p++ = u' ', *p++ = u'[';
-    QString linha;
-    linha.reserve(p - carimbo + classe.size() + metodo.size() + texto.size() + 3);
-    linha.append(reinterpret_cast<const QChar*>(carimbo), p - carimbo);
-    linha.append(classe).append(u'.').append(metodo).append(u"] ").append(texto);
-    return linha;
+    const qint64 segundo = agoraMs >= 0 ? agoraMs / 1000 : (agoraMs - 999) / 1000;
+    if (segundo != segundoCarimbo) {
+        const DataHoraLocal agora = HoraLocal(segundo * 1000);
+        digitos(agora.data.day(), 2), *p++ = u'/', digitos(agora.data.month(), 2), *p++ = u'/';
+        digitos(agora.data.year(), 4), *p++ = u' ', digitos(agora.hora.hour(), 2), *p++ = u':';
+        digitos(agora.hora.minute(), 2), *p++ = u':', digitos(agora.hora.second(), 2), *p++ = u'.';
+        segundoCarimbo = segundo;
+    }
+    std::copy(std::begin(feito), std::end(feito), carimbo);
+    p = carimbo + 20;
+    digitos(static_cast<int>(agoraMs - segundo * 1000), 3), *p++ = u' ', *p++ = u'[';
+    return p - carimbo;
+}
+
+// "carimbo[classe.metodo] texto", written in pieces.
+static void logarLinha(const QString& texto, const QString& classe, const QString& metodo, bool adiar) {
+    char16_t carimbo[25];
+    const qsizetype n = carimboLog(carimbo);
+    logar({QStringView(carimbo, n), classe, u".", metodo, u"] ", texto}, adiar);
 }
 
 void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {
-    logar(linhaLog(texto, classe, metodo), false);
+    logarLinha(texto, classe, metodo, false);
 }
 
 void AddLogFileAdiado(const QString& texto, const QString& classe, const QString& metodo) {
-    logar(linhaLog(texto, classe, metodo), true);
+    logarLinha(texto, classe, metodo, true);
 }
 
 static void mostrar(const QString& tela, const QString& mensagem, const QString& local, const QString& classe,

@@ -46,7 +46,10 @@ TEST_F(HostDb, TypedTextIsStoredAndReadBackAsTyped) {
                                 "acentuação ç ã é €",
                                 "Lançou só Latin-1: ÀÿÇ°ª\u00a0fim",
                                 "",
-                                "'; drop table hst_a; --"};
+                                "'; drop table hst_a; --",
+                                // Longer than the short path takes: plain, and with a quote past it.
+                                QString(130, u'ã') + QStringLiteral("fim"),
+                                QString(125, u'x') + QStringLiteral("O'Brien ç")};
     int id = 0;
     for (const QString& t : textos) {
         run(1, "insert into hst_a (id, txt) values (:id, :txt)",
