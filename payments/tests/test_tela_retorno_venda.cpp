@@ -323,6 +323,42 @@ TEST_F(TelaRetornoParceiros, FidelidadeEstornadaAoPostarORetorno) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// After the commit the partners' cancellations come first and the loyalty mark last: with both
+// failing, the benefit programme's refusal is shown before the mark's; the return stays posted.
+TEST_F(TelaRetornoParceiros, CancelamentosAntesDaMarcaDaFidelidade) {
+    vendaFidelidade("");
+    parceirosteste::instalarParceiro("QuorPbm_Orizon");
+    escreverPrograma("QuorPbm_Orizon.cfg", "erro_CQuorPBM_AddItem=Produto não elegível\n");
+    execSql("delete from orizon_comunicacao");
+    execSql("insert into orizon_comunicacao values (1, '1')");
+    execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
+            "(1, 8, 500, '--', 53, 'CODIGOVENDA:##CODIGOAUTORIZACAO:A77##PLANO:3')");
+    execSql("drop trigger if exists fidelidade_falha_marca");
+    execSql("create trigger fidelidade_falha_marca before update on vdafdl for each row begin if "
+            "new.fdl_operacao = 1 then signal sqlstate '45000' set message_text = 'marca recusada'; end if; end");
+    auto f = carregarVenda500();
+    Enfileirar(Resposta::Valor(""));
+    pedirRetorno(*f);
+    LimparTranscricao();
+    instalarModulo("MRQ445P", "0\n");
+    const QString antes = retornos();
+    for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor("S"));
+    QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
+    execSql("drop trigger fidelidade_falha_marca");
+    execSql("delete from orizon_comunicacao");
+    QFile::remove(arquivoPrograma("QuorPbm_Orizon.cfg"));
+    LimparRoteiro();
+    const QStringList caixas = textos();
+    ASSERT_EQ(caixas.size(), 4) << caixas.join('\n').toStdString();
+    EXPECT_EQ(caixas[0], "Confirma o processamento?");
+    EXPECT_EQ(caixas[1], "Produto não elegível");
+    EXPECT_TRUE(caixas[2].contains("marca recusada")) << caixas[2].toStdString();
+    EXPECT_EQ(caixas[3], "Confirma a impressão de Retorno Cliente?");
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(retornos(), QString::number(antes.toInt() + 1));
+    EXPECT_FALSE(Em_Transacao());
+}
+
 // A sale the programme never saw is posted without a call; a model other than 0 sends the items
 // without their points.
 TEST_F(TelaRetornoParceiros, FidelidadeSemRegistroOuSemPontosPorItem) {
