@@ -180,7 +180,7 @@ void RegistrarApresentadores() {
     feito = true;
     Host_SetApresentadorErro(
         [](const QString& tela, const QString& mensagem, const QString& local, const QString& classe) {
-            Caixa c{Tipo::Erro, tela, mensagem, QString()};
+            Caixa c{Tipo::Erro, tela, mensagem, QString(), 2};
             Responder(c, [&] {
                 if (temWidgets()) QMessageBox::critical(QApplication::activeWindow(), tela, mensagem);
                 return QString();

@@ -35,6 +35,10 @@ struct Caixa {
     QString texto;
     // Taken in unattended mode (and when the real box is closed some other way).
     QString padrao;
+    // The message box's icon by the host's codes: 0 warning, 1 information, 2 error, -1 none.
+    int icone = -1;
+    // Which of the host's message functions showed it ("Mensagem", "Mensagem_Aplicacao"; "" others).
+    QString origem;
 };
 
 struct Registro {

@@ -121,10 +121,9 @@ QString emMoldura(const QString& texto, const QString& inicio, const QString& fi
     return resposta;
 }
 
-QString caixaMensagem(const QString& texto, QMessageBox::Icon ic, const QString& titulo,
-                      const QString& nome) {
-    return PoliticaCaixas::Responder(Caixa{Tipo::Mensagem, titulo, texto, QString()}, [&] {
-        QMessageBox box(ic, titulo, texto, QMessageBox::Ok, QApplication::activeWindow());
+QString caixaMensagem(const QString& texto, int tipoIcone, const QString& titulo, const QString& nome) {
+    return PoliticaCaixas::Responder(Caixa{Tipo::Mensagem, titulo, texto, QString(), tipoIcone, nome}, [&] {
+        QMessageBox box(icone(tipoIcone), titulo, texto, QMessageBox::Ok, QApplication::activeWindow());
         box.setObjectName(nome);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
@@ -144,11 +143,10 @@ void mensagemLimitada(const QString& texto, int limite, const QString& titulo, i
                 aviso(texto);
                 return QString();
             }
-            if (!aplicacao) return caixaMensagem(texto, icone(tipoIcone), titulo, QStringLiteral("Mensagem"));
+            if (!aplicacao) return caixaMensagem(texto, tipoIcone, titulo, QStringLiteral("Mensagem"));
             // The application's own box gives the focus back where it was.
             QPointer<QWidget> foco = QApplication::focusWidget();
-            const QString r =
-                caixaMensagem(texto, icone(tipoIcone), titulo, QStringLiteral("Mensagem_Aplicacao"));
+            const QString r = caixaMensagem(texto, tipoIcone, titulo, QStringLiteral("Mensagem_Aplicacao"));
             if (foco) foco->setFocus();
             return r;
         });

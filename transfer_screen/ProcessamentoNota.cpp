@@ -75,6 +75,6 @@ bool TProcessamentoNota::Executar(const std::vector<TPassoProcessar>& passos) {
         }
     }
     if (AposTransacao) AposTransacao(acao_);
-    if (falho && Falhou) Falhou(status, falho->Titulo, falho->Fechar);
+    if (falho && Falhou) Falhou(status, *falho);
     return acao_ == 1;
 }

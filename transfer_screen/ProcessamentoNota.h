@@ -18,15 +18,17 @@ struct TPassoProcessar {
     // Set: once the step passed, what was posted so far is committed, this is called, and the run
     // goes on in a new transaction (the automatic transfer hands its notes over this way).
     std::function<void()> Confirmado;
+    int Icone = 2;           // icon of the failure message (host codes: 0 warning, 2 error)
+    bool Aplicacao = false;  // the failure is shown as the application's own message
 };
 
 class TProcessamentoNota {
 public:
     // Host log line.
     std::function<void(const QString& texto)> Log;
-    // A step failed: show the status (never "<.NO_MSG.>") under its caption; close in an
+    // A step failed: show the status (never "<.NO_MSG.>") as the step asks; close in an
     // unattended mode when asked. Called after the rollback.
-    std::function<void(const QString& status, const QString& titulo, bool fechar)> Falhou;
+    std::function<void(const QString& status, const TPassoProcessar& passo)> Falhou;
     // After the commit or rollback (final steps 3 on): 1 committed, 2 rolled back.
     std::function<void(int acao)> AposTransacao;
 

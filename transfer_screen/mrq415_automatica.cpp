@@ -92,15 +92,19 @@ void TFMRQ415::Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa
                                                    "Algum processo falhou lançando tranferência automática");
                               }});
             return;
-        case 1:
-            passos.push_back({QStringLiteral("Processar - Has_NotaIgual_FilialDestino"),
-                              QStringLiteral("Processar - Has_NotaIgual_FilialDestino: "), QString(), [this] {
-                                  TEntradaDestino destino(*compra_, *transferencia_, objectName());
-                                  return destino.Has_NotaIgual_FilialDestino(
-                                      Decode_FGFromStr(BoxFilial->currentText()), notaTransf_->Numero,
-                                      automatica_->Troca.Fornecedor, Get_SerieSelecionada(),
-                                      estado_.DataHoraLancamento.date());
-                              }});
+        case 1: {
+            TPassoProcessar duplicada{QStringLiteral("Processar - Has_NotaIgual_FilialDestino"),
+                                      QStringLiteral("Processar - Has_NotaIgual_FilialDestino: "), QString(),
+                                      [this] {
+                                          TEntradaDestino destino(*compra_, *transferencia_, objectName());
+                                          return destino.Has_NotaIgual_FilialDestino(
+                                              Decode_FGFromStr(BoxFilial->currentText()), notaTransf_->Numero,
+                                              automatica_->Troca.Fornecedor, Get_SerieSelecionada(),
+                                              estado_.DataHoraLancamento.date());
+                                      }};
+            // The number taken in the destination is a warning: the user picks another and posts again.
+            duplicada.Icone = 0;
+            passos.push_back(std::move(duplicada));
             passos.push_back({QStringLiteral("Processar - MoveProdutosToPreCompra"), QString(), QString(),
                               [this, log] {
                                   if (MoveProdutosToPreCompra()) return QString();
@@ -119,6 +123,7 @@ void TFMRQ415::Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa
                  QString(), QString(), [] { return QString(); }, true,
                  [] { Resultado_Modulo().Lancado = 1; }});
             return;
+        }
         default:
             passos.push_back({QStringLiteral("Processar - NF-e Commit"), QString(), QString(),
                               [] { return QString(); }, true,

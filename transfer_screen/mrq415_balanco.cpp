@@ -103,16 +103,22 @@ QString TFMRQ415::Atualizar_OperacaoProduto(const TReg_ESTLCT1c& capa) {
 // leave the count open and its ledger rows pointing at nothing.
 void TFMRQ415::Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos) {
     if (!modo_.isModo_PerdasBalancoTOV535()) return;
-    passos.push_back({QStringLiteral("Processar - Atualizar_OperacaoProduto"), QString(), QString(), [this] {
-                          const QString st = Atualizar_OperacaoProduto(*capaCompraLancada_);
-                          if (st.isEmpty()) return st;
-                          AddLogFile(QStringLiteral("Processar - Atualizar_OperacaoProduto: ") + st, objectName(),
-                                     QString());
-                          Pedir_Fechamento();
-                          if (st == QLatin1String("<.NO_MSG.>")) return st;
-                          return QStringLiteral("Houve erro ao gravar vinculo da nota com o balanço: ") + st +
-                                 QStringLiteral("\r\rProcesso completamente abortado");
-                      },
-                      true,
-                      {}});
+    TPassoProcessar vinculo{
+        QStringLiteral("Processar - Atualizar_OperacaoProduto"),
+        QString(),
+        QString(),
+        [this] {
+            const QString st = Atualizar_OperacaoProduto(*capaCompraLancada_);
+            if (st.isEmpty()) return st;
+            AddLogFile(QStringLiteral("Processar - Atualizar_OperacaoProduto: ") + st, objectName(),
+                       QString());
+            Pedir_Fechamento();
+            if (st == QLatin1String("<.NO_MSG.>")) return st;
+            return QStringLiteral("Houve erro ao gravar vinculo da nota com o balanço: ") + st +
+                   QStringLiteral("\r\rProcesso completamente abortado");
+        },
+        true,
+        {}};
+    vinculo.Aplicacao = true;
+    passos.push_back(std::move(vinculo));
 }

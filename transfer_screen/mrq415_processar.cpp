@@ -309,24 +309,29 @@ bool TFMRQ415::Checar_Entrega() {
 
 void TFMRQ415::Lancar_Documento() {
     if (HelpContext(this) != kFormBloqueado) Bloqueia_Form(this, false, desabilitadosProcessar_);
-    Mostra_MsgProc(false, QString(), false);
     TProcessamentoNota run;
     run.Log = [this](const QString& texto) { AddLogFile(texto, objectName(), QString()); };
-    run.Falhou = [this](const QString& status, const QString& titulo, bool fechar) {
+    run.Falhou = [this](const QString& status, const TPassoProcessar& passo) {
         Fecha_MsgProc();
-        Parar_Processamento(status, titulo, 2, fechar);
+        if (!passo.Aplicacao) {
+            Parar_Processamento(status, passo.Titulo, passo.Icone, passo.Fechar);
+            return;
+        }
+        Parar_Processamento(kNoMsg, QString(), passo.Icone, passo.Fechar);
+        if (mostravel(status)) Mensagem_Aplicacao(status, passo.Icone, 0);
     };
     run.AposTransacao = [this, &run](int acao) {
         if (rastroCaixa_ && Servicos_Tela().RastroCaixaDiario)
             Servicos_Tela().RastroCaixaDiario(estado_.Operacao(), acao == 1 || run.Confirmou() ? 4 : 5);
         rastroCaixa_ = false;
         if (acao == 2 && !run.Confirmou()) Devolver_NSU();
+        if (acao == 1 || run.Confirmou()) processamentoConcluido_ = true;
+        // The partners' cancellations first, then the loyalty mark.
+        Cancelamentos_AposCommit();
         if (acao == 1)
             Confirmar_EstornoFidelidade();
         else
             estornoFidelidade_.reset();
-        if (acao == 1 || run.Confirmou()) processamentoConcluido_ = true;
-        Cancelamentos_AposCommit();
         Fecha_MsgProc();
     };
     bool lancado = false;
@@ -344,6 +349,11 @@ void TFMRQ415::Lancar_Documento() {
 std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
     std::vector<TPassoProcessar> passos;
     Passos_Automatica(passos, 0);
+    // The window goes up once the automatic split has answered: the split may show boxes of its own.
+    passos.push_back({QString(), QString(), QString(), [] {
+                          Mostra_MsgProc(false, QString(), false);
+                          return QString();
+                      }});
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_Movimentacao"),
                       QStringLiteral("Processar - Lancar_Registro_Movimentacao: "),
                       QStringLiteral("Lancar_Registro_MovimentacaoXX"), [this, familia] {

@@ -178,7 +178,7 @@ Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar, const 
     qint64 antesItens = 0, fim = 0;
     std::size_t antesCapa = 0;
     TProcessamentoNota run;
-    run.Falhou = [](const QString& status, const QString&, bool) {
+    run.Falhou = [](const QString& status, const TPassoProcessar&) {
         if (status != QLatin1String("<.NO_MSG.>")) {
             std::fprintf(stderr, "%s\n", qPrintable(status));
             std::exit(1);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -191,6 +192,47 @@ TEST_F(Mensagens, HostErrorsAndMakerMessagesGoThroughThePolicy) {
     EXPECT_EQ(Transcricao()[1].caixa.tipo, Tipo::MensagemQD);
     EXPECT_EQ(Transcricao()[1].caixa.texto, QStringLiteral("Nota sem itens"));
     EXPECT_TRUE(Dialogos_Chamadas().contains("MensagemQD(Nota sem itens,1,0,0,0)"));
+}
+
+// The transcript keeps each message's icon and the function that showed it, and the real box
+// carries that icon.
+TEST_F(Mensagens, TranscriptRecordsIconAndShowingFunction) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> mostrar;
+        int icone;
+        QString origem;
+        QMessageBox::Icon real;
+    };
+    const QList<Caso> casos = {
+        {"aviso", [] { Mensagem(0, "Nota repetida", 0, 0); }, 0, "Mensagem", QMessageBox::Warning},
+        {"informação", [] { Mensagem(0, "Gravado", 1, 0); }, 1, "Mensagem", QMessageBox::Information},
+        {"erro da aplicação", [] { Mensagem_Aplicacao("Falhou", 2, 0); }, 2, "Mensagem_Aplicacao",
+         QMessageBox::Critical},
+        {"com título", [] { Mensagem_Titulo("Falhou", 2, "Passo"); }, 2, "Mensagem_Aplicacao",
+         QMessageBox::Critical},
+        {"sem ícone", [] { Mensagem(0, "Texto", 9, 0); }, 9, "Mensagem", QMessageBox::NoIcon},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LimparTranscricao();
+        QMessageBox::Icon visto = QMessageBox::Question;
+        Enfileirar(Resposta::Conduzir([&visto](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) visto = box->icon();
+            QTest::keyClick(w, Qt::Key_Return);
+        }));
+        c.mostrar();
+        ASSERT_EQ(Transcricao().size(), 1);
+        EXPECT_EQ(Transcricao()[0].caixa.icone, c.icone);
+        EXPECT_EQ(Transcricao()[0].caixa.origem, c.origem);
+        EXPECT_EQ(visto, c.real);
+    }
+    // Other boxes carry no icon of their own.
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("S"));
+    Pergunta("Continua?", "Atenção", true);
+    EXPECT_EQ(Transcricao()[0].caixa.icone, -1);
+    EXPECT_TRUE(Transcricao()[0].caixa.origem.isEmpty());
 }
 
 TEST_F(Mensagens, CaptionsByKind) {

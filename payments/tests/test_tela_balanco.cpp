@@ -143,6 +143,10 @@ TEST_F(TelaBalanco, FalhaDoVinculoDesfazTudo) {
         EXPECT_TRUE(textos().at(1).startsWith("Houve erro ao gravar vinculo da nota com o balanço: " + c.causa))
             << textos().at(1).toStdString();
         EXPECT_TRUE(textos().at(1).endsWith("\r\rProcesso completamente abortado"));
+        // The application's own error box.
+        EXPECT_EQ(Transcricao().at(1).caixa.origem, "Mensagem_Aplicacao");
+        EXPECT_EQ(Transcricao().at(1).caixa.icone, 2);
+        EXPECT_EQ(Transcricao().at(1).caixa.titulo, "Atenção");
         EXPECT_FALSE(f->ProcessamentoConcluido());
         EXPECT_EQ(q("select count(*) from estlct1c"), notas);
         EXPECT_EQ(q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 "

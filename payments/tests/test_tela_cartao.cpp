@@ -209,6 +209,7 @@ TEST_F(TelaCartao, CancelamentoFeitoSobreviveAoLancamentoQueFalha) {
     execSql("drop trigger cartao_falha_capa");
     ASSERT_EQ(caixas.size(), 2);
     EXPECT_TRUE(caixas.at(1).contains("capa recusada")) << caixas.join('\n').toStdString();
+    EXPECT_EQ(Transcricao().at(1).caixa.icone, 2) << "a failed posting is an error";
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_EQ(postados(), antes);
     EXPECT_EQ(q("select concat_ws('|', lc_oper, lc_trans_adm, lc_trans_id) from lctrnpendence"),

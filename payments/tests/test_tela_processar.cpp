@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "controls/UMsgProc.h"
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
@@ -418,6 +419,9 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
     EXPECT_TRUE(
         textos()[0].startsWith("Nota " + proxima + " já existente na filial 2 para o fornecedor 1.\r"))
         << textos()[0].toStdString();
+    // A number taken in the destination is a warning, not an error.
+    EXPECT_EQ(Transcricao().at(0).caixa.icone, 0);
+    EXPECT_EQ(Transcricao().at(0).caixa.origem, "Mensagem_Aplicacao");
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_EQ(f->Estado().QtdeItens(), 3);
     mesmoRetrato(retrato);
@@ -485,9 +489,13 @@ TEST_F(TelaAutomatica, DesdobramentoRecusadoNaoLancaNada) {
         const QString notas = q("select count(*) from estlct1t");
         const QString entradas = q("select count(*) from estlct1c");
         LimparTranscricao();
-        mensagens(2);
+        // The split answers before the processing window goes up.
+        bool janela = true;
+        Enfileirar(Resposta::Valor("", [&janela](const Caixa&) { janela = MsgProc_Form() != nullptr; }));
+        mensagens(1);
         f4(*f);
         EXPECT_EQ(textos(), (QStringList{c.mensagem, falhou}));
+        EXPECT_FALSE(janela);
         EXPECT_FALSE(f->ProcessamentoConcluido());
         EXPECT_EQ(q("select count(*) from estlct1t"), notas);
         EXPECT_EQ(q("select count(*) from estlct1c"), entradas);

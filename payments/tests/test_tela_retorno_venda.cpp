@@ -285,6 +285,21 @@ protected:
         return f;
     }
     static QString retornos() { return q("select count(*) from estlct1v where lct_nota<>500"); }
+    // Sale 500 loaded as a return and F4 pressed with `respostas` for its boxes; the returns
+    // posted before.
+    QString f4Retorno500(const QStringList& respostas) {
+        auto f = carregarVenda500();
+        Enfileirar(Resposta::Valor(""));
+        pedirRetorno(*f);
+        LimparTranscricao();
+        instalarModulo("MRQ445P", "0\n");
+        const QString antes = retornos();
+        for (const QString& r : respostas) Enfileirar(Resposta::Valor(r));
+        QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
+        concluido_ = f->ProcessamentoConcluido();
+        return antes;
+    }
+    bool concluido_ = false;
     static QString estorno() {
         return q("select concat_ws('|', fdl_id_venda, fdl_cartao, fdl_keyvda_tipo, fdl_status_sistema, "
                  "fdl_status_marka, fdl_vlr_credito, fdl_vlr_resgate) from vdafdl where fdl_operacao=1");
@@ -320,6 +335,35 @@ TEST_F(TelaRetornoParceiros, FidelidadeEstornadaAoPostarORetorno) {
     EXPECT_EQ(estorno(), QString("MK500|6001|%1|1|1|0.0000|0.0000").arg(tipo));
     EXPECT_EQ(q("select fdl_keyvda_nota from vdafdl where fdl_operacao=1"), nota);
     EXPECT_EQ(q("select count(*) from vdafdl where fdl_operacao=0 and fdl_status_marka=1"), "1");
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// After the commit the partners' cancellations come first and the loyalty mark last: with both
+// failing, the benefit programme's refusal is shown before the mark's; the return stays posted.
+TEST_F(TelaRetornoParceiros, CancelamentosAntesDaMarcaDaFidelidade) {
+    vendaFidelidade("");
+    parceirosteste::instalarParceiro("QuorPbm_Orizon");
+    escreverPrograma("QuorPbm_Orizon.cfg", "erro_CQuorPBM_AddItem=Produto não elegível\n");
+    execSql("delete from orizon_comunicacao");
+    execSql("insert into orizon_comunicacao values (1, '1')");
+    execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
+            "(1, 8, 500, '--', 53, 'CODIGOVENDA:##CODIGOAUTORIZACAO:A77##PLANO:3')");
+    execSql("drop trigger if exists fidelidade_falha_marca");
+    execSql("create trigger fidelidade_falha_marca before update on vdafdl for each row begin if "
+            "new.fdl_operacao = 1 then signal sqlstate '45000' set message_text = 'marca recusada'; end if; end");
+    const QString antes = f4Retorno500({"S", "S", "S", "S"});
+    execSql("drop trigger fidelidade_falha_marca");
+    execSql("delete from orizon_comunicacao");
+    QFile::remove(arquivoPrograma("QuorPbm_Orizon.cfg"));
+    LimparRoteiro();
+    const QStringList caixas = textos();
+    ASSERT_EQ(caixas.size(), 4) << caixas.join('\n').toStdString();
+    EXPECT_EQ(caixas[0], "Confirma o processamento?");
+    EXPECT_EQ(caixas[1], "Produto não elegível");
+    EXPECT_TRUE(caixas[2].contains("marca recusada")) << caixas[2].toStdString();
+    EXPECT_EQ(caixas[3], "Confirma a impressão de Retorno Cliente?");
+    EXPECT_TRUE(concluido_);
+    EXPECT_EQ(retornos(), QString::number(antes.toInt() + 1));
     EXPECT_FALSE(Em_Transacao());
 }
 
@@ -389,16 +433,9 @@ TEST_F(TelaRetornoParceiros, RespostasDaFidelidadeNoProcessamento) {
         execSql("delete from vdafdl");
         execSql("delete from vdafdl1");
         vendaFidelidade(k.respostas);
-        auto f = carregarVenda500();
-        Enfileirar(Resposta::Valor(""));
-        pedirRetorno(*f);
-        LimparTranscricao();
-        instalarModulo("MRQ445P", "0\n");
-        const QString antes = retornos();
-        for (const QString& r : k.caixas) Enfileirar(Resposta::Valor(r));
-        QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
+        const QString antes = f4Retorno500(k.caixas);
         EXPECT_EQ(textos(), k.textos);
-        EXPECT_EQ(f->ProcessamentoConcluido(), k.lancado);
+        EXPECT_EQ(concluido_, k.lancado);
         EXPECT_EQ(retornos(), QString::number(antes.toInt() + (k.lancado ? 1 : 0)));
         EXPECT_EQ(q("select ifnull(group_concat(concat(fdl_status_sistema, fdl_status_marka)), '') from vdafdl "
                     "where fdl_operacao=1"),
