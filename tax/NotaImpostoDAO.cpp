@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -613,24 +615,74 @@ std::shared_ptr<TNI_LctoPisCofins> lePisCofins(int canal, const QString& p) {
     return completaPisCofins(leRegular(canal, tPisCofins(), p), canal, p);
 }
 
-// An entry of the whole-item read: the key is the item's, as the join matched it exactly, but for
-// the series, which matches regardless of case and trailing blanks and is read as stored, and the
-// adjustment's operator; `participante` is the participant the table's row stands for.
+// The names "<table>.<column>" of the whole-item read, built once per table: an item's read looks
+// up some hundred and fifty columns, and building each name anew cost more than its lookup.
+struct NomesNoItem {
+    QString fg, serie, operador;
+    std::vector<QString> colunas;  // in the description's order
+};
+
 template <typename E>
-std::shared_ptr<E> leDoItem(int canal, const TabelaLcto<E>& t, const QString& p, const TNI_ChaveItem& chave,
+const NomesNoItem& nomesNoItem(const TabelaLcto<E>& t, const char* tabela) {
+    // One description may stand for several tables (the extras): kept per table name.
+    static std::map<std::string, NomesNoItem, std::less<>> cache;
+    auto it = cache.find(std::string_view(tabela));
+    if (it != cache.end()) return it->second;
+    const QString p = QLatin1String(tabela) + QLatin1Char('.');
+    NomesNoItem n{p + QLatin1String("lct_fg"), p + QLatin1String("lct_serie"),
+                  p + QLatin1String("lct_operador"), {}};
+    for (const auto& c : t.tabela.colunas) n.colunas.push_back(p + QLatin1String(c.coluna));
+    return cache.emplace(std::string(tabela), std::move(n)).first->second;
+}
+
+// One column of the current row into the field, by its full name; the same conversions as the
+// row mapper's read.
+template <typename E>
+void leColunaNoItem(int canal, const MapaLinha::Coluna<E>& c, const QString& nome, E& e, Leitura modo) {
+    namespace D = MapaLinha::detalhe;
+    std::visit(
+        [&](auto membro) {
+            auto& x = e.*membro;
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, Currency>) {
+                x = D::leMoeda(canal, nome, modo);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                x = D::leTexto(canal, nome, c.forma);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                x = D::leFlag(canal, nome);
+            } else if constexpr (std::is_same_v<T, double>) {
+                x = D::leDuplo(canal, nome);
+            } else if constexpr (std::is_same_v<T, QDate>) {
+                x = D::leData(canal, nome);
+            } else {
+                x = static_cast<T>(D::leInteiro(canal, nome, modo));
+            }
+        },
+        c.campo);
+}
+
+// An entry of the whole-item read, or null when the item has no row in the table: the key is the
+// item's, as the join matched it exactly, but for the series, which matches regardless of case and
+// trailing blanks and is read as stored, and the adjustment's operator; `participante` is the
+// participant the table's row stands for.
+template <typename E>
+std::shared_ptr<E> leDoItem(int canal, const TabelaLcto<E>& t, const char* tabela, const TNI_ChaveItem& chave,
                             std::int64_t participante) {
+    const NomesNoItem& n = nomesNoItem(t, tabela);
+    if (Ret_Parametro(canal, n.fg).isEmpty()) return nullptr;
     auto e = std::make_shared<E>();
     auto& k = e->Chave;
     k.lct_fg = chave.lct_fg;
     k.lct_base_oper = chave.lct_base_oper;
     k.lct_tipo = chave.lct_tipo;
     k.lct_nota = chave.lct_nota;
-    k.lct_serie = Ret_Parametro(canal, p + QLatin1String("lct_serie"));
+    k.lct_serie = Ret_Parametro(canal, n.serie);
     k.lct_seq = chave.lct_seq;
     k.lct_codigo_participante = participante;
-    if constexpr (kAjuste<E>)
-        k.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, p + QLatin1String("lct_operador")));
-    MapaLinha::le(canal, t.tabela, *e, t.leituraBranda ? Leitura::Branda : Leitura::Estrita, p);
+    if constexpr (kAjuste<E>) k.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, n.operador));
+    const Leitura modo = t.leituraBranda ? Leitura::Branda : Leitura::Estrita;
+    for (std::size_t i = 0; i < n.colunas.size(); ++i)
+        leColunaNoItem(canal, t.tabela.colunas[i], n.colunas[i], *e, modo);
     return e;
 }
 
@@ -1035,13 +1087,6 @@ bool executaItem(int canal, QString& sql, const TNI_ChaveItem& chave) {
     return abre(canal);
 }
 
-// The entry of the table whose columns begin with `p`, or null when the item has no row there.
-template <typename F>
-auto seHouver(int canal, const QString& p, F le) -> decltype(le()) {
-    if (Ret_Parametro(canal, p + QLatin1String("lct_fg")).isEmpty()) return nullptr;
-    return le();
-}
-
 }  // namespace
 
 TNotaImpostoDAO::TNotaImpostoDAO(std::uint8_t canal) : canal_(canal) {}
@@ -1257,20 +1302,13 @@ void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaIm
         }
         if (!linha) return;
         const int c = canal_;
-        const auto leTabela = [&](const char* tabela, const auto& t, std::int64_t participante) {
-            const QString p = QLatin1String(tabela) + QLatin1Char('.');
-            return seHouver(c, p, [&] { return leDoItem(c, t, p, chave, participante); });
-        };
         const std::int64_t participante = chave.lct_codigo_participante;
-        const auto regular = [&](const auto& t) { return leTabela(t.tabela.nome, t, participante); };
+        const auto regular = [&](const auto& t) { return leDoItem(c, t, t.tabela.nome, chave, participante); };
         item.Terceiros = regular(tTerceiros());
-        const QString cfop = QStringLiteral("lctcfop.");
-        item.CFOP = seHouver(
-            c, cfop, [&] { return completaCFOP(leDoItem(c, tCFOP(), cfop, chave, participante), c, cfop); });
-        const QString pc = QStringLiteral("lctpc.");
-        item.PisCofins = seHouver(c, pc, [&] {
-            return completaPisCofins(leDoItem(c, tPisCofins(), pc, chave, participante), c, pc);
-        });
+        item.CFOP = regular(tCFOP());
+        if (item.CFOP) completaCFOP(item.CFOP, c, QStringLiteral("lctcfop."));
+        item.PisCofins = regular(tPisCofins());
+        if (item.PisCofins) completaPisCofins(item.PisCofins, c, QStringLiteral("lctpc."));
         item.ICMS = regular(tICMS());
         item.FCP = regular(tFCP());
         item.ICMSST = regular(tICMSST());
@@ -1282,11 +1320,12 @@ void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaIm
         item.AjusteICMS = regular(tAjusteICMS());
         item.CreditoICMSSN = regular(tCreditoICMSSN());
         // The transfer side's extras and the sharing stand for no participant.
-        item.Extras = chave.lct_base_oper == kCompra          ? leTabela("estlct6c", tExtras(), participante)
-                      : chave.lct_base_oper == kTransferencia ? leTabela("estlct4t", tExtras(), 0)
+        item.Extras = chave.lct_base_oper == kCompra ? leDoItem(c, tExtras(), "estlct6c", chave, participante)
+                      : chave.lct_base_oper == kTransferencia ? leDoItem(c, tExtras(), "estlct4t", chave, 0)
                                                               : nullptr;
-        item.PartilhaICMS =
-            chave.lct_base_oper == kVenda ? leTabela("partilhaicmsitens", tPartilhaICMS(), 0) : nullptr;
+        item.PartilhaICMS = chave.lct_base_oper == kVenda
+                                ? leDoItem(c, tPartilhaICMS(), "partilhaicmsitens", chave, 0)
+                                : nullptr;
         item.ICMSEfetivo = regular(tICMSEfetivo());
         item.ICMSIsencao = regular(tICMSIsencao());
         item.DesoneracaoST = regular(tDesoneracaoST());
