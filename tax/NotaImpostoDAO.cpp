@@ -1078,10 +1078,16 @@ void preparaGravacao(int canal, GravacaoPreparada& g) {
 
 // Runs the prepared query for the key; true when it gave its row.
 bool executaItem(int canal, QString& sql, const TNI_ChaveItem& chave) {
-    QStringList nomes;
-    for (const char* nome : kParametrosItem) nomes << QLatin1Char(':') + QLatin1String(nome);
-    envia(sql, QStringLiteral("execute ") + nomePreparado(chave.lct_base_oper) + QStringLiteral(" using ") +
-                   nomes.join(QStringLiteral(", ")));
+    // The text of each side, built once.
+    static std::map<int, QString> textos;
+    QString& texto = textos[chave.lct_base_oper];
+    if (texto.isEmpty()) {
+        QStringList nomes;
+        for (const char* nome : kParametrosItem) nomes << QLatin1Char(':') + QLatin1String(nome);
+        texto = QStringLiteral("execute ") + nomePreparado(chave.lct_base_oper) + QStringLiteral(" using ") +
+                nomes.join(QStringLiteral(", "));
+    }
+    envia(sql, texto);
     Valores v(canal);
     valoresChave(v, chave);
     return abre(canal);
