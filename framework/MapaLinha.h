@@ -283,31 +283,36 @@ Linha linha(const Tabela<E>& t, const E& e) {
     return l;
 }
 
-// Reads one column of the current row into the field; `prefixo` goes before the column's name
-// (a query that reads several tables names their columns apart).
+// Reads one column of the current row, found by its full name `nome`, into the field.
 template <typename E>
-void le(int canal, const Coluna<E>& c, E& e, Leitura modo, const QString& prefixo = QString()) {
-    const QString col = prefixo + QLatin1String(c.coluna);
+void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura modo) {
     std::visit(
         [&](auto membro) {
             auto& x = e.*membro;
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, Currency>) {
-                x = detalhe::leMoeda(canal, col, modo);
+                x = detalhe::leMoeda(canal, nome, modo);
             } else if constexpr (std::is_same_v<T, QString>) {
-                x = detalhe::leTexto(canal, col, c.forma);
+                x = detalhe::leTexto(canal, nome, c.forma);
             } else if constexpr (std::is_same_v<T, bool>) {
-                x = detalhe::leFlag(canal, col);
+                x = detalhe::leFlag(canal, nome);
             } else if constexpr (std::is_same_v<T, double>) {
-                x = detalhe::leDuplo(canal, col);
+                x = detalhe::leDuplo(canal, nome);
             } else if constexpr (std::is_same_v<T, QDate>) {
-                x = detalhe::leData(canal, col);
+                x = detalhe::leData(canal, nome);
             } else {
                 // The field keeps the low bits of the converted integer.
-                x = static_cast<T>(detalhe::leInteiro(canal, col, modo));
+                x = static_cast<T>(detalhe::leInteiro(canal, nome, modo));
             }
         },
         c.campo);
+}
+
+// Reads one column of the current row into the field; `prefixo` goes before the column's name
+// (a query that reads several tables names their columns apart).
+template <typename E>
+void le(int canal, const Coluna<E>& c, E& e, Leitura modo, const QString& prefixo = QString()) {
+    leNome(canal, c, prefixo + QLatin1String(c.coluna), e, modo);
 }
 
 // Reads every column of the table from the current row.

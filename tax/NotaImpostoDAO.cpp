@@ -635,32 +635,6 @@ const NomesNoItem& nomesNoItem(const TabelaLcto<E>& t, const char* tabela) {
     return cache.emplace(std::string(tabela), std::move(n)).first->second;
 }
 
-// One column of the current row into the field, by its full name; the same conversions as the
-// row mapper's read.
-template <typename E>
-void leColunaNoItem(int canal, const MapaLinha::Coluna<E>& c, const QString& nome, E& e, Leitura modo) {
-    namespace D = MapaLinha::detalhe;
-    std::visit(
-        [&](auto membro) {
-            auto& x = e.*membro;
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, Currency>) {
-                x = D::leMoeda(canal, nome, modo);
-            } else if constexpr (std::is_same_v<T, QString>) {
-                x = D::leTexto(canal, nome, c.forma);
-            } else if constexpr (std::is_same_v<T, bool>) {
-                x = D::leFlag(canal, nome);
-            } else if constexpr (std::is_same_v<T, double>) {
-                x = D::leDuplo(canal, nome);
-            } else if constexpr (std::is_same_v<T, QDate>) {
-                x = D::leData(canal, nome);
-            } else {
-                x = static_cast<T>(D::leInteiro(canal, nome, modo));
-            }
-        },
-        c.campo);
-}
-
 // An entry of the whole-item read, or null when the item has no row in the table: the key is the
 // item's, as the join matched it exactly, but for the series, which matches regardless of case and
 // trailing blanks and is read as stored, and the adjustment's operator; `participante` is the
@@ -682,7 +656,7 @@ std::shared_ptr<E> leDoItem(int canal, const TabelaLcto<E>& t, const char* tabel
     if constexpr (kAjuste<E>) k.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, n.operador));
     const Leitura modo = t.leituraBranda ? Leitura::Branda : Leitura::Estrita;
     for (std::size_t i = 0; i < n.colunas.size(); ++i)
-        leColunaNoItem(canal, t.tabela.colunas[i], n.colunas[i], *e, modo);
+        MapaLinha::leNome(canal, t.tabela.colunas[i], n.colunas[i], *e, modo);
     return e;
 }
 
