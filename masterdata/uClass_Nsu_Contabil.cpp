@@ -10,9 +10,15 @@ constexpr int kSemContabil[] = {1,   2,   6,   100, 200, 300, 400, 500, 501,  50
                                 702, 705, 706, 803, 804, 809, 812, 900, 1000, 1001, 1102, 1103};
 
 QString envolve(const QString& marca, const QStringList& valores) {
-    QString t = QLatin1Char('<') + marca + QLatin1Char('>');
-    for (const QString& v : valores) t += QLatin1Char('<') + v + QLatin1Char('>');
-    return t + QStringLiteral("</") + marca + QLatin1Char('>');
+    // One buffer sized up front: no temporary text per value.
+    qsizetype tamanho = 2 * marca.size() + 5;
+    for (const QString& v : valores) tamanho += v.size() + 2;
+    QString t;
+    t.reserve(tamanho);
+    t.append(QLatin1Char('<')).append(marca).append(QLatin1Char('>'));
+    for (const QString& v : valores) t.append(QLatin1Char('<')).append(v).append(QLatin1Char('>'));
+    t.append(QLatin1String("</")).append(marca).append(QLatin1Char('>'));
+    return t;
 }
 
 }  // namespace

@@ -80,6 +80,11 @@ void TLancamentoTransferenciaTela::log(const QString& texto) const {
     if (Log) Log(texto);
 }
 
+TClass_Filial& TLancamentoTransferenciaTela::filial(std::unique_ptr<TClass_Filial>& guardada, int canal) {
+    if (!guardada) guardada = std::make_unique<TClass_Filial>(canal);
+    return *guardada;
+}
+
 QString TLancamentoTransferenciaTela::Get_PlanoContas_Finalidade(const TEntradaNotaTela& e,
                                                                  TNotaTransferenciaLancada& nota) {
     nota.LancaCaixa = nota.LancaRazao = nota.LancaFinanceiro = false;
@@ -163,7 +168,7 @@ QString TLancamentoTransferenciaTela::Debitar_Pontos(const TEntradaNotaTela& e, 
 }
 
 QString TLancamentoTransferenciaTela::Numerar(const TEntradaNotaTela& e, TNotaTransferenciaLancada& nota) {
-    TClass_Filial filial(kCanalFilial);
+    TClass_Filial& filial = this->filial(filialNumero_, kCanalFilial);
     TClass_Filial* porSerie = transferencia_.isSerieNaChave() ? &filial : nullptr;
     int numero = 0;
     switch (e.TipoNota) {
@@ -201,7 +206,7 @@ QString TLancamentoTransferenciaTela::Numerar(const TEntradaNotaTela& e, TNotaTr
 // used is passed over and the counter stored past the one taken.
 QString TLancamentoTransferenciaTela::Numerar_D1(const TEntradaNotaTela& e, int candidato,
                                                  TNotaTransferenciaLancada& nota) {
-    TClass_Filial filial(3);
+    TClass_Filial& filial = this->filial(filialD1_, 3);
     TClass_Filial* porSerie = transferencia_.isSerieNaChave() ? &filial : nullptr;
     for (;;) {
         bool ok = false;

@@ -8,10 +8,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "documents/uClass_Transferencia.h"
 #include "framework/Currency.h"
 
+class TClass_Filial;
 class TClass_Produto;
 class TClass_Venda;
 class TClass_Patrimonio;
@@ -121,8 +123,12 @@ private:
     QString Lancar_Item(const TEntradaNotaTela& e, const TListaItens& itens, int i,
                         const TNotaTransferenciaLancada& nota);
     void log(const QString& texto) const;
+    // The branch object of a channel, made on the first note and kept for the next ones.
+    static TClass_Filial& filial(std::unique_ptr<TClass_Filial>& guardada, int canal);
 
     TClass_Transferencia& transferencia_;
     TClass_Produto& produto_;
     TClass_Venda& venda_;
+    std::unique_ptr<TClass_Filial> filialNumero_;
+    std::unique_ptr<TClass_Filial> filialD1_;
 };

@@ -2,6 +2,7 @@
 // list getters, and the promotion lists in force.
 #include <gtest/gtest.h>
 
+#include "documents/LinhaNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "documents/uClass_Transferencia.h"
@@ -267,3 +268,27 @@ TEST_F(ListasVigentes, DatabaseFailureNamesClassAndMethod) {
 }
 
 }  // namespace
+
+// Each ICMS band lands in its own numbered column and placeholder, in band order; bands 6 and 7 are
+// not written.
+TEST(LinhaNotaFaixas, EachBandGoesToItsNumberedColumn) {
+    std::array<Currency, 7> bases{}, valores{}, aliquotas{};
+    for (int i = 0; i < 7; ++i) {
+        bases[i] = Currency::fromInteger(100 + i);
+        valores[i] = Currency::fromInteger(200 + i);
+        aliquotas[i] = Currency::fromInteger(300 + i);
+    }
+    MapaLinha::Linha linha(QStringLiteral("estlct1t"));
+    LinhaNota::ICMSPorFaixa(linha, bases, valores, aliquotas);
+    QStringList vistas;
+    linha.atribuicoes([&vistas](const MapaLinha::ColunaLinha& c) {
+        vistas << c.coluna + QLatin1Char(':') + c.parametro + QLatin1Char('=') + c.valor;
+        return true;
+    });
+    const std::pair<const char*, int> grupos[] = {{"base_icm", 100}, {"vlr_icm", 200}, {"per_icm", 300}};
+    QStringList esperadas;
+    for (const auto& [grupo, primeiro] : grupos)
+        for (int i = 1; i <= 5; ++i)
+            esperadas << QStringLiteral("lct_%1%2:%1%2=%3.00").arg(QLatin1String(grupo)).arg(i).arg(primeiro + i - 1);
+    EXPECT_EQ(vistas, esperadas);
+}
