@@ -4,6 +4,7 @@
 
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
+#include "platform/host/dk_cmyf.h"
 #include "platform/codec/Win1252.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "platform/host/dk_cmyf.h"
 #include "transfer_screen/mrq415.h"
 
 namespace {
