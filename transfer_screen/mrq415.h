@@ -439,7 +439,10 @@ private:
     void Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas);
     QString Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie);
     QString Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item);
-    QString Consultar_ProdutoEntregue(const QString& codigo);
+    // The product of a handed-in item line into the chain's current item, with its unit value;
+    // `erroInfo` heads a failure to show the product (the re-emission names it apart).
+    QString Consultar_ProdutoEntregue(const QString& codigo, Currency* unitario = nullptr,
+                                      const QString& erroInfo = QStringLiteral("Erro consultando produto: "));
     // A lot line of a handed-in file appended to the last item read.
     void Adicionar_LoteEntregue(const QString& valor);
     // The agreement payment file (mrq415_convenio.cpp).

@@ -252,13 +252,9 @@ QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador,
     const QString codigo = valor.left(8).trimmed();
     const std::int32_t quantidade = valor.mid(8, 6).trimmed().toInt();
     Atualizar_ConfigCadeia();
-    bool encontrado = false;
-    QString st = cadeia_->Hit_Produto(codigo, encontrado, false);
-    if (!st.isEmpty() || !encontrado)
-        return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? codigo : st);
     Currency unitario;
-    st = cadeia_->Show_InfoProduto(unitario);
-    if (!st.isEmpty()) return QStringLiteral("Erro mostrando info produto: ") + st;
+    QString st = Consultar_ProdutoEntregue(codigo, &unitario, QStringLiteral("Erro mostrando info produto: "));
+    if (!st.isEmpty()) return st;
     if (reemissao) unitario = Currency::parse(valor.mid(14, 10).trimmed()).value_or(Currency());
     if (!reemissao && modo_.isModo_SolicTransfTOV408() && valor.size() > 14)
         cadeia_->Atual().InfoProduto.Lotes = valor.mid(14);

@@ -144,15 +144,16 @@ QString TFMRQ415::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& ite
     return QString();
 }
 
-// The product of a handed-in item line read into the chain's current item.
-QString TFMRQ415::Consultar_ProdutoEntregue(const QString& codigo) {
+QString TFMRQ415::Consultar_ProdutoEntregue(const QString& codigo, Currency* unitario, const QString& erroInfo) {
     bool encontrado = false;
     QString st = cadeia_->Hit_Produto(codigo, encontrado, false);
     if (!st.isEmpty() || !encontrado)
         return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? codigo : st);
-    Currency unitario;
-    st = cadeia_->Show_InfoProduto(unitario);
-    return st.isEmpty() ? QString() : QStringLiteral("Erro consultando produto: ") + st;
+    Currency valor;
+    st = cadeia_->Show_InfoProduto(valor);
+    if (!st.isEmpty()) return erroInfo + st;
+    if (unitario) *unitario = valor;
+    return QString();
 }
 
 // Lot 1-20, expiry 21-30, quantity 31-35, registry 36-55 (digits), manufacture 56-65.
