@@ -38,7 +38,7 @@ struct Caixa {
     // The message box's icon by the host's codes: 0 warning, 1 information, 2 error, -1 none.
     int icone = -1;
     // Which of the host's message functions showed it ("Mensagem", "Mensagem_Aplicacao"; "" others).
-    QString origem;
+    QString origem{};
 };
 
 struct Registro {

@@ -17,7 +17,7 @@ struct TPassoProcessar {
     bool Fechar = true;  // a failure also closes the screen in an unattended mode
     // Set: once the step passed, what was posted so far is committed, this is called, and the run
     // goes on in a new transaction (the automatic transfer hands its notes over this way).
-    std::function<void()> Confirmado;
+    std::function<void()> Confirmado{};
     int Icone = 2;           // icon of the failure message (host codes: 0 warning, 2 error)
     bool Aplicacao = false;  // the failure is shown as the application's own message
 };

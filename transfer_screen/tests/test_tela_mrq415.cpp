@@ -248,7 +248,7 @@ TEST_F(TelaMRQ415, EntradaInformaOHostAoFechar) {
     par.usuario.set("DEMO");
     par.filial = 1;
     TReg_RetornoModulo ret;
-    std::memset(&ret, 0x5A, sizeof ret);
+    std::memset(static_cast<void*>(&ret), 0x5A, sizeof ret);  // garbage the entry must clear
     criar_mrq415(&ret, par);
     EXPECT_EQ(ret.lancado, 0);
     EXPECT_EQ(ret.documento.len, 0);
