@@ -1,6 +1,8 @@
 #include "framework/MapaLinha.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -42,13 +44,19 @@ QString textoInteiro(std::int64_t v) {
 
 const QString& nomeFixo(const char* nome) {
     // By the literal's address: a table's names are the same few texts on every row.
-    thread_local std::unordered_map<const char*, QString> nomes;
+    // The bytes are kept beside the text: a plain byte comparison tells whether the address
+    // still holds the same text, cheaper than comparing with the text itself.
+    struct Nome {
+        std::string bytes;
+        QString texto;
+    };
+    thread_local std::unordered_map<const char*, Nome> nomes;
     auto it = nomes.find(nome);
     if (it == nomes.end())
-        it = nomes.emplace(nome, QString::fromLatin1(nome)).first;
-    else if (it->second != QLatin1StringView(nome))
-        it->second = QString::fromLatin1(nome);  // another text at the same address
-    return it->second;
+        it = nomes.emplace(nome, Nome{nome, QString::fromLatin1(nome)}).first;
+    else if (std::strcmp(it->second.bytes.c_str(), nome) != 0)
+        it->second = Nome{nome, QString::fromLatin1(nome)};  // another text at the same address
+    return it->second.texto;
 }
 
 // ---- Valores ------------------------------------------------------------------------------------
@@ -58,8 +66,22 @@ void Valores::add(int tipo, const QString& valor) {
     primeiro_ = false;
 }
 
+void Valores::add(const ColunaLinha& c) {
+    if (c.longo)
+        longo(c.valor);
+    else if (c.casas < 0)
+        add(c.tipo, c.valor);
+    else if (c.tipo == SQL_INTEIRO)
+        inteiro(c.numero);
+    else {
+        Instr_SQLDecimal(canal_, primeiro_ ? 1 : 0, c.numero, c.casas);
+        primeiro_ = false;
+    }
+}
+
 void Valores::inteiro(std::int64_t v) {
-    add(SQL_INTEIRO, textoInteiro(v));
+    Instr_SQLInteiro(canal_, primeiro_ ? 1 : 0, v);
+    primeiro_ = false;
 }
 
 void Valores::texto(const QString& v) {
@@ -67,7 +89,8 @@ void Valores::texto(const QString& v) {
 }
 
 void Valores::decimal(Currency v, int casas) {
-    add(SQL_DECIMAL, v.toString(casas));
+    Instr_SQLDecimal(canal_, primeiro_ ? 1 : 0, v.raw(), casas);
+    primeiro_ = false;
 }
 
 void Valores::longo(const QString& v) {
@@ -207,8 +230,19 @@ Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, Q
     return *this;
 }
 
+Linha& Linha::numero(const QString& coluna, const QString& parametro, int tipo, std::int64_t numero, int casas) {
+    // Bound as a number by the host library: no text per value.
+    ColunaLinha& c = colunas_.emplace_back();
+    c.coluna = coluna;
+    c.parametro = parametro.isEmpty() ? coluna : parametro;
+    c.tipo = tipo;
+    c.numero = numero;
+    c.casas = std::max(casas, 0);
+    return *this;
+}
+
 Linha& Linha::inteiro(const QString& coluna, const QString& parametro, std::int64_t v) {
-    return valor(coluna, parametro, SQL_INTEIRO, textoInteiro(v));
+    return numero(coluna, parametro, SQL_INTEIRO, v, 0);
 }
 
 Linha& Linha::inteiro(const QString& coluna, const QString& parametro, const QString& v) {
@@ -216,7 +250,7 @@ Linha& Linha::inteiro(const QString& coluna, const QString& parametro, const QSt
 }
 
 Linha& Linha::inteiro(const char* coluna, const char* parametro, std::int64_t v) {
-    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_INTEIRO, textoInteiro(v));
+    return numero(nomeFixo(coluna), nomeFixo(parametro), SQL_INTEIRO, v, 0);
 }
 
 Linha& Linha::texto(const char* coluna, const char* parametro, const QString& v) {
@@ -224,7 +258,7 @@ Linha& Linha::texto(const char* coluna, const char* parametro, const QString& v)
 }
 
 Linha& Linha::decimal(const char* coluna, const char* parametro, Currency v, int casas) {
-    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_DECIMAL, v.toString(casas));
+    return numero(nomeFixo(coluna), nomeFixo(parametro), SQL_DECIMAL, v.raw(), casas);
 }
 
 Linha& Linha::texto(const QString& coluna, const QString& parametro, const QString& v) {
@@ -238,7 +272,7 @@ Linha& Linha::longo(const QString& coluna, const QString& parametro, const QStri
 }
 
 Linha& Linha::decimal(const QString& coluna, const QString& parametro, Currency v, int casas) {
-    return valor(coluna, parametro, SQL_DECIMAL, v.toString(casas));
+    return numero(coluna, parametro, SQL_DECIMAL, v.raw(), casas);
 }
 
 Linha& Linha::decimal(const QString& coluna, const QString& parametro, const QString& v) {
@@ -346,11 +380,7 @@ void Linha::liga(int canal, bool chaveNoFim) const {
 
 void Linha::liga(Valores& v, bool chaveNoFim) const {
     auto liga1 = [&](const ColunaLinha& c) {
-        if (!c.expressao.isEmpty()) return;
-        if (c.longo)
-            v.longo(c.valor);
-        else
-            v.add(c.tipo, c.valor);
+        if (c.expressao.isEmpty()) v.add(c);
     };
     for (const auto& c : colunas_)
         if (!chaveNoFim || !c.chave) liga1(c);
@@ -403,18 +433,19 @@ void Lote::insereOuAtualiza(Linha l) {
     for (const auto& c : l.colunas_) {
         const bool novo = c.expressao.isEmpty();
         if (c.chave && novo) {
-            const auto it = std::find_if(chaves_.begin(), chaves_.end(), [&](const auto& k) {
-                return k.first.size() == c.parametro.size() &&
-                       (k.first.constData() == c.parametro.constData() ||
-                        k.first.compare(c.parametro, Qt::CaseInsensitive) == 0);
+            const auto it = std::find_if(chaves_.begin(), chaves_.end(), [&](const ColunaLinha& k) {
+                return k.parametro.size() == c.parametro.size() &&
+                       (k.parametro.constData() == c.parametro.constData() ||
+                        k.parametro.compare(c.parametro, Qt::CaseInsensitive) == 0);
             });
             if (it == chaves_.end()) {
-                chaves_.push_back({c.parametro, {c.tipo, c.valor}});
+                chaves_.push_back(c);
                 liga.push_back(true);
                 renomeia.push_back(false);
                 continue;
             }
-            if (it->second.first == c.tipo && it->second.second == c.valor && !c.longo) {
+            if (it->tipo == c.tipo && it->casas == c.casas && it->numero == c.numero && it->valor == c.valor &&
+                !c.longo) {
                 liga.push_back(false);
                 renomeia.push_back(false);
                 continue;
@@ -530,11 +561,7 @@ QString Lote::executa(int canal, const QString& texto) const {
     for (std::size_t i = 0; i < linhas_.size(); ++i)
         for (std::size_t j = 0; j < linhas_[i].colunas_.size(); ++j) {
             if (!liga_[i][j]) continue;
-            const ColunaLinha& c = linhas_[i].colunas_[j];
-            if (c.longo)
-                v.longo(c.valor);
-            else
-                v.add(c.tipo, c.valor);
+            v.add(linhas_[i].colunas_[j]);
         }
     Exec_SQL(canal, EXEC_EXECUTAR);
     return texto;

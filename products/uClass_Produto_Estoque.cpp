@@ -399,12 +399,15 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         QString nomeOperacao;
         Get_NomeOperacao(r.Operacao, nomeOperacao);
         passo = 6;
-        if (gravaLog)
-            auditoria.Adicionar(0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
-                                QStringLiteral("Produto:%1. Lançou razão de %2. Operação %3")
-                                    .arg(r.Codigo)
-                                    .arg(lancado)
-                                    .arg(nomeOperacao));
+        if (gravaLog) {
+            // Put together in one text: every line of a posting writes it (arg() parses its pattern).
+            QString texto;
+            texto.reserve(64 + nomeOperacao.size());
+            texto.append(QStringView(u"Produto:")).append(MapaLinha::textoInteiro(r.Codigo));
+            texto.append(QStringView(u". Lançou razão de ")).append(MapaLinha::textoInteiro(lancado));
+            texto.append(QStringView(u". Operação ")).append(nomeOperacao);
+            auditoria.Adicionar(0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"), texto);
+        }
 
         custoMedio_ = custos;
         const bool lancou =
@@ -422,9 +425,10 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         passo = 34;
         status.clear();
         QString statusMD5;
-        TClass_MD5RecordsPAF::GravarAlterarMD5(
-            2, {QStringLiteral("cad_fg=\"%1\"").arg(r.FG), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)},
-            true, statusMD5);
+        TClass_MD5RecordsPAF::GravarAlterarMD5(2,
+                                               {QStringLiteral("cad_fg=\"") + MapaLinha::textoInteiro(r.FG) + u'"',
+                                                QStringLiteral("cad_codigo=\"") + MapaLinha::textoInteiro(r.Codigo) + u'"'},
+                                               true, statusMD5);
     } catch (const Exception& e) {
         gravaAuditoriaAposFalha(auditoria, e);
         Raise_Erro(QStringLiteral("Processar_Estoque-%1").arg(passo), e);
@@ -475,7 +479,7 @@ bool TClass_Produto::Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_
                                                : QStringLiteral("Não localizou item para lançar")) +
                                      QStringLiteral(" quantidade de ") +
                                      (r.Sinal == 0 ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA")) +
-                                     QStringLiteral(" de %1").arg(quantidade));
+                                     QStringLiteral(" de ") + MapaLinha::textoInteiro(quantidade));
         if (afetadas > 0) return true;
         passo = 18;
         if (!detalhe.isEmpty() && detalhe != Status::kEof) {

@@ -145,6 +145,34 @@ TEST_F(MapaLinhaTest, EachFormRoundTripsThroughTheServer) {
     EXPECT_EQ(lido->data, r.data);
 }
 
+// A row's numbers go to the host library as numbers: each is sent as the text the same value
+// would have been given as (Currency::toString, the integer's digits), at its edges and places.
+TEST_F(MapaLinhaTest, NumbersAreSentAsTheirTexts) {
+    const std::int64_t brutos[] = {0,       1,      -1,       49,         50,        -50,
+                                   5000,    -15000, 12345,    -12345,     99995000,  123456789,
+                                   std::numeric_limits<std::int64_t>::max(),
+                                   std::numeric_limits<std::int64_t>::min()};
+    const auto enviado = [](const Linha& l) {
+        QString texto;
+        const auto antes = Host_SetGanchoComando([&](const Host_Comando& c) { texto = c.texto(); });
+        l.executa(kCanal, QStringLiteral("select :v as v"));
+        Host_SetGanchoComando(antes);
+        return texto;
+    };
+    for (const std::int64_t bruto : brutos)
+        for (const int casas : {0, 1, 2, 3, 4, 10}) {
+            const Currency v = Currency::fromRaw(bruto);
+            SCOPED_TRACE(v.toString(casas).toStdString());
+            Linha l(QStringLiteral("t"));
+            l.decimal("v", "", v, casas);
+            EXPECT_EQ(enviado(l), "select " + v.toString(casas) + " as v");
+            EXPECT_EQ(Ret_Parametro(kCanal, "v"), v.toString(casas));
+            Linha i(QStringLiteral("t"));
+            i.inteiro(QStringLiteral("v"), QString(), bruto);
+            EXPECT_EQ(enviado(i), "select " + QString::number(bruto) + " as v");
+        }
+}
+
 TEST_F(MapaLinhaTest, InsertOrUpdateChangesTheRowButNotItsKey) {
     RegistroMapa r = exemplo();
     linhaDe(r).insereOuAtualiza(kCanal);

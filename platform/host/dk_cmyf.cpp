@@ -36,10 +36,49 @@ namespace {
 
 constexpr int kCanais = 5;
 
-struct Valor {
-    int tipo = SQL_TEXTO;
-    QString texto;
-};
+using Valor = Host_Valor;
+
+// Writes the number as the statement carries it, at p; the position after it. An integer, or a
+// count of ten-thousandths with `casas` places: rounded half away from zero below four, zeros
+// added above, no sign on a value that rounds to zero. Room: 24 characters and the places.
+char* escreveNumero(char* p, std::int64_t numero, int tipo, int casas) {
+    std::uint64_t m = numero < 0 ? static_cast<std::uint64_t>(-(numero + 1)) + 1 : static_cast<std::uint64_t>(numero);
+    int decimais = 0;
+    if (tipo == SQL_DECIMAL) {
+        casas = std::max(casas, 0);
+        decimais = 4;
+        if (casas < 4) {
+            static constexpr std::uint64_t kPotencias[] = {1, 10, 100, 1000, 10000};
+            const std::uint64_t d = kPotencias[4 - casas];
+            const std::uint64_t resto = m % d;
+            m = m / d + (resto * 2 >= d ? 1 : 0);
+            decimais = casas;
+        }
+    } else {
+        casas = 0;
+    }
+    char digitos[24];
+    int n = 0;
+    do {
+        digitos[n++] = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    const bool zero = n == 1 && digitos[0] == '0';
+    while (n <= decimais) digitos[n++] = '0';
+    if (numero < 0 && !zero) *p++ = '-';
+    for (int i = n - 1; i >= decimais; --i) *p++ = digitos[i];
+    if (casas > 0) {
+        *p++ = '.';
+        for (int i = decimais - 1; i >= 0; --i) *p++ = digitos[i];
+        for (int i = 4; i < casas; ++i) *p++ = '0';
+    }
+    return p;
+}
+
+// Room for a number of escreveNumero with this many places.
+std::size_t espacoNumero(int casas) {
+    return 26 + static_cast<std::size_t>(std::max(casas, 0));
+}
 
 // A statement text cut at its placeholders, kept for when the same text runs again (a posting
 // sends the same few statements for every row): the literal pieces and, after each, the index of
@@ -226,12 +265,8 @@ Host_Comando comandoDoTrace(const QByteArray& q, int canal, const std::vector<Va
     Host_Comando cmd;
     cmd.canal = canal;
     cmd.sql = q;
-    if (valores) {
-        // Made at their number and filled in place: one statement binds up to a few hundred.
-        cmd.valores.resize(static_cast<qsizetype>(valores->size()));
-        QString* destino = cmd.valores.data();
-        for (const Valor& v : *valores) *destino++ = v.texto;
-    }
+    // Numbers stay numbers: their texts are made only if the trace's reader asks.
+    if (valores) cmd.ligados = QList<Host_Valor>(valores->begin(), valores->end());
     cmd.momentoNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
@@ -498,6 +533,13 @@ bool numeroSimplesEm(std::string& out, const Valor& v) {
 
 // Appends the value as an SQL literal.
 void literalEm(std::string& out, const Valor& v, QByteArrayView nome) {
+    if (v.casas >= 0) {
+        const std::size_t inicio = out.size();
+        out.resize(inicio + espacoNumero(v.casas));
+        char* const base = out.data() + inicio;
+        out.resize(inicio + static_cast<std::size_t>(escreveNumero(base, v.numero, v.tipo, v.casas) - base));
+        return;
+    }
     switch (v.tipo) {
         case SQL_NULO:
             out += "NULL";
@@ -839,17 +881,51 @@ void Envia_Parametro(const QString& texto, int primeiro) {
     h.buffer += texto;
 }
 
-void Instr_SQL(int n, int primeiro, int tipo, const QString& valor) {
+namespace {
+// The channel's next value, made in place: a posting binds a few dozen per line.
+Valor& novoValor(int n, int primeiro, int tipo) {
     Canal& c = canal(n);
     if (primeiro == 1 || host().bufferLivre) tomarBuffer(c);
+    Valor& v = c.valores.emplace_back();
+    v.tipo = tipo;
+    return v;
+}
+}  // namespace
+
+void Instr_SQL(int n, int primeiro, int tipo, const QString& valor) {
     if (tipo == SQL_SEM_PARAMETROS) {
+        Canal& c = canal(n);
+        if (primeiro == 1 || host().bufferLivre) tomarBuffer(c);
         c.valores.clear();
         return;
     }
-    // Made in place: a posting binds a few dozen values per line.
-    Valor& v = c.valores.emplace_back();
-    v.tipo = tipo;
-    v.texto = valor;
+    novoValor(n, primeiro, tipo).texto = valor;
+}
+
+void Instr_SQLInteiro(int n, int primeiro, std::int64_t valor) {
+    Valor& v = novoValor(n, primeiro, SQL_INTEIRO);
+    v.numero = valor;
+    v.casas = 0;
+}
+
+void Instr_SQLDecimal(int n, int primeiro, std::int64_t dezMilesimos, int casas) {
+    Valor& v = novoValor(n, primeiro, SQL_DECIMAL);
+    v.numero = dezMilesimos;
+    v.casas = std::max(casas, 0);
+}
+
+QString Host_Valor::comoTexto() const {
+    if (casas < 0) return texto;
+    std::string t(espacoNumero(casas), '\0');
+    const char* fim = escreveNumero(t.data(), numero, tipo, casas);
+    return QString::fromLatin1(t.data(), static_cast<qsizetype>(fim - t.data()));
+}
+
+QStringList Host_Comando::valores() const {
+    QStringList out;
+    out.reserve(ligados.size());
+    for (const Host_Valor& v : ligados) out << v.comoTexto();
+    return out;
 }
 
 void Instr_SQLPChar(int n, int flag, const QString& valor) {
