@@ -169,6 +169,13 @@ void ValoresNomeados::liga(int canal, const QString& sql) const {
     }
 }
 
+// ---- ColunaLinha --------------------------------------------------------------------------------
+
+QString ColunaLinha::textoValor() const {
+    if (casas < 0) return valor;
+    return tipo == SQL_DECIMAL ? Currency::fromRaw(numero).toString(casas) : textoInteiro(numero);
+}
+
 // ---- Linha --------------------------------------------------------------------------------------
 
 namespace {

@@ -77,6 +77,8 @@ struct ColunaLinha {
     // of ten-thousandths written with `casas` places; -1 when the value is `valor`.
     std::int64_t numero = 0;
     int casas = -1;
+    // The value as text: `valor`, or the number's text as the statement carries it.
+    QString textoValor() const;
     bool longo = false;  // bound whole, beyond 255 characters
     QString expressao;   // SQL in place of the placeholder ("current_date"); no value is bound
     bool chave = false;  // identifies the row

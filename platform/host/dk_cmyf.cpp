@@ -23,6 +23,7 @@
 #include <iterator>
 #include <limits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <string>
@@ -42,10 +43,20 @@ using Valor = Host_Valor;
 // count of ten-thousandths with `casas` places: rounded half away from zero below four, zeros
 // added above, no sign on a value that rounds to zero. Room: 24 characters and the places.
 char* escreveNumero(char* p, std::int64_t numero, int tipo, int casas) {
+    const bool decimal = tipo == SQL_DECIMAL;
+    casas = decimal ? std::max(casas, 0) : 0;
+    if (numero == 0) {  // most of a tax row's values
+        *p++ = '0';
+        if (casas > 0) {
+            *p++ = '.';
+            std::memset(p, '0', static_cast<std::size_t>(casas));
+            p += casas;
+        }
+        return p;
+    }
     std::uint64_t m = numero < 0 ? static_cast<std::uint64_t>(-(numero + 1)) + 1 : static_cast<std::uint64_t>(numero);
     int decimais = 0;
-    if (tipo == SQL_DECIMAL) {
-        casas = std::max(casas, 0);
+    if (decimal) {
         decimais = 4;
         if (casas < 4) {
             static constexpr std::uint64_t kPotencias[] = {1, 10, 100, 1000, 10000};
@@ -54,15 +65,21 @@ char* escreveNumero(char* p, std::int64_t numero, int tipo, int casas) {
             m = m / d + (resto * 2 >= d ? 1 : 0);
             decimais = casas;
         }
-    } else {
-        casas = 0;
     }
+    // The digits, least significant first, two at a time, at least one before the places.
+    static constexpr char kPares[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
     char digitos[24];
     int n = 0;
-    do {
-        digitos[n++] = static_cast<char>('0' + m % 10);
-        m /= 10;
-    } while (m != 0);
+    while (m >= 100) {
+        const std::size_t k = static_cast<std::size_t>(m % 100) * 2;
+        m /= 100;
+        digitos[n++] = kPares[k + 1];
+        digitos[n++] = kPares[k];
+    }
+    digitos[n++] = static_cast<char>('0' + m % 10);
+    if (m >= 10) digitos[n++] = static_cast<char>('0' + m / 10);
     const bool zero = n == 1 && digitos[0] == '0';
     while (n <= decimais) digitos[n++] = '0';
     if (numero < 0 && !zero) *p++ = '-';
@@ -534,10 +551,11 @@ bool numeroSimplesEm(std::string& out, const Valor& v) {
 // Appends the value as an SQL literal.
 void literalEm(std::string& out, const Valor& v, QByteArrayView nome) {
     if (v.casas >= 0) {
-        const std::size_t inicio = out.size();
-        out.resize(inicio + espacoNumero(v.casas));
-        char* const base = out.data() + inicio;
-        out.resize(inicio + static_cast<std::size_t>(escreveNumero(base, v.numero, v.tipo, v.casas) - base));
+        // Through a buffer on the stack: the statement's room is not zero-filled first.
+        char curto[64];
+        std::string longo;
+        char* const base = espacoNumero(v.casas) <= sizeof curto ? curto : (longo.resize(espacoNumero(v.casas)), longo.data());
+        out.append(base, static_cast<std::size_t>(escreveNumero(base, v.numero, v.tipo, v.casas) - base));
         return;
     }
     switch (v.tipo) {
