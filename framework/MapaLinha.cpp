@@ -431,6 +431,26 @@ QString Linha::atualiza(int canal, const QString& atribuicoesDadas) const {
 
 // ---- Lote ---------------------------------------------------------------------------------------
 
+namespace {
+// Placeholder names compare case aside. Names made once (nomeFixo) are told by their address; the
+// others letter by letter, ASCII folded here (the general comparison costs more than the rest of a
+// row's key), anything else by the general comparison.
+bool mesmoNome(const QString& a, const QString& b) {
+    const qsizetype n = a.size();
+    if (n != b.size()) return false;
+    if (a.constData() == b.constData()) return true;
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] >= 0x80 || y[i] >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+        const char16_t fx = (x[i] >= u'A' && x[i] <= u'Z') ? x[i] + 32 : x[i];
+        const char16_t fy = (y[i] >= u'A' && y[i] <= u'Z') ? y[i] + 32 : y[i];
+        if (fx != fy) return false;
+    }
+    return true;
+}
+}  // namespace
+
 void Lote::insereOuAtualiza(Linha l) {
     // Row n's placeholders become "l<n>_<name>" when the text is built, but for key values that
     // meet no other value under their name; here only which ones and which values are bound.
@@ -440,11 +460,8 @@ void Lote::insereOuAtualiza(Linha l) {
     for (const auto& c : l.colunas_) {
         const bool novo = c.expressao.isEmpty();
         if (c.chave && novo) {
-            const auto it = std::find_if(chaves_.begin(), chaves_.end(), [&](const ColunaLinha& k) {
-                return k.parametro.size() == c.parametro.size() &&
-                       (k.parametro.constData() == c.parametro.constData() ||
-                        k.parametro.compare(c.parametro, Qt::CaseInsensitive) == 0);
-            });
+            const auto it = std::find_if(chaves_.begin(), chaves_.end(),
+                                         [&](const ColunaLinha& k) { return mesmoNome(k.parametro, c.parametro); });
             if (it == chaves_.end()) {
                 chaves_.push_back(c);
                 liga.push_back(true);

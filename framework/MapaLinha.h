@@ -289,7 +289,7 @@ void acrescenta(Linha& l, const Tabela<E>& t, const E& e) {
 // The record as a row of its table.
 template <typename E>
 Linha linha(const Tabela<E>& t, const E& e) {
-    Linha l(QString::fromLatin1(t.nome));
+    Linha l(nomeFixo(t.nome));
     acrescenta(l, t, e);
     return l;
 }

@@ -224,6 +224,32 @@ TEST_F(MapaLinhaTest, RowsOfABatchGoTogetherEachWithItsOwnValues) {
     EXPECT_THROW(grande.insereOuAtualiza(kCanal), Exception);
 }
 
+// Rows of a batch share a key value bound under the same name, case aside, wherever the name's
+// text lies; a different value, or another name of the same length, gets a placeholder of its own.
+TEST_F(MapaLinhaTest, KeyValuesOfABatchAreSharedByNameCaseAside) {
+    const auto linha = [](const char* tabela, const QString& nome, std::int64_t valor) {
+        Linha l{QString::fromLatin1(tabela)};
+        l.inteiro(QStringLiteral("k"), nome, valor).chave().inteiro(QStringLiteral("v"), QString(), 0);
+        return l;
+    };
+    MapaLinha::Lote lote;
+    lote.insereOuAtualiza(linha("t1", QStringLiteral("nota"), 5));
+    lote.insereOuAtualiza(linha("t2", QString::fromLatin1("NoTa"), 5));
+    lote.insereOuAtualiza(linha("t3", QStringLiteral("nota"), 6));
+    lote.insereOuAtualiza(linha("t4", QStringLiteral("tipo"), 5));
+    const QString sql = lote.sql();
+    EXPECT_TRUE(sql.contains("insert into t1 (k, v) values (:nota, :l1_v)")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("insert into t2 (k, v) values (:NoTa, :l2_v)")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("insert into t3 (k, v) values (:l3_nota, :l3_v)")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("insert into t4 (k, v) values (:tipo, :l4_v)")) << sql.toStdString();
+    // The shared value is bound once: a second binding would shift every value after it.
+    QStringList ligados;
+    const auto antes = Host_SetGanchoComando([&](const Host_Comando& c) { ligados = c.valores(); });
+    lote.executa(kCanal, QStringLiteral("select :nota, :l1_v, :l2_v, :l3_nota, :l3_v, :tipo, :l4_v"));
+    Host_SetGanchoComando(antes);
+    EXPECT_EQ(ligados, QStringList({"5", "0", "0", "6", "0", "5", "0"}));
+}
+
 // The update sets the columns that are not the key and finds the row by the key, whatever the
 // order the columns were given in.
 TEST_F(MapaLinhaTest, UpdateTouchesOnlyTheKeyedRow) {

@@ -553,9 +553,12 @@ void literalEm(std::string& out, const Valor& v, QByteArrayView nome) {
     if (v.casas >= 0) {
         // Through a buffer on the stack: the statement's room is not zero-filled first.
         char curto[64];
-        std::string longo;
-        char* const base = espacoNumero(v.casas) <= sizeof curto ? curto : (longo.resize(espacoNumero(v.casas)), longo.data());
-        out.append(base, static_cast<std::size_t>(escreveNumero(base, v.numero, v.tipo, v.casas) - base));
+        if (espacoNumero(v.casas) <= sizeof curto) {
+            out.append(curto, static_cast<std::size_t>(escreveNumero(curto, v.numero, v.tipo, v.casas) - curto));
+            return;
+        }
+        std::string longo(espacoNumero(v.casas), '\0');
+        out.append(longo.data(), static_cast<std::size_t>(escreveNumero(longo.data(), v.numero, v.tipo, v.casas) - longo.data()));
         return;
     }
     switch (v.tipo) {
@@ -774,15 +777,19 @@ bool arquivoRemovido(const QFile& f) {
 void acrescentaWin1252(QByteArray& out, QStringView linha) {
     const qsizetype n = linha.size();
     const char16_t* t = linha.utf16();
-    for (qsizetype i = 0; i < n; ++i)
-        if (!(t[i] < 0x80 || (t[i] >= 0xA0 && t[i] <= 0xFF))) {
-            out += Win1252::encode(linha.toString());
-            return;
-        }
     const qsizetype inicio = out.size();
     out.resize(inicio + n);
     char* p = out.data() + inicio;
-    for (qsizetype i = 0; i < n; ++i) p[i] = static_cast<char>(t[i]);
+    // Checked and copied in one pass; taken back at the first character the codec must map.
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = t[i];
+        if (!(ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))) {
+            out.truncate(inicio);
+            out += Win1252::encode(linha.toString());
+            return;
+        }
+        p[i] = static_cast<char>(ch);
+    }
 }
 
 class ArquivoLog {
@@ -902,8 +909,9 @@ void Envia_Parametro(const QString& texto, int primeiro) {
 namespace {
 // The channel's next value, made in place: a posting binds a few dozen per line.
 Valor& novoValor(int n, int primeiro, int tipo) {
-    Canal& c = canal(n);
-    if (primeiro == 1 || host().bufferLivre) tomarBuffer(c);
+    Host& h = host();
+    Canal& c = n >= 1 && n <= kCanais ? h.canais[static_cast<std::size_t>(n - 1)] : canal(n);
+    if (primeiro == 1 || h.bufferLivre) tomarBuffer(c);
     Valor& v = c.valores.emplace_back();
     v.tipo = tipo;
     return v;
