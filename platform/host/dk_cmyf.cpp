@@ -370,10 +370,16 @@ void citarEm(std::string& out, const QString& texto) {
     char* p = base;
     *p++ = '\'';
     qsizetype i = 0;
+    // ASCII the client library leaves alone: one look-up a character.
+    static constexpr auto kSimples = [] {
+        std::array<bool, 128> t{};
+        for (int c = 0x20; c < 0x7F; ++c) t[static_cast<std::size_t>(c)] = c != '\'' && c != '"' && c != '\\';
+        return t;
+    }();
     for (; i < n0; ++i) {
         const char16_t ch = u[i];
         if (ch < 0x80) {
-            if (ch < 0x20 || ch == 0x7F || ch == u'\'' || ch == u'"' || ch == u'\\') break;
+            if (!kSimples[ch]) break;
             *p++ = static_cast<char>(ch);
         } else if (ch < 0x100) {
             *p++ = static_cast<char>(0xC0 | (ch >> 6));
