@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "framework/DateUtil.h"
@@ -118,13 +120,23 @@ QString TClass_Produto::Chave_Curta(std::int32_t seqItem) {
     std::int64_t momento = QDateTime::currentMSecsSinceEpoch();
     if (momento <= ultimoMomentoChave_) momento = ultimoMomentoChave_ + 1;
     ultimoMomentoChave_ = momento;
-    const QTime t = HoraLocal(momento).hora;
+    // The local minute and second are those of the moment's whole second (zones move by whole
+    // seconds): looked up once a second, not through the zone rules for every row.
+    static std::int64_t segundoLido = std::numeric_limits<std::int64_t>::min();
+    static int minuto = 0, segundo = 0;
+    const std::int64_t doSegundo = momento >= 0 ? momento / 1000 : (momento - 999) / 1000;
+    if (doSegundo != segundoLido) {
+        const QTime t = HoraLocal(doSegundo * 1000).hora;
+        minuto = t.minute();
+        segundo = t.second();
+        segundoLido = doSegundo;
+    }
     QString chave;
     chave.reserve(10);
     acrescentaAlinhado(chave, seqItem, 2);
-    acrescentaAlinhado(chave, t.minute(), 2);
-    acrescentaAlinhado(chave, t.second(), 2);
-    acrescentaAlinhado(chave, t.msec(), 4);
+    acrescentaAlinhado(chave, minuto, 2);
+    acrescentaAlinhado(chave, segundo, 2);
+    acrescentaAlinhado(chave, static_cast<int>(momento - doSegundo * 1000), 4);
     return chave;
 }
 
@@ -259,21 +271,27 @@ int TClass_Produto::Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ&
     const bool custo = custoMedio_.Atualizar != 0;
     const bool semContabil = r.Operacao == OperacaoEstoque::CancelamentoEntrada ||
                              r.Operacao == OperacaoEstoque::DevolucaoMercadorias;
-    QString sql = QStringLiteral("update estcad1 set cad_qtde_estoque=cad_qtde_estoque") +
-                  (r.Sinal == 0 ? QStringLiteral(" - :qtde") : QStringLiteral(" + :qtde"));
-    // An emptied row loses its expiry in the same statement (assignments run left to right).
-    sql += QStringLiteral(",cad_data_vecto=if(cad_qtde_estoque=0,\"\",cad_data_vecto)");
-    if (venda) sql += QStringLiteral(",cad_dt_ult_vda=:dtultvda,cad_ult_pvenda=:ult_precovenda");
-    if (custo) {
-        sql += QStringLiteral(",cad_custo_medio=:cst_med");
-        if (!semContabil) sql += QStringLiteral(",cad_custo_contabil=:cst_contabil");
-        sql += QStringLiteral(",cad_custo_medio_contabil=:cst_med_contabil");
+    // The text follows from four switches: each made once per process (a posting updates a row
+    // per line).
+    static std::array<QString, 16> textos;
+    QString& sql = textos[(r.Sinal == 0 ? 0u : 1u) | (venda ? 2u : 0u) | (custo ? 4u : 0u) | (semContabil ? 8u : 0u)];
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("update estcad1 set cad_qtde_estoque=cad_qtde_estoque") +
+              (r.Sinal == 0 ? QStringLiteral(" - :qtde") : QStringLiteral(" + :qtde"));
+        // An emptied row loses its expiry in the same statement (assignments run left to right).
+        sql += QStringLiteral(",cad_data_vecto=if(cad_qtde_estoque=0,\"\",cad_data_vecto)");
+        if (venda) sql += QStringLiteral(",cad_dt_ult_vda=:dtultvda,cad_ult_pvenda=:ult_precovenda");
+        if (custo) {
+            sql += QStringLiteral(",cad_custo_medio=:cst_med");
+            if (!semContabil) sql += QStringLiteral(",cad_custo_contabil=:cst_contabil");
+            sql += QStringLiteral(",cad_custo_medio_contabil=:cst_med_contabil");
+        }
+        sql += QStringLiteral(" where cad_fg=:fg and cad_codigo=:cod");
+        // The limit holds against the stock as stored now: a row it would pass is not matched.
+        if (r.Sinal == 1) sql += QStringLiteral(" and cad_qtde_estoque + :qtde <= 999999");
     }
-    sql += QStringLiteral(" where cad_fg=:fg and cad_codigo=:cod");
-    // The limit holds against the stock as stored now: a row it would pass is not matched.
-    if (r.Sinal == 1) sql += QStringLiteral(" and cad_qtde_estoque + :qtde <= 999999");
     Envia_SQL(sql);
-    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(quantidade));
+    Instr_SQLInteiro(c, 1, quantidade);
     if (venda) {
         Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Data.date()));
         Instr_SQL(c, 0, SQL_DECIMAL, (r.VlrUnit - r.DeducaoVenda).toString(2));
@@ -284,8 +302,8 @@ int TClass_Produto::Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ&
         if (!semContabil) Instr_SQL(c, 0, SQL_DECIMAL, custos.CustoContabilUnit.toString(2));
         Instr_SQL(c, 0, SQL_DECIMAL, QString::number(custos.CustoMedioContabil, 'g', 15));
     }
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.FG));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
+    Instr_SQLInteiro(c, 0, r.FG);
+    Instr_SQLInteiro(c, 0, r.Codigo);
     Exec_SQL(c, EXEC_EXECUTAR);
     return Get_LastColunas_Afetadas(c);
 }
