@@ -454,9 +454,8 @@ bool mesmoNome(const QString& a, const QString& b) {
 void Lote::insereOuAtualiza(Linha l) {
     // Row n's placeholders become "l<n>_<name>" when the text is built, but for key values that
     // meet no other value under their name; here only which ones and which values are bound.
-    std::vector<bool> liga, renomeia;
-    liga.reserve(l.colunas_.size());
-    renomeia.reserve(l.colunas_.size());
+    if (marcas_.empty()) marcas_.reserve(64);
+    inicio_.push_back(marcas_.size());
     for (const auto& c : l.colunas_) {
         const bool novo = c.expressao.isEmpty();
         if (c.chave && novo) {
@@ -464,30 +463,25 @@ void Lote::insereOuAtualiza(Linha l) {
                                          [&](const ColunaLinha& k) { return mesmoNome(k.parametro, c.parametro); });
             if (it == chaves_.end()) {
                 chaves_.push_back(c);
-                liga.push_back(true);
-                renomeia.push_back(false);
+                marcas_.push_back(kLiga);
                 continue;
             }
             if (it->tipo == c.tipo && it->casas == c.casas && it->numero == c.numero && it->valor == c.valor &&
                 !c.longo) {
-                liga.push_back(false);
-                renomeia.push_back(false);
+                marcas_.push_back(0);
                 continue;
             }
         }
-        liga.push_back(novo);
-        renomeia.push_back(true);
+        marcas_.push_back(static_cast<std::uint8_t>((novo ? kLiga : 0) | kRenomeia));
     }
     linhas_.push_back(std::move(l));
-    liga_.push_back(std::move(liga));
-    renomeia_.push_back(std::move(renomeia));
 }
 
 Linha Lote::comNomes(std::size_t i) const {
     Linha l = linhas_[i];
     const QString prefixo = QLatin1Char('l') + textoInteiro(static_cast<std::int64_t>(i) + 1) + QLatin1Char('_');
     for (std::size_t j = 0; j < l.colunas_.size(); ++j)
-        if (renomeia_[i][j]) l.colunas_[j].parametro = prefixo + l.colunas_[j].parametro;
+        if (marcas_[inicio_[i] + j] & kRenomeia) l.colunas_[j].parametro = prefixo + l.colunas_[j].parametro;
     return l;
 }
 
@@ -536,13 +530,11 @@ std::size_t Lote::hashForma() const {
     const auto nome = [](const QString& s) -> std::size_t {
         return (static_cast<std::size_t>(s.size()) << 16) | (s.isEmpty() ? 0u : s.back().unicode());
     };
-    for (std::size_t i = 0; i < linhas_.size(); ++i) {
-        const Linha& l = linhas_[i];
+    std::size_t k = 0;
+    for (const Linha& l : linhas_) {
         mistura(nome(l.tabela_));
-        for (std::size_t j = 0; j < l.colunas_.size(); ++j) {
-            const ColunaLinha& c = l.colunas_[j];
-            mistura(nome(c.coluna) ^ ((c.chave ? 1u : 0u) | (liga_[i][j] ? 2u : 0u) | (renomeia_[i][j] ? 4u : 0u)) << 24);
-        }
+        for (const ColunaLinha& c : l.colunas_)
+            mistura(nome(c.coluna) ^ ((c.chave ? 1u : 0u) | (std::size_t{marcas_[k++]} << 1)) << 24);
     }
     return h;
 }
@@ -555,12 +547,12 @@ bool mesmoTexto(const QString& a, const QString& b) {
 }  // namespace
 
 bool Lote::mesmaForma(const Lote& outro) const {
-    if (linhas_.size() != outro.linhas_.size() || liga_ != outro.liga_ || renomeia_ != outro.renomeia_)
+    if (linhas_.size() != outro.linhas_.size() || marcas_ != outro.marcas_ || inicio_ != outro.inicio_)
         return false;
     for (std::size_t i = 0; i < linhas_.size(); ++i) {
         const Linha& a = linhas_[i];
         const Linha& b = outro.linhas_[i];
-        if (a.tabela_ != b.tabela_ || a.colunas_.size() != b.colunas_.size()) return false;
+        if (!mesmoTexto(a.tabela_, b.tabela_) || a.colunas_.size() != b.colunas_.size()) return false;
         for (std::size_t j = 0; j < a.colunas_.size(); ++j) {
             const ColunaLinha& x = a.colunas_[j];
             const ColunaLinha& y = b.colunas_[j];
@@ -582,11 +574,10 @@ QString Lote::executa(int canal, const QString& texto) const {
     Envia_SQL(texto);
     // Each row names its placeholders first in column order, and the rows follow one another.
     Valores v(canal);
-    for (std::size_t i = 0; i < linhas_.size(); ++i)
-        for (std::size_t j = 0; j < linhas_[i].colunas_.size(); ++j) {
-            if (!liga_[i][j]) continue;
-            v.add(linhas_[i].colunas_[j]);
-        }
+    std::size_t k = 0;
+    for (const Linha& l : linhas_)
+        for (const ColunaLinha& c : l.colunas_)
+            if (marcas_[k++] & kLiga) v.add(c);
     Exec_SQL(canal, EXEC_EXECUTAR);
     return texto;
 }

@@ -184,11 +184,12 @@ public:
 
 private:
     std::vector<Linha> linhas_;
-    // Per row and column: whether the row binds the column's value (a key value already bound
-    // under the same name by an earlier row is not bound again).
-    std::vector<std::vector<bool>> liga_;
-    // Per row and column: whether the placeholder takes the row's own name ("l<n>_").
-    std::vector<std::vector<bool>> renomeia_;
+    // Per column of every row in turn: kLiga when the row binds the column's value (a key value
+    // already bound under the same name by an earlier row is not bound again), kRenomeia when the
+    // placeholder takes the row's own name ("l<n>_"); one flat list, compared at once.
+    static constexpr std::uint8_t kLiga = 1, kRenomeia = 2;
+    std::vector<std::uint8_t> marcas_;
+    std::vector<std::size_t> inicio_;  // each row's first column in marcas_
     // The row with its placeholders named as the statement names them.
     Linha comNomes(std::size_t i) const;
     // The key values bound so far, by placeholder name: rows of one record share them.
