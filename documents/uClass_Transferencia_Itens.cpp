@@ -112,13 +112,13 @@ void TClass_Transferencia::Lancar_InfoImposto_Nota_Fiscal(const TReg_ESTLCT1t& c
             return;
         }
         const int c = Canal();
-        const QString tipo = QString::number(Get_NumTipo(imposto.Tipo));
+        const int tipo = Get_NumTipo(imposto.Tipo);
         // The row is replaced in one statement: the key columns find the row that was there and the
         // others are overwritten. Without the series flag the series is the table's default, so a
         // row of another series (another note) is left alone.
         MapaLinha::Linha l(QStringLiteral("estlct3t"));
         l.inteiro(QStringLiteral("lct_fg"), QStringLiteral("fg"), imposto.FG)
-            .inteiro(QStringLiteral("lct_tipo"), QStringLiteral("tipo"), tipo)
+            .inteiro(QStringLiteral("lct_tipo"), QStringLiteral("tipo"), std::int64_t{tipo})
             .inteiro(QStringLiteral("lct_nota"), QStringLiteral("nota"), imposto.Nota)
             .inteiro(QStringLiteral("lct_seq"), QStringLiteral("seq"), imposto.Sequencia);
         if (serieNaChave_) l.texto(QStringLiteral("lct_serie"), QStringLiteral("serie_nf"), imposto.Serie);

@@ -1,6 +1,8 @@
 #include "framework/MapaLinha.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -42,13 +44,19 @@ QString textoInteiro(std::int64_t v) {
 
 const QString& nomeFixo(const char* nome) {
     // By the literal's address: a table's names are the same few texts on every row.
-    thread_local std::unordered_map<const char*, QString> nomes;
+    // The bytes are kept beside the text: a plain byte comparison tells whether the address
+    // still holds the same text, cheaper than comparing with the text itself.
+    struct Nome {
+        std::string bytes;
+        QString texto;
+    };
+    thread_local std::unordered_map<const char*, Nome> nomes;
     auto it = nomes.find(nome);
     if (it == nomes.end())
-        it = nomes.emplace(nome, QString::fromLatin1(nome)).first;
-    else if (it->second != QLatin1StringView(nome))
-        it->second = QString::fromLatin1(nome);  // another text at the same address
-    return it->second;
+        it = nomes.emplace(nome, Nome{nome, QString::fromLatin1(nome)}).first;
+    else if (std::strcmp(it->second.bytes.c_str(), nome) != 0)
+        it->second = Nome{nome, QString::fromLatin1(nome)};  // another text at the same address
+    return it->second.texto;
 }
 
 // ---- Valores ------------------------------------------------------------------------------------
@@ -58,8 +66,22 @@ void Valores::add(int tipo, const QString& valor) {
     primeiro_ = false;
 }
 
+void Valores::add(const ColunaLinha& c) {
+    if (c.longo)
+        longo(c.valor);
+    else if (c.casas < 0)
+        add(c.tipo, c.valor);
+    else if (c.tipo == SQL_INTEIRO)
+        inteiro(c.numero);
+    else {
+        Instr_SQLDecimal(canal_, primeiro_ ? 1 : 0, c.numero, c.casas);
+        primeiro_ = false;
+    }
+}
+
 void Valores::inteiro(std::int64_t v) {
-    add(SQL_INTEIRO, textoInteiro(v));
+    Instr_SQLInteiro(canal_, primeiro_ ? 1 : 0, v);
+    primeiro_ = false;
 }
 
 void Valores::texto(const QString& v) {
@@ -67,7 +89,8 @@ void Valores::texto(const QString& v) {
 }
 
 void Valores::decimal(Currency v, int casas) {
-    add(SQL_DECIMAL, v.toString(casas));
+    Instr_SQLDecimal(canal_, primeiro_ ? 1 : 0, v.raw(), casas);
+    primeiro_ = false;
 }
 
 void Valores::longo(const QString& v) {
@@ -146,6 +169,13 @@ void ValoresNomeados::liga(int canal, const QString& sql) const {
     }
 }
 
+// ---- ColunaLinha --------------------------------------------------------------------------------
+
+QString ColunaLinha::textoValor() const {
+    if (casas < 0) return valor;
+    return tipo == SQL_DECIMAL ? Currency::fromRaw(numero).toString(casas) : textoInteiro(numero);
+}
+
 // ---- Linha --------------------------------------------------------------------------------------
 
 namespace {
@@ -207,8 +237,19 @@ Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, Q
     return *this;
 }
 
+Linha& Linha::numero(const QString& coluna, const QString& parametro, int tipo, std::int64_t numero, int casas) {
+    // Bound as a number by the host library: no text per value.
+    ColunaLinha& c = colunas_.emplace_back();
+    c.coluna = coluna;
+    c.parametro = parametro.isEmpty() ? coluna : parametro;
+    c.tipo = tipo;
+    c.numero = numero;
+    c.casas = std::max(casas, 0);
+    return *this;
+}
+
 Linha& Linha::inteiro(const QString& coluna, const QString& parametro, std::int64_t v) {
-    return valor(coluna, parametro, SQL_INTEIRO, textoInteiro(v));
+    return numero(coluna, parametro, SQL_INTEIRO, v, 0);
 }
 
 Linha& Linha::inteiro(const QString& coluna, const QString& parametro, const QString& v) {
@@ -216,7 +257,7 @@ Linha& Linha::inteiro(const QString& coluna, const QString& parametro, const QSt
 }
 
 Linha& Linha::inteiro(const char* coluna, const char* parametro, std::int64_t v) {
-    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_INTEIRO, textoInteiro(v));
+    return numero(nomeFixo(coluna), nomeFixo(parametro), SQL_INTEIRO, v, 0);
 }
 
 Linha& Linha::texto(const char* coluna, const char* parametro, const QString& v) {
@@ -224,7 +265,7 @@ Linha& Linha::texto(const char* coluna, const char* parametro, const QString& v)
 }
 
 Linha& Linha::decimal(const char* coluna, const char* parametro, Currency v, int casas) {
-    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_DECIMAL, v.toString(casas));
+    return numero(nomeFixo(coluna), nomeFixo(parametro), SQL_DECIMAL, v.raw(), casas);
 }
 
 Linha& Linha::texto(const QString& coluna, const QString& parametro, const QString& v) {
@@ -238,7 +279,7 @@ Linha& Linha::longo(const QString& coluna, const QString& parametro, const QStri
 }
 
 Linha& Linha::decimal(const QString& coluna, const QString& parametro, Currency v, int casas) {
-    return valor(coluna, parametro, SQL_DECIMAL, v.toString(casas));
+    return numero(coluna, parametro, SQL_DECIMAL, v.raw(), casas);
 }
 
 Linha& Linha::decimal(const QString& coluna, const QString& parametro, const QString& v) {
@@ -346,11 +387,7 @@ void Linha::liga(int canal, bool chaveNoFim) const {
 
 void Linha::liga(Valores& v, bool chaveNoFim) const {
     auto liga1 = [&](const ColunaLinha& c) {
-        if (!c.expressao.isEmpty()) return;
-        if (c.longo)
-            v.longo(c.valor);
-        else
-            v.add(c.tipo, c.valor);
+        if (c.expressao.isEmpty()) v.add(c);
     };
     for (const auto& c : colunas_)
         if (!chaveNoFim || !c.chave) liga1(c);
@@ -394,45 +431,57 @@ QString Linha::atualiza(int canal, const QString& atribuicoesDadas) const {
 
 // ---- Lote ---------------------------------------------------------------------------------------
 
+namespace {
+// Placeholder names compare case aside. Names made once (nomeFixo) are told by their address; the
+// others letter by letter, ASCII folded here (the general comparison costs more than the rest of a
+// row's key), anything else by the general comparison.
+bool mesmoNome(const QString& a, const QString& b) {
+    const qsizetype n = a.size();
+    if (n != b.size()) return false;
+    if (a.constData() == b.constData()) return true;
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] >= 0x80 || y[i] >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+        const char16_t fx = (x[i] >= u'A' && x[i] <= u'Z') ? x[i] + 32 : x[i];
+        const char16_t fy = (y[i] >= u'A' && y[i] <= u'Z') ? y[i] + 32 : y[i];
+        if (fx != fy) return false;
+    }
+    return true;
+}
+}  // namespace
+
 void Lote::insereOuAtualiza(Linha l) {
     // Row n's placeholders become "l<n>_<name>" when the text is built, but for key values that
     // meet no other value under their name; here only which ones and which values are bound.
-    std::vector<bool> liga, renomeia;
-    liga.reserve(l.colunas_.size());
-    renomeia.reserve(l.colunas_.size());
+    if (marcas_.empty()) marcas_.reserve(64);
+    inicio_.push_back(marcas_.size());
     for (const auto& c : l.colunas_) {
         const bool novo = c.expressao.isEmpty();
         if (c.chave && novo) {
-            const auto it = std::find_if(chaves_.begin(), chaves_.end(), [&](const auto& k) {
-                return k.first.size() == c.parametro.size() &&
-                       (k.first.constData() == c.parametro.constData() ||
-                        k.first.compare(c.parametro, Qt::CaseInsensitive) == 0);
-            });
+            const auto it = std::find_if(chaves_.begin(), chaves_.end(),
+                                         [&](const ColunaLinha& k) { return mesmoNome(k.parametro, c.parametro); });
             if (it == chaves_.end()) {
-                chaves_.push_back({c.parametro, {c.tipo, c.valor}});
-                liga.push_back(true);
-                renomeia.push_back(false);
+                chaves_.push_back(c);
+                marcas_.push_back(kLiga);
                 continue;
             }
-            if (it->second.first == c.tipo && it->second.second == c.valor && !c.longo) {
-                liga.push_back(false);
-                renomeia.push_back(false);
+            if (it->tipo == c.tipo && it->casas == c.casas && it->numero == c.numero && it->valor == c.valor &&
+                !c.longo) {
+                marcas_.push_back(0);
                 continue;
             }
         }
-        liga.push_back(novo);
-        renomeia.push_back(true);
+        marcas_.push_back(static_cast<std::uint8_t>((novo ? kLiga : 0) | kRenomeia));
     }
     linhas_.push_back(std::move(l));
-    liga_.push_back(std::move(liga));
-    renomeia_.push_back(std::move(renomeia));
 }
 
 Linha Lote::comNomes(std::size_t i) const {
     Linha l = linhas_[i];
     const QString prefixo = QLatin1Char('l') + textoInteiro(static_cast<std::int64_t>(i) + 1) + QLatin1Char('_');
     for (std::size_t j = 0; j < l.colunas_.size(); ++j)
-        if (renomeia_[i][j]) l.colunas_[j].parametro = prefixo + l.colunas_[j].parametro;
+        if (marcas_[inicio_[i] + j] & kRenomeia) l.colunas_[j].parametro = prefixo + l.colunas_[j].parametro;
     return l;
 }
 
@@ -481,13 +530,11 @@ std::size_t Lote::hashForma() const {
     const auto nome = [](const QString& s) -> std::size_t {
         return (static_cast<std::size_t>(s.size()) << 16) | (s.isEmpty() ? 0u : s.back().unicode());
     };
-    for (std::size_t i = 0; i < linhas_.size(); ++i) {
-        const Linha& l = linhas_[i];
+    std::size_t k = 0;
+    for (const Linha& l : linhas_) {
         mistura(nome(l.tabela_));
-        for (std::size_t j = 0; j < l.colunas_.size(); ++j) {
-            const ColunaLinha& c = l.colunas_[j];
-            mistura(nome(c.coluna) ^ ((c.chave ? 1u : 0u) | (liga_[i][j] ? 2u : 0u) | (renomeia_[i][j] ? 4u : 0u)) << 24);
-        }
+        for (const ColunaLinha& c : l.colunas_)
+            mistura(nome(c.coluna) ^ ((c.chave ? 1u : 0u) | (std::size_t{marcas_[k++]} << 1)) << 24);
     }
     return h;
 }
@@ -500,12 +547,12 @@ bool mesmoTexto(const QString& a, const QString& b) {
 }  // namespace
 
 bool Lote::mesmaForma(const Lote& outro) const {
-    if (linhas_.size() != outro.linhas_.size() || liga_ != outro.liga_ || renomeia_ != outro.renomeia_)
+    if (linhas_.size() != outro.linhas_.size() || marcas_ != outro.marcas_ || inicio_ != outro.inicio_)
         return false;
     for (std::size_t i = 0; i < linhas_.size(); ++i) {
         const Linha& a = linhas_[i];
         const Linha& b = outro.linhas_[i];
-        if (a.tabela_ != b.tabela_ || a.colunas_.size() != b.colunas_.size()) return false;
+        if (!mesmoTexto(a.tabela_, b.tabela_) || a.colunas_.size() != b.colunas_.size()) return false;
         for (std::size_t j = 0; j < a.colunas_.size(); ++j) {
             const ColunaLinha& x = a.colunas_[j];
             const ColunaLinha& y = b.colunas_[j];
@@ -527,15 +574,10 @@ QString Lote::executa(int canal, const QString& texto) const {
     Envia_SQL(texto);
     // Each row names its placeholders first in column order, and the rows follow one another.
     Valores v(canal);
-    for (std::size_t i = 0; i < linhas_.size(); ++i)
-        for (std::size_t j = 0; j < linhas_[i].colunas_.size(); ++j) {
-            if (!liga_[i][j]) continue;
-            const ColunaLinha& c = linhas_[i].colunas_[j];
-            if (c.longo)
-                v.longo(c.valor);
-            else
-                v.add(c.tipo, c.valor);
-        }
+    std::size_t k = 0;
+    for (const Linha& l : linhas_)
+        for (const ColunaLinha& c : l.colunas_)
+            if (marcas_[k++] & kLiga) v.add(c);
     Exec_SQL(canal, EXEC_EXECUTAR);
     return texto;
 }

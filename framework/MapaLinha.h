@@ -26,12 +26,16 @@ QString textoInteiro(std::int64_t v);
 // The text of a name given as a string literal (a column, a placeholder), made once per literal.
 const QString& nomeFixo(const char* nome);
 
+struct ColunaLinha;
+
 // The values of one statement, bound in turn through the host library; the first starts the
 // statement's values anew.
 class Valores {
 public:
     explicit Valores(int canal) : canal_(canal) {}
     void add(int tipo, const QString& valor);
+    // A column's value, its number bound as such.
+    void add(const ColunaLinha& c);
     void inteiro(std::int64_t v);
     void texto(const QString& v);
     void decimal(Currency v, int casas);
@@ -69,6 +73,12 @@ struct ColunaLinha {
     QString parametro;   // without the colon
     int tipo = 0;        // kind of the host library (SQL_TEXTO, SQL_INTEIRO, ...)
     QString valor;       // as text, in the form of its kind
+    // A number kept as such, bound without a text: the integer (`casas` 0), or a decimal's count
+    // of ten-thousandths written with `casas` places; -1 when the value is `valor`.
+    std::int64_t numero = 0;
+    int casas = -1;
+    // The value as text: `valor`, or the number's text as the statement carries it.
+    QString textoValor() const;
     bool longo = false;  // bound whole, beyond 255 characters
     QString expressao;   // SQL in place of the placeholder ("current_date"); no value is bound
     bool chave = false;  // identifies the row
@@ -140,6 +150,7 @@ public:
 private:
     friend class Lote;
     Linha& acrescenta(ColunaLinha c);
+    Linha& numero(const QString& coluna, const QString& parametro, int tipo, std::int64_t numero, int casas);
     void liga(Valores& v, bool chaveNoFim) const;
 
     QString tabela_;
@@ -173,15 +184,16 @@ public:
 
 private:
     std::vector<Linha> linhas_;
-    // Per row and column: whether the row binds the column's value (a key value already bound
-    // under the same name by an earlier row is not bound again).
-    std::vector<std::vector<bool>> liga_;
-    // Per row and column: whether the placeholder takes the row's own name ("l<n>_").
-    std::vector<std::vector<bool>> renomeia_;
+    // Per column of every row in turn: kLiga when the row binds the column's value (a key value
+    // already bound under the same name by an earlier row is not bound again), kRenomeia when the
+    // placeholder takes the row's own name ("l<n>_"); one flat list, compared at once.
+    static constexpr std::uint8_t kLiga = 1, kRenomeia = 2;
+    std::vector<std::uint8_t> marcas_;
+    std::vector<std::size_t> inicio_;  // each row's first column in marcas_
     // The row with its placeholders named as the statement names them.
     Linha comNomes(std::size_t i) const;
     // The key values bound so far, by placeholder name: rows of one record share them.
-    std::vector<std::pair<QString, std::pair<int, QString>>> chaves_;
+    std::vector<ColunaLinha> chaves_;
 };
 
 // ---- tables over the fields of a record ---------------------------------------------------------
@@ -278,7 +290,7 @@ void acrescenta(Linha& l, const Tabela<E>& t, const E& e) {
 // The record as a row of its table.
 template <typename E>
 Linha linha(const Tabela<E>& t, const E& e) {
-    Linha l(QString::fromLatin1(t.nome));
+    Linha l(nomeFixo(t.nome));
     acrescenta(l, t, e);
     return l;
 }

@@ -136,8 +136,8 @@ const QString& textoInsert(bool comChave, std::size_t n) {
 }
 
 void ligaValores(int canal, const UtilDLL::LinhaLog& l, bool primeira) {
-    Instr_SQL(canal, primeira ? 1 : 0, SQL_INTEIRO, QString::number(l.filial));
-    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(l.filialFisica));
+    Instr_SQLInteiro(canal, primeira ? 1 : 0, l.filial);
+    Instr_SQLInteiro(canal, 0, l.filialFisica);
     Instr_SQL(canal, 0, SQL_DATA, l.data);
     Instr_SQL(canal, 0, SQL_TEXTO, l.usuario);
     Instr_SQL(canal, 0, SQL_TEXTO, l.sequencia);

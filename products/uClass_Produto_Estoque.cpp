@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "framework/DateUtil.h"
@@ -118,13 +120,23 @@ QString TClass_Produto::Chave_Curta(std::int32_t seqItem) {
     std::int64_t momento = QDateTime::currentMSecsSinceEpoch();
     if (momento <= ultimoMomentoChave_) momento = ultimoMomentoChave_ + 1;
     ultimoMomentoChave_ = momento;
-    const QTime t = HoraLocal(momento).hora;
+    // The local minute and second are those of the moment's whole second (zones move by whole
+    // seconds): looked up once a second, not through the zone rules for every row.
+    static std::int64_t segundoLido = std::numeric_limits<std::int64_t>::min();
+    static int minuto = 0, segundo = 0;
+    const std::int64_t doSegundo = momento >= 0 ? momento / 1000 : (momento - 999) / 1000;
+    if (doSegundo != segundoLido) {
+        const QTime t = HoraLocal(doSegundo * 1000).hora;
+        minuto = t.minute();
+        segundo = t.second();
+        segundoLido = doSegundo;
+    }
     QString chave;
     chave.reserve(10);
     acrescentaAlinhado(chave, seqItem, 2);
-    acrescentaAlinhado(chave, t.minute(), 2);
-    acrescentaAlinhado(chave, t.second(), 2);
-    acrescentaAlinhado(chave, t.msec(), 4);
+    acrescentaAlinhado(chave, minuto, 2);
+    acrescentaAlinhado(chave, segundo, 2);
+    acrescentaAlinhado(chave, static_cast<int>(momento - doSegundo * 1000), 4);
     return chave;
 }
 
@@ -259,21 +271,27 @@ int TClass_Produto::Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ&
     const bool custo = custoMedio_.Atualizar != 0;
     const bool semContabil = r.Operacao == OperacaoEstoque::CancelamentoEntrada ||
                              r.Operacao == OperacaoEstoque::DevolucaoMercadorias;
-    QString sql = QStringLiteral("update estcad1 set cad_qtde_estoque=cad_qtde_estoque") +
-                  (r.Sinal == 0 ? QStringLiteral(" - :qtde") : QStringLiteral(" + :qtde"));
-    // An emptied row loses its expiry in the same statement (assignments run left to right).
-    sql += QStringLiteral(",cad_data_vecto=if(cad_qtde_estoque=0,\"\",cad_data_vecto)");
-    if (venda) sql += QStringLiteral(",cad_dt_ult_vda=:dtultvda,cad_ult_pvenda=:ult_precovenda");
-    if (custo) {
-        sql += QStringLiteral(",cad_custo_medio=:cst_med");
-        if (!semContabil) sql += QStringLiteral(",cad_custo_contabil=:cst_contabil");
-        sql += QStringLiteral(",cad_custo_medio_contabil=:cst_med_contabil");
+    // The text follows from four switches: each made once per process (a posting updates a row
+    // per line).
+    static std::array<QString, 16> textos;
+    QString& sql = textos[(r.Sinal == 0 ? 0u : 1u) | (venda ? 2u : 0u) | (custo ? 4u : 0u) | (semContabil ? 8u : 0u)];
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("update estcad1 set cad_qtde_estoque=cad_qtde_estoque") +
+              (r.Sinal == 0 ? QStringLiteral(" - :qtde") : QStringLiteral(" + :qtde"));
+        // An emptied row loses its expiry in the same statement (assignments run left to right).
+        sql += QStringLiteral(",cad_data_vecto=if(cad_qtde_estoque=0,\"\",cad_data_vecto)");
+        if (venda) sql += QStringLiteral(",cad_dt_ult_vda=:dtultvda,cad_ult_pvenda=:ult_precovenda");
+        if (custo) {
+            sql += QStringLiteral(",cad_custo_medio=:cst_med");
+            if (!semContabil) sql += QStringLiteral(",cad_custo_contabil=:cst_contabil");
+            sql += QStringLiteral(",cad_custo_medio_contabil=:cst_med_contabil");
+        }
+        sql += QStringLiteral(" where cad_fg=:fg and cad_codigo=:cod");
+        // The limit holds against the stock as stored now: a row it would pass is not matched.
+        if (r.Sinal == 1) sql += QStringLiteral(" and cad_qtde_estoque + :qtde <= 999999");
     }
-    sql += QStringLiteral(" where cad_fg=:fg and cad_codigo=:cod");
-    // The limit holds against the stock as stored now: a row it would pass is not matched.
-    if (r.Sinal == 1) sql += QStringLiteral(" and cad_qtde_estoque + :qtde <= 999999");
     Envia_SQL(sql);
-    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(quantidade));
+    Instr_SQLInteiro(c, 1, quantidade);
     if (venda) {
         Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Data.date()));
         Instr_SQL(c, 0, SQL_DECIMAL, (r.VlrUnit - r.DeducaoVenda).toString(2));
@@ -284,8 +302,8 @@ int TClass_Produto::Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ&
         if (!semContabil) Instr_SQL(c, 0, SQL_DECIMAL, custos.CustoContabilUnit.toString(2));
         Instr_SQL(c, 0, SQL_DECIMAL, QString::number(custos.CustoMedioContabil, 'g', 15));
     }
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.FG));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
+    Instr_SQLInteiro(c, 0, r.FG);
+    Instr_SQLInteiro(c, 0, r.Codigo);
     Exec_SQL(c, EXEC_EXECUTAR);
     return Get_LastColunas_Afetadas(c);
 }
@@ -399,12 +417,15 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         QString nomeOperacao;
         Get_NomeOperacao(r.Operacao, nomeOperacao);
         passo = 6;
-        if (gravaLog)
-            auditoria.Adicionar(0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
-                                QStringLiteral("Produto:%1. Lançou razão de %2. Operação %3")
-                                    .arg(r.Codigo)
-                                    .arg(lancado)
-                                    .arg(nomeOperacao));
+        if (gravaLog) {
+            // Put together in one text: every line of a posting writes it (arg() parses its pattern).
+            QString texto;
+            texto.reserve(64 + nomeOperacao.size());
+            texto.append(QStringView(u"Produto:")).append(MapaLinha::textoInteiro(r.Codigo));
+            texto.append(QStringView(u". Lançou razão de ")).append(MapaLinha::textoInteiro(lancado));
+            texto.append(QStringView(u". Operação ")).append(nomeOperacao);
+            auditoria.Adicionar(0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"), texto);
+        }
 
         custoMedio_ = custos;
         const bool lancou =
@@ -422,9 +443,10 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         passo = 34;
         status.clear();
         QString statusMD5;
-        TClass_MD5RecordsPAF::GravarAlterarMD5(
-            2, {QStringLiteral("cad_fg=\"%1\"").arg(r.FG), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)},
-            true, statusMD5);
+        TClass_MD5RecordsPAF::GravarAlterarMD5(2,
+                                               {QStringLiteral("cad_fg=\"") + MapaLinha::textoInteiro(r.FG) + u'"',
+                                                QStringLiteral("cad_codigo=\"") + MapaLinha::textoInteiro(r.Codigo) + u'"'},
+                                               true, statusMD5);
     } catch (const Exception& e) {
         gravaAuditoriaAposFalha(auditoria, e);
         Raise_Erro(QStringLiteral("Processar_Estoque-%1").arg(passo), e);
@@ -475,7 +497,7 @@ bool TClass_Produto::Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_
                                                : QStringLiteral("Não localizou item para lançar")) +
                                      QStringLiteral(" quantidade de ") +
                                      (r.Sinal == 0 ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA")) +
-                                     QStringLiteral(" de %1").arg(quantidade));
+                                     QStringLiteral(" de ") + MapaLinha::textoInteiro(quantidade));
         if (afetadas > 0) return true;
         passo = 18;
         if (!detalhe.isEmpty() && detalhe != Status::kEof) {

@@ -177,7 +177,7 @@ void colunasChave(Linha& l, const K& k, const char* participante) {
         .inteiro("lct_nota", "nota", k.lct_nota)
         .texto("lct_serie", "serie", k.lct_serie)
         .inteiro("lct_seq", "seq", k.lct_seq)
-        .inteiro(QString::fromLatin1(participante), "codigo_participante", k.lct_codigo_participante);
+        .inteiro(participante, "codigo_participante", k.lct_codigo_participante);
     if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>)
         l.inteiro("lct_operador", "operador", k.lct_operador);
     l.chave();
@@ -194,7 +194,7 @@ void colunasItem(Linha& l, const TNI_ChaveItem& k) {
 
 template <typename E>
 Linha linhaRegular(const TabelaLcto<E>& t, const E& e) {
-    Linha l(QString::fromLatin1(t.tabela.nome));
+    Linha l(MapaLinha::nomeFixo(t.tabela.nome));
     colunasChave(l, e.Chave, t.participante);
     MapaLinha::acrescenta(l, t.tabela, e);
     return l;

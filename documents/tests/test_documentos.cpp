@@ -282,7 +282,7 @@ TEST(LinhaNotaFaixas, EachBandGoesToItsNumberedColumn) {
     LinhaNota::ICMSPorFaixa(linha, bases, valores, aliquotas);
     QStringList vistas;
     linha.atribuicoes([&vistas](const MapaLinha::ColunaLinha& c) {
-        vistas << c.coluna + QLatin1Char(':') + c.parametro + QLatin1Char('=') + c.valor;
+        vistas << c.coluna + QLatin1Char(':') + c.parametro + QLatin1Char('=') + c.textoValor();
         return true;
     });
     const std::pair<const char*, int> grupos[] = {{"base_icm", 100}, {"vlr_icm", 200}, {"per_icm", 300}};

@@ -145,6 +145,34 @@ TEST_F(MapaLinhaTest, EachFormRoundTripsThroughTheServer) {
     EXPECT_EQ(lido->data, r.data);
 }
 
+// A row's numbers go to the host library as numbers: each is sent as the text the same value
+// would have been given as (Currency::toString, the integer's digits), at its edges and places.
+TEST_F(MapaLinhaTest, NumbersAreSentAsTheirTexts) {
+    const std::int64_t brutos[] = {0,       1,      -1,       49,         50,        -50,
+                                   5000,    -15000, 12345,    -12345,     99995000,  123456789,
+                                   std::numeric_limits<std::int64_t>::max(),
+                                   std::numeric_limits<std::int64_t>::min()};
+    const auto enviado = [](const Linha& l) {
+        QString texto;
+        const auto antes = Host_SetGanchoComando([&](const Host_Comando& c) { texto = c.texto(); });
+        l.executa(kCanal, QStringLiteral("select :v as v"));
+        Host_SetGanchoComando(antes);
+        return texto;
+    };
+    for (const std::int64_t bruto : brutos)
+        for (const int casas : {0, 1, 2, 3, 4, 10}) {
+            const Currency v = Currency::fromRaw(bruto);
+            SCOPED_TRACE(v.toString(casas).toStdString());
+            Linha l(QStringLiteral("t"));
+            l.decimal("v", "", v, casas);
+            EXPECT_EQ(enviado(l), "select " + v.toString(casas) + " as v");
+            EXPECT_EQ(Ret_Parametro(kCanal, "v"), v.toString(casas));
+            Linha i(QStringLiteral("t"));
+            i.inteiro(QStringLiteral("v"), QString(), bruto);
+            EXPECT_EQ(enviado(i), "select " + QString::number(bruto) + " as v");
+        }
+}
+
 TEST_F(MapaLinhaTest, InsertOrUpdateChangesTheRowButNotItsKey) {
     RegistroMapa r = exemplo();
     linhaDe(r).insereOuAtualiza(kCanal);
@@ -194,6 +222,32 @@ TEST_F(MapaLinhaTest, RowsOfABatchGoTogetherEachWithItsOwnValues) {
     falho.insereOuAtualiza(linhaDe(b));
     EXPECT_THROW(falho.executa(kCanal), Exception);
     EXPECT_THROW(grande.insereOuAtualiza(kCanal), Exception);
+}
+
+// Rows of a batch share a key value bound under the same name, case aside, wherever the name's
+// text lies; a different value, or another name of the same length, gets a placeholder of its own.
+TEST_F(MapaLinhaTest, KeyValuesOfABatchAreSharedByNameCaseAside) {
+    const auto linha = [](const char* tabela, const QString& nome, std::int64_t valor) {
+        Linha l{QString::fromLatin1(tabela)};
+        l.inteiro(QStringLiteral("k"), nome, valor).chave().inteiro(QStringLiteral("v"), QString(), 0);
+        return l;
+    };
+    MapaLinha::Lote lote;
+    lote.insereOuAtualiza(linha("t1", QStringLiteral("nota"), 5));
+    lote.insereOuAtualiza(linha("t2", QString::fromLatin1("NoTa"), 5));
+    lote.insereOuAtualiza(linha("t3", QStringLiteral("nota"), 6));
+    lote.insereOuAtualiza(linha("t4", QStringLiteral("tipo"), 5));
+    const QString sql = lote.sql();
+    EXPECT_TRUE(sql.contains("insert into t1 (k, v) values (:nota, :l1_v)")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("insert into t2 (k, v) values (:NoTa, :l2_v)")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("insert into t3 (k, v) values (:l3_nota, :l3_v)")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("insert into t4 (k, v) values (:tipo, :l4_v)")) << sql.toStdString();
+    // The shared value is bound once: a second binding would shift every value after it.
+    QStringList ligados;
+    const auto antes = Host_SetGanchoComando([&](const Host_Comando& c) { ligados = c.valores(); });
+    lote.executa(kCanal, QStringLiteral("select :nota, :l1_v, :l2_v, :l3_nota, :l3_v, :tipo, :l4_v"));
+    Host_SetGanchoComando(antes);
+    EXPECT_EQ(ligados, QStringList({"5", "0", "0", "6", "0", "5", "0"}));
 }
 
 // The update sets the columns that are not the key and finds the row by the key, whatever the

@@ -1427,7 +1427,7 @@ TEST_F(TelaProcessar, ReemissaoGravaInformacoesComplementares) {
     const auto antes = notateste::Retrato();
     bool falhou = false;
     Host_SetGanchoComando([&](const Host_Comando& c) {
-        if (c.texto().startsWith("insert into trninf1") && c.valores.contains("NOTA REEMITIDA DA 4521")) {
+        if (c.texto().startsWith("insert into trninf1") && c.valores().contains("NOTA REEMITIDA DA 4521")) {
             Host_FalharComando(1);  // this very statement
             falhou = true;
         }

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <limits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <string>
@@ -36,10 +37,65 @@ namespace {
 
 constexpr int kCanais = 5;
 
-struct Valor {
-    int tipo = SQL_TEXTO;
-    QString texto;
-};
+using Valor = Host_Valor;
+
+// Writes the number as the statement carries it, at p; the position after it. An integer, or a
+// count of ten-thousandths with `casas` places: rounded half away from zero below four, zeros
+// added above, no sign on a value that rounds to zero. Room: 24 characters and the places.
+char* escreveNumero(char* p, std::int64_t numero, int tipo, int casas) {
+    const bool decimal = tipo == SQL_DECIMAL;
+    casas = decimal ? std::max(casas, 0) : 0;
+    if (numero == 0) {  // most of a tax row's values
+        *p++ = '0';
+        if (casas > 0) {
+            *p++ = '.';
+            std::memset(p, '0', static_cast<std::size_t>(casas));
+            p += casas;
+        }
+        return p;
+    }
+    std::uint64_t m = numero < 0 ? static_cast<std::uint64_t>(-(numero + 1)) + 1 : static_cast<std::uint64_t>(numero);
+    int decimais = 0;
+    if (decimal) {
+        decimais = 4;
+        if (casas < 4) {
+            static constexpr std::uint64_t kPotencias[] = {1, 10, 100, 1000, 10000};
+            const std::uint64_t d = kPotencias[4 - casas];
+            const std::uint64_t resto = m % d;
+            m = m / d + (resto * 2 >= d ? 1 : 0);
+            decimais = casas;
+        }
+    }
+    // The digits, least significant first, two at a time, at least one before the places.
+    static constexpr char kPares[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+    char digitos[24];
+    int n = 0;
+    while (m >= 100) {
+        const std::size_t k = static_cast<std::size_t>(m % 100) * 2;
+        m /= 100;
+        digitos[n++] = kPares[k + 1];
+        digitos[n++] = kPares[k];
+    }
+    digitos[n++] = static_cast<char>('0' + m % 10);
+    if (m >= 10) digitos[n++] = static_cast<char>('0' + m / 10);
+    const bool zero = n == 1 && digitos[0] == '0';
+    while (n <= decimais) digitos[n++] = '0';
+    if (numero < 0 && !zero) *p++ = '-';
+    for (int i = n - 1; i >= decimais; --i) *p++ = digitos[i];
+    if (casas > 0) {
+        *p++ = '.';
+        for (int i = decimais - 1; i >= 0; --i) *p++ = digitos[i];
+        for (int i = 4; i < casas; ++i) *p++ = '0';
+    }
+    return p;
+}
+
+// Room for a number of escreveNumero with this many places.
+std::size_t espacoNumero(int casas) {
+    return 26 + static_cast<std::size_t>(std::max(casas, 0));
+}
 
 // A statement text cut at its placeholders, kept for when the same text runs again (a posting
 // sends the same few statements for every row): the literal pieces and, after each, the index of
@@ -226,12 +282,8 @@ Host_Comando comandoDoTrace(const QByteArray& q, int canal, const std::vector<Va
     Host_Comando cmd;
     cmd.canal = canal;
     cmd.sql = q;
-    if (valores) {
-        // Made at their number and filled in place: one statement binds up to a few hundred.
-        cmd.valores.resize(static_cast<qsizetype>(valores->size()));
-        QString* destino = cmd.valores.data();
-        for (const Valor& v : *valores) *destino++ = v.texto;
-    }
+    // Numbers stay numbers: their texts are made only if the trace's reader asks.
+    if (valores) cmd.ligados = QList<Host_Valor>(valores->begin(), valores->end());
     cmd.momentoNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
@@ -318,10 +370,16 @@ void citarEm(std::string& out, const QString& texto) {
     char* p = base;
     *p++ = '\'';
     qsizetype i = 0;
+    // ASCII the client library leaves alone: one look-up a character.
+    static constexpr auto kSimples = [] {
+        std::array<bool, 128> t{};
+        for (int c = 0x20; c < 0x7F; ++c) t[static_cast<std::size_t>(c)] = c != '\'' && c != '"' && c != '\\';
+        return t;
+    }();
     for (; i < n0; ++i) {
         const char16_t ch = u[i];
         if (ch < 0x80) {
-            if (ch < 0x20 || ch == 0x7F || ch == u'\'' || ch == u'"' || ch == u'\\') break;
+            if (!kSimples[ch]) break;
             *p++ = static_cast<char>(ch);
         } else if (ch < 0x100) {
             *p++ = static_cast<char>(0xC0 | (ch >> 6));
@@ -498,6 +556,17 @@ bool numeroSimplesEm(std::string& out, const Valor& v) {
 
 // Appends the value as an SQL literal.
 void literalEm(std::string& out, const Valor& v, QByteArrayView nome) {
+    if (v.casas >= 0) {
+        // Through a buffer on the stack: the statement's room is not zero-filled first.
+        char curto[64];
+        if (espacoNumero(v.casas) <= sizeof curto) {
+            out.append(curto, static_cast<std::size_t>(escreveNumero(curto, v.numero, v.tipo, v.casas) - curto));
+            return;
+        }
+        std::string longo(espacoNumero(v.casas), '\0');
+        out.append(longo.data(), static_cast<std::size_t>(escreveNumero(longo.data(), v.numero, v.tipo, v.casas) - longo.data()));
+        return;
+    }
     switch (v.tipo) {
         case SQL_NULO:
             out += "NULL";
@@ -714,15 +783,19 @@ bool arquivoRemovido(const QFile& f) {
 void acrescentaWin1252(QByteArray& out, QStringView linha) {
     const qsizetype n = linha.size();
     const char16_t* t = linha.utf16();
-    for (qsizetype i = 0; i < n; ++i)
-        if (!(t[i] < 0x80 || (t[i] >= 0xA0 && t[i] <= 0xFF))) {
-            out += Win1252::encode(linha.toString());
-            return;
-        }
     const qsizetype inicio = out.size();
     out.resize(inicio + n);
     char* p = out.data() + inicio;
-    for (qsizetype i = 0; i < n; ++i) p[i] = static_cast<char>(t[i]);
+    // Checked and copied in one pass; taken back at the first character the codec must map.
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = t[i];
+        if (!(ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))) {
+            out.truncate(inicio);
+            out += Win1252::encode(linha.toString());
+            return;
+        }
+        p[i] = static_cast<char>(ch);
+    }
 }
 
 class ArquivoLog {
@@ -839,17 +912,52 @@ void Envia_Parametro(const QString& texto, int primeiro) {
     h.buffer += texto;
 }
 
+namespace {
+// The channel's next value, made in place: a posting binds a few dozen per line.
+Valor& novoValor(int n, int primeiro, int tipo) {
+    Host& h = host();
+    Canal& c = n >= 1 && n <= kCanais ? h.canais[static_cast<std::size_t>(n - 1)] : canal(n);
+    if (primeiro == 1 || h.bufferLivre) tomarBuffer(c);
+    Valor& v = c.valores.emplace_back();
+    v.tipo = tipo;
+    return v;
+}
+}  // namespace
+
 void Instr_SQL(int n, int primeiro, int tipo, const QString& valor) {
-    Canal& c = canal(n);
-    if (primeiro == 1 || host().bufferLivre) tomarBuffer(c);
     if (tipo == SQL_SEM_PARAMETROS) {
+        Canal& c = canal(n);
+        if (primeiro == 1 || host().bufferLivre) tomarBuffer(c);
         c.valores.clear();
         return;
     }
-    // Made in place: a posting binds a few dozen values per line.
-    Valor& v = c.valores.emplace_back();
-    v.tipo = tipo;
-    v.texto = valor;
+    novoValor(n, primeiro, tipo).texto = valor;
+}
+
+void Instr_SQLInteiro(int n, int primeiro, std::int64_t valor) {
+    Valor& v = novoValor(n, primeiro, SQL_INTEIRO);
+    v.numero = valor;
+    v.casas = 0;
+}
+
+void Instr_SQLDecimal(int n, int primeiro, std::int64_t dezMilesimos, int casas) {
+    Valor& v = novoValor(n, primeiro, SQL_DECIMAL);
+    v.numero = dezMilesimos;
+    v.casas = std::max(casas, 0);
+}
+
+QString Host_Valor::comoTexto() const {
+    if (casas < 0) return texto;
+    std::string t(espacoNumero(casas), '\0');
+    const char* fim = escreveNumero(t.data(), numero, tipo, casas);
+    return QString::fromLatin1(t.data(), static_cast<qsizetype>(fim - t.data()));
+}
+
+QStringList Host_Comando::valores() const {
+    QStringList out;
+    out.reserve(ligados.size());
+    for (const Host_Valor& v : ligados) out << v.comoTexto();
+    return out;
 }
 
 void Instr_SQLPChar(int n, int flag, const QString& valor) {

@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 #include "platform/host/Exception.h"
@@ -27,11 +29,23 @@ MRQ_EXPORT void Host_SetParametro(int numero, const QString& valor);
 using Host_ApresentadorErro = std::function<void(const QString& tela, const QString& mensagem,
                                                  const QString& local, const QString& classe)>;
 MRQ_EXPORT Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentador);
+// A bound value: its kind (SQL_TEXTO, ...) and its text, or a number kept as such
+// (Instr_SQLInteiro, Instr_SQLDecimal), whose text is made only when asked for.
+struct Host_Valor {
+    int tipo = 0;
+    QString texto;
+    std::int64_t numero = 0;  // the integer, or the decimal's count of ten-thousandths
+    int casas = -1;           // -1: the value is `texto`; else the places a decimal is written with
+    // The text as given, or the number's as the statement carries it.
+    QString comoTexto() const;
+};
 // One statement as it goes to the server: the trace of the library.
 struct Host_Comando {
     int canal = 0;         // query channel 1-5; 0 for the library's own (transactions, probes, warnings)
     QByteArray sql;        // as sent (UTF-8), the bound values in place
-    QStringList valores;   // the bound values as given, in order
+    QList<Host_Valor> ligados;  // the bound values as given, in order
+    // Their texts.
+    QStringList valores() const;
     qint64 momentoNs = 0;  // std::chrono::steady_clock when sent, in nanoseconds
     QString texto() const { return QString::fromUtf8(sql); }
     // A statement reads as its text (callers that only look at the text take a QString).
@@ -67,6 +81,10 @@ enum : int { EXEC_ABRIR = 0, EXEC_EXECUTAR = 1, EXEC_EOF = 2, EXEC_PROXIMO = 3 }
 
 MRQ_EXPORT void Envia_Parametro(const QString& texto, int primeiro);
 MRQ_EXPORT void Instr_SQL(int canal, int primeiro, int tipo, const QString& valor);
+// A number bound without a text: an integer, or a count of ten-thousandths written with `casas`
+// decimal places ("." between, rounded half away from zero; more than four places add zeros).
+MRQ_EXPORT void Instr_SQLInteiro(int canal, int primeiro, std::int64_t valor);
+MRQ_EXPORT void Instr_SQLDecimal(int canal, int primeiro, std::int64_t dezMilesimos, int casas);
 // Binds a value of any length; the flag is its 0-based position (0 starts the values anew).
 MRQ_EXPORT void Instr_SQLPChar(int canal, int flag, const QString& valor);
 // Mode 2 answers true when no row is current; the other modes answer false.

@@ -3,6 +3,8 @@
 // failed posting that the caller's rollback undoes whole.
 
 #include <QRegularExpression>
+#include <QThread>
+#include <QTime>
 #include <gtest/gtest.h>
 
 #include "framework/ParametrosHost.h"
@@ -193,6 +195,29 @@ TEST_F(Estoque, ShortLedgerKeyHasTenDigitsLedByTheSequence) {
         EXPECT_TRUE(QRegularExpression("^[0-9]{10}$").match(chave).hasMatch()) << chave.toStdString();
         EXPECT_TRUE(chave.startsWith(QLatin1String(inicio))) << chave.toStdString();
         EXPECT_TRUE(chave.mid(2, 2).toInt() < 60 && chave.mid(4, 2).toInt() < 60) << chave.toStdString();
+    }
+}
+
+// The key's minute, second and millisecond are the local time of the posting, in the next
+// second too (the local time is looked up once a second).
+TEST_F(Estoque, ShortLedgerKeyTellsTheLocalTimeOfThePosting) {
+    TClass_Produto produto(1);
+    QString status;
+    produto.Consultar("100", false, 0, status);
+    for (int vez = 0; vez < 2; ++vez) {
+        mrqtest::clearTables({"estraz"});
+        const QTime antes = QTime::currentTime();
+        ASSERT_EQ(posta(produto, 1, registro(OperacaoEstoque::Transferencia, 0), false, 7), "");
+        const QTime depois = QTime::currentTime();
+        const QString chave = valor("select raz_seq from estraz");
+        const int ms = (chave.mid(2, 2).toInt() * 60 + chave.mid(4, 2).toInt()) * 1000 + chave.mid(6, 4).toInt();
+        const auto dentroDaHora = [](QTime t) { return (t.minute() * 60 + t.second()) * 1000 + t.msec(); };
+        if (dentroDaHora(depois) >= dentroDaHora(antes)) {  // not across the hour
+            EXPECT_GE(ms, dentroDaHora(antes)) << chave.toStdString();
+            EXPECT_LE(ms, dentroDaHora(depois)) << chave.toStdString();
+        }
+        // The next posting in the next second.
+        while (QTime::currentTime().second() == depois.second()) QThread::msleep(20);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 #include "platform/host/dk_cmyf.h"
@@ -112,7 +114,7 @@ TEST_F(HostDb, TraceRecordsEveryStatementAsSent) {
     EXPECT_EQ(trace[1].canal, 2);
     EXPECT_EQ(trace[1].texto(),
               "insert into hst_a (id, txt) values (3, 'O\\'Neil ção') -- a note: not a :name");
-    EXPECT_EQ(trace[1].valores, QStringList({"3", "O'Neil ção"}));
+    EXPECT_EQ(trace[1].valores(), QStringList({"3", "O'Neil ção"}));
     EXPECT_EQ(trace[2].canal, 3);
     EXPECT_EQ(QString(trace[2]), "select txt from hst_a where id=3");
     EXPECT_EQ(trace[3].texto(), "commit");
@@ -148,6 +150,68 @@ TEST_F(HostDb, NumbersAreSentAsWritten) {
         ASSERT_EQ(trace.size(), 1u);
         EXPECT_EQ(trace[0].texto(), QStringLiteral("select %1 as v").arg(QLatin1String(c.enviado)));
     }
+}
+
+// Numbers bound as such are written digit by digit: integers at their edges, decimals rounded
+// half away from zero to their places (no sign once rounded to zero), zeros added past four; the
+// server takes each as written, and the trace gives its text.
+TEST_F(HostDb, NumbersBoundAsSuchAreWrittenAsTheirTexts) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Caso {
+        int tipo;
+        std::int64_t numero;
+        int casas;
+        const char* texto;
+    } casos[] = {
+        {SQL_INTEIRO, 0, 0, "0"},
+        {SQL_INTEIRO, -1, 0, "-1"},
+        {SQL_INTEIRO, 1000, 0, "1000"},
+        {SQL_INTEIRO, kMax, 0, "9223372036854775807"},
+        {SQL_INTEIRO, kMin, 0, "-9223372036854775808"},
+        {SQL_DECIMAL, 0, 2, "0.00"},
+        {SQL_DECIMAL, 0, 0, "0"},
+        {SQL_DECIMAL, 12345, 2, "1.23"},
+        {SQL_DECIMAL, 12350, 2, "1.24"},
+        {SQL_DECIMAL, -12350, 2, "-1.24"},
+        {SQL_DECIMAL, -12345, 3, "-1.235"},
+        {SQL_DECIMAL, -49, 2, "0.00"},
+        {SQL_DECIMAL, -50, 2, "-0.01"},
+        {SQL_DECIMAL, 5000, 0, "1"},
+        {SQL_DECIMAL, -15000, 0, "-2"},
+        {SQL_DECIMAL, 7, 4, "0.0007"},
+        {SQL_DECIMAL, -7, 10, "-0.0007000000"},
+        {SQL_DECIMAL, 99999999, 2, "10000.00"},
+        {SQL_DECIMAL, kMax, 4, "922337203685477.5807"},
+        {SQL_DECIMAL, kMin, 4, "-922337203685477.5808"},
+        {SQL_DECIMAL, kMin, 2, "-922337203685477.58"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        std::vector<Host_Comando> trace;
+        const Host_GanchoComando antes =
+            Host_SetGanchoComando([&](const Host_Comando& cmd) { trace.push_back(cmd); });
+        Envia_Parametro("select :v as v", 1);
+        if (c.tipo == SQL_INTEIRO)
+            Instr_SQLInteiro(1, 1, c.numero);
+        else
+            Instr_SQLDecimal(1, 1, c.numero, c.casas);
+        Exec_SQL(1, EXEC_ABRIR);
+        Host_SetGanchoComando(antes);
+        ASSERT_EQ(trace.size(), 1u);
+        EXPECT_EQ(trace[0].texto(), QStringLiteral("select %1 as v").arg(QLatin1String(c.texto)));
+        EXPECT_EQ(trace[0].valores(), QStringList{QLatin1String(c.texto)});
+        EXPECT_EQ(Ret_Parametro(1, "v"), QLatin1String(c.texto));
+    }
+    // Stored among values given as text, in their order.
+    Envia_Parametro("insert into hst_a (id, txt, vl, n) values (:id, :txt, :vl, :n)", 1);
+    Instr_SQLInteiro(1, 1, 9);
+    Instr_SQL(1, 0, SQL_TEXTO, "nove");
+    Instr_SQLDecimal(1, 0, -123456789, 4);
+    Instr_SQLInteiro(1, 0, -2147483648LL);
+    Exec_SQL(1, EXEC_EXECUTAR);
+    EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', id, txt, vl, n) from hst_a"),
+              "9|nove|-12345.6789|-2147483648");
 }
 
 TEST_F(HostDb, MissingValueIsRefused) {
