@@ -86,10 +86,22 @@ function(mrq_module_units out name)
   endif()
   get_property(grouped GLOBAL PROPERTY MRQ_UNITS_DONE)
   if(NOT grouped)
+    # A folder with moc output has it compiled in its first batch (not as a unit of its own,
+    # which would load the precompiled header once more for a few functions per class).
+    set(folders)
+    foreach(sub ${MRQ_SUBSYSTEMS})
+      file(GLOB sub_files ${CMAKE_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_SOURCE_DIR}/${sub}/*.h)
+      mrq_needs_moc(sub_moc ${sub_files})
+      if(sub_moc)
+        list(APPEND folders ${sub}:moc)
+      else()
+        list(APPEND folders ${sub})
+      endif()
+    endforeach()
     # One run groups every folder of the module (the headers are read once).
     execute_process(
       COMMAND ${MRQ_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/unity_batches.py ${CMAKE_SOURCE_DIR}
-        ${CMAKE_BINARY_DIR}/unity ${MRQ415_UNITY_MODULE} ${MRQ_SUBSYSTEMS}
+        ${CMAKE_BINARY_DIR}/unity ${MRQ415_UNITY_MODULE} ${folders}
       OUTPUT_VARIABLE lines OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "cmake/unity_batches.py failed")
@@ -99,7 +111,11 @@ function(mrq_module_units out name)
       string(REPLACE "\t" ";" pair "${line}")
       list(GET pair 0 folder)
       list(GET pair 1 unit)
-      set_property(GLOBAL APPEND PROPERTY MRQ_UNITS_${folder} ${unit})
+      if(unit STREQUAL "moc")
+        set_property(GLOBAL PROPERTY MRQ_MOC_IN_BATCH_${folder} ON)
+      else()
+        set_property(GLOBAL APPEND PROPERTY MRQ_UNITS_${folder} ${unit})
+      endif()
     endforeach()
     set_property(GLOBAL PROPERTY MRQ_UNITS_DONE ON)
     # A file of the module or a header it may include can change the grouping: touching one
@@ -143,6 +159,12 @@ function(mrq_subsystem name)
   target_link_libraries(${name} PUBLIC mrq_deps)
   mrq_needs_moc(moc ${srcs} ${headers})
   set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
+  get_property(moc_in_batch GLOBAL PROPERTY MRQ_MOC_IN_BATCH_${name})
+  if(moc AND moc_in_batch)
+    # The first batch includes it (cmake/unity_batches.py).
+    set_source_files_properties(${CMAKE_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp PROPERTIES
+      HEADER_FILE_ONLY ON)
+  endif()
   mrq_use_pch(${name})
   if(MRQ415_UNITY_MODULE GREATER 1)
     # A class with a member of a file-local type is right in a file; in a batch GCC takes the

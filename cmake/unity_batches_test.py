@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Which files cmake/unity_batches.py lets share a translation unit, and which it keeps apart."""
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -99,6 +100,34 @@ class UnityBatchesTest(unittest.TestCase):
             self.assertEqual(unity_batches.read(unit).splitlines()[1:],
                              ['#include "m/a.h"', '#include "m/b.h"', '#include <QString>',
                               '#include "m/a.cpp"', '#include "m/b.cpp"'])
+
+    def test_moc_output_is_compiled_by_the_first_batch_only_after_its_headers(self):
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, 'm'))
+            files = {'a.cpp': '#include "m/a.h"\nint a;\n', 'b.cpp': 'int b;\n',
+                     'c.cpp': 'namespace {\nint x;\n}\nint c() { return x; }\n',
+                     'd.cpp': 'namespace {\nint x;\n}\nint d() { return x; }\n'}
+            for name, text in files.items():
+                with open(os.path.join(root, 'm', name), 'w') as f:
+                    f.write(text)
+            out = os.path.join(root, 'build', 'unity')
+            moc = os.path.join(root, 'build', 'm_autogen', 'mocs_compilation.cpp')
+            units = unity_batches.group(root, os.path.join(out, 'm'), 'm', 16,
+                                        sorted('m/' + n for n in files), moc)
+            texts = [unity_batches.read(u).splitlines()[1:] for u in units]
+            self.assertEqual(texts[0][:2], ['#include "m/a.h"',
+                                            '#include "../../m_autogen/mocs_compilation.cpp"'])
+            self.assertEqual(sum(t.count('#include "../../m_autogen/mocs_compilation.cpp"')
+                                 for t in texts), 1)
+            # The command line says which folders compile it in a batch; one without a batch
+            # keeps it as a unit of its own.
+            os.makedirs(os.path.join(root, 'n'))
+            with open(os.path.join(root, 'n', 'solo.cpp'), 'w') as f:
+                f.write('int solo;\n')
+            lines = subprocess.run([sys.executable, unity_batches.__file__, root, out, '16', 'm:moc',
+                                    'n:moc'], capture_output=True, text=True, check=True).stdout
+            self.assertIn('m\tmoc', lines.splitlines())
+            self.assertNotIn('n\tmoc', lines.splitlines())
 
 
 if __name__ == '__main__':

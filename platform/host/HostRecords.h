@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#include "platform/host/RegistrosOpacos.h"
 
 #pragma pack(push, 1)
 
@@ -55,3 +58,10 @@ static_assert(sizeof(TReg_RetornoModulo) == 520);
 static_assert(offsetof(TReg_RetornoModulo, reservado) == 516);
 
 #pragma pack(pop)
+
+// The bytes a module's entry passes on stand for the record: same size, same alignment, and both
+// copied as plain memory, so that both are passed by value the same way.
+static_assert(sizeof(RegistroOpaco::ParametrosModulo) == sizeof(TReg_ParametrosModulo));
+static_assert(alignof(RegistroOpaco::ParametrosModulo) == alignof(TReg_ParametrosModulo));
+static_assert(std::is_trivially_copyable_v<TReg_ParametrosModulo> &&
+              std::is_trivially_copyable_v<RegistroOpaco::ParametrosModulo>);

@@ -2,10 +2,11 @@
 // returning, one without the entry the host looks for.
 #include <stdexcept>
 
-#include "platform/host/HostRecords.h"
+#include "platform/host/RegistrosOpacos.h"
 
 #ifdef MODULO_COM_ENTRADA
-extern "C" __attribute__((visibility("default"))) void criar_modfalha(TReg_RetornoModulo*, TReg_ParametrosModulo) {
+extern "C" __attribute__((visibility("default"))) void criar_modfalha(RegistroOpaco::RetornoModulo*,
+                                                                         RegistroOpaco::ParametrosModulo) {
     throw std::runtime_error("falha proposital do módulo de teste");
 }
 #else

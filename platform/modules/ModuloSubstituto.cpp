@@ -13,10 +13,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/modules/ModuloSubstituto.h"
 
 #include "platform/SubstitutoComum.h"
+#include "platform/host/HostRecords.h"
 
 namespace {
 
@@ -66,10 +68,8 @@ void mostraJanela(TReg_RetornoModulo& r, const TReg_ParametrosModulo& p) {
     if (janela.exec() == QDialog::Accepted) responde(r, QStringLiteral("1|") + texto(p.argumento));
 }
 
-}  // namespace
-
-void Substituto::EntradaModulo(TReg_RetornoModulo* retorno, const TReg_ParametrosModulo& parametros,
-                               const char* codigo, const void* endereco) {
+void entra(TReg_RetornoModulo* retorno, const TReg_ParametrosModulo& parametros, const char* codigo,
+           const void* endereco) {
     codigoModulo = QString::fromLatin1(codigo);
     const QString pasta = Substituto::Pasta(endereco);
     const Substituto::Modo modo = Substituto::ModoAtual(pasta, codigoModulo);
@@ -99,4 +99,16 @@ void Substituto::EntradaModulo(TReg_RetornoModulo* retorno, const TReg_Parametro
     if (resposta == QLatin1String("#EXCECAO"))
         throw std::runtime_error("falha no módulo " + codigoModulo.toStdString());
     if (!resposta.isEmpty()) responde(*retorno, resposta);
+}
+
+}  // namespace
+
+void Substituto::EntradaModulo(RegistroOpaco::RetornoModulo* retornoOpaco,
+                               const RegistroOpaco::ParametrosModulo& parametrosOpacos, const char* codigo,
+                               const void* endereco) {
+    // The host passed its own records; the entry file only saw their bytes.
+    TReg_RetornoModulo* retorno = reinterpret_cast<TReg_RetornoModulo*>(retornoOpaco);
+    TReg_ParametrosModulo parametros;
+    std::memcpy(&parametros, &parametrosOpacos, sizeof parametros);
+    entra(retorno, parametros, codigo, endereco);
 }

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/host/HostRecords.h"
+#include "platform/host/RegistrosOpacos.h"
 
 #pragma pack(push, 4)
 
@@ -41,6 +43,11 @@ static_assert(offsetof(TReg_ConsultaPadrao, entrada) == 4);
 static_assert(offsetof(TReg_ConsultaPadrao, extraLongo) == 1560);
 
 #pragma pack(pop)
+
+// The bytes a lookup's entry passes on stand for the record (see RegistrosOpacos.h).
+static_assert(sizeof(RegistroOpaco::ConsultaPadrao) == sizeof(TReg_ConsultaPadrao));
+static_assert(alignof(RegistroOpaco::ConsultaPadrao) == alignof(TReg_ConsultaPadrao));
+static_assert(std::is_trivially_copyable_v<TReg_ConsultaPadrao>);
 
 // Lookup kinds the module asks for.
 namespace TipoConsulta {

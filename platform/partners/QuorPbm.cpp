@@ -1,4 +1,5 @@
-// Stand-in of a benefit-programme library (one body, built under each programme's name). Every
+// Stand-in of a benefit-programme library (one body, compiled once and linked under each
+// programme's name; QuorPbm_Nome.cpp gives the name). Every
 // request is written to <name>.log beside the library, one line each. <name>.cfg sets the answers:
 // "criar" "0" makes the creation export fail; "erro_<command>" is the error text of that command's
 // reply. A reply without an error carries no "CQuorPBM_Msg_Erro" pair at all.
@@ -10,9 +11,12 @@
 
 #include "platform/SubstitutoComum.h"
 
+// The library's name, from its own QuorPbm_Nome.cpp.
+extern "C" __attribute__((visibility("hidden"))) const char quorpbm_nome[];
+
 namespace {
 
-const QString kNome = QStringLiteral(QUORPBM_NOME);
+const QString kNome = QString::fromLatin1(quorpbm_nome);
 const QString kSeparador = QStringLiteral("@@#@@");
 
 void marca() {}

@@ -1,6 +1,7 @@
 // Stand-in of the suite's standard lookup library: one list dialog over the table of each lookup
-// kind, read through the host's database library on query channel 5. The same source builds
-// "consulta_padrao.so" and its variant "consulta_padraoqd.so" (CONSULTA_ENTRADA names the entry).
+// kind, read through the host's database library on query channel 5. Compiled once for
+// "consulta_padrao.so" and its variant "consulta_padraoqd.so"; each adds its own entry
+// (consulta_padrao_entrada.cpp).
 // The chosen row comes back as code, description and a third text (the state of a city, the bank
 // of an account). By box mode (see SubstitutoComum.h, name "consulta_padrao"):
 //   interactive: the dialog; Enter or double click chooses, Escape cancels;
@@ -16,9 +17,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 #include "platform/SubstitutoComum.h"
+#include "platform/host/RegistrosOpacos.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/partners/ConsultaPadrao.h"
+#include "platform/partners/ConsultaPadraoCorpo.h"
 
 namespace {
 
@@ -208,8 +213,12 @@ bool escolhe(const Tabela& t, const TReg_ConsultaPadrao& c, Linha& escolhida) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void CONSULTA_ENTRADA(TReg_RetornoConsultaPadrao* retorno,
-                                                                        TReg_ConsultaPadrao consulta) {
+void ConsultaPadraoSubstituto::Entrada(RegistroOpaco::RetornoConsultaPadrao* retornoOpaco,
+                                       const RegistroOpaco::ConsultaPadrao& consultaOpaca) {
+    // The caller passed its own records; the entry file only saw their bytes.
+    TReg_RetornoConsultaPadrao* retorno = reinterpret_cast<TReg_RetornoConsultaPadrao*>(retornoOpaco);
+    TReg_ConsultaPadrao consulta;
+    std::memcpy(&consulta, &consultaOpaca, sizeof consulta);
     const QString dir = Substituto::Pasta(reinterpret_cast<const void*>(&tabelaDo));
     *retorno = TReg_RetornoConsultaPadrao{};
     Linha l;
