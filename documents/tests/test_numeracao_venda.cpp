@@ -289,13 +289,30 @@ TEST_F(NumeracaoVenda, ReservaNFCeMantidaParaOMesmoTerminalERenovada) {
     EXPECT_EQ(numera(O::NFCe, "2"), 1);
 }
 
+// The reservations' clock is the server's, and only today's reservations count: a test run near
+// midnight would see "a minute ago" fall on yesterday. The module's connection is held at noon of a
+// fixed day for the test (the server's `timestamp` of the session) and let go at its end.
+class RelogioDoServidorAoMeioDia {
+public:
+    RelogioDoServidorAoMeioDia() { executa("set timestamp = unix_timestamp('2026-06-15 12:00:00')"); }
+    ~RelogioDoServidorAoMeioDia() { executa("set timestamp = default"); }
+
+private:
+    static void executa(const char* sql) {
+        Envia_SQL(QString::fromLatin1(sql));
+        Instr_SQL(1, 1, SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(1, EXEC_EXECUTAR);
+    }
+};
+
 TEST_F(NumeracaoVenda, ReservaDeOutroTerminalSoEAssumidaDepoisDeExpirar) {
+    const RelogioDoServidorAoMeioDia meioDia;
     // Another terminal holds 1 for two more minutes and held 2 until a minute ago; 3 expired
     // yesterday (days are never taken over).
     mrqtest::execSql(
         "insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, seq_timeout) values "
-        "(7, '1', 1, 999999, now() + interval 2 minute), (7, '1', 2, 999999, now() - interval 1 minute), "
-        "(7, '1', 3, 999999, now() - interval 1 day)");
+        "(7, '1', 1, 999999, '2026-06-15 12:02:00'), (7, '1', 2, 999999, '2026-06-15 11:59:00'), "
+        "(7, '1', 3, 999999, '2026-06-14 11:59:00')");
     EXPECT_EQ(numera(O::NFCe), 2);
     EXPECT_EQ(valor("select seq_id_connection = connection_id() from seqnfce where seq_numero=2"), "0");
     EXPECT_EQ(valor("select seq_id_connection <> 999999 from seqnfce where seq_numero=2"), "1");
