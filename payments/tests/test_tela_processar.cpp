@@ -1429,10 +1429,12 @@ TEST_F(TelaProcessar, ReemissaoGravaInformacoesComplementares) {
     }
     const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_solicitante='PEDIDO 56'");
     ASSERT_FALSE(nota.isEmpty());
+    // The note's own rows: a note of another kind may carry the same number.
+    const QString tipo = q("select lct_tipo from estlct1t where lct_fg=1 and lct_solicitante='PEDIDO 56'");
     EXPECT_EQ(
         q("select group_concat(concat(trn_operacao, ':', trn_str_info)) from trninf1 where trn_fg=1 and "
           "trn_nota=" +
-          nota + " and trn_operacao in (0, 7)"),
+          nota + " and trn_tipo=" + tipo + " and trn_operacao in (0, 7)"),
         "0:NOTA REEMITIDA DA 4521");
 
     // The same file again, the information line's statement failing: nothing of the note stays.
