@@ -127,7 +127,7 @@ bool ConferirArquivos(const QStringList& arquivos) {
             ok = false;
         }
     });
-    // A walk declared under a name no case has would silently run whole in every part.
+    // A walk declared under a name no case has: the case it meant would silently run whole.
     std::set<std::string> casos;
     ParaCadaCaso([&](const ::testing::TestInfo& caso) {
         casos.insert(std::string(caso.test_suite_name()) + '.' + caso.name());
