@@ -198,6 +198,31 @@ function(mrq_check_suites folder)
   endforeach()
 endfunction()
 
+# What a test costs (seconds, from testing/test_costs.txt; 0 when it is not listed) and the parts it
+# runs as (1 when not split). ctest starts the costlier tests first; a clone that never ran its
+# tests has only these figures to go by, and without them the longest tests started last and ran
+# alone at the end.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/testing/test_costs.txt)
+file(STRINGS ${CMAKE_SOURCE_DIR}/testing/test_costs.txt MRQ_TEST_COSTS REGEX "^[A-Za-z]")
+function(mrq_test_cost test seconds_var parts_var)
+  set(${seconds_var} 0 PARENT_SCOPE)
+  set(${parts_var} 1 PARENT_SCOPE)
+  foreach(line ${MRQ_TEST_COSTS})
+    string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+    list(GET fields 0 name)
+    if(name STREQUAL test)
+      list(GET fields 1 seconds)
+      set(${seconds_var} ${seconds} PARENT_SCOPE)
+      list(LENGTH fields n)
+      if(n GREATER 2)
+        list(GET fields 2 parts)
+        set(${parts_var} ${parts} PARENT_SCOPE)
+      endif()
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # The tests of a folder (<folder>/tests/*.cpp) are one program, <folder>_tests, linked once. Each
 # file stays one test, named <folder>_<file> as before, that runs the program on the cases written
 # in that file only (--test_file, testing/test_main.cpp): `ctest -R framework_test_currency`
@@ -224,8 +249,22 @@ function(mrq_tests folder)
   set(stems)
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
-    add_test(NAME ${prefix}_${stem} COMMAND ${program} --test_file=${stem})
-    set_tests_properties(${prefix}_${stem} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS ${prefix})
+    set(test ${prefix}_${stem})
+    mrq_test_cost(${test} seconds parts)
+    if(parts GREATER 1)
+      # Its walks split into parts that run side by side (testing/Percurso.h), named <test>/<k>, so
+      # that `ctest -R <test>` still selects them all.
+      math(EXPR last "${parts} - 1")
+      math(EXPR seconds "${seconds} / ${parts} + 1")
+      foreach(k RANGE ${last})
+        add_test(NAME ${test}/${k} COMMAND ${program} --test_file=${stem} --part=${k}/${parts})
+        set_tests_properties(${test}/${k} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS ${prefix}
+          COST ${seconds})
+      endforeach()
+    else()
+      add_test(NAME ${test} COMMAND ${program} --test_file=${stem})
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS ${prefix} COST ${seconds})
+    endif()
     list(APPEND stems ${stem})
   endforeach()
   # Every case of the program is written in one of the folder's files (none in a shared header,

@@ -158,8 +158,6 @@ void TClass_Venda::Limpa_DescontoCO(TReg_DescontoCO& desconto) {
 
 namespace {
 
-constexpr int kPausaCentralMs = 500;
-
 QString erroSequenciamentoPHP(const QString& quando, const QString& resposta) {
     return QStringLiteral("\r\rOcorreu um erro ao tentar executar o sequenciamento PHP, ") + quando +
            QStringLiteral(
@@ -172,7 +170,8 @@ QString erroSequenciamentoPHP(const QString& quando, const QString& resposta) {
 
 // Posts an NF-e numbering request for the note's branch and answers the reply untouched, after
 // the pause the central server needs between requests.
-QString pedirNFe(int filial, std::uint8_t operacao, const QString& p1, const QString& p2, int conexao) {
+QString pedirNFe(int filial, std::uint8_t operacao, const QString& p1, const QString& p2, int conexao,
+                 int pausaMs) {
     TParamSeqWEB p;
     Init_ParamSeqWEB(p);
     p.idfgfisica = ParametrosHost::FilialFisica();
@@ -184,7 +183,7 @@ QString pedirNFe(int filial, std::uint8_t operacao, const QString& p1, const QSt
     p.parametro3 = QString::number(conexao);
     TRetornoSeqWEB r;
     ExecPHP_GetSeqWEB(p, kTimeoutSeqWEB, r);
-    QThread::msleep(kPausaCentralMs);
+    QThread::msleep(static_cast<unsigned long>(pausaMs));
     return r.Retorno;
 }
 
@@ -200,7 +199,8 @@ int TClass_Venda::Get_IdConexao() {
 }
 
 int TClass_Venda::Get_NFeReciclada_WEB(int filial, const QString& serie, bool& semReciclagem) {
-    const QString resposta = pedirNFe(filial, 18, serie.trimmed(), QString(), Get_IdConexao()).trimmed();
+    const QString resposta =
+        pedirNFe(filial, 18, serie.trimmed(), QString(), Get_IdConexao(), pausaCentralMs_).trimmed();
     if (resposta.isEmpty()) {
         semReciclagem = true;
         return 0;
@@ -221,7 +221,8 @@ int TClass_Venda::Get_NFeReciclada_WEB(int filial, const QString& serie, bool& s
 
 bool TClass_Venda::Reserva_NFe_WEB(int filial, int numero, const QString& serie, bool semReciclagem) {
     const QString bruta =
-        pedirNFe(filial, semReciclagem ? 16 : 19, QString::number(numero), serie.trimmed(), Get_IdConexao());
+        pedirNFe(filial, semReciclagem ? 16 : 19, QString::number(numero), serie.trimmed(), Get_IdConexao(),
+                 pausaCentralMs_);
     const QString resposta = bruta.trimmed();
     if (resposta == QLatin1String("NFE_OK")) return false;
     if (resposta == QLatin1String("NFE_LOCK")) return true;

@@ -300,6 +300,9 @@ public:
     QString ReverterCancelamento_NotaFiscal_Capa(const TReg_CapaVenda& capa);
     // Pause between the queue's attempts (tests shorten it).
     void Set_PausaFila(int milissegundos) { pausaFilaMs_ = milissegundos; }
+    // Pause after each request to the central numbering server, which needs it between requests
+    // (tests shorten it).
+    void Set_PausaCentral(int milissegundos) { pausaCentralMs_ = milissegundos; }
 
     // ---- auxiliary records ----
 
@@ -381,6 +384,7 @@ protected:
     QString vendedoresContados_ = QStringLiteral(",");
     bool infoOperacao9_ = true;
     int pausaFilaMs_ = 2000;
+    int pausaCentralMs_ = 500;
     QString codBarraFrete_;
     std::unique_ptr<TClass_ListaPromoTabloide> listaPromo_;
     std::unique_ptr<TClass_ListaTabloideBrix> listaBrix_;

@@ -26,7 +26,6 @@ using S = TTipoSequencia;
 constexpr int kMaxTentativas = 100000;
 // Rebuilds of seqnfce within one reservation.
 constexpr int kMaxReconstrucoes = 3;
-constexpr int kPausaCentralMs = 500;
 constexpr int kNumeroPedidoMaximo = 99999999;
 const QString kClasseLog = QStringLiteral("Class_Venda");
 const QString kMetodoLog = QStringLiteral("Get_SequenciaLcto_NoTransaction");
@@ -610,7 +609,7 @@ QString TClass_Venda::Set_SequenciaLctoNFe(int filial, int numero, const QString
         p.parametro2 = serie;
         TRetornoSeqWEB r;
         ExecPHP_SetSeqWEB(p, kTimeoutSeqWEB, r);
-        QThread::msleep(kPausaCentralMs);
+        QThread::msleep(static_cast<unsigned long>(pausaCentralMs_));
         if (r.Retorno.trimmed() == QLatin1String("NFE_OK")) return QString();
         return QStringLiteral("Nota não processada: ") + r.Retorno;
     });

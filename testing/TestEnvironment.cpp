@@ -139,19 +139,30 @@ void execSql(const QString& sql) {
     runMulti(state().conn, sql.toUtf8(), sql.left(80));
 }
 
-QStringList queryColumn(const QString& sql) {
+QList<QStringList> queryRows(const QString& sql) {
     useDatabase();
     MYSQL* c = state().conn;
     const QByteArray q = sql.toUtf8();
     if (mysql_real_query(c, q.constData(), q.size()) != 0) fail("query failed: " + sql);
-    QStringList out;
+    QList<QStringList> out;
     // A result the server could not deliver is a failure, not an empty answer: callers build the
     // next statement from these rows.
     if (MYSQL_RES* r = mysql_store_result(c)) {
-        while (MYSQL_ROW row = mysql_fetch_row(r)) out << (row[0] ? QString::fromUtf8(row[0]) : QString());
+        const unsigned int colunas = mysql_num_fields(r);
+        while (MYSQL_ROW row = mysql_fetch_row(r)) {
+            QStringList linha;
+            for (unsigned int i = 0; i < colunas; ++i) linha << (row[i] ? QString::fromUtf8(row[i]) : QString());
+            out << linha;
+        }
         mysql_free_result(r);
     }
     if (mysql_errno(c)) fail("query failed: " + sql);
+    return out;
+}
+
+QStringList queryColumn(const QString& sql) {
+    QStringList out;
+    for (const QStringList& linha : queryRows(sql)) out << linha.value(0);
     return out;
 }
 

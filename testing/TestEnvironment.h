@@ -22,6 +22,8 @@ void execSql(const QString& sql);
 QStringList queryColumn(const QString& sql);
 // One value (first row, first column); "<none>" when there is no row.
 QString queryValue(const QString& sql);
+// Every row of a query, each as the texts of its columns ("" for NULL).
+QList<QStringList> queryRows(const QString& sql);
 
 // Deletes every row of the given tables (between cases of a test program).
 void clearTables(const QStringList& tables);

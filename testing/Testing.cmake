@@ -8,6 +8,7 @@ target_compile_definitions(mrq_qttest INTERFACE QT_TESTLIB_LIB)
 
 # The shared test fixtures (included from the top directory), used by tests and benchmarks.
 add_library(mrq_testing STATIC ${CMAKE_SOURCE_DIR}/testing/TestEnvironment.cpp ${CMAKE_SOURCE_DIR}/testing/Printers.cpp
+  ${CMAKE_SOURCE_DIR}/testing/Percurso.cpp
   ${CMAKE_SOURCE_DIR}/testing/SourceDir.cpp)
 target_link_libraries(mrq_testing PUBLIC mrq415_static Qt6::Widgets mrq_qttest GTest::gtest GTest::gmock
   PRIVATE PkgConfig::MARIADB)

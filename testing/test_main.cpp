@@ -1,5 +1,6 @@
 // Entry of every test program: a widget application on the offscreen platform, then GoogleTest.
 // --test_file=<file> runs only the cases written in that file of the folder's program;
+// --part=<k>/<n> with --test_file runs the k-th of n parts of that file (testing/Percurso.h);
 // --check_test_files=<file>,... checks that every case belongs to one of them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
+#include "testing/Percurso.h"
 
 namespace {
 // Every test starts with no scripted answers and an empty transcript.
@@ -63,24 +65,44 @@ QString TomarOpcao(int& argc, char** argv, const char* nome) {
 }
 
 // A folder's test program holds the cases of all its files; each file's test runs only the cases
-// written in that file. False (with the reason on stderr) when the file has none.
-bool SelecionarArquivo(const std::string& arquivo) {
+// written in that file, or its part of them: the declared walks each take their share of
+// statements, the other cases go whole to one part each, in turn. False (with the reason on
+// stderr) when the file has none.
+bool SelecionarArquivo(const std::string& arquivo, mrqtest::ParteDoPercurso parte) {
     if (GTEST_FLAG_GET(filter) != "*") {
         std::fprintf(stderr, "--test_file e --gtest_filter não se combinam: use um dos dois.\n");
         return false;
     }
     std::string filtro;
+    int inteiros = 0;
+    bool algum = false;
     ParaCadaCaso([&](const ::testing::TestInfo& caso) {
         if (ArquivoDoCaso(caso) != arquivo) return;
+        algum = true;
+        const std::string nome = std::string(caso.test_suite_name()) + '.' + caso.name();
+        if (!mrqtest::EhPercurso(nome) && inteiros++ % parte.total != parte.indice) return;
         if (!filtro.empty()) filtro += ':';
-        filtro += std::string(caso.test_suite_name()) + '.' + caso.name();
+        filtro += nome;
     });
-    if (filtro.empty()) {
+    if (!algum) {
         std::fprintf(stderr, "Nenhum caso de teste escrito em %s.\n", arquivo.c_str());
         return false;
     }
-    GTEST_FLAG_SET(filter, filtro);
+    // A part may be left with nothing to run: a filter that matches no case runs none.
+    GTEST_FLAG_SET(filter, filtro.empty() ? std::string("-*") : filtro);
+    mrqtest::DefinirParte(parte);
     return true;
+}
+
+// "k/n" with 0 <= k < n; the whole file when empty.
+bool LerParte(const QString& texto, mrqtest::ParteDoPercurso& parte) {
+    if (texto.isEmpty()) return true;
+    const QStringList kn = texto.split('/');
+    bool ok1 = false, ok2 = false;
+    if (kn.size() == 2) parte = {kn[0].toInt(&ok1), kn[1].toInt(&ok2)};
+    if (ok1 && ok2 && parte.total > 0 && parte.indice >= 0 && parte.indice < parte.total) return true;
+    std::fprintf(stderr, "--part=%s: use k/n, 0 <= k < n.\n", texto.toLocal8Bit().constData());
+    return false;
 }
 
 // Every case belongs to exactly one file's test: written in one of the files given (not in a
@@ -105,6 +127,16 @@ bool ConferirArquivos(const QStringList& arquivos) {
             ok = false;
         }
     });
+    // A walk declared under a name no case has: the case it meant would silently run whole.
+    std::set<std::string> casos;
+    ParaCadaCaso([&](const ::testing::TestInfo& caso) {
+        casos.insert(std::string(caso.test_suite_name()) + '.' + caso.name());
+    });
+    for (const std::string& p : mrqtest::PercursosDeclarados()) {
+        if (casos.count(p)) continue;
+        std::fprintf(stderr, "O percurso declarado %s não é um caso deste programa.\n", p.c_str());
+        ok = false;
+    }
     return ok;
 }
 }  // namespace
@@ -117,7 +149,9 @@ int main(int argc, char** argv) {
     const QString conferir = TomarOpcao(argc, argv, "check_test_files");
     if (!conferir.isEmpty()) return ConferirArquivos(conferir.split(',')) ? 0 : 1;
     const QString arquivo = TomarOpcao(argc, argv, "test_file");
-    if (!arquivo.isEmpty() && !SelecionarArquivo(arquivo.toStdString())) return 1;
+    mrqtest::ParteDoPercurso parte;
+    if (!LerParte(TomarOpcao(argc, argv, "part"), parte)) return 1;
+    if (!arquivo.isEmpty() && !SelecionarArquivo(arquivo.toStdString(), parte)) return 1;
     // No test waits for a person: boxes are answered from the test's script, and a box nobody
     // scripted fails the running test at once.
     PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);

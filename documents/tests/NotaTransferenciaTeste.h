@@ -216,27 +216,19 @@ inline void NotaCompleta(int numero) {
               QString::number(kEstoqueInicial));
 }
 
-// Rows and a checksum of the rows of every table of the database, as another connection sees them.
+// A checksum of the rows of every table of the database, as another connection sees them (views
+// are left out: their tables are in). One CHECKSUM TABLE reads them all at a fifth of the server's
+// time that a select per table took: walks take two of these per statement failed.
 inline QMap<QString, QString> Retrato() {
-    const QStringList colunas = mrqtest::queryColumn(
-        "select concat(table_name, '=', group_concat(concat('`', column_name, '`') order by "
-        "ordinal_position)) "
-        "from information_schema.columns where table_schema=database() group by table_name order by "
-        "table_name");
-    // No tables would make the next statement empty: say so instead of the server's "Query was empty".
-    if (colunas.isEmpty()) throw std::runtime_error("Retrato: the database " +
+    const QStringList tabelas = mrqtest::queryColumn(
+        "select concat('`', table_name, '`') from information_schema.tables where table_schema=database() "
+        "and table_type='BASE TABLE' order by table_name");
+    // No tables would make the next statement empty: say so instead of the server's syntax error.
+    if (tabelas.isEmpty()) throw std::runtime_error("Retrato: the database " +
                                                     mrqtest::databaseName().toStdString() + " shows no tables");
-    QStringList partes;
-    for (const QString& linha : colunas) {
-        const QString tabela = linha.section(u'=', 0, 0);
-        partes << QStringLiteral(
-                      "select concat('%1:', count(*), '/', ifnull(sum(crc32(concat_ws('|', %2))), 0)) "
-                      "from `%1`")
-                      .arg(tabela, linha.section(u'=', 1));
-    }
     QMap<QString, QString> r;
-    for (const QString& v : mrqtest::queryColumn(partes.join(QStringLiteral(" union all "))))
-        r.insert(v.section(u':', 0, 0), v.section(u':', 1));
+    for (const QStringList& linha : mrqtest::queryRows("checksum table " + tabelas.join(u',')))
+        r.insert(linha.value(0).section(u'.', 1), linha.value(1));
     return r;
 }
 

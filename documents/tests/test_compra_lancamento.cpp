@@ -61,11 +61,11 @@ TEST_F(CompraCapa, CountersOfEachKindAreCreatedLockedAndStored) {
             QString::number(ultimo));
         TransacaoHost t;
         EXPECT_EQ(compra.Get_SequenciaLcto(kFilial, c.tipo), ultimo);
-        // Another terminal waits for the row until this transaction ends.
-        mrqtest::execSql("set session innodb_lock_wait_timeout=1");
+        // Another terminal finds the row locked until this transaction ends (told at once, not after
+        // waiting for the lock).
         EXPECT_THROW(
             mrqtest::queryValue(
-                QStringLiteral("select %1 from %2 where seq_fg=7 for update").arg(c.coluna, c.tabela)),
+                QStringLiteral("select %1 from %2 where seq_fg=7 for update nowait").arg(c.coluna, c.tabela)),
             std::runtime_error);
     }
 }

@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <iostream>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
@@ -48,15 +51,20 @@ protected:
         ASSERT_GT(servidor_->iniciar(), 0);
         ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
                                 QStringLiteral("http://127.0.0.1:%1/seq/").arg(servidor_->porta()));
-        venda_ = std::make_unique<TClass_Venda>(1);
+        novaVenda();
         filial_ = std::make_unique<TClass_Filial>(3);
     }
     void TearDown() override { servidor_.reset(); }
 
+    // The stand-in server needs no pause between requests.
+    void novaVenda() {
+        venda_ = std::make_unique<TClass_Venda>(1);
+        venda_->Set_PausaCentral(0);
+    }
     void serieNaChave(bool ligada) {
         ParametrosHost::Definir(ParametroHost::SerieNaChave,
                                 ligada ? QStringLiteral("1") : QStringLiteral("0"));
-        venda_ = std::make_unique<TClass_Venda>(1);
+        novaVenda();
     }
     int numera(O op, const QString& serie = QStringLiteral("1"), int forcado = 0) {
         TransacaoHost t;
@@ -374,6 +382,8 @@ TEST_F(NumeracaoVenda, PreVendaTemOPrefixoDoTerminalEPulaPedidosExistentes) {
 // ---- two terminals --------------------------------------------------------------------------
 
 // One terminal in a process of its own: takes numbers of the kind given, posts each, prints them.
+// It says when it is connected and starts when told (a line on its input), so that both terminals
+// number at the same time, without the central server's pause between them.
 TEST(TerminalNumeracao, DISABLED_Filho) {
     const QString pasta = qEnvironmentVariable("MRQ_TERMINAL_PASTA");
     ASSERT_FALSE(pasta.isEmpty());
@@ -381,7 +391,13 @@ TEST(TerminalNumeracao, DISABLED_Filho) {
     const bool nfce = qEnvironmentVariable("MRQ_TERMINAL_TIPO") == QLatin1String("nfce");
     const int qtde = qEnvironmentVariableIntValue("MRQ_TERMINAL_QTDE");
     TClass_Venda venda(1);
+    venda.Set_PausaCentral(0);
     TClass_Filial filial(3);
+    ASSERT_GT(venda.Get_IdConexao(), 0);
+    std::printf("PRONTO\n");
+    std::fflush(stdout);
+    std::string largada;
+    std::getline(std::cin, largada);
     for (int i = 0; i < qtde; ++i) {
         // As a terminal posts: a deadlock with the other terminal runs the posting again.
         int n = 0;
@@ -432,6 +448,16 @@ protected:
                      {QStringLiteral("--gtest_also_run_disabled_tests"),
                       QStringLiteral("--gtest_filter=TerminalNumeracao.DISABLED_Filho")});
             filhos.push_back(std::move(p));
+        }
+        // Both connected, then both off at once.
+        for (auto& p : filhos) {
+            QByteArray inicio = p->readAllStandardOutput();
+            while (!inicio.contains("PRONTO\n") && p->waitForReadyRead(120000)) inicio += p->readAllStandardOutput();
+            EXPECT_TRUE(inicio.contains("PRONTO\n")) << inicio.toStdString();
+        }
+        for (auto& p : filhos) {
+            p->write("\n");
+            p->closeWriteChannel();
         }
         QList<int> numeros;
         for (auto& p : filhos) {

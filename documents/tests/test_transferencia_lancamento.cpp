@@ -159,11 +159,10 @@ TEST_F(TransferenciaLancamento, CountersAreReadUnderTheirRowLockAndStored) {
     // A branch without its counter row still gets a locked row, starting at 1.
     EXPECT_EQ(t.Get_SequenciaLcto_NoTransaction(7, T::Transferencia, nullptr, "--"), 1);
 
-    // Another terminal waits for both rows until this transaction ends.
-    mrqtest::execSql("set session innodb_lock_wait_timeout=1");
-    EXPECT_THROW(mrqtest::queryValue("select seq_ult_transf from scfseq2 where seq_fg=7 for update"),
+    // Another terminal finds both rows locked until this transaction ends (told at once).
+    EXPECT_THROW(mrqtest::queryValue("select seq_ult_transf from scfseq2 where seq_fg=7 for update nowait"),
                  std::runtime_error);
-    EXPECT_THROW(mrqtest::queryValue("select seq_ult_nota_mu from scfseq where seq_fg=7 for update"),
+    EXPECT_THROW(mrqtest::queryValue("select seq_ult_nota_mu from scfseq where seq_fg=7 for update nowait"),
                  std::runtime_error);
 
     QString st = "x";
@@ -196,11 +195,10 @@ TEST_F(TransferenciaLancamento, SeriesCountersComeFromTheBranchSeries) {
     EXPECT_EQ(t.Get_SequenciaLcto_NoTransaction(7, T::Transferencia, &filial, "1"), 300);
     EXPECT_EQ(t.Get_SequenciaLcto_NoTransaction(7, T::TransferenciaMod01, &filial, "1"), 1)
         << "a series without its row starts at 1";
-    mrqtest::execSql("set session innodb_lock_wait_timeout=1");
-    // Both series rows, the one just created included, wait for this transaction.
+    // Both series rows, the one just created included, are locked by this transaction.
     for (const QString& chave : {chaveD1, chaveM1})
         EXPECT_THROW(mrqtest::queryValue("select seq_val_processo from scfseq3 where seq_id_processo='" +
-                                         chave + "' for update"),
+                                         chave + "' for update nowait"),
                      std::runtime_error)
             << chave.toStdString();
     QString st;
@@ -1081,6 +1079,7 @@ namespace {
 
 TEST_F(TransferenciaLancamento, NFeNumberReuseAndReservationReplies) {
     TClass_Venda venda(1);
+    venda.Set_PausaCentral(0);  // the stand-in server needs no pause between requests
     const int conexao = venda.Get_IdConexao();
     ASSERT_GT(conexao, 0);
     const struct {

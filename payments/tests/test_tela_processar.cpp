@@ -20,6 +20,7 @@
 #include "payments/uDesdobraAux.h"
 #include "products/uClass_Psicotropico.h"
 #include "testing/DialogoModal.h"
+#include "testing/Percurso.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -30,6 +31,14 @@ using namespace PoliticaCaixas;
 using namespace mrqtest;
 
 const QString kAlcool = "7891000700701";  // perfume, no lots, stock 50, cost 8.00, ICMS 18 %
+
+// The cases whose walks (falharCadaComando) run in parts when the file's test is split.
+[[maybe_unused]] const bool kPercursosTelaProcessar =
+    DeclararPercursos({"TelaAutomatica.CadaComandoDaTransferenciaAutomaticaFalhaEmSuaVez",
+                       "TelaProcessar.CadaComandoDoLancamentoFalhaEmSuaVez",
+                       "TelaProcessar.CadaComandoDasPerdasFalhaEmSuaVez",
+                       "TelaProcessar.TransferenciaGravaNSUEFalhaEmSuaVez",
+                       "TelaProcessar.SaidaComDocumentoReferenciadoGravaOVinculo"});
 
 class TelaProcessar : public TelaCentral {
 protected:
@@ -179,9 +188,11 @@ protected:
 
     // Fails each statement of the run in turn (`responder` queues the boxes of one F4, `refazer`
     // types the entry again after a failure the run absorbed) until a run without a failure posts;
-    // checks that each failure leaves every table as it was and reports the counts.
+    // checks that each failure leaves every table as it was and reports the counts. A declared
+    // walk run in parts fails only its part's statements.
     void falharCadaComando(TFMRQ415& f, const char* nome, const std::function<void()>& responder,
                            const std::function<void()>& refazer) {
+        const ParteDoPercurso parte = ParteAtual();
         const int itens = f.Estado().QtdeItens();
         // The notes the absorbed failures posted give their goods back afterwards, so that the next
         // tests find the demo's balances.
@@ -194,8 +205,8 @@ protected:
             execSql("delete from estlot");
             execSql("insert into estlot select * from estlot_antes");
         };
-        int alvo = 1, falhas = 0, absorvidas = 0, comandos = 0;
-        for (;; ++alvo) {
+        int falhas = 0, absorvidas = 0, comandos = 0;
+        for (int alvo = parte.primeiro();; alvo += parte.total) {
             ASSERT_LT(alvo, 2000) << "a run that never ends";
             const auto antes = notateste::Retrato();
             QFile::remove(Host_ArquivoLog());
@@ -260,9 +271,11 @@ protected:
         devolverEstoque();
         execSql("drop table estcad1_antes");
         execSql("drop table estlot_antes");
-        EXPECT_GT(falhas, 20);
-        std::printf("[ failures ] %s: %d statements in the run, %d failures injected, %d absorbed\n", nome,
-                    comandos, falhas, absorvidas);
+        // More than twenty failures in the whole walk, each part its share.
+        EXPECT_GT(falhas * parte.total, 20);
+        std::printf("[ failures ] %s, part %d of %d: %d statements in the run, %d failures injected, %d "
+                    "absorbed\n",
+                    nome, parte.indice + 1, parte.total, comandos, falhas, absorvidas);
     }
 };
 
@@ -1416,10 +1429,12 @@ TEST_F(TelaProcessar, ReemissaoGravaInformacoesComplementares) {
     }
     const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_solicitante='PEDIDO 56'");
     ASSERT_FALSE(nota.isEmpty());
+    // The note's own rows: a note of another kind may carry the same number.
+    const QString tipo = q("select lct_tipo from estlct1t where lct_fg=1 and lct_solicitante='PEDIDO 56'");
     EXPECT_EQ(
         q("select group_concat(concat(trn_operacao, ':', trn_str_info)) from trninf1 where trn_fg=1 and "
           "trn_nota=" +
-          nota + " and trn_operacao in (0, 7)"),
+          nota + " and trn_tipo=" + tipo + " and trn_operacao in (0, 7)"),
         "0:NOTA REEMITIDA DA 4521");
 
     // The same file again, the information line's statement failing: nothing of the note stays.
