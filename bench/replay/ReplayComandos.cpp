@@ -119,11 +119,6 @@ void Replay::prepara(const std::vector<Host_Comando>& preparos) {
 }
 
 double Replay::reproduz(const std::vector<Host_Comando>& comandos) {
-    return reproduz(comandos, comandos.size(), 0);
-}
-
-double Replay::reproduz(const std::vector<Host_Comando>& comandos, std::size_t depois, qint64 lacunaNs) {
-    esperou_ = 0;
     std::vector<QByteArray> textos;
     textos.reserve(comandos.size());
     for (const Host_Comando& c : comandos) textos.push_back(c.sql);
@@ -137,16 +132,6 @@ double Replay::reproduz(const std::vector<Host_Comando>& comandos, std::size_t d
         momentos_[i] = relogioNs();
         cpu_[i] = cpuThreadNs();
         executa(textos[i]);
-        if (i == depois) {
-            // Asleep as the run was, in poll(): the server sees the same idle spell.
-            const qint64 falta = lacunaNs - (relogioNs() - momentos_[i]);
-            if (falta > 0) {
-                const qint64 antes = relogioNs();
-                const timespec ts{static_cast<time_t>(falta / 1000000000), static_cast<long>(falta % 1000000000)};
-                nanosleep(&ts, nullptr);
-                esperou_ = relogioNs() - antes;
-            }
-        }
     }
     momentos_.back() = relogioNs();
     cpu_.back() = cpuThreadNs();
@@ -155,7 +140,7 @@ double Replay::reproduz(const std::vector<Host_Comando>& comandos, std::size_t d
     // A recording that ends in its rollback is timed up to the rollback's send, as its run is
     // (the run's clock stops when its work is done, not when the server has undone it).
     const std::size_t fim = desfez ? textos.size() - 1 : textos.size();
-    return static_cast<double>(momentos_[fim] - momentos_.front() - esperou_) / 1e6;
+    return static_cast<double>(momentos_[fim] - momentos_.front()) / 1e6;
 }
 
 double mediana(std::vector<double> v) {

@@ -60,13 +60,6 @@ public:
     // A recording that begins with its own "start transaction" and ends with its "rollback" is run as
     // it stands, timed from its first statement's send to its rollback's send.
     double reproduz(const std::vector<Host_Comando>& comandos);
-    // The same, waiting where the run waited on an outside service: after the statement `depois`,
-    // until the run's gap from its send to the next send (`lacunaNs`) has passed. The run's thread
-    // and the database server sat idle that long, and the statement that follows pays for the
-    // server's waking; without the wait the replay would not. The wait itself is not timed
-    // (`esperouNs` tells how long it was).
-    double reproduz(const std::vector<Host_Comando>& comandos, std::size_t depois, qint64 lacunaNs);
-    qint64 esperouNs() const { return esperou_; }
     // Runs, untimed, the PREPARE statements this connection has not run yet.
     void prepara(const std::vector<Host_Comando>& preparos);
     // When each statement of the last replay was sent (steady clock, nanoseconds), and when the
@@ -82,7 +75,6 @@ private:
     std::vector<QByteArray> preparados_;
     std::vector<qint64> momentos_;
     std::vector<qint64> cpu_;
-    qint64 esperou_ = 0;
 };
 
 double mediana(std::vector<double> valores);

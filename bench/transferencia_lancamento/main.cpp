@@ -242,21 +242,20 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
         gravacao.iniciar();
         const Tempos tempos = posta(l, nota, false, &gravacao);
         gravacao.parar();
+        rp.prepara(gravacao.preparos());
+        r.replay.push_back(rp.reproduz(gravacao.comandos()));
+        r.comandos = gravacao.quantos();
+        // The run is timed as its replay: up to the send of its rollback (the replay does not time
+        // the server's undoing either). The central server's wait is the run's gap around the check
+        // less the replay's gap there (the statement before it, which the replay times too).
         const std::vector<Host_Comando>& c = gravacao.comandos();
+        const std::vector<qint64>& m = rp.momentosNs();
         const std::size_t k = tempos.antesCentral;
         if (c.size() < 3 || c.back().sql != "rollback" || k == 0) {
             std::fprintf(stderr, "the note's statements are not begin, header, lines, rollback\n");
             std::exit(1);
         }
-        rp.prepara(gravacao.preparos());
-        // The replay sleeps where the run waited on the central server (see Replay::reproduz).
-        r.replay.push_back(rp.reproduz(c, k, c[k + 1].momentoNs - c[k].momentoNs));
-        r.comandos = gravacao.quantos();
-        // The run is timed as its replay: up to the send of its rollback (the replay does not time
-        // the server's undoing either). The central server's wait is the run's gap around the check
-        // less the replay's own gap there (the statement before it, which the replay times too).
-        const std::vector<qint64>& m = rp.momentosNs();
-        const qint64 espera = (c[k + 1].momentoNs - c[k].momentoNs) - (m[k + 1] - m[k] - rp.esperouNs());
+        const qint64 espera = (c[k + 1].momentoNs - c[k].momentoNs) - (m[k + 1] - m[k]);
         r.run.push_back((c.back().momentoNs - tempos.inicio - espera) / 1e6);
         central.push_back(espera / 1e6);
         if (porComando) porComando->soma(gravacao, rp);
