@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/host/Exception.h"
+#include "platform/host/TextoDecimal.h"
 
 namespace {
 
@@ -138,40 +139,10 @@ QString Currency::toString(int casas, QChar separadorDecimal, QChar separadorGru
                                                      QStringLiteral("0.0000")};
         return zeros[static_cast<std::size_t>(casas)];
     }
-    std::uint64_t m = magnitude(valor_);
-    int decimais = 4;
-    if (casas < 4) {
-        const std::uint64_t d = static_cast<std::uint64_t>(kPotencias[4 - casas]);
-        const std::uint64_t resto = m % d;
-        m /= d;
-        if (resto * 2 >= d) ++m;
-        decimais = casas;
-    }
-    // The digits, least significant first, at least one before the decimal places.
-    char16_t digitos[24];
-    int n = 0;
-    do {
-        digitos[n++] = static_cast<char16_t>(u'0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    const bool zero = n == 1 && digitos[0] == u'0';
-    while (n <= decimais) digitos[n++] = u'0';
-    const int inteiros = n - decimais;
-    const bool agrupa = !separadorGrupo.isNull();
-    QString out(1 + inteiros + (agrupa ? inteiros / 3 : 0) + 1 + std::max(casas, decimais),
-                Qt::Uninitialized);
-    char16_t* p = reinterpret_cast<char16_t*>(out.data());
-    char16_t* const inicio = p;
-    if (valor_ < 0 && !zero) *p++ = u'-';
-    for (int i = n - 1; i >= decimais; --i) {
-        *p++ = digitos[i];
-        if (agrupa && i > decimais && (i - decimais) % 3 == 0) *p++ = separadorGrupo.unicode();
-    }
-    if (casas > 0) {
-        *p++ = separadorDecimal.unicode();
-        for (int i = decimais - 1; i >= 0; --i) *p++ = digitos[i];
-        for (int i = 4; i < casas; ++i) *p++ = u'0';
-    }
+    QString out(static_cast<qsizetype>(TextoDecimal::espaco(casas)), Qt::Uninitialized);
+    char16_t* const inicio = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* const p =
+        TextoDecimal::escreve(inicio, valor_, true, casas, separadorDecimal.unicode(), separadorGrupo.unicode());
     out.truncate(p - inicio);
     return out;
 }

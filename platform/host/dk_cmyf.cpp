@@ -32,6 +32,7 @@
 #include "platform/codec/Win1252.h"
 #include "platform/host/HoraLocal.h"
 #include "platform/host/HostConfig.h"
+#include "platform/host/TextoDecimal.h"
 
 namespace {
 
@@ -40,61 +41,14 @@ constexpr int kCanais = 5;
 using Valor = Host_Valor;
 
 // Writes the number as the statement carries it, at p; the position after it. An integer, or a
-// count of ten-thousandths with `casas` places: rounded half away from zero below four, zeros
-// added above, no sign on a value that rounds to zero. Room: 24 characters and the places.
+// count of ten-thousandths with `casas` places (TextoDecimal::escreve).
 char* escreveNumero(char* p, std::int64_t numero, int tipo, int casas) {
-    const bool decimal = tipo == SQL_DECIMAL;
-    casas = decimal ? std::max(casas, 0) : 0;
-    if (numero == 0) {  // most of a tax row's values
-        *p++ = '0';
-        if (casas > 0) {
-            *p++ = '.';
-            std::memset(p, '0', static_cast<std::size_t>(casas));
-            p += casas;
-        }
-        return p;
-    }
-    std::uint64_t m = numero < 0 ? static_cast<std::uint64_t>(-(numero + 1)) + 1 : static_cast<std::uint64_t>(numero);
-    int decimais = 0;
-    if (decimal) {
-        decimais = 4;
-        if (casas < 4) {
-            static constexpr std::uint64_t kPotencias[] = {1, 10, 100, 1000, 10000};
-            const std::uint64_t d = kPotencias[4 - casas];
-            const std::uint64_t resto = m % d;
-            m = m / d + (resto * 2 >= d ? 1 : 0);
-            decimais = casas;
-        }
-    }
-    // The digits, least significant first, two at a time, at least one before the places.
-    static constexpr char kPares[] =
-        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-    char digitos[24];
-    int n = 0;
-    while (m >= 100) {
-        const std::size_t k = static_cast<std::size_t>(m % 100) * 2;
-        m /= 100;
-        digitos[n++] = kPares[k + 1];
-        digitos[n++] = kPares[k];
-    }
-    digitos[n++] = static_cast<char>('0' + m % 10);
-    if (m >= 10) digitos[n++] = static_cast<char>('0' + m / 10);
-    const bool zero = n == 1 && digitos[0] == '0';
-    while (n <= decimais) digitos[n++] = '0';
-    if (numero < 0 && !zero) *p++ = '-';
-    for (int i = n - 1; i >= decimais; --i) *p++ = digitos[i];
-    if (casas > 0) {
-        *p++ = '.';
-        for (int i = decimais - 1; i >= 0; --i) *p++ = digitos[i];
-        for (int i = 4; i < casas; ++i) *p++ = '0';
-    }
-    return p;
+    return TextoDecimal::escreve(p, numero, tipo == SQL_DECIMAL, casas);
 }
 
 // Room for a number of escreveNumero with this many places.
 std::size_t espacoNumero(int casas) {
-    return 26 + static_cast<std::size_t>(std::max(casas, 0));
+    return TextoDecimal::espaco(casas);
 }
 
 // A statement text cut at its placeholders, kept for when the same text runs again (a posting
