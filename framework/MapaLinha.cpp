@@ -73,10 +73,8 @@ void Valores::add(const ColunaLinha& c) {
         add(c.tipo, c.valor);
     else if (c.tipo == SQL_INTEIRO)
         inteiro(c.numero);
-    else {
-        Instr_SQLDecimal(canal_, primeiro_ ? 1 : 0, c.numero, c.casas);
-        primeiro_ = false;
-    }
+    else
+        decimal(Currency::fromRaw(c.numero), c.casas);
 }
 
 void Valores::inteiro(std::int64_t v) {
@@ -227,22 +225,23 @@ ColunaLinha nova(const QString& coluna, const QString& parametro, int tipo, cons
 }
 }  // namespace
 
-Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, QString valor) {
-    // Made in place, the value moved in: a row of a posting has a few dozen columns.
+ColunaLinha& Linha::novaColuna(const QString& coluna, const QString& parametro, int tipo) {
+    // Made in place: a row of a posting has a few dozen columns.
     ColunaLinha& c = colunas_.emplace_back();
     c.coluna = coluna;
     c.parametro = parametro.isEmpty() ? coluna : parametro;
     c.tipo = tipo;
-    c.valor = std::move(valor);
+    return c;
+}
+
+Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, QString valor) {
+    novaColuna(coluna, parametro, tipo).valor = std::move(valor);
     return *this;
 }
 
 Linha& Linha::numero(const QString& coluna, const QString& parametro, int tipo, std::int64_t numero, int casas) {
     // Bound as a number by the host library: no text per value.
-    ColunaLinha& c = colunas_.emplace_back();
-    c.coluna = coluna;
-    c.parametro = parametro.isEmpty() ? coluna : parametro;
-    c.tipo = tipo;
+    ColunaLinha& c = novaColuna(coluna, parametro, tipo);
     c.numero = numero;
     c.casas = std::max(casas, 0);
     return *this;

@@ -150,6 +150,7 @@ public:
 private:
     friend class Lote;
     Linha& acrescenta(ColunaLinha c);
+    ColunaLinha& novaColuna(const QString& coluna, const QString& parametro, int tipo);
     Linha& numero(const QString& coluna, const QString& parametro, int tipo, std::int64_t numero, int casas);
     void liga(Valores& v, bool chaveNoFim) const;
 

@@ -46,11 +46,6 @@ char* escreveNumero(char* p, std::int64_t numero, int tipo, int casas) {
     return TextoDecimal::escreve(p, numero, tipo == SQL_DECIMAL, casas);
 }
 
-// Room for a number of escreveNumero with this many places.
-std::size_t espacoNumero(int casas) {
-    return TextoDecimal::espaco(casas);
-}
-
 // A statement text cut at its placeholders, kept for when the same text runs again (a posting
 // sends the same few statements for every row): the literal pieces and, after each, the index of
 // the value that follows (-1 after the last piece).
@@ -513,11 +508,11 @@ void literalEm(std::string& out, const Valor& v, QByteArrayView nome) {
     if (v.casas >= 0) {
         // Through a buffer on the stack: the statement's room is not zero-filled first.
         char curto[64];
-        if (espacoNumero(v.casas) <= sizeof curto) {
+        if (TextoDecimal::espaco(v.casas) <= sizeof curto) {
             out.append(curto, static_cast<std::size_t>(escreveNumero(curto, v.numero, v.tipo, v.casas) - curto));
             return;
         }
-        std::string longo(espacoNumero(v.casas), '\0');
+        std::string longo(TextoDecimal::espaco(v.casas), '\0');
         out.append(longo.data(), static_cast<std::size_t>(escreveNumero(longo.data(), v.numero, v.tipo, v.casas) - longo.data()));
         return;
     }
@@ -869,9 +864,8 @@ void Envia_Parametro(const QString& texto, int primeiro) {
 namespace {
 // The channel's next value, made in place: a posting binds a few dozen per line.
 Valor& novoValor(int n, int primeiro, int tipo) {
-    Host& h = host();
-    Canal& c = n >= 1 && n <= kCanais ? h.canais[static_cast<std::size_t>(n - 1)] : canal(n);
-    if (primeiro == 1 || h.bufferLivre) tomarBuffer(c);
+    Canal& c = canal(n);
+    if (primeiro == 1 || host().bufferLivre) tomarBuffer(c);
     Valor& v = c.valores.emplace_back();
     v.tipo = tipo;
     return v;
@@ -902,7 +896,7 @@ void Instr_SQLDecimal(int n, int primeiro, std::int64_t dezMilesimos, int casas)
 
 QString Host_Valor::comoTexto() const {
     if (casas < 0) return texto;
-    std::string t(espacoNumero(casas), '\0');
+    std::string t(TextoDecimal::espaco(casas), '\0');
     const char* fim = escreveNumero(t.data(), numero, tipo, casas);
     return QString::fromLatin1(t.data(), static_cast<qsizetype>(fim - t.data()));
 }
