@@ -36,8 +36,15 @@ qint64 cpuThreadNs() {
 }  // namespace
 
 Gravacao::~Gravacao() {
-    gravando_ = guardando_ = false;
+    parar();
+    guardando_ = false;
     if (instalado_) Host_SetGanchoComando(std::move(anterior_));
+}
+
+std::vector<qint64> Gravacao::postsAntesNs() const {
+    std::vector<qint64> antes(comandos_.size() + 1, 0);
+    for (const PostGravado& p : posts_) antes[std::min(p.antes, comandos_.size())] += p.post.fimNs - p.post.inicioNs;
+    return antes;
 }
 
 void Gravacao::instala() {
@@ -58,13 +65,21 @@ void Gravacao::iniciar() {
     comandos_.reserve(4096);
     cpuNs_.clear();
     cpuNs_.reserve(4096);
+    posts_.clear();
     instala();
+    if (!gravando_)
+        anteriorPost_ = Host_SetGanchoPost([this](const Host_Post& p) {
+            if (anteriorPost_) anteriorPost_(p);
+            posts_.push_back({p, comandos_.size()});
+        });
     gravando_ = true;
 }
 
 void Gravacao::parar() {
     if (!gravando_) return;
     gravando_ = false;
+    Host_SetGanchoPost(std::move(anteriorPost_));
+    anteriorPost_ = {};
     // Off the trace again unless it keeps the PREPAREs: the host library builds no record then.
     if (!guardando_) {
         Host_SetGanchoComando(std::move(anterior_));
@@ -118,17 +133,41 @@ void Replay::prepara(const std::vector<Host_Comando>& preparos) {
     }
 }
 
-double Replay::reproduz(const std::vector<Host_Comando>& comandos) {
+void Replay::posta(const Host_Post& post) {
+    bool primeiro = true;
+    for (const auto& [nome, valor] : post.campos) {
+        AddParametroToPost(nome, valor, primeiro ? 1 : 0);
+        primeiro = false;
+    }
+    try {
+        Envia_Str(post.host, post.porta, post.caminho, post.timeoutSegundos);
+    } catch (const std::exception&) {
+        // The answer does not matter here, only that the post went out and came back as the run's did.
+    }
+}
+
+double Replay::reproduz(const std::vector<Host_Comando>& comandos, const std::vector<PostGravado>& posts) {
     std::vector<QByteArray> textos;
     textos.reserve(comandos.size());
     for (const Host_Comando& c : comandos) textos.push_back(c.sql);
     momentos_.assign(textos.size() + 1, 0);
     cpu_.assign(textos.size() + 1, 0);
+    postsAntes_.assign(textos.size() + 1, 0);
+    auto proximoPost = posts.begin();
+    qint64 emPosts = 0;
     // A recording that opens its own transaction is not nested in a second one (the server would
     // commit the empty one first: work the run never asked for).
     const bool abre = !textos.empty() && textos.front() == "start transaction";
     if (!abre) executa("start transaction");
     for (std::size_t i = 0; i < textos.size(); ++i) {
+        for (; proximoPost != posts.end() && proximoPost->antes <= i; ++proximoPost) {
+            const qint64 antes = relogioNs();
+            posta(proximoPost->post);
+            const qint64 gasto = relogioNs() - antes;
+            postsAntes_[i] += gasto;
+            // A post before the first statement falls outside the timing anyway.
+            if (i > 0) emPosts += gasto;
+        }
         momentos_[i] = relogioNs();
         cpu_[i] = cpuThreadNs();
         executa(textos[i]);
@@ -140,7 +179,7 @@ double Replay::reproduz(const std::vector<Host_Comando>& comandos) {
     // A recording that ends in its rollback is timed up to the rollback's send, as its run is
     // (the run's clock stops when its work is done, not when the server has undone it).
     const std::size_t fim = desfez ? textos.size() - 1 : textos.size();
-    return static_cast<double>(momentos_[fim] - momentos_.front()) / 1e6;
+    return static_cast<double>(momentos_[fim] - momentos_.front() - emPosts) / 1e6;
 }
 
 double mediana(std::vector<double> v) {
@@ -178,12 +217,15 @@ void Detalhe::soma(const Gravacao& run, const Replay& replay) {
     const std::vector<Host_Comando>& c = run.comandos();
     const std::vector<qint64>& rp = replay.momentosNs();
     if (c.size() < 2 || rp.size() != c.size() + 1) return;
+    // A gap that held a post (the central server's check) counts without it on both sides.
+    const std::vector<qint64> postRun = run.postsAntesNs();
+    const std::vector<qint64>& postReplay = replay.postsAntesNs();
     std::map<QByteArray, std::pair<std::size_t, std::array<double, 4>>> rodada;
     for (std::size_t i = 0; i + 1 < c.size(); ++i) {
         auto& [vezes, t] = rodada[tipoComando(c[i].sql)];
         ++vezes;
-        t[0] += (c[i + 1].momentoNs - c[i].momentoNs) / 1e3;
-        t[1] += (rp[i + 1] - rp[i]) / 1e3;
+        t[0] += (c[i + 1].momentoNs - c[i].momentoNs - postRun[i + 1]) / 1e3;
+        t[1] += (rp[i + 1] - rp[i] - postReplay[i + 1]) / 1e3;
         t[2] += (run.cpuNs()[i + 1] - run.cpuNs()[i]) / 1e3;
         t[3] += (replay.cpuNs()[i + 1] - replay.cpuNs()[i]) / 1e3;
     }

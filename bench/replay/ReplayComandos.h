@@ -9,8 +9,16 @@
 #include <vector>
 
 #include "platform/host/dk_cmyf.h"
+#include "platform/host/dk_comtcp.h"
 
 namespace replay {
+
+// A form post the posting made (the central server's checks), and where: after the result of the
+// statement before `antes` and before the send of statement `antes`.
+struct PostGravado {
+    Host_Post post;
+    std::size_t antes = 0;
+};
 
 // The statements the host library sends while it records (its one trace, switched on here).
 class Gravacao {
@@ -26,6 +34,10 @@ public:
     void parar();
     const std::vector<Host_Comando>& comandos() const { return comandos_; }
     std::size_t quantos() const { return comandos_.size(); }
+    // The posts made while recording (the post library's trace).
+    const std::vector<PostGravado>& posts() const { return posts_; }
+    // The posts' time inside each gap: element i is the time of the posts made before statement i.
+    std::vector<qint64> postsAntesNs() const;
     // The CPU time of the posting's thread when each recorded statement was sent, in nanoseconds:
     // between two statements, what the module computed (the rest of the gap is the wait).
     const std::vector<qint64>& cpuNs() const { return cpuNs_; }
@@ -40,7 +52,9 @@ private:
     std::vector<Host_Comando> comandos_;
     std::vector<qint64> cpuNs_;
     std::vector<Host_Comando> preparos_;
+    std::vector<PostGravado> posts_;
     Host_GanchoComando anterior_;
+    Host_GanchoPost anteriorPost_;
     bool gravando_ = false;
     bool guardando_ = false;
     bool instalado_ = false;
@@ -59,7 +73,12 @@ public:
     // (so the data are as they were before); results are read whole, as the host library reads them.
     // A recording that begins with its own "start transaction" and ends with its "rollback" is run as
     // it stands, timed from its first statement's send to its rollback's send.
-    double reproduz(const std::vector<Host_Comando>& comandos);
+    // The run's posts are made again where the run made them, through the same post library, and
+    // their time is left out as the run's is: the database server sits idle through them on both
+    // sides, and the statement that follows pays for its waking on both.
+    double reproduz(const std::vector<Host_Comando>& comandos, const std::vector<PostGravado>& posts = {});
+    // The posts' time inside each gap of the last replay (element i: before statement i's send).
+    const std::vector<qint64>& postsAntesNs() const { return postsAntes_; }
     // Runs, untimed, the PREPARE statements this connection has not run yet.
     void prepara(const std::vector<Host_Comando>& preparos);
     // When each statement of the last replay was sent (steady clock, nanoseconds), and when the
@@ -70,11 +89,13 @@ public:
 
 private:
     void executa(const QByteArray& sql);
+    static void posta(const Host_Post& post);
     struct Conexao;
     Conexao* c_;
     std::vector<QByteArray> preparados_;
     std::vector<qint64> momentos_;
     std::vector<qint64> cpu_;
+    std::vector<qint64> postsAntes_;
 };
 
 double mediana(std::vector<double> valores);

@@ -6,8 +6,8 @@
 // notes); then, for each size, notes posted and rolled back with the host library's statement trace on,
 // beside the same statements replayed straight through Connector/C: statements per line and the ratio of the
 // run's time to the replay's, both from the start up to the send of the rollback. The central-server
-// check is no statement (the replay cannot send it): its wait is shown apart and left out of the
-// run's time. MRQ415_BENCH_DETALHE=N sets each kind of statement of the notes of N lines beside
+// check is a form post, no statement: the replay makes it again where the run made it (the database
+// server sits idle through it on both sides), and its time is shown apart and left out of both. MRQ415_BENCH_DETALHE=N sets each kind of statement of the notes of N lines beside
 // its replay (the gaps between sends, and the thread's CPU in them).
 //   bench_transferencia_lancamento [notes per size] [sizes, default 1,10,100,300]
 //   (needs the private server: scripts/db start)
@@ -48,9 +48,6 @@ struct Tempos {
     qint64 inicio = 0;   // when the run was started
     qint64 nota = 0;     // from the begin to the end of the last line
     qint64 itens = 0;    // the lines alone
-    // The recorded statement after which the header asked the central server (the header's insert
-    // follows the answer): the gap from its send to the next send holds the wait.
-    std::size_t antesCentral = 0;
 };
 
 // The demo chain's branches, products and tax rules, on which the screen's tax step computes a line.
@@ -172,11 +169,10 @@ struct Nota {
 
 // One run of the posting frame: header, then every line with its tax row and stock; `confirmar`
 // false ends it with a stop, so that the frame rolls it back.
-Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar, const replay::Gravacao* gravacao) {
+Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar) {
     Tempos tempos;
     TNotaTransferenciaLancada lancada;
     qint64 antesItens = 0, fim = 0;
-    std::size_t antesCapa = 0;
     TProcessamentoNota run;
     run.Falhou = [](const QString& status, const TPassoProcessar&) {
         if (status != QLatin1String("<.NO_MSG.>")) {
@@ -186,10 +182,7 @@ Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar, const 
     };
     const qint64 inicio = agoraNs();
     run.Executar({{QString(), QString(), QString(),
-                   [&] {
-                       antesCapa = gravacao ? gravacao->quantos() : 0;
-                       return l.Lancar_Registro_MovimentacaoTrn(nota.entrada, nota.itens, lancada);
-                   }},
+                   [&] { return l.Lancar_Registro_MovimentacaoTrn(nota.entrada, nota.itens, lancada); }},
                   {QString(), QString(), QString(),
                    [&] {
                        antesItens = agoraNs();
@@ -200,13 +193,6 @@ Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar, const 
                    }},
                   {QString(), QString(), QString(),
                    [&] { return confirmar ? QString() : QStringLiteral("<.NO_MSG.>"); }}});
-    if (gravacao && gravacao->quantos() > antesCapa) {
-        for (std::size_t i = antesCapa + 1; i < gravacao->quantos(); ++i)
-            if (gravacao->comandos()[i].texto().startsWith("insert into estlct1t")) {
-                tempos.antesCentral = i - 1;
-                break;
-            }
-    }
     tempos.inicio = inicio;
     tempos.itens = fim - antesItens;
     tempos.nota = fim - inicio;
@@ -218,7 +204,7 @@ void figuras(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tributada, in
     qint64 travado = 0, porItens = 0;
     Nota nota(itens, tributada);
     for (int n = 0; n < notas; ++n) {
-        const Tempos t = posta(l, nota, true, nullptr);
+        const Tempos t = posta(l, nota, true);
         porItens += t.itens;
         travado += t.nota;
     }
@@ -240,22 +226,21 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
     Nota nota(itens, tributada);
     for (int n = 0; n < notas; ++n) {
         gravacao.iniciar();
-        const Tempos tempos = posta(l, nota, false, &gravacao);
+        const Tempos tempos = posta(l, nota, false);
         gravacao.parar();
         rp.prepara(gravacao.preparos());
-        r.replay.push_back(rp.reproduz(gravacao.comandos()));
+        r.replay.push_back(rp.reproduz(gravacao.comandos(), gravacao.posts()));
         r.comandos = gravacao.quantos();
         // The run is timed as its replay: up to the send of its rollback (the replay does not time
-        // the server's undoing either). The central server's wait is the run's gap around the check
-        // less the replay's gap there (the statement before it, which the replay times too).
+        // the server's undoing either), less its posts up to there.
         const std::vector<Host_Comando>& c = gravacao.comandos();
-        const std::vector<qint64>& m = rp.momentosNs();
-        const std::size_t k = tempos.antesCentral;
-        if (c.size() < 3 || c.back().sql != "rollback" || k == 0) {
-            std::fprintf(stderr, "the note's statements are not begin, header, lines, rollback\n");
+        if (c.size() < 3 || c.back().sql != "rollback" || gravacao.posts().empty()) {
+            std::fprintf(stderr, "the note's statements are not begin, central check, header, lines, rollback\n");
             std::exit(1);
         }
-        const qint64 espera = (c[k + 1].momentoNs - c[k].momentoNs) - (m[k + 1] - m[k]);
+        const std::vector<qint64> posts = gravacao.postsAntesNs();
+        qint64 espera = 0;
+        for (std::size_t i = 0; i < c.size(); ++i) espera += posts[i];
         r.run.push_back((c.back().momentoNs - tempos.inicio - espera) / 1e6);
         central.push_back(espera / 1e6);
         if (porComando) porComando->soma(gravacao, rp);
@@ -266,7 +251,7 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
         for (const Host_Comando& c : gravacao.comandos())
             std::printf("  [%d] %s\n", c.canal, c.sql.left(300).constData());
     // Per line: what a note of this size sends beyond a note of one line, shown by the caller.
-    std::printf("%3d items: %zu statements per note, central-server check %.3f ms (not in the run), ", itens,
+    std::printf("%3d items: %zu statements per note, central-server check %.3f ms (in neither), ", itens,
                 r.comandos, replay::mediana(central));
     const QByteArray caso = QStringLiteral("%1 items").arg(itens).toUtf8();
     replay::imprime(caso.constData(), r, itens);

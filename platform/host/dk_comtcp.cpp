@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QPair>
+#include <chrono>
+#include <utility>
 
 #include "platform/codec/Win1252.h"
 
@@ -12,6 +14,38 @@ QList<QPair<QString, QString>>& formulario() {
     static QList<QPair<QString, QString>> campos;
     return campos;
 }
+
+Host_GanchoPost& gancho() {
+    static Host_GanchoPost g;
+    return g;
+}
+
+std::int64_t agoraNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Tells the trace of a post when it is over, however it ends.
+class RastroPost {
+public:
+    RastroPost(const QString& host, const QString& porta, const QString& caminho, int timeoutSegundos) {
+        if (!gancho()) return;
+        post_ = Host_Post{host, porta, caminho, formulario(), timeoutSegundos, agoraNs(), 0};
+        ativo_ = true;
+    }
+    ~RastroPost() {
+        if (!ativo_ || !gancho()) return;
+        post_.fimNs = agoraNs();
+        gancho()(post_);
+    }
+    RastroPost(const RastroPost&) = delete;
+    RastroPost& operator=(const RastroPost&) = delete;
+
+private:
+    Host_Post post_;
+    bool ativo_ = false;
+};
 
 // Form fields travel as the Windows host sent them: Windows-1252 bytes, percent-encoded.
 QByteArray codificar(const QString& texto) {
@@ -24,7 +58,12 @@ void AddParametroToPost(const QString& nome, const QString& valor, int primeiro)
     formulario().append({nome, valor});
 }
 
+Host_GanchoPost Host_SetGanchoPost(Host_GanchoPost g) {
+    return std::exchange(gancho(), std::move(g));
+}
+
 QString Envia_Str(const QString& host, const QString& porta, const QString& caminho, int timeoutSegundos) {
+    const RastroPost rastro(host, porta, caminho, timeoutSegundos);
     QByteArray corpo;
     for (const auto& [nome, valor] : formulario()) {
         if (!corpo.isEmpty()) corpo += '&';

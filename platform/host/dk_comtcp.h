@@ -1,7 +1,11 @@
 #pragma once
 // The host's HTTP form-post library: collect fields, then post them synchronously.
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <cstdint>
+#include <functional>
 
 #include "platform/host/Exception.h"
 
@@ -10,3 +14,17 @@ MRQ_EXPORT void AddParametroToPost(const QString& nome, const QString& valor, in
 // status raises EIdHTTPProtocolException with the body; no answer in time raises Exception.
 MRQ_EXPORT QString Envia_Str(const QString& host, const QString& porta, const QString& caminho,
                              int timeoutSegundos);
+
+// One form post as it went out: the trace of the library. Benchmarks replay what a posting sent,
+// its posts included, and leave each post's time out of both sides.
+struct Host_Post {
+    QString host, porta, caminho;
+    QList<QPair<QString, QString>> campos;  // the form's fields, in order
+    int timeoutSegundos = 0;
+    std::int64_t inicioNs = 0;  // std::chrono::steady_clock at the call, in nanoseconds
+    std::int64_t fimNs = 0;     // and when it answered or failed
+};
+// Called with every post once it is over, answered or not. Off when empty. Answers the one it
+// replaces.
+using Host_GanchoPost = std::function<void(const Host_Post& post)>;
+MRQ_EXPORT Host_GanchoPost Host_SetGanchoPost(Host_GanchoPost gancho);

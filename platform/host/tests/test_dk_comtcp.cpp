@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <thread>
+#include <vector>
 
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_comtcp.h"
@@ -70,6 +71,38 @@ TEST_F(FormPost, NoAnswerInTimeAndNoServerRaise) {
     thread.join();
     thread = std::thread([] {});
     EXPECT_THROW(Envia_Str("127.0.0.1", QString::number(port), "/seq/get_ids.php", 1), Exception);
+}
+
+}  // namespace
+
+namespace {
+
+// The post trace reports every post once it is over, answered or failed, with what it sent, so a
+// benchmark can make the same post again and leave its time out.
+TEST_F(FormPost, TraceReportsEveryPostWithItsFieldsAndWindow) {
+    std::vector<Host_Post> vistos;
+    const Host_GanchoPost anterior = Host_SetGanchoPost([&](const Host_Post& p) { vistos.push_back(p); });
+    AddParametroToPost("idfgfisica", "7", 1);
+    AddParametroToPost("parametro1", "select 1", 0);
+    Envia_Str("127.0.0.1", QString::number(port), "seq/get_ids.php", 5);
+    AddParametroToPost("x", "1", 1);
+    EXPECT_THROW(Envia_Str("127.0.0.1", QString::number(port), "/erro.php", 5), EIdHTTPProtocolException);
+    Host_SetGanchoPost(anterior);
+    Envia_Str("127.0.0.1", QString::number(port), "seq/get_ids.php", 5);  // trace off: not reported
+
+    ASSERT_EQ(vistos.size(), 2u);
+    const QList<QPair<QString, QString>> campos = {{"idfgfisica", "7"}, {"parametro1", "select 1"}};
+    EXPECT_EQ(vistos[0].campos, campos);
+    EXPECT_EQ(vistos[0].host, "127.0.0.1");
+    EXPECT_EQ(vistos[0].porta, QString::number(port));
+    EXPECT_EQ(vistos[0].caminho, "seq/get_ids.php");
+    EXPECT_EQ(vistos[0].timeoutSegundos, 5);
+    EXPECT_EQ(vistos[1].caminho, "/erro.php");
+    for (const Host_Post& p : vistos) {
+        EXPECT_GT(p.inicioNs, 0);
+        EXPECT_GT(p.fimNs, p.inicioNs);
+    }
+    EXPECT_LE(vistos[0].fimNs, vistos[1].inicioNs);
 }
 
 }  // namespace
