@@ -4,11 +4,12 @@
 // loopback), audit row, then per line the item, its stock with ledger, its tax row and tax records. Prints
 // the time the counter row stays locked per note and the time per item, for notes of several sizes (committed
 // notes); then, for each size, notes posted and rolled back with the host library's statement trace on,
-// beside the same statements replayed straight through Connector/C: statements per line and the ratio of the
-// run's time to the replay's, both from the start up to the send of the rollback. The central-server
-// check is a form post, no statement: the replay makes it again where the run made it (the database
-// server sits idle through it on both sides), and its time is shown apart and left out of both. MRQ415_BENCH_DETALHE=N sets each kind of statement of the notes of N lines beside
-// its replay (the gaps between sends, and the thread's CPU in them).
+// beside the same statements replayed straight through Connector/C: statements per line and the ratio of
+// the run's time inside its transaction to the replay's, both from the send of the begin to the send
+// of the rollback. The central-server check is a form post, no statement: the replay makes it again
+// where the run made it (the database server sits idle through it on both sides), and its time is
+// shown apart and left out of both. MRQ415_BENCH_DETALHE=N sets each kind of statement of the notes
+// of N lines beside its replay (the gaps between sends, and the thread's CPU in them).
 //   bench_transferencia_lancamento [notes per size] [sizes, default 1,10,100,300]
 //   (needs the private server: scripts/db start)
 #include <QCoreApplication>
@@ -45,7 +46,6 @@ qint64 agoraNs() {
 }
 
 struct Tempos {
-    qint64 inicio = 0;   // when the run was started
     qint64 nota = 0;     // from the begin to the end of the last line
     qint64 itens = 0;    // the lines alone
 };
@@ -193,7 +193,6 @@ Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar) {
                    }},
                   {QString(), QString(), QString(),
                    [&] { return confirmar ? QString() : QStringLiteral("<.NO_MSG.>"); }}});
-    tempos.inicio = inicio;
     tempos.itens = fim - antesItens;
     tempos.nota = fim - inicio;
     return tempos;
@@ -231,8 +230,9 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
         rp.prepara(gravacao.preparos());
         r.replay.push_back(rp.reproduz(gravacao.comandos(), gravacao.posts()));
         r.comandos = gravacao.quantos();
-        // The run is timed as its replay: up to the send of its rollback (the replay does not time
-        // the server's undoing either), less its posts up to there.
+        // The run is timed as its replay, inside its transaction: from the send of its begin to the
+        // send of its rollback (the replay does not time the server's undoing either), less its
+        // posts in between.
         const std::vector<Host_Comando>& c = gravacao.comandos();
         if (c.size() < 3 || c.back().sql != "rollback" || gravacao.posts().empty()) {
             std::fprintf(stderr, "the note's statements are not begin, central check, header, lines, rollback\n");
@@ -240,8 +240,8 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
         }
         const std::vector<qint64> posts = gravacao.postsAntesNs();
         qint64 espera = 0;
-        for (std::size_t i = 0; i < c.size(); ++i) espera += posts[i];
-        r.run.push_back((c.back().momentoNs - tempos.inicio - espera) / 1e6);
+        for (std::size_t i = 1; i < c.size(); ++i) espera += posts[i];
+        r.run.push_back((c.back().momentoNs - c.front().momentoNs - espera) / 1e6);
         central.push_back(espera / 1e6);
         if (porComando) porComando->soma(gravacao, rp);
     }
