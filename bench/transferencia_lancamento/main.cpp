@@ -225,7 +225,7 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
     Nota nota(itens, tributada);
     for (int n = 0; n < notas; ++n) {
         gravacao.iniciar();
-        const Tempos tempos = posta(l, nota, false);
+        posta(l, nota, false);
         gravacao.parar();
         rp.prepara(gravacao.preparos());
         r.replay.push_back(rp.reproduz(gravacao.comandos(), gravacao.posts()));
