@@ -428,6 +428,14 @@ QString Linha::atualiza(int canal, const QString& atribuicoesDadas) const {
     return sql;
 }
 
+QString Linha::atualiza(int canal, QString& guardado) const {
+    if (guardado.isEmpty()) guardado = sqlUpdate();
+    Envia_SQL(guardado);
+    liga(canal, true);
+    Exec_SQL(canal, EXEC_EXECUTAR);
+    return guardado;
+}
+
 // ---- Lote ---------------------------------------------------------------------------------------
 
 namespace {

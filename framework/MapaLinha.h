@@ -144,6 +144,8 @@ public:
     QString insere(int canal, QString& guardado) const;
     QString insereOuAtualiza(int canal, QString& guardado) const;
     QString atualiza(int canal, const QString& atribuicoes = {}) const;
+    // The update, its text built into `guardado` the first time (while it is empty) as `insere`.
+    QString atualiza(int canal, QString& guardado) const;
     // Binds the values without sending a text: key last when `chaveNoFim`.
     void liga(int canal, bool chaveNoFim = false) const;
 

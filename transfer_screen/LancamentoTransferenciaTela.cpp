@@ -118,9 +118,11 @@ QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoTrn(const TEnt
             if (!st.isEmpty()) return st;
         }
         if (const auto tipo = R::Tipo_Transferencia(e.Operacao, e.TipoNota)) nota.Capa.Tipo = *tipo;
-        log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Nota tipo=%1-%2")
-                .arg(TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo))
-                .arg(TClass_Transferencia::Get_NomeTipo(nota.Capa.Tipo)));
+        // The step's log lines are made only when someone reads them.
+        if (Log)
+            log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Nota tipo=%1-%2")
+                    .arg(TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo))
+                    .arg(TClass_Transferencia::Get_NomeTipo(nota.Capa.Tipo)));
         st = Numerar(e, nota);
         if (!st.isEmpty()) return st;
         const int cfop = e.CFOPCaixa > 0 ? e.CFOPCaixa : e.CFOPItens;
@@ -139,7 +141,7 @@ QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoTrn(const TEnt
         const QString serie =
             nota.Capa.Serie == QLatin1String("--") ? QStringLiteral("Padrão") : nota.Capa.Serie;
         Lanca_Log(kCanalLog, 3, e.Aplicacao, QStringLiteral("LCTO: ") + e.TextoOperacao,
-                  QStringLiteral("Docto: %1 Série: %2").arg(nota.Numero).arg(serie));
+                  QStringLiteral("Docto: ") + QString::number(nota.Numero) + QStringLiteral(" Série: ") + serie);
         log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Fim"));
         return QString();
     });
@@ -198,7 +200,7 @@ QString TLancamentoTransferenciaTela::Numerar(const TEntradaNotaTela& e, TNotaTr
     nota.Capa.Nota = numero;
     nota.Capa.Serie = e.Serie;
     nota.Numero = numero;
-    log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Nota numero=%1 série=%2").arg(numero).arg(e.Serie));
+    if (Log) log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Nota numero=%1 série=%2").arg(numero).arg(e.Serie));
     return e.TipoNota == 1 ? Numerar_D1(e, numero, nota) : QString();
 }
 

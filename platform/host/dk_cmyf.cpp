@@ -704,10 +704,36 @@ QString textoColuna(const Canal& c, int idx) {
     return QString::fromUtf8(v, static_cast<qsizetype>(len));
 }
 
+// An ASCII name against a column's name, case aside; false for a name beyond ASCII.
+bool mesmoNomeAscii(const MYSQL_FIELD& f, const char16_t* nome, qsizetype n) {
+    if (f.name_length != static_cast<unsigned long>(n)) return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto a = static_cast<unsigned char>(f.name[i]);
+        if (a >= 0x80) return false;
+        const char16_t b = nome[i];
+        const auto dobra = [](char16_t x) { return x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x; };
+        if (dobra(a) != dobra(b)) return false;
+    }
+    return true;
+}
+
+bool ascii(const char16_t* u, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (u[i] >= 0x80) return false;
+    return true;
+}
+
 int indiceColuna(const Canal& c, const QString& coluna) {
     if (!c.row) return -1;
     if (c.nfields <= 24) {
-        // Few columns: a scan costs less than lower-casing the name for the hash.
+        // Few columns: a scan costs less than lower-casing the name for the hash. The common ASCII
+        // name is compared as it is, without its UTF-8 copy.
+        const char16_t* u = reinterpret_cast<const char16_t*>(coluna.constData());
+        if (ascii(u, coluna.size())) {
+            for (unsigned int i = 0; i < c.nfields; ++i)
+                if (mesmoNomeAscii(c.fields[i], u, coluna.size())) return static_cast<int>(i);
+            return -1;
+        }
         const QByteArray nome = coluna.toUtf8();
         for (unsigned int i = 0; i < c.nfields; ++i)
             if (qstrnicmp(c.fields[i].name, c.fields[i].name_length, nome.constData(), nome.size()) == 0)
@@ -958,14 +984,27 @@ QString numeroForaDaFaixa(MYSQL* m) {
 
 // The index of the names of a wide result; the same statement run again (a read per item) keeps
 // the index it built, as long as its columns are the same.
+bool mesmaAssinatura(const Canal& c) {
+    const char* p = c.assinatura.constData();
+    const char* fim = p + c.assinatura.size();
+    for (unsigned int i = 0; i < c.nfields; ++i) {
+        const unsigned long n = c.fields[i].name_length;
+        if (static_cast<unsigned long>(fim - p) < n + 1 || std::memcmp(p, c.fields[i].name, n) != 0 || p[n] != '\0')
+            return false;
+        p += n + 1;
+    }
+    return p == fim;
+}
+
 void indexarColunas(Canal& c) {
+    // Compared in place: the same read again builds nothing.
+    if (mesmaAssinatura(c)) return;
     QByteArray assinatura;
     assinatura.reserve(c.nfields * 24);
     for (unsigned int i = 0; i < c.nfields; ++i) {
         assinatura.append(c.fields[i].name, c.fields[i].name_length);
         assinatura.append('\0');
     }
-    if (assinatura == c.assinatura) return;
     c.colunas.clear();
     for (unsigned int i = 0; i < c.nfields; ++i) {
         const QString nome = QString::fromUtf8(c.fields[i].name, c.fields[i].name_length).toLower();
@@ -1111,20 +1150,57 @@ bool Em_Transacao() {
 
 // ---- schema probes ---------------------------------------------------------------------------
 
+namespace {
+
+// A probe asked again and again (the accounting pendency asks one per posted note) keeps its key
+// and its statement: found by the names as given, among the last few.
+struct Sonda {
+    QString tabela, campo, chave;
+    QByteArray sql;
+};
+
+const Sonda& sondaDe(const QString& tabela, const QString& campo) {
+    static std::array<Sonda, 8> sondas;
+    static std::size_t proxima = 0;
+    for (const Sonda& s : sondas)
+        if (!s.chave.isEmpty() && s.tabela == tabela && s.campo == campo) return s;
+    Sonda& s = sondas[proxima++ % sondas.size()];
+    s.tabela = tabela;
+    s.campo = campo;
+    s.chave = tabela.toLower() + QLatin1Char('.') + campo.toLower();
+    s.sql = QStringLiteral("select 1 from information_schema.columns where table_schema = database() and "
+                           "table_name = %1 and column_name = %2")
+                .arg(citar(tabela), citar(campo))
+                .toUtf8();
+    return s;
+}
+
+// Whether the internal statement answers any row.
+bool temLinha(const QByteArray& sql) {
+    MYSQL* c = conexao();
+    if (!enviar(c, sql)) falhaServidor(QString());
+    MYSQL_RES* r = mysql_store_result(c);
+    if (!r) {
+        if (mysql_errno(c)) falhaServidor(QString());
+        return false;
+    }
+    const bool tem = mysql_num_rows(r) > 0;
+    mysql_free_result(r);
+    return tem;
+}
+
+}  // namespace
+
 bool isFieldExists(const QString& tabela, const QString& campo, int atualizar) {
     Host& h = host();
     conexao();
-    const QString chave = tabela.toLower() + QLatin1Char('.') + campo.toLower();
+    const Sonda& s = sondaDe(tabela, campo);
     if (!atualizar) {
-        const auto it = h.camposExistentes.constFind(chave);
+        const auto it = h.camposExistentes.constFind(s.chave);
         if (it != h.camposExistentes.constEnd()) return *it;
     }
-    const bool existe = !consultaInterna(QStringLiteral("select 1 from information_schema.columns where "
-                                                        "table_schema = database() and table_name = %1 and "
-                                                        "column_name = %2")
-                                             .arg(citar(tabela), citar(campo)))
-                             .isEmpty();
-    h.camposExistentes.insert(chave, existe);
+    const bool existe = temLinha(s.sql);
+    h.camposExistentes.insert(s.chave, existe);
     return existe;
 }
 

@@ -484,6 +484,35 @@ TEST_F(HostDb, DeadlockIsReportedInPortugueseAndLosesTheTransaction) {
     EXPECT_EQ(Ret_Parametro(1, "n"), "3");
 }
 
+// Columns are found by name case aside, in narrow results (scanned) and wide ones (indexed once
+// per set of names): a wide result whose names differ from the last one's, even only where one
+// name ends and the next begins, is indexed anew.
+TEST_F(HostDb, ColumnsAreFoundByNameInNarrowAndWideResults) {
+    const auto largo = [](const QStringList& ultimas) {
+        QString sql = QStringLiteral("select ");
+        for (int i = 1; i <= 24; ++i) sql += QStringLiteral("%1 as c%2, ").arg(i).arg(i, 2, 10, QLatin1Char('0'));
+        return sql + QStringLiteral("'x' as %1, 'y' as %2").arg(ultimas[0], ultimas[1]);
+    };
+    struct Caso {
+        const char* nome;
+        QString sql;
+        QStringList perguntas, respostas;
+    } casos[] = {
+        {"narrow, case aside", "select 7 as Codigo, 'a' as dt, 'b' as dth",
+         {"codigo", "CODIGO", "dt", "dth", "d", "dthx"}, {"7", "7", "a", "b", "", ""}},
+        {"narrow, a name beyond ASCII", QStringLiteral("select 1 as ação, 2 as acao"),
+         {QStringLiteral("ação"), QStringLiteral("AÇÃO"), "acao"}, {"1", "1", "2"}},
+        {"wide", largo({"ab", "c"}), {"c01", "C24", "ab", "c", "bc"}, {"1", "24", "x", "y", ""}},
+        {"wide, the same names cut elsewhere", largo({"a", "bc"}), {"a", "bc", "ab", "c"}, {"x", "y", "", ""}},
+        {"wide, other names", largo({"ab", "c"}), {"ab", "c", "a", "bc"}, {"x", "y", "", ""}},
+    };
+    for (const Caso& c : casos) {
+        run(4, c.sql);
+        for (qsizetype i = 0; i < c.perguntas.size(); ++i)
+            EXPECT_EQ(Ret_Parametro(4, c.perguntas[i]), c.respostas[i]) << c.nome << ": " << qPrintable(c.perguntas[i]);
+    }
+}
+
 TEST_F(HostDb, SchemaProbesCacheUntilRefreshed) {
     EXPECT_TRUE(isFieldExists("hst_a", "txt", 0));
     EXPECT_FALSE(isFieldExists("hst_a", "novo", 0));
@@ -492,6 +521,10 @@ TEST_F(HostDb, SchemaProbesCacheUntilRefreshed) {
     EXPECT_TRUE(isFieldExists("hst_a", "novo", 1));
     EXPECT_TRUE(isFieldExists("HST_A", "NOVO", 0));
     mrqtest::execSql("alter table hst_a drop column novo");
+    // Each probe answers for its own column, however many were asked since.
+    for (int volta = 0; volta < 2; ++volta)
+        for (const char* c : {"id", "txt", "dt", "dth", "hr", "vl", "n", "x1", "x2", "x3", "novo"})
+            EXPECT_EQ(isFieldExists("hst_a", c, 1), QByteArray(c).front() != 'x' && QByteArray(c) != "novo") << c;
 
     EXPECT_TRUE(isTableExist(1, "", "hst_a"));
     EXPECT_TRUE(isTableExist(1, mrqtest::databaseName(), "hst_b"));
