@@ -93,6 +93,8 @@ struct Host {
     QHash<int, QString> parametros;  // set in memory, over the configuration file
     // Parameters read from the configuration file, kept: a posting asks for the same few per row.
     QHash<int, QString> lidos;
+    // The state switches read from the configuration file, kept likewise (one read per note).
+    QHash<int, bool> estados;
     QString arquivoLog;  // the log file of the program folder
     MYSQL* conn = nullptr;
     QString banco;
@@ -140,6 +142,7 @@ void garantirConfiguracao() {
     }
     h.cfg.load(QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.ini")));
     h.lidos.clear();
+    h.estados.clear();
     h.arquivoLog = QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.log"));
     h.configurado = true;
 }
@@ -1257,7 +1260,12 @@ QString Get_ParametrizacaoPChar(int numero) {
 
 bool processoDiferenciadoEstado(int numero) {
     garantirConfiguracao();
-    return host().cfg.value("Estado", QString::number(numero)).trimmed() == QLatin1String("1");
+    Host& h = host();
+    const auto it = h.estados.constFind(numero);
+    if (it != h.estados.constEnd()) return *it;
+    const bool ligado = h.cfg.value("Estado", QString::number(numero)).trimmed() == QLatin1String("1");
+    h.estados.insert(numero, ligado);
+    return ligado;
 }
 
 void Get_Acesso(TReg_Acesso& direitos, int, const QString& programa, int) {

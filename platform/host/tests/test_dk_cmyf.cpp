@@ -501,7 +501,7 @@ TEST_F(HostDb, ColumnsAreFoundByNameInNarrowAndWideResults) {
         {"narrow, case aside", "select 7 as Codigo, 'a' as dt, 'b' as dth",
          {"codigo", "CODIGO", "dt", "dth", "d", "dthx"}, {"7", "7", "a", "b", "", ""}},
         {"narrow, a name beyond ASCII", QStringLiteral("select 1 as ação, 2 as acao"),
-         {QStringLiteral("ação"), QStringLiteral("AÇÃO"), "acao"}, {"1", "1", "2"}},
+         {QStringLiteral("ação"), QStringLiteral("AçãO"), "acao", "ACAO"}, {"1", "1", "2", "2"}},
         {"wide", largo({"ab", "c"}), {"c01", "C24", "ab", "c", "bc"}, {"1", "24", "x", "y", ""}},
         {"wide, the same names cut elsewhere", largo({"a", "bc"}), {"a", "bc", "ab", "c"}, {"x", "y", "", ""}},
         {"wide, other names", largo({"ab", "c"}), {"ab", "c", "a", "bc"}, {"x", "y", "", ""}},
@@ -584,6 +584,14 @@ TEST(HostServices, ParametersRightsAndLog) {
     EXPECT_TRUE(Verifica_Programa(1, "LIVRE", p));
     EXPECT_TRUE(processoDiferenciadoEstado(24));
     EXPECT_FALSE(processoDiferenciadoEstado(25));
+    // A state read once is kept until the configuration is loaded again.
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Estado]\r\n25=1\r\n");
+    ini.close();
+    EXPECT_FALSE(processoDiferenciadoEstado(25));
+    Host_Configurar(mrqtest::programFolder());
+    EXPECT_TRUE(processoDiferenciadoEstado(25));
+    EXPECT_TRUE(processoDiferenciadoEstado(24));
 
     AddLogFile("linha de teste ç", "Classe", "Metodo");
     QFile log(Host_ArquivoLog());
