@@ -122,6 +122,7 @@ struct Host {
         if (conn) mysql_close(conn);
     }
     std::string montagem;  // the statement being built with its values (montarSql)
+    std::vector<std::pair<std::size_t, std::size_t>> literaisEscritos;  // per value, in `montagem`
     // The moulds of the last statements built (a posting's line sends a handful in turn).
     std::array<std::shared_ptr<Molde>, 16> recentes;
     std::size_t proximoRecente = 0;
@@ -655,12 +656,24 @@ QByteArray montarSql(const Canal& c) {
     // Built in a buffer kept between statements (its room stays), then copied once.
     std::string& out = host().montagem;
     out.clear();
+    // A value named again ("on duplicate key update a = :a") copies the literal written the first
+    // time: where it starts in `out` and its length, kNenhum before it is written.
+    constexpr std::size_t kNenhum = std::numeric_limits<std::size_t>::max();
+    std::vector<std::pair<std::size_t, std::size_t>>& escritos = host().literaisEscritos;
+    escritos.assign(c.valores.size(), {kNenhum, 0});
     for (const Molde::Parte& p : m.partes) {
         out.append(m.texto.constData() + p.inicio, static_cast<std::size_t>(p.fim - p.inicio));
         if (p.valor < 0) break;
         if (p.valor >= static_cast<int>(c.valores.size()))
             throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(p.nome)), 0);
+        auto& [inicio, tamanho] = escritos[static_cast<size_t>(p.valor)];
+        if (inicio != kNenhum) {
+            out.append(out, inicio, tamanho);
+            continue;
+        }
+        inicio = out.size();
         literalEm(out, c.valores[static_cast<size_t>(p.valor)], p.nome);
+        tamanho = out.size() - inicio;
     }
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }

@@ -79,6 +79,40 @@ TEST_F(HostDb, NamesBindInOrderOfFirstAppearanceAndQuotedColonsAreText) {
     EXPECT_FALSE(Exec_SQL(1, EXEC_EOF));
 }
 
+// A value named several times is written the same way each time, whatever its kind, among
+// values named once, and the next statement writes its own values afresh.
+TEST_F(HostDb, AValueNamedAgainIsWrittenAgainAsTheFirstTime) {
+    const QString sql = "select :t as t1, :d as d1, :n as n1, :t as t2, :z as z, :d as d2, :n as n2, :t as t3";
+    struct Caso {
+        const char* nome;
+        QString texto, data;
+        std::int64_t inteiro;
+        QString esperado;
+    } casos[] = {
+        {"quotes and backslash", "O'Neil \\ ção", "05/03/2024", -12, "O'Neil \\ ção|2024-03-05|-12"},
+        {"empty text, empty date", "", "", 0, "||0"},
+        {"long text", QString(300, u'x'), "31/12/1999", std::numeric_limits<std::int64_t>::max(),
+         QString(300, u'x') + "|1999-12-31|9223372036854775807"},
+    };
+    for (const Caso& c : casos) {
+        Envia_Parametro(sql, 1);
+        Instr_SQL(1, 1, SQL_TEXTO, c.texto);
+        Instr_SQL(1, 0, SQL_DATA, c.data);
+        Instr_SQLInteiro(1, 0, c.inteiro);
+        Instr_SQL(1, 0, SQL_TEXTO, "z");
+        Exec_SQL(1, EXEC_ABRIR);
+        for (const char* sufixo : {"1", "2"}) {
+            // A date in a select list comes back as the text of its literal; NULL as "".
+            const QString lido = Ret_Parametro(1, QStringLiteral("t") + sufixo) + "|" +
+                                 Ret_Parametro(1, QStringLiteral("d") + sufixo) + "|" +
+                                 Ret_Parametro(1, QStringLiteral("n") + sufixo);
+            EXPECT_EQ(lido, c.esperado) << c.nome << " " << sufixo;
+        }
+        EXPECT_EQ(Ret_Parametro(1, "t3"), c.texto) << c.nome;
+        EXPECT_EQ(Ret_Parametro(1, "z"), "z") << c.nome;
+    }
+}
+
 // A text run again (a posting alternates a few statements per row) binds the values given that
 // time; a value it lacks is still refused.
 TEST_F(HostDb, TextsRunAgainBindTheirOwnValues) {
