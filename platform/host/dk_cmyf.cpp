@@ -59,6 +59,7 @@ struct Molde {
     };
     std::vector<Parte> partes;
     int nomes = 0;  // distinct placeholder names
+    bool repete = false;  // a name occurs more than once
 };
 
 // One query channel: its statement, its bound values and its own buffered result.
@@ -626,6 +627,7 @@ void cortarSql(Molde& m, const QString& sql) {
     }
     m.partes.push_back({inicio, n, -1, {}});
     m.nomes = static_cast<int>(nomes.size());
+    m.repete = m.partes.size() - 1 > nomes.size();
 }
 
 const Molde& moldeDe(const QString& sql) {
@@ -657,22 +659,28 @@ QByteArray montarSql(const Canal& c) {
     std::string& out = host().montagem;
     out.clear();
     // A value named again ("on duplicate key update a = :a") copies the literal written the first
-    // time: where it starts in `out` and its length, kNenhum before it is written.
+    // time: where it starts in `out` and its length, kNenhum before it is written. Kept only for
+    // texts that name a value twice.
     constexpr std::size_t kNenhum = std::numeric_limits<std::size_t>::max();
     std::vector<std::pair<std::size_t, std::size_t>>& escritos = host().literaisEscritos;
-    escritos.assign(c.valores.size(), {kNenhum, 0});
+    if (m.repete) escritos.assign(c.valores.size(), {kNenhum, 0});
     for (const Molde::Parte& p : m.partes) {
         out.append(m.texto.constData() + p.inicio, static_cast<std::size_t>(p.fim - p.inicio));
         if (p.valor < 0) break;
         if (p.valor >= static_cast<int>(c.valores.size()))
             throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(p.nome)), 0);
+        const Valor& v = c.valores[static_cast<size_t>(p.valor)];
+        if (!m.repete) {
+            literalEm(out, v, p.nome);
+            continue;
+        }
         auto& [inicio, tamanho] = escritos[static_cast<size_t>(p.valor)];
         if (inicio != kNenhum) {
             out.append(out, inicio, tamanho);
             continue;
         }
         inicio = out.size();
-        literalEm(out, c.valores[static_cast<size_t>(p.valor)], p.nome);
+        literalEm(out, v, p.nome);
         tamanho = out.size() - inicio;
     }
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
