@@ -149,10 +149,11 @@ void ligaValores(int canal, const UtilDLL::LinhaLog& l, bool primeira) {
     if (l.comChave) Instr_SQL(canal, 0, SQL_TEXTO, l.chave());
 }
 
-// Inserts the rows (all of one table) by one statement; the number of rows the server reports.
-int insere(int canal, const std::vector<UtilDLL::LinhaLog>& linhas) {
-    Envia_SQL(textoInsert(linhas.front().comChave, linhas.size()));
-    for (std::size_t i = 0; i < linhas.size(); ++i) ligaValores(canal, linhas[i], i == 0);
+// Inserts the `n` rows at `linhas` (all of one table) by one statement; the number of rows the
+// server reports.
+int insere(int canal, const UtilDLL::LinhaLog* linhas, std::size_t n) {
+    Envia_SQL(textoInsert(linhas[0].comChave, n));
+    for (std::size_t i = 0; i < n; ++i) ligaValores(canal, linhas[i], i == 0);
     Exec_SQL(canal, EXEC_EXECUTAR);
     return Get_LastColunas_Afetadas(canal);
 }
@@ -177,7 +178,7 @@ void gravaUma(int canal, UtilDLL::LinhaLog& l) {
     QString ultimaFalha;
     for (int tentativa = 0; tentativa < kTentativasLanca_Log; ++tentativa) {
         try {
-            if (insere(canal, {l}) > 0) {
+            if (insere(canal, &l, 1) > 0) {
                 logaFim();
                 return;
             }
@@ -265,7 +266,7 @@ void TLote_Log::Gravar() {
     linhas.swap(linhas_);
     if (linhas.size() > 1) {
         try {
-            if (insere(canal_, linhas) > 0) {  // a plain insert writes all its rows or none
+            if (insere(canal_, linhas.data(), linhas.size()) > 0) {  // a plain insert writes all its rows or none
                 for (std::size_t i = 0; i < linhas.size(); ++i) logaFim();
                 return;
             }

@@ -129,9 +129,18 @@ struct Host {
     std::size_t proximoRecente = 0;
 };
 
-Host& host() {
+// Made on first use and kept at hand: every call of the library asks for it several times, and
+// the guarded construction kept the compiler from inlining the plain access.
+Host* hostFeito = nullptr;
+
+[[gnu::noinline]] Host& criarHost() {
     static Host h;
+    hostFeito = &h;
     return h;
+}
+
+inline Host& host() {
+    return hostFeito ? *hostFeito : criarHost();
 }
 
 void garantirConfiguracao() {
@@ -149,9 +158,12 @@ void garantirConfiguracao() {
     h.configurado = true;
 }
 
-Canal& canal(int n) {
-    if (n < 1 || n > kCanais)
-        throw EZSQLException(QStringLiteral("Canal de consulta inválido: %1").arg(n), 0);
+[[noreturn, gnu::noinline]] void canalInvalido(int n) {
+    throw EZSQLException(QStringLiteral("Canal de consulta inválido: %1").arg(n), 0);
+}
+
+inline Canal& canal(int n) {
+    if (n < 1 || n > kCanais) canalInvalido(n);
     return host().canais[n - 1];
 }
 
