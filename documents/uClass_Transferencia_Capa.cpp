@@ -271,8 +271,10 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
             .data("lct_dt_cancel", "dtcancel", capa.DataCancelamento)
             .inteiro("lct_cancelada", "cancelada", capa.Cancelada ? 1 : 0)
             .decimal("lct_vlr_frete", "vlrfrete", capa.ValorFrete, 4)
-            .inteiro("lct_tipo_frete", "tipofrete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete))
-            .insere(Canal());
+            .inteiro("lct_tipo_frete", "tipofrete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete));
+        // The header's columns follow from the series switch alone: its text is made once for each.
+        static QString textos[2];
+        l.insere(Canal(), textos[serieNaChave_ ? 1 : 0]);
 
         if (isIntegracaoKV7Ativa() && capa.Tipo != T::Transferencia &&
             !(capa.Tipo >= T::AjusteSaida && capa.Tipo <= T::OutrasSaidas)) {
