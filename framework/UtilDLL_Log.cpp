@@ -7,6 +7,7 @@
 #include "framework/GenericException.h"
 #include "framework/IniFile.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
@@ -69,7 +70,7 @@ int avancaContador() {
 
 QString textoOperacao(int operacao) {
     if ((operacao >= 0 && operacao <= 9) || operacao == 11 || operacao == 12)
-        return QString::number(operacao);
+        return MapaLinha::textoInteiro(operacao);
     return QStringLiteral("99");
 }
 

@@ -5,6 +5,7 @@
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -281,7 +282,7 @@ QString Codifica_Cliente(const QString& convenio, const QString& cliente) {
     const QString conv = convenio.trimmed();
     // An agreement cut to four digits would name another agreement.
     if (!ok || conv.size() > 4) throw Exception(QStringLiteral("Codifica_Cliente"));
-    return QString::number(codigo) + Alinha_Str(conv, 4, false);
+    return MapaLinha::textoInteiro(codigo) + Alinha_Str(conv, 4, false);
 }
 
 QPair<QString, QString> Decodifica_Cliente(const QString& codigo) {

@@ -457,7 +457,7 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
 }
 
 void TClass_Produto::Registro_DoProduto(std::int32_t codigo, TReg_ESTCAD& registro) {
-    if (registro_.Codigo.trimmed() == QString::number(codigo)) {
+    if (registro_.Codigo.trimmed() == MapaLinha::textoInteiro(codigo)) {
         registro = registro_;
         return;
     }

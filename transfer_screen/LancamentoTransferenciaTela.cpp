@@ -5,6 +5,7 @@
 
 #include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilTributacao.h"
 #include "masterdata/uClass_Filial.h"
@@ -16,8 +17,8 @@
 #include "products/uClass_Produto.h"
 #include "products/uClass_Psicotropico.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/EstoqueLinhaTela.h"
+#include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
@@ -321,7 +322,7 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
     r.CMV = item.Produto.PCusto * static_cast<std::int64_t>(qtde);
     r.TipoProduto = item.Produto.TipoProduto;
     r.Laboratorio = item.Produto.Laboratorio;
-    r.Tributacao = QString::number(item.Produto.Tributacao);
+    r.Tributacao = MapaLinha::textoInteiro(item.Produto.Tributacao);
     QString st;
     transferencia_.Lancar_ItensNota_Fiscal(nota.Capa, r, st);
     if (!st.isEmpty()) return st;
