@@ -1,7 +1,6 @@
 #include "framework/MapaLinha.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -51,25 +50,12 @@ const QString& nomeFixo(const char* nome) {
         std::string bytes;
         QString texto;
     };
-    // The name last found at each of a few slots, by address, before the map: a row's few dozen
-    // names find theirs without hashing. The map's entries stay where they are.
-    struct Recente {
-        const char* endereco = nullptr;
-        const Nome* nome = nullptr;
-    };
-    struct Nomes {
-        std::unordered_map<const char*, Nome> mapa;
-        std::array<Recente, 256> recentes;
-    };
-    thread_local Nomes nomes;
-    Recente& r = nomes.recentes[(reinterpret_cast<std::uintptr_t>(nome) >> 3) % nomes.recentes.size()];
-    if (r.endereco == nome && std::strcmp(r.nome->bytes.c_str(), nome) == 0) return r.nome->texto;
-    auto it = nomes.mapa.find(nome);
-    if (it == nomes.mapa.end())
-        it = nomes.mapa.emplace(nome, Nome{nome, QString::fromLatin1(nome)}).first;
+    thread_local std::unordered_map<const char*, Nome> nomes;
+    auto it = nomes.find(nome);
+    if (it == nomes.end())
+        it = nomes.emplace(nome, Nome{nome, QString::fromLatin1(nome)}).first;
     else if (std::strcmp(it->second.bytes.c_str(), nome) != 0)
         it->second = Nome{nome, QString::fromLatin1(nome)};  // another text at the same address
-    r = {nome, &it->second};
     return it->second.texto;
 }
 
