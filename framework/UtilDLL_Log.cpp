@@ -258,6 +258,7 @@ void TLote_Log::Adicionar(int operacao, const QString& aplicacao, const QString&
     });
     // A switch of table between two rows: the rows so far go first, to the table they were made for.
     if (!linhas_.empty() && linhas_.front().comChave != l.comChave) Gravar();
+    if (linhas_.capacity() == 0) linhas_.reserve(2);  // a stock posting adds two
     linhas_.push_back(std::move(l));
 }
 

@@ -442,11 +442,15 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         }
         passo = 34;
         status.clear();
-        QString statusMD5;
-        TClass_MD5RecordsPAF::GravarAlterarMD5(2,
-                                               {QStringLiteral("cad_fg=\"") + MapaLinha::textoInteiro(r.FG) + u'"',
-                                                QStringLiteral("cad_codigo=\"") + MapaLinha::textoInteiro(r.Codigo) + u'"'},
-                                               true, statusMD5);
+        // A register known to have no MD5 column has nothing to mark: its conditions are not made.
+        if (!TClass_MD5RecordsPAF::SemCampoMD5Conhecido(2)) {
+            QString statusMD5;
+            TClass_MD5RecordsPAF::GravarAlterarMD5(
+                2,
+                {QStringLiteral("cad_fg=\"") + MapaLinha::textoInteiro(r.FG) + u'"',
+                 QStringLiteral("cad_codigo=\"") + MapaLinha::textoInteiro(r.Codigo) + u'"'},
+                true, statusMD5);
+        }
     } catch (const Exception& e) {
         gravaAuditoriaAposFalha(auditoria, e);
         Raise_Erro(QStringLiteral("Processar_Estoque-%1").arg(passo), e);
