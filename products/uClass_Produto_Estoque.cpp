@@ -105,8 +105,13 @@ int TClass_Produto::Get_NumOperacao(std::uint8_t operacao) {
 }
 
 void TClass_Produto::Get_NomeOperacao(std::uint8_t operacao, QString& nome) {
-    nome = operacao < OperacaoEstoque::kQtdeOperacoes ? QString::fromUtf8(kNomesOperacao[operacao])
-                                                      : kOperacaoIndefinida;
+    // Made once: every stock posting names its operation in its audit row.
+    static const std::array<QString, OperacaoEstoque::kQtdeOperacoes> nomes = [] {
+        std::array<QString, OperacaoEstoque::kQtdeOperacoes> t;
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = QString::fromUtf8(kNomesOperacao[i]);
+        return t;
+    }();
+    nome = operacao < OperacaoEstoque::kQtdeOperacoes ? nomes[operacao] : kOperacaoIndefinida;
 }
 
 void TClass_Produto::SetValores_CustoMedio(const TReg_CustoMedio& valores, QString& status) {
