@@ -5,11 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <thread>
+#include <tuple>
 
+#include "platform/host/TextoDecimal.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
@@ -687,3 +691,33 @@ TEST(HostServices, ParametersRightsAndLog) {
 }
 
 }  // namespace
+
+// A number without groups is written in one pass; with groups by the digit list. Both say the
+// same digits, sign and places: the grouped text, its groups taken out, is the plain one, for
+// integers and decimals at their edges and every count of places the one pass takes.
+TEST(TextoDecimalTest, PlainAndGroupedTextsSayTheSameNumber) {
+    const std::int64_t numeros[] = {0,      1,       -1,      4,        5,         49,        50,
+                                    -50,    99,      100,     4999,     5000,      -5000,     9999,
+                                    10000,  -15000,  123456,  99995000, 123456789, 1000000000000,
+                                    std::numeric_limits<std::int64_t>::max(),
+                                    std::numeric_limits<std::int64_t>::min(),
+                                    std::numeric_limits<std::int64_t>::min() + 1};
+    for (const std::int64_t n : numeros)
+        for (const bool decimal : {false, true})
+            for (int casas = 0; casas <= 20; ++casas) {
+                char simples[64], agrupado[64];
+                const std::string a(simples, TextoDecimal::escreve(simples, n, decimal, casas));
+                std::string b(agrupado, TextoDecimal::escreve(agrupado, n, decimal, casas, ',', '.'));
+                b.erase(std::remove(b.begin(), b.end(), '.'), b.end());
+                std::replace(b.begin(), b.end(), ',', '.');
+                EXPECT_EQ(a, b) << n << (decimal ? " decimal " : " integer ") << casas;
+            }
+    // The one pass against known texts: rounding half away from zero, no sign on a zero.
+    const std::tuple<std::int64_t, int, const char*> conhecidos[] = {
+        {12345, 2, "1.23"}, {12350, 2, "1.24"}, {-12350, 2, "-1.24"}, {-49, 2, "0.00"},
+        {-50, 2, "-0.01"},  {5000, 0, "1"},     {-4999, 0, "0"},      {10000, 6, "1.000000"}};
+    for (const auto& [n, casas, texto] : conhecidos) {
+        char t[64];
+        EXPECT_EQ(std::string(t, TextoDecimal::escreve(t, n, true, casas)), texto) << n << " " << casas;
+    }
+}
