@@ -23,12 +23,21 @@
 
 namespace {
 
-// Appends the number as Alinha_Str(QString::number(n), largura, false) gives it (zeros on the
+// Writes the number at p as Alinha_Str(QString::number(n), largura, false) gives it (zeros on the
 // left, cut to its first characters), without its passes: every ledger row's key is made of four.
-void acrescentaAlinhado(QString& out, std::int32_t n, int largura) {
-    const QString texto = MapaLinha::textoInteiro(n);
-    for (qsizetype i = texto.size(); i < largura; ++i) out += u'0';
-    out += QStringView(texto).left(largura);
+// The position after it.
+char16_t* alinhado(char16_t* p, std::int32_t n, int largura) {
+    char16_t invertido[12];  // the text backwards: digits, then the sign
+    int k = 0;
+    auto m = n < 0 ? static_cast<std::uint32_t>(-(static_cast<std::int64_t>(n))) : static_cast<std::uint32_t>(n);
+    do {
+        invertido[k++] = static_cast<char16_t>(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (n < 0) invertido[k++] = u'-';
+    for (int i = k; i < largura; ++i) *p++ = u'0';
+    for (int i = 0; i < k && i < largura; ++i) *p++ = invertido[k - 1 - i];
+    return p;
 }
 
 const std::array<const char*, OperacaoEstoque::kQtdeOperacoes> kNomesOperacao = {
@@ -136,13 +145,12 @@ QString TClass_Produto::Chave_Curta(std::int32_t seqItem) {
         segundo = t.second();
         segundoLido = doSegundo;
     }
-    QString chave;
-    chave.reserve(10);
-    acrescentaAlinhado(chave, seqItem, 2);
-    acrescentaAlinhado(chave, minuto, 2);
-    acrescentaAlinhado(chave, segundo, 2);
-    acrescentaAlinhado(chave, static_cast<int>(momento - doSegundo * 1000), 4);
-    return chave;
+    char16_t chave[10];
+    char16_t* p = alinhado(chave, seqItem, 2);
+    p = alinhado(p, minuto, 2);
+    p = alinhado(p, segundo, 2);
+    p = alinhado(p, static_cast<int>(momento - doSegundo * 1000), 4);
+    return QString(reinterpret_cast<const QChar*>(chave), p - chave);
 }
 
 TResultadoCusto TClass_Produto::Calcular_Custos(std::int32_t q, const TReg_ESTRAZ& r) {
