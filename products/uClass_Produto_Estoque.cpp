@@ -508,13 +508,18 @@ bool TClass_Produto::Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_
             }
         }
         passo = 17;
-        if (auditoria)
-            auditoria->Adicionar(0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
-                                 (afetadas > 0 ? QStringLiteral("Localizou item e lançou")
-                                               : QStringLiteral("Não localizou item para lançar")) +
-                                     QStringLiteral(" quantidade de ") +
-                                     (r.Sinal == 0 ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA")) +
-                                     QStringLiteral(" de ") + MapaLinha::textoInteiro(quantidade));
+        if (auditoria) {
+            // Put together in one text: every line of a posting writes it.
+            QString texto;
+            texto.reserve(64);
+            texto.append(afetadas > 0 ? QStringView(u"Localizou item e lançou")
+                                      : QStringView(u"Não localizou item para lançar"));
+            texto.append(QStringView(u" quantidade de "))
+                .append(r.Sinal == 0 ? QStringView(u"SAIDA") : QStringView(u"ENTRADA"))
+                .append(QStringView(u" de "))
+                .append(MapaLinha::textoInteiro(quantidade));
+            auditoria->Adicionar(0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"), texto);
+        }
         if (afetadas > 0) return true;
         passo = 18;
         if (!detalhe.isEmpty() && detalhe != Status::kEof) {
