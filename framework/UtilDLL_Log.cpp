@@ -101,6 +101,17 @@ const QString& textoDataLog(QDate data) {
     return texto;
 }
 
+// Likewise their time, to the second.
+const QString& textoHoraLog(QTime hora) {
+    static QTime ultima;
+    static QString texto;
+    if (texto.isEmpty() || hora != ultima) {
+        texto = DateUtil::textoHora(hora);
+        ultima = hora;
+    }
+    return texto;
+}
+
 void logaInicio() {
     AddLogFileAdiado(QStringLiteral("INICIO - Lanca_Log"), QStringLiteral("Lanca_Log"),
                      QStringLiteral("Lanca_Log"));
@@ -170,7 +181,7 @@ void marcaMomento(int canal, UtilDLL::LinhaLog& l) {
     l.momento = relogio(canal, l.filialFisica);
     l.sequencia = montaSequencia(l.momento, avancaContador());
     l.data = textoDataLog(l.momento.data);
-    l.hora = DateUtil::textoHora(l.momento.hora);
+    l.hora = textoHoraLog(l.momento.hora);
 }
 
 // Writes one row, trying again a bounded number of times: a missing table or a lasting server
