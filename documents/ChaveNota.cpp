@@ -2,6 +2,8 @@
 
 #include "platform/host/Exception.h"
 
+#include <cstdint>
+
 namespace ChaveNota {
 
 namespace {
@@ -13,9 +15,17 @@ namespace {
 }  // namespace
 
 QString Numero(std::int64_t numero, int largura, const QString& metodo, const QString& campo) {
-    const QString texto = QString::number(numero);
-    if (numero < 0 || texto.size() > largura) recusar(metodo, campo, texto, largura);
-    return texto.rightJustified(largura, u'0');
+    if (numero < 0) recusar(metodo, campo, QString::number(numero), largura);
+    // Written into the padded text at once: a note's key is three of these.
+    char16_t digitos[20];
+    int n = 0;
+    for (auto m = static_cast<std::uint64_t>(numero); n == 0 || m != 0; m /= 10)
+        digitos[n++] = static_cast<char16_t>(u'0' + m % 10);
+    if (n > largura) recusar(metodo, campo, QString::number(numero), largura);
+    QString texto(largura, u'0');
+    char16_t* p = reinterpret_cast<char16_t*>(texto.data()) + largura;
+    for (int i = 0; i < n; ++i) *--p = digitos[i];
+    return texto;
 }
 
 QString Texto(const QString& texto, int largura, const QString& metodo, const QString& campo) {

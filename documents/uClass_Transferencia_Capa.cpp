@@ -41,10 +41,22 @@ bool isAjusteOuICMS(T tipo) {
 struct Contador {
     const char* tabela;
     const char* coluna;
+    int indice;  // of its kept statement texts
 };
 Contador contadorDe(T tipo) {
-    return tipo == T::Transferencia ? Contador{"scfseq2", "seq_ult_transf"}
-                                    : Contador{"scfseq", "seq_ult_nota_mu"};
+    return tipo == T::Transferencia ? Contador{"scfseq2", "seq_ult_transf", 0}
+                                    : Contador{"scfseq", "seq_ult_nota_mu", 1};
+}
+
+// A counter's statements, made on its first note and sent as they are after (a kept text also
+// finds its mould by address in the host library).
+struct TextosContador {
+    QString leitura;
+    QString atualizacao;
+};
+TextosContador& textosDe(const Contador& c) {
+    static TextosContador textos[2];
+    return textos[c.indice];
 }
 
 // The branch's row of the counter.
@@ -81,10 +93,13 @@ int TClass_Transferencia::Get_SequenciaLcto_NoTransaction(int filial, TipoOperac
         // statement. A locking read of a missing row locks only the gap, and two terminals
         // inserting it then deadlock; an "insert ignore" takes a shared lock that deadlocks the
         // same way at the read.
-        Envia_SQL(QStringLiteral("insert into %1 (seq_fg, %2) values (:fg, 1) on duplicate key update "
-                                 "seq_fg=seq_fg returning %2")
-                      .arg(QLatin1String(c.tabela), QLatin1String(c.coluna)));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        QString& leitura = textosDe(c).leitura;
+        if (leitura.isEmpty())
+            leitura = QStringLiteral("insert into %1 (seq_fg, %2) values (:fg, 1) on duplicate key update "
+                                     "seq_fg=seq_fg returning %2")
+                          .arg(QLatin1String(c.tabela), QLatin1String(c.coluna));
+        Envia_SQL(leitura);
+        Instr_SQLInteiro(Canal(), 1, filial);
         Exec_SQL(Canal(), EXEC_ABRIR);
         const QString lido =
             Exec_SQL(Canal(), EXEC_EOF) ? QString() : Ret_Parametro(Canal(), QLatin1String(c.coluna));
@@ -108,8 +123,9 @@ void TClass_Transferencia::Set_SequenciaLcto_NoTransaction(int filial, TipoOpera
                 throw Exception(QStringLiteral("Erro em Set_SequenciaLcto_NoTransaction.set_sequence_NF ") +
                                 st);
         } else {
-            const MapaLinha::Linha linha = linhaContador(contadorDe(tipo), filial, numero);
-            linha.atualiza(Canal());
+            const Contador c = contadorDe(tipo);
+            const MapaLinha::Linha linha = linhaContador(c, filial, numero);
+            linha.atualiza(Canal(), textosDe(c).atualizacao);
             // A branch without its counter row: storing nothing would hand the same number out again.
             if (Get_LastColunas_Afetadas(Canal()) == 0) linha.insere(Canal());
         }
@@ -255,8 +271,10 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
             .data("lct_dt_cancel", "dtcancel", capa.DataCancelamento)
             .inteiro("lct_cancelada", "cancelada", capa.Cancelada ? 1 : 0)
             .decimal("lct_vlr_frete", "vlrfrete", capa.ValorFrete, 4)
-            .inteiro("lct_tipo_frete", "tipofrete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete))
-            .insere(Canal());
+            .inteiro("lct_tipo_frete", "tipofrete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete));
+        // The header's columns follow from the series switch alone: its text is made once for each.
+        static QString textos[2];
+        l.insere(Canal(), textos[serieNaChave_ ? 1 : 0]);
 
         if (isIntegracaoKV7Ativa() && capa.Tipo != T::Transferencia &&
             !(capa.Tipo >= T::AjusteSaida && capa.Tipo <= T::OutrasSaidas)) {
@@ -276,9 +294,9 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
             }
         }
         if (capa.Tipo != T::AjusteSaida && capa.Tipo != T::UsoInterno) {
-            QStringList chaves = {QStringLiteral("lct_fg=%1").arg(capa.FG),
-                                  QStringLiteral("lct_tipo=%1").arg(tipoAtual_),
-                                  QStringLiteral("lct_nota=%1").arg(capa.Nota)};
+            QStringList chaves = {QStringLiteral("lct_fg=") + QString::number(capa.FG),
+                                  QStringLiteral("lct_tipo=") + QString::number(tipoAtual_),
+                                  QStringLiteral("lct_nota=") + QString::number(capa.Nota)};
             if (serieNaChave_) chaves << QStringLiteral("lct_serie='") + capa.Serie + QLatin1Char('\'');
             TClass_NSU_Contabil contabil(3);
             QString st;
@@ -303,9 +321,9 @@ void TClass_Transferencia::ConsultarNota(const TReg_ChaveTransf& chave, QString&
             QStringLiteral("select * from estlct1t where lct_nota=:nota and lct_tipo=:tipo and lct_fg=:fg ");
         if (serieNaChave_) sql += QStringLiteral(" and lct_serie=:serie");
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Tipo)));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.FG));
+        Instr_SQLInteiro(Canal(), 1, chave.Nota);
+        Instr_SQLInteiro(Canal(), 0, Get_NumTipo(chave.Tipo));
+        Instr_SQLInteiro(Canal(), 0, chave.FG);
         if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {

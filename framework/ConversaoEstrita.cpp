@@ -12,9 +12,19 @@ QDate lerData(QStringView texto, bool& ok) {
 }
 }  // namespace
 
+namespace {
+// The text without the control characters and blanks around it, as a view (no copy).
+QStringView semControle(QStringView texto) {
+    qsizetype i = 0, j = texto.size();
+    while (i < j && texto[i].unicode() <= 32) ++i;
+    while (j > i && texto[j - 1].unicode() <= 32) --j;
+    return texto.mid(i, j - i);
+}
+}  // namespace
+
 std::int64_t Converte_InteiroEstrito(QStringView texto) {
     bool ok = false;
-    const std::int64_t v = Trim_Controle(texto).toLongLong(&ok, 10);
+    const std::int64_t v = semControle(texto).toLongLong(&ok, 10);
     if (!ok) throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto.toString()));
     return v;
 }
@@ -36,8 +46,5 @@ QString Formata_DataCurta(const QDate& data) {
 }
 
 QString Trim_Controle(QStringView texto) {
-    qsizetype i = 0, j = texto.size();
-    while (i < j && texto[i].unicode() <= 32) ++i;
-    while (j > i && texto[j - 1].unicode() <= 32) --j;
-    return texto.mid(i, j - i).toString();
+    return semControle(texto).toString();
 }

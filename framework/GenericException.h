@@ -51,6 +51,19 @@ decltype(auto) Protege_Generico(const QString& classe, const QString& metodo, F&
     }
 }
 
+// The same with the method named by a literal: its text is made only when something escapes (a
+// posting runs such bodies several times per line).
+template <typename F>
+decltype(auto) Protege_Generico(const QString& classe, const char* metodo, F&& corpo) {
+    try {
+        return std::forward<F>(corpo)();
+    } catch (const Exception& e) {
+        Raise_ErroGenerico(classe, QString::fromUtf8(metodo), e);
+    } catch (const std::exception& e) {
+        Raise_ErroGenerico(classe, QString::fromUtf8(metodo), e);
+    }
+}
+
 // The other re-raise form of the framework's helpers: what escapes the body is raised again as a
 // plain Exception whose message is `prefixo` followed by the failure's own message.
 template <typename F>

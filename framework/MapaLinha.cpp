@@ -428,6 +428,14 @@ QString Linha::atualiza(int canal, const QString& atribuicoesDadas) const {
     return sql;
 }
 
+QString Linha::atualiza(int canal, QString& guardado) const {
+    if (guardado.isEmpty()) guardado = sqlUpdate();
+    Envia_SQL(guardado);
+    liga(canal, true);
+    Exec_SQL(canal, EXEC_EXECUTAR);
+    return guardado;
+}
+
 // ---- Lote ---------------------------------------------------------------------------------------
 
 namespace {
@@ -453,19 +461,29 @@ bool mesmoNome(const QString& a, const QString& b) {
 void Lote::insereOuAtualiza(Linha l) {
     // Row n's placeholders become "l<n>_<name>" when the text is built, but for key values that
     // meet no other value under their name; here only which ones and which values are bound.
-    if (marcas_.empty()) marcas_.reserve(64);
+    if (marcas_.empty()) {
+        marcas_.reserve(64);
+        linhas_.reserve(4);
+        chaves_.reserve(16);
+    }
     inicio_.push_back(marcas_.size());
-    for (const auto& c : l.colunas_) {
+    // A key this row gave itself stands in `l` until the row joins the others.
+    const auto chave = [&](Posicao k) -> const ColunaLinha& {
+        return k.linha < linhas_.size() ? linhas_[k.linha].colunas_[k.coluna] : l.colunas_[k.coluna];
+    };
+    for (std::size_t j = 0; j < l.colunas_.size(); ++j) {
+        const ColunaLinha& c = l.colunas_[j];
         const bool novo = c.expressao.isEmpty();
         if (c.chave && novo) {
             const auto it = std::find_if(chaves_.begin(), chaves_.end(),
-                                         [&](const ColunaLinha& k) { return mesmoNome(k.parametro, c.parametro); });
+                                         [&](Posicao k) { return mesmoNome(chave(k).parametro, c.parametro); });
             if (it == chaves_.end()) {
-                chaves_.push_back(c);
+                chaves_.push_back({linhas_.size(), j});
                 marcas_.push_back(kLiga);
                 continue;
             }
-            if (it->tipo == c.tipo && it->casas == c.casas && it->numero == c.numero && it->valor == c.valor &&
+            const ColunaLinha& k = chave(*it);
+            if (k.tipo == c.tipo && k.casas == c.casas && k.numero == c.numero && k.valor == c.valor &&
                 !c.longo) {
                 marcas_.push_back(0);
                 continue;

@@ -144,6 +144,8 @@ public:
     QString insere(int canal, QString& guardado) const;
     QString insereOuAtualiza(int canal, QString& guardado) const;
     QString atualiza(int canal, const QString& atribuicoes = {}) const;
+    // The update, its text built into `guardado` the first time (while it is empty) as `insere`.
+    QString atualiza(int canal, QString& guardado) const;
     // Binds the values without sending a text: key last when `chaveNoFim`.
     void liga(int canal, bool chaveNoFim = false) const;
 
@@ -193,8 +195,12 @@ private:
     std::vector<std::size_t> inicio_;  // each row's first column in marcas_
     // The row with its placeholders named as the statement names them.
     Linha comNomes(std::size_t i) const;
-    // The key values bound so far, by placeholder name: rows of one record share them.
-    std::vector<ColunaLinha> chaves_;
+    // The key values bound so far, by placeholder name: rows of one record share them. Kept as
+    // where they stand among the rows, not as copies.
+    struct Posicao {
+        std::size_t linha, coluna;
+    };
+    std::vector<Posicao> chaves_;
 };
 
 // ---- tables over the fields of a record ---------------------------------------------------------

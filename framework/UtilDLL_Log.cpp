@@ -7,6 +7,7 @@
 #include "framework/GenericException.h"
 #include "framework/IniFile.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
@@ -69,7 +70,7 @@ int avancaContador() {
 
 QString textoOperacao(int operacao) {
     if ((operacao >= 0 && operacao <= 9) || operacao == 11 || operacao == 12)
-        return QString::number(operacao);
+        return MapaLinha::textoInteiro(operacao);
     return QStringLiteral("99");
 }
 
@@ -96,6 +97,17 @@ const QString& textoDataLog(QDate data) {
     if (data != ultima) {
         texto = DateUtil::textoData(data);
         ultima = data;
+    }
+    return texto;
+}
+
+// Likewise their time, to the second.
+const QString& textoHoraLog(QTime hora) {
+    static QTime ultima;
+    static QString texto;
+    if (texto.isEmpty() || hora != ultima) {
+        texto = DateUtil::textoHora(hora);
+        ultima = hora;
     }
     return texto;
 }
@@ -149,10 +161,11 @@ void ligaValores(int canal, const UtilDLL::LinhaLog& l, bool primeira) {
     if (l.comChave) Instr_SQL(canal, 0, SQL_TEXTO, l.chave());
 }
 
-// Inserts the rows (all of one table) by one statement; the number of rows the server reports.
-int insere(int canal, const std::vector<UtilDLL::LinhaLog>& linhas) {
-    Envia_SQL(textoInsert(linhas.front().comChave, linhas.size()));
-    for (std::size_t i = 0; i < linhas.size(); ++i) ligaValores(canal, linhas[i], i == 0);
+// Inserts the `n` rows at `linhas` (all of one table) by one statement; the number of rows the
+// server reports.
+int insere(int canal, const UtilDLL::LinhaLog* linhas, std::size_t n) {
+    Envia_SQL(textoInsert(linhas[0].comChave, n));
+    for (std::size_t i = 0; i < n; ++i) ligaValores(canal, linhas[i], i == 0);
     Exec_SQL(canal, EXEC_EXECUTAR);
     return Get_LastColunas_Afetadas(canal);
 }
@@ -168,7 +181,7 @@ void marcaMomento(int canal, UtilDLL::LinhaLog& l) {
     l.momento = relogio(canal, l.filialFisica);
     l.sequencia = montaSequencia(l.momento, avancaContador());
     l.data = textoDataLog(l.momento.data);
-    l.hora = DateUtil::textoHora(l.momento.hora);
+    l.hora = textoHoraLog(l.momento.hora);
 }
 
 // Writes one row, trying again a bounded number of times: a missing table or a lasting server
@@ -177,7 +190,7 @@ void gravaUma(int canal, UtilDLL::LinhaLog& l) {
     QString ultimaFalha;
     for (int tentativa = 0; tentativa < kTentativasLanca_Log; ++tentativa) {
         try {
-            if (insere(canal, {l}) > 0) {
+            if (insere(canal, &l, 1) > 0) {
                 logaFim();
                 return;
             }
@@ -256,6 +269,7 @@ void TLote_Log::Adicionar(int operacao, const QString& aplicacao, const QString&
     });
     // A switch of table between two rows: the rows so far go first, to the table they were made for.
     if (!linhas_.empty() && linhas_.front().comChave != l.comChave) Gravar();
+    if (linhas_.capacity() == 0) linhas_.reserve(2);  // a stock posting adds two
     linhas_.push_back(std::move(l));
 }
 
@@ -265,7 +279,7 @@ void TLote_Log::Gravar() {
     linhas.swap(linhas_);
     if (linhas.size() > 1) {
         try {
-            if (insere(canal_, linhas) > 0) {  // a plain insert writes all its rows or none
+            if (insere(canal_, linhas.data(), linhas.size()) > 0) {  // a plain insert writes all its rows or none
                 for (std::size_t i = 0; i < linhas.size(); ++i) logaFim();
                 return;
             }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "framework/ConversaoEstrita.h"
+#include "framework/MapaLinha.h"
 #include "platform/host/Exception.h"
 
 namespace {
@@ -75,7 +76,7 @@ TIndiceCST Valida_IndiceCST(int indice) {
 }
 
 QString IndiceCST_To_Str(int indice) {
-    return QString::number(Valida_IndiceCST(indice));
+    return MapaLinha::textoInteiro(Valida_IndiceCST(indice));
 }
 
 bool CST_Tributado_Integral(int indice) {
@@ -129,7 +130,8 @@ int Enum4_Identidade_Int(int valor, int padrao) {
 }
 
 QString Enum_To_Str(int valor) {
-    return QString::number(valor);
+    // Small codes a posting writes per line: their texts are shared.
+    return MapaLinha::textoInteiro(valor);
 }
 
 int Str_To_Int(const QString& texto) {

@@ -73,16 +73,14 @@ TClass_PlanoContas::TClass_PlanoContas(int canal) : TClass_Base(canal, QStringLi
 bool TClass_PlanoContas::Le_Ligacao(TOperacaoCaixa operacao, std::int32_t filial, bool gerencial,
                                     std::int32_t& grupo, std::int32_t& conta) {
     const int c = Canal();
+    // Whole literals: the host library finds a kept text's mould by its address.
     if (gerencial) {
-        Envia_SQL(QStringLiteral("select opr_grupo, opr_conta") +
-                  QStringLiteral(" from sccoper where opr_operacao=:oper"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(operacao));
+        Envia_SQL(QStringLiteral("select opr_grupo, opr_conta from sccoper where opr_operacao=:oper"));
+        Instr_SQLInteiro(c, 1, operacao);
     } else {
-        Envia_SQL(QStringLiteral("select lig_grupo,lig_conta") +
-                  QStringLiteral(" from scclig where lig_fg=:fg") +
-                  QStringLiteral(" and lig_operacao=:oper"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(operacao));
+        Envia_SQL(QStringLiteral("select lig_grupo,lig_conta from scclig where lig_fg=:fg and lig_operacao=:oper"));
+        Instr_SQLInteiro(c, 1, filial);
+        Instr_SQLInteiro(c, 0, operacao);
     }
     Exec_SQL(c, EXEC_ABRIR);
     if (Exec_SQL(c, EXEC_EOF)) return false;

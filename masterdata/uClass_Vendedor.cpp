@@ -5,6 +5,7 @@
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -275,13 +276,25 @@ TTiposColaborador TClass_Vendedor::Decode_TipoComissao(const QString& lista) {
     return tipos;
 }
 
-QString Codifica_Cliente(const QString& convenio, const QString& cliente) {
+namespace {
+QString codificaCliente(const QString& convenio, const QString& cliente) {
     bool ok = false;
     const qint64 codigo = cliente.trimmed().toLongLong(&ok);
     const QString conv = convenio.trimmed();
     // An agreement cut to four digits would name another agreement.
     if (!ok || conv.size() > 4) throw Exception(QStringLiteral("Codifica_Cliente"));
-    return QString::number(codigo) + Alinha_Str(conv, 4, false);
+    return MapaLinha::textoInteiro(codigo) + Alinha_Str(conv, 4, false);
+}
+}  // namespace
+
+QString Codifica_Cliente(const QString& convenio, const QString& cliente) {
+    // The last pair coded is kept: a posting codes the same customer for every line.
+    static QString ultimoConvenio, ultimoCliente, ultimoCodigo;
+    if (!ultimoCodigo.isEmpty() && convenio == ultimoConvenio && cliente == ultimoCliente) return ultimoCodigo;
+    ultimoCodigo = codificaCliente(convenio, cliente);
+    ultimoConvenio = convenio;
+    ultimoCliente = cliente;
+    return ultimoCodigo;
 }
 
 QPair<QString, QString> Decodifica_Cliente(const QString& codigo) {

@@ -77,6 +77,11 @@ bool TClass_MD5RecordsPAF::HasCampoMD5(int codigo) {
     return tem;
 }
 
+bool TClass_MD5RecordsPAF::SemCampoMD5Conhecido(int codigo) {
+    const auto it = temCampo().constFind(codigo);
+    return it != temCampo().constEnd() && !*it;
+}
+
 bool TClass_MD5RecordsPAF::HasTabelaMD5() {
     static int existe = -1;
     if (existe < 0)

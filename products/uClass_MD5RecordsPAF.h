@@ -19,6 +19,8 @@ public:
     static QString GetTabelaByOperacao(int codigo);
     static QString GetNomeCampoMD5ByOperacao(int codigo);
     static bool HasCampoMD5(int codigo);
+    // True when the register is already known to have no MD5 column (no probe is made).
+    static bool SemCampoMD5Conhecido(int codigo);
     static bool HasTabelaMD5();
     // concat(if(c is null, "", c), ...) over the table's columns but the marks and date_ins_upd,
     // built once per code.

@@ -23,12 +23,21 @@
 
 namespace {
 
-// Appends the number as Alinha_Str(QString::number(n), largura, false) gives it (zeros on the
+// Writes the number at p as Alinha_Str(QString::number(n), largura, false) gives it (zeros on the
 // left, cut to its first characters), without its passes: every ledger row's key is made of four.
-void acrescentaAlinhado(QString& out, std::int32_t n, int largura) {
-    const QString texto = MapaLinha::textoInteiro(n);
-    for (qsizetype i = texto.size(); i < largura; ++i) out += u'0';
-    out += QStringView(texto).left(largura);
+// The position after it.
+char16_t* alinhado(char16_t* p, std::int32_t n, int largura) {
+    char16_t invertido[12];  // the text backwards: digits, then the sign
+    int k = 0;
+    auto m = n < 0 ? static_cast<std::uint32_t>(-(static_cast<std::int64_t>(n))) : static_cast<std::uint32_t>(n);
+    do {
+        invertido[k++] = static_cast<char16_t>(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (n < 0) invertido[k++] = u'-';
+    for (int i = k; i < largura; ++i) *p++ = u'0';
+    for (int i = 0; i < k && i < largura; ++i) *p++ = invertido[k - 1 - i];
+    return p;
 }
 
 const std::array<const char*, OperacaoEstoque::kQtdeOperacoes> kNomesOperacao = {
@@ -105,8 +114,13 @@ int TClass_Produto::Get_NumOperacao(std::uint8_t operacao) {
 }
 
 void TClass_Produto::Get_NomeOperacao(std::uint8_t operacao, QString& nome) {
-    nome = operacao < OperacaoEstoque::kQtdeOperacoes ? QString::fromUtf8(kNomesOperacao[operacao])
-                                                      : kOperacaoIndefinida;
+    // Made once: every stock posting names its operation in its audit row.
+    static const std::array<QString, OperacaoEstoque::kQtdeOperacoes> nomes = [] {
+        std::array<QString, OperacaoEstoque::kQtdeOperacoes> t;
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = QString::fromUtf8(kNomesOperacao[i]);
+        return t;
+    }();
+    nome = operacao < OperacaoEstoque::kQtdeOperacoes ? nomes[operacao] : kOperacaoIndefinida;
 }
 
 void TClass_Produto::SetValores_CustoMedio(const TReg_CustoMedio& valores, QString& status) {
@@ -131,13 +145,12 @@ QString TClass_Produto::Chave_Curta(std::int32_t seqItem) {
         segundo = t.second();
         segundoLido = doSegundo;
     }
-    QString chave;
-    chave.reserve(10);
-    acrescentaAlinhado(chave, seqItem, 2);
-    acrescentaAlinhado(chave, minuto, 2);
-    acrescentaAlinhado(chave, segundo, 2);
-    acrescentaAlinhado(chave, static_cast<int>(momento - doSegundo * 1000), 4);
-    return chave;
+    char16_t chave[10];
+    char16_t* p = alinhado(chave, seqItem, 2);
+    p = alinhado(p, minuto, 2);
+    p = alinhado(p, segundo, 2);
+    p = alinhado(p, static_cast<int>(momento - doSegundo * 1000), 4);
+    return QString(reinterpret_cast<const QChar*>(chave), p - chave);
 }
 
 TResultadoCusto TClass_Produto::Calcular_Custos(std::int32_t q, const TReg_ESTRAZ& r) {
@@ -442,11 +455,15 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         }
         passo = 34;
         status.clear();
-        QString statusMD5;
-        TClass_MD5RecordsPAF::GravarAlterarMD5(2,
-                                               {QStringLiteral("cad_fg=\"") + MapaLinha::textoInteiro(r.FG) + u'"',
-                                                QStringLiteral("cad_codigo=\"") + MapaLinha::textoInteiro(r.Codigo) + u'"'},
-                                               true, statusMD5);
+        // A register known to have no MD5 column has nothing to mark: its conditions are not made.
+        if (!TClass_MD5RecordsPAF::SemCampoMD5Conhecido(2)) {
+            QString statusMD5;
+            TClass_MD5RecordsPAF::GravarAlterarMD5(
+                2,
+                {QStringLiteral("cad_fg=\"") + MapaLinha::textoInteiro(r.FG) + u'"',
+                 QStringLiteral("cad_codigo=\"") + MapaLinha::textoInteiro(r.Codigo) + u'"'},
+                true, statusMD5);
+        }
     } catch (const Exception& e) {
         gravaAuditoriaAposFalha(auditoria, e);
         Raise_Erro(QStringLiteral("Processar_Estoque-%1").arg(passo), e);
@@ -457,7 +474,7 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
 }
 
 void TClass_Produto::Registro_DoProduto(std::int32_t codigo, TReg_ESTCAD& registro) {
-    if (registro_.Codigo.trimmed() == QString::number(codigo)) {
+    if (registro_.Codigo.trimmed() == MapaLinha::textoInteiro(codigo)) {
         registro = registro_;
         return;
     }
@@ -491,13 +508,18 @@ bool TClass_Produto::Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_
             }
         }
         passo = 17;
-        if (auditoria)
-            auditoria->Adicionar(0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"),
-                                 (afetadas > 0 ? QStringLiteral("Localizou item e lançou")
-                                               : QStringLiteral("Não localizou item para lançar")) +
-                                     QStringLiteral(" quantidade de ") +
-                                     (r.Sinal == 0 ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA")) +
-                                     QStringLiteral(" de ") + MapaLinha::textoInteiro(quantidade));
+        if (auditoria) {
+            // Put together in one text: every line of a posting writes it.
+            QString texto;
+            texto.reserve(64);
+            texto.append(afetadas > 0 ? QStringView(u"Localizou item e lançou")
+                                      : QStringView(u"Não localizou item para lançar"));
+            texto.append(QStringView(u" quantidade de "))
+                .append(r.Sinal == 0 ? QStringView(u"SAIDA") : QStringView(u"ENTRADA"))
+                .append(QStringView(u" de "))
+                .append(MapaLinha::textoInteiro(quantidade));
+            auditoria->Adicionar(0, QStringLiteral("Razão"), QStringLiteral("Processar_Estoque"), texto);
+        }
         if (afetadas > 0) return true;
         passo = 18;
         if (!detalhe.isEmpty() && detalhe != Status::kEof) {

@@ -35,7 +35,9 @@ TNotaImpostoCTRL::TNotaImpostoCTRL(std::uint8_t canal) {
 }
 
 void TNotaImpostoCTRL::guarda(std::shared_ptr<const void> objeto) {
-    if (objeto) guardados_.push_back(std::move(objeto));
+    if (!objeto) return;
+    if (guardados_.capacity() == 0) guardados_.reserve(8);  // an item's entries at once, not one by one
+    guardados_.push_back(std::move(objeto));
 }
 
 // ---- delete and read -------------------------------------------------------------------------

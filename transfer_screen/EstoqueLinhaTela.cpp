@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "framework/DateUtil.h"
+#include "framework/MapaLinha.h"
 #include "platform/host/Exception.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
@@ -47,7 +48,7 @@ QString TEstoqueLinhaTela::Lancar_Estoque(const TDocumentoEstoque& d, const TPro
         r.FG = d.Filial;
         r.Codigo = item.Produto.Codigo.trimmed().toInt();
         r.Hora = d.Hora;
-        r.Documento = QString::number(d.Nota);
+        r.Documento = MapaLinha::textoInteiro(d.Nota);
         r.Serie = d.Serie;
         r.Operacao = *operacao;
         r.NatOper = cfop;

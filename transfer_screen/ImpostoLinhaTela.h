@@ -3,6 +3,7 @@
 // sale side (estlct3v): both rows carry the same ICMS, ICMS-ST, PIS/COFINS and Simples Nacional
 // figures under the same field names.
 
+#include "framework/MapaLinha.h"
 #include "framework/UtilTributacao.h"
 #include "tax/ProdutosDig.h"
 
@@ -43,7 +44,7 @@ void Preencher(const TProdutos_Dig& item, Registro& r) {
     }
     if (n->FCPST) r.ValorST = r.ValorST + n->FCPST->lct_valor_fcp_st;
     if (n->CFOP) {
-        r.CFOP = QString::number(n->CFOP->lct_cfop_lcto);
+        r.CFOP = MapaLinha::textoInteiro(n->CFOP->lct_cfop_lcto);
         r.CSTPIS = Get_CSTPisCofins_ByCodigo(n->CFOP->lct_cst_pis, 0);
         r.CSTCOFINS = Get_CSTPisCofins_ByCodigo(n->CFOP->lct_cst_cofins, 0);
     }

@@ -5,6 +5,7 @@
 
 #include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilTributacao.h"
 #include "masterdata/uClass_Filial.h"
@@ -16,8 +17,8 @@
 #include "products/uClass_Produto.h"
 #include "products/uClass_Psicotropico.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/EstoqueLinhaTela.h"
+#include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
@@ -118,9 +119,11 @@ QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoTrn(const TEnt
             if (!st.isEmpty()) return st;
         }
         if (const auto tipo = R::Tipo_Transferencia(e.Operacao, e.TipoNota)) nota.Capa.Tipo = *tipo;
-        log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Nota tipo=%1-%2")
-                .arg(TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo))
-                .arg(TClass_Transferencia::Get_NomeTipo(nota.Capa.Tipo)));
+        // The step's log lines are made only when someone reads them.
+        if (Log)
+            log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Nota tipo=%1-%2")
+                    .arg(TClass_Transferencia::Get_NumTipo(nota.Capa.Tipo))
+                    .arg(TClass_Transferencia::Get_NomeTipo(nota.Capa.Tipo)));
         st = Numerar(e, nota);
         if (!st.isEmpty()) return st;
         const int cfop = e.CFOPCaixa > 0 ? e.CFOPCaixa : e.CFOPItens;
@@ -139,7 +142,7 @@ QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoTrn(const TEnt
         const QString serie =
             nota.Capa.Serie == QLatin1String("--") ? QStringLiteral("Padrão") : nota.Capa.Serie;
         Lanca_Log(kCanalLog, 3, e.Aplicacao, QStringLiteral("LCTO: ") + e.TextoOperacao,
-                  QStringLiteral("Docto: %1 Série: %2").arg(nota.Numero).arg(serie));
+                  QStringLiteral("Docto: ") + QString::number(nota.Numero) + QStringLiteral(" Série: ") + serie);
         log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Fim"));
         return QString();
     });
@@ -198,7 +201,7 @@ QString TLancamentoTransferenciaTela::Numerar(const TEntradaNotaTela& e, TNotaTr
     nota.Capa.Nota = numero;
     nota.Capa.Serie = e.Serie;
     nota.Numero = numero;
-    log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Nota numero=%1 série=%2").arg(numero).arg(e.Serie));
+    if (Log) log(QStringLiteral("Lancar_Registro_MovimentacaoTrn - Nota numero=%1 série=%2").arg(numero).arg(e.Serie));
     return e.TipoNota == 1 ? Numerar_D1(e, numero, nota) : QString();
 }
 
@@ -319,7 +322,7 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
     r.CMV = item.Produto.PCusto * static_cast<std::int64_t>(qtde);
     r.TipoProduto = item.Produto.TipoProduto;
     r.Laboratorio = item.Produto.Laboratorio;
-    r.Tributacao = QString::number(item.Produto.Tributacao);
+    r.Tributacao = MapaLinha::textoInteiro(item.Produto.Tributacao);
     QString st;
     transferencia_.Lancar_ItensNota_Fiscal(nota.Capa, r, st);
     if (!st.isEmpty()) return st;

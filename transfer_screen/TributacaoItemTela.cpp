@@ -626,12 +626,13 @@ void TTributacaoItemTela::Get_ExcluirICMSBasePISCOFINS_Item(TProdutos_Dig& item,
 
 namespace {
 
+// A copy of the entry under the line's key when it is written; nothing otherwise.
 template <class L>
-void chavear(std::shared_ptr<L>& l, const TNI_ChaveItem& chave, bool manter) {
-    if (l && manter)
-        l->Chave.SetChaveItem(&chave);
-    else
-        l.reset();
+void copiaChaveada(std::shared_ptr<L>& destino, const std::shared_ptr<L>& origem, const TNI_ChaveItem& chave,
+                   bool manter) {
+    if (!origem || !manter) return;
+    destino = origem->Clone();
+    destino->Chave.SetChaveItem(&chave);
 }
 
 bool algum(std::initializer_list<Currency> valores) {
@@ -640,8 +641,7 @@ bool algum(std::initializer_list<Currency> valores) {
     return false;
 }
 
-void icmsDaIsencao(TNI_NotaImposto_Item& n) {
-    const TNI_LctoICMSIsencao& x = *n.ICMSIsencao;
+std::shared_ptr<TNI_LctoICMS> icmsDaIsencao(const TNI_LctoICMSIsencao& x) {
     auto icms = std::make_shared<TNI_LctoICMS>();
     icms->lct_tipo_icms = x.lct_tipo_icms;
     icms->lct_modalidade_bc = x.lct_modalidade_bc;
@@ -649,7 +649,7 @@ void icmsDaIsencao(TNI_NotaImposto_Item& n) {
     icms->lct_valor_bc = x.lct_valor_bc;
     icms->lct_perc = x.lct_perc_icms;
     icms->lct_valor_icms = x.lct_valor_icms;
-    n.ICMS = icms;
+    return icms;
 }
 
 bool ajusteValido(const TNI_LctoAjusteICMS* a, int indiceCST, const QString& ufFilial) {
@@ -664,52 +664,59 @@ bool ajusteValido(const TNI_LctoAjusteICMS* a, int indiceCST, const QString& ufF
 void TTributacaoItemTela::Gravar_NotaImpostoItem(const TProdutos_Dig& item, const TNI_ChaveItem& chave,
                                                  int cfop, bool usarIsencao) {
     TNotaImpostoCTRL ctrl(2);
-    std::unique_ptr<TNI_NotaImposto_Item> n = item.NotaImposto->Clone();
-    if (n->CFOP) {
+    // The entries written are copied under the line's key; the item keeps its own, and an entry
+    // that is not written is not copied at all (a line writes a few of its nineteen).
+    const TNI_NotaImposto_Item& o = *item.NotaImposto;
+    auto n = std::make_unique<TNI_NotaImposto_Item>(false);
+    if (o.CFOP) {
+        n->CFOP = o.CFOP->Clone();
         n->CFOP->Chave.SetChaveItem(&chave);
         if (cfop > 0) n->CFOP->lct_cfop_lcto = static_cast<std::int16_t>(cfop);
     }
-    const auto& pc = n->PisCofins;
-    chavear(n->PisCofins, chave, pc && algum({pc->lct_base_pis, pc->lct_base_cofins}));
-    chavear(n->FCP, chave, n->FCP && algum({n->FCP->lct_valor_bc, n->FCP->lct_valor_fcp}));
-    chavear(n->ICMSST, chave,
-            n->ICMSST && algum({n->ICMSST->lct_base_icms_st, n->ICMSST->lct_valor_icms_st}));
-    chavear(n->FCPST, chave, n->FCPST && algum({n->FCPST->lct_valor_bc_st, n->FCPST->lct_valor_fcp_st}));
-    chavear(n->ICMSSTRet, chave,
-            n->ICMSSTRet && algum({n->ICMSSTRet->lct_valor_bc_st_ret, n->ICMSSTRet->lct_valor_icms_st_ret,
-                                   n->ICMSSTRet->lct_valor_icms_substituto}));
-    chavear(n->FCPSTRet, chave,
-            n->FCPSTRet && algum({n->FCPSTRet->lct_valor_bc_st_ret, n->FCPSTRet->lct_valor_fcp_st_ret}));
-    chavear(n->CreditoICMSSN, chave, n->CreditoICMSSN && algum({n->CreditoICMSSN->lct_vlr_cred_simples}));
-    chavear(n->Desoneracao, chave, n->Desoneracao && algum({n->Desoneracao->lct_valor_desoneracao}));
-    chavear(n->PartilhaICMS, chave,
-            n->PartilhaICMS && algum({n->PartilhaICMS->lct_vlr_partilha_icms_uf_origem,
-                                      n->PartilhaICMS->lct_vlr_partilha_icms_uf_destino,
-                                      n->PartilhaICMS->lct_vlr_fundo_pobreza}));
-    chavear(n->ICMSEfetivo, chave,
-            n->ICMSEfetivo && algum({n->ICMSEfetivo->lct_base, n->ICMSEfetivo->lct_aliquota}));
-    const auto& e = n->Extras;
-    chavear(n->Extras, chave,
-            e && algum({e->lct_vlr_frete, e->lct_vlr_seguro, e->lct_vlr_despesa, e->lct_vlr_repasse,
-                        e->lct_vlr_gnre, e->lct_vlr_ipi_entrada, e->lct_vlr_ipi_dev, e->lct_base_st_dev,
-                        e->lct_vlr_st_dev}));
-    const auto& x = n->ICMSIsencao;
+    const auto& pc = o.PisCofins;
+    copiaChaveada(n->PisCofins, pc, chave, pc && algum({pc->lct_base_pis, pc->lct_base_cofins}));
+    copiaChaveada(n->FCP, o.FCP, chave, o.FCP && algum({o.FCP->lct_valor_bc, o.FCP->lct_valor_fcp}));
+    copiaChaveada(n->ICMSST, o.ICMSST, chave,
+                  o.ICMSST && algum({o.ICMSST->lct_base_icms_st, o.ICMSST->lct_valor_icms_st}));
+    copiaChaveada(n->FCPST, o.FCPST, chave,
+                  o.FCPST && algum({o.FCPST->lct_valor_bc_st, o.FCPST->lct_valor_fcp_st}));
+    copiaChaveada(n->ICMSSTRet, o.ICMSSTRet, chave,
+                  o.ICMSSTRet && algum({o.ICMSSTRet->lct_valor_bc_st_ret, o.ICMSSTRet->lct_valor_icms_st_ret,
+                                        o.ICMSSTRet->lct_valor_icms_substituto}));
+    copiaChaveada(n->FCPSTRet, o.FCPSTRet, chave,
+                  o.FCPSTRet && algum({o.FCPSTRet->lct_valor_bc_st_ret, o.FCPSTRet->lct_valor_fcp_st_ret}));
+    copiaChaveada(n->CreditoICMSSN, o.CreditoICMSSN, chave,
+                  o.CreditoICMSSN && algum({o.CreditoICMSSN->lct_vlr_cred_simples}));
+    copiaChaveada(n->Desoneracao, o.Desoneracao, chave,
+                  o.Desoneracao && algum({o.Desoneracao->lct_valor_desoneracao}));
+    copiaChaveada(n->PartilhaICMS, o.PartilhaICMS, chave,
+                  o.PartilhaICMS && algum({o.PartilhaICMS->lct_vlr_partilha_icms_uf_origem,
+                                           o.PartilhaICMS->lct_vlr_partilha_icms_uf_destino,
+                                           o.PartilhaICMS->lct_vlr_fundo_pobreza}));
+    copiaChaveada(n->ICMSEfetivo, o.ICMSEfetivo, chave,
+                  o.ICMSEfetivo && algum({o.ICMSEfetivo->lct_base, o.ICMSEfetivo->lct_aliquota}));
+    const auto& e = o.Extras;
+    copiaChaveada(n->Extras, e, chave,
+                  e && algum({e->lct_vlr_frete, e->lct_vlr_seguro, e->lct_vlr_despesa, e->lct_vlr_repasse,
+                              e->lct_vlr_gnre, e->lct_vlr_ipi_entrada, e->lct_vlr_ipi_dev, e->lct_base_st_dev,
+                              e->lct_vlr_st_dev}));
+    const auto& x = o.ICMSIsencao;
     const bool isencao = x && algum({x->lct_valor_bc, x->lct_perc_icms, x->lct_valor_icms});
     if (usarIsencao && isencao) {
-        icmsDaIsencao(*n);
+        n->ICMS = icmsDaIsencao(*x);
         n->ICMS->Chave.SetChaveItem(&chave);
-        n->ICMSIsencao.reset();
     } else {
-        chavear(n->ICMS, chave, n->ICMS && positivo(n->ICMS->lct_valor_bc));
-        chavear(n->ICMSIsencao, chave, isencao && !usarIsencao);
+        copiaChaveada(n->ICMS, o.ICMS, chave, o.ICMS && positivo(o.ICMS->lct_valor_bc));
+        copiaChaveada(n->ICMSIsencao, x, chave, isencao && !usarIsencao);
     }
     const int indiceCST = item.Tributacao ? item.Tributacao->IndiceCST : -1;
-    if (ajusteValido(n->AjusteICMS.get(), indiceCST, ParametrosHost::Texto(ParametroHost::UFFilialLogada)))
+    if (ajusteValido(o.AjusteICMS.get(), indiceCST, ParametrosHost::Texto(ParametroHost::UFFilialLogada))) {
+        n->AjusteICMS = o.AjusteICMS->Clone();
         n->AjusteICMS->Chave.SetChaveItemToAjuste(&chave, TNI_ChaveItemAjuste::kOperadorSistema);
-    else
-        n->AjusteICMS.reset();
-    n->Terceiros.reset();
-    n->ServicoISS.reset();
+    }
+    // Written as they stand, without the line's key.
+    if (o.DesoneracaoST) n->DesoneracaoST = o.DesoneracaoST->Clone();
+    if (o.FCPDiferimento) n->FCPDiferimento = o.FCPDiferimento->Clone();
     ctrl.InsertUpdate_NotaImpostoItem(*n);
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -398,4 +401,19 @@ TEST(MapaLinhaTextos, IntegersAroundTheSharedRangeAndRowsAfterRows) {
     Linha b(QStringLiteral("t_b"));
     b.inteiro("x", "", 1).texto("y", "", QStringLiteral("dois"));
     EXPECT_EQ(b.sqlInsert(), "insert into t_b (x, y) values (:x, :y)");
+}
+
+// A name given by address is the text found there now: a buffer that takes another text, and more
+// names than the quick slots hold, each read back as written.
+TEST(MapaLinhaTextos, NamesByAddressFollowTheTextThere) {
+    char buffer[16] = "lct_fg";
+    EXPECT_EQ(MapaLinha::nomeFixo(buffer), "lct_fg");
+    std::strcpy(buffer, "lct_nota");
+    EXPECT_EQ(MapaLinha::nomeFixo(buffer), "lct_nota");
+    std::strcpy(buffer, "lct_fg");
+    EXPECT_EQ(MapaLinha::nomeFixo(buffer), "lct_fg");
+    std::vector<std::string> muitos;
+    for (int i = 0; i < 700; ++i) muitos.push_back("coluna_" + std::to_string(i));
+    for (int volta = 0; volta < 2; ++volta)
+        for (const std::string& n : muitos) ASSERT_EQ(MapaLinha::nomeFixo(n.c_str()), QString::fromStdString(n));
 }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <iterator>
+#include <utility>
 
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Log.h"
@@ -241,6 +243,25 @@ TEST_F(LancaLogTest, BatchFallbackMakesTheLaterRowsWhenTheyGo) {
     EXPECT_EQ(mrqtest::queryColumn("select concat(LOG_SEQ, ':', LOG_DOCUMENTO) from scflog "
                                    "where LOG_DOCUMENTO <> '' order by LOG_SEQ"),
               QStringList({"102030042001:um", "102030044003:dois"}));
+}
+
+// The date and time texts of the rows are kept from one row to the next only while they stay
+// the same: each row tells its own moment.
+TEST_F(LancaLogTest, EachRowTellsItsOwnDateAndTime) {
+    const std::pair<QDate, QTime> momentos[] = {
+        {QDate(2024, 3, 15), QTime(10, 20, 30)}, {QDate(2024, 3, 15), QTime(10, 20, 31)},
+        {QDate(2024, 3, 15), QTime(10, 20, 30)}, {QDate(2024, 3, 16), QTime(10, 20, 30)},
+        {QDate(2024, 3, 16), QTime(0, 0, 0)},    {QDate(2024, 3, 16), QTime(23, 59, 59)}};
+    QStringList esperados;
+    for (std::size_t i = 0; i < std::size(momentos); ++i) {
+        const auto [data, hora] = momentos[i];
+        UtilDLL::SetRelogioLog([=](int, int) { return UtilDLL::MomentoLog{data, hora, 0}; });
+        Lanca_Log(1, 1, "APP", "M", QString::number(i));
+        esperados << QString::number(i) + "|" + data.toString(Qt::ISODate) + "|" + hora.toString("HH:mm:ss");
+    }
+    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', LOG_DOCUMENTO, LOG_DATA, LOG_HORA) from scflog "
+                                   "order by LOG_DOCUMENTO + 0"),
+              esperados);
 }
 
 TEST_F(LancaLogTest, ServerClockGivesDateTimeAndSequence) {

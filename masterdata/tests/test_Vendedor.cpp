@@ -194,12 +194,19 @@ TEST_F(Vendedor, ChannelFiveWarnsAndGoesOn) {
 }
 
 TEST(CodigoCliente, EncodesAndDecodesCustomerAndAgreement) {
-    EXPECT_EQ(Codifica_Cliente("7", "00123"), "1230007");
-    EXPECT_EQ(Codifica_Cliente(" 12 ", "5"), "50012");
+    // A pair asked again (a posting asks once per line) answers the same, and a new pair its own.
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_EQ(Codifica_Cliente("7", "00123"), "1230007");
+        EXPECT_EQ(Codifica_Cliente("7", "00123"), "1230007");
+        EXPECT_EQ(Codifica_Cliente(" 12 ", "5"), "50012");
+        EXPECT_EQ(Codifica_Cliente(" 12 ", "6"), "60012");
+    }
     EXPECT_EQ(Decodifica_Cliente("1230007"), qMakePair(QString("7"), QString("123")));
     EXPECT_EQ(Decodifica_Cliente(""), qMakePair(QString("0"), QString("0")));
     EXPECT_EQ(Decodifica_Cliente("99999999990123"), qMakePair(QString("123"), QString("9999999999")));
-    for (const auto& [conv, cli] : {std::pair{"7", ""}, {"7", "12a"}, {"12345", "5"}}) {
+    // A refused pair is refused every time, right after a good one too.
+    for (const auto& [conv, cli] : {std::pair{"7", ""}, {"7", "12a"}, {"7", "12a"}, {"12345", "5"}}) {
+        Codifica_Cliente("7", "00123");
         try {
             Codifica_Cliente(conv, cli);
             ADD_FAILURE() << conv << "/" << cli;

@@ -34,6 +34,26 @@ C* escreve(C* p, std::int64_t numero, bool decimal, int casas, C separador = C('
             decimais = casas;
         }
     }
+    if (grupo == C(0) && casas <= 20) {
+        // Without groups (a statement's numbers, most texts): written backwards in one pass into a
+        // buffer on the stack (a sign, 20 digits, the separator, 16 added zeros), then copied.
+        C texto[40];
+        C* const fim = texto + 40;
+        C* q = fim;
+        const bool nulo = m == 0;
+        for (int i = 4; i < casas; ++i) *--q = C('0');
+        if (casas > 0) {
+            for (int i = 0; i < decimais; ++i, m /= 10) *--q = C('0' + m % 10);
+            *--q = separador;
+        }
+        do {
+            *--q = C('0' + m % 10);
+            m /= 10;
+        } while (m != 0);
+        if (numero < 0 && !nulo) *--q = C('-');
+        while (q != fim) *p++ = *q++;
+        return p;
+    }
     // The digits, least significant first, two at a time, at least one before the places.
     constexpr char kPares[] =
         "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"

@@ -59,6 +59,7 @@ struct Molde {
     };
     std::vector<Parte> partes;
     int nomes = 0;  // distinct placeholder names
+    bool repete = false;  // a name occurs more than once
 };
 
 // One query channel: its statement, its bound values and its own buffered result.
@@ -93,6 +94,8 @@ struct Host {
     QHash<int, QString> parametros;  // set in memory, over the configuration file
     // Parameters read from the configuration file, kept: a posting asks for the same few per row.
     QHash<int, QString> lidos;
+    // The state switches read from the configuration file, kept likewise (one read per note).
+    QHash<int, bool> estados;
     QString arquivoLog;  // the log file of the program folder
     MYSQL* conn = nullptr;
     QString banco;
@@ -120,14 +123,24 @@ struct Host {
         if (conn) mysql_close(conn);
     }
     std::string montagem;  // the statement being built with its values (montarSql)
+    std::vector<std::pair<std::size_t, std::size_t>> literaisEscritos;  // per value, in `montagem`
     // The moulds of the last statements built (a posting's line sends a handful in turn).
     std::array<std::shared_ptr<Molde>, 16> recentes;
     std::size_t proximoRecente = 0;
 };
 
-Host& host() {
+// Made on first use and kept at hand: every call of the library asks for it several times, and
+// the guarded construction kept the compiler from inlining the plain access.
+Host* hostFeito = nullptr;
+
+[[gnu::noinline]] Host& criarHost() {
     static Host h;
+    hostFeito = &h;
     return h;
+}
+
+inline Host& host() {
+    return hostFeito ? *hostFeito : criarHost();
 }
 
 void garantirConfiguracao() {
@@ -140,13 +153,17 @@ void garantirConfiguracao() {
     }
     h.cfg.load(QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.ini")));
     h.lidos.clear();
+    h.estados.clear();
     h.arquivoLog = QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.log"));
     h.configurado = true;
 }
 
-Canal& canal(int n) {
-    if (n < 1 || n > kCanais)
-        throw EZSQLException(QStringLiteral("Canal de consulta inválido: %1").arg(n), 0);
+[[noreturn, gnu::noinline]] void canalInvalido(int n) {
+    throw EZSQLException(QStringLiteral("Canal de consulta inválido: %1").arg(n), 0);
+}
+
+inline Canal& canal(int n) {
+    if (n < 1 || n > kCanais) canalInvalido(n);
     return host().canais[n - 1];
 }
 
@@ -622,6 +639,7 @@ void cortarSql(Molde& m, const QString& sql) {
     }
     m.partes.push_back({inicio, n, -1, {}});
     m.nomes = static_cast<int>(nomes.size());
+    m.repete = m.partes.size() - 1 > nomes.size();
 }
 
 const Molde& moldeDe(const QString& sql) {
@@ -652,12 +670,30 @@ QByteArray montarSql(const Canal& c) {
     // Built in a buffer kept between statements (its room stays), then copied once.
     std::string& out = host().montagem;
     out.clear();
+    // A value named again ("on duplicate key update a = :a") copies the literal written the first
+    // time: where it starts in `out` and its length, kNenhum before it is written. Kept only for
+    // texts that name a value twice.
+    constexpr std::size_t kNenhum = std::numeric_limits<std::size_t>::max();
+    std::vector<std::pair<std::size_t, std::size_t>>& escritos = host().literaisEscritos;
+    if (m.repete) escritos.assign(c.valores.size(), {kNenhum, 0});
     for (const Molde::Parte& p : m.partes) {
         out.append(m.texto.constData() + p.inicio, static_cast<std::size_t>(p.fim - p.inicio));
         if (p.valor < 0) break;
         if (p.valor >= static_cast<int>(c.valores.size()))
             throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(p.nome)), 0);
-        literalEm(out, c.valores[static_cast<size_t>(p.valor)], p.nome);
+        const Valor& v = c.valores[static_cast<size_t>(p.valor)];
+        if (!m.repete) {
+            literalEm(out, v, p.nome);
+            continue;
+        }
+        auto& [inicio, tamanho] = escritos[static_cast<size_t>(p.valor)];
+        if (inicio != kNenhum) {
+            out.append(out, inicio, tamanho);
+            continue;
+        }
+        inicio = out.size();
+        literalEm(out, v, p.nome);
+        tamanho = out.size() - inicio;
     }
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
@@ -704,10 +740,36 @@ QString textoColuna(const Canal& c, int idx) {
     return QString::fromUtf8(v, static_cast<qsizetype>(len));
 }
 
+// An ASCII name against a column's name, case aside; false for a name beyond ASCII.
+bool mesmoNomeAscii(const MYSQL_FIELD& f, const char16_t* nome, qsizetype n) {
+    if (f.name_length != static_cast<unsigned long>(n)) return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto a = static_cast<unsigned char>(f.name[i]);
+        if (a >= 0x80) return false;
+        const char16_t b = nome[i];
+        const auto dobra = [](char16_t x) { return x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x; };
+        if (dobra(a) != dobra(b)) return false;
+    }
+    return true;
+}
+
+bool ascii(const char16_t* u, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i)
+        if (u[i] >= 0x80) return false;
+    return true;
+}
+
 int indiceColuna(const Canal& c, const QString& coluna) {
     if (!c.row) return -1;
     if (c.nfields <= 24) {
-        // Few columns: a scan costs less than lower-casing the name for the hash.
+        // Few columns: a scan costs less than lower-casing the name for the hash. The common ASCII
+        // name is compared as it is, without its UTF-8 copy.
+        const char16_t* u = reinterpret_cast<const char16_t*>(coluna.constData());
+        if (ascii(u, coluna.size())) {
+            for (unsigned int i = 0; i < c.nfields; ++i)
+                if (mesmoNomeAscii(c.fields[i], u, coluna.size())) return static_cast<int>(i);
+            return -1;
+        }
         const QByteArray nome = coluna.toUtf8();
         for (unsigned int i = 0; i < c.nfields; ++i)
             if (qstrnicmp(c.fields[i].name, c.fields[i].name_length, nome.constData(), nome.size()) == 0)
@@ -958,14 +1020,27 @@ QString numeroForaDaFaixa(MYSQL* m) {
 
 // The index of the names of a wide result; the same statement run again (a read per item) keeps
 // the index it built, as long as its columns are the same.
+bool mesmaAssinatura(const Canal& c) {
+    const char* p = c.assinatura.constData();
+    const char* fim = p + c.assinatura.size();
+    for (unsigned int i = 0; i < c.nfields; ++i) {
+        const unsigned long n = c.fields[i].name_length;
+        if (static_cast<unsigned long>(fim - p) < n + 1 || std::memcmp(p, c.fields[i].name, n) != 0 || p[n] != '\0')
+            return false;
+        p += n + 1;
+    }
+    return p == fim;
+}
+
 void indexarColunas(Canal& c) {
+    // Compared in place: the same read again builds nothing.
+    if (mesmaAssinatura(c)) return;
     QByteArray assinatura;
     assinatura.reserve(c.nfields * 24);
     for (unsigned int i = 0; i < c.nfields; ++i) {
         assinatura.append(c.fields[i].name, c.fields[i].name_length);
         assinatura.append('\0');
     }
-    if (assinatura == c.assinatura) return;
     c.colunas.clear();
     for (unsigned int i = 0; i < c.nfields; ++i) {
         const QString nome = QString::fromUtf8(c.fields[i].name, c.fields[i].name_length).toLower();
@@ -1111,20 +1186,57 @@ bool Em_Transacao() {
 
 // ---- schema probes ---------------------------------------------------------------------------
 
+namespace {
+
+// A probe asked again and again (the accounting pendency asks one per posted note) keeps its key
+// and its statement: found by the names as given, among the last few.
+struct Sonda {
+    QString tabela, campo, chave;
+    QByteArray sql;
+};
+
+const Sonda& sondaDe(const QString& tabela, const QString& campo) {
+    static std::array<Sonda, 8> sondas;
+    static std::size_t proxima = 0;
+    for (const Sonda& s : sondas)
+        if (!s.chave.isEmpty() && s.tabela == tabela && s.campo == campo) return s;
+    Sonda& s = sondas[proxima++ % sondas.size()];
+    s.tabela = tabela;
+    s.campo = campo;
+    s.chave = tabela.toLower() + QLatin1Char('.') + campo.toLower();
+    s.sql = QStringLiteral("select 1 from information_schema.columns where table_schema = database() and "
+                           "table_name = %1 and column_name = %2")
+                .arg(citar(tabela), citar(campo))
+                .toUtf8();
+    return s;
+}
+
+// Whether the internal statement answers any row.
+bool temLinha(const QByteArray& sql) {
+    MYSQL* c = conexao();
+    if (!enviar(c, sql)) falhaServidor(QString());
+    MYSQL_RES* r = mysql_store_result(c);
+    if (!r) {
+        if (mysql_errno(c)) falhaServidor(QString());
+        return false;
+    }
+    const bool tem = mysql_num_rows(r) > 0;
+    mysql_free_result(r);
+    return tem;
+}
+
+}  // namespace
+
 bool isFieldExists(const QString& tabela, const QString& campo, int atualizar) {
     Host& h = host();
     conexao();
-    const QString chave = tabela.toLower() + QLatin1Char('.') + campo.toLower();
+    const Sonda& s = sondaDe(tabela, campo);
     if (!atualizar) {
-        const auto it = h.camposExistentes.constFind(chave);
+        const auto it = h.camposExistentes.constFind(s.chave);
         if (it != h.camposExistentes.constEnd()) return *it;
     }
-    const bool existe = !consultaInterna(QStringLiteral("select 1 from information_schema.columns where "
-                                                        "table_schema = database() and table_name = %1 and "
-                                                        "column_name = %2")
-                                             .arg(citar(tabela), citar(campo)))
-                             .isEmpty();
-    h.camposExistentes.insert(chave, existe);
+    const bool existe = temLinha(s.sql);
+    h.camposExistentes.insert(s.chave, existe);
     return existe;
 }
 
@@ -1181,7 +1293,12 @@ QString Get_ParametrizacaoPChar(int numero) {
 
 bool processoDiferenciadoEstado(int numero) {
     garantirConfiguracao();
-    return host().cfg.value("Estado", QString::number(numero)).trimmed() == QLatin1String("1");
+    Host& h = host();
+    const auto it = h.estados.constFind(numero);
+    if (it != h.estados.constEnd()) return *it;
+    const bool ligado = h.cfg.value("Estado", QString::number(numero)).trimmed() == QLatin1String("1");
+    h.estados.insert(numero, ligado);
+    return ligado;
 }
 
 void Get_Acesso(TReg_Acesso& direitos, int, const QString& programa, int) {

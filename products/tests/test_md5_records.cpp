@@ -11,10 +11,13 @@
 
 TEST(MD5RecordsPAF, RowAndTableMarks) {
     mrqtest::useDatabase();
-    // estcad (code 1) has no mark column: nothing changes.
+    // estcad (code 1) has no mark column: nothing changes. Only once the probe has said so is
+    // the column known to be missing (a posting then skips its conditions).
+    EXPECT_FALSE(TClass_MD5RecordsPAF::SemCampoMD5Conhecido(1));
     QString status = "--";
     TClass_MD5RecordsPAF::GravarAlterarMD5(1, {"cad_codigo=\"1\""}, true, status);
     EXPECT_EQ(status, "");
+    EXPECT_TRUE(TClass_MD5RecordsPAF::SemCampoMD5Conhecido(1));
 
     mrqtest::execSql(
         "alter table estcad1 add cad_md5_record varchar(32) null;"
@@ -34,6 +37,7 @@ TEST(MD5RecordsPAF, RowAndTableMarks) {
     // First change: the row mark and, with no stored table mark yet, the table mark.
     TClass_MD5RecordsPAF::GravarAlterarMD5(2, {"cad_fg=\"1\"", "cad_codigo=\"10\""}, true, status);
     EXPECT_EQ(status, "");
+    EXPECT_FALSE(TClass_MD5RecordsPAF::SemCampoMD5Conhecido(2));
     const QString esperado =
         mrqtest::queryValue("select md5(concat(" + expr + ")) from estcad1 where cad_codigo = 10");
     EXPECT_EQ(mrqtest::queryValue("select cad_md5_record from estcad1 where cad_codigo = 10"), esperado);

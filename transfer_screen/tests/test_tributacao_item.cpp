@@ -561,8 +561,19 @@ TEST_F(TributacaoItemGravacao, GravaSoOsLancamentosComValor) {
               "5949");
     EXPECT_EQ(mrqtest::queryValue("select lct_valor_icms from lcticms where lct_nota = 777 and lct_seq = 1"),
               "1.6700");
-    // The line itself keeps its CFOP.
+    // The line itself keeps its CFOP, and its entries (written or not) keep their own key.
     EXPECT_EQ(b->NotaImposto->CFOP->lct_cfop_lcto, 5152);
+    for (const auto* n : {a->NotaImposto.get(), b->NotaImposto.get()}) {
+        EXPECT_NE(n->CFOP->Chave.lct_nota, 777);
+        EXPECT_NE(n->ICMS->Chave.lct_nota, 777);
+        if (n->FCP) {
+            EXPECT_NE(n->FCP->Chave.lct_nota, 777);
+        }
+    }
+    // Written again under the same key, the line's records are the same rows.
+    TTributacaoItemTela::Gravar_NotaImpostoItem(*a, chave(1), 0, false);
+    EXPECT_EQ(linhas("lctcfop"), 2);
+    EXPECT_EQ(linhas("lcticms"), 2);
 }
 
 TEST_F(TributacaoItemGravacao, IsencaoViraOICMSQuandoPedido) {

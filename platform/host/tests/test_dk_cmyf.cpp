@@ -5,11 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <thread>
+#include <tuple>
 
+#include "platform/host/TextoDecimal.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
@@ -77,6 +81,40 @@ TEST_F(HostDb, NamesBindInOrderOfFirstAppearanceAndQuotedColonsAreText) {
     // Names are matched without regard to case, and glued to keywords.
     run(1, "select txt from hst_a where id=:FG and txt like:descr", {{SQL_INTEIRO, "7"}, {SQL_TEXTO, "a%"}});
     EXPECT_FALSE(Exec_SQL(1, EXEC_EOF));
+}
+
+// A value named several times is written the same way each time, whatever its kind, among
+// values named once, and the next statement writes its own values afresh.
+TEST_F(HostDb, AValueNamedAgainIsWrittenAgainAsTheFirstTime) {
+    const QString sql = "select :t as t1, :d as d1, :n as n1, :t as t2, :z as z, :d as d2, :n as n2, :t as t3";
+    struct Caso {
+        const char* nome;
+        QString texto, data;
+        std::int64_t inteiro;
+        QString esperado;
+    } casos[] = {
+        {"quotes and backslash", "O'Neil \\ ção", "05/03/2024", -12, "O'Neil \\ ção|2024-03-05|-12"},
+        {"empty text, empty date", "", "", 0, "||0"},
+        {"long text", QString(300, u'x'), "31/12/1999", std::numeric_limits<std::int64_t>::max(),
+         QString(300, u'x') + "|1999-12-31|9223372036854775807"},
+    };
+    for (const Caso& c : casos) {
+        Envia_Parametro(sql, 1);
+        Instr_SQL(1, 1, SQL_TEXTO, c.texto);
+        Instr_SQL(1, 0, SQL_DATA, c.data);
+        Instr_SQLInteiro(1, 0, c.inteiro);
+        Instr_SQL(1, 0, SQL_TEXTO, "z");
+        Exec_SQL(1, EXEC_ABRIR);
+        for (const char* sufixo : {"1", "2"}) {
+            // A date in a select list comes back as the text of its literal; NULL as "".
+            const QString lido = Ret_Parametro(1, QStringLiteral("t") + sufixo) + "|" +
+                                 Ret_Parametro(1, QStringLiteral("d") + sufixo) + "|" +
+                                 Ret_Parametro(1, QStringLiteral("n") + sufixo);
+            EXPECT_EQ(lido, c.esperado) << c.nome << " " << sufixo;
+        }
+        EXPECT_EQ(Ret_Parametro(1, "t3"), c.texto) << c.nome;
+        EXPECT_EQ(Ret_Parametro(1, "z"), "z") << c.nome;
+    }
 }
 
 // A text run again (a posting alternates a few statements per row) binds the values given that
@@ -484,6 +522,35 @@ TEST_F(HostDb, DeadlockIsReportedInPortugueseAndLosesTheTransaction) {
     EXPECT_EQ(Ret_Parametro(1, "n"), "3");
 }
 
+// Columns are found by name case aside, in narrow results (scanned) and wide ones (indexed once
+// per set of names): a wide result whose names differ from the last one's, even only where one
+// name ends and the next begins, is indexed anew.
+TEST_F(HostDb, ColumnsAreFoundByNameInNarrowAndWideResults) {
+    const auto largo = [](const QStringList& ultimas) {
+        QString sql = QStringLiteral("select ");
+        for (int i = 1; i <= 24; ++i) sql += QStringLiteral("%1 as c%2, ").arg(i).arg(i, 2, 10, QLatin1Char('0'));
+        return sql + QStringLiteral("'x' as %1, 'y' as %2").arg(ultimas[0], ultimas[1]);
+    };
+    struct Caso {
+        const char* nome;
+        QString sql;
+        QStringList perguntas, respostas;
+    } casos[] = {
+        {"narrow, case aside", "select 7 as Codigo, 'a' as dt, 'b' as dth",
+         {"codigo", "CODIGO", "dt", "dth", "d", "dthx"}, {"7", "7", "a", "b", "", ""}},
+        {"narrow, a name beyond ASCII", QStringLiteral("select 1 as ação, 2 as acao"),
+         {QStringLiteral("ação"), QStringLiteral("AçãO"), "acao", "ACAO"}, {"1", "1", "2", "2"}},
+        {"wide", largo({"ab", "c"}), {"c01", "C24", "ab", "c", "bc"}, {"1", "24", "x", "y", ""}},
+        {"wide, the same names cut elsewhere", largo({"a", "bc"}), {"a", "bc", "ab", "c"}, {"x", "y", "", ""}},
+        {"wide, other names", largo({"ab", "c"}), {"ab", "c", "a", "bc"}, {"x", "y", "", ""}},
+    };
+    for (const Caso& c : casos) {
+        run(4, c.sql);
+        for (qsizetype i = 0; i < c.perguntas.size(); ++i)
+            EXPECT_EQ(Ret_Parametro(4, c.perguntas[i]), c.respostas[i]) << c.nome << ": " << qPrintable(c.perguntas[i]);
+    }
+}
+
 TEST_F(HostDb, SchemaProbesCacheUntilRefreshed) {
     EXPECT_TRUE(isFieldExists("hst_a", "txt", 0));
     EXPECT_FALSE(isFieldExists("hst_a", "novo", 0));
@@ -492,6 +559,10 @@ TEST_F(HostDb, SchemaProbesCacheUntilRefreshed) {
     EXPECT_TRUE(isFieldExists("hst_a", "novo", 1));
     EXPECT_TRUE(isFieldExists("HST_A", "NOVO", 0));
     mrqtest::execSql("alter table hst_a drop column novo");
+    // Each probe answers for its own column, however many were asked since.
+    for (int volta = 0; volta < 2; ++volta)
+        for (const char* c : {"id", "txt", "dt", "dth", "hr", "vl", "n", "x1", "x2", "x3", "novo"})
+            EXPECT_EQ(isFieldExists("hst_a", c, 1), QByteArray(c).front() != 'x' && QByteArray(c) != "novo") << c;
 
     EXPECT_TRUE(isTableExist(1, "", "hst_a"));
     EXPECT_TRUE(isTableExist(1, mrqtest::databaseName(), "hst_b"));
@@ -551,6 +622,14 @@ TEST(HostServices, ParametersRightsAndLog) {
     EXPECT_TRUE(Verifica_Programa(1, "LIVRE", p));
     EXPECT_TRUE(processoDiferenciadoEstado(24));
     EXPECT_FALSE(processoDiferenciadoEstado(25));
+    // A state read once is kept until the configuration is loaded again.
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Estado]\r\n25=1\r\n");
+    ini.close();
+    EXPECT_FALSE(processoDiferenciadoEstado(25));
+    Host_Configurar(mrqtest::programFolder());
+    EXPECT_TRUE(processoDiferenciadoEstado(25));
+    EXPECT_TRUE(processoDiferenciadoEstado(24));
 
     AddLogFile("linha de teste ç", "Classe", "Metodo");
     QFile log(Host_ArquivoLog());
@@ -612,3 +691,33 @@ TEST(HostServices, ParametersRightsAndLog) {
 }
 
 }  // namespace
+
+// A number without groups is written in one pass; with groups by the digit list. Both say the
+// same digits, sign and places: the grouped text, its groups taken out, is the plain one, for
+// integers and decimals at their edges and every count of places the one pass takes.
+TEST(TextoDecimalTest, PlainAndGroupedTextsSayTheSameNumber) {
+    const std::int64_t numeros[] = {0,      1,       -1,      4,        5,         49,        50,
+                                    -50,    99,      100,     4999,     5000,      -5000,     9999,
+                                    10000,  -15000,  123456,  99995000, 123456789, 1000000000000,
+                                    std::numeric_limits<std::int64_t>::max(),
+                                    std::numeric_limits<std::int64_t>::min(),
+                                    std::numeric_limits<std::int64_t>::min() + 1};
+    for (const std::int64_t n : numeros)
+        for (const bool decimal : {false, true})
+            for (int casas = 0; casas <= 20; ++casas) {
+                char simples[64], agrupado[64];
+                const std::string a(simples, TextoDecimal::escreve(simples, n, decimal, casas));
+                std::string b(agrupado, TextoDecimal::escreve(agrupado, n, decimal, casas, ',', '.'));
+                b.erase(std::remove(b.begin(), b.end(), '.'), b.end());
+                std::replace(b.begin(), b.end(), ',', '.');
+                EXPECT_EQ(a, b) << n << (decimal ? " decimal " : " integer ") << casas;
+            }
+    // The one pass against known texts: rounding half away from zero, no sign on a zero.
+    const std::tuple<std::int64_t, int, const char*> conhecidos[] = {
+        {12345, 2, "1.23"}, {12350, 2, "1.24"}, {-12350, 2, "-1.24"}, {-49, 2, "0.00"},
+        {-50, 2, "-0.01"},  {5000, 0, "1"},     {-4999, 0, "0"},      {10000, 6, "1.000000"}};
+    for (const auto& [n, casas, texto] : conhecidos) {
+        char t[64];
+        EXPECT_EQ(std::string(t, TextoDecimal::escreve(t, n, true, casas)), texto) << n << " " << casas;
+    }
+}
