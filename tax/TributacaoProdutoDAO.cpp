@@ -11,13 +11,13 @@
 
 namespace {
 
-const QString kClasse = QStringLiteral("TTributacaoProdutoDAO");
+const QString kClasseTributacaoProdutoDAO = QStringLiteral("TTributacaoProdutoDAO");
 
 }  // namespace
 
 std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::Retrieve_Produto(
     const TKeyTributacaoProduto& chave, bool comRetido) {
-    return Protege_Generico(kClasse, "Retrieve_Produto", [&]() -> std::unique_ptr<TTributacaoProduto> {
+    return Protege_Generico(kClasseTributacaoProdutoDAO, "Retrieve_Produto", [&]() -> std::unique_ptr<TTributacaoProduto> {
         const bool retido = comRetido && !chave.UFDestino.isEmpty();
         if (retido) {
             sql_ = QStringLiteral(
@@ -54,7 +54,7 @@ std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::Retrieve_Produto(
 }
 
 std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::TableToProdutos(bool comRetido) {
-    return Protege_Generico(kClasse, "TableToProdutos", [&] {
+    return Protege_Generico(kClasseTributacaoProdutoDAO, "TableToProdutos", [&] {
         const auto inteiro = [this](const char* coluna, int padrao) {
             return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
         };
@@ -136,7 +136,7 @@ std::vector<std::unique_ptr<TTributacaoFrete>> TTributacaoProdutoDAO::Search_Fre
 
 std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::Retrieve_PISCOFINS(std::int32_t produto,
                                                                                 QDate vigencia) {
-    return Protege_Generico(kClasse, "Retrieve_PISCOFINS", [&]() -> std::unique_ptr<TTributacaoPISCOFINS> {
+    return Protege_Generico(kClasseTributacaoProdutoDAO, "Retrieve_PISCOFINS", [&]() -> std::unique_ptr<TTributacaoPISCOFINS> {
         sql_ = QStringLiteral(
             "select * from tribprodutopiscofins where trib_cod_produto = :produto and trib_ini_vigencia <= "
             ":vigencia order by trib_ini_vigencia desc limit 1");
@@ -150,7 +150,7 @@ std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::Retrieve_PISCOFINS(
 }
 
 std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::TableToPISCOFINS() {
-    return Protege_Generico(kClasse, "TableToPISCOFINS", [&] {
+    return Protege_Generico(kClasseTributacaoProdutoDAO, "TableToPISCOFINS", [&] {
         const auto inteiro = [this](const char* coluna, int padrao) {
             return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
         };
@@ -190,7 +190,7 @@ void TTributacaoProdutoDAO::Search_NCMRegMS_Status(const TReg_ESTCAD& produto, c
                                                    std::uint8_t tipoDocumento, bool controlado,
                                                    bool substanciaControlada, bool controleSNGPC,
                                                    std::uint8_t& status) {
-    Protege_Generico(kClasse, "Search_NCMRegMS_Status", [&] {
+    Protege_Generico(kClasseTributacaoProdutoDAO, "Search_NCMRegMS_Status", [&] {
         status = 0;
         const bool temRegistro = !produto.RegMS.isEmpty();
         if (controlado || substanciaControlada) return;
