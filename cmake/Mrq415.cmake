@@ -44,16 +44,16 @@ endfunction()
 # Unity builds: the files of a test program are compiled in batches, each batch one translation
 # unit that includes them in turn, so the headers they share (Qt, GoogleTest, the module's) are
 # parsed and instantiated once per batch instead of once per file: about a third of the CPU of
-# compiling the same files one by one, and sixteen files a batch about a tenth less than eight
-# (docs/build.md). A touched file recompiles its batch, so a batch holds at most
-# MRQ415_UNITY_TESTS files, and a folder's batches are of even size (22 files make two of 11, not
-# 16 and 6), so none is a long compile beside a short one.
+# compiling the same files one by one; sixteen files a batch cost about a tenth less than eight,
+# and twenty-four about an eighth less than sixteen (docs/build.md). A touched file recompiles its
+# batch, so a batch holds at most MRQ415_UNITY_TESTS files, and a folder's batches are of even size
+# (33 files make two of 17, not 24 and 9), so none is a long compile beside a short one.
 # A name defined in two files of one batch (a helper or constant in an unnamed namespace) is a
 # compile error: give file-local names of test files their file's subject.
 # The subsystems are batched too, but not by CMake: their files share names such as kClasse and
 # faltaInformar(...) in unnamed namespaces, and two file-local overloads of one name in a batch
 # would let one file call the other's without a word, so mrq_module_units keeps such files apart.
-set(MRQ415_UNITY_TESTS 16 CACHE STRING "Files per translation unit of a test program at most (0: no unity build)")
+set(MRQ415_UNITY_TESTS 24 CACHE STRING "Files per translation unit of a test program at most (0: no unity build)")
 set(MRQ415_UNITY_MODULE 16 CACHE STRING "Files per translation unit of a subsystem at most (0: no unity build)")
 function(mrq_unity target size files)
   if(size GREATER 1)
