@@ -115,20 +115,21 @@ QString TClienteDAO::SQL_Cliente(bool filtrado) {
 }
 
 std::unique_ptr<TCliente> TClienteDAO::Retrieve(const TKeyCliente& key) {
-    return Protege_Generico(kClasseClienteDAO, QStringLiteral("Retrieve"), [&]() -> std::unique_ptr<TCliente> {
-        const int c = canal_;
-        sql_ = SQL_Cliente(true);
-        Envia_SQL(sql_);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(key.GetCodigo()));
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) return nullptr;
-        auto cliente = TableCliente(true);
-        while (!Exec_SQL(c, EXEC_EOF)) {
-            cliente->GetConvenios().push_back(TableToClienteConvenio(true, true, false, true));
-            Exec_SQL(c, EXEC_PROXIMO);
-        }
-        return cliente;
-    });
+    return Protege_Generico(
+        kClasseClienteDAO, QStringLiteral("Retrieve"), [&]() -> std::unique_ptr<TCliente> {
+            const int c = canal_;
+            sql_ = SQL_Cliente(true);
+            Envia_SQL(sql_);
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(key.GetCodigo()));
+            Exec_SQL(c, EXEC_ABRIR);
+            if (Exec_SQL(c, EXEC_EOF)) return nullptr;
+            auto cliente = TableCliente(true);
+            while (!Exec_SQL(c, EXEC_EOF)) {
+                cliente->GetConvenios().push_back(TableToClienteConvenio(true, true, false, true));
+                Exec_SQL(c, EXEC_PROXIMO);
+            }
+            return cliente;
+        });
 }
 
 std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterCliente& f) {

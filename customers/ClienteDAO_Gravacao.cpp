@@ -114,15 +114,16 @@ std::unique_ptr<TCliente> TClienteDAO::RetrieveAnterior(const TKeyCliente& key) 
 }
 
 std::int64_t TClienteDAO::GetNewKeyCliente() {
-    return Protege_Generico(kClasseClienteGravacao, QStringLiteral("GetNewKeyCliente"), [&]() -> std::int64_t {
-        const int c = canal_;
-        sql_ = QStringLiteral("select fx_getnewclientcode(:fg) as proximocodigo");
-        Envia_SQL(sql_);
-        Instr_SQL(c, 1, SQL_INTEIRO, ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed());
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) return 0;
-        return LeituraCampos::Inteiro64Padrao(c, QStringLiteral("proximocodigo"), 0);
-    });
+    return Protege_Generico(
+        kClasseClienteGravacao, QStringLiteral("GetNewKeyCliente"), [&]() -> std::int64_t {
+            const int c = canal_;
+            sql_ = QStringLiteral("select fx_getnewclientcode(:fg) as proximocodigo");
+            Envia_SQL(sql_);
+            Instr_SQL(c, 1, SQL_INTEIRO, ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed());
+            Exec_SQL(c, EXEC_ABRIR);
+            if (Exec_SQL(c, EXEC_EOF)) return 0;
+            return LeituraCampos::Inteiro64Padrao(c, QStringLiteral("proximocodigo"), 0);
+        });
 }
 
 void TClienteDAO::Loga(const QString& rotulo, const QString& antigo, const QString& novo) {
@@ -355,17 +356,18 @@ void TClienteDAO::InsertUpdate(TCliente& cli) {
 }
 
 std::int32_t TClienteDAO::GetNewKeyDependente(const TKeyDependente& key) {
-    return Protege_Generico(kClasseClienteGravacao, QStringLiteral("GetNewKeyDependente"), [&]() -> std::int32_t {
-        const int c = canal_;
-        // Locked, so that two saves of one customer do not hand out the same code.
-        Envia_SQL(QStringLiteral(
-            "select ifnull(max(dep_codigo),0) + 1 as codigo from cadclidep where dep_cliente = "
-            ":cliente and dep_codigo < 1000 for update"));
-        Instr_SQL(c, 1, SQL_INTEIRO, n(key.GetCliente().GetCodigo()));
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) return 0;
-        return LeituraCampos::InteiroPadrao(c, QStringLiteral("codigo"), 0);
-    });
+    return Protege_Generico(
+        kClasseClienteGravacao, QStringLiteral("GetNewKeyDependente"), [&]() -> std::int32_t {
+            const int c = canal_;
+            // Locked, so that two saves of one customer do not hand out the same code.
+            Envia_SQL(QStringLiteral(
+                "select ifnull(max(dep_codigo),0) + 1 as codigo from cadclidep where dep_cliente = "
+                ":cliente and dep_codigo < 1000 for update"));
+            Instr_SQL(c, 1, SQL_INTEIRO, n(key.GetCliente().GetCodigo()));
+            Exec_SQL(c, EXEC_ABRIR);
+            if (Exec_SQL(c, EXEC_EOF)) return 0;
+            return LeituraCampos::InteiroPadrao(c, QStringLiteral("codigo"), 0);
+        });
 }
 
 void TClienteDAO::InsertUpdate_Dependentes(TDependente& dep, const TCliente& anterior, const QString& nome,

@@ -34,32 +34,35 @@ void ligarPendencia(MapaLinha::ValoresNomeados& v, const TReg_ChaveNotaVenda& ve
 }  // namespace
 
 std::unique_ptr<TPARADM> TVexoZarivovDAO::RetrievePARADM(const TKeyPARADM& chave) {
-    return Protege_Generico(kClasseVexoZarivovDAO, QStringLiteral("RetrievePARADM"), [&]() -> std::unique_ptr<TPARADM> {
-        MapaLinha::ValoresNomeados v;
-        v.texto(QStringLiteral("codigo_adm"), chave.CodigoAdm);
-        if (!ConsultaLinhas::AbreNomeados(
-                canal_, QStringLiteral("select * from paradm where par_codigo_adm = :codigo_adm"), v))
-            return nullptr;
-        // The agreement must be a number: a row that is not read fails the call.
-        LeituraCampos::Inteiro(canal_, QStringLiteral("par_convenio"));
-        return std::make_unique<TPARADM>(TPARADM::Le(canal_));
-    });
+    return Protege_Generico(
+        kClasseVexoZarivovDAO, QStringLiteral("RetrievePARADM"), [&]() -> std::unique_ptr<TPARADM> {
+            MapaLinha::ValoresNomeados v;
+            v.texto(QStringLiteral("codigo_adm"), chave.CodigoAdm);
+            if (!ConsultaLinhas::AbreNomeados(
+                    canal_, QStringLiteral("select * from paradm where par_codigo_adm = :codigo_adm"), v))
+                return nullptr;
+            // The agreement must be a number: a row that is not read fails the call.
+            LeituraCampos::Inteiro(canal_, QStringLiteral("par_convenio"));
+            return std::make_unique<TPARADM>(TPARADM::Le(canal_));
+        });
 }
 
 std::unique_ptr<TPARADM1> TVexoZarivovDAO::RetrievePARADM1(const TKeyPARADM1& chave) {
-    return Protege_Generico(kClasseVexoZarivovDAO, QStringLiteral("RetrievePARADM1"), [&]() -> std::unique_ptr<TPARADM1> {
-        MapaLinha::ValoresNomeados v;
-        v.inteiro(QStringLiteral("fg"), chave.Filial);
-        v.texto(QStringLiteral("codigo_adm"), chave.Adm.CodigoAdm);
-        if (!ConsultaLinhas::AbreNomeados(
-                canal_,
-                QStringLiteral("select * from paradm1 where par_fg = :fg and par_codigo_adm = :codigo_adm"),
-                v))
-            return nullptr;
-        LeituraCampos::Inteiro(canal_, QStringLiteral("par_fg"));
-        LeituraCampos::Inteiro(canal_, QStringLiteral("par_cod_acesso"));
-        return std::make_unique<TPARADM1>(TPARADM1::Le(canal_));
-    });
+    return Protege_Generico(
+        kClasseVexoZarivovDAO, QStringLiteral("RetrievePARADM1"), [&]() -> std::unique_ptr<TPARADM1> {
+            MapaLinha::ValoresNomeados v;
+            v.inteiro(QStringLiteral("fg"), chave.Filial);
+            v.texto(QStringLiteral("codigo_adm"), chave.Adm.CodigoAdm);
+            if (!ConsultaLinhas::AbreNomeados(
+                    canal_,
+                    QStringLiteral(
+                        "select * from paradm1 where par_fg = :fg and par_codigo_adm = :codigo_adm"),
+                    v))
+                return nullptr;
+            LeituraCampos::Inteiro(canal_, QStringLiteral("par_fg"));
+            LeituraCampos::Inteiro(canal_, QStringLiteral("par_cod_acesso"));
+            return std::make_unique<TPARADM1>(TPARADM1::Le(canal_));
+        });
 }
 
 bool TVexoZarivovDAO::infoVenda(const TReg_ChaveNotaVenda& venda, int operacao, QString& info) {

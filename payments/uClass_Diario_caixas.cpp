@@ -118,7 +118,8 @@ void TClass_Diario::Get_Terminal_Lancamento(int filial, bool impressora, QString
         }
         terminal = base + sufixoFilial(filial);
     } catch (const std::exception& e) {
-        AddLogFile(QString::fromUtf8(e.what()), kClasseDiarioCaixas, QStringLiteral("Get_Terminal_Lancamento"));
+        AddLogFile(QString::fromUtf8(e.what()), kClasseDiarioCaixas,
+                   QStringLiteral("Get_Terminal_Lancamento"));
     }
 }
 

@@ -214,7 +214,8 @@ void TNotaImpostoCTRL::InsertUpdate_PorLancamento(TNI_NotaImposto_Item& item) {
 // A single entry written through the DAO when valid; the entry is kept with the controller.
 template <typename Classe>
 void TNotaImpostoCTRL::grava(const char* metodo, bool (*valida)(const Classe*),
-                             void (TNotaImpostoDAO::*insere)(const Classe&), const std::shared_ptr<Classe>& lcto) {
+                             void (TNotaImpostoDAO::*insere)(const Classe&),
+                             const std::shared_ptr<Classe>& lcto) {
     Protege_Generico(kClasse, metodo, [&] {
         if (valida(lcto.get())) ((*dao_).*insere)(*lcto);
         guarda(lcto);
@@ -222,7 +223,8 @@ void TNotaImpostoCTRL::grava(const char* metodo, bool (*valida)(const Classe*),
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoTerceiros(const std::shared_ptr<TNI_LctoTerceiros>& lcto) {
-    grava("InsertUpdate_LctoTerceiros", &ValidateObject_LctoTerceiros, &TNotaImpostoDAO::InsertUpdate_LctoTerceiros, lcto);
+    grava("InsertUpdate_LctoTerceiros", &ValidateObject_LctoTerceiros,
+          &TNotaImpostoDAO::InsertUpdate_LctoTerceiros, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoCFOP(const std::shared_ptr<TNI_LctoCFOP>& lcto) {
@@ -230,7 +232,8 @@ void TNotaImpostoCTRL::InsertUpdate_LctoCFOP(const std::shared_ptr<TNI_LctoCFOP>
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoPisCofins(const std::shared_ptr<TNI_LctoPisCofins>& lcto) {
-    grava("InsertUpdate_LctoPisCofins", &ValidateObject_LctoPisCofins, &TNotaImpostoDAO::InsertUpdate_LctoPisCofins, lcto);
+    grava("InsertUpdate_LctoPisCofins", &ValidateObject_LctoPisCofins,
+          &TNotaImpostoDAO::InsertUpdate_LctoPisCofins, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoICMS(const std::shared_ptr<TNI_LctoICMS>& lcto) {
@@ -242,23 +245,28 @@ void TNotaImpostoCTRL::InsertUpdate_LctoFCP(const std::shared_ptr<TNI_LctoFCP>& 
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoICMSST(const std::shared_ptr<TNI_LctoICMSST>& lcto) {
-    grava("InsertUpdate_LctoICMSST", &ValidateObject_LctoICMSST, &TNotaImpostoDAO::InsertUpdate_LctoICMSST, lcto);
+    grava("InsertUpdate_LctoICMSST", &ValidateObject_LctoICMSST, &TNotaImpostoDAO::InsertUpdate_LctoICMSST,
+          lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoFCPST(const std::shared_ptr<TNI_LctoFCPST>& lcto) {
-    grava("InsertUpdate_LctoFCPST", &ValidateObject_LctoFCPST, &TNotaImpostoDAO::InsertUpdate_LctoFCPST, lcto);
+    grava("InsertUpdate_LctoFCPST", &ValidateObject_LctoFCPST, &TNotaImpostoDAO::InsertUpdate_LctoFCPST,
+          lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoICMSSTRet(const std::shared_ptr<TNI_LctoICMSSTRet>& lcto) {
-    grava("InsertUpdate_LctoICMSSTRet", &ValidateObject_LctoICMSSTRet, &TNotaImpostoDAO::InsertUpdate_LctoICMSSTRet, lcto);
+    grava("InsertUpdate_LctoICMSSTRet", &ValidateObject_LctoICMSSTRet,
+          &TNotaImpostoDAO::InsertUpdate_LctoICMSSTRet, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoFCPSTRet(const std::shared_ptr<TNI_LctoFCPSTRet>& lcto) {
-    grava("InsertUpdate_LctoFCPSTRet", &ValidateObject_LctoFCPSTRet, &TNotaImpostoDAO::InsertUpdate_LctoFCPSTRet, lcto);
+    grava("InsertUpdate_LctoFCPSTRet", &ValidateObject_LctoFCPSTRet,
+          &TNotaImpostoDAO::InsertUpdate_LctoFCPSTRet, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoDesoneracao(const std::shared_ptr<TNI_LctoDesoneracao>& lcto) {
-    grava("InsertUpdate_LctoDesoneracao", &ValidateObject_LctoDesoneracao, &TNotaImpostoDAO::InsertUpdate_LctoDesoneracao, lcto);
+    grava("InsertUpdate_LctoDesoneracao", &ValidateObject_LctoDesoneracao,
+          &TNotaImpostoDAO::InsertUpdate_LctoDesoneracao, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoISS(const std::shared_ptr<TNI_LctoServicoISS>& lcto) {
@@ -266,35 +274,43 @@ void TNotaImpostoCTRL::InsertUpdate_LctoISS(const std::shared_ptr<TNI_LctoServic
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoAjusteICMS(const std::shared_ptr<TNI_LctoAjusteICMS>& lcto) {
-    grava("InsertUpdate_LctoAjusteICMS", &ValidateObject_LctoAjusteICMS, &TNotaImpostoDAO::InsertUpdate_LctoAjusteICMS, lcto);
+    grava("InsertUpdate_LctoAjusteICMS", &ValidateObject_LctoAjusteICMS,
+          &TNotaImpostoDAO::InsertUpdate_LctoAjusteICMS, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoCreditoICMSSN(const std::shared_ptr<TNI_LctoCreditoICMSSN>& lcto) {
-    grava("InsertUpdate_LctoCreditoICMSSN", &ValidateObject_LctoCreditoICMSSN, &TNotaImpostoDAO::InsertUpdate_LctoCreditoICMSSN, lcto);
+    grava("InsertUpdate_LctoCreditoICMSSN", &ValidateObject_LctoCreditoICMSSN,
+          &TNotaImpostoDAO::InsertUpdate_LctoCreditoICMSSN, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoExtras(const std::shared_ptr<TNI_LctoExtras>& lcto) {
-    grava("InsertUpdate_LctoExtras", &ValidateObject_LctoExtras, &TNotaImpostoDAO::InsertUpdate_LctoExtras, lcto);
+    grava("InsertUpdate_LctoExtras", &ValidateObject_LctoExtras, &TNotaImpostoDAO::InsertUpdate_LctoExtras,
+          lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoPartilhaICMS(const std::shared_ptr<TNI_LctoPartilhaICMS>& lcto) {
-    grava("InsertUpdate_LctoPartilhaICMS", &ValidateObject_LctoPartilhaICMS, &TNotaImpostoDAO::InsertUpdate_LctoPartilhaICMS, lcto);
+    grava("InsertUpdate_LctoPartilhaICMS", &ValidateObject_LctoPartilhaICMS,
+          &TNotaImpostoDAO::InsertUpdate_LctoPartilhaICMS, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoICMSEfetivo(const std::shared_ptr<TNI_LctoICMSEfetivo>& lcto) {
-    grava("InsertUpdate_LctoICMSEfetivo", &ValidateObject_LctoICMSEfetivo, &TNotaImpostoDAO::InsertUpdate_LctoICMSEfetivo, lcto);
+    grava("InsertUpdate_LctoICMSEfetivo", &ValidateObject_LctoICMSEfetivo,
+          &TNotaImpostoDAO::InsertUpdate_LctoICMSEfetivo, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoICMSIsencao(const std::shared_ptr<TNI_LctoICMSIsencao>& lcto) {
-    grava("InsertUpdate_LctoICMSIsencao", &ValidateObject_LctoICMSIsencao, &TNotaImpostoDAO::InsertUpdate_LctoICMSIsencao, lcto);
+    grava("InsertUpdate_LctoICMSIsencao", &ValidateObject_LctoICMSIsencao,
+          &TNotaImpostoDAO::InsertUpdate_LctoICMSIsencao, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoDesoneracaoST(const std::shared_ptr<TNI_LctoDesoneracaoST>& lcto) {
-    grava("InsertUpdate_LctoDesoneracaoST", &ValidateObject_LctoDesoneracaoST, &TNotaImpostoDAO::InsertUpdate_LctoDesoneracaoST, lcto);
+    grava("InsertUpdate_LctoDesoneracaoST", &ValidateObject_LctoDesoneracaoST,
+          &TNotaImpostoDAO::InsertUpdate_LctoDesoneracaoST, lcto);
 }
 
 void TNotaImpostoCTRL::InsertUpdate_LctoFCPDiferimento(const std::shared_ptr<TNI_LctoFCPDiferimento>& lcto) {
-    grava("InsertUpdate_LctoFCPDiferimento", &ValidateObject_LctoFCPDiferimento, &TNotaImpostoDAO::InsertUpdate_LctoFCPDiferimento, lcto);
+    grava("InsertUpdate_LctoFCPDiferimento", &ValidateObject_LctoFCPDiferimento,
+          &TNotaImpostoDAO::InsertUpdate_LctoFCPDiferimento, lcto);
 }
 
 int TNotaImpostoCTRL::TipoICMS_Livro(const TNI_NotaImposto_Item& item, bool pelosValores) {

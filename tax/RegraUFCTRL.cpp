@@ -27,5 +27,6 @@ TRegraUF* TRegraUFCTRL::Find(std::unique_ptr<TRegraUF> chave) {
 }
 
 bool TRegraUFCTRL::IsIcmsRetAntByUF(const QString& uf) {
-    return Protege_Generico(kClasseRegraUFCTRL, "IsIcmsRetAntByUF", [&] { return dao_->IsIcmsRetAntByUF(uf); });
+    return Protege_Generico(kClasseRegraUFCTRL, "IsIcmsRetAntByUF",
+                            [&] { return dao_->IsIcmsRetAntByUF(uf); });
 }

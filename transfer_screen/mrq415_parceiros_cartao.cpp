@@ -312,7 +312,8 @@ void TFMRQ415::PBMOrizon_Cancelamento() {
             Cancelar_TransacaoOrizonWS(info.get(), status);
             if (!status.isEmpty()) {
                 Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Cancelar_TransacaoOrizonWS: ") + status);
-                if (status != kNoMsgCartao) Mensagem_Titulo(status, 2, QStringLiteral("Cancelar transação Orizon"));
+                if (status != kNoMsgCartao)
+                    Mensagem_Titulo(status, 2, QStringLiteral("Cancelar transação Orizon"));
                 resultado = false;
             }
         }
