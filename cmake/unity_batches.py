@@ -8,8 +8,10 @@ would let a file call the other's function without a word. So two files go into 
 when no file-local name of one is looked up unqualified in the other. A batch includes the
 headers of all its files before the first file, so no header is read after a file's own
 declarations. Two files may declare the same alias for the same thing. A file that writes `using namespace` at
-namespace scope comes last in its batch; a file that defines a macro, sets a pragma or declares a
-free operator of its own is compiled on its own.
+namespace scope comes last in its batch, after the others; several such files share a batch only
+when each writes the same directives at the top, before any declaration of its own (so that what
+one file's directives add was already visible in the next); a file that defines a macro, sets a
+pragma or declares a free operator of its own is compiled on its own.
 
 The scan is deliberately coarse: it may keep apart files that could share a batch, never the
 other way round.
@@ -124,8 +126,9 @@ def declared_names(stmt):
 
 
 def scan(text):
-    """Returns (file-local names, why the file must stay alone or None, whether it must come
-    last in its batch)."""
+    """Returns (file-local names, why the file must stay alone or None, its using-directives:
+    None without any, the set of their texts when all stand at the top of the file before any
+    declaration, else a key that no other file shares)."""
     m = DIRECTIVE.search(text)
     if m:
         return {}, '#' + m.group(1), False
@@ -134,7 +137,9 @@ def scan(text):
     stmt = []
     local = {}           # name -> 'decl', or the text of the alias that declares it
     unsafe = None
-    last = False
+    directives = set()   # using-directives at the top of the file, before any declaration
+    late = False         # a using-directive after a declaration or inside a namespace
+    declared = False
 
     def declare(names, s):
         alias = s and (s[0] in ('using', 'typedef') or s[0] == 'namespace' and '=' in s)
@@ -155,12 +160,17 @@ def scan(text):
                                            'namespace') or 'static' in head[:2]
 
     def finish(s):
-        nonlocal unsafe, last
+        nonlocal unsafe, late, declared
         if not s:
             return
         if s[:2] == ['using', 'namespace']:
-            last = True  # it changes the lookups of every file after it
+            # it changes the lookups of every file after it
+            if frames or declared:
+                late = True
+            else:
+                directives.add(' '.join(s))
             return
+        declared = True
         if 'operator' in s and not any(isinstance(f, tuple) for f in frames):
             if is_local(s):
                 unsafe = unsafe or 'file-local operator'
@@ -191,6 +201,7 @@ def scan(text):
             finish(stmt)
             stmt = []
         elif t == '{':
+            declared = True
             if stmt and stmt[0] == 'namespace' or stmt[:2] == ['inline', 'namespace']:
                 frames.append('anon' if stmt[-1] == 'namespace' else 'ns')
                 stmt = []
@@ -213,6 +224,12 @@ def scan(text):
         else:
             stmt.append(t)
         i += 1
+    if late:
+        last = object()  # equal to no other file's
+    elif directives:
+        last = frozenset(directives)
+    else:
+        last = None
     return local, unsafe, last
 
 
@@ -265,18 +282,20 @@ def group(root, outdir, name, max_files, files, moc=None):
                    for n, k in la.items())
 
     clashes = {f: {g for g in info if g != f and (uses(f, g) or uses(g, f))} for f in info}
-    # The most constrained files first; a file with a using-directive only as a batch's last.
+    # The most constrained files first; files with using-directives only as a batch's last ones,
+    # and only with others of the same directives.
     batches = []
-    for f in sorted(info, key=lambda f: (-len(clashes[f]), f)):
+    # Among equally constrained files the larger first, so that the small ones fill the gaps.
+    for f in sorted(info, key=lambda f: (-len(clashes[f]), -info[f][4], f)):
         for b in batches:
             if len(b) < max_files and not clashes[f] & set(b) and \
                     sum(info[g][4] for g in b) + info[f][4] <= MAX_LINES and \
-                    not (info[f][2] and any(info[g][2] for g in b)):
+                    not (info[f][2] and any(info[g][2] and info[g][2] != info[f][2] for g in b)):
                 b.append(f)
                 break
         else:
             batches.append([f])
-    batches = [sorted(b, key=lambda f: (info[f][2], f)) for b in batches]
+    batches = [sorted(b, key=lambda f: (info[f][2] is not None, f)) for b in batches]
     batches.sort()
 
     os.makedirs(outdir, exist_ok=True)

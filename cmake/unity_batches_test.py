@@ -74,12 +74,25 @@ class UnityBatchesTest(unittest.TestCase):
             with self.subTest(a=a, b=b):
                 self.assertTogether(a, b)
 
-    def test_a_using_directive_comes_last_and_only_once_per_batch(self):
+    def test_using_directives_come_last_and_share_a_batch_only_when_the_same_at_the_top(self):
         using = 'using namespace LeituraCampos;\nint %s() { return 1; }\n'
         self.assertEqual(batches_of({'a.cpp': using % 'a', 'b.cpp': 'int b() { return 2; }\n'}),
                          [['b.cpp', 'a.cpp']])
-        self.assertEqual(batches_of({'a.cpp': using % 'a', 'b.cpp': using % 'b'}),
-                         [['a.cpp'], ['b.cpp']])
+        # the same directives, each before anything the file declares: the second file sees
+        # nothing it did not see alone
+        self.assertEqual(batches_of({'a.cpp': using % 'a', 'b.cpp': using % 'b',
+                                     'c.cpp': 'int c() { return 3; }\n'}),
+                         [['c.cpp', 'a.cpp', 'b.cpp']])
+        apart = [
+            (using % 'a', 'using namespace Outro;\nint b() { return 2; }\n'),
+            (using % 'a', 'using namespace LeituraCampos;\nusing namespace Outro;\nint b();\n'),
+            # a declaration before the directive would see the first file's directive
+            (using % 'a', 'int b();\nusing namespace LeituraCampos;\n'),
+            (using % 'a', 'namespace {\nusing namespace LeituraCampos;\n}\n'),
+        ]
+        for a, b in apart:
+            with self.subTest(a=a, b=b):
+                self.assertApart(a, b)
 
     def test_a_file_with_a_macro_a_pragma_or_an_operator_of_its_own_stays_alone(self):
         for text in ('#define DOBRO(x) ((x) * 2)\n', '#pragma GCC diagnostic ignored "-Wall"\n',

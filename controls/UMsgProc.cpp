@@ -20,7 +20,7 @@ struct EstadoProc {
     QString comando;
 };
 
-EstadoProc& estado() {
+EstadoProc& estadoProc() {
     static EstadoProc e;
     return e;
 }
@@ -86,18 +86,18 @@ TFMsgProc::TFMsgProc(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frameless
 void TFMsgProc::showEvent(QShowEvent* ev) {
     QWidget::showEvent(ev);
     if (QScreen* s = screen()) move(s->geometry().center() - rect().center());
-    if (estado().progresso) oviProgress->show();
+    if (estadoProc().progresso) oviProgress->show();
 }
 
 void TFMsgProc::keyPressEvent(QKeyEvent* ev) {
-    if (estado().capturar)
+    if (estadoProc().capturar)
         Captura_TeclaIndevida(objectName());
     else
         QWidget::keyPressEvent(ev);
 }
 
 void Mostra_MsgProc(bool mostrarProgresso, const QString& nomeComando, bool capturarTeclas) {
-    EstadoProc& e = estado();
+    EstadoProc& e = estadoProc();
     try {
         e.capturar = capturarTeclas;
         e.progresso = mostrarProgresso;
@@ -117,7 +117,7 @@ void Mostra_MsgProc(bool mostrarProgresso, const QString& nomeComando, bool capt
 }
 
 void Fecha_MsgProc() {
-    EstadoProc& e = estado();
+    EstadoProc& e = estadoProc();
     try {
         if (e.form) {
             e.form->close();
@@ -129,5 +129,5 @@ void Fecha_MsgProc() {
 }
 
 TFMsgProc* MsgProc_Form() {
-    return estado().form;
+    return estadoProc().form;
 }

@@ -32,7 +32,7 @@ struct EstadoInput {
     int tipo = 0;
 };
 
-EstadoInput& estado() {
+EstadoInput& estadoInput() {
     static EstadoInput e;
     return e;
 }
@@ -380,12 +380,12 @@ void TFInputBox::AcaoOK() {
             r = semBrancosFinais(ovtInputBox->text());
             break;
     }
-    estado().resultado = r;
+    estadoInput().resultado = r;
     accept();
 }
 
 void TFInputBox::AcaoFechar() {
-    estado().resultado = kInputBoxFechar;
+    estadoInput().resultado = kInputBoxFechar;
     reject();
 }
 
@@ -405,7 +405,7 @@ QString Exibe_InputBox(const QString& titulo, const QString& prompt, const QStri
     proc.Afasta();
     const bool bloqueada = Entrada_Bloqueada();
     Bloqueia_Entrada(true);
-    EstadoInput& e = estado();
+    EstadoInput& e = estadoInput();
     QString resultado = kInputBoxFechar;
     e.resultado = padrao;
     e.tipo = tipo;
@@ -416,7 +416,7 @@ QString Exibe_InputBox(const QString& titulo, const QString& prompt, const QStri
             form->Prepara(titulo, prompt, padrao, tipo, tamanhoMaximo, corPrompt, habilitado, indice);
             Bloqueia_Entrada(false);
             form->exec();
-            return estado().resultado;
+            return estadoInput().resultado;
         });
     } catch (...) {
         Bloqueia_Entrada(bloqueada);

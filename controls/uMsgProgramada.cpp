@@ -26,7 +26,7 @@ struct EstadoMsg {
     bool mostrarOK = true;
 };
 
-EstadoMsg& estado() {
+EstadoMsg& estadoMsg() {
     static EstadoMsg e;
     return e;
 }
@@ -80,7 +80,7 @@ TfMsgProgramada::TfMsgProgramada(QWidget* parent)
 
 void TfMsgProgramada::showEvent(QShowEvent* ev) {
     QDialog::showEvent(ev);
-    EstadoMsg& e = estado();
+    EstadoMsg& e = estadoMsg();
     if (!e.focoForaMemo && ovmMsgProg->isEnabled()) ovmMsgProg->setFocus();
     e.decorrido = 0;
     tmrProgramada->setInterval(IntervaloMs);
@@ -92,7 +92,7 @@ void TfMsgProgramada::showEvent(QShowEvent* ev) {
 }
 
 void TfMsgProgramada::tmrProgramadaTimer() {
-    EstadoMsg& e = estado();
+    EstadoMsg& e = estadoMsg();
     e.decorrido += 1000;
     if (e.contagem) {
         ovbOK->setText(legendaTempo((e.total - e.decorrido) / 1000));
@@ -116,17 +116,17 @@ void TfMsgProgramada::tmrProgramadaTimer() {
 }
 
 void TfMsgProgramada::ovbOKClick() {
-    estado().podeFechar = true;
+    estadoMsg().podeFechar = true;
     tmrProgramada->stop();
     close();
 }
 
 void TfMsgProgramada::reject() {
-    if (estado().podeFechar) QDialog::reject();
+    if (estadoMsg().podeFechar) QDialog::reject();
 }
 
 void TfMsgProgramada::closeEvent(QCloseEvent* ev) {
-    if (!estado().podeFechar) {
+    if (!estadoMsg().podeFechar) {
         ev->ignore();
         return;
     }
@@ -136,7 +136,7 @@ void TfMsgProgramada::closeEvent(QCloseEvent* ev) {
 void Mostra_MsgProgramada(const QString& titulo, const QString& mensagem, int segundos, bool mostrarOK,
                           bool focoForaMemo, bool modoEspera, bool contagem) {
     const bool bloqueadaAntes = Entrada_Bloqueada();
-    EstadoMsg& e = estado();
+    EstadoMsg& e = estadoMsg();
     e.total = segundos;
     e.decorrido = 0;
     e.podeFechar = false;

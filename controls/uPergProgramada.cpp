@@ -21,7 +21,7 @@ struct EstadoPergunta {
     int contador = 0;
 };
 
-EstadoPergunta& estado() {
+EstadoPergunta& estadoPergunta() {
     static EstadoPergunta e;
     return e;
 }
@@ -68,7 +68,7 @@ TFPerguntaProg::TFPerguntaProg(QWidget* parent)
 
 void TFPerguntaProg::showEvent(QShowEvent* ev) {
     QDialog::showEvent(ev);
-    EstadoPergunta& e = estado();
+    EstadoPergunta& e = estadoPergunta();
     setWindowTitle(e.titulo);
     lblPergunta->setText(e.pergunta);
     e.contador = 0;
@@ -78,7 +78,7 @@ void TFPerguntaProg::showEvent(QShowEvent* ev) {
 }
 
 void TFPerguntaProg::tmrFecharTimer() {
-    EstadoPergunta& e = estado();
+    EstadoPergunta& e = estadoPergunta();
     ++e.contador;
     setWindowTitle(QString::number(e.contador) + QStringLiteral("s ") + e.titulo);
     if (e.contador > e.segundos) {
@@ -89,13 +89,13 @@ void TFPerguntaProg::tmrFecharTimer() {
 }
 
 void TFPerguntaProg::ovbSimClick() {
-    estado().resposta = sender() == ovbSim;
+    estadoPergunta().resposta = sender() == ovbSim;
     tmrFechar->stop();
     accept();
 }
 
 char Pergunta_Programada(const QString& pergunta, const QString& titulo, bool padraoSim, int segundos) {
-    EstadoPergunta& e = estado();
+    EstadoPergunta& e = estadoPergunta();
     e.resposta = false;
     e.segundos = segundos;
     e.titulo = titulo.left(255);
@@ -107,7 +107,7 @@ char Pergunta_Programada(const QString& pergunta, const QString& titulo, bool pa
         auto form = std::make_unique<TFPerguntaProg>(QApplication::activeWindow());
         form->exec();
         form.reset();
-        return estado().resposta ? QStringLiteral("S") : QStringLiteral("N");
+        return estadoPergunta().resposta ? QStringLiteral("S") : QStringLiteral("N");
     });
     return r == QLatin1String("S") ? 'S' : 'N';
 }

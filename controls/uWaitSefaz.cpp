@@ -20,13 +20,13 @@ struct EstadoWait {
     bool capturar = false;
 };
 
-EstadoWait& estado() {
+EstadoWait& estadoWait() {
     static EstadoWait e;
     return e;
 }
 
 void liberarForm() {
-    EstadoWait& e = estado();
+    EstadoWait& e = estadoWait();
     delete e.form.data();
 }
 
@@ -93,14 +93,14 @@ void TFWaitSefaz::showEvent(QShowEvent* ev) {
 }
 
 void TFWaitSefaz::keyPressEvent(QKeyEvent* ev) {
-    if (estado().capturar)
+    if (estadoWait().capturar)
         Captura_TeclaIndevida(objectName());
     else
         QWidget::keyPressEvent(ev);
 }
 
 void Mostra_WaitSefaz(const QString& nomeComando, const QString& mensagem, bool capturarTeclas) {
-    EstadoWait& e = estado();
+    EstadoWait& e = estadoWait();
     e.capturar = capturarTeclas;
     if (!e.form) {
         e.form = new TFWaitSefaz;
@@ -124,7 +124,7 @@ void Mostra_WaitSefaz(const QString& nomeComando, const QString& mensagem, bool 
 }
 
 void Fecha_WaitSefaz(bool restaurarTexto) {
-    EstadoWait& e = estado();
+    EstadoWait& e = estadoWait();
     if (!e.form) return;
     if (restaurarTexto) e.form->Label1->setText(kMensagemPadrao);
     QCoreApplication::processEvents();
@@ -134,5 +134,5 @@ void Fecha_WaitSefaz(bool restaurarTexto) {
 }
 
 TFWaitSefaz* WaitSefaz_Form() {
-    return estado().form;
+    return estadoWait().form;
 }

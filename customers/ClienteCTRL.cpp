@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kClasse = QStringLiteral("TClienteCTRL");
+const QString kClasseClienteCTRL = QStringLiteral("TClienteCTRL");
 
 [[noreturn]] void falha(int codigo, const QString& mensagem) {
     throw EGenericException(mensagem, codigo);
@@ -58,7 +58,7 @@ void TClienteCTRL::AddToGarbageCollector(std::shared_ptr<void> objeto) {
 
 void TClienteCTRL::InsertUpdate(const std::shared_ptr<TCliente>& cliente,
                                 const std::shared_ptr<TParametrosInsertUpdate>& opcoes) {
-    Protege_Generico(kClasse, QStringLiteral("InsertUpdate"), [&] {
+    Protege_Generico(kClasseClienteCTRL, QStringLiteral("InsertUpdate"), [&] {
         AddToGarbageCollector(cliente);
         Validate(*cliente, *opcoes);
         dao_->InsertUpdate(*cliente);
@@ -67,7 +67,7 @@ void TClienteCTRL::InsertUpdate(const std::shared_ptr<TCliente>& cliente,
 }
 
 std::shared_ptr<TCliente> TClienteCTRL::Retrieve(const std::shared_ptr<TKeyCliente>& key) {
-    return Protege_Generico(kClasse, QStringLiteral("Retrieve"), [&] {
+    return Protege_Generico(kClasseClienteCTRL, QStringLiteral("Retrieve"), [&] {
         AddToGarbageCollector(key);
         std::shared_ptr<TCliente> cliente = dao_->Retrieve(*key);
         AddToGarbageCollector(cliente);
@@ -76,7 +76,7 @@ std::shared_ptr<TCliente> TClienteCTRL::Retrieve(const std::shared_ptr<TKeyClien
 }
 
 std::shared_ptr<TListaObjetos<TCliente>> TClienteCTRL::Search(const std::shared_ptr<TFilterCliente>& filtro) {
-    return Protege_Generico(kClasse, QStringLiteral("Search"), [&] {
+    return Protege_Generico(kClasseClienteCTRL, QStringLiteral("Search"), [&] {
         AddToGarbageCollector(filtro);
         std::shared_ptr<TListaObjetos<TCliente>> lista = dao_->Search(*filtro);
         AddToGarbageCollector(lista);
@@ -85,12 +85,12 @@ std::shared_ptr<TListaObjetos<TCliente>> TClienteCTRL::Search(const std::shared_
 }
 
 bool TClienteCTRL::Existe_Senha_Informada_Cliente(const TKeyCliente& key) {
-    return Protege_Generico(kClasse, QStringLiteral("Existe_Senha_Informada_Cliente"),
+    return Protege_Generico(kClasseClienteCTRL, QStringLiteral("Existe_Senha_Informada_Cliente"),
                             [&] { return dao_->Existe_Senha_Informada_Cliente(key); });
 }
 
 bool TClienteCTRL::EditouCPF_CNPJ(const QString& cpfCnpj, std::int64_t codigo) {
-    return Protege_Generico(kClasse, QStringLiteral("EditouCPF_CNPJ"),
+    return Protege_Generico(kClasseClienteCTRL, QStringLiteral("EditouCPF_CNPJ"),
                             [&] { return dao_->EditouCPF_CNPJ(cpfCnpj, codigo); });
 }
 
@@ -211,7 +211,7 @@ void TClienteCTRL::ValidaConvenios(TCliente& c) {
 }
 
 void TClienteCTRL::Validate(TCliente& c, const TParametrosInsertUpdate& opcoes) {
-    Protege_Generico(kClasse, QStringLiteral("Validate"), [&] {
+    Protege_Generico(kClasseClienteCTRL, QStringLiteral("Validate"), [&] {
         if (opcoes.IgnorarValidacao) return;
         if (branco(c.GetNome())) falha(CLI_ERRO_NOME, faltaInformar(QStringLiteral("Nome do Cliente")));
         if (opcoes.GetExigirEndereco()) {

@@ -16,10 +16,10 @@ namespace {
 
 namespace LC = LeituraCampos;
 
-const QString kClasse = QStringLiteral("TClienteDAO");
+const QString kClasseClienteDAO = QStringLiteral("TClienteDAO");
 
 // Items of a packed view record; a missing field reads as empty.
-QString campo(const QStringList& campos, int i) {
+QString campoLista(const QStringList& campos, int i) {
     return i < campos.size() ? campos.at(i) : QString();
 }
 
@@ -115,24 +115,25 @@ QString TClienteDAO::SQL_Cliente(bool filtrado) {
 }
 
 std::unique_ptr<TCliente> TClienteDAO::Retrieve(const TKeyCliente& key) {
-    return Protege_Generico(kClasse, QStringLiteral("Retrieve"), [&]() -> std::unique_ptr<TCliente> {
-        const int c = canal_;
-        sql_ = SQL_Cliente(true);
-        Envia_SQL(sql_);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(key.GetCodigo()));
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) return nullptr;
-        auto cliente = TableCliente(true);
-        while (!Exec_SQL(c, EXEC_EOF)) {
-            cliente->GetConvenios().push_back(TableToClienteConvenio(true, true, false, true));
-            Exec_SQL(c, EXEC_PROXIMO);
-        }
-        return cliente;
-    });
+    return Protege_Generico(
+        kClasseClienteDAO, QStringLiteral("Retrieve"), [&]() -> std::unique_ptr<TCliente> {
+            const int c = canal_;
+            sql_ = SQL_Cliente(true);
+            Envia_SQL(sql_);
+            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(key.GetCodigo()));
+            Exec_SQL(c, EXEC_ABRIR);
+            if (Exec_SQL(c, EXEC_EOF)) return nullptr;
+            auto cliente = TableCliente(true);
+            while (!Exec_SQL(c, EXEC_EOF)) {
+                cliente->GetConvenios().push_back(TableToClienteConvenio(true, true, false, true));
+                Exec_SQL(c, EXEC_PROXIMO);
+            }
+            return cliente;
+        });
 }
 
 std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterCliente& f) {
-    return Protege_Generico(kClasse, QStringLiteral("Search"), [&] {
+    return Protege_Generico(kClasseClienteDAO, QStringLiteral("Search"), [&] {
         const TFilterCliCnvBig& big = *f.CliCnvBig;
         Montagem m;
         // The server cannot tell how few customers a typed name keeps and would walk every
@@ -359,7 +360,7 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
 }
 
 std::unique_ptr<TCliente> TClienteDAO::TableCliente(bool lerDependentes) {
-    return Protege_Generico(kClasse, QStringLiteral("TableCliente"), [&] {
+    return Protege_Generico(kClasseClienteDAO, QStringLiteral("TableCliente"), [&] {
         const int c = canal_;
         auto col = [c](const char* nome) { return Ret_Parametro(c, QString::fromLatin1(nome)); };
         auto cli = std::make_unique<TCliente>();
@@ -427,7 +428,7 @@ std::unique_ptr<TCliente> TClienteDAO::TableCliente(bool lerDependentes) {
 std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDependentes, bool lerCliCnvBig,
                                                                       bool lerEmpresa,
                                                                       bool lerConsentimento) {
-    return Protege_Generico(kClasse, QStringLiteral("TableToClienteConvenio"), [&] {
+    return Protege_Generico(kClasseClienteDAO, QStringLiteral("TableToClienteConvenio"), [&] {
         const int c = canal_;
         auto col = [c](const char* nome) { return Ret_Parametro(c, QString::fromLatin1(nome)); };
         auto cnv = std::make_unique<TClienteConvenio>();
@@ -517,20 +518,20 @@ std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDe
 
 TListaObjetos<TDependente> TClienteDAO::TableToDependentesCliente(const TKeyCliente& key,
                                                                   const QString& texto) {
-    return Protege_Generico(kClasse, QStringLiteral("TableToDependentesCliente"), [&] {
+    return Protege_Generico(kClasseClienteDAO, QStringLiteral("TableToDependentesCliente"), [&] {
         TListaObjetos<TDependente> lista;
         if (texto.isEmpty()) return lista;
         for (const QString& registro : texto.split(QStringLiteral("##"))) {
             const QStringList campos = registro.split(QStringLiteral("@@"));
             auto d = std::make_unique<TDependente>();
             d->GetKey().GetCliente().SetCodigo(key.GetCodigo());
-            d->GetKey().SetCodigo(LC::Inteiro64OuPadrao(campo(campos, 0)));
-            d->SetNome(campo(campos, 1));
-            d->SetParentesco(campo(campos, 2));
-            d->SetTelefone(campo(campos, 3));
-            d->SetDataNascimento(Data_ISO_To_BR(campo(campos, 4)));
-            d->SetSituacao(static_cast<std::uint8_t>(LC::InteiroOuPadrao(campo(campos, 5))));
-            d->SetSenha(LC::InteiroOuPadrao(campo(campos, 6)));
+            d->GetKey().SetCodigo(LC::Inteiro64OuPadrao(campoLista(campos, 0)));
+            d->SetNome(campoLista(campos, 1));
+            d->SetParentesco(campoLista(campos, 2));
+            d->SetTelefone(campoLista(campos, 3));
+            d->SetDataNascimento(Data_ISO_To_BR(campoLista(campos, 4)));
+            d->SetSituacao(static_cast<std::uint8_t>(LC::InteiroOuPadrao(campoLista(campos, 5))));
+            d->SetSenha(LC::InteiroOuPadrao(campoLista(campos, 6)));
             lista.push_back(std::move(d));
         }
         return lista;
@@ -539,7 +540,7 @@ TListaObjetos<TDependente> TClienteDAO::TableToDependentesCliente(const TKeyClie
 
 TListaObjetos<TDependenteConvenio> TClienteDAO::TableToDependentesConvenio(const TKeyClienteConvenio& key,
                                                                            const QString& texto) {
-    return Protege_Generico(kClasse, QStringLiteral("TableToDependentesConvenio"), [&] {
+    return Protege_Generico(kClasseClienteDAO, QStringLiteral("TableToDependentesConvenio"), [&] {
         TListaObjetos<TDependenteConvenio> lista;
         if (texto.isEmpty()) return lista;
         for (const QString& registro : texto.split(QStringLiteral("##"))) {
@@ -547,11 +548,11 @@ TListaObjetos<TDependenteConvenio> TClienteDAO::TableToDependentesConvenio(const
             auto d = std::make_unique<TDependenteConvenio>();
             d->GetKey().SetConvenio(key.GetConvenio());
             d->GetKey().GetDependente().GetCliente().SetCodigo(key.GetCliente().GetCodigo());
-            d->GetKey().GetDependente().SetCodigo(LC::Inteiro64OuPadrao(campo(campos, 0)));
-            d->SetCartao(campo(campos, 1));
-            d->SetLimiteCredito(LC::MoedaBranda(campo(campos, 2)));
-            d->SetInformacoes(campo(campos, 3));
-            d->SetLiberado(LC::Flag(campo(campos, 4)));
+            d->GetKey().GetDependente().SetCodigo(LC::Inteiro64OuPadrao(campoLista(campos, 0)));
+            d->SetCartao(campoLista(campos, 1));
+            d->SetLimiteCredito(LC::MoedaBranda(campoLista(campos, 2)));
+            d->SetInformacoes(campoLista(campos, 3));
+            d->SetLiberado(LC::Flag(campoLista(campos, 4)));
             lista.push_back(std::move(d));
         }
         return lista;
@@ -559,7 +560,7 @@ TListaObjetos<TDependenteConvenio> TClienteDAO::TableToDependentesConvenio(const
 }
 
 bool TClienteDAO::Existe_Senha_Informada_Cliente(const TKeyCliente& key) {
-    return Protege_Generico(kClasse, QStringLiteral("Existe_Senha_Informada_Cliente"), [&] {
+    return Protege_Generico(kClasseClienteDAO, QStringLiteral("Existe_Senha_Informada_Cliente"), [&] {
         const int c = canal_;
         sql_ = QStringLiteral("select cli_senha from cadcli where cli_codigo = :cliente");
         Envia_SQL(sql_);
@@ -571,7 +572,7 @@ bool TClienteDAO::Existe_Senha_Informada_Cliente(const TKeyCliente& key) {
 }
 
 bool TClienteDAO::EditouCPF_CNPJ(const QString& cpfCnpj, std::int64_t codigo) {
-    return Protege_Generico(kClasse, QStringLiteral("EditouCPF_CNPJ"), [&] {
+    return Protege_Generico(kClasseClienteDAO, QStringLiteral("EditouCPF_CNPJ"), [&] {
         const int c = canal_;
         sql_ = QStringLiteral("select cli_cpf_cnpj from cadcli where cli_codigo = :codigo");
         Envia_SQL(sql_);

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kClasse = QStringLiteral("TClienteDAO");
+const QString kClasseClienteGravacao = QStringLiteral("TClienteDAO");
 
 // One column of an upsert: its parameter and kind, the new and the previous compared value, the
 // label of its change-log entry (none when empty) and whether a change updates it.
@@ -114,15 +114,16 @@ std::unique_ptr<TCliente> TClienteDAO::RetrieveAnterior(const TKeyCliente& key) 
 }
 
 std::int64_t TClienteDAO::GetNewKeyCliente() {
-    return Protege_Generico(kClasse, QStringLiteral("GetNewKeyCliente"), [&]() -> std::int64_t {
-        const int c = canal_;
-        sql_ = QStringLiteral("select fx_getnewclientcode(:fg) as proximocodigo");
-        Envia_SQL(sql_);
-        Instr_SQL(c, 1, SQL_INTEIRO, ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed());
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) return 0;
-        return LeituraCampos::Inteiro64Padrao(c, QStringLiteral("proximocodigo"), 0);
-    });
+    return Protege_Generico(
+        kClasseClienteGravacao, QStringLiteral("GetNewKeyCliente"), [&]() -> std::int64_t {
+            const int c = canal_;
+            sql_ = QStringLiteral("select fx_getnewclientcode(:fg) as proximocodigo");
+            Envia_SQL(sql_);
+            Instr_SQL(c, 1, SQL_INTEIRO, ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed());
+            Exec_SQL(c, EXEC_ABRIR);
+            if (Exec_SQL(c, EXEC_EOF)) return 0;
+            return LeituraCampos::Inteiro64Padrao(c, QStringLiteral("proximocodigo"), 0);
+        });
 }
 
 void TClienteDAO::Loga(const QString& rotulo, const QString& antigo, const QString& novo) {
@@ -133,7 +134,7 @@ void TClienteDAO::Loga(const QString& rotulo, const QString& antigo, const QStri
 }
 
 void TClienteDAO::AddUpdateLog(TLGPDLog& log) {
-    Protege_Generico(kClasse, QStringLiteral("AddUpdateLog"), [&] {
+    Protege_Generico(kClasseClienteGravacao, QStringLiteral("AddUpdateLog"), [&] {
         const int aux = canal_ + 1 > 4 ? 1 : canal_ + 1;
         const bool numerar = log.Id < 1;
         // The next number is read under a lock of the customer's entries, so that two saves of one
@@ -173,7 +174,7 @@ void TClienteDAO::AddUpdateLog(TLGPDLog& log) {
 }
 
 void TClienteDAO::Gravar_Rastro(const QString& valorAntigo, std::uint8_t campo, std::int64_t codigo) {
-    Protege_Generico(kClasse, QStringLiteral("Gravar_Rastro"), [&] {
+    Protege_Generico(kClasseClienteGravacao, QStringLiteral("Gravar_Rastro"), [&] {
         TClass_Rastreabilidade rastro(canal_);
         TReg_Rastro r;
         r.Filial = 0;
@@ -191,7 +192,7 @@ void TClienteDAO::Gravar_Rastro(const QString& valorAntigo, std::uint8_t campo, 
 }
 
 void TClienteDAO::InsertUpdate_Referencias(const TCliente& c) {
-    Protege_Generico(kClasse, QString(), [&] {
+    Protege_Generico(kClasseClienteGravacao, QString(), [&] {
         const int k = canal_;
         Envia_SQL(QStringLiteral("delete from cliref where ref_cliente = :cliente"));
         Instr_SQL(k, 1, SQL_INTEIRO, n(c.GetKey().GetCodigo()));
@@ -211,7 +212,7 @@ void TClienteDAO::InsertUpdate_Referencias(const TCliente& c) {
 }
 
 void TClienteDAO::InsertUpdate_Cadcli2(const TCliente& c) {
-    Protege_Generico(kClasse, QString(), [&] {
+    Protege_Generico(kClasseClienteGravacao, QString(), [&] {
         MapaLinha::Linha(QStringLiteral("cadcli2"))
             .inteiro("cli_codigo", "", c.GetKey().GetCodigo())
             .chave()
@@ -223,7 +224,7 @@ void TClienteDAO::InsertUpdate_Cadcli2(const TCliente& c) {
 }
 
 void TClienteDAO::InsertUpdate(TCliente& cli) {
-    Protege_Generico(kClasse, QStringLiteral("InsertUpdate"), [&] {
+    Protege_Generico(kClasseClienteGravacao, QStringLiteral("InsertUpdate"), [&] {
         contexto_.usuario = ParametrosHost::UsuarioLogado();
         contexto_.filial = ParametrosHost::FilialLogada();
         contexto_.dia = H_D_S(canal_, contexto_.filial, 0);
@@ -355,22 +356,23 @@ void TClienteDAO::InsertUpdate(TCliente& cli) {
 }
 
 std::int32_t TClienteDAO::GetNewKeyDependente(const TKeyDependente& key) {
-    return Protege_Generico(kClasse, QStringLiteral("GetNewKeyDependente"), [&]() -> std::int32_t {
-        const int c = canal_;
-        // Locked, so that two saves of one customer do not hand out the same code.
-        Envia_SQL(QStringLiteral(
-            "select ifnull(max(dep_codigo),0) + 1 as codigo from cadclidep where dep_cliente = "
-            ":cliente and dep_codigo < 1000 for update"));
-        Instr_SQL(c, 1, SQL_INTEIRO, n(key.GetCliente().GetCodigo()));
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) return 0;
-        return LeituraCampos::InteiroPadrao(c, QStringLiteral("codigo"), 0);
-    });
+    return Protege_Generico(
+        kClasseClienteGravacao, QStringLiteral("GetNewKeyDependente"), [&]() -> std::int32_t {
+            const int c = canal_;
+            // Locked, so that two saves of one customer do not hand out the same code.
+            Envia_SQL(QStringLiteral(
+                "select ifnull(max(dep_codigo),0) + 1 as codigo from cadclidep where dep_cliente = "
+                ":cliente and dep_codigo < 1000 for update"));
+            Instr_SQL(c, 1, SQL_INTEIRO, n(key.GetCliente().GetCodigo()));
+            Exec_SQL(c, EXEC_ABRIR);
+            if (Exec_SQL(c, EXEC_EOF)) return 0;
+            return LeituraCampos::InteiroPadrao(c, QStringLiteral("codigo"), 0);
+        });
 }
 
 void TClienteDAO::InsertUpdate_Dependentes(TDependente& dep, const TCliente& anterior, const QString& nome,
                                            const QString& cpfCnpj) {
-    Protege_Generico(kClasse, QStringLiteral("InsertUpdate_Dependentes"), [&] {
+    Protege_Generico(kClasseClienteGravacao, QStringLiteral("InsertUpdate_Dependentes"), [&] {
         const TDependente* achado = procura(anterior.GetDependentes(), [&](const TDependente& d) {
             return d.GetKey().GetCodigo() == dep.GetKey().GetCodigo();
         });
@@ -400,7 +402,7 @@ void TClienteDAO::InsertUpdate_Dependentes(TDependente& dep, const TCliente& ant
 }
 
 QString TClienteDAO::Format_Matricula(const TClienteConvenio& cnv) {
-    return Protege_Generico(kClasse, QStringLiteral("Format_Matricula"), [&] {
+    return Protege_Generico(kClasseClienteGravacao, QStringLiteral("Format_Matricula"), [&] {
         return n(cnv.GetKey().GetCliente().GetCodigo()) +
                Alinha_Str(n(cnv.GetKey().GetConvenio()), 4, false).left(4);
     });
@@ -409,7 +411,7 @@ QString TClienteDAO::Format_Matricula(const TClienteConvenio& cnv) {
 void TClienteDAO::InsertUpdate_Convenio(TClienteConvenio& cnv, const TListaObjetos<TDependente>& dependentes,
                                         const TCliente& anterior, const QString& nome,
                                         const QString& cpfCnpj) {
-    Protege_Generico(kClasse, QStringLiteral("InsertUpdate_Convenio"), [&] {
+    Protege_Generico(kClasseClienteGravacao, QStringLiteral("InsertUpdate_Convenio"), [&] {
         const TClienteConvenio* achado = procura(anterior.GetConvenios(), [&](const TClienteConvenio& m) {
             return m.GetKey().GetConvenio() == cnv.GetKey().GetConvenio();
         });
@@ -639,7 +641,7 @@ void TClienteDAO::InsertUpdate_Convenio(TClienteConvenio& cnv, const TListaObjet
 
 void TClienteDAO::InsertUpdate_DependentesConvenio(TDependenteConvenio& cartao, const TKeyClienteConvenio&,
                                                    const TClienteConvenio& anterior) {
-    Protege_Generico(kClasse, QStringLiteral("InsertUpdate_DependentesConvenio"), [&] {
+    Protege_Generico(kClasseClienteGravacao, QStringLiteral("InsertUpdate_DependentesConvenio"), [&] {
         if (cartao.GetKey().GetConvenio() <= 0) return;
         const std::int64_t codigo = cartao.GetKey().GetDependente().GetCodigo();
         const TDependenteConvenio* achado = procura(
@@ -680,7 +682,7 @@ void TClienteDAO::InsertUpdate_DependentesConvenio(TDependenteConvenio& cartao, 
 }
 
 void TClienteDAO::InsertUpdate_CliCnvBig(const TCliCnvBig& big) {
-    Protege_Generico(kClasse, QStringLiteral("InsertUpdate_CliCnvBig"), [&] {
+    Protege_Generico(kClasseClienteGravacao, QStringLiteral("InsertUpdate_CliCnvBig"), [&] {
         MapaLinha::Linha linha(QStringLiteral("clicnvbig"));
         linha.inteiro("big_cliente", "", big.Key->GetCliente().GetCodigo())
             .inteiro("big_empresa", "", big.Key->GetConvenio())
@@ -698,7 +700,7 @@ void TClienteDAO::InsertUpdate_CliCnvBig(const TCliCnvBig& big) {
 }
 
 void TClienteDAO::InsertUpdate_CliCnvZarivovLGPD(const TZarivovLGPD_CliCnv& lgpd) {
-    Protege_Generico(kClasse, QStringLiteral("InsertUpdate_CliCnvZarivovLGPD"), [&] {
+    Protege_Generico(kClasseClienteGravacao, QStringLiteral("InsertUpdate_CliCnvZarivovLGPD"), [&] {
         MapaLinha::Linha linha(QStringLiteral("zarivov_lgpd_clicnv"));
         linha.inteiro("lgpd_cliente", "", lgpd.Key->GetCliente().GetCodigo())
             .inteiro("lgpd_empresa", "", lgpd.Key->GetConvenio())

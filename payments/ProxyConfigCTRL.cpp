@@ -4,7 +4,7 @@
 #include "payments/ProxyConfigDAO.h"
 
 namespace {
-const QString kClasse = QStringLiteral("TProxyConfigCRTL");
+const QString kClasseProxyConfigCTRL = QStringLiteral("TProxyConfigCRTL");
 }
 
 TProxyConfigCRTL::TProxyConfigCRTL(int canal) : dao_(std::make_unique<TProxyConfigDAO>(canal)) {}
@@ -12,6 +12,6 @@ TProxyConfigCRTL::TProxyConfigCRTL(int canal) : dao_(std::make_unique<TProxyConf
 TProxyConfigCRTL::~TProxyConfigCRTL() = default;
 
 std::unique_ptr<TProxyConfig> TProxyConfigCRTL::Retrieve_ProxyConfig(int filial) {
-    return Protege_Generico(kClasse, QStringLiteral("Retrieve_ProxyConfig"),
+    return Protege_Generico(kClasseProxyConfigCTRL, QStringLiteral("Retrieve_ProxyConfig"),
                             [&] { return dao_->Retrieve_ProxyConfig(filial); });
 }

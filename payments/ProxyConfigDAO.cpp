@@ -10,11 +10,11 @@
 #include "platform/host/dk_cmyf.h"
 
 namespace {
-const QString kClasse = QStringLiteral("TProxyConfigDAO");
+const QString kClasseProxyConfigDAO = QStringLiteral("TProxyConfigDAO");
 }
 
 std::unique_ptr<TProxyConfig> TProxyConfigDAO::Retrieve_ProxyConfig(int filial) {
-    return Protege_Generico(kClasse, QStringLiteral("Retrieve_ProxyConfig"),
+    return Protege_Generico(kClasseProxyConfigDAO, QStringLiteral("Retrieve_ProxyConfig"),
                             [&]() -> std::unique_ptr<TProxyConfig> {
                                 const QString sql = QStringLiteral("select * from scfsrv where srv_fg=:fg");
                                 MapaLinha::ValoresNomeados v;
@@ -25,7 +25,7 @@ std::unique_ptr<TProxyConfig> TProxyConfigDAO::Retrieve_ProxyConfig(int filial) 
 }
 
 std::unique_ptr<TProxyConfig> TProxyConfigDAO::TableToObject_ConfigECommerce() {
-    return Protege_Generico(kClasse, QStringLiteral("TableToObject_ConfigECommerce"), [&] {
+    return Protege_Generico(kClasseProxyConfigDAO, QStringLiteral("TableToObject_ConfigECommerce"), [&] {
         using namespace LeituraCampos;
         auto p = std::make_unique<TProxyConfig>();
         p->SetFg(Inteiro(canal_, QStringLiteral("srv_fg")));

@@ -10,11 +10,11 @@
 
 namespace {
 
-const QString kClasse = QStringLiteral("TVexoZarivovCTRL");
+const QString kClasseVexoZarivovCTRL = QStringLiteral("TVexoZarivovCTRL");
 
 template <typename F>
 decltype(auto) protege(const char* metodo, F&& corpo) {
-    return Protege_Generico(kClasse, QString::fromLatin1(metodo), std::forward<F>(corpo));
+    return Protege_Generico(kClasseVexoZarivovCTRL, QString::fromLatin1(metodo), std::forward<F>(corpo));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kClasse = QStringLiteral("TVexoZarivovDAO");
+const QString kClasseVexoZarivovDAO = QStringLiteral("TVexoZarivovDAO");
 // Stored operation codes of the card data in vdainf1: administrator code and transaction id.
 constexpr int kOperacaoAdm = 43;
 constexpr int kOperacaoTransacao = 32;
@@ -34,32 +34,35 @@ void ligarPendencia(MapaLinha::ValoresNomeados& v, const TReg_ChaveNotaVenda& ve
 }  // namespace
 
 std::unique_ptr<TPARADM> TVexoZarivovDAO::RetrievePARADM(const TKeyPARADM& chave) {
-    return Protege_Generico(kClasse, QStringLiteral("RetrievePARADM"), [&]() -> std::unique_ptr<TPARADM> {
-        MapaLinha::ValoresNomeados v;
-        v.texto(QStringLiteral("codigo_adm"), chave.CodigoAdm);
-        if (!ConsultaLinhas::AbreNomeados(
-                canal_, QStringLiteral("select * from paradm where par_codigo_adm = :codigo_adm"), v))
-            return nullptr;
-        // The agreement must be a number: a row that is not read fails the call.
-        LeituraCampos::Inteiro(canal_, QStringLiteral("par_convenio"));
-        return std::make_unique<TPARADM>(TPARADM::Le(canal_));
-    });
+    return Protege_Generico(
+        kClasseVexoZarivovDAO, QStringLiteral("RetrievePARADM"), [&]() -> std::unique_ptr<TPARADM> {
+            MapaLinha::ValoresNomeados v;
+            v.texto(QStringLiteral("codigo_adm"), chave.CodigoAdm);
+            if (!ConsultaLinhas::AbreNomeados(
+                    canal_, QStringLiteral("select * from paradm where par_codigo_adm = :codigo_adm"), v))
+                return nullptr;
+            // The agreement must be a number: a row that is not read fails the call.
+            LeituraCampos::Inteiro(canal_, QStringLiteral("par_convenio"));
+            return std::make_unique<TPARADM>(TPARADM::Le(canal_));
+        });
 }
 
 std::unique_ptr<TPARADM1> TVexoZarivovDAO::RetrievePARADM1(const TKeyPARADM1& chave) {
-    return Protege_Generico(kClasse, QStringLiteral("RetrievePARADM1"), [&]() -> std::unique_ptr<TPARADM1> {
-        MapaLinha::ValoresNomeados v;
-        v.inteiro(QStringLiteral("fg"), chave.Filial);
-        v.texto(QStringLiteral("codigo_adm"), chave.Adm.CodigoAdm);
-        if (!ConsultaLinhas::AbreNomeados(
-                canal_,
-                QStringLiteral("select * from paradm1 where par_fg = :fg and par_codigo_adm = :codigo_adm"),
-                v))
-            return nullptr;
-        LeituraCampos::Inteiro(canal_, QStringLiteral("par_fg"));
-        LeituraCampos::Inteiro(canal_, QStringLiteral("par_cod_acesso"));
-        return std::make_unique<TPARADM1>(TPARADM1::Le(canal_));
-    });
+    return Protege_Generico(
+        kClasseVexoZarivovDAO, QStringLiteral("RetrievePARADM1"), [&]() -> std::unique_ptr<TPARADM1> {
+            MapaLinha::ValoresNomeados v;
+            v.inteiro(QStringLiteral("fg"), chave.Filial);
+            v.texto(QStringLiteral("codigo_adm"), chave.Adm.CodigoAdm);
+            if (!ConsultaLinhas::AbreNomeados(
+                    canal_,
+                    QStringLiteral(
+                        "select * from paradm1 where par_fg = :fg and par_codigo_adm = :codigo_adm"),
+                    v))
+                return nullptr;
+            LeituraCampos::Inteiro(canal_, QStringLiteral("par_fg"));
+            LeituraCampos::Inteiro(canal_, QStringLiteral("par_cod_acesso"));
+            return std::make_unique<TPARADM1>(TPARADM1::Le(canal_));
+        });
 }
 
 bool TVexoZarivovDAO::infoVenda(const TReg_ChaveNotaVenda& venda, int operacao, QString& info) {
@@ -82,7 +85,7 @@ bool TVexoZarivovDAO::infoVenda(const TReg_ChaveNotaVenda& venda, int operacao, 
 
 bool TVexoZarivovDAO::GetDadosVenda(const TReg_ChaveNotaVenda& venda, QString& codigoAdm,
                                     std::int32_t& transacao, int tamanhoMaximo) {
-    return Protege_Generico(kClasse, QStringLiteral("GetDadosVenda"), [&] {
+    return Protege_Generico(kClasseVexoZarivovDAO, QStringLiteral("GetDadosVenda"), [&] {
         codigoAdm.clear();
         transacao = 0;
         QString info;
@@ -97,7 +100,7 @@ bool TVexoZarivovDAO::GetDadosVenda(const TReg_ChaveNotaVenda& venda, QString& c
 void TVexoZarivovDAO::AdicionarPendencia(const TReg_ChaveNotaVenda& venda, int operacao,
                                          const QString& codigoAdm, std::int32_t transacao,
                                          const QString& cartao) {
-    Protege_Generico(kClasse, QStringLiteral("AdicionarPendencia"), [&] {
+    Protege_Generico(kClasseVexoZarivovDAO, QStringLiteral("AdicionarPendencia"), [&] {
         MapaLinha::ValoresNomeados v;
         ligarPendencia(v, venda, operacao);
         v.texto(QStringLiteral("lc_trans_adm"), codigoAdm);
@@ -118,7 +121,7 @@ void TVexoZarivovDAO::AdicionarPendencia(const TReg_ChaveNotaVenda& venda, int o
 }
 
 void TVexoZarivovDAO::RemoverPendencia(const TReg_ChaveNotaVenda& venda, int operacao) {
-    Protege_Generico(kClasse, QStringLiteral("RemoverPendencia"), [&] {
+    Protege_Generico(kClasseVexoZarivovDAO, QStringLiteral("RemoverPendencia"), [&] {
         MapaLinha::ValoresNomeados v;
         ligarPendencia(v, venda, operacao);
         ConsultaLinhas::AbreNomeados(canal_,
@@ -128,7 +131,7 @@ void TVexoZarivovDAO::RemoverPendencia(const TReg_ChaveNotaVenda& venda, int ope
 }
 
 bool TVexoZarivovDAO::VendaHasPendenceCancelamento(const TReg_ChaveNotaVenda& venda) {
-    return Protege_Generico(kClasse, QStringLiteral("VendaHasPendenceCancelamento"), [&] {
+    return Protege_Generico(kClasseVexoZarivovDAO, QStringLiteral("VendaHasPendenceCancelamento"), [&] {
         MapaLinha::ValoresNomeados v;
         ligarPendencia(v, venda, kOperacaoCancelamentoParcial);
         return ConsultaLinhas::AbreNomeados(

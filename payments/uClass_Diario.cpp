@@ -23,7 +23,7 @@ using MapaLinha::Linha;
 constexpr int kTentativasSequencia = 50;
 constexpr unsigned long kPausaSequenciaMs = 60;
 
-const QString kClasse = QStringLiteral("TClass_Diario");
+const QString kClasseDiario = QStringLiteral("TClass_Diario");
 
 // The entry's own columns of scclct2 (the key and the user are added apart).
 const MapaLinha::Tabela<TReg_SCCLCT2>& tabelaScclct2() {
@@ -67,7 +67,7 @@ Linha linhaLancamento(const QString& tabela, const TReg_SCCLCT2& e) {
 
 }  // namespace
 
-TClass_Diario::TClass_Diario(int canal) : TClass_Base(canal, kClasse) {}
+TClass_Diario::TClass_Diario(int canal) : TClass_Base(canal, kClasseDiario) {}
 
 void TClass_Diario::Gravar_Novo(TReg_SCCLCT2& e, bool checarSequencia, bool ultimoLcto, QString& status) {
     status = Status::kErroDefault;
@@ -197,8 +197,8 @@ void TClass_Diario::Lanca_Mapas(const TReg_SCCLCT2& e, bool ultimoLcto, QString&
                 .decimal("lct_vlr_lctos", "valor", m.Valor)
                 .insere(Canal());
         }
-        AddLogFile(QStringLiteral("INSERT - SCCLCT7"), kClasse, QStringLiteral("LANCAR_MAPAS"));
-        AddLogFile(QStringLiteral("INSERT - SCCLCT7"), kClasse,
+        AddLogFile(QStringLiteral("INSERT - SCCLCT7"), kClasseDiario, QStringLiteral("LANCAR_MAPAS"));
+        AddLogFile(QStringLiteral("INSERT - SCCLCT7"), kClasseDiario,
                    QStringLiteral("UltimoLcto: ") + verdadeiro(ultimoLcto) +
                        QStringLiteral(" tsd_Recebimento: ") + verdadeiro(e.lct_sinal == 1));
         status.clear();

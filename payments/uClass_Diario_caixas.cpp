@@ -28,7 +28,7 @@ using ConsultaLinhas::LigaData;
 using MapaLinha::Forma;
 using MapaLinha::Linha;
 
-const QString kClasse = QStringLiteral("TClass_Diario");
+const QString kClasseDiarioCaixas = QStringLiteral("TClass_Diario");
 constexpr int kMaiorCaixa = 9;
 constexpr int kTamanhoTerminal = 20;
 // The server time of a reopening is read here, apart from the object's channel.
@@ -118,7 +118,8 @@ void TClass_Diario::Get_Terminal_Lancamento(int filial, bool impressora, QString
         }
         terminal = base + sufixoFilial(filial);
     } catch (const std::exception& e) {
-        AddLogFile(QString::fromUtf8(e.what()), kClasse, QStringLiteral("Get_Terminal_Lancamento"));
+        AddLogFile(QString::fromUtf8(e.what()), kClasseDiarioCaixas,
+                   QStringLiteral("Get_Terminal_Lancamento"));
     }
 }
 
@@ -146,10 +147,10 @@ QString TClass_Diario::terminalImpressora(int filial, const QString& terminal) {
 void TClass_Diario::Get_Caixa_Aberto(int filial, int, TReg_SCCLCT2& caixa, bool pularEncerramento,
                                      bool lerAbertura, bool manterTerminal, QString& status) {
     const QString metodo = QStringLiteral("Get_Caixa_Aberto");
-    AddLogFile(QStringLiteral("INICIO - Get_Caixa_Aberto"), kClasse, metodo);
+    AddLogFile(QStringLiteral("INICIO - Get_Caixa_Aberto"), kClasseDiarioCaixas, metodo);
     struct Fim {
         QString metodo;
-        ~Fim() { AddLogFile(QStringLiteral("FIM - Get_Caixa_Aberto"), kClasse, metodo); }
+        ~Fim() { AddLogFile(QStringLiteral("FIM - Get_Caixa_Aberto"), kClasseDiarioCaixas, metodo); }
     } fim{metodo};
     status = Status::kErroDefault;
     Protege(metodo,
@@ -340,7 +341,7 @@ void TClass_Diario::ReaberturaCaixa(const TReg_SCCLCT2& caixa, int numeroCaixa, 
             .expressao("lct_soma_tele", QStringLiteral("0"))
             .decimal("lct_vlr_abertura", "vlr_abertura", vlrAbertura)
             .atualiza(c);
-        Lanca_Log(c, 3, kClasse, QStringLiteral("Reabertura de Caixa"),
+        Lanca_Log(c, 3, kClasseDiarioCaixas, QStringLiteral("Reabertura de Caixa"),
                   QStringLiteral("Caixa:%1 Terminal:%2").arg(caixa.lct_caixa).arg(caixa.lct_terminal));
         status.clear();
     });

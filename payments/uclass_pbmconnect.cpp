@@ -38,7 +38,7 @@ constexpr std::array<TProgramaPBM, 7> kProgramas = {{
 }};
 constexpr int kTipoOrizon = 5;
 
-const QString kClasse = QStringLiteral("TClass_PbmConnect");
+const QString kClassePbmConnect = QStringLiteral("TClass_PbmConnect");
 
 bool tipoValido(int tipo) {
     return tipo >= 0 && tipo < static_cast<int>(kProgramas.size());
@@ -51,7 +51,7 @@ void mostrar(const QString& texto, const QString& titulo) {
 }  // namespace
 
 TClass_PbmConnect::TClass_PbmConnect(int tipoOperadora) : tipo_(tipoOperadora) {
-    AddLogFile(QStringLiteral("TClass_PbmConnect.Create [1]"), kClasse, QString());
+    AddLogFile(QStringLiteral("TClass_PbmConnect.Create [1]"), kClassePbmConnect, QString());
     debug_ = isDebug();
     caminhoRastro_ =
         QDir(Host_PastaPrograma())

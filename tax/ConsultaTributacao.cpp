@@ -8,7 +8,7 @@
 
 namespace {
 
-[[noreturn]] void falta(const QString& texto) {
+[[noreturn]] void faltaConsulta(const QString& texto) {
     throw Exception(texto);
 }
 
@@ -69,9 +69,9 @@ TConsultaTributacaoNFe::~TConsultaTributacaoNFe() = default;
 void TConsultaTributacaoNFe::ValidaParametrosRetrieve_Tributacao(const P_ConsultaTributacao& p) {
     TConsultaTributacao::ValidaParametrosRetrieve_Tributacao(p);
     const QString prefixo = QStringLiteral(" TConsultaTributacaoNFe.ValidaParametrosRetrieve_Tributacao -> Parametro ");
-    if (p.UFFilial.isEmpty()) falta(prefixo + QStringLiteral("UFFilial vazio"));
-    if (p.UFDestino.isEmpty()) falta(prefixo + QStringLiteral("UFDestino vazio"));
-    if (p.TipoContribuinte == -1) falta(prefixo + QStringLiteral("TipoContribuinte vazio"));
+    if (p.UFFilial.isEmpty()) faltaConsulta(prefixo + QStringLiteral("UFFilial vazio"));
+    if (p.UFDestino.isEmpty()) faltaConsulta(prefixo + QStringLiteral("UFDestino vazio"));
+    if (p.TipoContribuinte == -1) faltaConsulta(prefixo + QStringLiteral("TipoContribuinte vazio"));
 }
 
 Currency TConsultaTributacaoNFe::AliquotaInterestadual(const P_ConsultaTributacao& p, const TTributacao& t) {
@@ -83,7 +83,7 @@ Currency TConsultaTributacaoNFe::AliquotaInterestadual(const P_ConsultaTributaca
     Instr_SQL(canal_, 0, SQL_TEXTO, p.UFDestino);
     Exec_SQL(canal_, EXEC_ABRIR);
     if (Exec_SQL(canal_, EXEC_EOF))
-        falta(QStringLiteral(" TConsultaTributacaoNFe.Retrieve_Tributaca ->tribinterestadual não encontrado "));
+        faltaConsulta(QStringLiteral(" TConsultaTributacaoNFe.Retrieve_Tributaca ->tribinterestadual não encontrado "));
     return Currency::fromDbText(Ret_Parametro(canal_, QStringLiteral("trib_aliquota_icms")));
 }
 
@@ -146,11 +146,11 @@ TConsultaTributacaoTransfEntSaida::~TConsultaTributacaoTransfEntSaida() = defaul
 void TConsultaTributacaoTransfEntSaida::ValidaParametrosRetrieve_Tributacao(const P_ConsultaTributacao& p) {
     TConsultaTributacao::ValidaParametrosRetrieve_Tributacao(p);
     const QString prefixo = QStringLiteral(" TConsultaTributacaoTransfEntSaida.ValidaParametrosRetrieve_Tributacao -> ");
-    if (p.UFFilial.isEmpty()) falta(prefixo + QStringLiteral("Parametro UFFilial vazio"));
-    if (p.UFDestino.isEmpty()) falta(prefixo + QStringLiteral("Parametro UFDestino vazio"));
-    if (p.Tipo_Finalidade_Programa_MRQ415 == -1) falta(prefixo + QStringLiteral("Nenhuma Tipo_Finalidade_Programa_MRQ415 sugerida"));
+    if (p.UFFilial.isEmpty()) faltaConsulta(prefixo + QStringLiteral("Parametro UFFilial vazio"));
+    if (p.UFDestino.isEmpty()) faltaConsulta(prefixo + QStringLiteral("Parametro UFDestino vazio"));
+    if (p.Tipo_Finalidade_Programa_MRQ415 == -1) faltaConsulta(prefixo + QStringLiteral("Nenhuma Tipo_Finalidade_Programa_MRQ415 sugerida"));
     const QString codigo = p.Reg_SCFEMP.Codigo;
-    if (codigo.trimmed().isEmpty() || codigo == u"0") falta(prefixo + QStringLiteral("Nenhuma Reg_SCFEMP informada"));
+    if (codigo.trimmed().isEmpty() || codigo == u"0") faltaConsulta(prefixo + QStringLiteral("Nenhuma Reg_SCFEMP informada"));
 }
 
 int TConsultaTributacaoTransfEntSaida::Operacao(std::int32_t finalidade) {
@@ -183,7 +183,7 @@ std::unique_ptr<TTributacao> TConsultaTributacaoTransfEntSaida::Retrieve_Tributa
             t->TipoTributacao = 5;
             t->PercReducaoBCICMS = t->AliquotaICMS = t->AliquotaECF = t->PercICMSIsencaoParcial = Currency();
         } else if (p.UFFilial != p.UFDestino) {
-            falta(QString::fromUtf8(
+            faltaConsulta(QString::fromUtf8(
                 "Para efetuar operação interestadual de produto tributado, deve ser informado a configuração de "
                 "alíquotas interestadual em \u201CParâmetros > Configuração Tributária > ICMS/ISS > Tributação "
                 "alternativa\u201D,informando a Filial, CFOP, UF Destino e demais parâmetros."));
@@ -200,7 +200,7 @@ TConsultaTributacaoDevolucao::~TConsultaTributacaoDevolucao() = default;
 void TConsultaTributacaoDevolucao::ValidaParametrosRetrieve_Tributacao(const P_ConsultaTributacao& p) {
     TConsultaTributacao::ValidaParametrosRetrieve_Tributacao(p);
     if (!p.ChaveNota)
-        falta(QStringLiteral(" TConsultaTributacaoDevolucao.ValidaParametrosRetrieve_Tributacao -> Parametro ChaveNota nil"));
+        faltaConsulta(QStringLiteral(" TConsultaTributacaoDevolucao.ValidaParametrosRetrieve_Tributacao -> Parametro ChaveNota nil"));
 }
 
 std::unique_ptr<TTributacao> TConsultaTributacaoDevolucao::Retrieve_Tributacao(P_ConsultaTributacao& p) {
@@ -210,7 +210,7 @@ std::unique_ptr<TTributacao> TConsultaTributacaoDevolucao::Retrieve_Tributacao(P
     const TTributacao& P = atual ? static_cast<const TTributacao&>(*atual) : vazia;
     const TNI_ChaveItem& chave = *p.ChaveNota;
     const auto cfop = notaImposto_->get_LctoCFOP(chave);
-    if (!cfop) falta(QStringLiteral(" TConsultaTributacaoDevolucao.Retrieve_Tributacao -> Retorno tmp_LctoCFOP nil"));
+    if (!cfop) faltaConsulta(QStringLiteral(" TConsultaTributacaoDevolucao.Retrieve_Tributacao -> Retorno tmp_LctoCFOP nil"));
     auto r = std::make_unique<TTributacaoProduto>();
     r->IndiceCST = Get_IndiceCST_ByNumero(cfop->lct_cst_csosn, r->IndiceCST);
     r->OrigemMercadoria = cfop->lct_origem_mercadoria;

@@ -64,29 +64,66 @@ std::shared_ptr<TNI_NotaImposto_Item> TNotaImpostoCTRL::get_NotaImpostoItem(cons
     });
 }
 
-#define MRQ_CTRL_GET(X, Classe, Chave)                                          \
-    std::shared_ptr<Classe> TNotaImpostoCTRL::get_Lcto##X(const Chave& chave) { \
-        return Protege_Generico(kClasse, "get_Lcto" #X, [&] {                   \
-            guarda(std::make_shared<Chave>(chave));                             \
-            auto lcto = dao_->get_Lcto##X(chave);                               \
-            guarda(lcto);                                                       \
-            return lcto;                                                        \
-        });                                                                     \
-    }
+// A single entry read through the DAO; the key and the entry are kept with the controller.
+template <typename Classe, typename Chave>
+std::shared_ptr<Classe> TNotaImpostoCTRL::le(const char* metodo,
+                                             std::shared_ptr<Classe> (TNotaImpostoDAO::*get)(const Chave&),
+                                             const Chave& chave) {
+    return Protege_Generico(kClasse, metodo, [&] {
+        guarda(std::make_shared<Chave>(chave));
+        auto lcto = ((*dao_).*get)(chave);
+        guarda(lcto);
+        return lcto;
+    });
+}
 
-MRQ_CTRL_GET(CFOP, TNI_LctoCFOP, TNI_ChaveItem)
-MRQ_CTRL_GET(Desoneracao, TNI_LctoDesoneracao, TNI_ChaveItem)
-MRQ_CTRL_GET(FCP, TNI_LctoFCP, TNI_ChaveItem)
-MRQ_CTRL_GET(FCPST, TNI_LctoFCPST, TNI_ChaveItem)
-MRQ_CTRL_GET(FCPSTRet, TNI_LctoFCPSTRet, TNI_ChaveItem)
-MRQ_CTRL_GET(ICMS, TNI_LctoICMS, TNI_ChaveItem)
-MRQ_CTRL_GET(ICMSST, TNI_LctoICMSST, TNI_ChaveItem)
-MRQ_CTRL_GET(ICMSSTRet, TNI_LctoICMSSTRet, TNI_ChaveItem)
-MRQ_CTRL_GET(PartilhaICMS, TNI_LctoPartilhaICMS, TNI_ChaveItem)
-MRQ_CTRL_GET(ICMSEfetivo, TNI_LctoICMSEfetivo, TNI_ChaveItem)
-MRQ_CTRL_GET(ICMSIsencao, TNI_LctoICMSIsencao, TNI_ChaveItem)
-MRQ_CTRL_GET(AjusteICMS, TNI_LctoAjusteICMS, TNI_ChaveItemAjuste)
-#undef MRQ_CTRL_GET
+std::shared_ptr<TNI_LctoCFOP> TNotaImpostoCTRL::get_LctoCFOP(const TNI_ChaveItem& chave) {
+    return le("get_LctoCFOP", &TNotaImpostoDAO::get_LctoCFOP, chave);
+}
+
+std::shared_ptr<TNI_LctoDesoneracao> TNotaImpostoCTRL::get_LctoDesoneracao(const TNI_ChaveItem& chave) {
+    return le("get_LctoDesoneracao", &TNotaImpostoDAO::get_LctoDesoneracao, chave);
+}
+
+std::shared_ptr<TNI_LctoFCP> TNotaImpostoCTRL::get_LctoFCP(const TNI_ChaveItem& chave) {
+    return le("get_LctoFCP", &TNotaImpostoDAO::get_LctoFCP, chave);
+}
+
+std::shared_ptr<TNI_LctoFCPST> TNotaImpostoCTRL::get_LctoFCPST(const TNI_ChaveItem& chave) {
+    return le("get_LctoFCPST", &TNotaImpostoDAO::get_LctoFCPST, chave);
+}
+
+std::shared_ptr<TNI_LctoFCPSTRet> TNotaImpostoCTRL::get_LctoFCPSTRet(const TNI_ChaveItem& chave) {
+    return le("get_LctoFCPSTRet", &TNotaImpostoDAO::get_LctoFCPSTRet, chave);
+}
+
+std::shared_ptr<TNI_LctoICMS> TNotaImpostoCTRL::get_LctoICMS(const TNI_ChaveItem& chave) {
+    return le("get_LctoICMS", &TNotaImpostoDAO::get_LctoICMS, chave);
+}
+
+std::shared_ptr<TNI_LctoICMSST> TNotaImpostoCTRL::get_LctoICMSST(const TNI_ChaveItem& chave) {
+    return le("get_LctoICMSST", &TNotaImpostoDAO::get_LctoICMSST, chave);
+}
+
+std::shared_ptr<TNI_LctoICMSSTRet> TNotaImpostoCTRL::get_LctoICMSSTRet(const TNI_ChaveItem& chave) {
+    return le("get_LctoICMSSTRet", &TNotaImpostoDAO::get_LctoICMSSTRet, chave);
+}
+
+std::shared_ptr<TNI_LctoPartilhaICMS> TNotaImpostoCTRL::get_LctoPartilhaICMS(const TNI_ChaveItem& chave) {
+    return le("get_LctoPartilhaICMS", &TNotaImpostoDAO::get_LctoPartilhaICMS, chave);
+}
+
+std::shared_ptr<TNI_LctoICMSEfetivo> TNotaImpostoCTRL::get_LctoICMSEfetivo(const TNI_ChaveItem& chave) {
+    return le("get_LctoICMSEfetivo", &TNotaImpostoDAO::get_LctoICMSEfetivo, chave);
+}
+
+std::shared_ptr<TNI_LctoICMSIsencao> TNotaImpostoCTRL::get_LctoICMSIsencao(const TNI_ChaveItem& chave) {
+    return le("get_LctoICMSIsencao", &TNotaImpostoDAO::get_LctoICMSIsencao, chave);
+}
+
+std::shared_ptr<TNI_LctoAjusteICMS> TNotaImpostoCTRL::get_LctoAjusteICMS(const TNI_ChaveItemAjuste& chave) {
+    return le("get_LctoAjusteICMS", &TNotaImpostoDAO::get_LctoAjusteICMS, chave);
+}
 
 // ---- writes ----------------------------------------------------------------------------------
 
@@ -176,34 +213,107 @@ void TNotaImpostoCTRL::InsertUpdate_PorLancamento(TNI_NotaImposto_Item& item) {
     InsertUpdate_LctoFCPDiferimento(item.FCPDiferimento);
 }
 
-#define MRQ_CTRL_WRITE(X, Classe)                                                      \
-    void TNotaImpostoCTRL::InsertUpdate_Lcto##X(const std::shared_ptr<Classe>& lcto) { \
-        Protege_Generico(kClasse, "InsertUpdate_Lcto" #X, [&] {                        \
-            if (ValidateObject_Lcto##X(lcto.get())) dao_->InsertUpdate_Lcto##X(*lcto); \
-            guarda(lcto);                                                              \
-        });                                                                            \
-    }
+// A single entry written through the DAO when valid; the entry is kept with the controller.
+template <typename Classe>
+void TNotaImpostoCTRL::grava(const char* metodo, bool (*valida)(const Classe*),
+                             void (TNotaImpostoDAO::*insere)(const Classe&),
+                             const std::shared_ptr<Classe>& lcto) {
+    Protege_Generico(kClasse, metodo, [&] {
+        if (valida(lcto.get())) ((*dao_).*insere)(*lcto);
+        guarda(lcto);
+    });
+}
 
-MRQ_CTRL_WRITE(Terceiros, TNI_LctoTerceiros)
-MRQ_CTRL_WRITE(CFOP, TNI_LctoCFOP)
-MRQ_CTRL_WRITE(PisCofins, TNI_LctoPisCofins)
-MRQ_CTRL_WRITE(ICMS, TNI_LctoICMS)
-MRQ_CTRL_WRITE(FCP, TNI_LctoFCP)
-MRQ_CTRL_WRITE(ICMSST, TNI_LctoICMSST)
-MRQ_CTRL_WRITE(FCPST, TNI_LctoFCPST)
-MRQ_CTRL_WRITE(ICMSSTRet, TNI_LctoICMSSTRet)
-MRQ_CTRL_WRITE(FCPSTRet, TNI_LctoFCPSTRet)
-MRQ_CTRL_WRITE(Desoneracao, TNI_LctoDesoneracao)
-MRQ_CTRL_WRITE(ISS, TNI_LctoServicoISS)
-MRQ_CTRL_WRITE(AjusteICMS, TNI_LctoAjusteICMS)
-MRQ_CTRL_WRITE(CreditoICMSSN, TNI_LctoCreditoICMSSN)
-MRQ_CTRL_WRITE(Extras, TNI_LctoExtras)
-MRQ_CTRL_WRITE(PartilhaICMS, TNI_LctoPartilhaICMS)
-MRQ_CTRL_WRITE(ICMSEfetivo, TNI_LctoICMSEfetivo)
-MRQ_CTRL_WRITE(ICMSIsencao, TNI_LctoICMSIsencao)
-MRQ_CTRL_WRITE(DesoneracaoST, TNI_LctoDesoneracaoST)
-MRQ_CTRL_WRITE(FCPDiferimento, TNI_LctoFCPDiferimento)
-#undef MRQ_CTRL_WRITE
+void TNotaImpostoCTRL::InsertUpdate_LctoTerceiros(const std::shared_ptr<TNI_LctoTerceiros>& lcto) {
+    grava("InsertUpdate_LctoTerceiros", &ValidateObject_LctoTerceiros,
+          &TNotaImpostoDAO::InsertUpdate_LctoTerceiros, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoCFOP(const std::shared_ptr<TNI_LctoCFOP>& lcto) {
+    grava("InsertUpdate_LctoCFOP", &ValidateObject_LctoCFOP, &TNotaImpostoDAO::InsertUpdate_LctoCFOP, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoPisCofins(const std::shared_ptr<TNI_LctoPisCofins>& lcto) {
+    grava("InsertUpdate_LctoPisCofins", &ValidateObject_LctoPisCofins,
+          &TNotaImpostoDAO::InsertUpdate_LctoPisCofins, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoICMS(const std::shared_ptr<TNI_LctoICMS>& lcto) {
+    grava("InsertUpdate_LctoICMS", &ValidateObject_LctoICMS, &TNotaImpostoDAO::InsertUpdate_LctoICMS, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoFCP(const std::shared_ptr<TNI_LctoFCP>& lcto) {
+    grava("InsertUpdate_LctoFCP", &ValidateObject_LctoFCP, &TNotaImpostoDAO::InsertUpdate_LctoFCP, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoICMSST(const std::shared_ptr<TNI_LctoICMSST>& lcto) {
+    grava("InsertUpdate_LctoICMSST", &ValidateObject_LctoICMSST, &TNotaImpostoDAO::InsertUpdate_LctoICMSST,
+          lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoFCPST(const std::shared_ptr<TNI_LctoFCPST>& lcto) {
+    grava("InsertUpdate_LctoFCPST", &ValidateObject_LctoFCPST, &TNotaImpostoDAO::InsertUpdate_LctoFCPST,
+          lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoICMSSTRet(const std::shared_ptr<TNI_LctoICMSSTRet>& lcto) {
+    grava("InsertUpdate_LctoICMSSTRet", &ValidateObject_LctoICMSSTRet,
+          &TNotaImpostoDAO::InsertUpdate_LctoICMSSTRet, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoFCPSTRet(const std::shared_ptr<TNI_LctoFCPSTRet>& lcto) {
+    grava("InsertUpdate_LctoFCPSTRet", &ValidateObject_LctoFCPSTRet,
+          &TNotaImpostoDAO::InsertUpdate_LctoFCPSTRet, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoDesoneracao(const std::shared_ptr<TNI_LctoDesoneracao>& lcto) {
+    grava("InsertUpdate_LctoDesoneracao", &ValidateObject_LctoDesoneracao,
+          &TNotaImpostoDAO::InsertUpdate_LctoDesoneracao, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoISS(const std::shared_ptr<TNI_LctoServicoISS>& lcto) {
+    grava("InsertUpdate_LctoISS", &ValidateObject_LctoISS, &TNotaImpostoDAO::InsertUpdate_LctoISS, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoAjusteICMS(const std::shared_ptr<TNI_LctoAjusteICMS>& lcto) {
+    grava("InsertUpdate_LctoAjusteICMS", &ValidateObject_LctoAjusteICMS,
+          &TNotaImpostoDAO::InsertUpdate_LctoAjusteICMS, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoCreditoICMSSN(const std::shared_ptr<TNI_LctoCreditoICMSSN>& lcto) {
+    grava("InsertUpdate_LctoCreditoICMSSN", &ValidateObject_LctoCreditoICMSSN,
+          &TNotaImpostoDAO::InsertUpdate_LctoCreditoICMSSN, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoExtras(const std::shared_ptr<TNI_LctoExtras>& lcto) {
+    grava("InsertUpdate_LctoExtras", &ValidateObject_LctoExtras, &TNotaImpostoDAO::InsertUpdate_LctoExtras,
+          lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoPartilhaICMS(const std::shared_ptr<TNI_LctoPartilhaICMS>& lcto) {
+    grava("InsertUpdate_LctoPartilhaICMS", &ValidateObject_LctoPartilhaICMS,
+          &TNotaImpostoDAO::InsertUpdate_LctoPartilhaICMS, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoICMSEfetivo(const std::shared_ptr<TNI_LctoICMSEfetivo>& lcto) {
+    grava("InsertUpdate_LctoICMSEfetivo", &ValidateObject_LctoICMSEfetivo,
+          &TNotaImpostoDAO::InsertUpdate_LctoICMSEfetivo, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoICMSIsencao(const std::shared_ptr<TNI_LctoICMSIsencao>& lcto) {
+    grava("InsertUpdate_LctoICMSIsencao", &ValidateObject_LctoICMSIsencao,
+          &TNotaImpostoDAO::InsertUpdate_LctoICMSIsencao, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoDesoneracaoST(const std::shared_ptr<TNI_LctoDesoneracaoST>& lcto) {
+    grava("InsertUpdate_LctoDesoneracaoST", &ValidateObject_LctoDesoneracaoST,
+          &TNotaImpostoDAO::InsertUpdate_LctoDesoneracaoST, lcto);
+}
+
+void TNotaImpostoCTRL::InsertUpdate_LctoFCPDiferimento(const std::shared_ptr<TNI_LctoFCPDiferimento>& lcto) {
+    grava("InsertUpdate_LctoFCPDiferimento", &ValidateObject_LctoFCPDiferimento,
+          &TNotaImpostoDAO::InsertUpdate_LctoFCPDiferimento, lcto);
+}
 
 int TNotaImpostoCTRL::TipoICMS_Livro(const TNI_NotaImposto_Item& item, bool pelosValores) {
     const TNI_LctoCFOP& cfop = *item.CFOP;

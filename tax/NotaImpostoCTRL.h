@@ -106,6 +106,13 @@ public:
 
 private:
     void guarda(std::shared_ptr<const void> objeto);
+    template <typename Classe, typename Chave>
+    std::shared_ptr<Classe> le(const char* metodo,
+                               std::shared_ptr<Classe> (TNotaImpostoDAO::*get)(const Chave&),
+                               const Chave& chave);
+    template <typename Classe>
+    void grava(const char* metodo, bool (*valida)(const Classe*),
+               void (TNotaImpostoDAO::*insere)(const Classe&), const std::shared_ptr<Classe>& lcto);
     // The whole-item write one entry at a time, each through its own write.
     void InsertUpdate_PorLancamento(TNI_NotaImposto_Item& item);
 

@@ -12,14 +12,14 @@ using namespace RegraUFUtil;
 
 namespace {
 
-const QString kClasse = QStringLiteral("TRegraUFDAO");
+const QString kClasseRegraUFDAO = QStringLiteral("TRegraUFDAO");
 
 }  // namespace
 
 TRegraUFDAO::TRegraUFDAO(int canal) : canal_(static_cast<std::uint8_t>(canal)) {}
 
 std::unique_ptr<TRegraUF> TRegraUFDAO::Find(const TRegraUF& chave) {
-    return Protege_Generico(kClasse, "Find", [&]() -> std::unique_ptr<TRegraUF> {
+    return Protege_Generico(kClasseRegraUFDAO, "Find", [&]() -> std::unique_ptr<TRegraUF> {
         sql_ = QStringLiteral(
             "select * from parregrauf where pruf_uf = :uf and pruf_enquadramento = :enquadramento");
         Envia_SQL(sql_);
@@ -32,7 +32,7 @@ std::unique_ptr<TRegraUF> TRegraUFDAO::Find(const TRegraUF& chave) {
 }
 
 std::unique_ptr<TRegraUF> TRegraUFDAO::TableToRegraUF() {
-    return Protege_Generico(kClasse, "TableToRegraUF", [&] {
+    return Protege_Generico(kClasseRegraUFDAO, "TableToRegraUF", [&] {
         const auto gravado = [this](const char* coluna, int padrao = -1) {
             return ValorGravado(Ret_Parametro(canal_, QString::fromLatin1(coluna)), padrao);
         };
@@ -56,7 +56,7 @@ std::unique_ptr<TRegraUF> TRegraUFDAO::TableToRegraUF() {
 }
 
 bool TRegraUFDAO::IsIcmsRetAntByUF(const QString& uf) {
-    return Protege_Generico(kClasse, "IsIcmsRetAntByUF", [&] {
+    return Protege_Generico(kClasseRegraUFDAO, "IsIcmsRetAntByUF", [&] {
         if (uf.trimmed().isEmpty()) return false;
         sql_ = QStringLiteral("select * from parregrauf where pruf_uf = :uf and pruf_icms_ret_ant = 1");
         Envia_SQL(sql_);

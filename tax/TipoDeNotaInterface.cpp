@@ -10,7 +10,7 @@
 
 namespace {
 
-[[noreturn]] void falta(const char* texto) {
+[[noreturn]] void faltaTipoDeNota(const char* texto) {
     throw Exception(QString::fromUtf8(texto));
 }
 
@@ -54,16 +54,16 @@ void TTributacaoInterfaceBase::AlteraTributacaoConformeRegrasNota(P_AlteraTribut
 void TTributacaoInterfaceBase::ValidaParametrosAlteraTributacaoConformeRegrasNota(const P_AlteraTributacao& p,
                                                                                   const TTributacao* t) {
     if (!t)
-        falta(" TTributacaoInterfaceBase.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Parametro "
+        faltaTipoDeNota(" TTributacaoInterfaceBase.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Parametro "
               "Tributação nil");
     const QString codigo = p.Reg_SCFEMP.Codigo.trimmed();
     if (codigo.isEmpty() || codigo == u"0")
-        falta(" TTributacaoInterfaceBase.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Parametro "
+        faltaTipoDeNota(" TTributacaoInterfaceBase.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Parametro "
               "Reg_SCFEMP não informado");
 }
 
 void TTributacaoInterfaceBase::ValidaParametrosAlteraCFOP(const P_AlteraCFOP& p, const TNI_LctoCFOP&) {
-    if (!p.Tributacao) falta(" TTributacaoInterfaceBase.ValidaParametrosAlteraCFOP -> Parametro Tributação nil");
+    if (!p.Tributacao) faltaTipoDeNota(" TTributacaoInterfaceBase.ValidaParametrosAlteraCFOP -> Parametro Tributação nil");
 }
 
 void TTributacaoInterfaceBase::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {
@@ -191,9 +191,9 @@ std::unique_ptr<TTributacao> TConsultaTributacao::Retrieve_Tributacao(P_Consulta
 
 void TConsultaTributacao::ValidaParametrosRetrieve_Tributacao(const P_ConsultaTributacao& p) {
     if (!p.ChaveTributacao)
-        falta(" TConsultaTributacao.ValidaParametrosRetrieve_Tributacao -> Parametro ChaveTributacao nil");
+        faltaTipoDeNota(" TConsultaTributacao.ValidaParametrosRetrieve_Tributacao -> Parametro ChaveTributacao nil");
     if (p.ChaveTributacao->Codigo_Produto == 0)
-        falta(" TConsultaTributacao.ValidaParametrosRetrieve_Tributacao -> Parametro "
+        faltaTipoDeNota(" TConsultaTributacao.ValidaParametrosRetrieve_Tributacao -> Parametro "
               "ChaveTributacao.Codigo_Produto nil");
 }
 
@@ -215,5 +215,5 @@ void TCalculoImposto::CalculaImpostos(P_CalculoImposto& p, TNI_NotaImposto_Item&
 }
 
 void TCalculoImposto::ValidaParametrosCalculaImpostos(const P_CalculoImposto& p) {
-    if (!p.Tributacao) falta(" TCalculoImposto.ValidaParametrosCalculaImpostos -> Parametro Tributação nil");
+    if (!p.Tributacao) faltaTipoDeNota(" TCalculoImposto.ValidaParametrosCalculaImpostos -> Parametro Tributação nil");
 }

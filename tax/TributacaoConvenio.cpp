@@ -6,7 +6,7 @@
 
 namespace {
 
-[[noreturn]] void falta(const char* texto) {
+[[noreturn]] void faltaConvenio(const char* texto) {
     throw Exception(QString::fromUtf8(texto));
 }
 
@@ -16,10 +16,10 @@ void TTributacaoConvenio::ValidaParametrosAlteraTributacaoConformeRegrasNota(con
                                                                              const TTributacao* t) {
     TTributacaoInterfaceBase::ValidaParametrosAlteraTributacaoConformeRegrasNota(p, t);
     if (p.Tipo_NotaLancar == -1)
-        falta(" TTributacaoConvenio.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Nenhum Tipo de Nota "
+        faltaConvenio(" TTributacaoConvenio.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Nenhum Tipo de Nota "
               "Informado.");
     if (p.InscricaoEstadual == u"-1")
-        falta(" TTributacaoConvenio.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Nenhuma Inscriçao "
+        faltaConvenio(" TTributacaoConvenio.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Nenhuma Inscriçao "
               "Estadual Informada.");
 }
 
@@ -44,9 +44,9 @@ void TTributacaoConvenio::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TT
 
 void TTributacaoConvenio::ValidaParametrosAlteraCFOP(const P_AlteraCFOP& p, const TNI_LctoCFOP& cfop) {
     TTributacaoInterfaceBase::ValidaParametrosAlteraCFOP(p, cfop);
-    if (cfop.lct_cfop_lcto <= 0) falta(" TTributacaoConvenio.ValidaParametrosAlteraCFOP -> Nenhum CFOP Informado.");
+    if (cfop.lct_cfop_lcto <= 0) faltaConvenio(" TTributacaoConvenio.ValidaParametrosAlteraCFOP -> Nenhum CFOP Informado.");
     if (p.TipoOperacao == -1)
-        falta(" TTributacaoConvenio.ValidaParametrosAlteraCFOP -> Nenhum Tipo de Operacao Informado.");
+        faltaConvenio(" TTributacaoConvenio.ValidaParametrosAlteraCFOP -> Nenhum Tipo de Operacao Informado.");
 }
 
 void TTributacaoConvenio::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {

@@ -11,7 +11,7 @@ void taxasDoCupom(TTributacao& t) {
     t.FundoPobreza = t.PercICMSIsencaoParcial = Currency();
 }
 
-void mapeia(TTributacao& t) {
+void mapeiaECF(TTributacao& t) {
     switch (t.TipoTributacao) {
     case 0: SetCST(t, 0); break;
     case 1: SetCST(t, 60); break;
@@ -31,7 +31,7 @@ void TTributacaoECF::SetTributacaoNormal(P_AlteraTributacao&, TTributacao& t) {
     ZeraPMCMVA(t);
     t.PercReducaoBCICMS = Currency();
     taxasDoCupom(t);
-    mapeia(t);
+    mapeiaECF(t);
 }
 
 void TTributacaoECF::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTributacao& t) {
@@ -42,7 +42,7 @@ void TTributacaoECF::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTribut
         t.PercReducaoBCICMS = t.PercReducaoBCICMSST = t.FundoPobreza = Currency();
     }
     taxasDoCupom(t);
-    mapeia(t);
+    mapeiaECF(t);
 }
 
 void TTributacaoECF::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {

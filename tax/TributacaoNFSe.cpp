@@ -4,7 +4,7 @@
 
 namespace {
 
-void mapeia(TTributacao& t) {
+void mapeiaNFSe(TTributacao& t) {
     if (t.TipoTributacao != 4)
         throw Exception(QStringLiteral("Tipo de tributacao inválido para NFS-e. Código: %1").arg(t.TipoTributacao));
     SetCST(t, 40);
@@ -16,14 +16,14 @@ void mapeia(TTributacao& t) {
 void TTributacaoNFSe::SetTributacaoNormal(P_AlteraTributacao&, TTributacao& t) {
     Protege_Prefixo(QStringLiteral(" TTributacaoNFSe.SetTributacaoNormal "), [&] {
         ZeraPMCMVA(t);
-        mapeia(t);
+        mapeiaNFSe(t);
     });
 }
 
 void TTributacaoNFSe::SetTributacaoSimplesNacional(P_AlteraTributacao&, TTributacao& t) {
     Protege_Prefixo(QStringLiteral(" TTributacaoNFSe.SetTributacaoSimplesNacional "), [&] {
         ZeraPMCMVA(t);
-        mapeia(t);
+        mapeiaNFSe(t);
     });
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-[[noreturn]] void falta(const char* texto) {
+[[noreturn]] void faltaNFe(const char* texto) {
     throw Exception(QString::fromUtf8(texto));
 }
 
@@ -93,11 +93,11 @@ void TTributacaoNFE::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTribut
 
 void TTributacaoNFE::ValidaParametrosAlteraCFOP(const P_AlteraCFOP& p, const TNI_LctoCFOP& cfop) {
     TTributacaoInterfaceBase::ValidaParametrosAlteraCFOP(p, cfop);
-    if (cfop.lct_cfop_lcto <= 0) falta(" TTributacaoNFE.ValidaParametrosAlteraCFOP -> Nenhuma CFOP sugerida");
+    if (cfop.lct_cfop_lcto <= 0) faltaNFe(" TTributacaoNFE.ValidaParametrosAlteraCFOP -> Nenhuma CFOP sugerida");
     if (p.TipoOperacao == -1)
-        falta(" TTributacaoNFE.ValidaParametrosAlteraCFOP -> Nenhum Tipo de Operação Informado");
+        faltaNFe(" TTributacaoNFE.ValidaParametrosAlteraCFOP -> Nenhum Tipo de Operação Informado");
     if (p.TipoContribuinte == -1)
-        falta(" TTributacaoNFE.ValidaParametrosAlteraCFOP -> Nenhum Tipo de Contribuinte Informado");
+        faltaNFe(" TTributacaoNFE.ValidaParametrosAlteraCFOP -> Nenhum Tipo de Contribuinte Informado");
 }
 
 void TTributacaoNFE::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {

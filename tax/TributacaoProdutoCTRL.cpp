@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kClasse = QStringLiteral("TTributacaoProdutoCTRL");
+const QString kClasseTributacaoProdutoCTRL = QStringLiteral("TTributacaoProdutoCTRL");
 
 constexpr std::uint8_t kCST99 = 8;
 
@@ -67,23 +67,25 @@ int cstPisCofins(int operacao, int tipo, int enquadramento) {
 }  // namespace
 
 TTributacaoProdutoCTRL::TTributacaoProdutoCTRL(int canal) : canal_(static_cast<std::uint8_t>(canal)) {
-    Protege_Generico(kClasse, "Create", [&] { dao_ = std::make_unique<TTributacaoProdutoDAO>(canal); });
+    Protege_Generico(kClasseTributacaoProdutoCTRL, "Create",
+                     [&] { dao_ = std::make_unique<TTributacaoProdutoDAO>(canal); });
 }
 
 std::unique_ptr<TTributacaoProduto> TTributacaoProdutoCTRL::Retrieve_Produto(
     const TKeyTributacaoProduto& chave, bool comRetido) {
-    return Protege_Generico(kClasse, "Retrieve_Produto",
+    return Protege_Generico(kClasseTributacaoProdutoCTRL, "Retrieve_Produto",
                             [&] { return dao_->Retrieve_Produto(chave, comRetido); });
 }
 
 std::unique_ptr<TTributacaoFrete> TTributacaoProdutoCTRL::Search_Frete_Por_TipoNota(
     const TTributacaoFrete& frete) {
-    return Protege_Generico(kClasse, "Search_Frete_Por_TipoNota",
+    return Protege_Generico(kClasseTributacaoProdutoCTRL, "Search_Frete_Por_TipoNota",
                             [&] { return dao_->Search_Frete_Por_TipoNota(frete); });
 }
 
 std::vector<std::unique_ptr<TTributacaoFrete>> TTributacaoProdutoCTRL::Search_Frete(const TTributacaoFrete&) {
-    return Protege_Generico(kClasse, "Search_Frete", [&] { return dao_->Search_Frete(); });
+    return Protege_Generico(kClasseTributacaoProdutoCTRL, "Search_Frete",
+                            [&] { return dao_->Search_Frete(); });
 }
 
 std::uint8_t TTributacaoProdutoCTRL::GetCST_PISCOFINS(std::uint8_t tipoOperacao, std::uint8_t tipoTributacao,
@@ -94,39 +96,40 @@ std::uint8_t TTributacaoProdutoCTRL::GetCST_PISCOFINS(std::uint8_t tipoOperacao,
 
 std::unique_ptr<TTributacaoProdutoPISCOFINS> TTributacaoProdutoCTRL::Retrieve_PISCOFINS(
     const TFiltroTributacaoProdutoPISCOFINS& filtro) {
-    return Protege_Generico(
-        kClasse, "Retrieve_PISCOFINS", [&]() -> std::unique_ptr<TTributacaoProdutoPISCOFINS> {
-            const auto linha = dao_->Retrieve_PISCOFINS(filtro.Codigo_Produto, filtro.Vigencia);
-            if (!linha) return nullptr;
-            auto r = std::make_unique<TTributacaoProdutoPISCOFINS>();
-            r->Codigo_Produto = linha->Codigo_Produto;
-            r->CodSped = linha->CodSped;
-            r->CSTPisCofins =
-                GetCST_PISCOFINS(filtro.TipoOperacao, linha->TipoTributacao, filtro.Enquadramento);
-            if (linha->TipoTributacao == 0) {
-                if (filtro.Enquadramento == 1) {
-                    r->PercPIS = linha->PercPISPresumido;
-                    r->PercCOFINS = linha->PercCOFINSPresumido;
-                } else if (filtro.Enquadramento == 2 || filtro.Enquadramento == 3) {
-                    r->PercPIS = linha->PercPISLucroReal;
-                    r->PercCOFINS = linha->PercCOFINSLucroReal;
-                }
-            }
-            if (linha->TipoTributacao == 0 || linha->TipoTributacao == 7) r->CodSped = 0;
-            const int cst = Get_CodigoCSTPisCofins(r->CSTPisCofins, 99);
-            if (cst != 1 && cst != 50) {
-                r->PercPIS = Currency();
-                r->PercCOFINS = Currency();
-            }
-            return r;
-        });
+    return Protege_Generico(kClasseTributacaoProdutoCTRL, "Retrieve_PISCOFINS",
+                            [&]() -> std::unique_ptr<TTributacaoProdutoPISCOFINS> {
+                                const auto linha =
+                                    dao_->Retrieve_PISCOFINS(filtro.Codigo_Produto, filtro.Vigencia);
+                                if (!linha) return nullptr;
+                                auto r = std::make_unique<TTributacaoProdutoPISCOFINS>();
+                                r->Codigo_Produto = linha->Codigo_Produto;
+                                r->CodSped = linha->CodSped;
+                                r->CSTPisCofins = GetCST_PISCOFINS(filtro.TipoOperacao, linha->TipoTributacao,
+                                                                   filtro.Enquadramento);
+                                if (linha->TipoTributacao == 0) {
+                                    if (filtro.Enquadramento == 1) {
+                                        r->PercPIS = linha->PercPISPresumido;
+                                        r->PercCOFINS = linha->PercCOFINSPresumido;
+                                    } else if (filtro.Enquadramento == 2 || filtro.Enquadramento == 3) {
+                                        r->PercPIS = linha->PercPISLucroReal;
+                                        r->PercCOFINS = linha->PercCOFINSLucroReal;
+                                    }
+                                }
+                                if (linha->TipoTributacao == 0 || linha->TipoTributacao == 7) r->CodSped = 0;
+                                const int cst = Get_CodigoCSTPisCofins(r->CSTPisCofins, 99);
+                                if (cst != 1 && cst != 50) {
+                                    r->PercPIS = Currency();
+                                    r->PercCOFINS = Currency();
+                                }
+                                return r;
+                            });
 }
 
 void TTributacaoProdutoCTRL::Search_NCMRegMS_Status(const TReg_ESTCAD& produto, const QString& uf,
                                                     std::uint8_t tipoDocumento, bool controlado,
                                                     bool substanciaControlada, bool controleSNGPC,
                                                     std::uint8_t& status) {
-    Protege_Generico(kClasse, "Search_NCMRegMS_Status", [&] {
+    Protege_Generico(kClasseTributacaoProdutoCTRL, "Search_NCMRegMS_Status", [&] {
         dao_->Search_NCMRegMS_Status(produto, uf, tipoDocumento, controlado, substanciaControlada,
                                      controleSNGPC, status);
     });

@@ -11,50 +11,53 @@
 
 namespace {
 
-const QString kClasse = QStringLiteral("TTributacaoProdutoDAO");
+const QString kClasseTributacaoProdutoDAO = QStringLiteral("TTributacaoProdutoDAO");
 
 }  // namespace
 
 std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::Retrieve_Produto(
     const TKeyTributacaoProduto& chave, bool comRetido) {
-    return Protege_Generico(kClasse, "Retrieve_Produto", [&]() -> std::unique_ptr<TTributacaoProduto> {
-        const bool retido = comRetido && !chave.UFDestino.isEmpty();
-        if (retido) {
-            sql_ = QStringLiteral(
-                "select cad_codigo, cad_descricao, cad_apresentacao, cad_ncm, cad_cest, cad_cod_barra, "
-                "cad_origem_prod, trib.*, tribprodutoretido.* from tribproduto as trib  inner join estcad as "
-                "cad "
-                "on cad.cad_codigo = trib.trib_cod_produto left join tribprodutoretido on "
-                "tribprodutoretido.trib_cod_produto = cad.cad_codigo and tribprodutoretido.trib_fg = "
-                ":fg_left_join "
-                "where trib.trib_cod_produto = :produto and trib.trib_uf_destino = :uf and trib.trib_fg = "
-                ":fg");
-            Envia_SQL(sql_);
-            Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(chave.FG_LeftJoin));
-            Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(chave.Codigo_Produto));
-            Instr_SQL(canal_, 0, SQL_TEXTO, chave.UFDestino);
-            // The withheld values go with the chain-wide taxation row.
-            Instr_SQL(canal_, 0, SQL_INTEIRO, QStringLiteral("0"));
-        } else {
-            sql_ = QStringLiteral(
-                "select cad_codigo, cad_descricao, cad_apresentacao, cad_ncm, cad_cest, cad_cod_barra, "
-                "cad_origem_prod, trib.* from tribproduto as trib  inner join estcad as cad on "
-                "cad.cad_codigo = "
-                "trib.trib_cod_produto where trib_cod_produto = :produto and trib_uf_destino = :uf and "
-                "trib_fg = :fg");
-            Envia_SQL(sql_);
-            Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(chave.Codigo_Produto));
-            Instr_SQL(canal_, 0, SQL_TEXTO, chave.UFDestino);
-            Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(chave.FG));
-        }
-        Exec_SQL(canal_, EXEC_ABRIR);
-        if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
-        return TableToProdutos(retido);
-    });
+    return Protege_Generico(
+        kClasseTributacaoProdutoDAO, "Retrieve_Produto", [&]() -> std::unique_ptr<TTributacaoProduto> {
+            const bool retido = comRetido && !chave.UFDestino.isEmpty();
+            if (retido) {
+                sql_ = QStringLiteral(
+                    "select cad_codigo, cad_descricao, cad_apresentacao, cad_ncm, cad_cest, cad_cod_barra, "
+                    "cad_origem_prod, trib.*, tribprodutoretido.* from tribproduto as trib  inner join "
+                    "estcad as "
+                    "cad "
+                    "on cad.cad_codigo = trib.trib_cod_produto left join tribprodutoretido on "
+                    "tribprodutoretido.trib_cod_produto = cad.cad_codigo and tribprodutoretido.trib_fg = "
+                    ":fg_left_join "
+                    "where trib.trib_cod_produto = :produto and trib.trib_uf_destino = :uf and trib.trib_fg "
+                    "= "
+                    ":fg");
+                Envia_SQL(sql_);
+                Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(chave.FG_LeftJoin));
+                Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(chave.Codigo_Produto));
+                Instr_SQL(canal_, 0, SQL_TEXTO, chave.UFDestino);
+                // The withheld values go with the chain-wide taxation row.
+                Instr_SQL(canal_, 0, SQL_INTEIRO, QStringLiteral("0"));
+            } else {
+                sql_ = QStringLiteral(
+                    "select cad_codigo, cad_descricao, cad_apresentacao, cad_ncm, cad_cest, cad_cod_barra, "
+                    "cad_origem_prod, trib.* from tribproduto as trib  inner join estcad as cad on "
+                    "cad.cad_codigo = "
+                    "trib.trib_cod_produto where trib_cod_produto = :produto and trib_uf_destino = :uf and "
+                    "trib_fg = :fg");
+                Envia_SQL(sql_);
+                Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(chave.Codigo_Produto));
+                Instr_SQL(canal_, 0, SQL_TEXTO, chave.UFDestino);
+                Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(chave.FG));
+            }
+            Exec_SQL(canal_, EXEC_ABRIR);
+            if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
+            return TableToProdutos(retido);
+        });
 }
 
 std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::TableToProdutos(bool comRetido) {
-    return Protege_Generico(kClasse, "TableToProdutos", [&] {
+    return Protege_Generico(kClasseTributacaoProdutoDAO, "TableToProdutos", [&] {
         const auto inteiro = [this](const char* coluna, int padrao) {
             return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
         };
@@ -136,21 +139,23 @@ std::vector<std::unique_ptr<TTributacaoFrete>> TTributacaoProdutoDAO::Search_Fre
 
 std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::Retrieve_PISCOFINS(std::int32_t produto,
                                                                                 QDate vigencia) {
-    return Protege_Generico(kClasse, "Retrieve_PISCOFINS", [&]() -> std::unique_ptr<TTributacaoPISCOFINS> {
-        sql_ = QStringLiteral(
-            "select * from tribprodutopiscofins where trib_cod_produto = :produto and trib_ini_vigencia <= "
-            ":vigencia order by trib_ini_vigencia desc limit 1");
-        Envia_SQL(sql_);
-        Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(produto));
-        Instr_SQL(canal_, 0, SQL_DATA, DateUtil::textoData(vigencia));
-        Exec_SQL(canal_, EXEC_ABRIR);
-        if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
-        return TableToPISCOFINS();
-    });
+    return Protege_Generico(kClasseTributacaoProdutoDAO, "Retrieve_PISCOFINS",
+                            [&]() -> std::unique_ptr<TTributacaoPISCOFINS> {
+                                sql_ = QStringLiteral(
+                                    "select * from tribprodutopiscofins where trib_cod_produto = :produto "
+                                    "and trib_ini_vigencia <= "
+                                    ":vigencia order by trib_ini_vigencia desc limit 1");
+                                Envia_SQL(sql_);
+                                Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(produto));
+                                Instr_SQL(canal_, 0, SQL_DATA, DateUtil::textoData(vigencia));
+                                Exec_SQL(canal_, EXEC_ABRIR);
+                                if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
+                                return TableToPISCOFINS();
+                            });
 }
 
 std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::TableToPISCOFINS() {
-    return Protege_Generico(kClasse, "TableToPISCOFINS", [&] {
+    return Protege_Generico(kClasseTributacaoProdutoDAO, "TableToPISCOFINS", [&] {
         const auto inteiro = [this](const char* coluna, int padrao) {
             return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
         };
@@ -190,7 +195,7 @@ void TTributacaoProdutoDAO::Search_NCMRegMS_Status(const TReg_ESTCAD& produto, c
                                                    std::uint8_t tipoDocumento, bool controlado,
                                                    bool substanciaControlada, bool controleSNGPC,
                                                    std::uint8_t& status) {
-    Protege_Generico(kClasse, "Search_NCMRegMS_Status", [&] {
+    Protege_Generico(kClasseTributacaoProdutoDAO, "Search_NCMRegMS_Status", [&] {
         status = 0;
         const bool temRegistro = !produto.RegMS.isEmpty();
         if (controlado || substanciaControlada) return;

@@ -5,7 +5,7 @@
 
 namespace {
 
-[[noreturn]] void falta(const char* texto) {
+[[noreturn]] void faltaTransfEntSaida(const char* texto) {
     throw Exception(QString::fromUtf8(texto));
 }
 
@@ -19,7 +19,7 @@ void TTributacaoTransfEntSaida::ValidaParametrosAlteraTributacaoConformeRegrasNo
                                                                                    const TTributacao* t) {
     TTributacaoInterfaceBase::ValidaParametrosAlteraTributacaoConformeRegrasNota(p, t);
     if (p.Tipo_NotaLancar == -1)
-        falta(" TTributacaoTransfEntSaida.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Nenhum "
+        faltaTransfEntSaida(" TTributacaoTransfEntSaida.ValidaParametrosAlteraTributacaoConformeRegrasNota -> Nenhum "
               "Tipo_NotaLancar Informado.");
 }
 
@@ -59,9 +59,9 @@ void TTributacaoTransfEntSaida::SetTributacaoSimplesNacional(P_AlteraTributacao&
 void TTributacaoTransfEntSaida::ValidaParametrosAlteraCFOP(const P_AlteraCFOP& p, const TNI_LctoCFOP& cfop) {
     TTributacaoInterfaceBase::ValidaParametrosAlteraCFOP(p, cfop);
     if (cfop.lct_cfop_lcto <= 0)
-        falta(" TTributacaoTransfEntSaida.ValidaParametrosAlteraCFOP -> Nenhuma CFOP sugerido.");
+        faltaTransfEntSaida(" TTributacaoTransfEntSaida.ValidaParametrosAlteraCFOP -> Nenhuma CFOP sugerido.");
     if (p.TipoOperacao == -1)
-        falta(" TTributacaoTransfEntSaida.ValidaParametrosAlteraCFOP -> Nenhuma TipoOperacao Sugerido.");
+        faltaTransfEntSaida(" TTributacaoTransfEntSaida.ValidaParametrosAlteraCFOP -> Nenhuma TipoOperacao Sugerido.");
 }
 
 void TTributacaoTransfEntSaida::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {

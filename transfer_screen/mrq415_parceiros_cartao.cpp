@@ -29,8 +29,8 @@ namespace {
 constexpr int kInfoCartaoItens = 13;  // item blocks of the card-service items of a sale
 constexpr int kInfoOrizon = 54;       // note block of the Orizon web-service data
 constexpr int kCancelamentoParcial = 1;
-const QString kErroDefault = QStringLiteral("--ERRO DEFAULT");
-const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
+const QString kErroDefaultCartao = QStringLiteral("--ERRO DEFAULT");
+const QString kNoMsgCartao = QStringLiteral("<.NO_MSG.>");
 
 QString falhaComunicacao(IControleVexoZarivov& vexo) {
     return QStringLiteral(
@@ -71,25 +71,25 @@ bool TFMRQ415::Checar_CancelamentoCartao() {
 }
 
 QString TFMRQ415::VexoZarivov_CancelarProdTrans() {
-    QString status = kErroDefault;
+    QString status = kErroDefaultCartao;
     try {
         TEstadoParceirosCartao& p = Parceiros_Cartao();
         p.VexoZarivov.reset();
-        const auto& criar = Servicos_Tela().CriarVexoZarivov;
-        if (!criar) return Mensagem_NaoDisponivel(QStringLiteral("O cancelamento no Vexo Zarivov"));
+        const auto& fabrica = Servicos_Tela().CriarVexoZarivov;
+        if (!fabrica) return Mensagem_NaoDisponivel(QStringLiteral("O cancelamento no Vexo Zarivov"));
         TReg_CapaVenda capa;
         QString st = Ler_VendaRetornada(capa);
         if (!st.isEmpty()) return st;
         p.VendaCartao = TClass_Venda::Get_ChaveNota_ByCapa(capa);
         // The sale's card data and marks are read without the library: a sale that was not paid
         // through the card service is returned whether the library is installed or not.
-        p.VexoZarivov = criar(1, false);
+        p.VexoZarivov = fabrica(1, false);
         QString codigoAdm;
         std::int32_t transacao = 0;
         if (!p.VexoZarivov->GetDadosVenda(p.VendaCartao, codigoAdm, transacao, 255)) return QString();
         // Cancelled by an earlier run whose return was not committed: not sent again.
         if (p.VexoZarivov->CancelarTransacoesPendentes(p.VendaCartao)) return QString();
-        p.VexoZarivov = criar(1, true);
+        p.VexoZarivov = fabrica(1, true);
         TCaixaProcessando caixa(QStringLiteral("Vexo Zarivov - Cancelamento parcial"));
         status = Cancelar_ProdutosCartao(*p.VexoZarivov, capa, codigoAdm, transacao);
     } catch (const std::exception& e) {
@@ -178,7 +178,7 @@ void TFMRQ415::Cancelamentos_AposCommit() {
 void TFMRQ415::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
                                    std::unique_ptr<TClass_Info_Orizon>& info, const QString& serie,
                                    int tipo) {
-    status = kErroDefault;
+    status = kErroDefaultCartao;
     try {
         if (!info) info = std::make_unique<TClass_Info_Orizon>();
         info->Limpar();
@@ -227,7 +227,7 @@ void TFMRQ415::Log_Orizon(const QString& texto) {
 }
 
 void TFMRQ415::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QString& status) {
-    status = kErroDefault;
+    status = kErroDefaultCartao;
     Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - Inicio"));
     if (!info) {
         status =
@@ -239,8 +239,8 @@ void TFMRQ415::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QStrin
             std::unique_ptr<IPontePBM> ponte;
             QStringList resposta;
             try {
-                const auto& criar = Servicos_Tela().CriarPbmConnect;
-                if (criar) ponte = criar(5);
+                const auto& fabrica = Servicos_Tela().CriarPbmConnect;
+                if (fabrica) ponte = fabrica(5);
                 Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - FGLogada"));
                 status = ponte ? Enviar_CancelamentoOrizon(*ponte, *info, resposta)
                                : Mensagem_NaoDisponivel(QStringLiteral("O cancelamento na Orizon"));
@@ -300,7 +300,7 @@ void TFMRQ415::PBMOrizon_Cancelamento() {
         GetInfoTrn_OrizonWS(c.FilialVendaOrigem, c.NotaVendaOrigem, status, info, c.SerieVendaOrigem,
                             c.TipoVendaOrigem);
         if (!status.isEmpty()) {
-            if (status != kNoMsg)
+            if (status != kNoMsgCartao)
                 Mensagem_Titulo(status, 2,
                                 QStringLiteral("Obter informações da transação Orizon (WebService)"));
             return;
@@ -312,7 +312,8 @@ void TFMRQ415::PBMOrizon_Cancelamento() {
             Cancelar_TransacaoOrizonWS(info.get(), status);
             if (!status.isEmpty()) {
                 Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Cancelar_TransacaoOrizonWS: ") + status);
-                if (status != kNoMsg) Mensagem_Titulo(status, 2, QStringLiteral("Cancelar transação Orizon"));
+                if (status != kNoMsgCartao)
+                    Mensagem_Titulo(status, 2, QStringLiteral("Cancelar transação Orizon"));
                 resultado = false;
             }
         }
