@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     const int itens = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     const int rodadas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
     mrqtest::useDatabase();
+    const replay::Nucleos nucleos;
     mrqtest::execSql(
         "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1);"
         "insert into estcad (cad_codigo, cad_descricao, cad_tipo_produto) values (100, 'BENCH', 1);"

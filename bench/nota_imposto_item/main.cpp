@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int quantos = argc > 1 ? std::atoi(argv[1]) : 500;
     mrqtest::useDatabase();
+    const replay::Nucleos nucleos;
     // With an argument "sql" after the item count, prints every statement sent.
     const bool mostra = argc > 2;
     long enviados = 0;

@@ -1,6 +1,8 @@
 #include "bench/replay/ReplayComandos.h"
 
 #include <mysql.h>
+#include <sched.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -8,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <cstring>
+#include <filesystem>
 #include <map>
+#include <string>
 
 #include "testing/TestEnvironment.h"
 
@@ -91,6 +96,103 @@ void Gravacao::parar() {
 void Gravacao::guardaPreparos() {
     guardando_ = true;
     instala();
+}
+
+namespace {
+
+std::vector<int> nucleosDe(int tid) {
+    cpu_set_t m;
+    CPU_ZERO(&m);
+    std::vector<int> v;
+    if (sched_getaffinity(tid, sizeof m, &m) != 0) return v;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &m)) v.push_back(i);
+    return v;
+}
+
+bool fixa(int tid, const std::vector<int>& nucleos) {
+    cpu_set_t m;
+    CPU_ZERO(&m);
+    for (int n : nucleos) CPU_SET(n, &m);
+    return sched_setaffinity(tid, sizeof m, &m) == 0;
+}
+
+std::vector<int> threadsDe(int pid) {
+    std::vector<int> v;
+    std::error_code erro;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", erro))
+        v.push_back(std::atoi(e.path().filename().c_str()));
+    return v;
+}
+
+// The server's process, from the other end of a connection of our own over its Unix socket.
+int pidDoServidor() {
+    MYSQL* m = mysql_init(nullptr);
+    int pid = 0;
+    if (mysql_real_connect(m, nullptr, "root", "", nullptr, 0, mrqtest::dbSocket().toUtf8().constData(), 0)) {
+        ucred quem{};
+        socklen_t tam = sizeof quem;
+        if (getsockopt(mysql_get_socket(m), SOL_SOCKET, SO_PEERCRED, &quem, &tam) == 0) pid = quem.pid;
+    }
+    mysql_close(m);
+    return pid;
+}
+
+Nucleos* nucleosFixados = nullptr;
+
+}  // namespace
+
+Nucleos::Nucleos() {
+    const char* pedido = std::getenv("MRQ415_BENCH_NUCLEOS");
+    if (pedido && std::strcmp(pedido, "livre") == 0) {
+        std::printf("cores: left free (MRQ415_BENCH_NUCLEOS=livre)\n");
+        return;
+    }
+    proprios_ = nucleosDe(0);
+    int meu = -1, servidor = -1;
+    if (pedido && *pedido) {
+        if (std::sscanf(pedido, "%d,%d", &meu, &servidor) != 2) meu = servidor = -1;
+    } else if (proprios_.size() >= 2) {
+        meu = proprios_[proprios_.size() - 2];
+        servidor = proprios_.back();
+    }
+    pidServidor_ = meu >= 0 ? pidDoServidor() : 0;
+    if (pidServidor_ <= 0 || !fixa(0, {meu})) {
+        std::printf("cores: left free (no two cores, or no server process found)\n");
+        pidServidor_ = 0;
+        return;
+    }
+    bool todas = true;
+    for (int tid : threadsDe(pidServidor_)) {
+        antes_.emplace_back(tid, nucleosDe(tid));
+        todas = fixa(tid, {servidor}) && todas;
+    }
+    std::printf("cores: benchmark on %d, database server on %d%s (MRQ415_BENCH_NUCLEOS=livre leaves them free)\n",
+                meu, servidor, todas ? "" : ", some of its threads could not be moved");
+    // A benchmark that stops with exit() (a failed statement in the replay) gives them back too.
+    nucleosFixados = this;
+    std::atexit([] {
+        if (nucleosFixados) nucleosFixados->restaura();
+    });
+}
+
+Nucleos::~Nucleos() {
+    restaura();
+}
+
+void Nucleos::restaura() {
+    if (pidServidor_ <= 0) return;
+    nucleosFixados = nullptr;
+    // Threads the server started meanwhile inherited the pinned core: they get its main thread's cores.
+    std::vector<int> principal = proprios_;
+    for (const auto& [tid, nucleos] : antes_)
+        if (tid == pidServidor_) principal = nucleos;
+    for (int tid : threadsDe(pidServidor_)) {
+        auto it = std::find_if(antes_.begin(), antes_.end(), [tid](const auto& a) { return a.first == tid; });
+        fixa(tid, it != antes_.end() ? it->second : principal);
+    }
+    fixa(0, proprios_);
+    pidServidor_ = 0;
 }
 
 struct Replay::Conexao {

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "platform/host/dk_cmyf.h"
@@ -58,6 +59,28 @@ private:
     bool gravando_ = false;
     bool guardando_ = false;
     bool instalado_ = false;
+};
+
+// The benchmark's thread and the database server each on a core of their own for as long as it
+// lives, the server's affinity given back at the end. Left free, the scheduler places the server's
+// thread anew at every wake-up, on cores that wake at different speeds, and a whole process draws a
+// lucky or unlucky placement: the same tree's one-line note measured 0.99 to 1.72 between processes.
+// Pinned, the run and its replay meet the same placement. MRQ415_BENCH_NUCLEOS="A,B" puts the
+// benchmark on core A and the server on core B; "livre" leaves both free; unset, the last two cores
+// this process may use. Does nothing (and says so) where there are fewer than two or the server's
+// threads may not be moved.
+class Nucleos {
+public:
+    Nucleos();
+    ~Nucleos();
+    Nucleos(const Nucleos&) = delete;
+    Nucleos& operator=(const Nucleos&) = delete;
+    void restaura();
+
+private:
+    int pidServidor_ = 0;
+    std::vector<std::pair<int, std::vector<int>>> antes_;  // each server thread and its cores before
+    std::vector<int> proprios_;                            // this process's cores before
 };
 
 // A connection of its own to the benchmark's database, straight through Connector/C, with the

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int quantos = argc > 1 ? std::atoi(argv[1]) : 2000;
     mrqtest::useDatabase();
+    const replay::Nucleos nucleos;
     mrqtest::execSql("insert into scfseq3 (seq_id_processo, seq_val_processo) values ('FG_001_NFE_S1', 1)");
 
     // Two sessions first: the host library keeps one connection per process, so the second

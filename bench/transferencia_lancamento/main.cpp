@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
     for (const QString& t : QString::fromLocal8Bit(argc > 2 ? argv[2] : "1,10,100,300").split(u','))
         if (t.toInt() > 0) tamanhos.push_back(t.toInt());
     mrqtest::useDatabase();
+    const replay::Nucleos nucleos;
     demo();
     const std::unique_ptr<TProdutos_Dig> tributada = linhaTributada();
     mrqservices::ServidorCentralSeq central;
