@@ -789,24 +789,34 @@ bool arquivoRemovido(const QFile& f) {
 // program folder changes or the file was taken away. A line goes to disk at once (readers see it),
 // but for the deferred ones: progress lines of a routine that runs many times a second wait in
 // memory for the next line written at once, a second, 64 KB or the end of the program.
-// Appends the line in Windows-1252: ASCII and Latin-1 (nearly every line) byte for byte in place,
-// anything else through the codec.
-void acrescentaWin1252(QByteArray& out, QStringView linha) {
-    const qsizetype n = linha.size();
-    const char16_t* t = linha.utf16();
+// Appends the line, given in pieces and ended by CR LF, in Windows-1252: ASCII and Latin-1 (nearly
+// every line) byte for byte into room taken once, anything else through the codec.
+void acrescentaWin1252(QByteArray& out, std::initializer_list<QStringView> partes) {
+    qsizetype total = 2;
+    for (QStringView parte : partes) total += parte.size();
     const qsizetype inicio = out.size();
-    out.resize(inicio + n);
+    out.resize(inicio + total);
     char* p = out.data() + inicio;
     // Checked and copied in one pass; taken back at the first character the codec must map.
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ch = t[i];
-        if (!(ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))) {
-            out.truncate(inicio);
-            out += Win1252::encode(linha.toString());
-            return;
+    for (QStringView parte : partes) {
+        const char16_t* t = parte.utf16();
+        const qsizetype n = parte.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t ch = t[i];
+            if (!(ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))) {
+                out.truncate(inicio);
+                QString linha;
+                for (QStringView x : partes) linha += x;
+                out += Win1252::encode(linha);
+                out += "\r\n";
+                return;
+            }
+            p[i] = static_cast<char>(ch);
         }
-        p[i] = static_cast<char>(ch);
+        p += n;
     }
+    p[0] = '\r';
+    p[1] = '\n';
 }
 
 class ArquivoLog {
@@ -816,13 +826,15 @@ public:
     // The line given in pieces, written one after the other.
     void escrever(std::initializer_list<QStringView> partes, bool adiar) {
         const QString& caminho = host().arquivoLog;
-        if (f_.fileName() != caminho) {  // the lines waiting belong to the file of the old folder
+        // The path is kept beside the file: asking the file for its name copies it.
+        if (caminho_.constData() != caminho.constData() && caminho_ != caminho) {
+            // The lines waiting belong to the file of the old folder.
             descarregar();
             f_.close();
             f_.setFileName(caminho);
+            caminho_ = caminho;
         }
-        for (QStringView parte : partes) acrescentaWin1252(pendente_, parte);
-        pendente_ += "\r\n";
+        acrescentaWin1252(pendente_, partes);
         const auto agora = std::chrono::steady_clock::now();
         if (adiar && pendente_.size() < 65536 &&
             (desde_ == std::chrono::steady_clock::time_point{} || agora - desde_ < std::chrono::seconds(1))) {
@@ -847,6 +859,7 @@ public:
 
 private:
     QFile f_;
+    QString caminho_;  // f_'s name
     QByteArray pendente_;
     std::chrono::steady_clock::time_point desde_{};  // of the oldest line waiting
 };
