@@ -122,8 +122,7 @@ struct Host {
         for (Canal& c : canais) c.liberar();
         if (conn) mysql_close(conn);
     }
-    std::string montagem;  // the statement being built with its values (montarSql)
-    std::vector<std::pair<std::size_t, std::size_t>> literaisEscritos;  // per value, in `montagem`
+    std::vector<std::pair<std::size_t, std::size_t>> literaisEscritos;  // per value, in the statement (montarSql)
     // The moulds of the last statements built (a posting's line sends a handful in turn).
     std::array<std::shared_ptr<Molde>, 16> recentes;
     std::size_t proximoRecente = 0;
@@ -319,21 +318,60 @@ QStringList consultaInterna(const QString& sql) {
     return out;
 }
 
+// A statement being written: its bytes go straight into the room of the text that is sent, grown
+// when a value needs more, so that nothing is copied once it is written.
+class Escrita {
+public:
+    explicit Escrita(qsizetype previsto) {
+        texto_.resize(previsto);
+        p_ = texto_.data();
+        fim_ = p_ + previsto;
+    }
+    // Room for n more bytes at the end: where they go. Moves the text when it grows.
+    char* reserva(std::size_t n) {
+        if (static_cast<std::size_t>(fim_ - p_) < n) cresce(n);
+        return p_;
+    }
+    // The end after bytes written at `reserva`.
+    void avanca(char* fim) { p_ = fim; }
+    void acrescenta(const char* s, std::size_t n) {
+        std::memcpy(reserva(n), s, n);
+        p_ += n;
+    }
+    void acrescenta(char c) { *reserva(1) = c, ++p_; }
+    // The n bytes already written from `inicio` again at the end.
+    void repete(std::size_t inicio, std::size_t n) {
+        reserva(n);
+        std::memcpy(p_, texto_.constData() + inicio, n);
+        p_ += n;
+    }
+    std::size_t tamanho() const { return static_cast<std::size_t>(p_ - texto_.constData()); }
+    QByteArray termina() {
+        texto_.resize(static_cast<qsizetype>(tamanho()));
+        return std::move(texto_);
+    }
+
+private:
+    [[gnu::noinline]] void cresce(std::size_t n) {
+        const std::size_t usado = tamanho();
+        texto_.resize(static_cast<qsizetype>(std::max<std::size_t>(usado * 2, usado + n + 64)));
+        p_ = texto_.data() + usado;
+        fim_ = texto_.data() + texto_.size();
+    }
+    QByteArray texto_;
+    char* p_;
+    char* fim_;
+};
+
 // Appends the text as a quoted literal, escaped by the client library for the connection.
-void citarEm(std::string& out, const QString& texto) {
+void citarEm(Escrita& out, const QString& texto) {
     // Text with nothing the client library would escape (the common code, time, name or message,
     // accented letters included) is copied as it is, Latin-1 letters in their two UTF-8 bytes.
-    // Written in one pass with room for two bytes a character; taken back at the first character
+    // Written in one pass into room for two bytes a character; taken back at the first character
     // that needs the client library.
-    // A short text goes through a buffer on the stack (no zero-filling of the statement's room).
     const qsizetype n0 = texto.size();
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
-    const std::size_t inicio = out.size();
-    char curto[2 * 120 + 2];
-    const bool cabe = n0 <= 120;
-    if (!cabe) out.resize(inicio + static_cast<std::size_t>(n0) * 2 + 2);
-    char* const base = cabe ? curto : out.data() + inicio;
-    char* p = base;
+    char* p = out.reserva(static_cast<std::size_t>(n0) * 2 + 2);
     *p++ = '\'';
     qsizetype i = 0;
     // ASCII the client library leaves alone: one look-up a character.
@@ -356,26 +394,23 @@ void citarEm(std::string& out, const QString& texto) {
     }
     if (i == n0) {
         *p++ = '\'';
-        if (cabe)
-            out.append(curto, static_cast<std::size_t>(p - curto));
-        else
-            out.resize(inicio + static_cast<std::size_t>(p - base));
+        out.avanca(p);
         return;
     }
+    // Nothing was kept of the pass: the whole text goes through the client library.
     MYSQL* c = conexao();
     const QByteArray in = texto.toUtf8();
-    out.resize(inicio + static_cast<std::size_t>(in.size()) * 2 + 2);
-    p = out.data() + inicio;
+    p = out.reserva(static_cast<std::size_t>(in.size()) * 2 + 3);
     *p++ = '\'';
-    const unsigned long n = mysql_real_escape_string(c, p, in.constData(), in.size());
+    const unsigned long n = mysql_real_escape_string(c, p, in.constData(), static_cast<unsigned long>(in.size()));
     p[n] = '\'';
-    out.resize(inicio + 2 + n);
+    out.avanca(p + n + 1);
 }
 
 QString citar(const QString& texto) {
-    std::string out;
+    Escrita out(texto.size() * 2 + 2);
     citarEm(out, texto);
-    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+    return QString::fromUtf8(out.termina());
 }
 
 // Plain integer or "." decimal (optionally with exponent) that can go into the text unquoted.
@@ -403,7 +438,7 @@ bool numerico(const QString& t, bool decimal) {
 
 // The common "dd/mm/yyyy" of a valid date written as 'yyyy-mm-dd' straight into the statement;
 // false (nothing written) for anything else.
-bool dataSimplesEm(std::string& out, const QString& valor) {
+bool dataSimplesEm(Escrita& out, const QString& valor) {
     if (valor.size() != 10 || valor[2] != u'/' || valor[5] != u'/') return false;
     const char16_t* u = reinterpret_cast<const char16_t*>(valor.constData());
     for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
@@ -416,7 +451,7 @@ bool dataSimplesEm(std::string& out, const QString& valor) {
     if (!QDate::isValid(num(6, 4), num(3, 2), num(0, 2))) return false;
     const char iso[] = {'\'',       char(u[6]), char(u[7]), char(u[8]), char(u[9]), '-',
                         char(u[3]), char(u[4]), '-',        char(u[0]), char(u[1]), '\''};
-    out.append(iso, sizeof iso);
+    out.acrescenta(iso, sizeof iso);
     return true;
 }
 
@@ -499,7 +534,7 @@ QString literalNumerico(const Valor& v, QByteArrayView nomeParametro) {
 // The common number (an optional "-", up to 18 digits, for a decimal one "." between digits)
 // copied straight into the statement; false (nothing written) for anything else, which the full
 // check then takes.
-bool numeroSimplesEm(std::string& out, const Valor& v) {
+bool numeroSimplesEm(Escrita& out, const Valor& v) {
     const qsizetype n = v.texto.size();
     if (n == 0 || n > 19) return false;
     const char16_t* u = reinterpret_cast<const char16_t*>(v.texto.constData());
@@ -514,46 +549,45 @@ bool numeroSimplesEm(std::string& out, const Valor& v) {
             return false;
     }
     if (digitos == 0 || digitos > 18 || ponto == i || ponto == n - 1) return false;
-    char texto[19];  // at most a sign and 18 digits, or 18 digits and the point
-    for (qsizetype k = 0; k < n; ++k) texto[k] = static_cast<char>(u[k]);
-    out.append(texto, static_cast<std::size_t>(n));
+    char* p = out.reserva(static_cast<std::size_t>(n));
+    for (qsizetype k = 0; k < n; ++k) p[k] = static_cast<char>(u[k]);
+    out.avanca(p + n);
     return true;
 }
 
+// Appends an ASCII text (a literal made as a text).
+void acrescentaAscii(Escrita& out, const QString& t) {
+    char* p = out.reserva(static_cast<std::size_t>(t.size()));
+    for (QChar ch : t) *p++ = static_cast<char>(ch.unicode());
+    out.avanca(p);
+}
+
 // Appends the value as an SQL literal.
-void literalEm(std::string& out, const Valor& v, QByteArrayView nome) {
+void literalEm(Escrita& out, const Valor& v, QByteArrayView nome) {
     if (v.casas >= 0) {
-        // Through a buffer on the stack: the statement's room is not zero-filled first.
-        char curto[64];
-        if (TextoDecimal::espaco(v.casas) <= sizeof curto) {
-            out.append(curto, static_cast<std::size_t>(escreveNumero(curto, v.numero, v.tipo, v.casas) - curto));
-            return;
-        }
-        std::string longo(TextoDecimal::espaco(v.casas), '\0');
-        out.append(longo.data(), static_cast<std::size_t>(escreveNumero(longo.data(), v.numero, v.tipo, v.casas) - longo.data()));
+        out.avanca(escreveNumero(out.reserva(TextoDecimal::espaco(v.casas)), v.numero, v.tipo, v.casas));
         return;
     }
     switch (v.tipo) {
         case SQL_NULO:
-            out += "NULL";
+            out.acrescenta("NULL", 4);
             return;
         case SQL_INTEIRO:
         case SQL_DECIMAL: {
             if (numeroSimplesEm(out, v)) return;
             // Digits, sign, point and exponent only (checked): copied as they are.
-            const QString t = literalNumerico(v, nome);
-            for (QChar ch : t) out += static_cast<char>(ch.unicode());
+            acrescentaAscii(out, literalNumerico(v, nome));
             return;
         }
         case SQL_DATA:
-            if (!dataSimplesEm(out, v.texto)) out += literalData(v.texto, false).toStdString();
+            if (!dataSimplesEm(out, v.texto)) acrescentaAscii(out, literalData(v.texto, false));
             return;
         case SQL_DATAHORA:
-            out += literalData(v.texto, true).toStdString();
+            acrescentaAscii(out, literalData(v.texto, true));
             return;
         case SQL_HORA:
             if (v.texto.trimmed().isEmpty())
-                out += "NULL";
+                out.acrescenta("NULL", 4);
             else
                 citarEm(out, v.texto.trimmed());
             return;
@@ -667,17 +701,16 @@ const Molde& moldeDe(const QString& sql) {
 // The statement as sent (UTF-8), the values in place of their placeholders.
 QByteArray montarSql(const Canal& c) {
     const Molde& m = moldeDe(c.sql);
-    // Built in a buffer kept between statements (its room stays), then copied once.
-    std::string& out = host().montagem;
-    out.clear();
+    // Written into the text that is sent, with room at once for the pieces and common values.
+    Escrita out(m.texto.size() + 24 * static_cast<qsizetype>(c.valores.size()) + 16);
     // A value named again ("on duplicate key update a = :a") copies the literal written the first
-    // time: where it starts in `out` and its length, kNenhum before it is written. Kept only for
-    // texts that name a value twice.
+    // time: where it starts and its length, kNenhum before it is written. Kept only for texts that
+    // name a value twice.
     constexpr std::size_t kNenhum = std::numeric_limits<std::size_t>::max();
     std::vector<std::pair<std::size_t, std::size_t>>& escritos = host().literaisEscritos;
     if (m.repete) escritos.assign(c.valores.size(), {kNenhum, 0});
     for (const Molde::Parte& p : m.partes) {
-        out.append(m.texto.constData() + p.inicio, static_cast<std::size_t>(p.fim - p.inicio));
+        out.acrescenta(m.texto.constData() + p.inicio, static_cast<std::size_t>(p.fim - p.inicio));
         if (p.valor < 0) break;
         if (p.valor >= static_cast<int>(c.valores.size()))
             throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(p.nome)), 0);
@@ -688,14 +721,14 @@ QByteArray montarSql(const Canal& c) {
         }
         auto& [inicio, tamanho] = escritos[static_cast<size_t>(p.valor)];
         if (inicio != kNenhum) {
-            out.append(out, inicio, tamanho);
+            out.repete(inicio, tamanho);
             continue;
         }
-        inicio = out.size();
+        inicio = out.tamanho();
         literalEm(out, v, p.nome);
-        tamanho = out.size() - inicio;
+        tamanho = out.tamanho() - inicio;
     }
-    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    return out.termina();
 }
 
 void tomarBuffer(Canal& c) {
