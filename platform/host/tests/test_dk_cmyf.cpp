@@ -97,6 +97,9 @@ TEST_F(HostDb, AValueNamedAgainIsWrittenAgainAsTheFirstTime) {
         {"empty text, empty date", "", "", 0, "||0"},
         {"long text", QString(300, u'x'), "31/12/1999", std::numeric_limits<std::int64_t>::max(),
          QString(300, u'x') + "|1999-12-31|9223372036854775807"},
+        // Escaped to twice its length, three times over: far beyond the room a statement starts with.
+        {"long text to escape", QString(250, u'\'') + "\\ç€", "29/02/2024", std::numeric_limits<std::int64_t>::min(),
+         QString(250, u'\'') + "\\ç€|2024-02-29|-9223372036854775808"},
     };
     for (const Caso& c : casos) {
         Envia_Parametro(sql, 1);
