@@ -1,6 +1,7 @@
 #include "framework/MapaLinha.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -50,12 +51,22 @@ const QString& nomeFixo(const char* nome) {
         std::string bytes;
         QString texto;
     };
+    // A few slots by address in front of the map: a row's names are found there without hashing.
+    struct Vaga {
+        const char* nome = nullptr;
+        const Nome* achado = nullptr;
+    };
     thread_local std::unordered_map<const char*, Nome> nomes;
+    thread_local std::array<Vaga, 256> vagas;
+    const auto endereco = reinterpret_cast<std::uintptr_t>(nome);
+    Vaga& vaga = vagas[(endereco ^ (endereco >> 8)) & 0xFF];
+    if (vaga.nome == nome && std::strcmp(vaga.achado->bytes.c_str(), nome) == 0) return vaga.achado->texto;
     auto it = nomes.find(nome);
     if (it == nomes.end())
         it = nomes.emplace(nome, Nome{nome, QString::fromLatin1(nome)}).first;
     else if (std::strcmp(it->second.bytes.c_str(), nome) != 0)
         it->second = Nome{nome, QString::fromLatin1(nome)};  // another text at the same address
+    vaga = {nome, &it->second};  // the map's elements stay where they are
     return it->second.texto;
 }
 

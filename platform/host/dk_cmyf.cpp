@@ -322,8 +322,7 @@ QStringList consultaInterna(const QString& sql) {
 // when a value needs more, so that nothing is copied once it is written.
 class Escrita {
 public:
-    explicit Escrita(qsizetype previsto) {
-        texto_.resize(previsto);
+    explicit Escrita(qsizetype previsto) : texto_(previsto, Qt::Uninitialized) {
         p_ = texto_.data();
         fim_ = p_ + previsto;
     }
