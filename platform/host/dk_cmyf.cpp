@@ -14,6 +14,10 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QRegularExpression>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -318,6 +322,32 @@ QStringList consultaInterna(const QString& sql) {
     return out;
 }
 
+// Copies the leading ASCII characters of u[0, n) as bytes to p, eight at a time while a whole
+// eight pass; `citando` also stops at what a quoted literal cannot take as it is (controls, DEL,
+// quotes, backslash). Answers how many it copied; the caller takes the rest one by one.
+inline qsizetype copiaAscii(const char16_t* u, qsizetype n, char* p, bool citando) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i naoAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        __m128i fora = _mm_and_si128(v, naoAscii);
+        if (citando) {
+            fora = _mm_or_si128(fora, _mm_cmplt_epi16(v, _mm_set1_epi16(0x20)));
+            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16(0x7F)));
+            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16('\'')));
+            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16('"')));
+            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(fora, _mm_setzero_si128())) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(v, v));
+    }
+#else
+    (void)u, (void)n, (void)p, (void)citando;
+#endif
+    return i;
+}
+
 // A statement being written: its bytes go straight into the room of the text that is sent, grown
 // when a value needs more, so that nothing is copied once it is written.
 class Escrita {
@@ -372,7 +402,8 @@ void citarEm(Escrita& out, const QString& texto) {
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
     char* p = out.reserva(static_cast<std::size_t>(n0) * 2 + 2);
     *p++ = '\'';
-    qsizetype i = 0;
+    qsizetype i = copiaAscii(u, n0, p, true);
+    p += i;
     // ASCII the client library leaves alone: one look-up a character.
     static constexpr auto kSimples = [] {
         std::array<bool, 128> t{};
@@ -833,7 +864,7 @@ void acrescentaWin1252(QByteArray& out, std::initializer_list<QStringView> parte
     for (QStringView parte : partes) {
         const char16_t* t = parte.utf16();
         const qsizetype n = parte.size();
-        for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype i = copiaAscii(t, n, p, false); i < n; ++i) {
             const char16_t ch = t[i];
             if (!(ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))) {
                 out.truncate(inicio);

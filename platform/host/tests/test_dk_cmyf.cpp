@@ -83,6 +83,25 @@ TEST_F(HostDb, NamesBindInOrderOfFirstAppearanceAndQuotedColonsAreText) {
     EXPECT_FALSE(Exec_SQL(1, EXEC_EOF));
 }
 
+// A text is copied eight characters at a time while nothing in them needs the client library's
+// escaping: a character that does, or one beyond ASCII, comes back as typed wherever it stands
+// among the eight, in texts shorter and longer than a block.
+TEST_F(HostDb, EachCharacterComesBackAsTypedWhereverItStandsInABlock) {
+    const char16_t especiais[] = {u'\'', u'"', u'\\', u'\n', 0x01, 0x7F, 0x80, 0x9F, u'ç', 0xFF, u'Ā', u'€', u':'};
+    for (const char16_t ch : especiais)
+        for (const int tamanho : {1, 7, 8, 9, 16, 17}) {
+            QString texto;
+            for (int posicao = 0; posicao < tamanho; ++posicao) {
+                texto = QString(tamanho, u'a');
+                texto[posicao] = QChar(ch);
+                Envia_Parametro("select :t as t", 1);
+                Instr_SQL(1, 1, SQL_TEXTO, texto);
+                Exec_SQL(1, EXEC_ABRIR);
+                ASSERT_EQ(Ret_Parametro(1, "t"), texto) << int(ch) << " at " << posicao << " of " << tamanho;
+            }
+        }
+}
+
 // A value named several times is written the same way each time, whatever its kind, among
 // values named once, and the next statement writes its own values afresh.
 TEST_F(HostDb, AValueNamedAgainIsWrittenAgainAsTheFirstTime) {
@@ -635,10 +654,14 @@ TEST(HostServices, ParametersRightsAndLog) {
     EXPECT_TRUE(processoDiferenciadoEstado(24));
 
     AddLogFile("linha de teste ç", "Classe", "Metodo");
+    // Past the first eight characters of a piece: Latin-1, then a Windows-1252 letter, then one
+    // the code page lacks.
+    AddLogFile("12345678ç12345678€12345678Ā fim", "Classe", "Metodo");
     QFile log(Host_ArquivoLog());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray linhas = log.readAll();
     EXPECT_TRUE(linhas.contains("[Classe.Metodo] linha de teste \xe7\r\n"));
+    EXPECT_TRUE(linhas.contains("[Classe.Metodo] 12345678\xe7" "12345678\x80" "12345678? fim\r\n"));
     // Each line starts with its local stamp "dd/mm/yyyy hh:nn:ss.zzz".
     const QByteArray ultima = linhas.trimmed().split('\n').last();
     EXPECT_TRUE(
