@@ -237,12 +237,9 @@ ColunaLinha nova(const QString& coluna, const QString& parametro, int tipo, cons
 }  // namespace
 
 ColunaLinha& Linha::novaColuna(const QString& coluna, const QString& parametro, int tipo) {
-    // Made in place: a row of a posting has a few dozen columns.
-    ColunaLinha& c = colunas_.emplace_back();
-    c.coluna = coluna;
-    c.parametro = parametro.isEmpty() ? coluna : parametro;
-    c.tipo = tipo;
-    return c;
+    // Made in place, its names copied as it is made (a copy costs less than an assignment): a
+    // row of a posting has a few dozen columns.
+    return colunas_.emplace_back(coluna, parametro.isEmpty() ? coluna : parametro, tipo);
 }
 
 Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, QString valor) {

@@ -364,7 +364,21 @@ public:
     // The end after bytes written at `reserva`.
     void avanca(char* fim) { p_ = fim; }
     void acrescenta(const char* s, std::size_t n) {
-        std::memcpy(reserva(n), s, n);
+        char* p = reserva(n);
+        // Most pieces between two values are a few bytes (", "): copied without a call.
+        if (n <= 16) {
+            if (n >= 8) {
+                std::memcpy(p, s, 8);
+                std::memcpy(p + n - 8, s + n - 8, 8);
+            } else if (n >= 4) {
+                std::memcpy(p, s, 4);
+                std::memcpy(p + n - 4, s + n - 4, 4);
+            } else {
+                for (std::size_t i = 0; i < n; ++i) p[i] = s[i];
+            }
+        } else {
+            std::memcpy(p, s, n);
+        }
         p_ += n;
     }
     void acrescenta(char c) { *reserva(1) = c, ++p_; }
