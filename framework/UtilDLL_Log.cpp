@@ -89,12 +89,17 @@ char16_t* digitos(char16_t* p, int v, int n) {
 
 // hhmmss, milliseconds (3 digits) and counter (3 digits).
 QString montaSequencia(const UtilDLL::MomentoLog& m, int contador) {
-    char16_t s[12];
-    char16_t* p = digitos(s, m.hora.hour(), 2);
-    p = digitos(p, m.hora.minute(), 2);
-    p = digitos(digitos(p, m.hora.second(), 2), m.milissegundos % 1000, 3);
-    digitos(p, contador, 3);
-    return QString(reinterpret_cast<const QChar*>(s), 12);
+    // The time taken apart once (each of its parts would be worked out from the whole again),
+    // written straight into the text.
+    const int segundos = m.hora.isValid() ? m.hora.msecsSinceStartOfDay() / 1000 : -1;
+    const int hora = segundos < 0 ? -1 : segundos / 3600;
+    const int minuto = segundos < 0 ? -1 : segundos / 60 % 60;
+    const int segundo = segundos < 0 ? -1 : segundos % 60;
+    QString s(12, Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(s.data());
+    p = digitos(digitos(digitos(p, hora, 2), minuto, 2), segundo, 2);
+    digitos(digitos(p, m.milissegundos % 1000, 3), contador, 3);
+    return s;
 }
 
 // The rows of a step share their date: its text is made once.
