@@ -194,7 +194,7 @@ void colunasItem(Linha& l, const TNI_ChaveItem& k) {
 
 template <typename E>
 Linha linhaRegular(const TabelaLcto<E>& t, const E& e) {
-    Linha l(MapaLinha::nomeFixo(t.tabela.nome));
+    Linha l(t.tabela.nomeTexto);
     colunasChave(l, e.Chave, t.participante);
     MapaLinha::acrescenta(l, t.tabela, e);
     return l;
