@@ -373,8 +373,11 @@ public:
             } else if (n >= 4) {
                 std::memcpy(p, s, 4);
                 std::memcpy(p + n - 4, s + n - 4, 4);
-            } else {
-                for (std::size_t i = 0; i < n; ++i) p[i] = s[i];
+            } else if (n >= 2) {
+                std::memcpy(p, s, 2);
+                std::memcpy(p + n - 2, s + n - 2, 2);
+            } else if (n == 1) {
+                p[0] = s[0];
             }
         } else {
             std::memcpy(p, s, n);
@@ -753,6 +756,13 @@ QByteArray montarSql(const Canal& c) {
     constexpr std::size_t kNenhum = std::numeric_limits<std::size_t>::max();
     std::vector<std::pair<std::size_t, std::size_t>>& escritos = host().literaisEscritos;
     if (m.repete) escritos.assign(c.valores.size(), {kNenhum, 0});
+    // Numbers, most of a posting's values, written here without the call for the other kinds.
+    const auto escreve = [&out](const Valor& v, QByteArrayView nome) {
+        if (v.casas >= 0)
+            out.avanca(escreveNumero(out.reserva(TextoDecimal::espaco(v.casas)), v.numero, v.tipo, v.casas));
+        else
+            literalEm(out, v, nome);
+    };
     for (const Molde::Parte& p : m.partes) {
         out.acrescenta(m.texto.constData() + p.inicio, static_cast<std::size_t>(p.fim - p.inicio));
         if (p.valor < 0) break;
@@ -760,7 +770,7 @@ QByteArray montarSql(const Canal& c) {
             throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(p.nome)), 0);
         const Valor& v = c.valores[static_cast<size_t>(p.valor)];
         if (!m.repete) {
-            literalEm(out, v, p.nome);
+            escreve(v, p.nome);
             continue;
         }
         auto& [inicio, tamanho] = escritos[static_cast<size_t>(p.valor)];
@@ -769,7 +779,7 @@ QByteArray montarSql(const Canal& c) {
             continue;
         }
         inicio = out.tamanho();
-        literalEm(out, v, p.nome);
+        escreve(v, p.nome);
         tamanho = out.tamanho() - inicio;
     }
     return out.termina();
@@ -1016,8 +1026,10 @@ void Envia_Parametro(const QString& texto, int primeiro) {
 namespace {
 // The channel's next value, made in place: a posting binds a few dozen per line.
 Valor& novoValor(int n, int primeiro, int tipo) {
-    Canal& c = canal(n);
-    if (primeiro == 1 || host().bufferLivre) tomarBuffer(c);
+    Host& h = host();
+    if (n < 1 || n > kCanais) canalInvalido(n);
+    Canal& c = h.canais[static_cast<std::size_t>(n - 1)];
+    if (primeiro == 1 || h.bufferLivre) tomarBuffer(c);
     Valor& v = c.valores.emplace_back();
     v.tipo = tipo;
     return v;
