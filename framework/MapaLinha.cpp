@@ -472,6 +472,7 @@ void Lote::insereOuAtualiza(Linha l) {
     if (marcas_.empty()) {
         marcas_.reserve(64);
         linhas_.reserve(4);
+        inicio_.reserve(4);
         chaves_.reserve(16);
     }
     inicio_.push_back(marcas_.size());
