@@ -785,7 +785,7 @@ QByteArray montarSql(const Canal& c) {
     return out.termina();
 }
 
-void tomarBuffer(Canal& c) {
+[[gnu::noinline]] void tomarBuffer(Canal& c) {
     Host& h = host();
     c.sql = h.buffer;
     c.valores.clear();
@@ -1024,8 +1024,9 @@ void Envia_Parametro(const QString& texto, int primeiro) {
 }
 
 namespace {
-// The channel's next value, made in place: a posting binds a few dozen per line.
-Valor& novoValor(int n, int primeiro, int tipo) {
+// The channel's next value, made in place: a posting binds a few dozen per line, so it is made
+// inside each bind call.
+[[gnu::always_inline]] inline Valor& novoValor(int n, int primeiro, int tipo) {
     Host& h = host();
     if (n < 1 || n > kCanais) canalInvalido(n);
     Canal& c = h.canais[static_cast<std::size_t>(n - 1)];
