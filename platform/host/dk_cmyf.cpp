@@ -1026,14 +1026,12 @@ void Envia_Parametro(const QString& texto, int primeiro) {
 namespace {
 // The channel's next value, made in place: a posting binds a few dozen per line, so it is made
 // inside each bind call.
-[[gnu::always_inline]] inline Valor& novoValor(int n, int primeiro, int tipo) {
+[[gnu::always_inline]] inline Valor& novoValor(int n, int primeiro, int tipo, const QString& texto = QString()) {
     Host& h = host();
     if (n < 1 || n > kCanais) canalInvalido(n);
     Canal& c = h.canais[static_cast<std::size_t>(n - 1)];
     if (primeiro == 1 || h.bufferLivre) tomarBuffer(c);
-    Valor& v = c.valores.emplace_back();
-    v.tipo = tipo;
-    return v;
+    return c.valores.emplace_back(tipo, texto);  // the text copied as it is made, not assigned after
 }
 }  // namespace
 
@@ -1044,7 +1042,7 @@ void Instr_SQL(int n, int primeiro, int tipo, const QString& valor) {
         c.valores.clear();
         return;
     }
-    novoValor(n, primeiro, tipo).texto = valor;
+    novoValor(n, primeiro, tipo, valor);
 }
 
 void Instr_SQLInteiro(int n, int primeiro, std::int64_t valor) {
