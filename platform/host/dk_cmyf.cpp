@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -98,6 +99,12 @@ struct Host {
     QHash<int, QString> parametros;  // set in memory, over the configuration file
     // Parameters read from the configuration file, kept: a posting asks for the same few per row.
     QHash<int, QString> lidos;
+    // The parameter in force by number (set in memory, else read), for the common low numbers:
+    // an audit row asks for four, found here without a hash look-up. Forgotten whenever a
+    // parameter is set or the configuration is read again.
+    static constexpr int kParametrosRapidos = 1024;
+    std::array<QString, kParametrosRapidos> efetivos;
+    std::bitset<kParametrosRapidos> temEfetivo;
     // The state switches read from the configuration file, kept likewise (one read per note).
     QHash<int, bool> estados;
     QString arquivoLog;  // the log file of the program folder
@@ -156,6 +163,7 @@ void garantirConfiguracao() {
     }
     h.cfg.load(QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.ini")));
     h.lidos.clear();
+    h.temEfetivo.reset();
     h.estados.clear();
     h.arquivoLog = QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.log"));
     h.configurado = true;
@@ -984,10 +992,13 @@ void Host_Finalizar() {
     desconectar();
     h.configurado = false;
     h.parametros.clear();
+    h.temEfetivo.reset();
 }
 
 void Host_SetParametro(int numero, const QString& valor) {
-    host().parametros[numero] = valor;
+    Host& h = host();
+    h.parametros[numero] = valor;
+    if (numero >= 0 && numero < Host::kParametrosRapidos) h.temEfetivo.reset(static_cast<std::size_t>(numero));
 }
 
 Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentador) {
@@ -1374,8 +1385,8 @@ bool isZarivovdoBancoDados() {
 
 // ---- host parameters and rights --------------------------------------------------------------
 
-QString Get_Parametrizacao(int numero) {
-    Host& h = host();
+namespace {
+QString parametroEmVigor(Host& h, int numero) {
     const auto it = h.parametros.constFind(numero);
     if (it != h.parametros.constEnd()) return *it;
     garantirConfiguracao();
@@ -1386,6 +1397,18 @@ QString Get_Parametrizacao(int numero) {
     if (v.isEmpty() && (numero == 89 || numero == 90)) v = h.cfg.value("Sessao", "Filial");
     h.lidos.insert(numero, v);
     return v;
+}
+}  // namespace
+
+QString Get_Parametrizacao(int numero) {
+    Host& h = host();
+    if (numero < 0 || numero >= Host::kParametrosRapidos) return parametroEmVigor(h, numero);
+    const auto k = static_cast<std::size_t>(numero);
+    if (!h.temEfetivo.test(k)) {
+        h.efetivos[k] = parametroEmVigor(h, numero);
+        h.temEfetivo.set(k);
+    }
+    return h.efetivos[k];
 }
 
 QString Get_ParametrizacaoPChar(int numero) {

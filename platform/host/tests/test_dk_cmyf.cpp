@@ -630,6 +630,15 @@ TEST(HostServices, ParametersRightsAndLog) {
     EXPECT_EQ(Get_Parametrizacao(998), "novo");
     Host_SetParametro(999, "x");
     EXPECT_EQ(Get_ParametrizacaoPChar(999), "x");
+    // A parameter set again after it was read answers the new value, below and beyond the numbers
+    // kept at hand.
+    for (const int numero : {998, 1023, 1024, 5000}) {
+        EXPECT_EQ(Get_Parametrizacao(numero), numero == 998 ? "novo" : "") << numero;
+        Host_SetParametro(numero, "um");
+        EXPECT_EQ(Get_Parametrizacao(numero), "um") << numero;
+        Host_SetParametro(numero, "dois");
+        EXPECT_EQ(Get_Parametrizacao(numero), "dois") << numero;
+    }
 
     TReg_Acesso a;
     Get_Acesso(a, 1, "tov498", 0);
