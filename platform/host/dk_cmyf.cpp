@@ -1307,20 +1307,28 @@ struct Sonda {
     QByteArray sql;
 };
 
-const Sonda& sondaDe(const QString& tabela, const QString& campo) {
-    static std::array<Sonda, 8> sondas;
+Sonda& sondaDe(const QString& tabela, const QString& campo) {
+    // Room for every probe a posting asks (about eight a note): more would be made again and
+    // again in turn.
+    static std::array<Sonda, 32> sondas;
     static std::size_t proxima = 0;
-    for (const Sonda& s : sondas)
+    for (Sonda& s : sondas)
         if (!s.chave.isEmpty() && s.tabela == tabela && s.campo == campo) return s;
     Sonda& s = sondas[proxima++ % sondas.size()];
     s.tabela = tabela;
     s.campo = campo;
     s.chave = tabela.toLower() + QLatin1Char('.') + campo.toLower();
-    s.sql = QStringLiteral("select 1 from information_schema.columns where table_schema = database() and "
-                           "table_name = %1 and column_name = %2")
-                .arg(citar(tabela), citar(campo))
-                .toUtf8();
+    s.sql.clear();  // made when first sent
     return s;
+}
+
+const QByteArray& sqlSonda(Sonda& s) {
+    if (s.sql.isEmpty())
+        s.sql = QStringLiteral("select 1 from information_schema.columns where table_schema = database() and "
+                               "table_name = %1 and column_name = %2")
+                    .arg(citar(s.tabela), citar(s.campo))
+                    .toUtf8();
+    return s.sql;
 }
 
 // Whether the internal statement answers any row.
@@ -1342,12 +1350,12 @@ bool temLinha(const QByteArray& sql) {
 bool isFieldExists(const QString& tabela, const QString& campo, int atualizar) {
     Host& h = host();
     conexao();
-    const Sonda& s = sondaDe(tabela, campo);
+    Sonda& s = sondaDe(tabela, campo);
     if (!atualizar) {
         const auto it = h.camposExistentes.constFind(s.chave);
         if (it != h.camposExistentes.constEnd()) return *it;
     }
-    const bool existe = temLinha(s.sql);
+    const bool existe = temLinha(sqlSonda(s));
     h.camposExistentes.insert(s.chave, existe);
     return existe;
 }
