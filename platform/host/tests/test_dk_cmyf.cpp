@@ -245,6 +245,19 @@ TEST_F(HostDb, NumbersBoundAsSuchAreWrittenAsTheirTexts) {
         {SQL_DECIMAL, kMax, 4, "922337203685477.5807"},
         {SQL_DECIMAL, kMin, 4, "-922337203685477.5808"},
         {SQL_DECIMAL, kMin, 2, "-922337203685477.58"},
+        // Digit counts either side of a pair, odd places, a rounding that carries into the whole
+        // part, and more places than the one pass writes.
+        {SQL_INTEIRO, 9, 0, "9"},
+        {SQL_INTEIRO, 10, 0, "10"},
+        {SQL_INTEIRO, 99, 0, "99"},
+        {SQL_INTEIRO, -100, 0, "-100"},
+        {SQL_INTEIRO, 1000000000, 0, "1000000000"},
+        {SQL_DECIMAL, 99995, 3, "10.000"},
+        {SQL_DECIMAL, -99995, 1, "-10.0"},
+        {SQL_DECIMAL, 95, 1, "0.0"},
+        {SQL_DECIMAL, 12345678, 1, "1234.6"},
+        {SQL_DECIMAL, 1234567, 20, "123.45670000000000000000"},
+        {SQL_DECIMAL, -1, 21, "-0.000100000000000000000"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
