@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/ConversaoEstrita.h"
@@ -66,7 +66,7 @@ const QString& nomeFixo(const char* nome) {
         it = nomes.emplace(nome, Nome{nome, QString::fromLatin1(nome)}).first;
     else if (std::strcmp(it->second.bytes.c_str(), nome) != 0)
         it->second = Nome{nome, QString::fromLatin1(nome)};  // another text at the same address
-    vaga = {nome, &it->second};  // the map's elements stay where they are
+    vaga = {nome, &it->second};                              // the map's elements stay where they are
     return it->second.texto;
 }
 

@@ -24,14 +24,14 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
-#include <cstdio>
-#include <cstring>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/codec/Win1252.h"
@@ -133,7 +133,8 @@ struct Host {
         for (Canal& c : canais) c.liberar();
         if (conn) mysql_close(conn);
     }
-    std::vector<std::pair<std::size_t, std::size_t>> literaisEscritos;  // per value, in the statement (montarSql)
+    std::vector<std::pair<std::size_t, std::size_t>>
+        literaisEscritos;  // per value, in the statement (montarSql)
     // The moulds of the last statements built (a posting's line sends a handful in turn).
     std::array<std::shared_ptr<Molde>, 16> recentes;
     std::size_t proximoRecente = 0;
@@ -457,7 +458,8 @@ void citarEm(Escrita& out, const QString& texto) {
     const QByteArray in = texto.toUtf8();
     p = out.reserva(static_cast<std::size_t>(in.size()) * 2 + 3);
     *p++ = '\'';
-    const unsigned long n = mysql_real_escape_string(c, p, in.constData(), static_cast<unsigned long>(in.size()));
+    const unsigned long n =
+        mysql_real_escape_string(c, p, in.constData(), static_cast<unsigned long>(in.size()));
     p[n] = '\'';
     out.avanca(p + n + 1);
 }
@@ -998,7 +1000,8 @@ void Host_Finalizar() {
 void Host_SetParametro(int numero, const QString& valor) {
     Host& h = host();
     h.parametros[numero] = valor;
-    if (numero >= 0 && numero < Host::kParametrosRapidos) h.temEfetivo.reset(static_cast<std::size_t>(numero));
+    if (numero >= 0 && numero < Host::kParametrosRapidos)
+        h.temEfetivo.reset(static_cast<std::size_t>(numero));
 }
 
 Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentador) {
@@ -1037,7 +1040,8 @@ void Envia_Parametro(const QString& texto, int primeiro) {
 namespace {
 // The channel's next value, made in place: a posting binds a few dozen per line, so it is made
 // inside each bind call.
-[[gnu::always_inline]] inline Valor& novoValor(int n, int primeiro, int tipo, const QString& texto = QString()) {
+[[gnu::always_inline]] inline Valor& novoValor(int n, int primeiro, int tipo,
+                                               const QString& texto = QString()) {
     Host& h = host();
     if (n < 1 || n > kCanais) canalInvalido(n);
     Canal& c = h.canais[static_cast<std::size_t>(n - 1)];
@@ -1324,8 +1328,9 @@ Sonda& sondaDe(const QString& tabela, const QString& campo) {
 
 const QByteArray& sqlSonda(Sonda& s) {
     if (s.sql.isEmpty())
-        s.sql = QStringLiteral("select 1 from information_schema.columns where table_schema = database() and "
-                               "table_name = %1 and column_name = %2")
+        s.sql = QStringLiteral(
+                    "select 1 from information_schema.columns where table_schema = database() and "
+                    "table_name = %1 and column_name = %2")
                     .arg(citar(s.tabela), citar(s.campo))
                     .toUtf8();
     return s.sql;

@@ -87,7 +87,8 @@ TEST_F(HostDb, NamesBindInOrderOfFirstAppearanceAndQuotedColonsAreText) {
 // escaping: a character that does, or one beyond ASCII, comes back as typed wherever it stands
 // among the eight, in texts shorter and longer than a block.
 TEST_F(HostDb, EachCharacterComesBackAsTypedWhereverItStandsInABlock) {
-    const char16_t especiais[] = {u'\'', u'"', u'\\', u'\n', 0x01, 0x7F, 0x80, 0x9F, u'ç', 0xFF, u'Ā', u'€', u':'};
+    const char16_t especiais[] = {u'\'', u'"', u'\\', u'\n', 0x01, 0x7F, 0x80,
+                                  0x9F,  u'ç', 0xFF,  u'Ā',  u'€', u':'};
     for (const char16_t ch : especiais)
         for (const int tamanho : {1, 7, 8, 9, 16, 17}) {
             QString texto;
@@ -117,7 +118,8 @@ TEST_F(HostDb, AValueNamedAgainIsWrittenAgainAsTheFirstTime) {
         {"long text", QString(300, u'x'), "31/12/1999", std::numeric_limits<std::int64_t>::max(),
          QString(300, u'x') + "|1999-12-31|9223372036854775807"},
         // Escaped to twice its length, three times over: far beyond the room a statement starts with.
-        {"long text to escape", QString(250, u'\'') + "\\ç€", "29/02/2024", std::numeric_limits<std::int64_t>::min(),
+        {"long text to escape", QString(250, u'\'') + "\\ç€", "29/02/2024",
+         std::numeric_limits<std::int64_t>::min(),
          QString(250, u'\'') + "\\ç€|2024-02-29|-9223372036854775808"},
     };
     for (const Caso& c : casos) {
@@ -683,7 +685,10 @@ TEST(HostServices, ParametersRightsAndLog) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray linhas = log.readAll();
     EXPECT_TRUE(linhas.contains("[Classe.Metodo] linha de teste \xe7\r\n"));
-    EXPECT_TRUE(linhas.contains("[Classe.Metodo] 12345678\xe7" "12345678\x80" "12345678? fim\r\n"));
+    EXPECT_TRUE(
+        linhas.contains("[Classe.Metodo] 12345678\xe7"
+                        "12345678\x80"
+                        "12345678? fim\r\n"));
     // Each line starts with its local stamp "dd/mm/yyyy hh:nn:ss.zzz".
     const QByteArray ultima = linhas.trimmed().split('\n').last();
     EXPECT_TRUE(
