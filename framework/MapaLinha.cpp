@@ -78,14 +78,19 @@ void Valores::add(int tipo, const QString& valor) {
 }
 
 void Valores::add(const ColunaLinha& c) {
-    if (c.longo)
+    if (c.longo) {
         longo(c.valor);
-    else if (c.casas < 0)
-        add(c.tipo, c.valor);
+        return;
+    }
+    // Straight to the host library: a row binds a few dozen.
+    const int primeiro = primeiro_ ? 1 : 0;
+    primeiro_ = false;
+    if (c.casas < 0)
+        Instr_SQL(canal_, primeiro, c.tipo, c.valor);
     else if (c.tipo == SQL_INTEIRO)
-        inteiro(c.numero);
+        Instr_SQLInteiro(canal_, primeiro, c.numero);
     else
-        decimal(Currency::fromRaw(c.numero), c.casas);
+        Instr_SQLDecimal(canal_, primeiro, c.numero, c.casas);
 }
 
 void Valores::inteiro(std::int64_t v) {
