@@ -1,10 +1,11 @@
 #include "framework/MapaLinha.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/ConversaoEstrita.h"
@@ -50,12 +51,22 @@ const QString& nomeFixo(const char* nome) {
         std::string bytes;
         QString texto;
     };
+    // A few slots by address in front of the map: a row's names are found there without hashing.
+    struct Vaga {
+        const char* nome = nullptr;
+        const Nome* achado = nullptr;
+    };
     thread_local std::unordered_map<const char*, Nome> nomes;
+    thread_local std::array<Vaga, 256> vagas;
+    const auto endereco = reinterpret_cast<std::uintptr_t>(nome);
+    Vaga& vaga = vagas[(endereco ^ (endereco >> 8)) & 0xFF];
+    if (vaga.nome == nome && std::strcmp(vaga.achado->bytes.c_str(), nome) == 0) return vaga.achado->texto;
     auto it = nomes.find(nome);
     if (it == nomes.end())
         it = nomes.emplace(nome, Nome{nome, QString::fromLatin1(nome)}).first;
     else if (std::strcmp(it->second.bytes.c_str(), nome) != 0)
         it->second = Nome{nome, QString::fromLatin1(nome)};  // another text at the same address
+    vaga = {nome, &it->second};                              // the map's elements stay where they are
     return it->second.texto;
 }
 
@@ -67,14 +78,19 @@ void Valores::add(int tipo, const QString& valor) {
 }
 
 void Valores::add(const ColunaLinha& c) {
-    if (c.longo)
+    if (c.longo) {
         longo(c.valor);
-    else if (c.casas < 0)
-        add(c.tipo, c.valor);
+        return;
+    }
+    // Straight to the host library: a row binds a few dozen.
+    const int primeiro = primeiro_ ? 1 : 0;
+    primeiro_ = false;
+    if (c.casas < 0)
+        Instr_SQL(canal_, primeiro, c.tipo, c.valor);
     else if (c.tipo == SQL_INTEIRO)
-        inteiro(c.numero);
+        Instr_SQLInteiro(canal_, primeiro, c.numero);
     else
-        decimal(Currency::fromRaw(c.numero), c.casas);
+        Instr_SQLDecimal(canal_, primeiro, c.numero, c.casas);
 }
 
 void Valores::inteiro(std::int64_t v) {
@@ -226,12 +242,9 @@ ColunaLinha nova(const QString& coluna, const QString& parametro, int tipo, cons
 }  // namespace
 
 ColunaLinha& Linha::novaColuna(const QString& coluna, const QString& parametro, int tipo) {
-    // Made in place: a row of a posting has a few dozen columns.
-    ColunaLinha& c = colunas_.emplace_back();
-    c.coluna = coluna;
-    c.parametro = parametro.isEmpty() ? coluna : parametro;
-    c.tipo = tipo;
-    return c;
+    // Made in place, its names copied as it is made (a copy costs less than an assignment): a
+    // row of a posting has a few dozen columns.
+    return colunas_.emplace_back(coluna, parametro.isEmpty() ? coluna : parametro, tipo);
 }
 
 Linha& Linha::valor(const QString& coluna, const QString& parametro, int tipo, QString valor) {
@@ -464,6 +477,7 @@ void Lote::insereOuAtualiza(Linha l) {
     if (marcas_.empty()) {
         marcas_.reserve(64);
         linhas_.reserve(4);
+        inicio_.reserve(4);
         chaves_.reserve(16);
     }
     inicio_.push_back(marcas_.size());

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -230,18 +231,32 @@ using Campo = std::variant<Currency E::*, std::uint8_t E::*, std::int16_t E::*, 
 
 template <typename E>
 struct Coluna {
+    Coluna(const char* coluna, const char* parametro, Forma forma, Campo<E> campo,
+           QString (*ajuste)(const QString&) = nullptr)
+        : coluna(coluna),
+          parametro(parametro),
+          forma(forma),
+          campo(campo),
+          ajuste(ajuste),
+          nomeColuna(QString::fromLatin1(coluna)),
+          nomeParametro(QString::fromLatin1(parametro)) {}
     const char* coluna;
     const char* parametro;  // without the colon
     Forma forma;
     Campo<E> campo;
     // Applied to a text before it is written (a cut, a filter); reads take the stored text.
     QString (*ajuste)(const QString&) = nullptr;
+    // The two names as texts, made with the column: every row written takes them.
+    QString nomeColuna, nomeParametro;
 };
 
 template <typename E>
 struct Tabela {
+    Tabela(const char* nome, std::vector<Coluna<E>> colunas)
+        : nome(nome), colunas(std::move(colunas)), nomeTexto(QString::fromLatin1(nome)) {}
     const char* nome;
     std::vector<Coluna<E>> colunas;
+    QString nomeTexto;  // `nome` as a text, made with the table
 };
 
 namespace detalhe {
@@ -258,8 +273,8 @@ QDate leData(int canal, const QString& coluna);
 // Adds the field of one column of the record to the row.
 template <typename E>
 void acrescenta(Linha& l, const Coluna<E>& c, const E& e) {
-    const QString& col = nomeFixo(c.coluna);
-    const QString& par = nomeFixo(c.parametro);
+    const QString& col = c.nomeColuna;
+    const QString& par = c.nomeParametro;
     std::visit(
         [&](auto membro) {
             const auto& x = e.*membro;
@@ -297,7 +312,7 @@ void acrescenta(Linha& l, const Tabela<E>& t, const E& e) {
 // The record as a row of its table.
 template <typename E>
 Linha linha(const Tabela<E>& t, const E& e) {
-    Linha l(nomeFixo(t.nome));
+    Linha l(t.nomeTexto);
     acrescenta(l, t, e);
     return l;
 }

@@ -13,9 +13,17 @@ QString TextoLongo(ParametroHost p) {
 }
 
 int Inteiro(ParametroHost p) {
-    // Read per audit row: trimmed as a view, without a copy.
+    // Read per audit row: trimmed as a view, without a copy; the common few plain digits are read
+    // here, anything else by the general conversion (0 when it is no number).
     const QString texto = Texto(p);
-    return QStringView(texto).trimmed().toInt();
+    const QStringView v = QStringView(texto).trimmed();
+    if (v.isEmpty() || v.size() > 9) return v.toInt();
+    int n = 0;
+    for (const QChar c : v) {
+        if (c < u'0' || c > u'9') return v.toInt();
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
 }
 
 bool Ligado(ParametroHost p) {

@@ -41,19 +41,26 @@ namespace {
 // in between: the audit rows of one posting (many a second) cost one reading, not one each.
 UtilDLL::MomentoLog relogioHost(int canal, int filialFisica) {
     using relogio = std::chrono::steady_clock;
-    static QDateTime lido;  // date and time of one reading (two could straddle midnight)
+    // The date and time of one reading (two could straddle midnight), kept apart: a date-time is
+    // costly to take apart on every row.
+    static QDate dataLida;
+    static qint64 msLidos = 0;
+    static bool lido = false;
     static relogio::time_point quando;
     static int filialLida = -1;
     const relogio::time_point agora = relogio::now();
-    if (!lido.isValid() || filialLida != filialFisica || agora - quando >= std::chrono::seconds(1)) {
-        lido = H_D_S(canal, filialFisica, 0);
+    if (!lido || filialLida != filialFisica || agora - quando >= std::chrono::seconds(1)) {
+        const QDateTime servidor = H_D_S(canal, filialFisica, 0);
+        lido = servidor.isValid();
+        dataLida = servidor.date();
+        msLidos = servidor.time().msecsSinceStartOfDay();
         quando = agora;
         filialLida = filialFisica;
     }
     // The server clock has whole seconds; the milliseconds are those passed since the reading.
     const qint64 passados = std::chrono::duration_cast<std::chrono::milliseconds>(agora - quando).count();
-    const qint64 doDia = lido.time().msecsSinceStartOfDay() + passados;
-    const QDate data = lido.date().addDays(doDia / 86400000);
+    const qint64 doDia = msLidos + passados;
+    const QDate data = doDia < 86400000 ? dataLida : dataLida.addDays(doDia / 86400000);
     const QTime hora = QTime::fromMSecsSinceStartOfDay(static_cast<int>(doDia % 86400000));
     return {data, QTime(hora.hour(), hora.minute(), hora.second()), hora.msec()};
 }
@@ -82,12 +89,17 @@ char16_t* digitos(char16_t* p, int v, int n) {
 
 // hhmmss, milliseconds (3 digits) and counter (3 digits).
 QString montaSequencia(const UtilDLL::MomentoLog& m, int contador) {
-    char16_t s[12];
-    char16_t* p = digitos(s, m.hora.hour(), 2);
-    p = digitos(p, m.hora.minute(), 2);
-    p = digitos(digitos(p, m.hora.second(), 2), m.milissegundos % 1000, 3);
-    digitos(p, contador, 3);
-    return QString(reinterpret_cast<const QChar*>(s), 12);
+    // The time taken apart once (each of its parts would be worked out from the whole again),
+    // written straight into the text.
+    const int segundos = m.hora.isValid() ? m.hora.msecsSinceStartOfDay() / 1000 : -1;
+    const int hora = segundos < 0 ? -1 : segundos / 3600;
+    const int minuto = segundos < 0 ? -1 : segundos / 60 % 60;
+    const int segundo = segundos < 0 ? -1 : segundos % 60;
+    QString s(12, Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(s.data());
+    p = digitos(digitos(digitos(p, hora, 2), minuto, 2), segundo, 2);
+    digitos(digitos(p, m.milissegundos % 1000, 3), contador, 3);
+    return s;
 }
 
 // The rows of a step share their date: its text is made once.

@@ -169,17 +169,19 @@ bool selecionaItem(int canal, QString& sql, const QString& texto, const K& k) {
 }
 
 // The key columns of an entry's row, in the key's order; the adjustment key adds its operator.
+// Names written as texts of static data: every row of every line takes them, without a look-up.
 template <typename K>
 void colunasChave(Linha& l, const K& k, const char* participante) {
-    l.inteiro("lct_fg", "fg", k.lct_fg)
-        .inteiro("lct_base_oper", "base_oper", k.lct_base_oper)
-        .inteiro("lct_tipo", "tipo", k.lct_tipo)
-        .inteiro("lct_nota", "nota", k.lct_nota)
-        .texto("lct_serie", "serie", k.lct_serie)
-        .inteiro("lct_seq", "seq", k.lct_seq)
-        .inteiro(participante, "codigo_participante", k.lct_codigo_participante);
+    l.inteiro(QStringLiteral("lct_fg"), QStringLiteral("fg"), k.lct_fg)
+        .inteiro(QStringLiteral("lct_base_oper"), QStringLiteral("base_oper"), k.lct_base_oper)
+        .inteiro(QStringLiteral("lct_tipo"), QStringLiteral("tipo"), k.lct_tipo)
+        .inteiro(QStringLiteral("lct_nota"), QStringLiteral("nota"), k.lct_nota)
+        .texto(QStringLiteral("lct_serie"), QStringLiteral("serie"), k.lct_serie)
+        .inteiro(QStringLiteral("lct_seq"), QStringLiteral("seq"), k.lct_seq)
+        .inteiro(MapaLinha::nomeFixo(participante), QStringLiteral("codigo_participante"),
+                 k.lct_codigo_participante);
     if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>)
-        l.inteiro("lct_operador", "operador", k.lct_operador);
+        l.inteiro(QStringLiteral("lct_operador"), QStringLiteral("operador"), k.lct_operador);
     l.chave();
 }
 
@@ -194,7 +196,7 @@ void colunasItem(Linha& l, const TNI_ChaveItem& k) {
 
 template <typename E>
 Linha linhaRegular(const TabelaLcto<E>& t, const E& e) {
-    Linha l(MapaLinha::nomeFixo(t.tabela.nome));
+    Linha l(t.tabela.nomeTexto);
     colunasChave(l, e.Chave, t.participante);
     MapaLinha::acrescenta(l, t.tabela, e);
     return l;

@@ -18,8 +18,20 @@ TEST(ParametrosHost, ValuesReadAsNumbersAndSwitches) {
         const char* valor;
         int inteiro;
         bool ligado;
-    } casos[] = {{"1", 1, true}, {" 1", 1, false},    {"1 ", 1, false}, {"0", 0, false},
-                 {"", 0, false}, {" 12 ", 12, false}, {"7a", 0, false}, {"-3", -3, false}};
+    } casos[] = {{"1", 1, true},
+                 {" 1", 1, false},
+                 {"1 ", 1, false},
+                 {"0", 0, false},
+                 {"", 0, false},
+                 {" 12 ", 12, false},
+                 {"7a", 0, false},
+                 {"-3", -3, false},
+                 {"007", 7, false},
+                 {"+5", 5, false},
+                 {"123456789", 123456789, false},
+                 {"2147483647", 2147483647, false},
+                 {"2147483648", 0, false},
+                 {"1 2", 0, false}};
     for (const auto& c : casos) {
         ParametrosHost::Definir(ParametroHost::SerieNaChave, c.valor);
         EXPECT_EQ(ParametrosHost::Texto(ParametroHost::SerieNaChave).toStdString(), c.valor);

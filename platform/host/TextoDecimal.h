@@ -14,6 +14,34 @@ constexpr std::size_t espaco(int casas) {
     return 28 + static_cast<std::size_t>(casas > 0 ? casas : 0);
 }
 
+namespace detalhe {
+// "00" to "99", each pair of digits at twice its value.
+inline constexpr char kPares[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+// 10 to the power of the index, as far as 64 bits go.
+inline constexpr std::uint64_t kPotencias10[] = {1ULL,
+                                                 10ULL,
+                                                 100ULL,
+                                                 1000ULL,
+                                                 10000ULL,
+                                                 100000ULL,
+                                                 1000000ULL,
+                                                 10000000ULL,
+                                                 100000000ULL,
+                                                 1000000000ULL,
+                                                 10000000000ULL,
+                                                 100000000000ULL,
+                                                 1000000000000ULL,
+                                                 10000000000000ULL,
+                                                 100000000000000ULL,
+                                                 1000000000000000ULL,
+                                                 10000000000000000ULL,
+                                                 100000000000000000ULL,
+                                                 1000000000000000000ULL,
+                                                 10000000000000000000ULL};
+}  // namespace detalhe
+
 // Writes at p the value, a count of ten-thousandths (`decimal` false: a plain integer, written
 // without places), with `casas` places: rounded half away from zero below four, zeros added above,
 // no sign on a value that rounds to zero; `grupo` (0: none) between the thousands. Returns the
@@ -27,37 +55,55 @@ C* escreve(C* p, std::int64_t numero, bool decimal, int casas, C separador = C('
     if (decimal) {
         decimais = 4;
         if (casas < 4) {
-            constexpr std::uint64_t kPotencias[] = {1, 10, 100, 1000, 10000};
-            const std::uint64_t d = kPotencias[4 - casas];
+            const std::uint64_t d = detalhe::kPotencias10[4 - casas];
             const std::uint64_t resto = m % d;
             m = m / d + (resto * 2 >= d ? 1 : 0);
             decimais = casas;
         }
     }
     if (grupo == C(0) && casas <= 20) {
-        // Without groups (a statement's numbers, most texts): written backwards in one pass into a
-        // buffer on the stack (a sign, 20 digits, the separator, 16 added zeros), then copied.
-        C texto[40];
-        C* const fim = texto + 40;
+        // Without groups (a statement's numbers, most texts): its length found first, then
+        // written from its end straight into place, the whole part two digits at a time.
+        using detalhe::kPotencias10;
+        const bool sinal = numero < 0 && m != 0;
+        std::uint64_t inteira = m, fracao = 0;
+        if (casas > 0) {
+            inteira = m / kPotencias10[decimais];
+            fracao = m % kPotencias10[decimais];
+        }
+        int digitos = 1;
+        while (digitos < 20 && inteira >= kPotencias10[digitos]) ++digitos;
+        C* const fim = p + (sinal ? 1 : 0) + digitos + (casas > 0 ? 1 + casas : 0);
         C* q = fim;
-        const bool nulo = m == 0;
         for (int i = 4; i < casas; ++i) *--q = C('0');
         if (casas > 0) {
-            for (int i = 0; i < decimais; ++i, m /= 10) *--q = C('0' + m % 10);
+            int i = 0;
+            for (; i + 2 <= decimais; i += 2, fracao /= 100) {
+                const std::size_t k = static_cast<std::size_t>(fracao % 100) * 2;
+                *--q = C(detalhe::kPares[k + 1]);
+                *--q = C(detalhe::kPares[k]);
+            }
+            if (i < decimais) *--q = C('0' + fracao % 10);
             *--q = separador;
         }
-        do {
-            *--q = C('0' + m % 10);
-            m /= 10;
-        } while (m != 0);
-        if (numero < 0 && !nulo) *--q = C('-');
-        while (q != fim) *p++ = *q++;
-        return p;
+        while (inteira >= 100) {
+            const std::size_t k = static_cast<std::size_t>(inteira % 100) * 2;
+            inteira /= 100;
+            *--q = C(detalhe::kPares[k + 1]);
+            *--q = C(detalhe::kPares[k]);
+        }
+        if (inteira >= 10) {
+            const std::size_t k = static_cast<std::size_t>(inteira) * 2;
+            *--q = C(detalhe::kPares[k + 1]);
+            *--q = C(detalhe::kPares[k]);
+        } else {
+            *--q = C('0' + inteira);
+        }
+        if (sinal) *--q = C('-');
+        return fim;
     }
     // The digits, least significant first, two at a time, at least one before the places.
-    constexpr char kPares[] =
-        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+    using detalhe::kPares;
     C digitos[24];
     int n = 0;
     while (m >= 100) {

@@ -14,19 +14,24 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QRegularExpression>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
-#include <cstdio>
-#include <cstring>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/codec/Win1252.h"
@@ -94,6 +99,12 @@ struct Host {
     QHash<int, QString> parametros;  // set in memory, over the configuration file
     // Parameters read from the configuration file, kept: a posting asks for the same few per row.
     QHash<int, QString> lidos;
+    // The parameter in force by number (set in memory, else read), for the common low numbers:
+    // an audit row asks for four, found here without a hash look-up. Forgotten whenever a
+    // parameter is set or the configuration is read again.
+    static constexpr int kParametrosRapidos = 1024;
+    std::array<QString, kParametrosRapidos> efetivos;
+    std::bitset<kParametrosRapidos> temEfetivo;
     // The state switches read from the configuration file, kept likewise (one read per note).
     QHash<int, bool> estados;
     QString arquivoLog;  // the log file of the program folder
@@ -122,8 +133,8 @@ struct Host {
         for (Canal& c : canais) c.liberar();
         if (conn) mysql_close(conn);
     }
-    std::string montagem;  // the statement being built with its values (montarSql)
-    std::vector<std::pair<std::size_t, std::size_t>> literaisEscritos;  // per value, in `montagem`
+    std::vector<std::pair<std::size_t, std::size_t>>
+        literaisEscritos;  // per value, in the statement (montarSql)
     // The moulds of the last statements built (a posting's line sends a handful in turn).
     std::array<std::shared_ptr<Molde>, 16> recentes;
     std::size_t proximoRecente = 0;
@@ -153,6 +164,7 @@ void garantirConfiguracao() {
     }
     h.cfg.load(QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.ini")));
     h.lidos.clear();
+    h.temEfetivo.reset();
     h.estados.clear();
     h.arquivoLog = QDir(h.pasta).filePath(QStringLiteral("dk_cmyf.log"));
     h.configurado = true;
@@ -319,23 +331,105 @@ QStringList consultaInterna(const QString& sql) {
     return out;
 }
 
+// Copies the leading ASCII characters of u[0, n) as bytes to p, eight at a time while a whole
+// eight pass; `citando` also stops at what a quoted literal cannot take as it is (controls, DEL,
+// quotes, backslash). Answers how many it copied; the caller takes the rest one by one.
+inline qsizetype copiaAscii(const char16_t* u, qsizetype n, char* p, bool citando) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i naoAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+        __m128i fora = _mm_and_si128(v, naoAscii);
+        if (citando) {
+            fora = _mm_or_si128(fora, _mm_cmplt_epi16(v, _mm_set1_epi16(0x20)));
+            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16(0x7F)));
+            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16('\'')));
+            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16('"')));
+            fora = _mm_or_si128(fora, _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(fora, _mm_setzero_si128())) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(v, v));
+    }
+#else
+    (void)u, (void)n, (void)p, (void)citando;
+#endif
+    return i;
+}
+
+// A statement being written: its bytes go straight into the room of the text that is sent, grown
+// when a value needs more, so that nothing is copied once it is written.
+class Escrita {
+public:
+    explicit Escrita(qsizetype previsto) : texto_(previsto, Qt::Uninitialized) {
+        p_ = texto_.data();
+        fim_ = p_ + previsto;
+    }
+    // Room for n more bytes at the end: where they go. Moves the text when it grows.
+    char* reserva(std::size_t n) {
+        if (static_cast<std::size_t>(fim_ - p_) < n) cresce(n);
+        return p_;
+    }
+    // The end after bytes written at `reserva`.
+    void avanca(char* fim) { p_ = fim; }
+    void acrescenta(const char* s, std::size_t n) {
+        char* p = reserva(n);
+        // Most pieces between two values are a few bytes (", "): copied without a call.
+        if (n <= 16) {
+            if (n >= 8) {
+                std::memcpy(p, s, 8);
+                std::memcpy(p + n - 8, s + n - 8, 8);
+            } else if (n >= 4) {
+                std::memcpy(p, s, 4);
+                std::memcpy(p + n - 4, s + n - 4, 4);
+            } else if (n >= 2) {
+                std::memcpy(p, s, 2);
+                std::memcpy(p + n - 2, s + n - 2, 2);
+            } else if (n == 1) {
+                p[0] = s[0];
+            }
+        } else {
+            std::memcpy(p, s, n);
+        }
+        p_ += n;
+    }
+    void acrescenta(char c) { *reserva(1) = c, ++p_; }
+    // The n bytes already written from `inicio` again at the end.
+    void repete(std::size_t inicio, std::size_t n) {
+        reserva(n);
+        std::memcpy(p_, texto_.constData() + inicio, n);
+        p_ += n;
+    }
+    std::size_t tamanho() const { return static_cast<std::size_t>(p_ - texto_.constData()); }
+    QByteArray termina() {
+        texto_.resize(static_cast<qsizetype>(tamanho()));
+        return std::move(texto_);
+    }
+
+private:
+    [[gnu::noinline]] void cresce(std::size_t n) {
+        const std::size_t usado = tamanho();
+        texto_.resize(static_cast<qsizetype>(std::max<std::size_t>(usado * 2, usado + n + 64)));
+        p_ = texto_.data() + usado;
+        fim_ = texto_.data() + texto_.size();
+    }
+    QByteArray texto_;
+    char* p_;
+    char* fim_;
+};
+
 // Appends the text as a quoted literal, escaped by the client library for the connection.
-void citarEm(std::string& out, const QString& texto) {
+void citarEm(Escrita& out, const QString& texto) {
     // Text with nothing the client library would escape (the common code, time, name or message,
     // accented letters included) is copied as it is, Latin-1 letters in their two UTF-8 bytes.
-    // Written in one pass with room for two bytes a character; taken back at the first character
+    // Written in one pass into room for two bytes a character; taken back at the first character
     // that needs the client library.
-    // A short text goes through a buffer on the stack (no zero-filling of the statement's room).
     const qsizetype n0 = texto.size();
     const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
-    const std::size_t inicio = out.size();
-    char curto[2 * 120 + 2];
-    const bool cabe = n0 <= 120;
-    if (!cabe) out.resize(inicio + static_cast<std::size_t>(n0) * 2 + 2);
-    char* const base = cabe ? curto : out.data() + inicio;
-    char* p = base;
+    char* p = out.reserva(static_cast<std::size_t>(n0) * 2 + 2);
     *p++ = '\'';
-    qsizetype i = 0;
+    qsizetype i = copiaAscii(u, n0, p, true);
+    p += i;
     // ASCII the client library leaves alone: one look-up a character.
     static constexpr auto kSimples = [] {
         std::array<bool, 128> t{};
@@ -356,26 +450,24 @@ void citarEm(std::string& out, const QString& texto) {
     }
     if (i == n0) {
         *p++ = '\'';
-        if (cabe)
-            out.append(curto, static_cast<std::size_t>(p - curto));
-        else
-            out.resize(inicio + static_cast<std::size_t>(p - base));
+        out.avanca(p);
         return;
     }
+    // Nothing was kept of the pass: the whole text goes through the client library.
     MYSQL* c = conexao();
     const QByteArray in = texto.toUtf8();
-    out.resize(inicio + static_cast<std::size_t>(in.size()) * 2 + 2);
-    p = out.data() + inicio;
+    p = out.reserva(static_cast<std::size_t>(in.size()) * 2 + 3);
     *p++ = '\'';
-    const unsigned long n = mysql_real_escape_string(c, p, in.constData(), in.size());
+    const unsigned long n =
+        mysql_real_escape_string(c, p, in.constData(), static_cast<unsigned long>(in.size()));
     p[n] = '\'';
-    out.resize(inicio + 2 + n);
+    out.avanca(p + n + 1);
 }
 
 QString citar(const QString& texto) {
-    std::string out;
+    Escrita out(texto.size() * 2 + 2);
     citarEm(out, texto);
-    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+    return QString::fromUtf8(out.termina());
 }
 
 // Plain integer or "." decimal (optionally with exponent) that can go into the text unquoted.
@@ -403,7 +495,7 @@ bool numerico(const QString& t, bool decimal) {
 
 // The common "dd/mm/yyyy" of a valid date written as 'yyyy-mm-dd' straight into the statement;
 // false (nothing written) for anything else.
-bool dataSimplesEm(std::string& out, const QString& valor) {
+bool dataSimplesEm(Escrita& out, const QString& valor) {
     if (valor.size() != 10 || valor[2] != u'/' || valor[5] != u'/') return false;
     const char16_t* u = reinterpret_cast<const char16_t*>(valor.constData());
     for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
@@ -416,7 +508,7 @@ bool dataSimplesEm(std::string& out, const QString& valor) {
     if (!QDate::isValid(num(6, 4), num(3, 2), num(0, 2))) return false;
     const char iso[] = {'\'',       char(u[6]), char(u[7]), char(u[8]), char(u[9]), '-',
                         char(u[3]), char(u[4]), '-',        char(u[0]), char(u[1]), '\''};
-    out.append(iso, sizeof iso);
+    out.acrescenta(iso, sizeof iso);
     return true;
 }
 
@@ -499,7 +591,7 @@ QString literalNumerico(const Valor& v, QByteArrayView nomeParametro) {
 // The common number (an optional "-", up to 18 digits, for a decimal one "." between digits)
 // copied straight into the statement; false (nothing written) for anything else, which the full
 // check then takes.
-bool numeroSimplesEm(std::string& out, const Valor& v) {
+bool numeroSimplesEm(Escrita& out, const Valor& v) {
     const qsizetype n = v.texto.size();
     if (n == 0 || n > 19) return false;
     const char16_t* u = reinterpret_cast<const char16_t*>(v.texto.constData());
@@ -514,46 +606,45 @@ bool numeroSimplesEm(std::string& out, const Valor& v) {
             return false;
     }
     if (digitos == 0 || digitos > 18 || ponto == i || ponto == n - 1) return false;
-    char texto[19];  // at most a sign and 18 digits, or 18 digits and the point
-    for (qsizetype k = 0; k < n; ++k) texto[k] = static_cast<char>(u[k]);
-    out.append(texto, static_cast<std::size_t>(n));
+    char* p = out.reserva(static_cast<std::size_t>(n));
+    for (qsizetype k = 0; k < n; ++k) p[k] = static_cast<char>(u[k]);
+    out.avanca(p + n);
     return true;
 }
 
+// Appends an ASCII text (a literal made as a text).
+void acrescentaAscii(Escrita& out, const QString& t) {
+    char* p = out.reserva(static_cast<std::size_t>(t.size()));
+    for (QChar ch : t) *p++ = static_cast<char>(ch.unicode());
+    out.avanca(p);
+}
+
 // Appends the value as an SQL literal.
-void literalEm(std::string& out, const Valor& v, QByteArrayView nome) {
+void literalEm(Escrita& out, const Valor& v, QByteArrayView nome) {
     if (v.casas >= 0) {
-        // Through a buffer on the stack: the statement's room is not zero-filled first.
-        char curto[64];
-        if (TextoDecimal::espaco(v.casas) <= sizeof curto) {
-            out.append(curto, static_cast<std::size_t>(escreveNumero(curto, v.numero, v.tipo, v.casas) - curto));
-            return;
-        }
-        std::string longo(TextoDecimal::espaco(v.casas), '\0');
-        out.append(longo.data(), static_cast<std::size_t>(escreveNumero(longo.data(), v.numero, v.tipo, v.casas) - longo.data()));
+        out.avanca(escreveNumero(out.reserva(TextoDecimal::espaco(v.casas)), v.numero, v.tipo, v.casas));
         return;
     }
     switch (v.tipo) {
         case SQL_NULO:
-            out += "NULL";
+            out.acrescenta("NULL", 4);
             return;
         case SQL_INTEIRO:
         case SQL_DECIMAL: {
             if (numeroSimplesEm(out, v)) return;
             // Digits, sign, point and exponent only (checked): copied as they are.
-            const QString t = literalNumerico(v, nome);
-            for (QChar ch : t) out += static_cast<char>(ch.unicode());
+            acrescentaAscii(out, literalNumerico(v, nome));
             return;
         }
         case SQL_DATA:
-            if (!dataSimplesEm(out, v.texto)) out += literalData(v.texto, false).toStdString();
+            if (!dataSimplesEm(out, v.texto)) acrescentaAscii(out, literalData(v.texto, false));
             return;
         case SQL_DATAHORA:
-            out += literalData(v.texto, true).toStdString();
+            acrescentaAscii(out, literalData(v.texto, true));
             return;
         case SQL_HORA:
             if (v.texto.trimmed().isEmpty())
-                out += "NULL";
+                out.acrescenta("NULL", 4);
             else
                 citarEm(out, v.texto.trimmed());
             return;
@@ -667,38 +758,44 @@ const Molde& moldeDe(const QString& sql) {
 // The statement as sent (UTF-8), the values in place of their placeholders.
 QByteArray montarSql(const Canal& c) {
     const Molde& m = moldeDe(c.sql);
-    // Built in a buffer kept between statements (its room stays), then copied once.
-    std::string& out = host().montagem;
-    out.clear();
+    // Written into the text that is sent, with room at once for the pieces and common values.
+    Escrita out(m.texto.size() + 24 * static_cast<qsizetype>(c.valores.size()) + 16);
     // A value named again ("on duplicate key update a = :a") copies the literal written the first
-    // time: where it starts in `out` and its length, kNenhum before it is written. Kept only for
-    // texts that name a value twice.
+    // time: where it starts and its length, kNenhum before it is written. Kept only for texts that
+    // name a value twice.
     constexpr std::size_t kNenhum = std::numeric_limits<std::size_t>::max();
     std::vector<std::pair<std::size_t, std::size_t>>& escritos = host().literaisEscritos;
     if (m.repete) escritos.assign(c.valores.size(), {kNenhum, 0});
+    // Numbers, most of a posting's values, written here without the call for the other kinds.
+    const auto escreve = [&out](const Valor& v, QByteArrayView nome) {
+        if (v.casas >= 0)
+            out.avanca(escreveNumero(out.reserva(TextoDecimal::espaco(v.casas)), v.numero, v.tipo, v.casas));
+        else
+            literalEm(out, v, nome);
+    };
     for (const Molde::Parte& p : m.partes) {
-        out.append(m.texto.constData() + p.inicio, static_cast<std::size_t>(p.fim - p.inicio));
+        out.acrescenta(m.texto.constData() + p.inicio, static_cast<std::size_t>(p.fim - p.inicio));
         if (p.valor < 0) break;
         if (p.valor >= static_cast<int>(c.valores.size()))
             throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(p.nome)), 0);
         const Valor& v = c.valores[static_cast<size_t>(p.valor)];
         if (!m.repete) {
-            literalEm(out, v, p.nome);
+            escreve(v, p.nome);
             continue;
         }
         auto& [inicio, tamanho] = escritos[static_cast<size_t>(p.valor)];
         if (inicio != kNenhum) {
-            out.append(out, inicio, tamanho);
+            out.repete(inicio, tamanho);
             continue;
         }
-        inicio = out.size();
-        literalEm(out, v, p.nome);
-        tamanho = out.size() - inicio;
+        inicio = out.tamanho();
+        escreve(v, p.nome);
+        tamanho = out.tamanho() - inicio;
     }
-    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    return out.termina();
 }
 
-void tomarBuffer(Canal& c) {
+[[gnu::noinline]] void tomarBuffer(Canal& c) {
     Host& h = host();
     c.sql = h.buffer;
     c.valores.clear();
@@ -789,24 +886,34 @@ bool arquivoRemovido(const QFile& f) {
 // program folder changes or the file was taken away. A line goes to disk at once (readers see it),
 // but for the deferred ones: progress lines of a routine that runs many times a second wait in
 // memory for the next line written at once, a second, 64 KB or the end of the program.
-// Appends the line in Windows-1252: ASCII and Latin-1 (nearly every line) byte for byte in place,
-// anything else through the codec.
-void acrescentaWin1252(QByteArray& out, QStringView linha) {
-    const qsizetype n = linha.size();
-    const char16_t* t = linha.utf16();
+// Appends the line, given in pieces and ended by CR LF, in Windows-1252: ASCII and Latin-1 (nearly
+// every line) byte for byte into room taken once, anything else through the codec.
+void acrescentaWin1252(QByteArray& out, std::initializer_list<QStringView> partes) {
+    qsizetype total = 2;
+    for (QStringView parte : partes) total += parte.size();
     const qsizetype inicio = out.size();
-    out.resize(inicio + n);
+    out.resize(inicio + total);
     char* p = out.data() + inicio;
     // Checked and copied in one pass; taken back at the first character the codec must map.
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ch = t[i];
-        if (!(ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))) {
-            out.truncate(inicio);
-            out += Win1252::encode(linha.toString());
-            return;
+    for (QStringView parte : partes) {
+        const char16_t* t = parte.utf16();
+        const qsizetype n = parte.size();
+        for (qsizetype i = copiaAscii(t, n, p, false); i < n; ++i) {
+            const char16_t ch = t[i];
+            if (!(ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))) {
+                out.truncate(inicio);
+                QString linha;
+                for (QStringView x : partes) linha += x;
+                out += Win1252::encode(linha);
+                out += "\r\n";
+                return;
+            }
+            p[i] = static_cast<char>(ch);
         }
-        p[i] = static_cast<char>(ch);
+        p += n;
     }
+    p[0] = '\r';
+    p[1] = '\n';
 }
 
 class ArquivoLog {
@@ -816,13 +923,15 @@ public:
     // The line given in pieces, written one after the other.
     void escrever(std::initializer_list<QStringView> partes, bool adiar) {
         const QString& caminho = host().arquivoLog;
-        if (f_.fileName() != caminho) {  // the lines waiting belong to the file of the old folder
+        // The path is kept beside the file: asking the file for its name copies it.
+        if (caminho_.constData() != caminho.constData() && caminho_ != caminho) {
+            // The lines waiting belong to the file of the old folder.
             descarregar();
             f_.close();
             f_.setFileName(caminho);
+            caminho_ = caminho;
         }
-        for (QStringView parte : partes) acrescentaWin1252(pendente_, parte);
-        pendente_ += "\r\n";
+        acrescentaWin1252(pendente_, partes);
         const auto agora = std::chrono::steady_clock::now();
         if (adiar && pendente_.size() < 65536 &&
             (desde_ == std::chrono::steady_clock::time_point{} || agora - desde_ < std::chrono::seconds(1))) {
@@ -847,6 +956,7 @@ public:
 
 private:
     QFile f_;
+    QString caminho_;  // f_'s name
     QByteArray pendente_;
     std::chrono::steady_clock::time_point desde_{};  // of the oldest line waiting
 };
@@ -884,10 +994,14 @@ void Host_Finalizar() {
     desconectar();
     h.configurado = false;
     h.parametros.clear();
+    h.temEfetivo.reset();
 }
 
 void Host_SetParametro(int numero, const QString& valor) {
-    host().parametros[numero] = valor;
+    Host& h = host();
+    h.parametros[numero] = valor;
+    if (numero >= 0 && numero < Host::kParametrosRapidos)
+        h.temEfetivo.reset(static_cast<std::size_t>(numero));
 }
 
 Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentador) {
@@ -924,13 +1038,15 @@ void Envia_Parametro(const QString& texto, int primeiro) {
 }
 
 namespace {
-// The channel's next value, made in place: a posting binds a few dozen per line.
-Valor& novoValor(int n, int primeiro, int tipo) {
-    Canal& c = canal(n);
-    if (primeiro == 1 || host().bufferLivre) tomarBuffer(c);
-    Valor& v = c.valores.emplace_back();
-    v.tipo = tipo;
-    return v;
+// The channel's next value, made in place: a posting binds a few dozen per line, so it is made
+// inside each bind call.
+[[gnu::always_inline]] inline Valor& novoValor(int n, int primeiro, int tipo,
+                                               const QString& texto = QString()) {
+    Host& h = host();
+    if (n < 1 || n > kCanais) canalInvalido(n);
+    Canal& c = h.canais[static_cast<std::size_t>(n - 1)];
+    if (primeiro == 1 || h.bufferLivre) tomarBuffer(c);
+    return c.valores.emplace_back(tipo, texto);  // the text copied as it is made, not assigned after
 }
 }  // namespace
 
@@ -941,7 +1057,7 @@ void Instr_SQL(int n, int primeiro, int tipo, const QString& valor) {
         c.valores.clear();
         return;
     }
-    novoValor(n, primeiro, tipo).texto = valor;
+    novoValor(n, primeiro, tipo, valor);
 }
 
 void Instr_SQLInteiro(int n, int primeiro, std::int64_t valor) {
@@ -1195,20 +1311,29 @@ struct Sonda {
     QByteArray sql;
 };
 
-const Sonda& sondaDe(const QString& tabela, const QString& campo) {
-    static std::array<Sonda, 8> sondas;
+Sonda& sondaDe(const QString& tabela, const QString& campo) {
+    // Room for every probe a posting asks (about eight a note): more would be made again and
+    // again in turn.
+    static std::array<Sonda, 32> sondas;
     static std::size_t proxima = 0;
-    for (const Sonda& s : sondas)
+    for (Sonda& s : sondas)
         if (!s.chave.isEmpty() && s.tabela == tabela && s.campo == campo) return s;
     Sonda& s = sondas[proxima++ % sondas.size()];
     s.tabela = tabela;
     s.campo = campo;
     s.chave = tabela.toLower() + QLatin1Char('.') + campo.toLower();
-    s.sql = QStringLiteral("select 1 from information_schema.columns where table_schema = database() and "
-                           "table_name = %1 and column_name = %2")
-                .arg(citar(tabela), citar(campo))
-                .toUtf8();
+    s.sql.clear();  // made when first sent
     return s;
+}
+
+const QByteArray& sqlSonda(Sonda& s) {
+    if (s.sql.isEmpty())
+        s.sql = QStringLiteral(
+                    "select 1 from information_schema.columns where table_schema = database() and "
+                    "table_name = %1 and column_name = %2")
+                    .arg(citar(s.tabela), citar(s.campo))
+                    .toUtf8();
+    return s.sql;
 }
 
 // Whether the internal statement answers any row.
@@ -1230,12 +1355,12 @@ bool temLinha(const QByteArray& sql) {
 bool isFieldExists(const QString& tabela, const QString& campo, int atualizar) {
     Host& h = host();
     conexao();
-    const Sonda& s = sondaDe(tabela, campo);
+    Sonda& s = sondaDe(tabela, campo);
     if (!atualizar) {
         const auto it = h.camposExistentes.constFind(s.chave);
         if (it != h.camposExistentes.constEnd()) return *it;
     }
-    const bool existe = temLinha(s.sql);
+    const bool existe = temLinha(sqlSonda(s));
     h.camposExistentes.insert(s.chave, existe);
     return existe;
 }
@@ -1273,8 +1398,8 @@ bool isZarivovdoBancoDados() {
 
 // ---- host parameters and rights --------------------------------------------------------------
 
-QString Get_Parametrizacao(int numero) {
-    Host& h = host();
+namespace {
+QString parametroEmVigor(Host& h, int numero) {
     const auto it = h.parametros.constFind(numero);
     if (it != h.parametros.constEnd()) return *it;
     garantirConfiguracao();
@@ -1285,6 +1410,18 @@ QString Get_Parametrizacao(int numero) {
     if (v.isEmpty() && (numero == 89 || numero == 90)) v = h.cfg.value("Sessao", "Filial");
     h.lidos.insert(numero, v);
     return v;
+}
+}  // namespace
+
+QString Get_Parametrizacao(int numero) {
+    Host& h = host();
+    if (numero < 0 || numero >= Host::kParametrosRapidos) return parametroEmVigor(h, numero);
+    const auto k = static_cast<std::size_t>(numero);
+    if (!h.temEfetivo.test(k)) {
+        h.efetivos[k] = parametroEmVigor(h, numero);
+        h.temEfetivo.set(k);
+    }
+    return h.efetivos[k];
 }
 
 QString Get_ParametrizacaoPChar(int numero) {

@@ -83,6 +83,26 @@ TEST_F(HostDb, NamesBindInOrderOfFirstAppearanceAndQuotedColonsAreText) {
     EXPECT_FALSE(Exec_SQL(1, EXEC_EOF));
 }
 
+// A text is copied eight characters at a time while nothing in them needs the client library's
+// escaping: a character that does, or one beyond ASCII, comes back as typed wherever it stands
+// among the eight, in texts shorter and longer than a block.
+TEST_F(HostDb, EachCharacterComesBackAsTypedWhereverItStandsInABlock) {
+    const char16_t especiais[] = {u'\'', u'"', u'\\', u'\n', 0x01, 0x7F, 0x80,
+                                  0x9F,  u'ç', 0xFF,  u'Ā',  u'€', u':'};
+    for (const char16_t ch : especiais)
+        for (const int tamanho : {1, 7, 8, 9, 16, 17}) {
+            QString texto;
+            for (int posicao = 0; posicao < tamanho; ++posicao) {
+                texto = QString(tamanho, u'a');
+                texto[posicao] = QChar(ch);
+                Envia_Parametro("select :t as t", 1);
+                Instr_SQL(1, 1, SQL_TEXTO, texto);
+                Exec_SQL(1, EXEC_ABRIR);
+                ASSERT_EQ(Ret_Parametro(1, "t"), texto) << int(ch) << " at " << posicao << " of " << tamanho;
+            }
+        }
+}
+
 // A value named several times is written the same way each time, whatever its kind, among
 // values named once, and the next statement writes its own values afresh.
 TEST_F(HostDb, AValueNamedAgainIsWrittenAgainAsTheFirstTime) {
@@ -97,6 +117,10 @@ TEST_F(HostDb, AValueNamedAgainIsWrittenAgainAsTheFirstTime) {
         {"empty text, empty date", "", "", 0, "||0"},
         {"long text", QString(300, u'x'), "31/12/1999", std::numeric_limits<std::int64_t>::max(),
          QString(300, u'x') + "|1999-12-31|9223372036854775807"},
+        // Escaped to twice its length, three times over: far beyond the room a statement starts with.
+        {"long text to escape", QString(250, u'\'') + "\\ç€", "29/02/2024",
+         std::numeric_limits<std::int64_t>::min(),
+         QString(250, u'\'') + "\\ç€|2024-02-29|-9223372036854775808"},
     };
     for (const Caso& c : casos) {
         Envia_Parametro(sql, 1);
@@ -223,6 +247,19 @@ TEST_F(HostDb, NumbersBoundAsSuchAreWrittenAsTheirTexts) {
         {SQL_DECIMAL, kMax, 4, "922337203685477.5807"},
         {SQL_DECIMAL, kMin, 4, "-922337203685477.5808"},
         {SQL_DECIMAL, kMin, 2, "-922337203685477.58"},
+        // Digit counts either side of a pair, odd places, a rounding that carries into the whole
+        // part, and more places than the one pass writes.
+        {SQL_INTEIRO, 9, 0, "9"},
+        {SQL_INTEIRO, 10, 0, "10"},
+        {SQL_INTEIRO, 99, 0, "99"},
+        {SQL_INTEIRO, -100, 0, "-100"},
+        {SQL_INTEIRO, 1000000000, 0, "1000000000"},
+        {SQL_DECIMAL, 99995, 3, "10.000"},
+        {SQL_DECIMAL, -99995, 1, "-10.0"},
+        {SQL_DECIMAL, 95, 1, "0.0"},
+        {SQL_DECIMAL, 12345678, 1, "1234.6"},
+        {SQL_DECIMAL, 1234567, 20, "123.45670000000000000000"},
+        {SQL_DECIMAL, -1, 21, "-0.000100000000000000000"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -608,6 +645,15 @@ TEST(HostServices, ParametersRightsAndLog) {
     EXPECT_EQ(Get_Parametrizacao(998), "novo");
     Host_SetParametro(999, "x");
     EXPECT_EQ(Get_ParametrizacaoPChar(999), "x");
+    // A parameter set again after it was read answers the new value, below and beyond the numbers
+    // kept at hand.
+    for (const int numero : {998, 1023, 1024, 5000}) {
+        EXPECT_EQ(Get_Parametrizacao(numero), numero == 998 ? "novo" : "") << numero;
+        Host_SetParametro(numero, "um");
+        EXPECT_EQ(Get_Parametrizacao(numero), "um") << numero;
+        Host_SetParametro(numero, "dois");
+        EXPECT_EQ(Get_Parametrizacao(numero), "dois") << numero;
+    }
 
     TReg_Acesso a;
     Get_Acesso(a, 1, "tov498", 0);
@@ -632,10 +678,17 @@ TEST(HostServices, ParametersRightsAndLog) {
     EXPECT_TRUE(processoDiferenciadoEstado(24));
 
     AddLogFile("linha de teste ç", "Classe", "Metodo");
+    // Past the first eight characters of a piece: Latin-1, then a Windows-1252 letter, then one
+    // the code page lacks.
+    AddLogFile("12345678ç12345678€12345678Ā fim", "Classe", "Metodo");
     QFile log(Host_ArquivoLog());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray linhas = log.readAll();
     EXPECT_TRUE(linhas.contains("[Classe.Metodo] linha de teste \xe7\r\n"));
+    EXPECT_TRUE(
+        linhas.contains("[Classe.Metodo] 12345678\xe7"
+                        "12345678\x80"
+                        "12345678? fim\r\n"));
     // Each line starts with its local stamp "dd/mm/yyyy hh:nn:ss.zzz".
     const QByteArray ultima = linhas.trimmed().split('\n').last();
     EXPECT_TRUE(
