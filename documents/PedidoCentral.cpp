@@ -19,10 +19,10 @@ QString MensagemTrava(qint64 nota, const QString& filial) {
 }
 
 QString Interpreta(const QString& resposta, const char* livre, const char* existe,
-                   const QString& mensagemExiste, const char* trava, qint64 nota) {
+                   const std::function<QString()>& mensagemExiste, const char* trava, qint64 nota) {
     const QString r = resposta.trimmed();
     if (r == QLatin1String(livre)) return QString();
-    if (r == QLatin1String(existe)) return mensagemExiste;
+    if (r == QLatin1String(existe)) return mensagemExiste();
     if (r.startsWith(QLatin1String(trava))) return MensagemTrava(nota, r.section(QLatin1Char(':'), 1));
     if (r.isEmpty())
         return QStringLiteral("(WEB): O servidor central não respondeu à verificação do lançamento %1.")

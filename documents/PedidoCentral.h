@@ -4,6 +4,7 @@
 // others.
 
 #include <QString>
+#include <functional>
 
 #include "framework/UtilDLL_SeqWEB.h"
 
@@ -20,10 +21,11 @@ QString Enviar(const Campos& campos, const QString& metodo);
 // replication advice.
 QString MensagemTrava(qint64 nota, const QString& filial);
 
-// Reads the reply of a number check: `livre` gives "", `existe` gives `mensagemExiste`, a reply
+// Reads the reply of a number check: `livre` gives "", `existe` gives `mensagemExiste()` (made
+// only then: most checks find the number free), a reply
 // beginning with `trava` gives the lock message naming the branch after the first ":", an empty
 // reply a refusal (it must never let a number through), any other reply itself.
 QString Interpreta(const QString& resposta, const char* livre, const char* existe,
-                   const QString& mensagemExiste, const char* trava, qint64 nota);
+                   const std::function<QString()>& mensagemExiste, const char* trava, qint64 nota);
 
 }  // namespace PedidoCentral

@@ -180,12 +180,14 @@ QString TClass_Compra::GetTravaNota_byWEB(const TReg_ChaveCompra& chave) {
         const QString resposta = PedidoCentral::Enviar(campos, QStringLiteral("GetTravaNota_byWEB"));
         return PedidoCentral::Interpreta(
             resposta, "NF_OK", "NF_EXIST",
-            QStringLiteral("Registro ja localizado no servidor central(WEB). Filial "
-                           "%1 nota %2 serie %3 fornecedor %4")
-                .arg(chave.FG)
-                .arg(chave.Nota)
-                .arg(chave.Serie)
-                .arg(chave.Fornecedor),
+            [&] {
+                return QStringLiteral("Registro ja localizado no servidor central(WEB). Filial "
+                                      "%1 nota %2 serie %3 fornecedor %4")
+                    .arg(chave.FG)
+                    .arg(chave.Nota)
+                    .arg(chave.Serie)
+                    .arg(chave.Fornecedor);
+            },
             "NF_LOCK", chave.Nota);
     });
 }

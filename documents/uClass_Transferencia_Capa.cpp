@@ -1,6 +1,8 @@
 // Transfer notes: counters, header validation and posting with the central-server check, and the
 // header read back. Nothing here begins or ends a transaction: the caller's transaction holds the
 // counter rows and undoes everything on failure.
+#include <algorithm>
+
 #include "documents/LinhaNota.h"
 #include "documents/PedidoCentral.h"
 #include "documents/uClass_Compra.h"
@@ -155,10 +157,34 @@ void TClass_Transferencia::Valida_InformacaoCapa(const TReg_ESTLCT1t& capa, QStr
         status.clear();
 }
 
+namespace {
+
+// Appends `v` as QString::number writes it, padded on the left with '0' to `largura` as
+// rightJustified pads (never cut): the central keys and queries are made without temporaries.
+void acrescentaNumeroCentral(QString& texto, qint64 v, int largura = 0) {
+    constexpr int kMaximo = 32;
+    char16_t buffer[kMaximo];
+    char16_t* p = buffer + kMaximo;
+    quint64 m = v < 0 ? static_cast<quint64>(-(v + 1)) + 1 : static_cast<quint64>(v);
+    do {
+        *--p = static_cast<char16_t>(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (v < 0) *--p = u'-';
+    const char16_t* inicio = buffer + kMaximo - std::min(largura, kMaximo);
+    while (p > inicio) *--p = u'0';
+    texto.append(reinterpret_cast<const QChar*>(p), buffer + kMaximo - p);
+}
+
+}  // namespace
+
 QString TClass_Transferencia::Get_ChaveWEB(const TReg_ChaveTransf& chave) const {
-    QString texto = QStringLiteral("TRN") + QString::number(chave.FG).rightJustified(4, QLatin1Char('0')) +
-                    QString::number(chave.Nota).rightJustified(10, QLatin1Char('0')) +
-                    QString::number(Get_NumTipo(chave.Tipo)).rightJustified(2, QLatin1Char('0'));
+    QString texto;
+    texto.reserve(24 + (serieNaChave_ ? chave.Serie.size() + 3 : 0));
+    texto += QLatin1String("TRN");
+    acrescentaNumeroCentral(texto, chave.FG, 4);
+    acrescentaNumeroCentral(texto, chave.Nota, 10);
+    acrescentaNumeroCentral(texto, Get_NumTipo(chave.Tipo), 2);
     if (serieNaChave_) texto += chave.Serie.leftJustified(3, QLatin1Char(' '));
     return texto;
 }
@@ -174,11 +200,14 @@ QString TClass_Transferencia::FindNotaEmBranco_byWEB(const TReg_ChaveTransf& cha
         default:
             break;
     }
-    QString consulta =
-        QStringLiteral("select lct_fg from estlct1t where lct_fg=%1 and lct_nota=%2 and lct_tipo=%3")
-            .arg(chave.FG)
-            .arg(chave.Nota)
-            .arg(Get_NumTipo(chave.Tipo));
+    QString consulta;
+    consulta.reserve(112 + (serieNaChave_ ? 2 * chave.Serie.size() : 0));
+    consulta += QLatin1String("select lct_fg from estlct1t where lct_fg=");
+    acrescentaNumeroCentral(consulta, chave.FG);
+    consulta += QLatin1String(" and lct_nota=");
+    acrescentaNumeroCentral(consulta, chave.Nota);
+    consulta += QLatin1String(" and lct_tipo=");
+    acrescentaNumeroCentral(consulta, Get_NumTipo(chave.Tipo));
     if (serieNaChave_) {
         // The server runs this text: a quote or backslash in the series must stay inside the literal.
         QString serie = chave.Serie;
@@ -198,9 +227,11 @@ QString TClass_Transferencia::FindNotaEmBranco_byWEB(const TReg_ChaveTransf& cha
     const QString resposta = PedidoCentral::Enviar(campos, QStringLiteral("FindNotaEmBranco_byWEB"));
     return PedidoCentral::Interpreta(
         resposta, "REC_N_EXIST", "REC_FOUND",
-        QStringLiteral("Registro ja localizado no servidor central(WEB). Filial %1 nota %2")
-            .arg(chave.FG)
-            .arg(chave.Nota),
+        [&] {
+            return QStringLiteral("Registro ja localizado no servidor central(WEB). Filial %1 nota %2")
+                .arg(chave.FG)
+                .arg(chave.Nota);
+        },
         "REC_LOCK:", chave.Nota);
 }
 

@@ -429,6 +429,39 @@ TEST_F(TransferenciaLancamento, SeriesGoesIntoTheCheckAndTheKey) {
     EXPECT_EQ(mrqtest::queryValue("select lct_serie from estlct1t"), "1\"");
 }
 
+// The key pads each number with zeros to its width and never cuts one that is wider.
+TEST_F(TransferenciaLancamento, CentralKeyPadsNumbersWithoutCuttingThem) {
+    const struct {
+        std::int32_t fg, nota;
+        T tipo;
+        const char* chave;
+    } casos[] = {
+        {7, 1501, T::Transferencia, "TRN0007000000150101"},
+        {1, 1, T::Transferencia, "TRN0001000000000101"},
+        {12345, 2147483647, T::Transferencia, "TRN12345214748364701"},
+        {9999, 999999999, T::Transferencia, "TRN9999099999999901"},
+        {0, 0, T::Transferencia, "TRN0000000000000001"},
+        {-3, -42, T::Transferencia, "TRN00-30000000-4201"},
+    };
+    TClass_Transferencia t(1);
+    for (const auto& k : casos) {
+        TReg_ChaveTransf chave;
+        chave.FG = k.fg;
+        chave.Nota = k.nota;
+        chave.Tipo = k.tipo;
+        EXPECT_EQ(t.Get_ChaveWEB(chave), k.chave) << k.fg << " " << k.nota;
+    }
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, "1");
+    TClass_Transferencia comSerie(1);
+    TReg_ChaveTransf chave;
+    chave.FG = 7;
+    chave.Nota = 1501;
+    chave.Serie = "AB";
+    EXPECT_EQ(comSerie.Get_ChaveWEB(chave), "TRN0007000000150101AB ");
+    chave.Serie = "ABCD";
+    EXPECT_EQ(comSerie.Get_ChaveWEB(chave), "TRN0007000000150101ABCD");
+}
+
 // ---- header posted and read back ----------------------------------------------------------------
 
 TEST_F(TransferenciaLancamento, HeaderIsPostedAndReadBackEqual) {
