@@ -87,17 +87,28 @@ QString TClass_SeqWEB::Get_EnderecoServidor(QString& servidor, int& porta, QStri
 
 QString TClass_SeqWEB::Enviar(const QString& endpoint, const TCamposSeqWEB& campos,
                               int timeoutSegundos) const {
-    QString servidor, diretorio;
-    int porta = 0;
-    const QString status = Get_EnderecoServidor(servidor, porta, diretorio);
-    if (!status.isEmpty())
-        return QStringLiteral("Não foi possível recuperar o endereço do servidor: ") + status;
+    // The address is taken apart again only when its parameter changed: every note posts here.
+    struct Endereco {
+        bool lido = false;
+        QString texto, status, servidor, porta, diretorio;
+    };
+    thread_local Endereco e;
+    const QString texto = ParametrosHost::Texto(ParametroHost::EnderecoServidorCentral);
+    if (!e.lido || e.texto != texto) {
+        int porta = 0;
+        e.status = Extrai_URL(texto, e.servidor, e.diretorio, porta);
+        e.porta = QString::number(porta);
+        // A directory typed without its closing "/" would glue the endpoint to its last name.
+        if (!e.diretorio.endsWith(QLatin1Char('/'))) e.diretorio += QLatin1Char('/');
+        e.texto = texto;
+        e.lido = true;
+    }
+    if (!e.status.isEmpty())
+        return QStringLiteral("Não foi possível recuperar o endereço do servidor: ") + e.status;
     bool primeiro = true;
     for (const auto& [nome, valor] : campos) {
         AddParametroToPost(nome, valor.left(kTamanhoTexto), primeiro ? 1 : 0);
         primeiro = false;
     }
-    // A directory typed without its closing "/" would glue the endpoint to its last name.
-    if (!diretorio.endsWith(QLatin1Char('/'))) diretorio += QLatin1Char('/');
-    return Envia_Str(servidor, QString::number(porta), diretorio + endpoint, timeoutSegundos);
+    return Envia_Str(e.servidor, e.porta, e.diretorio + endpoint, timeoutSegundos);
 }

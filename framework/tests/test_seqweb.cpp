@@ -109,6 +109,26 @@ TEST_F(SeqWEB, DiretorioSemBarraETextosLongos) {
     EXPECT_EQ(req.campo("parametro1"), QString(255, QLatin1Char('9')));
 }
 
+// The address taken apart once is kept only while its parameter stays the same.
+TEST_F(SeqWEB, EnderecoMudadoValeNoPostSeguinte) {
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(porta_);
+    const QString enderecos[] = {base + "/seq/", base + "/central/seq", QString(), base + "/seq/"};
+    const char* caminhos[] = {"/seq/get_ids.php", "/central/seq/get_ids.php", nullptr, "/seq/get_ids.php"};
+    qsizetype chegaram = 0;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral, enderecos[i]);
+        TRetornoSeqWEB r;
+        ExecPHP_GetSeqWEB(pedido(19), 90, r);
+        if (!caminhos[i]) {
+            EXPECT_TRUE(r.Retorno.startsWith(QStringLiteral("Não foi possível recuperar o endereço")));
+            continue;
+        }
+        ASSERT_EQ(servidor_->requisicoes().size(), ++chegaram);
+        EXPECT_EQ(servidor_->requisicoes().last().caminho, caminhos[i]);
+    }
+}
+
 TEST_F(SeqWEB, FalhasViramTextoDaResposta) {
     const QString get = QStringLiteral("Erro em ExecPHP_GetSeqWEB: ");
     const QString set = QStringLiteral("Erro em ExecPHP_SetSeqWEB: ");
