@@ -272,8 +272,20 @@ Linha& Linha::inteiro(const char* coluna, const char* parametro, std::int64_t v)
     return numero(nomeFixo(coluna), nomeFixo(parametro), SQL_INTEIRO, v, 0);
 }
 
+Linha& Linha::inteiro(const char* coluna, const char* parametro, const QString& v) {
+    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_INTEIRO, v);
+}
+
 Linha& Linha::texto(const char* coluna, const char* parametro, const QString& v) {
     return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_TEXTO, v);
+}
+
+Linha& Linha::data(const char* coluna, const char* parametro, const QDate& v) {
+    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_DATA, DateUtil::textoData(v));
+}
+
+Linha& Linha::data(const char* coluna, const char* parametro, const QString& v) {
+    return valor(nomeFixo(coluna), nomeFixo(parametro), SQL_DATA, v);
 }
 
 Linha& Linha::decimal(const char* coluna, const char* parametro, Currency v, int casas) {

@@ -105,8 +105,11 @@ public:
     Linha& longo(const QString& coluna, const QString& parametro, const QString& valor);
     // The same with names given as literals: their texts are made once (nomeFixo).
     Linha& inteiro(const char* coluna, const char* parametro, std::int64_t valor);
+    Linha& inteiro(const char* coluna, const char* parametro, const QString& valor);
     Linha& texto(const char* coluna, const char* parametro, const QString& valor);
     Linha& decimal(const char* coluna, const char* parametro, Currency valor, int casas = 2);
+    Linha& data(const char* coluna, const char* parametro, const QDate& valor);
+    Linha& data(const char* coluna, const char* parametro, const QString& valor);
     Linha& decimal(const QString& coluna, const QString& parametro, Currency valor, int casas = 2);
     // A decimal already written as text ("." for decimals).
     Linha& decimal(const QString& coluna, const QString& parametro, const QString& valor);

@@ -305,6 +305,15 @@ TEST_F(MapaLinhaTest, NullDatesAndNullValuesAreNullEmptyTextsAreEmpty) {
 
     EXPECT_EQ(coluna("concat_ws('|', mt_data is null, mt_texto is null, mt_texto = '')"), "1|0|1");
     EXPECT_EQ(coluna("concat_ws('|', mt_data is null, mt_texto is null)", 2), "1|1");
+    // The same with the names given as literals.
+    Linha(QStringLiteral("mapa_teste"))
+        .inteiro("mt_id", "", 3)
+        .data("mt_data", "", QDate())
+        .inteiro("mt_pequeno", "", QStringLiteral("42"))
+        .insere(kCanal);
+    Linha(QStringLiteral("mapa_teste")).inteiro("mt_id", "", 4).data("mt_data", "d", QDate(2024, 2, 29)).insere(kCanal);
+    EXPECT_EQ(coluna("concat_ws('|', mt_data is null, mt_pequeno)", 3), "1|42");
+    EXPECT_EQ(coluna("mt_data", 4), "2024-02-29");
     const auto lido = le(1);
     ASSERT_TRUE(lido);
     EXPECT_FALSE(lido->data.isValid());
