@@ -181,8 +181,9 @@ QString TClass_Compra::GetTravaNota_byWEB(const TReg_ChaveCompra& chave) {
         return PedidoCentral::Interpreta(
             resposta, "NF_OK", "NF_EXIST",
             [&] {
-                return QStringLiteral("Registro ja localizado no servidor central(WEB). Filial "
-                                      "%1 nota %2 serie %3 fornecedor %4")
+                return QStringLiteral(
+                           "Registro ja localizado no servidor central(WEB). Filial "
+                           "%1 nota %2 serie %3 fornecedor %4")
                     .arg(chave.FG)
                     .arg(chave.Nota)
                     .arg(chave.Serie)

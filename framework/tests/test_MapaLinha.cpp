@@ -311,7 +311,10 @@ TEST_F(MapaLinhaTest, NullDatesAndNullValuesAreNullEmptyTextsAreEmpty) {
         .data("mt_data", "", QDate())
         .inteiro("mt_pequeno", "", QStringLiteral("42"))
         .insere(kCanal);
-    Linha(QStringLiteral("mapa_teste")).inteiro("mt_id", "", 4).data("mt_data", "d", QDate(2024, 2, 29)).insere(kCanal);
+    Linha(QStringLiteral("mapa_teste"))
+        .inteiro("mt_id", "", 4)
+        .data("mt_data", "d", QDate(2024, 2, 29))
+        .insere(kCanal);
     EXPECT_EQ(coluna("concat_ws('|', mt_data is null, mt_pequeno)", 3), "1|42");
     EXPECT_EQ(coluna("mt_data", 4), "2024-02-29");
     const auto lido = le(1);
