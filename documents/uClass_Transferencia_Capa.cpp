@@ -160,8 +160,9 @@ void TClass_Transferencia::Valida_InformacaoCapa(const TReg_ESTLCT1t& capa, QStr
 namespace {
 
 // Appends `v` as QString::number writes it, padded on the left with '0' to `largura` as
-// rightJustified pads (never cut): the central keys and queries are made without temporaries.
-void acrescentaNumeroCentral(QString& texto, qint64 v, int largura = 0) {
+// rightJustified pads (never cut): the central check's key and query and the pendency's keys are
+// made without temporaries.
+void acrescentaNumeroCapa(QString& texto, qint64 v, int largura = 0) {
     constexpr int kMaximo = 32;
     char16_t buffer[kMaximo];
     char16_t* p = buffer + kMaximo;
@@ -182,9 +183,9 @@ QString TClass_Transferencia::Get_ChaveWEB(const TReg_ChaveTransf& chave) const 
     QString texto;
     texto.reserve(24 + (serieNaChave_ ? chave.Serie.size() + 3 : 0));
     texto += QLatin1String("TRN");
-    acrescentaNumeroCentral(texto, chave.FG, 4);
-    acrescentaNumeroCentral(texto, chave.Nota, 10);
-    acrescentaNumeroCentral(texto, Get_NumTipo(chave.Tipo), 2);
+    acrescentaNumeroCapa(texto, chave.FG, 4);
+    acrescentaNumeroCapa(texto, chave.Nota, 10);
+    acrescentaNumeroCapa(texto, Get_NumTipo(chave.Tipo), 2);
     if (serieNaChave_) texto += chave.Serie.leftJustified(3, QLatin1Char(' '));
     return texto;
 }
@@ -203,11 +204,11 @@ QString TClass_Transferencia::FindNotaEmBranco_byWEB(const TReg_ChaveTransf& cha
     QString consulta;
     consulta.reserve(112 + (serieNaChave_ ? 2 * chave.Serie.size() : 0));
     consulta += QLatin1String("select lct_fg from estlct1t where lct_fg=");
-    acrescentaNumeroCentral(consulta, chave.FG);
+    acrescentaNumeroCapa(consulta, chave.FG);
     consulta += QLatin1String(" and lct_nota=");
-    acrescentaNumeroCentral(consulta, chave.Nota);
+    acrescentaNumeroCapa(consulta, chave.Nota);
     consulta += QLatin1String(" and lct_tipo=");
-    acrescentaNumeroCentral(consulta, Get_NumTipo(chave.Tipo));
+    acrescentaNumeroCapa(consulta, Get_NumTipo(chave.Tipo));
     if (serieNaChave_) {
         // The server runs this text: a quote or backslash in the series must stay inside the literal.
         QString serie = chave.Serie;
@@ -325,9 +326,16 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
             }
         }
         if (capa.Tipo != T::AjusteSaida && capa.Tipo != T::UsoInterno) {
-            QStringList chaves = {QStringLiteral("lct_fg=") + QString::number(capa.FG),
-                                  QStringLiteral("lct_tipo=") + QString::number(tipoAtual_),
-                                  QStringLiteral("lct_nota=") + QString::number(capa.Nota)};
+            const auto igual = [](QLatin1String nome, qint64 v) {
+                QString t;
+                t.reserve(nome.size() + 20);
+                t += nome;
+                acrescentaNumeroCapa(t, v);
+                return t;
+            };
+            QStringList chaves = {igual(QLatin1String("lct_fg="), capa.FG),
+                                  igual(QLatin1String("lct_tipo="), tipoAtual_),
+                                  igual(QLatin1String("lct_nota="), capa.Nota)};
             if (serieNaChave_) chaves << QStringLiteral("lct_serie='") + capa.Serie + QLatin1Char('\'');
             TClass_NSU_Contabil contabil(3);
             QString st;
