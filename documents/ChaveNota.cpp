@@ -14,17 +14,26 @@ namespace {
 }
 }  // namespace
 
-QString Numero(std::int64_t numero, int largura, const QString& metodo, const QString& campo) {
+void AcrescentaNumero(QString& destino, std::int64_t numero, int largura, const QString& metodo,
+                      const QString& campo) {
     if (numero < 0) recusar(metodo, campo, QString::number(numero), largura);
-    // Written into the padded text at once: a note's key is three of these.
+    // Written into the padded room at once: a note's key is three of these.
     char16_t digitos[20];
     int n = 0;
     for (auto m = static_cast<std::uint64_t>(numero); n == 0 || m != 0; m /= 10)
         digitos[n++] = static_cast<char16_t>(u'0' + m % 10);
     if (n > largura) recusar(metodo, campo, QString::number(numero), largura);
-    QString texto(largura, u'0');
-    char16_t* p = reinterpret_cast<char16_t*>(texto.data()) + largura;
+    const qsizetype antes = destino.size();
+    destino.resize(antes + largura);
+    char16_t* inicio = reinterpret_cast<char16_t*>(destino.data()) + antes;
+    char16_t* p = inicio + largura;
     for (int i = 0; i < n; ++i) *--p = digitos[i];
+    while (p > inicio) *--p = u'0';
+}
+
+QString Numero(std::int64_t numero, int largura, const QString& metodo, const QString& campo) {
+    QString texto;
+    AcrescentaNumero(texto, numero, largura, metodo, campo);
     return texto;
 }
 

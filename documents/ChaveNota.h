@@ -12,6 +12,9 @@ namespace ChaveNota {
 // The number as decimal text, "0"-filled on the left to the width. A negative number or one with
 // more digits than the width raises "Erro em <metodo>: <campo> <n> não cabe em <w> posições da chave".
 QString Numero(std::int64_t numero, int largura, const QString& metodo, const QString& campo);
+// The same written at the end of `destino` (a key made of several pieces in one text).
+void AcrescentaNumero(QString& destino, std::int64_t numero, int largura, const QString& metodo,
+                      const QString& campo);
 
 // The text blank-filled on the right to the width; a longer text is refused as above.
 QString Texto(const QString& texto, int largura, const QString& metodo, const QString& campo);

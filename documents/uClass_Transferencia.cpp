@@ -32,9 +32,11 @@ QString TClass_Transferencia::Get_TiposProprios_NFe() {
 
 QString TClass_Transferencia::Get_ChaveNota(const TReg_ChaveTransf& chave) {
     const QString metodo = QStringLiteral("TClass_Transferencia.Get_ChaveNota");
-    QString texto = ChaveNota::Numero(chave.FG, 4, metodo, QStringLiteral("filial")) +
-                    ChaveNota::Numero(Get_NumTipo(chave.Tipo), 2, metodo, QStringLiteral("tipo")) +
-                    ChaveNota::Numero(chave.Nota, 8, metodo, QStringLiteral("nota"));
+    QString texto;
+    texto.reserve(17);
+    ChaveNota::AcrescentaNumero(texto, chave.FG, 4, metodo, QStringLiteral("filial"));
+    ChaveNota::AcrescentaNumero(texto, Get_NumTipo(chave.Tipo), 2, metodo, QStringLiteral("tipo"));
+    ChaveNota::AcrescentaNumero(texto, chave.Nota, 8, metodo, QStringLiteral("nota"));
     if (!chave.Serie.isEmpty() && chave.Serie != QLatin1String("--"))
         texto += ChaveNota::Texto(chave.Serie, 3, metodo, QStringLiteral("série"));
     return texto;
