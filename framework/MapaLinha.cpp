@@ -583,9 +583,11 @@ std::size_t Lote::hashForma() const {
 }
 
 namespace {
-// Names made once (nomeFixo) are the same text: told equal by their address first.
-bool mesmoTexto(const QString& a, const QString& b) {
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+// Names made once (nomeFixo) are the same text: told equal by their address first (two null
+// texts share the null address), inline, as a batch compares some fifty names a row.
+[[gnu::always_inline]] inline bool mesmoTexto(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    return a.data_ptr().data() == b.data_ptr().data() || a == b;
 }
 }  // namespace
 

@@ -429,3 +429,51 @@ TEST(MapaLinhaTextos, NamesByAddressFollowTheTextThere) {
     for (int volta = 0; volta < 2; ++volta)
         for (const std::string& n : muitos) ASSERT_EQ(MapaLinha::nomeFixo(n.c_str()), QString::fromStdString(n));
 }
+
+// Two batches have one shape when their statement texts would be the same: names equal by text
+// wherever they lie, a difference in a name, a placeholder, an expression or the key seen even
+// where the cheap hash cannot tell them apart (same length, same last letter).
+TEST(MapaLinhaForma, BatchesOfOneShapeAndTheirNearMisses) {
+    const auto lote = [](const QString& coluna, const QString& parametro, bool chave,
+                         const QString& expressao) {
+        Linha l{QString::fromLatin1("t1")};
+        l.inteiro(QString::fromLatin1("k"), QString::fromLatin1("nota"), 5).chave();
+        l.inteiro(coluna, parametro, 7);
+        if (chave) l.chave();
+        if (!expressao.isNull()) l.expressao(QString::fromLatin1("e"), expressao);
+        MapaLinha::Lote b;
+        b.insereOuAtualiza(l);
+        b.insereOuAtualiza(Linha{QStringLiteral("t2")}.inteiro("k", "nota", 5).chave().inteiro("v", "", 1));
+        return b;
+    };
+    const MapaLinha::Lote base = lote(QString::fromLatin1("abc"), QString(), false, QString());
+    const struct {
+        const char* nome;
+        MapaLinha::Lote outro;
+        bool mesma;
+    } casos[] = {
+        {"same texts elsewhere", lote(QString::fromLatin1("abc"), QString(), false, QString()), true},
+        {"empty placeholder, not null",
+         lote(QString::fromLatin1("abc"), QString::fromLatin1(""), false, QString()), true},
+        {"other column, same hash", lote(QString::fromLatin1("xbc"), QString(), false, QString()), false},
+        {"other placeholder", lote(QString::fromLatin1("abc"), QString::fromLatin1("p"), false, QString()),
+         false},
+        {"key column", lote(QString::fromLatin1("abc"), QString(), true, QString()), false},
+        {"one more expression",
+         lote(QString::fromLatin1("abc"), QString(), false, QString::fromLatin1("now()")), false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        EXPECT_EQ(base.mesmaForma(k.outro), k.mesma);
+        EXPECT_EQ(k.outro.mesmaForma(base), k.mesma);
+        if (k.mesma) {
+            EXPECT_EQ(base.hashForma(), k.outro.hashForma());
+            EXPECT_EQ(base.sql(), k.outro.sql());
+        } else {
+            EXPECT_NE(base.sql(), k.outro.sql());
+        }
+    }
+    const MapaLinha::Lote duasExpressoes[] = {lote(QString::fromLatin1("abc"), QString(), false, "now()"),
+                                              lote(QString::fromLatin1("abc"), QString(), false, "nou()")};
+    EXPECT_FALSE(duasExpressoes[0].mesmaForma(duasExpressoes[1]));
+}
