@@ -417,4 +417,34 @@ TEST_F(NotaImpostoCTRLTest, GravacaoPreparadaServeOutrosItensEEPreparadaDeNovo) 
     }
 }
 
+// Items of two shapes in turn (one without some entries): each is written through the statement
+// prepared for its own shape, the one its shape had before, and reads back as it was.
+TEST_F(NotaImpostoCTRLTest, GravacaoPreparadaDeFormasAlternadas) {
+    QStringList enviados;
+    const Host_GanchoComando anterior =
+        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+    std::vector<std::unique_ptr<TNI_NotaImposto_Item>> escritos;
+    for (int seq : {1, 2, 3, 4}) {
+        escritos.push_back(itemCompleto(chave(2, seq)));
+        if (seq % 2 == 0) {
+            escritos.back()->FCP.reset();
+            escritos.back()->Desoneracao.reset();
+        }
+        ctrl.InsertUpdate_NotaImpostoItem(*escritos.back());
+    }
+    Host_SetGanchoComando(anterior);
+    const QStringList execucoes = enviados.filter(QRegularExpression("^execute mrq_nota_imposto_grava_"));
+    ASSERT_EQ(execucoes.size(), 4);
+    const auto nome = [&](int i) { return execucoes[i].section(' ', 1, 1); };
+    EXPECT_NE(nome(0), nome(1));
+    EXPECT_EQ(nome(2), nome(0));
+    EXPECT_EQ(nome(3), nome(1));
+    for (int seq : {1, 2, 3, 4}) {
+        SCOPED_TRACE(seq);
+        auto esperado = escritos[static_cast<std::size_t>(seq - 1)]->Clone();
+        esperado->PartilhaICMS.reset();  // a transfer keeps no sharing
+        comparaItens(*ctrl.get_NotaImpostoItem(chave(2, seq)), *esperado);
+    }
+}
+
 }  // namespace
