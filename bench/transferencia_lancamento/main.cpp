@@ -212,10 +212,16 @@ void figuras(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tributada, in
         itens, travado / 1e6 / notas, porItens / 1e6 / notas / itens, notas);
 }
 
+// MRQ415_BENCH_CONTROLE=1: each replay is made once more on a connection of its own, and the two
+// replays' ratio printed beside the run's. The same statements twice: what the ratio of a case moves
+// by where nothing of the module is in it (the server threads' placement, the machine).
+replay::Replay* controle = nullptr;
+
 // Rolled-back notes with the trace on, each replayed: statements per line and run/replay.
 replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tributada, int itens, int notas,
                     replay::Gravacao& gravacao, replay::Replay& rp) {
     replay::Razao r;
+    replay::Razao controleCaso;
     std::vector<double> central;
     // MRQ415_BENCH_DETALHE=N sets the statements of the notes of N lines beside their replay.
     const char* detalhar = std::getenv("MRQ415_BENCH_DETALHE");
@@ -229,6 +235,11 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
         gravacao.parar();
         rp.prepara(gravacao.preparos());
         r.replay.push_back(rp.reproduz(gravacao.comandos(), gravacao.posts()));
+        if (controle) {
+            controle->prepara(gravacao.preparos());
+            controleCaso.run.push_back(controle->reproduz(gravacao.comandos(), gravacao.posts()));
+            controleCaso.replay.push_back(r.replay.back());
+        }
         r.comandos = gravacao.quantos();
         // The run is timed as its replay, inside its transaction: from the send of its begin to the
         // send of its rollback (the replay does not time the server's undoing either), less its
@@ -255,6 +266,9 @@ replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tribut
                 r.comandos, replay::mediana(central));
     const QByteArray caso = QStringLiteral("%1 items").arg(itens).toUtf8();
     replay::imprime(caso.constData(), r, itens);
+    if (controle)
+        std::printf("%3d items: control, the replay again on a third connection against the first replay: ratio %.2f\n",
+                    itens, controleCaso.valor());
     return r;
 }
 
@@ -292,6 +306,8 @@ int main(int argc, char** argv) {
     for (int itens : tamanhos) figuras(l, *tributada, itens, notas);
 
     replay::Replay rp;
+    std::optional<replay::Replay> segundo;
+    if (const char* c = std::getenv("MRQ415_BENCH_CONTROLE"); c && std::atoi(c) == 1) controle = &segundo.emplace();
     std::vector<replay::Razao> casos;
     std::size_t comandos1 = 0;
     for (int itens : tamanhos) {
