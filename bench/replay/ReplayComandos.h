@@ -64,7 +64,7 @@ private:
 // The benchmark's thread and the database server each on a core of their own for as long as it
 // lives, the server's affinity given back at the end. Left free, the scheduler places the server's
 // thread anew at every wake-up, on cores that wake at different speeds, and a whole process draws a
-// lucky or unlucky placement: the same tree's one-line note measured 0.99 to 1.72 between processes.
+// lucky or unlucky placement: the same tree's one-line note measured 0.99 to 1.33 between processes.
 // Pinned, the run and its replay meet the same placement. MRQ415_BENCH_NUCLEOS="A,B" puts the
 // benchmark on core A and the server on core B; "livre" leaves both free; unset, the last two cores
 // this process may use. Does nothing (and says so) where there are fewer than two or the server's
