@@ -1,8 +1,10 @@
 #include "documents/ChaveNota.h"
 
-#include "platform/host/Exception.h"
-
+#include <algorithm>
 #include <cstdint>
+
+#include "platform/host/Exception.h"
+#include "platform/host/TextoDecimal.h"
 
 namespace ChaveNota {
 
@@ -14,21 +16,26 @@ namespace {
 }
 }  // namespace
 
+qsizetype AcrescentaPreenchido(QString& destino, std::int64_t numero, int largura) {
+    char16_t digitos[TextoDecimal::espaco(0)];
+    const qsizetype n = TextoDecimal::escreve(digitos, numero, false, 0) - digitos;
+    const qsizetype zeros = largura > n ? largura - n : 0;
+    const qsizetype antes = destino.size();
+    destino.resize(antes + zeros + n);
+    char16_t* p = reinterpret_cast<char16_t*>(destino.data()) + antes;
+    std::fill_n(p, zeros, u'0');
+    std::copy_n(digitos, n, p + zeros);
+    return zeros + n;
+}
+
 void AcrescentaNumero(QString& destino, std::int64_t numero, int largura, const QString& metodo,
                       const QString& campo) {
-    if (numero < 0) recusar(metodo, campo, QString::number(numero), largura);
     // Written into the padded room at once: a note's key is three of these.
-    char16_t digitos[20];
-    int n = 0;
-    for (auto m = static_cast<std::uint64_t>(numero); n == 0 || m != 0; m /= 10)
-        digitos[n++] = static_cast<char16_t>(u'0' + m % 10);
-    if (n > largura) recusar(metodo, campo, QString::number(numero), largura);
     const qsizetype antes = destino.size();
-    destino.resize(antes + largura);
-    char16_t* inicio = reinterpret_cast<char16_t*>(destino.data()) + antes;
-    char16_t* p = inicio + largura;
-    for (int i = 0; i < n; ++i) *--p = digitos[i];
-    while (p > inicio) *--p = u'0';
+    if (numero < 0 || AcrescentaPreenchido(destino, numero, largura) > largura) {
+        destino.truncate(antes);
+        recusar(metodo, campo, QString::number(numero), largura);
+    }
 }
 
 QString Numero(std::int64_t numero, int largura, const QString& metodo, const QString& campo) {

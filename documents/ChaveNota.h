@@ -15,6 +15,10 @@ QString Numero(std::int64_t numero, int largura, const QString& metodo, const QS
 // The same written at the end of `destino` (a key made of several pieces in one text).
 void AcrescentaNumero(QString& destino, std::int64_t numero, int largura, const QString& metodo,
                       const QString& campo);
+// The number as QString::number(numero).rightJustified(largura, '0') gives it (never cut, the sign
+// after the zeros), written at the end of `destino` without its temporaries. Answers how many
+// characters it wrote.
+qsizetype AcrescentaPreenchido(QString& destino, std::int64_t numero, int largura = 0);
 
 // The text blank-filled on the right to the width; a longer text is refused as above.
 QString Texto(const QString& texto, int largura, const QString& metodo, const QString& campo);

@@ -1,8 +1,7 @@
 // Transfer notes: counters, header validation and posting with the central-server check, and the
 // header read back. Nothing here begins or ends a transaction: the caller's transaction holds the
 // counter rows and undoes everything on failure.
-#include <algorithm>
-
+#include "documents/ChaveNota.h"
 #include "documents/LinhaNota.h"
 #include "documents/PedidoCentral.h"
 #include "documents/uClass_Compra.h"
@@ -97,8 +96,9 @@ int TClass_Transferencia::Get_SequenciaLcto_NoTransaction(int filial, TipoOperac
         // same way at the read.
         QString& leitura = textosDe(c).leitura;
         if (leitura.isEmpty())
-            leitura = QStringLiteral("insert into %1 (seq_fg, %2) values (:fg, 1) on duplicate key update "
-                                     "seq_fg=seq_fg returning %2")
+            leitura = QStringLiteral(
+                          "insert into %1 (seq_fg, %2) values (:fg, 1) on duplicate key update "
+                          "seq_fg=seq_fg returning %2")
                           .arg(QLatin1String(c.tabela), QLatin1String(c.coluna));
         Envia_SQL(leitura);
         Instr_SQLInteiro(Canal(), 1, filial);
@@ -157,35 +157,13 @@ void TClass_Transferencia::Valida_InformacaoCapa(const TReg_ESTLCT1t& capa, QStr
         status.clear();
 }
 
-namespace {
-
-// Appends `v` as QString::number writes it, padded on the left with '0' to `largura` as
-// rightJustified pads (never cut): the central check's key and query and the pendency's keys are
-// made without temporaries.
-void acrescentaNumeroCapa(QString& texto, qint64 v, int largura = 0) {
-    constexpr int kMaximo = 32;
-    char16_t buffer[kMaximo];
-    char16_t* p = buffer + kMaximo;
-    quint64 m = v < 0 ? static_cast<quint64>(-(v + 1)) + 1 : static_cast<quint64>(v);
-    do {
-        *--p = static_cast<char16_t>(u'0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    if (v < 0) *--p = u'-';
-    const char16_t* inicio = buffer + kMaximo - std::min(largura, kMaximo);
-    while (p > inicio) *--p = u'0';
-    texto.append(reinterpret_cast<const QChar*>(p), buffer + kMaximo - p);
-}
-
-}  // namespace
-
 QString TClass_Transferencia::Get_ChaveWEB(const TReg_ChaveTransf& chave) const {
     QString texto;
     texto.reserve(24 + (serieNaChave_ ? chave.Serie.size() + 3 : 0));
     texto += QLatin1String("TRN");
-    acrescentaNumeroCapa(texto, chave.FG, 4);
-    acrescentaNumeroCapa(texto, chave.Nota, 10);
-    acrescentaNumeroCapa(texto, Get_NumTipo(chave.Tipo), 2);
+    ChaveNota::AcrescentaPreenchido(texto, chave.FG, 4);
+    ChaveNota::AcrescentaPreenchido(texto, chave.Nota, 10);
+    ChaveNota::AcrescentaPreenchido(texto, Get_NumTipo(chave.Tipo), 2);
     if (serieNaChave_) texto += chave.Serie.leftJustified(3, QLatin1Char(' '));
     return texto;
 }
@@ -204,11 +182,11 @@ QString TClass_Transferencia::FindNotaEmBranco_byWEB(const TReg_ChaveTransf& cha
     QString consulta;
     consulta.reserve(112 + (serieNaChave_ ? 2 * chave.Serie.size() : 0));
     consulta += QLatin1String("select lct_fg from estlct1t where lct_fg=");
-    acrescentaNumeroCapa(consulta, chave.FG);
+    ChaveNota::AcrescentaPreenchido(consulta, chave.FG);
     consulta += QLatin1String(" and lct_nota=");
-    acrescentaNumeroCapa(consulta, chave.Nota);
+    ChaveNota::AcrescentaPreenchido(consulta, chave.Nota);
     consulta += QLatin1String(" and lct_tipo=");
-    acrescentaNumeroCapa(consulta, Get_NumTipo(chave.Tipo));
+    ChaveNota::AcrescentaPreenchido(consulta, Get_NumTipo(chave.Tipo));
     if (serieNaChave_) {
         // The server runs this text: a quote or backslash in the series must stay inside the literal.
         QString serie = chave.Serie;
@@ -330,7 +308,7 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
                 QString t;
                 t.reserve(nome.size() + 20);
                 t += nome;
-                acrescentaNumeroCapa(t, v);
+                ChaveNota::AcrescentaPreenchido(t, v);
                 return t;
             };
             QStringList chaves = {igual(QLatin1String("lct_fg="), capa.FG),

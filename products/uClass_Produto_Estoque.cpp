@@ -2,6 +2,7 @@
 // monthly balance of the operation, and the table of stock operations.
 
 #include <QDateTime>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/HoraLocal.h"
+#include "platform/host/TextoDecimal.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_MD5RecordsPAF.h"
@@ -27,17 +29,10 @@ namespace {
 // left, cut to its first characters), without its passes: every ledger row's key is made of four.
 // The position after it.
 char16_t* alinhado(char16_t* p, std::int32_t n, int largura) {
-    char16_t invertido[12];  // the text backwards: digits, then the sign
-    int k = 0;
-    auto m = n < 0 ? static_cast<std::uint32_t>(-(static_cast<std::int64_t>(n))) : static_cast<std::uint32_t>(n);
-    do {
-        invertido[k++] = static_cast<char16_t>(u'0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    if (n < 0) invertido[k++] = u'-';
+    char16_t texto[TextoDecimal::espaco(0)];
+    const int k = static_cast<int>(TextoDecimal::escreve(texto, n, false, 0) - texto);
     for (int i = k; i < largura; ++i) *p++ = u'0';
-    for (int i = 0; i < k && i < largura; ++i) *p++ = invertido[k - 1 - i];
-    return p;
+    return std::copy_n(texto, std::min(k, largura), p);
 }
 
 const std::array<const char*, OperacaoEstoque::kQtdeOperacoes> kNomesOperacao = {
@@ -287,7 +282,8 @@ int TClass_Produto::Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ&
     // The text follows from four switches: each made once per process (a posting updates a row
     // per line).
     static std::array<QString, 16> textos;
-    QString& sql = textos[(r.Sinal == 0 ? 0u : 1u) | (venda ? 2u : 0u) | (custo ? 4u : 0u) | (semContabil ? 8u : 0u)];
+    QString& sql =
+        textos[(r.Sinal == 0 ? 0u : 1u) | (venda ? 2u : 0u) | (custo ? 4u : 0u) | (semContabil ? 8u : 0u)];
     if (sql.isEmpty()) {
         sql = QStringLiteral("update estcad1 set cad_qtde_estoque=cad_qtde_estoque") +
               (r.Sinal == 0 ? QStringLiteral(" - :qtde") : QStringLiteral(" + :qtde"));

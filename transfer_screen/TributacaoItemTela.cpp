@@ -308,7 +308,8 @@ bool TTributacaoItemTela::CFOP_DaVenda() const {
 }
 
 // A customer return's taxation is looked up from the returned sale's item, kept in `origem`.
-void TTributacaoItemTela::Origem_Retorno(const TProdutos_Dig& item, P_GetTributacaoLancamento_InicioDaVenda& r,
+void TTributacaoItemTela::Origem_Retorno(const TProdutos_Dig& item,
+                                         P_GetTributacaoLancamento_InicioDaVenda& r,
                                          std::optional<TNI_ChaveItem>& origem) const {
     if (Contexto.Operacao != 6) return;
     origem = Chave_ItemOrigem(item);
@@ -668,11 +669,8 @@ void TTributacaoItemTela::Gravar_NotaImpostoItem(const TProdutos_Dig& item, cons
     // that is not written is not copied at all (a line writes a few of its nineteen).
     const TNI_NotaImposto_Item& o = *item.NotaImposto;
     auto n = std::make_unique<TNI_NotaImposto_Item>(false);
-    if (o.CFOP) {
-        n->CFOP = o.CFOP->Clone();
-        n->CFOP->Chave.SetChaveItem(&chave);
-        if (cfop > 0) n->CFOP->lct_cfop_lcto = static_cast<std::int16_t>(cfop);
-    }
+    copiaChaveada(n->CFOP, o.CFOP, chave, true);
+    if (n->CFOP && cfop > 0) n->CFOP->lct_cfop_lcto = static_cast<std::int16_t>(cfop);
     const auto& pc = o.PisCofins;
     copiaChaveada(n->PisCofins, pc, chave, pc && algum({pc->lct_base_pis, pc->lct_base_cofins}));
     copiaChaveada(n->FCP, o.FCP, chave, o.FCP && algum({o.FCP->lct_valor_bc, o.FCP->lct_valor_fcp}));

@@ -9,6 +9,7 @@
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Base.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/OperacoesTela.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr int kInfoCartaoItens = 13;  // item blocks of the card-service items of a sale
 constexpr int kInfoOrizon = 54;       // note block of the Orizon web-service data
 constexpr int kCancelamentoParcial = 1;
-const QString kErroDefaultCartao = QStringLiteral("--ERRO DEFAULT");
-const QString kNoMsgCartao = QStringLiteral("<.NO_MSG.>");
 
 QString falhaComunicacao(IControleVexoZarivov& vexo) {
     return QStringLiteral(
@@ -71,7 +70,7 @@ bool TFMRQ415::Checar_CancelamentoCartao() {
 }
 
 QString TFMRQ415::VexoZarivov_CancelarProdTrans() {
-    QString status = kErroDefaultCartao;
+    QString status = Status::kErroDefault;
     try {
         TEstadoParceirosCartao& p = Parceiros_Cartao();
         p.VexoZarivov.reset();
@@ -178,7 +177,7 @@ void TFMRQ415::Cancelamentos_AposCommit() {
 void TFMRQ415::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
                                    std::unique_ptr<TClass_Info_Orizon>& info, const QString& serie,
                                    int tipo) {
-    status = kErroDefaultCartao;
+    status = Status::kErroDefault;
     try {
         if (!info) info = std::make_unique<TClass_Info_Orizon>();
         info->Limpar();
@@ -227,7 +226,7 @@ void TFMRQ415::Log_Orizon(const QString& texto) {
 }
 
 void TFMRQ415::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QString& status) {
-    status = kErroDefaultCartao;
+    status = Status::kErroDefault;
     Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - Inicio"));
     if (!info) {
         status =
@@ -300,7 +299,7 @@ void TFMRQ415::PBMOrizon_Cancelamento() {
         GetInfoTrn_OrizonWS(c.FilialVendaOrigem, c.NotaVendaOrigem, status, info, c.SerieVendaOrigem,
                             c.TipoVendaOrigem);
         if (!status.isEmpty()) {
-            if (status != kNoMsgCartao)
+            if (status != Status::kNoMsg)
                 Mensagem_Titulo(status, 2,
                                 QStringLiteral("Obter informações da transação Orizon (WebService)"));
             return;
@@ -312,7 +311,7 @@ void TFMRQ415::PBMOrizon_Cancelamento() {
             Cancelar_TransacaoOrizonWS(info.get(), status);
             if (!status.isEmpty()) {
                 Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Cancelar_TransacaoOrizonWS: ") + status);
-                if (status != kNoMsgCartao)
+                if (status != Status::kNoMsg)
                     Mensagem_Titulo(status, 2, QStringLiteral("Cancelar transação Orizon"));
                 resultado = false;
             }
