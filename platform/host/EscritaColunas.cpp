@@ -1,7 +1,8 @@
 #include "platform/host/EscritaColunas.h"
 
-#include <QSet>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/codec/Win1252.h"
@@ -30,7 +31,8 @@ bool branco(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// The end of the quoted text that starts at i (its quote doubled or after a backslash inside).
+}  // namespace
+
 qsizetype fimCitado(QByteArrayView s, qsizetype i) {
     const char aspa = s[i++];
     while (i < s.size()) {
@@ -49,6 +51,8 @@ qsizetype fimCitado(QByteArrayView s, qsizetype i) {
     }
     return s.size();
 }
+
+namespace {
 
 // The tokens of the text; the placeholders (given by their bytes) are tokens of their own.
 std::vector<Token> tokens(QByteArrayView s, const std::vector<Marcador>& marcadores) {
@@ -285,6 +289,16 @@ const Coluna* Tabela::coluna(QByteArrayView nome) const {
     return nullptr;
 }
 
+std::array<QByteArray, 3> palavrasIniciais(QByteArrayView texto) {
+    std::array<QByteArray, 3> palavras;
+    std::size_t k = 0;
+    for (const Token& t : tokens(texto, {})) {
+        if (t.tipo != Token::Tipo::Palavra || k == palavras.size()) break;
+        palavras[k++] = t.texto.toByteArray().toLower();
+    }
+    return palavras;
+}
+
 Analise analisar(QByteArrayView texto, const std::vector<Marcador>& marcadores) {
     Analise a;
     a.destinos.resize(marcadores.size());
@@ -443,7 +457,7 @@ bool ateh(const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() < b.size() : a <= b;
 }
 
-Cabe inteiroCabe(const Coluna& c, NumeroExato n) {
+Cabe inteiroExatoCabe(const Coluna& c, NumeroExato n) {
     // The server refuses any number below zero for an unsigned column, one that rounds to 0 too.
     if (c.semSinal && n.negativo && !zero(n)) return Cabe::Nao;
     arredondar(n, 0);
@@ -458,27 +472,92 @@ Cabe inteiroCabe(const Coluna& c, NumeroExato n) {
     return ateh(n.inteiro, kMaximo[c.semSinal ? 1 : 0][c.bytes]) ? Cabe::Sim : Cabe::Nao;
 }
 
-Cabe decimalCabe(const Coluna& c, NumeroExato n) {
+Cabe decimalExatoCabe(const Coluna& c, NumeroExato n) {
     if (n.negativo && c.semSinal && !zero(n)) return Cabe::Nao;
     arredondar(n, c.escala);
     return static_cast<int>(n.inteiro.size()) <= c.precisao - c.escala ? Cabe::Sim : Cabe::Nao;
 }
 
+// The common number, [-]digits[.digits], read in place (most values of a posting): its digits
+// before the point without leading zeros, after it, and its value when it is an integer of up to 18
+// digits. False for any other form.
+struct NumeroSimples {
+    bool negativo = false;
+    int inteiros = 0;
+    int fracao = 0;
+    std::int64_t valor = 0;
+};
+bool lerSimples(QByteArrayView t, NumeroSimples& n) {
+    qsizetype i = 0;
+    const qsizetype fim = t.size();
+    if (i < fim && t[i] == '-') n.negativo = true, ++i;
+    while (i < fim && t[i] == '0') ++i;
+    const qsizetype inicio = i;
+    for (; i < fim && digito(t[i]); ++i)
+        if (i - inicio < 18) n.valor = n.valor * 10 + (t[i] - '0');
+    n.inteiros = static_cast<int>(i - inicio);
+    if (i < fim && t[i] == '.') {
+        const qsizetype ponto = ++i;
+        while (i < fim && digito(t[i])) ++i;
+        n.fracao = static_cast<int>(i - ponto);
+    }
+    if (n.negativo) n.valor = -n.valor;
+    return i == fim && fim > (n.negativo ? 1 : 0);
+}
+
+// The integer columns' range by their bytes (1, 2, 3, 4, 8), signed and not.
+constexpr std::int64_t kMinimoInteiro[9] = {0, -128, -32768, -8388608, -2147483648LL, 0, 0, 0, INT64_MIN};
+constexpr std::int64_t kMaximoInteiro[2][9] = {{0, 127, 32767, 8388607, 2147483647LL, 0, 0, 0, INT64_MAX},
+                                               {0, 255, 65535, 16777215, 4294967295LL, 0, 0, 0, INT64_MAX}};
+
 }  // namespace
 
+Cabe inteiroCabe(const Coluna& c, std::int64_t valor) {
+    if (c.tipo != Coluna::Tipo::Inteiro || c.bytes < 1 || c.bytes > 8 || kMaximoInteiro[0][c.bytes] == 0)
+        return Cabe::Incerto;
+    if (c.semSinal && valor < 0) return Cabe::Nao;
+    return valor >= kMinimoInteiro[c.bytes] && valor <= kMaximoInteiro[c.semSinal ? 1 : 0][c.bytes] ? Cabe::Sim
+                                                                                                      : Cabe::Nao;
+}
+
+Cabe decimalCabe(const Coluna& c, std::int64_t dezMilesimos) {
+    if (c.tipo != Coluna::Tipo::Decimal || (c.semSinal && dezMilesimos < 0)) return Cabe::Incerto;
+    // Digits before the point; rounded to the column's places a number gains at most one.
+    std::uint64_t inteiro = dezMilesimos < 0 ? 0 - static_cast<std::uint64_t>(dezMilesimos)
+                                             : static_cast<std::uint64_t>(dezMilesimos);
+    inteiro /= 10000;
+    int digitos = 0;
+    for (; inteiro > 0; inteiro /= 10) ++digitos;
+    const int cabem = c.precisao - c.escala;
+    if (digitos > cabem) return Cabe::Nao;
+    return digitos < cabem ? Cabe::Sim : Cabe::Incerto;
+}
+
 Cabe numeroCabe(const Coluna& c, QByteArrayView literal) {
+    if (NumeroSimples s; (c.tipo == Coluna::Tipo::Inteiro || c.tipo == Coluna::Tipo::Decimal) &&
+                         lerSimples(literal, s)) {
+        if (c.tipo == Coluna::Tipo::Inteiro && s.fracao == 0 && s.inteiros <= 18) {
+            if (const Cabe r = inteiroCabe(c, s.valor); r != Cabe::Incerto) return r;
+        }
+        if (c.tipo == Coluna::Tipo::Decimal && !(s.negativo && c.semSinal)) {
+            const int cabem = c.precisao - c.escala;
+            // Rounded to the column's places, a number gains at most one digit before the point.
+            if (s.inteiros > cabem) return Cabe::Nao;
+            if (s.fracao <= c.escala || s.inteiros < cabem) return Cabe::Sim;
+        }
+    }
     switch (c.tipo) {
         case Coluna::Tipo::Inteiro:
         case Coluna::Tipo::Decimal:
         case Coluna::Tipo::Real: {
             NumeroExato n;
             if (!lerNumero(literal, n)) return Cabe::Incerto;
-            if (c.tipo == Coluna::Tipo::Inteiro) return inteiroCabe(c, std::move(n));
+            if (c.tipo == Coluna::Tipo::Inteiro) return inteiroExatoCabe(c, std::move(n));
             // A real without given digits holds what a statement can write (its range is a double's,
             // and a number beyond it was refused when it was bound); with them, as a decimal.
             if (c.tipo == Coluna::Tipo::Real && c.escala < 0)
                 return n.inteiro.size() <= 38 ? Cabe::Sim : Cabe::Incerto;
-            return decimalCabe(c, std::move(n));
+            return decimalExatoCabe(c, std::move(n));
         }
         case Coluna::Tipo::Texto:
             // The server stores the number's text as the statement writes it.
@@ -508,6 +587,19 @@ Cabe textoCabe(const Coluna& c, const QString& texto) {
     switch (c.tipo) {
         case Coluna::Tipo::Texto: {
             if (c.conjunto == Coluna::Conjunto::Outro) return Cabe::Incerto;
+            // The common text: ASCII and Latin-1 letters, one character each, within the size.
+            if (c.conjunto == Coluna::Conjunto::Latin1 && texto.size() <= c.tamanho) {
+                const char16_t* u = reinterpret_cast<const char16_t*>(texto.constData());
+                const qsizetype n = texto.size();
+                qsizetype i = 0;
+                // Four ASCII characters at a time while they last.
+                for (std::uint64_t quatro; i + 4 <= n; i += 4) {
+                    std::memcpy(&quatro, u + i, sizeof quatro);
+                    if (quatro & 0xFF80FF80FF80FF80ULL) break;
+                }
+                while (i < n && (u[i] < 0x80 || (u[i] >= 0xA0 && u[i] <= 0xFF))) ++i;
+                if (i == n) return Cabe::Sim;
+            }
             // Blanks past the column's size are dropped by the server without a warning: nothing
             // of the text is lost.
             qsizetype fim = texto.size();

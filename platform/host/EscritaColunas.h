@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -58,6 +59,12 @@ struct Marcador {
     qsizetype inicio, fim;
 };
 
+// The end of the quoted text ('...', "..." or `...`) that starts at i: past its closing quote (a
+// quote doubled, or after a backslash, stays inside), or the end of the text.
+qsizetype fimCitado(QByteArrayView s, qsizetype i);
+// The statement's first three words, lower case, past blanks and comments; "" past the last word.
+std::array<QByteArray, 3> palavrasIniciais(QByteArrayView texto);
+
 // The destinations of the placeholders of an INSERT, REPLACE or UPDATE, or of the inner statements
 // of a compound ("begin not atomic ... end"); every placeholder of any other statement is Incerto.
 Analise analisar(QByteArrayView texto, const std::vector<Marcador>& marcadores);
@@ -77,6 +84,10 @@ enum class Cabe : std::uint8_t { Sim, Nao, Incerto };
 // rounded as the server rounds it, within the column's range or not. Incerto for a text column's
 // number beyond ASCII digits or a column the server converts by rules not read here.
 Cabe numeroCabe(const Coluna& c, QByteArrayView literal);
+// A number bound as such, before its text is read: an integer against an integer column, a count
+// of ten-thousandths against a decimal one. Incerto when only its text can tell (then numeroCabe).
+Cabe inteiroCabe(const Coluna& c, std::int64_t valor);
+Cabe decimalCabe(const Coluna& c, std::int64_t dezMilesimos);
 // A text against the column: its characters within the column's size and code page. A text bound
 // to a number column is taken as the number it spells, when it is a plain one.
 Cabe textoCabe(const Coluna& c, const QString& texto);

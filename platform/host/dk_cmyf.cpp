@@ -46,7 +46,6 @@ namespace {
 
 constexpr int kCanais = 5;
 
-
 using Valor = Host_Valor;
 
 // Writes the number as the statement carries it, at p; the position after it. An integer, or a
@@ -800,57 +799,9 @@ qsizetype indiceNome(std::vector<QByteArrayView>& nomes, QByteArrayView nome) {
     return static_cast<qsizetype>(nomes.size()) - 1;
 }
 
-// The end of the quoted literal or name that starts at i.
-qsizetype fimCitacao(const QByteArray& s, qsizetype i) {
-    const char aspa = s.at(i++);
-    const qsizetype n = s.size();
-    while (i < n) {
-        if (s.at(i) == '\\' && aspa != '`') {
-            i += 2;
-            continue;
-        }
-        if (s.at(i) == aspa) {
-            if (i + 1 < n && s.at(i + 1) == aspa) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return n;
-}
-
-// The statement's first three words, lower-case, past blanks and comments ("" past the last).
-std::array<QByteArray, 3> palavrasIniciais(const QByteArray& s) {
-    std::array<QByteArray, 3> palavras;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    for (QByteArray& palavra : palavras) {
-        for (;;) {
-            while (i < n && espaco(s.at(i))) ++i;
-            if (i >= n) break;
-            if (s.mid(i, 2) == "/*") {
-                const qsizetype fim = s.indexOf("*/", i + 2);
-                i = fim < 0 ? n : fim + 2;
-            } else if (s.at(i) == '#' || (s.mid(i, 2) == "--" && i + 2 < n && espaco(s.at(i + 2)))) {
-                const qsizetype fim = s.indexOf('\n', i);
-                i = fim < 0 ? n : fim;
-            } else {
-                break;
-            }
-        }
-        const qsizetype inicio = i;
-        while (i < n && (std::isalpha(static_cast<unsigned char>(s.at(i))) || s.at(i) == '_')) ++i;
-        palavra = s.mid(inicio, i - inicio).toLower();
-        if (palavra.isEmpty()) break;
-    }
-    return palavras;
-}
-
 // What the statement is: a write (and where its placeholders go), a "prepare", a change of tables.
 void classificar(Molde& m) {
-    const auto p = palavrasIniciais(m.texto);
+    const auto p = escrita::palavrasIniciais(m.texto);
     const QByteArray& verbo = p[0];
     m.ddl = verbo == "create" || verbo == "alter" || verbo == "drop" || verbo == "rename";
     m.escrita = verbo == "insert" || verbo == "update" || verbo == "replace" || verbo == "execute" ||
@@ -887,7 +838,7 @@ void cortarSql(Molde& m, const QString& sql) {
     while (i < n) {
         const char ch = s.at(i);
         if (ch == '\'' || ch == '"' || ch == '`') {
-            i = qMin(fimCitacao(s, i), n);
+            i = qMin(escrita::fimCitado(s, i), n);
             continue;
         }
         if (ch == '-' && i + 2 < n && s.at(i + 1) == '-' && espaco(s.at(i + 2))) {
@@ -941,6 +892,12 @@ escrita::Cabe cabe(const escrita::Coluna& coluna, const Valor& v, QByteArrayView
     switch (v.tipo) {
         case SQL_INTEIRO:
         case SQL_DECIMAL:
+            // A number bound as such is told by its value, most of the time.
+            if (v.casas >= 0) {
+                const Cabe c = v.tipo == SQL_INTEIRO ? escrita::inteiroCabe(coluna, v.numero)
+                                                     : escrita::decimalCabe(coluna, v.numero);
+                if (c != Cabe::Incerto) return c;
+            }
             return escrita::numeroCabe(coluna, literal);
         case SQL_DATA:
         case SQL_DATAHORA:
