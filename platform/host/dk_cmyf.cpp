@@ -888,7 +888,6 @@ const Molde& moldeDe(const QString& sql) {
 escrita::Cabe cabe(const escrita::Coluna& coluna, const Valor& v, QByteArrayView literal) {
     using escrita::Cabe;
     using Tipo = escrita::Coluna::Tipo;
-    if (literal == "NULL") return Cabe::Sim;
     switch (v.tipo) {
         case SQL_INTEIRO:
         case SQL_DECIMAL:
@@ -899,17 +898,21 @@ escrita::Cabe cabe(const escrita::Coluna& coluna, const Valor& v, QByteArrayView
                 if (c != Cabe::Incerto) return c;
             }
             return escrita::numeroCabe(coluna, literal);
-        case SQL_DATA:
-        case SQL_DATAHORA:
-            // Checked when bound; a text column takes the quoted literal's characters.
-            if (coluna.tipo == Tipo::DataHora) return Cabe::Sim;
-            if (coluna.tipo == Tipo::Texto) return literal.size() - 2 <= coluna.tamanho ? Cabe::Sim : Cabe::Nao;
-            return Cabe::Incerto;
-        case SQL_HORA:
-            return coluna.tipo == Tipo::DataHora ? Cabe::Incerto : escrita::textoCabe(coluna, v.texto.trimmed());
-        default:
+        case SQL_TEXTO:
             return escrita::textoCabe(coluna, v.texto);
+        case SQL_NULO:
+            return Cabe::Sim;
+        default:
+            break;
     }
+    // An empty date or time binds NULL.
+    if (literal == "NULL") return Cabe::Sim;
+    if (v.tipo == SQL_HORA)
+        return coluna.tipo == Tipo::DataHora ? Cabe::Incerto : escrita::textoCabe(coluna, v.texto.trimmed());
+    // A date was checked when bound; a text column takes the quoted literal's characters.
+    if (coluna.tipo == Tipo::DataHora) return Cabe::Sim;
+    if (coluna.tipo == Tipo::Texto) return literal.size() - 2 <= coluna.tamanho ? Cabe::Sim : Cabe::Nao;
+    return Cabe::Incerto;
 }
 
 // The refusal of a value its column cannot hold, told as the user needs it.
