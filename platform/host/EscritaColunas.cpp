@@ -1,5 +1,6 @@
 #include "platform/host/EscritaColunas.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -64,8 +65,8 @@ std::vector<Token> tokens(QByteArrayView s, const std::vector<Marcador>& marcado
         // A placeholder the scan stepped over (inside a comment) stays Incerto.
         while (proximo < marcadores.size() && marcadores[proximo].inicio < i) ++proximo;
         if (proximo < marcadores.size() && i == marcadores[proximo].inicio) {
-            t.push_back({Token::Tipo::Marcador, s.sliced(i, marcadores[proximo].fim - i),
-                         static_cast<int>(proximo)});
+            t.push_back(
+                {Token::Tipo::Marcador, s.sliced(i, marcadores[proximo].fim - i), static_cast<int>(proximo)});
             i = marcadores[proximo++].fim;
             continue;
         }
@@ -254,8 +255,8 @@ private:
         } else {
             return;  // insert ... select: the server's warnings tell
         }
-        if (tem(i + 3) && palavra(t_[i], "on") && palavra(t_[i + 1], "duplicate") && palavra(t_[i + 2], "key") &&
-            palavra(t_[i + 3], "update")) {
+        if (tem(i + 3) && palavra(t_[i], "on") && palavra(t_[i + 1], "duplicate") &&
+            palavra(t_[i + 2], "key") && palavra(t_[i + 3], "update")) {
             i += 4;
             if (!atribuicoes(i, tab, {"returning"})) return;
         }
@@ -282,6 +283,39 @@ private:
 };
 
 }  // namespace
+
+Coluna descreverColuna(const std::array<QByteArrayView, 8>& campos) {
+    const QByteArray tipo = campos[1].toByteArray().toLower();
+    const auto numero = [&campos](std::size_t i) { return campos[i].toByteArray().toLongLong(); };
+    Coluna c;
+    c.nome = campos[0].toByteArray().toLower();
+    c.semSinal = campos[2].toByteArray().toLower().contains("unsigned");
+    static const QHash<QByteArray, int> kInteiros = {{"tinyint", 1}, {"smallint", 2}, {"mediumint", 3},
+                                                     {"int", 4},     {"integer", 4},  {"bigint", 8}};
+    if (const int bytes = kInteiros.value(tipo, 0)) {
+        c.tipo = Coluna::Tipo::Inteiro;
+        c.bytes = bytes;
+    } else if (tipo == "decimal" || tipo == "numeric" || tipo == "float" || tipo == "double" ||
+               tipo == "real") {
+        const bool decimal = tipo == "decimal" || tipo == "numeric";
+        c.tipo = decimal ? Coluna::Tipo::Decimal : Coluna::Tipo::Real;
+        c.precisao = static_cast<int>(numero(3));
+        // A real has its digits only when its type gives them: "double(10,2)".
+        c.escala = decimal || campos[2].contains(',') ? static_cast<int>(numero(4)) : -1;
+    } else if (tipo.endsWith("char") || tipo.endsWith("text")) {
+        const QByteArray conjunto = campos[7].toByteArray().toLower();
+        c.tipo = Coluna::Tipo::Texto;
+        c.tamanho = numero(5);
+        c.octetos = numero(6);
+        c.conjunto = conjunto == "latin1"    ? Coluna::Conjunto::Latin1
+                     : conjunto == "utf8mb4" ? Coluna::Conjunto::Utf8mb4
+                                             : Coluna::Conjunto::Outro;
+    } else if (tipo == "date" || tipo == "datetime" || tipo == "timestamp" || tipo == "time" ||
+               tipo == "year") {
+        c.tipo = Coluna::Tipo::DataHora;
+    }
+    return c;
+}
 
 const Coluna* Tabela::coluna(QByteArrayView nome) const {
     for (const Coluna& c : colunas)
@@ -325,6 +359,24 @@ Analise analisar(QByteArrayView texto, const std::vector<Marcador>& marcadores) 
     return a;
 }
 
+namespace {
+// The character a backslash and `c` stand for inside a quoted text.
+char escapado(char c) {
+    switch (c) {
+        case 'n':
+            return '\n';
+        case 't':
+            return '\t';
+        case 'r':
+            return '\r';
+        case '0':
+            return '\0';
+        default:
+            return c;
+    }
+}
+}  // namespace
+
 std::optional<std::pair<QByteArray, QByteArray>> preparo(QByteArrayView texto) {
     const std::vector<Token> t = tokens(texto, {});
     if (t.size() != 4 || !palavra(t[0], "prepare") || !palavra(t[2], "from") ||
@@ -337,9 +389,12 @@ std::optional<std::pair<QByteArray, QByteArray>> preparo(QByteArrayView texto) {
     sql.reserve(citado.size());
     for (qsizetype i = 0; i < citado.size(); ++i) {
         const char c = citado[i];
-        if ((c == '\\' || c == t[3].texto[0]) && i + 1 < citado.size()) {
-            const char d = citado[++i];
-            sql += c == '\\' ? (d == 'n' ? '\n' : d == 't' ? '\t' : d == 'r' ? '\r' : d == '0' ? '\0' : d) : d;
+        if (c == t[3].texto[0] && i + 1 < citado.size()) {
+            sql += citado[++i];
+            continue;
+        }
+        if (c == '\\' && i + 1 < citado.size()) {
+            sql += escapado(citado[++i]);
             continue;
         }
         sql += c;
@@ -372,7 +427,8 @@ std::optional<std::pair<QByteArray, std::vector<int>>> execucao(QByteArrayView t
             if (simbolo(t[i], ',')) {
                 ++item;
             } else if (t[i].tipo == Token::Tipo::Marcador) {
-                const bool so = (i == 3 || simbolo(t[i - 1], ',')) && (i + 1 == t.size() || simbolo(t[i + 1], ','));
+                const bool so =
+                    (i == 3 || simbolo(t[i - 1], ',')) && (i + 1 == t.size() || simbolo(t[i + 1], ','));
                 if (so) posicoes[static_cast<std::size_t>(t[i].marcador)] = item;
             }
         }
@@ -412,7 +468,8 @@ bool lerNumero(QByteArrayView t, NumeroExato& n) {
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) expNegativo = t[i++] == '-';
         qsizetype expoente = 0;
         const qsizetype inicio = i;
-        for (; i < t.size() && digito(t[i]); ++i) expoente = std::min<qsizetype>(expoente * 10 + (t[i] - '0'), 100000);
+        for (; i < t.size() && digito(t[i]); ++i)
+            expoente = std::min<qsizetype>(expoente * 10 + (t[i] - '0'), 100000);
         if (i == inicio) return false;
         ponto += expNegativo ? -expoente : expoente;
     }
@@ -422,7 +479,8 @@ bool lerNumero(QByteArrayView t, NumeroExato& n) {
         digitos.insert(0, static_cast<std::size_t>(-ponto), '0');
         ponto = 0;
     }
-    if (ponto > static_cast<qsizetype>(digitos.size())) digitos.append(static_cast<std::size_t>(ponto) - digitos.size(), '0');
+    if (ponto > static_cast<qsizetype>(digitos.size()))
+        digitos.append(static_cast<std::size_t>(ponto) - digitos.size(), '0');
     n.inteiro = digitos.substr(0, static_cast<std::size_t>(ponto));
     n.fracao = digitos.substr(static_cast<std::size_t>(ponto));
     n.inteiro.erase(0, std::min(n.inteiro.find_first_not_of('0'), n.inteiro.size()));
@@ -436,7 +494,8 @@ void arredondar(NumeroExato& n, int casas) {
     std::string digitos = n.inteiro + n.fracao.substr(0, static_cast<std::size_t>(casas));
     if (sobe) {
         int k = static_cast<int>(digitos.size()) - 1;
-        for (; k >= 0 && digitos[static_cast<std::size_t>(k)] == '9'; --k) digitos[static_cast<std::size_t>(k)] = '0';
+        for (; k >= 0 && digitos[static_cast<std::size_t>(k)] == '9'; --k)
+            digitos[static_cast<std::size_t>(k)] = '0';
         if (k < 0)
             digitos.insert(0, 1, '1');
         else
@@ -465,8 +524,8 @@ Cabe inteiroExatoCabe(const Coluna& c, NumeroExato n) {
     static const std::string kMaximo[2][9] = {
         {"", "127", "32767", "8388607", "2147483647", "", "", "", "9223372036854775807"},
         {"", "255", "65535", "16777215", "4294967295", "", "", "", "18446744073709551615"}};
-    static const std::string kMinimo[9] = {"", "128", "32768", "8388608", "2147483648", "", "", "",
-                                           "9223372036854775808"};
+    static const std::string kMinimo[9] = {
+        "", "128", "32768", "8388608", "2147483648", "", "", "", "9223372036854775808"};
     if (c.bytes < 1 || c.bytes > 8 || kMaximo[0][c.bytes].empty()) return Cabe::Incerto;
     if (n.negativo) return !c.semSinal && ateh(n.inteiro, kMinimo[c.bytes]) ? Cabe::Sim : Cabe::Nao;
     return ateh(n.inteiro, kMaximo[c.semSinal ? 1 : 0][c.bytes]) ? Cabe::Sim : Cabe::Nao;
@@ -516,8 +575,9 @@ Cabe inteiroCabe(const Coluna& c, std::int64_t valor) {
     if (c.tipo != Coluna::Tipo::Inteiro || c.bytes < 1 || c.bytes > 8 || kMaximoInteiro[0][c.bytes] == 0)
         return Cabe::Incerto;
     if (c.semSinal && valor < 0) return Cabe::Nao;
-    return valor >= kMinimoInteiro[c.bytes] && valor <= kMaximoInteiro[c.semSinal ? 1 : 0][c.bytes] ? Cabe::Sim
-                                                                                                      : Cabe::Nao;
+    return valor >= kMinimoInteiro[c.bytes] && valor <= kMaximoInteiro[c.semSinal ? 1 : 0][c.bytes]
+               ? Cabe::Sim
+               : Cabe::Nao;
 }
 
 Cabe decimalCabe(const Coluna& c, std::int64_t dezMilesimos) {
@@ -534,8 +594,8 @@ Cabe decimalCabe(const Coluna& c, std::int64_t dezMilesimos) {
 }
 
 Cabe numeroCabe(const Coluna& c, QByteArrayView literal) {
-    if (NumeroSimples s; (c.tipo == Coluna::Tipo::Inteiro || c.tipo == Coluna::Tipo::Decimal) &&
-                         lerSimples(literal, s)) {
+    if (NumeroSimples s;
+        (c.tipo == Coluna::Tipo::Inteiro || c.tipo == Coluna::Tipo::Decimal) && lerSimples(literal, s)) {
         if (c.tipo == Coluna::Tipo::Inteiro && s.fracao == 0 && s.inteiros <= 18) {
             if (const Cabe r = inteiroCabe(c, s.valor); r != Cabe::Incerto) return r;
         }
@@ -606,8 +666,9 @@ Cabe textoCabe(const Coluna& c, const QString& texto) {
             while (fim > 0 && texto.at(fim - 1) == QLatin1Char(' ')) --fim;
             const QStringView semBrancos = QStringView(texto).left(fim);
             // Characters as the server counts them: a pair of surrogates is one.
-            const qsizetype caracteres = semBrancos.size() - std::count_if(semBrancos.begin(), semBrancos.end(),
-                                                                           [](QChar x) { return x.isLowSurrogate(); });
+            const qsizetype caracteres =
+                semBrancos.size() - std::count_if(semBrancos.begin(), semBrancos.end(),
+                                                  [](QChar x) { return x.isLowSurrogate(); });
             if (caracteres > c.tamanho) return Cabe::Nao;
             if (c.conjunto == Coluna::Conjunto::Latin1)
                 return foraDoWindows1252(texto).isEmpty() ? Cabe::Sim : Cabe::Nao;

@@ -23,30 +23,36 @@ struct Coluna {
     QByteArray nome;  // lower case
     Tipo tipo = Tipo::Outro;
     bool semSinal = false;
-    int bytes = 0;            // integers: 1, 2, 3, 4 or 8
-    int precisao = 0;         // decimals (and reals with given digits): digits in all
-    int escala = -1;          // and after the point; -1 for a real without them
-    std::int64_t tamanho = 0; // texts: characters
-    std::int64_t octetos = 0; // texts: bytes
+    int bytes = 0;             // integers: 1, 2, 3, 4 or 8
+    int precisao = 0;          // decimals (and reals with given digits): digits in all
+    int escala = -1;           // and after the point; -1 for a real without them
+    std::int64_t tamanho = 0;  // texts: characters
+    std::int64_t octetos = 0;  // texts: bytes
     enum class Conjunto : std::uint8_t { Latin1, Utf8mb4, Outro } conjunto = Conjunto::Outro;
 };
 
+// The column that a row of information_schema.columns describes: its column_name, data_type,
+// column_type, numeric_precision, numeric_scale, character_maximum_length, character_octet_length
+// and character_set_name, in this order (empty for NULL).
+Coluna descreverColuna(const std::array<QByteArrayView, 8>& campos);
+
 struct Tabela {
-    std::vector<Coluna> colunas;  // in the table's order
+    std::vector<Coluna> colunas;                      // in the table's order
     const Coluna* coluna(QByteArrayView nome) const;  // by name, case aside; null when none
 };
 
 // Where one placeholder of the statement goes.
 struct Destino {
     enum class Tipo : std::uint8_t {
-        Incerto,    // into something the statement computes, or a form not read here: the server's warnings tell
+        Incerto,    // into something the statement computes, or a form not read here: the server's warnings
+                    // tell
         Comparado,  // only compared or read (WHERE, RETURNING): stores nothing
         Coluna      // stored as it is into a column
     };
     Tipo tipo = Tipo::Incerto;
-    int tabela = -1;      // index in Analise::tabelas
-    QByteArray coluna;    // lower case; empty with
-    int ordinal = -1;     // the position in the table (an INSERT without its column list)
+    int tabela = -1;    // index in Analise::tabelas
+    QByteArray coluna;  // lower case; empty with
+    int ordinal = -1;   // the position in the table (an INSERT without its column list)
 };
 
 struct Analise {

@@ -274,7 +274,8 @@ Recusa recusaTextoLongo(const QString& coluna, std::int64_t tamanho) {
             ER_DATA_TOO_LONG};
 }
 Recusa recusaWindows1252(const QString& coluna, const QString& caracteres) {
-    return {QStringLiteral("Texto com caractere fora do Windows-1252 para o campo %1: \"%2\"").arg(coluna, caracteres),
+    return {QStringLiteral("Texto com caractere fora do Windows-1252 para o campo %1: \"%2\"")
+                .arg(coluna, caracteres),
             ER_TRUNCATED_WRONG_VALUE_FOR_FIELD};
 }
 
@@ -1213,7 +1214,6 @@ int Host_PerderResposta(int n, bool aposResposta) {
     return std::exchange(h.perderEm, std::max(n, 0));
 }
 
-
 unsigned long Host_IdConexao() {
     const Host& h = host();
     return h.conn ? mysql_thread_id(h.conn) : 0;
@@ -1350,51 +1350,29 @@ int numeroCanal(const Canal& c) {
 // connection, by the library for itself: neither traced nor counted by the test switches, so that a
 // posting sends the same statements whether or not the connection has read them already.
 std::shared_ptr<const escrita::Tabela> lerTabela(const QByteArray& nome) {
-    using escrita::Coluna;
     const qsizetype ponto = nome.indexOf('.');
-    const QString esquema = ponto < 0 ? QStringLiteral("database()") : citar(QString::fromUtf8(nome.left(ponto)));
+    const QString esquema =
+        ponto < 0 ? QStringLiteral("database()") : citar(QString::fromUtf8(nome.left(ponto)));
     const QString tabela = citar(QString::fromUtf8(ponto < 0 ? nome : nome.mid(ponto + 1)));
     const QByteArray sql =
-        QStringLiteral("select lower(column_name), data_type, column_type, numeric_precision, numeric_scale, "
-                       "character_maximum_length, character_octet_length, character_set_name from "
-                       "information_schema.columns where table_schema = %1 and table_name = %2 order by "
-                       "ordinal_position")
+        QStringLiteral(
+            "select column_name, data_type, column_type, numeric_precision, numeric_scale, "
+            "character_maximum_length, character_octet_length, character_set_name from "
+            "information_schema.columns where table_schema = %1 and table_name = %2 order by "
+            "ordinal_position")
             .arg(esquema, tabela)
             .toUtf8();
     MYSQL* m = conexao();
-    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) falhaServidor(QString());
+    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+        falhaServidor(QString());
     MYSQL_RES* r = mysql_store_result(m);
     if (!r) falhaServidor(QString());
     auto t = std::make_shared<escrita::Tabela>();
     while (MYSQL_ROW row = mysql_fetch_row(r)) {
-        const auto texto = [&row](int i) { return QByteArray(row[i] ? row[i] : ""); };
-        const QByteArray tipo = texto(1).toLower();
-        Coluna c;
-        c.nome = texto(0);
-        c.semSinal = texto(2).toLower().contains("unsigned");
-        static const QHash<QByteArray, int> kInteiros = {
-            {"tinyint", 1}, {"smallint", 2}, {"mediumint", 3}, {"int", 4}, {"integer", 4}, {"bigint", 8}};
-        if (const int bytes = kInteiros.value(tipo, 0)) {
-            c.tipo = Coluna::Tipo::Inteiro;
-            c.bytes = bytes;
-        } else if (tipo == "decimal" || tipo == "numeric" || tipo == "float" || tipo == "double" || tipo == "real") {
-            const bool decimal = tipo == "decimal" || tipo == "numeric";
-            c.tipo = decimal ? Coluna::Tipo::Decimal : Coluna::Tipo::Real;
-            c.precisao = texto(3).toInt();
-            // A real has its digits only when its type gives them: "double(10,2)".
-            c.escala = decimal || texto(2).contains(',') ? texto(4).toInt() : -1;
-        } else if (tipo.endsWith("char") || tipo.endsWith("text")) {
-            const QByteArray conjunto = texto(7).toLower();
-            c.tipo = Coluna::Tipo::Texto;
-            c.tamanho = texto(5).toLongLong();
-            c.octetos = texto(6).toLongLong();
-            c.conjunto = conjunto == "latin1"    ? Coluna::Conjunto::Latin1
-                         : conjunto == "utf8mb4" ? Coluna::Conjunto::Utf8mb4
-                                                 : Coluna::Conjunto::Outro;
-        } else if (tipo == "date" || tipo == "datetime" || tipo == "timestamp" || tipo == "time" || tipo == "year") {
-            c.tipo = Coluna::Tipo::DataHora;
-        }
-        t->colunas.push_back(std::move(c));
+        std::array<QByteArrayView, 8> campos;
+        for (std::size_t i = 0; i < campos.size(); ++i)
+            campos[i] = row[i] ? QByteArrayView(row[i]) : QByteArrayView();
+        t->colunas.push_back(escrita::descreverColuna(campos));
     }
     mysql_free_result(r);
     return t;
@@ -1425,7 +1403,9 @@ void resolverColunas(const Molde& m) {
     for (std::size_t k = 0; k < n; ++k) {
         const int posicao = m.execucao ? m.execucao->second[k] : static_cast<int>(k);
         const escrita::Destino* d =
-            a && posicao >= 0 && static_cast<std::size_t>(posicao) < a->destinos.size() ? &a->destinos[static_cast<std::size_t>(posicao)] : nullptr;
+            a && posicao >= 0 && static_cast<std::size_t>(posicao) < a->destinos.size()
+                ? &a->destinos[static_cast<std::size_t>(posicao)]
+                : nullptr;
         if (d && d->tipo == escrita::Destino::Tipo::Comparado) continue;
         const escrita::Coluna* coluna = nullptr;
         if (d && d->tipo == escrita::Destino::Tipo::Coluna) {

@@ -118,10 +118,12 @@ QString Envia_Str(const QString& host, const QString& porta, const QString& cami
     // would read as "" ("nothing found", "the number may be used") to the callers.
     const QString linhaStatus =
         QStringLiteral("HTTP/1.1 %1 %2").arg(res->status).arg(QString::fromStdString(res->reason));
-    if (res->status < 200 || res->status > 299) throw EIdHTTPProtocolException(linhaStatus, res->status, resposta);
+    if (res->status < 200 || res->status > 299)
+        throw EIdHTTPProtocolException(linhaStatus, res->status, resposta);
     if (recebido.empty())
-        throw EIdHTTPProtocolException(kMensagemRespostaVazia + QStringLiteral(" (") + linhaStatus + QLatin1Char(')'),
-                                       res->status, QString());
+        throw EIdHTTPProtocolException(
+            kMensagemRespostaVazia + QStringLiteral(" (") + linhaStatus + QLatin1Char(')'), res->status,
+            QString());
     return resposta;
 }
 

@@ -519,7 +519,8 @@ TEST_F(HostDb, ACommitWhoseAnswerIsLostIsUnknownUntilCheckedByItsKey) {
         } catch (const EZSQLException& e) {
             EXPECT_EQ(e.ErrorCode(), Host_kCommitIncerto);
             EXPECT_EQ(e.Message(),
-                      "Conexão com o banco de dados perdida ao confirmar a transação; não se sabe se ela foi gravada");
+                      "Conexão com o banco de dados perdida ao confirmar a transação; não se sabe se ela foi "
+                      "gravada");
             EXPECT_TRUE(isCommitIncerto(e));
             EXPECT_TRUE(isTransacaoPerdida(e)) << "no retry loop may absorb it";
             EXPECT_FALSE(isConflitoBloqueio(e)) << "running the posting again could post it twice";
@@ -531,11 +532,13 @@ TEST_F(HostDb, ACommitWhoseAnswerIsLostIsUnknownUntilCheckedByItsKey) {
         Instr_SQL(2, 1, SQL_INTEIRO, QString::number(id));
         const bool gravado = Host_CommitGravado(2);
         EXPECT_NE(Host_IdConexao(), sessao);
-        EXPECT_EQ(mrqtest::queryValue(QStringLiteral("select count(*) from information_schema.processlist where id = %1")
-                                          .arg(sessao)),
+        EXPECT_EQ(mrqtest::queryValue(
+                      QStringLiteral("select count(*) from information_schema.processlist where id = %1")
+                          .arg(sessao)),
                   "0")
             << "the session that sent the commit still runs";
-        EXPECT_EQ(gravado, mrqtest::queryValue(QStringLiteral("select count(*) from hst_b where id = %1").arg(id)) == "1");
+        EXPECT_EQ(gravado, mrqtest::queryValue(
+                               QStringLiteral("select count(*) from hst_b where id = %1").arg(id)) == "1");
         return gravado;
     };
     EXPECT_TRUE(commitPerdido(1, [] { Host_PerderResposta(1); }));

@@ -18,10 +18,13 @@ protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
         mrqtest::execSql(
-            "create table if not exists esc_num (id int primary key, ti tinyint, tu tinyint unsigned, si smallint, "
-            "mi mediumint, n int, nu int unsigned, bi bigint, bu bigint unsigned, de decimal(15,4), dp decimal(5,2), "
+            "create table if not exists esc_num (id int primary key, ti tinyint, tu tinyint unsigned, si "
+            "smallint, "
+            "mi mediumint, n int, nu int unsigned, bi bigint, bu bigint unsigned, de decimal(15,4), dp "
+            "decimal(5,2), "
             "db double) engine=InnoDB;"
-            "create table if not exists esc_txt (id int primary key, v varchar(5), c char(3), tx text, hr varchar(8), "
+            "create table if not exists esc_txt (id int primary key, v varchar(5), c char(3), tx text, hr "
+            "varchar(8), "
             "u varchar(4) character set utf8mb4, n int, dt date) engine=InnoDB default charset latin1;");
     }
     void SetUp() override {
@@ -50,7 +53,8 @@ protected:
     }
 
     // The failure of the statement, "" when it ran.
-    static QString recusa(const QString& sql, const QList<QPair<int, QString>>& valores, int* codigo = nullptr) {
+    static QString recusa(const QString& sql, const QList<QPair<int, QString>>& valores,
+                          int* codigo = nullptr) {
         try {
             executa(sql, valores);
             return QString();
@@ -122,13 +126,14 @@ TEST_F(EscritaHost, NumberColumnsAtTheirBoundsAndOnePast) {
             }
             const QString sql = QStringLiteral("insert into esc_num (id, %1) values (:id, :v)").arg(c.coluna);
             int codigo = 0;
-            const QString falha = recusa(sql, {{SQL_INTEIRO, QString::number(++id)}, {c.tipo, c.valor}}, &codigo);
+            const QString falha =
+                recusa(sql, {{SQL_INTEIRO, QString::number(++id)}, {c.tipo, c.valor}}, &codigo);
             if (emTransacao) {
                 executa("insert into esc_num (id) values (2)", {});
                 Iniciar_Transacao(1);
             }
-            const QString guardado =
-                mrqtest::queryValue(QStringLiteral("select %1 from esc_num where id = %2").arg(c.coluna).arg(id));
+            const QString guardado = mrqtest::queryValue(
+                QStringLiteral("select %1 from esc_num where id = %2").arg(c.coluna).arg(id));
             if (c.guardado) {
                 EXPECT_EQ(falha, "");
                 EXPECT_EQ(guardado, c.guardado);
@@ -137,7 +142,8 @@ TEST_F(EscritaHost, NumberColumnsAtTheirBoundsAndOnePast) {
                 EXPECT_EQ(codigo, 1264);
                 EXPECT_EQ(guardado, "<none>") << "a row of the refused statement was kept";
             }
-            EXPECT_EQ(mrqtest::queryValue("select count(*) from esc_num where id < 10"), emTransacao ? "2" : "0");
+            EXPECT_EQ(mrqtest::queryValue("select count(*) from esc_num where id < 10"),
+                      emTransacao ? "2" : "0");
         }
     }
     // Numbers bound as such go the same way.
@@ -165,11 +171,14 @@ TEST_F(EscritaHost, AWriteWithinRangeIsOneStatementAndARefusedOneIsNotSent) {
     const QString sql = "insert into esc_num (id, ti, de) values (:id, :ti, :de)";
     EXPECT_EQ(executa(sql, {{SQL_INTEIRO, "1"}, {SQL_INTEIRO, "5"}, {SQL_DECIMAL, "1.5"}}),
               QStringList({"insert into esc_num (id, ti, de) values (1, 5, 1.5)"}));
-    EXPECT_EQ(executa("update esc_num set ti = :ti where id = :id", {{SQL_INTEIRO, "6"}, {SQL_INTEIRO, "1"}}).size(),
+    EXPECT_EQ(executa("update esc_num set ti = :ti where id = :id", {{SQL_INTEIRO, "6"}, {SQL_INTEIRO, "1"}})
+                  .size(),
               1);
     QStringList enviados;
-    const Host_GanchoComando antes = Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
-    EXPECT_THROW(executa(sql, {{SQL_INTEIRO, "2"}, {SQL_INTEIRO, "500"}, {SQL_DECIMAL, "1"}}), EZSQLException);
+    const Host_GanchoComando antes =
+        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+    EXPECT_THROW(executa(sql, {{SQL_INTEIRO, "2"}, {SQL_INTEIRO, "500"}, {SQL_DECIMAL, "1"}}),
+                 EZSQLException);
     Host_SetGanchoComando(antes);
     EXPECT_TRUE(enviados.isEmpty()) << enviados.join('\n').toStdString();
     EXPECT_EQ(mrqtest::queryValue("select concat(count(*), ' ', max(ti)) from esc_num"), "1 6");
@@ -186,18 +195,21 @@ TEST_F(EscritaHost, EveryFormOfWriteRefusesBeforeSending) {
     };
     const std::vector<Forma> formas = {
         {"insert with columns", "insert into esc_num (id, ti) values (:id, :v)", false},
-        {"insert by position", "insert into esc_num values (:id, :v, null, null, null, null, null, null, null, null, "
-                               "null, null)",
+        {"insert by position",
+         "insert into esc_num values (:id, :v, null, null, null, null, null, null, null, null, "
+         "null, null)",
          false},
         {"two rows", "insert into esc_num (id, ti) values (7, 1), (:id, :v)", false},
         {"insert set", "insert into esc_num set id = :id, ti = :v", false},
-        {"on duplicate key", "insert into esc_num (id, ti) values (:id, 2) on duplicate key update ti = :v", false},
+        {"on duplicate key", "insert into esc_num (id, ti) values (:id, 2) on duplicate key update ti = :v",
+         false},
         {"replace", "replace into esc_num (`id`, `ti`) values (:id, :v)", false},
         {"update", "update esc_num e set e.ti = :v where id = :id", false},
         {"ignore", "insert ignore into esc_num (id, ti) values (:id, :v)", false},
         {"compound",
          "begin not atomic declare x int; declare exit handler for 1264 begin signal sqlstate 'HY000' set "
-         "mysql_errno = 1264; end; insert into esc_num (id, ti) values (8, 1); update esc_num set ti = :v where "
+         "mysql_errno = 1264; end; insert into esc_num (id, ti) values (8, 1); update esc_num set ti = :v "
+         "where "
          "id = :id; end",
          false},
         {"computed", "update esc_num set ti = ti + :v where id = :id", true},
@@ -232,7 +244,8 @@ TEST_F(EscritaHost, EveryFormOfWriteRefusesBeforeSending) {
     EXPECT_EQ(recusa("execute esc_p using :id, :v", {{SQL_INTEIRO, "2"}, {SQL_INTEIRO, "128"}}),
               "Valor fora da faixa da coluna ti");
     EXPECT_EQ(recusa("execute esc_p using :id, :v", {{SQL_INTEIRO, "2"}, {SQL_INTEIRO, "127"}}), "");
-    EXPECT_EQ(mrqtest::queryValue("select group_concat(concat(id, ':', ti) order by id) from esc_num"), "1:1,2:127");
+    EXPECT_EQ(mrqtest::queryValue("select group_concat(concat(id, ':', ti) order by id) from esc_num"),
+              "1:1,2:127");
 }
 
 // Each kind of text field: a text up to its size is stored as typed, one character more is refused
@@ -243,8 +256,8 @@ TEST_F(EscritaHost, TextFieldsAtTheirSizeAndOnePastAndOutsideWindows1252) {
         const char* coluna;
         int tipo;
         QString valor;
-        QString guardado;   // when stored
-        QString mensagem;   // when refused
+        QString guardado;  // when stored
+        QString mensagem;  // when refused
     };
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     const std::vector<Caso> casos = {
@@ -253,8 +266,16 @@ TEST_F(EscritaHost, TextFieldsAtTheirSizeAndOnePastAndOutsideWindows1252) {
         {"v", SQL_TEXTO, "çãé€Š", "çãé€Š", {}},
         {"v", SQL_TEXTO, "abc  ", "abc  ", {}},
         {"v", SQL_TEXTO, "abcde   ", "abcde", {}},
-        {"v", SQL_TEXTO, QString::fromUtf8("ab中x中"), {}, QString::fromUtf8("Texto com caractere fora do Windows-1252 para o campo v: \"中\"")},
-        {"v", SQL_TEXTO, "a" + emoji, {}, "Texto com caractere fora do Windows-1252 para o campo v: \"" + emoji + "\""},
+        {"v",
+         SQL_TEXTO,
+         QString::fromUtf8("ab中x中"),
+         {},
+         QString::fromUtf8("Texto com caractere fora do Windows-1252 para o campo v: \"中\"")},
+        {"v",
+         SQL_TEXTO,
+         "a" + emoji,
+         {},
+         "Texto com caractere fora do Windows-1252 para o campo v: \"" + emoji + "\""},
         {"c", SQL_TEXTO, "abc", "abc", {}},
         {"c", SQL_TEXTO, "abcd", {}, "Texto maior que o campo c (até 3 caracteres)"},
         {"tx", SQL_TEXTO, QString(65535, u'ç'), QString(65535, u'ç'), {}},
@@ -322,8 +343,9 @@ TEST_F(EscritaHost, AComputedValueIsRefusedByTheServersWarning) {
     mrqtest::execSql("insert into esc_txt (id, v, n) values (1, 'ab', 2147483000)");
     EXPECT_EQ(recusa("update esc_txt set v = concat(v, :v) where id = 1", {{SQL_TEXTO, "cdef"}}),
               "Valor que não cabe no campo v");
-    EXPECT_EQ(recusa("update esc_txt set v = concat(:v, '') where id = 1", {{SQL_TEXTO, QString::fromUtf8("中")}}),
-              QString::fromUtf8("Texto com caractere fora do Windows-1252 para o campo v: \"中\""));
+    EXPECT_EQ(
+        recusa("update esc_txt set v = concat(:v, '') where id = 1", {{SQL_TEXTO, QString::fromUtf8("中")}}),
+        QString::fromUtf8("Texto com caractere fora do Windows-1252 para o campo v: \"中\""));
     EXPECT_EQ(recusa("update esc_txt set n = n + :n where id = 1", {{SQL_INTEIRO, "1000"}}),
               "Valor fora da faixa da coluna n");
     EXPECT_EQ(mrqtest::queryValue("select concat(v, ' ', n) from esc_txt"), "ab 2147483000");
@@ -338,14 +360,17 @@ TEST_F(EscritaHost, AComputedValueIsRefusedByTheServersWarning) {
 // this connection read before (the refusal reads the columns again); a table changed through this
 // connection is read again at once.
 TEST_F(EscritaHost, ATableChangedElsewhereIsReadAgainBeforeARefusal) {
-    mrqtest::execSql("create or replace table esc_alt (id int primary key, v varchar(3)) default charset latin1");
+    mrqtest::execSql(
+        "create or replace table esc_alt (id int primary key, v varchar(3)) default charset latin1");
     executa("insert into esc_alt (id, v) values (:id, :v)", {{SQL_INTEIRO, "1"}, {SQL_TEXTO, "abc"}});
     mrqtest::execSql("alter table esc_alt modify v varchar(10)");
-    EXPECT_EQ(recusa("insert into esc_alt (id, v) values (:id, :v)", {{SQL_INTEIRO, "2"}, {SQL_TEXTO, "abcdefgh"}}),
-              "");
+    EXPECT_EQ(
+        recusa("insert into esc_alt (id, v) values (:id, :v)", {{SQL_INTEIRO, "2"}, {SQL_TEXTO, "abcdefgh"}}),
+        "");
     executa("alter table esc_alt modify v varchar(2)", {});
-    EXPECT_EQ(recusa("insert into esc_alt (id, v) values (:id, :v)", {{SQL_INTEIRO, "3"}, {SQL_TEXTO, "abc"}}),
-              "Texto maior que o campo v (até 2 caracteres)");
+    EXPECT_EQ(
+        recusa("insert into esc_alt (id, v) values (:id, :v)", {{SQL_INTEIRO, "3"}, {SQL_TEXTO, "abc"}}),
+        "Texto maior que o campo v (até 2 caracteres)");
     EXPECT_EQ(mrqtest::queryValue("select group_concat(v order by id) from esc_alt"), "ab,ab");
     mrqtest::execSql("drop table esc_alt");
 }

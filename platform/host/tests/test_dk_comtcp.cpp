@@ -152,7 +152,8 @@ TEST_F(FormPost, StatusesAndBodies) {
             EXPECT_FALSE(c.resposta);
             EXPECT_EQ(e.ErrorCode(), c.status);
             EXPECT_EQ(e.ErrorMessage().toStdString(), c.corpo);
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("HTTP/1.1 %1").arg(c.status))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("HTTP/1.1 %1").arg(c.status)))
+                << e.Message().toStdString();
             EXPECT_EQ(isRespostaVazia(e.Message()), c.vazia);
             EXPECT_EQ(isRespostaVazia("Erro em ExecPHP_GetSeqWEB: " + e.Message()), c.vazia);
         }
