@@ -88,6 +88,7 @@ public:
     Ambiente() {
         if (!dir_.isValid()) throw std::runtime_error("pasta temporária");
         const QString build = qEnvironmentVariable("MRQ415_BUILD_DIR");
+        if (build.isEmpty()) throw std::runtime_error("MRQ415_BUILD_DIR não definido (rode pelo ctest)");
         for (const char* n : {"QuorNFe003.so", "QuorNFe004.so"})
             QFile::copy(QDir(build).filePath(QStringLiteral("program/") + n), QDir(dir_.path()).filePath(n));
         QDir(dir_.path()).mkpath("Certificado");
@@ -99,6 +100,7 @@ public:
         serieA1 = sefazteste::Serie(a1_);
         arquivoA1 = Arquivo("Certificado/cd_" + serieA1 + ".pfx");
         sefazteste::GravarPkcs12(a1_, arquivoA1, kSenhaA1);
+        sefazteste::GravarPem(a1_, Arquivo("a1.pem"), Arquivo("a1.key"));
     }
 
     std::string Pasta() const { return dir_.path().toStdString(); }

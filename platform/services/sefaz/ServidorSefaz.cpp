@@ -265,7 +265,7 @@ std::string ServidorSefaz::Autorizar(const std::string& ambiente, xmlNodePtr env
         std::string recibo;
         {
             std::lock_guard<std::mutex> l(mutex_);
-            recibo = Conteudo(ide, "cUF") + "1" + std::to_string(100000000000LL + ++sequencia_).substr(1);
+            recibo = Conteudo(ide, "cUF") + "1" + std::to_string(1000000000000LL + ++sequencia_).substr(1);
             emProcessamento_[ambiente].insert(recibo);
         }
         r.chave = Atributo(Procurar(nfe, "infNFe"), "Id").substr(3);

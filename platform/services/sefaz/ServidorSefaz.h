@@ -29,7 +29,7 @@ struct CenarioSefaz {
     // in processing (the batch is received and never processed), 110/301/302 denied, any other
     // code a rejection.
     int cStat = 100;
-    std::string xMotivo;  // in place of the standard text of cStat
+    std::string xMotivo = "";  // in place of the standard text of cStat
     int atrasoMs = 0;     // before the answer (a client's time-out)
     int status = 107;     // NFeStatusServico4: 107, 108 or 109
     bool semUF = false;   // answers without cUF
