@@ -300,29 +300,45 @@ const Definicao* DefinicaoDoBloco(const std::string& comando) {
 }
 
 bool SoDigitos(const std::string& s) {
+    return SoDigitos(std::string_view(s));
+}
+
+bool SoDigitos(std::string_view s) {
     for (char c : s)
         if (c < '0' || c > '9') return false;
     return !s.empty();
 }
 
-bool LerInteiro(const std::string& s, int64_t& v) {
+namespace {
+
+bool Inteiro(std::string_view s, int64_t& v) {
     if (s.empty() || s.size() > 18) return false;
-    const size_t i = s[0] == '-' ? 1 : 0;
-    if (!SoDigitos(s.substr(i))) return false;
-    v = std::strtoll(s.c_str(), nullptr, 10);
+    const bool negativo = s[0] == '-';
+    if (negativo) s.remove_prefix(1);
+    if (!SoDigitos(s)) return false;
+    v = 0;
+    for (char c : s) v = v * 10 + (c - '0');
+    if (negativo) v = -v;
     return true;
 }
 
-bool LerValor(const std::string& s, int64_t& v) {
+}  // namespace
+
+bool LerInteiro(const std::string& s, int64_t& v) {
+    return Inteiro(s, v);
+}
+
+bool LerValor(const std::string& texto, int64_t& v) {
+    const std::string_view s(texto);
     const size_t ponto = s.find('.');
-    const std::string inteira = s.substr(0, ponto);
-    const std::string frac = ponto == std::string::npos ? std::string() : s.substr(ponto + 1);
+    const std::string_view inteira = s.substr(0, ponto);
+    const std::string_view frac = ponto == std::string_view::npos ? std::string_view() : s.substr(ponto + 1);
     int64_t parte = 0;
-    if (!LerInteiro(inteira, parte) || frac.size() > 4 || (ponto != std::string::npos && !SoDigitos(frac)))
+    if (!Inteiro(inteira, parte) || frac.size() > 4 || (ponto != std::string_view::npos && !SoDigitos(frac)))
         return false;
     int64_t f = 0;
     for (size_t i = 0; i < 4; ++i) f = f * 10 + (i < frac.size() ? frac[i] - '0' : 0);
-    const bool negativo = !inteira.empty() && inteira[0] == '-';
+    const bool negativo = inteira[0] == '-';
     v = parte * 10000 + (negativo ? -f : f);
     return true;
 }
@@ -330,8 +346,8 @@ bool LerValor(const std::string& s, int64_t& v) {
 bool LerFlutuante(const std::string& s, double& v) {
     int64_t ignorado = 0;
     const size_t ponto = s.find('.');
-    if (!LerInteiro(s.substr(0, ponto), ignorado)) return false;
-    if (ponto != std::string::npos && !SoDigitos(s.substr(ponto + 1))) {
+    if (!Inteiro(std::string_view(s).substr(0, ponto), ignorado)) return false;
+    if (ponto != std::string::npos && !SoDigitos(std::string_view(s).substr(ponto + 1))) {
         // The shortest text of a double may carry an exponent ("1E-5").
         char* fim = nullptr;
         v = std::strtod(s.c_str(), &fim);
@@ -360,7 +376,7 @@ bool LerData(const std::string& s, Data& d, bool aceitaHora) {
 
 const std::string& Bloco::texto(const char* chave) const {
     static const std::string vazio;
-    const auto it = def->indice.find(chave);
+    const auto it = def->indice.find(std::string_view(chave));
     return it == def->indice.end() ? vazio : valores[it->second];
 }
 

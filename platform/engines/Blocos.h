@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,10 +20,16 @@ struct Campo {
     Tipo tipo;
 };
 
+// Looks keys up by any text form without making a std::string of them.
+struct HashTexto {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Definicao {
     std::string comando;
     std::vector<Campo> campos;
-    std::unordered_map<std::string, int> indice;
+    std::unordered_map<std::string, int, HashTexto, std::equal_to<>> indice;
 };
 
 // The definition of a block command, or nullptr for a command that is not a block.
@@ -64,6 +71,7 @@ std::string ConferirBloco(const Bloco& bloco, const std::string& rotulo);
 bool CnpjValido(const std::string& cnpj);
 bool CpfValido(const std::string& cpf);
 bool SoDigitos(const std::string& s);
+bool SoDigitos(std::string_view s);
 
 // The lot list of an item: entries of 68 characters (lot 20, expiry 10, quantity 8, health
 // registry 20, manufacture 10).

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string_view>
 
 #include "platform/codec/Win1252.h"
 
@@ -31,18 +32,19 @@ std::string Win1252DeUtf8(const std::string& utf8) {
 Comando LerComando(const char* texto) {
     Comando c;
     if (!texto) return c;
-    const std::string t(texto);
-    if (t.compare(0, 3, kSep) != 0) return c;
+    const std::string_view t(texto);
+    if (t.substr(0, 3) != kSep) return c;
     size_t pos = 3;
     bool primeiro = true;
     while (pos < t.size()) {
         const size_t fim = t.find(kSep, pos);
-        if (fim == std::string::npos) break;  // an unclosed last pair is not a pair
-        const std::string seg = t.substr(pos, fim - pos);
+        if (fim == std::string_view::npos) break;  // an unclosed last pair is not a pair
+        const std::string_view seg = t.substr(pos, fim - pos);
         pos = fim + 3;
         const size_t igual = seg.find('=');
-        std::string nome = igual == std::string::npos ? seg : seg.substr(0, igual);
-        std::string valor = igual == std::string::npos ? std::string() : Utf8DeWin1252(seg.substr(igual + 1));
+        std::string nome(igual == std::string_view::npos ? seg : seg.substr(0, igual));
+        std::string valor =
+            igual == std::string_view::npos ? std::string() : Utf8DeWin1252(std::string(seg.substr(igual + 1)));
         if (primeiro) {
             if (nome != "CNFe_Comando") return Comando{};
             c.nome = valor;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,20 @@ std::string Mascarado(const Comando& c) {
         for (const auto& [n, v] : c.pares) r += " " + n + "=" + v;
     return r;
 }
+
+// Adds the microseconds of its life to a counter.
+class Cronometro {
+public:
+    explicit Cronometro(int64_t& total) : total_(total), inicio_(std::chrono::steady_clock::now()) {}
+    ~Cronometro() {
+        total_ += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio_)
+                      .count();
+    }
+
+private:
+    int64_t& total_;
+    std::chrono::steady_clock::time_point inicio_;
+};
 
 }  // namespace
 
@@ -86,6 +101,8 @@ std::string MotorNFe::EnderecoSefaz() const {
 
 std::string MotorNFe::Processar(const char* texto) {
     std::lock_guard<std::mutex> l(mutex_);
+    int64_t decorrido = 0;
+    std::optional<Cronometro> cronometro(std::in_place, decorrido);
     const Comando c = LerComando(texto);
     Pares r;
     if (c.nome.empty())
@@ -112,13 +129,29 @@ std::string MotorNFe::Processar(const char* texto) {
         r = ImprimirDANFE(c);
     else if (c.nome == "CNFe_EnviarEMail")
         r = EnviarEMail(c);
+    else if (c.nome == "CNFe_TemposInternos")
+        r = TemposInternos();
     else
         r = Erro("Comando desconhecido: " + c.nome);
     const std::string& retorno = r.front().second;
     // Block commands are many; only their refusals are worth a line.
     if (!DefinicaoDoBloco(c.nome) || !retorno.empty())
         Registrar(Mascarado(c) + (retorno.empty() ? " -> ok" : " -> " + retorno));
-    return EscreverResposta(r);
+    std::string resposta = EscreverResposta(r);
+    cronometro.reset();
+    if (DefinicaoDoBloco(c.nome)) tempos_.comandos += decorrido;
+    return resposta;
+}
+
+Pares MotorNFe::TemposInternos() {
+    Pares r = Ok();
+    r.emplace_back("CNFe_Tempo_Comandos", std::to_string(tempos_.comandos));
+    r.emplace_back("CNFe_Tempo_Montagem", std::to_string(tempos_.montagem));
+    r.emplace_back("CNFe_Tempo_Assinatura", std::to_string(tempos_.assinatura));
+    r.emplace_back("CNFe_Tempo_Esquema", std::to_string(tempos_.esquema));
+    r.emplace_back("CNFe_Tempo_Gravacao", std::to_string(tempos_.gravacao));
+    tempos_ = Tempos();
+    return r;
 }
 
 Pares MotorNFe::Configurar(const Comando& c) {
@@ -206,11 +239,17 @@ std::string MotorNFe::Preparar() {
     if (!erro.empty()) return erro;
     xmlDocPtr doc = nullptr;
     std::string chave;
-    erro = MontarXml(doc_, std::atoi(Config("CNFe_Orientacao_danfe").c_str()), doc, chave);
+    {
+        Cronometro t(tempos_.montagem);
+        erro = MontarXml(doc_, std::atoi(Config("CNFe_Orientacao_danfe").c_str()), doc, chave);
+    }
     if (!erro.empty()) return erro;
     std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
     xmlNodePtr inf = xmlDocGetRootElement(doc)->children;
-    erro = nfexml::Assinar(doc, inf, *cert);
+    {
+        Cronometro t(tempos_.assinatura);
+        erro = nfexml::Assinar(doc, inf, *cert);
+    }
     if (!erro.empty()) return erro;
     xml_ = std::move(guarda);
     chave_ = chave;
@@ -230,7 +269,12 @@ Pares MotorNFe::GerarXML() {
     const std::string erro = Preparar();
     if (!erro.empty()) return Erro(erro);
     const std::string arquivo = ArquivoDoDocumento();
-    if (!Gravar(arquivo, SerializarDoc(xml_.get()))) return Erro("Não foi possível gravar o XML em " + arquivo);
+    bool gravado = false;
+    {
+        Cronometro t(tempos_.gravacao);
+        gravado = Gravar(arquivo, SerializarDoc(xml_.get()));
+    }
+    if (!gravado) return Erro("Não foi possível gravar o XML em " + arquivo);
     arquivo_ = arquivo;
     Pares r = Ok();
     r.emplace_back("CNFe_ChaveNFe", chave_);
@@ -241,7 +285,10 @@ Pares MotorNFe::GerarXML() {
 Pares MotorNFe::ValidarXML() {
     std::string erro = Preparar();
     if (!erro.empty()) return Erro(erro);
-    erro = nfexml::ValidarEsquema(xml_.get(), nfexml::PastaEsquemas(pasta_, Cfg("esquemas")), "nfe_v4.00.xsd");
+    {
+        Cronometro t(tempos_.esquema);
+        erro = nfexml::ValidarEsquema(xml_.get(), nfexml::PastaEsquemas(pasta_, Cfg("esquemas")), "nfe_v4.00.xsd");
+    }
     if (!erro.empty()) return Erro("Rejeição 225: " + erro);
     // Totals of the layout's rules that the schema cannot see.
     int64_t soma = 0;

@@ -12,6 +12,10 @@
 //   DANFE/          the DANFE it prints;
 //   <library>.log   one line per command (passwords are never written).
 //
+// Beside the module's commands it answers CNFe_TemposInternos (for bench/nfe_engine): the
+// microseconds spent since the last asking in reading and checking blocks, building the XML tree,
+// signing (xmlsec), schema validation and writing (libxml2).
+//
 // Replies always carry CNFe_Retorno_ShortString (empty on success). A SEFAZ that does not answer
 // in CNFe_Timeout milliseconds (30 s when 0) gives a Retorno beginning with "Timeout:" and every
 // numeric key 0.
@@ -65,8 +69,14 @@ private:
     void Registrar(const std::string& linha) const;
     std::string GravarProcesso(xmlNodePtr protocolo);
 
+    struct Tempos {
+        int64_t comandos = 0, montagem = 0, assinatura = 0, esquema = 0, gravacao = 0;  // microseconds
+    };
+    Pares TemposInternos();
+
     std::string pasta_;
     std::string nome_;
+    Tempos tempos_;
     std::mutex mutex_;
     std::map<std::string, std::string> config_;
     bool configurado_ = false;
