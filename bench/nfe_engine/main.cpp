@@ -22,12 +22,13 @@ std::vector<std::pair<std::string, Pares>> Nota(int itens) {
     std::vector<std::pair<std::string, Pares>> blocos = {{"CNFe_SetNFe_IdNF", IdNF(777)},
                                                          {"CNFe_SetNFe_Emitente", Emitente()},
                                                          {"CNFe_SetNFe_Destinatario", Destinatario()}};
-    for (int i = 1; i <= itens; ++i) blocos.emplace_back("CNFe_SetNFe_Item", i % 2 ? ItemCst00(i) : ItemCst60(i));
+    for (int i = 1; i <= itens; ++i)
+        blocos.emplace_back("CNFe_SetNFe_Item", i % 2 ? ItemCst00(i) : ItemCst60(i));
     const int pares = itens / 2, impares = itens - pares;
     const std::string vProd = std::to_string(impares * 100 + pares * 60);
     const std::string vBC = std::to_string(impares * 100);
-    blocos.emplace_back("CNFe_SetNFe_TotalNF", Totais(vProd, vBC, std::to_string(impares * 18), std::to_string(impares * 2),
-                                                      "0", "0"));
+    blocos.emplace_back("CNFe_SetNFe_TotalNF", Totais(vProd, vBC, std::to_string(impares * 18),
+                                                      std::to_string(impares * 2), "0", "0"));
     blocos.emplace_back("CNFe_SetNFe_Transporte", Transporte());
     blocos.emplace_back("CNFe_SetNFe_TransporteVolumes", Volumes());
     blocos.emplace_back("CNFe_SetNFe_FormaPgto", Pagamento());
@@ -51,7 +52,8 @@ void BM_BlocosAoXmlAssinadoEValido(benchmark::State& state) {
         for (const std::string& t : textos) benchmark::DoNotOptimize(m.Texto(t));
         for (const char* c : {"CNFe_AssinarXML", "CNFe_GerarXML", "CNFe_ValidarXML"}) {
             const auto r = m.Enviar(c);
-            if (r.at("CNFe_Retorno_ShortString") != "") state.SkipWithError(r.at("CNFe_Retorno_ShortString").c_str());
+            if (r.at("CNFe_Retorno_ShortString") != "")
+                state.SkipWithError(r.at("CNFe_Retorno_ShortString").c_str());
         }
         state.PauseTiming();
         const auto tempos = m.Enviar("CNFe_TemposInternos");
@@ -77,7 +79,8 @@ BENCHMARK(BM_BlocosAoXmlAssinadoEValido)
     ->Arg(990)
     ->Iterations(1)
     ->Repetitions(20)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 

@@ -6,14 +6,6 @@
 namespace quornfe {
 namespace fs = std::filesystem;
 
-std::string Serializar(xmlNodePtr no) {
-    xmlBufferPtr buf = xmlBufferCreate();
-    xmlNodeDump(buf, no->doc, no, 0, 0);
-    std::string r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
-    xmlBufferFree(buf);
-    return r;
-}
-
 std::string SerializarDoc(xmlDocPtr doc) {
     xmlChar* mem = nullptr;
     int n = 0;

@@ -7,8 +7,7 @@
 
 namespace quornfe {
 
-// The element as XML text (no declaration), and a whole document as UTF-8 text.
-std::string Serializar(xmlNodePtr no);
+// A whole document as UTF-8 text.
 std::string SerializarDoc(xmlDocPtr doc);
 
 // Writes `conteudo` to `arquivo` through a temporary file, creating the folder; false on failure.

@@ -11,11 +11,17 @@ namespace {
 constexpr Tipo T = Tipo::Texto, I = Tipo::Inteiro, V = Tipo::Valor, F = Tipo::Flutuante, D = Tipo::Data,
                DH = Tipo::DataHora, H = Tipo::Hora, B = Tipo::Booleano;
 
-const std::vector<Campo> kEndereco = {
-    {"CNFe_EnderecoFone", T},        {"CNFe_EnderecoCEP", I},         {"CNFe_EnderecoLogradouro", T},
-    {"CNFe_EnderecoNumero", T},      {"CNFe_EnderecoComplemento", T}, {"CNFe_EnderecoBairro", T},
-    {"CNFe_CodigoMunicipioIBGE", I}, {"CNFe_Cidade", T},              {"CNFe_UF", T},
-    {"CNFe_CodigoPais", I},          {"CNFe_Pais", T}};
+const std::vector<Campo> kEndereco = {{"CNFe_EnderecoFone", T},
+                                      {"CNFe_EnderecoCEP", I},
+                                      {"CNFe_EnderecoLogradouro", T},
+                                      {"CNFe_EnderecoNumero", T},
+                                      {"CNFe_EnderecoComplemento", T},
+                                      {"CNFe_EnderecoBairro", T},
+                                      {"CNFe_CodigoMunicipioIBGE", I},
+                                      {"CNFe_Cidade", T},
+                                      {"CNFe_UF", T},
+                                      {"CNFe_CodigoPais", I},
+                                      {"CNFe_Pais", T}};
 
 std::vector<Campo> Junta(std::vector<Campo> a, const std::vector<Campo>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -48,13 +54,22 @@ std::vector<Definicao> Definicoes() {
           {"CNFe_IndicadorIntermediador", T}},
          {}},
         {"CNFe_SetNFe_Emitente",
-         Junta(Junta({{"CNFe_CNPJCPF", T}, {"CNFe_IE", T}, {"CNFe_Razao", T}, {"CNFe_Fantasia", T}}, kEndereco),
-               {{"CNFe_IEST", T}, {"CNFe_IM", T}, {"CNFe_CNAE", T}, {"CNFe_CRT", I}}),
+         Junta(
+             Junta({{"CNFe_CNPJCPF", T}, {"CNFe_IE", T}, {"CNFe_Razao", T}, {"CNFe_Fantasia", T}}, kEndereco),
+             {{"CNFe_IEST", T}, {"CNFe_IM", T}, {"CNFe_CNAE", T}, {"CNFe_CRT", I}}),
          {}},
-        {"CNFe_SetNFe_Entrega", Junta({{"CNFe_CNPJCPF", T}, {"CNFe_IE", T}, {"CNFe_Razao", T}}, kEndereco), {}},
-        {"CNFe_SetNFe_Retirada", Junta({{"CNFe_CNPJCPF", T}, {"CNFe_IE", T}, {"CNFe_Razao", T}}, kEndereco), {}},
+        {"CNFe_SetNFe_Entrega",
+         Junta({{"CNFe_CNPJCPF", T}, {"CNFe_IE", T}, {"CNFe_Razao", T}}, kEndereco),
+         {}},
+        {"CNFe_SetNFe_Retirada",
+         Junta({{"CNFe_CNPJCPF", T}, {"CNFe_IE", T}, {"CNFe_Razao", T}}, kEndereco),
+         {}},
         {"CNFe_SetNFe_Destinatario",
-         Junta({{"CNFe_CNPJCPF", T}, {"CNFe_IndIEDest", I}, {"CNFe_IE", T}, {"CNFe_SUFRAMA", T}, {"CNFe_Nome", T}},
+         Junta({{"CNFe_CNPJCPF", T},
+                {"CNFe_IndIEDest", I},
+                {"CNFe_IE", T},
+                {"CNFe_SUFRAMA", T},
+                {"CNFe_Nome", T}},
                kEndereco),
          {}},
         {"CNFe_SetNFe_FormaPgto",
@@ -69,20 +84,46 @@ std::vector<Definicao> Definicoes() {
           {"CNFe_DescricaoPagamento", T}},
          {}},
         {"CNFe_SetNFe_TotalNF",
-         {{"CNFe_BCICMS", V},          {"CNFe_ValorICMS", V},           {"CNFe_ValorBCST", V},
-          {"CNFe_ValorST", V},         {"CNFe_ValorICMSST", V},         {"CNFe_ValorProdutosServico", V},
-          {"CNFe_ValorFrete", V},      {"CNFe_ValorSeguro", V},         {"CNFe_ValorDesconto", V},
-          {"CNFe_ValorII", V},         {"CNFe_ValorIPI", V},            {"CNFe_ICMSValorPIS", V},
-          {"CNFe_ICMSValorCOFINS", V}, {"CNFe_ValorOutro", V},          {"CNFe_ValorNF", V},
-          {"CNFe_ValorTotalTributos", V}, {"CNFe_ValorServicos", V},    {"CNFe_ValorBC", V},
-          {"CNFe_ValorISS", V},        {"CNFe_ValorDeducaoBCISS", V},   {"CNFe_ISSQNValorPIS", V},
-          {"CNFe_ISSQNValorCOFINS", V}, {"CNFe_ISSQNDtPrestacaoServico", D}, {"CNFe_ISSQNValorDesconto", V},
-          {"CNFe_ISSQNRegTrib", I},    {"CNFe_ValorRetidoPIS", V},      {"CNFe_ValorRetidoCOFINS", V},
-          {"CNFe_ValorRetidoCSLL", V}, {"CNFe_ValorBCIRRF", V},         {"CNFe_ValorIRRF", V},
-          {"CNFe_ValorBCRetidoPrevidencia", V}, {"CNFe_ValorRetidoPrevidencia", V},
-          {"CNFe_ValorTotalFCPUFDest", V}, {"CNFe_ValorTotalICMSUFDest", V}, {"CNFe_ValorTotalICMSUFRemet", V},
-          {"CNFe_ValorTotalICMSDeson", V}, {"CNFe_ValorTotalFCP", V},   {"CNFe_ValorTotalFCPST", V},
-          {"CNFe_ValorTotalFCPSTRet", V}, {"CNFe_ValorTotalIPIDevol", V}},
+         {{"CNFe_BCICMS", V},
+          {"CNFe_ValorICMS", V},
+          {"CNFe_ValorBCST", V},
+          {"CNFe_ValorST", V},
+          {"CNFe_ValorICMSST", V},
+          {"CNFe_ValorProdutosServico", V},
+          {"CNFe_ValorFrete", V},
+          {"CNFe_ValorSeguro", V},
+          {"CNFe_ValorDesconto", V},
+          {"CNFe_ValorII", V},
+          {"CNFe_ValorIPI", V},
+          {"CNFe_ICMSValorPIS", V},
+          {"CNFe_ICMSValorCOFINS", V},
+          {"CNFe_ValorOutro", V},
+          {"CNFe_ValorNF", V},
+          {"CNFe_ValorTotalTributos", V},
+          {"CNFe_ValorServicos", V},
+          {"CNFe_ValorBC", V},
+          {"CNFe_ValorISS", V},
+          {"CNFe_ValorDeducaoBCISS", V},
+          {"CNFe_ISSQNValorPIS", V},
+          {"CNFe_ISSQNValorCOFINS", V},
+          {"CNFe_ISSQNDtPrestacaoServico", D},
+          {"CNFe_ISSQNValorDesconto", V},
+          {"CNFe_ISSQNRegTrib", I},
+          {"CNFe_ValorRetidoPIS", V},
+          {"CNFe_ValorRetidoCOFINS", V},
+          {"CNFe_ValorRetidoCSLL", V},
+          {"CNFe_ValorBCIRRF", V},
+          {"CNFe_ValorIRRF", V},
+          {"CNFe_ValorBCRetidoPrevidencia", V},
+          {"CNFe_ValorRetidoPrevidencia", V},
+          {"CNFe_ValorTotalFCPUFDest", V},
+          {"CNFe_ValorTotalICMSUFDest", V},
+          {"CNFe_ValorTotalICMSUFRemet", V},
+          {"CNFe_ValorTotalICMSDeson", V},
+          {"CNFe_ValorTotalFCP", V},
+          {"CNFe_ValorTotalFCPST", V},
+          {"CNFe_ValorTotalFCPSTRet", V},
+          {"CNFe_ValorTotalIPIDevol", V}},
          {}},
         {"CNFe_SetNFe_Transporte",
          {{"CNFe_ModalidadeFrete", I},
@@ -111,7 +152,10 @@ std::vector<Definicao> Definicoes() {
           {"CNFe_PesoBruto", V}},
          {}},
         {"CNFe_SetNFe_Cobranca",
-         {{"CNFe_NumeroFatura", T}, {"CNFe_ValorOriginal", V}, {"CNFe_ValorDesconto", V}, {"CNFe_ValorLiquido", V}},
+         {{"CNFe_NumeroFatura", T},
+          {"CNFe_ValorOriginal", V},
+          {"CNFe_ValorDesconto", V},
+          {"CNFe_ValorLiquido", V}},
          {}},
         {"CNFe_SetNFe_CobrancaDuplicatas",
          {{"CNFe_NumeroDuplicata", T}, {"CNFe_DataVencimento", D}, {"CNFe_ValorDuplicata", V}},
@@ -261,14 +305,16 @@ std::vector<Definicao> Definicoes() {
          {}},
     };
     for (Definicao& def : d)
-        for (size_t i = 0; i < def.campos.size(); ++i) def.indice.emplace(def.campos[i].chave, static_cast<int>(i));
+        for (size_t i = 0; i < def.campos.size(); ++i)
+            def.indice.emplace(def.campos[i].chave, static_cast<int>(i));
     return d;
 }
 
 const std::set<int> kUfsIbge = {11, 12, 13, 14, 15, 16, 17, 21, 22, 23, 24, 25, 26, 27,
                                 28, 29, 31, 32, 33, 35, 41, 42, 43, 50, 51, 52, 53};
-const std::set<std::string> kUfs = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                                    "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO", "EX"};
+const std::set<std::string> kUfs = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA",
+                                    "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR", "RJ", "RN",
+                                    "RO", "RR", "RS", "SC", "SE", "SP", "TO", "EX"};
 
 bool DataValida(const Data& d) {
     static const int dias[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -497,7 +543,8 @@ std::string LerLotes(const std::string& utf8, std::vector<Lote>& lotes) {
         const std::string fabricacao = campo(p + 58, 10);
         const std::string n = std::to_string(lotes.size() + 1);
         if (l.numero.empty()) return "lote " + n + " sem número";
-        if (!LerData(validade, l.validade, false)) return "lote " + l.numero + " com validade inválida: " + validade;
+        if (!LerData(validade, l.validade, false))
+            return "lote " + l.numero + " com validade inválida: " + validade;
         if (!LerValor(qtde.empty() ? "0" : qtde, l.quantidade) || l.quantidade < 0)
             return "lote " + l.numero + " com quantidade inválida: " + qtde;
         l.temFabricacao = !fabricacao.empty();
@@ -521,24 +568,33 @@ std::string ConferirDocumento(const std::string& doc, bool obrigatorio) {
 std::string ConferirEndereco(const Bloco& b) {
     if (!kUfs.count(b.texto("CNFe_UF"))) return "UF inválida: \"" + b.texto("CNFe_UF") + "\"";
     const int64_t mun = b.inteiro("CNFe_CodigoMunicipioIBGE");
-    if (mun < 1000000 || mun > 9999999) return "código do município inválido: " + b.texto("CNFe_CodigoMunicipioIBGE");
+    if (mun < 1000000 || mun > 9999999)
+        return "código do município inválido: " + b.texto("CNFe_CodigoMunicipioIBGE");
     if (b.inteiro("CNFe_EnderecoCEP") < 0 || b.inteiro("CNFe_EnderecoCEP") > 99999999)
         return "CEP inválido: " + b.texto("CNFe_EnderecoCEP");
     return std::string();
 }
 
 std::string ConferirIdNF(const Bloco& b) {
-    if (!kUfsIbge.count(static_cast<int>(b.inteiro("CNFe_UF")))) return "código da UF inválido: " + b.texto("CNFe_UF");
-    if (b.inteiro("CNFe_NF") < 1 || b.inteiro("CNFe_NF") > 999999999) return "número da nota inválido: " + b.texto("CNFe_NF");
-    if (b.inteiro("CNFe_Modelo") != 55) return "modelo inválido: " + b.texto("CNFe_Modelo") + " (este motor emite o modelo 55)";
-    if (b.inteiro("CNFe_Serie") < 0 || b.inteiro("CNFe_Serie") > 999) return "série inválida: " + b.texto("CNFe_Serie");
+    if (!kUfsIbge.count(static_cast<int>(b.inteiro("CNFe_UF"))))
+        return "código da UF inválido: " + b.texto("CNFe_UF");
+    if (b.inteiro("CNFe_NF") < 1 || b.inteiro("CNFe_NF") > 999999999)
+        return "número da nota inválido: " + b.texto("CNFe_NF");
+    if (b.inteiro("CNFe_Modelo") != 55)
+        return "modelo inválido: " + b.texto("CNFe_Modelo") + " (este motor emite o modelo 55)";
+    if (b.inteiro("CNFe_Serie") < 0 || b.inteiro("CNFe_Serie") > 999)
+        return "série inválida: " + b.texto("CNFe_Serie");
     if (b.valor("CNFe_Versao") != 40000)
         return "versão de leiaute " + b.texto("CNFe_Versao") + " não suportada (este motor gera a NF-e 4.00)";
     const std::string& cnf = b.texto("CNFe_ChaveSeguranca");
-    if (cnf.size() != 8 || !SoDigitos(cnf)) return "código numérico da chave inválido: \"" + cnf + "\" (8 dígitos)";
-    if (std::stoll(cnf) == b.inteiro("CNFe_NF")) return "o código numérico da chave não pode ser igual ao número da nota";
-    if (b.inteiro("CNFe_TipoNF") < 0 || b.inteiro("CNFe_TipoNF") > 1) return "tipo da nota inválido: " + b.texto("CNFe_TipoNF");
-    if (b.inteiro("CNFe_TipoEmissao") != 0) return "tipo de emissão não suportado: " + b.texto("CNFe_TipoEmissao");
+    if (cnf.size() != 8 || !SoDigitos(cnf))
+        return "código numérico da chave inválido: \"" + cnf + "\" (8 dígitos)";
+    if (std::stoll(cnf) == b.inteiro("CNFe_NF"))
+        return "o código numérico da chave não pode ser igual ao número da nota";
+    if (b.inteiro("CNFe_TipoNF") < 0 || b.inteiro("CNFe_TipoNF") > 1)
+        return "tipo da nota inválido: " + b.texto("CNFe_TipoNF");
+    if (b.inteiro("CNFe_TipoEmissao") != 0)
+        return "tipo de emissão não suportado: " + b.texto("CNFe_TipoEmissao");
     if (b.inteiro("CNFe_TipoAmbiente") < 0 || b.inteiro("CNFe_TipoAmbiente") > 1)
         return "ambiente inválido: " + b.texto("CNFe_TipoAmbiente");
     if (b.inteiro("CNFe_FinalidadeNFe") < 0 || b.inteiro("CNFe_FinalidadeNFe") > 3)
@@ -549,10 +605,12 @@ std::string ConferirIdNF(const Bloco& b) {
     if (!presencas.count(b.inteiro("CNFe_PresencaComprador")))
         return "indicador de presença inválido: " + b.texto("CNFe_PresencaComprador");
     const int64_t mun = b.inteiro("CNFe_CodigoMunicipioIBGE");
-    if (mun < 1000000 || mun > 9999999) return "código do município inválido: " + b.texto("CNFe_CodigoMunicipioIBGE");
+    if (mun < 1000000 || mun > 9999999)
+        return "código do município inválido: " + b.texto("CNFe_CodigoMunicipioIBGE");
     if (b.texto("CNFe_NaturezaOperacao").empty()) return "natureza da operação não informada";
     const std::string& intermed = b.texto("CNFe_IndicadorIntermediador");
-    if (!intermed.empty() && intermed != "0" && intermed != "1") return "indicador de intermediador inválido: " + intermed;
+    if (!intermed.empty() && intermed != "0" && intermed != "1")
+        return "indicador de intermediador inválido: " + intermed;
     return std::string();
 }
 
@@ -566,7 +624,8 @@ std::string ConferirItem(const Bloco& b) {
     const int64_t cfop = b.inteiro("CNFe_CFOP");
     const int64_t dir = cfop / 1000;
     if (cfop < 1000 || cfop > 7999 || dir == 4) return "CFOP inválido: " + b.texto("CNFe_CFOP");
-    if (b.inteiro("CNFe_QuantidadeComercial") <= 0) return "quantidade inválida: " + b.texto("CNFe_QuantidadeComercial");
+    if (b.inteiro("CNFe_QuantidadeComercial") <= 0)
+        return "quantidade inválida: " + b.texto("CNFe_QuantidadeComercial");
     if (b.inteiro("CNFe_QuantidadeTributavel") <= 0)
         return "quantidade tributável inválida: " + b.texto("CNFe_QuantidadeTributavel");
     if (b.flutuante("CNFe_ValorUnComercializacao") < 0) return "valor unitário negativo";
@@ -574,11 +633,14 @@ std::string ConferirItem(const Bloco& b) {
     const std::string& cest = b.texto("CNFe_CEST");
     if (!cest.empty() && (cest.size() != 7 || !SoDigitos(cest))) return "CEST inválido: \"" + cest + "\"";
     const int64_t cst = b.inteiro("CNFe_CSTICMS");
-    if (cst < 0 || cst > 13 || cst == 6 || cst == 11 || cst == 12) return "CST do ICMS não suportado: " + b.texto("CNFe_CSTICMS");
-    if (b.inteiro("CNFe_CSOSNIcms") < 0 || b.inteiro("CNFe_CSOSNIcms") > 10) return "CSOSN inválido: " + b.texto("CNFe_CSOSNIcms");
+    if (cst < 0 || cst > 13 || cst == 6 || cst == 11 || cst == 12)
+        return "CST do ICMS não suportado: " + b.texto("CNFe_CSTICMS");
+    if (b.inteiro("CNFe_CSOSNIcms") < 0 || b.inteiro("CNFe_CSOSNIcms") > 10)
+        return "CSOSN inválido: " + b.texto("CNFe_CSOSNIcms");
     if (b.inteiro("CNFe_OrigemMercadoria") < 0 || b.inteiro("CNFe_OrigemMercadoria") > 8)
         return "origem da mercadoria inválida: " + b.texto("CNFe_OrigemMercadoria");
-    if (b.inteiro("CNFe_CSTPIS") < 0 || b.inteiro("CNFe_CSTPIS") > 32) return "CST do PIS inválido: " + b.texto("CNFe_CSTPIS");
+    if (b.inteiro("CNFe_CSTPIS") < 0 || b.inteiro("CNFe_CSTPIS") > 32)
+        return "CST do PIS inválido: " + b.texto("CNFe_CSTPIS");
     if (b.inteiro("CNFe_CSTCOFINS") < 0 || b.inteiro("CNFe_CSTCOFINS") > 32)
         return "CST da COFINS inválido: " + b.texto("CNFe_CSTCOFINS");
     std::vector<Lote> lotes;
@@ -601,13 +663,15 @@ std::string ConferirBloco(const Bloco& b, const std::string& rotulo) {
         if (e.empty() && ie != "ISENTO" && (!SoDigitos(ie) || ie.size() < 2 || ie.size() > 14))
             e = "inscrição estadual inválida: \"" + ie + "\"";
         if (e.empty()) e = ConferirEndereco(b);
-        if (e.empty() && (b.inteiro("CNFe_CRT") < 0 || b.inteiro("CNFe_CRT") > 2)) e = "CRT inválido: " + b.texto("CNFe_CRT");
+        if (e.empty() && (b.inteiro("CNFe_CRT") < 0 || b.inteiro("CNFe_CRT") > 2))
+            e = "CRT inválido: " + b.texto("CNFe_CRT");
     } else if (cmd == "CNFe_SetNFe_Destinatario") {
         e = b.texto("CNFe_UF") == "EX" ? std::string() : ConferirDocumento(b.texto("CNFe_CNPJCPF"), true);
         if (e.empty() && (b.inteiro("CNFe_IndIEDest") < 0 || b.inteiro("CNFe_IndIEDest") > 2))
             e = "indicador da IE do destinatário inválido: " + b.texto("CNFe_IndIEDest");
         const std::string& ie = b.texto("CNFe_IE");
-        if (e.empty() && b.inteiro("CNFe_IndIEDest") == 0 && (!SoDigitos(ie) || ie.size() < 2 || ie.size() > 14))
+        if (e.empty() && b.inteiro("CNFe_IndIEDest") == 0 &&
+            (!SoDigitos(ie) || ie.size() < 2 || ie.size() > 14))
             e = "inscrição estadual do destinatário inválida: \"" + ie + "\"";
         if (e.empty() && b.texto("CNFe_Nome").empty()) e = "nome do destinatário não informado";
         if (e.empty()) e = ConferirEndereco(b);
@@ -624,7 +688,8 @@ std::string ConferirBloco(const Bloco& b, const std::string& rotulo) {
             e = "modalidade do frete inválida: " + b.texto("CNFe_ModalidadeFrete");
         if (e.empty()) e = ConferirDocumento(b.texto("CNFe_CNPJCPF"), false);
     } else if (cmd == "CNFe_SetNFe_FormaPgto") {
-        static const std::set<int64_t> formas = {1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 90, 99};
+        static const std::set<int64_t> formas = {1,  2,  3,  4,  5,  10, 11, 12, 13,
+                                                 14, 15, 16, 17, 18, 19, 20, 90, 99};
         if (!formas.count(b.inteiro("CNFe_FormaPagamento")))
             e = "forma de pagamento inválida: " + b.texto("CNFe_FormaPagamento");
         if (e.empty() && b.valor("CNFe_ValorPagamento") < 0) e = "valor do pagamento negativo";
@@ -635,9 +700,11 @@ std::string ConferirBloco(const Bloco& b, const std::string& rotulo) {
     } else if (cmd == "CNFe_SetNFe_AutObterXML ") {
         e = ConferirDocumento(b.texto("CNFe_CNPJCPF"), true);
     } else if (cmd == "CNFe_SetNFe_InfoAdicional") {
-        if (b.texto("CNFe_InfoComplementarFisco").size() > 5000) e = "informações complementares acima de 5000 caracteres";
+        if (b.texto("CNFe_InfoComplementarFisco").size() > 5000)
+            e = "informações complementares acima de 5000 caracteres";
     } else if (cmd == "CNFe_SetNFe_InfoIntermediador") {
-        if (b.texto("CNFe_IndicadorIntermediador") == "1") e = ConferirDocumento(b.texto("CNFe_CNPJCPF"), true);
+        if (b.texto("CNFe_IndicadorIntermediador") == "1")
+            e = ConferirDocumento(b.texto("CNFe_CNPJCPF"), true);
     }
     return e.empty() ? e : Falha(rotulo, e);
 }

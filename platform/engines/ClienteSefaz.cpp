@@ -6,19 +6,14 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/engines/nfe/Xml.h"
+
 namespace quornfe {
+using nfexml::Procurar;
+
 namespace {
 
 constexpr const char* kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
-
-xmlNodePtr Procurar(xmlNodePtr n, const char* nome) {
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE) continue;
-        if (std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0) return n;
-        if (xmlNodePtr f = Procurar(n->children, nome)) return f;
-    }
-    return nullptr;
-}
 
 struct Endereco {
     std::string host, caminho;
@@ -47,7 +42,8 @@ xmlNodePtr RespostaSoap::Elemento(const char* nome) const {
 std::string Filho(xmlNodePtr pai, const char* nome, bool* existe) {
     if (existe) *existe = false;
     for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE || std::strcmp(reinterpret_cast<const char*>(n->name), nome) != 0) continue;
+        if (n->type != XML_ELEMENT_NODE || std::strcmp(reinterpret_cast<const char*>(n->name), nome) != 0)
+            continue;
         if (existe) *existe = true;
         xmlChar* t = xmlNodeGetContent(n);
         std::string r = t ? reinterpret_cast<char*>(t) : "";
@@ -81,15 +77,17 @@ RespostaSoap ClienteSefaz::Chamar(const std::string& servico, const std::string&
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope "
         "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg xmlns=\"" +
         std::string(kWsdl) + servico + "\">" + corpo + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
-    const std::string tipo = "application/soap+xml; charset=utf-8; action=\"" + std::string(kWsdl) + servico + "/" +
-                             metodo + "\"";
+    const std::string tipo =
+        "application/soap+xml; charset=utf-8; action=\"" + std::string(kWsdl) + servico + "/" + metodo + "\"";
     const auto inicio = std::chrono::steady_clock::now();
     auto res = cliente.Post(e.caminho.c_str(), envelope, tipo.c_str());
     const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio)
+            .count();
     if (!res) {
         const auto erro = res.error();
-        if ((erro == httplib::Error::Read || erro == httplib::Error::Connection) && ms >= timeoutMs_ * 9 / 10) {
+        if ((erro == httplib::Error::Read || erro == httplib::Error::Connection) &&
+            ms >= timeoutMs_ * 9 / 10) {
             r.tempoEsgotado = true;
             r.erro = "Timeout: a SEFAZ não respondeu em " + std::to_string(timeoutMs_) + " ms (" + url + ")";
         } else {
@@ -107,7 +105,8 @@ RespostaSoap ClienteSefaz::Chamar(const std::string& servico, const std::string&
     if (xmlNodePtr falha = r.Elemento("Fault")) {
         bool existe = false;
         xmlNodePtr razao = Procurar(falha->children, "Reason");
-        r.erro = "Falha SOAP da SEFAZ: " + (razao ? Filho(razao, "Text", &existe) : std::string("sem motivo"));
+        r.erro =
+            "Falha SOAP da SEFAZ: " + (razao ? Filho(razao, "Text", &existe) : std::string("sem motivo"));
     } else if (res->status != 200) {
         r.erro = "A SEFAZ respondeu HTTP " + std::to_string(res->status);
     }

@@ -13,9 +13,9 @@ namespace quornfe {
 
 struct RespostaSoap {
     bool tempoEsgotado = false;
-    std::string erro;                                   // transport or SOAP fault; "" when answered
-    std::shared_ptr<xmlDoc> doc;                        // the answer's envelope
-    xmlNodePtr Elemento(const char* nomeLocal) const;   // first element of that local name
+    std::string erro;                                  // transport or SOAP fault; "" when answered
+    std::shared_ptr<xmlDoc> doc;                       // the answer's envelope
+    xmlNodePtr Elemento(const char* nomeLocal) const;  // first element of that local name
 };
 
 // Text of the first child element of that local name ("" when absent); `existe` tells.
@@ -26,7 +26,8 @@ public:
     // `base` is the services' address ("https://host:port/path/"), each service's name follows it.
     ClienteSefaz(std::string base, const nfexml::CertificadoA1& certificado, std::string ca, int timeoutMs);
     // Calls `servico` (NFeAutorizacao4, ...) with the message `corpo` (an XML element, UTF-8).
-    RespostaSoap Chamar(const std::string& servico, const std::string& metodo, const std::string& corpo) const;
+    RespostaSoap Chamar(const std::string& servico, const std::string& metodo,
+                        const std::string& corpo) const;
 
 private:
     std::string base_;

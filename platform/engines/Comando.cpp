@@ -43,8 +43,9 @@ Comando LerComando(const char* texto) {
         pos = fim + 3;
         const size_t igual = seg.find('=');
         std::string nome(igual == std::string_view::npos ? seg : seg.substr(0, igual));
-        std::string valor =
-            igual == std::string_view::npos ? std::string() : Utf8DeWin1252(std::string(seg.substr(igual + 1)));
+        std::string valor = igual == std::string_view::npos
+                                ? std::string()
+                                : Utf8DeWin1252(std::string(seg.substr(igual + 1)));
         if (primeiro) {
             if (nome != "CNFe_Comando") return Comando{};
             c.nome = valor;
@@ -60,7 +61,8 @@ std::string EscreverResposta(const Pares& pares) {
     std::string r = kSep;
     for (const auto& [nome, valor] : pares) {
         std::string v = Win1252DeUtf8(valor);
-        for (size_t p = v.find(kSep); p != std::string::npos; p = v.find(kSep, p + 5)) v.replace(p, 3, "@ # @");
+        for (size_t p = v.find(kSep); p != std::string::npos; p = v.find(kSep, p + 5))
+            v.replace(p, 3, "@ # @");
         r += nome;
         r += '=';
         r += v;

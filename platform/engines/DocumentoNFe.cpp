@@ -9,22 +9,38 @@ namespace quornfe {
 
 void DocumentoNFe::Adicionar(Bloco b) {
     const std::string& c = b.def->comando;
-    if (c == "CNFe_SetNFe_Emitente") emitente = std::move(b);
-    else if (c == "CNFe_SetNFe_Destinatario") destinatario = std::move(b);
-    else if (c == "CNFe_SetNFe_Entrega") entrega = std::move(b);
-    else if (c == "CNFe_SetNFe_Retirada") retirada = std::move(b);
-    else if (c == "CNFe_SetNFe_TotalNF") total = std::move(b);
-    else if (c == "CNFe_SetNFe_Transporte") transporte = std::move(b);
-    else if (c == "CNFe_SetNFe_TransporteVolumes") volumes = std::move(b);
-    else if (c == "CNFe_SetNFe_Cobranca") cobranca = std::move(b);
-    else if (c == "CNFe_SetNFe_InfoAdicional") infoAdicional = std::move(b);
-    else if (c == "CNFe_SetNFe_InfoIntermediador") intermediador = std::move(b);
-    else if (c == "CNFe_SetNFe_Item") itens.push_back(std::move(b));
-    else if (c == "CNFe_SetNFe_FormaPgto") pagamentos.push_back(std::move(b));
-    else if (c == "CNFe_SetNFe_CobrancaDuplicatas") duplicatas.push_back(std::move(b));
-    else if (c == "CNFe_SetNFe_DoctoFiscalRef") referencias.push_back(std::move(b));
-    else if (c == "CNFe_SetNFe_AutObterXML ") autorizados.push_back(std::move(b));
-    else if (c == "CNFe_SetNFe_IdNF") id = std::move(b);
+    if (c == "CNFe_SetNFe_Emitente")
+        emitente = std::move(b);
+    else if (c == "CNFe_SetNFe_Destinatario")
+        destinatario = std::move(b);
+    else if (c == "CNFe_SetNFe_Entrega")
+        entrega = std::move(b);
+    else if (c == "CNFe_SetNFe_Retirada")
+        retirada = std::move(b);
+    else if (c == "CNFe_SetNFe_TotalNF")
+        total = std::move(b);
+    else if (c == "CNFe_SetNFe_Transporte")
+        transporte = std::move(b);
+    else if (c == "CNFe_SetNFe_TransporteVolumes")
+        volumes = std::move(b);
+    else if (c == "CNFe_SetNFe_Cobranca")
+        cobranca = std::move(b);
+    else if (c == "CNFe_SetNFe_InfoAdicional")
+        infoAdicional = std::move(b);
+    else if (c == "CNFe_SetNFe_InfoIntermediador")
+        intermediador = std::move(b);
+    else if (c == "CNFe_SetNFe_Item")
+        itens.push_back(std::move(b));
+    else if (c == "CNFe_SetNFe_FormaPgto")
+        pagamentos.push_back(std::move(b));
+    else if (c == "CNFe_SetNFe_CobrancaDuplicatas")
+        duplicatas.push_back(std::move(b));
+    else if (c == "CNFe_SetNFe_DoctoFiscalRef")
+        referencias.push_back(std::move(b));
+    else if (c == "CNFe_SetNFe_AutObterXML ")
+        autorizados.push_back(std::move(b));
+    else if (c == "CNFe_SetNFe_IdNF")
+        id = std::move(b);
 }
 
 int DigitoChave(const std::string& d) {
@@ -135,9 +151,12 @@ std::string Texto(const std::string& s, size_t max) {
         unsigned char c = s[i];
         uint32_t cp = c;
         size_t len = 1;
-        if (c >= 0xF0) cp = '?', len = 4;
-        else if (c >= 0xE0) cp = '?', len = 3;
-        else if (c >= 0xC0 && i + 1 < s.size()) cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F), len = 2;
+        if (c >= 0xF0)
+            cp = '?', len = 4;
+        else if (c >= 0xE0)
+            cp = '?', len = 3;
+        else if (c >= 0xC0 && i + 1 < s.size())
+            cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F), len = 2;
         i += len;
         if (cp <= 0x20 || cp == 0x7F) {
             branco = !r.empty();
@@ -181,7 +200,8 @@ public:
         if (!valor.empty()) txt(pai, nome, valor);
     }
     void attr(xmlNodePtr no, const char* nome, const std::string& valor) {
-        xmlNewProp(no, reinterpret_cast<const xmlChar*>(nome), reinterpret_cast<const xmlChar*>(valor.c_str()));
+        xmlNewProp(no, reinterpret_cast<const xmlChar*>(nome),
+                   reinterpret_cast<const xmlChar*>(valor.c_str()));
     }
 
 private:
@@ -203,13 +223,15 @@ struct Montagem {
     void Endereco(xmlNodePtr pai, const char* nome, const Bloco& b, bool emitente) {
         xmlNodePtr n = e.no(pai, nome);
         e.txt(n, "xLgr", Texto(b.texto("CNFe_EnderecoLogradouro"), 60));
-        e.txt(n, "nro", Texto(b.texto("CNFe_EnderecoNumero").empty() ? "S/N" : b.texto("CNFe_EnderecoNumero"), 60));
+        e.txt(n, "nro",
+              Texto(b.texto("CNFe_EnderecoNumero").empty() ? "S/N" : b.texto("CNFe_EnderecoNumero"), 60));
         e.opc(n, "xCpl", Texto(b.texto("CNFe_EnderecoComplemento"), 60));
         e.txt(n, "xBairro", Texto(b.texto("CNFe_EnderecoBairro"), 60));
         e.txt(n, "cMun", b.texto("CNFe_CodigoMunicipioIBGE"));
         e.txt(n, "xMun", Texto(b.texto("CNFe_Cidade"), 60));
         e.txt(n, "UF", b.texto("CNFe_UF"));
-        if (b.inteiro("CNFe_EnderecoCEP") > 0 || emitente) e.txt(n, "CEP", Zeros(b.inteiro("CNFe_EnderecoCEP"), 8));
+        if (b.inteiro("CNFe_EnderecoCEP") > 0 || emitente)
+            e.txt(n, "CEP", Zeros(b.inteiro("CNFe_EnderecoCEP"), 8));
         if (emitente) {
             e.txt(n, "cPais", "1058");
             e.txt(n, "xPais", "BRASIL");
@@ -236,7 +258,8 @@ struct Montagem {
         e.txt(ide, "nNF", b.texto("CNFe_NF"));
         const Data emissao = b.data("CNFe_DataEmissao");
         e.txt(ide, "dhEmi", DataHoraXml(emissao, emissao, fuso));
-        e.txt(ide, "dhSaiEnt", DataHoraXml(b.data("CNFe_DataSaidaEntrada"), b.data("CNFe_HoraSaidaEntrada"), fuso));
+        e.txt(ide, "dhSaiEnt",
+              DataHoraXml(b.data("CNFe_DataSaidaEntrada"), b.data("CNFe_HoraSaidaEntrada"), fuso));
         e.txt(ide, "tpNF", b.texto("CNFe_TipoNF"));
         e.txt(ide, "idDest", std::to_string(b.inteiro("CNFe_IdDestino") + 1));
         e.txt(ide, "cMunFG", b.texto("CNFe_CodigoMunicipioIBGE"));
@@ -317,7 +340,8 @@ struct Montagem {
         Documento(n, b->texto("CNFe_CNPJCPF"));
         e.opc(n, "xNome", Texto(b->texto("CNFe_Razao"), 60));
         e.txt(n, "xLgr", Texto(b->texto("CNFe_EnderecoLogradouro"), 60));
-        e.txt(n, "nro", Texto(b->texto("CNFe_EnderecoNumero").empty() ? "S/N" : b->texto("CNFe_EnderecoNumero"), 60));
+        e.txt(n, "nro",
+              Texto(b->texto("CNFe_EnderecoNumero").empty() ? "S/N" : b->texto("CNFe_EnderecoNumero"), 60));
         e.opc(n, "xCpl", Texto(b->texto("CNFe_EnderecoComplemento"), 60));
         e.txt(n, "xBairro", Texto(b->texto("CNFe_EnderecoBairro"), 60));
         e.txt(n, "cMun", b->texto("CNFe_CodigoMunicipioIBGE"));
@@ -351,10 +375,12 @@ struct Montagem {
         e.txt(p, "qCom", b.texto("CNFe_QuantidadeComercial"));
         e.txt(p, "vUnCom", Unitario(b.flutuante("CNFe_ValorUnComercializacao")));
         e.txt(p, "vProd", D2(b.valor("CNFe_ValorTotalBruto")));
-        e.txt(p, "cEANTrib", Gtin(b.vazio("CNFe_EANTributado") ? b.texto("CNFe_EAN") : b.texto("CNFe_EANTributado")));
-        e.txt(p, "uTrib", Texto(b.vazio("CNFe_UnidadeTributavel") ? b.texto("CNFe_UnidadeComercial")
-                                                                   : b.texto("CNFe_UnidadeTributavel"),
-                                6));
+        e.txt(p, "cEANTrib",
+              Gtin(b.vazio("CNFe_EANTributado") ? b.texto("CNFe_EAN") : b.texto("CNFe_EANTributado")));
+        e.txt(p, "uTrib",
+              Texto(b.vazio("CNFe_UnidadeTributavel") ? b.texto("CNFe_UnidadeComercial")
+                                                      : b.texto("CNFe_UnidadeTributavel"),
+                    6));
         e.txt(p, "qTrib", b.texto("CNFe_QuantidadeTributavel"));
         e.txt(p, "vUnTrib", Unitario(b.flutuante("CNFe_ValorUnitarioTributacao")));
         if (b.valor("CNFe_ValorTotalFrete") > 0) e.txt(p, "vFrete", D2(b.valor("CNFe_ValorTotalFrete")));
@@ -392,7 +418,8 @@ struct Montagem {
     void IcmsSt(xmlNodePtr n, const Bloco& b) {
         e.txt(n, "modBCST", b.texto("CNFe_ModalidadeBCST"));
         if (b.valor("CNFe_PercentualMVAST") > 0) e.txt(n, "pMVAST", D24(b.valor("CNFe_PercentualMVAST")));
-        if (b.valor("CNFe_PercentualReducaoBCST") > 0) e.txt(n, "pRedBCST", D24(b.valor("CNFe_PercentualReducaoBCST")));
+        if (b.valor("CNFe_PercentualReducaoBCST") > 0)
+            e.txt(n, "pRedBCST", D24(b.valor("CNFe_PercentualReducaoBCST")));
         e.txt(n, "vBCST", D2(b.valor("CNFe_ValorBCST")));
         e.txt(n, "pICMSST", D24(b.valor("CNFe_AliquotaICMSST")));
         e.txt(n, "vICMSST", D2(b.valor("CNFe_ValorICMSST")));
@@ -469,7 +496,8 @@ struct Montagem {
             Desoneracao(n, b);
         } else if (grupo == "51") {
             e.txt(n, "modBC", b.texto("CNFe_ModalidadeBC"));
-            if (b.valor("CNFe_PercentualReducaoBC") > 0) e.txt(n, "pRedBC", D24(b.valor("CNFe_PercentualReducaoBC")));
+            if (b.valor("CNFe_PercentualReducaoBC") > 0)
+                e.txt(n, "pRedBC", D24(b.valor("CNFe_PercentualReducaoBC")));
             e.txt(n, "vBC", D2(b.valor("CNFe_ValorBCICMS")));
             e.txt(n, "pICMS", D24(b.valor("CNFe_AliquotaICMS")));
             e.txt(n, "vICMSOp", D2(b.valor("CNFe_ValorICMSSemDiferimento")));
@@ -602,7 +630,8 @@ struct Montagem {
     }
 
     std::string Item(xmlNodePtr inf, const Bloco& b, int n) {
-        if (b.texto("CNFe_ItemServico") == "1") return "item " + std::to_string(n) + ": itens de serviço (ISSQN) não são suportados";
+        if (b.texto("CNFe_ItemServico") == "1")
+            return "item " + std::to_string(n) + ": itens de serviço (ISSQN) não são suportados";
         std::vector<Lote> lotes;
         const std::string erro = LerLotes(b.texto("CNFe_StrLotes"), lotes);
         if (!erro.empty()) return "item " + std::to_string(n) + ": " + erro;
@@ -643,7 +672,8 @@ struct Montagem {
         }
         v("vFCP", "CNFe_ValorTotalFCP");
         v("vBCST", "CNFe_ValorBCST");
-        e.txt(n, "vST", D2(b.valor("CNFe_ValorST") != 0 ? b.valor("CNFe_ValorST") : b.valor("CNFe_ValorICMSST")));
+        e.txt(n, "vST",
+              D2(b.valor("CNFe_ValorST") != 0 ? b.valor("CNFe_ValorST") : b.valor("CNFe_ValorICMSST")));
         v("vFCPST", "CNFe_ValorTotalFCPST");
         v("vFCPSTRet", "CNFe_ValorTotalFCPSTRet");
         v("vProd", "CNFe_ValorProdutosServico");
@@ -672,7 +702,8 @@ struct Montagem {
             xmlNodePtr t = e.no(n, "transporta");
             if (!b.vazio("CNFe_CNPJCPF")) Documento(t, b.texto("CNFe_CNPJCPF"));
             e.opc(t, "xNome", Texto(b.texto("CNFe_Nome"), 60));
-            const std::string ie = b.texto("CNFe_IE") == "ISENTO" ? "ISENTO" : SoDigitosDe(b.texto("CNFe_IE"));
+            const std::string ie =
+                b.texto("CNFe_IE") == "ISENTO" ? "ISENTO" : SoDigitosDe(b.texto("CNFe_IE"));
             e.opc(t, "IE", ie);
             e.opc(t, "xEnder", Texto(b.texto("CNFe_Endereco"), 60));
             e.opc(t, "xMun", Texto(b.texto("CNFe_Municipio"), 60));
@@ -696,7 +727,8 @@ struct Montagem {
         if (d.volumes) {
             const Bloco& vb = *d.volumes;
             xmlNodePtr v = e.no(n, "vol");
-            if (vb.inteiro("CNFe_QuantidadeVolumes") > 0) e.txt(v, "qVol", vb.texto("CNFe_QuantidadeVolumes"));
+            if (vb.inteiro("CNFe_QuantidadeVolumes") > 0)
+                e.txt(v, "qVol", vb.texto("CNFe_QuantidadeVolumes"));
             e.opc(v, "esp", Texto(vb.texto("CNFe_EspecieVolumes"), 60));
             e.opc(v, "marca", Texto(vb.texto("CNFe_MarcaVolumes"), 60));
             e.opc(v, "nVol", Texto(vb.texto("CNFe_NumeracaoVolumes"), 60));
@@ -800,8 +832,8 @@ std::string MontarXml(const DocumentoNFe& d, int orientacaoDanfe, xmlDocPtr& doc
     xmlNodePtr nfe = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("NFe"));
     xmlSetNs(nfe, xmlNewNs(nfe, reinterpret_cast<const xmlChar*>(kNsNFe), nullptr));
     xmlDocSetRootElement(doc, nfe);
-    Montagem m{d, Escritor(nfe), d.id->inteiro("CNFe_TipoAmbiente") == 1, d.emitente->inteiro("CNFe_CRT") == 0,
-               FusoDaUF(d.emitente->texto("CNFe_UF"))};
+    Montagem m{d, Escritor(nfe), d.id->inteiro("CNFe_TipoAmbiente") == 1,
+               d.emitente->inteiro("CNFe_CRT") == 0, FusoDaUF(d.emitente->texto("CNFe_UF"))};
     xmlNodePtr inf = m.e.no(nfe, "infNFe");
     m.e.attr(inf, "versao", "4.00");
     m.e.attr(inf, "Id", "NFe" + chave);

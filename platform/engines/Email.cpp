@@ -1,7 +1,6 @@
 #include "platform/engines/Email.h"
 
 #include <curl/curl.h>
-
 #include <openssl/evp.h>
 
 #include <mutex>
@@ -26,7 +25,8 @@ std::string EnviarEmail(const ServidorEmail& s, const std::string& remetente, co
     std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* c = curl_easy_init();
     if (!c) return "Falha ao iniciar o envio do e-mail";
-    const std::string url = std::string(s.conexao == 1 ? "smtps://" : "smtp://") + s.host + ":" + std::to_string(s.porta);
+    const std::string url =
+        std::string(s.conexao == 1 ? "smtps://" : "smtp://") + s.host + ":" + std::to_string(s.porta);
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     if (s.conexao == 2) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     if (!s.usuario.empty()) {

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 Pares Ok() {
     return {{"CNFe_Retorno_ShortString", ""}};
 }
@@ -37,8 +36,9 @@ class Cronometro {
 public:
     explicit Cronometro(int64_t& total) : total_(total), inicio_(std::chrono::steady_clock::now()) {}
     ~Cronometro() {
-        total_ += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio_)
-                      .count();
+        total_ +=
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio_)
+                .count();
     }
 
 private:
@@ -91,12 +91,16 @@ int MotorNFe::Timeout() const {
     return t > 0 ? t : 30000;
 }
 
-std::string MotorNFe::EnderecoSefaz() const {
-    const std::string amb = Config("CNFe_Ambiente") == "0" ? "producao" : "homologacao";
-    std::string url = Cfg("sefaz." + Config("CNFe_UF") + "." + amb);
+std::string MotorNFe::EnderecoSefaz(std::string& url) const {
+    const bool producao = Config("CNFe_Ambiente") == "0";
+    const std::string amb = producao ? "producao" : "homologacao";
+    url = Cfg("sefaz." + Config("CNFe_UF") + "." + amb);
     if (url.empty()) url = Cfg("sefaz.*." + amb);
-    if (!url.empty() && url.back() != '/') url += '/';
-    return url;
+    if (url.empty())
+        return "Endereço da SEFAZ não configurado para " + Config("CNFe_UF") +
+               (producao ? " (produção)" : " (homologação)") + " em QuorNFe.cfg";
+    if (url.back() != '/') url += '/';
+    return std::string();
 }
 
 std::string MotorNFe::Processar(const char* texto) {
@@ -155,15 +159,17 @@ Pares MotorNFe::TemposInternos() {
 }
 
 Pares MotorNFe::Configurar(const Comando& c) {
-    static const char* inteiros[] = {"CNFe_Ambiente",  "CNFe_Versao",      "CNFe_Timeout", "CNFe_Tipo_certificado",
-                                     "CNFe_ProxyPort", "CNFe_Porta_email", "CNFe_Tipo_conexao_email"};
+    static const char* inteiros[] = {"CNFe_Ambiente",          "CNFe_Versao",    "CNFe_Timeout",
+                                     "CNFe_Tipo_certificado",  "CNFe_ProxyPort", "CNFe_Porta_email",
+                                     "CNFe_Tipo_conexao_email"};
     std::map<std::string, std::string> cfg;
     for (const auto& [n, v] : c.pares) cfg[n] = v;
     configurado_ = false;
     for (const char* k : inteiros) {
         int64_t v = 0;
         if (!cfg.count(k)) return Erro("Configuração sem a chave " + std::string(k));
-        if (!LerInteiro(cfg[k], v)) return Erro("Configuração com valor inválido em " + std::string(k) + ": " + cfg[k]);
+        if (!LerInteiro(cfg[k], v))
+            return Erro("Configuração com valor inválido em " + std::string(k) + ": " + cfg[k]);
     }
     if (cfg["CNFe_Ambiente"] != "0" && cfg["CNFe_Ambiente"] != "1")
         return Erro("Ambiente inválido na configuração: " + cfg["CNFe_Ambiente"]);
@@ -191,7 +197,8 @@ Pares MotorNFe::Bloco(const Comando& c) {
     std::string erro = LerBloco(c, def, b);
     if (!erro.empty()) erro = rotulo + ": " + erro;
     if (erro.empty()) erro = ConferirBloco(b, rotulo);
-    if (erro.empty() && c.nome == "CNFe_SetNFe_IdNF" && b.texto("CNFe_TipoAmbiente") != Config("CNFe_Ambiente"))
+    if (erro.empty() && c.nome == "CNFe_SetNFe_IdNF" &&
+        b.texto("CNFe_TipoAmbiente") != Config("CNFe_Ambiente"))
         erro = rotulo + ": o ambiente da nota (" + b.texto("CNFe_TipoAmbiente") +
                ") difere do ambiente configurado (" + Config("CNFe_Ambiente") + ")";
     if (!erro.empty()) {
@@ -205,19 +212,23 @@ Pares MotorNFe::Bloco(const Comando& c) {
 std::string MotorNFe::Certificado(const nfexml::CertificadoA1*& cert) {
     cert = nullptr;
     if (Config("CNFe_Tipo_certificado") != "0")
-        return "Certificado do tipo A3 não é suportado por este motor: configure um certificado A1 (arquivo .pfx)";
+        return "Certificado do tipo A3 não é suportado por este motor: configure um certificado A1 (arquivo "
+               ".pfx)";
     std::string caminho = Config("CNFe_Path_Certificado");
     std::error_code e;
     if (caminho.empty()) return "Caminho do certificado digital não configurado";
     if (fs::is_directory(caminho, e)) {
         const std::string nome = Config("CNFe_Nome_Certificado");
-        caminho = (fs::path(caminho) / (nome.empty() ? "cd_" + Config("CNFe_NSerie_certificado") + ".pfx" : nome)).string();
+        caminho =
+            (fs::path(caminho) / (nome.empty() ? "cd_" + Config("CNFe_NSerie_certificado") + ".pfx" : nome))
+                .string();
     }
     struct stat st {};
     const std::string senha = Config("CNFe_Senha_certificado");
-    const std::string chave = caminho + '\n' + senha + '\n' +
-                              (stat(caminho.c_str(), &st) == 0 ? std::to_string(st.st_mtime) + ":" + std::to_string(st.st_size)
-                                                               : std::string());
+    const std::string chave =
+        caminho + '\n' + senha + '\n' +
+        (stat(caminho.c_str(), &st) == 0 ? std::to_string(st.st_mtime) + ":" + std::to_string(st.st_size)
+                                         : std::string());
     if (!certificado_ || certificadoChave_ != chave) {
         nfexml::CertificadoA1 novo;
         const std::string erro = nfexml::LerPkcs12(caminho, senha, novo);
@@ -287,7 +298,8 @@ Pares MotorNFe::ValidarXML() {
     if (!erro.empty()) return Erro(erro);
     {
         Cronometro t(tempos_.esquema);
-        erro = nfexml::ValidarEsquema(xml_.get(), nfexml::PastaEsquemas(pasta_, Cfg("esquemas")), "nfe_v4.00.xsd");
+        erro = nfexml::ValidarEsquema(xml_.get(), nfexml::PastaEsquemas(pasta_, Cfg("esquemas")),
+                                      "nfe_v4.00.xsd");
     }
     if (!erro.empty()) return Erro("Rejeição 225: " + erro);
     // Totals of the layout's rules that the schema cannot see.
@@ -300,9 +312,11 @@ Pares MotorNFe::ValidarXML() {
     const int64_t destino = doc_.id->inteiro("CNFe_IdDestino") + 1;
     for (const quornfe::Bloco& item : doc_.itens) {
         const int64_t dir = item.inteiro("CNFe_CFOP") / 1000;
-        if (saida != (dir >= 5)) return Erro("Rejeição 518: CFOP de entrada para NF-e de saída: " + item.texto("CNFe_CFOP"));
+        if (saida != (dir >= 5))
+            return Erro("Rejeição 518: CFOP de entrada para NF-e de saída: " + item.texto("CNFe_CFOP"));
         if (dir % 4 != destino)
-            return Erro("Rejeição 521: CFOP incompatível com o destino da operação: " + item.texto("CNFe_CFOP"));
+            return Erro("Rejeição 521: CFOP incompatível com o destino da operação: " +
+                        item.texto("CNFe_CFOP"));
     }
     return Ok();
 }

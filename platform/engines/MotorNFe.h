@@ -62,7 +62,8 @@ private:
     std::string Preparar();
     std::string Certificado(const nfexml::CertificadoA1*& certificado);
     std::string Cfg(const std::string& chave) const;
-    std::string EnderecoSefaz() const;
+    // The SEFAZ address of the configured state and environment; "" or why there is none.
+    std::string EnderecoSefaz(std::string& url) const;
     std::string Config(const char* chave) const;
     int Timeout() const;
     std::string ArquivoDoDocumento() const;

@@ -4,10 +4,10 @@
 #include <libxml/tree.h>
 
 #include <chrono>
-#include <map>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -15,12 +15,13 @@
 #include "platform/engines/ClienteSefaz.h"
 #include "platform/engines/Email.h"
 #include "platform/engines/MotorNFe.h"
+#include "platform/engines/nfe/Xml.h"
 
 namespace quornfe {
 namespace fs = std::filesystem;
+using nfexml::Serializar;
 
 namespace {
-
 
 constexpr const char* kNs = " xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
 
@@ -45,7 +46,7 @@ std::string NumeroLote() {
 
 // The numeric keys of the send reply that the module reads strictly.
 const std::vector<const char*> kNumericasEnvio = {"CNFe_Ambiente", "CNFe_CodigoStatus", "CNFe_UF",
-                                                           "CNFe_CodigoMensagem"};
+                                                  "CNFe_CodigoMensagem"};
 
 }  // namespace
 
@@ -55,7 +56,8 @@ std::string MotorNFe::GravarProcesso(xmlNodePtr protocolo) {
     std::string prot = Serializar(protocolo);
     const std::string conteudo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"4.00\"" +
                                  std::string(kNs) + ">" + nfe + prot + "</nfeProc>\n";
-    const std::string arquivo = arquivo_.empty() ? (fs::path(pasta_) / "NFe" / (chave_ + "-nfe.xml")).string() : arquivo_;
+    const std::string arquivo =
+        arquivo_.empty() ? (fs::path(pasta_) / "NFe" / (chave_ + "-nfe.xml")).string() : arquivo_;
     if (!Gravar(arquivo, conteudo)) return "Não foi possível gravar o XML autorizado em " + arquivo;
     arquivo_ = arquivo;
     return std::string();
@@ -66,12 +68,10 @@ Pares MotorNFe::EnviarNFe() {
     if (!erro.empty()) return Falha(erro, kNumericasEnvio);
     const nfexml::CertificadoA1* cert = nullptr;
     Certificado(cert);
-    const std::string base = EnderecoSefaz();
+    std::string base;
+    const std::string semEndereco = EnderecoSefaz(base);
+    if (!semEndereco.empty()) return Falha(semEndereco, kNumericasEnvio);
     const bool homologacao = Config("CNFe_Ambiente") != "0";
-    if (base.empty())
-        return Falha("Endereço da SEFAZ não configurado para " + Config("CNFe_UF") +
-                         (homologacao ? " (homologação)" : " (produção)") + " em QuorNFe.cfg",
-                     kNumericasEnvio);
     const ClienteSefaz sefaz(base, *cert, Cfg("sefaz.ca"), Timeout());
     const std::string tpAmb = homologacao ? "2" : "1";
 
@@ -99,8 +99,7 @@ Pares MotorNFe::EnviarNFe() {
             consulta = sefaz.Chamar("NFeRetAutorizacao4", "nfeRetAutorizacaoLote",
                                     "<consReciNFe versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" + tpAmb +
                                         "</tpAmb><nRec>" + recibo + "</nRec></consReciNFe>");
-            if (!consulta.erro.empty())
-                return Falha(consulta.erro, kNumericasEnvio);
+            if (!consulta.erro.empty()) return Falha(consulta.erro, kNumericasEnvio);
             xmlNodePtr rc = consulta.Elemento("retConsReciNFe");
             cStat = Filho(rc, "cStat");
             xMotivo = Filho(rc, "xMotivo");
@@ -119,16 +118,16 @@ Pares MotorNFe::EnviarNFe() {
         // A note sent again: its authorisation is asked for and kept, not reported as refused.
         if (codigoMensagem == "204") {
             RespostaSoap sit = sefaz.Chamar("NFeConsultaProtocolo4", "nfeConsultaNF",
-                                            "<consSitNFe versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" + tpAmb +
-                                                "</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + chave_ +
+                                            "<consSitNFe versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" +
+                                                tpAmb + "</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + chave_ +
                                                 "</chNFe></consSitNFe>");
             xmlNodePtr protSit = sit.erro.empty() ? sit.Elemento("protNFe") : nullptr;
             xmlNodePtr infSit = protSit ? protSit->children : nullptr;
             while (infSit && infSit->type != XML_ELEMENT_NODE) infSit = infSit->next;
             const std::string st = Filho(infSit, "cStat");
             if (st == "100" || st == "150") {
-                Registrar("CNFe_EnviarNFe: duplicidade " + mensagem + "; autorização " + Filho(infSit, "nProt") +
-                          " recuperada pela consulta do protocolo");
+                Registrar("CNFe_EnviarNFe: duplicidade " + mensagem + "; autorização " +
+                          Filho(infSit, "nProt") + " recuperada pela consulta do protocolo");
                 consulta = std::move(sit);
                 prot = protSit;
                 codigoMensagem = st;
@@ -156,21 +155,20 @@ Pares MotorNFe::EnviarNFe() {
 
 Pares MotorNFe::StatusServico() {
     static const std::vector<const char*> numericas = {"CNFe_Ambiente", "CNFe_CodigoStatus", "CNFe_UF",
-                                                                  "CNFe_TempoMedio"};
+                                                       "CNFe_TempoMedio"};
     const nfexml::CertificadoA1* cert = nullptr;
     const std::string erro = Certificado(cert);
     if (!erro.empty()) return Falha(erro, numericas);
-    const std::string base = EnderecoSefaz();
+    std::string base;
+    const std::string semEndereco = EnderecoSefaz(base);
+    if (!semEndereco.empty()) return Falha(semEndereco, numericas);
     const bool homologacao = Config("CNFe_Ambiente") != "0";
-    if (base.empty())
-        return Falha("Endereço da SEFAZ não configurado para " + Config("CNFe_UF") +
-                         (homologacao ? " (homologação)" : " (produção)") + " em QuorNFe.cfg",
-                     numericas);
     const ClienteSefaz sefaz(base, *cert, Cfg("sefaz.ca"), Timeout());
-    const RespostaSoap resp = sefaz.Chamar(
-        "NFeStatusServico4", "nfeStatusServicoNF",
-        "<consStatServ versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" + (homologacao ? "2" : "1") + "</tpAmb><cUF>" +
-            CodigoIbgeDaUF(Config("CNFe_UF")) + "</cUF><xServ>STATUS</xServ></consStatServ>");
+    const RespostaSoap resp =
+        sefaz.Chamar("NFeStatusServico4", "nfeStatusServicoNF",
+                     "<consStatServ versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" +
+                         (homologacao ? "2" : "1") + "</tpAmb><cUF>" + CodigoIbgeDaUF(Config("CNFe_UF")) +
+                         "</cUF><xServ>STATUS</xServ></consStatServ>");
     if (!resp.erro.empty()) return Falha(resp.erro, numericas);
     xmlNodePtr ret = resp.Elemento("retConsStatServ");
     if (!ret) return Falha("Resposta da SEFAZ sem retConsStatServ", numericas);
@@ -253,7 +251,8 @@ std::string Valor(const Comando& c, const char* chave) {
 Pares MotorNFe::ImprimirDANFE(const Comando& c) {
     const std::string chave = Valor(c, "CNFe_ChaveNFe");
     const std::string arquivo = ArquivoDaChave(pasta_, chave);
-    if (chave.size() != 44 || arquivo.empty()) return {{"CNFe_Retorno_ShortString", "XML da NF-e " + chave + " não encontrado"}};
+    if (chave.size() != 44 || arquivo.empty())
+        return {{"CNFe_Retorno_ShortString", "XML da NF-e " + chave + " não encontrado"}};
     xmlDocPtr doc = xmlReadFile(arquivo.c_str(), nullptr, XML_PARSE_NONET);
     if (!doc) return {{"CNFe_Retorno_ShortString", "XML da NF-e ilegível: " + arquivo}};
     std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
@@ -268,7 +267,8 @@ Pares MotorNFe::ImprimirDANFE(const Comando& c) {
                 xmlFree(v);
                 return r;
             }
-            if (n->children) n = n->children;
+            if (n->children)
+                n = n->children;
             else {
                 while (n && !n->next) n = n->parent;
                 if (n) n = n->next;
@@ -286,9 +286,11 @@ Pares MotorNFe::ImprimirDANFE(const Comando& c) {
 Pares MotorNFe::EnviarEMail(const Comando& c) {
     const std::string para = Valor(c, "CNFe_EMail");
     const std::string chave = Valor(c, "CNFe_ChaveNFe");
-    if (para.find('@') == std::string::npos) return {{"CNFe_Retorno_ShortString", "Endereço de e-mail inválido: " + para}};
+    if (para.find('@') == std::string::npos)
+        return {{"CNFe_Retorno_ShortString", "Endereço de e-mail inválido: " + para}};
     const std::string arquivo = ArquivoDaChave(pasta_, chave);
-    if (chave.size() != 44 || arquivo.empty()) return {{"CNFe_Retorno_ShortString", "XML da NF-e " + chave + " não encontrado"}};
+    if (chave.size() != 44 || arquivo.empty())
+        return {{"CNFe_Retorno_ShortString", "XML da NF-e " + chave + " não encontrado"}};
     ServidorEmail s;
     s.host = Config("CNFe_Servidor_email");
     if (s.host.empty()) return {{"CNFe_Retorno_ShortString", "Servidor de e-mail não configurado"}};
@@ -303,7 +305,8 @@ Pares MotorNFe::EnviarEMail(const Comando& c) {
     if (assunto.empty()) assunto = "NF-e " + chave;
     std::string texto = Config("CNFe_Mensagem_email");
     if (texto.empty()) texto = "Segue em anexo o XML da NF-e de chave " + chave + ".";
-    const std::string erro = quornfe::EnviarEmail(s, remetente, para, assunto, texto, arquivo, chave + "-nfe.xml");
+    const std::string erro =
+        quornfe::EnviarEmail(s, remetente, para, assunto, texto, arquivo, chave + "-nfe.xml");
     return {{"CNFe_Retorno_ShortString", erro}};
 }
 

@@ -76,8 +76,9 @@ std::shared_ptr<X509> CertificadoDoKeyInfo(xmlNodePtr assinatura) {
         if (!std::isspace(*p)) b64 += static_cast<char>(*p);
     xmlFree(texto);
     std::string der(b64.size(), '\0');
-    const int n64 = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
-                                    reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size()));
+    const int n64 =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
+                        reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size()));
     if (n64 <= 0) return nullptr;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
     X509* x = d2i_X509(nullptr, &p, n64);
@@ -103,7 +104,8 @@ std::string Assinar(xmlDocPtr doc, xmlNodePtr alvo, const CertificadoA1& c) {
     const std::string id = Id(alvo);
     if (id.empty()) return "Elemento a assinar sem o atributo Id";
     RegistrarId(doc, alvo);
-    xmlNodePtr sig = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+    xmlNodePtr sig =
+        xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
     if (!sig) return "Falha ao criar o modelo da assinatura";
     xmlAddChild(alvo->parent, sig);
     const std::string uri = "#" + id;

@@ -84,10 +84,11 @@ std::string Cnpj(X509* cert, const std::string& cn) {
         GENERAL_NAME* g = sk_GENERAL_NAME_value(nomes, i);
         if (g->type != GEN_OTHERNAME || OBJ_cmp(g->d.otherName->type_id, oid) != 0) continue;
         const ASN1_TYPE* v = g->d.otherName->value;
-        if (v->type == V_ASN1_OCTET_STRING || v->type == V_ASN1_UTF8STRING || v->type == V_ASN1_PRINTABLESTRING ||
-            v->type == V_ASN1_IA5STRING)
-            r = SoDigitos(std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(v->value.asn1_string)),
-                                      ASN1_STRING_length(v->value.asn1_string)));
+        if (v->type == V_ASN1_OCTET_STRING || v->type == V_ASN1_UTF8STRING ||
+            v->type == V_ASN1_PRINTABLESTRING || v->type == V_ASN1_IA5STRING)
+            r = SoDigitos(
+                std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(v->value.asn1_string)),
+                            ASN1_STRING_length(v->value.asn1_string)));
     }
     ASN1_OBJECT_free(oid);
     GENERAL_NAMES_free(nomes);
@@ -105,10 +106,12 @@ std::string LerPkcs12(const std::string& arquivo, const std::string& senha, Cert
     CarregarProvedores();
     std::ifstream f(arquivo, std::ios::binary);
     if (!f) return "Arquivo do certificado digital não encontrado: " + arquivo;
-    const std::vector<unsigned char> dados((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> dados((std::istreambuf_iterator<char>(f)),
+                                           std::istreambuf_iterator<char>());
     const unsigned char* p = dados.data();
     PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(dados.size()));
-    if (!p12) return "O arquivo " + NomeArquivo(arquivo) + " não é um certificado digital A1 (PKCS#12) válido";
+    if (!p12)
+        return "O arquivo " + NomeArquivo(arquivo) + " não é um certificado digital A1 (PKCS#12) válido";
     std::unique_ptr<PKCS12, void (*)(PKCS12*)> guarda(p12, PKCS12_free);
     if (PKCS12_mac_present(p12) && PKCS12_verify_mac(p12, senha.c_str(), static_cast<int>(senha.size())) != 1)
         return "Senha do certificado digital incorreta";
@@ -121,7 +124,8 @@ std::string LerPkcs12(const std::string& arquivo, const std::string& senha, Cert
     sk_X509_pop_free(cadeia, X509_free);
     c.chave.reset(chave, EVP_PKEY_free);
     c.certificado.reset(cert, X509_free);
-    if (!chave || !cert) return "O certificado digital " + NomeArquivo(arquivo) + " não contém a chave privada";
+    if (!chave || !cert)
+        return "O certificado digital " + NomeArquivo(arquivo) + " não contém a chave privada";
 
     c.arquivo = arquivo;
     const ASN1_INTEGER* serie = X509_get0_serialNumber(cert);
@@ -153,7 +157,8 @@ std::string DataLocal(std::time_t t) {
 
 std::string ConferirValidade(const CertificadoA1& c, std::time_t agora) {
     if (agora > c.validade) return "Certificado digital vencido em " + DataLocal(c.validade);
-    if (agora < c.emissao) return "Certificado digital ainda não é válido: válido a partir de " + DataLocal(c.emissao);
+    if (agora < c.emissao)
+        return "Certificado digital ainda não é válido: válido a partir de " + DataLocal(c.emissao);
     return std::string();
 }
 

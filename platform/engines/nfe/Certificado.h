@@ -14,14 +14,14 @@ namespace nfexml {
 struct CertificadoA1 {
     std::shared_ptr<EVP_PKEY> chave;
     std::shared_ptr<X509> certificado;
-    std::string arquivo;   // full path of the file read
-    std::string serie;     // serial number, upper-case hexadecimal
+    std::string arquivo;  // full path of the file read
+    std::string serie;    // serial number, upper-case hexadecimal
     std::time_t emissao = 0;
     std::time_t validade = 0;
-    std::string titular;   // the subject, one line ("CN=..., O=...")
-    std::string nomeComum; // the subject's CN
-    std::string cnpj;      // 14 digits (ICP-Brasil: "NAME:CNPJ" in the CN, or the SAN otherName)
-    std::string md5;       // MD5 of the file, upper-case hexadecimal
+    std::string titular;    // the subject, one line ("CN=..., O=...")
+    std::string nomeComum;  // the subject's CN
+    std::string cnpj;       // 14 digits (ICP-Brasil: "NAME:CNPJ" in the CN, or the SAN otherName)
+    std::string md5;        // MD5 of the file, upper-case hexadecimal
 };
 
 // Opens `arquivo` with `senha`. "" on success, else a message for the user: file missing, not a

@@ -56,7 +56,8 @@ const Compilado& Compilar(const std::string& arquivo) {
         c.erro = "Esquema não encontrado: " + arquivo;
         return c;
     }
-    xmlSchemaSetParserStructuredErrors(c.parser, reinterpret_cast<xmlStructuredErrorFunc>(IgnorarErro), nullptr);
+    xmlSchemaSetParserStructuredErrors(c.parser, reinterpret_cast<xmlStructuredErrorFunc>(IgnorarErro),
+                                       nullptr);
     c.esquema = xmlSchemaParse(c.parser);
     if (!c.esquema) c.erro = "Esquema inválido ou ausente: " + arquivo;
     return c;
@@ -78,7 +79,7 @@ std::string ValidarEsquema(xmlDocPtr doc, const std::string& pasta, const std::s
     const Compilado& c = Compilar((std::filesystem::path(pasta) / xsd).string());
     if (!c.esquema) return c.erro;
     std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxtPtr)> ctx(xmlSchemaNewValidCtxt(c.esquema),
-                                                                           xmlSchemaFreeValidCtxt);
+                                                                             xmlSchemaFreeValidCtxt);
     std::string erro;
     xmlSchemaSetValidStructuredErrors(ctx.get(), reinterpret_cast<xmlStructuredErrorFunc>(JuntarErro), &erro);
     const int r = xmlSchemaValidateDoc(ctx.get(), doc);

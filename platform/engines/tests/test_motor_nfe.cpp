@@ -52,7 +52,8 @@ protected:
     Ambiente amb;
     std::unique_ptr<Motor> m = std::make_unique<Motor>(amb.Motor());
     void Configurar(const std::string& certificado = "", const std::string& senha = kSenhaA1) {
-        const auto r = m->Enviar("CNFe_SetNFe_Config", Configuracao(certificado.empty() ? amb.arquivoA1 : certificado, senha));
+        const auto r = m->Enviar("CNFe_SetNFe_Config",
+                                 Configuracao(certificado.empty() ? amb.arquivoA1 : certificado, senha));
         ASSERT_EQ(r.at("CNFe_Retorno_ShortString"), "");
     }
 };
@@ -78,7 +79,8 @@ TEST_F(MotorNFeTeste, TransferenciaDeDoisItensValidaNoEsquemaEAssinada) {
     EXPECT_EQ(chave, esperado43 + std::to_string(DigitoManual(esperado43)));
 
     const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
-    const Execucao xmllint = Executar("xmllint", {"--noout", "--schema", esquema, QString::fromStdString(arquivo)});
+    const Execucao xmllint =
+        Executar("xmllint", {"--noout", "--schema", esquema, QString::fromStdString(arquivo)});
     EXPECT_EQ(xmllint.codigo, 0) << xmllint.saida.toStdString();
     const QStringList verificar = {"--verify", "--id-attr:Id", "http://www.portalfiscal.inf.br/nfe:infNFe",
                                    "--trusted-pem", QString::fromStdString(amb.Arquivo("ac.pem"))};
@@ -88,17 +90,21 @@ TEST_F(MotorNFeTeste, TransferenciaDeDoisItensValidaNoEsquemaEAssinada) {
     const QString xml = LerArquivo(arquivo);
     EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_EQ(xml.count("<det nItem="), 2);
-    EXPECT_TRUE(xml.contains("<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>100.00</vBC>"
-                             "<pICMS>18.00</pICMS><vICMS>18.00</vICMS><pFCP>2.00</pFCP><vFCP>2.00</vFCP></ICMS00>"))
+    EXPECT_TRUE(
+        xml.contains("<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>100.00</vBC>"
+                     "<pICMS>18.00</pICMS><vICMS>18.00</vICMS><pFCP>2.00</pFCP><vFCP>2.00</vFCP></ICMS00>"))
         << xml.toStdString();
-    EXPECT_TRUE(xml.contains("<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>50.00</vBCSTRet><pST>18.00</pST>"
-                             "<vICMSSubstituto>5.00</vICMSSubstituto><vICMSSTRet>4.00</vICMSSTRet>"
-                             "<vBCFCPSTRet>50.00</vBCFCPSTRet><pFCPSTRet>2.00</pFCPSTRet><vFCPSTRet>1.00</vFCPSTRet>"));
-    EXPECT_TRUE(xml.contains("<rastro><nLote>L2024A</nLote><qLote>4</qLote><dFab>2024-01-01</dFab>"
-                             "<dVal>2027-12-31</dVal></rastro><rastro><nLote>L2024B</nLote><qLote>2</qLote>"));
+    EXPECT_TRUE(xml.contains(
+        "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>50.00</vBCSTRet><pST>18.00</pST>"
+        "<vICMSSubstituto>5.00</vICMSSubstituto><vICMSSTRet>4.00</vICMSSTRet>"
+        "<vBCFCPSTRet>50.00</vBCFCPSTRet><pFCPSTRet>2.00</pFCPSTRet><vFCPSTRet>1.00</vFCPSTRet>"));
+    EXPECT_TRUE(
+        xml.contains("<rastro><nLote>L2024A</nLote><qLote>4</qLote><dFab>2024-01-01</dFab>"
+                     "<dVal>2027-12-31</dVal></rastro><rastro><nLote>L2024B</nLote><qLote>2</qLote>"));
     EXPECT_TRUE(xml.contains("<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>15.90</vPMC></med>"));
     EXPECT_TRUE(xml.contains("<xFant>FARMÁCIA TESTE</xFant>"));
-    EXPECT_TRUE(xml.contains("<infCpl>Transferência entre filiais. Pedido 123 &amp; conferência &lt;ok&gt;</infCpl>"));
+    EXPECT_TRUE(xml.contains(
+        "<infCpl>Transferência entre filiais. Pedido 123 &amp; conferência &lt;ok&gt;</infCpl>"));
     EXPECT_TRUE(xml.contains("<xNome>" + QString(kNomeHomologacaoTeste) + "</xNome>"));
     EXPECT_TRUE(xml.contains(QRegularExpression("<dhEmi>\\d{4}-\\d\\d-\\d\\dT10:15:00-03:00</dhEmi>")));
 
@@ -153,17 +159,21 @@ TEST_F(MotorNFeTeste, BlocoRecusadoFazAAssinaturaFalhar) {
     const std::string lotes = Lote("L1", "31/13/2027", "1", "", "01/01/2024");
     const Caso casos[] = {
         {"CFOP de 2 dígitos", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_CFOP", "51"), "CFOP inválido: 51"},
-        {"NCM de 4 dígitos", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_NCM", "3401"), "NCM inválido: \"3401\""},
-        {"quantidade zero", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_QuantidadeComercial", "0"), "quantidade inválida: 0"},
+        {"NCM de 4 dígitos", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_NCM", "3401"),
+         "NCM inválido: \"3401\""},
+        {"quantidade zero", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_QuantidadeComercial", "0"),
+         "quantidade inválida: 0"},
         {"chave ausente", "CNFe_SetNFe_Item", sem(ItemCst00(), "CNFe_CFOP"), "falta a chave CNFe_CFOP"},
         {"valor não numérico", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_ValorICMS", "18,00"),
          "valor inválido em CNFe_ValorICMS: \"18,00\""},
         {"lote com validade impossível", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_StrLotes", lotes),
          "lote L1 com validade inválida: 31/13/2027"},
-        {"dígito do CNPJ do emitente", "CNFe_SetNFe_Emitente", com(Emitente(), "CNFe_CNPJCPF", "11222333000182"),
-         "CNPJ inválido: 11222333000182"},
-        {"série não numérica", "CNFe_SetNFe_IdNF", com(IdNF(7), "CNFe_Serie", "A1"), "valor inválido em CNFe_Serie"},
-        {"leiaute 3.10", "CNFe_SetNFe_IdNF", com(IdNF(7), "CNFe_Versao", "3.1"), "versão de leiaute 3.1 não suportada"},
+        {"dígito do CNPJ do emitente", "CNFe_SetNFe_Emitente",
+         com(Emitente(), "CNFe_CNPJCPF", "11222333000182"), "CNPJ inválido: 11222333000182"},
+        {"série não numérica", "CNFe_SetNFe_IdNF", com(IdNF(7), "CNFe_Serie", "A1"),
+         "valor inválido em CNFe_Serie"},
+        {"leiaute 3.10", "CNFe_SetNFe_IdNF", com(IdNF(7), "CNFe_Versao", "3.1"),
+         "versão de leiaute 3.1 não suportada"},
         {"ambiente de produção", "CNFe_SetNFe_IdNF", com(IdNF(7), "CNFe_TipoAmbiente", "0"),
          "difere do ambiente configurado"},
         {"destinatário sem nome", "CNFe_SetNFe_Destinatario", com(Destinatario(), "CNFe_Nome", ""),
@@ -216,8 +226,8 @@ TEST_F(MotorNFeTeste, Certificados) {
     texto.close();
     auto extrair = [&](const std::string& serie, const std::string& senha, const std::string& caminho) {
         return m->Enviar("CNFe_ExtractArquivoPFX", {{"CNFe_NSerie_certificado", serie},
-                                                     {"CNFe_Senha_certificado", senha},
-                                                     {"CNFe_Path_Certificado", caminho}});
+                                                    {"CNFe_Senha_certificado", senha},
+                                                    {"CNFe_Path_Certificado", caminho}});
     };
     // By serial number in the certificate folder, as the driver asks.
     const auto ok = extrair(amb.serieA1, kSenhaA1, amb.Arquivo("Certificado"));
@@ -225,12 +235,15 @@ TEST_F(MotorNFeTeste, Certificados) {
     EXPECT_EQ(ok.at("CNFe_NSerie_certificado"), amb.serieA1);
     EXPECT_EQ(ok.at("CNFe_CNPJCPF"), kCnpjEmitente);
     EXPECT_EQ(ok.at("CNFe_Nome_Certificado"), "cd_" + amb.serieA1 + ".pfx");
-    EXPECT_EQ(ok.at("CNFe_Emissao_certificado"), QDate::currentDate().addDays(-2).toString("dd/MM/yyyy").toStdString());
-    EXPECT_EQ(ok.at("CNFe_Validade_certificado"), QDate::currentDate().addDays(365).toString("dd/MM/yyyy").toStdString());
+    EXPECT_EQ(ok.at("CNFe_Emissao_certificado"),
+              QDate::currentDate().addDays(-2).toString("dd/MM/yyyy").toStdString());
+    EXPECT_EQ(ok.at("CNFe_Validade_certificado"),
+              QDate::currentDate().addDays(365).toString("dd/MM/yyyy").toStdString());
     QFile pfx(QString::fromStdString(amb.arquivoA1));
     ASSERT_TRUE(pfx.open(QIODevice::ReadOnly));
-    EXPECT_EQ(ok.at("CNFe_MD5_Certificado"),
-              QCryptographicHash::hash(pfx.readAll(), QCryptographicHash::Md5).toHex().toUpper().toStdString());
+    EXPECT_EQ(
+        ok.at("CNFe_MD5_Certificado"),
+        QCryptographicHash::hash(pfx.readAll(), QCryptographicHash::Md5).toHex().toUpper().toStdString());
     EXPECT_NE(ok.at("CNFe_Titular_certificado").find("EMPRESA TESTE LTDA:11222333000181"), std::string::npos);
 
     const struct {
@@ -238,7 +251,8 @@ TEST_F(MotorNFeTeste, Certificados) {
         std::string arquivo, senha, mensagem;
     } casos[] = {
         {"vencido", amb.Arquivo("vencido.pfx"), "1",
-         "Certificado digital vencido em " + QDate::currentDate().addDays(-2).toString("dd/MM/yyyy").toStdString()},
+         "Certificado digital vencido em " +
+             QDate::currentDate().addDays(-2).toString("dd/MM/yyyy").toStdString()},
         {"ainda não válido", amb.Arquivo("futuro.pfx"), "1",
          "Certificado digital ainda não é válido: válido a partir de " +
              QDate::currentDate().addDays(5).toString("dd/MM/yyyy").toStdString()},
@@ -271,8 +285,9 @@ TEST_F(MotorNFeTeste, EmailComOXmlAnexo) {
     const QString caixa = QString::fromStdString(amb.Arquivo("caixa"));
     QProcess smtp;
     // The system's Python, where Debian installs aiosmtpd.
-    smtp.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(porta), "-c",
-                           "aiosmtpd.handlers.Mailbox", caixa});
+    smtp.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+               {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(porta), "-c",
+                "aiosmtpd.handlers.Mailbox", caixa});
     ASSERT_TRUE(smtp.waitForStarted());
     for (int i = 0; i < 100; ++i) {
         QTcpSocket s;
@@ -285,9 +300,10 @@ TEST_F(MotorNFeTeste, EmailComOXmlAnexo) {
         if (k == "CNFe_Porta_email") v = std::to_string(porta);
     ASSERT_EQ(m->Enviar("CNFe_SetNFe_Config", cfg).at("CNFe_Retorno_ShortString"), "");
     const std::string chave = g.at("CNFe_ChaveNFe");
-    EXPECT_EQ(m->Enviar("CNFe_EnviarEMail", {{"CNFe_EMail", "filial2@teste.com.br"}, {"CNFe_ChaveNFe", chave}})
-                  .at("CNFe_Retorno_ShortString"),
-              "");
+    EXPECT_EQ(
+        m->Enviar("CNFe_EnviarEMail", {{"CNFe_EMail", "filial2@teste.com.br"}, {"CNFe_ChaveNFe", chave}})
+            .at("CNFe_Retorno_ShortString"),
+        "");
     EXPECT_EQ(m->Enviar("CNFe_EnviarEMail", {{"CNFe_EMail", "sem-arroba"}, {"CNFe_ChaveNFe", chave}})
                   .at("CNFe_Retorno_ShortString"),
               "Endereço de e-mail inválido: sem-arroba");
@@ -301,7 +317,9 @@ TEST_F(MotorNFeTeste, EmailComOXmlAnexo) {
     EXPECT_TRUE(texto.contains("To: filial2@teste.com.br"));
     EXPECT_TRUE(texto.contains(QString::fromStdString("filename=\"" + chave + "-nfe.xml\"")));
     // The attachment is the XML itself, in Base64.
-    const QString b64 = texto.section(QString::fromStdString(chave + "-nfe.xml\""), 1).section("\n\n", 1).section("\n--", 0, 0);
+    const QString b64 = texto.section(QString::fromStdString(chave + "-nfe.xml\""), 1)
+                            .section("\n\n", 1)
+                            .section("\n--", 0, 0);
     EXPECT_TRUE(QByteArray::fromBase64(b64.toLatin1()).contains(("Id=\"NFe" + chave + "\"").c_str()));
 }
 

@@ -43,20 +43,23 @@ inline void Extensao(X509* cert, X509* emissor, int nid, const char* valor) {
 
 // A certificate for `cn` valid from `inicioDias` to `fimDias` days from now, signed by `ac`
 // (self-signed when `ac` is null). `servidor` adds the names of localhost.
-inline Par Emitir(const std::string& cn, long inicioDias, long fimDias, const Par* ac, bool servidor = false) {
+inline Par Emitir(const std::string& cn, long inicioDias, long fimDias, const Par* ac,
+                  bool servidor = false) {
     static long serie = 0x1A2B3C00;
     Par p{NovaChave(), std::shared_ptr<X509>(X509_new(), X509_free)};
     X509* c = p.certificado.get();
     X509_set_version(c, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(c), ++serie + static_cast<long>(std::time(nullptr) % 100000) * 256);
+    ASN1_INTEGER_set(X509_get_serialNumber(c),
+                     ++serie + static_cast<long>(std::time(nullptr) % 100000) * 256);
     X509_gmtime_adj(X509_getm_notBefore(c), inicioDias * 86400);
     X509_gmtime_adj(X509_getm_notAfter(c), fimDias * 86400);
     X509_NAME* nome = X509_get_subject_name(c);
-    X509_NAME_add_entry_by_txt(nome, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("BR"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(nome, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("ICP-Brasil Teste"), -1,
-                               -1, 0);
-    X509_NAME_add_entry_by_txt(nome, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1,
+    X509_NAME_add_entry_by_txt(nome, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("BR"), -1, -1,
                                0);
+    X509_NAME_add_entry_by_txt(nome, "O", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("ICP-Brasil Teste"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(nome, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn.c_str()),
+                               -1, -1, 0);
     X509_set_issuer_name(c, ac ? X509_get_subject_name(ac->certificado.get()) : nome);
     X509_set_pubkey(c, p.chave.get());
     X509* emissor = ac ? ac->certificado.get() : c;
@@ -86,7 +89,8 @@ inline void GravarPem(const Par& p, const std::string& certificado, const std::s
 }
 
 inline void GravarPkcs12(const Par& p, const std::string& arquivo, const std::string& senha) {
-    PKCS12* p12 = PKCS12_create(senha.c_str(), "A1", p.chave.get(), p.certificado.get(), nullptr, 0, 0, 0, 0, 0);
+    PKCS12* p12 =
+        PKCS12_create(senha.c_str(), "A1", p.chave.get(), p.certificado.get(), nullptr, 0, 0, 0, 0, 0);
     Exigir(p12 != nullptr, "PKCS#12");
     FILE* f = std::fopen(arquivo.c_str(), "wb");
     Exigir(f != nullptr, arquivo.c_str());

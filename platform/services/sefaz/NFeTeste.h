@@ -111,12 +111,13 @@ public:
     // Starts the SEFAZ stand-in and points the engine's configuration at it.
     mrqservices::ServidorSefaz& Sefaz() {
         if (!sefaz_) {
-            sefaz_ = std::make_unique<mrqservices::ServidorSefaz>(Arquivo("servidor.pem"), Arquivo("servidor.key"),
-                                                                  Arquivo("ac.pem"), nfexml::PastaEsquemas("", ""));
+            sefaz_ = std::make_unique<mrqservices::ServidorSefaz>(Arquivo("servidor.pem"),
+                                                                  Arquivo("servidor.key"), Arquivo("ac.pem"),
+                                                                  nfexml::PastaEsquemas("", ""));
             if (sefaz_->iniciar() <= 0) throw std::runtime_error("SEFAZ de teste não iniciou");
             EscreverConfiguracao("sefaz.SP.homologacao=" + sefaz_->endereco("homologacao") +
-                                 "\nsefaz.*.producao=" + sefaz_->endereco("producao") + "\nsefaz.ca=" + Arquivo("ac.pem") +
-                                 "\n");
+                                 "\nsefaz.*.producao=" + sefaz_->endereco("producao") +
+                                 "\nsefaz.ca=" + Arquivo("ac.pem") + "\n");
         }
         return *sefaz_;
     }
@@ -135,8 +136,8 @@ private:
 };
 
 // The 33 configuration keys of the driver, with the environment 1 (homologation) and the A1.
-inline Pares Configuracao(const std::string& certificado, const std::string& senha, const std::string& ambiente = "1",
-                          const std::string& timeoutMs = "5000") {
+inline Pares Configuracao(const std::string& certificado, const std::string& senha,
+                          const std::string& ambiente = "1", const std::string& timeoutMs = "5000") {
     return {{"CNFe_Filial", "1"},
             {"CNFe_UF", "SP"},
             {"CNFe_Ambiente", ambiente},
@@ -240,48 +241,150 @@ inline Pares Destinatario() {
 // One lot entry of the lot list text: lot 20, expiry 10, quantity 8, registry 20, manufacture 10.
 inline std::string Lote(const std::string& lote, const std::string& validade, const std::string& qtde,
                         const std::string& registro, const std::string& fabricacao) {
-    auto campo = [](std::string s, size_t n) { return s.append(n - std::min(n, s.size()), ' ').substr(0, n); };
+    auto campo = [](std::string s, size_t n) {
+        return s.append(n - std::min(n, s.size()), ' ').substr(0, n);
+    };
     return campo(lote, 20) + validade + campo(qtde, 8) + campo(registro, 20) + fabricacao;
 }
 
 // The 116 keys of the item command, in the order sent, all zero or empty; `valores` overrides.
 inline Pares Item(const std::map<std::string, std::string>& valores) {
-    static const char* chaves[] = {
-        "CNFe_SequenciaItem", "CNFe_CodigoProduto", "CNFe_EAN", "CNFe_EANTributado", "CNFe_DescricaoProduto",
-        "CNFe_NCM", "CNFe_CEST", "CNFe_EXTIPI", "CNFe_CFOP", "CNFe_UnidadeComercial", "CNFe_QuantidadeComercial",
-        "CNFe_ValorUnComercializacao", "CNFe_ValorTotalBruto", "CNFe_UnidadeTributavel", "CNFe_QuantidadeTributavel",
-        "CNFe_ValorUnitarioTributacao", "CNFe_ValorTotalFrete", "CNFe_ValorTotalSeguro", "CNFe_ValorTotalOutros",
-        "CNFe_ValorDesconto", "CNFe_InfoAdicionalProduto", "CNFe_ItemServico", "CNFe_IndEscalaRelevante",
-        "CNFe_CNPJFabricante", "CNFe_CodBeneficioFiscal", "CNFe_StrLotes", "CNFe_PrecoMaximoConsumidor",
-        "CNFe_CSTICMS", "CNFe_OrigemMercadoria", "CNFe_ModalidadeBC", "CNFe_ValorBCICMS", "CNFe_AliquotaICMS",
-        "CNFe_ValorICMS", "CNFe_ModalidadeBCST", "CNFe_PercentualMVAST", "CNFe_PercentualReducaoBCST",
-        "CNFe_ValorBCST", "CNFe_AliquotaICMSST", "CNFe_ValorICMSST", "CNFe_PercentualReducaoBC",
-        "CNFe_TagICMSEfetivo", "CNFe_PercentualRedBCEfet", "CNFe_ValorBCEfet", "CNFe_AliquotaICMSEfet",
-        "CNFe_ValorICMSEfet", "CNFe_CSOSNIcms", "CNFe_AliqCredSimples", "CNFe_VlrCredSimples",
-        "CNFe_ValorICMSSemDiferimento", "CNFe_PercentualDiferimento", "CNFe_ValorICMSDiferido", "CNFe_ValorBCFCP",
-        "CNFe_AliqFCP", "CNFe_ValorFCP", "CNFe_ValorFCPDiferido", "CNFe_PercFCPDiferido", "CNFe_ValorFCPEfetivo",
-        "CNFe_ValorBCFCPST", "CNFe_AliqFCPST", "CNFe_ValorFCPST", "CNFe_ValorBCFCPSTRet", "CNFe_AliqFCPSTRet",
-        "CNFe_ValorFCPSTRet", "CNFe_ValorBCSTRet", "CNFe_AliqSTRet", "CNFe_ValorICMSSTRet",
-        "CNFe_ValorICMSSubstituto", "CNFe_ValorICMSDesoneracao", "CNFe_MotivoDesoneracaoICMS",
-        "CNFe_ValorICMSSTDesoneracao", "CNFe_MotivoDesoneracaoICMSST", "CNFe_ValorBCSTDestino",
-        "CNFe_ValorICMSSTDestino", "CNFe_CSTIPI", "CNFe_ClasseEnquadramento", "CNFe_CNPJProdutor", "CNFe_CodigoSelo",
-        "CNFe_QuantidadeSelo", "CNFe_CodigoEnquadramento", "CNFe_ValorBCIPI", "CNFe_QuantidadeUnidade",
-        "CNFe_ValorUnidade", "CNFe_AliquotaIPI", "CNFe_ValorIPI", "CNFe_PercentualDev", "CNFe_ValorIPIDev",
-        "CNFe_CSTPIS", "CNFe_ValorBCPIS", "CNFe_AliquotaPIS", "CNFe_ValorPIS", "CNFe_QuantidadeBCProdutoPIS",
-        "CNFe_ValorAliquotaProdutoPIS", "CNFe_CSTCOFINS", "CNFe_ValorBCCOFINS", "CNFe_AliquotaCOFINS",
-        "CNFe_ValorCOFINS", "CNFe_QuantidadeBCProdutoCOFINS", "CNFe_ValorAliquotaProdutoCOFINS",
-        "CNFe_ValorBCISSQN", "CNFe_ValorAliquotaISSQN", "CNFe_ValorISSQN", "CNFe_CodigoMunicipioFG",
-        "CNFe_CodigoAtividadeISS", "CNFe_SituacaoTributariaISSQN", "CNFe_CodigoTributacaoMunicipal",
-        "CNFe_ValorDeducaoBCISSQN", "CNFe_ValorBCUFDest", "CNFe_ValorBCFCPUFDest", "CNFe_PercFCPUFDest",
-        "CNFe_PercICMSUFDest", "CNFe_PercICMSInter", "CNFe_PercICMSInterPartilha", "CNFe_ValorFCPUFDest",
-        "CNFe_ValorICMSUFDest", "CNFe_ValorICMSUFRemet", "CNFe_ValorTotalTributosItem"};
-    static const std::map<std::string, std::string> textos = {
-        {"CNFe_CodigoProduto", "0"}, {"CNFe_EAN", ""}, {"CNFe_EANTributado", ""}, {"CNFe_DescricaoProduto", ""},
-        {"CNFe_NCM", ""}, {"CNFe_CEST", ""}, {"CNFe_EXTIPI", ""}, {"CNFe_UnidadeComercial", ""},
-        {"CNFe_UnidadeTributavel", ""}, {"CNFe_InfoAdicionalProduto", ""}, {"CNFe_IndEscalaRelevante", ""},
-        {"CNFe_CNPJFabricante", ""}, {"CNFe_CodBeneficioFiscal", ""}, {"CNFe_StrLotes", ""},
-        {"CNFe_ClasseEnquadramento", ""}, {"CNFe_CNPJProdutor", ""}, {"CNFe_CodigoSelo", ""},
-        {"CNFe_CodigoAtividadeISS", ""}, {"CNFe_CodigoTributacaoMunicipal", ""}, {"CNFe_ModalidadeBC", "2"}};
+    static const char* chaves[] = {"CNFe_SequenciaItem",
+                                   "CNFe_CodigoProduto",
+                                   "CNFe_EAN",
+                                   "CNFe_EANTributado",
+                                   "CNFe_DescricaoProduto",
+                                   "CNFe_NCM",
+                                   "CNFe_CEST",
+                                   "CNFe_EXTIPI",
+                                   "CNFe_CFOP",
+                                   "CNFe_UnidadeComercial",
+                                   "CNFe_QuantidadeComercial",
+                                   "CNFe_ValorUnComercializacao",
+                                   "CNFe_ValorTotalBruto",
+                                   "CNFe_UnidadeTributavel",
+                                   "CNFe_QuantidadeTributavel",
+                                   "CNFe_ValorUnitarioTributacao",
+                                   "CNFe_ValorTotalFrete",
+                                   "CNFe_ValorTotalSeguro",
+                                   "CNFe_ValorTotalOutros",
+                                   "CNFe_ValorDesconto",
+                                   "CNFe_InfoAdicionalProduto",
+                                   "CNFe_ItemServico",
+                                   "CNFe_IndEscalaRelevante",
+                                   "CNFe_CNPJFabricante",
+                                   "CNFe_CodBeneficioFiscal",
+                                   "CNFe_StrLotes",
+                                   "CNFe_PrecoMaximoConsumidor",
+                                   "CNFe_CSTICMS",
+                                   "CNFe_OrigemMercadoria",
+                                   "CNFe_ModalidadeBC",
+                                   "CNFe_ValorBCICMS",
+                                   "CNFe_AliquotaICMS",
+                                   "CNFe_ValorICMS",
+                                   "CNFe_ModalidadeBCST",
+                                   "CNFe_PercentualMVAST",
+                                   "CNFe_PercentualReducaoBCST",
+                                   "CNFe_ValorBCST",
+                                   "CNFe_AliquotaICMSST",
+                                   "CNFe_ValorICMSST",
+                                   "CNFe_PercentualReducaoBC",
+                                   "CNFe_TagICMSEfetivo",
+                                   "CNFe_PercentualRedBCEfet",
+                                   "CNFe_ValorBCEfet",
+                                   "CNFe_AliquotaICMSEfet",
+                                   "CNFe_ValorICMSEfet",
+                                   "CNFe_CSOSNIcms",
+                                   "CNFe_AliqCredSimples",
+                                   "CNFe_VlrCredSimples",
+                                   "CNFe_ValorICMSSemDiferimento",
+                                   "CNFe_PercentualDiferimento",
+                                   "CNFe_ValorICMSDiferido",
+                                   "CNFe_ValorBCFCP",
+                                   "CNFe_AliqFCP",
+                                   "CNFe_ValorFCP",
+                                   "CNFe_ValorFCPDiferido",
+                                   "CNFe_PercFCPDiferido",
+                                   "CNFe_ValorFCPEfetivo",
+                                   "CNFe_ValorBCFCPST",
+                                   "CNFe_AliqFCPST",
+                                   "CNFe_ValorFCPST",
+                                   "CNFe_ValorBCFCPSTRet",
+                                   "CNFe_AliqFCPSTRet",
+                                   "CNFe_ValorFCPSTRet",
+                                   "CNFe_ValorBCSTRet",
+                                   "CNFe_AliqSTRet",
+                                   "CNFe_ValorICMSSTRet",
+                                   "CNFe_ValorICMSSubstituto",
+                                   "CNFe_ValorICMSDesoneracao",
+                                   "CNFe_MotivoDesoneracaoICMS",
+                                   "CNFe_ValorICMSSTDesoneracao",
+                                   "CNFe_MotivoDesoneracaoICMSST",
+                                   "CNFe_ValorBCSTDestino",
+                                   "CNFe_ValorICMSSTDestino",
+                                   "CNFe_CSTIPI",
+                                   "CNFe_ClasseEnquadramento",
+                                   "CNFe_CNPJProdutor",
+                                   "CNFe_CodigoSelo",
+                                   "CNFe_QuantidadeSelo",
+                                   "CNFe_CodigoEnquadramento",
+                                   "CNFe_ValorBCIPI",
+                                   "CNFe_QuantidadeUnidade",
+                                   "CNFe_ValorUnidade",
+                                   "CNFe_AliquotaIPI",
+                                   "CNFe_ValorIPI",
+                                   "CNFe_PercentualDev",
+                                   "CNFe_ValorIPIDev",
+                                   "CNFe_CSTPIS",
+                                   "CNFe_ValorBCPIS",
+                                   "CNFe_AliquotaPIS",
+                                   "CNFe_ValorPIS",
+                                   "CNFe_QuantidadeBCProdutoPIS",
+                                   "CNFe_ValorAliquotaProdutoPIS",
+                                   "CNFe_CSTCOFINS",
+                                   "CNFe_ValorBCCOFINS",
+                                   "CNFe_AliquotaCOFINS",
+                                   "CNFe_ValorCOFINS",
+                                   "CNFe_QuantidadeBCProdutoCOFINS",
+                                   "CNFe_ValorAliquotaProdutoCOFINS",
+                                   "CNFe_ValorBCISSQN",
+                                   "CNFe_ValorAliquotaISSQN",
+                                   "CNFe_ValorISSQN",
+                                   "CNFe_CodigoMunicipioFG",
+                                   "CNFe_CodigoAtividadeISS",
+                                   "CNFe_SituacaoTributariaISSQN",
+                                   "CNFe_CodigoTributacaoMunicipal",
+                                   "CNFe_ValorDeducaoBCISSQN",
+                                   "CNFe_ValorBCUFDest",
+                                   "CNFe_ValorBCFCPUFDest",
+                                   "CNFe_PercFCPUFDest",
+                                   "CNFe_PercICMSUFDest",
+                                   "CNFe_PercICMSInter",
+                                   "CNFe_PercICMSInterPartilha",
+                                   "CNFe_ValorFCPUFDest",
+                                   "CNFe_ValorICMSUFDest",
+                                   "CNFe_ValorICMSUFRemet",
+                                   "CNFe_ValorTotalTributosItem"};
+    static const std::map<std::string, std::string> textos = {{"CNFe_CodigoProduto", "0"},
+                                                              {"CNFe_EAN", ""},
+                                                              {"CNFe_EANTributado", ""},
+                                                              {"CNFe_DescricaoProduto", ""},
+                                                              {"CNFe_NCM", ""},
+                                                              {"CNFe_CEST", ""},
+                                                              {"CNFe_EXTIPI", ""},
+                                                              {"CNFe_UnidadeComercial", ""},
+                                                              {"CNFe_UnidadeTributavel", ""},
+                                                              {"CNFe_InfoAdicionalProduto", ""},
+                                                              {"CNFe_IndEscalaRelevante", ""},
+                                                              {"CNFe_CNPJFabricante", ""},
+                                                              {"CNFe_CodBeneficioFiscal", ""},
+                                                              {"CNFe_StrLotes", ""},
+                                                              {"CNFe_ClasseEnquadramento", ""},
+                                                              {"CNFe_CNPJProdutor", ""},
+                                                              {"CNFe_CodigoSelo", ""},
+                                                              {"CNFe_CodigoAtividadeISS", ""},
+                                                              {"CNFe_CodigoTributacaoMunicipal", ""},
+                                                              {"CNFe_ModalidadeBC", "2"}};
     Pares p;
     for (const char* k : chaves) {
         const auto v = valores.find(k);
@@ -361,45 +464,90 @@ inline Pares ItemCst60(int seq = 2) {
 inline Pares Totais(const std::string& vProd, const std::string& vBC, const std::string& vICMS,
                     const std::string& vFCP, const std::string& vPIS, const std::string& vCOFINS) {
     Pares p;
-    for (const char* k :
-         {"CNFe_BCICMS", "CNFe_ValorICMS", "CNFe_ValorBCST", "CNFe_ValorST", "CNFe_ValorICMSST",
-          "CNFe_ValorProdutosServico", "CNFe_ValorFrete", "CNFe_ValorSeguro", "CNFe_ValorDesconto", "CNFe_ValorII",
-          "CNFe_ValorIPI", "CNFe_ICMSValorPIS", "CNFe_ICMSValorCOFINS", "CNFe_ValorOutro", "CNFe_ValorNF",
-          "CNFe_ValorTotalTributos", "CNFe_ValorServicos", "CNFe_ValorBC", "CNFe_ValorISS", "CNFe_ValorDeducaoBCISS",
-          "CNFe_ISSQNValorPIS", "CNFe_ISSQNValorCOFINS", "CNFe_ISSQNDtPrestacaoServico", "CNFe_ISSQNValorDesconto",
-          "CNFe_ISSQNRegTrib", "CNFe_ValorRetidoPIS", "CNFe_ValorRetidoCOFINS", "CNFe_ValorRetidoCSLL",
-          "CNFe_ValorBCIRRF", "CNFe_ValorIRRF", "CNFe_ValorBCRetidoPrevidencia", "CNFe_ValorRetidoPrevidencia",
-          "CNFe_ValorTotalFCPUFDest", "CNFe_ValorTotalICMSUFDest", "CNFe_ValorTotalICMSUFRemet",
-          "CNFe_ValorTotalICMSDeson", "CNFe_ValorTotalFCP", "CNFe_ValorTotalFCPST", "CNFe_ValorTotalFCPSTRet",
-          "CNFe_ValorTotalIPIDevol"})
+    for (const char* k : {"CNFe_BCICMS",
+                          "CNFe_ValorICMS",
+                          "CNFe_ValorBCST",
+                          "CNFe_ValorST",
+                          "CNFe_ValorICMSST",
+                          "CNFe_ValorProdutosServico",
+                          "CNFe_ValorFrete",
+                          "CNFe_ValorSeguro",
+                          "CNFe_ValorDesconto",
+                          "CNFe_ValorII",
+                          "CNFe_ValorIPI",
+                          "CNFe_ICMSValorPIS",
+                          "CNFe_ICMSValorCOFINS",
+                          "CNFe_ValorOutro",
+                          "CNFe_ValorNF",
+                          "CNFe_ValorTotalTributos",
+                          "CNFe_ValorServicos",
+                          "CNFe_ValorBC",
+                          "CNFe_ValorISS",
+                          "CNFe_ValorDeducaoBCISS",
+                          "CNFe_ISSQNValorPIS",
+                          "CNFe_ISSQNValorCOFINS",
+                          "CNFe_ISSQNDtPrestacaoServico",
+                          "CNFe_ISSQNValorDesconto",
+                          "CNFe_ISSQNRegTrib",
+                          "CNFe_ValorRetidoPIS",
+                          "CNFe_ValorRetidoCOFINS",
+                          "CNFe_ValorRetidoCSLL",
+                          "CNFe_ValorBCIRRF",
+                          "CNFe_ValorIRRF",
+                          "CNFe_ValorBCRetidoPrevidencia",
+                          "CNFe_ValorRetidoPrevidencia",
+                          "CNFe_ValorTotalFCPUFDest",
+                          "CNFe_ValorTotalICMSUFDest",
+                          "CNFe_ValorTotalICMSUFRemet",
+                          "CNFe_ValorTotalICMSDeson",
+                          "CNFe_ValorTotalFCP",
+                          "CNFe_ValorTotalFCPST",
+                          "CNFe_ValorTotalFCPSTRet",
+                          "CNFe_ValorTotalIPIDevol"})
         p.emplace_back(k, "0");
-    const std::map<std::string, std::string> v = {
-        {"CNFe_BCICMS", vBC},      {"CNFe_ValorICMS", vICMS},         {"CNFe_ValorProdutosServico", vProd},
-        {"CNFe_ValorNF", vProd},   {"CNFe_ICMSValorPIS", vPIS},       {"CNFe_ICMSValorCOFINS", vCOFINS},
-        {"CNFe_ValorTotalFCP", vFCP}, {"CNFe_ISSQNDtPrestacaoServico", "30/12/1899"}, {"CNFe_ISSQNRegTrib", "2"}};
+    const std::map<std::string, std::string> v = {{"CNFe_BCICMS", vBC},
+                                                  {"CNFe_ValorICMS", vICMS},
+                                                  {"CNFe_ValorProdutosServico", vProd},
+                                                  {"CNFe_ValorNF", vProd},
+                                                  {"CNFe_ICMSValorPIS", vPIS},
+                                                  {"CNFe_ICMSValorCOFINS", vCOFINS},
+                                                  {"CNFe_ValorTotalFCP", vFCP},
+                                                  {"CNFe_ISSQNDtPrestacaoServico", "30/12/1899"},
+                                                  {"CNFe_ISSQNRegTrib", "2"}};
     for (auto& [k, x] : p)
         if (v.count(k)) x = v.at(k);
     return p;
 }
 
 inline Pares Transporte() {
-    return {{"CNFe_ModalidadeFrete", "9"}, {"CNFe_CNPJCPF", ""},      {"CNFe_Nome", ""},
-            {"CNFe_IE", ""},              {"CNFe_Endereco", ""},     {"CNFe_Municipio", ""},
-            {"CNFe_UF", ""},              {"CNFe_ValorServico", "0"}, {"CNFe_BCRetencao", "0"},
-            {"CNFe_ICMSRetencao", "0"},   {"CNFe_ValorICMSRetido", "0"}, {"CNFe_CFOP", "0"},
-            {"CNFe_CodigoMunicipioIBGE", "0"}, {"CNFe_Placa", ""},   {"CNFe_PlacaUF", ""},
+    return {{"CNFe_ModalidadeFrete", "9"},
+            {"CNFe_CNPJCPF", ""},
+            {"CNFe_Nome", ""},
+            {"CNFe_IE", ""},
+            {"CNFe_Endereco", ""},
+            {"CNFe_Municipio", ""},
+            {"CNFe_UF", ""},
+            {"CNFe_ValorServico", "0"},
+            {"CNFe_BCRetencao", "0"},
+            {"CNFe_ICMSRetencao", "0"},
+            {"CNFe_ValorICMSRetido", "0"},
+            {"CNFe_CFOP", "0"},
+            {"CNFe_CodigoMunicipioIBGE", "0"},
+            {"CNFe_Placa", ""},
+            {"CNFe_PlacaUF", ""},
             {"CNFe_RNTC", ""}};
 }
 
 inline Pares Volumes() {
     return {{"CNFe_QuantidadeVolumes", "2"}, {"CNFe_EspecieVolumes", "CAIXA"}, {"CNFe_MarcaVolumes", ""},
-            {"CNFe_NumeracaoVolumes", ""},  {"CNFe_PesoLiquido", "3.5"},      {"CNFe_PesoBruto", "4.25"}};
+            {"CNFe_NumeracaoVolumes", ""},   {"CNFe_PesoLiquido", "3.5"},      {"CNFe_PesoBruto", "4.25"}};
 }
 
 inline Pares Pagamento() {
-    return {{"CNFe_FormaPagamento", "90"}, {"CNFe_ValorPagamento", "0"}, {"CNFe_Cartao_CNPJ", ""},
-            {"CNFe_Cartao_Bandeira", "99"}, {"CNFe_Cartao_Autorizacao", ""}, {"CNFe_Tipo_Integracao", "0"},
-            {"CNFe_ValorTroco", "0"},     {"CNFe_IndicadorPagamento", "2"}, {"CNFe_DescricaoPagamento", ""}};
+    return {
+        {"CNFe_FormaPagamento", "90"},  {"CNFe_ValorPagamento", "0"},     {"CNFe_Cartao_CNPJ", ""},
+        {"CNFe_Cartao_Bandeira", "99"}, {"CNFe_Cartao_Autorizacao", ""},  {"CNFe_Tipo_Integracao", "0"},
+        {"CNFe_ValorTroco", "0"},       {"CNFe_IndicadorPagamento", "2"}, {"CNFe_DescricaoPagamento", ""}};
 }
 
 inline Pares InfoAdicional() {
@@ -413,7 +561,8 @@ inline Pares InfoAdicional() {
 
 // The fixed command sequence of a two-item transfer (CST 00 with FCP; CST 60 with two lots);
 // answers every block's reply into `respostas`.
-inline void EnviarTransferencia(Motor& m, int numero, std::vector<std::map<std::string, std::string>>* respostas = nullptr,
+inline void EnviarTransferencia(Motor& m, int numero,
+                                std::vector<std::map<std::string, std::string>>* respostas = nullptr,
                                 const std::string& ambiente = "1") {
     const std::vector<std::pair<std::string, Pares>> blocos = {
         {"CNFe_SetNFe_IdNF", IdNF(numero, ambiente)},

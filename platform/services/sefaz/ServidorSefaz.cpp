@@ -10,8 +10,12 @@
 #include "platform/engines/nfe/Assinatura.h"
 #include "platform/engines/nfe/Certificado.h"
 #include "platform/engines/nfe/Esquemas.h"
+#include "platform/engines/nfe/Xml.h"
 
 namespace mrqservices {
+using nfexml::Procurar;
+using nfexml::Serializar;
+
 namespace {
 
 constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
@@ -40,23 +44,17 @@ std::string Texto(int cStat) {
         {297, "Rejeição: Assinatura difere do calculado"},
         {301, "Uso Denegado: Irregularidade fiscal do emitente"},
         {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
-        {502, "Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes"},
+        {502,
+         "Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos "
+         "correspondentes"},
         {539, "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso"},
-        {598, "Rejeição: NF-e emitida em ambiente de homologação com Razão Social do destinatário diferente de "
-              "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
+        {598,
+         "Rejeição: NF-e emitida em ambiente de homologação com Razão Social do destinatário diferente de "
+         "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
         {610, "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
     };
     const auto it = textos.find(cStat);
     return it != textos.end() ? it->second : "Rejeição: código " + std::to_string(cStat);
-}
-
-xmlNodePtr Procurar(xmlNodePtr n, const char* nome) {
-    for (; n; n = n->next) {
-        if (n->type != XML_ELEMENT_NODE) continue;
-        if (std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0) return n;
-        if (xmlNodePtr f = Procurar(n->children, nome)) return f;
-    }
-    return nullptr;
 }
 
 std::string Conteudo(xmlNodePtr pai, const char* nome) {
@@ -75,19 +73,12 @@ std::string Atributo(xmlNodePtr n, const char* nome) {
     return r;
 }
 
-std::string Serializar(xmlNodePtr n) {
-    xmlBufferPtr b = xmlBufferCreate();
-    xmlNodeDump(b, n->doc, n, 0, 0);
-    std::string r(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
-    xmlBufferFree(b);
-    return r;
-}
-
 // The element alone in a document of its own: its signature and schema are checked there, away
 // from the envelope's namespaces.
 Doc Isolar(xmlNodePtr n) {
     const std::string t = Serializar(n);
-    return Doc(xmlReadMemory(t.data(), static_cast<int>(t.size()), nullptr, "UTF-8", XML_PARSE_NONET), xmlFreeDoc);
+    return Doc(xmlReadMemory(t.data(), static_cast<int>(t.size()), nullptr, "UTF-8", XML_PARSE_NONET),
+               xmlFreeDoc);
 }
 
 std::string Agora() {
@@ -125,17 +116,18 @@ ServidorSefaz::ServidorSefaz(const std::string& cert, const std::string& chave, 
                              std::string esquemas)
     : servidor_(cert.c_str(), chave.c_str(), ac.c_str()), esquemas_(std::move(esquemas)) {
     nfexml::IniciarXmlSec();
-    servidor_.Post(R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4))",
-                   [this](const httplib::Request& req, httplib::Response& res) {
-                       const std::string resposta = Atender(req.matches[1], req.matches[2], req.body);
-                       if (resposta.empty()) {
-                           res.status = 400;
-                           res.set_content(Envelope(req.matches[2], "<erro>Mensagem SOAP inválida</erro>"),
-                                           "application/soap+xml; charset=utf-8");
-                           return;
-                       }
-                       res.set_content(resposta, "application/soap+xml; charset=utf-8");
-                   });
+    servidor_.Post(
+        R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4))",
+        [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string resposta = Atender(req.matches[1], req.matches[2], req.body);
+            if (resposta.empty()) {
+                res.status = 400;
+                res.set_content(Envelope(req.matches[2], "<erro>Mensagem SOAP inválida</erro>"),
+                                "application/soap+xml; charset=utf-8");
+                return;
+            }
+            res.set_content(resposta, "application/soap+xml; charset=utf-8");
+        });
 }
 
 ServidorSefaz::~ServidorSefaz() {
@@ -198,8 +190,10 @@ void ServidorSefaz::Esperar(int ms) {
     acordar_.wait_for(l, std::chrono::milliseconds(ms), [this] { return parando_; });
 }
 
-std::string ServidorSefaz::Atender(const std::string& ambiente, const std::string& servico, const std::string& corpo) {
-    Doc env(xmlReadMemory(corpo.data(), static_cast<int>(corpo.size()), nullptr, "UTF-8", XML_PARSE_NONET), xmlFreeDoc);
+std::string ServidorSefaz::Atender(const std::string& ambiente, const std::string& servico,
+                                   const std::string& corpo) {
+    Doc env(xmlReadMemory(corpo.data(), static_cast<int>(corpo.size()), nullptr, "UTF-8", XML_PARSE_NONET),
+            xmlFreeDoc);
     xmlNodePtr dados = env ? Procurar(xmlDocGetRootElement(env.get()), "nfeDadosMsg") : nullptr;
     xmlNodePtr msg = dados ? dados->children : nullptr;
     while (msg && msg->type != XML_ELEMENT_NODE) msg = msg->next;
@@ -273,8 +267,8 @@ std::string ServidorSefaz::Autorizar(const std::string& ambiente, xmlNodePtr env
                "</dhRecbto><infRec><nRec>" + recibo + "</nRec><tMed>1</tMed></infRec></retEnviNFe>";
     }
     const std::string prot = Processar(ambiente, nfe, c, r);
-    return inicio + Cabecalho(ambiente, 104, Texto(104)) + uf + "<dhRecbto>" + Agora() + "</dhRecbto>" + prot +
-           "</retEnviNFe>";
+    return inicio + Cabecalho(ambiente, 104, Texto(104)) + uf + "<dhRecbto>" + Agora() + "</dhRecbto>" +
+           prot + "</retEnviNFe>";
 }
 
 std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe, const CenarioSefaz& c,
@@ -296,17 +290,23 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
     const std::string calculada = [&] {
         const std::string dh = Conteudo(ide, "dhEmi");
         std::string k = Conteudo(ide, "cUF") + dh.substr(2, 2) + dh.substr(5, 2) +
-                        std::string(14 - std::min<size_t>(14, cnpj.size()), '0') + cnpj + Conteudo(ide, "mod");
+                        std::string(14 - std::min<size_t>(14, cnpj.size()), '0') + cnpj +
+                        Conteudo(ide, "mod");
         const std::string serie = Conteudo(ide, "serie"), nnf = Conteudo(ide, "nNF");
         k += std::string(3 - std::min<size_t>(3, serie.size()), '0') + serie;
         k += std::string(9 - std::min<size_t>(9, nnf.size()), '0') + nnf;
         return k + Conteudo(ide, "tpEmis") + Conteudo(ide, "cNF") + Conteudo(ide, "cDV");
     }();
-    if (!erroAssinatura.empty()) cStat = 297, motivo = Texto(297) + " [" + erroAssinatura + "]";
-    else if (cnpjCert.substr(0, 8) != cnpj.substr(0, 8)) cStat = 213;
-    else if (Conteudo(ide, "tpAmb") != TpAmb(ambiente)) cStat = 252;
-    else if (calculada != chave) cStat = 502;
-    else if (ambiente == "homologacao" && Conteudo(dest, "xNome") != kNomeHomologacao) cStat = 598;
+    if (!erroAssinatura.empty())
+        cStat = 297, motivo = Texto(297) + " [" + erroAssinatura + "]";
+    else if (cnpjCert.substr(0, 8) != cnpj.substr(0, 8))
+        cStat = 213;
+    else if (Conteudo(ide, "tpAmb") != TpAmb(ambiente))
+        cStat = 252;
+    else if (calculada != chave)
+        cStat = 502;
+    else if (ambiente == "homologacao" && Conteudo(dest, "xNome") != kNomeHomologacao)
+        cStat = 598;
     const std::string numero = cnpj + "-" + Conteudo(ide, "serie") + "-" + Conteudo(ide, "nNF");
     std::lock_guard<std::mutex> l(mutex_);
     auto& chaves = chaves_[ambiente];
@@ -324,7 +324,8 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
     if (motivo.empty()) motivo = c.xMotivo.empty() || cStat != c.cStat ? Texto(cStat) : c.xMotivo;
     const bool comProtocolo = cStat == 100 || cStat == 150 || cStat == 110 || cStat == 301 || cStat == 302;
     std::string protocolo;
-    if (comProtocolo) protocolo = "1" + chave.substr(0, 2) + std::to_string(100000000000LL + ++sequencia_).substr(1) + "0";
+    if (comProtocolo)
+        protocolo = "1" + chave.substr(0, 2) + std::to_string(100000000000LL + ++sequencia_).substr(1) + "0";
     xmlNodePtr digest = Procurar(raiz, "DigestValue");
     std::string digVal;
     if (digest) {
@@ -332,12 +333,13 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
         digVal = reinterpret_cast<char*>(t);
         xmlFree(t);
     }
-    std::string prot = "<protNFe versao=\"4.00\"><infProt" + (protocolo.empty() ? std::string() : " Id=\"ID" + protocolo + "\"") +
-                       "><tpAmb>" + TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic + "</verAplic><chNFe>" + chave +
-                       "</chNFe><dhRecbto>" + Agora() + "</dhRecbto>" +
-                       (protocolo.empty() ? std::string() : "<nProt>" + protocolo + "</nProt>") +
-                       (digVal.empty() ? std::string() : "<digVal>" + digVal + "</digVal>") + "<cStat>" +
-                       std::to_string(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
+    std::string prot =
+        "<protNFe versao=\"4.00\"><infProt" +
+        (protocolo.empty() ? std::string() : " Id=\"ID" + protocolo + "\"") + "><tpAmb>" + TpAmb(ambiente) +
+        "</tpAmb><verAplic>" + kVerAplic + "</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>" + Agora() +
+        "</dhRecbto>" + (protocolo.empty() ? std::string() : "<nProt>" + protocolo + "</nProt>") +
+        (digVal.empty() ? std::string() : "<digVal>" + digVal + "</digVal>") + "<cStat>" +
+        std::to_string(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
     if (comProtocolo) {
         chaves[chave] = Autorizacao{chave, protocolo, prot};
         numeros[numero] = chave;
@@ -367,13 +369,14 @@ std::string ServidorSefaz::Situacao(const std::string& ambiente, xmlNodePtr msg,
     const auto it = chaves.find(chave);
     const std::string inicio = "<retConsSitNFe versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">";
     if (it == chaves.end())
-        return inicio + Cabecalho(ambiente, 217, Texto(217)) + "<cUF>" + CodigoUF(chave) + "</cUF><dhRecbto>" + Agora() +
-               "</dhRecbto><chNFe>" + chave + "</chNFe></retConsSitNFe>";
+        return inicio + Cabecalho(ambiente, 217, Texto(217)) + "<cUF>" + CodigoUF(chave) +
+               "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe></retConsSitNFe>";
     const std::string& prot = it->second.protNFe;
     const size_t p = prot.find("<cStat>");
     const int cStat = std::atoi(prot.c_str() + p + 7);
-    return inicio + Cabecalho(ambiente, cStat, Texto(cStat)) + "<cUF>" + CodigoUF(chave) + "</cUF><dhRecbto>" +
-           Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe>" + prot + "</retConsSitNFe>";
+    return inicio + Cabecalho(ambiente, cStat, Texto(cStat)) + "<cUF>" + CodigoUF(chave) +
+           "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe>" + prot +
+           "</retConsSitNFe>";
 }
 
 std::string ServidorSefaz::Recibo(const std::string& ambiente, xmlNodePtr msg) {
@@ -385,10 +388,10 @@ std::string ServidorSefaz::Recibo(const std::string& ambiente, xmlNodePtr msg) {
     }
     const int cStat = pendente ? 105 : 106;
     const std::string texto = pendente ? Texto(105) : "Rejeição: Lote não localizado";
-    return "<retConsReciNFe versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">" + "<tpAmb>" + TpAmb(ambiente) +
-           "</tpAmb><verAplic>" + kVerAplic + "</verAplic><nRec>" + recibo + "</nRec><cStat>" + std::to_string(cStat) +
-           "</cStat><xMotivo>" + texto + "</xMotivo><cUF>" + CodigoUF(recibo) + "</cUF><dhRecbto>" + Agora() +
-           "</dhRecbto></retConsReciNFe>";
+    return "<retConsReciNFe versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">" + "<tpAmb>" +
+           TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic + "</verAplic><nRec>" + recibo +
+           "</nRec><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + texto + "</xMotivo><cUF>" +
+           CodigoUF(recibo) + "</cUF><dhRecbto>" + Agora() + "</dhRecbto></retConsReciNFe>";
 }
 
 }  // namespace mrqservices

@@ -30,9 +30,9 @@ struct CenarioSefaz {
     // code a rejection.
     int cStat = 100;
     std::string xMotivo = "";  // in place of the standard text of cStat
-    int atrasoMs = 0;     // before the answer (a client's time-out)
-    int status = 107;     // NFeStatusServico4: 107, 108 or 109
-    bool semUF = false;   // answers without cUF
+    int atrasoMs = 0;          // before the answer (a client's time-out)
+    int status = 107;          // NFeStatusServico4: 107, 108 or 109
+    bool semUF = false;        // answers without cUF
 };
 
 struct RequisicaoSefaz {
@@ -71,7 +71,8 @@ private:
     };
     std::string Atender(const std::string& ambiente, const std::string& servico, const std::string& corpo);
     std::string Autorizar(const std::string& ambiente, xmlNodePtr enviNFe, RequisicaoSefaz& r);
-    std::string Processar(const std::string& ambiente, xmlNodePtr nfe, const CenarioSefaz& c, RequisicaoSefaz& r);
+    std::string Processar(const std::string& ambiente, xmlNodePtr nfe, const CenarioSefaz& c,
+                          RequisicaoSefaz& r);
     std::string Status(const std::string& ambiente, xmlNodePtr msg);
     std::string Situacao(const std::string& ambiente, xmlNodePtr msg, RequisicaoSefaz& r);
     std::string Recibo(const std::string& ambiente, xmlNodePtr msg);
@@ -87,9 +88,9 @@ private:
     CenarioSefaz padrao_;
     std::map<int, CenarioSefaz> porNota_;
     std::vector<RequisicaoSefaz> requisicoes_;
-    std::map<std::string, std::map<std::string, Autorizacao>> chaves_;          // environment → key
-    std::map<std::string, std::map<std::string, std::string>> numeros_;         // environment → number → key
-    std::map<std::string, std::set<std::string>> emProcessamento_;              // environment → receipts
+    std::map<std::string, std::map<std::string, Autorizacao>> chaves_;   // environment → key
+    std::map<std::string, std::map<std::string, std::string>> numeros_;  // environment → number → key
+    std::map<std::string, std::set<std::string>> emProcessamento_;       // environment → receipts
     long sequencia_ = 0;
 };
 

@@ -28,19 +28,21 @@ int main(int argc, char** argv) {
         fs::create_directories(pasta);
         const auto ac = sefazteste::Emitir("AC SEFAZ TESTE", -1, 3650, nullptr);
         sefazteste::GravarPem(ac, (pasta / "ac.pem").string(), "");
-        sefazteste::GravarPem(sefazteste::Emitir("localhost", -1, 3650, &ac, true), (pasta / "servidor.pem").string(),
-                              (pasta / "servidor.key").string());
+        sefazteste::GravarPem(sefazteste::Emitir("localhost", -1, 3650, &ac, true),
+                              (pasta / "servidor.pem").string(), (pasta / "servidor.key").string());
         sefazteste::GravarPkcs12(sefazteste::Emitir(std::string(argv[4]) + ":" + argv[3], -1, 365, &ac),
                                  (pasta / "a1.pfx").string(), argv[5]);
         return 0;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "uso: sefaz_nfe PASTA [PORTA] | sefaz_nfe --certificados PASTA CNPJ NOME SENHA\n");
+        std::fprintf(stderr,
+                     "uso: sefaz_nfe PASTA [PORTA] | sefaz_nfe --certificados PASTA CNPJ NOME SENHA\n");
         return 2;
     }
     const fs::path pasta = argv[1];
     mrqservices::ServidorSefaz servidor((pasta / "servidor.pem").string(), (pasta / "servidor.key").string(),
-                                        (pasta / "ac.pem").string(), nfexml::PastaEsquemas(fs::path(argv[0]).parent_path().string(), ""));
+                                        (pasta / "ac.pem").string(),
+                                        nfexml::PastaEsquemas(fs::path(argv[0]).parent_path().string(), ""));
     const int porta = argc > 2 ? std::atoi(argv[2]) : 0;
     if (servidor.iniciar(porta) <= 0) {
         std::fprintf(stderr, "sefaz_nfe: não foi possível escutar na porta %d\n", porta);

@@ -26,10 +26,11 @@ protected:
 
     void Configurar(const std::string& timeoutMs = "5000", const std::string& certificado = "",
                     const std::string& senha = kSenhaA1) {
-        ASSERT_EQ(m->Enviar("CNFe_SetNFe_Config",
-                            Configuracao(certificado.empty() ? amb.arquivoA1 : certificado, senha, "1", timeoutMs))
-                      .at("CNFe_Retorno_ShortString"),
-                  "");
+        ASSERT_EQ(
+            m->Enviar("CNFe_SetNFe_Config",
+                      Configuracao(certificado.empty() ? amb.arquivoA1 : certificado, senha, "1", timeoutMs))
+                .at("CNFe_Retorno_ShortString"),
+            "");
     }
     // Builds, writes and sends the transfer of `numero`; the reply of CNFe_EnviarNFe.
     std::map<std::string, std::string> Emitir(int numero, std::string* arquivo = nullptr) {
@@ -78,8 +79,10 @@ TEST_F(SefazTeste, TabelaDeCenariosDaAutorizacao) {
         const QString xml = Ler(arquivo);
         if (c.protocolo) {
             EXPECT_EQ(r.at("CNFe_Protocolo").size(), 15u);
-            EXPECT_TRUE(xml.contains("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe"));
-            EXPECT_TRUE(xml.contains(QString::fromStdString("<nProt>" + r.at("CNFe_Protocolo") + "</nProt>")));
+            EXPECT_TRUE(
+                xml.contains("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe"));
+            EXPECT_TRUE(
+                xml.contains(QString::fromStdString("<nProt>" + r.at("CNFe_Protocolo") + "</nProt>")));
         } else {
             EXPECT_EQ(r.at("CNFe_Protocolo"), "");
             EXPECT_TRUE(xml.contains("<NFe xmlns=")) << "the signed note stays as it was";
@@ -129,10 +132,11 @@ TEST_F(SefazTeste, RetransmissaoRespondida204RecuperaAAutorizacao) {
             if (k == "CNFe_ChaveSeguranca") v = "55667788";
         return id;
     }());
-    for (const auto& [c, p] : std::vector<std::pair<std::string, Pares>>{{"CNFe_SetNFe_Emitente", Emitente()},
-                                                                         {"CNFe_SetNFe_Destinatario", Destinatario()},
-                                                                         {"CNFe_SetNFe_Item", ItemCst00()},
-                                                                         {"CNFe_SetNFe_TotalNF", Totais("100", "100", "18", "2", "1.65", "7.6")}})
+    for (const auto& [c, p] : std::vector<std::pair<std::string, Pares>>{
+             {"CNFe_SetNFe_Emitente", Emitente()},
+             {"CNFe_SetNFe_Destinatario", Destinatario()},
+             {"CNFe_SetNFe_Item", ItemCst00()},
+             {"CNFe_SetNFe_TotalNF", Totais("100", "100", "18", "2", "1.65", "7.6")}})
         m->Enviar(c, p);
     const auto outra = m->Enviar("CNFe_EnviarNFe");
     EXPECT_EQ(outra.at("CNFe_CodigoMensagem"), "539");
@@ -148,7 +152,8 @@ TEST_F(SefazTeste, TempoEsgotado) {
     EXPECT_LT(t.elapsed(), 2500);
     EXPECT_EQ(r.at("CNFe_Retorno_ShortString").rfind("Timeout: a SEFAZ não respondeu em 400 ms", 0), 0u)
         << r.at("CNFe_Retorno_ShortString");
-    for (const char* k : {"CNFe_Ambiente", "CNFe_CodigoStatus", "CNFe_UF", "CNFe_CodigoMensagem"}) EXPECT_EQ(r.at(k), "0") << k;
+    for (const char* k : {"CNFe_Ambiente", "CNFe_CodigoStatus", "CNFe_UF", "CNFe_CodigoMensagem"})
+        EXPECT_EQ(r.at(k), "0") << k;
 }
 
 TEST_F(SefazTeste, CertificadoDeOutraACRecusadoNoHandshake) {
@@ -175,7 +180,8 @@ TEST_F(SefazTeste, StatusDoServico) {
         EXPECT_EQ(r.at("CNFe_CodigoStatus"), std::to_string(status));
         EXPECT_EQ(r.at("CNFe_UF"), "35");
         EXPECT_EQ(r.at("CNFe_TempoMedio"), "1");
-        EXPECT_EQ(r.at("CNFe_DataHoraRetorno").substr(0, 10), QDate::currentDate().toString("dd/MM/yyyy").toStdString());
+        EXPECT_EQ(r.at("CNFe_DataHoraRetorno").substr(0, 10),
+                  QDate::currentDate().toString("dd/MM/yyyy").toStdString());
     }
     sefaz.cenario(CenarioSefaz{.semUF = true});
     const auto semUF = m->Enviar("CNFe_StatusServico");
@@ -196,14 +202,16 @@ TEST_F(SefazTeste, EsquemaEAssinaturaConferidosAntesDaResposta) {
         c.set_ca_cert_path(amb.Arquivo("ac.pem").c_str());
         c.enable_server_certificate_verification(true);
         const std::string envelope =
-            "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg "
+            "<soap12:Envelope "
+            "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg "
             "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">" +
             corpo.toStdString() + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
         auto r = c.Post("/homologacao/NFeAutorizacao4", envelope, "application/soap+xml; charset=utf-8");
         return r ? QString::fromStdString(r->body) : QString("sem resposta");
     };
-    const QString lote = "<enviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote>"
-                         "<indSinc>1</indSinc>";
+    const QString lote =
+        "<enviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote>"
+        "<indSinc>1</indSinc>";
     const QString semLote = enviar(lote + "</enviNFe>");
     EXPECT_TRUE(semLote.contains("<cStat>215</cStat>")) << semLote.toStdString();
     QString adulterada = nfe;
