@@ -66,8 +66,10 @@ std::string MotorNFe::GravarProcesso(xmlNodePtr protocolo) {
 Pares MotorNFe::EnviarNFe() {
     const std::string erro = Preparar();
     if (!erro.empty()) return Falha(erro, kNumericasEnvio);
+    // The certificate signed the note; it is read again here (it may have expired since).
     const nfexml::CertificadoA1* cert = nullptr;
-    Certificado(cert);
+    const std::string erroCertificado = Certificado(cert);
+    if (!erroCertificado.empty()) return Falha(erroCertificado, kNumericasEnvio);
     std::string base;
     const std::string semEndereco = EnderecoSefaz(base);
     if (!semEndereco.empty()) return Falha(semEndereco, kNumericasEnvio);
