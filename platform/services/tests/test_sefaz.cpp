@@ -143,6 +143,22 @@ TEST_F(SefazTeste, RetransmissaoRespondida204RecuperaAAutorizacao) {
     EXPECT_EQ(outra.at("CNFe_Protocolo"), "");
 }
 
+// Each environment keeps its own keys: a note authorised in homologation is new to production.
+TEST_F(SefazTeste, AmbientesGuardamChavesSeparadas) {
+    Configurar();
+    ASSERT_EQ(Emitir(350).at("CNFe_CodigoMensagem"), "100");
+    ASSERT_EQ(m->Enviar("CNFe_SetNFe_Config", Configuracao(amb.arquivoA1, kSenhaA1, "0"))
+                  .at("CNFe_Retorno_ShortString"),
+              "");
+    EnviarTransferencia(*m, 350, nullptr, "0");
+    const auto producao = m->Enviar("CNFe_EnviarNFe");
+    EXPECT_EQ(producao.at("CNFe_CodigoMensagem"), "100");
+    EXPECT_EQ(producao.at("CNFe_Ambiente"), "0");
+    EXPECT_EQ(sefaz.autorizadas("producao").size(), 1u);
+    EXPECT_EQ(sefaz.autorizadas("homologacao").size(), 1u);
+    EXPECT_EQ(sefaz.requisicoes().back().ambiente, "producao");
+}
+
 TEST_F(SefazTeste, TempoEsgotado) {
     Configurar("400");
     sefaz.cenarioDaNota(400, CenarioSefaz{.atrasoMs = 3000});
