@@ -126,7 +126,8 @@ QString TClass_Produto::Chave_Curta(std::int32_t seqItem) {
     // A key made of the clock (minute, second, millisecond) was this process's alone only: a
     // terminal writing many rows ran ahead of the clock into the keys another terminal was about to
     // make, and both met there on the same product. Numbers of a block this terminal drew cannot
-    // meet another's; five digits of the block repeat after 99,999 blocks (some 100 million rows).
+    // meet another's; five digits of the block come round again every 100,000 blocks (some 100
+    // million rows).
     static TBlocoChaves chaves;
     const TBlocoChaves::Chave k = chaves.Proxima(Canal());
     char16_t chave[10];
