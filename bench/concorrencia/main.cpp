@@ -3,14 +3,16 @@
 // paper transfer note through the screen's run (a line without lots, a line with two lots), a stock
 // posting without lots, a note, a stock posting with lots. Prints the postings per second of each
 // run, and what the database holds against what the terminals were told: failed postings, duplicate
-// and skipped note numbers, lost stock. Then the ratios of 8 terminals to 1: of different branches
-// (goal on 8 cores: at least 4) and of one branch (whose note counter serialises the notes by design;
-// goal: not below 1). The machine's load average is printed before and after: other work on the
-// machine moves the figures.
+// and skipped note numbers, lost stock. Then the ratios of 8 terminals to 1 (the medians of the
+// rounds: a short run of one terminal meets a quiet moment of a busy machine more often than a long
+// one): of different branches (goal on 8 cores: at least 4) and of one branch (whose note counter
+// serialises the notes by design; goal: not below 1). The machine's load average is printed before
+// and after: other work on the machine moves the figures.
 //   bench_concorrencia [postings per terminal, 100] [terminal counts, 1,2,4,8] [rounds, 1]
 //   (needs the private server: scripts/db start). Exit status 1 when any run was not clean.
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -39,8 +41,8 @@ int main(int argc, char** argv) {
 
     terminais::Cenario cenario;
     bool limpo = true;
-    // Postings per second by mode and terminal count, the best of the rounds.
-    std::map<bool, std::map<int, double>> melhor;
+    // Postings per second by mode and terminal count, one figure per round.
+    std::map<bool, std::map<int, std::vector<double>>> figuras;
     for (int rodada = 1; rodada <= rodadas; ++rodada)
         for (bool propria : {true, false})
             for (int n : quantos) {
@@ -55,14 +57,18 @@ int main(int argc, char** argv) {
                 for (const QString& m : c.mensagens) std::printf("    %s\n", qPrintable(m.left(300)));
                 std::fflush(stdout);
                 limpo = limpo && c.Limpa();
-                double& m = melhor[propria][n];
-                m = std::max(m, c.PorSegundo());
+                figuras[propria][n].push_back(c.PorSegundo());
             }
     std::printf("load average after: %s\n", qPrintable(carga()));
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
     const auto razao = [&](bool propria) {
-        const auto& porN = melhor[propria];
+        auto& porN = figuras[propria];
         const int maior = quantos.empty() ? 0 : *std::max_element(quantos.begin(), quantos.end());
-        return porN.count(1) && porN.count(maior) && porN.at(1) > 0 ? porN.at(maior) / porN.at(1) : 0.0;
+        const double um = mediana(porN[1]);
+        return um > 0 ? mediana(porN[maior]) / um : 0.0;
     };
     std::printf("ratio concorrencia_uma_filial: %.2f\n", razao(false));
     std::printf("ratio concorrencia: %.2f\n", razao(true));
