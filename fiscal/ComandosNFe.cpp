@@ -4,12 +4,10 @@
 
 namespace {
 
-template <typename Local>
-void escreveLocal(TComandoNFe& c, const Local& r) {
-    c.texto("CNFe_CNPJCPF", r.CNPJCPF)
-        .texto("CNFe_IE", r.IE)
-        .texto("CNFe_Razao", r.Razao)
-        .texto("CNFe_EnderecoFone", r.EnderecoFone)
+// The address part that issuer, recipient and the delivery and pick-up places share.
+template <typename Registro>
+void escreveEndereco(TComandoNFe& c, const Registro& r) {
+    c.texto("CNFe_EnderecoFone", r.EnderecoFone)
         .inteiro("CNFe_EnderecoCEP", r.EnderecoCEP)
         .texto("CNFe_EnderecoLogradouro", r.EnderecoLogradouro)
         .texto("CNFe_EnderecoNumero", r.EnderecoNumero)
@@ -20,6 +18,11 @@ void escreveLocal(TComandoNFe& c, const Local& r) {
         .texto("CNFe_UF", r.UF)
         .inteiro("CNFe_CodigoPais", r.CodigoPais)
         .texto("CNFe_Pais", r.Pais);
+}
+
+void escreveLocal(TComandoNFe& c, const TReg_Local& r) {
+    c.texto("CNFe_CNPJCPF", r.CNPJCPF).texto("CNFe_IE", r.IE).texto("CNFe_Razao", r.Razao);
+    escreveEndereco(c, r);
 }
 
 }  // namespace
@@ -94,22 +97,9 @@ TComandoNFe Comando_SetNFe_Emitente(const TReg_Emitente& r) {
     c.texto("CNFe_CNPJCPF", r.CNPJCPF)
         .texto("CNFe_IE", r.IE)
         .texto("CNFe_Razao", r.Razao)
-        .texto("CNFe_Fantasia", r.Fantasia)
-        .texto("CNFe_EnderecoFone", r.EnderecoFone)
-        .inteiro("CNFe_EnderecoCEP", r.EnderecoCEP)
-        .texto("CNFe_EnderecoLogradouro", r.EnderecoLogradouro)
-        .texto("CNFe_EnderecoNumero", r.EnderecoNumero)
-        .texto("CNFe_EnderecoComplemento", r.EnderecoComplemento)
-        .texto("CNFe_EnderecoBairro", r.EnderecoBairro)
-        .inteiro("CNFe_CodigoMunicipioIBGE", r.CodigoMunicipioIBGE)
-        .texto("CNFe_Cidade", r.Cidade)
-        .texto("CNFe_UF", r.UF)
-        .inteiro("CNFe_CodigoPais", r.CodigoPais)
-        .texto("CNFe_Pais", r.Pais)
-        .texto("CNFe_IEST", r.IEST)
-        .texto("CNFe_IM", r.IM)
-        .texto("CNFe_CNAE", r.CNAE)
-        .inteiro("CNFe_CRT", r.CRT);
+        .texto("CNFe_Fantasia", r.Fantasia);
+    escreveEndereco(c, r);
+    c.texto("CNFe_IEST", r.IEST).texto("CNFe_IM", r.IM).texto("CNFe_CNAE", r.CNAE).inteiro("CNFe_CRT", r.CRT);
     return c;
 }
 
@@ -131,18 +121,8 @@ TComandoNFe Comando_SetNFe_Destinatario(const TReg_Destinatario& r) {
         .inteiro("CNFe_IndIEDest", r.IndIEDest)
         .texto("CNFe_IE", r.IE)
         .texto("CNFe_SUFRAMA", r.SUFRAMA)
-        .texto("CNFe_Nome", r.Nome)
-        .texto("CNFe_EnderecoFone", r.EnderecoFone)
-        .inteiro("CNFe_EnderecoCEP", r.EnderecoCEP)
-        .texto("CNFe_EnderecoLogradouro", r.EnderecoLogradouro)
-        .texto("CNFe_EnderecoNumero", r.EnderecoNumero)
-        .texto("CNFe_EnderecoComplemento", r.EnderecoComplemento)
-        .texto("CNFe_EnderecoBairro", r.EnderecoBairro)
-        .inteiro("CNFe_CodigoMunicipioIBGE", r.CodigoMunicipioIBGE)
-        .texto("CNFe_Cidade", r.Cidade)
-        .texto("CNFe_UF", r.UF)
-        .inteiro("CNFe_CodigoPais", r.CodigoPais)
-        .texto("CNFe_Pais", r.Pais);
+        .texto("CNFe_Nome", r.Nome);
+    escreveEndereco(c, r);
     return c;
 }
 

@@ -494,24 +494,23 @@ struct TReg_InfoIntermediador {
 
 // ---- the engine's replies -------------------------------------------------------------------
 
-struct TReg_StatusServico {
+// What every SEFAZ answer says first.
+struct TReg_RetornoSEFAZ {
     std::uint8_t Ambiente = 0;
     QString VersaoAplicativo;
     std::int32_t CodigoStatus = 0;
     QString Motivo;
     std::int32_t UF = 0;
+};
+
+struct TReg_StatusServico : TReg_RetornoSEFAZ {
     QDateTime DataHoraRecebimento;
     std::int32_t TempoMedio = 0;
     QDateTime DataHoraRetorno;
     QString Observacao;
 };
 
-struct TReg_RetornoEnvio {
-    std::uint8_t Ambiente = 0;
-    QString VersaoAplicativo;
-    std::int32_t CodigoStatus = 0;
-    QString Motivo;
-    std::int32_t UF = 0;
+struct TReg_RetornoEnvio : TReg_RetornoSEFAZ {
     std::int32_t CodigoMensagem = 0;
     QString Mensagem;
     QString Recibo;

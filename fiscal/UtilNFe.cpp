@@ -328,8 +328,9 @@ bool Valida_Email(const QString& texto) {
     return arroba >= 0 && ponto >= 0 && arroba != ultimo && ponto != ultimo;
 }
 
-TChaveNotaTipo Converte_ChaveVenda_NFCe(const TReg_ChaveVenda& chave) {
-    return TChaveNotaTipo{chave.FG, chave.Nota, TTiposNotaVenda::Get_NumTipo(chave.Operacao), chave.Serie};
+TReg_ChaveNotaTipo Converte_ChaveVenda_NFCe(const TReg_ChaveVenda& chave) {
+    return TReg_ChaveNotaTipo{chave.FG, chave.Nota, TTiposNotaVenda::Get_NumTipo(chave.Operacao),
+                              chave.Serie};
 }
 
 TReg_InfoIntermediador Decode_InfoIntermediador(const QString& texto) {

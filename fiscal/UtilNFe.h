@@ -114,7 +114,7 @@ QString Formata_ValorMoeda(Currency valor);
 bool Valida_Email(const QString& texto);
 // The key of a sale note's NFC-e record: the operation becomes its stored type code (an operation
 // without one raises).
-TChaveNotaTipo Converte_ChaveVenda_NFCe(const TReg_ChaveVenda& chave);
+TReg_ChaveNotaTipo Converte_ChaveVenda_NFCe(const TReg_ChaveVenda& chave);
 // "indicator|CNPJ|name" as stored: the indicator as typed, CNPJ and name trimmed; a blank text or
 // one that cannot be split gives the cleared record.
 TReg_InfoIntermediador Decode_InfoIntermediador(const QString& texto);

@@ -296,6 +296,16 @@ bool respostaCompleta(const QStringList& lista) {
     return Tem_CampoComando(kCNFe_Retorno, lista);
 }
 
+// Numbers are read strictly: an answer without them is no answer.
+void lerRetornoSEFAZ(const QStringList& lista, TReg_RetornoSEFAZ& reg) {
+    const auto v = [&](const QString& chave) { return Get_ValorComando(chave, lista); };
+    reg.Ambiente = static_cast<std::uint8_t>(Ler_InteiroNFe(v(QStringLiteral("CNFe_Ambiente"))));
+    reg.VersaoAplicativo = v(QStringLiteral("CNFe_VersaoAplicativo")).left(255);
+    reg.CodigoStatus = Ler_InteiroNFe(v(QStringLiteral("CNFe_CodigoStatus")));
+    reg.Motivo = v(QStringLiteral("CNFe_Motivo")).left(255);
+    reg.UF = Ler_InteiroNFe(v(QStringLiteral("CNFe_UF")));
+}
+
 }  // namespace
 
 void TClass_NFe::Get_RetornoStatusServico(const QStringList& lista, TReg_StatusServico& reg,
@@ -303,11 +313,7 @@ void TClass_NFe::Get_RetornoStatusServico(const QStringList& lista, TReg_StatusS
     status = Get_RetornoShortString(lista);
     if (!respostaCompleta(lista)) return;
     const auto v = [&](const QString& chave) { return Get_ValorComando(chave, lista); };
-    reg.Ambiente = static_cast<std::uint8_t>(Ler_InteiroNFe(v(QStringLiteral("CNFe_Ambiente"))));
-    reg.VersaoAplicativo = v(QStringLiteral("CNFe_VersaoAplicativo")).left(255);
-    reg.CodigoStatus = Ler_InteiroNFe(v(QStringLiteral("CNFe_CodigoStatus")));
-    reg.Motivo = v(QStringLiteral("CNFe_Motivo")).left(255);
-    reg.UF = Ler_InteiroNFe(v(QStringLiteral("CNFe_UF")));
+    lerRetornoSEFAZ(lista, reg);
     reg.DataHoraRecebimento = Ler_DataHoraNFe(v(QStringLiteral("CNFe_DataHoraRetorno")));
     reg.TempoMedio = Ler_InteiroNFe(v(QStringLiteral("CNFe_TempoMedio")));
     reg.DataHoraRetorno = Ler_DataHoraNFe(v(QStringLiteral("CNFe_DataHoraRetorno")));
@@ -318,11 +324,7 @@ void TClass_NFe::Get_RetornoEnvio(const QStringList& lista, TReg_RetornoEnvio& r
     status = Get_RetornoShortString(lista);
     if (!respostaCompleta(lista)) return;
     const auto v = [&](const QString& chave) { return Get_ValorComando(chave, lista); };
-    reg.Ambiente = static_cast<std::uint8_t>(Ler_InteiroNFe(v(QStringLiteral("CNFe_Ambiente"))));
-    reg.VersaoAplicativo = v(QStringLiteral("CNFe_VersaoAplicativo")).left(255);
-    reg.CodigoStatus = Ler_InteiroNFe(v(QStringLiteral("CNFe_CodigoStatus")));
-    reg.Motivo = v(QStringLiteral("CNFe_Motivo")).left(255);
-    reg.UF = Ler_InteiroNFe(v(QStringLiteral("CNFe_UF")));
+    lerRetornoSEFAZ(lista, reg);
     reg.CodigoMensagem = Ler_InteiroNFe(v(QStringLiteral("CNFe_CodigoMensagem")));
     reg.Mensagem = v(QStringLiteral("CNFe_Mensagem")).left(255);
     reg.Recibo = v(QStringLiteral("CNFe_Recibo")).left(255);

@@ -117,7 +117,7 @@ public:
                                       QString& status);
     static void Reduz_InfoItem(QString& texto, int tamanhoMaximo);
     static bool isRejeicaoTamanhoXML(const TReg_NFELCT& reg);
-    void NFCeDoctoFiscalRef(const TChaveNotaTipo& chave, QString& chaveAcesso);
+    void NFCeDoctoFiscalRef(const TReg_ChaveNotaTipo& chave, QString& chaveAcesso);
     void GetReducao_CST51_ByTrib(int tributacao, TReg_PARICM1& icms);
     int Get_AmbienteNFe(int filial);
     static void Set_ICMSEfetivoItem(const TNI_ChaveItem& chave, TReg_Item& item,

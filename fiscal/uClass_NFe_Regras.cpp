@@ -161,7 +161,7 @@ bool TClass_NFe::isRejeicaoTamanhoXML(const TReg_NFELCT& reg) {
 
 // ---- readings ----------------------------------------------------------------------------------
 
-void TClass_NFe::NFCeDoctoFiscalRef(const TChaveNotaTipo& chave, QString& chaveAcesso) {
+void TClass_NFe::NFCeDoctoFiscalRef(const TReg_ChaveNotaTipo& chave, QString& chaveAcesso) {
     Protege(QStringLiteral("NFCeDoctoFiscalRef"), [&] {
         chaveAcesso.clear();
         Envia_SQL(

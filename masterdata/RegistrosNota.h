@@ -144,10 +144,10 @@ struct TReg_ChaveVenda {
 };
 
 // Typed note key: the type is the stored code (lct_tipo), as electronic records are keyed.
-struct TChaveNotaTipo {
+struct TReg_ChaveNotaTipo {
     std::int32_t FG = 0;
     std::int32_t Nota = 0;
-    std::int32_t Tipo = 0;
+    std::int32_t Tipo = 0;  // stored type code
     QString Serie;
 };
 

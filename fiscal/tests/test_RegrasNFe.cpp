@@ -142,9 +142,9 @@ TEST_F(RegrasNFeBanco, ReferencedNfceKey) {
         "(1, 15, 77, '1', '35240311222333000181650010000000771090714051'), "
         "(1, 15, 77, '2', 'outra serie'), (2, 15, 77, '1', 'outra filial')");
     QString chave = "lixo";
-    driver.NFCeDoctoFiscalRef(TChaveNotaTipo{1, 77, 15, "1"}, chave);
+    driver.NFCeDoctoFiscalRef(TReg_ChaveNotaTipo{1, 77, 15, "1"}, chave);
     EXPECT_EQ(chave, "35240311222333000181650010000000771090714051");
-    driver.NFCeDoctoFiscalRef(TChaveNotaTipo{1, 78, 15, "1"}, chave);
+    driver.NFCeDoctoFiscalRef(TReg_ChaveNotaTipo{1, 78, 15, "1"}, chave);
     EXPECT_EQ(chave, "");
 }
 

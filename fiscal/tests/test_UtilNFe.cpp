@@ -437,7 +437,7 @@ TEST(TextosNFe, SmallRoutines) {
     venda.Operacao = TOperacaoVenda::NFCe;
     venda.Nota = 77;
     venda.Serie = "1";
-    const TChaveNotaTipo nfce = Converte_ChaveVenda_NFCe(venda);
+    const TReg_ChaveNotaTipo nfce = Converte_ChaveVenda_NFCe(venda);
     EXPECT_EQ(nfce.FG, 3);
     EXPECT_EQ(nfce.Nota, 77);
     EXPECT_EQ(nfce.Tipo, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NFCe));
