@@ -5,8 +5,7 @@
 namespace {
 
 // The address part that issuer, recipient and the delivery and pick-up places share.
-template <typename Registro>
-void escreveEndereco(TComandoNFe& c, const Registro& r) {
+void escreveEndereco(TComandoNFe& c, const TReg_EnderecoNFe& r) {
     c.texto("CNFe_EnderecoFone", r.EnderecoFone)
         .inteiro("CNFe_EnderecoCEP", r.EnderecoCEP)
         .texto("CNFe_EnderecoLogradouro", r.EnderecoLogradouro)

@@ -170,12 +170,8 @@ struct TReg_ID {
     std::uint8_t IndicadorIntermediador = 0;
 };
 
-// Issuer.
-struct TReg_Emitente {
-    QString CNPJCPF;
-    QString IE;
-    QString Razao;
-    QString Fantasia;
+// The address of a party (issuer, recipient, delivery or pick-up place).
+struct TReg_EnderecoNFe {
     QString EnderecoFone;
     std::int32_t EnderecoCEP = 0;
     QString EnderecoLogradouro;
@@ -187,6 +183,14 @@ struct TReg_Emitente {
     QString UF;  // abbreviation
     std::int32_t CodigoPais = 0;
     QString Pais;
+};
+
+// Issuer.
+struct TReg_Emitente : TReg_EnderecoNFe {
+    QString CNPJCPF;
+    QString IE;
+    QString Razao;
+    QString Fantasia;
     QString IEST;
     QString IM;
     QString CNAE;
@@ -194,43 +198,21 @@ struct TReg_Emitente {
 };
 
 // Delivery or pick-up place (one layout).
-struct TReg_Local {
+struct TReg_Local : TReg_EnderecoNFe {
     QString CNPJCPF;
     QString IE;
     QString Razao;
-    QString EnderecoFone;
-    std::int32_t EnderecoCEP = 0;
-    QString EnderecoLogradouro;
-    QString EnderecoNumero;
-    QString EnderecoComplemento;
-    QString EnderecoBairro;
-    std::int32_t CodigoMunicipioIBGE = 0;
-    QString Cidade;
-    QString UF;
-    std::int32_t CodigoPais = 0;
-    QString Pais;
 };
 struct TReg_Entrega : TReg_Local {};
 struct TReg_Retirada : TReg_Local {};
 
 // Recipient.
-struct TReg_Destinatario {
+struct TReg_Destinatario : TReg_EnderecoNFe {
     QString CNPJCPF;
     std::uint8_t IndIEDest = 0;
     QString IE;
     QString SUFRAMA;
     QString Nome;
-    QString EnderecoFone;
-    std::int32_t EnderecoCEP = 0;
-    QString EnderecoLogradouro;
-    QString EnderecoNumero;
-    QString EnderecoComplemento;
-    QString EnderecoBairro;
-    std::int32_t CodigoMunicipioIBGE = 0;
-    QString Cidade;
-    QString UF;
-    std::int32_t CodigoPais = 0;
-    QString Pais;
 };
 
 // One payment.
