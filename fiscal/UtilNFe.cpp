@@ -14,13 +14,16 @@
 // ---- command text ----------------------------------------------------------------------------
 
 QString Valor_CampoComando(const QString& valor) {
-    // "@#" is the only way into a separator from inside a value: the value is preceded by "=", so
-    // only an "@#@" in it, or an "@#" at its end meeting the closing "@#@", splits the pair.
-    if (!valor.contains(QLatin1String("@#")) && !valor.contains(QChar(0))) return valor;
+    // The value is preceded by "=", so only an "@#@" inside it, or an "@#" at its end meeting the
+    // closing "@#@", can end its pair early; a blank after that "@#" keeps the rest in the pair and
+    // leaves every other character (a password with "@#" in it) as typed.
     QString limpo = valor;
     limpo.replace(QChar(0), QLatin1Char(' '));
-    limpo.replace(QLatin1String("@#"), QLatin1String("@ #"));
-    return limpo;
+    for (;;) {
+        const qsizetype i = (limpo + kSeparadorComando).indexOf(kSeparadorComando);
+        if (i == limpo.size()) return limpo;
+        limpo.insert(i + 2, QLatin1Char(' '));
+    }
 }
 
 void Add_CampoComando(QString& texto, const QString& nome, const QString& valor, bool novoComando) {

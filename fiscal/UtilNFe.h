@@ -22,9 +22,10 @@ inline const QString kCNFe_Comando = QStringLiteral("CNFe_Comando");
 inline const QString kCNFe_Retorno = QStringLiteral("CNFe_Retorno_ShortString");
 
 // Appends name=value and the separator; with `novoComando` the text first becomes the separator
-// alone. There is no escaping, so a value that could end its pair early (one holding "@#@", ending
-// in "@#", or holding a NUL that would cut the text where it becomes a C string) is made harmless
-// ("@#" becomes "@ #", NUL a blank) and the substitution is logged with the name, never the value.
+// alone. There is no escaping, so a value that could end its pair early (one holding "@#@" or
+// ending in "@#", or holding a NUL that would cut the text where it becomes a C string) is made
+// harmless (a blank after each such "@#", NUL a blank) and the substitution is logged with the
+// name, never the value.
 void Add_CampoComando(QString& texto, const QString& nome, const QString& valor, bool novoComando);
 // The value as Add_CampoComando writes it.
 QString Valor_CampoComando(const QString& valor);

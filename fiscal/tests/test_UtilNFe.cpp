@@ -33,8 +33,10 @@ TEST(ComandoNFe, FramingKeepsEveryValueInItsOwnPair) {
         {"empty", "", ""},
         {"line breaks", "linha 1\r\nlinha 2\nfim", "linha 1\r\nlinha 2\nfim"},
         {"another key inside", "obs CNFe_Motivo=falso", "obs CNFe_Motivo=falso"},
-        {"separator inside", "x@#@CNFe_TipoAmbiente=0", "x@ #@CNFe_TipoAmbiente=0"},
-        {"ends in half a separator", "nome@#", "nome@ #"},
+        {"separator inside", "x@#@CNFe_TipoAmbiente=0", "x@# @CNFe_TipoAmbiente=0"},
+        {"separators run together", "@#@#@#@", "@# @# @# @"},
+        {"ends in half a separator", "nome@#", "nome@# "},
+        {"half a separator inside is harmless", "senha@#123", "senha@#123"},
         {"NUL inside", QString("a") + QChar(0) + "b", "a b"},
         {"at signs alone", "a@b@", "a@b@"},
     };
