@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "fiscal/ChaveAcessoNFe.h"
 #include "fiscal/UtilNFe.h"
 #include "fiscal/uClass_NFe.h"
+#include "platform/codec/Win1252.h"
+#include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -55,6 +58,19 @@ TEST(ComandoNFe, FramingKeepsEveryValueInItsOwnPair) {
         EXPECT_EQ(Get_ValorComando("CNFe_TipoAmbiente", lista), "1");
         EXPECT_EQ(Get_ValorComando("CNFe_Motivo", lista), "verdadeiro");
     }
+}
+
+TEST(ComandoNFe, DefusedValueIsLoggedByItsNameOnly) {
+    mrqtest::useDatabase();
+    QString texto;
+    Add_CampoComando(texto, "CNFe_Senha_email", "segredo@#", true);
+    Add_CampoComando(texto, "CNFe_Nome", "segura@#1", false);
+    QFile log(Host_ArquivoLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString linhas = Win1252::decode(log.readAll());
+    EXPECT_EQ(linhas.count("Valor de CNFe_Senha_email continha"), 1);
+    EXPECT_FALSE(linhas.contains("segredo"));
+    EXPECT_FALSE(linhas.contains("CNFe_Nome"));
 }
 
 TEST(ComandoNFe, WritingAndSplitting) {
