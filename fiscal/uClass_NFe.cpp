@@ -126,7 +126,9 @@ void TClass_NFe::UnloadDLL(QString& status) {
     configurada_ = false;
 }
 
-void TClass_NFe::QuorFormatTx(const QString& comando, QString& resposta) {
+// The command is taken by value: a caller's text may be the driver's own command field, which the
+// configuration sent on the way overwrites.
+void TClass_NFe::QuorFormatTx(const QString comando, QString& resposta) {
     resposta.clear();
     QString status;
     if (!motor_.Carregada()) {
@@ -296,15 +298,37 @@ bool respostaCompleta(const QStringList& lista) {
     return Tem_CampoComando(kCNFe_Retorno, lista);
 }
 
-// Numbers are read strictly: an answer without them is no answer.
-void lerRetornoSEFAZ(const QStringList& lista, TReg_RetornoSEFAZ& reg) {
-    const auto v = [&](const QString& chave) { return Get_ValorComando(chave, lista); };
-    reg.Ambiente = static_cast<std::uint8_t>(Ler_InteiroNFe(v(QStringLiteral("CNFe_Ambiente"))));
-    reg.VersaoAplicativo = v(QStringLiteral("CNFe_VersaoAplicativo")).left(255);
-    reg.CodigoStatus = Ler_InteiroNFe(v(QStringLiteral("CNFe_CodigoStatus")));
-    reg.Motivo = v(QStringLiteral("CNFe_Motivo")).left(255);
-    reg.UF = Ler_InteiroNFe(v(QStringLiteral("CNFe_UF")));
-}
+// The values of a reply. Every value of a successful answer must read (a number or date-time that
+// does not, absent ones included, raises the conversion error); an answer that reports an error
+// fills what it brings and leaves out what it lacks, so that the engine's reason reaches the user.
+class LeitorResposta {
+public:
+    explicit LeitorResposta(const QStringList& lista)
+        : lista_(lista), erro_(!Get_ValorComando(kCNFe_Retorno, lista).isEmpty()) {}
+    void texto(const char* chave, QString& destino) const {
+        if (tem(chave)) destino = valor(chave).left(255);
+    }
+    template <typename T>
+    void inteiro(const char* chave, T& destino) const {
+        if (tem(chave)) destino = static_cast<T>(Ler_InteiroNFe(valor(chave)));
+    }
+    void dataHora(const char* chave, QDateTime& destino) const {
+        if (tem(chave)) destino = Ler_DataHoraNFe(valor(chave));
+    }
+    void sefaz(TReg_RetornoSEFAZ& reg) const {
+        inteiro("CNFe_Ambiente", reg.Ambiente);
+        texto("CNFe_VersaoAplicativo", reg.VersaoAplicativo);
+        inteiro("CNFe_CodigoStatus", reg.CodigoStatus);
+        texto("CNFe_Motivo", reg.Motivo);
+        inteiro("CNFe_UF", reg.UF);
+    }
+
+private:
+    bool tem(const char* chave) const { return !erro_ || Tem_CampoComando(QLatin1String(chave), lista_); }
+    QString valor(const char* chave) const { return Get_ValorComando(QLatin1String(chave), lista_); }
+    const QStringList& lista_;
+    bool erro_;
+};
 
 }  // namespace
 
@@ -312,23 +336,23 @@ void TClass_NFe::Get_RetornoStatusServico(const QStringList& lista, TReg_StatusS
                                           QString& status) const {
     status = Get_RetornoShortString(lista);
     if (!respostaCompleta(lista)) return;
-    const auto v = [&](const QString& chave) { return Get_ValorComando(chave, lista); };
-    lerRetornoSEFAZ(lista, reg);
-    reg.DataHoraRecebimento = Ler_DataHoraNFe(v(QStringLiteral("CNFe_DataHoraRetorno")));
-    reg.TempoMedio = Ler_InteiroNFe(v(QStringLiteral("CNFe_TempoMedio")));
-    reg.DataHoraRetorno = Ler_DataHoraNFe(v(QStringLiteral("CNFe_DataHoraRetorno")));
-    reg.Observacao = v(QStringLiteral("CNFe_Observacao")).left(255);
+    const LeitorResposta r(lista);
+    r.sefaz(reg);
+    r.dataHora("CNFe_DataHoraRetorno", reg.DataHoraRecebimento);
+    r.inteiro("CNFe_TempoMedio", reg.TempoMedio);
+    r.dataHora("CNFe_DataHoraRetorno", reg.DataHoraRetorno);
+    r.texto("CNFe_Observacao", reg.Observacao);
 }
 
 void TClass_NFe::Get_RetornoEnvio(const QStringList& lista, TReg_RetornoEnvio& reg, QString& status) const {
     status = Get_RetornoShortString(lista);
     if (!respostaCompleta(lista)) return;
-    const auto v = [&](const QString& chave) { return Get_ValorComando(chave, lista); };
-    lerRetornoSEFAZ(lista, reg);
-    reg.CodigoMensagem = Ler_InteiroNFe(v(QStringLiteral("CNFe_CodigoMensagem")));
-    reg.Mensagem = v(QStringLiteral("CNFe_Mensagem")).left(255);
-    reg.Recibo = v(QStringLiteral("CNFe_Recibo")).left(255);
-    reg.Protocolo = v(QStringLiteral("CNFe_Protocolo")).left(255);
+    const LeitorResposta r(lista);
+    r.sefaz(reg);
+    r.inteiro("CNFe_CodigoMensagem", reg.CodigoMensagem);
+    r.texto("CNFe_Mensagem", reg.Mensagem);
+    r.texto("CNFe_Recibo", reg.Recibo);
+    r.texto("CNFe_Protocolo", reg.Protocolo);
 }
 
 void TClass_NFe::Get_RetornoCertificado(const QStringList& lista, TReg_Certificado& reg, QString& status,

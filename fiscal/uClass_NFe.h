@@ -44,7 +44,7 @@ public:
     void UnloadDLL(QString& status);
     // Sends one command text and answers the trimmed reply. Loads and configures the engine first
     // when needed; raises when it cannot, or when an entry of the engine is missing.
-    void QuorFormatTx(const QString& comando, QString& resposta);
+    void QuorFormatTx(const QString comando, QString& resposta);
 
     // ---- commands ----
     void SetNFe_Config(const TReg_PARNFE& reg, QString& status);

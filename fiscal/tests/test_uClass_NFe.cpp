@@ -211,11 +211,22 @@ TEST_F(DriverNFe, EveryReplyCarriesItsResult) {
     EXPECT_EQ(envio.CodigoMensagem, 204);
     EXPECT_EQ(envio.Mensagem, "Duplicidade de NF-e");
     EXPECT_EQ(envio.Recibo, "351000000012345");
+    // A successful answer without one of its numbers is no answer; an answer with an error keeps its
+    // message, whatever it lacks.
+    QStringList sucesso = completa;
+    sucesso[0] = "CNFe_Retorno_ShortString=";
     for (const char* numerica : {"CNFe_Ambiente", "CNFe_CodigoStatus", "CNFe_UF", "CNFe_CodigoMensagem"}) {
-        QStringList sem = completa;
+        QStringList sem = sucesso;
         sem.removeIf([&](const QString& l) { return l.startsWith(QString(numerica) + "="); });
         EXPECT_THROW(driver.Get_RetornoEnvio(sem, envio, status), Exception) << numerica;
     }
+    sucesso[3] = "CNFe_CodigoStatus=1O4";
+    EXPECT_THROW(driver.Get_RetornoEnvio(sucesso, envio, status), Exception);
+    envio = TReg_RetornoEnvio{};
+    driver.Get_RetornoEnvio({"CNFe_Retorno_ShortString=Servidor da SEFAZ não configurado", "CNFe_UF=0"},
+                            envio, status);
+    EXPECT_EQ(status, "Servidor da SEFAZ não configurado");
+    EXPECT_EQ(envio.CodigoStatus, 0);
 
     TReg_StatusServico servico;
     const QStringList statusOk = {"CNFe_Retorno_ShortString=",
@@ -239,6 +250,10 @@ TEST_F(DriverNFe, EveryReplyCarriesItsResult) {
     QStringList dataRuim = statusOk;
     dataRuim[6] = "CNFe_DataHoraRetorno=ontem";
     EXPECT_THROW(driver.Get_RetornoStatusServico(dataRuim, servico, status), Exception);
+    driver.Get_RetornoStatusServico({"CNFe_Retorno_ShortString=Timeout", "CNFe_CodigoStatus=0"}, servico,
+                                    status);
+    EXPECT_EQ(status, "Timeout");
+    EXPECT_EQ(servico.CodigoStatus, 0);
 }
 
 TEST_F(DriverNFe, CertificateReply) {
