@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -200,6 +201,9 @@ char Pergunta(const QString& texto, const QString& titulo, bool padraoSim) {
                                 QApplication::activeWindow());
                 box.setObjectName(QStringLiteral("Pergunta"));
                 box.setWindowModality(Qt::ApplicationModal);
+                // The program speaks Portuguese; Qt's own texts would read "Yes" and "No".
+                box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+                box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
                 box.setDefaultButton(padraoSim ? QMessageBox::Yes : QMessageBox::No);
                 box.setEscapeButton(QMessageBox::No);
                 return box.exec() == QMessageBox::Yes ? QStringLiteral("S") : QStringLiteral("N");
