@@ -1,8 +1,9 @@
 #pragma once
 // The host program of the build run as a person runs it, on the demo chain: a program folder of its
-// own (the host copied, the module, the host's libraries and the stand-ins linked from the build),
-// its configuration naming the test program's database with every demo file loaded, and the
-// chain's central numbering server on loopback. Each run answers its exit code and its two outputs.
+// own (the host copied, the module, the host's libraries and the stand-ins linked from the build,
+// the stand-ins' demo settings copied), its configuration naming the test program's database with
+// every demo file loaded, and the chain's central numbering server on loopback. Each run answers
+// its exit code and its two outputs.
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,11 @@ public:
             if (!f.open(QIODevice::ReadOnly)) return falha = QStringLiteral("cannot read ") + nome, false;
             execSql(QString::fromUtf8(f.readAll()));
         }
+        // The stand-ins' demo settings, as scripts/run places them.
+        const QDir programa(demo.filePath(QStringLiteral("programa")));
+        for (const QString& nome : programa.entryList(QDir::Files))
+            if (!QFile::copy(programa.filePath(nome), Arquivo(nome)))
+                return falha = QStringLiteral("cannot copy ") + nome, false;
         central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
         if (central_->iniciar() <= 0) return falha = QStringLiteral("central server did not start"), false;
         QFile parametros(demo.filePath(QStringLiteral("dk_cmyf_parametros.ini")));

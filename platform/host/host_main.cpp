@@ -1,6 +1,7 @@
 // The suite's host program: loads the module from the program folder and calls its entry with the
 // parameter record, then prints the result record.
 //   mrq_host [--mode MODE] [--arg ARG] [--user USER] [--branch N] [--module NAME] [--picture FILE]
+//            [--keys "KEY KEY ..."]
 // Exit codes: 0 the module ran (the result record tells whether it posted), 2 module not found,
 // 3 entry not found, 4 the module raised instead of returning, 5 the module was given a mode (a
 // document to post without the user) and posted nothing: standard error then carries what the
@@ -12,12 +13,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "platform/codec/Win1252.h"
 #include "platform/host/HostRecords.h"
@@ -74,23 +81,127 @@ private:
     QStringList textos_;
 };
 
-// Unattended runs: once the module's screen stands ready, save its picture and close it.
+bool emX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The module's screen once it stands ready for the user (it marks itself "Pronta"), or null.
+QWidget* telaPronta() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->property("Pronta").toBool()) return w;
+    return nullptr;
+}
+
+// Nobody is there to answer the close guard: a screen that stays open is hidden, which ends its
+// modal run.
+void fechar(QWidget* w) {
+    w->close();
+    if (w->isVisible()) w->hide();
+}
+
+// On X11 the X server's own pixels of the window and its frame, as a person sees them; elsewhere
+// the window drawn by itself.
+QPixmap foto(QWidget* w) {
+    if (emX11() && w->screen()) {
+        const QRect r = w->frameGeometry();
+        return w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    }
+    return w->grab();
+}
+
+// Unattended runs: once the module's screen stands ready, save its picture and close it. On X11
+// the window is given a moment to reach the server's screen first.
 void fotografarAoFicarPronta(const QString& arquivo) {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, arquivo] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || !w->property("Pronta").toBool()) continue;
-            QDir().mkpath(QFileInfo(arquivo).absolutePath());
-            w->grab().save(arquivo);
-            std::printf("imagem=%s\n", qPrintable(QFileInfo(arquivo).absoluteFilePath()));
-            std::fflush(stdout);
-            timer->stop();
-            w->close();
-            return;
-        }
+    auto* espera = new QElapsedTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, arquivo, espera] {
+        QWidget* w = telaPronta();
+        if (!w) return;
+        if (!espera->isValid()) espera->start();
+        if (emX11() && espera->elapsed() < 500) return;
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        foto(w).save(arquivo);
+        std::printf("imagem=%s\n", qPrintable(QFileInfo(arquivo).absoluteFilePath()));
+        std::fflush(stdout);
+        timer->stop();
+        delete espera;
+        fechar(w);
     });
     timer->start(20);
 }
+
+// One key pressed and released on the widget that has the focus (of the modal box when one is up,
+// else of the screen). A key is written as Qt names it ("F4", "Return", "Alt+I", "2").
+void pressionar(const QString& nome) {
+    const QKeySequence sequencia = QKeySequence::fromString(nome, QKeySequence::PortableText);
+    if (sequencia.isEmpty()) return;
+    const QKeyCombination k = sequencia[0];
+    QPointer<QWidget> alvo = QApplication::focusWidget();
+    if (!alvo) {
+        QWidget* janela =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : telaPronta();
+        if (!janela) return;
+        alvo = janela->focusWidget() ? janela->focusWidget() : janela;
+    }
+    const Qt::KeyboardModifiers modificadores = k.keyboardModifiers();
+    const QString texto = nome.size() == 1 ? nome : QString();
+    QKeyEvent pressiona(QEvent::KeyPress, k.key(), modificadores, texto);
+    QCoreApplication::sendEvent(alvo, &pressiona);
+    if (!alvo) return;
+    QKeyEvent solta(QEvent::KeyRelease, k.key(), modificadores, texto);
+    QCoreApplication::sendEvent(alvo, &solta);
+}
+
+// Demonstrations without a person: once the screen stands ready, the keys are pressed one by one
+// (each runs to its end: an F4 posts the whole note before the next key); the screen still open
+// after the last one is closed.
+void teclarAoFicarPronta(const QStringList& teclas) {
+    auto* timer = new QTimer(qApp);
+    auto proxima = std::make_shared<qsizetype>(0);
+    auto ocupado = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, teclas, proxima, ocupado] {
+        if (*ocupado) return;
+        QWidget* w = telaPronta();
+        if (!w) return;
+        if (*proxima < teclas.size()) {
+            *ocupado = true;
+            pressionar(teclas.at((*proxima)++));
+            *ocupado = false;
+            return;
+        }
+        timer->stop();
+        fechar(w);
+    });
+    timer->start(100);
+}
+
+// On X11 without a window manager nobody gives the keyboard back when a window closes (a box, a
+// dialog): the X focus falls to the root window and typing is lost. The host hands it to the
+// window the user is left with: the modal box still up, else the last visible window.
+class FocoX11 : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::Hide && obj->isWidgetType() && static_cast<QWidget*>(obj)->isWindow())
+            QTimer::singleShot(0, this, &FocoX11::devolver);
+        return false;
+    }
+
+private:
+    static void devolver() {
+        if (QApplication::activeWindow()) return;
+        QWidget* alvo = QApplication::activeModalWidget();
+        if (!alvo) {
+            const QWidgetList janelas = QApplication::topLevelWidgets();
+            for (QWidget* w : janelas)
+                if (w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+                    alvo = w;
+        }
+        if (alvo) alvo->activateWindow();
+    }
+};
 
 TReg_ParametrosModulo parametrosDaLinha(const QCommandLineParser& cli) {
     TReg_ParametrosModulo par{};
@@ -116,7 +227,12 @@ int main(int argc, char** argv) {
     cli.addOption({"branch", "Logged branch.", "branch"});
     cli.addOption({"module", "Module code.", "module", "mrq415"});
     cli.addOption({"picture", "Save a picture of the screen once ready, then close it.", "file"});
+    cli.addOption({"keys",
+                   "Once the screen is ready press these keys (blank-separated, as \"2 Return F4\"), "
+                   "then close it.",
+                   "keys"});
     cli.process(app);
+    if (emX11()) app.installEventFilter(new FocoX11(&app));
 
     const QString pasta = QCoreApplication::applicationDirPath();
     Host_Configurar(pasta);
@@ -136,6 +252,7 @@ int main(int argc, char** argv) {
         return kSemEntrada;
     }
     if (cli.isSet("picture")) fotografarAoFicarPronta(cli.value("picture"));
+    if (cli.isSet("keys")) teclarAoFicarPronta(cli.value("keys").split(QLatin1Char(' '), Qt::SkipEmptyParts));
     TReg_RetornoModulo ret{};
     const Relatos relatos;
     try {

@@ -6,6 +6,10 @@
 //   interactive: "Confirmar" posts (flag 1, the argument as document), "Fechar" posts nothing;
 //   scripted:    the next line of "<code>.roteiro", "flag|document|file|number";
 //   unattended:  "resposta" of "<code>.cfg" in the same form, or nothing posted.
+// The receiving module and the note-printing module do their work for real in the mode the
+// transfer screen calls them in, unless scripted or given a "resposta" (TrabalhoModulo.h).
+
+#include "platform/modules/ModuloSubstituto.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -15,10 +19,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/modules/ModuloSubstituto.h"
-
 #include "platform/SubstitutoComum.h"
 #include "platform/host/HostRecords.h"
+#include "platform/modules/TrabalhoModulo.h"
 
 namespace {
 
@@ -81,6 +84,13 @@ void entra(TReg_RetornoModulo* retorno, const TReg_ParametrosModulo& parametros,
                               .arg(parametros.reservado1)
                               .arg(parametros.reservado2));
     QString resposta;
+    // A sibling whose work the screen relies on does it for real, unless a test scripts it.
+    if (modo != Substituto::Modo::Roteirizado &&
+        Substituto::Config(pasta, codigoModulo, QStringLiteral("resposta")).isEmpty() &&
+        Substituto::Trabalho(codigoModulo, pasta, parametros, resposta)) {
+        if (!resposta.isEmpty()) responde(*retorno, resposta);
+        return;
+    }
     switch (modo) {
         case Substituto::Modo::Interativo:
             mostraJanela(*retorno, parametros);

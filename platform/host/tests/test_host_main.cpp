@@ -35,9 +35,7 @@ TEST(HostMain, CadaCaminhoTerminaComSuaMensagemESeuCodigo) {
     }
 }
 
-// The module run by the host in an invocation mode on the demo chain: a document it did not post
-// ends the host with code 5 and the module's reasons on standard error; a posted one, or a run by
-// a person (no mode) that posts nothing, ends it with 0.
+// The module run by the host on the demo chain, in invocation modes.
 class HostModos : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -49,6 +47,8 @@ protected:
     static inline std::unique_ptr<mrqtest::ProgramaHost> programa_;
 };
 
+// A document the module did not post ends the host with code 5 and the module's reasons on
+// standard error; a posted one, or a run by a person (no mode) that posts nothing, ends it with 0.
 TEST_F(HostModos, UmDocumentoNaoLancadoSaiComCodigoEMotivo) {
     struct Caso {
         const char* nome;
@@ -92,6 +92,64 @@ TEST_F(HostModos, UmDocumentoNaoLancadoSaiComCodigoEMotivo) {
     const mrqtest::SaidaHost s = programa_->Rodar({"--picture", programa_->Arquivo("tela.png")});
     EXPECT_EQ(s.codigo, 0) << s.erros.toStdString();
     EXPECT_TRUE(s.saida.contains("lancado=0")) << s.saida.toStdString();
+}
+
+// What the demo chain lets a person try, run as scripts/run runs it: an interstate transfer to
+// branch 3 (MG) under CFOP 6152 at the interstate rate; a transfer request served by the clerk's
+// keys, which is automatic (the receiving module posts the entry note in branch 2, whose stock
+// grows) and whose model 1 note the note-printing module prints to a PDF file.
+TEST_F(HostModos, ARedeDemoTransfereParaMGEAutomaticamenteEImprimeANota) {
+    const QStringList imagem{"--picture", programa_->Arquivo("tela.png")};
+    programa_->Escrever("bh.txt",
+                        "001=3\r\n002=39000\r\n003=2\r\n005=6152\r\n010=000010010000020000003.10\r\n"
+                        "012=DP2401A             30/06/202701/06/2024\r\n");
+    mrqtest::SaidaHost s =
+        programa_->Rodar(QStringList{"--mode", "--MRQ445", "--arg", programa_->Arquivo("bh.txt")} + imagem);
+    ASSERT_EQ(s.codigo, 0) << s.erros.toStdString();
+    QString doc = s.saida.section("documento=", 1).section('\n', 0, 0);
+    ASSERT_EQ(doc.size(), 14) << s.saida.toStdString();
+    EXPECT_EQ(mrqtest::queryValue(QString("select concat_ws('|', c.lct_fg_orig, i.lct_cfop, i.lct_base_icms, "
+                                          "i.lct_vlr_icms) from estlct1t c join estlct3t i using (lct_fg, "
+                                          "lct_tipo, lct_nota, lct_serie) where c.lct_fg=1 and c.lct_nota=%1")
+                                      .arg(doc.mid(6).toInt())),
+              "3|6152|6.20|0.74");
+
+    const auto estoque = [] {
+        return mrqtest::queryValue("select cad_qtde_estoque from estcad1 where cad_fg=2 and cad_codigo=1007")
+            .toInt();
+    };
+    const int antes = estoque();
+    programa_->Escrever("pedido.txt", "001=2\r\n002=PEDIDO DEMO\r\n010=00001007000003\r\n");
+    s = programa_->Rodar(
+        {"--mode", "--TOV408", "--arg", programa_->Arquivo("pedido.txt"), "--keys", "2 Return F4"});
+    ASSERT_EQ(s.codigo, 0) << s.erros.toStdString();
+    EXPECT_TRUE(s.saida.contains("arquivo=" + programa_->Arquivo("PrdsAtendidosTransf.par")))
+        << s.saida.toStdString();
+    doc = s.saida.section("documento=", 1).section('\n', 0, 0);
+    ASSERT_EQ(doc.size(), 14) << s.saida.toStdString();
+    const int nota = doc.mid(6).toInt();
+    EXPECT_EQ(
+        mrqtest::queryValue(QString("select group_concat(lct_tipo order by lct_tipo) from estlct1c where "
+                                    "lct_fg=2 and lct_nota=%1 and lct_fg_orig=1")
+                                .arg(nota)),
+        "2,8")
+        << "the entry by transfer beside its pre-entry";
+    EXPECT_EQ(
+        mrqtest::queryValue(QString("select sum(lct_qtde) from estlct2c where lct_fg=2 and lct_tipo=2 and "
+                                    "lct_nota=%1")
+                                .arg(nota)),
+        "3");
+    EXPECT_EQ(estoque(), antes + 3);
+
+    const QString pdf = programa_->Arquivo("impressos/nota_" + doc + ".pdf");
+    QProcess texto;
+    texto.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QString impresso = QString::fromUtf8(texto.readAllStandardOutput());
+    for (const char* trecho :
+         {"NOTA FISCAL - MODELO 1", "TRANSFERÊNCIA DE MERCADORIA", "DROGARIA EXEMPLO CAMPINAS",
+          "ALCOOL GEL 70% FR 500ML", "5152", "24,00", "PEDIDO DEMO"})
+        EXPECT_TRUE(impresso.contains(QString::fromUtf8(trecho))) << trecho << "\n" << impresso.toStdString();
 }
 
 }  // namespace
