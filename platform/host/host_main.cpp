@@ -99,13 +99,10 @@ void fechar(QWidget* w) {
     if (w->isVisible()) w->hide();
 }
 
-// On X11 the X server's own pixels of the window and its frame, as a person sees them; elsewhere
-// the window drawn by itself.
+// On X11 the X server's screen as a person sees it (the window, whatever lies over it, the screen
+// around it); elsewhere the window drawn by itself.
 QPixmap foto(QWidget* w) {
-    if (emX11() && w->screen()) {
-        const QRect r = w->frameGeometry();
-        return w->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-    }
+    if (emX11() && w->screen()) return w->screen()->grabWindow(0);
     return w->grab();
 }
 

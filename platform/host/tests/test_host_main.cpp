@@ -3,6 +3,11 @@
 // module was asked to post and did not.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <memory>
 
@@ -33,6 +38,73 @@ TEST(HostMain, CadaCaminhoTerminaComSuaMensagemESeuCodigo) {
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QString::fromUtf8(c.mensagem)))
             << c.modulo;
     }
+}
+
+// The host on a virtual X server without a window manager (Xvfb), as scripts/run --xvfb and a
+// person at a VNC viewer use it, with a module that opens a window and boxes.
+class HostX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(xvfb_.waitForReadyRead(20000)) << "Xvfb did not start";
+        ambiente_ = QProcessEnvironment::systemEnvironment();
+        ambiente_.insert("DISPLAY", ":" + QString::fromLatin1(xvfb_.readLine()).trimmed());
+        ambiente_.insert("QT_QPA_PLATFORM", "xcb");
+        host_.setProcessEnvironment(ambiente_);
+    }
+    void TearDown() override {
+        if (host_.state() != QProcess::NotRunning) host_.kill();
+        host_.waitForFinished();
+        xvfb_.terminate();
+        xvfb_.waitForFinished();
+    }
+    void iniciarHost(const QStringList& argumentos) {
+        host_.start(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/mrq_host",
+                    QStringList{"--module", "modfoco", "--user", "DEMO", "--branch", "1"} + argumentos);
+    }
+    void xdotool(const QStringList& argumentos) {
+        QProcess p;
+        p.setProcessEnvironment(ambiente_);
+        p.start("xdotool", argumentos);
+        EXPECT_TRUE(p.waitForFinished(10000)) << argumentos.join(' ').toStdString();
+    }
+
+    QProcess xvfb_, host_;
+    QProcessEnvironment ambiente_;
+};
+
+// A box that closes leaves the keyboard in the window below it: what the keyboard types next
+// reaches its field (the pointer is kept off the window, so only the X focus can carry the keys).
+TEST_F(HostX11, OTecladoFicaNaJanelaQuandoUmaCaixaFecha) {
+    iniciarHost({});
+    QByteArray saida;
+    while (!saida.contains("digite\n")) {
+        ASSERT_TRUE(host_.waitForReadyRead(30000)) << saida.toStdString();
+        saida += host_.readAllStandardOutput();
+    }
+    xdotool({"mousemove", "1000", "700"});
+    xdotool({"type", "--delay", "30", "abc"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(host_.waitForFinished(30000));
+    saida += host_.readAllStandardOutput();
+    EXPECT_TRUE(saida.contains("documento=abc\n")) << saida.toStdString();
+}
+
+// The picture is the X screen as a person sees it: the whole screen, with the box that lies over
+// the (green) window.
+TEST_F(HostX11, AFotoEAdaTelaDoServidorX) {
+    const QString foto =
+        QDir(QDir::tempPath())
+            .filePath(QString("mrq_host_x11_%1.png").arg(QCoreApplication::applicationPid()));
+    iniciarHost({"--mode", "foto", "--picture", foto});
+    ASSERT_TRUE(host_.waitForFinished(30000));
+    const QImage imagem(foto);
+    QFile::remove(foto);
+    ASSERT_FALSE(imagem.isNull()) << host_.readAllStandardError().toStdString();
+    EXPECT_EQ(imagem.size(), QSize(1024, 768));
+    EXPECT_EQ(imagem.pixelColor(100, 100), QColor(0, 0xc0, 0)) << "the window";
+    EXPECT_NE(imagem.pixelColor(420, 330), QColor(0, 0xc0, 0)) << "the box over it";
+    EXPECT_EQ(imagem.pixelColor(900, 700), QColor(Qt::black)) << "the screen beside the window";
 }
 
 // The module run by the host on the demo chain, in invocation modes.
