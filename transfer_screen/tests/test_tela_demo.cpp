@@ -1,5 +1,6 @@
 // The screen on the demo chain with the host parameters scripts/run gives it: what README promises a
-// person can try there (every destination branch, the product search, the calculator).
+// person can try there (every destination branch, the product search, the calculator, the
+// products and stock-shortage modules).
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "framework/PoliticaCaixas.h"
+#include "testing/DialogoModal.h"
 #include "testing/ParametrosDemo.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/mrq415.h"
@@ -80,6 +83,49 @@ TEST_F(TelaDemoParametros, F11AbreACalculadora) {
     qunsetenv("DISPLAY");
     QTest::keyClick(mrqtest::controle<QLineEdit>(*form_, "ovtBarra"), Qt::Key_F11);
     if (!tela.isEmpty()) qputenv("DISPLAY", tela);
+    EXPECT_EQ(textos(), QStringList{});
+}
+
+// Alt+P and F5 open the products module and the stock-shortage module, whose windows list the
+// branch's products (the shortage module's lowest stock first).
+TEST_F(TelaDemoParametros, AltPEF5MostramOsProdutosDaFilial) {
+    const QStringList produtos = mrqtest::queryColumn(
+        "select e.cad_codigo from estcad e join estcad1 f on f.cad_codigo=e.cad_codigo and f.cad_fg=1 "
+        "order by f.cad_qtde_estoque, e.cad_descricao");
+    ASSERT_GE(produtos.size(), 3);
+    struct Caso {
+        const char* modulo;
+        const char* janela;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificador;
+    } casos[] = {{"tov405p", "TFTOV405", Qt::Key_P, Qt::AltModifier},
+                 {"wyn455p", "TFWYN455", Qt::Key_F5, {}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modulo);
+        mrqtest::instalarModulo(c.modulo, "");
+        mrqtest::escreverPrograma(QString(c.modulo) + ".cfg", "modo=interativo\n");
+        QStringList codigos;
+        QString janela;
+        mrqtest::conduzirModal<QDialog>(
+            [&](QDialog* d) {
+                janela = d->objectName();
+                if (auto* t = d->findChild<QTableWidget*>("tabelaProdutos"))
+                    for (int i = 0; i < t->rowCount(); ++i) codigos << t->item(i, 0)->text();
+                mrqtest::salvarGaleria(d, QString("modulo_") + c.modulo);
+                d->reject();
+            },
+            [&] {
+                QTest::keyClick(mrqtest::controle<QLineEdit>(*form_, "ovtBarra"), c.tecla, c.modificador);
+            });
+        EXPECT_EQ(janela, c.janela);
+        QStringList esperados = produtos;
+        if (QString(c.modulo) == "tov405p")
+            esperados = mrqtest::queryColumn(
+                "select e.cad_codigo from estcad e join estcad1 f on f.cad_codigo=e.cad_codigo and "
+                "f.cad_fg=1 "
+                "order by e.cad_descricao");
+        EXPECT_EQ(codigos, esperados);
+    }
     EXPECT_EQ(textos(), QStringList{});
 }
 
