@@ -16,7 +16,7 @@
 #include "testing/DialogoModal.h"
 #include "testing/ParametrosDemo.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/mrq415.h"
+#include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
 namespace {
