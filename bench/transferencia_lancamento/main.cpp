@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "bench/replay/ReplayComandos.h"
+#include "documents/ListaItens.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
@@ -31,7 +32,6 @@
 #include "tax/ProdutosDig.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/TributacaoItemTela.h"
 
