@@ -358,9 +358,10 @@ QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
 void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.CriarObjeto = criarObjeto;
     servicos.OfertaNFCe = ofertaNFCe;
-    servicos.SessaoHomologacao = [](const QString&) {
-        return TClass_AmbienteSEFAZ(4).isPermissaoHomologacao();
+    servicos.AmbienteSEFAZBloqueado = [](int filial) {
+        return TClass_AmbienteSEFAZ(4).AmbienteSEFAZBloqueado(filial);
     };
+    servicos.SessaoHomologacao = [](const QString&) { return TClass_AmbienteSEFAZ::isSessaoHomologacao(4); };
     servicos.ClienteDaFilial = clienteDaFilial;
     servicos.ClientePorMatricula = clientePorMatricula;
     servicos.ClientePorChave = [](int convenio, qint64 codigo) {
