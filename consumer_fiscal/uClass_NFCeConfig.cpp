@@ -1,6 +1,7 @@
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 
 #include "fiscal/CertificadoDigitalCTRL.h"
+#include "fiscal/CertificadoTerminal.h"
 #include "fiscal/ResponsavelTecnicoCTRL.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/DateUtil.h"
@@ -9,7 +10,6 @@
 #include "framework/ListaRegistros.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
-#include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
@@ -231,45 +231,27 @@ void TClass_NFCeConfig::CSRTCarregar(const QString& uf, TReg_CSRT& reg, QString&
 }
 
 void TClass_NFCeConfig::Get_IdTerminal(QString& id) {
-    id = Nome_Computador() + Get_SerialVolume();
+    id = Get_IdTerminalCertificado();
 }
 
 void TClass_NFCeConfig::Consultar_CertificadoTerminal(const QString& filial, const QString& terminal,
                                                       QString& status, TReg_CertificadoTerminal& reg) {
     Protege(QStringLiteral("Consultar_CertificadoTerminal"), [&] {
         status = Status::kErroDefault;
-        Limpa_Registro_CertificadoTerminal(reg);
-        Envia_SQL(QStringLiteral(
-            "select * from parnfceterminal\n where nfcet_fg = :fg\n and nfcet_terminal = :terminal"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, filial);
-        Instr_SQL(Canal(), 0, SQL_TEXTO, terminal);
-        Exec_SQL(Canal(), EXEC_ABRIR);
-        if (!Exec_SQL(Canal(), EXEC_EOF)) Ler_CertificadoTerminal(reg);
+        Consultar_CertificadoTerminalTabela(Canal(), QStringLiteral("parnfceterminal"),
+                                            QStringLiteral("nfcet_"), filial, terminal, reg);
         status.clear();
     });
 }
 
 void TClass_NFCeConfig::Ler_CertificadoTerminal(TReg_CertificadoTerminal& reg) {
-    const int c = Canal();
-    reg.Filial = Ret_Parametro(c, "nfcet_fg");
-    reg.Terminal = Ret_Parametro(c, "nfcet_terminal");
-    reg.Configurado = LC::FlagEstrita(c, "nfcet_configurado");
-    reg.SSLLib = LC::BytePadrao(c, "nfcet_ssllib");
-    reg.SSLCryptLib = LC::BytePadrao(c, "nfcet_sslcryptlib");
-    reg.SSLHttpLib = LC::BytePadrao(c, "nfcet_sslhttplib");
-    reg.SSLXmlSignLib = LC::BytePadrao(c, "nfcet_sslxmlsignlib");
-    reg.SSLType = LC::BytePadrao(c, "nfcet_ssltype");
-    reg.Instalar = LC::FlagEstrita(c, "nfcet_instalar");
+    Ler_CertificadoTerminalTabela(Canal(), QStringLiteral("nfcet_"), reg);
 }
 
 void TClass_NFCeConfig::Aplicar_CertificadoTerminal(const TReg_CertificadoTerminal& terminal,
                                                     TReg_PARNFCE& reg, bool forcado) {
-    if (!terminal.Configurado && !forcado) return;
-    reg.SSLLib = terminal.SSLLib;
-    reg.SSLCryptLib = terminal.SSLCryptLib;
-    reg.SSLHttpLib = terminal.SSLHttpLib;
-    reg.SSLXmlSignLib = terminal.SSLXmlSignLib;
-    reg.SSLType = terminal.SSLType;
+    Aplicar_EscolhaSSL(
+        terminal, {reg.SSLLib, reg.SSLCryptLib, reg.SSLHttpLib, reg.SSLXmlSignLib, reg.SSLType}, forcado);
 }
 
 void TClass_NFCeConfig::Carregar_CertificadoTerminal(const QString& filial, const QString& terminal,

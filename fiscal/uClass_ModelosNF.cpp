@@ -72,13 +72,7 @@ void TClass_ModelosNF::Consultar_ModeloNF(int id, QString& status) {
         Envia_SQL(QStringLiteral("select mod_tipo_documento, ") +
                   ML::sqlSelect(tabelaModelos(), QStringLiteral(" where mod_id=:id")).mid(7));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(id));
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) {
-            status = Status::kEof;
-            return;
-        }
-        atual_ = lerModelo();
-        status.clear();
+        Abrir_Modelo(status);
     });
 }
 
@@ -96,14 +90,18 @@ void TClass_ModelosNF::Consultar_ModeloNF_ByTipoDocto(TTipoDocumentoNF tipo, con
                   QStringLiteral(" limit 1"));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(GetNumTipoDocto(tipo)));
         if (sintegra) Instr_SQL(c, 0, SQL_TEXTO, modeloSintegra);
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) {
-            status = Status::kEof;
-            return;
-        }
-        atual_ = lerModelo();
-        status.clear();
+        Abrir_Modelo(status);
     });
+}
+
+void TClass_ModelosNF::Abrir_Modelo(QString& status) {
+    Exec_SQL(Canal(), EXEC_ABRIR);
+    if (Exec_SQL(Canal(), EXEC_EOF)) {
+        status = Status::kEof;
+        return;
+    }
+    atual_ = lerModelo();
+    status.clear();
 }
 
 TReg_ModeloNF TClass_ModelosNF::lerModelo() const {

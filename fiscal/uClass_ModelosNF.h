@@ -66,6 +66,8 @@ public:
 
 private:
     TReg_ModeloNF lerModelo() const;
+    // Runs the statement sent; its first row becomes the current model ("<.EOF.>" without one).
+    void Abrir_Modelo(QString& status);
 
     TReg_ModeloNF atual_;
 };
