@@ -1,5 +1,7 @@
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 
+#include "fiscal/CertificadoDigitalCTRL.h"
+#include "fiscal/CertificadoTerminal.h"
 #include "fiscal/ResponsavelTecnicoCTRL.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/DateUtil.h"
@@ -8,7 +10,6 @@
 #include "framework/ListaRegistros.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
-#include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
@@ -17,8 +18,8 @@ namespace {
 
 namespace LC = LeituraCampos;
 
-QString Decifra(const QString& armazenado, std::uint8_t semente) {
-    return Criptografa_String(false, armazenado, semente, true);
+QString Decifra(const QString& armazenado, const char* coluna) {
+    return Decifra_Segredo(armazenado, kSementeSenha, QString::fromLatin1(coluna));
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ void TClass_NFCeConfig::Consultar(const QString& filial, bool comTerminal, QStri
         r.Timeout = LC::Inteiro(c, "nfce_timeout");
         r.Certificado.Tipo = LC::BytePadrao(c, "nfce_tipo_certificado");
         r.Certificado.NumeroSerie = Ret_Parametro(c, "nfce_nserie_certificado");
-        r.Certificado.Senha = Decifra(Ret_Parametro(c, "nfce_senha_certificado"), kSementeSenha);
+        r.Certificado.Senha = Decifra(Ret_Parametro(c, "nfce_senha_certificado"), "nfce_senha_certificado");
         r.Certificado.DataEmissao = DateUtil::diasDeData(LC::DataOuNula(c, "nfce_emissao_certificado"));
         r.Certificado.DataValidade = DateUtil::diasDeData(LC::DataOuNula(c, "nfce_validade_certificado"));
         r.IdentToken = Ret_Parametro(c, "nfce_ident_token");
@@ -80,7 +81,7 @@ void TClass_NFCeConfig::Consultar(const QString& filial, bool comTerminal, QStri
         r.PortaEmail = LC::Inteiro(c, "nfce_porta_email");
         r.TipoConexaoEmail = static_cast<std::uint8_t>(LC::Inteiro(c, "nfce_tipo_conexao_email"));
         r.UsuarioEmail = Ret_Parametro(c, "nfce_usuario_email");
-        r.SenhaEmail = Decifra(Ret_Parametro(c, "nfce_senha_email"), kSementeSenha);
+        r.SenhaEmail = Decifra(Ret_Parametro(c, "nfce_senha_email"), "nfce_senha_email");
         r.AssuntoEmail = Ret_Parametro(c, "nfce_assunto_email");
         r.MensagemEmail = LC::TextoLongo(c, "nfce_mensagem_email");
         r.TerminalEmail = Ret_Parametro(c, "nfce_terminal_email");
@@ -174,21 +175,27 @@ std::uint8_t TClass_NFCeConfig::DescriptografaAmbiente(const QString& armazenado
 
 std::uint8_t TClass_NFCeConfig::DescriptografarAmbienteNFCe(const QString& armazenado,
                                                             const QString& cliente) {
-    return Protege_ComPrefixo(QStringLiteral("<DescriptografarAmbienteNFCe>: "), [&]() -> std::uint8_t {
-        const QString texto = Criptografa_String(false, armazenado, kSementeAmbienteNFCe, false);
-        if (Get_Token(texto, QStringLiteral("-"), 1) != cliente) return 1;
-        return static_cast<std::uint8_t>(
-            LeituraCampos::InteiroEstrito(Get_Token(texto, QStringLiteral("-"), 0)));
-    });
+    return ::DescriptografarAmbienteNFCe(armazenado, cliente);
 }
 
 QString TClass_NFCeConfig::CriptografarAmbienteNFCe(int ambiente, const QString& cliente) {
-    return Criptografa_String(true, QStringLiteral("%1-%2").arg(ambiente).arg(cliente), kSementeAmbienteNFCe,
-                              true);
+    return ::CriptografarAmbienteNFCe(ambiente, cliente);
 }
 
 Currency TClass_NFCeConfig::Get_VersaoLayout(std::uint8_t versao) {
     return versao < 2 ? Currency::fromText(u"3.10", u'.') : Currency::fromText(u"4.00", u'.');
+}
+
+void TClass_NFCeConfig::Carregar_Certificado(const QString& pasta, bool& falhou, QString& mensagem) {
+    Carregar_CertificadoFilial(LeituraCampos::InteiroOuPadrao(reg_.Filial), pasta, reg_.Certificado, falhou,
+                               mensagem);
+}
+
+void TClass_NFCeConfig::Gravar_Certificado(const TReg_Certificado& certificado) {
+    TReg_SCFEMP emp;
+    filial_->Get_Registro(emp);
+    Gravar_CertificadoFilial(LeituraCampos::InteiroOuPadrao(reg_.Filial), emp.CNPJ, reg_.Certificado,
+                             certificado);
 }
 
 void TClass_NFCeConfig::ResponsavelTecnicoCarregar(TReg_RespTecnico& reg, QString& status) {
@@ -196,7 +203,14 @@ void TClass_NFCeConfig::ResponsavelTecnicoCarregar(TReg_RespTecnico& reg, QStrin
         status = Status::kErroDefault;
         Limpa_Registro_RespTecnico(reg);
         TResponsavelTecnicoCTRL ctrl(Get_TabelaAux());
-        if (const TReg_RespTecnico* r = ctrl.Retrieve()) reg = *r;
+        if (const TResponsavelTecnico* r = ctrl.Retrieve()) {
+            reg.Id = r->ID;
+            reg.CNPJ = r->CNPJ;
+            reg.Contato = r->Contato;
+            reg.Email = r->Email;
+            reg.Telefone = r->Telefone;
+            reg.Situacao = r->Situacao;
+        }
         status.clear();
     });
 }
@@ -206,51 +220,38 @@ void TClass_NFCeConfig::CSRTCarregar(const QString& uf, TReg_CSRT& reg, QString&
         status = Status::kErroDefault;
         Limpa_Registro_CSRT(reg);
         TCSRTCTRL ctrl(Get_TabelaAux());
-        if (const TReg_CSRT* r = ctrl.Retrieve(uf)) reg = *r;
+        if (const TCSRT* r = ctrl.Retrieve(uf)) {
+            reg.UF = r->UF;
+            reg.Id = r->ID;
+            reg.Codigo = r->Codigo;
+            reg.Situacao = r->Situacao;
+        }
         status.clear();
     });
 }
 
 void TClass_NFCeConfig::Get_IdTerminal(QString& id) {
-    id = Nome_Computador() + Get_SerialVolume();
+    id = Get_IdTerminalCertificado();
 }
 
 void TClass_NFCeConfig::Consultar_CertificadoTerminal(const QString& filial, const QString& terminal,
                                                       QString& status, TReg_CertificadoTerminal& reg) {
     Protege(QStringLiteral("Consultar_CertificadoTerminal"), [&] {
         status = Status::kErroDefault;
-        Limpa_Registro_CertificadoTerminal(reg);
-        Envia_SQL(QStringLiteral(
-            "select * from parnfceterminal\n where nfcet_fg = :fg\n and nfcet_terminal = :terminal"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, filial);
-        Instr_SQL(Canal(), 0, SQL_TEXTO, terminal);
-        Exec_SQL(Canal(), EXEC_ABRIR);
-        if (!Exec_SQL(Canal(), EXEC_EOF)) Ler_CertificadoTerminal(reg);
+        Consultar_CertificadoTerminalTabela(Canal(), QStringLiteral("parnfceterminal"),
+                                            QStringLiteral("nfcet_"), filial, terminal, reg);
         status.clear();
     });
 }
 
 void TClass_NFCeConfig::Ler_CertificadoTerminal(TReg_CertificadoTerminal& reg) {
-    const int c = Canal();
-    reg.Filial = Ret_Parametro(c, "nfcet_fg");
-    reg.Terminal = Ret_Parametro(c, "nfcet_terminal");
-    reg.Configurado = LC::FlagEstrita(c, "nfcet_configurado");
-    reg.SSLLib = LC::BytePadrao(c, "nfcet_ssllib");
-    reg.SSLCryptLib = LC::BytePadrao(c, "nfcet_sslcryptlib");
-    reg.SSLHttpLib = LC::BytePadrao(c, "nfcet_sslhttplib");
-    reg.SSLXmlSignLib = LC::BytePadrao(c, "nfcet_sslxmlsignlib");
-    reg.SSLType = LC::BytePadrao(c, "nfcet_ssltype");
-    reg.Instalar = LC::FlagEstrita(c, "nfcet_instalar");
+    Ler_CertificadoTerminalTabela(Canal(), QStringLiteral("nfcet_"), reg);
 }
 
 void TClass_NFCeConfig::Aplicar_CertificadoTerminal(const TReg_CertificadoTerminal& terminal,
                                                     TReg_PARNFCE& reg, bool forcado) {
-    if (!terminal.Configurado && !forcado) return;
-    reg.SSLLib = terminal.SSLLib;
-    reg.SSLCryptLib = terminal.SSLCryptLib;
-    reg.SSLHttpLib = terminal.SSLHttpLib;
-    reg.SSLXmlSignLib = terminal.SSLXmlSignLib;
-    reg.SSLType = terminal.SSLType;
+    Aplicar_EscolhaSSL(
+        terminal, {reg.SSLLib, reg.SSLCryptLib, reg.SSLHttpLib, reg.SSLXmlSignLib, reg.SSLType}, forcado);
 }
 
 void TClass_NFCeConfig::Carregar_CertificadoTerminal(const QString& filial, const QString& terminal,

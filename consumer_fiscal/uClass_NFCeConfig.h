@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "fiscal/NFeRegistros.h"
+#include "fiscal/SegredosFiscais.h"
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
 
 class TClass_Filial;
-
-// Seeds of the string cipher: the stored NFC-e environment, and the stored passwords.
-inline constexpr std::uint8_t kSementeAmbienteNFCe = 83;
-inline constexpr std::uint8_t kSementeSenha = 29;
 
 class TClass_NFCeConfig : public TClass_Base {
 public:
@@ -36,6 +33,13 @@ public:
     static QString CriptografarAmbienteNFCe(int ambiente, const QString& cliente);
     // 3.10 below version 2, else 4.00.
     static Currency Get_VersaoLayout(std::uint8_t versao);
+
+    // The branch's stored certificate into the record's certificate, its A1 file written into
+    // `pasta`; without one the record is left as it was.
+    void Carregar_Certificado(const QString& pasta, bool& falhou, QString& mensagem);
+    // Stores the configured certificate with the file that `certificado` describes (MD5, path,
+    // message) for the loaded branch's company; only the row it replaces goes.
+    void Gravar_Certificado(const TReg_Certificado& certificado);
 
     void ResponsavelTecnicoCarregar(TReg_RespTecnico& reg, QString& status);
     void CSRTCarregar(const QString& uf, TReg_CSRT& reg, QString& status);

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 struct TReg_VinculoLcto {
     std::int32_t FG = 0;
@@ -29,4 +30,17 @@ struct TReg_VinculoLcto {
     bool EmissaoPropria = false;
     bool Operacao = false;
     QString VincChaveNFe;
+};
+
+// The same link as a heap object, where links are kept in an object list: a new one is of link type
+// 1 and dated now.
+class Object_TReg_VinculoLcto : public TReg_VinculoLcto {
+public:
+    Object_TReg_VinculoLcto() {
+        TipoVinculo = 1;
+        VincDataEmissao = QDateTime::currentDateTime();
+    }
+    std::unique_ptr<Object_TReg_VinculoLcto> Clone() const {
+        return std::make_unique<Object_TReg_VinculoLcto>(*this);
+    }
 };

@@ -21,6 +21,15 @@ TChaveNotaFiscal TChaveNotaFiscal::Transferencia(const TReg_ChaveTransf& capa) {
     return {capa.FG, capa.Nota, TTiposNotaTransf::Get_NumTipo(capa.Tipo), 0, capa.Serie, 2};
 }
 
+TChaveNotaFiscal TChaveNotaFiscal::Complementar(const TReg_ChaveNFeComplementar& chave) {
+    return {chave.FG,
+            chave.Nota,
+            TTiposNotaNFeCompl::Get_NumTipo(chave.Operacao),
+            static_cast<std::int32_t>(chave.CodCliForn),
+            chave.Serie,
+            3};
+}
+
 QString TChaveNotaFiscal::Texto() const {
     return QStringList{QString::number(FG),
                        QString::number(Nota),

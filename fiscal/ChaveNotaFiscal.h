@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "masterdata/ChaveNFeComplementar.h"
 #include "masterdata/RegistrosNota.h"
 
 struct TChaveNotaFiscal {
@@ -14,7 +15,7 @@ struct TChaveNotaFiscal {
     std::int32_t Tipo = 0;        // stored type code of the family
     std::int32_t Fornecedor = 0;  // purchase side only; 0 for sale and transfer notes
     QString Serie;
-    std::int32_t BaseOper = 0;  // 0 sale side, 1 purchase side, 2 transfer
+    std::int32_t BaseOper = 0;  // 0 sale side, 1 purchase side, 2 transfer, 3 complementary
 
     // Sale side: base operation 0, no supplier.
     static TChaveNotaFiscal Venda(const TReg_ChaveVenda& capa);
@@ -22,6 +23,8 @@ struct TChaveNotaFiscal {
     static TChaveNotaFiscal Compra(const TReg_ChaveCompra& capa);
     // Transfer side: base operation 2, no supplier.
     static TChaveNotaFiscal Transferencia(const TReg_ChaveTransf& capa);
+    // Complementary NF-e: base operation 3, the type of its operation, its recipient as supplier.
+    static TChaveNotaFiscal Complementar(const TReg_ChaveNFeComplementar& chave);
 
     // "branch|number|type|supplier|series|base", numbers in plain decimal.
     QString Texto() const;

@@ -1,30 +1,45 @@
 #pragma once
-// The active technical responsible of the system and the active CSRT code of a state, as the
-// NF-e and NFC-e notes carry them.
+// The active technical responsible of the system and the active CSRT code of a state, as the NF-e
+// and NFC-e notes carry them; and the ISS service-activity controller, of which the sale-side NF-e
+// keeps only the life. Each controller owns a DAO and every object it hands out (freeing the
+// controller frees them); a reading answers null on any failure.
 
 #include <QString>
 #include <memory>
+#include <vector>
 
-#include "fiscal/NFeRegistros.h"
+#include "fiscal/ResponsavelTecnicoDAO.h"
 
 class TResponsavelTecnicoCTRL {
 public:
-    explicit TResponsavelTecnicoCTRL(int canal) : canal_(canal) {}
-    // First active row (rt_situacao 0) by rt_id, or nullptr; the controller owns the answer.
-    const TReg_RespTecnico* Retrieve();
+    explicit TResponsavelTecnicoCTRL(int canal) : dao_(canal) {}
+    const TResponsavelTecnico* Retrieve();
 
 private:
-    int canal_;
-    std::unique_ptr<TReg_RespTecnico> atual_;
+    TResponsavelTecnicoDAO dao_;
+    std::vector<std::unique_ptr<TResponsavelTecnico>> lista_;
 };
 
 class TCSRTCTRL {
 public:
-    explicit TCSRTCTRL(int canal) : canal_(canal) {}
-    // First active row of the state by csrt_id, or nullptr; the controller owns the answer.
-    const TReg_CSRT* Retrieve(const QString& uf);
+    explicit TCSRTCTRL(int canal) : dao_(canal) {}
+    const TCSRT* Retrieve(const QString& uf);
 
 private:
-    int canal_;
-    std::unique_ptr<TReg_CSRT> atual_;
+    TCSRTDAO dao_;
+    std::vector<std::unique_ptr<TCSRT>> lista_;
+};
+
+// No operation of the ISS activities is used here: only the objects' life.
+class TAtividadesISSDAO {
+public:
+    explicit TAtividadesISSDAO(int) {}
+};
+
+class TAtividadesISSCTRL {
+public:
+    explicit TAtividadesISSCTRL(int canal) : dao_(std::make_unique<TAtividadesISSDAO>(canal)) {}
+
+private:
+    std::unique_ptr<TAtividadesISSDAO> dao_;
 };

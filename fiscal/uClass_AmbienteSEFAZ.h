@@ -1,6 +1,11 @@
 #pragma once
-// The SEFAZ environment a terminal really works in: the configured one, turned to homologation
-// when the session only has the homologation permission.
+// The SEFAZ environment a terminal really works in, and the guard that keeps a homologation (test)
+// database from working in production. A database marks itself as a homologation one with one
+// parkey row whose user, session and key all read "HOMOLOGACAOSEFAZNFE".
+//
+// Working environment of a configured one (0 production, 1 homologation):
+//   configured 0: 2 in a normal database, 3 (blocked) in a homologation one;
+//   configured 1: 1 in a normal database, 2 in a homologation one; any other value 0.
 
 #include <QString>
 
@@ -9,9 +14,23 @@
 class TClass_AmbienteSEFAZ : public TClass_Base {
 public:
     explicit TClass_AmbienteSEFAZ(int canal);
-    // configurado 0 or 1; permissao "" reads the session's parkey key HOMOLOGACAOSEFAZNFE.
-    // Permitted: 0 gives 3, 1 gives 2; not permitted: 0 gives 2, 1 gives 1; other values 0.
+
+    // Whether the database is a homologation database; false on any failure.
+    static bool isSessaoHomologacao(int canal);
+    bool SessaoHomologacao() { return isSessaoHomologacao(Canal()); }
+    // `permissao` "TRUE" counts the database as a homologation one, any other non-empty text as a
+    // normal one, and "" asks the database.
     int Get_AmbienteTrabalho(int configurado, const QString& permissao);
-    // True when the database is marked as a homologation one (parkey key HOMOLOGACAOSEFAZNFE).
-    bool isPermissaoHomologacao();
+    // The PAF environment 1 is homologation; any other code production.
+    int Get_AmbienteTrabalhoPAF(int codigoPAF, const QString& permissao);
+    // True in a homologation database when the branch's NF-e, NFC-e or PAF configuration works in
+    // production (or in an environment that is neither). All three are checked.
+    bool AmbienteSEFAZBloqueado(int filial);
+
+private:
+    // A configuration found for the branch blocks unless its working environment is 1 or 2.
+    static bool bloqueia(int ambienteTrabalho) { return ambienteTrabalho != 1 && ambienteTrabalho != 2; }
+    bool NFeBloqueada(int filial);
+    bool NFCeBloqueada(int filial);
+    bool PAFBloqueado(int filial);
 };

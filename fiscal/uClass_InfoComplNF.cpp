@@ -336,6 +336,53 @@ void TClass_InfoComplNF::Lancar_InfoComplNF_Transferencia(const TReg_ChaveTransf
     Lancar_InfoComplNF(TChaveNotaFiscal::Transferencia(capa), codigo, texto, status);
 }
 
+void TClass_InfoComplNF::Get_InfoComplByNF(const TChaveNotaFiscal& chave, QStringList& textos,
+                                           QString& status) {
+    status = Status::kErroDefault;
+    textos.clear();
+    Protege(QStringLiteral("Get_InfoComplByNF"), [&] {
+        const int c = Canal();
+        // Texts with "MD-5:" further to the right first, texts without it last.
+        Envia_SQL(
+            QStringLiteral("select inf_info_complementar, locate('MD-5:', inf_info_complementar) as ordem "
+                           "from parinfcomplnf2 "
+                           "where inf_fg=:fg and inf_nota=:nota and inf_tipo=:tipo and inf_cod_forn=:forn "
+                           "and inf_serie=:serie "
+                           "and inf_base_oper=:base order by ordem desc, inf_id"));
+        MapaLinha::Valores v(c);
+        v.inteiro(chave.FG);
+        v.inteiro(chave.Nota);
+        v.inteiro(chave.Tipo);
+        v.inteiro(chave.Fornecedor);
+        v.texto(chave.Serie);
+        v.inteiro(chave.BaseOper);
+        Exec_SQL(c, EXEC_ABRIR);
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO))
+            textos << LeituraCampos::TextoLongo(c, QStringLiteral("inf_info_complementar"));
+        status.clear();
+    });
+}
+
+void TClass_InfoComplNF::Get_InfoComplByNF_Venda(const TReg_ChaveVenda& capa, QStringList& textos,
+                                                 QString& status) {
+    Get_InfoComplByNF(TChaveNotaFiscal::Venda(capa), textos, status);
+}
+
+void TClass_InfoComplNF::Get_InfoComplByNF_Compra(const TReg_ChaveCompra& capa, QStringList& textos,
+                                                  QString& status) {
+    Get_InfoComplByNF(TChaveNotaFiscal::Compra(capa), textos, status);
+}
+
+void TClass_InfoComplNF::Get_InfoComplByNF_Transferencia(const TReg_ChaveTransf& capa, QStringList& textos,
+                                                         QString& status) {
+    Get_InfoComplByNF(TChaveNotaFiscal::Transferencia(capa), textos, status);
+}
+
+void TClass_InfoComplNF::Get_InfoComplByNF_Complementar(const TReg_ChaveNFeComplementar& chave,
+                                                        QStringList& textos, QString& status) {
+    Get_InfoComplByNF(TChaveNotaFiscal::Complementar(chave), textos, status);
+}
+
 // ---- stored codes -----------------------------------------------------------------------------
 
 TOrigemProcesso TClass_InfoComplNF::Get_OrigemProcessoByNum(int codigo) {

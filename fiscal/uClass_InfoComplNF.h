@@ -114,6 +114,15 @@ public:
     void Lancar_InfoComplNF_Transferencia(const TReg_ChaveTransf& capa, std::int32_t codigo,
                                           const QString& texto, QString& status);
 
+    // The texts stored for the note, whole: those holding "MD-5:" further to the right first, those
+    // without it last. Status "" also when there is none.
+    void Get_InfoComplByNF(const TChaveNotaFiscal& chave, QStringList& textos, QString& status);
+    void Get_InfoComplByNF_Venda(const TReg_ChaveVenda& capa, QStringList& textos, QString& status);
+    void Get_InfoComplByNF_Compra(const TReg_ChaveCompra& capa, QStringList& textos, QString& status);
+    void Get_InfoComplByNF_Transferencia(const TReg_ChaveTransf& capa, QStringList& textos, QString& status);
+    void Get_InfoComplByNF_Complementar(const TReg_ChaveNFeComplementar& chave, QStringList& textos,
+                                        QString& status);
+
     // ---- stored codes ----
     static TOrigemProcesso Get_OrigemProcessoByNum(int codigo);
     static TAtoConcessorioSEFAZ Get_AtoConcessorioSEFAZByNum(int codigo);

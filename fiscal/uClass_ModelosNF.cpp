@@ -65,6 +65,17 @@ QString TClass_ModelosNF::Get_DescricaoModelo(const TReg_ModeloNF& registro) {
     return registro.ModeloLivro + QStringLiteral(" - ") + registro.Descricao;
 }
 
+void TClass_ModelosNF::Consultar_ModeloNF(int id, QString& status) {
+    Protege(QStringLiteral("Consultar_ModeloNF"), [&] {
+        status = Status::kErroDefault;
+        const int c = Canal();
+        Envia_SQL(QStringLiteral("select mod_tipo_documento, ") +
+                  ML::sqlSelect(tabelaModelos(), QStringLiteral(" where mod_id=:id")).mid(7));
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(id));
+        Abrir_Modelo(status);
+    });
+}
+
 void TClass_ModelosNF::Consultar_ModeloNF_ByTipoDocto(TTipoDocumentoNF tipo, const QString& modeloSintegra,
                                                       QString& status) {
     Protege(QStringLiteral("Consultar_ModeloNF_ByTipoDocto"), [&] {
@@ -79,14 +90,18 @@ void TClass_ModelosNF::Consultar_ModeloNF_ByTipoDocto(TTipoDocumentoNF tipo, con
                   QStringLiteral(" limit 1"));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(GetNumTipoDocto(tipo)));
         if (sintegra) Instr_SQL(c, 0, SQL_TEXTO, modeloSintegra);
-        Exec_SQL(c, EXEC_ABRIR);
-        if (Exec_SQL(c, EXEC_EOF)) {
-            status = Status::kEof;
-            return;
-        }
-        atual_ = lerModelo();
-        status.clear();
+        Abrir_Modelo(status);
     });
+}
+
+void TClass_ModelosNF::Abrir_Modelo(QString& status) {
+    Exec_SQL(Canal(), EXEC_ABRIR);
+    if (Exec_SQL(Canal(), EXEC_EOF)) {
+        status = Status::kEof;
+        return;
+    }
+    atual_ = lerModelo();
+    status.clear();
 }
 
 TReg_ModeloNF TClass_ModelosNF::lerModelo() const {

@@ -39,6 +39,8 @@ class TClass_ModelosNF : public TClass_Base {
 public:
     explicit TClass_ModelosNF(int canal);
 
+    // The model of the id becomes the current one: status "", or "<.EOF.>" when there is none.
+    void Consultar_ModeloNF(int id, QString& status);
     // The first model of the type (and of the SINTEGRA model when one is given) becomes the current
     // one: status "", or "<.EOF.>" when there is none.
     void Consultar_ModeloNF_ByTipoDocto(TTipoDocumentoNF tipo, const QString& modeloSintegra,
@@ -64,6 +66,8 @@ public:
 
 private:
     TReg_ModeloNF lerModelo() const;
+    // Runs the statement sent; its first row becomes the current model ("<.EOF.>" without one).
+    void Abrir_Modelo(QString& status);
 
     TReg_ModeloNF atual_;
 };

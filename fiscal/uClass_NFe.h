@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "fiscal/FonteConfigNFe.h"
@@ -123,6 +124,39 @@ public:
     static void Set_ICMSEfetivoItem(const TNI_ChaveItem& chave, TReg_Item& item,
                                     const TNI_LctoICMSEfetivo* efetivo);
 
+    // ---- SEFAZ service status, shared by every terminal ----
+    // Whether the branch's SEFAZ service works (code 107): a 107 stored within ten minutes is
+    // reused; otherwise StatusServicoVerificar asks (forced). A code other than 107 without a reason
+    // says "Serviço paralisado momentaneamente." (108) or "Não informado.". `erro` is why it could
+    // not be asked.
+    void StatusServico(TReg_StatusServico& reg, QString& erro);
+    // Asks SEFAZ and stores the answer in nfestatussefaz, unless a live session of the background
+    // process 56 is asking for everyone or another terminal's answer is still fresh (within `limite`
+    // minutes): then the stored answer is the record's (left at 0 when there is none within the
+    // limit). A failed question stores 0 (108 when `forcado`) with the server time.
+    void StatusServicoVerificar(TReg_StatusServico& reg, int filial, int limite, bool forcado, QString& erro);
+    // The server's date and time by default; tests set their own clock.
+    void Set_Relogio(std::function<QDateTime()> relogio) { relogio_ = std::move(relogio); }
+
+    // ---- the stored NF-e record of a note (nfelct with nfelct1) ----
+    // Inserts the record when its key (the first five fields) is not stored, else sends what
+    // changed; the XML goes compressed ("+++++", unless it already is) in pieces of 1024
+    // characters, and only when it changed. Runs inside the caller's transaction; raises on any
+    // failure. An insert or a failure adds a line to the day's write log.
+    void InfoNFe_Gravar_Alterar(TReg_NFELCT reg, QString& status);
+    // The stored record of the key becomes the current one (Get_RegNFELCT), its XML inflated and
+    // the recipient's name filled: status "", or "<.EOF.>" (the current record stays).
+    void InfoNFe_Consultar(const TReg_NFELCT& chave, QString& status);
+    void InfoNFe_MoveSqlToRecord(TReg_NFELCT& reg);
+    // Whether the branch has a record still pending (situations -1, 0, 2, 3). A branch working in
+    // production (or without configuration) counts only the notes of real NF-e operations.
+    bool ExisteNFePendente(int filial);
+    // Who answers the corporate name of a coded customer (agreement and customer number; number 0
+    // names the agreement itself): the customer register above this folder. Without one the name of
+    // such a recipient stays empty.
+    using TNomeCliente = std::function<QString(const QString& convenio, const QString& cliente)>;
+    static void Set_NomeCliente(TNomeCliente busca);
+
     // ---- state ----
     void Get_RegNFELCT(TReg_NFELCT& reg) const { reg = regNFELCT_; }
     // <program folder>/NFe_NFELCT_Log_<ddmmyyyy>.txt
@@ -145,8 +179,17 @@ private:
     QString Executar_Simples(const QString& nome);
     QString Enviar_Bloco(const TComandoNFe& comando);
     void Adiciona_Trace(const QString& linha);
+    // The update of the stored record's changed columns, then the XML's pieces when it changed.
+    void Alterar_NFELCT(const TReg_NFELCT& reg, const QString& xml);
+    void Inserir_NFELCT(const TReg_NFELCT& reg, const QString& xml);
+    void Acrescentar_XML(const TReg_NFELCT& reg, const QString& xml);
+    QString Nome_Destinatario(const TReg_NFELCT& reg) const;
+    QDateTime Agora() const;
+    // The stored status of the branch, when within `limite` minutes of now, into the record.
+    void Ler_StatusArmazenado(TReg_StatusServico& reg, int filial, int limite);
 
     TReg_NFELCT regNFELCT_;
+    std::function<QDateTime()> relogio_;
     std::unique_ptr<TFonteConfigNFe> config_;
     QString filial_;
     TBibliotecaDinamica motor_;

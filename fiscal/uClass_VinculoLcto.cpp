@@ -118,6 +118,58 @@ void TClass_VinculoLcto::Get_VinculosLcto(const TReg_VinculoLcto& chave, const s
     });
 }
 
+void TClass_VinculoLcto::Get_VinculosLcto_ByNota(const std::function<TChaveNotaFiscal()>& nota,
+                                                 const std::set<int>& tipos, int limite, QString& status) {
+    status = Status::kErroDefault;
+    Protege(QStringLiteral("Get_VinculosLcto_ByNF"), [&] {
+        const TChaveNotaFiscal n = nota();
+        TReg_VinculoLcto chave;
+        chave.FG = n.FG;
+        chave.Nota = n.Nota;
+        chave.Tipo = n.Tipo;
+        chave.BaseOperacao = static_cast<std::uint8_t>(n.BaseOper);
+        chave.Fornecedor = semFornecedor(chave.BaseOperacao) ? 1 : n.Fornecedor;
+        chave.Serie = n.Serie;
+        Get_VinculosLcto(chave, tipos, limite, status);
+    });
+}
+
+void TClass_VinculoLcto::Get_VinculosLcto_ByNF(const TReg_ChaveVenda& nota, const std::set<int>& tipos,
+                                               int limite, QString& status) {
+    Get_VinculosLcto_ByNota([&] { return TChaveNotaFiscal::Venda(nota); }, tipos, limite, status);
+}
+
+void TClass_VinculoLcto::Get_VinculosLcto_ByNF(const TReg_ChaveCompra& nota, const std::set<int>& tipos,
+                                               int limite, QString& status) {
+    Get_VinculosLcto_ByNota([&] { return TChaveNotaFiscal::Compra(nota); }, tipos, limite, status);
+}
+
+void TClass_VinculoLcto::Get_VinculosLcto_ByNF(const TReg_ChaveTransf& nota, const std::set<int>& tipos,
+                                               int limite, QString& status) {
+    Get_VinculosLcto_ByNota([&] { return TChaveNotaFiscal::Transferencia(nota); }, tipos, limite, status);
+}
+
+TReg_ChaveCompra TClass_VinculoLcto::Get_ChaveCompra_ByVinculo(const TReg_VinculoLcto& chave) {
+    TReg_ChaveCompra compra;
+    compra.FG = chave.FG;
+    compra.Nota = chave.Nota;
+    compra.Tipo = TTiposNotaCompra::Get_Operacao_ByNumTipo(chave.Tipo);
+    compra.Fornecedor = chave.Fornecedor;
+    compra.Serie = chave.Serie;
+    return compra;
+}
+
+TReg_VinculoLcto TClass_VinculoLcto::Chave_Vinculada(const TReg_VinculoLcto& v) {
+    TReg_VinculoLcto chave;
+    chave.FG = v.VincFG;
+    chave.Nota = v.VincNota;
+    chave.Tipo = v.VincTipo;
+    chave.Fornecedor = v.VincFornecedor;
+    chave.Serie = v.VincSerie;
+    chave.BaseOperacao = v.VincBaseOperacao;
+    return chave;
+}
+
 void TClass_VinculoLcto::GetLst_VinculoLcto(int indice, TReg_VinculoLcto& registro, QString& status) const {
     if (indice < 0 || indice >= Count_VinculoLcto()) {
         status = Status::kEof;

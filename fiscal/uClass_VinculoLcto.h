@@ -7,12 +7,15 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "documents/TReg_VinculoLcto.h"
+#include "fiscal/ChaveNotaFiscal.h"
 #include "framework/uClass_Base.h"
+#include "masterdata/RegistrosNota.h"
 
 class TClass_VinculoLcto : public TClass_Base {
 public:
@@ -28,6 +31,19 @@ public:
     // at most `limite` rows when above 0.
     void Get_VinculosLcto(const TReg_VinculoLcto& chave, const std::set<int>& tipos, int limite,
                           QString& status);
+    // The links of a sale-side, purchase-side or transfer note (its stored type code; supplier 1 for
+    // the sale and transfer sides, which have none).
+    void Get_VinculosLcto_ByNF(const TReg_ChaveVenda& nota, const std::set<int>& tipos, int limite,
+                               QString& status);
+    void Get_VinculosLcto_ByNF(const TReg_ChaveCompra& nota, const std::set<int>& tipos, int limite,
+                               QString& status);
+    void Get_VinculosLcto_ByNF(const TReg_ChaveTransf& nota, const std::set<int>& tipos, int limite,
+                               QString& status);
+    // The purchase-side key of a key of the link's shape (its first six fields): the stored type
+    // code turned into its purchase operation kind.
+    static TReg_ChaveCompra Get_ChaveCompra_ByVinculo(const TReg_VinculoLcto& chave);
+    // The linked note (fields of the linked side) as a key of the link's shape.
+    static TReg_VinculoLcto Chave_Vinculada(const TReg_VinculoLcto& vinculo);
     int Count_VinculoLcto() const { return static_cast<int>(lista_.size()); }
     // "<.EOF.>" outside the list.
     void GetLst_VinculoLcto(int indice, TReg_VinculoLcto& registro, QString& status) const;
@@ -35,6 +51,9 @@ public:
     bool isCampoOperacao() const { return operacao_; }
 
 private:
+    // The key is built inside the method's guard: a type that has no code fails as its reading.
+    void Get_VinculosLcto_ByNota(const std::function<TChaveNotaFiscal()>& nota, const std::set<int>& tipos,
+                                 int limite, QString& status);
     void MoveSQLToRecord_Vinculo(TReg_VinculoLcto& registro) const;
 
     bool emissaoPropria_ = false;

@@ -110,6 +110,18 @@ void Executar_Transacao(const std::function<void()>& lancamento, int tentativas)
     }
 }
 
+void Executar_Atomico(int canal, const QString& nome, const std::function<void()>& grupo) {
+    if (guardaAtiva || Em_Transacao()) {
+        PontoTransacao ponto(canal, nome);
+        grupo();
+        ponto.Confirmar();
+        return;
+    }
+    TransacaoHost transacao;
+    grupo();
+    transacao.Commit();
+}
+
 void Desfazer_TransacaoAberta() {
     Iniciar_Transacao(DesfazerAberta);
 }

@@ -65,6 +65,11 @@ private:
 // the start, at most `tentativas` times in all; any other failure, and the last conflict, is raised.
 void Executar_Transacao(const std::function<void()>& lancamento, int tentativas = 3);
 
+// Runs a group of statements all or nothing: under a savepoint (on `canal`) inside the caller's open
+// transaction, which then goes on, or in a transaction of its own, committed at the end. A failure
+// undoes the whole group and is raised.
+void Executar_Atomico(int canal, const QString& nome, const std::function<void()>& grupo);
+
 // Rolls back a transaction left open, else does nothing: before a fresh entry of the screen, and
 // between test cases.
 void Desfazer_TransacaoAberta();

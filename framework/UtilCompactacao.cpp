@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
 
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/codec/Win1252.h"
@@ -184,4 +186,31 @@ QString Descompacta_String(const QString& textoBase64) {
 
 bool Is_StringCompactada(const QString& texto) {
     return texto.startsWith(QLatin1String("+++++"));
+}
+
+namespace {
+const QLatin1String kMarcaCompactado("+++++");
+}  // namespace
+
+QString Compacta_Arquivo(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Não foi possível ler ") + arquivo);
+    // Every byte has its character in the codec's table, so the bytes come back exactly.
+    return kMarcaCompactado + Compacta_String(Win1252::decode(f.readAll()));
+}
+
+void Descompacta_Arquivo(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Não foi possível ler ") + arquivo);
+    const QByteArray conteudo = f.readAll();
+    f.close();
+    if (!conteudo.startsWith(QByteArrayView(kMarcaCompactado.data(), kMarcaCompactado.size()))) return;
+    const QByteArray bytes =
+        Win1252::encode(Descompacta_String(QString::fromLatin1(conteudo.mid(kMarcaCompactado.size()))));
+    // Written aside and put in place at once: a reader never meets half a file.
+    const QFileDevice::Permissions permissoes = QFile::permissions(arquivo);
+    QSaveFile novo(arquivo);
+    if (!novo.open(QIODevice::WriteOnly) || novo.write(bytes) != bytes.size() || !novo.commit())
+        throw Exception(QStringLiteral("Não foi possível gravar ") + arquivo);
+    QFile::setPermissions(arquivo, permissoes);
 }

@@ -23,3 +23,12 @@ QString Compacta_String(const QString& texto);
 // The text of a Compacta_String result; raises Exception when it is not one. "" gives "".
 QString Descompacta_String(const QString& textoBase64);
 bool Is_StringCompactada(const QString& texto);
+
+// The stored form of a file's bytes, kept exactly: "+++++" followed by their Compacta_String text
+// (certificate files and pictures go into blob columns so). Raises Exception when the file cannot
+// be read.
+QString Compacta_Arquivo(const QString& arquivo);
+// A file written from such a blob: when its content begins with "+++++", the file is replaced by
+// exactly the bytes the rest holds; a file without the marker is left as written. Raises
+// Exception when the content does not decode or the file cannot be written.
+void Descompacta_Arquivo(const QString& arquivo);

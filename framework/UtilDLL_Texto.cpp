@@ -450,6 +450,12 @@ bool Grava_Arquivo_Texto(const QString& caminho, const QStringList& linhas) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
+bool Acrescenta_Linha_Texto(const QString& caminho, const QString& linha) {
+    const QByteArray bytes = Win1252::encode(linha) + "\r\n";
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly | QIODevice::Append) && f.write(bytes) == bytes.size();
+}
+
 int Codifica_ModalidadeFrete(TModalidadeFrete modalidade) {
     const int v = static_cast<int>(modalidade);
     return v <= 4 ? v : 9;

@@ -159,6 +159,9 @@ QString MD5Texto(const QString& texto);
 QString Le_Arquivo_Texto(const QString& caminho);
 // Replaces the file with the lines as Windows-1252, each ended by CRLF; false when it cannot.
 bool Grava_Arquivo_Texto(const QString& caminho, const QStringList& linhas);
+// Appends one line (Windows-1252, CR LF) to the file, creating it when missing; false when it
+// cannot be written.
+bool Acrescenta_Linha_Texto(const QString& caminho, const QString& linha);
 
 // Freight modality of a note.
 enum class TModalidadeFrete : std::uint8_t {

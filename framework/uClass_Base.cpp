@@ -117,6 +117,11 @@ void TClass_Base::Add_Campo_Update(const QString& coluna, const QString& valorAn
     });
 }
 
+void TClass_Base::Add_Chave_Update(const QString& valor, int tipo) {
+    camposUpdate_.append({QString(), valor, tipo});
+    campoAtual_ = static_cast<int>(camposUpdate_.size()) - 1;
+}
+
 int TClass_Base::Execute_Update(int canal) {
     campoAtual_ = -1;
     try {

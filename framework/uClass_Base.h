@@ -93,6 +93,8 @@ public:
     // part (pass an empty old value so it always differs).
     void Add_Campo_Update(const QString& coluna, const QString& valorAntigo, const QString& valorNovo,
                           int tipo);
+    // Queues a key value of the WHERE part, whatever it holds (an empty one included).
+    void Add_Chave_Update(const QString& valor, int tipo);
     // Sends the statement with its values and answers the rows affected.
     int Execute_Update(int canal);
     // The UPDATE text under construction; derived classes start it and add the WHERE part.

@@ -410,3 +410,17 @@ void TClass_SessionKey::GetValorValue(TKeySession key, QString& valor) {
 void TClass_SessionKey::Free_CreatePtr(bool somenteLiberar) {
     Protege(QStringLiteral("Free_CreatePtr"), [&] { ::Free_CreateLista(lista_, somenteLiberar); });
 }
+
+bool isCaracterControle(std::uint8_t processo) {
+    switch (processo) {
+        case 33:
+        case 34:
+        case 39:
+        case 58:
+        case 68:
+        case 79:
+            return true;
+        default:
+            return false;
+    }
+}

@@ -17,6 +17,10 @@ enum class TKeySession : std::uint8_t { USUARIO = 0, CERTIF = 7, SENHA_SITEF = 2
 inline constexpr int kQtdeIntegracoes = 42;
 inline constexpr int kQtdeChaves = 128;
 
+// True for the background processes that keep their configuration per terminal (33, 34, 39, 58,
+// 68 and 79).
+bool isCaracterControle(std::uint8_t processo);
+
 QString GetKeyName(TKeySession key);
 // The first key whose name is equal, case included; otherwise raises "Erro em "GetKeyName": key
 // desconhecido".

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "framework/DateUtil.h"
 #include "framework/PoliticaCaixas.h"
@@ -270,6 +273,66 @@ TEST_F(NFCeConfig, MissingContingencyKindColumnReadsZero) {
     EXPECT_EQ(r.TipoContingencia, 0);
     mrqtest::execSql("alter table parnfce add column nfce_tipo_contingencia tinyint not null default 0");
     isFieldExists("parnfce", "nfce_tipo_contingencia", 1);
+}
+
+// The branch's certificate goes to the shared store under the company's CNPJ root and comes back as
+// a file; only the row it replaces goes (another branch's A3 stays).
+TEST_F(NFCeConfig, CertificateStoredAndLoadedThroughTheStore) {
+    mrqtest::clearTables({"certificadodigital"});
+    mrqtest::execSql("update scfemp set scf_cnpj = '11.222.333/0007-55' where scf_fg = 7");
+    mrqtest::execSql(
+        "insert into certificadodigital (cd_fg, cd_cnpj_base, cd_tipo_certificado, cd_numero_serie) values "
+        "(0, '11222333', 0, 'ANTIGO'), (9, '11222333', 1, 'A3DA9')");
+    insereParnfce(7,
+                  ", nfce_tipo_certificado, nfce_nserie_certificado, nfce_senha_certificado, "
+                  "nfce_emissao_certificado, nfce_validade_certificado",
+                  ", 0, 'S3R13', " + q(Criptografa_String(true, "pfx-senha", kSementeSenha, true)) +
+                      ", '2025-01-01', '2027-01-01'");
+    QString status;
+    config->Consultar("7", false, status);
+    ASSERT_EQ(status, "");
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath("origem.pfx"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("conteudo do pfx");
+    arquivo.close();
+    TReg_Certificado doArquivo;
+    doArquivo.MD5 = GetMD5File(arquivo.fileName());
+    doArquivo.Caminho = arquivo.fileName();
+    config->Gravar_Certificado(doArquivo);
+    EXPECT_EQ(mrqtest::queryColumn("select concat(cd_fg, '|', cd_numero_serie, '|', cd_nome_arquivo) from "
+                                   "certificadodigital order by cd_fg"),
+              (QStringList{"0|S3R13|cd_S3R13.pfx", "9|A3DA9|"}));
+    TReg_PARNFCE r;
+    config->Get_RegPARNFCE(r);
+    EXPECT_EQ(r.Certificado.NomeArquivo, "cd_S3R13.pfx");
+    EXPECT_EQ(r.Certificado.Caminho, arquivo.fileName());
+
+    QTemporaryDir outra;
+    bool falhou = true;
+    QString mensagem;
+    config->Carregar_Certificado(outra.path(), falhou, mensagem);
+    EXPECT_FALSE(falhou);
+    config->Get_RegPARNFCE(r);
+    EXPECT_EQ(r.Certificado.Caminho, outra.filePath("cd_S3R13.pfx"));
+    EXPECT_EQ(r.Certificado.Senha, "pfx-senha");
+    EXPECT_EQ(r.Certificado.DataValidade, DateUtil::diasDeData(QDate(2027, 1, 1)));
+    QFile escrito(r.Certificado.Caminho);
+    ASSERT_TRUE(escrito.open(QIODevice::ReadOnly));
+    EXPECT_EQ(escrito.readAll(), "conteudo do pfx");
+}
+
+// A stored password that is not enciphered text fails naming the column, never its text.
+TEST_F(NFCeConfig, BrokenStoredPasswordIsNotShown) {
+    insereParnfce(7, ", nfce_senha_email", ", 'segredo-em-claro'");
+    QString status;
+    try {
+        config->Consultar("7", false, status);
+        ADD_FAILURE() << "read";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains("nfce_senha_email")) << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().contains("segredo")) << e.Message().toStdString();
+    }
 }
 
 TEST(NFCeConfigVersao, LayoutVersionOfAVersionCode) {

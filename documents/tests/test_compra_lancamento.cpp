@@ -628,7 +628,9 @@ TEST_F(CompraItens, ItemListReadsBackWithItsJoinsAndFilters) {
     // Returned IPI shows for a layout 4.00 NF-e of the own-issue kinds only.
     mrqtest::execSql(
         "update estlct2c set lct_tipo=14; update estlct6c set lct_tipo=14; update estlct3c set lct_tipo=14; "
-        "update estlctcredsimples set lct_tipo=14; insert into nfelct1 values (7, 1, 14, 4321, '01', 4.00)");
+        "update estlctcredsimples set lct_tipo=14; insert into nfelct1 (lct_fg, lct_base_oper, lct_tipo, "
+        "lct_nota, lct_serie, lct_versao_nfe) "
+        "values (7, 1, 14, 4321, '01', 4.00)");
     TReg_ChaveCompra dev = capa_;
     dev.Tipo = C::DevMercNFe;
     dev.Serie = "01";  // an own-issue series is kept as typed

@@ -131,6 +131,55 @@ TEST_F(ClassesInfoComplNF, PrimeiraNotaDaDefinicao) {
               "O'Brien \\ 100%");
 }
 
+// The texts of a note come back whole, those with "MD-5:" further right first and those without it
+// last; each family's wrapper keys the note as it was posted.
+TEST_F(ClassesInfoComplNF, TextosDaNota) {
+    TClass_InfoComplNF info(3);
+    TReg_ChaveTransf transf;
+    transf.FG = 1;
+    transf.Nota = 123;
+    transf.Serie = "1";
+    QString status;
+    const QString longo = QString(3000, 'y');
+    info.Lancar_InfoComplNF_Transferencia(transf, 1, "sem marca", status);
+    info.Lancar_InfoComplNF_Transferencia(transf, 2, "ab MD-5:cedo", status);
+    info.Lancar_InfoComplNF_Transferencia(transf, 3, QString(37, 'z') + " MD-5:tarde " + longo, status);
+    TReg_ChaveVenda venda;
+    venda.FG = 1;
+    venda.Nota = 123;
+    venda.Operacao = TOperacaoVenda::VendaNFe;
+    venda.Serie = "1";
+    info.Lancar_InfoComplNF_Venda(venda, 4, "da venda", status);
+
+    QStringList textos{"velho"};
+    info.Get_InfoComplByNF_Transferencia(transf, textos, status);
+    EXPECT_EQ(status, "");
+    ASSERT_EQ(textos.size(), 3);
+    EXPECT_TRUE(textos[0].startsWith(QString(37, 'z') + " MD-5:tarde"));
+    EXPECT_EQ(textos[0].size(), 3049) << "the text comes whole";
+    EXPECT_EQ(textos[1], "ab MD-5:cedo");
+    EXPECT_EQ(textos[2], "sem marca");
+    info.Get_InfoComplByNF_Venda(venda, textos, status);
+    EXPECT_EQ(textos, QStringList{"da venda"});
+    venda.Nota = 999;
+    info.Get_InfoComplByNF_Venda(venda, textos, status);
+    EXPECT_EQ(status, "");
+    EXPECT_TRUE(textos.isEmpty());
+
+    // A complementary NF-e's texts stand under base operation 3 and its recipient.
+    mrqtest::execSql(
+        "insert into parinfcomplnf2 (inf_fg, inf_nota, inf_tipo, inf_cod_forn, inf_serie, inf_codigo, "
+        "inf_info_complementar, inf_base_oper) values (1, 50, 2, 77, '1', 9, 'complementar', 3)");
+    TReg_ChaveNFeComplementar compl_;
+    compl_.FG = 1;
+    compl_.Operacao = 2;
+    compl_.Nota = 50;
+    compl_.Serie = "1";
+    compl_.CodCliForn = 77;
+    info.Get_InfoComplByNF_Complementar(compl_, textos, status);
+    EXPECT_EQ(textos, QStringList{"complementar"});
+}
+
 // Observations gathered item by item: one entry per observation with the items it applies to.
 TEST_F(ClassesInfoComplNF, ObservacoesPorItem) {
     mrqtest::execSql(

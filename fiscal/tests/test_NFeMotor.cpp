@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include "fiscal/ChaveAcessoNFe.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
 #include "fiscal/uClass_NFe.h"
 #include "framework/DateUtil.h"
 #include "platform/engines/nfe/Esquemas.h"
@@ -21,11 +22,7 @@
 namespace {
 
 const QString kSenhaA1 = "senha@#a1";  // "@#" inside a password goes as typed
-const char* const kCnpjEmitente = "11222333000181";
-
-QString noPrograma(const QString& nome) {
-    return QDir(mrqtest::programFolder()).filePath(nome);
-}
+using programanfe::kCnpjEmitente;
 
 QString lerArquivo(const QString& caminho) {
     QFile f(caminho);
@@ -56,56 +53,19 @@ public:
 class NFeMotor : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        mrqtest::useDatabase();
-        const QString build = qEnvironmentVariable("MRQ415_BUILD_DIR");
-        for (const char* n : {"QuorNFe003.so", "QuorNFe004.so"}) {
-            QFile::remove(noPrograma(n));
-            ASSERT_TRUE(QFile::copy(build + "/program/" + n, noPrograma(n))) << n;
-        }
-        QDir(mrqtest::programFolder()).mkpath("Certificado");
-        const auto p = [](const QString& n) { return noPrograma(n).toStdString(); };
-        ac_ = sefazteste::Emitir("AC TESTE NFE", -1, 3650, nullptr);
-        sefazteste::GravarPem(ac_, p("ac.pem"), "");
-        sefazteste::GravarPem(sefazteste::Emitir("localhost", -1, 3650, &ac_, true), p("servidor.pem"),
-                              p("servidor.key"));
-        const auto a1 =
-            sefazteste::Emitir(std::string("FARMACIA TESTE LTDA:") + kCnpjEmitente, -2, 365, &ac_);
-        serie_ = QString::fromStdString(sefazteste::Serie(a1));
-        arquivoA1_ = noPrograma("Certificado/cd_" + serie_ + ".pfx");
-        sefazteste::GravarPkcs12(a1, arquivoA1_.toStdString(), kSenhaA1.toStdString());
-        sefaz_ = new mrqservices::ServidorSefaz(p("servidor.pem"), p("servidor.key"), p("ac.pem"),
-                                                nfexml::PastaEsquemas("", ""));
-        ASSERT_GT(sefaz_->iniciar(), 0);
-        QFile cfg(noPrograma("QuorNFe.cfg"));
-        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        cfg.write(QByteArray::fromStdString("sefaz.SP.homologacao=" + sefaz_->endereco("homologacao") +
-                                            "\nsefaz.*.producao=" + sefaz_->endereco("producao") +
-                                            "\nsefaz.ca=" + p("ac.pem") + "\n"));
+        programanfe::Programa& p = programanfe::Preparar(kSenhaA1);
+        sefaz_ = p.sefaz.get();
+        ac_ = p.ac;
+        serie_ = p.serie;
+        arquivoA1_ = p.arquivoA1;
     }
     static void TearDownTestSuite() {
-        delete sefaz_;
         sefaz_ = nullptr;
+        programanfe::Encerrar();
     }
     void SetUp() override { sefaz_->cenario(mrqservices::CenarioSefaz{}); }
 
-    static TReg_PARNFE Configuracao() {
-        TReg_PARNFE r;
-        Limpa_Registro_PARNFE(r);
-        r.Filial = "1";
-        r.UF = "SP";
-        r.Ambiente = 1;
-        r.Versao = 3;
-        r.Timeout = 5000;
-        r.Certificado.Tipo = 0;
-        r.Certificado.NumeroSerie = serie_;
-        r.Certificado.Senha = kSenhaA1;
-        r.Certificado.DataEmissao = DateUtil::diasDeData(QDate::currentDate().addDays(-2));
-        r.Certificado.DataValidade = DateUtil::diasDeData(QDate::currentDate().addDays(365));
-        r.Certificado.NomeArquivo = "cd_" + serie_ + ".pfx";
-        r.Certificado.Caminho = arquivoA1_;
-        r.Servidor_email = "127.0.0.1";
-        return r;
-    }
+    static TReg_PARNFE Configuracao() { return programanfe::Configuracao(); }
     static std::unique_ptr<TClass_NFe> Driver(const TReg_PARNFE& r, bool trace = false) {
         return std::make_unique<TClass_NFe>(1, r.Filial, trace, false, true, QString(), false,
                                             std::make_unique<ConfigFilial>(r));
@@ -300,7 +260,7 @@ TEST_F(NFeMotor, TwoItemTransferBecomesASignedSchemaValidXml) {
         << xml.ChaveNFe.toStdString();
     d->ValidarXML(status);
     EXPECT_EQ(status, "");
-    EXPECT_EQ(d->CaminhoMotor(), noPrograma("QuorNFe004.so"));
+    EXPECT_EQ(d->CaminhoMotor(), programanfe::NoPrograma("QuorNFe004.so"));
 
     const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
     QProcess xmllint;
@@ -345,7 +305,7 @@ TEST_F(NFeMotor, RefusedConfigurationLeavesNoEngine) {
     TReg_PARNFE r = Configuracao();
     r.UF = "XX";
     auto d = Driver(r);
-    QFile::remove(noPrograma("QuorNFe004.log"));
+    QFile::remove(programanfe::NoPrograma("QuorNFe004.log"));
     TReg_Emitente em;
     Limpa_Registro_Emitente(em);
     QString status;
@@ -359,7 +319,7 @@ TEST_F(NFeMotor, RefusedConfigurationLeavesNoEngine) {
         EXPECT_FALSE(d->Carregada());
         EXPECT_FALSE(d->Configurada());
     }
-    const QString log = lerArquivo(noPrograma("QuorNFe004.log"));
+    const QString log = lerArquivo(programanfe::NoPrograma("QuorNFe004.log"));
     EXPECT_EQ(Contar(log, "CNFe_SetNFe_Config"), 2) << log.toStdString();
     EXPECT_FALSE(log.contains("CNFe_SetNFe_Emitente")) << log.toStdString();
     TReg_RetornoXML xml;
@@ -477,7 +437,7 @@ TEST_F(NFeMotor, ServiceStatus) {
 }
 
 TEST_F(NFeMotor, CertificateExtraction) {
-    const auto p = [](const QString& n) { return noPrograma(n).toStdString(); };
+    const auto p = [](const QString& n) { return programanfe::NoPrograma(n).toStdString(); };
     const auto a1 = [&](long inicio, long fim, const QString& nome) {
         const auto c =
             sefazteste::Emitir(std::string("FARMACIA TESTE LTDA:") + kCnpjEmitente, inicio, fim, &ac_);
@@ -485,7 +445,7 @@ TEST_F(NFeMotor, CertificateExtraction) {
     };
     a1(-400, -1, "vencido.pfx");
     a1(2, 365, "futuro.pfx");
-    QFile texto(noPrograma("Certificado/texto.pfx"));
+    QFile texto(programanfe::NoPrograma("Certificado/texto.pfx"));
     ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
     texto.write("nao e um certificado");
     texto.close();
@@ -500,10 +460,11 @@ TEST_F(NFeMotor, CertificateExtraction) {
     const QList<Caso> casos = {
         {"valid", arquivoA1_, kSenhaA1, ""},
         {"wrong password", arquivoA1_, "errada", "Senha do certificado digital incorreta"},
-        {"expired", noPrograma("Certificado/vencido.pfx"), "1234", "Certificado digital vencido em "},
-        {"not yet valid", noPrograma("Certificado/futuro.pfx"), "1234",
+        {"expired", programanfe::NoPrograma("Certificado/vencido.pfx"), "1234",
+         "Certificado digital vencido em "},
+        {"not yet valid", programanfe::NoPrograma("Certificado/futuro.pfx"), "1234",
          "Certificado digital ainda não é válido"},
-        {"not a PKCS#12 file", noPrograma("Certificado/texto.pfx"), "1234",
+        {"not a PKCS#12 file", programanfe::NoPrograma("Certificado/texto.pfx"), "1234",
          "O arquivo texto.pfx não é um certificado digital A1 (PKCS#12) válido"},
     };
     for (const Caso& c : casos) {

@@ -73,6 +73,24 @@ TEST_F(ModelosNFBanco, TextoDoModeloVoltaAoModelo) {
     EXPECT_THROW(modelos.DecodeInfoModeloNF("77 - Nenhum", r), std::exception);
 }
 
+TEST_F(ModelosNFBanco, ModeloPorId) {
+    TClass_ModelosNF modelos(4);
+    QString status;
+    modelos.Consultar_ModeloNF(4, status);
+    EXPECT_EQ(status, "");
+    TReg_ModeloNF r;
+    modelos.Get_RegModeloNF(r);
+    EXPECT_EQ(r.ID, 4);
+    EXPECT_EQ(r.TipoDocumento, TTipoDocumentoNF::CupomFiscal);
+    EXPECT_EQ(TClass_ModelosNF::Get_DescricaoModelo(r), "2D - Cupom - ECF");
+    modelos.Consultar_ModeloNF(99, status);
+    EXPECT_EQ(status, "<.EOF.>");
+    modelos.Get_RegModeloNF(r);
+    EXPECT_EQ(r.ID, 4) << "a model not found leaves the current one";
+    mrqtest::execSql("update parmodnf set mod_tipo_documento = 11 where mod_id = 2");
+    EXPECT_THROW(modelos.Consultar_ModeloNF(2, status), std::exception);
+}
+
 TEST_F(ModelosNFBanco, ListaPorTipoEFiltroDeModelo) {
     TClass_ModelosNF modelos(4);
     QStringList lista;

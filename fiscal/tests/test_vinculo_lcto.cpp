@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/uClass_Compra.h"
 #include "fiscal/uClass_VinculoLcto.h"
 #include "framework/TransacaoHost.h"
 #include "testing/Printers.h"
@@ -121,6 +122,103 @@ TEST_F(VinculoLcto, SemColunaOpcionalNaoAGravaNemLe) {
     }
     mrqtest::execSql("alter table vinclct add column lct_vinc_operacao tinyint not null default 0 after "
                      "lct_vinc_emissao_propria");
+}
+
+// Each family's reading keys the note as it was posted: its stored type code, supplier 1 for the
+// sale and transfer sides, the purchase side's own supplier and normalised series.
+TEST_F(VinculoLcto, LeituraPorNotaDeCadaFamilia) {
+    TReg_ChaveVenda venda;
+    venda.FG = 3;
+    venda.Operacao = TOperacaoVenda::RetornoCliente;
+    venda.Nota = 900;
+    venda.Serie = "1";
+    TReg_ChaveCompra compra;
+    compra.FG = 3;
+    compra.Nota = 900;
+    compra.Fornecedor = 44;
+    compra.Tipo = TOperacaoCompra::DevMerc;
+    compra.Serie = "1";
+    TReg_ChaveTransf transf;
+    transf.FG = 3;
+    transf.Nota = 900;
+    transf.Serie = "1";
+    const auto vinculo = [](int tipo, int forn, const QString& serie, std::uint8_t base, int vinculada) {
+        TReg_VinculoLcto r = retorno(1, vinculada);
+        r.Tipo = tipo;
+        r.Fornecedor = forn;
+        r.Serie = serie;
+        r.BaseOperacao = base;
+        return r;
+    };
+    TClass_VinculoLcto vinculos(3);
+    QString status;
+    vinculos.Add_VinculoLcto(vinculo(TTiposNotaVenda::Get_NumTipo(venda.Operacao), 0, "1", 0, 501), true,
+                             status);
+    vinculos.Add_VinculoLcto(vinculo(TTiposNotaCompra::Get_NumTipo(compra.Tipo), 44,
+                                     TClass_Compra::Formata_Serie(compra.Tipo, "1"), 1, 502),
+                             true, status);
+    vinculos.Add_VinculoLcto(vinculo(TTiposNotaCompra::Get_NumTipo(compra.Tipo), 45, "1", 1, 509), true,
+                             status);
+    vinculos.Add_VinculoLcto(vinculo(TTiposNotaTransf::Get_NumTipo(transf.Tipo), 0, "1", 2, 503), true,
+                             status);
+    ASSERT_EQ(status, "");
+
+    const auto vinculadas = [&] {
+        QStringList notas;
+        for (int i = 0; i < vinculos.Count_VinculoLcto(); ++i) {
+            TReg_VinculoLcto r;
+            vinculos.GetLst_VinculoLcto(i, r, status);
+            notas << QString::number(r.VincNota);
+        }
+        return notas;
+    };
+    vinculos.Get_VinculosLcto_ByNF(venda, {}, 0, status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(vinculadas(), QStringList{"501"});
+    vinculos.Get_VinculosLcto_ByNF(compra, {1}, 0, status);
+    EXPECT_EQ(vinculadas(), QStringList{"502"});
+    vinculos.Get_VinculosLcto_ByNF(transf, {0}, 0, status);
+    EXPECT_EQ(vinculadas(), QStringList{});
+    vinculos.Get_VinculosLcto_ByNF(transf, {}, 0, status);
+    EXPECT_EQ(vinculadas(), QStringList{"503"});
+}
+
+// The linked note of a link, as a purchase-side key; a type code the purchase side lacks raises.
+TEST_F(VinculoLcto, ChaveDeCompraDoVinculo) {
+    TReg_VinculoLcto v = retorno(1, 700);
+    v.VincFG = 4;
+    v.VincTipo = TTiposNotaCompra::Get_NumTipo(TOperacaoCompra::DevMerc);
+    v.VincFornecedor = 44;
+    v.VincSerie = "2";
+    v.VincBaseOperacao = 1;
+    const TReg_ChaveCompra c =
+        TClass_VinculoLcto::Get_ChaveCompra_ByVinculo(TClass_VinculoLcto::Chave_Vinculada(v));
+    EXPECT_EQ(c.FG, 4);
+    EXPECT_EQ(c.Nota, 700);
+    EXPECT_EQ(c.Tipo, TOperacaoCompra::DevMerc);
+    EXPECT_EQ(c.Fornecedor, 44);
+    EXPECT_EQ(c.Serie, "2");
+    v.VincTipo = 77;
+    EXPECT_THROW(TClass_VinculoLcto::Get_ChaveCompra_ByVinculo(TClass_VinculoLcto::Chave_Vinculada(v)),
+                 std::exception);
+}
+
+TEST(VinculoLctoObjeto, NovoEClone) {
+    const QDateTime antes = QDateTime::currentDateTime();
+    Object_TReg_VinculoLcto o;
+    EXPECT_EQ(o.TipoVinculo, 1);
+    EXPECT_GE(o.VincDataEmissao, antes);
+    EXPECT_EQ(o.Nota, 0);
+    EXPECT_EQ(o.Serie, "");
+    o.Nota = 12;
+    o.VincChaveNFe = "3526";
+    o.EmissaoPropria = true;
+    const auto copia = o.Clone();
+    o.Nota = 13;
+    EXPECT_EQ(copia->Nota, 12);
+    EXPECT_EQ(copia->VincChaveNFe, "3526");
+    EXPECT_TRUE(copia->EmissaoPropria);
+    EXPECT_EQ(copia->VincDataEmissao, o.VincDataEmissao);
 }
 
 }  // namespace

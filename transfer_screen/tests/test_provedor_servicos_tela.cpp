@@ -38,6 +38,7 @@ TEST_F(ProvedorServicosTela, PreenchidoAoCarregarOModulo) {
     EXPECT_TRUE(s.CriarObjeto);
     EXPECT_TRUE(s.OfertaNFCe);
     EXPECT_TRUE(s.SessaoHomologacao);
+    EXPECT_TRUE(s.AmbienteSEFAZBloqueado);
     EXPECT_TRUE(s.ClienteDaFilial);
     EXPECT_TRUE(s.CargaModulo);
     EXPECT_TRUE(s.LancarCaixaDiario && s.RastroCaixaDiario && s.LancarInfoComplementares);
@@ -51,7 +52,7 @@ TEST_F(ProvedorServicosTela, CriaOsObjetosDaTela) {
     TReg_ParametrosModulo par{};
     par.filial = 1;
     for (auto [objeto, existe] :
-         std::initializer_list<std::pair<TObjetoSuperior, bool>>{{TObjetoSuperior::NFeConfig, false},
+         std::initializer_list<std::pair<TObjetoSuperior, bool>>{{TObjetoSuperior::NFeConfig, true},
                                                                  {TObjetoSuperior::NFCeConfig, true},
                                                                  {TObjetoSuperior::SATConfig, false},
                                                                  {TObjetoSuperior::ClienteCTRL, true},
@@ -64,7 +65,7 @@ TEST_F(ProvedorServicosTela, CriaOsObjetosDaTela) {
     ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
     TFMRQ415 form(nullptr, par);
     form.FormCreate();
-    EXPECT_EQ(form.QtdeObjetosSuperiores(), 6);
+    EXPECT_EQ(form.QtdeObjetosSuperiores(), 7);
 }
 
 TEST_F(ProvedorServicosTela, FilialComoSeuProprioCliente) {

@@ -9,6 +9,7 @@
 #include "fiscal/LancamentoInfoComplNota.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "fiscal/uClass_ModelosNF.h"
+#include "fiscal/uClass_NFeConfig.h"
 #include "fiscal/uClass_NSU.h"
 #include "fiscal/uClass_VinculoLcto.h"
 #include "fiscal/ui/Info_Complementar.h"
@@ -46,10 +47,12 @@ std::unique_ptr<TObjetoTela> possuir(A&&... argumentos) {
     return std::make_unique<TPosseTela<T>>(std::make_unique<T>(std::forward<A>(argumentos)...));
 }
 
-// Channels and arguments as the form's creation table gives them. The NF-e and SAT configurations
-// are not built yet: null.
+// Channels and arguments as the form's creation table gives them. The SAT configuration is not built
+// yet: null.
 std::unique_ptr<TObjetoTela> criarObjeto(TObjetoSuperior objeto, const TReg_ParametrosModulo& parametros) {
     switch (objeto) {
+        case TObjetoSuperior::NFeConfig:
+            return possuir<TClass_NFeConfig>(3);
         case TObjetoSuperior::NFCeConfig:
             return possuir<TClass_NFCeConfig>(3);
         case TObjetoSuperior::ClienteCTRL:
@@ -62,7 +65,6 @@ std::unique_ptr<TObjetoTela> criarObjeto(TObjetoSuperior objeto, const TReg_Para
             return possuir<TClass_Convenio>(3);
         case TObjetoSuperior::Diario:
             return possuir<TClass_Diario>(4);
-        case TObjetoSuperior::NFeConfig:
         case TObjetoSuperior::SATConfig:
             return nullptr;
     }
@@ -358,9 +360,10 @@ QString pesquisarCliente(const TReg_ParametrosModulo& parametros) {
 void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.CriarObjeto = criarObjeto;
     servicos.OfertaNFCe = ofertaNFCe;
-    servicos.SessaoHomologacao = [](const QString&) {
-        return TClass_AmbienteSEFAZ(4).isPermissaoHomologacao();
+    servicos.AmbienteSEFAZBloqueado = [](int filial) {
+        return TClass_AmbienteSEFAZ(4).AmbienteSEFAZBloqueado(filial);
     };
+    servicos.SessaoHomologacao = [](const QString&) { return TClass_AmbienteSEFAZ::isSessaoHomologacao(4); };
     servicos.ClienteDaFilial = clienteDaFilial;
     servicos.ClientePorMatricula = clientePorMatricula;
     servicos.ClientePorChave = [](int convenio, qint64 codigo) {

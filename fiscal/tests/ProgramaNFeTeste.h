@@ -1,0 +1,100 @@
+#pragma once
+// The program folder of an NF-e test program, made once: the engine libraries copied in, a test CA,
+// the SEFAZ stand-in's certificate for localhost, the branch's A1 (CNPJ 11222333000181) made with
+// OpenSSL under the given password, the SEFAZ stand-in on loopback and the engine's file of SEFAZ
+// addresses; and the branch's configuration with that A1 (homologation, layout 4.00).
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <memory>
+#include <string>
+
+#include "fiscal/NFeRegistros.h"
+#include "framework/DateUtil.h"
+#include "platform/engines/nfe/Esquemas.h"
+#include "platform/services/sefaz/CertificadosTeste.h"
+#include "platform/services/sefaz/ServidorSefaz.h"
+#include "testing/TestEnvironment.h"
+
+namespace programanfe {
+
+inline constexpr const char* kCnpjEmitente = "11222333000181";
+
+inline QString NoPrograma(const QString& nome) {
+    return QDir(mrqtest::programFolder()).filePath(nome);
+}
+
+struct Programa {
+    std::unique_ptr<mrqservices::ServidorSefaz> sefaz;
+    sefazteste::Par ac;
+    QString serie;
+    QString arquivoA1;
+    QString senha;
+};
+
+inline Programa& Atual() {
+    static Programa p;
+    return p;
+}
+
+// Prepares the folder on the first call; later calls answer the same one.
+inline Programa& Preparar(const QString& senha) {
+    Programa& p = Atual();
+    if (p.sefaz) return p;
+    mrqtest::useDatabase();
+    const QString build = qEnvironmentVariable("MRQ415_BUILD_DIR");
+    for (const char* n : {"QuorNFe003.so", "QuorNFe004.so"}) {
+        QFile::remove(NoPrograma(n));
+        EXPECT_TRUE(QFile::copy(build + "/program/" + n, NoPrograma(n))) << n;
+    }
+    QDir(mrqtest::programFolder()).mkpath("Certificado");
+    const auto c = [](const QString& n) { return NoPrograma(n).toStdString(); };
+    p.ac = sefazteste::Emitir("AC TESTE NFE", -1, 3650, nullptr);
+    sefazteste::GravarPem(p.ac, c("ac.pem"), "");
+    sefazteste::GravarPem(sefazteste::Emitir("localhost", -1, 3650, &p.ac, true), c("servidor.pem"),
+                          c("servidor.key"));
+    const auto a1 = sefazteste::Emitir(std::string("FARMACIA TESTE LTDA:") + kCnpjEmitente, -2, 365, &p.ac);
+    p.serie = QString::fromStdString(sefazteste::Serie(a1));
+    p.arquivoA1 = NoPrograma("Certificado/cd_" + p.serie + ".pfx");
+    p.senha = senha;
+    sefazteste::GravarPkcs12(a1, p.arquivoA1.toStdString(), senha.toStdString());
+    p.sefaz = std::make_unique<mrqservices::ServidorSefaz>(c("servidor.pem"), c("servidor.key"), c("ac.pem"),
+                                                           nfexml::PastaEsquemas("", ""));
+    EXPECT_GT(p.sefaz->iniciar(), 0);
+    QFile cfg(NoPrograma("QuorNFe.cfg"));
+    EXPECT_TRUE(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cfg.write(QByteArray::fromStdString("sefaz.SP.homologacao=" + p.sefaz->endereco("homologacao") +
+                                        "\nsefaz.*.producao=" + p.sefaz->endereco("producao") +
+                                        "\nsefaz.ca=" + c("ac.pem") + "\n"));
+    return p;
+}
+
+inline void Encerrar() {
+    Atual().sefaz.reset();
+}
+
+// Branch 1 in SP, homologation, layout 4.00, its A1 valid from two days ago for a year.
+inline TReg_PARNFE Configuracao() {
+    const Programa& p = Atual();
+    TReg_PARNFE r;
+    Limpa_Registro_PARNFE(r);
+    r.Filial = "1";
+    r.UF = "SP";
+    r.Ambiente = 1;
+    r.Versao = 3;
+    r.Timeout = 5000;
+    r.Certificado.Tipo = 0;
+    r.Certificado.NumeroSerie = p.serie;
+    r.Certificado.Senha = p.senha;
+    r.Certificado.DataEmissao = DateUtil::diasDeData(QDate::currentDate().addDays(-2));
+    r.Certificado.DataValidade = DateUtil::diasDeData(QDate::currentDate().addDays(365));
+    r.Certificado.NomeArquivo = "cd_" + p.serie + ".pfx";
+    r.Certificado.Caminho = p.arquivoA1;
+    r.Servidor_email = "127.0.0.1";
+    return r;
+}
+
+}  // namespace programanfe
