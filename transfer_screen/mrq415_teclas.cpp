@@ -17,6 +17,7 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/FitaDetalheView.h"
+#include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -223,7 +224,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     estado_.Vias = Op::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
     Show_ViasImpressao(false, true);
     Resultado_Modulo().DocumentoLancado.clear();
-    if (lancamento_) lancamento_->NumeroNFeGuardado = 0;
+    if (lancamentoNota_) lancamentoNota_->Esquecer_NumeroNFe();
     infoComplTexto_.clear();
     infoReemissao_.clear();
     infoECFsConvenio_.clear();

@@ -205,7 +205,7 @@ protected:
             execSql("delete from estlot");
             execSql("insert into estlot select * from estlot_antes");
         };
-        int falhas = 0, absorvidas = 0, comandos = 0;
+        int falhas = 0, absorvidas = 0, parciais = 0, comandos = 0;
         for (int alvo = parte.primeiro();; alvo += parte.total) {
             ASSERT_LT(alvo, 2000) << "a run that never ends";
             const auto antes = notateste::Retrato();
@@ -215,14 +215,18 @@ protected:
             responder();
             int enviados = 0;
             QString falho;
-            bool foraDaTransacao = false, depoisDaEntrega = false;
+            bool foraDaTransacao = false, depoisDaEntrega = false, entregue = false;
             Host_SetGanchoComando([&](const Host_Comando& c) {
-                if (++enviados != alvo) return;
+                if (++enviados < alvo) {
+                    // An automatic transfer commits its exit note and pre-entry before it reaches
+                    // out to the destination: what fails after that commit leaves them posted.
+                    if (c.sql == "commit" && !entregue) entregue = logHost().contains("Call_TranfAutomatica");
+                    return;
+                }
+                if (enviados != alvo) return;
                 falho = c.texto().left(40);
                 foraDaTransacao = !Em_Transacao();
-                // An automatic transfer commits its exit note and pre-entry before it reaches out
-                // to the destination: what fails after that leaves them posted.
-                depoisDaEntrega = logHost().contains("Call_TranfAutomatica");
+                depoisDaEntrega = entregue;
             });
             Host_FalharComando(alvo);
             f4(f);
@@ -240,18 +244,35 @@ protected:
             if (f.ProcessamentoConcluido()) {
                 // A failure the run absorbs: inside the transaction only the audit row, tried again;
                 // outside it a reported read (return CFOPs), the printing or the new entry after the
-                // commit. The note went through whole.
+                // commit. The note went through whole: the result says posted, and its lines left
+                // the screen, so that it cannot be posted twice.
                 ++absorvidas;
                 EXPECT_TRUE(foraDaTransacao || depoisDaEntrega || falho.startsWith("insert into scflog"))
                     << falho.toStdString();
+                EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+                EXPECT_EQ(f.Estado().QtdeItens(), 0) << falho.toStdString();
                 // Answers the run left unused are not the new entry's.
                 LimparRoteiro();
-                if (f.Estado().QtdeItens() > 0) {
-                    // The new entry after the commit failed to load: the user starts one himself.
-                    EXPECT_TRUE(foraDaTransacao || depoisDaEntrega) << falho.toStdString();
-                    Enfileirar(Resposta::Valor("S"));
-                    f.ovbNovoClick(true);
-                }
+                devolverEstoque();
+                refazer();
+                continue;
+            }
+            if (depoisDaEntrega) {
+                // After the commit that handed the exit note and its pre-entry over: they stay, and
+                // the run says so, naming them; the result record says posted, and the screen moves
+                // on so that they cannot be posted twice. The rest was rolled back.
+                ++parciais;
+                const QString chave = Resultado_Modulo().DocumentoLancado;
+                EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+                EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1 and lct_nota=" +
+                            QString::number(chave.mid(6, 8).toInt())),
+                          "1")
+                    << chave.toStdString();
+                EXPECT_TRUE(textos().join(" | ").contains("A nota de transferência " + chave))
+                    << textos().join(" | ").toStdString();
+                EXPECT_EQ(f.Estado().QtdeItens(), 0);
+                EXPECT_TRUE(logHost().contains(
+                    "Processar - Lançamento incompleto: gravado A nota de transferência " + chave));
                 LimparRoteiro();
                 devolverEstoque();
                 refazer();
@@ -273,9 +294,10 @@ protected:
         execSql("drop table estlot_antes");
         // More than twenty failures in the whole walk, each part its share.
         EXPECT_GT(falhas * parte.total, 20);
-        std::printf("[ failures ] %s, part %d of %d: %d statements in the run, %d failures injected, %d "
-                    "absorbed\n",
-                    nome, parte.indice + 1, parte.total, comandos, falhas, absorvidas);
+        std::printf(
+            "[ failures ] %s, part %d of %d: %d statements in the run, %d failures injected, %d "
+            "absorbed, %d after a commit of the run\n",
+            nome, parte.indice + 1, parte.total, comandos, falhas, absorvidas, parciais);
     }
 };
 
