@@ -69,6 +69,18 @@ TNotaNSU notaNSU(const TDocumentoImpresso& d) {
     return n;
 }
 
+// What the run's outcome in the database means for the note.
+TResultadoLancamento resultadoDe(TDesfecho desfecho) {
+    switch (desfecho) {
+        case TDesfecho::Confirmado:
+            return TResultadoLancamento::Lancado;
+        case TDesfecho::Parcial:
+            return TResultadoLancamento::LancadoEmParte;
+        default:
+            return TResultadoLancamento::Falhou;
+    }
+}
+
 // A step that writes nothing and cannot fail.
 TPassoProcessar passoSimples(std::function<void()> corpo) {
     return {QString(), QString(), QString(), [corpo = std::move(corpo)] {
@@ -182,9 +194,7 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
         falha_.Aplicacao = passo.Aplicacao;
         falha_.Fechar = passo.Fechar;
     };
-    run.AposTransacao = [this](TDesfecho desfecho) {
-        Apos_Transacao(desfecho == TDesfecho::Confirmado ? 1 : desfecho == TDesfecho::Parcial ? 3 : 2);
-    };
+    run.AposTransacao = [this](TDesfecho desfecho) { Apos_Transacao(resultadoDe(desfecho)); };
     Comecar_Tentativa();
     TDesfecho desfecho = TDesfecho::Desfeito;
     try {
@@ -196,8 +206,8 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
         desfecho = TDesfecho::Parcial;
     }
     execucoes_ = run.Execucoes();
-    if (desfecho == TDesfecho::Confirmado) return TResultadoLancamento::Lancado;
-    if (desfecho == TDesfecho::Desfeito) return TResultadoLancamento::Falhou;
+    const TResultadoLancamento resultado = resultadoDe(desfecho);
+    if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
     falha_.Parte = parteConfirmada_;
     falha_.MensagemParte =
         QStringLiteral(
@@ -206,7 +216,7 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
             "novamente.")
             .arg(parteConfirmada_);
     log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
-    return TResultadoLancamento::LancadoEmParte;
+    return resultado;
 }
 
 // What an attempt starts from: a rerun after a conflict posts the same note anew.
@@ -235,11 +245,10 @@ void TLancamentoNota::Confirmar_Parte(const QString& parte) {
     Publicar_Resultado();
 }
 
-// After the last commit or rollback: 1 committed whole, 2 rolled back, 3 committed in part. Nothing
-// here undoes or fails a committed note.
-void TLancamentoNota::Apos_Transacao(int desfecho) {
-    const bool confirmou = desfecho != 2;
-    if (desfecho == 1) Publicar_Resultado();
+// After the last commit or rollback. Nothing here undoes or fails a committed note.
+void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
+    const bool confirmou = resultado != TResultadoLancamento::Falhou;
+    if (resultado == TResultadoLancamento::Lancado) Publicar_Resultado();
     const auto seguro = [this](const QString& local, const std::function<void()>& acao) {
         try {
             acao();
@@ -254,14 +263,9 @@ void TLancamentoNota::Apos_Transacao(int desfecho) {
     });
     rastroCaixa_ = false;
     if (!confirmou) seguro(QStringLiteral("Devolver_NSU"), [this] { Devolver_NSU(); });
-    if (Tela.AposTransacao) {
-        const TResultadoLancamento r = desfecho == 1   ? TResultadoLancamento::Lancado
-                                       : desfecho == 2 ? TResultadoLancamento::Falhou
-                                                       : TResultadoLancamento::LancadoEmParte;
-        seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(r); });
-    }
+    if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
     // The loyalty reversal is marked only with the return it belongs to.
-    if (desfecho == 1)
+    if (resultado == TResultadoLancamento::Lancado)
         seguro(QStringLiteral("Confirmar_EstornoFidelidade"), [this] { Confirmar_EstornoFidelidade(); });
     else
         estornoFidelidade_.reset();

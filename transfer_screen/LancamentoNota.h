@@ -175,7 +175,7 @@ private:
     void Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos);
     void Passos_Finais();
     void Comecar_Tentativa();
-    void Apos_Transacao(int desfecho);
+    void Apos_Transacao(TResultadoLancamento resultado);
     void Confirmar_Parte(const QString& parte);
     void Publicar_Resultado() const;
     void Marcar_Passo(int passo);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 #include "controls/CurrencyEdit.h"
@@ -218,6 +219,8 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     const QString pergunta = estado_.Pergunta_NovaDigitacao();
     if (!pergunta.isEmpty() && Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) != 'S') return;
     estado_.DigitacaoBloqueada = true;
+    // A new entry that failed half-way must not leave the screen closed to the next one.
+    auto liberar = qScopeGuard([this] { estado_.DigitacaoBloqueada = false; });
     if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
     estado_.Free_CreatePtr();
     if (!estado_.DataHoraLancamento.isValid()) estado_.DataHoraLancamento = H_D_S(1, parametros_.filial, 0);
