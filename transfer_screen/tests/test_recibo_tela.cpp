@@ -7,15 +7,15 @@
 #include <QFontInfo>
 #include <QTemporaryDir>
 
-#include "controls/DKPrinter.h"
-#include "controls/ImpressorasSistema.h"
 #include "controls/tests/RelatorioTeste.h"
+#include "controls/ui/DKPrinter.h"
+#include "controls/ui/ImpressorasSistema.h"
 #include "framework/ParametrosHost.h"
 #include "products/uClass_Lote.h"
 #include "testing/CaixasFixture.h"
 #include "testing/Moeda.h"
 #include "transfer_screen/ModosInvocacao.h"
-#include "transfer_screen/ReciboTela.h"
+#include "transfer_screen/ui/ImpressaoRecibo.h"
 
 namespace {
 

@@ -1,0 +1,51 @@
+// The automatic transfer's entry as the form gathers it for the posting run: the destination, the
+// series, the state and the carrier the split and the pre-entry read, and the split's record with
+// the note's parties. The steps are TLancamentoNota's (rules in TTransferenciaAutomaticaTela).
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL.h"
+#include "masterdata/uClass_Vendedor.h"
+#include "platform/codec/Win1252.h"
+#include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/TransferenciaAutomaticaTela.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace {
+
+const QString kPlaceholderFilial = QStringLiteral("     <<< SELECIONE UMA FILIAL >>>     ");
+
+}  // namespace
+
+TEntradaAutomatica TFMRQ415::Entrada_Automatica() const {
+    TEntradaAutomatica e;
+    e.Parametros = parametros_;
+    e.TipoNota = Get_IndexTipoNota();
+    e.Destino = Decode_FGFromStr(BoxFilial->currentText());
+    e.Serie = Get_SerieSelecionada();
+    e.MesmoEstado = ufDestinatario_.compare(ParametrosHost::Texto(ParametroHost::UFFilialLogada),
+                                            Qt::CaseInsensitive) == 0;
+    e.Transportadora = Get_TipoEntrega() == RegrasEntregaTela::Transportadora;
+    e.Usuario = Win1252::decode(parametros_.usuario.bytes());
+    e.DataHora = estado_.DataHoraLancamento;
+    e.Romaneio = romaneio_;
+    return e;
+}
+
+void TFMRQ415::Dados_Automatica(TDadosLancamento& d) const {
+    d.Automatica = isTransferenciaAutomatica();
+    if (!d.Automatica) return;
+    d.EntradaAutomatica = Entrada_Automatica();
+    const QString texto = BoxFilial->currentText();
+    d.DestinoEscolhido = texto != kPlaceholderFilial && !texto.trimmed().isEmpty();
+    TReg_DesdobraRom& troca = d.Troca;
+    troca.Solicitante.set(Win1252::encode(ovtSolicitante->text()));
+    troca.Matricula.set(Win1252::encode(cliente_.Matricula));
+    TReg_CARVEN vendedor;
+    vendedor_->Get_Registro(vendedor);
+    troca.Vendedor = vendedor.Codigo.toInt();
+    troca.Convenio = cliente_.Convenio.toInt();
+    troca.Cliente = static_cast<std::int32_t>(cliente_.Codigo.toLongLong());
+}

@@ -1,0 +1,29 @@
+// The sale side's entry as the form gathers it for the posting run (TLancamentoNota, rules in
+// TLancamentoVendaTela).
+#include <QCheckBox>
+
+#include "controls/ui/CurrencyEdit.h"
+#include "documents/uClass_Venda.h"
+#include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/LancamentoVendaTela.h"
+#include "transfer_screen/ui/mrq415.h"
+
+TEntradaVenda TFMRQ415::Entrada_Venda() const {
+    TEntradaVenda e;
+    static_cast<TEntradaNotaTela&>(e) = Entrada_Nota();
+    e.NumeroManuscrito = estado_.NumeroManuscrito;
+    e.Desconto = ovtDesconto->ValorArmazenado();
+    e.Bruto = ovtBruto->ValorArmazenado();
+    e.ModoPrintConvenio = modo_.isModo_PrintNFConvenio();
+    e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
+    e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
+    e.TributaFrete = config_.TributaFrete;
+    // A handed-in return names its sale by key; the load read the sale's header.
+    if (e.ModoPrintRetorno && capaVendaRetornada_) {
+        e.VendaRetornada = *capaVendaRetornada_;
+        e.TemVendaRetornada = true;
+    }
+    e.Rastreio = retornoEntregue_.Rastreio;
+    e.TextoRastreio = retornoEntregue_.TextoRastreio;
+    return e;
+}
