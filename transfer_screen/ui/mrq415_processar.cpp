@@ -395,7 +395,7 @@ void TFMRQ415::Depois_Commit(bool completo) {
     try {
         const TReg_ChaveCompra entrada = lancamentoNota_->EntradaDestino();
         if (R::Pergunta_Espelho(operacao, isTransferenciaAutomatica(), modo_.isModo_PrintNFRetornoCliente(),
-                                completo ? 1 : 2, entrada.Nota))
+                                completo, entrada.Nota))
             Espelho_EntradaDestino(entrada);
         Marcar_Passo_Processar(13);
         if (completo && R::Imprime(operacao)) Imprimir_Documento();
