@@ -97,17 +97,26 @@ void PontoTransacao::executar(const QString& sql) const {
     Exec_SQL(canal_, EXEC_EXECUTAR);
 }
 
-void Executar_Transacao(const std::function<void()>& lancamento, int tentativas) {
+void Repetir_SeConflito(const std::function<void()>& lancamento, int tentativas,
+                        const std::function<bool(const std::exception&)>& repetir) {
     for (int tentativa = 1;; ++tentativa) {
         try {
+            lancamento();
+            return;
+        } catch (const std::exception& e) {
+            if (tentativa >= tentativas || !isConflitoBloqueio(e) || (repetir && !repetir(e))) throw;
+        }
+    }
+}
+
+void Executar_Transacao(const std::function<void()>& lancamento, int tentativas) {
+    Repetir_SeConflito(
+        [&] {
             TransacaoHost transacao;
             lancamento();
             transacao.Commit();
-            return;
-        } catch (const std::exception& e) {
-            if (tentativa >= tentativas || !isConflitoBloqueio(e)) throw;
-        }
-    }
+        },
+        tentativas);
 }
 
 void Executar_Atomico(int canal, const QString& nome, const std::function<void()>& grupo) {

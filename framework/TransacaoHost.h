@@ -12,6 +12,7 @@
 // Routines that post inside their caller's transaction take no guard of their own.
 
 #include <QString>
+#include <exception>
 #include <functional>
 
 class TransacaoHost {
@@ -60,10 +61,20 @@ private:
     bool ativo_ = false;
 };
 
-// Runs a posting inside a guard of its own and commits it. A posting that met another terminal on
-// the same rows (a deadlock, which the server undoes whole, or a lock wait time-out) runs again from
-// the start, at most `tentativas` times in all; any other failure, and the last conflict, is raised.
-void Executar_Transacao(const std::function<void()>& lancamento, int tentativas = 3);
+// How many times in all a posting that meets another terminal on the same rows is run.
+constexpr int kTentativasConflito = 3;
+
+// Runs `lancamento`; when it fails because another terminal held the same rows (a deadlock, which
+// the server undoes whole, or a lock wait time-out), runs it again from the start, at most
+// `tentativas` times in all. `repetir`, when given, is asked before each rerun with the failure and
+// may refuse it (false). Any other failure, a refused rerun and the last conflict are raised. The
+// one retry of the module: a posting's transaction frame and Executar_Transacao both run on it.
+void Repetir_SeConflito(const std::function<void()>& lancamento, int tentativas = kTentativasConflito,
+                        const std::function<bool(const std::exception&)>& repetir = {});
+
+// Runs a posting inside a guard of its own and commits it, again from the start after a conflict
+// with another terminal (Repetir_SeConflito).
+void Executar_Transacao(const std::function<void()>& lancamento, int tentativas = kTentativasConflito);
 
 // Runs a group of statements all or nothing: under a savepoint (on `canal`) inside the caller's open
 // transaction, which then goes on, or in a transaction of its own, committed at the end. A failure

@@ -50,13 +50,21 @@ MYSQL* connectServer(const char* db) {
     return c;
 }
 
+// The server's message and number on that connection.
+[[noreturn]] void failOn(MYSQL* c, const QString& what) {
+    throw std::runtime_error(QStringLiteral("%1: %2 (%3)")
+                                 .arg(what, QString::fromUtf8(mysql_error(c)))
+                                 .arg(mysql_errno(c))
+                                 .toStdString());
+}
+
 void runMulti(MYSQL* c, const QByteArray& sql, const QString& where) {
-    if (mysql_real_query(c, sql.constData(), sql.size()) != 0) fail("SQL failed in " + where);
+    if (mysql_real_query(c, sql.constData(), sql.size()) != 0) failOn(c, "SQL failed in " + where);
     do {
         if (MYSQL_RES* r = mysql_store_result(c)) mysql_free_result(r);
-        if (mysql_errno(c)) fail("SQL failed in " + where);
+        if (mysql_errno(c)) failOn(c, "SQL failed in " + where);
     } while (mysql_next_result(c) == 0);
-    if (mysql_errno(c)) fail("SQL failed in " + where);
+    if (mysql_errno(c)) failOn(c, "SQL failed in " + where);
 }
 
 void dropAtExit() {
@@ -189,6 +197,19 @@ QString queryValue(const QString& sql) {
 
 void clearTables(const QStringList& tables) {
     for (const QString& t : tables) execSql("delete from " + t);
+}
+
+OutraConexao::OutraConexao() {
+    useDatabase();
+    conn_ = connectServer(state().db.toUtf8().constData());
+}
+
+OutraConexao::~OutraConexao() {
+    mysql_close(static_cast<MYSQL*>(conn_));
+}
+
+void OutraConexao::exec(const QString& sql) {
+    runMulti(static_cast<MYSQL*>(conn_), sql.toUtf8(), sql.left(80));
 }
 
 }  // namespace mrqtest

@@ -35,4 +35,19 @@ void clearTables(const QStringList& tables);
 // Socket of the private server.
 QString dbSocket();
 
+// A connection of its own to the test database: another terminal, with its own session and
+// transaction, usable from another thread (one thread at a time).
+class OutraConexao {
+public:
+    OutraConexao();
+    ~OutraConexao();
+    OutraConexao(const OutraConexao&) = delete;
+    OutraConexao& operator=(const OutraConexao&) = delete;
+    // Runs the statements; raises std::runtime_error with the server's message and number.
+    void exec(const QString& sql);
+
+private:
+    void* conn_;
+};
+
 }  // namespace mrqtest

@@ -1,80 +1,114 @@
 #include "transfer_screen/ProcessamentoNota.h"
 
+#include <exception>
 #include <optional>
 
-#include "framework/TransacaoHost.h"
 #include "transfer_screen/RegrasProcessar.h"
+
+namespace {
+
+// The final action as the run's log names it: 1 commit, 2 rollback.
+int acaoLog(bool confirmar) {
+    return confirmar ? 1 : 2;
+}
+
+}  // namespace
 
 void TProcessamentoNota::log(const QString& texto) const {
     if (Log) Log(texto);
 }
 
-bool TProcessamentoNota::Executar(const std::vector<TPassoProcessar>& passos) {
-    acao_ = 2;
+void TProcessamentoNota::Tentar(const std::vector<TPassoProcessar>& passos, const TPassoProcessar*& falho,
+                                QString& status) {
+    ++execucoes_;
     confirmou_ = false;
-    std::optional<TPassoProcessar> falho;
-    QString status;
-    {
-        std::optional<TransacaoHost> transacao(std::in_place);
-        const auto finalizar = [&] {
-            log(RegrasProcessar::Texto_Finally(acao_));
-            log(QStringLiteral("Processar - Transacao"));
-            if (!transacao) {
-                // The begin after a committed part failed: nothing of the run is open.
-                acao_ = 2;
-            } else if (acao_ == 1) {
-                try {
-                    transacao->Commit();
-                } catch (...) {
-                    acao_ = 2;
-                    log(RegrasProcessar::Texto_Finally(acao_));
-                    transacao->Rollback();
-                    throw;
-                }
-            } else {
-                transacao->Rollback();
-            }
-            log(QStringLiteral("Processar - Transacao executada"));
-        };
-        try {
-            for (const TPassoProcessar& p : passos) {
-                if (!p.Log.isEmpty()) log(p.Log);
-                status = p.Executar();
-                if (status.isEmpty()) {
-                    if (p.Confirmado) {
-                        transacao->Commit();
-                        confirmou_ = true;
-                        p.Confirmado();
-                        transacao.reset();
-                        transacao.emplace();
-                    }
-                    continue;
-                }
-                if (!p.LogFalha.isEmpty()) log(p.LogFalha + status);
-                falho = p;
-                break;
-            }
-            if (!falho) {
-                log(QStringLiteral("Processar - Fim"));
-                acao_ = 1;
-            }
-        } catch (...) {
-            acao_ = 2;
+    falho = nullptr;
+    status.clear();
+    bool confirmar = false;
+    std::optional<TransacaoHost> transacao(std::in_place);
+    const auto finalizar = [&] {
+        log(RegrasProcessar::Texto_Finally(acaoLog(confirmar)));
+        log(QStringLiteral("Processar - Transacao"));
+        if (!transacao) {
+            // The begin after a committed part failed: nothing of the run is open.
+            confirmar = false;
+        } else if (confirmar) {
             try {
-                finalizar();
+                transacao->Commit();
             } catch (...) {
+                confirmar = false;
+                log(RegrasProcessar::Texto_Finally(acaoLog(confirmar)));
+                transacao->Rollback();
+                throw;
             }
-            if (AposTransacao) AposTransacao(acao_);
-            throw;
+        } else {
+            transacao->Rollback();
         }
+        log(QStringLiteral("Processar - Transacao executada"));
+    };
+    try {
+        for (const TPassoProcessar& p : passos) {
+            if (!p.Log.isEmpty()) log(p.Log);
+            status = p.Executar();
+            if (status.isEmpty()) {
+                if (p.Confirmado) {
+                    transacao->Commit();
+                    confirmou_ = true;
+                    p.Confirmado();
+                    transacao.reset();
+                    transacao.emplace();
+                }
+                continue;
+            }
+            if (!p.LogFalha.isEmpty()) log(p.LogFalha + status);
+            falho = &p;
+            break;
+        }
+        if (!falho) {
+            log(QStringLiteral("Processar - Fim"));
+            confirmar = true;
+        }
+    } catch (...) {
+        confirmar = false;
         try {
             finalizar();
         } catch (...) {
-            if (AposTransacao) AposTransacao(acao_);
-            throw;
         }
+        throw;
     }
-    if (AposTransacao) AposTransacao(acao_);
+    finalizar();
+}
+
+TDesfecho TProcessamentoNota::Executar(const std::vector<TPassoProcessar>& passos) {
+    execucoes_ = 0;
+    const TPassoProcessar* falho = nullptr;
+    QString status;
+    std::exception_ptr excecao;
+    try {
+        Repetir_SeConflito(
+            [&] { Tentar(passos, falho, status); }, Tentativas,
+            [&](const std::exception& e) {
+                // What a commit of the run made permanent is not posted a second time.
+                if (confirmou_) return false;
+                log(QStringLiteral("Processar - Conflito com outro terminal, o lançamento é refeito: ") +
+                    QString::fromUtf8(e.what()));
+                if (AoRepetir) AoRepetir();
+                return true;
+            });
+    } catch (...) {
+        excecao = std::current_exception();
+    }
+    desfecho_ = !excecao && !falho ? TDesfecho::Confirmado
+                : confirmou_       ? TDesfecho::Parcial
+                                   : TDesfecho::Desfeito;
+    if (excecao) {
+        try {
+            if (AposTransacao) AposTransacao(desfecho_);
+        } catch (...) {
+        }
+        std::rethrow_exception(excecao);
+    }
+    if (AposTransacao) AposTransacao(desfecho_);
     if (falho && Falhou) Falhou(status, *falho);
-    return acao_ == 1;
+    return desfecho_;
 }

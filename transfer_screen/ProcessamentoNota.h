@@ -3,11 +3,15 @@
 // inside one host transaction, each announced in the host log; the first that answers a status
 // stops the run; the final step commits only when every posting passed and rolls back otherwise,
 // and logs which. A failure is shown once the transaction has ended, so that no counter row stays
-// locked while the user reads the message.
+// locked while the user reads the message. A run that meets another terminal on the same rows
+// (deadlock, lock wait time-out) before anything of it was committed is rolled back and run again
+// whole, without the user seeing it (Repetir_SeConflito).
 
 #include <QString>
 #include <functional>
 #include <vector>
+
+#include "framework/TransacaoHost.h"
 
 struct TPassoProcessar {
     QString Log;       // logged before the step ("" none)
@@ -22,6 +26,14 @@ struct TPassoProcessar {
     bool Aplicacao = false;  // the failure is shown as the application's own message
 };
 
+// What a run left in the database.
+enum class TDesfecho {
+    Confirmado,  // every step passed and the final commit went through
+    Desfeito,    // a step failed or raised before any commit: nothing of the run stays
+    Parcial,     // a step's commit went through (TPassoProcessar::Confirmado), a later one failed:
+                 // what that commit made permanent stays, the rest was rolled back
+};
+
 class TProcessamentoNota {
 public:
     // Host log line.
@@ -29,20 +41,27 @@ public:
     // A step failed: show the status (never "<.NO_MSG.>") as the step asks; close in an
     // unattended mode when asked. Called after the rollback.
     std::function<void(const QString& status, const TPassoProcessar& passo)> Falhou;
-    // After the commit or rollback (final steps 3 on): 1 committed, 2 rolled back.
-    std::function<void(int acao)> AposTransacao;
+    // After the last commit or rollback of the run (final steps 3 on), once.
+    std::function<void(TDesfecho desfecho)> AposTransacao;
+    // Before a run rolled back by a conflict with another terminal is run again: whatever the
+    // steps keep in memory from the attempt is to be forgotten.
+    std::function<void()> AoRepetir;
+    // Runs in all of one posting that meets other terminals.
+    int Tentativas = kTentativasConflito;
 
-    // Runs the steps in one transaction; true when it was committed. An exception of a step, or
-    // of the commit, rolls back and is raised again.
-    bool Executar(const std::vector<TPassoProcessar>& passos);
-    // 1 commit, 2 rollback: the action of the last run.
-    int Acao() const { return acao_; }
-    // A step of the last run committed its part: that part stays whatever followed.
-    bool Confirmou() const { return confirmou_; }
+    // Runs the steps in one transaction. An exception of a step, or of the commit, rolls back and
+    // is raised again (after AposTransacao).
+    TDesfecho Executar(const std::vector<TPassoProcessar>& passos);
+    TDesfecho Desfecho() const { return desfecho_; }
+    // Runs of the last Executar: 1, or more after conflicts with other terminals.
+    int Execucoes() const { return execucoes_; }
 
 private:
+    // One attempt: the steps inside a transaction, the commit or the rollback.
+    void Tentar(const std::vector<TPassoProcessar>& passos, const TPassoProcessar*& falho, QString& status);
     void log(const QString& texto) const;
 
-    int acao_ = 2;
-    bool confirmou_ = false;
+    TDesfecho desfecho_ = TDesfecho::Desfeito;
+    bool confirmou_ = false;  // a step's commit went through in this attempt
+    int execucoes_ = 0;
 };

@@ -150,8 +150,8 @@ bool Imprime(int operacao) {
     return (operacao >= 0 && operacao <= 6) || operacao == 9 || operacao == 12;
 }
 
-bool Pergunta_Espelho(int operacao, bool automatica, bool modoRetorno, int acao, int notaEntrada) {
-    return operacao == 0 && automatica && !modoRetorno && acao == 1 && notaEntrada > 0;
+bool Pergunta_Espelho(int operacao, bool automatica, bool modoRetorno, bool completo, int notaEntrada) {
+    return operacao == 0 && automatica && !modoRetorno && completo && notaEntrada > 0;
 }
 
 QString Texto_Finally(int acao) {

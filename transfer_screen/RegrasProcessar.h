@@ -52,9 +52,10 @@ bool Pergunta_Confirmacao(int operacao, bool modoConvenio, bool modoRetornoClien
 bool Lanca_CaixaDiario(int operacao);
 // Operations 0 to 6, 9 and 12 print after the run.
 bool Imprime(int operacao);
-// After the final step: the mirror of the destination's entry is offered for a committed automatic
-// transfer (operation 0) outside the customer-return print modes whose entry was posted.
-bool Pergunta_Espelho(int operacao, bool automatica, bool modoRetorno, int acao, int notaEntrada);
+// After the final step: the mirror of the destination's entry is offered for an automatic transfer
+// (operation 0) committed whole (`completo`) outside the customer-return print modes whose entry
+// was posted.
+bool Pergunta_Espelho(int operacao, bool automatica, bool modoRetorno, bool completo, int notaEntrada);
 
 // "Processar - Finally - Transacao=1-Commit" / "=2-Rollback" / "=N-Outras".
 QString Texto_Finally(int acao);

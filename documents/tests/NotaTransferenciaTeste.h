@@ -232,18 +232,24 @@ inline QMap<QString, QString> Retrato() {
     return r;
 }
 
-// What failing each statement of a posting in turn found: the statements the posting sends, and
-// the first words of those whose failure was absorbed (the posting went through all the same).
+// What failing each statement of a posting in turn found: the statements the posting sends, the
+// first words of those whose failure was absorbed (the posting went through all the same), and how
+// many failures came after a commit of the posting itself.
 struct FalhasEmSequencia {
     int Comandos = 0;
     QStringList Absorvidas;
+    int Parciais = 0;
 };
 
 // Fails each statement of `postar` in turn through the host's fault switch, until a run sends fewer
 // statements than the target and posts whole. After each failure no transaction is open and every
-// table is as it was; a run that posted all the same is handed to `absorvida`, which undoes it.
+// table is as it was; a run that posted all the same is handed to `absorvida`, which undoes it. A
+// posting that commits a part of itself before its end gives `parcial`: it is handed each failure's
+// status and answers true when the failure came after such a commit (having checked what stayed);
+// the tables are then not compared.
 inline FalhasEmSequencia FalharCadaComando(const std::function<QString()>& postar,
-                                           const std::function<void()>& absorvida) {
+                                           const std::function<void()>& absorvida,
+                                           const std::function<bool(const QString& status)>& parcial = {}) {
     FalhasEmSequencia r;
     for (int alvo = 1; alvo < 1000; ++alvo) {
         const QMap<QString, QString> antes = Retrato();
@@ -267,6 +273,10 @@ inline FalhasEmSequencia FalharCadaComando(const std::function<QString()>& posta
         if (status.isEmpty()) {
             r.Absorvidas << enviados.value(alvo - 1).section(u' ', 0, 2);
             absorvida();
+            continue;
+        }
+        if (parcial && parcial(status)) {
+            ++r.Parciais;
             continue;
         }
         EXPECT_EQ(Retrato(), antes);

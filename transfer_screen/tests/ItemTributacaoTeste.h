@@ -11,6 +11,7 @@
 #include "tax/ProdutosDig.h"
 #include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
+#include "documents/ListaItens.h"
 #include "transfer_screen/TributacaoItemTela.h"
 
 namespace mrqtest {
@@ -53,6 +54,21 @@ inline std::unique_ptr<TProdutos_Dig> linhaProduto(const char* codigo, int qtde,
                                 .arg(QString::fromLatin1(codigo)))
             .toInt());
     return i;
+}
+
+// A line of a demo product admitted by the tax rules and added to `itens` with the marks the item
+// chain sets: its lot list (lot control), loss reason and sequence in the returned sale.
+inline void adicionarLinha(TListaItens& itens, TTributacaoItemTela& tela, TCaixaCFOP& caixa,
+                           const char* codigo, int qtde, const char* unitario,
+                           const QString& lotes = QString(), int motivo = 0, int seqVenda = -1) {
+    std::unique_ptr<TProdutos_Dig> i = linhaProduto(codigo, qtde, unitario);
+    i->InfoProduto.Lotes = lotes;
+    i->InfoProduto.SeqItemOrigem = seqVenda;
+    ASSERT_EQ(tela.Admitir_TributacaoItem(caixa, *i), QString()) << codigo;
+    TMarcasItem m;
+    m.ControlaLote = !lotes.isEmpty();
+    m.MotivoPerda = static_cast<std::uint8_t>(motivo);
+    itens.Adicionar(std::move(i), m);
 }
 
 }  // namespace mrqtest

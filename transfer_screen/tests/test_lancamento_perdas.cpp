@@ -72,13 +72,7 @@ protected:
 
     // A line as the item chain leaves it: product, quantity, value, lots, taxes and loss reason.
     void linha(const char* codigo, int qtde, const char* unitario, const QString& lotes, int motivo) {
-        std::unique_ptr<TProdutos_Dig> i = mrqtest::linhaProduto(codigo, qtde, unitario);
-        i->InfoProduto.Lotes = lotes;
-        ASSERT_EQ(tela.Admitir_TributacaoItem(caixa, *i), QString()) << codigo;
-        TMarcasItem m;
-        m.ControlaLote = !lotes.isEmpty();
-        m.MotivoPerda = static_cast<std::uint8_t>(motivo);
-        itens.Adicionar(std::move(i), m);
+        mrqtest::adicionarLinha(itens, tela, caixa, codigo, qtde, unitario, lotes, motivo);
     }
     // Dipirona from lot DP2401A (3 units, reason "Vencimento") and the sunscreen under ICMS-ST
     // (2 units, reason "Avaria").

@@ -73,13 +73,7 @@ protected:
     }
     void linha(const char* codigo, int qtde, const char* unitario, const QString& lotes = QString(),
                int seqVenda = -1) {
-        std::unique_ptr<TProdutos_Dig> i = mrqtest::linhaProduto(codigo, qtde, unitario);
-        i->InfoProduto.Lotes = lotes;
-        i->InfoProduto.SeqItemOrigem = seqVenda;
-        ASSERT_EQ(tela.Admitir_TributacaoItem(caixa, *i), QString()) << codigo;
-        TMarcasItem m;
-        m.ControlaLote = !lotes.isEmpty();
-        itens.Adicionar(std::move(i), m);
+        mrqtest::adicionarLinha(itens, tela, caixa, codigo, qtde, unitario, lotes, 0, seqVenda);
     }
     // Dipirona back into lot DP2401A (2 units) and one sunscreen.
     void duasLinhas() {

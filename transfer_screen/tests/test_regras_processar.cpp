@@ -154,18 +154,20 @@ TEST(RegrasProcessar, EspelhoDaEntradaNoDestino) {
         const char* nome;
         int operacao;
         bool automatica, modoRetorno;
-        int acao, nota;
+        bool completo;
+        int nota;
         bool pergunta;
     } casos[] = {
-        {"committed automatic transfer", 0, true, false, 1, 77, true},
-        {"entry not posted", 0, true, false, 1, 0, false},
-        {"not automatic", 0, false, false, 1, 77, false},
-        {"return print mode", 0, true, true, 1, 77, false},
-        {"rolled back", 0, true, false, 2, 77, false},
-        {"other operation", 4, true, false, 1, 77, false},
+        {"committed automatic transfer", 0, true, false, true, 77, true},
+        {"entry not posted", 0, true, false, true, 0, false},
+        {"not automatic", 0, false, false, true, 77, false},
+        {"return print mode", 0, true, true, true, 77, false},
+        {"rolled back after the hand-over", 0, true, false, false, 77, false},
+        {"other operation", 4, true, false, true, 77, false},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(RegrasProcessar::Pergunta_Espelho(c.operacao, c.automatica, c.modoRetorno, c.acao, c.nota),
-                  c.pergunta)
+        EXPECT_EQ(
+            RegrasProcessar::Pergunta_Espelho(c.operacao, c.automatica, c.modoRetorno, c.completo, c.nota),
+            c.pergunta)
             << c.nome;
 }

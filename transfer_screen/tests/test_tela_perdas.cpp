@@ -1,8 +1,8 @@
 // A losses note entered on the screen as a user does (operation, the branch as supplier, lines by
-// the scanner, one of them with its lot) and posted by the form's two losses steps inside one
-// transaction: the form hands over its series, supplier, CFOP, posting date and lines.
+// the scanner, one of them with its lot) and posted by the posting controller from what the form
+// hands over: its series, supplier, CFOP, posting date and lines.
 #include "documents/uClass_Compra.h"
-#include "framework/TransacaoHost.h"
+#include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/tests/TelaItens.h"
 
 namespace {
@@ -27,12 +27,8 @@ TEST_F(TelaPerdas, NotaDePerdasDaTelaNoLadoDaEntrada) {
     bipar(*f, "7891000200200");  // amoxicillin: its one lot covers the loss, taken without the page
     ASSERT_EQ(f->Estado().QtdeItens(), 2) << textos().join("; ").toStdString();
     f->Estado().DataHoraLancamento = QDateTime(QDate(2026, 12, 12), QTime(11, 0, 5));
-    {
-        TransacaoHost transacao;
-        ASSERT_EQ(f->Lancar_Registro_MovimentacaoCompra(), "");
-        ASSERT_EQ(f->Lancar_Registro_MovimentacaoItensCompra(), "");
-        transacao.Commit();
-    }
+    ASSERT_EQ(f->Lancamento().Lancar(f->Estado(), f->Dados_Lancamento()), TResultadoLancamento::Lancado)
+        << f->Lancamento().Falha().Status.toStdString();
     const TReg_ESTLCT1c& capa = f->CapaCompraLancada();
     EXPECT_EQ(
         mrqtest::queryColumn(

@@ -204,7 +204,7 @@ protected:
             execSql("delete from estlot");
             execSql("insert into estlot select * from estlot_antes");
         };
-        int falhas = 0, absorvidas = 0, comandos = 0;
+        int falhas = 0, absorvidas = 0, parciais = 0, comandos = 0;
         for (int alvo = parte.primeiro();; alvo += parte.total) {
             ASSERT_LT(alvo, 2000) << "a run that never ends";
             const auto antes = notateste::Retrato();
@@ -214,14 +214,18 @@ protected:
             responder();
             int enviados = 0;
             QString falho;
-            bool foraDaTransacao = false, depoisDaEntrega = false;
+            bool foraDaTransacao = false, depoisDaEntrega = false, entregue = false;
             Host_SetGanchoComando([&](const Host_Comando& c) {
-                if (++enviados != alvo) return;
+                if (++enviados < alvo) {
+                    // An automatic transfer commits its exit note and pre-entry before it reaches
+                    // out to the destination: what fails after that commit leaves them posted.
+                    if (c.sql == "commit" && !entregue) entregue = logHost().contains("Call_TranfAutomatica");
+                    return;
+                }
+                if (enviados != alvo) return;
                 falho = c.texto().left(40);
                 foraDaTransacao = !Em_Transacao();
-                // An automatic transfer commits its exit note and pre-entry before it reaches out
-                // to the destination: what fails after that leaves them posted.
-                depoisDaEntrega = logHost().contains("Call_TranfAutomatica");
+                depoisDaEntrega = entregue;
             });
             Host_FalharComando(alvo);
             f4(f);
@@ -239,18 +243,35 @@ protected:
             if (f.ProcessamentoConcluido()) {
                 // A failure the run absorbs: inside the transaction only the audit row, tried again;
                 // outside it a reported read (return CFOPs), the printing or the new entry after the
-                // commit. The note went through whole.
+                // commit. The note went through whole: the result says posted, and its lines left
+                // the screen, so that it cannot be posted twice.
                 ++absorvidas;
                 EXPECT_TRUE(foraDaTransacao || depoisDaEntrega || falho.startsWith("insert into scflog"))
                     << falho.toStdString();
+                EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+                EXPECT_EQ(f.Estado().QtdeItens(), 0) << falho.toStdString();
                 // Answers the run left unused are not the new entry's.
                 LimparRoteiro();
-                if (f.Estado().QtdeItens() > 0) {
-                    // The new entry after the commit failed to load: the user starts one himself.
-                    EXPECT_TRUE(foraDaTransacao || depoisDaEntrega) << falho.toStdString();
-                    Enfileirar(Resposta::Valor("S"));
-                    f.ovbNovoClick(true);
-                }
+                devolverEstoque();
+                refazer();
+                continue;
+            }
+            if (depoisDaEntrega) {
+                // After the commit that handed the exit note and its pre-entry over: they stay, and
+                // the run says so, naming them; the result record says posted, and the screen moves
+                // on so that they cannot be posted twice. The rest was rolled back.
+                ++parciais;
+                const QString chave = Resultado_Modulo().DocumentoLancado;
+                EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+                EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1 and lct_nota=" +
+                            QString::number(chave.mid(6, 8).toInt())),
+                          "1")
+                    << chave.toStdString();
+                EXPECT_TRUE(textos().join(" | ").contains("A nota de transferência " + chave))
+                    << textos().join(" | ").toStdString();
+                EXPECT_EQ(f.Estado().QtdeItens(), 0);
+                EXPECT_TRUE(logHost().contains(
+                    "Processar - Lançamento incompleto: gravado A nota de transferência " + chave));
                 LimparRoteiro();
                 devolverEstoque();
                 refazer();
@@ -274,8 +295,8 @@ protected:
         EXPECT_GT(falhas * parte.total, 20);
         std::printf(
             "[ failures ] %s, part %d of %d: %d statements in the run, %d failures injected, %d "
-            "absorbed\n",
-            nome, parte.indice + 1, parte.total, comandos, falhas, absorvidas);
+            "absorbed, %d after a commit of the run\n",
+            nome, parte.indice + 1, parte.total, comandos, falhas, absorvidas, parciais);
     }
 };
 
@@ -643,12 +664,15 @@ TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
 
 // The usage statistics fail after the destination posted its entry: the exit note stays committed,
 // the failure is logged and reported, the rest is rolled back, and the mirror of the entry is not
-// offered for a run that did not end in its commit.
+// offered for a run that did not end in its commit. The run is no success: the unattended caller
+// reads a failure, the message and the log name what stayed committed, the result record names
+// exactly that note as posted, and the M1 note is not printed.
 TEST_F(TelaAutomatica, FalhaAposAEntradaNaoOfereceEspelho) {
     mrqtest::instalarModulo("mrq450p", "");
     escreverPrograma("mrq450p.cfg", "modo=desassistido\n");
     automatica("1|1|3|1", "1|" + kEntradaRecebida);
     auto f = abrirTransferencia();
+    f->Set_Tipo_NotaLancar(0);
     tresLinhas(*f);
     const QString antes = ultimaNota();
     bool falhou = false;
@@ -676,6 +700,21 @@ TEST_F(TelaAutomatica, FalhaAposAEntradaNaoOfereceEspelho) {
     EXPECT_NE(ultimaNota(), antes) << "the exit note committed before the destination stays";
     EXPECT_EQ(f->Estado().QtdeItens(), 0);
     EXPECT_FALSE(Em_Transacao());
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    const QString tipo =
+        QString::number(TClass_Transferencia::Get_NumTipo(TipoOperacaoTransf::TransferenciaMod01));
+    const QString chave =
+        "0001" + tipo.rightJustified(2, '0') +
+        q("select max(lct_nota) from estlct1t where lct_fg=1 and lct_tipo=" + tipo).rightJustified(8, '0');
+    const QString parte = "A nota de transferência " + chave + " e a sua pré-entrada na filial 2";
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_EQ(Resultado_Modulo().DocumentoLancado, chave);
+    EXPECT_TRUE(textos().join(" | ").contains(parte + " já foi gravada"))
+        << textos().join(" | ").toStdString();
+    EXPECT_TRUE(linhas.contains("Processar - Lançamento incompleto: gravado " + parte));
+    EXPECT_FALSE(textos().contains("Confirma a impressão de Transferência de Mercadorias?"))
+        << "nothing printed";
+    EXPECT_FALSE(lerPrograma("modulos.log").contains("MRQ445P"));
 }
 
 // Each statement of an automatic transfer fails in turn: up to the commit that hands the exit note
@@ -942,6 +981,93 @@ TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
     auto f = abrirTransferencia();
     tresLinhas(*f);
     falharCadaComandoDaTransferencia(*f, "transfer", 3);
+}
+
+// After the commit nothing turns the posted note into a failure. Whether an M1 note is an NF-e is
+// read from its series before the transaction, not after the commit; each statement that follows
+// the commit (the new entry's) fails in turn: the run still reports success, the result record
+// names the note, a failure is told as one after the note was saved, the lines have left the
+// screen and a second F4 posts nothing; the user then starts a new entry as usual.
+TEST_F(TelaProcessar, FalhaDepoisDoCommitNaoDesfazNemRepete) {
+    LimparTranscricao();
+    auto f = abrirTela();
+    destinoEVendedor(*f);
+    ASSERT_EQ(f->Get_IndexTipoNota(), 0) << "M1";
+    const QString tipo =
+        QString::number(TClass_Transferencia::Get_NumTipo(TipoOperacaoTransf::TransferenciaMod01));
+    const auto notas = [] { return q("select count(*) from estlct1t where lct_fg=1"); };
+    // A first run: where the commit falls and what is sent after it.
+    int enviados = 0, commit = 0;
+    QStringList depois;
+    QStringList lidoAntes;
+    Host_SetGanchoComando([&](const Host_Comando& c) {
+        ++enviados;
+        if (commit > 0)
+            depois << c.texto().left(60);
+        else if (c.sql == "commit")
+            commit = enviados;
+        else if (c.texto().startsWith(QLatin1String("select * from scfseq3")))
+            lidoAntes << c.texto();
+    });
+    tresLinhas(*f);
+    lidoAntes.clear();
+    Enfileirar(Resposta::Valor("S"));
+    f4(*f);
+    Host_SetGanchoComando({});
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    ASSERT_GT(commit, 0);
+    EXPECT_FALSE(lidoAntes.isEmpty()) << "the series of the M1 note read before the transaction";
+    // After the commit the series is read once, by the printing (whether the M1 note is hand-written).
+    EXPECT_EQ(depois.filter(QRegularExpression("^select \\* from scfseq3")).size(), 1)
+        << depois.join(" | ").toStdString();
+    ASSERT_FALSE(depois.isEmpty());
+    std::printf("[ failures ] after the commit: %d statements, each failed in turn\n",
+                static_cast<int>(depois.size()));
+    for (int k = 1; k <= depois.size(); ++k) {
+        SCOPED_TRACE("statement " + std::to_string(k) + " after the commit: " + depois[k - 1].toStdString());
+        destinoEVendedor(*f);
+        tresLinhas(*f);
+        const QString antes = notas();
+        Resultado_Modulo() = TResultadoModulo();
+        bool armado = false;
+        Host_SetGanchoComando([&](const Host_Comando& c) {
+            // The switch counts from the commit itself.
+            if (!armado && c.sql == "commit") {
+                Host_FalharComando(k + 1);
+                armado = true;
+            }
+        });
+        LimparTranscricao();
+        LimparRoteiro();
+        Enfileirar(Resposta::Valor("S"));
+        mensagens(3);
+        f4(*f);
+        const int restantes = Host_FalharComando(0);
+        Host_SetGanchoComando({});
+        LimparRoteiro();
+        EXPECT_EQ(restantes, 0) << "the statement was sent and failed";
+        EXPECT_TRUE(f->ProcessamentoConcluido());
+        EXPECT_EQ(notas().toInt(), antes.toInt() + 1);
+        const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1 and lct_tipo=" + tipo);
+        EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+        EXPECT_EQ(Resultado_Modulo().DocumentoLancado,
+                  "0001" + tipo.rightJustified(2, '0') + nota.rightJustified(8, '0'));
+        for (const QString& t : textos()) {
+            if (t.contains("Falha simulada")) {
+                EXPECT_TRUE(t.startsWith("A nota foi gravada, porém")) << t.toStdString();
+            }
+        }
+        EXPECT_EQ(f->Estado().QtdeItens(), 0);
+        mensagens(1);
+        f4(*f);
+        LimparRoteiro();
+        EXPECT_EQ(notas().toInt(), antes.toInt() + 1) << "not posted twice";
+        EXPECT_EQ(textos().value(textos().size() - 1),
+                  "Para processar, será necessário informar pelo menos 1 item");
+        // The user starts a new entry himself.
+        f->ovbNovoClick(true);
+        EXPECT_FALSE(f->isDigitacaoBloqueada());
+    }
 }
 
 // A header posting that answers a failure (here the NSU of a branch in "SC") is shown under the

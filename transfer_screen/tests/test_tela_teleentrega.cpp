@@ -3,6 +3,7 @@
 // forgets the data at a new entry.
 #include "documents/uClass_Transferencia.h"
 #include "framework/TransacaoHost.h"
+#include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/tests/TelaItens.h"
 
 using namespace mrqtest;
@@ -61,7 +62,7 @@ TEST_F(TeleEntregaTela, DadosDaPaginaViramALinhaDaTransferencia) {
     capaLancada(*f, 311);
     {
         TransacaoHost transacao;
-        ASSERT_EQ(f->Lancar_Entrega_TeleEntrega(), "");
+        ASSERT_EQ(f->Lancamento().Lancar_Entrega(f->Estado(), f->Dados_Lancamento()), "");
         transacao.Commit();
     }
     EXPECT_EQ(
@@ -89,7 +90,7 @@ TEST_F(TeleEntregaTela, FalhaAoSalvarOClienteEMostrada) {
     mensagens(1);
     {
         TransacaoHost transacao;
-        EXPECT_EQ(f->Lancar_Entrega_TeleEntrega(), "--ERRO DEFAULT");
+        EXPECT_EQ(f->Lancamento().Lancar_Entrega(f->Estado(), f->Dados_Lancamento()), "--ERRO DEFAULT");
     }
     EXPECT_TRUE(textos().join("|").contains("cliente bloqueado")) << textos().join("|").toStdString();
     EXPECT_EQ(mrqtest::queryValue("select count(*) from cartel where tel_nota=312"), "0");

@@ -46,7 +46,7 @@
 #include "tax/TributacaoProdutoCTRL.h"
 #include "tax/uClass_Impostos.h"
 #include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LotesItem.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -69,13 +69,7 @@ QString usuario(const TReg_ParametrosModulo& p) {
 }  // namespace
 
 TFMRQ415::TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros)
-    : QDialog(owner),
-      parametros_(parametros),
-      modo_(TModoInvocacao::De(parametros)),
-      capaTransferenciaLancada_(std::make_unique<TReg_ESTLCT1t>()),
-      capaCompraLancada_(std::make_unique<TReg_ESTLCT1c>()),
-      capaVendaLancada_(std::make_unique<TReg_CapaVenda>()),
-      documentoLancado_(std::make_unique<TDocumentoImpresso>()) {
+    : QDialog(owner), parametros_(parametros), modo_(TModoInvocacao::De(parametros)) {
     Criar_Componentes();
     Criar_Impressora();
     Criar_RegrasTributacao();
@@ -213,7 +207,7 @@ void TFMRQ415::Criar_ObjetosLongos() {
     cfgTransf_ = std::make_unique<TClass_CFG_Transf>(4);
     cfop_ = std::make_unique<TClass_CFOP>(2);
     venda_ = std::make_unique<TClass_Venda>(3);
-    Criar_LancamentoTransferencia();
+    Criar_LancamentoNota();
     pisCofins_ = std::make_unique<TClass_PIS_COFINS>(3);
     cnpjCpf_ = std::make_unique<TClass_CNPJ_CPF>();
     patrimonio_ = std::make_unique<TClass_Patrimonio>(1);

@@ -21,6 +21,7 @@
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/ConvenioEntregue.h"
 #include "transfer_screen/DocumentoEntregue.h"
+#include "transfer_screen/EmissorFiscal.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/PartesLancamento.h"
@@ -47,9 +48,9 @@ struct TReg_ChaveCompra;
 struct TReg_ItemVenda;
 
 class TCadeiaItem;
-class TLancamentoTransferenciaTela;
+class TLancamentoNota;
+struct TDadosLancamento;
 struct TEntradaNotaTela;
-struct TNotaTransferenciaLancada;
 class TLotesItem;
 class TClass_Filial;
 class TClass_Impostos;
@@ -257,22 +258,11 @@ public:
     // Home delivery (mrq415_teleentrega.cpp, rules in TeleEntregaTela): the data collected before
     // the posting's transaction, and the delivery row written inside it after the note's header.
     QString Carrega_Dados_TeleEntrega();
-    QString Lancar_Entrega_TeleEntrega();
     TReg_DadosTeleEntrega& DadosTeleEntrega() { return dadosTeleEntrega_; }
-    // The transfer-side header the posting run has just written (the delivery row reads it).
-    TReg_ESTLCT1t& CapaTransferenciaLancada() { return *capaTransferenciaLancada_; }
-    // Losses (mrq415_perdas.cpp, rules in TLancamentoPerdasTela): the entry-side header of the
-    // note, then its lines with their taxes, stock and lots, inside the posting's transaction.
-    QString Lancar_Registro_MovimentacaoCompra();
-    QString Lancar_Registro_MovimentacaoItensCompra();
-    // The entry-side header the losses posting has just written, and its number.
-    const TReg_ESTLCT1c& CapaCompraLancada() const { return *capaCompraLancada_; }
-    // Sale side (mrq415_venda.cpp, rules in TLancamentoVendaTela): the agreement note, the customer
-    // return and the homologation notes, header then lines, inside the posting's transaction.
-    QString Lancar_Registro_MovimentacaoVda(int& numero);
-    QString Lancar_Registro_MovimentacaoItensVenda();
-    // The sale-side header the posting has just written.
-    const TReg_CapaVenda& CapaVendaLancada() const { return *capaVendaLancada_; }
+    // The headers the posting run has just written, by family (the run's, TLancamentoNota).
+    TReg_ESTLCT1t& CapaTransferenciaLancada();
+    const TReg_ESTLCT1c& CapaCompraLancada() const;
+    const TReg_CapaVenda& CapaVendaLancada() const;
     // ---- end of header parties ----
     // Item chain: Enter in the item edits, the list and its totals.
     TCadeiaItem& Cadeia() { return *cadeia_; }
@@ -288,22 +278,18 @@ public:
     void ViewProdutosKeyDown();
     // The posting run's lot check; "" passes.
     QString Validar_Lotes_Informados();
-    // ---- the posting run (mrq415_processar.cpp, rules in ProcessamentoNota and
-    // LancamentoTransferenciaTela) ----
-    // Set only when the run's final commit was issued; the unattended loaders read it.
+    // ---- the posting run (mrq415_processar.cpp; the posting itself is TLancamentoNota's) ----
+    // Set only when the note the run set out to post was committed whole; the unattended loaders
+    // read it.
     bool ProcessamentoConcluido() const { return processamentoConcluido_; }
+    // The posting controller, and the entry as the form hands it over.
+    TLancamentoNota& Lancamento() { return *lancamentoNota_; }
+    TDadosLancamento Dados_Lancamento();
     // The one validation of the entry before the run's questions: "" valid, "<.NO_MSG.>" shown,
     // else the message.
     QString Validar_Campos();
     bool isTransferenciaAutomatica() const;
     void Marcar_Passo_Processar(int passo);
-    // The header and items of the note by family; "" or the status.
-    QString Lancar_Registro_MovimentacaoTrn(int& numero);
-    QString Lancar_Registro_MovimentacaoItens();
-    QString Lancar_Entrega_Transportadora();
-    QString Lancar_InfoComplementares_ObsFiscais();
-    // The promotion reply of a return chosen from its sale; its failure does not stop the run.
-    void Lancar_RetornoPromocao();
     // The customer message: shown, and enabled, only with a text; placed under the seller (or the
     // delivery combo when that lies over the customer page), two lines high.
     void Show_MsgCliente(const QString& texto);
@@ -314,26 +300,15 @@ public:
     void lblSomarClick(QLabel* rotulo);
     void Conectar_CheckBoxes();
     bool Filtro_CheckBoxes(QObject* obj, QEvent* ev);
-    QString Lancar_Caixa_Diario();
-    // The NSU row of the note just posted, in branches of "SC"; "" or the failure.
-    QString Lancar_NSU_NotaSaida();
-    // The complementary-information lines handed in with a re-emission ("kkk" kind, then the
-    // text), each replacing the posted note's line of its kind; "" or the failure.
-    QString Lancar_TRNINF1_ByStringList(const QStringList& linhas);
+    // Line 020 of a re-emission: the lines posted with its note.
     void Aplicar_InfoReemissao(const QString& valor);
-    // The links of the note just posted to the documents gathered for it; "" or the failure.
-    QString Lancar_VinculosLctos();
     // The documents gathered for the note's links before posting.
     TVinculosDigitados& VinculosDigitados() { return vinculosDigitados_; }
     // Offers the mirror of the entry an automatic transfer posted in the destination branch and
     // opens the mirror module on "Yes" (the timed question answers "No" by itself).
     void Espelho_EntradaDestino(const TReg_ChaveCompra& entrada);
-    // The coupon information of the sales an agreement note closes; "" or the failure.
-    QString Lancar_InfoECFs_NotaConvenio();
-    // The served-products file of a transfer request, once its note is posted.
-    void Gravar_PrdsAtendidosTransf();
     // The note the run has posted, as the steps of the folders above read it.
-    const TNotaLancadaTela& NotaLancada() const { return notaLancada_; }
+    const TNotaLancadaTela& NotaLancada() const;
     // Before the posting of controlled drugs (operations 0 and 1): the prescription data of every
     // line is cleared, the register then takes the customer and the posting date. Raises on failure.
     QString Process_InfoPsico();
@@ -348,13 +323,6 @@ public:
     // Enters the count's products as typed lines and leaves the note to the user's F4; "" loaded,
     // "<.NO_MSG.>" failed and shown, else the message.
     QString Carrega_Nota_Perdas_BalancoConfrontoTOV535();
-    // Inside the posting transaction, once the losses note is posted: the count's ledger rows and
-    // its link point at the note; "" or the failure.
-    QString Atualizar_OperacaoProduto(const TReg_ESTLCT1c& capa);
-    bool Has_Produto_IN_FitaDetalhe(const QString& codigo) const;
-    // A return by cancellation suppresses the returned sale's register rows of its controlled
-    // drugs; "" or the failure ("--ERRO DEFAULT" once an unexpected error was shown).
-    QString SuprimirPsico();
     // Paints the form's background picture under the item list, when there is one.
     void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
@@ -373,7 +341,8 @@ public:
     void DKRelatorioGenerate();
     void Avancar_LinhaRelatorio(int n);
     // The note the posting run posted last; the run fills it, printing reads it.
-    TDocumentoImpresso& DocumentoLancado() { return *documentoLancado_; }
+    TDocumentoImpresso& DocumentoLancado();
+    const TDocumentoImpresso& DocumentoLancado() const;
 
 protected:
     void showEvent(QShowEvent* ev) override;
@@ -416,7 +385,6 @@ private:
     QString Carregar_VendaRetornada(const QString& chaveTexto);
     QString Carrega_Pre_Venda(qint64 numero);
     void Entrar_ItemBalanco(const QString& codigo, std::int32_t quantidade);
-    void Passo_BalancoPerdas(std::vector<struct TPassoProcessar>& passos);
     QString Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda, const QString& listaLotes);
     QString Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda);
     void Bloquear_RetornoCarregado();
@@ -469,32 +437,26 @@ private:
     void Mostrar_Linha(int linha, bool nova);
     struct TValoresTela Valores_Tela() const;
     // The posting run's parts (mrq415_processar.cpp).
-    void Criar_LancamentoTransferencia();
+    void Criar_LancamentoNota();
     bool Checar_AntesTransacao();
     bool Coletar_InfoComplDigitadas();
     bool Checar_Confirmacoes();
     bool Checar_Entrega();
+    bool Checar_EmissorFiscal();
     void Lancar_Documento();
-    std::vector<struct TPassoProcessar> Passos_Familia(int familia);
+    void Mostrar_Falha(const struct TFalhaLancamento& falha);
     TEntradaNotaTela Entrada_Nota() const;
     struct TEntradaVenda Entrada_Venda() const;
-    void Guardar_CapaLancada(int familia);
-    void Preencher_NotaLancada();
-    void Passos_Finais();
-    // `acao`: the final step's action (1 commit, 2 rollback after an intermediate commit).
-    void Depois_Commit(int acao);
+    TNotaLancadaTela Nota_Tela();
+    // After the commit: printing (only a note committed whole), the result kept for the host and a
+    // new entry. Nothing here turns the posted note into a failure.
+    void Depois_Commit(bool completo);
     // The run's exception handler: logged, the screen closed in the modes that wait for it, reported.
-    void Relatar_ExcecaoProcessar(const std::exception& e);
-    // The automatic transfer's steps in the run (mrq415_automatica.cpp); `etapa`: 0 the split
-    // at the start, 1 the destination's checks and pre-entry after the postings, 2 the receiving
-    // module before the closing steps.
-    void Passos_Automatica(std::vector<struct TPassoProcessar>& passos, int etapa);
-    bool DesdobraTransferenciaAutomatica();
-    bool MoveProdutosToPreCompra();
-    bool ExecTransferencia_Automatica();
+    void Relatar_ExcecaoProcessar(const std::exception& e, const QString& prefixo = QString());
+    // The automatic transfer's entry: what the split, the pre-entry and the receiving module read
+    // (mrq415_automatica.cpp).
     struct TEntradaAutomatica Entrada_Automatica() const;
-    // Final step after a rollback: the NSU of a branch in "SC" is given back.
-    void Devolver_NSU();
+    void Dados_Automatica(TDadosLancamento& dados) const;
     void Parar_Processamento(const QString& status, const QString& titulo, int icone, bool fechar);
     void Liberar_Tela_Processar();
     QString Validar_Parte();
@@ -523,13 +485,10 @@ private:
     // mrq415_parceiros.cpp: the partners of a returned sale
     bool isRetornoPorVenda() const;
     TRetornoParceirosTela Dados_VendaParceiros();
-    QString Marka_EstornarVenda();
-    void Confirmar_EstornoFidelidade();
     QString Consignet_CancelarVenda();
     bool Checar_CancelamentosParceiros();
     bool isVendaXavierCard(QString& autorizacao, int tamanho);
     QString Avisar_ParceirosVenda();
-    void Gravar_EstatisticaUso();
     // Partner cancellations of a return chosen from its sale (mrq415_parceiros_cartao.cpp).
     TEstadoParceirosCartao& Parceiros_Cartao();
     bool isRetornoPorVendaCartao() const;
@@ -614,37 +573,28 @@ private:
     TReg_DadosTransportadora transportadora_;
     // The home-delivery data of the entry, as the delivery page last handed them back.
     TReg_DadosTeleEntrega dadosTeleEntrega_;
-    std::unique_ptr<TReg_ESTLCT1t> capaTransferenciaLancada_;
-    std::unique_ptr<TReg_ESTLCT1c> capaCompraLancada_;
-    std::unique_ptr<TReg_CapaVenda> capaVendaLancada_;
     // The returned sale's header as last read, so that the run's checks do not read it again.
     std::unique_ptr<TReg_CapaVenda> capaVendaRetornada_;
-    // The payroll-credit object, from its first use to the form's end; the loyalty reversal made
-    // by the run in progress (null when none), marked after its commit.
+    // The payroll-credit object, from its first use to the form's end.
     std::unique_ptr<TObjetoTela> consignet_;
-    std::unique_ptr<TObjetoTela> estornoFidelidade_;
     bool retornoParcial_ = false;  // the chooser gave back only part of the sale
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;
-    // The posted note as printing reads it, and the receipt while it prints.
-    std::unique_ptr<TDocumentoImpresso> documentoLancado_;
+    // The receipt while it prints.
     std::unique_ptr<TReciboTela> recibo_;
     bool reciboFalhou_ = false;
-    // The posting run.
-    std::unique_ptr<TLancamentoTransferenciaTela> lancamento_;
-    std::unique_ptr<TNotaTransferenciaLancada> notaTransf_;
-    std::shared_ptr<struct TEstadoAutomatica> automatica_;
+    // The posting run, and the fiscal document the checks chose for the note.
+    std::unique_ptr<TLancamentoNota> lancamentoNota_;
+    TTipoDocumentoFiscal documentoFiscal_ = TTipoDocumentoFiscal::Papel;
     // Packing-list number of the transfer request handed in (line 931); read by the pre-entry.
     QString romaneio_;
     std::shared_ptr<struct TEstadoParceirosCartao> parceirosCartao_;
-    TNotaLancadaTela notaLancada_;
     bool processamentoConcluido_ = false;
     QString passoProcessar_;
     QString serieNota_ = QStringLiteral("--");
     QString horaLancamento_;
     QString infoComplTexto_;
-    bool rastroCaixa_ = false;
     QStringList desabilitadosProcessar_;
     QStringList infoReemissao_;  // lines "000" of a re-emission, posted with its note
     QString infoECFsConvenio_;

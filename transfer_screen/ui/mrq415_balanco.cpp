@@ -1,6 +1,6 @@
 // The losses of a stock count ("--TOV535"): the count's products are entered through the item
-// edits as if typed, the user posts the losses note, and inside the same transaction the count's
-// ledger rows and its link point at the note (TBalancoPerdasTela).
+// edits as if typed, and the user posts the losses note; inside the same transaction the posting
+// points the count's ledger rows and its link at the note (TLancamentoNota, TBalancoPerdasTela).
 #include <QLineEdit>
 
 #include "controls/ui/CurrencyEdit.h"
@@ -13,7 +13,6 @@
 #include "products/uClass_Produto.h"
 #include "transfer_screen/BalancoPerdasTela.h"
 #include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/ui/mrq415.h"
 
 namespace {
@@ -38,16 +37,6 @@ bool balancoMensagemDoUsuario(const QString& mensagem) {
 }
 
 }  // namespace
-
-bool TFMRQ415::Has_Produto_IN_FitaDetalhe(const QString& codigo) const {
-    // The count names a product by its code or its bar code, possibly with a scanner's zeros.
-    const QString c = codigo.trimmed();
-    const QString numero = QString::number(c.toLongLong());
-    const TListaItens& itens = estado_.Itens();
-    for (const QString& x : {c, numero})
-        if (!x.isEmpty() && (itens.Contem_Produto(x) || itens.QtdeProduto_NaFita(x) > 0)) return true;
-    return false;
-}
 
 QString TFMRQ415::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
     QString status = QStringLiteral("--ERRO DEFAULT");
@@ -86,41 +75,4 @@ void TFMRQ415::Entrar_ItemBalanco(const QString& codigo, std::int32_t quantidade
     ovtBarraKeyPress(ovtQtde);
     // A read-only unit value was taken by the quantity step itself.
     if (!ovtDescricao->text().isEmpty() && !ovtUnitario->isReadOnly()) ovtBarraKeyPress(ovtUnitario);
-}
-
-QString TFMRQ415::Atualizar_OperacaoProduto(const TReg_ESTLCT1c& capa) {
-    try {
-        return TBalancoPerdasTela(parametros_, modo_.Argumento(), parametros_.filial)
-            .Atualizar_OperacaoProduto(
-                capa, [this](const QString& codigo) { return Has_Produto_IN_FitaDetalhe(codigo); },
-                *produto_);
-    } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Atualizar_OperacaoProduto"),
-                    e);
-        return QStringLiteral("<.NO_MSG.>");
-    }
-}
-
-// The link of the count goes with the losses note, whatever its type: a note without it would
-// leave the count open and its ledger rows pointing at nothing.
-void TFMRQ415::Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos) {
-    if (!modo_.isModo_PerdasBalancoTOV535()) return;
-    TPassoProcessar vinculo{
-        QStringLiteral("Processar - Atualizar_OperacaoProduto"),
-        QString(),
-        QString(),
-        [this] {
-            const QString st = Atualizar_OperacaoProduto(*capaCompraLancada_);
-            if (st.isEmpty()) return st;
-            AddLogFile(QStringLiteral("Processar - Atualizar_OperacaoProduto: ") + st, objectName(),
-                       QString());
-            Pedir_Fechamento();
-            if (st == QLatin1String("<.NO_MSG.>")) return st;
-            return QStringLiteral("Houve erro ao gravar vinculo da nota com o balanço: ") + st +
-                   QStringLiteral("\r\rProcesso completamente abortado");
-        },
-        true,
-        {}};
-    vinculo.Aplicacao = true;
-    passos.push_back(std::move(vinculo));
 }

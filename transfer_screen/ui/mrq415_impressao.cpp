@@ -83,7 +83,7 @@ void TFMRQ415::Imprimir_Documento() {
 }
 
 void TFMRQ415::Imprimir_NotaM1() {
-    if (filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, documentoLancado_->Serie()))
+    if (filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, DocumentoLancado().Serie()))
         return;
     if (Pergunta(ReciboTela::Pergunta_NotaM1(BoxOpcao->currentText()), QStringLiteral("Nota Modelo Único"),
                  true) != 'S') {
@@ -91,7 +91,7 @@ void TFMRQ415::Imprimir_NotaM1() {
         return;
     }
     Abrir_ModuloIrmao(QStringLiteral("MRQ445P"),
-                      ReciboTela::Parametros_ImpressaoNota(parametros_, *documentoLancado_));
+                      ReciboTela::Parametros_ImpressaoNota(parametros_, DocumentoLancado()));
 }
 
 void TFMRQ415::Imprimir_ReciboD1() {
@@ -131,7 +131,7 @@ void TFMRQ415::Avancar_LinhaRelatorio(int n) {
 TDadosRecibo TFMRQ415::Dados_Recibo() const {
     TDadosRecibo d;
     d.Operacao = estado_.Operacao();
-    d.Familia = documentoLancado_->Familia;
+    d.Familia = DocumentoLancado().Familia;
     d.TipoNota = Get_IndexTipoNota();
     d.Cabecalho = ParametrosHost::Texto(P::CabecalhoRecibo);
     d.Telefone = ParametrosHost::Texto(P::TelefoneRecibo);
@@ -144,13 +144,13 @@ TDadosRecibo TFMRQ415::Dados_Recibo() const {
     fornecedor_->Get_Registro(fornecedor);
     d.NomeFornecedor = fornecedor.Razao;
     d.Usuario = Win1252::decode(parametros_.usuario.bytes());
-    d.Numero = documentoLancado_->Numero();
-    d.DataLancamento = documentoLancado_->DataLancamento.date();
+    d.Numero = DocumentoLancado().Numero();
+    d.DataLancamento = DocumentoLancado().DataLancamento.date();
     d.CodigoVendedor = codigoVendedor_;
     d.NomeVendedor = ovtDVendedor->text();
     d.PontosCliente = cliente_.Pontuacao;
     d.PontosNota = estado_.Itens().PontosFidelidade();
-    d.VinculoPedido = documentoLancado_->VinculoPedido;
+    d.VinculoPedido = DocumentoLancado().VinculoPedido;
     d.Solicitante = ovtSolicitante->text();
     for (int i = 0; i < estado_.QtdeItens(); ++i) {
         const TProdutos_Dig& item = estado_.Item(i);

@@ -1,5 +1,6 @@
-// The partners of a returned sale: the payroll-credit cancellation before the posting, the loyalty
-// reversal inside it and its mark after the commit, and the notices of the sale selection.
+// The partners of a returned sale: the returned sale as they read it, the payroll-credit
+// cancellation before the posting (the loyalty reversal inside it is the posting's), and the
+// notices of the sale selection.
 #include <functional>
 
 #include "controls/ui/UMsgProc.h"
@@ -51,12 +52,11 @@ TRetornoParceirosTela TFMRQ415::Dados_VendaParceiros() {
     r.OperacaoVenda = c.TipoVendaOrigem;
     r.NotaVenda = c.NotaVendaOrigem;
     r.SerieVenda = c.SerieVendaOrigem;
-    if (capaVendaLancada_) {
-        r.FilialRetorno = capaVendaLancada_->FG;
-        r.OperacaoRetorno = static_cast<int>(capaVendaLancada_->Operacao);
-        r.NotaRetorno = capaVendaLancada_->Nota;
-        r.SerieRetorno = capaVendaLancada_->Serie;
-    }
+    const TReg_CapaVenda& retorno = CapaVendaLancada();
+    r.FilialRetorno = retorno.FG;
+    r.OperacaoRetorno = static_cast<int>(retorno.Operacao);
+    r.NotaRetorno = retorno.Nota;
+    r.SerieRetorno = retorno.Serie;
     r.Data = estado_.DataHoraLancamento.date();
     r.Hora = horaLancamento_;
     for (int i = 0; i < estado_.QtdeItens(); ++i) {
@@ -66,37 +66,6 @@ TRetornoParceirosTela TFMRQ415::Dados_VendaParceiros() {
                         item.InfoProduto.SeqItemOrigem});
     }
     return r;
-}
-
-// Inside the transaction, after the note header: the loyalty programme takes back the points of
-// what is returned.
-QString TFMRQ415::Marka_EstornarVenda() {
-    estornoFidelidade_.reset();
-    const auto& servico = Servicos_Tela().MarkaEstornarVenda;
-    if (!servico || estado_.Operacao() != OperacoesTela::RetornoCliente ||
-        modo_.isModo_PrintNFRetornoClienteMRQ600() ||
-        !(isRetornoPorVenda() || modo_.isModo_PrintNFRetornoClienteMRQ448()))
-        return QString();
-    QString status = QStringLiteral("--ERRO DEFAULT");
-    Chamar_Parceiro(objectName(), QStringLiteral("Marka_EstornarVenda"), status,
-                    [&] { return servico(Dados_VendaParceiros(), estornoFidelidade_); });
-    // Shown here with the warning icon; the run then stops without a message of its own.
-    if (status.isEmpty() || status == Status::kNoMsg) return status;
-    Fecha_MsgProc();
-    Mensagem(0, status, 0, 0);
-    return Status::kNoMsg;
-}
-
-// After the commit: the reversal's log row is marked as posted. The note is committed whatever
-// happens here.
-void TFMRQ415::Confirmar_EstornoFidelidade() {
-    std::unique_ptr<TObjetoTela> estorno = std::move(estornoFidelidade_);
-    const auto& servico = Servicos_Tela().MarkaConfirmarEstorno;
-    if (!estorno || !servico || modo_.isModo_PrintNFRetornoClienteMRQ600()) return;
-    QString status;
-    Chamar_Parceiro(objectName(), QStringLiteral("Atualizar_VDAFDL_StatusSistema"), status,
-                    [&] { return servico(*estorno); });
-    if (!status.isEmpty()) Mensagem(0, status, 2, 0);
 }
 
 // Before the transaction: a sale paid on payroll credit and returned in full is cancelled at

@@ -1,7 +1,7 @@
 // The posting run of the screen (F4, ovbProcessar1): the checks and questions before the
-// transaction, the postings of the note's family inside one transaction (TProcessamentoNota), the
-// commit or rollback, and the screen after the run. The transfer side's postings are
-// TLancamentoTransferenciaTela's; the widgets here only gather the entry and show the outcome.
+// transaction, then the entry handed to the posting controller (TLancamentoNota), which posts the
+// note of its family in one transaction, and the screen after the run. The widgets here only
+// gather the entry and show the outcome.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -33,13 +33,15 @@
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
 #include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "documents/OperacoesTela.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/TransferenciaAutomaticaTela.h"
+#include "transfer_screen/TeleEntregaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
 
@@ -56,33 +58,55 @@ bool mostravel(const QString& status) {
     return !status.isEmpty() && status != kNoMsg && status != QLatin1String("<.NO_MSG.CLOSE>");
 }
 
-// Note types that issue an electronic document: their fiscal stage is not part of this run yet.
-bool eletronica(int tipoNota) {
-    return tipoNota >= RegrasNotaTela::NFe;
-}
-
 }  // namespace
 
-void TFMRQ415::Criar_LancamentoTransferencia() {
-    lancamento_ = std::make_unique<TLancamentoTransferenciaTela>(*transferencia_, *produto_, *venda_);
-    notaTransf_ = std::make_unique<TNotaTransferenciaLancada>();
-    TLancamentoTransferenciaTela& l = *lancamento_;
-    l.Log = [this](const QString& texto) { AddLogFile(texto, objectName(), QString()); };
-    l.Mostrar = [](const QString& texto) { Mensagem(0, texto, 0, 0); };
-    l.RecalcularImpostos = [this](int cfop) {
+void TFMRQ415::Criar_LancamentoNota() {
+    lancamentoNota_ = std::make_unique<TLancamentoNota>(*transferencia_, *produto_, *venda_, *compra_,
+                                                        *tributacaoItem_, modo_);
+    TTelaLancamento& t = lancamentoNota_->Tela;
+    t.RecalcularImpostos = [this](int cfop) {
         if (cfop > 0 && Get_CFOPItem_Selecionado() <= 0) Selecionar_CFOPItem(QString::number(cfop));
         QString status;
         CalcularICMS(status);
         return status;
     };
-    l.StatusConta = [](int grupo, int conta, bool& caixa, bool& razao, bool& financeiro) {
-        const auto& servico = Servicos_Tela().StatusContaCaixa;
-        return servico ? servico(grupo, conta, caixa, razao, financeiro) : QString();
+    t.Processando = [](bool mostrar) {
+        if (mostrar)
+            Mostra_MsgProc(false, QString(), false);
+        else
+            Fecha_MsgProc();
     };
-    l.DebitarPontos = [](const QString& empresa, const QString& cliente, int pontos, int& saldo) {
-        const auto& servico = Servicos_Tela().DebitarPontuacao;
-        return servico && servico(empresa, cliente, pontos, saldo);
+    t.LerVendaRetornada = [this](TReg_CapaVenda& capa) { return Ler_VendaRetornada(capa); };
+    t.Fechar = [this] { Pedir_Fechamento(); };
+    t.LembrarTipoNota = [this] { setIndexBoxTipoNota(getIndexBoxTipoNota()); };
+    t.AposTransacao = [this](TResultadoLancamento resultado) {
+        processamentoConcluido_ = resultado == TResultadoLancamento::Lancado;
+        Cancelamentos_AposCommit();
     };
+}
+
+TReg_ESTLCT1t& TFMRQ415::CapaTransferenciaLancada() {
+    return lancamentoNota_->CapaTransferencia();
+}
+
+const TReg_ESTLCT1c& TFMRQ415::CapaCompraLancada() const {
+    return lancamentoNota_->CapaCompra();
+}
+
+const TReg_CapaVenda& TFMRQ415::CapaVendaLancada() const {
+    return lancamentoNota_->CapaVenda();
+}
+
+const TNotaLancadaTela& TFMRQ415::NotaLancada() const {
+    return lancamentoNota_->NotaLancada();
+}
+
+TDocumentoImpresso& TFMRQ415::DocumentoLancado() {
+    return lancamentoNota_->Documento();
+}
+
+const TDocumentoImpresso& TFMRQ415::DocumentoLancado() const {
+    return lancamentoNota_->Documento();
 }
 
 void TFMRQ415::Marcar_Passo_Processar(int passo) {
@@ -112,13 +136,13 @@ void TFMRQ415::ovbProcessarClick() {
     ovbProcessar1->setEnabled(true);
 }
 
-void TFMRQ415::Relatar_ExcecaoProcessar(const std::exception& e) {
+void TFMRQ415::Relatar_ExcecaoProcessar(const std::exception& e, const QString& prefixo) {
     const QString msg = QString::fromUtf8(e.what());
     AddLogFile(QStringLiteral("Processar - Exception: ") + msg, objectName(), QString());
     if (modo_.isModo_PerdasBalancoTOV535() || modo_.isModo_SolicTransfTOV408() ||
         modo_.isModo_Wyn450_Tov471())
         Pedir_Fechamento();
-    Mostra_Erro(objectName(), msg, QStringLiteral("ovbProcessar_") + passoProcessar_, e);
+    Mostra_Erro(objectName(), prefixo + msg, QStringLiteral("ovbProcessar_") + passoProcessar_, e);
 }
 
 // Shows a failing check (never "<.NO_MSG.>") and, for "stop and close", gives an unattended caller
@@ -274,15 +298,7 @@ bool TFMRQ415::Checar_Confirmacoes() {
         Parar_Processamento(status, QStringLiteral("Atenção"), 2, false);
         return false;
     }
-    // The fiscal stage of electronic notes is not part of this run yet: they stop before the
-    // transaction, once every check and question has passed.
-    if (eletronica(Get_IndexTipoNota())) {
-        Parar_Processamento(
-            Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota")), QString(),
-            2, false);
-        return false;
-    }
-    return true;
+    return Checar_EmissorFiscal();
 }
 
 bool TFMRQ415::Checar_Entrega() {
@@ -308,190 +324,90 @@ bool TFMRQ415::Checar_Entrega() {
 
 // ---- the transaction ----
 
+// The issuer of the note's fiscal document, chosen once every check and question has passed: a kind
+// it cannot issue stops here, before any transaction. Whether an M1 note is an NF-e is read now, so
+// that nothing after the commit has to read it.
+bool TFMRQ415::Checar_EmissorFiscal() {
+    documentoFiscal_ = Tipo_DocumentoFiscal(Get_IndexTipoNota(), isTipoNota_NFe());
+    const QString recusa = lancamentoNota_->Checar_EmissorFiscal(documentoFiscal_);
+    if (recusa.isEmpty()) return true;
+    Parar_Processamento(recusa, QString(), 2, false);
+    return false;
+}
+
 void TFMRQ415::Lancar_Documento() {
     if (HelpContext(this) != kFormBloqueado) Bloqueia_Form(this, false, desabilitadosProcessar_);
-    TProcessamentoNota run;
-    run.Log = [this](const QString& texto) { AddLogFile(texto, objectName(), QString()); };
-    run.Falhou = [this](const QString& status, const TPassoProcessar& passo) {
-        Fecha_MsgProc();
-        if (!passo.Aplicacao) {
-            Parar_Processamento(status, passo.Titulo, passo.Icone, passo.Fechar);
+    TLancamentoNota& lancamento = *lancamentoNota_;
+    TResultadoLancamento resultado = TResultadoLancamento::Falhou;
+    try {
+        resultado = lancamento.Lancar(estado_, Dados_Lancamento());
+    } catch (...) {
+        // Nothing of the note was committed: the run's exception handler reports it at its step.
+        if (!lancamento.Passo().isEmpty()) passoProcessar_ = lancamento.Passo();
+        throw;
+    }
+    if (!lancamento.Passo().isEmpty()) passoProcessar_ = lancamento.Passo();
+    // The delivery step may have saved a new address on the customer.
+    cliente_ = lancamento.Cliente();
+    switch (resultado) {
+        case TResultadoLancamento::Lancado:
+            Depois_Commit(true);
+            return;
+        case TResultadoLancamento::Falhou:
+            Mostrar_Falha(lancamento.Falha());
+            return;
+        case TResultadoLancamento::LancadoEmParte: {
+            const TFalhaLancamento& falha = lancamento.Falha();
+            if (falha.Excecao) {
+                try {
+                    std::rethrow_exception(falha.Excecao);
+                } catch (const std::exception& e) {
+                    Relatar_ExcecaoProcessar(e);
+                }
+            } else {
+                Mostrar_Falha(falha);
+            }
+            Mensagem(0, falha.MensagemParte, 2, 0);
+            // What was committed cannot be posted again: the screen moves on to a new entry.
+            Depois_Commit(false);
             return;
         }
-        Parar_Processamento(kNoMsg, QString(), passo.Icone, passo.Fechar);
-        if (mostravel(status)) Mensagem_Aplicacao(status, passo.Icone, 0);
-    };
-    run.AposTransacao = [this, &run](int acao) {
-        if (rastroCaixa_ && Servicos_Tela().RastroCaixaDiario)
-            Servicos_Tela().RastroCaixaDiario(estado_.Operacao(), acao == 1 || run.Confirmou() ? 4 : 5);
-        rastroCaixa_ = false;
-        if (acao == 2 && !run.Confirmou()) Devolver_NSU();
-        if (acao == 1 || run.Confirmou()) processamentoConcluido_ = true;
-        // The partners' cancellations first, then the loyalty mark.
-        Cancelamentos_AposCommit();
-        if (acao == 1)
-            Confirmar_EstornoFidelidade();
-        else
-            estornoFidelidade_.reset();
-        Fecha_MsgProc();
-    };
-    bool lancado = false;
-    try {
-        lancado = run.Executar(Passos_Familia(R::Get_FamiliaDocumento(estado_.Operacao())));
-    } catch (const std::exception& e) {
-        if (!run.Confirmou()) throw;
-        Relatar_ExcecaoProcessar(e);
-    }
-    // A note committed before a later step failed is posted all the same: the screen moves on, so
-    // that it cannot be posted twice.
-    if (lancado || run.Confirmou()) Depois_Commit(run.Acao());
-}
-
-std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
-    std::vector<TPassoProcessar> passos;
-    Passos_Automatica(passos, 0);
-    // The window goes up once the automatic split has answered: the split may show boxes of its own.
-    passos.push_back({QString(), QString(), QString(), [] {
-                          Mostra_MsgProc(false, QString(), false);
-                          return QString();
-                      }});
-    passos.push_back({QStringLiteral("Processar - Lancar_Registro_Movimentacao"),
-                      QStringLiteral("Processar - Lancar_Registro_Movimentacao: "),
-                      QStringLiteral("Lancar_Registro_MovimentacaoXX"), [this, familia] {
-                          Marcar_Passo_Processar(7);
-                          int numero = 0;
-                          const QString st = familia == R::Compra  ? Lancar_Registro_MovimentacaoCompra()
-                                             : familia == R::Venda ? Lancar_Registro_MovimentacaoVda(numero)
-                                                                   : Lancar_Registro_MovimentacaoTrn(numero);
-                          if (st.isEmpty()) Guardar_CapaLancada(familia);
-                          return st.isEmpty() ? Lancar_NSU_NotaSaida() : st;
-                      }});
-    passos.push_back({QString(), QString(), QString(), [this] { return Marka_EstornarVenda(); }, false});
-    passos.push_back({QString(), QString(), QStringLiteral("Vínculos entre Notas Fiscais"),
-                      [this] { return Lancar_VinculosLctos(); }});
-    passos.push_back({QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens"),
-                      QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens: "),
-                      QStringLiteral("Lancar_Registro_MovimentacaoItensXX"), [this, familia] {
-                          Marcar_Passo_Processar(8);
-                          const QString st = familia == R::Compra  ? Lancar_Registro_MovimentacaoItensCompra()
-                                             : familia == R::Venda ? Lancar_Registro_MovimentacaoItensVenda()
-                                                                   : Lancar_Registro_MovimentacaoItens();
-                          if (st.isEmpty()) Preencher_NotaLancada();
-                          return st;
-                      }});
-    passos.push_back({QString(), QString(), QString(), [this] {
-                          Lancar_RetornoPromocao();
-                          return QString();
-                      }});
-    if (modo_.isModo_PrintNFRetornoCliente())
-        passos.push_back({QString(),
-                          QString(),
-                          QStringLiteral("SuprimirPsico"),
-                          [this] { return estado_.Itens().Has_ItemMarcado() ? SuprimirPsico() : QString(); },
-                          true,
-                          {}});
-    passos.push_back({QString(), QString(), QStringLiteral("Inf. Complementares / Obs. Fiscais"),
-                      [this] { return Lancar_InfoComplementares_ObsFiscais(); }});
-    passos.push_back(
-        {QString(), QString(), QStringLiteral("Lancar_Entrega: ") + BoxEntrega->currentText(), [this] {
-             Marcar_Passo_Processar(9);
-             switch (Get_TipoEntrega()) {
-                 case Entrega::TeleEntrega:
-                     return Lancar_Entrega_TeleEntrega();
-                 case Entrega::Transportadora:
-                     return Lancar_Entrega_Transportadora();
-                 default:
-                     return QString();
-             }
-         }});
-    passos.push_back({QString(), QString(), QStringLiteral("Lancar_Caixa_Diario"), [this] {
-                          Marcar_Passo_Processar(10);
-                          return R::Lanca_CaixaDiario(estado_.Operacao()) ? Lancar_Caixa_Diario() : QString();
-                      }});
-    passos.push_back({QString(), QString(), QStringLiteral("Notas Fechamento Convênio"),
-                      [this] { return Lancar_InfoECFs_NotaConvenio(); }});
-    // The fiscal stage (S@T, NFC-e, NF-e) joins here; a paper note has none.
-    passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
-                          Fecha_MsgProc();
-                          return QString();
-                      }});
-    Passos_Automatica(passos, 1);
-    Passo_BalancoPerdas(passos);
-    Passos_Automatica(passos, 2);
-    if (modo_.isModo_ReemissaoMRQ445())
-        passos.push_back({QString(), QString(), QStringLiteral("Informações Complementares Nota"),
-                          [this] { return Lancar_TRNINF1_ByStringList(infoReemissao_); }});
-    passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
-                          Passos_Finais();
-                          return QString();
-                      }});
-    return passos;
-}
-
-// Inside the transaction, after the fiscal stage: statistics and the last note type.
-void TFMRQ415::Passos_Finais() {
-    Marcar_Passo_Processar(12);
-    produto_->Set_EntradaInicial(QString(), QString());
-    Gravar_EstatisticaUso();
-    if (modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471()) Gravar_PrdsAtendidosTransf();
-    setIndexBoxTipoNota(getIndexBoxTipoNota());
-}
-
-// One more use of the program this month for the logged branch.
-void TFMRQ415::Gravar_EstatisticaUso() {
-    try {
-        const QString st = produto_->Update_EstatisticaQuorWare(parametros_.filial,
-                                                                R::Programa_Estatistica(estado_.Operacao()),
-                                                                H_D_S(5, parametros_.filial, 0).date(), 0);
-        if (!st.isEmpty()) throw Exception(st);
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em Gravar_EstatisticaUso ") + QString::fromUtf8(e.what()));
     }
 }
 
-// The products the posted note served, for the module that handed the request in.
-void TFMRQ415::Gravar_PrdsAtendidosTransf() {
-    const QString caminho = QDir(Host_PastaPrograma()).filePath(QStringLiteral("PrdsAtendidosTransf.par"));
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Exception(QStringLiteral("Erro ao gravar ") + caminho + QStringLiteral(": ") +
-                        arquivo.errorString());
-    for (int i = 0; i < estado_.QtdeItens(); ++i) {
-        const TProdutos_Dig& item = estado_.Item(i);
-        arquivo.write(Win1252::encode(
-            DocumentoEntregue::Linha_PrdsAtendidos(item.Produto.Codigo, item.InfoProduto.Quantidade) +
-            QStringLiteral("\r\n")));
+// A step's failure as the step asks for it, once the transaction has ended.
+void TFMRQ415::Mostrar_Falha(const TFalhaLancamento& falha) {
+    Fecha_MsgProc();
+    if (!falha.Aplicacao) {
+        Parar_Processamento(falha.Status, falha.Titulo, falha.Icone, falha.Fechar);
+        return;
     }
-    Resultado_Modulo().ArquivoServidos = caminho.left(255);
+    Parar_Processamento(kNoMsg, QString(), falha.Icone, falha.Fechar);
+    if (mostravel(falha.Status)) Mensagem_Aplicacao(falha.Status, falha.Icone, 0);
 }
 
-// After the final commit: printing, the posted flag and a new entry (or the close of the
-// unattended modes).
-void TFMRQ415::Depois_Commit(int acao) {
+// After the commit: the mirror of the destination's entry and printing for a note committed whole,
+// the result kept for the host and a new entry (or the close of the unattended modes). The note
+// is posted whatever fails here: the failure is reported as such, and the lines go, so that the
+// same note cannot be posted twice.
+void TFMRQ415::Depois_Commit(bool completo) {
     AddLogFile(QStringLiteral("Processar - Pós finally"), objectName(), QString());
+    const QString posterior =
+        QStringLiteral("A nota foi gravada, porém houve uma falha depois da gravação: ");
     const int operacao = estado_.Operacao();
-    const TReg_ChaveCompra entrada = automatica_ ? automatica_->EntradaDestino : TReg_ChaveCompra{};
-    if (R::Pergunta_Espelho(operacao, isTransferenciaAutomatica(), modo_.isModo_PrintNFRetornoCliente(), acao,
-                            entrada.Nota))
-        Espelho_EntradaDestino(entrada);
-    Marcar_Passo_Processar(13);
-    // The note is committed: a failed printing is reported and the screen still moves on to a new
-    // entry, so that the posted lines cannot be posted a second time.
-    if (R::Imprime(operacao)) {
-        try {
-            Imprimir_Documento();
-        } catch (const std::exception& e) {
-            Relatar_ExcecaoProcessar(e);
-        }
+    try {
+        const TReg_ChaveCompra entrada = lancamentoNota_->EntradaDestino();
+        if (R::Pergunta_Espelho(operacao, isTransferenciaAutomatica(), modo_.isModo_PrintNFRetornoCliente(),
+                                completo, entrada.Nota))
+            Espelho_EntradaDestino(entrada);
+        Marcar_Passo_Processar(13);
+        if (completo && R::Imprime(operacao)) Imprimir_Documento();
+    } catch (const std::exception& e) {
+        Relatar_ExcecaoProcessar(e, posterior);
     }
     Marcar_Passo_Processar(14);
-    // The identification is the committed note's: a run rolled back never reaches here.
-    TResultadoModulo& resultado = Resultado_Modulo();
-    resultado.DocumentoLancado = notaLancada_.Familia == R::Transferencia ? notaTransf_->Chave
-                                 : notaLancada_.Familia == R::Venda
-                                     ? TClass_Venda::Get_ChaveNota(*capaVendaLancada_)
-                                     : QString();
-    if (!isTipoNota_NFe() && !isTransferenciaAutomatica()) resultado.Lancado = 1;
+    // The result names what the run committed (TLancamentoNota wrote it at the commit).
+    const TResultadoModulo postado = Resultado_Modulo();
     Marcar_Passo_Processar(15);
     if (modo_.isModo_Wyn450_Tov471() || modo_.isModo_PrintNFRetornoClienteMRQ600()) {
         Pedir_Fechamento();
@@ -499,9 +415,13 @@ void TFMRQ415::Depois_Commit(int acao) {
     }
     Liberar_Tela_Processar();
     estado_.Free_CreatePtr();
+    try {
+        ovbNovoClick(true);
+    } catch (const std::exception& e) {
+        Relatar_ExcecaoProcessar(e, posterior);
+    }
     // The new entry starts clean but the host still learns what was posted when the screen closes.
-    const TResultadoModulo postado = resultado;
-    ovbNovoClick(true);
+    TResultadoModulo& resultado = Resultado_Modulo();
     resultado.Lancado = postado.Lancado;
     resultado.DocumentoLancado = postado.DocumentoLancado;
     resultado.ArquivoServidos = postado.ArquivoServidos;
@@ -510,7 +430,52 @@ void TFMRQ415::Depois_Commit(int acao) {
     if (modo_.isModo_Automatico() || modo_.isModo_PerdasBalancoTOV535()) Pedir_Fechamento();
 }
 
-// ---- the transfer side ----
+// ---- the entry as the run reads it ----
+
+TDadosLancamento TFMRQ415::Dados_Lancamento() {
+    TDadosLancamento d;
+    d.Entrada = Entrada_Venda();
+    d.Tela = objectName();
+    d.Parametros = parametros_;
+    d.HoraLancamento = horaLancamento_;
+    d.Documento = documentoFiscal_;
+    TReg_CPACDF fornecedor;
+    fornecedor_->Get_Registro(fornecedor);
+    d.NomeFornecedor = fornecedor.Razao;
+    d.CNPJFornecedor = fornecedor.CNPJ;
+    d.UsuarioLogado = ParametrosHost::UsuarioLogado();
+    Dados_Automatica(d);
+    d.TipoEntrega = Get_TipoEntrega();
+    d.TextoEntrega = BoxEntrega->currentText();
+    d.Transportadora = transportadora_;
+    d.TeleEntrega = dadosTeleEntrega_;
+    d.NomeClienteTela = ovtNomeCliente->text();
+    d.TeleEntregaTransferencia = BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
+    d.Cliente = cliente_;
+    d.Nota = Nota_Tela();
+    d.Vinculos = vinculosDigitados_;
+    d.RetornoPorVenda = isRetornoPorVenda();
+    d.ContextoRetornoPorVenda = tributacaoItem_->Contexto.RetornoPorVenda;
+    if (d.Entrada.Operacao == Op::RetornoCliente) d.Parceiros = Dados_VendaParceiros();
+    d.SequenciasVenda = sequenciasVenda_;
+    if (capaVendaRetornada_) d.VendaRetornada = *capaVendaRetornada_;
+    d.InfoReemissao = infoReemissao_;
+    d.InfoECFsConvenio = infoECFsConvenio_;
+    return d;
+}
+
+// What the folders above read of the note besides its postings.
+TNotaLancadaTela TFMRQ415::Nota_Tela() {
+    TNotaLancadaTela n;
+    n.Operacao = estado_.Operacao();
+    n.TextoOperacao = BoxOpcao->currentText();
+    n.NomeParte = BookOperacao->currentIndex() == 0 ? cliente_.Nome : ovtNomeFornecedor->text();
+    n.UFDestino = ufDestinatario_;
+    n.InfoComplDigitadas = infoComplTexto_;
+    Preencher_DocumentoReferenciado(n);
+    Preencher_NotaConvenio(n);
+    return n;
+}
 
 TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     TEntradaNotaTela e;
@@ -556,98 +521,6 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.PaginaParte = BookOperacao->currentIndex();
     e.Fornecedor = codigoFornecedor_;
     return e;
-}
-
-QString TFMRQ415::Lancar_Registro_MovimentacaoTrn(int& numero) {
-    QString status =
-        lancamento_->Lancar_Registro_MovimentacaoTrn(Entrada_Nota(), estado_.Itens(), *notaTransf_);
-    numero = notaTransf_->Numero;
-    return status;
-}
-
-QString TFMRQ415::Lancar_Registro_MovimentacaoItens() {
-    return lancamento_->Lancar_Registro_MovimentacaoItens(Entrada_Nota(), estado_.Itens(), *notaTransf_);
-}
-
-// The posted header as the delivery row and the printing read it.
-void TFMRQ415::Guardar_CapaLancada(int familia) {
-    TDocumentoImpresso& doc = DocumentoLancado();
-    doc = TDocumentoImpresso();
-    doc.DataLancamento = estado_.DataHoraLancamento;
-    if (familia == R::Venda) {
-        doc.Familia = R::Venda;
-        doc.ChaveVenda = *capaVendaLancada_;
-        return;
-    }
-    if (familia == R::Compra) {
-        doc.Familia = R::Compra;
-        doc.ChaveCompra = *capaCompraLancada_;
-        return;
-    }
-    *capaTransferenciaLancada_ = notaTransf_->Capa;
-    doc.Familia = R::Transferencia;
-    doc.ChaveTransferencia = notaTransf_->Capa;
-}
-
-void TFMRQ415::Preencher_NotaLancada() {
-    TNotaLancadaTela& n = notaLancada_;
-    n = TNotaLancadaTela();
-    n.Operacao = estado_.Operacao();
-    n.Familia = R::Get_FamiliaDocumento(n.Operacao);
-    n.TipoNota = Get_IndexTipoNota();
-    n.CapaTransferencia = n.Familia == R::Transferencia ? &notaTransf_->Capa : nullptr;
-    n.CapaCompra = n.Familia == R::Compra ? capaCompraLancada_.get() : nullptr;
-    n.CapaVenda = n.Familia == R::Venda ? capaVendaLancada_.get() : nullptr;
-    n.Itens = &estado_.Itens();
-    n.Parametros = parametros_;
-    n.TextoOperacao = BoxOpcao->currentText();
-    n.NomeParte = BookOperacao->currentIndex() == 0 ? cliente_.Nome : ovtNomeFornecedor->text();
-    // The transfer header step read its account's options; the other families' headers name theirs.
-    if (n.Familia == R::Transferencia) {
-        n.PlanoLancaCaixa = notaTransf_->LancaCaixa;
-    } else if (R::Lanca_CaixaDiario(n.Operacao) && Servicos_Tela().StatusContaCaixa) {
-        const bool compra = n.Familia == R::Compra;
-        bool caixa = false, geral = false, financeiro = false;
-        const QString st = Servicos_Tela().StatusContaCaixa(
-            compra ? capaCompraLancada_->Grupo : capaVendaLancada_->Grupo,
-            compra ? capaCompraLancada_->Conta : capaVendaLancada_->Conta, caixa, geral, financeiro);
-        n.PlanoLancaCaixa = st.isEmpty() && caixa;
-    }
-    n.UFDestino = ufDestinatario_;
-    n.DataHoraLancamento = estado_.DataHoraLancamento;
-    n.HoraLancamento = horaLancamento_;
-    n.InfoComplDigitadas = infoComplTexto_;
-    Preencher_DocumentoReferenciado(n);
-    Preencher_NotaConvenio(n);
-}
-
-QString TFMRQ415::Lancar_Entrega_Transportadora() {
-    Entrega::TNotaEntrega nota;
-    nota.Operacao = estado_.Operacao();
-    nota.Filial = notaTransf_->Capa.FG;
-    nota.Nota = notaTransf_->Numero;
-    nota.Serie = notaTransf_->Capa.Serie;
-    nota.TipoTransf = TClass_Transferencia::Get_NumTipo(notaTransf_->Capa.Tipo);
-    nota.DataHora = estado_.DataHoraLancamento;
-    return Entrega::Lancar_Entrega_Transportadora(*transferencia_, nota, Get_TipoEntrega(), transportadora_);
-}
-
-QString TFMRQ415::Lancar_InfoComplementares_ObsFiscais() {
-    if (!Servicos_Tela().LancarInfoComplementares) {
-        AddLogFile(QStringLiteral("Processar - Inf. Complementares / Obs. Fiscais: não disponível"),
-                   objectName(), QString());
-        return QString();
-    }
-    return Servicos_Tela().LancarInfoComplementares(notaLancada_);
-}
-
-QString TFMRQ415::Lancar_Caixa_Diario() {
-    if (!Servicos_Tela().LancarCaixaDiario) {
-        AddLogFile(QStringLiteral("Processar - Lancar_Caixa_Diario: não disponível"), objectName(),
-                   QString());
-        return QString();
-    }
-    return Servicos_Tela().LancarCaixaDiario(notaLancada_, rastroCaixa_);
 }
 
 // ---- Validar_Campos ----

@@ -5,8 +5,6 @@
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "products/uClass_Psicotropico.h"
-#include "transfer_screen/SupressaoPsicoTela.h"
 #include "transfer_screen/ui/mrq415.h"
 
 QString TFMRQ415::Process_InfoPsico() {
@@ -23,21 +21,4 @@ QString TFMRQ415::Process_InfoPsico() {
 
 int TFMRQ415::Get_LimiteItensImpressao() const {
     return limiteItensImpressao_;
-}
-
-QString TFMRQ415::SuprimirPsico() {
-    QString status = QStringLiteral("--ERRO DEFAULT");
-    try {
-        // The promotion return is issued apart from the sale: the sale's register stays.
-        if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
-        TReg_CapaVenda venda;
-        status = Ler_VendaRetornada(venda);
-        if (status.isEmpty()) {
-            TClass_Psicotropico psico(4);
-            status = SupressaoPsicoTela::Suprimir(venda, estado_.Itens(), psico);
-        }
-    } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("SuprimirPsico"), e);
-    }
-    return status;
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 #include "controls/ui/CurrencyEdit.h"
@@ -18,7 +19,9 @@
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "documents/OperacoesTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
@@ -218,13 +221,15 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     const QString pergunta = estado_.Pergunta_NovaDigitacao();
     if (!pergunta.isEmpty() && Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) != 'S') return;
     estado_.DigitacaoBloqueada = true;
+    // A new entry that failed half-way must not leave the screen closed to the next one.
+    auto liberar = qScopeGuard([this] { estado_.DigitacaoBloqueada = false; });
     if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
     estado_.Free_CreatePtr();
     if (!estado_.DataHoraLancamento.isValid()) estado_.DataHoraLancamento = H_D_S(1, parametros_.filial, 0);
     estado_.Vias = Op::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
     Show_ViasImpressao(false, true);
     Resultado_Modulo().DocumentoLancado.clear();
-    if (lancamento_) lancamento_->NumeroNFeGuardado = 0;
+    if (lancamentoNota_) lancamentoNota_->Esquecer_NumeroNFe();
     infoComplTexto_.clear();
     infoReemissao_.clear();
     infoECFsConvenio_.clear();

@@ -14,19 +14,3 @@ QString TFMRQ415::Carrega_Dados_TeleEntrega() {
     return TeleEntregaTela::Carrega_Dados_TeleEntrega(dadosTeleEntrega_, cliente_, estado_.DataHoraLancamento,
                                                       QRect(pos(), size()), transferencia, parametros_);
 }
-
-QString TFMRQ415::Lancar_Entrega_TeleEntrega() {
-    try {
-        TeleEntregaTela::TNotaTeleEntrega nota;
-        nota.Filial = parametros_.filial;
-        nota.Lancamento = estado_.DataHoraLancamento;
-        nota.NomeCliente = ovtNomeCliente->text();
-        nota.Transferencia = BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
-        return TeleEntregaTela::Lancar_Entrega_TeleEntrega(Get_TipoEntrega(), estado_.Operacao(),
-                                                           dadosTeleEntrega_, *capaTransferenciaLancada_,
-                                                           nota, cliente_);
-    } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Lancar_Tele_Entrega"), e);
-        return QStringLiteral("--ERRO DEFAULT");
-    }
-}

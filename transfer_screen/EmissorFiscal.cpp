@@ -1,0 +1,26 @@
+#include "transfer_screen/EmissorFiscal.h"
+
+#include "documents/RegrasNotaTela.h"
+#include "transfer_screen/ServicosTela.h"
+
+TTipoDocumentoFiscal Tipo_DocumentoFiscal(int tipoNota, bool nfe) {
+    switch (tipoNota) {
+        case RegrasNotaTela::NFCe:
+            return TTipoDocumentoFiscal::NFCe;
+        case RegrasNotaTela::SAT:
+            return TTipoDocumentoFiscal::SAT;
+        case RegrasNotaTela::NFe:
+            return TTipoDocumentoFiscal::NFe;
+        default:
+            return nfe ? TTipoDocumentoFiscal::NFe : TTipoDocumentoFiscal::Papel;
+    }
+}
+
+QString TEmissorIndisponivel::Disponivel() const {
+    return Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota"));
+}
+
+std::unique_ptr<IEmissorFiscal> Criar_EmissorFiscal(TTipoDocumentoFiscal tipo) {
+    if (tipo == TTipoDocumentoFiscal::Papel) return std::make_unique<TEmissorPapel>();
+    return std::make_unique<TEmissorIndisponivel>(tipo);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The fiscal stage of the posting run: what the posted note becomes by its kind of document. One
+// issuer per kind (paper, NF-e, NFC-e, S@T); the run chooses it before the transaction, asks it
+// whether it can issue (its refusal stops the run before anything is written), and calls it inside
+// the transaction once the note and its records are posted, before the destination's pre-entry.
+
+#include <QString>
+#include <memory>
+
+struct TNotaLancadaTela;
+
+enum class TTipoDocumentoFiscal { Papel, NFe, NFCe, SAT };
+
+// The kind of document of a note type (0 "M1", 1 "D1", 2 "NF-e", 3 "NFC-e", 4 "S@T"); `nfe`: the
+// note is an NF-e by its series (an M1 series of NF-e homologation) though its type is paper.
+TTipoDocumentoFiscal Tipo_DocumentoFiscal(int tipoNota, bool nfe);
+
+class IEmissorFiscal {
+public:
+    virtual ~IEmissorFiscal() = default;
+    virtual TTipoDocumentoFiscal Tipo() const = 0;
+    // "" when this kind can be issued here; else the refusal, shown before the transaction.
+    virtual QString Disponivel() const = 0;
+    // Inside the run's transaction, after the note's postings: "" or the failure (the run rolls
+    // back what it wrote since its last commit).
+    virtual QString Emitir(const TNotaLancadaTela& nota) = 0;
+};
+
+// M1 and D1 notes are their own document: nothing to issue.
+class TEmissorPapel final : public IEmissorFiscal {
+public:
+    TTipoDocumentoFiscal Tipo() const override { return TTipoDocumentoFiscal::Papel; }
+    QString Disponivel() const override { return QString(); }
+    QString Emitir(const TNotaLancadaTela&) override { return QString(); }
+};
+
+// A kind whose issue this version does not have: the note is refused before the transaction.
+class TEmissorIndisponivel final : public IEmissorFiscal {
+public:
+    explicit TEmissorIndisponivel(TTipoDocumentoFiscal tipo) : tipo_(tipo) {}
+    TTipoDocumentoFiscal Tipo() const override { return tipo_; }
+    QString Disponivel() const override;
+    QString Emitir(const TNotaLancadaTela&) override { return Disponivel(); }
+
+private:
+    TTipoDocumentoFiscal tipo_;
+};
+
+// The issuer of a kind: paper notes; NF-e, NFC-e and S@T are refused until their issuers exist.
+std::unique_ptr<IEmissorFiscal> Criar_EmissorFiscal(TTipoDocumentoFiscal tipo);

@@ -1,0 +1,824 @@
+#include "transfer_screen/LancamentoNota.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Base.h"
+#include "platform/codec/Win1252.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Produto.h"
+#include "products/uClass_Psicotropico.h"
+#include "transfer_screen/BalancoPerdasTela.h"
+#include "transfer_screen/DocumentoEntregue.h"
+#include "transfer_screen/EntradaDestinoTela.h"
+#include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/LancamentoPerdasTela.h"
+#include "documents/OperacoesTela.h"
+#include "transfer_screen/ProcessamentoNota.h"
+#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/RegrasProcessar.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/SupressaoPsicoTela.h"
+#include "transfer_screen/TeleEntregaTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+
+namespace {
+
+namespace R = RegrasProcessar;
+namespace Op = OperacoesTela;
+namespace Entrega = RegrasEntregaTela;
+
+const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
+const QString kErroDefault = QStringLiteral("--ERRO DEFAULT");
+
+bool filialSC() {
+    return ParametrosHost::Texto(ParametroHost::UFFilialLogada).trimmed().toUpper() == QLatin1String("SC");
+}
+
+// The NSU row (and the links' key) of the header just posted, by its family.
+TNotaNSU notaNSU(const TDocumentoImpresso& d) {
+    TNotaNSU n;
+    n.Nota = d.Numero();
+    n.Serie = d.Serie();
+    switch (d.Familia) {
+        case R::Compra:
+            n.Filial = d.ChaveCompra.FG;
+            n.BaseOperacao = 1;
+            n.TipoNota = TTiposNotaCompra::Get_NumTipo(d.ChaveCompra.Tipo);
+            n.Fornecedor = d.ChaveCompra.Fornecedor;
+            break;
+        case R::Venda:
+            n.Filial = d.ChaveVenda.FG;
+            n.BaseOperacao = 0;
+            n.TipoNota = TTiposNotaVenda::Get_NumTipo(d.ChaveVenda.Operacao);
+            break;
+        default:
+            n.Filial = d.ChaveTransferencia.FG;
+            n.BaseOperacao = 2;
+            n.TipoNota = TTiposNotaTransf::Get_NumTipo(d.ChaveTransferencia.Tipo);
+            break;
+    }
+    return n;
+}
+
+// What the run's outcome in the database means for the note.
+TResultadoLancamento resultadoDe(TDesfecho desfecho) {
+    switch (desfecho) {
+        case TDesfecho::Confirmado:
+            return TResultadoLancamento::Lancado;
+        case TDesfecho::Parcial:
+            return TResultadoLancamento::LancadoEmParte;
+        default:
+            return TResultadoLancamento::Falhou;
+    }
+}
+
+// A step that writes nothing and cannot fail.
+TPassoProcessar passoSimples(std::function<void()> corpo) {
+    return {QString(), QString(), QString(), [corpo = std::move(corpo)] {
+                corpo();
+                return QString();
+            }};
+}
+
+}  // namespace
+
+TLancamentoNota::TLancamentoNota(TClass_Transferencia& transferencia, TClass_Produto& produto,
+                                 TClass_Venda& venda, TClass_Compra& compra, TTributacaoItemTela& tributacao,
+                                 const TModoInvocacao& modo)
+    : transferencia_(transferencia),
+      produto_(produto),
+      venda_(venda),
+      compra_(compra),
+      tributacao_(tributacao),
+      modo_(modo),
+      transferenciaTela_(std::make_unique<TLancamentoTransferenciaTela>(transferencia, produto, venda)),
+      emissor_(std::make_unique<TEmissorPapel>()),
+      notaTransf_(std::make_unique<TNotaTransferenciaLancada>()),
+      capaCompra_(std::make_unique<TReg_ESTLCT1c>()),
+      capaVenda_(std::make_unique<TReg_CapaVenda>()),
+      documentoImpresso_(std::make_unique<TDocumentoImpresso>()) {
+    TLancamentoTransferenciaTela& l = *transferenciaTela_;
+    l.Log = [this](const QString& texto) { log(texto); };
+    l.Mostrar = [](const QString& texto) { Mensagem(0, texto, 0, 0); };
+    l.RecalcularImpostos = [this](int cfop) {
+        return Tela.RecalcularImpostos ? Tela.RecalcularImpostos(cfop) : QString();
+    };
+    l.StatusConta = [](int grupo, int conta, bool& caixa, bool& razao, bool& financeiro) {
+        const auto& servico = Servicos_Tela().StatusContaCaixa;
+        return servico ? servico(grupo, conta, caixa, razao, financeiro) : QString();
+    };
+    l.DebitarPontos = [](const QString& empresa, const QString& cliente, int pontos, int& saldo) {
+        const auto& servico = Servicos_Tela().DebitarPontuacao;
+        return servico && servico(empresa, cliente, pontos, saldo);
+    };
+}
+
+TLancamentoNota::~TLancamentoNota() = default;
+
+void TLancamentoNota::log(const QString& texto) const {
+    AddLogFile(texto, dados_.Tela, QString());
+}
+
+void TLancamentoNota::Marcar_Passo(int passo) {
+    passo_ = QStringLiteral("*%1*").arg(passo);
+}
+
+TReg_ESTLCT1t& TLancamentoNota::CapaTransferencia() {
+    return notaTransf_->Capa;
+}
+
+TReg_ChaveCompra TLancamentoNota::EntradaDestino() const {
+    return automatica_ ? automatica_->EntradaDestino : TReg_ChaveCompra{};
+}
+
+void TLancamentoNota::Esquecer_NumeroNFe() {
+    transferenciaTela_->NumeroNFeGuardado = 0;
+}
+
+bool TLancamentoNota::Has_Produto_NaLista(const TListaItens& itens, const QString& codigo) {
+    const QString c = codigo.trimmed();
+    const QString numero = QString::number(c.toLongLong());
+    for (const QString& x : {c, numero})
+        if (!x.isEmpty() && (itens.Contem_Produto(x) || itens.QtdeProduto_NaFita(x) > 0)) return true;
+    return false;
+}
+
+QString TLancamentoNota::Protegido(const QString& local, const QString& falha,
+                                   const std::function<QString()>& corpo) {
+    try {
+        return corpo();
+    } catch (const std::exception& e) {
+        if (isConflitoBloqueio(e) || isTransacaoPerdida(e)) throw;
+        Mostra_Erro(dados_.Tela, QString::fromUtf8(e.what()), local, e);
+        return falha;
+    }
+}
+
+QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo) {
+    emissor_ = Criar_EmissorFiscal(tipo);
+    return emissor_->Disponivel();
+}
+
+// ---- the run ----
+
+TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados) {
+    estado_ = &estado;
+    dados_ = dados;
+    falha_ = TFalhaLancamento();
+    parteConfirmada_.clear();
+    passo_.clear();
+    desdobrada_ = false;
+    automatica_.reset();
+    if (!emissor_ || emissor_->Tipo() != dados_.Documento) emissor_ = Criar_EmissorFiscal(dados_.Documento);
+    const int familia = R::Get_FamiliaDocumento(estado.Operacao());
+    TProcessamentoNota run;
+    run.Tentativas = Tentativas;
+    run.Log = [this](const QString& texto) { log(texto); };
+    run.AoRepetir = [this] {
+        Devolver_NSU();
+        Comecar_Tentativa();
+    };
+    run.Falhou = [this](const QString& status, const TPassoProcessar& passo) {
+        falha_.Status = status;
+        falha_.Titulo = passo.Titulo;
+        falha_.Icone = passo.Icone;
+        falha_.Aplicacao = passo.Aplicacao;
+        falha_.Fechar = passo.Fechar;
+    };
+    run.AposTransacao = [this](TDesfecho desfecho) { Apos_Transacao(resultadoDe(desfecho)); };
+    Comecar_Tentativa();
+    TDesfecho desfecho = TDesfecho::Desfeito;
+    try {
+        desfecho = run.Executar(Passos(familia));
+    } catch (...) {
+        execucoes_ = run.Execucoes();
+        if (run.Desfecho() != TDesfecho::Parcial) throw;
+        falha_.Excecao = std::current_exception();
+        desfecho = TDesfecho::Parcial;
+    }
+    execucoes_ = run.Execucoes();
+    const TResultadoLancamento resultado = resultadoDe(desfecho);
+    if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
+    falha_.Parte = parteConfirmada_;
+    falha_.MensagemParte =
+        QStringLiteral(
+            "Atenção!\r\r%1 já foi gravada, porém o processamento não foi concluído. O restante "
+            "foi desfeito e a nota não será impressa.\r\rVerifique a nota antes de lançá-la "
+            "novamente.")
+            .arg(parteConfirmada_);
+    log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+    return resultado;
+}
+
+// What an attempt starts from: a rerun after a conflict posts the same note anew.
+void TLancamentoNota::Comecar_Tentativa() {
+    rastroCaixa_ = false;
+    estornoFidelidade_.reset();
+    documento_.clear();
+    *notaTransf_ = TNotaTransferenciaLancada();
+    notaLancada_ = TNotaLancadaTela();
+    if (automatica_) {
+        automatica_->PreEntrada = TReg_ChaveCompra();
+        automatica_->EntradaDestino = TReg_ChaveCompra();
+    }
+}
+
+// A commit of the run went through: the result names what it made permanent.
+void TLancamentoNota::Publicar_Resultado() const {
+    TResultadoModulo& resultado = Resultado_Modulo();
+    resultado.Lancado = 1;
+    resultado.DocumentoLancado = documento_;
+}
+
+// An intermediate commit went through: a later failure leaves `parte` posted.
+void TLancamentoNota::Confirmar_Parte(const QString& parte) {
+    parteConfirmada_ = parte;
+    Publicar_Resultado();
+}
+
+// After the last commit or rollback. Nothing here undoes or fails a committed note.
+void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
+    const bool confirmou = resultado != TResultadoLancamento::Falhou;
+    if (resultado == TResultadoLancamento::Lancado) Publicar_Resultado();
+    const auto seguro = [this](const QString& local, const std::function<void()>& acao) {
+        try {
+            acao();
+        } catch (const std::exception& e) {
+            log(QStringLiteral("Processar - ") + local + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            Mostra_Erro(dados_.Tela, QString::fromUtf8(e.what()), local, e);
+        }
+    };
+    seguro(QStringLiteral("RastroCaixaDiario"), [&] {
+        if (rastroCaixa_ && Servicos_Tela().RastroCaixaDiario)
+            Servicos_Tela().RastroCaixaDiario(estado_->Operacao(), confirmou ? 4 : 5);
+    });
+    rastroCaixa_ = false;
+    if (!confirmou) seguro(QStringLiteral("Devolver_NSU"), [this] { Devolver_NSU(); });
+    if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
+    // The loyalty reversal is marked only with the return it belongs to.
+    if (resultado == TResultadoLancamento::Lancado)
+        seguro(QStringLiteral("Confirmar_EstornoFidelidade"), [this] { Confirmar_EstornoFidelidade(); });
+    else
+        estornoFidelidade_.reset();
+    if (Tela.Processando) Tela.Processando(false);
+}
+
+std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
+    std::vector<TPassoProcessar> passos;
+    Passos_Automatica(passos, 0);
+    // The window goes up once the automatic split has answered: the split may show boxes of its own.
+    passos.push_back(passoSimples([this] {
+        if (Tela.Processando) Tela.Processando(true);
+    }));
+    passos.push_back({QStringLiteral("Processar - Lancar_Registro_Movimentacao"),
+                      QStringLiteral("Processar - Lancar_Registro_Movimentacao: "),
+                      QStringLiteral("Lancar_Registro_MovimentacaoXX"),
+                      [this, familia] { return Lancar_Capa(familia); }});
+    passos.push_back({QString(), QString(), QString(), [this] { return Marka_EstornarVenda(); }, false});
+    passos.push_back({QString(), QString(), QStringLiteral("Vínculos entre Notas Fiscais"),
+                      [this] { return Lancar_VinculosLctos(); }});
+    passos.push_back({QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens"),
+                      QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens: "),
+                      QStringLiteral("Lancar_Registro_MovimentacaoItensXX"),
+                      [this, familia] { return Lancar_Itens(familia); }});
+    passos.push_back(passoSimples([this] { Lancar_RetornoPromocao(); }));
+    if (modo_.isModo_PrintNFRetornoCliente())
+        passos.push_back({QString(), QString(), QStringLiteral("SuprimirPsico"), [this] {
+                              return estado_->Itens().Has_ItemMarcado() ? SuprimirPsico() : QString();
+                          }});
+    passos.push_back({QString(), QString(), QStringLiteral("Inf. Complementares / Obs. Fiscais"),
+                      [this] { return Lancar_InfoComplementares_ObsFiscais(); }});
+    passos.push_back({QString(), QString(), QStringLiteral("Lancar_Entrega: ") + dados_.TextoEntrega,
+                      [this] { return Lancar_Entrega(); }});
+    passos.push_back({QString(), QString(), QStringLiteral("Lancar_Caixa_Diario"), [this] {
+                          Marcar_Passo(10);
+                          return R::Lanca_CaixaDiario(estado_->Operacao()) ? Lancar_Caixa_Diario()
+                                                                           : QString();
+                      }});
+    passos.push_back({QString(), QString(), QStringLiteral("Notas Fechamento Convênio"),
+                      [this] { return Lancar_InfoECFs_NotaConvenio(); }});
+    passos.push_back(passoSimples([this] {
+        if (Tela.Processando) Tela.Processando(false);
+    }));
+    Passos_Automatica(passos, 1);
+    // The fiscal stage: what the posted note becomes by its kind of document.
+    passos.push_back(
+        {QString(), QString(), QStringLiteral("Atenção"), [this] { return emissor_->Emitir(notaLancada_); }});
+    Passos_Automatica(passos, 2);
+    Passo_BalancoPerdas(passos);
+    Passos_Automatica(passos, 3);
+    if (modo_.isModo_ReemissaoMRQ445())
+        passos.push_back({QString(), QString(), QStringLiteral("Informações Complementares Nota"),
+                          [this] { return Lancar_TRNINF1_ByStringList(dados_.InfoReemissao); }});
+    passos.push_back(passoSimples([this] { Passos_Finais(); }));
+    return passos;
+}
+
+// ---- the header and the lines by family ----
+
+QString TLancamentoNota::Lancar_Capa(int familia) {
+    Marcar_Passo(7);
+    QString st;
+    if (familia == R::Compra)
+        st = Lancar_Registro_MovimentacaoCompra();
+    else if (familia == R::Venda)
+        st = Lancar_Registro_MovimentacaoVda();
+    else
+        st = transferenciaTela_->Lancar_Registro_MovimentacaoTrn(dados_.Entrada, estado_->Itens(),
+                                                                 *notaTransf_);
+    if (!st.isEmpty()) return st;
+    Guardar_CapaLancada(familia);
+    return Lancar_NSU_NotaSaida();
+}
+
+QString TLancamentoNota::Lancar_Itens(int familia) {
+    Marcar_Passo(8);
+    const QString st = familia == R::Compra  ? Lancar_Registro_MovimentacaoItensCompra()
+                       : familia == R::Venda ? Lancar_Registro_MovimentacaoItensVenda()
+                                             : transferenciaTela_->Lancar_Registro_MovimentacaoItens(
+                                                   dados_.Entrada, estado_->Itens(), *notaTransf_);
+    if (st.isEmpty()) Preencher_NotaLancada();
+    return st;
+}
+
+QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The entry's posting moment is taken once from the server clock.
+    if (!estado_->DataHoraLancamento.isValid()) estado_->DataHoraLancamento = H_D_S(1, 0, 1);
+    const TEntradaVenda& d = dados_.Entrada;
+    TEntradaPerdas e;
+    e.Operacao = d.Operacao;
+    e.TipoNota = d.TipoNota;
+    e.Serie = d.Serie;
+    e.Filial = d.FilialLogada;
+    e.Fornecedor = d.Fornecedor.toInt();
+    e.CFOP = d.CFOPCaixa > 0 ? d.CFOPCaixa : tributacao_.ListaCodigosCFOP().value(0).toInt();
+    e.DataHora = estado_->DataHoraLancamento;
+    e.Usuario = dados_.UsuarioLogado;
+    e.ValorTotal = d.ValorNota;
+    e.NomeOperacao = d.TextoOperacao;
+    e.Tela = dados_.Tela;
+    e.NumeroManuscrito = estado_->NumeroManuscrito;
+    TLancamentoPerdasTela perdas(compra_, produto_);
+    perdas.NFeReservada = &estado_->NumeroNFeReservado;
+    perdas.NomeFornecedor = dados_.NomeFornecedor;
+    perdas.CNPJFornecedor = dados_.CNPJFornecedor;
+    perdas.CalcularICMS = [this](TTotaisICMSCompra& totais) {
+        const QString status = Tela.RecalcularImpostos ? Tela.RecalcularImpostos(0) : QString();
+        totais = tributacao_.Totais().Compra;
+        return status;
+    };
+    return perdas.Lancar_Registro_MovimentacaoCompra(e, *capaCompra_);
+}
+
+QString TLancamentoNota::Lancar_Registro_MovimentacaoItensCompra() {
+    TLancamentoPerdasTela perdas(compra_, produto_);
+    perdas.NFeReservada = &estado_->NumeroNFeReservado;
+    perdas.NomeFornecedor = dados_.NomeFornecedor;
+    perdas.CNPJFornecedor = dados_.CNPJFornecedor;
+    return perdas.Lancar_Registro_MovimentacaoItensCompra(*capaCompra_, estado_->Itens(),
+                                                          estado_->Operacao());
+}
+
+std::unique_ptr<TLancamentoVendaTela> TLancamentoNota::Criar_LancamentoVenda() {
+    auto l = std::make_unique<TLancamentoVendaTela>(venda_, *transferenciaTela_);
+    l->NFeReservada = &estado_->NumeroNFeReservado;
+    l->Log = [this](const QString& texto) { log(texto); };
+    return l;
+}
+
+QString TLancamentoNota::Lancar_Registro_MovimentacaoVda() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    auto l = Criar_LancamentoVenda();
+    l->CalcularImpostos = transferenciaTela_->RecalcularImpostos;
+    return l->Lancar_Registro_MovimentacaoVda(dados_.Entrada, estado_->Itens(), *capaVenda_);
+}
+
+QString TLancamentoNota::Lancar_Registro_MovimentacaoItensVenda() {
+    return Criar_LancamentoVenda()->Lancar_Registro_MovimentacaoItensVenda(dados_.Entrada, estado_->Itens(),
+                                                                           *capaVenda_);
+}
+
+// The posted header as the delivery row, the links and the printing read it.
+void TLancamentoNota::Guardar_CapaLancada(int familia) {
+    TDocumentoImpresso& doc = *documentoImpresso_;
+    doc = TDocumentoImpresso();
+    doc.DataLancamento = estado_->DataHoraLancamento;
+    doc.Familia = familia;
+    if (familia == R::Venda) {
+        doc.ChaveVenda = *capaVenda_;
+        documento_ = TClass_Venda::Get_ChaveNota(*capaVenda_);
+    } else if (familia == R::Compra) {
+        doc.ChaveCompra = *capaCompra_;
+        documento_.clear();
+    } else {
+        doc.ChaveTransferencia = notaTransf_->Capa;
+        documento_ = notaTransf_->Chave;
+    }
+}
+
+void TLancamentoNota::Preencher_NotaLancada() {
+    TNotaLancadaTela& n = notaLancada_;
+    n = dados_.Nota;
+    n.Operacao = estado_->Operacao();
+    n.Familia = R::Get_FamiliaDocumento(n.Operacao);
+    n.TipoNota = dados_.Entrada.TipoNota;
+    n.CapaTransferencia = n.Familia == R::Transferencia ? &notaTransf_->Capa : nullptr;
+    n.CapaCompra = n.Familia == R::Compra ? capaCompra_.get() : nullptr;
+    n.CapaVenda = n.Familia == R::Venda ? capaVenda_.get() : nullptr;
+    n.Itens = &estado_->Itens();
+    n.Parametros = dados_.Parametros;
+    // The transfer header step read its account's options; the other families' headers name theirs.
+    if (n.Familia == R::Transferencia) {
+        n.PlanoLancaCaixa = notaTransf_->LancaCaixa;
+    } else if (R::Lanca_CaixaDiario(n.Operacao) && Servicos_Tela().StatusContaCaixa) {
+        const bool compra = n.Familia == R::Compra;
+        bool caixa = false, geral = false, financeiro = false;
+        const QString st = Servicos_Tela().StatusContaCaixa(compra ? capaCompra_->Grupo : capaVenda_->Grupo,
+                                                            compra ? capaCompra_->Conta : capaVenda_->Conta,
+                                                            caixa, geral, financeiro);
+        n.PlanoLancaCaixa = st.isEmpty() && caixa;
+    }
+    n.DataHoraLancamento = estado_->DataHoraLancamento;
+    n.HoraLancamento = dados_.HoraLancamento;
+}
+
+// ---- the records around the note ----
+
+QString TLancamentoNota::Lancar_NSU_NotaSaida() {
+    if (!filialSC()) return QString();
+    const auto& lancar = Servicos_Tela().LancarNSUNota;
+    // A branch of "SC" must not post a note without its NSU.
+    if (!lancar) return Mensagem_NaoDisponivel(QStringLiteral("A numeração NSU"));
+    return Protegido(QStringLiteral("Lancar_NSU_NotaSaida"), kErroDefault, [&] {
+        TNotaNSU nota = notaNSU(*documentoImpresso_);
+        nota.DataEmissao = estado_->DataHoraLancamento.date();
+        nota.HoraEmissao = dados_.HoraLancamento;
+        return lancar(nota);
+    });
+}
+
+void TLancamentoNota::Devolver_NSU() {
+    const auto& devolver = Servicos_Tela().DevolverNSU;
+    if (!filialSC() || !devolver) return;
+    const QString st = devolver(dados_.Parametros.filial, modo_.isNotModo_PrintNFRetornoCliente());
+    if (!st.isEmpty()) log(QStringLiteral("Processar - NSU: ") + st);
+}
+
+// Inside the transaction, after the note header: the loyalty programme takes back the points of
+// what is returned.
+QString TLancamentoNota::Marka_EstornarVenda() {
+    estornoFidelidade_.reset();
+    const auto& servico = Servicos_Tela().MarkaEstornarVenda;
+    if (!servico || estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoClienteMRQ600() ||
+        !(dados_.RetornoPorVenda || modo_.isModo_PrintNFRetornoClienteMRQ448()))
+        return QString();
+    TRetornoParceirosTela retorno = dados_.Parceiros;
+    retorno.FilialRetorno = capaVenda_->FG;
+    retorno.OperacaoRetorno = static_cast<int>(capaVenda_->Operacao);
+    retorno.NotaRetorno = capaVenda_->Nota;
+    retorno.SerieRetorno = capaVenda_->Serie;
+    const QString status = Protegido(QStringLiteral("Marka_EstornarVenda"), kErroDefault,
+                                     [&] { return servico(retorno, estornoFidelidade_); });
+    // Shown here with the warning icon; the run then stops without a message of its own.
+    if (status.isEmpty() || status == kNoMsg) return status;
+    if (Tela.Processando) Tela.Processando(false);
+    Mensagem(0, status, 0, 0);
+    return kNoMsg;
+}
+
+// After the commit: the reversal's log row is marked as posted. The note is committed whatever
+// happens here.
+void TLancamentoNota::Confirmar_EstornoFidelidade() {
+    std::unique_ptr<TObjetoTela> estorno = std::move(estornoFidelidade_);
+    const auto& servico = Servicos_Tela().MarkaConfirmarEstorno;
+    if (!estorno || !servico || modo_.isModo_PrintNFRetornoClienteMRQ600()) return;
+    const QString status = Protegido(QStringLiteral("Atualizar_VDAFDL_StatusSistema"), QString(),
+                                     [&] { return servico(*estorno); });
+    if (!status.isEmpty()) Mensagem(0, status, 2, 0);
+}
+
+QString TLancamentoNota::Lancar_VinculosLctos() {
+    return Protegido(
+        QStringLiteral("Lancar_VinculosLctos"), QStringLiteral("Processo completamente abortado"), [&] {
+            const TNotaNSU nota = notaNSU(*documentoImpresso_);
+            TEntradaVinculos e;
+            e.Operacao = estado_->Operacao();
+            e.FG = nota.Filial;
+            e.Nota = nota.Nota;
+            e.Tipo = nota.TipoNota;
+            e.Serie = nota.Serie;
+            e.Digitados = dados_.Vinculos;
+            e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
+            e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
+            e.RetornoPorVenda = dados_.ContextoRetornoPorVenda;
+            TReg_CapaVenda vendaRetornada;
+            if (e.Operacao == Op::RetornoCliente && Tela.LerVendaRetornada &&
+                Tela.LerVendaRetornada(vendaRetornada).isEmpty())
+                e.VendaRetornada = &vendaRetornada;
+            e.ModeloPorTipo = Servicos_Tela().ModeloNFPorTipo;
+            std::vector<TVinculoGravar> vinculos;
+            QString status = VinculosNotaTela::Montar(e, vinculos);
+            if (!status.isEmpty()) return status;
+            const TServicosTela& servicos = Servicos_Tela();
+            if (!vinculos.empty() && !servicos.LancarVinculo)
+                return Mensagem_NaoDisponivel(QStringLiteral("O vínculo entre notas fiscais"));
+            for (const TVinculoGravar& v : vinculos) {
+                status = servicos.LancarVinculo(v.Vinculo, v.ProximaSequencia);
+                if (!status.isEmpty()) return status;
+            }
+            const TVinculosDigitados& d = dados_.Vinculos;
+            if (e.Operacao != Op::NotaConvenio ||
+                (d.ChavesFaturamento.isEmpty() && d.ChavesFaturamentoVinculo.isEmpty()))
+                return QString();
+            if (!servicos.LancarChavesFaturamento)
+                return Mensagem_NaoDisponivel(QStringLiteral("O fechamento do convênio na nota"));
+            return servicos.LancarChavesFaturamento(d.ChavesFaturamento, d.ChavesFaturamentoVinculo, e.FG,
+                                                    e.Nota, e.Tipo, e.Serie);
+        });
+}
+
+// The promotion reply of a return chosen from its sale; its failure does not stop the run.
+void TLancamentoNota::Lancar_RetornoPromocao() {
+    if (estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
+        modo_.isModo_PrintNFRetornoClienteMRQ600() || !dados_.VendaRetornada ||
+        !Servicos_Tela().RetornoPromocao)
+        return;
+    try {
+        Servicos_Tela().RetornoPromocao(*dados_.VendaRetornada, dados_.SequenciasVenda, estado_->QtdeItens());
+    } catch (const std::exception& e) {
+        if (isConflitoBloqueio(e) || isTransacaoPerdida(e)) throw;
+        // The return stands without the reply; the log keeps why.
+        log(QStringLiteral("Processar - RetornoCliente promoção: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// A return by cancellation suppresses the returned sale's register rows of its controlled drugs.
+QString TLancamentoNota::SuprimirPsico() {
+    // The promotion return is issued apart from the sale: the sale's register stays.
+    if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
+    return Protegido(QStringLiteral("SuprimirPsico"), kErroDefault, [&] {
+        TReg_CapaVenda venda;
+        QString status = Tela.LerVendaRetornada ? Tela.LerVendaRetornada(venda) : QStringLiteral("<.EOF.>");
+        if (!status.isEmpty()) return status;
+        TClass_Psicotropico psico(4);
+        return SupressaoPsicoTela::Suprimir(venda, estado_->Itens(), psico);
+    });
+}
+
+QString TLancamentoNota::Lancar_InfoComplementares_ObsFiscais() {
+    if (!Servicos_Tela().LancarInfoComplementares) {
+        log(QStringLiteral("Processar - Inf. Complementares / Obs. Fiscais: não disponível"));
+        return QString();
+    }
+    return Servicos_Tela().LancarInfoComplementares(notaLancada_);
+}
+
+QString TLancamentoNota::Lancar_Entrega(TEstadoLancamento& estado, const TDadosLancamento& dados) {
+    estado_ = &estado;
+    dados_ = dados;
+    return Lancar_Entrega();
+}
+
+QString TLancamentoNota::Lancar_Entrega() {
+    Marcar_Passo(9);
+    switch (dados_.TipoEntrega) {
+        case Entrega::TeleEntrega:
+            return Protegido(QStringLiteral("Lancar_Tele_Entrega"), kErroDefault, [&] {
+                TeleEntregaTela::TNotaTeleEntrega nota;
+                nota.Filial = dados_.Parametros.filial;
+                nota.Lancamento = estado_->DataHoraLancamento;
+                nota.NomeCliente = dados_.NomeClienteTela;
+                nota.Transferencia = dados_.TeleEntregaTransferencia;
+                return TeleEntregaTela::Lancar_Entrega_TeleEntrega(dados_.TipoEntrega, estado_->Operacao(),
+                                                                   dados_.TeleEntrega, notaTransf_->Capa,
+                                                                   nota, dados_.Cliente);
+            });
+        case Entrega::Transportadora: {
+            Entrega::TNotaEntrega nota;
+            nota.Operacao = estado_->Operacao();
+            nota.Filial = notaTransf_->Capa.FG;
+            nota.Nota = notaTransf_->Numero;
+            nota.Serie = notaTransf_->Capa.Serie;
+            nota.TipoTransf = TClass_Transferencia::Get_NumTipo(notaTransf_->Capa.Tipo);
+            nota.DataHora = estado_->DataHoraLancamento;
+            return Entrega::Lancar_Entrega_Transportadora(transferencia_, nota, dados_.TipoEntrega,
+                                                          dados_.Transportadora);
+        }
+        default:
+            return QString();
+    }
+}
+
+QString TLancamentoNota::Lancar_Caixa_Diario() {
+    if (!Servicos_Tela().LancarCaixaDiario) {
+        log(QStringLiteral("Processar - Lancar_Caixa_Diario: não disponível"));
+        return QString();
+    }
+    return Servicos_Tela().LancarCaixaDiario(notaLancada_, rastroCaixa_);
+}
+
+QString TLancamentoNota::Lancar_InfoECFs_NotaConvenio() {
+    if (!modo_.isModo_PrintNFConvenio()) return QString();
+    return Protegido(QStringLiteral("Lancar_InfoECFs_NotaConvenio"), kErroDefault, [&] {
+        return Criar_LancamentoVenda()->Lancar_InfoECFs_NotaConvenio(dados_.Entrada, *capaVenda_,
+                                                                     dados_.InfoECFsConvenio);
+    });
+}
+
+// The complementary-information lines handed in with a re-emission ("kkk" kind, then the text),
+// each replacing the posted note's line of its kind.
+QString TLancamentoNota::Lancar_TRNINF1_ByStringList(const QStringList& linhas) {
+    return Protegido(QStringLiteral("Lancar_TRNINF1_ByStringList"), kErroDefault, [&] {
+        const TReg_ChaveTransf& capa = documentoImpresso_->ChaveTransferencia;
+        for (const QString& linha : linhas) {
+            TReg_TRNINF1 info;
+            info.FG = capa.FG;
+            info.Tipo = capa.Tipo;
+            info.Nota = capa.Nota;
+            info.Serie = capa.Serie;
+            info.Operacao = static_cast<std::uint8_t>(linha.left(3).trimmed().toInt());
+            info.Info = linha.mid(3, 250).trimmed();
+            QString status;
+            transferencia_.Lancar_Info_TRNINF1(info, status);
+            if (!status.isEmpty()) return status;
+        }
+        return QString();
+    });
+}
+
+// ---- the automatic transfer ----
+
+bool TLancamentoNota::DesdobraTransferenciaAutomatica() {
+    if (!dados_.DestinoEscolhido) return false;
+    // A run again after a conflict keeps the split's answer: the split is not asked twice.
+    if (desdobrada_) return true;
+    TReg_DesdobraRom& troca = automatica_->Troca;
+    troca = dados_.Troca;
+    const QString status = TTransferenciaAutomaticaTela::Executar_DesdobraRom(
+        TTransferenciaAutomaticaTela::Parametros_Desdobra(dados_.EntradaAutomatica), troca);
+    if (status.isEmpty()) return desdobrada_ = true;
+    Mensagem_Titulo(status, 2, QStringLiteral("Transferencia_Automatica"));
+    return false;
+}
+
+// `etapa`: 0 the split at the start, 1 the destination's number check after the postings, 2 the
+// pre-entry and the commit that hands the notes over, 3 the receiving module before the closing
+// steps.
+void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa) {
+    if (!dados_.Automatica) return;
+    switch (etapa) {
+        case 0:
+            automatica_ = std::make_unique<TEstadoAutomatica>();
+            automatica_->Regras =
+                std::make_unique<TTransferenciaAutomaticaTela>(compra_, transferencia_, dados_.Tela);
+            automatica_->Regras->Log = [this](const QString& texto) { log(texto); };
+            automatica_->Regras->Tributacao = &tributacao_;
+            passos.push_back({QString(), QString(), QString(), [this] {
+                                  Marcar_Passo(6);
+                                  return DesdobraTransferenciaAutomatica()
+                                             ? QString()
+                                             : QStringLiteral(
+                                                   "Algum processo falhou lançando tranferência automática");
+                              }});
+            return;
+        case 1: {
+            TPassoProcessar duplicada{
+                QStringLiteral("Processar - Has_NotaIgual_FilialDestino"),
+                QStringLiteral("Processar - Has_NotaIgual_FilialDestino: "), QString(), [this] {
+                    TEntradaDestino destino(compra_, transferencia_, dados_.Tela);
+                    return destino.Has_NotaIgual_FilialDestino(
+                        dados_.EntradaAutomatica.Destino, notaTransf_->Numero, automatica_->Troca.Fornecedor,
+                        dados_.EntradaAutomatica.Serie, estado_->DataHoraLancamento.date());
+                }};
+            // The number taken in the destination is a warning: the user picks another and posts again.
+            duplicada.Icone = 0;
+            passos.push_back(std::move(duplicada));
+            return;
+        }
+        case 2:
+            passos.push_back({QStringLiteral("Processar - MoveProdutosToPreCompra"), QString(), QString(),
+                              [this] {
+                                  if (automatica_->Regras->MoveProdutosToPreCompra(
+                                          dados_.EntradaAutomatica, automatica_->Troca, *notaTransf_,
+                                          estado_->Itens(), automatica_->PreEntrada))
+                                      return QString();
+                                  log(
+                                      QStringLiteral("Processar - MoveProdutosToPreCompra: Falha ao lançar a "
+                                                     "transferência automática."));
+                                  return QStringLiteral(
+                                      "Ocorreu alguma falha ao lançar a transferência automática. "
+                                      "Processo completamente abortado.");
+                              },
+                              false});
+            // The exit note and the pre-entry are permanent together before anything reaches out
+            // to the destination.
+            passos.push_back(
+                {QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
+                 QString(), QString(), [] { return QString(); }, true,
+                 [this] {
+                     Confirmar_Parte(QStringLiteral("A nota de transferência %1 e a sua pré-entrada "
+                                                    "na filial %2")
+                                         .arg(documento_)
+                                         .arg(dados_.EntradaAutomatica.Destino));
+                 }});
+            return;
+        default:
+            passos.push_back({QStringLiteral("Processar - NF-e Commit"), QString(), QString(),
+                              [] { return QString(); }, true,
+                              [this] { log(QStringLiteral("Processar - NF-e Commit executado")); }});
+            passos.push_back(
+                {QStringLiteral("Processar - ExecTransferencia_Automatica"), QString(), QString(), [this] {
+                     if (automatica_->Regras->ExecTransferencia_Automatica(
+                             dados_.EntradaAutomatica, automatica_->PreEntrada, *notaTransf_,
+                             automatica_->EntradaDestino))
+                         return QString();
+                     log(
+                         QStringLiteral("Processar - ExecTransferencia_Automatica: Falha ao lançar "
+                                        "nota de entrada na filial destino."));
+                     Mensagem(0,
+                              QStringLiteral("Ocorreu alguma falha ao lançar a nota de entrada na filial "
+                                             "destino.Verifique na pré-entrada da filial destino."),
+                              2, 0);
+                     return QString();
+                 }});
+            return;
+    }
+}
+
+// ---- the losses of a stock count ----
+
+QString TLancamentoNota::Atualizar_OperacaoProduto() {
+    return Protegido(QStringLiteral("Atualizar_OperacaoProduto"), kNoMsg, [&] {
+        const TListaItens& itens = estado_->Itens();
+        return TBalancoPerdasTela(dados_.Parametros, modo_.Argumento(), dados_.Parametros.filial)
+            .Atualizar_OperacaoProduto(
+                *capaCompra_, [&itens](const QString& codigo) { return Has_Produto_NaLista(itens, codigo); },
+                produto_);
+    });
+}
+
+// The link of the count goes with the losses note, whatever its type: a note without it would
+// leave the count open and its ledger rows pointing at nothing.
+void TLancamentoNota::Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos) {
+    if (!modo_.isModo_PerdasBalancoTOV535()) return;
+    TPassoProcessar vinculo{
+        QStringLiteral("Processar - Atualizar_OperacaoProduto"), QString(), QString(), [this] {
+            const QString st = Atualizar_OperacaoProduto();
+            if (st.isEmpty()) return st;
+            log(QStringLiteral("Processar - Atualizar_OperacaoProduto: ") + st);
+            if (Tela.Fechar) Tela.Fechar();
+            if (st == kNoMsg) return st;
+            return QStringLiteral("Houve erro ao gravar vinculo da nota com o balanço: ") + st +
+                   QStringLiteral("\r\rProcesso completamente abortado");
+        }};
+    vinculo.Aplicacao = true;
+    passos.push_back(std::move(vinculo));
+}
+
+// ---- inside the transaction, after the fiscal stage: statistics and the last note type ----
+
+void TLancamentoNota::Passos_Finais() {
+    Marcar_Passo(12);
+    produto_.Set_EntradaInicial(QString(), QString());
+    Gravar_EstatisticaUso();
+    if (modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471()) Gravar_PrdsAtendidosTransf();
+    if (Tela.LembrarTipoNota) Tela.LembrarTipoNota();
+}
+
+// One more use of the program this month for the logged branch.
+void TLancamentoNota::Gravar_EstatisticaUso() {
+    try {
+        const int filial = dados_.Parametros.filial;
+        const QString st = produto_.Update_EstatisticaQuorWare(
+            filial, R::Programa_Estatistica(estado_->Operacao()), H_D_S(5, filial, 0).date(), 0);
+        if (!st.isEmpty()) throw Exception(st);
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Erro em Gravar_EstatisticaUso ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// The products the posted note served, for the module that handed the request in.
+void TLancamentoNota::Gravar_PrdsAtendidosTransf() {
+    const QString caminho = QDir(Host_PastaPrograma()).filePath(QStringLiteral("PrdsAtendidosTransf.par"));
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Exception(QStringLiteral("Erro ao gravar ") + caminho + QStringLiteral(": ") +
+                        arquivo.errorString());
+    for (int i = 0; i < estado_->QtdeItens(); ++i) {
+        const TProdutos_Dig& item = estado_->Item(i);
+        arquivo.write(Win1252::encode(
+            DocumentoEntregue::Linha_PrdsAtendidos(item.Produto.Codigo, item.InfoProduto.Quantidade) +
+            QStringLiteral("\r\n")));
+    }
+    Resultado_Modulo().ArquivoServidos = caminho.left(255);
+}

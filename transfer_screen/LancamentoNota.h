@@ -1,0 +1,242 @@
+#pragma once
+// The posting run of the screen as one controller, apart from the widgets. It takes the entry's
+// state (operation, lines, posting moment), the invocation mode and what the user typed, runs the
+// steps of the note's family inside one transaction (TProcessamentoNota): the automatic split,
+// header, links, lines with stock and lots, information rows, delivery, cash diary, the fiscal
+// stage, the destination's pre-entry, the closing records; and answers what became of the note.
+// The form gathers the entry, asks the controller and shows the outcome; tests post without a
+// window. What the run reports as posted is exactly what it committed.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "framework/TReg_DadosTeleEntrega.h"
+#include "framework/TransacaoHost.h"
+#include "framework/UtilDLL_Texto.h"
+#include "platform/host/HostRecords.h"
+#include "platform/partners/DesdobraRom.h"
+#include "transfer_screen/EmissorFiscal.h"
+#include "transfer_screen/LancamentoVendaTela.h"
+#include "transfer_screen/ModosInvocacao.h"
+#include "transfer_screen/ReciboTela.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TransferenciaAutomaticaTela.h"
+#include "transfer_screen/VinculosNotaTela.h"
+
+class TClass_Compra;
+class TClass_Fornecedor;
+class TClass_Produto;
+class TClass_Transferencia;
+class TClass_Venda;
+class TEstadoLancamento;
+class TTributacaoItemTela;
+struct TPassoProcessar;
+
+// What became of a posting.
+enum class TResultadoLancamento {
+    Lancado,         // the note committed whole
+    Falhou,          // nothing of it committed: every row written was rolled back
+    LancadoEmParte,  // a commit of the run went through (the automatic transfer's hand-over of its
+                     // exit note and pre-entry), a later step failed: that part stays, the rest was
+                     // rolled back
+};
+
+// Why a posting stopped, as the screen shows it.
+struct TFalhaLancamento {
+    QString Status;  // the step's status; never shown when "<.NO_MSG.>"
+    QString Titulo;  // caption of the message ("" the plain message box)
+    int Icone = 2;
+    bool Aplicacao = false;  // shown as the application's own message
+    bool Fechar = false;     // in an unattended mode the screen lets its caller go
+    // LancadoEmParte: what stays committed, and the message that says so.
+    QString Parte;
+    QString MensagemParte;
+    std::exception_ptr Excecao;  // LancadoEmParte after an exception: the exception
+};
+
+// What the form gathers for a posting beyond the entry's state: the entry as the headers read it,
+// and every choice of the screen the steps read.
+struct TDadosLancamento {
+    TEntradaVenda Entrada;  // the sale side reads all of it, the others the common part
+    QString Tela;           // the form's name: log lines and audit rows
+    TReg_ParametrosModulo Parametros{};
+    QString HoraLancamento;
+    // The fiscal document the note becomes (the issuer is chosen before the transaction).
+    TTipoDocumentoFiscal Documento = TTipoDocumentoFiscal::Papel;
+    // Losses: the branch as its own supplier (the register's name and CNPJ) and the logged user.
+    QString NomeFornecedor;
+    QString CNPJFornecedor;
+    QString UsuarioLogado;
+    // Automatic transfer: on, a destination chosen, what the split and the pre-entry read.
+    bool Automatica = false;
+    bool DestinoEscolhido = false;
+    TEntradaAutomatica EntradaAutomatica;
+    TReg_DesdobraRom Troca{};
+    // Delivery: the choice of the delivery box (and its text, the caption of a failure), the
+    // carrier's data and the home-delivery data with the note's customer.
+    int TipoEntrega = 0;
+    QString TextoEntrega;
+    TReg_DadosTransportadora Transportadora;
+    TReg_DadosTeleEntrega TeleEntrega;
+    QString NomeClienteTela;
+    bool TeleEntregaTransferencia = false;
+    TClienteTela Cliente;  // the delivery may save a new address on it
+    // What the folders above read of the note beyond its postings (operation text, party name,
+    // referenced document, agreement billing); the run adds the posted header and lines.
+    TNotaLancadaTela Nota;
+    // The links gathered before posting, and the returned sale (when the return names one).
+    TVinculosDigitados Vinculos;
+    bool RetornoPorVenda = false;                  // the return was chosen from its sale
+    bool ContextoRetornoPorVenda = false;          // the tax context's flag (also for a sale without key)
+    TRetornoParceirosTela Parceiros;               // the returned sale and its items for the partners
+    QString SequenciasVenda;                       // the chosen sale items, for the promotion reply
+    std::optional<TReg_CapaVenda> VendaRetornada;  // the returned sale as the screen last read it
+    // A re-emission's complementary-information lines and an agreement note's coupons.
+    QStringList InfoReemissao;
+    QString InfoECFsConvenio;
+};
+
+// What the run asks of the screen around it.
+struct TTelaLancamento {
+    // Taxes of every line again for the note's CFOP (the screen selects it when none is); "" or
+    // the failure.
+    std::function<QString(int cfop)> RecalcularImpostos;
+    // The processing window up (true) or down.
+    std::function<void(bool mostrar)> Processando;
+    // The returned sale's header; "<.EOF.>" when the return names none.
+    std::function<QString(TReg_CapaVenda& capa)> LerVendaRetornada;
+    // Asks the screen to close (the count's losses note once its link failed).
+    std::function<void()> Fechar;
+    // Keeps the note type for the next entry (inside the transaction, with the statistics).
+    std::function<void()> LembrarTipoNota;
+    // After the run's last commit or rollback: the partners' steps that wait for it. Never turns
+    // a posted note into a failure: what it raises is reported as such.
+    std::function<void(TResultadoLancamento resultado)> AposTransacao;
+};
+
+class TLancamentoNota {
+public:
+    // The screen's long-lived document objects (the header and lines of a note are posted on one
+    // of them) and its item taxes.
+    TLancamentoNota(TClass_Transferencia& transferencia, TClass_Produto& produto, TClass_Venda& venda,
+                    TClass_Compra& compra, TTributacaoItemTela& tributacao, const TModoInvocacao& modo);
+    ~TLancamentoNota();
+    TLancamentoNota(const TLancamentoNota&) = delete;
+    TLancamentoNota& operator=(const TLancamentoNota&) = delete;
+
+    TTelaLancamento Tela;
+    // Runs in all of one posting that meets other terminals on the same rows.
+    int Tentativas = kTentativasConflito;
+
+    // The issuer of the note's document; "" when it can be issued, else the refusal to show before
+    // any transaction.
+    QString Checar_EmissorFiscal(TTipoDocumentoFiscal tipo);
+    // Posts the note of the entry. Raises what a step raised when nothing of the note was
+    // committed (after the rollback); a failure after a commit of the run is LancadoEmParte.
+    TResultadoLancamento Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados);
+
+    // The delivery records of the note whose transfer-side header the controller holds, inside the
+    // caller's transaction (the run's step 9 alone); "" or the failure.
+    QString Lancar_Entrega(TEstadoLancamento& estado, const TDadosLancamento& dados);
+
+    const TFalhaLancamento& Falha() const { return falha_; }
+    // Runs of the last posting: more than 1 after conflicts with other terminals.
+    int Execucoes() const { return execucoes_; }
+    // The step marker of the run ("*8*" while the lines are posted).
+    const QString& Passo() const { return passo_; }
+    // The delivery's customer as the run left it.
+    const TClienteTela& Cliente() const { return dados_.Cliente; }
+
+    // The posted note: its identification (the result record's text), its family's header, its
+    // lines as the folders above read them, and as printing reads it.
+    const QString& DocumentoLancado() const { return documento_; }
+    TReg_ESTLCT1t& CapaTransferencia();
+    const TReg_ESTLCT1c& CapaCompra() const { return *capaCompra_; }
+    const TReg_CapaVenda& CapaVenda() const { return *capaVenda_; }
+    const TNotaLancadaTela& NotaLancada() const { return notaLancada_; }
+    TDocumentoImpresso& Documento() { return *documentoImpresso_; }
+    const TDocumentoImpresso& Documento() const { return *documentoImpresso_; }
+    // The entry the automatic transfer posted in the destination (number 0 when none).
+    TReg_ChaveCompra EntradaDestino() const;
+    // The NF-e number kept for the entry, reused by the next attempt; 0 forgets it (new entry).
+    void Esquecer_NumeroNFe();
+
+    // Whether a product (by code or bar code, possibly with a scanner's zeros) is in the list.
+    static bool Has_Produto_NaLista(const TListaItens& itens, const QString& codigo);
+
+private:
+    std::vector<TPassoProcessar> Passos(int familia);
+    void Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa);
+    void Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos);
+    void Passos_Finais();
+    void Comecar_Tentativa();
+    void Apos_Transacao(TResultadoLancamento resultado);
+    void Confirmar_Parte(const QString& parte);
+    void Publicar_Resultado() const;
+    void Marcar_Passo(int passo);
+    void log(const QString& texto) const;
+    // A step's routine whose unexpected failure is shown and answers `falha`; a conflict with
+    // another terminal or a lost transaction goes on to the run, which knows what to do with it.
+    QString Protegido(const QString& local, const QString& falha, const std::function<QString()>& corpo);
+
+    // The steps.
+    QString Lancar_Capa(int familia);
+    QString Lancar_Itens(int familia);
+    QString Lancar_Registro_MovimentacaoCompra();
+    QString Lancar_Registro_MovimentacaoItensCompra();
+    QString Lancar_Registro_MovimentacaoVda();
+    QString Lancar_Registro_MovimentacaoItensVenda();
+    QString Lancar_NSU_NotaSaida();
+    void Devolver_NSU();
+    QString Marka_EstornarVenda();
+    void Confirmar_EstornoFidelidade();
+    QString Lancar_VinculosLctos();
+    void Lancar_RetornoPromocao();
+    QString SuprimirPsico();
+    QString Lancar_InfoComplementares_ObsFiscais();
+    QString Lancar_Entrega();
+    QString Lancar_Caixa_Diario();
+    QString Lancar_InfoECFs_NotaConvenio();
+    QString Lancar_TRNINF1_ByStringList(const QStringList& linhas);
+    QString Atualizar_OperacaoProduto();
+    bool DesdobraTransferenciaAutomatica();
+    void Gravar_EstatisticaUso();
+    void Gravar_PrdsAtendidosTransf();
+    void Guardar_CapaLancada(int familia);
+    void Preencher_NotaLancada();
+    std::unique_ptr<TLancamentoVendaTela> Criar_LancamentoVenda();
+
+    TClass_Transferencia& transferencia_;
+    TClass_Produto& produto_;
+    TClass_Venda& venda_;
+    TClass_Compra& compra_;
+    TTributacaoItemTela& tributacao_;
+    TModoInvocacao modo_;
+    std::unique_ptr<TLancamentoTransferenciaTela> transferenciaTela_;
+    std::unique_ptr<IEmissorFiscal> emissor_;
+
+    // The run in progress.
+    TEstadoLancamento* estado_ = nullptr;
+    TDadosLancamento dados_;
+    TFalhaLancamento falha_;
+    QString passo_;
+    int execucoes_ = 0;
+    bool rastroCaixa_ = false;
+    std::unique_ptr<TObjetoTela> estornoFidelidade_;
+    std::unique_ptr<TEstadoAutomatica> automatica_;
+    bool desdobrada_ = false;  // the split answered in this run (a rerun does not ask again)
+    QString parteConfirmada_;  // what a commit of the run made permanent ("" none)
+
+    // The posted note.
+    QString documento_;
+    std::unique_ptr<TNotaTransferenciaLancada> notaTransf_;
+    std::unique_ptr<TReg_ESTLCT1c> capaCompra_;
+    std::unique_ptr<TReg_CapaVenda> capaVenda_;
+    std::unique_ptr<TDocumentoImpresso> documentoImpresso_;
+    TNotaLancadaTela notaLancada_;
+};

@@ -1,0 +1,516 @@
+// The posting run as one controller, without a window, on the demo chain and the real server: a
+// transfer, a customer return (sale side), a losses note (purchase side) and an automatic transfer
+// post whole and name what they posted; each statement of each of them failed in turn leaves no
+// trace of the note (or, after the automatic transfer's hand-over, exactly what that commit made
+// permanent, reported as such); a failure after that commit is not reported as success; a conflict
+// with another terminal reruns the whole posting without a word to the user, a real deadlock
+// included; the fiscal stage refuses the electronic kinds before any transaction.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "documents/tests/NotaTransferenciaTeste.h"
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "platform/services/central/ServidorCentralSeq.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Produto.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
+#include "transfer_screen/tests/TelaTeste.h"
+
+namespace {
+
+using P = ParametroHost;
+using namespace PoliticaCaixas;
+
+// The families of the run, as the tests build their entries.
+enum class Familia { Transferencia, Retorno, Perdas, Automatica };
+
+class LancamentoNotaTeste : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                                        "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+                                        "07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
+                                        "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql"},
+                                       "nota");
+        central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
+        ASSERT_GT(central_->iniciar(), 0);
+    }
+    static void TearDownTestSuite() { central_.reset(); }
+    void SetUp() override {
+        mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
+        ParametrosHost::Definir(P::EnderecoServidorCentral,
+                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
+        LimparRoteiro();
+        LimparTranscricao();
+        mrqtest::restaurarSaldos("nota");
+        Resultado_Modulo() = TResultadoModulo();
+        QFile::remove(Host_ArquivoLog());
+    }
+    void TearDown() override {
+        Host_SetGanchoComando({});
+        Host_FalharComando(0);
+        LimparRoteiro();
+    }
+
+    // The entry of `familia` as the screen hands it over, its lines admitted by the tax rules.
+    void preparar(Familia familia) {
+        switch (familia) {
+            case Familia::Transferencia:
+            case Familia::Automatica:
+                entrada(0, "Transferência de Mercadorias");
+                dados.Entrada.FilialDestino = 2;
+                dados.Entrada.Empresa = "9000";
+                dados.Entrada.Cliente = "2";
+                linha("1004", 1, "35.00");
+                linha("1001", 1, "3.10", lote("DP2401A", 1));
+                linha("1007", 3, "8.00");
+                if (familia == Familia::Automatica) automatica();
+                break;
+            case Familia::Retorno: {
+                // The demo's M1 sale 500 of branch 1 comes back.
+                TContextoTributacaoItem& c = tela.Contexto;
+                c.FilialVendaOrigem = 1;
+                c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
+                c.NotaVendaOrigem = 500;
+                c.SerieVendaOrigem = "--";
+                entrada(6, "Retorno Cliente");
+                dados.Entrada.Empresa = "1";
+                dados.Entrada.Cliente = "7";
+                dados.Entrada.NomeCliente = "CLIENTE DEMO";
+                linha("1001", 2, "3.10", lote("DP2401A", 2), 0, 1);
+                linha("1004", 1, "35.00", QString(), 0, 2);
+                break;
+            }
+            case Familia::Perdas:
+                entrada(2, "Saídas por Perdas");
+                dados.Entrada.Serie = "01";
+                dados.Entrada.Fornecedor = "1";
+                dados.NomeFornecedor = "DROGARIA EXEMPLO MATRIZ";
+                linha("1001", 3, "3.10", lote("DP2401A", 3), 2);
+                linha("1004", 2, "35.00", QString(), 1);
+                break;
+        }
+        TEntradaVenda& e = dados.Entrada;
+        e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
+        e.ValorNota = e.Bruto = estado.Itens().Bruto();
+    }
+    void entrada(int operacao, const QString& texto) {
+        estado.SetOperacao(operacao);
+        estado.DataHoraLancamento = kQuando;
+        TContextoTributacaoItem& c = tela.Contexto;
+        c.Operacao = operacao;
+        c.UFDestino = c.UFFilial = "SP";
+        c.TipoNota = 1;
+        c.TextoOperacao = texto;
+        c.DataHoraLancamento = kQuando;
+        tela.Criar_TributacaoLancamento(operacao, false, 1, kQuando.date());
+        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        TEntradaVenda& e = dados.Entrada;
+        e.Operacao = operacao;
+        e.TipoNota = 1;
+        e.FilialLogada = 1;
+        e.FilialFisica = "1";
+        e.UF = "SP";
+        e.Vendedor = 2;
+        e.DataHora = kQuando;
+        e.Hora = "10:20:30";
+        e.Usuario = "DEMO";
+        e.TextoOperacao = texto;
+        e.Aplicacao = "FMRQ415";
+        dados.Tela = "FMRQ415";
+        dados.Parametros.usuario.set("DEMO");
+        dados.Parametros.filial = 1;
+        dados.HoraLancamento = "10:20:30";
+        dados.UsuarioLogado = "DEMO";
+        dados.Nota.TextoOperacao = texto;
+    }
+    static QString lote(const char* nome, int qtde) {
+        QString lotes;
+        TClass_Lote::Add_LoteToString(lotes, nome, QDate(2024, 6, 1), QDate(2027, 6, 30), qtde,
+                                      "1012345670011", true);
+        return lotes;
+    }
+    void linha(const char* codigo, int qtde, const char* unitario, const QString& lotes = QString(),
+               int motivo = 0, int seqVenda = -1) {
+        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, codigo, qtde, unitario, lotes, motivo, seqVenda);
+    }
+    // Branch 1 posts its transfers' entries in branch 2: the split library and the receiving
+    // module of the program folder answer "split" and "posted".
+    void automatica() {
+        dados.Automatica = true;
+        dados.DestinoEscolhido = true;
+        TEntradaAutomatica& a = dados.EntradaAutomatica;
+        a.Parametros = dados.Parametros;
+        a.TipoNota = 1;
+        a.Destino = 2;
+        a.Serie = "--";
+        a.Usuario = "DEMO";
+        a.DataHora = kQuando;
+        dados.Troca.Vendedor = 2;
+        dados.Troca.Cliente = 2;
+        const QString destino = mrqtest::arquivoPrograma("Desdobra_Rom.so");
+        QFile::remove(destino);
+        ASSERT_TRUE(
+            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/Desdobra_Rom.so", destino));
+        mrqtest::escreverPrograma("Desdobra_Rom.cfg", "modo=desassistido\nresposta=1|1|3|1\n");
+        mrqtest::instalarModulo("mrq410p", "");
+        mrqtest::escreverPrograma("mrq410p.cfg", "modo=desassistido\nresposta=1|\n");
+    }
+
+    // The controller as the screen makes it: the taxes of every line again for the note's CFOP.
+    TLancamentoNota& controlador() {
+        if (lancamento) return *lancamento;
+        lancamento =
+            std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
+        lancamento->Tela.RecalcularImpostos = [this](int) {
+            std::vector<TProdutos_Dig*> linhas;
+            for (int i = 0; i < estado.QtdeItens(); ++i) linhas.push_back(&estado.Item(i));
+            QString status;
+            tela.CalcularICMS(linhas, status);
+            return status;
+        };
+        lancamento->Tela.AposTransacao = [this](TResultadoLancamento r) { vistoAposTransacao.push_back(r); };
+        return *lancamento;
+    }
+    TResultadoLancamento lancar() { return controlador().Lancar(estado, dados); }
+
+    static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
+    static QString logHost() {
+        QFile f(Host_ArquivoLog());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    static QStringList textos() {
+        QStringList t;
+        for (const Registro& r : Transcricao()) t << r.caixa.texto;
+        return t;
+    }
+    // Notes of the transfer side and of the entry side of branch 1, and sale-side notes beside the
+    // demo's sale.
+    static QString notas() {
+        return q(
+            "select concat_ws('|', (select count(*) from estlct1t where lct_fg=1), (select count(*) from "
+            "estlct1c), "
+            "(select count(*) from estlct1v where lct_nota<>500))");
+    }
+    static QString estoqueGel() {
+        return q("select cad_qtde_estoque from estcad1 where cad_fg=1 and cad_codigo=1007");
+    }
+
+    const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
+    TTributacaoItemTela tela;
+    mrqtest::CaixaCFOPTeste caixa;
+    TEstadoLancamento estado;
+    TDadosLancamento dados;
+    TClass_Transferencia transferencia{4};
+    TClass_Produto produto{2};
+    TClass_Venda venda{3};
+    TClass_Compra compra{3};
+    std::unique_ptr<TLancamentoNota> lancamento;
+    std::vector<TResultadoLancamento> vistoAposTransacao;
+    static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
+};
+
+// Each family posts its note whole: the header of its side with its lines, the result record
+// naming it, the run's log, and the screen's hook told once that it was committed.
+TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
+    struct Caso {
+        const char* nome;
+        Familia familia;
+        const char* notas;               // transfer side, entry side, sale side: how many more
+        std::function<QString()> chave;  // the identification the result names
+    };
+    const Caso casos[] = {
+        {"transfer", Familia::Transferencia, "1|0|0",
+         [] {
+             return "000101" + q("select max(lct_nota) from estlct1t where lct_fg=1").rightJustified(8, '0');
+         }},
+        {"sale side: customer return", Familia::Retorno, "0|0|1",
+         [] {
+             TReg_ChaveVenda c;
+             c.FG = 1;
+             c.Operacao = TOperacaoVenda::RetornoCliente;
+             c.Nota = q("select max(lct_nota) from estlct1v where lct_nota<>500").toInt();
+             c.Serie = "--";
+             return TClass_Venda::Get_ChaveNota(c);
+         }},
+        {"purchase side: losses", Familia::Perdas, "0|1|0", [] { return QString(); }},
+        {"automatic transfer", Familia::Automatica, "1|1|0",
+         [] {
+             return "000101" + q("select max(lct_nota) from estlct1t where lct_fg=1").rightJustified(8, '0');
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        lancamento.reset();
+        vistoAposTransacao.clear();
+        Resultado_Modulo() = TResultadoModulo();
+        preparar(c.familia);
+        const QStringList antes = notas().split('|');
+        ASSERT_EQ(lancar(), TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
+        const QStringList depois = notas().split('|');
+        QStringList mais;
+        for (int i = 0; i < 3; ++i) mais << QString::number(depois[i].toInt() - antes[i].toInt());
+        EXPECT_EQ(mais.join('|'), c.notas);
+        EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+        EXPECT_EQ(Resultado_Modulo().DocumentoLancado, c.chave());
+        EXPECT_EQ(controlador().Execucoes(), 1);
+        EXPECT_EQ(vistoAposTransacao, std::vector<TResultadoLancamento>{TResultadoLancamento::Lancado});
+        EXPECT_EQ(controlador().NotaLancada().Itens, &estado.Itens());
+        EXPECT_TRUE(logHost().contains("Processar - Finally - Transacao=1-Commit"));
+        EXPECT_EQ(textos(), QStringList{});
+        EXPECT_FALSE(Em_Transacao());
+    }
+    // The automatic transfer's exit note, under the transfer CFOP, and its pre-entry in branch 2
+    // with the exit note's number and lines under the entry CFOP.
+    const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1");
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_nat_oper, lct_vlr_nota, lct_fg_orig) from estlct1t where lct_fg=1 and "
+          "lct_nota=" +
+          nota),
+        "5152|62.10|2");
+    EXPECT_EQ(
+        q("select group_concat(lct_cfop order by lct_seq) from estlct2c where lct_fg=2 and lct_tipo=8 and "
+          "lct_nota=" +
+          nota),
+        "1409,1152,1152");
+}
+
+// Each statement of each family's posting fails in turn through the controller: nothing of the note
+// is left in any table and the result record says nothing was posted; after the automatic
+// transfer's hand-over the exit note and its pre-entry stay, and the run says exactly that.
+TEST_F(LancamentoNotaTeste, CadaComandoDeCadaFamiliaFalhaEmSuaVez) {
+    for (Familia familia : {Familia::Transferencia, Familia::Retorno, Familia::Perdas, Familia::Automatica}) {
+        SCOPED_TRACE(static_cast<int>(familia));
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        lancamento.reset();
+        preparar(familia);
+        const auto postar = [&]() -> QString {
+            Resultado_Modulo() = TResultadoModulo();
+            LimparRoteiro();
+            for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
+            const TResultadoLancamento r = lancar();
+            LimparRoteiro();
+            if (r == TResultadoLancamento::Lancado) return QString();
+            if (r == TResultadoLancamento::LancadoEmParte) return "parte: " + controlador().Falha().Parte;
+            EXPECT_EQ(Resultado_Modulo().Lancado, 0) << "a note rolled back is not posted";
+            const QString status = controlador().Falha().Status;
+            return status.isEmpty() ? QStringLiteral("falhou") : status;
+        };
+        const auto parcial = [&](const QString& status) {
+            if (!status.startsWith("parte: ")) return false;
+            const QString chave = Resultado_Modulo().DocumentoLancado;
+            EXPECT_EQ(familia, Familia::Automatica);
+            EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+            EXPECT_EQ(status, "parte: A nota de transferência " + chave + " e a sua pré-entrada na filial 2");
+            const QString nota = QString::number(chave.mid(6, 8).toInt());
+            EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1 and lct_nota=" + nota), "1");
+            EXPECT_EQ(q("select count(*) from estlct1c where lct_fg=2 and lct_tipo=8 and lct_nota=" + nota),
+                      "1");
+            mrqtest::restaurarSaldos("nota");
+            return true;
+        };
+        const notateste::FalhasEmSequencia r = notateste::FalharCadaComando(
+            postar, [] { mrqtest::restaurarSaldos("nota"); }, parcial);
+        EXPECT_GT(r.Comandos, 40);
+        EXPECT_EQ(r.Parciais > 0, familia == Familia::Automatica);
+        std::printf("[ failures ] family %d: %d statements, %d absorbed (%s), %d after the hand-over\n",
+                    static_cast<int>(familia), r.Comandos, static_cast<int>(r.Absorvidas.size()),
+                    qPrintable(r.Absorvidas.join(", ")), r.Parciais);
+        mrqtest::restaurarSaldos("nota");
+    }
+}
+
+// A failure after the automatic transfer's hand-over (the usage statistics, the last step) is not
+// success: the run answers that the exit note and its pre-entry were committed and the rest rolled
+// back, names them in its message and its log, the result record says exactly that note was
+// posted, and the screen's hook hears the same.
+TEST_F(LancamentoNotaTeste, FalhaDepoisDaEntregaNaoEhSucesso) {
+    preparar(Familia::Automatica);
+    const QString usos = q("select ifnull(sum(est_ocorrencia), 0) from scfest1");
+    bool falhou = false;
+    Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (!falhou && c.texto().startsWith(QLatin1String("update scfest1"))) {
+            Host_FalharComando(1);
+            falhou = true;
+        }
+    });
+    EXPECT_EQ(lancar(), TResultadoLancamento::LancadoEmParte);
+    ASSERT_TRUE(falhou);
+    const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1");
+    const QString chave = "000101" + nota.rightJustified(8, '0');
+    const TFalhaLancamento& f = controlador().Falha();
+    EXPECT_EQ(f.Parte, "A nota de transferência " + chave + " e a sua pré-entrada na filial 2");
+    EXPECT_TRUE(f.MensagemParte.contains(f.Parte + " já foi gravada")) << f.MensagemParte.toStdString();
+    ASSERT_TRUE(f.Excecao);
+    try {
+        std::rethrow_exception(f.Excecao);
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Erro em Gravar_EstatisticaUso")) << e.what();
+    }
+    EXPECT_TRUE(logHost().contains("Processar - Lançamento incompleto: gravado " + f.Parte));
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_EQ(Resultado_Modulo().DocumentoLancado, chave);
+    EXPECT_EQ(vistoAposTransacao, std::vector<TResultadoLancamento>{TResultadoLancamento::LancadoEmParte});
+    EXPECT_EQ(q("select count(*) from estlct1c where lct_fg=2 and lct_tipo=8 and lct_nota=" + nota), "1");
+    EXPECT_EQ(q("select ifnull(sum(est_ocorrencia), 0) from scfest1"), usos)
+        << "what followed was rolled back";
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// Another terminal on the same rows (a deadlock, a lock wait time-out) before anything was
+// committed: the whole posting is rolled back and run again, without a word to the user, up to
+// three runs in all; any other failure and the last conflict stop it with nothing posted. After the
+// automatic transfer's hand-over nothing is run again: what was committed is not posted twice.
+TEST_F(LancamentoNotaTeste, ConflitoComOutroTerminalRefazOLancamentoInteiro) {
+    struct Caso {
+        const char* nome;
+        Familia familia;
+        int falhas;  // first runs that meet the conflict
+        int codigo;
+        int execucoes;
+        const char* resultado;  // "posted", "raised" or "partly"
+    };
+    const Caso casos[] = {
+        {"deadlock once", Familia::Transferencia, 1, 1213, 2, "posted"},
+        {"lock wait twice", Familia::Transferencia, 2, 1205, 3, "posted"},
+        {"conflicts beyond the bound", Familia::Transferencia, 3, 1213, 3, "raised"},
+        {"another failure", Familia::Transferencia, 1, 1062, 1, "raised"},
+        {"after the hand-over", Familia::Automatica, 1, 1213, 1, "partly"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        lancamento.reset();
+        QFile::remove(Host_ArquivoLog());
+        preparar(c.familia);
+        TLancamentoNota& l = controlador();
+        // The conflict meets the last step, when the whole note is written (for the automatic
+        // transfer, after its hand-over).
+        int vezes = 0;
+        l.Tela.LembrarTipoNota = [&] {
+            if (++vezes <= c.falhas) throw EZSQLException(QStringLiteral("conflito"), c.codigo);
+        };
+        const QString antes = notas();
+        const QString gel = estoqueGel();
+        LimparTranscricao();
+        QString resultado;
+        try {
+            const TResultadoLancamento r = lancar();
+            resultado = r == TResultadoLancamento::Lancado  ? "posted"
+                        : r == TResultadoLancamento::Falhou ? "failed"
+                                                            : "partly";
+        } catch (const EZSQLException& e) {
+            resultado = "raised";
+            EXPECT_EQ(e.ErrorCode(), c.codigo);
+        }
+        EXPECT_EQ(resultado, c.resultado);
+        EXPECT_EQ(l.Execucoes(), c.execucoes);
+        EXPECT_EQ(textos(), QStringList{}) << "the reruns are invisible";
+        EXPECT_EQ(logHost().count("Processar - Conflito com outro terminal"), c.execucoes - 1);
+        const QStringList a = antes.split('|'), d = notas().split('|');
+        const int novas = d[0].toInt() - a[0].toInt();
+        EXPECT_EQ(novas, resultado == "raised" ? 0 : 1) << "posted once at most";
+        EXPECT_EQ(estoqueGel().toInt(), gel.toInt() - 3 * novas) << "the stock moved once per posted note";
+        EXPECT_FALSE(Em_Transacao());
+        mrqtest::restaurarSaldos("nota");
+    }
+}
+
+// A real deadlock: another terminal has written much and holds the gel's stock row; when the
+// posting is about to move that stock, the other terminal asks for the transfer counter the posting
+// holds. The server undoes the lighter transaction, the posting's; the controller runs it again
+// and the note is posted once, without any message.
+TEST_F(LancamentoNotaTeste, DeadlockRealComOutroTerminal) {
+    preparar(Familia::Transferencia);
+    mrqtest::execSql("create table if not exists peso_outro_terminal (n int) engine=innodb");
+    mrqtest::OutraConexao outro;
+    outro.exec("start transaction");
+    outro.exec("insert into peso_outro_terminal select seq from seq_1_to_20000");
+    outro.exec("select cad_qtde_estoque from estcad1 where cad_fg=1 and cad_codigo=1007 for update");
+    std::thread terminal;
+    std::atomic<bool> esperando{false};
+    QString erroOutro;
+    bool armado = true;
+    Host_SetGanchoComando([&](const Host_Comando& c) {
+        const QString t = c.texto();
+        if (!armado || !t.startsWith(QLatin1String("update estcad1")) || !t.contains(QLatin1String("1007")))
+            return;
+        armado = false;
+        terminal = std::thread([&] {
+            esperando = true;
+            try {
+                outro.exec("select seq_ult_transf from scfseq2 where seq_fg=1 for update");
+            } catch (const std::exception& e) {
+                erroOutro = QString::fromUtf8(e.what());
+            }
+            outro.exec("rollback");
+        });
+        while (!esperando) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    const QString antes = notas();
+    const QString gel = estoqueGel();
+    const TResultadoLancamento r = lancar();
+    if (terminal.joinable()) terminal.join();
+    Host_SetGanchoComando({});
+    mrqtest::execSql("drop table peso_outro_terminal");
+    ASSERT_FALSE(armado) << "the posting never moved the gel's stock";
+    EXPECT_EQ(r, TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
+    EXPECT_EQ(erroOutro, "") << "the other terminal got its row once the posting was undone";
+    EXPECT_EQ(controlador().Execucoes(), 2);
+    EXPECT_EQ(textos(), QStringList{});
+    EXPECT_TRUE(logHost().contains("Processar - Conflito com outro terminal")) << logHost().toStdString();
+    EXPECT_TRUE(logHost().contains("conflito de bloqueio no banco de dados")) << "a deadlock, not a time-out";
+    const QStringList a = antes.split('|'), d = notas().split('|');
+    EXPECT_EQ(d[0].toInt(), a[0].toInt() + 1);
+    EXPECT_EQ(estoqueGel().toInt(), gel.toInt() - 3);
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// The fiscal stage by kind of document: paper notes are their own document; NF-e (also an M1 of an
+// NF-e series), NFC-e and S@T are refused before any transaction until their issuers exist.
+TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
+    struct Caso {
+        int tipoNota;
+        bool nfe;
+        TTipoDocumentoFiscal tipo;
+        bool disponivel;
+    };
+    const Caso casos[] = {
+        {0, false, TTipoDocumentoFiscal::Papel, true}, {1, false, TTipoDocumentoFiscal::Papel, true},
+        {0, true, TTipoDocumentoFiscal::NFe, false},   {2, false, TTipoDocumentoFiscal::NFe, false},
+        {3, false, TTipoDocumentoFiscal::NFCe, false}, {4, false, TTipoDocumentoFiscal::SAT, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipoNota);
+        const TTipoDocumentoFiscal tipo = Tipo_DocumentoFiscal(c.tipoNota, c.nfe);
+        EXPECT_EQ(tipo, c.tipo);
+        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo),
+                  c.disponivel ? QString()
+                               : Mensagem_NaoDisponivel(
+                                     QStringLiteral("O lançamento desta operação ou tipo de nota")));
+    }
+    EXPECT_FALSE(Em_Transacao());
+}
+
+}  // namespace
