@@ -262,7 +262,13 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
             Exec_SQL(c, EXEC_ABRIR);
         };
         selecionaLote();
-        if (Exec_SQL(c, EXEC_EOF)) {
+        // A lot's expiry is the one it was received with: a posting that names the lot (by month
+        // and year in the lot dialog, or by another day in a handed-in file) never changes it.
+        TReg_ESTLOT datas = r;
+        if (!Exec_SQL(c, EXEC_EOF)) {
+            const QDate guardado = dataLeniente(Texto(c, "lot_vcto"));
+            if (guardado.isValid()) datas.Vencimento = guardado;
+        } else {
             MapaLinha::Linha(QStringLiteral("estlot"))
                 .inteiro("lot_fg", "fg", r.FG)
                 .inteiro("lot_codigo", "codigo", r.Codigo)
@@ -275,8 +281,8 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
         }
         const QString sinal = entrada ? QStringLiteral("+") : QStringLiteral("-");
         auditoria += QStringLiteral(" [Sinal: ") + sinal + QStringLiteral("] [ContabJaExiste]");
-        // An exit that does not know the lot's expiry or registry keeps the stored ones.
-        Envia_SQL(QStringLiteral("update estlot set lot_vcto=coalesce(:vcto, lot_vcto),"
+        // The stored expiry stays; an exit that does not know the lot's registry keeps the stored one.
+        Envia_SQL(QStringLiteral("update estlot set lot_vcto=coalesce(lot_vcto, :vcto),"
                                  " lot_reg_ms=if(:reg_ms = \"\", lot_reg_ms, :reg_ms), "
                                  " lot_qtde = lot_qtde ") +
                   sinal +
@@ -306,7 +312,7 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
         }
         Lanca_Log(4, 1, ClassName(), QStringLiteral("Update_ESTLOT"), auditoria.left(255));
         QString s;
-        Inserir_ESTLOT1(c, r, s);
+        Inserir_ESTLOT1(c, datas, s);
         if (!s.isEmpty()) throw Exception(s);
         status.clear();
     });

@@ -334,11 +334,12 @@ QString TCadeiaItem::Recusa_LimiteImpressao() {
 }
 
 // Sets ok when the quantity may go on; a refusal text, or "" with ok false after a refused release.
+// A transfer issued again from a handed-in file takes its stock as a typed one does: it posts
+// unattended, and a shortage nobody saw would leave the branch's stock below zero.
 QString TCadeiaItem::Checar_Estoque(std::int32_t quantidade, std::int32_t estoque, bool& ok) {
     ok = true;
     const int op = Operacao();
-    if (modo_.isModo_ReemissaoMRQ445() || modo_.isModo_PerdasBalancoTOV535() || op < 0 || op > 4)
-        return QString();
+    if (modo_.isModo_PerdasBalancoTOV535() || op < 0 || op > 4) return QString();
     const TProdutos_Dig& item = *atual_;
     if (quantidade + estado_.Itens().QtdeProduto_NaFita(item.Produto.CodBarra) <= estoque) return QString();
     ok = false;

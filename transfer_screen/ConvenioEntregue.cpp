@@ -3,12 +3,13 @@
 #include <QStringList>
 
 #include "framework/DateUtil.h"
-#include "platform/host/Exception.h"
+#include "transfer_screen/DocumentoEntregue.h"
 
 namespace ConvenioEntregue {
 
 Currency TItemConvenio::PercentualDesconto() const {
-    if (Bruto == Currency()) throw Exception(QStringLiteral("Division by zero"));
+    if (Bruto == Currency())
+        throw DocumentoEntregue::EArquivoIlegivel(QStringLiteral("o total bruto do item é zero"));
     return Currency::fromInteger(100) - Liquido * Currency::fromInteger(100) / Bruto;
 }
 

@@ -1,6 +1,7 @@
 #include "transfer_screen/DocumentoEntregue.h"
 
 #include <QFile>
+#include <algorithm>
 #include <optional>
 
 #include "documents/OperacoesTela.h"
@@ -65,15 +66,29 @@ QList<TLinha> Ler_Linhas(const QStringList& linhas, int colunaValor) {
     const int tamanho = colunaValor == 7 ? 300 : 400;
     QList<TLinha> lidas;
     for (const QString& linha : linhas) {
-        bool ok = false;
         const QString codigo = linha.left(3).trimmed();
         TLinha l;
-        l.Codigo = codigo.toInt(&ok);
-        if (!ok) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(codigo));
+        l.Numero = static_cast<int>(lidas.size()) + 1;
+        const bool digitos = !codigo.isEmpty() &&
+                             std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c.isDigit(); });
+        if (!digitos)
+            throw EArquivoIlegivel(Na_Linha(
+                l.Numero, linha.trimmed().isEmpty() ? QStringLiteral("linha em branco")
+                                                    : QStringLiteral("código \"%1\" ilegível").arg(codigo)));
+        l.Codigo = codigo.toInt();
         l.Valor = linha.mid(colunaValor - 1, tamanho).trimmed();
         lidas.append(l);
     }
     return lidas;
+}
+
+QString Na_Linha(int numero, const QString& status) {
+    if (numero <= 0 || status.isEmpty() || status == kSemMensagem || status.contains(kFechar)) return status;
+    return QStringLiteral("Linha %1 do arquivo: %2").arg(numero).arg(status);
+}
+
+QString Erro_Consulta(const QString& inicio, const QString& status, const QString& naoLocalizado) {
+    return inicio + (status.isEmpty() || status == QLatin1String("<.EOF.>") ? naoLocalizado : status);
 }
 
 QString Campo(const QString& valor, int inicio, int tamanho) {
@@ -83,15 +98,33 @@ QString Campo(const QString& valor, int inicio, int tamanho) {
 Currency Valor_Exigido(const QString& valor, int inicio, int tamanho) {
     const QString texto = Campo(valor, inicio, tamanho);
     const std::optional<Currency> v = Currency::parse(texto);
-    if (!v) throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
+    if (!v)
+        throw EArquivoIlegivel(QStringLiteral("o valor \"%1\" (posições %2 a %3) é ilegível")
+                                   .arg(texto)
+                                   .arg(inicio)
+                                   .arg(inicio + tamanho - 1));
     return *v;
 }
 
 std::int32_t Inteiro_Exigido(const QString& texto) {
     bool ok = false;
     const int v = texto.toInt(&ok);
-    if (!ok) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+    if (!ok) throw EArquivoIlegivel(QStringLiteral("\"%1\" não é um número inteiro").arg(texto));
     return v;
+}
+
+TItemTransferencia Ler_ItemTransferencia(const QString& valor, bool comUnitario) {
+    TItemTransferencia i;
+    i.Produto = Campo(valor, 1, 8);
+    if (i.Produto.isEmpty()) throw EArquivoIlegivel(QStringLiteral("item sem o código do produto"));
+    const QString quantidade = Campo(valor, 9, 6);
+    bool ok = false;
+    i.Quantidade = quantidade.toInt(&ok);
+    if (!ok)
+        throw EArquivoIlegivel(QStringLiteral("a quantidade \"%1\" do produto %2 não é um número inteiro")
+                                   .arg(quantidade, i.Produto));
+    if (comUnitario) i.Unitario = Valor_Exigido(valor, 15, 10);
+    return i;
 }
 
 TItemValores Ler_ItemValores(const QString& valor) {
@@ -144,6 +177,10 @@ TAcao Acao_Status(Carregador carregador, const TModoInvocacao& modo, const QStri
                             " não possui saldo suficiente para atender a solicitação transferência")) ||
                         status.contains(
                             QStringLiteral("Caixa já está fechado para usuário/terminal de lançamento: ")));
+            // A refused request stays open with the lines read before the refusal: F4 must not post
+            // part of it.
+            a.DesabilitarProcessar = !a.Fechar;
+            a.AvisoProcessar = a.DesabilitarProcessar && a.Mostrar;
             return a;
         case Carregador::PerdasBalancoTOV535:
             if (status.isEmpty()) return a;

@@ -11,9 +11,20 @@
 
 #include "documents/ListaItens.h"
 #include "framework/Currency.h"
+#include "platform/host/Exception.h"
+#include "documents/ListaItens.h"
 #include "transfer_screen/ModosInvocacao.h"
 
 namespace DocumentoEntregue {
+
+// A line of a handed-in file that cannot be read as its code says (a damaged code, a number or date
+// that must be valid, a lot before any item): the load stops on it and tells the user once, by the
+// line's number, instead of reporting a program failure.
+class EArquivoIlegivel : public Exception {
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EArquivoIlegivel"); }
+};
 
 enum class Carregador {
     Nenhum,
@@ -34,13 +45,19 @@ int Operacao(Carregador carregador);
 int Coluna_Valor(Carregador carregador);
 
 struct TLinha {
+    int Numero = 0;  // in the file, from 1
     int Codigo = 0;
     QString Valor;
 };
 // Reads the lines of a handed-in file: code = the trimmed columns 1-3 as an integer, value = the
-// trimmed text from the value column (at most 300 or 400 characters). A line without a numeric
-// code raises.
+// trimmed text from the value column (at most 300 or 400 characters). A line whose code is not
+// digits (a blank line, "-10") raises with its number: a damaged line is never skipped.
 QList<TLinha> Ler_Linhas(const QStringList& linhas, int colunaValor);
+// A refusal of the file's line `numero`, as the user reads it; the silent marks stay as they are.
+QString Na_Linha(int numero, const QString& status);
+// A failed lookup of a line's party or product: `inicio` and the lookup's status, or what was not
+// found when the lookup only says "<.EOF.>" (a marker the user must never read).
+QString Erro_Consulta(const QString& inicio, const QString& status, const QString& naoLocalizado);
 // A field of a line's value (positions from 1), trimmed; an amount or integer that must be valid
 // raises when it is not.
 QString Campo(const QString& valor, int inicio, int tamanho);
@@ -58,6 +75,15 @@ struct TItemValores {
     Currency Desconto() const { return Bruto - Liquido; }
 };
 TItemValores Ler_ItemValores(const QString& valor);
+
+// An item line of the transfer files: product 1-8, quantity 9-14 and, in a re-emission, the unit
+// value 15-24; all three must be readable.
+struct TItemTransferencia {
+    QString Produto;
+    std::int32_t Quantidade = 0;
+    Currency Unitario;
+};
+TItemTransferencia Ler_ItemTransferencia(const QString& valor, bool comUnitario);
 
 // Reads the file (Windows-1252) whole; raises when it cannot.
 QStringList Ler_Arquivo(const QString& caminho);

@@ -26,6 +26,19 @@ bool registraPsico(int operacao, const TMarcasItem& marcas) {
            (marcas.ControladoReceita || marcas.SubstanciaControlada);
 }
 
+// The expiry the lot has in the branch's stock, else the one the line names: the lot dialog knows
+// the month only and a handed-in file may name another day, and the movements must say the lot's.
+QDate vencimentoGuardado(TClass_Lote& lote, int filial, std::int32_t produto, const QString& nome,
+                         const QDate& informado) {
+    TReg_ESTLOT chave, guardado;
+    chave.FG = filial;
+    chave.Codigo = produto;
+    chave.Lote = nome;
+    QString st;
+    lote.ConsultarESTLOT(chave, guardado, st);
+    return st.isEmpty() && guardado.Vencimento.isValid() ? guardado.Vencimento : informado;
+}
+
 }  // namespace
 
 TEstoqueLinhaTela::TEstoqueLinhaTela(TClass_Produto& produto) : produto_(produto) {}
@@ -90,6 +103,7 @@ QString TEstoqueLinhaTela::Lancar_Lotes(const TDocumentoEstoque& d, const TProdu
         m.SeqInNF = sequencia;
         m.SeqItemLote = i;
         TClass_Lote::Get_LoteString(lista, i, m.Lote, m.Fabricacao, m.Vencimento, m.QtdeLote, m.RegMS);
+        m.Vencimento = vencimentoGuardado(lote, d.Filial, produto, m.Lote, m.Vencimento);
         m.QtdeItem = item.InfoProduto.Quantidade;
         QString st;
         lote.CadastrarMovimento(m, st);
@@ -128,6 +142,7 @@ void TEstoqueLinhaTela::Aplicar_Receita(const TReceitaItem& receita, const QDate
 QString TEstoqueLinhaTela::Lancar_Psico(const TDocumentoEstoque& d, const TProdutos_Dig& item,
                                         const TMarcasItem& marcas, std::uint8_t movimento) {
     TClass_Psicotropico psico(kCanalPsico);
+    TClass_Lote lote(kCanalLote);
     const QString& lista = item.InfoProduto.Lotes;
     const int n = TClass_Lote::Get_QtdeLotesString(lista);
     const QTime hora = d.DataHora.time();
@@ -162,7 +177,7 @@ QString TEstoqueLinhaTela::Lancar_Psico(const TDocumentoEstoque& d, const TProdu
         r.TipoNota = d.TipoNota;
         QDate fabricacao, validade;
         TClass_Lote::Get_LoteString(lista, i, r.Lote, fabricacao, validade, r.Qtde, r.RegMS);
-        r.DtVencLote = DateUtil::textoData(validade);
+        r.DtVencLote = DateUtil::textoData(vencimentoGuardado(lote, d.Filial, r.Codigo, r.Lote, validade));
         r.FabricacaoLote = fabricacao.isValid() ? DateUtil::textoData(fabricacao) : QString();
         r.SeqItemNota = 0;
         QString st;

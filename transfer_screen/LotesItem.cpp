@@ -156,13 +156,81 @@ QString TLotesItem::Calcular_Livres(const TProdutos_Dig& item, const TClass_Lote
         livres.push_back({lote.Lote, lote.Vencimento, lote.Fabricacao, livre,
                           lote.RegMS.isEmpty() ? item.Produto.RegMS : lote.RegMS});
     }
+    return Conferir_EstoqueLotes(produto, estoqueLotes);
+}
+
+QString TLotesItem::Conferir_EstoqueLotes(const QString& produto, std::int32_t estoqueLotes) const {
     TClass_Produto leitura(kCanalProduto);
     TReg_ESTCAD registro;
-    if (leitura.Get_Qtde_EstoqueDB(produto, Config.Filial, registro) != estoqueLotes)
+    if (leitura.Get_Qtde_EstoqueDB(produto, Config.Filial, registro) == estoqueLotes) return QString();
+    return QStringLiteral(
+        "A soma das quantidades dos lotes cadastrados diverge da quantidade atual em estoque. Verifique "
+        "para poder continuar");
+}
+
+QString TLotesItem::Conferir_LotesEntregues(const TListaItens& lista, int i, bool exigirLotes, int& entrada) {
+    entrada = -1;
+    const TProdutos_Dig& item = lista.Item(i);
+    const bool precisa = lista.Marcas(i).PrecisaLotes();
+    const int op = Config.Operacao;
+    const QString& texto = item.InfoProduto.Lotes;
+    const int n = TClass_Lote::Get_QtdeLotesString(texto);
+    if (n == 0) {
+        if (!exigirLotes || !precisa || op == 5) return QString();
+        return isFinalidadeSaida(op)
+                   ? QStringLiteral("o produto controla lotes e o arquivo não informa o lote de saída")
+                   : QStringLiteral("É necessário informar os lotes para o retorno cliente");
+    }
+    QStringList nomes;
+    std::int32_t soma = 0;
+    for (int e = 0; e < n; ++e) {
+        QString lote, registro;
+        QDate fabricacao, validade;
+        std::int32_t quantidade = 0;
+        TClass_Lote::Get_LoteString(texto, e, lote, fabricacao, validade, quantidade, registro);
+        nomes << lote.trimmed();
+        soma += quantidade;
+    }
+    if (soma != item.InfoProduto.Quantidade)
         return QStringLiteral(
-            "A soma das quantidades dos lotes cadastrados diverge da quantidade atual em estoque. Verifique "
-            "para poder continuar");
-    return QString();
+                   "a soma das quantidades dos lotes (%1) não confere com a quantidade do item (%2)")
+            .arg(soma)
+            .arg(item.InfoProduto.Quantidade);
+    if (!precisa || !isFinalidadeSaida(op)) return QString();
+    const QString produto = item.Produto.Codigo;
+    TClass_Lote lotes(kCanalLote);
+    TReg_Filtro_ESTLOT filtro;
+    TClass_Lote::Init_Filtro_ESTLOT(filtro);
+    filtro.Filiais = QString::number(Config.Filial);
+    filtro.Produtos = produto;
+    QString status;
+    lotes.Carrega_Lista_ESTLOT(filtro, status);
+    if (!status.isEmpty() && status != CadeiaItem::kEOF) return status;
+    QHash<QString, std::int32_t> estoque;  // by the lot's name in capitals, as the database compares
+    std::int32_t estoqueLotes = 0;
+    for (int k = 0; k < lotes.Get_QtdeItensLista(0); ++k) {
+        TReg_ESTLOT lote;
+        lotes.Get_Item_Lista_ESTLOT(k, lote, status);
+        estoque.insert(lote.Lote.trimmed().toUpper(), lote.Qtde);
+        estoqueLotes += lote.Qtde;
+    }
+    for (entrada = 0; entrada < nomes.size(); ++entrada) {
+        const QString& lote = nomes.at(entrada);
+        const auto it = estoque.constFind(lote.toUpper());
+        if (it == estoque.cend())
+            return QStringLiteral("o lote \"%1\" não está cadastrado nesta filial para o produto").arg(lote);
+        const std::int32_t nota = lista.QtdeLote_NaFita(produto, lote);
+        if (nota > *it)
+            return QStringLiteral(
+                       "a quantidade informada (%1) para o lote %2 é superior à quantidade existente em "
+                       "estoque "
+                       "(%3)")
+                .arg(nota)
+                .arg(lote)
+                .arg(*it);
+    }
+    entrada = -1;
+    return Conferir_EstoqueLotes(produto, estoqueLotes);
 }
 
 QString TLotesItem::Escolher(TProdutos_Dig& item, const std::vector<TLoteLivre>& livres) {
@@ -294,7 +362,7 @@ QString TLotesItem::Completar_Lotes(TListaItens& lista, int i) {
 
 QString TLotesItem::Validar_Lotes_Informados(TListaItens& lista) {
     const int op = Config.Operacao;
-    if (op == 5 || modo_.isModo_ReemissaoMRQ445()) return QString();
+    if (op == 5) return QString();
     if (!modo_.isModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
     QStringList produtos;
     QStringList nomes;

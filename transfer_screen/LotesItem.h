@@ -58,6 +58,13 @@ public:
     // and the quantities named per lot against the branch's stock. "" passes.
     QString Validar_Lotes_Informados(TListaItens& lista);
 
+    // The lots a handed-in document gives line i, under the rules of a typed line: the entries add
+    // up to the line's quantity, and an exit names lots the branch holds for the product, no more
+    // of a lot than it holds, of a product whose stock agrees with its lots. `exigirLotes`: a line
+    // that needs lots and has none is refused (nobody is at the screen to choose them). "" passes;
+    // `entrada` tells which lot entry a refusal is about, -1 when it is about the whole line.
+    QString Conferir_LotesEntregues(const TListaItens& lista, int i, bool exigirLotes, int& entrada);
+
     static bool isFinalidadeSaida(int operacao) { return operacao >= 0 && operacao < 5; }
     static QString Rotulo_Quantidade(int operacao);
 
@@ -75,6 +82,8 @@ private:
     QString Desdobrar_Retorno(TProdutos_Dig& item);
     bool Vencido_Recusado(const QString& lotes);
     QString Completar_Lotes(TListaItens& lista, int i);
+    // The refusal of a product whose stock differs from the sum of its stock lots; "" when equal.
+    QString Conferir_EstoqueLotes(const QString& produto, std::int32_t estoqueLotes) const;
     // False only when exactly one stock lot covers the quantity.
     bool Consultar_LotesProduto(const QString& produto, std::int32_t quantidade);
 

@@ -18,7 +18,8 @@ TItemRetorno Ler_Item(const QString& valor, std::int32_t vendedorPadrao) {
     TItemRetorno i;
     static_cast<DocumentoEntregue::TItemValores&>(i) = DocumentoEntregue::Ler_ItemValores(valor);
     i.Original = Valor_Exigido(valor, 63, 12);
-    if (i.Bruto == Currency()) throw Exception(QStringLiteral("Division by zero"));
+    if (i.Bruto == Currency())
+        throw DocumentoEntregue::EArquivoIlegivel(QStringLiteral("o total bruto do item é zero"));
     const QString lote = valor.mid(74, 23);
     if (!lote.contains(QStringLiteral("<.SEM_INFO_LOTE.>")) && !lote.trimmed().isEmpty()) {
         i.Lote = Campo(valor, 75, 13);
@@ -57,7 +58,8 @@ bool Guardar_Linha(TRetornoEntregue& r, int codigo, const QString& valor) {
         case 9:
             r.EmissaoVenda = DateUtil::dataDeTexto(valor);
             if (!r.EmissaoVenda.isValid())
-                throw Exception(QStringLiteral("'%1' is not a valid date").arg(valor));
+                throw DocumentoEntregue::EArquivoIlegivel(
+                    QStringLiteral("a data \"%1\" é inválida").arg(valor));
             return true;
         case 10:
             r.SerieECF = valor;

@@ -136,6 +136,18 @@ TEST_F(LoteEstoque, MovingLotStock) {
                             " where lot_lote = 'N1'"),
         "2025-05-01|2027-05-31|1.234");
 
+    // A movement that names the lot with another expiry (the dialog's first of the month) moves
+    // its quantity and leaves the lot's own date, in both tables.
+    r.Qtde = 2;
+    r.Vencimento = QDate(2027, 5, 1);
+    lotes.Update_ESTLOT(r, true, status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(lote("N1"), "12|2027-05-31|1234");
+    EXPECT_EQ(mrqtest::queryValue("select lot_vencimento from estlot1 where lot_lote = 'N1'"), "2027-05-31");
+    r.Qtde = 2;
+    lotes.Update_ESTLOT(r, false, status);
+    EXPECT_EQ(lote("N1"), "10|2027-05-31|1234");
+
     // An exit that knows neither expiry nor registry keeps the stored ones; at 0 the row goes.
     r.Qtde = 4;
     r.Vencimento = QDate();

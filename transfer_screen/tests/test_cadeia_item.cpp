@@ -16,6 +16,32 @@ protected:
         TelaItens::SetUpTestSuite();
         semServicos();
     }
+    // The user's rights for the program as the host's configuration gives them ("" all); the
+    // configuration is put back by the fixture's end.
+    void direitos(const QByteArray& flags) {
+        if (iniOriginal_.isEmpty()) {
+            QFile a(ini());
+            ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+            iniOriginal_ = a.readAll();
+        }
+        escreverIni(flags.isEmpty() ? iniOriginal_
+                                    : iniOriginal_ + "\r\n[Acessos]\r\nmrq415=" + flags + "\r\n");
+    }
+    void TearDown() override {
+        if (!iniOriginal_.isEmpty()) escreverIni(iniOriginal_);
+    }
+
+private:
+    static QString ini() { return QDir(mrqtest::programFolder()).filePath("dk_cmyf.ini"); }
+    void escreverIni(const QByteArray& conteudo) {
+        QFile a(ini());
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        a.write(conteudo);
+        a.close();
+        Host_Configurar(mrqtest::programFolder());
+        SetUp();  // the host's parameters as this test program sets them
+    }
+    QByteArray iniOriginal_;
 };
 
 TEST_F(CadeiaItemTela, BipeViraUmaLinhaComQuantidadeValorCFOPEImpostos) {
@@ -117,22 +143,9 @@ TEST_F(CadeiaItemTela, LimiteDeQuinhentasEUmaLinhas) {
 }
 
 TEST_F(CadeiaItemTela, ExclusaoPedeODireito) {
-    const QString ini = QDir(mrqtest::programFolder()).filePath("dk_cmyf.ini");
-    QFile arquivo(ini);
-    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
-    const QByteArray original = arquivo.readAll();
-    arquivo.close();
-    const auto configurar = [&](const QByteArray& conteudo) {
-        QFile a(ini);
-        ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        a.write(conteudo);
-        a.close();
-        Host_Configurar(mrqtest::programFolder());
-        SetUp();  // the host's parameters as this test program sets them
-    };
     for (const bool direito : {false, true}) {
         SCOPED_TRACE(direito);
-        configurar(direito ? original : original + "\r\n[Acessos]\r\nmrq415=1111111111111111011111\r\n");
+        direitos(direito ? "" : "1111111111111111011111");
         auto f = abrir();
         somar(*f);
         bipar(*f, kProtetor);
@@ -154,7 +167,6 @@ TEST_F(CadeiaItemTela, ExclusaoPedeODireito) {
             EXPECT_EQ(lista->QtdeLinhas(), 1);
         }
     }
-    configurar(original);
 }
 
 TEST_F(CadeiaItemTela, ViasDeImpressaoEEscNosCamposDoItem) {
@@ -196,6 +208,62 @@ TEST_F(CadeiaItemTela, ViasDeImpressaoEEscNosCamposDoItem) {
     QTest::keyClick(lista, Qt::Key_Escape);
     EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtBarra"));
     EXPECT_EQ(textos(), QStringList{});
+}
+
+// A fraction typed as a quantity, or a unit value with a third decimal, is refused with a message
+// and the field keeps the focus; nothing is cut or rounded to fit. A whole quantity then goes on.
+TEST_F(CadeiaItemTela, DecimaisDigitadosRecusadosNuncaCortados) {
+    auto f = abrir();
+    auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
+    for (const char* digitado : {"1.5", "1,5", "0,25"}) {
+        SCOPED_TRACE(digitado);
+        LimparTranscricao();
+        bipar(*f, kProtetor);  // "add 1" off: the product waits for its quantity
+        qtde->setFocus();
+        qtde->selectAll();
+        QTest::keyClicks(qtde, digitado);
+        mensagens(1);
+        QTest::keyClick(qtde, Qt::Key_Return);
+        EXPECT_EQ(textos(),
+                  QStringList{QStringLiteral("Quantidade %1 inválida: os produtos são movimentados por "
+                                             "unidade. Informe uma quantidade inteira.")
+                                  .arg(QString::fromLatin1(digitado).replace(',', '.'))});
+        EXPECT_EQ(f->Estado().QtdeItens(), 0);
+        EXPECT_EQ(f->focusWidget(), qtde);
+    }
+    LimparTranscricao();
+    qtde->selectAll();
+    QTest::keyClicks(qtde, "2");
+    QTest::keyClick(qtde, Qt::Key_Return);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    EXPECT_EQ(f->Estado().Item(0).InfoProduto.Quantidade, 2);
+    EXPECT_EQ(linhaVista(*f, 0).value(0), "2");
+}
+
+TEST_F(CadeiaItemTela, ValorUnitarioComTerceiraDecimalRecusado) {
+    direitos("1111111111111111111011");  // flag 19 off: the value of an exit may be typed
+    auto f = abrir();
+    escolher(*f, 1);
+    cabecalho(*f);
+    LimparTranscricao();
+    bipar(*f, kProtetor);
+    auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
+    qtde->setFocus();
+    QTest::keyClick(qtde, Qt::Key_Return);
+    auto* unitario = w<TCurrencyEdit>(*f, "ovtUnitario");
+    ASSERT_EQ(f->focusWidget(), unitario) << textos().join(" | ").toStdString();
+    unitario->selectAll();
+    QTest::keyClicks(unitario, "8,125");
+    mensagens(1);
+    QTest::keyClick(unitario, Qt::Key_Return);
+    EXPECT_EQ(textos(), QStringList{"Valor unitário 8.125 inválido: informe no máximo duas casas decimais."});
+    EXPECT_EQ(f->Estado().QtdeItens(), 0);
+    EXPECT_EQ(f->focusWidget(), unitario);
+    unitario->selectAll();
+    QTest::keyClicks(unitario, "8,12");
+    QTest::keyClick(unitario, Qt::Key_Return);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    EXPECT_EQ(f->Estado().Item(0).InfoProduto.ValorUnitario, C("8.12"));
 }
 
 // Enter on a row takes the line out into the item edits; the chain adds it again as the last line.

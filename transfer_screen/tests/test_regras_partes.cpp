@@ -172,8 +172,26 @@ TEST(DocumentoEntregueArquivo, CodigoEValorPelasColunas) {
     // From column 7, a value that begins right after column 4 loses its first two characters.
     EXPECT_EQ(Doc::Ler_Linhas({"005=ABCDEF"}, 7).at(0).Valor, "CDEF");
     EXPECT_EQ(Doc::Ler_Linhas({"013=" + QString(500, 'x')}, 5).at(0).Valor.size(), 400);
-    EXPECT_THROW(Doc::Ler_Linhas({"001=1", ""}, 5), Exception);
-    EXPECT_THROW(Doc::Ler_Linhas({"A01=1"}, 5), Exception);
+    // A damaged code is never a code to skip: the load stops on the line, by its number.
+    const struct {
+        QStringList linhas;
+        const char* mensagem;
+    } ilegiveis[] = {
+        {{"001=1", ""}, "Linha 2 do arquivo: linha em branco"},
+        {{"A01=1"}, "Linha 1 do arquivo: código \"A01\" ilegível"},
+        {{"001=1", "010=00001007000001", "-10=00001001000001"},
+         "Linha 3 do arquivo: código \"-10\" ilegível"},
+        {{"+10=00001001000001"}, "Linha 1 do arquivo: código \"+10\" ilegível"},
+    };
+    for (const auto& c : ilegiveis) {
+        try {
+            Doc::Ler_Linhas(c.linhas, 5);
+            ADD_FAILURE() << c.mensagem;
+        } catch (const Exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.mensagem));
+        }
+    }
+    EXPECT_EQ(Doc::Ler_Linhas({"001=1", "010=2"}, 5).at(1).Numero, 2);
 
     QTemporaryDir dir;
     const QString caminho = dir.filePath("nota.txt");
@@ -209,9 +227,11 @@ TEST(DocumentoEntregueStatus, OQueATelaFazComOStatus) {
          true},
         {"pedido sem saldo fecha", Carga::SolicTransfTOV408, tov408, semSaldo, true, false, true, false,
          true},
-        {"sugestao sem saldo fica", Carga::SolicTransfTOV408, sugestao, semSaldo, false, false, true, false,
+        {"sugestao sem saldo fica", Carga::SolicTransfTOV408, sugestao, semSaldo, false, true, true, true,
          true},
-        {"pedido erro fica", Carga::SolicTransfTOV408, tov408, erro, false, false, true, false, true},
+        {"pedido erro fica", Carga::SolicTransfTOV408, tov408, erro, false, true, true, true, true},
+        {"pedido ja relatado fica", Carga::SolicTransfTOV408, tov408, semMsg, false, true, false, false,
+         true},
         {"balanco ok", Carga::PerdasBalancoTOV535, outro, "", false, false, false, false, false},
         {"balanco ja relatado", Carga::PerdasBalancoTOV535, outro, semMsg, true, false, false, false, true},
         {"balanco erro", Carga::PerdasBalancoTOV535, outro, erro, true, false, true, false, true},

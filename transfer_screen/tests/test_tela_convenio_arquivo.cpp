@@ -157,8 +157,8 @@ TEST_F(TelaConvenioArquivo, ArquivoLidoELancado) {
     EXPECT_FALSE(Em_Transacao());
 }
 
-// A line the chain refuses ends the load with its message; the rest of the file is not read,
-// nothing is posted and "Processar" is disabled.
+// A line the chain refuses ends the load with its number and message; the rest of the file is not
+// read, nothing is posted and "Processar" is disabled.
 TEST_F(TelaConvenioArquivo, LinhaRecusadaNadaLancado) {
     const QString sunscreen = itemConvenio("1004", 1, "35.00", "35.00", "35.00");
     struct Caso {
@@ -167,11 +167,12 @@ TEST_F(TelaConvenioArquivo, LinhaRecusadaNadaLancado) {
         QString mensagem;  // its beginning
     } casos[] = {
         {"produto desconhecido", itemConvenio("99999", 1, "35.00", "35.00", "35.00"), "20", "10",
-         "Erro consultando produto: "},
+         "Linha 5 do arquivo: Erro consultando produto: Produto 99999 não localizado no Sistema."},
         {"mais itens que a nota impressa", sunscreen, "1", "10",
-         "Erro processando qtde: Conforme a estrutura de impressão a Nota Fiscal pode conter, no máximo, 1 "
-         "item(ns)."},
-        {"convênio desconhecido", sunscreen, "20", "777", "Erro consultando convênio: "},
+         "Linha 5 do arquivo: Erro processando qtde: Conforme a estrutura de impressão a Nota Fiscal pode "
+         "conter, no máximo, 1 item(ns)."},
+        {"convênio desconhecido", sunscreen, "20", "777",
+         "Linha 1 do arquivo: Erro consultando convênio: Convênio 777 não localizado ou inativo."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -495,14 +495,19 @@ TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
     EXPECT_TRUE(Transcricao().isEmpty());
     fotografar(*pedido, "pedido_tov408");
 
-    // An unknown destination stops the load with its message; the request screen stays open.
+    // An unknown destination stops the load with its line and message; the request screen stays
+    // open, with "Processar" disabled.
     escreve("pedido.txt", "001=9\r\n");
     Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
     auto destino = abrir("--TOV408", arquivo("pedido.txt"));
-    ASSERT_EQ(Transcricao().size(), 1);
-    EXPECT_EQ(Transcricao().at(0).caixa.texto, "A filial destino da transferência não foi localizada (9)");
+    ASSERT_EQ(Transcricao().size(), 2);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto,
+              "Linha 1 do arquivo: A filial destino da transferência não foi localizada (9)");
+    EXPECT_EQ(Transcricao().at(1).caixa.texto, "O botão \"Processar\" será desabilitado");
     QCoreApplication::processEvents();
     EXPECT_TRUE(destino->isVisible());
+    EXPECT_FALSE(w<QWidget>(*destino, "ovbProcessar1")->isEnabled());
     LimparTranscricao();
 
     // An item the chain refuses (a product this chain does not have) stops the re-emission with
@@ -512,8 +517,8 @@ TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
     Enfileirar(Resposta::Valor(""));
     auto reemissao = abrir("--MRQ445", arquivo("reemissao.txt"));
     ASSERT_EQ(Transcricao().size(), 2);
-    EXPECT_TRUE(Transcricao().at(0).caixa.texto.startsWith("Erro consultando produto: "))
-        << Transcricao().at(0).caixa.texto.toStdString();
+    EXPECT_EQ(Transcricao().at(0).caixa.texto,
+              "Linha 2 do arquivo: Erro consultando produto: Produto 00001234 não localizado no Sistema.");
     EXPECT_EQ(Transcricao().at(1).caixa.texto, "O botão \"Processar\" será desabilitado");
     EXPECT_FALSE(w<QWidget>(*reemissao, "ovbProcessar1")->isEnabled());
     LimparTranscricao();

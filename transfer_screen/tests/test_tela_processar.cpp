@@ -1264,14 +1264,12 @@ TEST_F(TelaProcessar, ReemissaoGravaAReceitaEntregueNoRegistro) {
 
     const QString semItem = escrever("reemissao_receita_sem_item.txt", "001=2\r\n011=" + receita + "\r\n");
     LimparTranscricao();
-    Enfileirar(Resposta::Valor(""));
+    mensagens(2);
     auto g = abrirTela("--MRQ445", semItem);
     EXPECT_FALSE(g->ProcessamentoConcluido());
-    ASSERT_FALSE(textos().isEmpty());
-    EXPECT_TRUE(
-        textos().at(0).contains("Erro ao adicionar informação de Psicotrópicos/Antibióticos, ponteiro de "
-                                "item nulo"))
-        << textos().join(" | ").toStdString();
+    EXPECT_EQ(textos(), (QStringList{"Linha 2 do arquivo: Erro ao adicionar informação de "
+                                     "Psicotrópicos/Antibióticos, ponteiro de item nulo",
+                                     "O botão \"Processar\" será desabilitado"}));
 }
 
 // A transfer request ("--TOV408") enters the requested items and waits for the user: the seller and

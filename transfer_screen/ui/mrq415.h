@@ -403,6 +403,12 @@ private:
     void Bloquear_Navegacao();
     QString Aplicar_ParteReemissao(int codigo, const QString& valor);
     QString Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor);
+    // The file's line of a line of the note, and the lines of its lot entries in order.
+    struct TOrigemItem {
+        int Linha = 0;
+        QList<int> Lotes;
+    };
+    QString Conferir_LotesEntregues(const QList<TOrigemItem>& origens, bool exigirLotes);
     // The customer-return file (mrq415_retornoarquivo.cpp).
     void Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas);
     QString Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie);

@@ -91,6 +91,7 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
     romaneio_.clear();
     // A transfer issued again never posts the destination's entry itself.
     if (carregador == C::ReemissaoMRQ445) config_.TransfAutomatica = false;
+    int linhaAtual = 0;  // the file's line being applied, for the report of a failure
     try {
         SetFinalidadePrograma(Doc::Operacao(carregador));
         if (carregador != C::PgtoConvenio) {
@@ -103,19 +104,45 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
                     QStringLiteral("Erro em \"%1\": impossível ajustar o tipo da nota a lançar").arg(nome));
         }
         if (carregador == C::PerdasBalancoTOV535) return Carrega_Nota_Perdas_BalancoConfrontoTOV535();
-        const QList<Doc::TLinha> linhas =
-            Doc::Ler_Linhas(Doc::Ler_Arquivo(modo_.Argumento()), Doc::Coluna_Valor(carregador));
+        const QStringList texto = Doc::Ler_Arquivo(modo_.Argumento());
+        QList<Doc::TLinha> linhas;
+        try {
+            linhas = Doc::Ler_Linhas(texto, Doc::Coluna_Valor(carregador));
+        } catch (const Doc::EArquivoIlegivel& e) {
+            return e.Message();
+        }
         const bool retorno = carregador == C::RetornoClienteMRQ420;
         const bool convenio = carregador == C::PgtoConvenio;
         if (retorno) Preparar_RetornoArquivo(linhas);
         if (convenio) Preparar_Convenio();
         QString serie = QStringLiteral("--");
+        // The file's lines of each line of the note and of its lots, for the refusals below.
+        QList<TOrigemItem> origens;
         for (const Doc::TLinha& linha : linhas) {
             QString status;
-            Aplicar_LinhaDocumento(carregador, linha, serie, status);
-            if (!status.isEmpty()) return status;
+            const int antes = estado_.QtdeItens();
+            const int lotesAntes =
+                antes > 0 ? TClass_Lote::Get_QtdeLotesString(estado_.Item(antes - 1).InfoProduto.Lotes) : 0;
+            linhaAtual = linha.Numero;
+            try {
+                Aplicar_LinhaDocumento(carregador, linha, serie, status);
+            } catch (const Doc::EArquivoIlegivel& e) {
+                return Doc::Na_Linha(linha.Numero, e.Message());
+            }
+            if (!status.isEmpty()) return Doc::Na_Linha(linha.Numero, status);
+            const bool novo = estado_.QtdeItens() > antes;
+            if (novo) origens.append(TOrigemItem{linha.Numero, {}});
+            if (origens.isEmpty()) continue;
+            const int lotes =
+                TClass_Lote::Get_QtdeLotesString(estado_.Item(estado_.QtdeItens() - 1).InfoProduto.Lotes);
+            for (int e = novo ? 0 : lotesAntes; e < lotes; ++e) origens.last().Lotes << linha.Numero;
         }
         if (carregador == C::ReemissaoMRQ445 || retorno) completarLotesUnicos(estado_.Itens());
+        if (!convenio) {
+            // Only a request waits for the user, who chooses at F4 the lots a line lacks.
+            const QString recusa = Conferir_LotesEntregues(origens, carregador != C::SolicTransfTOV408);
+            if (!recusa.isEmpty()) return recusa;
+        }
         if (retorno) {
             const QString status = Mostrar_VendedorRetorno(vendedorPadraoRetorno_);
             if (!status.isEmpty()) return status;
@@ -135,7 +162,7 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
         // The run has said why; the agreement screen just closes.
         return convenio ? CadeiaItem::kNoMsgClose : QStringLiteral("Processo completamente abortado");
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), nome, e);
+        Mostra_Erro(objectName(), Doc::Na_Linha(linhaAtual, QString::fromUtf8(e.what())), nome, e);
         return kSemMensagem;
     }
 }
@@ -162,7 +189,7 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
     }
     if (reemissao && linha.Codigo == 11) {
         if (estado_.Itens().Vazia())
-            throw Exception(QStringLiteral(
+            throw Doc::EArquivoIlegivel(QStringLiteral(
                 "Erro ao adicionar informação de Psicotrópicos/Antibióticos, ponteiro de item nulo"));
         const Doc::TReceitaEntregue receita = Doc::Ler_Receita(linha.Valor);
         estado_.NomePacienteEntregue = receita.NomeCliente;
@@ -175,13 +202,15 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
     }
     if (reemissao && linha.Codigo == 12) {
         if (estado_.Itens().Vazia())
-            throw Exception(QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
+            throw Doc::EArquivoIlegivel(
+                QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
         // One lot of the last item: lot 1-20, expiry 21-30, manufacture 31-40.
         const int ultimo = estado_.QtdeItens() - 1;
         QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;
         const QDate validade = DateUtil::dataDeTexto(linha.Valor.mid(20, 10));
         if (!validade.isValid())
-            throw Exception(QStringLiteral("Data de validade inválida: ") + linha.Valor.mid(20, 10));
+            throw Doc::EArquivoIlegivel(QStringLiteral("Data de validade inválida: ") +
+                                        linha.Valor.mid(20, 10));
         TClass_Lote::Add_LoteToString(lotes, linha.Valor.left(20).trimmed(),
                                       DateUtil::dataDeTexto(linha.Valor.mid(30, 10)), validade, 0, QString(),
                                       false);
@@ -218,8 +247,9 @@ QString TFMRQ415::Aplicar_ParteReemissao(int codigo, const QString& valor) {
     if (codigo == 2) {
         const QString chave = valor.trimmed().rightJustified(14, u'0');
         if (!Hit_Cliente(chave.right(4).toInt(), chave.left(10).toLongLong(), false, st) || !st.isEmpty())
-            return QStringLiteral("Erro consultando cliente: ") +
-                   (st.isEmpty() ? QStringLiteral("<.EOF.>") : st);
+            return Doc::Erro_Consulta(
+                QStringLiteral("Erro consultando cliente: "), st,
+                QStringLiteral("Cliente ") + valor.trimmed() + QStringLiteral(" não localizado"));
         Show_InfoCliente_(st);
         return st.isEmpty() ? QString() : QStringLiteral("Erro exibindo informações do cliente: ") + st;
     }
@@ -244,10 +274,25 @@ QString TFMRQ415::Aplicar_ParteReemissao(int codigo, const QString& valor) {
     return QString();
 }
 
-// One item line through the item chain as a typed item: product, quantity, unit value, the line.
-// Re-emission: product 1-8, quantity 9-14, unit value 15-24, any quantity. Request: product 1-8,
-// quantity 9-14, the product's own value, the branch's stock as the limit, and in "--TOV408" the
-// lots of the line from position 15.
+// The lots of every line of a handed-in document, under the rules of a typed line; the first
+// refusal names the file's line of the lot, or of the item when it is about the whole line.
+QString TFMRQ415::Conferir_LotesEntregues(const QList<TOrigemItem>& origens, bool exigirLotes) {
+    Atualizar_ConfigCadeia();
+    for (int i = 0; i < estado_.QtdeItens() && i < origens.size(); ++i) {
+        int entrada = -1;
+        const QString recusa = lotes_->Conferir_LotesEntregues(estado_.Itens(), i, exigirLotes, entrada);
+        if (recusa.isEmpty()) continue;
+        const TOrigemItem& origem = origens.at(i);
+        return Doc::Na_Linha(origem.Lotes.value(entrada, origem.Linha),
+                             CadeiaItem::Texto_Item(estado_.Item(i).Produto) + QStringLiteral(": ") + recusa);
+    }
+    return QString();
+}
+
+// One item line through the item chain as a typed item: product, quantity, unit value, the line,
+// with the branch's stock as the limit. Re-emission: product 1-8, quantity 9-14, unit value 15-24.
+// Request: product 1-8, quantity 9-14, the product's own value, and in "--TOV408" the lots of the
+// line from position 15.
 QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor) {
     const bool reemissao = carregador == C::ReemissaoMRQ445;
     // A request's items need the destination's configuration and customer (their state gives the
@@ -257,21 +302,21 @@ QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador,
         const QString st = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
         if (!st.isEmpty()) return st;
     }
-    const QString codigo = valor.left(8).trimmed();
-    const std::int32_t quantidade = valor.mid(8, 6).trimmed().toInt();
+    const Doc::TItemTransferencia lido = Doc::Ler_ItemTransferencia(valor, reemissao);
+    const std::int32_t quantidade = lido.Quantidade;
     Atualizar_ConfigCadeia();
     Currency unitario;
     QString st =
-        Consultar_ProdutoEntregue(codigo, &unitario, QStringLiteral("Erro mostrando info produto: "));
+        Consultar_ProdutoEntregue(lido.Produto, &unitario, QStringLiteral("Erro mostrando info produto: "));
     if (!st.isEmpty()) return st;
-    if (reemissao) unitario = Currency::parse(valor.mid(14, 10).trimmed()).value_or(Currency());
+    if (reemissao) unitario = lido.Unitario;
     if (!reemissao && modo_.isModo_SolicTransfTOV408() && valor.size() > 14)
         cadeia_->Atual().InfoProduto.Lotes = valor.mid(14);
     bool ok = false;
-    const std::int32_t disponivel =
-        reemissao || !modo_.isModo_SolicTransfTOV408() ? 999999 : produto_->QtdeEstoqueFilial();
-    st = cadeia_->IWant_ProcQtde(quantidade, disponivel, ok);
-    if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
+    st = cadeia_->IWant_ProcQtde(quantidade, cadeia_->Atual().InfoProduto.Qtde_Estoque, ok);
+    if (!ok)
+        return QStringLiteral("Erro processando qtde: ") +
+               (st.isEmpty() ? QStringLiteral("a falta de estoque não foi liberada") : st);
     st = cadeia_->IWant_ProcUnitario(quantidade, unitario, ok);
     if (!ok)
         return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando vlr Unitário: ") + st;

@@ -68,8 +68,9 @@ QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, 
             ovtCodConvenio->setText(linha.Valor);
             QString st;
             if (!Hit_Convenio(ovtCodConvenio->text(), st))
-                return QStringLiteral("Erro consultando convênio: ") +
-                       (st.isEmpty() ? QStringLiteral("<.EOF.>") : st);
+                return DocumentoEntregue::Erro_Consulta(QStringLiteral("Erro consultando convênio: "), st,
+                                                        QStringLiteral("Convênio ") + linha.Valor +
+                                                            QStringLiteral(" não localizado ou inativo."));
             st = Show_InfoConvenio_();
             return st.isEmpty() ? QString() : QStringLiteral("Erro exibindo informações do convênio: ") + st;
         }
@@ -151,7 +152,9 @@ QString TFMRQ415::Consultar_ProdutoEntregue(const QString& codigo, Currency* uni
     bool encontrado = false;
     QString st = cadeia_->Hit_Produto(codigo, encontrado, false);
     if (!st.isEmpty() || !encontrado)
-        return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? codigo : st);
+        return DocumentoEntregue::Erro_Consulta(
+            QStringLiteral("Erro consultando produto: "), st,
+            QStringLiteral("Produto ") + codigo + QStringLiteral(" não localizado no Sistema."));
     Currency valor;
     st = cadeia_->Show_InfoProduto(valor);
     if (!st.isEmpty()) return erroInfo + st;
@@ -162,7 +165,8 @@ QString TFMRQ415::Consultar_ProdutoEntregue(const QString& codigo, Currency* uni
 // Lot 1-20, expiry 21-30, quantity 31-35, registry 36-55 (digits), manufacture 56-65.
 void TFMRQ415::Adicionar_LoteEntregue(const QString& valor) {
     if (estado_.Itens().Vazia())
-        throw Exception(QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
+        throw DocumentoEntregue::EArquivoIlegivel(
+            QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
     const RetornoEntregue::TLoteRetorno l = RetornoEntregue::Ler_Lote(valor);
     const int ultimo = estado_.QtdeItens() - 1;
     QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;

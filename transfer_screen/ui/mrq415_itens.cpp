@@ -338,7 +338,17 @@ void TFMRQ415::Mover_ParaPartes() {
 
 bool TFMRQ415::Passo_Qtde() {
     estado_.PassoAtual = QStringLiteral("*8*");
-    const std::int32_t quantidade = static_cast<std::int32_t>(ovtQtde->Value().truncToInteger());
+    const Currency digitada = ovtQtde->Value();
+    if (digitada != Currency::fromInteger(digitada.truncToInteger())) {
+        Mensagem(0,
+                 QStringLiteral("Quantidade %1 inválida: os produtos são movimentados por unidade. Informe "
+                                "uma quantidade inteira.")
+                     .arg(ovtQtde->text()),
+                 0, 0);
+        Foca_Controle(ovtQtde);
+        return false;
+    }
+    const std::int32_t quantidade = static_cast<std::int32_t>(digitada.truncToInteger());
     if (quantidade < 0) {
         Foca_Controle(ovtQtde);
         return false;
@@ -387,6 +397,15 @@ void TFMRQ415::Passo_Unitario() {
     estado_.PassoAtual = QStringLiteral("*11*");
     const Currency unitario = ovtUnitario->Value();
     const std::int32_t quantidade = static_cast<std::int32_t>(ovtQtde->Value().truncToInteger());
+    // The value is stored as typed or refused: a third decimal would be rounded away unseen.
+    if (ovtUnitario->ValorArmazenado() != unitario) {
+        Mensagem(0,
+                 QStringLiteral("Valor unitário %1 inválido: informe no máximo duas casas decimais.")
+                     .arg(ovtUnitario->text()),
+                 0, 0);
+        Foca_Controle(ovtUnitario);
+        return;
+    }
     if (unitario <= Currency()) {
         Foca_Controle(ovtUnitario);
         return;

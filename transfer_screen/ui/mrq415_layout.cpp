@@ -192,6 +192,11 @@ void TFMRQ415::Criar_LinhaItem() {
     lblQtde = rotulo(this, "lblQtde", QStringLiteral("Quantidade"), 525, 218, 80);
     ovtQtde = criar<TCurrencyEdit>(this, "ovtQtde", 525, 234, 80, 22);
     tag3(ovtQtde);
+    // Whole units, but a typed fraction is kept to be refused: with no decimals the separator would
+    // be dropped while typing and "1,5" would become 15.
+    ovtQtde->SetDecimalPlaces(4);
+    ovtQtde->SetDisplayFormat(QStringLiteral("0.####"));
+    ovtQtde->setMaxLength(6);
     lblUnitario = rotulo(this, "lblUnitario", QStringLiteral("Unitário"), 610, 218, 76);
     lblUnitario->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     imgInfoPCusto = criar<QLabel>(this, "imgInfoPCusto", 690, 218, 16, 16);
@@ -200,6 +205,7 @@ void TFMRQ415::Criar_LinhaItem() {
     imgInfoPCusto->setStyleSheet(
         QStringLiteral("color: white; background-color: #1f4e79; border-radius: 8px; font-weight: bold;"));
     ovtUnitario = criar<TCurrencyEdit>(this, "ovtUnitario", 610, 234, 100, 22);
+    ovtUnitario->setMaxLength(9);
     Bevel1 = criar<QFrame>(this, "Bevel1", 10, 262, 780, 2);
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
