@@ -19,6 +19,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/LotesItem.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"

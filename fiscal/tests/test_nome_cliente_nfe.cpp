@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-#include "customers/NomeClienteNFe.h"
+#include "fiscal/NomeClienteNFe.h"
 #include "fiscal/uClass_NFe.h"
 #include "testing/TestEnvironment.h"
 

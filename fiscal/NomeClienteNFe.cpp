@@ -1,4 +1,4 @@
-#include "customers/NomeClienteNFe.h"
+#include "fiscal/NomeClienteNFe.h"
 
 #include "customers/uClass_Cliente.h"
 #include "customers/uClass_Convenio.h"
