@@ -3,6 +3,7 @@
 #include <QDir>
 #include <chrono>
 
+#include "framework/BlocoChaves.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/IniFile.h"
@@ -57,23 +58,17 @@ UtilDLL::MomentoLog relogioHost(int canal, int filialFisica) {
         quando = agora;
         filialLida = filialFisica;
     }
-    // The server clock has whole seconds; the milliseconds are those passed since the reading.
     const qint64 passados = std::chrono::duration_cast<std::chrono::milliseconds>(agora - quando).count();
     const qint64 doDia = msLidos + passados;
     const QDate data = doDia < 86400000 ? dataLida : dataLida.addDays(doDia / 86400000);
     const QTime hora = QTime::fromMSecsSinceStartOfDay(static_cast<int>(doDia % 86400000));
-    return {data, QTime(hora.hour(), hora.minute(), hora.second()), hora.msec()};
+    return {data, QTime(hora.hour(), hora.minute(), hora.second())};
 }
 
 UtilDLL::RelogioLog relogio = relogioHost;
 
-// Process-wide, 0 when the library loads; each row advances it first, above 999 it restarts at 1.
-int contadorSequencia = 0;
-
-int avancaContador() {
-    if (++contadorSequencia > 999) contadorSequencia = 1;
-    return contadorSequencia;
-}
+// The process's audit-row numbers: the counter runs 1 to 999 within a block of this terminal's own.
+TBlocoChaves chavesLog;
 
 QString textoOperacao(int operacao) {
     if ((operacao >= 0 && operacao <= 9) || operacao == 11 || operacao == 12)
@@ -87,18 +82,21 @@ char16_t* digitos(char16_t* p, int v, int n) {
     return p + n;
 }
 
-// hhmmss, milliseconds (3 digits) and counter (3 digits).
-QString montaSequencia(const UtilDLL::MomentoLog& m, int contador) {
+// hhmmss, then the terminal's block (3 digits) where the milliseconds of the time once stood, and
+// the counter (3 digits). Terminals took their moment apart by milliseconds and met whenever two
+// wrote in the same one with the same counter value; the block keeps them apart, and a row of an
+// older terminal that does hold the sequence is passed by the next counter value.
+QString montaSequencia(const QTime& momento, const TBlocoChaves::Chave& chave) {
     // The time taken apart once (each of its parts would be worked out from the whole again),
     // written straight into the text.
-    const int segundos = m.hora.isValid() ? m.hora.msecsSinceStartOfDay() / 1000 : -1;
+    const int segundos = momento.isValid() ? momento.msecsSinceStartOfDay() / 1000 : -1;
     const int hora = segundos < 0 ? -1 : segundos / 3600;
     const int minuto = segundos < 0 ? -1 : segundos / 60 % 60;
     const int segundo = segundos < 0 ? -1 : segundos % 60;
     QString s(12, Qt::Uninitialized);
     char16_t* p = reinterpret_cast<char16_t*>(s.data());
     p = digitos(digitos(digitos(p, hora, 2), minuto, 2), segundo, 2);
-    digitos(digitos(p, m.milissegundos % 1000, 3), contador, 3);
+    digitos(digitos(p, static_cast<int>(chave.bloco % 1000), 3), chave.numero, 3);
     return s;
 }
 
@@ -191,7 +189,7 @@ bool transacaoEmRisco(const Exception& e) {
 // The row's moment (server clock) and its sequence with the next counter value.
 void marcaMomento(int canal, UtilDLL::LinhaLog& l) {
     l.momento = relogio(canal, l.filialFisica);
-    l.sequencia = montaSequencia(l.momento, avancaContador());
+    l.sequencia = montaSequencia(l.momento.hora, chavesLog.Proxima(canal));
     l.data = textoDataLog(l.momento.data);
     l.hora = textoHoraLog(l.momento.hora);
 }
@@ -200,8 +198,14 @@ void marcaMomento(int canal, UtilDLL::LinhaLog& l) {
 // failure must not hold the screen forever.
 void gravaUma(int canal, UtilDLL::LinhaLog& l) {
     QString ultimaFalha;
+    bool emUso = false;
     for (int tentativa = 0; tentativa < kTentativasLanca_Log; ++tentativa) {
         try {
+            // A row (of a terminal that still keys by the milliseconds) holds this sequence: the next
+            // counter value, same time. No lookup decides it: the clashing row may be committed after
+            // this transaction's snapshot and so invisible to it.
+            if (emUso) l.sequencia = montaSequencia(l.momento.hora, chavesLog.Proxima(canal));
+            emUso = false;
             if (insere(canal, &l, 1) > 0) {
                 logaFim();
                 return;
@@ -210,15 +214,9 @@ void gravaUma(int canal, UtilDLL::LinhaLog& l) {
         } catch (const Exception& e) {
             if (transacaoEmRisco(e)) throw;
             ultimaFalha = e.Message();
-            if (Get_Tipo_Erro_BD(e) == 3) {
-                // Another row holds this sequence: take the next counter value, same time. No lookup
-                // decides it: the clashing row may be another terminal's, committed after this
-                // transaction's snapshot and so invisible to it, and the same sequence would clash
-                // again on every try.
-                l.sequencia = montaSequencia(l.momento, avancaContador());
-            } else {
+            emUso = Get_Tipo_Erro_BD(e) == 3;
+            if (!emUso)
                 AddLogFile(QStringLiteral("Erro: ") + ultimaFalha, QStringLiteral("Lanca_Log"), QString());
-            }
         }
     }
     throw Exception(QStringLiteral("Erro em UtilDLL.Lanca_Log ") + ultimaFalha);
@@ -237,7 +235,7 @@ void UtilDLL::SetRelogioLog(RelogioLog r) {
 }
 
 void UtilDLL::ReiniciarSequenciaLog() {
-    contadorSequencia = 0;
+    chavesLog.Reiniciar();
 }
 
 void Lanca_Log(int canal, int operacao, const QString& aplicacao, const QString& metodo,
@@ -303,16 +301,7 @@ void TLote_Log::Gravar() {
                 AddLogFile(QStringLiteral("Erro: ") + e.Message(), QStringLiteral("Lanca_Log"), QString());
         }
     }
-    for (std::size_t i = 0; i < linhas.size(); ++i) {
-        // One at a time, a row after the first is made when it goes, as Lanca_Log made it only once
-        // the row before was in. Kept as added, every row of the statement would share the first
-        // one's millisecond, and the terminals that clashed there would run their next rows through
-        // the same counter values until one of them ran out of attempts.
-        if (i > 0)
-            Protege_ComPrefixo(QStringLiteral("Erro em UtilDLL.Lanca_Log "),
-                               [&] { marcaMomento(canal_, linhas[i]); });
-        gravaUma(canal_, linhas[i]);
-    }
+    for (UtilDLL::LinhaLog& l : linhas) gravaUma(canal_, l);
 }
 
 // ---- TLog_Auxiliar -------------------------------------------------------------------------

@@ -25,8 +25,8 @@ struct LinhaLog;
 
 // Audit rows of one step written by one statement. Each row is made when it is added, as Lanca_Log
 // makes it at that point (moment, sequence); Gravar inserts them all, and when that insert fails
-// (a sequence another terminal holds, say) each row is written on its own as Lanca_Log writes it,
-// those after the first made afresh (moment, sequence) as they go.
+// (a sequence an older terminal's row holds, say) each row is written on its own as Lanca_Log
+// writes it.
 // Rows not yet written when the object goes are lost: call Gravar on every way out that keeps them.
 class TLote_Log {
 public:
@@ -77,15 +77,14 @@ private:
 };
 
 namespace UtilDLL {
-// Moment of an audit row: the server's date and time, and the workstation clock's milliseconds.
+// Moment of an audit row: the server's date and time (whole seconds).
 struct MomentoLog {
     QDate data;
     QTime hora;
-    int milissegundos = 0;
 };
 // Where Lanca_Log takes its moment (tests fix it); by default the host's server clock.
 using RelogioLog = std::function<MomentoLog(int canal, int filialFisica)>;
 void SetRelogioLog(RelogioLog relogio);
-// The sequence counter as when the library loads (the next row uses 1).
+// The sequence counter as when the library loads: the next row uses 1, of a block newly drawn.
 void ReiniciarSequenciaLog();
 }  // namespace UtilDLL

@@ -55,6 +55,13 @@ QString semEOF(const QString& v) {
     return v == QLatin1String("<EOF>") ? QString() : v;
 }
 
+// A mark that could not be read is not written: the host log tells which and why not.
+void naoGravada(const QString& metodo, const QString& marca, int codigo) {
+    AddLogFile(QStringLiteral("Marca MD5 %1 de %2 não gravada: não foi possível calculá-la")
+                   .arg(marca, TClass_MD5RecordsPAF::GetTabelaByOperacao(codigo)),
+               QStringLiteral("TClass_MD5RecordsPAF"), metodo);
+}
+
 }  // namespace
 
 QString TClass_MD5RecordsPAF::GetTabelaByOperacao(int codigo) {
@@ -111,24 +118,26 @@ QString TClass_MD5RecordsPAF::GetCamposMD5(int codigo) {
     return expr;
 }
 
-void TClass_MD5RecordsPAF::GetMD5_Atual(int codigo, const QStringList& condicoes, QString& marca) {
+bool TClass_MD5RecordsPAF::GetMD5_Atual(int codigo, const QStringList& condicoes, QString& marca) {
     marca.clear();
     try {
-        if (!HasCampoMD5(codigo)) return;
+        if (!HasCampoMD5(codigo)) return true;
         marca = semEOF(
             Executa_SQL_Retorna(kCanal,
                                 comCondicoes(QStringLiteral("select md5(%1) as MD_5 from %2")
                                                  .arg(GetCamposMD5(codigo), GetTabelaByOperacao(codigo)),
                                              condicoes),
                                 QStringLiteral("MD_5")));
+        return true;
     } catch (const std::exception& e) {
         marca.clear();
         mostra(QStringLiteral("Erro em \"GetMD5_Atual\" (%1): ").arg(codigo),
                QStringLiteral("TClass_MD5RecordsPAF.GetMD5_Atual"), e);
+        return false;
     }
 }
 
-void TClass_MD5RecordsPAF::GetMD5_Table_Atual(int codigo, QString& marca) {
+bool TClass_MD5RecordsPAF::GetMD5_Table_Atual(int codigo, QString& marca) {
     marca.clear();
     try {
         Envia_SQL(QStringLiteral("set group_concat_max_len=3300000"));
@@ -141,26 +150,30 @@ void TClass_MD5RecordsPAF::GetMD5_Table_Atual(int codigo, QString& marca) {
                            "from %2 where %1 is not null order by %1")
                 .arg(col, GetTabelaByOperacao(codigo)),
             QStringLiteral("MD_5")));
+        return true;
     } catch (const std::exception& e) {
         marca.clear();
         mostra(QStringLiteral("Erro em \"GetMD5_Table_Atual\": %1 ").arg(codigo),
                QStringLiteral("TClass_MD5RecordsPAF.GetMD5_Table_Atual"), e);
+        return false;
     }
 }
 
-void TClass_MD5RecordsPAF::GetMD5_Table_Ultimo(int codigo, QString& marca) {
+bool TClass_MD5RecordsPAF::GetMD5_Table_Ultimo(int codigo, QString& marca) {
     marca.clear();
     try {
-        if (!HasTabelaMD5()) return;
+        if (!HasTabelaMD5()) return true;
         marca = semEOF(Executa_SQL_Retorna(
             kCanal,
             QStringLiteral("select tab_md5 as MD_5 from pafmd5tables where tab_tabela=\"%1\"")
                 .arg(GetTabelaByOperacao(codigo)),
             QStringLiteral("MD_5")));
+        return true;
     } catch (const std::exception& e) {
         marca.clear();
         mostra(QStringLiteral("Erro em \"GetMD5_Table_Ultimo\": "),
                QStringLiteral("TClass_MD5RecordsPAF.GetMD5_Table_Ultimo"), e);
+        return false;
     }
 }
 
@@ -173,23 +186,34 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5(int codigo, const QStringList& condi
             return;
         }
         QString antes, guardada;
+        // Without both table marks it cannot be told whether the table still matched its stored
+        // mark: the stored one is then left as it is (an outside change must stay visible).
+        bool tabelaLida = true;
         if (atualizaTabela) {
-            GetMD5_Table_Atual(codigo, antes);
-            GetMD5_Table_Ultimo(codigo, guardada);
+            tabelaLida = GetMD5_Table_Atual(codigo, antes) && GetMD5_Table_Ultimo(codigo, guardada);
             if (guardada.isEmpty()) guardada = antes;
         }
         QString marca;
-        GetMD5_Atual(codigo, condicoes, marca);
+        if (!GetMD5_Atual(codigo, condicoes, marca)) {
+            naoGravada(QStringLiteral("GravarAlterarMD5"), QStringLiteral("do registro"), codigo);
+            return;
+        }
         Envia_SQL(comCondicoes(QStringLiteral("update %1 set %2=:md5update")
                                    .arg(GetTabelaByOperacao(codigo), GetNomeCampoMD5ByOperacao(codigo)),
                                condicoes));
         Instr_SQL(kCanal, 1, SQL_TEXTO, marca);
         Exec_SQL(kCanal, EXEC_EXECUTAR);
-        if (atualizaTabela && antes == guardada) {
-            QString s;
-            GravarAlterarMD5_Table(codigo, s);
+        if (!atualizaTabela) {
+            status.clear();
+            return;
         }
-        status.clear();
+        if (!tabelaLida) {
+            naoGravada(QStringLiteral("GravarAlterarMD5"), QStringLiteral("da tabela"), codigo);
+            return;
+        }
+        QString statusTabela;
+        if (antes == guardada) GravarAlterarMD5_Table(codigo, statusTabela);
+        status = statusTabela;
     } catch (const std::exception& e) {
         mostra(QStringLiteral("Erro em \"GravarAlterarMD5\": "),
                QStringLiteral("TClass_MD5RecordsPAF.GravarAlterarMD5"), e);
@@ -204,7 +228,10 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5_Table(int codigo, QString& status) {
             return;
         }
         QString marca;
-        GetMD5_Table_Atual(codigo, marca);
+        if (!GetMD5_Table_Atual(codigo, marca)) {
+            naoGravada(QStringLiteral("GravarAlterarMD5_Table"), QStringLiteral("da tabela"), codigo);
+            return;
+        }
         Envia_SQL(
             QStringLiteral("insert into pafmd5tables (tab_tabela, tab_md5) values (:tabela, :marca) "
                            "on duplicate key update tab_md5=:marca"));

@@ -11,7 +11,9 @@ class TClass_MD5RecordsPAF {
 public:
     // Stores the row mark of the rows the conditions select (each condition used exactly as
     // given). A table without its mark column answers "" and changes nothing. Failures are shown,
-    // never raised; the status then stays "--ERRO DEFAULT".
+    // never raised; the status then stays "--ERRO DEFAULT". A mark that could not be computed is
+    // not written (an empty mark would read as a row changed outside the program): the write is
+    // skipped, logged, and the status stays "--ERRO DEFAULT".
     static void GravarAlterarMD5(int codigo, const QStringList& condicoes, bool atualizaTabela,
                                  QString& status);
     static void GravarAlterarMD5_Table(int codigo, QString& status);
@@ -26,9 +28,10 @@ public:
     // built once per code.
     static QString GetCamposMD5(int codigo);
     // The current row mark of the rows the conditions select; empty without the mark column.
-    // Failures are shown and leave the mark empty, as in the three below.
-    static void GetMD5_Atual(int codigo, const QStringList& condicoes, QString& marca);
+    // Failures are shown and leave the mark empty, as in the three below; each answers false then,
+    // so that an empty mark of a failed read is told from a mark that is empty.
+    static bool GetMD5_Atual(int codigo, const QStringList& condicoes, QString& marca);
     // The table mark as the rows hold it now, and as stored in pafmd5tables (empty when none).
-    static void GetMD5_Table_Atual(int codigo, QString& marca);
-    static void GetMD5_Table_Ultimo(int codigo, QString& marca);
+    static bool GetMD5_Table_Atual(int codigo, QString& marca);
+    static bool GetMD5_Table_Ultimo(int codigo, QString& marca);
 };

@@ -262,13 +262,14 @@ public:
 
 private:
     void LeCatalogo();
-    // The short sequence key of a ledger row: item (2), minute (2), second (2), millisecond (4).
+    // The short sequence key of a ledger row, ten digits: the item (2), then, where the minute,
+    // second and millisecond of the clock once stood, this terminal's key block (5) and number (3).
     QString Chave_Curta(std::int32_t seqItem);
     void Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, const QString& lote, std::int32_t peca);
-    // Ledger key of a row now: the short clock key, after the long key's prefix when that is on.
+    // Ledger key of a row: the short key, after the long key's prefix when that is on.
     QString Chave_Razao(const TReg_ESTRAZ& r, std::int32_t seqItem);
-    // Writes a ledger row under a clock key; a key another terminal took in the same millisecond
-    // is met by the next one, inside the same transaction, a bounded number of times.
+    // Writes a ledger row under the next key; a key an older terminal's clock-made row holds is
+    // passed by the next one, inside the same transaction, a bounded number of times.
     void Grava_Razao_ChaveLivre(const TReg_ESTRAZ& r, std::int32_t seqItem, const QString& lote,
                                 std::int32_t peca);
     // Updates the branch stock (and costs); answers the rows the update matched.
@@ -295,5 +296,4 @@ private:
     TReg_CustoMedio custoMedio_;
     bool temMensagemAlerta_ = false;
     std::unique_ptr<TClass_Patrimonio> patrimonio_;
-    std::int64_t ultimoMomentoChave_ = 0;  // keeps ledger keys of one process apart
 };

@@ -6,9 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
+#include "framework/BlocoChaves.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -16,7 +16,6 @@
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Texto.h"
-#include "platform/host/HoraLocal.h"
 #include "platform/host/TextoDecimal.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
@@ -124,27 +123,17 @@ void TClass_Produto::SetValores_CustoMedio(const TReg_CustoMedio& valores, QStri
 }
 
 QString TClass_Produto::Chave_Curta(std::int32_t seqItem) {
-    // Strictly increasing moments within the process, so that two rows never share a key
-    // without waiting for the clock.
-    std::int64_t momento = QDateTime::currentMSecsSinceEpoch();
-    if (momento <= ultimoMomentoChave_) momento = ultimoMomentoChave_ + 1;
-    ultimoMomentoChave_ = momento;
-    // The local minute and second are those of the moment's whole second (zones move by whole
-    // seconds): looked up once a second, not through the zone rules for every row.
-    static std::int64_t segundoLido = std::numeric_limits<std::int64_t>::min();
-    static int minuto = 0, segundo = 0;
-    const std::int64_t doSegundo = momento >= 0 ? momento / 1000 : (momento - 999) / 1000;
-    if (doSegundo != segundoLido) {
-        const QTime t = HoraLocal(doSegundo * 1000).hora;
-        minuto = t.minute();
-        segundo = t.second();
-        segundoLido = doSegundo;
-    }
+    // A key made of the clock (minute, second, millisecond) was this process's alone only: a
+    // terminal writing many rows ran ahead of the clock into the keys another terminal was about to
+    // make, and both met there on the same product. Numbers of a block this terminal drew cannot
+    // meet another's; five digits of the block come round again every 100,000 blocks (some 100
+    // million rows).
+    static TBlocoChaves chaves;
+    const TBlocoChaves::Chave k = chaves.Proxima(Canal());
     char16_t chave[10];
     char16_t* p = alinhado(chave, seqItem, 2);
-    p = alinhado(p, minuto, 2);
-    p = alinhado(p, segundo, 2);
-    p = alinhado(p, static_cast<int>(momento - doSegundo * 1000), 4);
+    p = alinhado(p, static_cast<std::int32_t>(k.bloco % 100000), 5);
+    p = alinhado(p, k.numero, 3);
     return QString(reinterpret_cast<const QChar*>(chave), p - chave);
 }
 
@@ -212,7 +201,8 @@ QString TClass_Produto::Chave_Razao(const TReg_ESTRAZ& r, std::int32_t seqItem) 
 
 void TClass_Produto::Grava_Razao_ChaveLivre(const TReg_ESTRAZ& r, std::int32_t seqItem, const QString& lote,
                                             std::int32_t peca) {
-    // Each try moves the key on by at least a millisecond; terminals rarely meet twice in a row.
+    // Keys of this program do not meet; rows keyed by the clock (other programs of the chain, or
+    // before the key blocks) may hold one now and then, and each try moves on by one number.
     constexpr int kTentativas = 20;
     for (int tentativa = 1;; ++tentativa) {
         try {

@@ -14,187 +14,36 @@
 //   (needs the private server: scripts/db start)
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "bench/replay/ReplayComandos.h"
-#include "documents/ListaItens.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
-#include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "transfer_screen/ProcessamentoNota.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/LancamentoSemTela.h"
 
 namespace {
 
-using T = TipoOperacaoTransf;
+using semtela::Nota;
+using semtela::Tempos;
 
-qint64 agoraNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-struct Tempos {
-    qint64 nota = 0;     // from the begin to the end of the last line
-    qint64 itens = 0;    // the lines alone
-};
-
-// The demo chain's branches, products and tax rules, on which the screen's tax step computes a line.
-void demo() {
-    for (const char* arquivo : {"03_masterdata.sql", "04_products.sql", "07_transfer_screen_tributacao.sql"}) {
-        QFile f(mrqtest::sourceDir() + "/db/demo/" + arquivo);
-        if (!f.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "no demo file %s\n", arquivo);
-            std::exit(1);
-        }
-        mrqtest::execSql(QString::fromUtf8(f.readAll()));
-    }
-}
-
-// The CFOP box of the tax step, without a window.
-class CaixaBench final : public TCaixaCFOP {
-public:
-    void Limpar() override { itens_.clear(), sel_ = -1; }
-    void Adicionar(const QString& texto) override { itens_ << texto; }
-    int Qtde() const override { return static_cast<int>(itens_.size()); }
-    QString Texto(int i) const override { return itens_.value(i); }
-    int Selecionado() const override { return sel_; }
-    void Selecionar(int i) override { sel_ = i; }
-    void RodarOnChange() override {}
-    bool Disponivel() const override { return true; }
-    bool Oculta() const override { return false; }
-
-private:
-    QStringList itens_;
-    int sel_ = -1;
-};
-
-// The taxes of a line as the screen computes them (admission, then the note's pass with PIS/COFINS):
-// a demo medicine of one unit at 10.00, transferred within SP by branch 1. Every line of the
-// notes carries a copy, so each posts its tax row with values and its tax records.
-std::unique_ptr<TProdutos_Dig> linhaTributada() {
-    ParametrosHost::Definir(ParametroHost::FilialLogada, QStringLiteral("1"));
-    ParametrosHost::Definir(ParametroHost::UFFilialLogada, QStringLiteral("SP"));
-    TTributacaoItemTela tela;
-    TContextoTributacaoItem& c = tela.Contexto;
-    c.Operacao = 0;
-    c.UFDestino = c.UFFilial = QStringLiteral("SP");
-    c.TipoNota = 1;
-    c.DataHoraLancamento = QDateTime::currentDateTime();
-    tela.Criar_TributacaoLancamento(0, false, 1, QDate::currentDate());
-    CaixaBench caixa;
-    QString st = tela.LoadNaturezaOperacao(caixa, QStringLiteral("SP"));
-    auto item = std::make_unique<TProdutos_Dig>();
-    TClass_Produto produto(3);
-    if (st.isEmpty()) produto.Consultar(QStringLiteral("1001"), false, 1, st);
-    if (st.isEmpty()) {
-        produto.Get_Reg_ESTCAD(item->Produto);
-        item->InfoProduto.Quantidade = 1;
-        item->InfoProduto.ValorUnitario = Currency::fromInteger(10);
-        item->InfoProduto.GrupoPrincipal = 1;
-        st = tela.Admitir_TributacaoItem(caixa, *item);
-    }
-    if (st.isEmpty()) tela.CalcularICMS({item.get()}, st);
-    if (!st.isEmpty() || !item->NotaImposto || !item->Tributacao) {
-        std::fprintf(stderr, "tax step: %s\n", qPrintable(st));
-        std::exit(1);
-    }
-    return item;
-}
-
-// The products of the notes: line n is product n, one unit from a stock that never runs out.
-void produtos(int quantos) {
-    QStringList cad, filial, aux;
-    for (int p = 1; p <= quantos; ++p) {
-        cad << QStringLiteral("(%1, '%2', 'PRODUTO %1', 1)").arg(p).arg(7890000000000LL + p);
-        filial << QStringLiteral("(7, %1, 1000000, 3.10, 6.99, 5.20, 3.1, 1)").arg(p);
-        aux << QStringLiteral("(%1, 0, 1)").arg(p);
-    }
-    mrqtest::execSql(
-        "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto) values " +
-        cad.join(','));
-    mrqtest::execSql(
-        "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, "
-        "cad_pfabrica, cad_custo_medio, cad_tributacao) values " +
-        filial.join(','));
-    mrqtest::execSql("insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values " + aux.join(','));
-    // The transfer's chart-of-accounts link.
-    mrqtest::execSql("insert into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (7, 5, 1, 2)");
-}
-
-// A paper transfer of `itens` lines as the screen hands it to the run.
-struct Nota {
-    TListaItens itens;
-    TEntradaNotaTela entrada;
-    Nota(int quantos, const TProdutos_Dig& tributada) {
-        for (int seq = 1; seq <= quantos; ++seq) {
-            auto item = std::make_unique<TProdutos_Dig>();
-            item->NotaImposto = tributada.NotaImposto->Clone();
-            item->Tributacao = tributada.Tributacao->Clone();
-            item->Produto.Codigo = QString::number(seq);
-            item->Produto.CodBarra = QString::number(7890000000000LL + seq);
-            item->Produto.PCusto = Currency::fromInteger(3);
-            item->Produto.TipoProduto = Currency::fromInteger(1);
-            item->InfoProduto.Quantidade = 1;
-            item->InfoProduto.ValorUnitario = Currency::fromInteger(10);
-            itens.Adicionar(std::move(item));
-        }
-        entrada.Operacao = 0;
-        entrada.TipoNota = 1;
-        entrada.FilialLogada = 7;
-        entrada.FilialFisica = QStringLiteral("7");
-        entrada.FilialDestino = 8;
-        entrada.Vendedor = 1;
-        entrada.Empresa = QStringLiteral("9000");
-        entrada.Cliente = QStringLiteral("8");
-        entrada.DataHora = QDateTime::currentDateTime();
-        entrada.Hora = entrada.DataHora.time().toString(QStringLiteral("HH:mm:ss"));
-        entrada.CFOPCaixa = 5152;
-        entrada.ValorNota = Currency::fromInteger(10 * quantos);
-        entrada.Usuario = QStringLiteral("BENCH");
-        entrada.Aplicacao = QStringLiteral("FMRQ415");
-    }
-};
-
-// One run of the posting frame: header, then every line with its tax row and stock; `confirmar`
-// false ends it with a stop, so that the frame rolls it back.
+// One run of the posting frame (committed, or ended with a stop that rolls it back); a failure ends
+// the benchmark.
 Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar) {
     Tempos tempos;
-    TNotaTransferenciaLancada lancada;
-    qint64 antesItens = 0, fim = 0;
-    TProcessamentoNota run;
-    run.Falhou = [](const QString& status, const TPassoProcessar&) {
-        if (status != QLatin1String("<.NO_MSG.>")) {
-            std::fprintf(stderr, "%s\n", qPrintable(status));
-            std::exit(1);
-        }
-    };
-    const qint64 inicio = agoraNs();
-    run.Executar({{QString(), QString(), QString(),
-                   [&] { return l.Lancar_Registro_MovimentacaoTrn(nota.entrada, nota.itens, lancada); }},
-                  {QString(), QString(), QString(),
-                   [&] {
-                       antesItens = agoraNs();
-                       const QString st =
-                           l.Lancar_Registro_MovimentacaoItens(nota.entrada, nota.itens, lancada);
-                       fim = agoraNs();
-                       return st;
-                   }},
-                  {QString(), QString(), QString(),
-                   [&] { return confirmar ? QString() : QStringLiteral("<.NO_MSG.>"); }}});
-    tempos.itens = fim - antesItens;
-    tempos.nota = fim - inicio;
+    const QString falha = semtela::Postar(l, nota, confirmar, &tempos);
+    if (!falha.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(falha));
+        std::exit(1);
+    }
     return tempos;
 }
 
@@ -283,8 +132,8 @@ int main(int argc, char** argv) {
         if (t.toInt() > 0) tamanhos.push_back(t.toInt());
     mrqtest::useDatabase();
     const replay::Nucleos nucleos;
-    demo();
-    const std::unique_ptr<TProdutos_Dig> tributada = linhaTributada();
+    semtela::CarregarDemo();
+    const std::unique_ptr<TProdutos_Dig> tributada = semtela::LinhaTributada();
     mrqservices::ServidorCentralSeq central;
     const int porta = central.iniciar();
     ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
@@ -294,7 +143,7 @@ int main(int argc, char** argv) {
     ParametrosHost::Definir(ParametroHost::SerieNaChave, QStringLiteral("0"));
     ParametrosHost::Definir(ParametroHost::IntegracaoKV7, QStringLiteral("0"));
 
-    produtos(300);
+    semtela::Produtos(300, 7);
     TClass_Transferencia t(4);
     TClass_Produto produto(2);
     TClass_Venda venda(3);

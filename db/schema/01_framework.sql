@@ -22,6 +22,11 @@ create table parkey (
   primary key (key_fg, key_usuario, key_session, key_key)
 ) engine=InnoDB default charset=latin1;
 
+-- Blocks of key numbers: each draw hands one terminal 999 numbers of its own (its ledger and audit
+-- rows' keys), never handed out again, so terminals writing at once never meet on a key. Draws are
+-- not undone by a rollback and do not wait for other terminals' transactions.
+create sequence scfbloco_chave start with 1 minvalue 1 increment by 1 nocycle;
+
 -- Audit rows of user actions; the key makes two rows of one user in the same second and
 -- sequence clash, which the writer resolves by taking the next sequence.
 create table scflog (

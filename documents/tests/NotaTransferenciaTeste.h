@@ -66,7 +66,7 @@ inline void PreparaBase(bool serieNaChave) {
 // statement in turn need the same statements every time. Off again with RelogioDoServidor().
 inline void RelogioFixo() {
     UtilDLL::SetRelogioLog([](int, int) {
-        return UtilDLL::MomentoLog{QDate(2026, 12, 10), QTime(14, 25, 36), 500};
+        return UtilDLL::MomentoLog{QDate(2026, 12, 10), QTime(14, 25, 36)};
     });
 }
 inline void RelogioDoServidor() {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Log.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -19,29 +20,34 @@ QString S_Log(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// Each case starts with empty log tables, the counter as at load and a fixed moment:
-// 15/03/2024 10:20:30, millisecond 42.
+// Each case starts with empty log tables, the counter as at load, the next key block 42 and a fixed
+// moment: 15/03/2024 10:20:30. A sequence is then 102030 (the time), 042 (the block), the counter.
 class LancaLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
         mrqtest::clearTables({"scflog", "scflog2"});
+        parametros();
+        mrqtest::execSql("alter sequence scfbloco_chave restart with 42");
+        UtilDLL::ReiniciarSequenciaLog();
+        UtilDLL::SetRelogioLog([](int, int) {
+            return UtilDLL::MomentoLog{QDate(2024, 3, 15), QTime(10, 20, 30)};
+        });
+    }
+    void TearDown() override { UtilDLL::SetRelogioLog(nullptr); }
+
+    static void parametros() {
         ParametrosHost::Definir(ParametroHost::UsuarioLogado, "TESTE");
         ParametrosHost::Definir(ParametroHost::FilialLogada, "3");
         ParametrosHost::Definir(ParametroHost::FilialFisica, "7");
         ParametrosHost::Definir(ParametroHost::LogComChave, "0");
-        UtilDLL::ReiniciarSequenciaLog();
-        UtilDLL::SetRelogioLog([](int, int) {
-            return UtilDLL::MomentoLog{QDate(2024, 3, 15), QTime(10, 20, 30), 42};
-        });
     }
-    void TearDown() override { UtilDLL::SetRelogioLog(nullptr); }
 
     static QString hostLog() {
         QFile f(Host_ArquivoLog());
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
-    // Another terminal's rows hold counters `de` to `ate` of the fixed millisecond.
+    // Rows of a terminal that keyed its rows by the milliseconds hold counters `de` to `ate` of block 42.
     static void seguraContadores(int de, int ate) {
         for (int c = de; c <= ate; ++c)
             mrqtest::execSql(
@@ -120,12 +126,9 @@ TEST_F(LancaLogTest, ADuplicateSequenceTakesTheNextCounterValue) {
     EXPECT_EQ(mrqtest::queryValue("select LOG_DOCUMENTO from scflog where LOG_SEQ='102030042002'"), "meu");
 }
 
-// 1,002 rows in one second: the counter runs 1 to 999 and starts again at 1; every row is written.
+// 1,002 rows in one second: the counter runs 1 to 999 and starts again at 1, in the next block;
+// every row is written.
 TEST_F(LancaLogTest, BurstOfRowsInOneSecondAllWritten) {
-    int chamada = 0;
-    UtilDLL::SetRelogioLog([&chamada](int, int) {
-        return UtilDLL::MomentoLog{QDate(2024, 3, 15), QTime(10, 20, 30), chamada++ * 1000 / 1002};
-    });
     for (int i = 0; i < 1002; ++i) Lanca_Log(1, 1, "APP", "M", QString::number(i));
     EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog"), "1002");
     EXPECT_EQ(mrqtest::queryValue("select count(distinct LOG_SEQ) from scflog"), "1002");
@@ -135,6 +138,9 @@ TEST_F(LancaLogTest, BurstOfRowsInOneSecondAllWritten) {
     EXPECT_EQ(mrqtest::queryValue(contador.arg(998)), "999");
     EXPECT_EQ(mrqtest::queryValue(contador.arg(999)), "001");
     EXPECT_EQ(mrqtest::queryValue(contador.arg(1001)), "003");
+    const QString bloco = "select substr(LOG_SEQ, 7, 3) from scflog where LOG_DOCUMENTO='%1'";
+    EXPECT_EQ(mrqtest::queryValue(bloco.arg(998)), "042");
+    EXPECT_EQ(mrqtest::queryValue(bloco.arg(999)), "043");
 }
 
 TEST_F(LancaLogTest, GivesUpAfterFiveFailedInserts) {
@@ -218,31 +224,24 @@ TEST_F(LancaLogTest, BatchMeetingAHeldSequenceWritesEachRowOnItsOwn) {
               "3;7;1;TESTE;102030042005;15/03/2024;10:20:30;");
 }
 
-// Other terminals' rows hold the batch's millisecond from the second row's counter on: the first
-// row keeps its sequence, the second is made when it goes, in a later millisecond, and is written
-// instead of running through the held counter values until the attempts are spent.
-TEST_F(LancaLogTest, BatchFallbackMakesTheLaterRowsWhenTheyGo) {
-    seguraContadores(2, 6);
-    // A millisecond passes with each statement sent.
-    int inserts = 0;
-    const auto antigo = Host_SetGanchoComando([&](const Host_Comando& c) {
-        if (c.texto().startsWith("insert into scflog")) ++inserts;
-    });
-    UtilDLL::SetRelogioLog([&inserts](int, int) {
-        return UtilDLL::MomentoLog{QDate(2024, 3, 15), QTime(10, 20, 30), 42 + inserts};
-    });
-    TLote_Log lote(1);
-    lote.Adicionar(1, "APP", "M", "um");
-    lote.Adicionar(1, "APP", "M", "dois");
-    try {
-        lote.Gravar();
-    } catch (const Exception& e) {
-        ADD_FAILURE() << e.Message().toStdString();
+// A block belongs to the connection that drew it: a process started from this one (its own
+// connection) or a connection made again takes a block of its own; a rolled-back row's number is
+// not handed out again.
+TEST_F(LancaLogTest, ANewConnectionDrawsABlockOfItsOwn) {
+    Lanca_Log(1, 1, "APP", "M", "um");
+    {
+        TransacaoHost desfeita;
+        Lanca_Log(1, 1, "APP", "M", "desfeito");
     }
-    Host_SetGanchoComando(antigo);
-    EXPECT_EQ(mrqtest::queryColumn("select concat(LOG_SEQ, ':', LOG_DOCUMENTO) from scflog "
-                                   "where LOG_DOCUMENTO <> '' order by LOG_SEQ"),
-              QStringList({"102030042001:um", "102030044003:dois"}));
+    Lanca_Log(1, 1, "APP", "M", "dois");
+    const unsigned long conexao = Host_IdConexao();
+    Host_Configurar(mrqtest::programFolder());
+    parametros();
+    mrqtest::execSql("alter sequence scfbloco_chave restart with 77");
+    Lanca_Log(1, 1, "APP", "M", "tres");
+    EXPECT_NE(Host_IdConexao(), conexao);
+    EXPECT_EQ(mrqtest::queryColumn("select concat(LOG_SEQ, ':', LOG_DOCUMENTO) from scflog order by LOG_SEQ"),
+              QStringList({"102030042001:um", "102030042003:dois", "102030077001:tres"}));
 }
 
 // The date and time texts of the rows are kept from one row to the next only while they stay
@@ -255,7 +254,7 @@ TEST_F(LancaLogTest, EachRowTellsItsOwnDateAndTime) {
     QStringList esperados;
     for (std::size_t i = 0; i < std::size(momentos); ++i) {
         const auto [data, hora] = momentos[i];
-        UtilDLL::SetRelogioLog([=](int, int) { return UtilDLL::MomentoLog{data, hora, 0}; });
+        UtilDLL::SetRelogioLog([=](int, int) { return UtilDLL::MomentoLog{data, hora}; });
         Lanca_Log(1, 1, "APP", "M", QString::number(i));
         esperados << QString::number(i) + "|" + data.toString(Qt::ISODate) + "|" + hora.toString("HH:mm:ss");
     }
@@ -272,7 +271,7 @@ TEST_F(LancaLogTest, ServerClockGivesDateTimeAndSequence) {
         mrqtest::queryValue("select abs(timestampdiff(second, concat(curdate(), ' ', LOG_HORA), now())) < 5 "
                             "from scflog"),
         "1");
-    // hhmmss of the time, 3 digits of milliseconds, counter 001.
+    // hhmmss of the time, 3 digits of the block, counter 001.
     EXPECT_EQ(mrqtest::queryValue("select LOG_SEQ regexp '^[0-9]{9}001$' and left(LOG_SEQ, 6) = "
                                   "replace(LOG_HORA, ':', '') from scflog"),
               "1");

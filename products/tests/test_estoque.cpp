@@ -2,8 +2,6 @@
 // branch row; lots and pieces; the missing branch row; the costs of a customer return; and a
 // failed posting that the caller's rollback undoes whole.
 
-#include <QRegularExpression>
-#include <QThread>
 #include <QTime>
 #include <gtest/gtest.h>
 
@@ -183,42 +181,27 @@ TEST_F(Estoque, LotsPiecesAndLedgerKeys) {
 }
 
 // The short ledger key: the item's sequence in two digits (a longer one cut to its first two),
-// then minute, second and millisecond, ten digits in all.
-TEST_F(Estoque, ShortLedgerKeyHasTenDigitsLedByTheSequence) {
+// then this terminal's key block (five digits) and its number in the block (three), ten digits in
+// all. A connection made again (as a terminal started from this process makes its own) draws a
+// block of its own; a key an older terminal's row holds is passed by the next number.
+TEST_F(Estoque, ShortLedgerKeyIsTheItemThenTheTerminalsBlockAndNumber) {
+    Host_Configurar(mrqtest::programFolder());
+    SetUp();
+    mrqtest::execSql("alter sequence scfbloco_chave restart with 123456");
     TClass_Produto produto(1);
     QString status;
     produto.Consultar("100", false, 0, status);
-    for (const auto& [seq, inicio] : {std::pair{7, "07"}, std::pair{42, "42"}, std::pair{123, "12"}}) {
-        mrqtest::clearTables({"estraz"});
+    for (int seq : {7, 42, 123})
         ASSERT_EQ(posta(produto, 1, registro(OperacaoEstoque::Transferencia, 0), false, seq), "");
-        const QString chave = valor("select raz_seq from estraz");
-        EXPECT_TRUE(QRegularExpression("^[0-9]{10}$").match(chave).hasMatch()) << chave.toStdString();
-        EXPECT_TRUE(chave.startsWith(QLatin1String(inicio))) << chave.toStdString();
-        EXPECT_TRUE(chave.mid(2, 2).toInt() < 60 && chave.mid(4, 2).toInt() < 60) << chave.toStdString();
-    }
-}
+    EXPECT_EQ(mrqtest::queryColumn("select raz_seq from estraz order by raz_seq"),
+              QStringList({"0723456001", "1223456003", "4223456002"}));
 
-// The key's minute, second and millisecond are the local time of the posting, in the next
-// second too (the local time is looked up once a second).
-TEST_F(Estoque, ShortLedgerKeyTellsTheLocalTimeOfThePosting) {
-    TClass_Produto produto(1);
-    QString status;
-    produto.Consultar("100", false, 0, status);
-    for (int vez = 0; vez < 2; ++vez) {
-        mrqtest::clearTables({"estraz"});
-        const QTime antes = QTime::currentTime();
-        ASSERT_EQ(posta(produto, 1, registro(OperacaoEstoque::Transferencia, 0), false, 7), "");
-        const QTime depois = QTime::currentTime();
-        const QString chave = valor("select raz_seq from estraz");
-        const int ms = (chave.mid(2, 2).toInt() * 60 + chave.mid(4, 2).toInt()) * 1000 + chave.mid(6, 4).toInt();
-        const auto dentroDaHora = [](QTime t) { return (t.minute() * 60 + t.second()) * 1000 + t.msec(); };
-        if (dentroDaHora(depois) >= dentroDaHora(antes)) {  // not across the hour
-            EXPECT_GE(ms, dentroDaHora(antes)) << chave.toStdString();
-            EXPECT_LE(ms, dentroDaHora(depois)) << chave.toStdString();
-        }
-        // The next posting in the next second.
-        while (QTime::currentTime().second() == depois.second()) QThread::msleep(20);
-    }
+    // Another terminal's clock-made row of the same product and moment holds the next key.
+    mrqtest::execSql(
+        "insert into estraz (raz_fg, raz_codigo, raz_data, raz_hora, raz_seq) values"
+        " (1, 100, '2026-12-10', '14:25:36', '0123456004')");
+    ASSERT_EQ(posta(produto, 1, registro(OperacaoEstoque::Transferencia, 0), false, 1), "");
+    EXPECT_EQ(valor("select count(*) from estraz where raz_seq = '0123456005' and raz_quantidade = 1"), "1");
 }
 
 TEST_F(Estoque, RefusalsAndFailures) {

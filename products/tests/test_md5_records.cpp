@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_MD5RecordsPAF.h"
@@ -93,4 +95,87 @@ TEST(MD5RecordsPAF, CurrentAndStoredMarksAndTheColumnExpression) {
     EXPECT_EQ(marca, mrqtest::queryValue("select tab_md5 from pafmd5tables where tab_tabela = 'estcad1'"));
     TClass_MD5RecordsPAF::GetMD5_Table_Ultimo(0, marca);  // no stored mark of estped
     EXPECT_EQ(marca, "");
+}
+
+// A server error at each statement of a row's marking in turn: a mark that could not be read is
+// never written (an empty mark would read as a row changed outside the program), the skipped write
+// is in the host log, and only a marking that wrote all it had to answers "".
+TEST(MD5RecordsPAF, AMarkThatCouldNotBeReadIsNeverWritten) {
+    mrqtest::useDatabase();
+    mrqtest::execSql(
+        "alter table estcad1 add column if not exists cad_md5_record varchar(32) null;"
+        "create table if not exists pafmd5tables (tab_tabela varchar(30) primary key, tab_md5 varchar(32));");
+    const QStringList condicoes = {"cad_fg=\"1\"", "cad_codigo=\"20\""};
+    const auto inicial = [&] {
+        mrqtest::execSql(
+            "delete from estcad1; delete from pafmd5tables;"
+            "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque) values (1, 20, 5), (1, 21, 7);");
+        QString st;
+        TClass_MD5RecordsPAF::GravarAlterarMD5(2, condicoes, true, st);
+        TClass_MD5RecordsPAF::GravarAlterarMD5(2, {"cad_fg=\"1\"", "cad_codigo=\"21\""}, true, st);
+        ASSERT_EQ(st, "");
+        // A posting moved the stock: the row's mark is due again.
+        mrqtest::execSql("update estcad1 set cad_qtde_estoque = 4 where cad_codigo = 20");
+    };
+    const QString marcaLinha = "select ifnull(cad_md5_record, 'null') from estcad1 where cad_codigo = 20";
+    const QString marcaTabela =
+        "select ifnull(tab_md5, 'null') from pafmd5tables where tab_tabela = 'estcad1'";
+
+    // Without a fault: the marks the row and the table hold after a sound marking.
+    inicial();
+    const QString linhaAntes = mrqtest::queryValue(marcaLinha),
+                  tabelaAntes = mrqtest::queryValue(marcaTabela);
+    QString status = "--";
+    TClass_MD5RecordsPAF::GravarAlterarMD5(2, condicoes, true, status);
+    ASSERT_EQ(status, "");
+    const QString linhaDepois = mrqtest::queryValue(marcaLinha),
+                  tabelaDepois = mrqtest::queryValue(marcaTabela);
+    ASSERT_NE(linhaDepois, linhaAntes);
+    ASSERT_NE(tabelaDepois, tabelaAntes);
+
+    int leiturasFalhas = 0;
+    for (int alvo = 1;; ++alvo) {
+        ASSERT_LT(alvo, 50) << "a marking that never ends";
+        SCOPED_TRACE("statement " + std::to_string(alvo));
+        inicial();
+        QStringList enviados;
+        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+        PoliticaCaixas::LimparRoteiro();
+        PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+        QFile log(Host_ArquivoLog());
+        const qint64 tamanhoLog = log.size();
+        Host_FalharComando(alvo);
+        status = "--";
+        TClass_MD5RecordsPAF::GravarAlterarMD5(2, condicoes, true, status);
+        Host_SetGanchoComando({});
+        if (Host_FalharComando(0) > 0) {  // ran out of statements: the sound marking again
+            EXPECT_EQ(status, "");
+            EXPECT_EQ(mrqtest::queryValue(marcaLinha), linhaDepois);
+            EXPECT_EQ(mrqtest::queryValue(marcaTabela), tabelaDepois);
+            EXPECT_GE(alvo, 5);
+            break;
+        }
+        EXPECT_EQ(PoliticaCaixas::Pendentes(), 0) << "the failure is shown once";
+        EXPECT_NE(status, "") << "a failure reported as success";
+        const QString linha = mrqtest::queryValue(marcaLinha), tabela = mrqtest::queryValue(marcaTabela);
+        EXPECT_TRUE(linha == linhaAntes || linha == linhaDepois) << linha.toStdString();
+        EXPECT_TRUE(tabela == tabelaAntes || tabela == tabelaDepois) << tabela.toStdString();
+        // A mark left behind is not written later on the strength of a failed read.
+        const QString falhou = enviados.value(alvo - 1);
+        ASSERT_FALSE(falhou.isEmpty());
+        const bool leitura = !falhou.startsWith("update") && !falhou.startsWith("insert");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        log.seek(tamanhoLog);
+        const QString novas = QString::fromLatin1(log.readAll());  // the host log is Windows-1252
+        EXPECT_EQ(novas.contains(QString::fromUtf8("não gravada: não foi possível calculá-la")), leitura)
+            << falhou.toStdString() << "\n"
+            << novas.toStdString();
+        if (leitura) ++leiturasFalhas;
+        if (falhou.startsWith("select md5(concat(")) {
+            EXPECT_EQ(linha, linhaAntes) << "the row's mark left as it was";
+            EXPECT_TRUE(novas.contains(QString::fromUtf8("Marca MD5 do registro de estcad1 não gravada")));
+        }
+    }
+    // The two table marks, the stored one, the row's, and the table mark stored at the end.
+    EXPECT_GE(leiturasFalhas, 5);
 }

@@ -1,0 +1,103 @@
+// The NF-e engine from blocks to a signed, schema-valid XML file: the command texts of a transfer
+// of N items (CST 00 with FCP and CST 60 with two lots, alternately) sent through QuorFormatTx,
+// then CNFe_AssinarXML, CNFe_GerarXML and CNFe_ValidarXML; N = 1, 10, 100 and 990 (the layout's
+// maximum), 20 runs each, median reported. The engine's own clock splits each run: reading and
+// checking the blocks and building the tree (our code), signing (xmlsec), schema validation and
+// writing the file (libxml2). Goal: at most 10 ms for 100 items, linear in the items.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "platform/services/sefaz/NFeTeste.h"
+
+using namespace nfeteste;
+
+namespace {
+
+Ambiente* g_ambiente = nullptr;
+Motor* g_motor = nullptr;
+
+// The blocks of a note of `itens` items, ready to send.
+std::vector<std::pair<std::string, Pares>> Nota(int itens) {
+    std::vector<std::pair<std::string, Pares>> blocos = {{"CNFe_SetNFe_IdNF", IdNF(777)},
+                                                         {"CNFe_SetNFe_Emitente", Emitente()},
+                                                         {"CNFe_SetNFe_Destinatario", Destinatario()}};
+    for (int i = 1; i <= itens; ++i)
+        blocos.emplace_back("CNFe_SetNFe_Item", i % 2 ? ItemCst00(i) : ItemCst60(i));
+    const int pares = itens / 2, impares = itens - pares;
+    const std::string vProd = std::to_string(impares * 100 + pares * 60);
+    const std::string vBC = std::to_string(impares * 100);
+    blocos.emplace_back("CNFe_SetNFe_TotalNF", Totais(vProd, vBC, std::to_string(impares * 18),
+                                                      std::to_string(impares * 2), "0", "0"));
+    blocos.emplace_back("CNFe_SetNFe_Transporte", Transporte());
+    blocos.emplace_back("CNFe_SetNFe_TransporteVolumes", Volumes());
+    blocos.emplace_back("CNFe_SetNFe_FormaPgto", Pagamento());
+    blocos.emplace_back("CNFe_SetNFe_InfoAdicional", InfoAdicional());
+    return blocos;
+}
+
+void BM_BlocosAoXmlAssinadoEValido(benchmark::State& state) {
+    const int itens = static_cast<int>(state.range(0));
+    // The command texts are made before the clock runs: the module's side is not measured here.
+    std::vector<std::string> textos;
+    for (const auto& [comando, pares] : Nota(itens)) {
+        std::string t = "@#@CNFe_Comando=" + comando + "@#@";
+        for (const auto& [n, v] : pares) t += n + "=" + v + "@#@";
+        textos.push_back(Win1252::encode(QString::fromStdString(t)).toStdString());
+    }
+    Motor& m = *g_motor;
+    m.Enviar("CNFe_TemposInternos");
+    double blocos = 0, arvore = 0, libxml2 = 0, xmlsec = 0;
+    for (auto _ : state) {
+        for (const std::string& t : textos) benchmark::DoNotOptimize(m.Texto(t));
+        for (const char* c : {"CNFe_AssinarXML", "CNFe_GerarXML", "CNFe_ValidarXML"}) {
+            const auto r = m.Enviar(c);
+            if (r.at("CNFe_Retorno_ShortString") != "")
+                state.SkipWithError(r.at("CNFe_Retorno_ShortString").c_str());
+        }
+        state.PauseTiming();
+        const auto tempos = m.Enviar("CNFe_TemposInternos");
+        const auto us = [&](const char* k) { return std::stod(tempos.at(k)) / 1000.0; };
+        blocos += us("CNFe_Tempo_Comandos");
+        arvore += us("CNFe_Tempo_Montagem");
+        xmlsec += us("CNFe_Tempo_Assinatura");
+        libxml2 += us("CNFe_Tempo_Esquema") + us("CNFe_Tempo_Gravacao");
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["nosso_ms"] = (blocos + arvore) / n;
+    state.counters["blocos_ms"] = blocos / n;
+    state.counters["arvore_ms"] = arvore / n;
+    state.counters["xmlsec_ms"] = xmlsec / n;
+    state.counters["libxml2_ms"] = libxml2 / n;
+    state.counters["itens"] = itens;
+}
+BENCHMARK(BM_BlocosAoXmlAssinadoEValido)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(990)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Ambiente ambiente;
+    Motor motor(ambiente.Motor());
+    g_ambiente = &ambiente;
+    g_motor = &motor;
+    motor.Enviar("CNFe_SetNFe_Config", Configuracao(ambiente.arquivoA1, kSenhaA1));
+    // Warm: the certificate is read and the schema compiled once per process, not per note.
+    for (const auto& [c, p] : Nota(1)) motor.Enviar(c, p);
+    motor.Enviar("CNFe_ValidarXML");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,324 @@
+#include "platform/engines/MotorNFe.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engines/Arquivos.h"
+#include "platform/engines/nfe/Assinatura.h"
+#include "platform/engines/nfe/Esquemas.h"
+
+namespace quornfe {
+namespace fs = std::filesystem;
+
+namespace {
+
+Pares Ok() {
+    return {{"CNFe_Retorno_ShortString", ""}};
+}
+
+Pares Erro(const std::string& texto) {
+    return {{"CNFe_Retorno_ShortString", texto.empty() ? "Erro não identificado" : texto}};
+}
+
+std::string Mascarado(const Comando& c) {
+    std::string r = c.nome;
+    if (c.nome == "CNFe_EnviarEMail" || c.nome == "CNFe_ImprimirDANFE")
+        for (const auto& [n, v] : c.pares) r += " " + n + "=" + v;
+    return r;
+}
+
+// Adds the microseconds of its life to a counter.
+class Cronometro {
+public:
+    explicit Cronometro(int64_t& total) : total_(total), inicio_(std::chrono::steady_clock::now()) {}
+    ~Cronometro() {
+        total_ +=
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio_)
+                .count();
+    }
+
+private:
+    int64_t& total_;
+    std::chrono::steady_clock::time_point inicio_;
+};
+
+}  // namespace
+
+std::time_t MotorNFe::Agora() {
+    return std::time(nullptr);
+}
+
+MotorNFe::MotorNFe(std::string pasta, std::string nome) : pasta_(std::move(pasta)), nome_(std::move(nome)) {
+    nfexml::IniciarXmlSec();
+}
+
+MotorNFe::~MotorNFe() = default;
+
+void MotorNFe::Registrar(const std::string& linha) const {
+    const std::time_t t = Agora();
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char hora[16];
+    std::strftime(hora, sizeof hora, "%H:%M:%S", &tm);
+    if (FILE* f = std::fopen((fs::path(pasta_) / (nome_ + ".log")).c_str(), "a")) {
+        std::fprintf(f, "%s %s\n", hora, linha.c_str());
+        std::fclose(f);
+    }
+}
+
+std::string MotorNFe::Cfg(const std::string& chave) const {
+    std::ifstream f(fs::path(pasta_) / "QuorNFe.cfg");
+    std::string linha;
+    while (std::getline(f, linha)) {
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        const size_t igual = linha.find('=');
+        if (igual != std::string::npos && linha.substr(0, igual) == chave) return linha.substr(igual + 1);
+    }
+    return std::string();
+}
+
+std::string MotorNFe::Config(const char* chave) const {
+    const auto it = config_.find(chave);
+    return it == config_.end() ? std::string() : it->second;
+}
+
+int MotorNFe::Timeout() const {
+    const int t = std::atoi(Config("CNFe_Timeout").c_str());
+    return t > 0 ? t : 30000;
+}
+
+std::string MotorNFe::EnderecoSefaz(std::string& url) const {
+    const bool producao = Config("CNFe_Ambiente") == "0";
+    const std::string amb = producao ? "producao" : "homologacao";
+    url = Cfg("sefaz." + Config("CNFe_UF") + "." + amb);
+    if (url.empty()) url = Cfg("sefaz.*." + amb);
+    if (url.empty())
+        return "Endereço da SEFAZ não configurado para " + Config("CNFe_UF") +
+               (producao ? " (produção)" : " (homologação)") + " em QuorNFe.cfg";
+    if (url.back() != '/') url += '/';
+    return std::string();
+}
+
+std::string MotorNFe::Processar(const char* texto) {
+    std::lock_guard<std::mutex> l(mutex_);
+    int64_t decorrido = 0;
+    std::optional<Cronometro> cronometro(std::in_place, decorrido);
+    const Comando c = LerComando(texto);
+    Pares r;
+    if (c.nome.empty())
+        r = Erro("Comando inválido: o texto não começa por \"@#@CNFe_Comando=\"");
+    else if (c.nome == "CNFe_SetNFe_Config")
+        r = Configurar(c);
+    else if (!configurado_)
+        r = Erro("Motor NF-e não configurado: envie CNFe_SetNFe_Config antes de " + c.nome);
+    else if (DefinicaoDoBloco(c.nome))
+        r = Bloco(c);
+    else if (c.nome == "CNFe_AssinarXML")
+        r = AssinarXML();
+    else if (c.nome == "CNFe_GerarXML")
+        r = GerarXML();
+    else if (c.nome == "CNFe_ValidarXML")
+        r = ValidarXML();
+    else if (c.nome == "CNFe_EnviarNFe")
+        r = EnviarNFe();
+    else if (c.nome == "CNFe_StatusServico")
+        r = StatusServico();
+    else if (c.nome == "CNFe_ExtractArquivoPFX")
+        r = ExtractArquivoPFX(c);
+    else if (c.nome == "CNFe_ImprimirDANFE")
+        r = ImprimirDANFE(c);
+    else if (c.nome == "CNFe_EnviarEMail")
+        r = EnviarEMail(c);
+    else if (c.nome == "CNFe_TemposInternos")
+        r = TemposInternos();
+    else
+        r = Erro("Comando desconhecido: " + c.nome);
+    const std::string& retorno = r.front().second;
+    // Block commands are many; only their refusals are worth a line.
+    if (!DefinicaoDoBloco(c.nome) || !retorno.empty())
+        Registrar(Mascarado(c) + (retorno.empty() ? " -> ok" : " -> " + retorno));
+    std::string resposta = EscreverResposta(r);
+    cronometro.reset();
+    if (DefinicaoDoBloco(c.nome)) tempos_.comandos += decorrido;
+    return resposta;
+}
+
+Pares MotorNFe::TemposInternos() {
+    Pares r = Ok();
+    r.emplace_back("CNFe_Tempo_Comandos", std::to_string(tempos_.comandos));
+    r.emplace_back("CNFe_Tempo_Montagem", std::to_string(tempos_.montagem));
+    r.emplace_back("CNFe_Tempo_Assinatura", std::to_string(tempos_.assinatura));
+    r.emplace_back("CNFe_Tempo_Esquema", std::to_string(tempos_.esquema));
+    r.emplace_back("CNFe_Tempo_Gravacao", std::to_string(tempos_.gravacao));
+    tempos_ = Tempos();
+    return r;
+}
+
+Pares MotorNFe::Configurar(const Comando& c) {
+    static const char* inteiros[] = {"CNFe_Ambiente",          "CNFe_Versao",    "CNFe_Timeout",
+                                     "CNFe_Tipo_certificado",  "CNFe_ProxyPort", "CNFe_Porta_email",
+                                     "CNFe_Tipo_conexao_email"};
+    std::map<std::string, std::string> cfg;
+    for (const auto& [n, v] : c.pares) cfg[n] = v;
+    configurado_ = false;
+    for (const char* k : inteiros) {
+        int64_t v = 0;
+        if (!cfg.count(k)) return Erro("Configuração sem a chave " + std::string(k));
+        if (!LerInteiro(cfg[k], v))
+            return Erro("Configuração com valor inválido em " + std::string(k) + ": " + cfg[k]);
+    }
+    if (cfg["CNFe_Ambiente"] != "0" && cfg["CNFe_Ambiente"] != "1")
+        return Erro("Ambiente inválido na configuração: " + cfg["CNFe_Ambiente"]);
+    const int64_t versao = std::atoi(cfg["CNFe_Versao"].c_str());
+    if (versao < 0 || versao > 3) return Erro("Versão inválida na configuração: " + cfg["CNFe_Versao"]);
+    if (CodigoIbgeDaUF(cfg["CNFe_UF"]).empty()) return Erro("UF inválida na configuração: " + cfg["CNFe_UF"]);
+    config_ = std::move(cfg);
+    configurado_ = true;
+    return Ok();
+}
+
+Pares MotorNFe::Bloco(const Comando& c) {
+    const Definicao& def = *DefinicaoDoBloco(c.nome);
+    if (c.nome == "CNFe_SetNFe_IdNF") {
+        // A new document: the builder may run again after a failure.
+        doc_ = DocumentoNFe();
+        xml_.reset();
+        chave_.clear();
+        arquivo_.clear();
+    }
+    xml_.reset();
+    quornfe::Bloco b;
+    std::string rotulo = c.nome;
+    if (c.nome == "CNFe_SetNFe_Item") rotulo += " (item " + std::to_string(doc_.itens.size() + 1) + ")";
+    std::string erro = LerBloco(c, def, b);
+    if (!erro.empty()) erro = rotulo + ": " + erro;
+    if (erro.empty()) erro = ConferirBloco(b, rotulo);
+    if (erro.empty() && c.nome == "CNFe_SetNFe_IdNF" &&
+        b.texto("CNFe_TipoAmbiente") != Config("CNFe_Ambiente"))
+        erro = rotulo + ": o ambiente da nota (" + b.texto("CNFe_TipoAmbiente") +
+               ") difere do ambiente configurado (" + Config("CNFe_Ambiente") + ")";
+    if (!erro.empty()) {
+        doc_.erros.push_back(erro);
+        return Erro(erro);
+    }
+    doc_.Adicionar(std::move(b));
+    return Ok();
+}
+
+std::string MotorNFe::Certificado(const nfexml::CertificadoA1*& cert) {
+    cert = nullptr;
+    if (Config("CNFe_Tipo_certificado") != "0")
+        return "Certificado do tipo A3 não é suportado por este motor: configure um certificado A1 (arquivo "
+               ".pfx)";
+    std::string caminho = Config("CNFe_Path_Certificado");
+    std::error_code e;
+    if (caminho.empty()) return "Caminho do certificado digital não configurado";
+    if (fs::is_directory(caminho, e)) {
+        const std::string nome = Config("CNFe_Nome_Certificado");
+        caminho =
+            (fs::path(caminho) / (nome.empty() ? "cd_" + Config("CNFe_NSerie_certificado") + ".pfx" : nome))
+                .string();
+    }
+    struct stat st {};
+    const std::string senha = Config("CNFe_Senha_certificado");
+    const std::string chave =
+        caminho + '\n' + senha + '\n' +
+        (stat(caminho.c_str(), &st) == 0 ? std::to_string(st.st_mtime) + ":" + std::to_string(st.st_size)
+                                         : std::string());
+    if (!certificado_ || certificadoChave_ != chave) {
+        nfexml::CertificadoA1 novo;
+        const std::string erro = nfexml::LerPkcs12(caminho, senha, novo);
+        if (!erro.empty()) return erro;
+        certificado_ = std::move(novo);
+        certificadoChave_ = chave;
+    }
+    const std::string validade = nfexml::ConferirValidade(*certificado_, Agora());
+    if (!validade.empty()) return validade;
+    cert = &*certificado_;
+    return std::string();
+}
+
+std::string MotorNFe::Preparar() {
+    if (!doc_.erros.empty()) return doc_.erros.front();
+    if (xml_) return std::string();
+    const nfexml::CertificadoA1* cert = nullptr;
+    std::string erro = Certificado(cert);
+    if (!erro.empty()) return erro;
+    xmlDocPtr doc = nullptr;
+    std::string chave;
+    {
+        Cronometro t(tempos_.montagem);
+        erro = MontarXml(doc_, std::atoi(Config("CNFe_Orientacao_danfe").c_str()), doc, chave);
+    }
+    if (!erro.empty()) return erro;
+    std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
+    xmlNodePtr inf = xmlDocGetRootElement(doc)->children;
+    {
+        Cronometro t(tempos_.assinatura);
+        erro = nfexml::Assinar(doc, inf, *cert);
+    }
+    if (!erro.empty()) return erro;
+    xml_ = std::move(guarda);
+    chave_ = chave;
+    return std::string();
+}
+
+std::string MotorNFe::ArquivoDoDocumento() const {
+    return (fs::path(pasta_) / "NFe" / (chave_ + "-nfe.xml")).string();
+}
+
+Pares MotorNFe::AssinarXML() {
+    const std::string erro = Preparar();
+    return erro.empty() ? Ok() : Erro(erro);
+}
+
+Pares MotorNFe::GerarXML() {
+    const std::string erro = Preparar();
+    if (!erro.empty()) return Erro(erro);
+    const std::string arquivo = ArquivoDoDocumento();
+    bool gravado = false;
+    {
+        Cronometro t(tempos_.gravacao);
+        gravado = Gravar(arquivo, SerializarDoc(xml_.get()));
+    }
+    if (!gravado) return Erro("Não foi possível gravar o XML em " + arquivo);
+    arquivo_ = arquivo;
+    Pares r = Ok();
+    r.emplace_back("CNFe_ChaveNFe", chave_);
+    r.emplace_back("CNFe_XMLFileName", arquivo);
+    return r;
+}
+
+Pares MotorNFe::ValidarXML() {
+    std::string erro = Preparar();
+    if (!erro.empty()) return Erro(erro);
+    {
+        Cronometro t(tempos_.esquema);
+        erro = nfexml::ValidarEsquema(xml_.get(), nfexml::PastaEsquemas(pasta_, Cfg("esquemas")),
+                                      "nfe_v4.00.xsd");
+    }
+    if (!erro.empty()) return Erro("Rejeição 225: " + erro);
+    // Totals of the layout's rules that the schema cannot see.
+    int64_t soma = 0;
+    for (const quornfe::Bloco& item : doc_.itens) soma += item.valor("CNFe_ValorTotalBruto");
+    const int64_t vProd = doc_.total->valor("CNFe_ValorProdutosServico");
+    if ((soma + 50) / 100 != (vProd + 50) / 100)
+        return Erro("Rejeição 531: Total do valor dos produtos difere do somatório dos itens");
+    const bool saida = doc_.id->inteiro("CNFe_TipoNF") == 1;
+    const int64_t destino = doc_.id->inteiro("CNFe_IdDestino") + 1;
+    for (const quornfe::Bloco& item : doc_.itens) {
+        const int64_t dir = item.inteiro("CNFe_CFOP") / 1000;
+        if (saida != (dir >= 5))
+            return Erro("Rejeição 518: CFOP de entrada para NF-e de saída: " + item.texto("CNFe_CFOP"));
+        if (dir % 4 != destino)
+            return Erro("Rejeição 521: CFOP incompatível com o destino da operação: " +
+                        item.texto("CNFe_CFOP"));
+    }
+    return Ok();
+}
+
+}  // namespace quornfe

@@ -1,0 +1,92 @@
+#pragma once
+// The NF-e engine behind QuorFormatTx: one per loaded library. It keeps the configuration sent
+// by CNFe_SetNFe_Config and one document (the blocks since CNFe_SetNFe_IdNF); signs, writes and
+// validates its XML; talks to SEFAZ; reads certificates; prints and mails.
+//
+// Beside the library, in its folder (the program folder):
+//   QuorNFe.cfg     "key=value" lines of what the module does not send: the SEFAZ addresses of
+//                   each state and environment ("sefaz.SP.homologacao=https://host:port/path/",
+//                   "sefaz.*.producao=..." for any state), the CA that signs the SEFAZ servers'
+//                   certificates ("sefaz.ca=file.pem"), the schema folder ("esquemas=...");
+//   NFe/            the XML files it writes ("<key>-nfe.xml");
+//   DANFE/          the DANFE it prints;
+//   <library>.log   one line per command (passwords are never written).
+//
+// Beside the module's commands it answers CNFe_TemposInternos (for bench/nfe_engine): the
+// microseconds spent since the last asking in reading and checking blocks, building the XML tree,
+// signing (xmlsec), schema validation and writing (libxml2).
+//
+// Replies always carry CNFe_Retorno_ShortString (empty on success). A SEFAZ that does not answer
+// in CNFe_Timeout milliseconds (30 s when 0) gives a Retorno beginning with "Timeout:" and every
+// numeric key 0.
+
+#include <libxml/tree.h>
+
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/engines/Comando.h"
+#include "platform/engines/DocumentoNFe.h"
+#include "platform/engines/nfe/Certificado.h"
+
+namespace quornfe {
+
+class MotorNFe {
+public:
+    MotorNFe(std::string pasta, std::string nome);
+    ~MotorNFe();
+
+    // The reply text to one command text.
+    std::string Processar(const char* texto);
+
+    // Seconds since the epoch; tests of certificate dates move it.
+    static std::time_t Agora();
+
+private:
+    Pares Configurar(const Comando& c);
+    Pares Bloco(const Comando& c);
+    Pares AssinarXML();
+    Pares GerarXML();
+    Pares ValidarXML();
+    Pares EnviarNFe();
+    Pares StatusServico();
+    Pares ExtractArquivoPFX(const Comando& c);
+    Pares ImprimirDANFE(const Comando& c);
+    Pares EnviarEMail(const Comando& c);
+
+    // Builds and signs the document when it changed; "" or the fault.
+    std::string Preparar();
+    std::string Certificado(const nfexml::CertificadoA1*& certificado);
+    std::string Cfg(const std::string& chave) const;
+    // The SEFAZ address of the configured state and environment; "" or why there is none.
+    std::string EnderecoSefaz(std::string& url) const;
+    std::string Config(const char* chave) const;
+    int Timeout() const;
+    std::string ArquivoDoDocumento() const;
+    void Registrar(const std::string& linha) const;
+    std::string GravarProcesso(xmlNodePtr protocolo);
+
+    struct Tempos {
+        int64_t comandos = 0, montagem = 0, assinatura = 0, esquema = 0, gravacao = 0;  // microseconds
+    };
+    Pares TemposInternos();
+
+    std::string pasta_;
+    std::string nome_;
+    Tempos tempos_;
+    std::mutex mutex_;
+    std::map<std::string, std::string> config_;
+    bool configurado_ = false;
+    DocumentoNFe doc_;
+    std::shared_ptr<xmlDoc> xml_;  // the signed NFe of doc_, when built
+    std::string chave_;
+    std::string arquivo_;  // the file GerarXML wrote
+    std::optional<nfexml::CertificadoA1> certificado_;
+    std::string certificadoChave_;  // path, password and file time of the cached certificate
+};
+
+}  // namespace quornfe

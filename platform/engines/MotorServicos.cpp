@@ -1,0 +1,315 @@
+// The engine's commands that leave the document: SEFAZ (send, status), certificates, DANFE and
+// mail.
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "platform/engines/Arquivos.h"
+#include "platform/engines/ClienteSefaz.h"
+#include "platform/engines/Email.h"
+#include "platform/engines/MotorNFe.h"
+#include "platform/engines/nfe/Xml.h"
+
+namespace quornfe {
+namespace fs = std::filesystem;
+using nfexml::Serializar;
+
+namespace {
+
+constexpr const char* kNs = " xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+
+std::string AmbienteDoXml(const std::string& tpAmb) {
+    return tpAmb == "1" ? "0" : tpAmb == "2" ? "1" : "0";
+}
+
+Pares Falha(const std::string& texto, const std::vector<const char*>& numericas) {
+    Pares r = {{"CNFe_Retorno_ShortString", texto}};
+    for (const char* k : numericas) r.emplace_back(k, "0");
+    return r;
+}
+
+// A 15-digit batch number from the clock.
+std::string NumeroLote() {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    std::string s = std::to_string(us % 1000000000000000LL);
+    return std::string(15 - s.size(), '0') + s;
+}
+
+// The numeric keys of the send reply that the module reads strictly.
+const std::vector<const char*> kNumericasEnvio = {"CNFe_Ambiente", "CNFe_CodigoStatus", "CNFe_UF",
+                                                  "CNFe_CodigoMensagem"};
+
+}  // namespace
+
+std::string MotorNFe::GravarProcesso(xmlNodePtr protocolo) {
+    // The document with its protocol (nfeProc), in place of the file GerarXML wrote.
+    const std::string nfe = Serializar(xmlDocGetRootElement(xml_.get()));
+    std::string prot = Serializar(protocolo);
+    const std::string conteudo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"4.00\"" +
+                                 std::string(kNs) + ">" + nfe + prot + "</nfeProc>\n";
+    const std::string arquivo =
+        arquivo_.empty() ? (fs::path(pasta_) / "NFe" / (chave_ + "-nfe.xml")).string() : arquivo_;
+    if (!Gravar(arquivo, conteudo)) return "Não foi possível gravar o XML autorizado em " + arquivo;
+    arquivo_ = arquivo;
+    return std::string();
+}
+
+Pares MotorNFe::EnviarNFe() {
+    const std::string erro = Preparar();
+    if (!erro.empty()) return Falha(erro, kNumericasEnvio);
+    // The certificate signed the note; it is read again here (it may have expired since).
+    const nfexml::CertificadoA1* cert = nullptr;
+    const std::string erroCertificado = Certificado(cert);
+    if (!erroCertificado.empty()) return Falha(erroCertificado, kNumericasEnvio);
+    std::string base;
+    const std::string semEndereco = EnderecoSefaz(base);
+    if (!semEndereco.empty()) return Falha(semEndereco, kNumericasEnvio);
+    const bool homologacao = Config("CNFe_Ambiente") != "0";
+    const ClienteSefaz sefaz(base, *cert, Cfg("sefaz.ca"), Timeout());
+    const std::string tpAmb = homologacao ? "2" : "1";
+
+    const std::string envio = "<enviNFe versao=\"4.00\"" + std::string(kNs) + "><idLote>" + NumeroLote() +
+                              "</idLote><indSinc>1</indSinc>" + Serializar(xmlDocGetRootElement(xml_.get())) +
+                              "</enviNFe>";
+    RespostaSoap resp = sefaz.Chamar("NFeAutorizacao4", "nfeAutorizacaoLote", envio);
+    if (!resp.erro.empty()) return Falha(resp.erro, kNumericasEnvio);
+    xmlNodePtr ret = resp.Elemento("retEnviNFe");
+    if (!ret) return Falha("Resposta da SEFAZ sem retEnviNFe", kNumericasEnvio);
+
+    Pares r = {{"CNFe_Retorno_ShortString", ""}};
+    std::string cStat = Filho(ret, "cStat"), xMotivo = Filho(ret, "xMotivo"), recibo;
+    bool temUF = false;
+    const std::string cUF = Filho(ret, "cUF", &temUF);
+    std::string tpAmbResp = Filho(ret, "tpAmb"), verAplic = Filho(ret, "verAplic");
+    xmlNodePtr prot = resp.Elemento("protNFe");
+    RespostaSoap consulta;
+    // Received for later processing: ask for the result of the batch a few times.
+    if (cStat == "103") {
+        xmlNodePtr infRec = resp.Elemento("infRec");
+        recibo = Filho(infRec, "nRec");
+        for (int tentativa = 0; tentativa < 3 && !prot; ++tentativa) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200 * (tentativa + 1)));
+            consulta = sefaz.Chamar("NFeRetAutorizacao4", "nfeRetAutorizacaoLote",
+                                    "<consReciNFe versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" + tpAmb +
+                                        "</tpAmb><nRec>" + recibo + "</nRec></consReciNFe>");
+            if (!consulta.erro.empty()) return Falha(consulta.erro, kNumericasEnvio);
+            xmlNodePtr rc = consulta.Elemento("retConsReciNFe");
+            cStat = Filho(rc, "cStat");
+            xMotivo = Filho(rc, "xMotivo");
+            prot = consulta.Elemento("protNFe");
+            if (cStat != "105") break;
+        }
+    }
+    std::string codigoMensagem = cStat, mensagem = xMotivo, protocolo;
+    if (prot) {
+        xmlNodePtr inf = nullptr;
+        for (xmlNodePtr n = prot->children; n && !inf; n = n->next)
+            if (n->type == XML_ELEMENT_NODE) inf = n;
+        codigoMensagem = Filho(inf, "cStat");
+        mensagem = Filho(inf, "xMotivo");
+        protocolo = Filho(inf, "nProt");
+        // A note sent again: its authorisation is asked for and kept, not reported as refused.
+        if (codigoMensagem == "204") {
+            RespostaSoap sit = sefaz.Chamar("NFeConsultaProtocolo4", "nfeConsultaNF",
+                                            "<consSitNFe versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" +
+                                                tpAmb + "</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + chave_ +
+                                                "</chNFe></consSitNFe>");
+            xmlNodePtr protSit = sit.erro.empty() ? sit.Elemento("protNFe") : nullptr;
+            xmlNodePtr infSit = protSit ? protSit->children : nullptr;
+            while (infSit && infSit->type != XML_ELEMENT_NODE) infSit = infSit->next;
+            const std::string st = Filho(infSit, "cStat");
+            if (st == "100" || st == "150") {
+                Registrar("CNFe_EnviarNFe: duplicidade " + mensagem + "; autorização " +
+                          Filho(infSit, "nProt") + " recuperada pela consulta do protocolo");
+                consulta = std::move(sit);
+                prot = protSit;
+                codigoMensagem = st;
+                mensagem = Filho(infSit, "xMotivo");
+                protocolo = Filho(infSit, "nProt");
+            }
+        }
+        static const std::set<std::string> comProtocolo = {"100", "150", "110", "301", "302", "303"};
+        if (comProtocolo.count(codigoMensagem)) {
+            const std::string e = GravarProcesso(prot);
+            if (!e.empty()) r.front().second = e;
+        }
+    }
+    r.emplace_back("CNFe_Ambiente", AmbienteDoXml(tpAmbResp));
+    r.emplace_back("CNFe_VersaoAplicativo", verAplic);
+    r.emplace_back("CNFe_CodigoStatus", cStat.empty() ? "0" : cStat);
+    r.emplace_back("CNFe_Motivo", xMotivo);
+    if (temUF) r.emplace_back("CNFe_UF", cUF);
+    r.emplace_back("CNFe_CodigoMensagem", codigoMensagem.empty() ? "0" : codigoMensagem);
+    r.emplace_back("CNFe_Mensagem", mensagem);
+    r.emplace_back("CNFe_Recibo", recibo);
+    r.emplace_back("CNFe_Protocolo", protocolo);
+    return r;
+}
+
+Pares MotorNFe::StatusServico() {
+    static const std::vector<const char*> numericas = {"CNFe_Ambiente", "CNFe_CodigoStatus", "CNFe_UF",
+                                                       "CNFe_TempoMedio"};
+    const nfexml::CertificadoA1* cert = nullptr;
+    const std::string erro = Certificado(cert);
+    if (!erro.empty()) return Falha(erro, numericas);
+    std::string base;
+    const std::string semEndereco = EnderecoSefaz(base);
+    if (!semEndereco.empty()) return Falha(semEndereco, numericas);
+    const bool homologacao = Config("CNFe_Ambiente") != "0";
+    const ClienteSefaz sefaz(base, *cert, Cfg("sefaz.ca"), Timeout());
+    const RespostaSoap resp =
+        sefaz.Chamar("NFeStatusServico4", "nfeStatusServicoNF",
+                     "<consStatServ versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" +
+                         (homologacao ? "2" : "1") + "</tpAmb><cUF>" + CodigoIbgeDaUF(Config("CNFe_UF")) +
+                         "</cUF><xServ>STATUS</xServ></consStatServ>");
+    if (!resp.erro.empty()) return Falha(resp.erro, numericas);
+    xmlNodePtr ret = resp.Elemento("retConsStatServ");
+    if (!ret) return Falha("Resposta da SEFAZ sem retConsStatServ", numericas);
+    bool temUF = false;
+    const std::string cUF = Filho(ret, "cUF", &temUF);
+    Pares r = {{"CNFe_Retorno_ShortString", ""}};
+    r.emplace_back("CNFe_Ambiente", AmbienteDoXml(Filho(ret, "tpAmb")));
+    r.emplace_back("CNFe_VersaoAplicativo", Filho(ret, "verAplic"));
+    r.emplace_back("CNFe_CodigoStatus", Filho(ret, "cStat"));
+    r.emplace_back("CNFe_Motivo", Filho(ret, "xMotivo"));
+    // A SEFAZ answer without cUF is passed on as it came: the reply then lacks CNFe_UF.
+    if (temUF) r.emplace_back("CNFe_UF", cUF);
+    r.emplace_back("CNFe_DataHoraRetorno", DataHoraDoXml(Filho(ret, "dhRecbto")));
+    const std::string tMed = Filho(ret, "tMed");
+    r.emplace_back("CNFe_TempoMedio", tMed.empty() ? "0" : tMed);
+    r.emplace_back("CNFe_Observacao", Filho(ret, "xObs"));
+    return r;
+}
+
+Pares MotorNFe::ExtractArquivoPFX(const Comando& c) {
+    std::string serie, senha, caminho;
+    for (const auto& [n, v] : c.pares) {
+        if (n == "CNFe_NSerie_certificado") serie = v;
+        if (n == "CNFe_Senha_certificado") senha = v;
+        if (n == "CNFe_Path_Certificado") caminho = v;
+    }
+    std::error_code e;
+    std::string arquivo = caminho;
+    if (fs::is_directory(caminho, e)) {
+        arquivo = (fs::path(caminho) / ("cd_" + serie + ".pfx")).string();
+        // The certificate store of this machine is the folder: the file of that serial number.
+        if (!fs::exists(arquivo, e))
+            for (const auto& f : fs::directory_iterator(caminho, e)) {
+                if (f.path().extension() != ".pfx") continue;
+                nfexml::CertificadoA1 c1;
+                if (nfexml::LerPkcs12(f.path().string(), senha, c1).empty() && c1.serie == serie) {
+                    arquivo = f.path().string();
+                    break;
+                }
+            }
+    }
+    nfexml::CertificadoA1 cert;
+    std::string erro = nfexml::LerPkcs12(arquivo, senha, cert);
+    if (erro.empty()) erro = nfexml::ConferirValidade(cert, Agora());
+    if (erro.empty() && !serie.empty() && serie != cert.serie)
+        erro = "O número de série do certificado (" + cert.serie + ") difere do informado (" + serie + ")";
+    if (!erro.empty()) return {{"CNFe_Retorno_ShortString", erro}};
+    return {{"CNFe_Retorno_ShortString", ""},
+            {"CNFe_NSerie_certificado", cert.serie},
+            {"CNFe_Emissao_certificado", nfexml::DataLocal(cert.emissao)},
+            {"CNFe_Validade_certificado", nfexml::DataLocal(cert.validade)},
+            {"CNFe_Senha_certificado", senha},
+            {"CNFe_Nome_Certificado", fs::path(arquivo).filename().string()},
+            {"CNFe_MD5_Certificado", cert.md5},
+            {"CNFe_Path_Certificado", arquivo},
+            {"CNFe_CNPJCPF", cert.cnpj},
+            {"CNFe_Titular_certificado", cert.titular}};
+}
+
+namespace {
+
+// The XML of an access key: the module's export file first, then the engine's own.
+std::string ArquivoDaChave(const std::string& pasta, const std::string& chave) {
+    const fs::path candidatos[] = {fs::path(pasta) / "exportacao" / "NFe" / "XML" / (chave + "-NFe.xml"),
+                                   fs::path(pasta) / "NFe" / (chave + "-nfe.xml")};
+    std::error_code e;
+    for (const fs::path& p : candidatos)
+        if (fs::exists(p, e)) return p.string();
+    return std::string();
+}
+
+std::string Valor(const Comando& c, const char* chave) {
+    for (const auto& [n, v] : c.pares)
+        if (n == chave) return v;
+    return std::string();
+}
+
+}  // namespace
+
+Pares MotorNFe::ImprimirDANFE(const Comando& c) {
+    const std::string chave = Valor(c, "CNFe_ChaveNFe");
+    const std::string arquivo = ArquivoDaChave(pasta_, chave);
+    if (chave.size() != 44 || arquivo.empty())
+        return {{"CNFe_Retorno_ShortString", "XML da NF-e " + chave + " não encontrado"}};
+    xmlDocPtr doc = xmlReadFile(arquivo.c_str(), nullptr, XML_PARSE_NONET);
+    if (!doc) return {{"CNFe_Retorno_ShortString", "XML da NF-e ilegível: " + arquivo}};
+    std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
+    // A text DANFE in the spool folder: the printing itself belongs to the printer's stand-in.
+    std::ostringstream t;
+    t << "DANFE - Documento Auxiliar da Nota Fiscal Eletrônica\nChave de acesso: " << chave << "\n";
+    const auto campo = [&](const char* nome) {
+        for (xmlNodePtr n = xmlDocGetRootElement(doc); n;) {
+            if (n->type == XML_ELEMENT_NODE && std::string(reinterpret_cast<const char*>(n->name)) == nome) {
+                xmlChar* v = xmlNodeGetContent(n);
+                std::string r = reinterpret_cast<char*>(v);
+                xmlFree(v);
+                return r;
+            }
+            if (n->children)
+                n = n->children;
+            else {
+                while (n && !n->next) n = n->parent;
+                if (n) n = n->next;
+            }
+        }
+        return std::string();
+    };
+    t << "Número: " << campo("nNF") << "  Série: " << campo("serie") << "\nEmitente: " << campo("xNome")
+      << "\nValor total: " << campo("vNF") << "\nProtocolo: " << campo("nProt") << "\n";
+    if (!Gravar((fs::path(pasta_) / "DANFE" / (chave + ".txt")).string(), t.str()))
+        return {{"CNFe_Retorno_ShortString", "Não foi possível gravar o DANFE"}};
+    return {{"CNFe_Retorno_ShortString", ""}};
+}
+
+Pares MotorNFe::EnviarEMail(const Comando& c) {
+    const std::string para = Valor(c, "CNFe_EMail");
+    const std::string chave = Valor(c, "CNFe_ChaveNFe");
+    if (para.find('@') == std::string::npos)
+        return {{"CNFe_Retorno_ShortString", "Endereço de e-mail inválido: " + para}};
+    const std::string arquivo = ArquivoDaChave(pasta_, chave);
+    if (chave.size() != 44 || arquivo.empty())
+        return {{"CNFe_Retorno_ShortString", "XML da NF-e " + chave + " não encontrado"}};
+    ServidorEmail s;
+    s.host = Config("CNFe_Servidor_email");
+    if (s.host.empty()) return {{"CNFe_Retorno_ShortString", "Servidor de e-mail não configurado"}};
+    s.porta = std::atoi(Config("CNFe_Porta_email").c_str());
+    if (s.porta <= 0) s.porta = 25;
+    s.conexao = std::atoi(Config("CNFe_Tipo_conexao_email").c_str());
+    s.usuario = Config("CNFe_Usuario_email");
+    s.senha = Config("CNFe_Senha_email");
+    s.timeoutMs = Timeout();
+    const std::string remetente = s.usuario.find('@') != std::string::npos ? s.usuario : "nfe@" + s.host;
+    std::string assunto = Config("CNFe_Assunto_email");
+    if (assunto.empty()) assunto = "NF-e " + chave;
+    std::string texto = Config("CNFe_Mensagem_email");
+    if (texto.empty()) texto = "Segue em anexo o XML da NF-e de chave " + chave + ".";
+    const std::string erro =
+        quornfe::EnviarEmail(s, remetente, para, assunto, texto, arquivo, chave + "-nfe.xml");
+    return {{"CNFe_Retorno_ShortString", erro}};
+}
+
+}  // namespace quornfe

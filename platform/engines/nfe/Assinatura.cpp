@@ -1,0 +1,165 @@
+#include "platform/engines/nfe/Assinatura.h"
+
+#include <libxml/parser.h>
+#include <libxml/valid.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/openssl/evp.h>
+#include <xmlsec/openssl/x509.h>
+#include <xmlsec/templates.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmlsec.h>
+#include <xmlsec/xmltree.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace nfexml {
+namespace {
+
+const xmlChar* kDsig = reinterpret_cast<const xmlChar*>("http://www.w3.org/2000/09/xmldsig#");
+
+std::string Id(xmlNodePtr alvo) {
+    xmlChar* v = xmlGetProp(alvo, reinterpret_cast<const xmlChar*>("Id"));
+    std::string id = v ? reinterpret_cast<char*>(v) : "";
+    xmlFree(v);
+    return id;
+}
+
+// Without a DTD the attribute Id is not an XML ID: make it one, so that "#Id" resolves.
+void RegistrarId(xmlDocPtr doc, xmlNodePtr alvo) {
+    xmlAttrPtr attr = xmlHasProp(alvo, reinterpret_cast<const xmlChar*>("Id"));
+    if (!attr) return;
+    xmlChar* v = xmlNodeListGetString(doc, attr->children, 1);
+    if (v && !xmlGetID(doc, v)) xmlAddID(nullptr, doc, v, attr);
+    xmlFree(v);
+}
+
+struct Contexto {
+    xmlSecDSigCtxPtr ctx;
+    explicit Contexto(xmlSecKeysMngrPtr mngr) : ctx(xmlSecDSigCtxCreate(mngr)) {}
+    ~Contexto() {
+        if (ctx) xmlSecDSigCtxDestroy(ctx);
+    }
+};
+
+xmlSecKeyPtr ChaveXmlSec(const CertificadoA1& c) {
+    EVP_PKEY_up_ref(c.chave.get());
+    xmlSecKeyDataPtr valor = xmlSecOpenSSLEvpKeyAdopt(c.chave.get());
+    if (!valor) {
+        EVP_PKEY_free(c.chave.get());
+        return nullptr;
+    }
+    xmlSecKeyPtr chave = xmlSecKeyCreate();
+    if (!chave || xmlSecKeySetValue(chave, valor) < 0) {
+        xmlSecKeyDataDestroy(valor);
+        if (chave) xmlSecKeyDestroy(chave);
+        return nullptr;
+    }
+    // Only the signer's certificate goes into KeyInfo (the layout allows one X509Certificate).
+    xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(chave, xmlSecOpenSSLKeyDataX509Id);
+    if (!x509 || xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, X509_dup(c.certificado.get())) < 0 ||
+        xmlSecOpenSSLKeyDataX509AdoptCert(x509, X509_dup(c.certificado.get())) < 0) {
+        xmlSecKeyDestroy(chave);
+        return nullptr;
+    }
+    return chave;
+}
+
+std::shared_ptr<X509> CertificadoDoKeyInfo(xmlNodePtr assinatura) {
+    xmlNodePtr n = xmlSecFindNode(assinatura, reinterpret_cast<const xmlChar*>("X509Certificate"), kDsig);
+    if (!n) return nullptr;
+    xmlChar* texto = xmlNodeGetContent(n);
+    std::string b64;
+    for (const xmlChar* p = texto; p && *p; ++p)
+        if (!std::isspace(*p)) b64 += static_cast<char>(*p);
+    xmlFree(texto);
+    std::string der(b64.size(), '\0');
+    const int n64 =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
+                        reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size()));
+    if (n64 <= 0) return nullptr;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+    X509* x = d2i_X509(nullptr, &p, n64);
+    return x ? std::shared_ptr<X509>(x, X509_free) : nullptr;
+}
+
+}  // namespace
+
+void IniciarXmlSec() {
+    static std::once_flag uma;
+    std::call_once(uma, [] {
+        xmlInitParser();
+        // Already done by another library of this process (the transforms are registered then).
+        if (xmlSecPtrListIsValid(xmlSecTransformIdsGet())) return;
+        xmlSecInit();
+        xmlSecCryptoAppInit(nullptr);
+        xmlSecCryptoInit();
+    });
+}
+
+std::string Assinar(xmlDocPtr doc, xmlNodePtr alvo, const CertificadoA1& c) {
+    IniciarXmlSec();
+    const std::string id = Id(alvo);
+    if (id.empty()) return "Elemento a assinar sem o atributo Id";
+    RegistrarId(doc, alvo);
+    xmlNodePtr sig =
+        xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+    if (!sig) return "Falha ao criar o modelo da assinatura";
+    xmlAddChild(alvo->parent, sig);
+    const std::string uri = "#" + id;
+    xmlNodePtr ref = xmlSecTmplSignatureAddReference(sig, xmlSecTransformSha1Id, nullptr,
+                                                     reinterpret_cast<const xmlChar*>(uri.c_str()), nullptr);
+    if (!ref || !xmlSecTmplReferenceAddTransform(ref, xmlSecTransformEnvelopedId) ||
+        !xmlSecTmplReferenceAddTransform(ref, xmlSecTransformInclC14NId))
+        return "Falha ao criar a referência da assinatura";
+    xmlNodePtr info = xmlSecTmplSignatureEnsureKeyInfo(sig, nullptr);
+    xmlNodePtr x509 = info ? xmlSecTmplKeyInfoAddX509Data(info) : nullptr;
+    if (!x509 || !xmlSecTmplX509DataAddCertificate(x509)) return "Falha ao criar o KeyInfo da assinatura";
+
+    Contexto ctx(nullptr);
+    if (!ctx.ctx) return "Falha ao criar o contexto da assinatura";
+    ctx.ctx->signKey = ChaveXmlSec(c);
+    if (!ctx.ctx->signKey) return "Falha ao carregar a chave privada do certificado";
+    if (xmlSecDSigCtxSign(ctx.ctx, sig) < 0) return "Falha ao assinar o XML";
+    return std::string();
+}
+
+std::string Verificar(xmlDocPtr doc, xmlNodePtr alvo, std::shared_ptr<X509>* assinante) {
+    IniciarXmlSec();
+    const std::string id = Id(alvo);
+    xmlNodePtr sig = nullptr;
+    for (xmlNodePtr n = alvo->next; n && !sig; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlSecCheckNodeName(n, xmlSecNodeSignature, kDsig)) sig = n;
+    if (!sig) return "Assinatura não encontrada";
+    xmlNodePtr ref = xmlSecFindNode(sig, xmlSecNodeReference, kDsig);
+    xmlChar* uri = ref ? xmlGetProp(ref, reinterpret_cast<const xmlChar*>("URI")) : nullptr;
+    const bool referencia = uri && !id.empty() && ("#" + id) == reinterpret_cast<char*>(uri);
+    xmlFree(uri);
+    if (!referencia) return "A referência da assinatura não é o Id do elemento assinado";
+    RegistrarId(doc, alvo);
+
+    std::shared_ptr<X509> cert = CertificadoDoKeyInfo(sig);
+    if (!cert) return "Certificado ausente ou ilegível no KeyInfo da assinatura";
+    if (assinante) *assinante = cert;
+    xmlSecKeysMngrPtr mngr = xmlSecKeysMngrCreate();
+    if (!mngr || xmlSecCryptoAppDefaultKeysMngrInit(mngr) < 0) {
+        if (mngr) xmlSecKeysMngrDestroy(mngr);
+        return "Falha ao criar o gerenciador de chaves";
+    }
+    std::string erro;
+    {
+        Contexto ctx(mngr);
+        // The key comes from the certificate in KeyInfo; its chain is the TLS layer's concern.
+        ctx.ctx->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
+        if (xmlSecDSigCtxVerify(ctx.ctx, sig) < 0)
+            erro = "Falha ao verificar a assinatura";
+        else if (ctx.ctx->status != xmlSecDSigStatusSucceeded)
+            erro = "Assinatura difere do calculado";
+    }
+    xmlSecKeysMngrDestroy(mngr);
+    return erro;
+}
+
+}  // namespace nfexml

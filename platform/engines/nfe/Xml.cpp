@@ -1,0 +1,24 @@
+#include "platform/engines/nfe/Xml.h"
+
+#include <cstring>
+
+namespace nfexml {
+
+xmlNodePtr Procurar(xmlNodePtr n, const char* nome) {
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0) return n;
+        if (xmlNodePtr f = Procurar(n->children, nome)) return f;
+    }
+    return nullptr;
+}
+
+std::string Serializar(xmlNodePtr no) {
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, no->doc, no, 0, 0);
+    std::string r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+    return r;
+}
+
+}  // namespace nfexml

@@ -1,0 +1,326 @@
+// The NF-e engine driven through its two exported functions with the module's command texts:
+// the XML of a two-item transfer checked by the official schema (xmllint) and its signature by
+// xmlsec1, both outside the engine's code; the access key; the block checks; certificates; mail.
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include "platform/services/sefaz/NFeTeste.h"
+
+using namespace nfeteste;
+
+namespace {
+
+const char* kNomeHomologacaoTeste = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
+
+struct Execucao {
+    int codigo;
+    QString saida;
+};
+
+Execucao Executar(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+QString LerArquivo(const std::string& arquivo) {
+    QFile f(QString::fromStdString(arquivo));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Check digit of 43 digits by the weights the taxpayer manual prints (2 to 9 from the right).
+int DigitoManual(const std::string& k) {
+    const std::string pesos = "4329876543298765432987654329876543298765432";
+    int soma = 0;
+    for (size_t i = 0; i < 43; ++i) soma += (k[i] - '0') * (pesos[i] - '0');
+    return soma % 11 < 2 ? 0 : 11 - soma % 11;
+}
+
+class MotorNFeTeste : public ::testing::Test {
+protected:
+    Ambiente amb;
+    std::unique_ptr<Motor> m = std::make_unique<Motor>(amb.Motor());
+    void Configurar(const std::string& certificado = "", const std::string& senha = kSenhaA1) {
+        const auto r = m->Enviar("CNFe_SetNFe_Config",
+                                 Configuracao(certificado.empty() ? amb.arquivoA1 : certificado, senha));
+        ASSERT_EQ(r.at("CNFe_Retorno_ShortString"), "");
+    }
+};
+
+TEST_F(MotorNFeTeste, TransferenciaDeDoisItensValidaNoEsquemaEAssinada) {
+    Configurar();
+    std::vector<std::map<std::string, std::string>> respostas;
+    EnviarTransferencia(*m, 4321, &respostas);
+    for (const auto& r : respostas) EXPECT_EQ(r.at("CNFe_Retorno_ShortString"), "");
+    EXPECT_EQ(m->Enviar("CNFe_AssinarXML").at("CNFe_Retorno_ShortString"), "");
+    const auto g = m->Enviar("CNFe_GerarXML");
+    ASSERT_EQ(g.at("CNFe_Retorno_ShortString"), "");
+    const std::string chave = g.at("CNFe_ChaveNFe");
+    const std::string arquivo = g.at("CNFe_XMLFileName");
+    ASSERT_EQ(chave.size(), 44u);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(arquivo)));
+    EXPECT_EQ(m->Enviar("CNFe_ValidarXML").at("CNFe_Retorno_ShortString"), "");
+
+    // The key: state, year and month of issue, CNPJ, model, series, number, emission type, code.
+    const QString aamm = QDate::currentDate().toString("yyMM");
+    const std::string esperado43 =
+        "35" + aamm.toStdString() + kCnpjEmitente + "55" + "001" + "000004321" + "1" + "20231509";
+    EXPECT_EQ(chave, esperado43 + std::to_string(DigitoManual(esperado43)));
+
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const Execucao xmllint =
+        Executar("xmllint", {"--noout", "--schema", esquema, QString::fromStdString(arquivo)});
+    EXPECT_EQ(xmllint.codigo, 0) << xmllint.saida.toStdString();
+    const QStringList verificar = {"--verify", "--id-attr:Id", "http://www.portalfiscal.inf.br/nfe:infNFe",
+                                   "--trusted-pem", QString::fromStdString(amb.Arquivo("ac.pem"))};
+    const Execucao xmlsec = Executar("xmlsec1", verificar + QStringList{QString::fromStdString(arquivo)});
+    EXPECT_EQ(xmlsec.codigo, 0) << xmlsec.saida.toStdString();
+
+    const QString xml = LerArquivo(arquivo);
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_EQ(xml.count("<det nItem="), 2);
+    EXPECT_TRUE(
+        xml.contains("<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>100.00</vBC>"
+                     "<pICMS>18.00</pICMS><vICMS>18.00</vICMS><pFCP>2.00</pFCP><vFCP>2.00</vFCP></ICMS00>"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(
+        "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>50.00</vBCSTRet><pST>18.00</pST>"
+        "<vICMSSubstituto>5.00</vICMSSubstituto><vICMSSTRet>4.00</vICMSSTRet>"
+        "<vBCFCPSTRet>50.00</vBCFCPSTRet><pFCPSTRet>2.00</pFCPSTRet><vFCPSTRet>1.00</vFCPSTRet>"));
+    EXPECT_TRUE(
+        xml.contains("<rastro><nLote>L2024A</nLote><qLote>4</qLote><dFab>2024-01-01</dFab>"
+                     "<dVal>2027-12-31</dVal></rastro><rastro><nLote>L2024B</nLote><qLote>2</qLote>"));
+    EXPECT_TRUE(xml.contains("<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>15.90</vPMC></med>"));
+    EXPECT_TRUE(xml.contains("<xFant>FARMÁCIA TESTE</xFant>"));
+    EXPECT_TRUE(xml.contains(
+        "<infCpl>Transferência entre filiais. Pedido 123 &amp; conferência &lt;ok&gt;</infCpl>"));
+    EXPECT_TRUE(xml.contains("<xNome>" + QString(kNomeHomologacaoTeste) + "</xNome>"));
+    EXPECT_TRUE(xml.contains(QRegularExpression("<dhEmi>\\d{4}-\\d\\d-\\d\\dT10:15:00-03:00</dhEmi>")));
+
+    // A changed value no longer verifies (the check is real).
+    QString alterado = xml;
+    alterado.replace("<vNF>160.00</vNF>", "<vNF>161.00</vNF>");
+    const std::string adulterado = amb.Arquivo("adulterado.xml");
+    QFile f(QString::fromStdString(adulterado));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(alterado.toUtf8());
+    f.close();
+    EXPECT_NE(Executar("xmlsec1", verificar + QStringList{QString::fromStdString(adulterado)}).codigo, 0);
+}
+
+TEST_F(MotorNFeTeste, ChaveDoExemploDoManual) {
+    Configurar();
+    Pares id = IdNF(1234);
+    for (auto& [k, v] : id) {
+        if (k == "CNFe_DataEmissao") v = "15/03/2024 09:00:00";
+        if (k == "CNFe_ChaveSeguranca") v = "09071405";
+    }
+    for (const auto& [c, p] : std::vector<std::pair<std::string, Pares>>{
+             {"CNFe_SetNFe_IdNF", id},
+             {"CNFe_SetNFe_Emitente", Emitente()},
+             {"CNFe_SetNFe_Destinatario", Destinatario()},
+             {"CNFe_SetNFe_Item", ItemCst00()},
+             {"CNFe_SetNFe_TotalNF", Totais("100", "100", "18", "2", "1.65", "7.6")}})
+        ASSERT_EQ(m->Enviar(c, p).at("CNFe_Retorno_ShortString"), "") << c;
+    const auto g = m->Enviar("CNFe_GerarXML");
+    ASSERT_EQ(g.at("CNFe_Retorno_ShortString"), "");
+    EXPECT_EQ(g.at("CNFe_ChaveNFe"), "35240311222333000181550010000012341090714051");
+}
+
+// A refused block answers its fault and makes signing fail with the same text.
+TEST_F(MotorNFeTeste, BlocoRecusadoFazAAssinaturaFalhar) {
+    Configurar();
+    struct Caso {
+        const char* nome;
+        std::string comando;
+        Pares pares;
+        std::string mensagem;
+    };
+    auto com = [](Pares p, const std::string& chave, const std::string& valor) {
+        for (auto& [k, v] : p)
+            if (k == chave) v = valor;
+        return p;
+    };
+    auto sem = [](Pares p, const std::string& chave) {
+        std::erase_if(p, [&](const auto& par) { return par.first == chave; });
+        return p;
+    };
+    const std::string lotes = Lote("L1", "31/13/2027", "1", "", "01/01/2024");
+    const Caso casos[] = {
+        {"CFOP de 2 dígitos", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_CFOP", "51"), "CFOP inválido: 51"},
+        {"NCM de 4 dígitos", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_NCM", "3401"),
+         "NCM inválido: \"3401\""},
+        {"quantidade zero", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_QuantidadeComercial", "0"),
+         "quantidade inválida: 0"},
+        {"chave ausente", "CNFe_SetNFe_Item", sem(ItemCst00(), "CNFe_CFOP"), "falta a chave CNFe_CFOP"},
+        {"valor não numérico", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_ValorICMS", "18,00"),
+         "valor inválido em CNFe_ValorICMS: \"18,00\""},
+        {"lote com validade impossível", "CNFe_SetNFe_Item", com(ItemCst00(), "CNFe_StrLotes", lotes),
+         "lote L1 com validade inválida: 31/13/2027"},
+        {"dígito do CNPJ do emitente", "CNFe_SetNFe_Emitente",
+         com(Emitente(), "CNFe_CNPJCPF", "11222333000182"), "CNPJ inválido: 11222333000182"},
+        {"série não numérica", "CNFe_SetNFe_IdNF", com(IdNF(7), "CNFe_Serie", "A1"),
+         "valor inválido em CNFe_Serie"},
+        {"leiaute 3.10", "CNFe_SetNFe_IdNF", com(IdNF(7), "CNFe_Versao", "3.1"),
+         "versão de leiaute 3.1 não suportada"},
+        {"ambiente de produção", "CNFe_SetNFe_IdNF", com(IdNF(7), "CNFe_TipoAmbiente", "0"),
+         "difere do ambiente configurado"},
+        {"destinatário sem nome", "CNFe_SetNFe_Destinatario", com(Destinatario(), "CNFe_Nome", ""),
+         "nome do destinatário não informado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EnviarTransferencia(*m, 7);
+        const std::string resposta = m->Enviar(c.comando, c.pares).at("CNFe_Retorno_ShortString");
+        EXPECT_NE(resposta.find(c.mensagem), std::string::npos) << resposta;
+        EXPECT_NE(resposta.find(c.comando), std::string::npos) << resposta;
+        const std::string assinatura = m->Enviar("CNFe_AssinarXML").at("CNFe_Retorno_ShortString");
+        EXPECT_EQ(assinatura, resposta);
+        EXPECT_EQ(m->Enviar("CNFe_GerarXML").at("CNFe_Retorno_ShortString"), resposta);
+    }
+    // A new identification block starts a clean document again.
+    EnviarTransferencia(*m, 8);
+    EXPECT_EQ(m->Enviar("CNFe_AssinarXML").at("CNFe_Retorno_ShortString"), "");
+}
+
+TEST_F(MotorNFeTeste, SemConfiguracaoNadaEhFeito) {
+    const auto r = m->Enviar("CNFe_SetNFe_IdNF", IdNF(1));
+    EXPECT_EQ(r.at("CNFe_Retorno_ShortString"),
+              "Motor NF-e não configurado: envie CNFe_SetNFe_Config antes de CNFe_SetNFe_IdNF");
+    const auto c = m->Enviar("CNFe_SetNFe_Config", [] {
+        Pares p = Configuracao("x", "y");
+        for (auto& [k, v] : p)
+            if (k == "CNFe_Ambiente") v = "3";
+        return p;
+    }());
+    EXPECT_EQ(c.at("CNFe_Retorno_ShortString"), "Ambiente inválido na configuração: 3");
+    EXPECT_EQ(m->Enviar("CNFe_AssinarXML").at("CNFe_Retorno_ShortString"),
+              "Motor NF-e não configurado: envie CNFe_SetNFe_Config antes de CNFe_AssinarXML");
+    // Replies are Windows-1252, and "@#@" inside a value is written apart so that it splits nothing.
+    EXPECT_EQ(m->Texto("CNFe_Comando=CNFe_AssinarXML@#@"),
+              "@#@CNFe_Retorno_ShortString=Comando inv\xE1lido: o texto n\xE3o come\xE7"
+              "a por \"@ # @CNFe_Comando=\"@#@");
+}
+
+TEST_F(MotorNFeTeste, Certificados) {
+    Configurar();
+    const sefazteste::Par& ac = amb.AC();
+    const auto vencido = sefazteste::Emitir("VENCIDO LTDA:11222333000181", -400, -2, &ac);
+    const auto futuro = sefazteste::Emitir("FUTURO LTDA:11222333000181", 5, 400, &ac);
+    sefazteste::GravarPkcs12(vencido, amb.Arquivo("vencido.pfx"), "1");
+    sefazteste::GravarPkcs12(futuro, amb.Arquivo("futuro.pfx"), "1");
+    QFile texto(QString::fromStdString(amb.Arquivo("texto.pfx")));
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("isto não é um certificado");
+    texto.close();
+    auto extrair = [&](const std::string& serie, const std::string& senha, const std::string& caminho) {
+        return m->Enviar("CNFe_ExtractArquivoPFX", {{"CNFe_NSerie_certificado", serie},
+                                                    {"CNFe_Senha_certificado", senha},
+                                                    {"CNFe_Path_Certificado", caminho}});
+    };
+    // By serial number in the certificate folder, as the driver asks.
+    const auto ok = extrair(amb.serieA1, kSenhaA1, amb.Arquivo("Certificado"));
+    ASSERT_EQ(ok.at("CNFe_Retorno_ShortString"), "");
+    EXPECT_EQ(ok.at("CNFe_NSerie_certificado"), amb.serieA1);
+    EXPECT_EQ(ok.at("CNFe_CNPJCPF"), kCnpjEmitente);
+    EXPECT_EQ(ok.at("CNFe_Nome_Certificado"), "cd_" + amb.serieA1 + ".pfx");
+    EXPECT_EQ(ok.at("CNFe_Emissao_certificado"),
+              QDate::currentDate().addDays(-2).toString("dd/MM/yyyy").toStdString());
+    EXPECT_EQ(ok.at("CNFe_Validade_certificado"),
+              QDate::currentDate().addDays(365).toString("dd/MM/yyyy").toStdString());
+    QFile pfx(QString::fromStdString(amb.arquivoA1));
+    ASSERT_TRUE(pfx.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        ok.at("CNFe_MD5_Certificado"),
+        QCryptographicHash::hash(pfx.readAll(), QCryptographicHash::Md5).toHex().toUpper().toStdString());
+    EXPECT_NE(ok.at("CNFe_Titular_certificado").find("EMPRESA TESTE LTDA:11222333000181"), std::string::npos);
+
+    const struct {
+        const char* nome;
+        std::string arquivo, senha, mensagem;
+    } casos[] = {
+        {"vencido", amb.Arquivo("vencido.pfx"), "1",
+         "Certificado digital vencido em " +
+             QDate::currentDate().addDays(-2).toString("dd/MM/yyyy").toStdString()},
+        {"ainda não válido", amb.Arquivo("futuro.pfx"), "1",
+         "Certificado digital ainda não é válido: válido a partir de " +
+             QDate::currentDate().addDays(5).toString("dd/MM/yyyy").toStdString()},
+        {"senha errada", amb.arquivoA1, "errada", "Senha do certificado digital incorreta"},
+        {"não é PKCS#12", amb.Arquivo("texto.pfx"), "1",
+         "O arquivo texto.pfx não é um certificado digital A1 (PKCS#12) válido"},
+        {"arquivo ausente", amb.Arquivo("nenhum.pfx"), "1",
+         "Arquivo do certificado digital não encontrado: " + amb.Arquivo("nenhum.pfx")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(extrair("", c.senha, c.arquivo).at("CNFe_Retorno_ShortString"), c.mensagem);
+        // Signing with it fails with the same message.
+        Configurar(c.arquivo, c.senha);
+        EnviarTransferencia(*m, 9);
+        EXPECT_EQ(m->Enviar("CNFe_AssinarXML").at("CNFe_Retorno_ShortString"), c.mensagem);
+    }
+}
+
+TEST_F(MotorNFeTeste, EmailComOXmlAnexo) {
+    Configurar();
+    EnviarTransferencia(*m, 55);
+    const auto g = m->Enviar("CNFe_GerarXML");
+    ASSERT_EQ(g.at("CNFe_Retorno_ShortString"), "");
+    // A loopback SMTP server that keeps what it receives in a mailbox folder.
+    QTcpServer livre;
+    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+    const int porta = livre.serverPort();
+    livre.close();
+    const QString caixa = QString::fromStdString(amb.Arquivo("caixa"));
+    QProcess smtp;
+    // The system's Python, where Debian installs aiosmtpd.
+    smtp.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+               {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(porta), "-c",
+                "aiosmtpd.handlers.Mailbox", caixa});
+    ASSERT_TRUE(smtp.waitForStarted());
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, porta);
+        if (s.waitForConnected(100)) break;
+        QThread::msleep(50);
+    }
+    Pares cfg = Configuracao(amb.arquivoA1, kSenhaA1);
+    for (auto& [k, v] : cfg)
+        if (k == "CNFe_Porta_email") v = std::to_string(porta);
+    ASSERT_EQ(m->Enviar("CNFe_SetNFe_Config", cfg).at("CNFe_Retorno_ShortString"), "");
+    const std::string chave = g.at("CNFe_ChaveNFe");
+    EXPECT_EQ(
+        m->Enviar("CNFe_EnviarEMail", {{"CNFe_EMail", "filial2@teste.com.br"}, {"CNFe_ChaveNFe", chave}})
+            .at("CNFe_Retorno_ShortString"),
+        "");
+    EXPECT_EQ(m->Enviar("CNFe_EnviarEMail", {{"CNFe_EMail", "sem-arroba"}, {"CNFe_ChaveNFe", chave}})
+                  .at("CNFe_Retorno_ShortString"),
+              "Endereço de e-mail inválido: sem-arroba");
+    smtp.terminate();
+    smtp.waitForFinished(5000);
+    const QStringList recebidas = QDir(caixa + "/new").entryList(QDir::Files);
+    ASSERT_EQ(recebidas.size(), 1);
+    QFile mensagem(caixa + "/new/" + recebidas.first());
+    ASSERT_TRUE(mensagem.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(mensagem.readAll()).replace("\r\n", "\n");
+    EXPECT_TRUE(texto.contains("To: filial2@teste.com.br"));
+    EXPECT_TRUE(texto.contains(QString::fromStdString("filename=\"" + chave + "-nfe.xml\"")));
+    // The attachment is the XML itself, in Base64.
+    const QString b64 = texto.section(QString::fromStdString(chave + "-nfe.xml\""), 1)
+                            .section("\n\n", 1)
+                            .section("\n--", 0, 0);
+    EXPECT_TRUE(QByteArray::fromBase64(b64.toLatin1()).contains(("Id=\"NFe" + chave + "\"").c_str()));
+}
+
+}  // namespace

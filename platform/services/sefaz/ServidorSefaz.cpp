@@ -1,0 +1,397 @@
+#include "platform/services/sefaz/ServidorSefaz.h"
+
+#include <libxml/parser.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "platform/engines/nfe/Assinatura.h"
+#include "platform/engines/nfe/Certificado.h"
+#include "platform/engines/nfe/Esquemas.h"
+#include "platform/engines/nfe/Xml.h"
+
+namespace mrqservices {
+using nfexml::Procurar;
+using nfexml::Serializar;
+
+namespace {
+
+constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
+constexpr const char* kVerAplic = "SEFAZ-TESTE-4.00";
+constexpr const char* kNomeHomologacao = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
+
+using Doc = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
+
+std::string Texto(int cStat) {
+    static const std::map<int, std::string> textos = {
+        {100, "Autorizado o uso da NF-e"},
+        {103, "Lote recebido com sucesso"},
+        {104, "Lote processado"},
+        {105, "Lote em processamento"},
+        {107, "Serviço em Operação"},
+        {108, "Serviço Paralisado Momentaneamente (curto prazo)"},
+        {109, "Serviço Paralisado sem Previsão"},
+        {110, "Uso Denegado"},
+        {150, "Autorizado o uso da NF-e, autorização fora de prazo"},
+        {204, "Rejeição: Duplicidade de NF-e"},
+        {213, "Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"},
+        {215, "Rejeição: Falha no schema XML"},
+        {217, "Rejeição: NF-e não consta na base de dados da SEFAZ"},
+        {225, "Rejeição: Falha no Schema XML da NFe"},
+        {252, "Rejeição: Ambiente informado diverge do Ambiente de recebimento"},
+        {297, "Rejeição: Assinatura difere do calculado"},
+        {301, "Uso Denegado: Irregularidade fiscal do emitente"},
+        {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
+        {502,
+         "Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos "
+         "correspondentes"},
+        {539, "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso"},
+        {598,
+         "Rejeição: NF-e emitida em ambiente de homologação com Razão Social do destinatário diferente de "
+         "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
+        {610, "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
+    };
+    const auto it = textos.find(cStat);
+    return it != textos.end() ? it->second : "Rejeição: código " + std::to_string(cStat);
+}
+
+std::string Conteudo(xmlNodePtr pai, const char* nome) {
+    xmlNodePtr n = pai ? Procurar(pai->children, nome) : nullptr;
+    if (!n) return std::string();
+    xmlChar* t = xmlNodeGetContent(n);
+    std::string r = reinterpret_cast<char*>(t);
+    xmlFree(t);
+    return r;
+}
+
+std::string Atributo(xmlNodePtr n, const char* nome) {
+    xmlChar* v = n ? xmlGetProp(n, reinterpret_cast<const xmlChar*>(nome)) : nullptr;
+    std::string r = v ? reinterpret_cast<char*>(v) : "";
+    xmlFree(v);
+    return r;
+}
+
+// The element alone in a document of its own: its signature and schema are checked there, away
+// from the envelope's namespaces.
+Doc Isolar(xmlNodePtr n) {
+    const std::string t = Serializar(n);
+    return Doc(xmlReadMemory(t.data(), static_cast<int>(t.size()), nullptr, "UTF-8", XML_PARSE_NONET),
+               xmlFreeDoc);
+}
+
+std::string Agora() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char b[40];
+    std::strftime(b, sizeof b, "%Y-%m-%dT%H:%M:%S-03:00", &tm);
+    return b;
+}
+
+std::string TpAmb(const std::string& ambiente) {
+    return ambiente == "producao" ? "1" : "2";
+}
+
+std::string Envelope(const std::string& servico, const std::string& corpo) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope "
+           "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeResultMsg "
+           "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/" +
+           servico + "\">" + corpo + "</nfeResultMsg></soap12:Body></soap12:Envelope>";
+}
+
+std::string Cabecalho(const std::string& ambiente, int cStat, const std::string& xMotivo) {
+    return "<tpAmb>" + TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic + "</verAplic><cStat>" +
+           std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo>";
+}
+
+std::string CodigoUF(const std::string& chave) {
+    return chave.size() >= 2 ? chave.substr(0, 2) : "35";
+}
+
+}  // namespace
+
+ServidorSefaz::ServidorSefaz(const std::string& cert, const std::string& chave, const std::string& ac,
+                             std::string esquemas)
+    : servidor_(cert.c_str(), chave.c_str(), ac.c_str()), esquemas_(std::move(esquemas)) {
+    nfexml::IniciarXmlSec();
+    servidor_.Post(
+        R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4))",
+        [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string resposta = Atender(req.matches[1], req.matches[2], req.body);
+            if (resposta.empty()) {
+                res.status = 400;
+                res.set_content(Envelope(req.matches[2], "<erro>Mensagem SOAP inválida</erro>"),
+                                "application/soap+xml; charset=utf-8");
+                return;
+            }
+            res.set_content(resposta, "application/soap+xml; charset=utf-8");
+        });
+}
+
+ServidorSefaz::~ServidorSefaz() {
+    parar();
+}
+
+int ServidorSefaz::iniciar(int porta) {
+    if (!servidor_.is_valid()) return -1;
+    porta_ = porta == 0 ? servidor_.bind_to_any_port("127.0.0.1")
+                        : (servidor_.bind_to_port("127.0.0.1", porta) ? porta : -1);
+    if (porta_ <= 0) return porta_;
+    thread_ = std::thread([this] { servidor_.listen_after_bind(); });
+    while (!servidor_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return porta_;
+}
+
+void ServidorSefaz::parar() {
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        parando_ = true;
+    }
+    acordar_.notify_all();
+    servidor_.stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string ServidorSefaz::endereco(const std::string& ambiente) const {
+    return "https://localhost:" + std::to_string(porta_) + "/" + ambiente + "/";
+}
+
+void ServidorSefaz::cenario(const CenarioSefaz& c) {
+    std::lock_guard<std::mutex> l(mutex_);
+    padrao_ = c;
+}
+
+void ServidorSefaz::cenarioDaNota(int numero, const CenarioSefaz& c) {
+    std::lock_guard<std::mutex> l(mutex_);
+    porNota_[numero] = c;
+}
+
+std::vector<RequisicaoSefaz> ServidorSefaz::requisicoes() const {
+    std::lock_guard<std::mutex> l(mutex_);
+    return requisicoes_;
+}
+
+std::set<std::string> ServidorSefaz::autorizadas(const std::string& ambiente) const {
+    std::lock_guard<std::mutex> l(mutex_);
+    std::set<std::string> r;
+    const auto it = chaves_.find(ambiente);
+    if (it == chaves_.end()) return r;
+    for (const auto& [chave, a] : it->second)
+        if (!a.protocolo.empty() && (a.protNFe.find("<cStat>100<") != std::string::npos ||
+                                     a.protNFe.find("<cStat>150<") != std::string::npos))
+            r.insert(chave);
+    return r;
+}
+
+void ServidorSefaz::Esperar(int ms) {
+    std::unique_lock<std::mutex> l(mutex_);
+    acordar_.wait_for(l, std::chrono::milliseconds(ms), [this] { return parando_; });
+}
+
+std::string ServidorSefaz::Atender(const std::string& ambiente, const std::string& servico,
+                                   const std::string& corpo) {
+    Doc env(xmlReadMemory(corpo.data(), static_cast<int>(corpo.size()), nullptr, "UTF-8", XML_PARSE_NONET),
+            xmlFreeDoc);
+    xmlNodePtr dados = env ? Procurar(xmlDocGetRootElement(env.get()), "nfeDadosMsg") : nullptr;
+    xmlNodePtr msg = dados ? dados->children : nullptr;
+    while (msg && msg->type != XML_ELEMENT_NODE) msg = msg->next;
+    if (!msg) return std::string();
+    static const std::map<std::string, std::pair<std::string, std::string>> esperado = {
+        {"NFeAutorizacao4", {"enviNFe", "enviNFe_v4.00.xsd"}},
+        {"NFeRetAutorizacao4", {"consReciNFe", "consReciNFe_v4.00.xsd"}},
+        {"NFeStatusServico4", {"consStatServ", "consStatServ_v4.00.xsd"}},
+        {"NFeConsultaProtocolo4", {"consSitNFe", "consSitNFe_v4.00.xsd"}}};
+    const auto& [elemento, xsd] = esperado.at(servico);
+    RequisicaoSefaz r{ambiente, servico, {}, 0};
+    std::string resposta;
+    Doc isolado = Isolar(msg);
+    const std::string erroEsquema =
+        std::strcmp(reinterpret_cast<const char*>(msg->name), elemento.c_str()) != 0
+            ? "elemento " + elemento + " esperado"
+            : (isolado ? nfexml::ValidarEsquema(isolado.get(), esquemas_, xsd) : "mensagem ilegível");
+    if (!erroEsquema.empty()) {
+        // The message is not of the layout: refused with 215 in the service's reply.
+        r.cStat = 215;
+        const std::string ret = servico == "NFeAutorizacao4"      ? "retEnviNFe"
+                                : servico == "NFeRetAutorizacao4" ? "retConsReciNFe"
+                                : servico == "NFeStatusServico4"  ? "retConsStatServ"
+                                                                  : "retConsSitNFe";
+        resposta = "<" + ret + " versao=\"4.00\" xmlns=\"" + kNs + "\">" +
+                   Cabecalho(ambiente, 215, Texto(215) + " [" + erroEsquema.substr(0, 200) + "]") +
+                   "<cUF>35</cUF><dhRecbto>" + Agora() + "</dhRecbto></" + ret + ">";
+    } else if (servico == "NFeAutorizacao4") {
+        resposta = Autorizar(ambiente, xmlDocGetRootElement(isolado.get()), r);
+    } else if (servico == "NFeStatusServico4") {
+        resposta = Status(ambiente, xmlDocGetRootElement(isolado.get()));
+    } else if (servico == "NFeConsultaProtocolo4") {
+        resposta = Situacao(ambiente, xmlDocGetRootElement(isolado.get()), r);
+    } else {
+        resposta = Recibo(ambiente, xmlDocGetRootElement(isolado.get()));
+    }
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        if (r.cStat == 0) {
+            const size_t p = resposta.find("<cStat>");
+            r.cStat = p == std::string::npos ? 0 : std::atoi(resposta.c_str() + p + 7);
+        }
+        requisicoes_.push_back(r);
+    }
+    return Envelope(servico, resposta);
+}
+
+std::string ServidorSefaz::Autorizar(const std::string& ambiente, xmlNodePtr envi, RequisicaoSefaz& r) {
+    xmlNodePtr nfe = Procurar(envi->children, "NFe");
+    xmlNodePtr ide = Procurar(nfe, "ide");
+    const int numero = std::atoi(Conteudo(ide, "nNF").c_str());
+    CenarioSefaz c;
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        const auto it = porNota_.find(numero);
+        c = it != porNota_.end() ? it->second : padrao_;
+    }
+    if (c.atrasoMs > 0) Esperar(c.atrasoMs);
+    const std::string inicio = "<retEnviNFe versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">";
+    const std::string uf = c.semUF ? std::string() : "<cUF>" + Conteudo(ide, "cUF") + "</cUF>";
+    if (c.cStat == 105) {
+        // Received for later processing, and never processed.
+        std::string recibo;
+        {
+            std::lock_guard<std::mutex> l(mutex_);
+            recibo = Conteudo(ide, "cUF") + "1" + std::to_string(1000000000000LL + ++sequencia_).substr(1);
+            emProcessamento_[ambiente].insert(recibo);
+        }
+        r.chave = Atributo(Procurar(nfe, "infNFe"), "Id").substr(3);
+        return inicio + Cabecalho(ambiente, 103, Texto(103)) + uf + "<dhRecbto>" + Agora() +
+               "</dhRecbto><infRec><nRec>" + recibo + "</nRec><tMed>1</tMed></infRec></retEnviNFe>";
+    }
+    const std::string prot = Processar(ambiente, nfe, c, r);
+    return inicio + Cabecalho(ambiente, 104, Texto(104)) + uf + "<dhRecbto>" + Agora() + "</dhRecbto>" +
+           prot + "</retEnviNFe>";
+}
+
+std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe, const CenarioSefaz& c,
+                                     RequisicaoSefaz& r) {
+    Doc so = Isolar(nfe);
+    xmlNodePtr raiz = xmlDocGetRootElement(so.get());
+    xmlNodePtr inf = Procurar(raiz, "infNFe");
+    xmlNodePtr ide = Procurar(inf, "ide");
+    xmlNodePtr emit = Procurar(inf, "emit");
+    xmlNodePtr dest = Procurar(inf, "dest");
+    const std::string chave = Atributo(inf, "Id").substr(3);
+    r.chave = chave;
+    std::shared_ptr<X509> assinante;
+    int cStat = 0;
+    std::string motivo;
+    const std::string erroAssinatura = nfexml::Verificar(so.get(), inf, &assinante);
+    const std::string cnpj = Conteudo(emit, "CNPJ");
+    const std::string cnpjCert = assinante ? nfexml::CnpjDoCertificado(assinante.get()) : std::string();
+    const std::string calculada = [&] {
+        const std::string dh = Conteudo(ide, "dhEmi");
+        std::string k = Conteudo(ide, "cUF") + dh.substr(2, 2) + dh.substr(5, 2) +
+                        std::string(14 - std::min<size_t>(14, cnpj.size()), '0') + cnpj +
+                        Conteudo(ide, "mod");
+        const std::string serie = Conteudo(ide, "serie"), nnf = Conteudo(ide, "nNF");
+        k += std::string(3 - std::min<size_t>(3, serie.size()), '0') + serie;
+        k += std::string(9 - std::min<size_t>(9, nnf.size()), '0') + nnf;
+        return k + Conteudo(ide, "tpEmis") + Conteudo(ide, "cNF") + Conteudo(ide, "cDV");
+    }();
+    if (!erroAssinatura.empty())
+        cStat = 297, motivo = Texto(297) + " [" + erroAssinatura + "]";
+    else if (cnpjCert.substr(0, 8) != cnpj.substr(0, 8))
+        cStat = 213;
+    else if (Conteudo(ide, "tpAmb") != TpAmb(ambiente))
+        cStat = 252;
+    else if (calculada != chave)
+        cStat = 502;
+    else if (ambiente == "homologacao" && Conteudo(dest, "xNome") != kNomeHomologacao)
+        cStat = 598;
+    const std::string numero = cnpj + "-" + Conteudo(ide, "serie") + "-" + Conteudo(ide, "nNF");
+    std::lock_guard<std::mutex> l(mutex_);
+    auto& chaves = chaves_[ambiente];
+    auto& numeros = numeros_[ambiente];
+    if (cStat == 0) {
+        const auto existente = chaves.find(chave);
+        const auto mesmoNumero = numeros.find(numero);
+        if (existente != chaves.end())
+            cStat = 204, motivo = Texto(204) + " [nProt:" + existente->second.protocolo + "]";
+        else if (mesmoNumero != numeros.end())
+            cStat = 539, motivo = Texto(539) + " [chNFe:" + mesmoNumero->second + "]";
+        else
+            cStat = c.cStat;
+    }
+    if (motivo.empty()) motivo = c.xMotivo.empty() || cStat != c.cStat ? Texto(cStat) : c.xMotivo;
+    const bool comProtocolo = cStat == 100 || cStat == 150 || cStat == 110 || cStat == 301 || cStat == 302;
+    std::string protocolo;
+    if (comProtocolo)
+        protocolo = "1" + chave.substr(0, 2) + std::to_string(100000000000LL + ++sequencia_).substr(1) + "0";
+    xmlNodePtr digest = Procurar(raiz, "DigestValue");
+    std::string digVal;
+    if (digest) {
+        xmlChar* t = xmlNodeGetContent(digest);
+        digVal = reinterpret_cast<char*>(t);
+        xmlFree(t);
+    }
+    std::string prot =
+        "<protNFe versao=\"4.00\"><infProt" +
+        (protocolo.empty() ? std::string() : " Id=\"ID" + protocolo + "\"") + "><tpAmb>" + TpAmb(ambiente) +
+        "</tpAmb><verAplic>" + kVerAplic + "</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>" + Agora() +
+        "</dhRecbto>" + (protocolo.empty() ? std::string() : "<nProt>" + protocolo + "</nProt>") +
+        (digVal.empty() ? std::string() : "<digVal>" + digVal + "</digVal>") + "<cStat>" +
+        std::to_string(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
+    if (comProtocolo) {
+        chaves[chave] = Autorizacao{chave, protocolo, prot};
+        numeros[numero] = chave;
+    }
+    r.cStat = cStat;
+    return prot;
+}
+
+std::string ServidorSefaz::Status(const std::string& ambiente, xmlNodePtr msg) {
+    CenarioSefaz c;
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        c = padrao_;
+    }
+    if (c.atrasoMs > 0) Esperar(c.atrasoMs);
+    const std::string uf = c.semUF ? std::string() : "<cUF>" + Conteudo(msg, "cUF") + "</cUF>";
+    return "<retConsStatServ versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">" +
+           Cabecalho(ambiente, c.status, Texto(c.status)) + uf + "<dhRecbto>" + Agora() +
+           "</dhRecbto><tMed>1</tMed></retConsStatServ>";
+}
+
+std::string ServidorSefaz::Situacao(const std::string& ambiente, xmlNodePtr msg, RequisicaoSefaz& r) {
+    const std::string chave = Conteudo(msg, "chNFe");
+    r.chave = chave;
+    std::lock_guard<std::mutex> l(mutex_);
+    const auto& chaves = chaves_[ambiente];
+    const auto it = chaves.find(chave);
+    const std::string inicio = "<retConsSitNFe versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">";
+    if (it == chaves.end())
+        return inicio + Cabecalho(ambiente, 217, Texto(217)) + "<cUF>" + CodigoUF(chave) +
+               "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe></retConsSitNFe>";
+    const std::string& prot = it->second.protNFe;
+    const size_t p = prot.find("<cStat>");
+    const int cStat = std::atoi(prot.c_str() + p + 7);
+    return inicio + Cabecalho(ambiente, cStat, Texto(cStat)) + "<cUF>" + CodigoUF(chave) +
+           "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe>" + prot +
+           "</retConsSitNFe>";
+}
+
+std::string ServidorSefaz::Recibo(const std::string& ambiente, xmlNodePtr msg) {
+    const std::string recibo = Conteudo(msg, "nRec");
+    bool pendente = false;
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        pendente = emProcessamento_[ambiente].count(recibo) > 0;
+    }
+    const int cStat = pendente ? 105 : 106;
+    const std::string texto = pendente ? Texto(105) : "Rejeição: Lote não localizado";
+    return "<retConsReciNFe versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">" + "<tpAmb>" +
+           TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic + "</verAplic><nRec>" + recibo +
+           "</nRec><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + texto + "</xMotivo><cUF>" +
+           CodigoUF(recibo) + "</cUF><dhRecbto>" + Agora() + "</dhRecbto></retConsReciNFe>";
+}
+
+}  // namespace mrqservices

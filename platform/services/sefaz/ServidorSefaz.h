@@ -1,0 +1,97 @@
+#pragma once
+// Stand-in of the SEFAZ NF-e web services (layout 4.00) on loopback: SOAP 1.2 over HTTPS with
+// a client certificate (mutual TLS; a client whose certificate the configured CA did not sign is
+// refused at the handshake). Served under "/homologacao/" and "/producao/", one environment each:
+//   NFeAutorizacao4        enviNFe: schema, signature, key, environment, certificate and
+//                          homologation checks, then the scenario of the note
+//   NFeRetAutorizacao4     consReciNFe: the result of a batch received for later processing
+//   NFeStatusServico4      consStatServ
+//   NFeConsultaProtocolo4  consSitNFe: the protocol of an authorised key
+// Authorised keys are kept per environment: the same key again answers 204, another key for
+// the same issuer, series and number 539. A test chooses the answers with a scenario, for all
+// notes or for one note number.
+
+#include <httplib.h>
+#include <libxml/tree.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mrqservices {
+
+struct CenarioSefaz {
+    // The protocol's status for an authorisation: 100 authorised, 150 authorised late, 105 kept
+    // in processing (the batch is received and never processed), 110/301/302 denied, any other
+    // code a rejection.
+    int cStat = 100;
+    std::string xMotivo = "";  // in place of the standard text of cStat
+    int atrasoMs = 0;          // before the answer (a client's time-out)
+    int status = 107;          // NFeStatusServico4: 107, 108 or 109
+    bool semUF = false;        // answers without cUF
+};
+
+struct RequisicaoSefaz {
+    std::string ambiente;  // "homologacao" or "producao"
+    std::string servico;   // "NFeAutorizacao4", ...
+    std::string chave;     // access key, when the message names one
+    int cStat = 0;         // status answered (of the protocol, for an authorisation)
+};
+
+class ServidorSefaz {
+public:
+    // `certificado` and `chave` are the server's PEM files; `acClientes` the CA whose certificates
+    // are accepted from clients; `esquemas` the folder of the schema package.
+    ServidorSefaz(const std::string& certificado, const std::string& chave, const std::string& acClientes,
+                  std::string esquemas);
+    ~ServidorSefaz();
+    ServidorSefaz(const ServidorSefaz&) = delete;
+    ServidorSefaz& operator=(const ServidorSefaz&) = delete;
+
+    // Listens on 127.0.0.1 (port 0: a free one) and returns the port, or -1.
+    int iniciar(int porta = 0);
+    void parar();
+    int porta() const { return porta_; }
+    // "https://localhost:PORT/<ambiente>/"
+    std::string endereco(const std::string& ambiente) const;
+
+    void cenario(const CenarioSefaz& c);
+    void cenarioDaNota(int numero, const CenarioSefaz& c);
+    std::vector<RequisicaoSefaz> requisicoes() const;
+    // Keys authorised (100 or 150) in an environment.
+    std::set<std::string> autorizadas(const std::string& ambiente) const;
+
+private:
+    struct Autorizacao {
+        std::string chave, protocolo, protNFe;  // protNFe as XML text
+    };
+    std::string Atender(const std::string& ambiente, const std::string& servico, const std::string& corpo);
+    std::string Autorizar(const std::string& ambiente, xmlNodePtr enviNFe, RequisicaoSefaz& r);
+    std::string Processar(const std::string& ambiente, xmlNodePtr nfe, const CenarioSefaz& c,
+                          RequisicaoSefaz& r);
+    std::string Status(const std::string& ambiente, xmlNodePtr msg);
+    std::string Situacao(const std::string& ambiente, xmlNodePtr msg, RequisicaoSefaz& r);
+    std::string Recibo(const std::string& ambiente, xmlNodePtr msg);
+    void Esperar(int ms);
+
+    httplib::SSLServer servidor_;
+    std::string esquemas_;
+    std::thread thread_;
+    int porta_ = -1;
+    mutable std::mutex mutex_;
+    std::condition_variable acordar_;
+    bool parando_ = false;
+    CenarioSefaz padrao_;
+    std::map<int, CenarioSefaz> porNota_;
+    std::vector<RequisicaoSefaz> requisicoes_;
+    std::map<std::string, std::map<std::string, Autorizacao>> chaves_;   // environment → key
+    std::map<std::string, std::map<std::string, std::string>> numeros_;  // environment → number → key
+    std::map<std::string, std::set<std::string>> emProcessamento_;       // environment → receipts
+    long sequencia_ = 0;
+};
+
+}  // namespace mrqservices
