@@ -11,13 +11,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "documents/ListaItens.h"
 #include "framework/ParametrosHost.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "documents/ListaItens.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
