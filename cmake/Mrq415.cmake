@@ -1,20 +1,29 @@
-# Everything the subsystem objects may use.
+# What the engine of the subsystems may use: Qt without its widgets, printing or graphics, the
+# host's libraries and the system's. The forms of each folder (<folder>/ui/) and the module add
+# the rest (mrq_deps); an engine file that includes a widget header does not compile.
+add_library(mrq_engine_deps INTERFACE)
+target_include_directories(mrq_engine_deps INTERFACE ${CMAKE_SOURCE_DIR})
+target_link_libraries(mrq_engine_deps INTERFACE
+  Qt6::Core Qt6::Network Qt6::Xml
+  ZLIB::ZLIB OpenSSL::Crypto mrq_codec dk_cmyf dk_comtcp mrq_dialogs ${CMAKE_DL_LIBS})
+target_compile_options(mrq_engine_deps INTERFACE -Wall -Wextra -Wno-unused-parameter)
+
+# Everything the forms, the controls and the module may use.
 add_library(mrq_deps INTERFACE)
-target_include_directories(mrq_deps INTERFACE ${CMAKE_SOURCE_DIR})
-target_link_libraries(mrq_deps INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Xml Qt6::PrintSupport Qt6::SerialPort
-  ZLIB::ZLIB OpenSSL::Crypto Cups::Cups mrq_codec dk_cmyf dk_comtcp mrq_dialogs ${CMAKE_DL_LIBS})
-target_compile_options(mrq_deps INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_link_libraries(mrq_deps INTERFACE mrq_engine_deps
+  Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::SerialPort Cups::Cups)
 
 # The one precompiled header. Every target that compiles against the subsystems reuses it, so its
 # flags must match theirs: same definitions, -fPIC everywhere (GCC refuses a header compiled with
 # -fPIC in a -fPIE object) and an optimisation level of its family (see mrq_check_program).
-# A header that cannot be used is an error, not a silent slow build.
+# A header that cannot be used is an error, not a silent slow build. It is compiled as the engine
+# is (Qt Core, no widgets): the forms, tests and benchmarks add definitions of their own Qt
+# modules (QT_WIDGETS_LIB, ...), which the header does not read, so it serves them too.
 # It holds what nearly every file uses and no more: loading it costs time in proportion to its size
 # (about a second per 100 MB here), so Qt Widgets or GoogleTest in it cost more than they save.
 # Compiled with -g1 it is a sixth smaller; the objects still get their full debug information.
 add_library(mrq_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-target_link_libraries(mrq_pch PRIVATE mrq_deps)
+target_link_libraries(mrq_pch PRIVATE mrq_engine_deps)
 target_precompile_headers(mrq_pch PRIVATE <QString> <QStringList> <QDate> <QDateTime> <QList> <QVariant>
   <memory> <vector> <string> <functional> <cstdint> <array>)
 target_compile_options(mrq_pch PRIVATE -Werror=invalid-pch $<$<CONFIG:RelWithDebInfo>:-g1>)
@@ -90,13 +99,18 @@ function(mrq_module_units out name)
     # which would load the precompiled header once more for a few functions per class).
     set(folders)
     foreach(sub ${MRQ_SUBSYSTEMS})
-      file(GLOB sub_files ${CMAKE_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_SOURCE_DIR}/${sub}/*.h)
-      mrq_needs_moc(sub_moc ${sub_files})
-      if(sub_moc)
-        list(APPEND folders ${sub}:moc)
-      else()
-        list(APPEND folders ${sub})
-      endif()
+      foreach(part ${sub} ${sub}/ui)
+        file(GLOB sub_files ${CMAKE_SOURCE_DIR}/${part}/*.cpp ${CMAKE_SOURCE_DIR}/${part}/*.h)
+        if(NOT sub_files)
+          continue()
+        endif()
+        mrq_needs_moc(sub_moc ${sub_files})
+        if(sub_moc)
+          list(APPEND folders ${part}:moc)
+        else()
+          list(APPEND folders ${part})
+        endif()
+      endforeach()
     endforeach()
     # One run groups every folder of the module (the headers are read once).
     execute_process(
@@ -121,7 +135,7 @@ function(mrq_module_units out name)
     # A file of the module or a header it may include can change the grouping: touching one
     # runs this again.
     file(GLOB watched ${CMAKE_SOURCE_DIR}/*/*.cpp ${CMAKE_SOURCE_DIR}/*/*.h
-      ${CMAKE_SOURCE_DIR}/platform/*/*.h)
+      ${CMAKE_SOURCE_DIR}/*/ui/*.cpp ${CMAKE_SOURCE_DIR}/*/ui/*.h ${CMAKE_SOURCE_DIR}/platform/*/*.h)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${watched}
       ${CMAKE_SOURCE_DIR}/cmake/unity_batches.py)
   endif()
@@ -187,35 +201,46 @@ function(mrq_module_moc target name)
   set_source_files_properties(${outs} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()
 
-# One object library named after the folder, from its .cpp files (tests excluded). moc runs only
-# for a folder with a Q_OBJECT class (when a file of a folder without one gains the first, run
-# cmake again).
+# One object library of a folder's .cpp files (tests excluded): `name` for the folder itself, the
+# engine, built against mrq_engine_deps (no widgets: a widget header does not even compile there),
+# and `name`_ui for its forms and widgets in <folder>/ui/, against mrq_deps. moc runs only for a
+# part with a Q_OBJECT class (when a file of a part without one gains the first, run cmake again).
 function(mrq_subsystem name)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
-  if(NOT srcs)
-    return()
-  endif()
-  file(GLOB headers ${CMAKE_SOURCE_DIR}/${name}/*.h)
-  mrq_module_units(units ${name} ${srcs})
-  add_library(${name} OBJECT ${units} ${headers})
-  target_link_libraries(${name} PUBLIC mrq_deps)
-  mrq_needs_moc(moc ${srcs} ${headers})
-  if(moc)
-    mrq_module_moc(${name} ${name} ${srcs} ${headers})
-  endif()
-  get_property(moc_in_batch GLOBAL PROPERTY MRQ_MOC_IN_BATCH_${name})
-  if(moc AND moc_in_batch)
-    # The first batch includes it (cmake/unity_batches.py).
-    set_source_files_properties(${CMAKE_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp PROPERTIES
-      HEADER_FILE_ONLY ON)
-  endif()
-  mrq_use_pch(${name})
-  if(MRQ415_UNITY_MODULE GREATER 1)
-    # A class with a member of a file-local type is right in a file; in a batch GCC takes the
-    # file for a header and warns.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  endif()
-  set(MRQ_OBJECT_LIBS ${MRQ_OBJECT_LIBS} ${name} PARENT_SCOPE)
+  foreach(part ${name} ${name}/ui)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${part}/*.cpp)
+    if(NOT srcs)
+      continue()
+    endif()
+    string(REPLACE "/" "_" target ${part})
+    file(GLOB headers ${CMAKE_SOURCE_DIR}/${part}/*.h)
+    mrq_module_units(units ${part} ${srcs})
+    add_library(${target} OBJECT ${units} ${headers})
+    if(part STREQUAL name)
+      target_link_libraries(${target} PUBLIC mrq_engine_deps)
+      list(APPEND MRQ_ENGINE_LIBS ${target})
+    else()
+      target_link_libraries(${target} PUBLIC mrq_deps)
+    endif()
+    mrq_needs_moc(moc ${srcs} ${headers})
+    if(moc)
+      mrq_module_moc(${target} ${part} ${srcs} ${headers})
+    endif()
+    get_property(moc_in_batch GLOBAL PROPERTY MRQ_MOC_IN_BATCH_${part})
+    if(moc AND moc_in_batch)
+      # The first batch includes it (cmake/unity_batches.py).
+      set_source_files_properties(${CMAKE_BINARY_DIR}/${part}_autogen/mocs_compilation.cpp PROPERTIES
+        HEADER_FILE_ONLY ON)
+    endif()
+    mrq_use_pch(${target})
+    if(MRQ415_UNITY_MODULE GREATER 1)
+      # A class with a member of a file-local type is right in a file; in a batch GCC takes the
+      # file for a header and warns.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    list(APPEND MRQ_OBJECT_LIBS ${target})
+  endforeach()
+  set(MRQ_OBJECT_LIBS ${MRQ_OBJECT_LIBS} PARENT_SCOPE)
+  set(MRQ_ENGINE_LIBS ${MRQ_ENGINE_LIBS} PARENT_SCOPE)
 endfunction()
 
 # Test suite names of one folder's files must differ (a suite spread over two files would mix

@@ -17,6 +17,8 @@ The scan is deliberately coarse: it may keep apart files that could share a batc
 other way round.
 
 Usage: unity_batches.py ROOT OUTDIR MAX_FILES FOLDER[:moc]...
+A FOLDER may be a sub-folder ("products/ui", the forms of a subsystem); its batches are named
+with "_" for "/" (products_ui_<n>.cpp).
 Writes OUTDIR/FOLDER/FOLDER_<n>.cpp (only when its text changes) and prints one line per
 translation unit, "FOLDER<tab>unit": the batch file, or the source file that stays alone.
 A folder given as FOLDER:moc has moc output (FOLDER_autogen/mocs_compilation.cpp beside OUTDIR,
@@ -305,7 +307,7 @@ def group(root, outdir, name, max_files, files, moc=None):
         if len(b) == 1:
             alone.append(b[0])
             continue
-        path = os.path.join(outdir, '%s_%d.cpp' % (name, n))
+        path = os.path.join(outdir, '%s_%d.cpp' % (name.replace('/', '_'), n))
         wanted.add(os.path.basename(path))
         # The headers first, so that no header is read after a file's own declarations.
         heads = []

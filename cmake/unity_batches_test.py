@@ -142,6 +142,23 @@ class UnityBatchesTest(unittest.TestCase):
             self.assertIn('m\tmoc', lines.splitlines())
             self.assertNotIn('n\tmoc', lines.splitlines())
 
+    def test_a_sub_folder_has_its_batches_under_its_own_path(self):
+        with tempfile.TemporaryDirectory() as root:
+            for folder in ('m', 'm/ui'):
+                os.makedirs(os.path.join(root, folder))
+                for name in ('a.cpp', 'b.cpp'):
+                    with open(os.path.join(root, folder, name), 'w') as f:
+                        f.write('int %s_%s;\n' % (folder.replace('/', '_'), name[0]))
+            out = os.path.join(root, 'build', 'unity')
+            lines = subprocess.run([sys.executable, unity_batches.__file__, root, out, '16', 'm', 'm/ui'],
+                                   capture_output=True, text=True, check=True).stdout.splitlines()
+            self.assertEqual(lines, ['m\t' + os.path.join(out, 'm', 'm_0.cpp'),
+                                     'm/ui\t' + os.path.join(out, 'm', 'ui', 'm_ui_0.cpp')])
+            self.assertEqual(unity_batches.read(os.path.join(out, 'm', 'ui', 'm_ui_0.cpp')).splitlines()[1:],
+                             ['#include "m/ui/a.cpp"', '#include "m/ui/b.cpp"'])
+            # The folder's own batch stays when the sub-folder's batches are written.
+            self.assertTrue(os.path.exists(os.path.join(out, 'm', 'm_0.cpp')))
+
 
 if __name__ == '__main__':
     unittest.main()

@@ -20,13 +20,6 @@ class TClass_Filial;
 class TClass_ListaPromoTabloide;
 class TClass_ListaTabloideBrix;
 
-struct TReg_ChaveNotaTipo {
-    std::int32_t FG = 0;
-    std::int32_t Nota = 0;
-    std::int32_t Tipo = 0;  // stored type code
-    QString Serie;
-};
-
 struct TReg_ChaveNotaVenda {
     std::int32_t FG = 0;
     TOperacaoVenda Operacao = TOperacaoVenda::VendaFormularioM1;

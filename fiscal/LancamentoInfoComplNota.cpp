@@ -7,7 +7,6 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/ChaveNotaFiscal.h"
-#include "fiscal/Info_Complementar.h"
 #include "fiscal/uClass_InfoComplNF.h"
 #include "fiscal/uClass_ObsFiscaisNF.h"
 #include "framework/Class_BinTree.h"

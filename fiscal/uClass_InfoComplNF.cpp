@@ -386,3 +386,30 @@ bool TClass_InfoComplNF::GetTipo_ByNumSituacao(int codigo) {
         codigoNaoReconhecido(QStringLiteral("GetTipo_ByNumSituacao: Tipo "), codigo);
     return codigo == 1;
 }
+
+namespace {
+
+const QString kSeparadorInfoCompl = QStringLiteral("@#_#@");
+constexpr int kLarguraCodigoInfoCompl = 6;
+
+}  // namespace
+
+QString Texto_InfoComplDigitadas(const std::vector<TReg_InfoComplNF>& entradas) {
+    QStringList partes;
+    for (const TReg_InfoComplNF& e : entradas)
+        partes << Alinha_Str(QString::number(e.Codigo), kLarguraCodigoInfoCompl, false) + e.Texto;
+    return partes.join(kSeparadorInfoCompl);
+}
+
+std::vector<TReg_InfoComplNF> Entradas_InfoComplDigitadas(const QString& texto) {
+    std::vector<TReg_InfoComplNF> entradas;
+    if (texto.isEmpty()) return entradas;
+    for (const QString& parte : texto.split(kSeparadorInfoCompl)) {
+        TReg_InfoComplNF e;
+        e.Codigo = LeituraCampos::InteiroOuPadrao(parte.left(kLarguraCodigoInfoCompl).trimmed(), 0);
+        e.Texto = parte.mid(kLarguraCodigoInfoCompl);
+        e.PreenchimentoManual = true;
+        entradas.push_back(e);
+    }
+    return entradas;
+}

@@ -129,3 +129,8 @@ private:
     bool naoEncontrado_ = false;
     std::array<QString, kQtdeCampos> valores_;
 };
+
+// The chosen entries as the posting reads them: the code in 6 digits then the text, entries joined
+// by "@#_#@"; and back.
+QString Texto_InfoComplDigitadas(const std::vector<TReg_InfoComplNF>& entradas);
+std::vector<TReg_InfoComplNF> Entradas_InfoComplDigitadas(const QString& texto);

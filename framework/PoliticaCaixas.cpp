@@ -1,15 +1,9 @@
 #include "framework/PoliticaCaixas.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QGuiApplication>
-#include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
 #include <deque>
 #include <optional>
 
+#include "framework/Apresentador.h"
 #include "platform/dialogs/MsgVexoFarma.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -28,40 +22,8 @@ Estado& estado() {
     return e;
 }
 
-constexpr int kVigiaMs = 15000;
-
-bool temWidgets() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 QString resumo(const Caixa& c) {
     return QStringLiteral("%1 \"%2\": %3").arg(NomeTipo(c.tipo), c.titulo, c.texto);
-}
-
-// A driven box still open long after its driver finished would hang the run: fail and close it.
-void vigiar(QWidget* caixa) {
-    if (!caixa) return;
-    QPointer<QWidget> alvo(caixa);
-    QTimer::singleShot(kVigiaMs, [alvo] {
-        auto* dlg = qobject_cast<QDialog*>(alvo.data());
-        if (!dlg || !dlg->isVisible()) return;
-        const QString msg = QStringLiteral("Caixa conduzida continua aberta: ") + dlg->windowTitle();
-        dlg->done(QDialog::Rejected);
-        if (estado().falha) estado().falha(msg);
-    });
-}
-
-// Hands the box to the test's driver once it is on screen (the box's own event loop runs then).
-void agendarConducao(const std::function<void(QWidget*)>& conduzir, int tentativas = 200) {
-    QTimer::singleShot(tentativas == 200 ? 0 : 5, [conduzir, tentativas] {
-        QWidget* caixa = QApplication::activeModalWidget();
-        if (!caixa && tentativas > 0) {
-            agendarConducao(conduzir, tentativas - 1);
-            return;
-        }
-        conduzir(caixa);
-        vigiar(caixa);
-    });
 }
 
 }  // namespace
@@ -87,10 +49,8 @@ void SetModo(Modo modo) {
 Modo ModoAtual() {
     Estado& e = estado();
     if (e.modo) return *e.modo;
-    if (temWidgets() && QGuiApplication::platformName() != QLatin1String("offscreen") &&
-        QGuiApplication::platformName() != QLatin1String("minimal"))
-        return Modo::Interativo;
-    return Modo::Desassistido;
+    const IApresentador* a = Apresentador();
+    return a && a->Interativo() ? Modo::Interativo : Modo::Desassistido;
 }
 
 void Enfileirar(const Resposta& resposta) {
@@ -141,7 +101,10 @@ QString Responder(const Caixa& caixa, const std::function<QString()>& mostrar) {
     if (r.aoChegar) r.aoChegar(caixa);
     QString resposta = r.valor;
     if (r.conduzir) {
-        agendarConducao(r.conduzir);
+        if (IApresentador* a = Apresentador())
+            a->Conduzir(r.conduzir, [](const QString& msg) {
+                if (estado().falha) estado().falha(msg);
+            });
         resposta = mostrar();
     }
     e.transcricao.append({caixa, resposta, true});
@@ -182,7 +145,7 @@ void RegistrarApresentadores() {
         [](const QString& tela, const QString& mensagem, const QString& local, const QString& classe) {
             Caixa c{Tipo::Erro, tela, mensagem, QString(), 2};
             Responder(c, [&] {
-                if (temWidgets()) QMessageBox::critical(QApplication::activeWindow(), tela, mensagem);
+                if (IApresentador* a = Apresentador()) a->Erro(tela, mensagem);
                 return QString();
             });
         });

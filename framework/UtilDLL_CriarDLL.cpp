@@ -1,14 +1,13 @@
 #include "framework/UtilDLL_CriarDLL.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTime>
-#include <QWidget>
 #include <cstring>
 #include <exception>
 
+#include "framework/Apresentador.h"
 #include "framework/BibliotecaDinamica.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -133,15 +132,8 @@ void Grava_Log_CriarDLL(const QString& mensagem) {
 }
 
 bool Janela_Aberta(const QString& classe) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    const QString procurada = classe.toUpper();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible()) continue;
-        const QString nome =
-            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-        if (nome.toUpper() == procurada) return true;
-    }
-    return false;
+    const IApresentador* a = Apresentador();
+    return a && a->JanelaAberta(classe);
 }
 
 Currency Get_VersaoModulo(const QString& nomeModulo) {

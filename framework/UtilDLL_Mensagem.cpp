@@ -1,17 +1,6 @@
 #include "framework/UtilDLL_Mensagem.h"
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QDir>
-#include <QEvent>
-#include <QFileInfo>
-#include <QImageReader>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
-#include <QUrl>
-#include <QWidget>
-
+#include "framework/Apresentador.h"
 #include "framework/PoliticaCaixas.h"
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
 #include "platform/host/dk_cmyf.h"
@@ -23,79 +12,7 @@ namespace {
 
 constexpr int kBufferProcessando = 256;
 
-// Drops keyboard and mouse events meant for anything but the current modal box.
-class FiltroEntrada : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* alvo, QEvent* ev) override {
-        switch (ev->type()) {
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::Shortcut:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-            case QEvent::Wheel:
-            case QEvent::ContextMenu:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
-            case QEvent::TabletPress:
-            case QEvent::TabletRelease:
-                break;
-            default:
-                return false;
-        }
-        const auto* w = qobject_cast<QWidget*>(alvo);
-        const QWidget* caixa = QApplication::activeModalWidget();
-        if (w && caixa && w->window() == caixa) return false;
-        // Window-level targets (QWindow) are let through: Qt hands the event to a widget afterwards.
-        if (!w) return false;
-        return true;
-    }
-};
-
-struct EstadoEntrada {
-    bool bloqueada = false;
-    QPointer<FiltroEntrada> filtro;
-};
-
-EstadoEntrada& entrada() {
-    static EstadoEntrada e;
-    return e;
-}
-
-QMessageBox::Icon icone(int tipoIcone) {
-    switch (tipoIcone) {
-        case 0:
-            return QMessageBox::Warning;
-        case 1:
-            return QMessageBox::Information;
-        case 2:
-            return QMessageBox::Critical;
-        default:
-            return QMessageBox::NoIcon;
-    }
-}
-
-bool temWidgets() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-// A plain notice (no caption, no icon) such as the platform shows for ShowMessage.
-void aviso(const QString& texto) {
-    PoliticaCaixas::Responder(Caixa{Tipo::Aviso, QString(), texto, QString()}, [&] {
-        QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), texto, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.setObjectName(QStringLiteral("Aviso"));
-        box.exec();
-        return QString();
-    });
-}
+bool entradaBloqueada = false;
 
 // The frame every box of this unit shares (processing dialog, log lines, input unblocked).
 template <typename F>
@@ -123,10 +40,7 @@ QString emMoldura(const QString& texto, const QString& inicio, const QString& fi
 
 QString caixaMensagem(const QString& texto, int tipoIcone, const QString& titulo, const QString& nome) {
     return PoliticaCaixas::Responder(Caixa{Tipo::Mensagem, titulo, texto, QString(), tipoIcone, nome}, [&] {
-        QMessageBox box(icone(tipoIcone), titulo, texto, QMessageBox::Ok, QApplication::activeWindow());
-        box.setObjectName(nome);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
+        if (IApresentador* a = Apresentador()) a->Mensagem(tipoIcone, titulo, texto, nome);
         return QString();
     });
 }
@@ -138,17 +52,22 @@ void mensagemLimitada(const QString& texto, int limite, const QString& titulo, i
         texto, QStringLiteral("INICIO MSG: "), QStringLiteral("FIM MSG: "), QStringLiteral("MENSAGEM"), [&] {
             if (texto.size() > limite) {
                 Bloqueia_Entrada(false);
-                aviso(QStringLiteral("A Funçao mensagem localizada na utildll, esta recebendo mais de ") +
-                      QString::number(limite) + QStringLiteral(" char"));
-                aviso(texto);
+                Mostra_Aviso(
+                    QStringLiteral("A Funçao mensagem localizada na utildll, esta recebendo mais de ") +
+                    QString::number(limite) + QStringLiteral(" char"));
+                Mostra_Aviso(texto);
                 return QString();
             }
             if (!aplicacao) return caixaMensagem(texto, tipoIcone, titulo, QStringLiteral("Mensagem"));
             // The application's own box gives the focus back where it was.
-            QPointer<QWidget> foco = QApplication::focusWidget();
-            const QString r = caixaMensagem(texto, tipoIcone, titulo, QStringLiteral("Mensagem_Aplicacao"));
-            if (foco) foco->setFocus();
-            return r;
+            const auto caixa = [&] {
+                caixaMensagem(texto, tipoIcone, titulo, QStringLiteral("Mensagem_Aplicacao"));
+            };
+            if (IApresentador* a = Apresentador())
+                a->PreservandoFoco(caixa);
+            else
+                caixa();
+            return QString();
         });
 }
 
@@ -196,13 +115,9 @@ char Pergunta(const QString& texto, const QString& titulo, bool padraoSim) {
         QStringLiteral("PERGUNTA"), [&] {
             Caixa c{Tipo::Pergunta, titulo, texto, padraoSim ? QStringLiteral("S") : QStringLiteral("N")};
             return PoliticaCaixas::Responder(c, [&] {
-                QMessageBox box(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No,
-                                QApplication::activeWindow());
-                box.setObjectName(QStringLiteral("Pergunta"));
-                box.setWindowModality(Qt::ApplicationModal);
-                box.setDefaultButton(padraoSim ? QMessageBox::Yes : QMessageBox::No);
-                box.setEscapeButton(QMessageBox::No);
-                return box.exec() == QMessageBox::Yes ? QStringLiteral("S") : QStringLiteral("N");
+                IApresentador* a = Apresentador();
+                const bool sim = a ? a->Pergunta(titulo, texto, padraoSim) : padraoSim;
+                return sim ? QStringLiteral("S") : QStringLiteral("N");
             });
         });
     return r.startsWith(QLatin1Char('S'), Qt::CaseInsensitive) ? 'S' : 'N';
@@ -220,82 +135,18 @@ void Mensagem_Titulo(const QString& texto, int tipoIcone, const QString& titulo)
     mensagemLimitada(texto, 500, titulo, tipoIcone, true);
 }
 
+void Mostra_Aviso(const QString& texto) {
+    PoliticaCaixas::Responder(Caixa{Tipo::Aviso, QString(), texto, QString()}, [&] {
+        if (IApresentador* a = Apresentador()) a->Aviso(texto);
+        return QString();
+    });
+}
+
 void Bloqueia_Entrada(bool bloquear) {
-    EstadoEntrada& e = entrada();
-    e.bloqueada = bloquear;
-    if (!temWidgets()) return;
-    if (bloquear && !e.filtro) {
-        e.filtro = new FiltroEntrada(qApp);
-        qApp->installEventFilter(e.filtro);
-    } else if (!bloquear && e.filtro) {
-        qApp->removeEventFilter(e.filtro);
-        delete e.filtro.data();
-    }
+    entradaBloqueada = bloquear;
+    if (IApresentador* a = Apresentador()) a->BloquearEntrada(bloquear);
 }
 
 bool Entrada_Bloqueada() {
-    return entrada().bloqueada;
-}
-
-void Abre_Ajuda(const QString& arquivo, const QString& topico, const QString& sufixo, QWidget* janela) {
-    const QString caminho = QDir(Host_PastaPrograma()).filePath(QStringLiteral("Help/") + arquivo);
-    if (!QFileInfo::exists(caminho)) {
-        Mensagem(0, QStringLiteral("Arquivo de Ajuda: ") + caminho + QStringLiteral(" não localizado"), 2, 0);
-        return;
-    }
-    // The compiled help viewer is a Windows program: the help file opens in the desktop's viewer.
-    QUrl url = QUrl::fromLocalFile(caminho + sufixo);
-    if (!topico.isEmpty()) url.setFragment(topico);
-    AddLogFile(QStringLiteral("AJUDA ") + url.toString(), QStringLiteral("UtilDLL"),
-               QStringLiteral("Abre_Ajuda"));
-    QDesktopServices::openUrl(url);
-}
-
-void Seta_Icone_Form(QWidget* form) {
-    if (!form) return;
-    const QString caminho = QDir(Host_PastaPrograma()).filePath(QStringLiteral("icones/quorvel.ico"));
-    if (!QFileInfo::exists(caminho)) return;
-    const QPixmap px(caminho);
-    if (px.isNull()) {
-        Bloqueia_Entrada(false);
-        aviso(QStringLiteral("Erro setando icone \\icones\\quorvel.ico para ") + form->windowTitle());
-        return;
-    }
-    form->setWindowIcon(QIcon(px));
-}
-
-void Carrega_Fundo_Form(QWidget* form, QLabel* imagem, int tipo, bool preencher) {
-    if (!imagem) return;
-    if (tipo == 1) Seta_Icone_Form(form);
-    const QString nome = tipo == 1 ? QStringLiteral("icones/fundo.jpg") : QStringLiteral("icones/topo.jpg");
-    const QString caminho = QDir(Host_PastaPrograma()).filePath(nome);
-    if (QFileInfo::exists(caminho)) {
-        imagem->setScaledContents(true);
-        QImageReader leitor(caminho);
-        const QImage img = leitor.read();
-        imagem->setPixmap(img.isNull() ? QPixmap() : QPixmap::fromImage(img));
-        const QByteArray formato = leitor.format().toLower();
-        if (!img.isNull() && (formato == "jpeg" || formato == "jpg")) Ajusta_Imagem_JPEG(form, imagem);
-    }
-    if (preencher && imagem->parentWidget()) {
-        imagem->setGeometry(imagem->parentWidget()->rect());
-        imagem->lower();
-    }
-}
-
-void Ajusta_Imagem_JPEG(QWidget*, QLabel*) {
-    // The decoder here always gives full-scale colour pictures at once: nothing to set.
-}
-
-bool Forca_JanelaFrente(QWidget* janela) {
-    if (!janela) return false;
-    QWidget* topo = janela->window();
-    if (topo->isMinimized()) topo->showNormal();
-    if (QApplication::activeWindow() == topo) return true;
-    topo->raise();
-    topo->activateWindow();
-    // Activation reaches the window through the event queue.
-    for (int i = 0; i < 10 && QApplication::activeWindow() != topo; ++i)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    return QApplication::activeWindow() == topo;
+    return entradaBloqueada;
 }

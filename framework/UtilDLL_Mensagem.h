@@ -1,13 +1,12 @@
 #pragma once
-// Messages, the yes/no question and window helpers shared by every screen. Each box puts the
-// processing dialog aside while it is up, writes its text to the host log before and after, and
-// lets the user answer even while keyboard and mouse input is blocked.
+// Messages and the yes/no question shared by every screen. Each box puts the processing dialog
+// aside while it is up, writes its text to the host log before and after, and lets the user answer
+// even while keyboard and mouse input is blocked. The boxes are answered by the policy of
+// framework/PoliticaCaixas.h and drawn by the registered presenter (framework/Apresentador.h); the
+// window helpers of the forms are in controls/ui/UtilDLL_Janelas.h.
 
 #include <QByteArray>
 #include <QString>
-
-class QWidget;
-class QLabel;
 
 // 'S' for Yes, 'N' for No.
 char Pergunta(const QString& texto, const QString& titulo, bool padraoSim);
@@ -16,6 +15,8 @@ void Mensagem(int ignorado, const QString& texto, int tipoIcone, int tipoTitulo)
 // The same through the application's own box, keeping the focus where it was.
 void Mensagem_Aplicacao(const QString& texto, int tipoIcone, int tipoTitulo);
 void Mensagem_Titulo(const QString& texto, int tipoIcone, const QString& titulo);
+// A plain notice (no caption, no icon) such as the platform shows for ShowMessage.
+void Mostra_Aviso(const QString& texto);
 
 // Caption of a message kind ("Atenção", ...); `aplicacao` gives the wording of Mensagem_Aplicacao.
 QString Titulo_Mensagem(int tipoTitulo, bool aplicacao = false);
@@ -24,12 +25,6 @@ QString Titulo_Mensagem(int tipoTitulo, bool aplicacao = false);
 // receives it.
 void Bloqueia_Entrada(bool bloquear);
 bool Entrada_Bloqueada();
-
-void Abre_Ajuda(const QString& arquivo, const QString& topico, const QString& sufixo, QWidget* janela);
-void Seta_Icone_Form(QWidget* form);
-void Carrega_Fundo_Form(QWidget* form, QLabel* imagem, int tipo, bool preencher);
-void Ajusta_Imagem_JPEG(QWidget* form, QLabel* imagem);
-bool Forca_JanelaFrente(QWidget* janela);
 
 // The processing dialog put aside around a modal box: `Afasta` saves its text and takes it down
 // when it shows; `Restaura` puts it back with that text.

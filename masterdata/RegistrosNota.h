@@ -143,6 +143,14 @@ struct TReg_ChaveVenda {
     QString Serie = QStringLiteral("--");
 };
 
+// Typed note key: the type is the stored code (lct_tipo), as electronic records are keyed.
+struct TReg_ChaveNotaTipo {
+    std::int32_t FG = 0;
+    std::int32_t Nota = 0;
+    std::int32_t Tipo = 0;  // stored type code
+    QString Serie;
+};
+
 // Sale-side header (estped columns for pre-sales, estlct1v columns for notes).
 struct TReg_CapaVenda : TReg_ChaveVenda {
     TOperVenda SubTipo = TOperVenda::Oper0;  // lct_oper

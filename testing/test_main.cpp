@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "controls/ui/ApresentadorQt.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
 #include "testing/Percurso.h"
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
+    // As the module does when it is loaded: boxes and windows are drawn with Qt Widgets.
+    Registrar_ApresentadorQt();
     ::testing::InitGoogleMock(&argc, argv);
     const QString conferir = TomarOpcao(argc, argv, "check_test_files");
     if (!conferir.isEmpty()) return ConferirArquivos(conferir.split(',')) ? 0 : 1;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host/HostRecords.h"
-#include "products/uClass_FormLote.h"
+#include "products/RegrasFormLote.h"
 #include "products/uClass_Lote.h"
 #include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ModosInvocacao.h"

@@ -1,7 +1,7 @@
 #pragma once
-// What the screen prints after a posting, apart from the widgets: the posted note as printing
-// reads it, the hand-off of a model 1 note to the note-printing module, the runs of the paper
-// receipt, and the 40-column receipt itself written on the print engine's page model.
+// What the screen prints after a posting, apart from the widgets and the print engine: the posted
+// note as printing reads it, the hand-off of a model 1 note to the note-printing module, the runs
+// of the paper receipt and what the receipt prints (written by transfer_screen/ui/ImpressaoRecibo.h).
 
 #include <QDate>
 #include <QDateTime>
@@ -15,7 +15,6 @@
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/ListaItens.h"
 
-class TDKPrinter;
 class TModoInvocacao;
 
 // The note the posting run has just posted, as printing reads it. The run fills it after the
@@ -78,31 +77,11 @@ struct TDadosRecibo {
     bool Bematech = false;
 };
 
-// Writes the receipt on the printer's pages; its own line counter breaks the pages.
-class TReciboTela {
-public:
-    TReciboTela(TDKPrinter& impressora, int linhasPagina);
-
-    // Starts the report and writes the whole receipt.
-    void Gerar(const TDadosRecibo& dados);
-    // Adds n to the line counter; past the page length it starts a new page at line 1.
-    void Avancar_LinhaRelatorio(int n);
-    int Linha() const { return linha_; }
-
-private:
-    void Escrever(int coluna, const QString& texto);
-    void Cabecalho(const TDadosRecibo& d);
-    void Partes(const TDadosRecibo& d);
-    void Vendedor(const TDadosRecibo& d);
-    Currency Itens(const TDadosRecibo& d);
-    void Totais(const TDadosRecibo& d, Currency total);
-
-    TDKPrinter& impressora_;
-    int linhasPagina_;
-    std::uint8_t linha_ = 0;
-};
-
 namespace ReciboTela {
+
+// Operations 3 and 4, the transfers (the receipt describes their lines on a D1 note, and prints a
+// second run of each copy when asked).
+bool TransferenciaOuImobilizado(int operacao);
 
 // The receipt's line of a transfer that served a request: the request's entry by transfer, its
 // number and branch right-aligned ("Entrada por transferência:     123 p/ Filial:   2").

@@ -25,14 +25,15 @@
 #define ITEM_BIPADO_CALLGRIND 1
 #endif
 
+#include "controls/ui/ApresentadorQt.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/ui/ProvedorServicosTela.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/mrq415.h"
+#include "transfer_screen/ui/FitaDetalheView.h"
+#include "transfer_screen/ui/mrq415.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ double percentil(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Registrar_ApresentadorQt();
     PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
     const int bipes = argc > 1 ? std::max(20, std::atoi(argv[1])) : 500;
     Preencher_ServicosTela(Servicos_Tela());

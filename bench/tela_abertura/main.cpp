@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "controls/ui/ApresentadorQt.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/ui/ProvedorServicosTela.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/mrq415.h"
-#include "transfer_screen/mrq415_entrada.h"
+#include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_entrada.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ double umaAbertura() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Registrar_ApresentadorQt();
     PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
     // As in the module: the services of the folders above the screen, and their objects.

@@ -15,8 +15,8 @@
 #include <map>
 #include <vector>
 
-#include "controls/DKPrinter.h"
-#include "controls/ImpressorasSistema.h"
+#include "controls/ui/DKPrinter.h"
+#include "controls/ui/ImpressorasSistema.h"
 #include "framework/ParametrosHost.h"
 #include "platform/codec/Win1252.h"
 #include "testing/TestEnvironment.h"

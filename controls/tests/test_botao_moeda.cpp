@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "controls/CurrencyEdit.h"
 #include "controls/FormataFloat.h"
-#include "controls/MMButton.h"
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/MMButton.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "controls/ButtonEdit.h"
-#include "controls/Calpop.h"
-#include "controls/DateEdit.h"
-#include "controls/QDBorders.h"
-#include "controls/QDCheckedComboBox.h"
-#include "controls/QDSearchEdit.h"
-#include "controls/Titlebtn.h"
+#include "controls/ui/ButtonEdit.h"
+#include "controls/ui/Calpop.h"
+#include "controls/ui/DateEdit.h"
+#include "controls/ui/QDBorders.h"
+#include "controls/ui/QDCheckedComboBox.h"
+#include "controls/ui/QDSearchEdit.h"
+#include "controls/ui/Titlebtn.h"
 
 namespace {
 

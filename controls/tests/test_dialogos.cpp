@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "controls/uMensagemQD.h"
-#include "controls/uPergProgramada.h"
+#include "controls/ui/uPergProgramada.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/codec/Win1252.h"

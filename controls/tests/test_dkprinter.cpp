@@ -6,10 +6,10 @@
 #include <QFontInfo>
 #include <QTemporaryDir>
 
-#include "controls/DKPrinter.h"
-#include "controls/ImpressorasSistema.h"
-#include "framework/ParametrosHost.h"
 #include "controls/tests/RelatorioTeste.h"
+#include "controls/ui/DKPrinter.h"
+#include "controls/ui/ImpressorasSistema.h"
+#include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "testing/CaixasFixture.h"
 

@@ -5,10 +5,10 @@
 
 #include <QTemporaryDir>
 
-#include "controls/DKPrinter.h"
-#include "controls/ImpressorasSistema.h"
-#include "controls/UtilPrinter.h"
 #include "controls/tests/RelatorioTeste.h"
+#include "controls/ui/DKPrinter.h"
+#include "controls/ui/ImpressorasSistema.h"
+#include "controls/ui/UtilPrinter.h"
 #include "framework/IniFile.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Chaves.h"

@@ -13,9 +13,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include "controls/UMsgProc.h"
-#include "controls/uMsgProgramada.h"
-#include "controls/uWaitSefaz.h"
+#include "controls/ui/UMsgProc.h"
+#include "controls/ui/uMsgProgramada.h"
+#include "controls/ui/uWaitSefaz.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/codec/Win1252.h"

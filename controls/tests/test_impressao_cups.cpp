@@ -13,10 +13,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "controls/DKPrinter.h"
-#include "controls/ImpressorasSistema.h"
-#include "controls/UtilPrinter.h"
 #include "controls/tests/RelatorioTeste.h"
+#include "controls/ui/DKPrinter.h"
+#include "controls/ui/ImpressorasSistema.h"
+#include "controls/ui/UtilPrinter.h"
 #include "framework/IniFile.h"
 #include "framework/PoliticaCaixas.h"
 #include "testing/CaixasFixture.h"

@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "controls/CurrencyEdit.h"
-#include "controls/DateEdit.h"
-#include "controls/MMButton.h"
-#include "controls/uFormInputBox.h"
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/DateEdit.h"
+#include "controls/ui/MMButton.h"
+#include "controls/ui/uFormInputBox.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"

@@ -11,9 +11,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "controls/DKPrinter.h"
-#include "controls/dk_serial.h"
 #include "controls/tests/RelatorioTeste.h"
+#include "controls/ui/DKPrinter.h"
+#include "controls/ui/dk_serial.h"
 #include "framework/IniFile.h"
 #include "framework/PoliticaCaixas.h"
 #include "testing/CaixasFixture.h"

@@ -2,8 +2,8 @@
 // its control port 6002 at a loopback address of its own.
 #include <gtest/gtest.h>
 
-#include "controls/DKPrinter.h"
-#include "controls/DKPrinter_Serial.h"
+#include "controls/ui/DKPrinter.h"
+#include "controls/ui/DKPrinter_Serial.h"
 #include "framework/PoliticaCaixas.h"
 #include "platform/services/serial/ServidorSerialRemoto.h"
 #include "testing/CaixasFixture.h"

@@ -14,11 +14,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "controls/ButtonEdit.h"
-#include "controls/CurrencyEdit.h"
-#include "controls/DateEdit.h"
-#include "controls/MMButton.h"
-#include "controls/UtilForm.h"
+#include "controls/ui/ButtonEdit.h"
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/DateEdit.h"
+#include "controls/ui/MMButton.h"
+#include "controls/ui/UtilForm.h"
 
 namespace {
 

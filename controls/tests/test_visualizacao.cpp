@@ -14,12 +14,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "controls/CurrencyEdit.h"
-#include "controls/DKPrinter.h"
-#include "controls/DKPrinterV.h"
-#include "controls/DialogoArquivo.h"
-#include "controls/ImpressorasSistema.h"
 #include "controls/tests/RelatorioTeste.h"
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/DKPrinter.h"
+#include "controls/ui/DKPrinterV.h"
+#include "controls/ui/DialogoArquivo.h"
+#include "controls/ui/ImpressorasSistema.h"
 #include "framework/PoliticaCaixas.h"
 #include "testing/CaixasFixture.h"
 

@@ -64,6 +64,7 @@ create table nfcelct (
   lct_cliente_nome varchar(60) not null default '',
   lct_cliente_cpf_cnpj varchar(14) not null default '',
   lct_nsu_kv7 decimal(24,0) null,
+  lct_chave_nfe varchar(44) not null default '',
   primary key (lct_fg, lct_tipo, lct_nota, lct_serie),
   key nfcelct_nsu (lct_nsu_kv7)
 ) engine=InnoDB default charset=latin1;

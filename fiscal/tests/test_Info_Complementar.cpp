@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "controls/MMButton.h"
-#include "fiscal/Info_Complementar.h"
+#include "controls/ui/MMButton.h"
+#include "fiscal/ui/Info_Complementar.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "testing/DialogoModal.h"

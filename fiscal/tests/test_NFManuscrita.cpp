@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QTest>
 
-#include "controls/CurrencyEdit.h"
-#include "controls/DateEdit.h"
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/DateEdit.h"
 #include "fiscal/RegrasNFManuscrita.h"
 #include "fiscal/uClass_ConsolidacaoFiscal.h"
 #include "fiscal/uClass_ModelosNF.h"
-#include "fiscal/uInfoNFManuscrita.h"
+#include "fiscal/ui/uInfoNFManuscrita.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"

@@ -1,13 +1,19 @@
 // Dependencies point down: a subsystem folder includes only itself, the folders before it in the
 // subsystem order and platform/; platform/ includes nothing of the subsystems; a folder's tests may
-// also include testing/, and testing/ itself only the framework and platform/. The scan reads every
-// header and source of the tree and lists each include that breaks the rule.
+// also include testing/, and testing/ itself only the framework, the controls (its programs draw
+// their boxes with them) and platform/.
+// The engine stands apart from the widgets: a file of a subsystem folder outside its forms (<folder>/ui/)
+// and its tests includes no header of a forms folder and no header of a Qt module but Core, Network
+// and Xml, the modules the engine is built with (no Widgets, Gui or PrintSupport).
+// The scan reads every header and source of the tree and lists each include that breaks a rule.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -28,18 +34,62 @@ bool ehTeste(const QString& arquivo) {
     return arquivo.split(u'/').contains(QStringLiteral("tests"));
 }
 
+bool ehFormulario(const QString& arquivo) {
+    return arquivo.split(u'/').contains(QStringLiteral("ui"));
+}
+
+// A file of the engine: in a subsystem folder, neither a form nor a test.
+bool ehMotor(const QString& arquivo) {
+    return kSubsistemas.contains(arquivo.section(u'/', 0, 0)) && !ehFormulario(arquivo) && !ehTeste(arquivo);
+}
+
+// The Qt module of a header as it is included ("QtWidgets" for <QWidget> or <QtWidgets/QWidget>),
+// "" when it is none of Qt's.
+QString moduloQt(const QString& incluido) {
+    static const QString raiz = QLibraryInfo::path(QLibraryInfo::HeadersPath);
+    if (incluido.contains(u'/')) {
+        const QString modulo = incluido.section(u'/', 0, 0);
+        return modulo.startsWith(QLatin1String("Qt")) && QFileInfo(raiz + u'/' + modulo).isDir() ? modulo
+                                                                                                 : QString();
+    }
+    if (!incluido.startsWith(u'Q')) return QString();
+    if (QFileInfo(raiz + u'/' + incluido).isDir()) return incluido;  // a whole module: <QtWidgets>
+    // The modules the engine may use first: a name found in one of them is theirs.
+    static const QStringList ordem = [] {
+        QStringList m{QStringLiteral("QtCore"), QStringLiteral("QtNetwork"), QStringLiteral("QtXml")};
+        for (const QString& d : QDir(raiz).entryList({QStringLiteral("Qt*")}, QDir::Dirs))
+            if (!m.contains(d)) m << d;
+        return m;
+    }();
+    for (const QString& modulo : ordem)
+        if (QFileInfo::exists(raiz + u'/' + modulo + u'/' + incluido)) return modulo;
+    return QString();
+}
+
+bool moduloDoMotor(const QString& modulo) {
+    return modulo.isEmpty() || modulo == QLatin1String("QtCore") || modulo == QLatin1String("QtNetwork") ||
+           modulo == QLatin1String("QtXml");
+}
+
 // Whether a file of `origem` (its top folder) may include a file of `destino`.
 bool permitido(const QString& origem, bool teste, const QString& destino) {
     if (destino == origem || destino == QLatin1String("platform")) return true;
     if (destino == QLatin1String("testing")) return teste;
     if (!kSubsistemas.contains(destino)) return true;  // system and library headers
     if (origem == QLatin1String("platform")) return false;
-    if (origem == QLatin1String("testing")) return destino == QLatin1String("framework");
+    if (origem == QLatin1String("testing"))
+        return destino == QLatin1String("framework") || destino == QLatin1String("controls");
     return kSubsistemas.indexOf(destino) < kSubsistemas.indexOf(origem);
 }
 
 // "" when `arquivo` (relative to the root) may include `incluido`, else the reason.
 QString violacao(const QString& arquivo, const QString& incluido) {
+    if (ehMotor(arquivo)) {
+        if (!moduloDoMotor(moduloQt(incluido)))
+            return QStringLiteral("%1 (motor) inclui %2 de %3").arg(arquivo, incluido, moduloQt(incluido));
+        if (kSubsistemas.contains(incluido.section(u'/', 0, 0)) && ehFormulario(incluido))
+            return QStringLiteral("%1 (motor) inclui o formulário %2").arg(arquivo, incluido);
+    }
     const QString origem = arquivo.section(u'/', 0, 0);
     const QString destino = incluido.section(u'/', 0, 0);
     if (!incluido.contains(u'/') || permitido(origem, ehTeste(arquivo), destino)) return QString();
@@ -70,13 +120,32 @@ TEST(Dependencias, RegraPorPasta) {
         bool aceito;
     } casos[] = {
         {"masterdata/uClass_CFOP.cpp", "framework/uClass_Base.h", true},
+        {"masterdata/uClass_CFOP.cpp", "QString", true},
+        {"masterdata/uClass_CFOP.cpp", "QtCore/QDate", true},
+        {"masterdata/uAPIviacep.cpp", "QNetworkAccessManager", true},
+        {"fiscal/uClass_NSU.cpp", "QDomDocument", true},
+        {"masterdata/uClass_CFOP.cpp", "QWidget", false},
+        {"masterdata/uClass_CFOP.cpp", "QtWidgets/QWidget", false},
+        {"masterdata/uClass_CFOP.h", "QtWidgets", false},
+        {"masterdata/uClass_CFOP.cpp", "QPrinter", false},
+        {"masterdata/uClass_CFOP.cpp", "QColor", false},
+        {"masterdata/uClass_CFOP.cpp", "controls/ui/CurrencyEdit.h", false},
+        {"masterdata/uClass_CFOP.cpp", "controls/uMensagemQD.h", true},
+        {"products/RegrasFormLote.cpp", "products/ui/uClass_FormLote.h", false},
+        {"products/ui/uClass_FormLote.cpp", "products/RegrasFormLote.h", true},
+        {"products/ui/uClass_FormLote.cpp", "QDialog", true},
+        {"products/ui/uClass_FormLote.cpp", "controls/ui/CurrencyEdit.h", true},
+        {"products/ui/uClass_FormLote.cpp", "documents/uClass_Venda.h", false},
+        {"products/tests/test_form_lote.cpp", "QTreeWidget", true},
+        {"controls/uMensagemQD.cpp", "QLabel", false},
+        {"controls/ui/CurrencyEdit.cpp", "QLineEdit", true},
         {"masterdata/uClass_CFOP.cpp", "masterdata/RegistrosNota.h", true},
         {"masterdata/uClass_CFOP.cpp", "platform/host/dk_cmyf.h", true},
         {"masterdata/uClass_CFOP.cpp", "documents/uClass_Venda.h", false},
         {"masterdata/uClass_CFOP.cpp", "fiscal/uClass_NFeComplementar.h", false},
         {"products/uClass_Lote.cpp", "consumer_fiscal/uClass_NFCeConfig.h", false},
         {"payments/uDesdobraAux.cpp", "customers/uClass_Cliente.h", true},
-        {"framework/UtilDLL.cpp", "controls/UtilForm.h", false},
+        {"framework/UtilDLL.cpp", "controls/ui/UtilForm.h", false},
         {"framework/UtilDLL.cpp", "testing/TestEnvironment.h", false},
         {"framework/tests/test_UtilDLL.cpp", "testing/TestEnvironment.h", true},
         {"masterdata/tests/test_CFOP.cpp", "documents/uClass_Venda.h", false},
@@ -87,6 +156,8 @@ TEST(Dependencias, RegraPorPasta) {
         {"platform/host/tests/test_dk_cmyf.cpp", "testing/TestEnvironment.h", true},
         {"testing/CaixasFixture.h", "framework/PoliticaCaixas.h", true},
         {"testing/CaixasFixture.h", "documents/uClass_Venda.h", false},
+        {"testing/test_main.cpp", "controls/ui/ApresentadorQt.h", true},
+        {"testing/test_main.cpp", "QApplication", true},
         {"documents/uClass_Venda.cpp", "QThread", true},
         {"documents/uClass_Venda.cpp", "gtest/gtest.h", true},
     };

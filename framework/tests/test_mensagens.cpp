@@ -134,6 +134,26 @@ TEST_F(Mensagens, QuestionDefaultButtonFollowsTheFlag) {
     EXPECT_EQ(Pergunta("Excluir?", "", false), 'S');
 }
 
+// The real box answers in Portuguese, and the letters of its buttons answer from the keyboard.
+TEST_F(Mensagens, QuestionButtonsReadSimAndNao) {
+    struct Caso {
+        Qt::Key tecla;
+        char resposta;
+    } casos[] = {{Qt::Key_S, 'S'}, {Qt::Key_N, 'N'}};
+    for (const Caso& c : casos) {
+        QStringList textos;
+        Enfileirar(Resposta::Conduzir([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons()) textos << b->text();
+            QTest::keyClick(box, c.tecla);
+        }));
+        EXPECT_EQ(Pergunta("Confirma a impressão?", "Nota", c.resposta == 'N'), c.resposta);
+        textos.sort();
+        EXPECT_EQ(textos, (QStringList{"&Não", "&Sim"}));
+    }
+}
+
 TEST_F(Mensagens, ApplicationMessageGivesTheFocusBack) {
     QWidget janela;
     auto* a = new QLineEdit(&janela);
@@ -249,70 +269,6 @@ TEST_F(Mensagens, CaptionsByKind) {
         {-1, false, ""}};
     for (const auto& [tipo, aplicacao, esperado] : casos)
         EXPECT_EQ(Titulo_Mensagem(tipo, aplicacao), esperado) << tipo;
-}
-
-TEST_F(Mensagens, MissingHelpFileIsReported) {
-    Enfileirar(Resposta::Valor(QString()));
-    Abre_Ajuda("mrq415.chm", "10", "::/t.htm", nullptr);
-    ASSERT_EQ(Transcricao().size(), 1);
-    EXPECT_EQ(Transcricao()[0].caixa.texto,
-              "Arquivo de Ajuda: " + pasta.path() + "/Help/mrq415.chm não localizado");
-    EXPECT_EQ(Transcricao()[0].caixa.titulo, QStringLiteral("Atenção"));
-}
-
-TEST_F(Mensagens, FormIconAndBackgroundPictures) {
-    QDir(pasta.path()).mkdir("icones");
-    QWidget form;
-    form.setWindowTitle("Transferência");
-    auto* fundo = new QLabel(&form);
-    form.resize(200, 100);
-
-    // Nothing there: nothing happens.
-    Seta_Icone_Form(&form);
-    Carrega_Fundo_Form(&form, fundo, 1, true);
-    EXPECT_TRUE(form.windowIcon().isNull());
-    EXPECT_TRUE(fundo->pixmap().isNull());
-    EXPECT_EQ(fundo->geometry(), form.rect()) << "fill is applied even without a picture";
-
-    QImage img(8, 6, QImage::Format_ARGB32);
-    img.fill(Qt::darkCyan);
-    ASSERT_TRUE(img.save(pasta.path() + "/icones/fundo.jpg", "JPEG"));
-    ASSERT_TRUE(img.save(pasta.path() + "/icones/quorvel.ico", "PNG"));
-    Carrega_Fundo_Form(&form, fundo, 1, false);
-    EXPECT_FALSE(form.windowIcon().isNull());
-    ASSERT_FALSE(fundo->pixmap().isNull());
-    EXPECT_EQ(fundo->pixmap().toImage().pixelColor(2, 2).rgb() & 0xF0F0F0, QColor(Qt::darkCyan).rgb() & 0xF0F0F0);
-    EXPECT_TRUE(fundo->hasScaledContents());
-
-    // A file that is no picture: an empty image, and for the icon a notice.
-    QFile ruim(pasta.path() + "/icones/topo.jpg");
-    ASSERT_TRUE(ruim.open(QIODevice::WriteOnly));
-    ruim.write("not a picture");
-    ruim.close();
-    Carrega_Fundo_Form(&form, fundo, 0, false);
-    EXPECT_TRUE(fundo->pixmap().isNull());
-    QFile::remove(pasta.path() + "/icones/quorvel.ico");
-    QFile::copy(pasta.path() + "/icones/topo.jpg", pasta.path() + "/icones/quorvel.ico");
-    Bloqueia_Entrada(true);
-    Enfileirar(Resposta::Valor(QString()));
-    Seta_Icone_Form(&form);
-    ASSERT_EQ(Transcricao().size(), 1);
-    EXPECT_EQ(Transcricao()[0].caixa.texto, "Erro setando icone \\icones\\quorvel.ico para Transferência");
-    EXPECT_FALSE(Entrada_Bloqueada());
-}
-
-TEST_F(Mensagens, WindowBroughtToTheFront) {
-    QWidget a, b;
-    a.show();
-    b.show();
-    b.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&b));
-    a.showMinimized();
-    EXPECT_TRUE(Forca_JanelaFrente(&a));
-    EXPECT_FALSE(a.isMinimized());
-    EXPECT_EQ(QApplication::activeWindow(), &a);
-    EXPECT_TRUE(Forca_JanelaFrente(&a)) << "already in front";
-    EXPECT_FALSE(Forca_JanelaFrente(nullptr));
 }
 
 }  // namespace

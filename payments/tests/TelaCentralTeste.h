@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "payments/ProvedorServicosTela.h"
+#include "payments/ui/ProvedorServicosTela.h"
 #include "platform/codec/Win1252.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "transfer_screen/tests/TelaItens.h"

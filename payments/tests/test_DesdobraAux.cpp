@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "consumer_fiscal/uClass_NFCeConfig.h"
-#include "controls/CurrencyEdit.h"
+#include "controls/ui/CurrencyEdit.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Texto.h"
-#include "payments/uDesdobraAux.h"
+#include "payments/ui/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
 #include "platform/host/dk_cmyf.h"

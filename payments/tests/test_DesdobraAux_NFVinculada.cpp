@@ -10,10 +10,10 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "controls/DateEdit.h"
+#include "controls/ui/DateEdit.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
-#include "payments/uDesdobraAux.h"
+#include "payments/ui/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "testing/DialogoModal.h"
 #include "testing/TestEnvironment.h"

@@ -15,11 +15,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "controls/CurrencyEdit.h"
+#include "controls/ui/CurrencyEdit.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "masterdata/uAPIviacep.h"
-#include "payments/uDesdobraAux.h"
+#include "payments/ui/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/cep/ServidorCEP.h"

@@ -11,11 +11,11 @@
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/ui/ProvedorServicosTela.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/mrq415.h"
 #include "transfer_screen/tests/TelaTeste.h"
+#include "transfer_screen/ui/mrq415.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <QFile>
 #include <QTimer>
 
-#include "controls/CurrencyEdit.h"
-#include "controls/DateEdit.h"
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/DateEdit.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
-#include "fiscal/uInfoNFManuscrita.h"
+#include "fiscal/ui/uInfoNFManuscrita.h"
 #include "framework/TransacaoHost.h"
 #include "payments/tests/TelaCentralTeste.h"
-#include "payments/uDesdobraAux.h"
+#include "payments/ui/uDesdobraAux.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"

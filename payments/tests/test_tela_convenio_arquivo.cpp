@@ -3,7 +3,7 @@
 // the coupons it closes, its links to the closed sales and the billing key it settles. A line that
 // cannot be entered stops the load with its message and nothing is posted.
 #include "documents/uClass_Venda.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/ui/ProvedorServicosTela.h"
 #include "testing/Moeda.h"
 #include "transfer_screen/ConvenioEntregue.h"
 #include "transfer_screen/ResultadoModulo.h"

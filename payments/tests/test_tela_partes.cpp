@@ -15,16 +15,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "controls/UMsgProc.h"
-#include "controls/UtilForm.h"
+#include "controls/ui/UMsgProc.h"
+#include "controls/ui/UtilForm.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
-#include "payments/ProvedorServicosTela.h"
+#include "payments/ui/ProvedorServicosTela.h"
 #include "testing/DialogoModal.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/mrq415.h"
 #include "transfer_screen/tests/TelaTeste.h"
+#include "transfer_screen/ui/mrq415.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "controls/UMsgProc.h"
+#include "controls/ui/UMsgProc.h"
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "payments/tests/TelaCentralTeste.h"
-#include "payments/uDesdobraAux.h"
+#include "payments/ui/uDesdobraAux.h"
 #include "products/uClass_Psicotropico.h"
 #include "testing/DialogoModal.h"
 #include "testing/Percurso.h"

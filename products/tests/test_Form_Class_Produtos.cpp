@@ -22,8 +22,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "controls/MMButton.h"
-#include "controls/Titlebtn.h"
+#include "controls/ui/MMButton.h"
+#include "controls/ui/Titlebtn.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/TReg_DesdobraAux.h"
@@ -31,8 +31,8 @@
 #include "platform/host/dk_cmyf.h"
 #include "products/ConsultaProdutosLista.h"
 #include "products/ConsultaProdutosRegras.h"
-#include "products/uForm_Class_Produtos.h"
-#include "products/uForm_Class_Produtos_PBM.h"
+#include "products/ui/uForm_Class_Produtos.h"
+#include "products/ui/uForm_Class_Produtos_PBM.h"
 #include "testing/TestEnvironment.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
-#include "products/uClass_FormLote.h"
+#include "products/ui/uClass_FormLote.h"
 #include "testing/DialogoModal.h"
 #include "testing/TestEnvironment.h"
 

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "controls/CurrencyEdit.h"
+#include "controls/ui/CurrencyEdit.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "masterdata/RegistrosNota.h"
@@ -28,12 +28,12 @@
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/FitaDetalheView.h"
-#include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
-#include "transfer_screen/mrq415.h"
 #include "transfer_screen/tests/TelaTeste.h"
+#include "transfer_screen/ui/FitaDetalheView.h"
+#include "transfer_screen/ui/mrq415.h"
 
 namespace mrqtest {
 

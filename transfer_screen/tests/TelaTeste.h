@@ -21,7 +21,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/mrq415.h"
+#include "transfer_screen/ui/mrq415.h"
 
 namespace mrqtest {
 

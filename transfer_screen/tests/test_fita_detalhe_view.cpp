@@ -7,7 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTest>
 
-#include "transfer_screen/FitaDetalheView.h"
+#include "transfer_screen/ui/FitaDetalheView.h"
 
 namespace {
 

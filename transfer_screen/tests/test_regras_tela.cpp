@@ -6,7 +6,7 @@
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
-#include "transfer_screen/mrq415_registros.h"
+#include "transfer_screen/ui/mrq415_registros.h"
 
 namespace Op = OperacoesTela;
 namespace Nota = RegrasNotaTela;

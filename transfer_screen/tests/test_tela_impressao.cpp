@@ -7,10 +7,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "controls/DKPrinter.h"
-#include "controls/ImpressorasSistema.h"
 #include "controls/tests/RelatorioTeste.h"
-#include "controls/uPergProgramada.h"
+#include "controls/ui/DKPrinter.h"
+#include "controls/ui/ImpressorasSistema.h"
+#include "controls/ui/uPergProgramada.h"
 #include "documents/uClass_Compra.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
@@ -19,8 +19,8 @@
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/RegrasNotaTela.h"
-#include "transfer_screen/mrq415.h"
 #include "transfer_screen/tests/TelaTeste.h"
+#include "transfer_screen/ui/mrq415.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/FitaDetalheView.h"
 #include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/mrq415.h"
-#include "transfer_screen/mrq415_entrada.h"
 #include "transfer_screen/tests/TelaTeste.h"
+#include "transfer_screen/ui/FitaDetalheView.h"
+#include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_entrada.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // closing it without a choice puts the typed text back.
 #include <QTreeWidget>
 
-#include "products/uForm_Class_Produtos.h"
+#include "products/ui/uForm_Class_Produtos.h"
 #include "transfer_screen/tests/TelaItens.h"
 
 using namespace mrqtest;

@@ -13,8 +13,8 @@
 #include "products/uClass_Produto.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/TributacaoItemTela.h"
-#include "transfer_screen/mrq415.h"
 #include "transfer_screen/tests/TelaTeste.h"
+#include "transfer_screen/ui/mrq415.h"
 
 namespace {
 

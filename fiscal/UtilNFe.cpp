@@ -1,0 +1,372 @@
+#include "fiscal/UtilNFe.h"
+
+#include <QDir>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "framework/ConversaoEstrita.h"
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL_Texto.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+
+// ---- command text ----------------------------------------------------------------------------
+
+QString Valor_CampoComando(const QString& valor) {
+    // The value is preceded by "=", so only an "@#@" inside it, or an "@#" at its end meeting the
+    // closing "@#@", can end its pair early; a blank after that "@#" keeps the rest in the pair and
+    // leaves every other character (a password with "@#" in it) as typed.
+    QString limpo = valor;
+    limpo.replace(QChar(0), QLatin1Char(' '));
+    for (;;) {
+        const qsizetype i = (limpo + kSeparadorComando).indexOf(kSeparadorComando);
+        if (i == limpo.size()) return limpo;
+        limpo.insert(i + 2, QLatin1Char(' '));
+    }
+}
+
+void Add_CampoComando(QString& texto, const QString& nome, const QString& valor, bool novoComando) {
+    if (novoComando) texto = kSeparadorComando;
+    const QString escrito = Valor_CampoComando(valor);
+    if (escrito != valor)
+        AddLogFile(QStringLiteral("Valor de %1 continha \"@#\" ou NUL e foi substituído").arg(nome),
+                   QStringLiteral("UtilNFe"), QStringLiteral("Add_CampoComando"));
+    texto += nome + QLatin1Char('=') + escrito + kSeparadorComando;
+}
+
+void Split_RetornoComando(const QString& resposta, QStringList& lista) {
+    lista.clear();
+    const qsizetype n = kSeparadorComando.size();
+    qsizetype inicio = n;  // whatever the first three characters are
+    while (inicio < resposta.size()) {
+        const qsizetype fim = resposta.indexOf(kSeparadorComando, inicio);
+        if (fim < 0) return;
+        lista << resposta.mid(inicio, fim - inicio);
+        inicio = fim + n;
+    }
+}
+
+QString Get_ValorComando(const QString& nome, const QStringList& lista) {
+    const QString procurado = nome + QLatin1Char('=');
+    for (const QString& linha : lista)
+        if (linha.startsWith(procurado)) return linha.mid(procurado.size());
+    return QString();
+}
+
+bool Tem_CampoComando(const QString& nome, const QStringList& lista) {
+    const QString procurado = nome + QLatin1Char('=');
+    for (const QString& linha : lista)
+        if (linha.startsWith(procurado)) return true;
+    return false;
+}
+
+TComandoNFe::TComandoNFe(const QString& comando) : nome_(comando) {
+    Add_CampoComando(texto_, kCNFe_Comando, comando, true);
+}
+
+TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
+    Add_CampoComando(texto_, QLatin1String(chave), valor, false);
+    return *this;
+}
+TComandoNFe& TComandoNFe::inteiro(const char* chave, std::int64_t valor) {
+    return texto(chave, QString::number(valor));
+}
+TComandoNFe& TComandoNFe::valor(const char* chave, Currency valor) {
+    return texto(chave, Texto_ValorNFe(valor));
+}
+TComandoNFe& TComandoNFe::real(const char* chave, double valor) {
+    return texto(chave, Texto_RealNFe(valor));
+}
+TComandoNFe& TComandoNFe::data(const char* chave, const QDate& valor) {
+    return texto(chave, Texto_DataNFe(valor));
+}
+TComandoNFe& TComandoNFe::dataHora(const char* chave, const QDateTime& valor) {
+    return texto(chave, Texto_DataHoraNFe(valor));
+}
+TComandoNFe& TComandoNFe::hora(const char* chave, const QDateTime& valor) {
+    return texto(chave, Texto_HoraNFe(valor));
+}
+TComandoNFe& TComandoNFe::booleano(const char* chave, bool valor) {
+    return texto(chave, Texto_BoolNFe(valor));
+}
+
+// ---- values ----------------------------------------------------------------------------------
+
+QString Texto_ValorNFe(Currency valor) {
+    return Texto_DecimalCurto(valor);
+}
+
+QString Texto_RealNFe(double valor) {
+    if (!std::isfinite(valor) || valor == 0) return QStringLiteral("0");
+    // Fifteen significant digits, then written out in full without trailing zeros.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", valor);
+    const QString e = QString::fromLatin1(buf);
+    const qsizetype posE = e.indexOf(QLatin1Char('e'));
+    const int expoente = e.mid(posE + 1).toInt();
+    const bool negativo = e.startsWith(QLatin1Char('-'));
+    QString digitos = e.left(posE).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    while (digitos.size() > 1 && digitos.endsWith(QLatin1Char('0'))) digitos.chop(1);
+    QString inteiro, fracao;
+    if (expoente < 0) {
+        fracao = QString(-expoente - 1, QLatin1Char('0')) + digitos;
+        inteiro = QStringLiteral("0");
+    } else if (expoente + 1 >= digitos.size()) {
+        inteiro = digitos + QString(expoente + 1 - digitos.size(), QLatin1Char('0'));
+    } else {
+        inteiro = digitos.left(expoente + 1);
+        fracao = digitos.mid(expoente + 1);
+    }
+    return (negativo ? QStringLiteral("-") : QString()) + inteiro +
+           (fracao.isEmpty() ? QString() : QLatin1Char('.') + fracao);
+}
+
+namespace {
+
+QDateTime dataHoraOuZero(const QDateTime& dataHora) {
+    return dataHora.isValid() ? dataHora : QDateTime(DateUtil::dataBase(), QTime(0, 0));
+}
+
+}  // namespace
+
+QString Texto_DataNFe(const QDate& data) {
+    return Formata_DataCurta(data);
+}
+
+QString Texto_DataHoraNFe(const QDateTime& dataHora) {
+    const QDateTime v = dataHoraOuZero(dataHora);
+    const QTime hora = QTime(v.time().hour(), v.time().minute(), v.time().second());
+    if (hora == QTime(0, 0)) return DateUtil::textoData(v.date());
+    return DateUtil::textoData(v.date()) + QLatin1Char(' ') + DateUtil::textoHora(hora);
+}
+
+QString Texto_HoraNFe(const QDateTime& dataHora) {
+    const QTime t = dataHoraOuZero(dataHora).time();
+    return DateUtil::textoHora(QTime(t.hour(), t.minute(), t.second()));
+}
+
+std::int32_t Ler_InteiroNFe(const QString& texto) {
+    const std::int64_t v = Converte_InteiroEstrito(texto);
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw Exception(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
+    return static_cast<std::int32_t>(v);
+}
+
+QDate Ler_DataNFe(const QString& texto) {
+    return Converte_DataEstrita(texto);
+}
+
+QDateTime Ler_DataHoraNFe(const QString& texto) {
+    const QDateTime v = DateUtil::dataHoraDeTexto(texto);
+    if (!v.isValid()) throw Exception(QStringLiteral("'%1' não é uma data e hora válida").arg(texto));
+    return v;
+}
+
+// ---- converters ------------------------------------------------------------------------------
+
+int Get_PresencaComprador(int ordinal) {
+    if (ordinal >= 1 && ordinal <= 5) return ordinal;
+    return ordinal == 6 ? 9 : 0;
+}
+
+bool isFinalidadeComPagamento(int finalidade) {
+    return finalidade == 0 || finalidade == 1;
+}
+
+int Get_FinalidadeNFe_ByCodigo(int codigo) {
+    return codigo >= 2 && codigo <= 4 ? codigo - 1 : 0;
+}
+
+int Get_IdDestino_ByCodigo(int codigo) {
+    return codigo == 2 || codigo == 3 ? codigo - 1 : 0;
+}
+
+bool isConsumidorFinal(int codigo) {
+    return codigo == 1;
+}
+
+int Get_FormaPagamentoNFe(int ordinal) {
+    static const int codigos[] = {1, 2, 3, 4, 5, 10, 11, 12, 13, 99, 14, 15, 90, 16, 17, 18, 19};
+    return ordinal >= 0 && ordinal < int(std::size(codigos)) ? codigos[ordinal] : 99;
+}
+
+int Get_ModalidadeFreteNFe(int ordinal) {
+    if (ordinal >= 0 && ordinal <= 3) return ordinal;
+    return ordinal == 5 ? 4 : 9;
+}
+
+int Get_ModalidadeFrete_ByCodigo(int codigo) {
+    if (codigo >= 0 && codigo <= 3) return codigo;
+    return codigo == 4 ? 5 : 4;
+}
+
+int Get_MotivoDesoneracaoNFe(int ordinal) {
+    static const int codigos[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 90};
+    return ordinal >= 0 && ordinal < int(std::size(codigos)) ? codigos[ordinal] : 9;
+}
+
+int Get_MotivoDesoneracao_ByCodigo(int codigo) {
+    static const int codigos[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 90};
+    for (int i = 0; i < int(std::size(codigos)); ++i)
+        if (codigos[i] == codigo) return i;
+    return 8;
+}
+
+int Get_ModalidadeBCNFe(int ordinal) {
+    return ordinal >= 0 && ordinal <= 2 ? ordinal : 3;
+}
+
+int Get_ModalidadeBC_ByCodigo(int codigo) {
+    return Get_ModalidadeBCNFe(codigo);
+}
+
+int Get_ModalidadeBCSTNFe(int ordinal) {
+    return ordinal >= 1 && ordinal <= 6 ? ordinal : 0;
+}
+
+int Get_ModalidadeBCST_ByCodigo(int codigo) {
+    return Get_ModalidadeBCSTNFe(codigo);
+}
+
+int Get_BandeiraCartaoNFe(int ordinal) {
+    if (ordinal >= 0 && ordinal <= 3) return ordinal + 1;
+    return ordinal >= 5 && ordinal <= 9 ? ordinal : 99;
+}
+
+int Get_TipoIntegracaoNFe(int ordinal) {
+    return ordinal == 1 || ordinal == 2 ? ordinal : 0;
+}
+
+QString Get_TextoIndIntermed(int ordinal) {
+    if (ordinal == 1) return QStringLiteral("0");
+    if (ordinal == 2) return QStringLiteral("1");
+    return QString();
+}
+
+int Get_IndIntermed_ByTexto(const QString& texto) {
+    if (texto == QLatin1String("0")) return 1;
+    if (texto == QLatin1String("1")) return 2;
+    return 0;
+}
+
+// 150 is "authorised out of time": an authorised document, never a rejected one.
+int Get_SituacaoNFe_ByStatus(int status) {
+    switch (status) {
+        case 100:
+        case 150:
+            return 2;
+        case 110:
+        case 205:
+        case 301:
+        case 302:
+        case 303:
+            return 3;
+        case 103:
+        case 105:
+        case 218:
+            return 1;
+        case 217:
+            return 0;
+        case 206:
+            return 6;
+        case 101:
+        case 151:
+        case 155:
+            return 5;
+        default:
+            return 4;
+    }
+}
+
+int Get_SituacaoNFCe_ByStatus(int status) {
+    switch (status) {
+        case 100:
+        case 150:
+            return 1;
+        case 110:
+        case 205:
+        case 301:
+        case 302:
+        case 303:
+            return 2;
+        case 105:
+        case 218:
+            return 0;
+        case 206:
+            return 5;
+        default:
+            return 3;
+    }
+}
+
+Currency Get_VersaoLayoutNFe(int versao) {
+    switch (versao) {
+        case 0:
+            return Currency::fromRaw(11000);
+        case 1:
+            return Currency::fromInteger(2);
+        case 3:
+            return Currency::fromInteger(4);
+        default:
+            return Currency::fromRaw(31000);
+    }
+}
+
+// ---- text routines ---------------------------------------------------------------------------
+
+bool isNumerico(const QString& texto) {
+    return !Tem_NaoNumerico(texto);
+}
+
+QString Formata_ValorMoeda(Currency valor) {
+    return valor.toString(2, QLatin1Char(','), QLatin1Char('.')).left(255);
+}
+
+bool Valida_Email(const QString& texto) {
+    if (texto.size() < 10) return false;
+    const qsizetype arroba = texto.indexOf(QLatin1Char('@'));
+    const qsizetype ponto = texto.indexOf(QLatin1Char('.'));
+    const qsizetype ultimo = texto.size() - 1;
+    return arroba >= 0 && ponto >= 0 && arroba != ultimo && ponto != ultimo;
+}
+
+TReg_ChaveNotaTipo Converte_ChaveVenda_NFCe(const TReg_ChaveVenda& chave) {
+    return TReg_ChaveNotaTipo{chave.FG, chave.Nota, TTiposNotaVenda::Get_NumTipo(chave.Operacao),
+                              chave.Serie};
+}
+
+TReg_InfoIntermediador Decode_InfoIntermediador(const QString& texto) {
+    TReg_InfoIntermediador r;
+    if (texto.trimmed().isEmpty()) return r;
+    QStringList partes;
+    QString status;
+    Explode_String(texto, QStringLiteral("|"), partes, status);
+    if (!status.isEmpty()) return TReg_InfoIntermediador{};
+    r.IndicadorIntermediador = static_cast<std::uint8_t>(Get_IndIntermed_ByTexto(partes.value(0)));
+    r.CNPJCPF = partes.value(1).trimmed();
+    r.Nome = partes.value(2).trimmed();
+    return r;
+}
+
+namespace {
+
+QString criaPastaXML(const QString& tipo) {
+    QString pasta = Host_PastaPrograma();
+    for (const QString& nivel : {QStringLiteral("exportacao"), tipo, QStringLiteral("XML")}) {
+        pasta = QDir(pasta).filePath(nivel);
+        if (!QDir(pasta).exists() && !QDir().mkdir(pasta))
+            throw Exception(QStringLiteral("Não foi possível criar a pasta ") + pasta);
+    }
+    return pasta + QLatin1Char('/');
+}
+
+}  // namespace
+
+QString Cria_PastaXML_NFe() {
+    return criaPastaXML(QStringLiteral("NFe"));
+}
+
+QString Cria_PastaXML_NFCe() {
+    return criaPastaXML(QStringLiteral("NFCe"));
+}

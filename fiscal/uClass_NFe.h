@@ -1,0 +1,162 @@
+#pragma once
+// The NF-e driver: loads the NF-e engine library of a branch's configured layout version from the
+// program folder, configures it once per load, exchanges command texts with it and reads every
+// reply; hands it an NF-e block by block (identification, parties, items, totals, transport,
+// billing, payments, references) and carries the small assembly rules the builders share.
+// Every command answers the engine's CNFe_Retorno_ShortString as its status ("" success); a reply
+// that is empty or lacks that pair is a failure, and no command ever reaches an engine that has
+// not accepted the branch's configuration.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+#include "fiscal/FonteConfigNFe.h"
+#include "fiscal/NFeRegistros.h"
+#include "fiscal/UtilNFe.h"
+#include "framework/BibliotecaDinamica.h"
+#include "framework/Currency.h"
+#include "framework/uClass_Base.h"
+
+class TClass_Produto;
+class TNI_LctoICMSEfetivo;
+class TNI_ChaveItem;
+struct TReg_PARICM1;
+
+class TClass_NFe : public TClass_Base {
+public:
+    // The branch's configuration and certificate are read from `config` (none: no branch has one).
+    // With the configuration: the certificate is written under "Certificado/<subPasta>" of the
+    // program folder (and extracted by the engine when `extrair` is set); a failure raises when
+    // `levantar` is set. A branch of no number loads engine 004 at once; others load on demand.
+    TClass_NFe(int canal, const QString& filial, bool trace, bool extrair, bool levantar,
+               const QString& subPasta, bool carregarLogo, std::unique_ptr<TFonteConfigNFe> config);
+    ~TClass_NFe() override;
+
+    // ---- the engine ----
+    // Engine number 0 to 3 ("QuorNFe001.dll" to "QuorNFe004.dll"), sending the branch's
+    // configuration after loading when asked; a refused configuration leaves no engine loaded.
+    void LoadDLL(int numero, bool enviarConfig, QString& status);
+    // The engine of the configured version, always configured.
+    void LoadDLL(QString& status);
+    void UnloadDLL(QString& status);
+    // Sends one command text and answers the trimmed reply. Loads and configures the engine first
+    // when needed; raises when it cannot, or when an entry of the engine is missing.
+    void QuorFormatTx(const QString comando, QString& resposta);
+
+    // ---- commands ----
+    void SetNFe_Config(const TReg_PARNFE& reg, QString& status);
+    void AssinarXML(QString& status);
+    void ValidarXML(QString& status);
+    // Also fails unless the reply names a 44-digit key and a file that exists.
+    void GerarXML(TReg_RetornoXML& retorno, QString& status);
+    void EnviarNFe(TReg_RetornoEnvio& retorno, QString& status);
+    // `mensagem` is "" when SEFAZ answered; otherwise why it could not be asked.
+    void StatusServicoSEFAZ(TReg_StatusServico& retorno, QString& mensagem);
+    void ExtractArquivoPFX(const QString& serie, const QString& senha, QString& status,
+                           TReg_Certificado& certificado, const QString& caminho);
+
+    // ---- replies ----
+    QString Get_RetornoShortString(const QStringList& lista) const;
+    void Get_RetornoStatusServico(const QStringList& lista, TReg_StatusServico& reg, QString& status) const;
+    void Get_RetornoEnvio(const QStringList& lista, TReg_RetornoEnvio& reg, QString& status) const;
+    void Get_RetornoCertificado(const QStringList& lista, TReg_Certificado& reg, QString& status,
+                                bool todos) const;
+    void Get_RetornoGerarXML(const QStringList& lista, TReg_RetornoXML& reg, QString& status) const;
+
+    // ---- certificate ----
+    // True when the server's date is after the configured certificate's validity date: a
+    // certificate is valid through the whole day it expires.
+    bool isCertificadoVencido();
+    void Carregar_Certificado(const QString& pasta, bool extrair, bool& comMensagem, QString& mensagem,
+                              QString& status);
+
+    // ---- block commands; a record whose `Informar` is false is not sent (status "") ----
+    void SetNFe_IdNF(const TReg_ID& r, QString& status);
+    void SetNFe_Emitente(const TReg_Emitente& r, QString& status);
+    void SetNFe_Entrega(const TReg_Entrega& r, QString& status);
+    void SetNFe_Retirada(const TReg_Retirada& r, QString& status);
+    void SetNFe_Destinatario(const TReg_Destinatario& r, QString& status);
+    void SetNFe_FormaPgto(const TReg_FormaPgto& r, QString& status);
+    void SetNFe_Item(const TReg_Item& r, QString& status);
+    void SetNFe_TotalNF(const TReg_TotalNF& r, QString& status);
+    void SetNFe_Transporte(const TReg_Transporte& r, QString& status);
+    void SetNFe_TransporteVolumes(const TReg_TransporteVolumes& r, QString& status);
+    void SetNFe_Cobranca(const TReg_Cobranca& r, QString& status);
+    void SetNFe_CobrancaDuplicatas(const TReg_Duplicata& r, QString& status);
+    void SetNFe_InfoAdicional(const TReg_InfoAdicional& r, QString& status);
+    void SetNFe_DoctoFiscalRef(const TReg_DoctoFiscalRef& r, QString& status);
+    void SetNFe_AutObterXML(const TReg_AutObterXML& r, QString& status);
+    void SetNFe_InfoIntermediador(const TReg_InfoIntermediador& r, QString& status);
+
+    // ---- engine codes of the tax codes (program index or ordinal in, engine code out) ----
+    // CST index 0..10 (00, 10, 20, 30, 40, 41, 50, 51, 60, 70, 90); others 13.
+    static int Get_CSTICMSNFe(int indice);
+    // CSOSN index 11..20 (101 ... 900) gives 1..10; others 1.
+    static int Get_CSOSNNFe(int indice);
+    static int Get_OrigemNFe(int origem);
+    // Position of the ordinal's CST in the ascending list of PIS/COFINS CSTs; others 0.
+    static int Get_CSTPISNFe(int ordinal);
+    static int Get_CSTCOFINSNFe(int ordinal);
+
+    // ---- assembly rules shared by the builders ----
+    static int Get_IdDestino_ByUF(const QString& ufA, const QString& ufB, const QString& ie, int flag);
+    static int Get_TipoNF_ByCFOP(int cfop);
+    static int Get_IdDestino_ByCFOP(int cfop);
+    // Seconds, minutes, hours and day of "hh:nn:ss" and "dd/mm/yyyy", 8 digits; raises when the
+    // texts do not give digits.
+    static QString Gerar_CodigoNumerico(const QString& hora, const QString& data);
+    // The record's stored layout when it was read with its data, else the configured one.
+    static Currency Get_VersaoNFe(int versaoConfigurada, const TReg_NFELCT& reg);
+    static void Add_InfoFCP(const TReg_TotalNF& total, QStringList& info);
+    static bool Add_InfoFECP(QString& texto, int tamanhoMaximo, Currency base, Currency aliquota,
+                             Currency valor);
+    void Descricao_AddNomeLaboratorio(TClass_Produto& produto, QString& texto, int tamanhoMaximo,
+                                      QString& status);
+    static void Reduz_InfoItem(QString& texto, int tamanhoMaximo);
+    static bool isRejeicaoTamanhoXML(const TReg_NFELCT& reg);
+    void NFCeDoctoFiscalRef(const TReg_ChaveNotaTipo& chave, QString& chaveAcesso);
+    void GetReducao_CST51_ByTrib(int tributacao, TReg_PARICM1& icms);
+    int Get_AmbienteNFe(int filial);
+    static void Set_ICMSEfetivoItem(const TNI_ChaveItem& chave, TReg_Item& item,
+                                    const TNI_LctoICMSEfetivo* efetivo);
+
+    // ---- state ----
+    void Get_RegNFELCT(TReg_NFELCT& reg) const { reg = regNFELCT_; }
+    // <program folder>/NFe_NFELCT_Log_<ddmmyyyy>.txt
+    static QString Get_ArquivoLogNFELCT(const QDate& data);
+    const QString& Filial() const { return filial_; }
+    bool Carregada() const { return motor_.Carregada(); }
+    bool Configurada() const { return configurada_; }
+    const QString& CaminhoMotor() const { return caminhoMotor_; }
+    const QString& Comando() const { return comando_; }
+    const QString& UltimaResposta() const { return ultimaResposta_; }
+    const QString& ArquivoTrace() const { return arquivoTrace_; }
+
+private:
+    TReg_PARNFE RegPARNFE() const;
+    // The raw exchange with the loaded engine (steps that follow loading and configuring).
+    void Trocar(const QString& comando, QString& resposta);
+    // Sends the command (loading and configuring on demand) and splits its reply.
+    QStringList Executar(const TComandoNFe& comando);
+    // A command without keys but its name; its status.
+    QString Executar_Simples(const QString& nome);
+    QString Enviar_Bloco(const TComandoNFe& comando);
+    void Adiciona_Trace(const QString& linha);
+
+    TReg_NFELCT regNFELCT_;
+    std::unique_ptr<TFonteConfigNFe> config_;
+    QString filial_;
+    TBibliotecaDinamica motor_;
+    QString caminhoMotor_;
+    bool configurada_ = false;
+    bool trace_ = false;
+    QStringList linhasTrace_;
+    QString arquivoTrace_;
+    QString comando_;
+    QString nomeComando_;
+    QString ultimaResposta_;
+    bool motor004_ = false;
+};

@@ -1,0 +1,706 @@
+#include "payments/ui/uDesdobraAux.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/DateEdit.h"
+#include "controls/ui/UtilDLL_Janelas.h"
+#include "controls/ui/UtilForm.h"
+#include "customers/uClass_Cliente.h"
+#include "customers/uClass_Convenio.h"
+#include "customers/uClass_View_Clientes.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilConsulta.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uAPIviacep.h"
+#include "masterdata/uClass_Bairro.h"
+#include "masterdata/uClass_Banco.h"
+#include "masterdata/uClass_Cidade.h"
+#include "masterdata/uClass_Fornecedor.h"
+#include "payments/ui/uDesdobraAux_p.h"
+#include "platform/codec/Win1252.h"
+#include "platform/dialogs/KTPPKGTaskDialogModal.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+// What one dialog keeps at unit level: the caller's records and the flags of its pages.
+struct Unidade {
+    TReg_DesdobraAux entrada;
+    TReg_DesdobraAux resposta;
+    TReg_ParametrosModulo parametros{};
+    bool dispensarLotesAntigos = false;
+    bool moduloTransferencia = false;
+    QDateTime dataHoraServidor;
+    bool transpCancelado = false;
+    bool transpAux = false;
+    Currency valorTextoLongo;  // option 27
+    QString textoLongo;        // options 28 and 30
+};
+Unidade U;
+
+bool liberouLoteAntigo = false;
+DesdobraAux::Liberacao liberacao;
+
+const QString kAtencao = QStringLiteral("Atenção");
+const QColor kAmareloClaro(0xFF, 0xFF, 0xB0);  // B0FFFF in blue-green-red order
+
+// The entry classes that take the light yellow while focused.
+bool ClasseColorida(const QString& classe) {
+    static const QStringList classes = {"TEDIT", "TMEMO", "TCURRENCYEDIT", "TDATEEDIT", "TMASKEDIT"};
+    return classes.contains(classe);
+}
+
+void Aviso(const QString& texto) {
+    Mensagem(0, texto, 0, 0);
+}
+
+QString ModoChamador() {
+    return Win1252::decode(U.parametros.modo.bytes());
+}
+
+}  // namespace
+
+namespace DesdobraAuxEstado {
+const TReg_DesdobraAux& Entrada() {
+    return U.entrada;
+}
+TReg_DesdobraAux& Resposta() {
+    return U.resposta;
+}
+const TReg_ParametrosModulo& Parametros() {
+    return U.parametros;
+}
+QString ModoChamador() {
+    return ::ModoChamador();
+}
+bool& ModuloTransferencia() {
+    return U.moduloTransferencia;
+}
+bool& TranspCancelado() {
+    return U.transpCancelado;
+}
+bool& DispensarLotesAntigos() {
+    return U.dispensarLotesAntigos;
+}
+QDateTime DataHoraServidor() {
+    return U.dataHoraServidor;
+}
+}  // namespace DesdobraAuxEstado
+
+namespace DesdobraAux {
+Liberacao& LiberacaoAtual() {
+    return liberacao;
+}
+void MarcaLiberacao() {
+    liberouLoteAntigo = true;
+}
+Currency ValorTextoLongo() {
+    return U.valorTextoLongo;
+}
+QString TextoLongo() {
+    return U.textoLongo;
+}
+void SetLiberacao(Liberacao l) {
+    liberacao = std::move(l);
+}
+bool LiberouLoteAntigo() {
+    return liberouLoteAntigo;
+}
+void ReiniciarLiberacao() {
+    liberouLoteAntigo = false;
+}
+}  // namespace DesdobraAux
+
+// ---- frame ---------------------------------------------------------------------------------
+
+TfDesdobraAux::TfDesdobraAux(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fDesdobraAux"));
+    setWindowTitle(QStringLiteral("Informações Complementares"));
+    setModal(true);
+    FormCreate();
+    MontaPaginas();
+}
+
+void TfDesdobraAux::FormCreate() {
+    banco_ = std::make_unique<TClass_Banco>(3);
+    switch (U.entrada.Opcao) {
+        case 0:
+        case 15:
+        case 21:
+            cidade_ = std::make_unique<TClass_Cidade>(2);
+            bairro_ = std::make_unique<TClass_Bairro>(3);
+            fornecedor_ = std::make_unique<TClass_Fornecedor>(4);
+            faixaTE_ = std::make_unique<TClass_FaixaTE>(4);
+            regiao_ = std::make_unique<TClass_Regiao>(4);
+            viacep_ = std::make_unique<TAPIViacep>();
+            break;
+        case 17:
+            fornecedor_ = std::make_unique<TClass_Fornecedor>(3);
+            break;
+        case 19:
+            viewClientes_ = std::make_unique<TClass_View_Clientes>(U.parametros);
+            cliente_ = std::make_unique<TClass_Cliente>(4);
+            convenio_ = std::make_unique<TClass_Convenio>(4);
+            break;
+        case 31:
+            cidade_ = std::make_unique<TClass_Cidade>(2);
+            bairro_ = std::make_unique<TClass_Bairro>(3);
+            break;
+        default:
+            break;
+    }
+}
+
+TfDesdobraAux::~TfDesdobraAux() = default;
+
+void TfDesdobraAux::MontaPaginas() {
+    book_ = new QStackedWidget(this);
+    book_->setObjectName(QStringLiteral("BookDesdobraAux"));
+    static const char* const nomes[26] = {"TabTeleEntrega",
+                                          "TabLimiteCredito",
+                                          "TabChequePre",
+                                          "TabMsg",
+                                          "TabContinuo",
+                                          "TabDependentes",
+                                          "TabEntradaVenda",
+                                          "TabMsgJuroVenda",
+                                          "TabInfoLote",
+                                          "TabFGCentralTE",
+                                          "TabCPF_CNPJ_Cliente",
+                                          "TabEndereco_Cliente",
+                                          "TabChequeCPA",
+                                          "TabTransportadora",
+                                          "TabMultiplosLotes",
+                                          "TabNFVinculada",
+                                          "TabDesdobraValorVendaPBM",
+                                          "TabGetCliente",
+                                          "TabMotivoPerda",
+                                          "TabVendaComSubsidio",
+                                          "TabCPF_CNPJ_Endereco_Cliente",
+                                          "tabNFCeHomologacaoModoEmissao",
+                                          "tabNFCeHomologacaoDesdobravalor",
+                                          "TabNFCeHomologacaoProdutos",
+                                          "tabEMailLinkPagamento",
+                                          "TabDestinatario"};
+    for (int i = 0; i < 26; ++i) {
+        QWidget* pagina = nullptr;
+        if (i == 0)
+            pagina = MontaTeleEntrega();
+        else if (i == 3)
+            pagina = MontaMensagem();
+        else if (i == 8)
+            pagina = MontaInfoLote();
+        else if (i == 13)
+            pagina = MontaTransportadora();
+        else if (i == 14)
+            pagina = MontaMultiplosLotes();
+        else if (i == 15)
+            pagina = MontaNFVinculada();
+        else if (i == 18)
+            pagina = MontaMotivoPerda();
+        else if (i == 21)
+            pagina = MontaNFCeModoEmissao();
+        else if (i == 22)
+            pagina = MontaNFCeDesdobraValor();
+        else if (i == 23)
+            pagina = MontaNFCeDisponibilidade();
+        else
+            pagina = new QWidget;
+        pagina->setObjectName(QString::fromLatin1(nomes[i]));
+        book_->addWidget(pagina);
+    }
+    book_->setCurrentIndex(0);
+    resize(640, 430);
+    book_->setGeometry(rect());
+}
+
+QWidget* TfDesdobraAux::MontaMensagem() {
+    auto* p = new QWidget;
+    auto* g = new QGridLayout(p);
+    g->setContentsMargins(0, 0, 0, 0);
+    oviImageMsg_ = new QLabel(p);
+    oviImageMsg_->setObjectName(QStringLiteral("oviImageMsg"));
+    oviImageMsg_->setScaledContents(true);
+    ovmMsg_ = new QPlainTextEdit(p);
+    ovmMsg_->setObjectName(QStringLiteral("ovmMsg"));
+    ovmMsg_->setReadOnly(true);
+    ovmMsg_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ovmMsg_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette pal = ovmMsg_->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    ovmMsg_->setPalette(pal);
+    g->addWidget(oviImageMsg_, 0, 0);
+    g->addWidget(ovmMsg_, 0, 0);
+    return p;
+}
+
+void TfDesdobraAux::Update_Mensagem() {
+    const int op = U.entrada.Opcao;
+    setWindowTitle(op == 3   ? QStringLiteral("Mensagem para o Cliente")
+                   : op == 4 ? QStringLiteral("Mensagem para o Convênio")
+                   : op == 8 ? QStringLiteral("Mensagem para o Item")
+                             : QStringLiteral("Informação Complementar - NF-e"));
+    QString texto = U.entrada.Texto;
+    texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    ovmMsg_->setPlainText(texto.trimmed());
+    Carrega_Fundo_Form(this, oviImageMsg_, 1, true);
+}
+
+void TfDesdobraAux::showEvent(QShowEvent* ev) {
+    QDialog::showEvent(ev);
+    book_->setGeometry(rect());
+    FormShow();
+}
+
+void TfDesdobraAux::FormShow() {
+    ocupado_ = true;
+    try {
+        U.dispensarLotesAntigos = false;
+        const QString modo = ModoChamador();
+        U.moduloTransferencia = modo == QLatin1String("FROM_MRQ410") || modo == QLatin1String("FROM_MRQ415");
+        Habilita_Controle(ovtTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
+        Habilita_Controle(lblTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
+        Habilita_Controle(ovtTransp_UFPlaca_, true, -1, QStringLiteral("NOCHANGE"));
+        Habilita_Controle(lblTransp_UFPlaca_, true, -1, QStringLiteral("NOCHANGE"));
+        Bloqueia_Entrada(false);
+        // The form previews every key of its controls and colours the entry controls.
+        for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+        U.dataHoraServidor = H_D_S(1, ParametrosHost::FilialLogada(), 0);
+        const bool dispensar = U.entrada.Campos[6].trimmed() == QLatin1String("DISPENSAR_LOTES_ANTIGOS");
+        const int opcao = U.entrada.Opcao;
+        if (opcao == 10 || opcao == 16) U.dispensarLotesAntigos = dispensar;
+        // Option 0 and options above 31 stay on the first page.
+        const QString nomePagina = Get_PaginaDesdobraAux(U.entrada.Opcao);
+        if (!nomePagina.isEmpty())
+            if (QWidget* pagina = book_->findChild<QWidget*>(nomePagina, Qt::FindDirectChildrenOnly))
+                book_->setCurrentWidget(pagina);
+        switch (opcao) {
+            case 10:
+                Update_InfoLote();
+                break;
+            case 15:
+                Update_Transportadora();
+                break;
+            case 3:
+            case 4:
+            case 8:
+            case 29:
+                Update_Mensagem();
+                break;
+            case 16:
+                Update_MultiplosLotes();
+                break;
+            case 17:
+                Update_NFVinculada();
+                Update_SerieECF();
+                Preparar_NFVinculada();
+                break;
+            case 21:
+                Update_InputTeleEntega_NEW();
+                break;
+            case 20:
+                Update_MotivoPerda();
+                break;
+            case 26:
+                Update_NFCe_Homologacao_Emissao();
+                break;
+            case 27:
+                Update_NFCe_Homologacao_Desdobramento();
+                break;
+            case 28:
+                Update_NFCe_Homologacao_Disponibilidade();
+                break;
+            default:
+                break;  // the set-up of the other pages is not part of this module's build
+        }
+        U.resposta.AlterouEntrega = 0;
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("onshow"), e);
+    }
+    ocupado_ = false;
+}
+
+void TfDesdobraAux::PedeFechamento() {
+    QMetaObject::invokeMethod(this, &TfDesdobraAux::Fechar, Qt::QueuedConnection);
+}
+
+void TfDesdobraAux::Fechar() {
+    if (!isVisible()) return;
+    if (FormCloseQuery()) {
+        fechando_ = true;
+        QDialog::done(U.resposta.Confirmado ? QDialog::Accepted : QDialog::Rejected);
+        fechando_ = false;
+    }
+}
+
+void TfDesdobraAux::reject() {
+    Fechar();
+}
+
+void TfDesdobraAux::closeEvent(QCloseEvent* ev) {
+    if (fechando_ || FormCloseQuery())
+        ev->accept();
+    else
+        ev->ignore();
+}
+
+bool TfDesdobraAux::FormCloseQuery() {
+    if (U.resposta.Confirmado == 0) return true;
+    QString status;
+    switch (U.entrada.Opcao) {
+        case 15:
+            status = Valida_Transportadora();
+            break;
+        case 21:
+            status = Valida_TeleEntrega();
+            break;
+        case 17:
+            status = Validate_NFVinculada();
+            break;
+        default:
+            return true;
+    }
+    if (status.isEmpty()) return true;
+    if (status != QLatin1String("--ERRO DEFAULT")) Aviso(status);
+    return false;
+}
+
+bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w || w == this || !isAncestorOf(w)) return QDialog::eventFilter(obj, ev);
+    switch (ev->type()) {
+        case QEvent::FocusIn:
+            ControleEnter(w);
+            if (w == ovtCEP_) ovtCEPEnter();
+            break;
+        case QEvent::FocusOut:
+            ControleExit(w);
+            break;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            if (FormKeyDown(k) || FormKeyPress(k)) return true;
+            if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier && ovtCRMpsiKeyDown(w))
+                return true;
+            const int op = U.entrada.Opcao;
+            if (book_->currentIndex() == 0 && (op == 0 || op == 21) &&
+                book_->currentWidget()->isAncestorOf(w) && ovtTelefoneKeyPress(w, k))
+                return true;
+            if (op == 15 && book_->currentIndex() == 13 && Transportadora_KeyPress(w, k)) return true;
+            if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
+            if (op == 20 && w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(k)) return true;
+            if (op == 17 && book_->currentIndex() == 15 && ovtFornecedorKeyPress(w, k)) return true;
+            if ((op == 26 || op == 28) && boxNFCeHomologacaoKeyPress(w, k)) return true;
+            if (op == 27 && ovtValorDinheiroNFCeKeyPress(w, k)) return true;
+            if (op == 16 && book_->currentIndex() == 14 && w == viewMultLote_Lotes_ &&
+                viewMultLote_LotesKeyPress(k))
+                return true;
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape)
+                return true;
+            break;
+        }
+        case QEvent::KeyRelease:
+            if (FormKeyUp(static_cast<QKeyEvent*>(ev))) return true;
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (w->parentWidget() == viewLote_Lotes_ && U.entrada.Opcao == 10) {
+                viewLote_LotesDblClick();
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
+    if (ev->key() != Qt::Key_F4 || ev->modifiers() != Qt::NoModifier) return false;
+    QString status;
+    switch (U.entrada.Opcao) {
+        case 16:
+            status = Valida_MultiplosLotes();
+            break;
+        case 15:
+            status = Valida_Transportadora();
+            break;
+        case 21:
+            status = Valida_TeleEntrega();
+            break;
+        default:
+            return true;
+    }
+    if (!status.isEmpty())
+        Aviso(status);
+    else
+        PedeFechamento();
+    return true;
+}
+
+bool TfDesdobraAux::FormKeyPress(QKeyEvent* ev) {
+    const int op = U.entrada.Opcao;
+    const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
+    const bool esc = ev->key() == Qt::Key_Escape;
+    if (!enter && !esc) return false;
+    switch (op) {
+        case 1:
+        case 6:
+            U.resposta.Confirmado = enter ? 1 : 0;
+            PedeFechamento();
+            return true;
+        case 3:
+        case 4:
+        case 8:
+        case 9:
+        case 23:
+        case 29:
+            PedeFechamento();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TfDesdobraAux::FormKeyUp(QKeyEvent* ev) {
+    // Alt alone held: the dialog takes the key whatever it means on the page.
+    return ev->modifiers() == Qt::AltModifier && ev->key() != Qt::Key_Alt;
+}
+
+void TfDesdobraAux::ControleEnter(QWidget* w) {
+    const QString classe = Nome_Classe(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (ClasseColorida(classe) && !e->isReadOnly()) {
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, kAmareloClaro);
+            e->setPalette(p);
+        }
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        QPalette p = c->palette();
+        p.setColor(QPalette::Button, Qt::red);
+        c->setPalette(p);
+    }
+}
+
+void TfDesdobraAux::ControleExit(QWidget* w) {
+    const QString classe = Nome_Classe(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (ClasseColorida(classe) && !e->isReadOnly()) {
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, palette().color(QPalette::Base));
+            e->setPalette(p);
+        }
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        QPalette p = c->palette();
+        p.setColor(QPalette::Button, palette().color(QPalette::Button));
+        c->setPalette(p);
+    }
+}
+
+void TfDesdobraAux::ProximoControle(QWidget* w, bool avancar) {
+    QWidget* alvo = w;
+    for (int i = 0; i < 64; ++i) {
+        alvo = avancar ? alvo->nextInFocusChain() : alvo->previousInFocusChain();
+        if (!alvo || alvo == w) return;
+        if (alvo->isVisible() && alvo->isEnabled() && (alvo->focusPolicy() & Qt::TabFocus) &&
+            book_->currentWidget()->isAncestorOf(alvo)) {
+            alvo->setFocus(avancar ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
+    if (w == ovtCidade_ || w == ovtTransp_Transp_Cidade_) {
+        ConsultaF2(static_cast<QLineEdit*>(w), TipoConsulta::kCidades, QString());
+        return true;
+    }
+    if (U.entrada.Opcao == 17) return ovtFornecedorKeyDown(w);
+    if (w == ovtTransp_Transp_Codigo_) {
+        ConsultaF2(ovtTransp_Transp_Codigo_, TipoConsulta::kFornecedores, QString());
+        return true;
+    }
+    if (w != ovtBairro_) return false;
+    // The page shows code 0 for a record without a city: that is no city either.
+    const QString cidade = ovtCidade_->text().trimmed();
+    if (cidade.toInt() > 0)
+        ConsultaF2(ovtBairro_, TipoConsulta::kBairros, cidade);
+    else if (Pergunta(QStringLiteral("Selecione uma cidade. Deseja seleciona-la agora?"),
+                      QStringLiteral("Falta cidade"), true) == 'S')
+        ConsultaF2(ovtCidade_, TipoConsulta::kCidades, QString());
+    return true;
+}
+
+void TfDesdobraAux::ConsultaF2(QLineEdit* edit, quint8 tipo, const QString& filtro) {
+    TReg_EntradaConsultaPadrao entrada;
+    Init_RetornoConsultaPadrao(entrada);
+    entrada.filtro.set(Win1252::encode(filtro));
+    entrada.modo = 1;
+    TReg_RetornoConsultaPadrao retorno;
+    Criar_Consulta_Geral(tipo, entrada, U.parametros, QString(), QString(), 0, retorno);
+    const QString codigo = CodigoConsulta(retorno);
+    if (codigo.isEmpty()) return;
+    edit->setText(codigo);
+    edit->setFocus();
+    // Validated as if the code had been typed and Enter pressed.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(edit, &enter);
+}
+
+// ---- entries -------------------------------------------------------------------------------
+
+namespace {
+
+// Puts the host's processing dialog aside while the dialog is up and brings it back after.
+struct Processando {
+    bool estava = false;
+    QByteArray buffer = QByteArray(4096, '\0');
+    Processando() {
+        if (Exibindo_Processando()) {
+            Comando_Processando(buffer.data());
+            estava = true;
+            Fechar_Processando();
+        }
+    }
+    ~Processando() {
+        if (estava) Mostrar_Processando(0, buffer.constData(), 1);
+    }
+};
+
+void Executa(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros, const QString& produto,
+             TReg_DesdobraAux& saida, bool lotesVcto) {
+    const QString nome =
+        lotesVcto ? QStringLiteral("Criar_DesdobraAux_LotesVcto") : QStringLiteral("Criar_DesdobraAux");
+    const QString metodo = nome.toUpper();
+    const QString opcao = QString::number(entrada.Opcao);
+    AddLogFile(QStringLiteral("INICIO - %1: Opção=%2").arg(nome, opcao), QStringLiteral("desdobra_auxiliar"),
+               metodo);
+    Processando processando;
+    U = Unidade{};
+    U.entrada = entrada;
+    U.parametros = parametros;
+    std::unique_ptr<TfDesdobraAux> form;
+    auto fim = qScopeGuard([&] {
+        form.reset();
+        AddLogFile(QStringLiteral("FIM - %1: Opção=%2").arg(nome, opcao), QStringLiteral("desdobra_auxiliar"),
+                   metodo);
+    });
+    form = std::make_unique<TfDesdobraAux>();
+    if (lotesVcto) {
+        U.resposta = entrada;
+        U.resposta.Confirmado = 0;
+        U.resposta.Texto.clear();
+        for (int i = 0; i < TReg_DesdobraAux::kQtdeCampos - 1; ++i) U.resposta.Campos[i].clear();
+        U.resposta.Valor = Currency();
+        U.resposta.AlterouEntrega = 0;
+        form->produtoLotes = produto;
+    } else {
+        U.resposta = Inicia_RespostaDesdobraAux(entrada);
+        if (entrada.Opcao == 27)
+            U.valorTextoLongo = Currency::parse(entrada.Texto.trimmed()).value_or(Currency());
+        if (entrada.Opcao == 28 || entrada.Opcao == 30) U.textoLongo = entrada.Texto;
+    }
+    if (entrada.Width > 0 && entrada.Height > 0) form->resize(entrada.Width, entrada.Height);
+    form->move(entrada.Left, entrada.Top);
+    if (!lotesVcto) {
+        if (entrada.Left == 0 && entrada.Top == 0) {
+            if (QScreen* tela = QGuiApplication::primaryScreen())
+                form->move(tela->geometry().center() - form->rect().center());
+        }
+        Bloqueia_Entrada(false);
+    }
+    form->exec();
+    saida = U.resposta;
+}
+
+}  // namespace
+
+void Criar_DesdobraAux(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+                       TReg_DesdobraAux& saida) {
+    Executa(entrada, parametros, QString(), saida, false);
+}
+
+void Criar_DesdobraAux_LotesVcto(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+                                 const QString& produto, TReg_DesdobraAux& saida) {
+    Executa(entrada, parametros, produto, saida, true);
+}
+
+bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_DadosTeleEntrega& reg, const TReg_ParametrosModulo& parametros,
+                                       bool BloqueiaTaxa) {
+    const QString metodo = QStringLiteral("CRIAR_DESDOBRAAUX_TELEENTREGA_NEW");
+    U.entrada.Opcao = 21;
+    // A confirmation left by an earlier dialog must not confirm this one.
+    U.resposta.Confirmado = 0;
+    AddLogFile(QStringLiteral("INICIO - Criar_DesdobraAux_TeleEntrega_NEW"),
+               QStringLiteral("desdobra_auxiliar"), metodo);
+    Processando processando;
+    U.parametros = parametros;
+    std::unique_ptr<TfDesdobraAux> form;
+    auto fim = qScopeGuard([&] {
+        form.reset();
+        AddLogFile(QStringLiteral("FIM - Criar_DesdobraAux_TeleEntrega_NEW"),
+                   QStringLiteral("desdobra_auxiliar"), metodo);
+    });
+    form = std::make_unique<TfDesdobraAux>();
+    form->teleEntrega = reg;
+    form->resultadoTeleEntrega = false;
+    form->bloqueiaTaxa = BloqueiaTaxa;
+    form->move(reg.PosicaoX - form->width(), reg.PosicaoY - form->height());
+    Bloqueia_Entrada(false);
+    form->exec();
+    reg = form->teleEntrega;
+    return form->resultadoTeleEntrega;
+}
+
+namespace {
+// The module's lower subsystems open the dialog through the framework.
+[[maybe_unused]] const bool g_Registrado = (AberturaDesdobraAux::Set_Abridor(Criar_DesdobraAux), true);
+}  // namespace
+
+QLabel* DesdobraAux::Rotulo(QWidget* pagina, const char* nome, const QString& texto, int x, int y) {
+    auto* l = new QLabel(texto, pagina);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->move(x, y);
+    return l;
+}
+
+QLabel* DesdobraAux::Titulo(QWidget* pagina, const char* nome, const QString& texto) {
+    QLabel* titulo = Rotulo(pagina, nome, texto, 10, 6);
+    QFont f = titulo->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    titulo->setFont(f);
+    if (!texto.isEmpty()) titulo->adjustSize();
+    return titulo;
+}
+
+QLineEdit* DesdobraAux::Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max) {
+    auto* e = new QLineEdit(pagina);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setGeometry(x, y, w, 22);
+    if (max > 0) e->setMaxLength(max);
+    return e;
+}
+
+TCurrencyEdit* DesdobraAux::Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas) {
+    auto* e = new TCurrencyEdit(pagina);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setGeometry(x, y, w, 22);
+    e->SetDecimalPlaces(casas);
+    e->SetDisplayFormat(casas == 0 ? QStringLiteral("0") : QStringLiteral("0.00"));
+    return e;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What one dialog keeps at unit level, shared by the page files of the dialog.
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+#include <exception>
+
+#include "framework/TReg_DesdobraAux.h"
+#include "platform/host/HostRecords.h"
+
+namespace DesdobraAuxEstado {
+const TReg_DesdobraAux& Entrada();  // the caller's record exactly as passed
+TReg_DesdobraAux& Resposta();       // the answers, copied to the caller when the dialog has closed
+const TReg_ParametrosModulo& Parametros();
+QString ModoChamador();         // invocation mode of the caller's parameter record
+bool& ModuloTransferencia();    // the caller is a transfer module (or a carrier was found)
+bool& TranspCancelado();        // Esc on the carrier page
+bool& DispensarLotesAntigos();  // older lots are to be examined
+QDateTime DataHoraServidor();
+}  // namespace DesdobraAuxEstado
+
+#include "payments/ui/uDesdobraAux.h"
+#include "platform/host/dk_cmyf.h"
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+class TCurrencyEdit;
+
+namespace DesdobraAux {
+Liberacao& LiberacaoAtual();
+void MarcaLiberacao();  // a supervisor released an older lot (kept for the process)
+// The fields of a page, placed by position as the pages are laid out: a caption, an edit of at most
+// `max` characters (0: no limit), a money edit with `casas` decimals.
+QLabel* Rotulo(QWidget* pagina, const char* nome, const QString& texto, int x, int y);
+// A page's title in its top left corner, bold and larger; one without a text yet is filled in later
+// and keeps its room.
+QLabel* Titulo(QWidget* pagina, const char* nome, const QString& texto);
+QLineEdit* Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max);
+TCurrencyEdit* Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas);
+// Runs a page routine inside the guard that reports a failure under the routine's name.
+template <typename F>
+void Guarda(QWidget* form, const char* rotina, F&& corpo) {
+    try {
+        corpo();
+    } catch (const std::exception& e) {
+        Mostra_Erro(form->objectName(), QString::fromUtf8(e.what()), QString::fromLatin1(rotina), e);
+    }
+}
+}  // namespace DesdobraAux

@@ -1,0 +1,410 @@
+// Creation of the form with its long-lived objects, and the set-up when it is shown.
+#include "transfer_screen/ui/mrq415.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/MMButton.h"
+#include "controls/ui/UtilDLL_Janelas.h"
+#include "controls/ui/UtilForm.h"
+#include "documents/uClass_CFG_Transf.h"
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
+#include "framework/Currency.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_CNPJ_CPF.h"
+#include "masterdata/uClass_Cidade.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_Fornecedor.h"
+#include "masterdata/uClass_Modalidade.h"
+#include "masterdata/uClass_PIS_COFINS.h"
+#include "masterdata/uClass_Parametros.h"
+#include "masterdata/uClass_Vendedor.h"
+#include "platform/codec/Win1252.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Patrimonio.h"
+#include "products/uClass_Produto.h"
+#include "products/uClass_TipoProduto.h"
+#include "products/uClass_View_Produtos.h"
+#include "tax/RegraUFCTRL.h"
+#include "tax/TributacaoProdutoCTRL.h"
+#include "tax/uClass_Impostos.h"
+#include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/LotesItem.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/RegrasNotaTela.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ui/FitaDetalheView.h"
+#include "transfer_screen/ui/ImpressaoRecibo.h"
+
+namespace {
+
+using P = ParametroHost;
+
+// The user of the maker's support, who may always run the S@T test.
+const QString kUsuarioSuporte = QStringLiteral("SUPORTE");
+
+QString usuario(const TReg_ParametrosModulo& p) {
+    return Win1252::decode(p.usuario.bytes());
+}
+
+}  // namespace
+
+TFMRQ415::TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros)
+    : QDialog(owner),
+      parametros_(parametros),
+      modo_(TModoInvocacao::De(parametros)),
+      capaTransferenciaLancada_(std::make_unique<TReg_ESTLCT1t>()),
+      capaCompraLancada_(std::make_unique<TReg_ESTLCT1c>()),
+      capaVendaLancada_(std::make_unique<TReg_CapaVenda>()),
+      documentoLancado_(std::make_unique<TDocumentoImpresso>()) {
+    Criar_Componentes();
+    Criar_Impressora();
+    Criar_RegrasTributacao();
+    Instalar_Filtros(this);
+    Ligar_Eventos();
+}
+
+// Signals of the widgets to the form's handlers; a failure in a handler is reported, never lost.
+void TFMRQ415::Ligar_Eventos() {
+    const auto protegido = [this](const char* local, std::function<void()> acao) {
+        return [this, local, acao] {
+            try {
+                acao();
+            } catch (const std::exception& e) {
+                Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QString::fromLatin1(local), e);
+            }
+        };
+    };
+    connect(BoxOpcao, &QComboBox::activated, this, protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
+    connect(ViewProdutos, &QAbstractItemView::doubleClicked, this,
+            protegido("ViewProdutosDblClick", [this] { ViewProdutosKeyPress(); }));
+    connect(BoxCFOPItem, &QComboBox::activated, this,
+            protegido("BoxCFOP_Change", [this] { BoxCFOPItemChange(); }));
+    connect(BoxTipoNota, &QComboBox::activated, this,
+            protegido("BoxTipoNotaChange", [this] { BoxTipoNotaChange(); }));
+    connect(ovbNovo1, &TMMButton::OnClick, this, protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));
+    connect(ovbProcessar1, &TMMButton::OnClick, this,
+            protegido("ovbProcessar", [this] { ovbProcessarClick(); }));
+    connect(ovbFalteiro, &TMMButton::OnClick, this, protegido("ovbFalteiro", [this] { ovbFalteiroClick(); }));
+    connect(ovbCopia, &TMMButton::OnClick, this, protegido("ovbCopia", [this] { ovbCopiaClick(); }));
+    connect(ovbCalc1, &TMMButton::OnClick, this, protegido("ovbCalc", [this] { ovbCalculadoraClick(); }));
+    connect(ovbFechar, &TMMButton::OnClick, this, protegido("ovbFechar", [this] { MMButton4Click(); }));
+    for (TMMButton* b : {ovbCliente, ovbProdutos, ovbTitulos})
+        connect(b, &TMMButton::OnClick, this,
+                protegido("ovbClienteClick", [this, b] { ovbClienteClick(b); }));
+    Conectar_CheckBoxes();
+    connect(ovtDesconto, &QLineEdit::textChanged, this,
+            [this] { ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value()); });
+    // A member typed anew is no longer the one loaded: looked up again before it is used.
+    connect(ovtMatricula, &QLineEdit::textEdited, this, [this] {
+        cliente_ = TClienteTela();
+        SetHelpContext(ovtMatricula, 99);
+    });
+    connect(ovtVendedor, &QLineEdit::textEdited, this, [this] { partes_.ovtVendedorChange(); });
+    connect(BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
+    connect(BoxEntrega, &QComboBox::currentIndexChanged, this,
+            protegido("BoxEntregaChange", [this] { BoxEntregaChange(); }));
+    connect(BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
+            protegido("BoxModalidadeFreteChange", [this] { BoxModalidadeFreteChange(); }));
+    connect(ovtFornecedor, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtFornecedor, 99); });
+    connect(ovtViasImpressao, &QLineEdit::textChanged, this, [this] {
+        estado_.Vias = ovtViasImpressao->text().toInt();
+        lblViasImpressao_Total->setText(
+            RegrasNotaTela::Texto_ViasTotal(lblViasImpressao_Total->isVisible(), estado_.Vias));
+    });
+}
+
+// The objects of higher folders go in the reverse of their creation.
+TFMRQ415::~TFMRQ415() {
+    while (!superiores_.empty()) superiores_.pop_back();
+}
+
+void TFMRQ415::Instalar_Filtros(QWidget* raiz) {
+    raiz->installEventFilter(this);
+    for (QWidget* w : raiz->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void TFMRQ415::FormCreate() {
+    Resultado_Modulo().ProcessarHabilitado = 1;
+    estado_.DataHoraLancamento = QDateTime();
+    estado_.PassoAtual.clear();
+    Carregar_Fundo();
+    Ler_FlagsTributacao();
+    Criar_ObjetosLongos();
+    estado_.Free_CreatePtr();
+    transferencia_->Cria_Tabela_TRNINF2();
+}
+
+// Effective ICMS, ICMS retained in advance, FCP highlight, partial exemption and freight taxation of
+// the branch state.
+void TFMRQ415::Ler_FlagsTributacao() {
+    const QString uf = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
+    Envia_Parametro(QStringLiteral("select icms_efetivo from paricm6 where icms_uf = :uf"), 1);
+    Instr_SQL(1, 1, SQL_TEXTO, uf);
+    Exec_SQL(1, EXEC_ABRIR);
+    config_.IcmsEfetivo =
+        !Exec_SQL(1, EXEC_EOF) && Ret_Parametro(1, QStringLiteral("icms_efetivo")).toInt() == 1;
+
+    filial_ = std::make_unique<TClass_Filial>(2);
+    config_.DestacarFCP = true;
+    config_.IsencaoParcial = false;
+    {
+        TRegraUFCTRL regras(1);
+        config_.IcmsRetidoAntecipado = regras.IsIcmsRetAntByUF(uf);
+        auto chave = std::make_unique<TRegraUF>();
+        chave->SetEnquadramento(filial_->Get_Enquadramento(ParametrosHost::Texto(P::FilialLogada)) == 0 ? 2
+                                                                                                        : 1);
+        chave->SetUF(uf);
+        if (TRegraUF* regra = regras.Find(std::move(chave))) {
+            config_.DestacarFCP = regra->GetDestacarFCP() != 0;
+            config_.IsencaoParcial = regra->GetIsencaoParcial() != 0;
+        }
+    }
+    TTributacaoProdutoCTRL fretes(1);
+    config_.TributaFrete = false;
+    for (const auto& f : fretes.Search_Frete(TTributacaoFrete{}))
+        if (f->TipoNota == 2) config_.TributaFrete = f->LancaImposto != 0;
+}
+
+// The long-lived objects in the creation order of the form; the branch object came first, with the
+// tax flags. Those of higher folders come from the services; a folder that does not serve one
+// leaves its place empty.
+void TFMRQ415::Criar_ObjetosLongos() {
+    using S = TObjetoSuperior;
+    const auto superior = [this](S objeto) {
+        if (!Servicos_Tela().CriarObjeto) return;
+        if (auto o = Servicos_Tela().CriarObjeto(objeto, parametros_)) superiores_.push_back(std::move(o));
+    };
+    superior(S::NFeConfig);
+    superior(S::NFCeConfig);
+    superior(S::SATConfig);
+    impostos_ = std::make_unique<TClass_Impostos>(3);
+    superior(S::ClienteCTRL);
+    superior(S::ContasReceber);
+    superior(S::View_Clientes);
+    cidade_ = std::make_unique<TClass_Cidade>(4);
+    superior(S::Convenio);
+    produto_ = std::make_unique<TClass_Produto>(2);
+    tipoProduto_ = std::make_unique<TClass_TipoProduto>(3);
+    vendedor_ = std::make_unique<TClass_Vendedor>(3);
+    transferencia_ = std::make_unique<TClass_Transferencia>(4);
+    fornecedor_ = std::make_unique<TClass_Fornecedor>(2);
+    superior(S::Diario);
+    compra_ = std::make_unique<TClass_Compra>(3);
+    cfgTransf_ = std::make_unique<TClass_CFG_Transf>(4);
+    cfop_ = std::make_unique<TClass_CFOP>(2);
+    venda_ = std::make_unique<TClass_Venda>(3);
+    Criar_LancamentoTransferencia();
+    pisCofins_ = std::make_unique<TClass_PIS_COFINS>(3);
+    cnpjCpf_ = std::make_unique<TClass_CNPJ_CPF>();
+    patrimonio_ = std::make_unique<TClass_Patrimonio>(1);
+    modalidade_ = std::make_unique<TClass_Modalidade>(3);
+    tributacaoProduto_ = std::make_unique<TTributacaoProdutoCTRL>(4);
+    Criar_CadeiaItem();
+}
+
+void TFMRQ415::showEvent(QShowEvent* ev) {
+    QDialog::showEvent(ev);
+    if (mostrada_) return;
+    mostrada_ = true;
+    FormShow();
+    // The form now serves the user, also when the set-up stopped early with its message: what an
+    // unattended host waits for before it takes the picture and closes the screen.
+    setProperty("Pronta", true);
+}
+
+void TFMRQ415::Pedir_Fechamento() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TFMRQ415::FormShow() {
+    try {
+        SetReplic(ParametrosHost::Inteiro(P::FilialFisica), 1);
+        const auto& servicos = Servicos_Tela();
+        if (servicos.AmbienteSEFAZBloqueado && servicos.AmbienteSEFAZBloqueado(parametros_.filial)) {
+            Bloqueia_Entrada(false);
+            Mensagem(
+                0,
+                QStringLiteral("Processo bloqueado. Está sendo utilizada uma configuração como ambiente de "
+                               "produção no banco de dados que é de homologação."),
+                0, 0);
+            Pedir_Fechamento();
+            return;
+        }
+        if (servicos.SessaoHomologacao && servicos.SessaoHomologacao(usuario(parametros_))) {
+            setStyleSheet(QStringLiteral("#FMRQ415 { background-color: rgb(0,255,0); }"));
+            ovpTopo->setStyleSheet(QStringLiteral("#ovpTopo { background-color: rgb(0,255,0); }"));
+            lblHomologacao->show();
+        } else {
+            Carrega_Fundo_Form(this, oviTopo, 0, true);
+            Carrega_Fundo_Form(this, oviFundo, 1, true);
+        }
+        estado_.PrimeiroItem = true;
+        QString status;
+        filial_->Consultar(ParametrosHost::Texto(P::FilialLogada), status);
+        if (!status.isEmpty()) {
+            Mensagem(0, status, 2, 0);
+            return;
+        }
+        Salvar_PosicaoControles();
+        SetHelpContext(ovtMatricula, 99);
+        SetHelpContext(ovtFornecedor, 99);
+        ovtConvenio->setToolTip(QString());
+        config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
+        config_.SerieManuscrita = filial_->Existe_SerieManuscrita(parametros_.filial);
+        config_.ChecarBaseCNPJ = true;
+        Carregar_ListaOperacoes();
+        BoxModalidadeFrete->clear();
+        BoxModalidadeFrete->addItems(RegrasEntregaTela::Tabela_ModalidadeFrete());
+        // The modality texts are long: the open list is wider than the combo.
+        BoxModalidadeFrete->view()->setMinimumWidth(300);
+        if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
+        {
+            const QSignalBlocker bloqueio(BoxOpcao);
+            BoxOpcao->setCurrentIndex(0);
+        }
+        chSomar->setChecked(false);
+        for (QWidget* w : {static_cast<QWidget*>(chSomar), static_cast<QWidget*>(lblSomar),
+                           static_cast<QWidget*>(chAgruparItens), static_cast<QWidget*>(lblAgruparItens),
+                           static_cast<QWidget*>(chNaoMovEstoque), static_cast<QWidget*>(lblNaoMovEstoque)})
+            w->hide();
+        chNaoMovEstoque->setChecked(false);
+        estado_.SetPosicaoAnterior(BoxOpcao->currentIndex());
+        estado_.SuprimePerguntaNovo = false;
+        Resultado_Modulo().DocumentoLancado.clear();
+        Resultado_Modulo().ArquivoServidos.clear();
+        Resultado_Modulo().Lancado = 0;
+        estado_.RetornoSemVenda = false;
+        primeiraTroca_ = true;
+        primeiraSerie_ = true;
+        estado_.SeriePendente = true;
+        estado_.SerieMensagem = primeiraSerie_;
+        BoxOpcaoChange();
+        Carregar_ListaFiliais();
+        Get_Acesso(acesso_, 1, QStringLiteral("mrq415"), 2);
+        config_.DireitoExcluirItens = modo_.isModo_PrintNFRetornoCliente() ? false : acesso_.flags[16];
+        Ler_ParametrosHost();
+        Ler_ParametrosFilial();
+        estado_.Vias =
+            OperacoesTela::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
+        Show_CustoTransferencia();
+        Configurar_Impressora();
+        const bool moedas = Currency::fromDbText(ParametrosHost::Texto(P::CotacaoDolar)).raw() != 0;
+        for (QWidget* w : {static_cast<QWidget*>(ovtDolar), static_cast<QWidget*>(ovtEuro),
+                           static_cast<QWidget*>(ovtGuarani), static_cast<QWidget*>(ovtPeso),
+                           static_cast<QWidget*>(lbldolar), static_cast<QWidget*>(lblEuro),
+                           static_cast<QWidget*>(lblPeso), static_cast<QWidget*>(lblGuarani)})
+            w->setVisible(moedas);
+        {
+            const int tipo = getIndexBoxTipoNota();
+            if (Has_TipoNota_Disponivel(tipo))
+                Set_Tipo_NotaLancar(tipo);
+            else
+                BoxTipoNotaChange();
+        }
+        if (!Rodar_Carregador()) return;
+        Show_ViasImpressao(false, true);
+        const int posicao = BoxOpcao->currentIndex();
+        if ((posicao == 0 || posicao == 4) && BoxFilial->isVisible())
+            BoxFilial->setFocus();
+        else
+            BoxOpcao->setFocus();
+        pronta_ = true;
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), estado_.PassoAtual + QStringLiteral("OnShow"),
+                    e);
+    }
+}
+
+void TFMRQ415::Carregar_ListaOperacoes() {
+    const auto& servicos = Servicos_Tela();
+    OperacoesTela::TOferta oferta;
+    oferta.ModoConvenio = modo_.isModo_PrintNFConvenio();
+    oferta.UsuarioSuporte = usuario(parametros_).compare(kUsuarioSuporte, Qt::CaseInsensitive) == 0;
+    if (servicos.OfertaNFe) oferta.NFe = servicos.OfertaNFe(parametros_.filial);
+    if (servicos.OfertaNFCe) oferta.NFCe = servicos.OfertaNFCe(parametros_.filial);
+    if (servicos.OfertaSAT) oferta.SAT = servicos.OfertaSAT(parametros_.filial);
+    const QSignalBlocker bloqueio(BoxOpcao);
+    BoxOpcao->clear();
+    for (int operacao : OperacoesTela::Lista_Operacoes(oferta))
+        BoxOpcao->addItem(OperacoesTela::Texto(operacao));
+}
+
+void TFMRQ415::Carregar_ListaFiliais() {
+    config_.MostrarFiliais = ParametrosHost::Ligado(P::MostrarFiliaisDestino);
+    if (!config_.MostrarFiliais) {
+        BoxFilial->hide();
+        lblfg->hide();
+        return;
+    }
+    const QSignalBlocker bloqueio(BoxFilial);
+    BoxFilial->clear();
+    BoxFilial->addItem(QStringLiteral("     <<< SELECIONE UMA FILIAL >>>     "));
+    const QString linhas = ParametrosHost::TextoLongo(P::ListaFiliais);
+    for (const QString& linha : linhas.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts))
+        BoxFilial->addItem(linha);
+    BoxFilial->setCurrentIndex(0);
+    BoxFilial->show();
+    lblfg->show();
+}
+
+void TFMRQ415::Ler_ParametrosHost() {
+    config_.DuasVias = ParametrosHost::Ligado(P::TransferenciaDuasVias);
+    config_.ReciboPapel = ParametrosHost::Ligado(P::ReciboPapel);
+    config_.TransfAutomaticaOpcao = ParametrosHost::Ligado(P::TransferenciaAutomaticaOpcao);
+    config_.CustoTransferencia = ParametrosHost::Inteiro(P::CustoTransferencia);
+    config_.SenhaEstoqueNegativo = ParametrosHost::Ligado(P::SenhaEstoqueNegativo);
+    config_.ConfirmarImpressao = ParametrosHost::Ligado(P::ConfirmarImpressao);
+    config_.ClienteBalcao = ParametrosHost::Texto(P::ClienteBalcao);
+    config_.CustoPerdas = ParametrosHost::Inteiro(P::CustoPerdas);
+    if (ParametrosHost::Texto(P::TipoImpressoraTerminal).isEmpty()) {
+        config_.Impressora = ParametrosHost::Texto(P::ImpressoraNota);
+        config_.TipoImpressora = ParametrosHost::Inteiro(P::TipoImpressoraNota);
+    } else {
+        config_.Impressora = ParametrosHost::Texto(P::ImpressoraTerminal);
+        config_.TipoImpressora = ParametrosHost::Inteiro(P::TipoImpressoraTerminal);
+    }
+    config_.ConfiguracaoRecibo = ParametrosHost::Inteiro(P::ConfiguracaoRecibo);
+    config_.MostrarFiliais = ParametrosHost::Ligado(P::MostrarFiliaisDestino);
+    config_.TransfAutomatica = ParametrosHost::Ligado(P::TransferenciaAutomatica);
+    config_.ReciboOpcao = ParametrosHost::Ligado(P::ReciboPapelOpcao);
+    config_.FilialFisica = ParametrosHost::FilialFisica();
+}
+
+void TFMRQ415::Ler_ParametrosFilial() {
+    TClass_Parametros parametros(2);
+    QString status;
+    parametros.Consultar(parametros_.filial, status);
+    if (!status.isEmpty())
+        throw Exception(QStringLiteral("Houve erro consultando parâmetros para a filial \"%1\": %2")
+                            .arg(parametros_.filial)
+                            .arg(status));
+    TReg_SCFPAR r;
+    parametros.Get_Registro(r);
+    config_.PedirSenhaVenda = r.par_pedir_senha_venda;
+    config_.ExigirConferencia = r.par_exigir_conferencia_lcto;
+    config_.DispensarLotesAntigos = r.par_dispensar_lotes_antigos;
+    config_.ComissaoPromocao = r.par_usar_comissao_promtabl;
+    config_.SomenteVendasDaNota = !r.par_considerar_todas_vendas;
+    config_.SenhaTransferencia = r.par_solicitar_senha_transf;
+    config_.ControleLiberacao = r.par_controle_liberacao > 0;
+}

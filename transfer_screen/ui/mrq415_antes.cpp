@@ -1,0 +1,207 @@
+// Checks of the posting run before its transaction that ask the user or read other documents: the
+// hand-written M1 note's number and date, the sellers of a customer return, the payment of the
+// returned sale.
+
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/UtilForm.h"
+#include "documents/uClass_ExportaPBM.h"
+#include "documents/uClass_Venda.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_Modalidade.h"
+#include "masterdata/uClass_Vendedor.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/RegrasAntesTransacao.h"
+#include "transfer_screen/RegrasNotaTela.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ui/FitaDetalheView.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace {
+constexpr int kInfoPharmalink = 22;  // note-block kind of the Pharmalink marker
+}
+
+// A note of a hand-written M1 series takes the number and date of the paper note: the form asks
+// them until the number is free or the user gives up.
+bool TFMRQ415::Checar_NFManuscrita() {
+    if (Get_IndexTipoNota() != RegrasNotaTela::M1 || !config_.SerieManuscrita ||
+        !filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, serieNota_)) {
+        estado_.NumeroManuscrito = 0;
+        estado_.EmissaoManuscrita = QDateTime();
+        return true;
+    }
+    const auto& dialogo = Servicos_Tela().InfoNFManuscrita;
+    if (!dialogo) {
+        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(),
+                            2, true);
+        return false;
+    }
+    const QString modelo = Servicos_Tela().ModeloNotaPapel ? Servicos_Tela().ModeloNotaPapel() : QString();
+    std::int32_t numero = estado_.NumeroManuscrito;
+    QDateTime emissao = estado_.EmissaoManuscrita;
+    if (!emissao.isValid() || emissao.date() <= QDate(1899, 12, 30))
+        emissao = H_D_S(1, parametros_.filial, 0);
+    // The form stays usable behind the dialog in a return by sale and in the agreement print mode.
+    const bool bloquear = !tributacaoItem_->Contexto.RetornoPorVenda && !modo_.isModo_PrintNFConvenio();
+    for (;;) {
+        QStringList desabilitados;
+        if (bloquear) Bloqueia_Form(this, false, desabilitados);
+        bool confirmado = false;
+        try {
+            confirmado = dialogo(parametros_, modelo, serieNota_, numero, emissao);
+        } catch (...) {
+            if (bloquear) Bloqueia_Form(this, true, desabilitados);
+            throw;
+        }
+        if (bloquear) Bloqueia_Form(this, true, desabilitados);
+        if (!confirmado) {
+            Parar_Processamento(
+                QStringLiteral("Para continuar o lançamento da Nota Fiscal M1 Manuscrita, informe os "
+                               "dados solicitados"),
+                QString(), 2, true);
+            return false;
+        }
+        estado_.NumeroManuscrito = numero;
+        estado_.EmissaoManuscrita = emissao;
+        estado_.DataHoraLancamento = emissao;
+        if (venda_->Get_SequenciaLcto_NoTransaction(parametros_.filial, TOperacaoVenda::VendaFormularioM1,
+                                                    serieNota_, filial_.get(), true, numero) != -1)
+            return true;
+        Mensagem(0, RegrasAntesTransacao::Mensagem_ManuscritaLancada(numero, serieNota_), 1, 2);
+    }
+}
+
+// Every seller a customer return's lines name must exist; seller 990 is never accepted.
+QString TFMRQ415::Validar_VendedoresRetorno() {
+    if (estado_.Operacao() != OperacoesTela::RetornoCliente) return QString();
+    QString codigos;
+    QString st = RegrasAntesTransacao::Vendedores_Retorno(estado_.Itens(), codigos);
+    if (!st.isEmpty() || codigos.isEmpty()) return st;
+    TClass_Vendedor vendedores(4);
+    QStringList encontrados;
+    vendedores.Carrega_Vendedores_Batch(codigos, encontrados, st);
+    if (!st.isEmpty() && st != QLatin1String("<.EOF.>")) return st;
+    return RegrasAntesTransacao::Conferir_Vendedores(static_cast<int>(codigos.split(u',').size()),
+                                                     static_cast<int>(encontrados.size()));
+}
+
+// The header of the sale a customer return takes back, as the sale selection left its key: "" read,
+// "<.EOF.>" when the return names no sale.
+QString TFMRQ415::Ler_VendaRetornada(TReg_CapaVenda& capa) {
+    const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    if (c.NotaVendaOrigem <= 0) return QStringLiteral("<.EOF.>");
+    TReg_ChaveVenda chave;
+    chave.FG = c.FilialVendaOrigem;
+    chave.Operacao = static_cast<TOperacaoVenda>(c.TipoVendaOrigem);
+    chave.Nota = c.NotaVendaOrigem;
+    chave.Serie = c.SerieVendaOrigem;
+    const TReg_CapaVenda* kept = capaVendaRetornada_.get();
+    if (kept && kept->FG == chave.FG && kept->Operacao == chave.Operacao && kept->Nota == chave.Nota &&
+        kept->Serie == chave.Serie) {
+        capa = *kept;
+        return QString();
+    }
+    TClass_Venda venda(4);
+    const QString st = venda.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(chave));
+    capa = venda.Get_RegistroCapa();
+    if (st.isEmpty()) capaVendaRetornada_ = std::make_unique<TReg_CapaVenda>(capa);
+    return st;
+}
+
+// A returned sale paid through the QR technology is refused here: its return has its own screen.
+bool TFMRQ415::Checar_PagamentoQR() {
+    if (estado_.Operacao() != OperacoesTela::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
+        estado_.RetornoSemVenda || tributacaoItem_->Contexto.NotaVendaOrigem <= 0)
+        return true;
+    TReg_CapaVenda capa;
+    QString st = Ler_VendaRetornada(capa);
+    TReg_PARCMP modalidade;
+    if (st.isEmpty()) {
+        TClass_Modalidade leitura(4);
+        leitura.Consultar(capa.FG, QString::number(capa.ModalidadePgto), false, st);
+        leitura.Get_Registro(modalidade);
+    }
+    if (st.isEmpty()) st = RegrasAntesTransacao::Recusa_PagamentoQR(modalidade.TecnologiaPagamento);
+    if (st.isEmpty()) return true;
+    Parar_Processamento(st, QString(), 0, false);
+    return false;
+}
+
+// True when the returned sale carries the Pharmalink marker (note block of kind 22 on its issue
+// date). A failure is reported and answers false.
+bool TFMRQ415::isRetornoPharmalink() {
+    try {
+        if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
+        TReg_CapaVenda capa;
+        if (!Ler_VendaRetornada(capa).isEmpty()) return false;
+        TClass_ExportaPBM pbm(1);
+        TFiltro_PBM filtro;
+        pbm.Set_Filtro_ByCapaVenda(capa, filtro);
+        filtro.Operacoes =
+            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoPharmalink));
+        filtro.DataInicial = filtro.DataFinal = capa.DataEmissao.toString(QStringLiteral("dd/MM/yyyy"));
+        QString st;
+        pbm.Carrega_Itens_VdaInf1(filtro, st);
+        return st.isEmpty();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("isRetornoPharmalink"), e);
+        return false;
+    }
+}
+
+// The screen does not cancel a Pharmalink transaction: the user chooses to go on without it.
+bool TFMRQ415::Checar_Pharmalink() {
+    if (estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPharmalink()) return true;
+    return Pergunta(QStringLiteral(
+                        "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
+                        "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
+                        "a transação na Pharmalink, acesse o MRQ420 - Cancelamentos. Deseja continuar "
+                        "mesmo assim?"),
+                    QStringLiteral("Pharmalink"), false) == 'S';
+}
+
+// The dialog's rectangle beside the item list.
+void TFMRQ415::Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const {
+    const QPoint lista = ViewProdutos->mapToGlobal(QPoint(0, 0));
+    registro.Left = lista.x();
+    registro.Width = ViewProdutos->width() + 15;
+    registro.Height = ViewProdutos->height();
+    registro.Top = lista.y() + 30;
+}
+
+// The NFC-e and NF-e test runs ask how the document is issued, how the amount is paid and how the
+// customer gets it; each answer stays in the form for the issue. Any of them not confirmed stops.
+bool TFMRQ415::Checar_HomologacaoNFCe() {
+    const int operacao = estado_.Operacao();
+    if (operacao != OperacoesTela::HomologacaoNFe && operacao != OperacoesTela::HomologacaoNFCe) return true;
+    const auto& dialogo = Servicos_Tela().DesdobraAux;
+    if (!dialogo) {
+        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A emissão em homologação")), QString(), 2,
+                            false);
+        return false;
+    }
+    const auto perguntar = [&](TReg_DesdobraAux& registro, std::uint8_t opcao, const QString& texto,
+                               const QString& recusa) {
+        Init_Reg_DesdobraAux(registro);
+        registro.Opcao = opcao;
+        Get_RetanguloFitaDetalhe(registro);
+        registro.Texto = texto;
+        registro = dialogo(registro, parametros_);
+        if (registro.Confirmado == 1) return true;
+        Parar_Processamento(recusa, QString(), 2, false);
+        return false;
+    };
+    const bool nfce = operacao == OperacoesTela::HomologacaoNFCe;
+    if (nfce &&
+        !perguntar(homologacaoNFCe_[0], 26, QString(),
+                   QStringLiteral("Para finalizar a venda NFC-e em Homologação é necessário definir o modelo "
+                                  "de emissão do documento fiscal. Processo abortado")))
+        return false;
+    if (!perguntar(homologacaoNFCe_[1], 27, ovtLiquido->text(),
+                   QStringLiteral("Erro ao lançar desdobramento de valores na NFCe. Processo abortado")))
+        return false;
+    return !nfce ||
+           perguntar(homologacaoNFCe_[2], 28, cliente_.Email,
+                     QStringLiteral("Não definida a forma de disponibilização da NFCe. Processo abortado"));
+}

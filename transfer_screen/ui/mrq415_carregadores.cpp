@@ -1,0 +1,345 @@
+// The loaders of documents handed in by sibling modules (the unattended invocation modes): they
+// select the operation, note type, destination, requester and series of the file. A transfer to
+// be issued again and a transfer request enter their items through the item chain (with the lots
+// of the file); the re-emission then posts itself and closes, the request waits for the user's F4.
+// The customer return (mrq415_retornoarquivo.cpp) and the agreement note (mrq415_convenio.cpp)
+// enter their items as well and post themselves.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/MMButton.h"
+#include "controls/ui/UtilForm.h"
+#include "framework/Class_BinTree.h"
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/RegrasNotaTela.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ui/FitaDetalheView.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace {
+
+namespace Doc = DocumentoEntregue;
+namespace Nota = RegrasNotaTela;
+using C = Doc::Carregador;
+
+const QString kSemMensagem = QStringLiteral("<.NO_MSG.>");
+// The packing list a transfer request belongs to.
+constexpr int kLinhaRomaneio = 931;
+
+// The codes of the item lines of each file.
+bool linhaDeItem(C carregador, int codigo) {
+    switch (carregador) {
+        case C::RetornoClienteMRQ420:
+            return codigo == 5;
+        case C::ReemissaoMRQ445:
+        case C::SolicTransfTOV408:
+            return codigo == 10;
+        default:
+            return false;
+    }
+}
+
+int codigoSerie(C carregador) {
+    return carregador == C::SolicTransfTOV408 ? -1 : 6;
+}
+
+// The re-emission file names a line's lots without quantities. A line with one lot moves its whole
+// quantity in it (otherwise its lot balance and register entry would move nothing); a split over
+// several lots is left for the posting's lot check to refuse.
+void completarLotesUnicos(TListaItens& itens) {
+    for (int i = 0; i < itens.Qtde(); ++i) {
+        const TProdutos_Dig& item = itens.Item(i);
+        if (TClass_Lote::Get_QtdeLotesString(item.InfoProduto.Lotes) != 1) continue;
+        QString lote, registro;
+        QDate fabricacao, validade;
+        std::int32_t quantidade = 0;
+        TClass_Lote::Get_LoteString(item.InfoProduto.Lotes, 0, lote, fabricacao, validade, quantidade,
+                                    registro);
+        if (quantidade != 0) continue;
+        QString lotes;
+        TClass_Lote::Add_LoteToString(lotes, lote, fabricacao, validade, item.InfoProduto.Quantidade,
+                                      registro, false);
+        itens.Definir_Lotes(i, lotes);
+    }
+}
+
+}  // namespace
+
+bool TFMRQ415::Rodar_Carregador() {
+    const C carregador = Doc::Carregador_DoModo(modo_);
+    if (carregador == C::Nenhum) return true;
+    const QString status = Carregar_Documento(carregador);
+    const Doc::TAcao acao = Doc::Acao_Status(carregador, modo_, status);
+    if (acao.DesabilitarProcessar) ovbProcessar1->setEnabled(false);
+    if (acao.Mostrar) Mensagem(0, status, 2, 0);
+    if (acao.AvisoProcessar) Mensagem(0, QStringLiteral("O botão \"Processar\" será desabilitado"), 2, 0);
+    if (acao.Fechar) Pedir_Fechamento();
+    return !acao.Parar;
+}
+
+QString TFMRQ415::Carregar_Documento(C carregador) {
+    const QString nome = Doc::Nome(carregador);
+    estado_.NomePacienteEntregue.clear();
+    romaneio_.clear();
+    int linhaAtual = 0;  // the file's line being applied, for the report of a failure
+    // A transfer issued again never posts the destination's entry itself.
+    if (carregador == C::ReemissaoMRQ445) config_.TransfAutomatica = false;
+    try {
+        SetFinalidadePrograma(Doc::Operacao(carregador));
+        if (carregador != C::PgtoConvenio) {
+            if (Has_TipoNota_Disponivel(Nota::M1))
+                Set_Tipo_NotaLancar(Nota::M1);
+            else if (Has_TipoNota_Disponivel(Nota::NFe))
+                Set_Tipo_NotaLancar(Nota::NFe);
+            else
+                throw Exception(
+                    QStringLiteral("Erro em \"%1\": impossível ajustar o tipo da nota a lançar").arg(nome));
+        }
+        if (carregador == C::PerdasBalancoTOV535) return Carrega_Nota_Perdas_BalancoConfrontoTOV535();
+        const QStringList texto = Doc::Ler_Arquivo(modo_.Argumento());
+        QList<Doc::TLinha> linhas;
+        try {
+            linhas = Doc::Ler_Linhas(texto, Doc::Coluna_Valor(carregador));
+        } catch (const Doc::EArquivoIlegivel& e) {
+            return e.Message();
+        }
+        const bool retorno = carregador == C::RetornoClienteMRQ420;
+        const bool convenio = carregador == C::PgtoConvenio;
+        if (retorno) Preparar_RetornoArquivo(linhas);
+        if (convenio) Preparar_Convenio();
+        QString serie = QStringLiteral("--");
+        // The file's lines of each line of the note and of its lots, for the refusals below.
+        QList<TOrigemItem> origens;
+        for (const Doc::TLinha& linha : linhas) {
+            QString status;
+            const int antes = estado_.QtdeItens();
+            const int lotesAntes =
+                antes > 0 ? TClass_Lote::Get_QtdeLotesString(estado_.Item(antes - 1).InfoProduto.Lotes) : 0;
+            linhaAtual = linha.Numero;
+            try {
+                Aplicar_LinhaDocumento(carregador, linha, serie, status);
+            } catch (const Doc::EArquivoIlegivel& e) {
+                return Doc::Na_Linha(linha.Numero, e.Message());
+            }
+            if (!status.isEmpty()) return Doc::Na_Linha(linha.Numero, status);
+            const bool novo = estado_.QtdeItens() > antes;
+            if (novo) origens.append(TOrigemItem{linha.Numero, {}});
+            if (origens.isEmpty()) continue;
+            const int lotes =
+                TClass_Lote::Get_QtdeLotesString(estado_.Item(estado_.QtdeItens() - 1).InfoProduto.Lotes);
+            for (int e = novo ? 0 : lotesAntes; e < lotes; ++e) origens.last().Lotes << linha.Numero;
+        }
+        if (carregador == C::ReemissaoMRQ445 || retorno) completarLotesUnicos(estado_.Itens());
+        if (!convenio) {
+            // Only a request waits for the user, who chooses at F4 the lots a line lacks.
+            const QString recusa = Conferir_LotesEntregues(origens, carregador != C::SolicTransfTOV408);
+            if (!recusa.isEmpty()) return recusa;
+        }
+        if (retorno) {
+            const QString status = Mostrar_VendedorRetorno(vendedorPadraoRetorno_);
+            if (!status.isEmpty()) return status;
+        }
+        if (convenio) notasOrigem_->Listar();
+        Set_SerieSelecionada(serie);
+        Bloquear_Navegacao();
+        if (carregador == C::SolicTransfTOV408) {
+            // The destination is the request's; the clerk completes the employee number (when it
+            // is open) or the seller and presses F4.
+            BoxFilial->setEnabled(false);
+            Foca_Controle(ovtMatricula->isReadOnly() ? ovtVendedor : ovtMatricula);
+            return QString();
+        }
+        ovbProcessarClick();
+        if (ProcessamentoConcluido()) return QString();
+        // The run has said why; the agreement screen just closes.
+        return convenio ? CadeiaItem::kNoMsgClose : QStringLiteral("Processo completamente abortado");
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), Doc::Na_Linha(linhaAtual, QString::fromUtf8(e.what())), nome, e);
+        return kSemMensagem;
+    }
+}
+
+void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QString& serie,
+                                      QString& status) {
+    if (carregador == C::RetornoClienteMRQ420) {
+        status = Aplicar_LinhaRetorno(linha, serie);
+        Limpar_CamposItem();
+        return;
+    }
+    if (carregador == C::PgtoConvenio) {
+        status = Aplicar_LinhaConvenio(linha, serie);
+        return;
+    }
+    const bool reemissao = carregador == C::ReemissaoMRQ445;
+    if (linhaDeItem(carregador, linha.Codigo)) {
+        status = Entrar_ItemDocumento(carregador, linha.Valor);
+        return;
+    }
+    if (reemissao && linha.Codigo >= 2 && linha.Codigo <= 5 && linha.Codigo != 4) {
+        status = Aplicar_ParteReemissao(linha.Codigo, linha.Valor);
+        return;
+    }
+    if (reemissao && linha.Codigo == 11) {
+        if (estado_.Itens().Vazia())
+            throw Doc::EArquivoIlegivel(QStringLiteral(
+                "Erro ao adicionar informação de Psicotrópicos/Antibióticos, ponteiro de item nulo"));
+        const Doc::TReceitaEntregue receita = Doc::Ler_Receita(linha.Valor);
+        estado_.NomePacienteEntregue = receita.NomeCliente;
+        estado_.Itens().Definir_Receita(estado_.QtdeItens() - 1, receita.Receita);
+        return;
+    }
+    if (reemissao && linha.Codigo == 20) {
+        Aplicar_InfoReemissao(linha.Valor);
+        return;
+    }
+    if (reemissao && linha.Codigo == 12) {
+        if (estado_.Itens().Vazia())
+            throw Doc::EArquivoIlegivel(
+                QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
+        // One lot of the last item: lot 1-20, expiry 21-30, manufacture 31-40.
+        const int ultimo = estado_.QtdeItens() - 1;
+        QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;
+        const QDate validade = DateUtil::dataDeTexto(linha.Valor.mid(20, 10));
+        if (!validade.isValid())
+            throw Doc::EArquivoIlegivel(QStringLiteral("Data de validade inválida: ") +
+                                        linha.Valor.mid(20, 10));
+        TClass_Lote::Add_LoteToString(lotes, linha.Valor.left(20).trimmed(),
+                                      DateUtil::dataDeTexto(linha.Valor.mid(30, 10)), validade, 0, QString(),
+                                      false);
+        estado_.Itens().Definir_Lotes(ultimo, lotes);
+        return;
+    }
+    if (carregador == C::SolicTransfTOV408 && linha.Codigo == kLinhaRomaneio) {
+        romaneio_ = linha.Valor.left(255);
+        return;
+    }
+    if (linha.Codigo == codigoSerie(carregador)) {
+        serie = linha.Valor;
+        return;
+    }
+    const bool transferencia = carregador == C::ReemissaoMRQ445 || carregador == C::SolicTransfTOV408;
+    if (transferencia && linha.Codigo == 1) {
+        for (int i = 1; i < BoxFilial->count(); ++i)
+            if (BoxFilial->itemText(i).left(3).toInt() == linha.Valor.toInt()) {
+                BoxFilial->setCurrentIndex(i);
+                return;
+            }
+        status = QStringLiteral("A filial destino da transferência não foi localizada (%1)").arg(linha.Valor);
+        return;
+    }
+    const int codigoSolicitante = carregador == C::ReemissaoMRQ445     ? 4
+                                  : carregador == C::SolicTransfTOV408 ? 2
+                                                                       : -1;
+    if (linha.Codigo == codigoSolicitante) ovtSolicitante->setText(linha.Valor.left(30));
+}
+
+// Customer (002), seller (003) and item CFOP (005) of a transfer to be issued again.
+QString TFMRQ415::Aplicar_ParteReemissao(int codigo, const QString& valor) {
+    QString st;
+    if (codigo == 2) {
+        const QString chave = valor.trimmed().rightJustified(14, u'0');
+        if (!Hit_Cliente(chave.right(4).toInt(), chave.left(10).toLongLong(), false, st) || !st.isEmpty())
+            return Doc::Erro_Consulta(
+                QStringLiteral("Erro consultando cliente: "), st,
+                QStringLiteral("Cliente ") + valor.trimmed() + QStringLiteral(" não localizado"));
+        Show_InfoCliente_(st);
+        return st.isEmpty() ? QString() : QStringLiteral("Erro exibindo informações do cliente: ") + st;
+    }
+    if (codigo == 3) {
+        if (!Hit_Vendedor(valor.trimmed(), st)) return QStringLiteral("Erro consultando vendedor: ") + st;
+        Show_InfoVendedor();
+        return QString();
+    }
+    // The item CFOP of the file among the natures of the recipient's state (the first when none
+    // matches).
+    if (BoxCFOPItem->count() == 0) {
+        st = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
+        if (!st.isEmpty()) return st;
+    }
+    int indice = 0;
+    for (int i = 0; i < BoxCFOPItem->count(); ++i)
+        if (BoxCFOPItem->itemText(i).left(4) == valor.trimmed().left(4)) {
+            indice = i;
+            break;
+        }
+    if (BoxCFOPItem->count() > 0) BoxCFOPItem->setCurrentIndex(indice);
+    return QString();
+}
+
+// The lots of every line of a handed-in document, under the rules of a typed line; the first
+// refusal names the file's line of the lot, or of the item when it is about the whole line.
+QString TFMRQ415::Conferir_LotesEntregues(const QList<TOrigemItem>& origens, bool exigirLotes) {
+    Atualizar_ConfigCadeia();
+    for (int i = 0; i < estado_.QtdeItens() && i < origens.size(); ++i) {
+        int entrada = -1;
+        const QString recusa = lotes_->Conferir_LotesEntregues(estado_.Itens(), i, exigirLotes, entrada);
+        if (recusa.isEmpty()) continue;
+        const TOrigemItem& origem = origens.at(i);
+        return Doc::Na_Linha(origem.Lotes.value(entrada, origem.Linha),
+                             CadeiaItem::Texto_Item(estado_.Item(i).Produto) + QStringLiteral(": ") + recusa);
+    }
+    return QString();
+}
+
+// One item line through the item chain as a typed item: product, quantity, unit value, the line,
+// with the branch's stock as the limit. Re-emission: product 1-8, quantity 9-14, unit value 15-24.
+// Request: product 1-8, quantity 9-14, the product's own value, and in "--TOV408" the lots of the
+// line from position 15.
+QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor) {
+    const bool reemissao = carregador == C::ReemissaoMRQ445;
+    // A request's items need the destination's configuration and customer (their state gives the
+    // items' CFOP): taken before the first item.
+    if (!reemissao && cliente_.Codigo.isEmpty() && BoxFilial->currentIndex() > 0) BoxFilialChange();
+    if (BoxCFOPItem->count() == 0) {
+        const QString st = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
+        if (!st.isEmpty()) return st;
+    }
+    const Doc::TItemTransferencia lido = Doc::Ler_ItemTransferencia(valor, reemissao);
+    const std::int32_t quantidade = lido.Quantidade;
+    Atualizar_ConfigCadeia();
+    Currency unitario;
+    QString st =
+        Consultar_ProdutoEntregue(lido.Produto, &unitario, QStringLiteral("Erro mostrando info produto: "));
+    if (!st.isEmpty()) return st;
+    if (reemissao) unitario = lido.Unitario;
+    if (!reemissao && modo_.isModo_SolicTransfTOV408() && valor.size() > 14)
+        cadeia_->Atual().InfoProduto.Lotes = valor.mid(14);
+    bool ok = false;
+    st = cadeia_->IWant_ProcQtde(quantidade, cadeia_->Atual().InfoProduto.Qtde_Estoque, ok);
+    if (!ok)
+        return QStringLiteral("Erro processando qtde: ") +
+               (st.isEmpty() ? QStringLiteral("a falta de estoque não foi liberada") : st);
+    st = cadeia_->IWant_ProcUnitario(quantidade, unitario, ok);
+    if (!ok)
+        return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando vlr Unitário: ") + st;
+    // The line is checked against the product read, by its barcode.
+    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, quantidade, Currency(), unitario,
+                                  Valores_Tela(), ok);
+    if (!ok) return QStringLiteral("Erro ao adicionar na fita detalhe. ") + st;
+    Mostrar_Linha(estado_.QtdeItens() - 1, true);
+    Calcular_Totais();
+    Limpar_CamposItem();
+    return QString();
+}
+
+// A handed-in document is posted as it came: the user can neither start another nor change it.
+void TFMRQ415::Bloquear_Navegacao() {
+    for (QWidget* w : {static_cast<QWidget*>(ViewProdutos), static_cast<QWidget*>(BoxOpcao),
+                       static_cast<QWidget*>(ovbCliente), static_cast<QWidget*>(ovbTitulos),
+                       static_cast<QWidget*>(ovbProdutos), static_cast<QWidget*>(ovbNovo1),
+                       static_cast<QWidget*>(ovbFalteiro), static_cast<QWidget*>(BoxSerie)})
+        w->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),
+                       static_cast<QWidget*>(ovtUnitario)})
+        Habilita_Controle(w, true, -1, QStringLiteral("NOCHANGE"));
+    if (modo_.isModo_PrintNFConvenio())
+        Habilita_Controle(ovtCodConvenio, true, -1, QStringLiteral("NOCHANGE"));
+}

@@ -1,0 +1,184 @@
+// The agreement payment note the billing module hands in ("PRINT_NF_CONVENIO"): the agreement is
+// the recipient, each item enters through the item chain at the file's price with the discount
+// its net total gives, the closed sales go into the origin-note table (the note's links and its
+// complementary information read it) and the settlement values wait for the posting run.
+#include <QLineEdit>
+
+#include "controls/ui/CurrencyEdit.h"
+#include "documents/uClass_Venda.h"
+#include "framework/Class_BinTree.h"
+#include "framework/Currency.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace {
+
+// Fields of the origin-note table, in their order.
+struct TCampoNotaOrigem {
+    const char* Nome;
+    int Tamanho;
+    bool Chave;
+};
+constexpr TCampoNotaOrigem kCamposNotaOrigem[] = {{"FG origem Nota", 4, true}, {"Numero da Nota", 10, true},
+                                                  {"Tipo da Nota", 2, true},   {"Serie da Nota", 3, true},
+                                                  {"COO da Nota", 8, false},   {"Data de Emissao", 10, false},
+                                                  {"Serie da ECF", 20, false}};
+
+}  // namespace
+
+// Cleared at the start of the load: the settlement, the item limit, the coupon text and the
+// billing keys of an earlier file; a fresh origin-note table.
+void TFMRQ415::Preparar_Convenio() {
+    acertoConvenio_ = ConvenioEntregue::TAcertoConvenio();
+    maximoItensConvenio_ = -1;
+    infoECFsConvenio_.clear();
+    vinculosDigitados_.ChavesFaturamento.clear();
+    vinculosDigitados_.ChavesFaturamentoVinculo.clear();
+    Criar_ArvoreNotasOrigem();
+}
+
+void TFMRQ415::Criar_ArvoreNotasOrigem() {
+    auto arvore = std::make_shared<TClass_BinTree>();
+    for (const TCampoNotaOrigem& c : kCamposNotaOrigem)
+        arvore->Add_Campo(QString::fromUtf8(c.Nome), c.Tamanho,
+                          c.Chave ? TClass_BinTree::CHAVE_TEXTO : TClass_BinTree::DADO_TEXTO);
+    notasOrigem_ = std::move(arvore);
+    vinculosDigitados_.NotasOrigem = notasOrigem_.get();
+}
+
+// Equal keys stay separate records: a sale billed twice is listed twice.
+void TFMRQ415::Adicionar_NotaOrigem(const TReg_CapaVenda& capa) {
+    TClass_BinTree& t = *notasOrigem_;
+    t.Params({QString::number(capa.FG), QString::number(capa.Nota),
+              QString::number(TClass_Venda::Get_NumTipo(capa.Operacao)), capa.Serie,
+              QString::number(capa.COO), capa.DataEmissao.date().toString(QStringLiteral("dd/MM/yyyy")),
+              capa.SerieECF});
+    QString status;
+    t.Inserir(status);
+    if (!status.isEmpty()) throw Exception(status);
+}
+
+QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, QString& serie) {
+    switch (linha.Codigo) {
+        case 1: {
+            ovtCodConvenio->setText(linha.Valor);
+            QString st;
+            if (!Hit_Convenio(ovtCodConvenio->text(), st))
+                return DocumentoEntregue::Erro_Consulta(QStringLiteral("Erro consultando convênio: "), st,
+                                                        QStringLiteral("Convênio ") + linha.Valor +
+                                                            QStringLiteral(" não localizado ou inativo."));
+            st = Show_InfoConvenio_();
+            return st.isEmpty() ? QString() : QStringLiteral("Erro exibindo informações do convênio: ") + st;
+        }
+        case 2:
+            return Entrar_ItemConvenio(ConvenioEntregue::Ler_Item(linha.Valor));
+        case 3:
+            infoECFsConvenio_ = linha.Valor;
+            return QString();
+        case 4:
+            if (const int maximo = ConvenioEntregue::Ler_MaximoItens(linha.Valor); maximo >= 0)
+                maximoItensConvenio_ = maximo;
+            return QString();
+        case 5:
+            serie = linha.Valor;
+            return QString();
+        case 7: {
+            TReg_CapaVenda capa;
+            TClass_Venda::Decode_ChaveNotaConvenio(linha.Valor, capa);
+            Adicionar_NotaOrigem(capa);
+            return QString();
+        }
+        case 8:
+            acertoConvenio_ = ConvenioEntregue::Ler_Acerto(linha.Valor);
+            return QString();
+        case 9:
+            vinculosDigitados_.ChavesFaturamento << linha.Valor;
+            return QString();
+        case 10:
+            vinculosDigitados_.ChavesFaturamentoVinculo << linha.Valor;
+            return QString();
+        case 11:
+            Adicionar_LoteEntregue(linha.Valor);
+            return QString();
+        default:
+            return QString();
+    }
+}
+
+// In the agreement print mode the agreement's message is not shown: nobody is there to read it.
+QString TFMRQ415::Show_InfoConvenio_() {
+    try {
+        ovtCodConvenio->setText(convenio_.Codigo);
+        ovtDCodConvenio->setText(convenio_.Razao);
+        return QString();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoConvenio_"), e);
+        return QStringLiteral("<.NO_MSG.>");
+    }
+}
+
+// One item through the chain as if typed. The chain takes the discount as a percentage; the line
+// then keeps the file's own amount, gross less net, to the cent.
+QString TFMRQ415::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item) {
+    Atualizar_ConfigCadeia();
+    QString st = Consultar_ProdutoEntregue(item.Produto);
+    if (!st.isEmpty()) return st;
+    bool ok = false;
+    st = cadeia_->IWant_ProcQtde(item.Quantidade, 999999, ok);
+    if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
+    st = cadeia_->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
+    if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando unitário: ") + st;
+    const Currency percentual = item.PercentualDesconto();
+    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, percentual,
+                                  item.Unitario, Valores_Tela(), ok);
+    if (!ok) return QStringLiteral("Erro adicionando fita detalhe: ") + st;
+    const int linha = estado_.QtdeItens() - 1;
+    TReg_InfoProduto& inserido = estado_.Item(linha).InfoProduto;
+    inserido.Desconto = item.Desconto();
+    inserido.PercDesconto = percentual;
+    ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.Desconto());
+    Mostrar_Linha(linha, true);
+    Calcular_Totais();
+    Limpar_CamposItem();
+    return QString();
+}
+
+QString TFMRQ415::Consultar_ProdutoEntregue(const QString& codigo, Currency* unitario,
+                                            const QString& erroInfo) {
+    bool encontrado = false;
+    QString st = cadeia_->Hit_Produto(codigo, encontrado, false);
+    if (!st.isEmpty() || !encontrado)
+        return DocumentoEntregue::Erro_Consulta(
+            QStringLiteral("Erro consultando produto: "), st,
+            QStringLiteral("Produto ") + codigo + QStringLiteral(" não localizado no Sistema."));
+    Currency valor;
+    st = cadeia_->Show_InfoProduto(valor);
+    if (!st.isEmpty()) return erroInfo + st;
+    if (unitario) *unitario = valor;
+    return QString();
+}
+
+// Lot 1-20, expiry 21-30, quantity 31-35, registry 36-55 (digits), manufacture 56-65.
+void TFMRQ415::Adicionar_LoteEntregue(const QString& valor) {
+    if (estado_.Itens().Vazia())
+        throw DocumentoEntregue::EArquivoIlegivel(
+            QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
+    const RetornoEntregue::TLoteRetorno l = RetornoEntregue::Ler_Lote(valor);
+    const int ultimo = estado_.QtdeItens() - 1;
+    QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;
+    TClass_Lote::Add_LoteToString(lotes, l.Lote, l.Fabricacao, l.Validade, l.Quantidade, l.Registro, false);
+    estado_.Itens().Definir_Lotes(ultimo, lotes);
+}
+
+void TFMRQ415::Preencher_NotaConvenio(TNotaLancadaTela& n) const {
+    if (n.Operacao != OperacoesTela::NotaConvenio) return;
+    n.ValoresConvenio = acertoConvenio_.Valores;
+    n.EmissaoInicialConvenio = acertoConvenio_.EmissaoInicial;
+    n.EmissaoFinalConvenio = acertoConvenio_.EmissaoFinal;
+    // The table of this entry: a new entry lets go of it.
+    n.NotasConvenio = vinculosDigitados_.NotasOrigem;
+}

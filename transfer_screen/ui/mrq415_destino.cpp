@@ -1,0 +1,156 @@
+// The destination branch of a transfer: its change, the transfer configuration of the pair that
+// names the note's customer, and the same-company rule of the posting checks.
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+
+#include "controls/ui/UMsgProc.h"
+#include "controls/ui/UtilForm.h"
+#include "documents/uClass_CFG_Transf.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_Vendedor.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/RegrasDestinoTela.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace Destino = RegrasDestinoTela;
+
+namespace {
+
+// The destination list back on its placeholder without processing that change.
+void voltarPlaceholder(QComboBox* box) {
+    const QSignalBlocker quieto(box);
+    box->setCurrentIndex(0);
+}
+
+// The customer edit of a configured destination: read-only in the parent's colour, or editable.
+void somenteLeitura(QLineEdit* edit, bool sim) {
+    edit->setReadOnly(sim);
+    edit->setEnabled(true);
+    edit->setStyleSheet(sim ? QStringLiteral("QLineEdit { background-color: palette(window); }") : QString());
+}
+
+}  // namespace
+
+void TFMRQ415::BoxFilialChange() {
+    SetHelpContext(BoxFilial, 0);
+    // A change while the list is open waits for the list to close and Enter.
+    if (BoxFilial->view()->isVisible()) {
+        SetHelpContext(BoxFilial, 1);
+        return;
+    }
+    if (BoxFilial->currentText().isEmpty() || BoxFilial->currentIndex() == 0) return;
+    QStringList desabilitados;
+    Bloqueia_Form(this, false, desabilitados);
+    // The processing box stays up while the pair's configuration and customer load; it goes with
+    // the unlock whatever the load answers.
+    Mostra_MsgProc(false, QString(), false);
+    const int escolhida = Decode_FGFromStr(BoxFilial->currentText());
+    QString status;
+    {
+        auto fechar = qScopeGuard([] { Fecha_MsgProc(); });
+        cliente_ = TClienteTela();
+        vendedor_->Limpa_Registro();
+        status = LoadConfiguracaoTranf(escolhida);
+    }
+    const bool semMensagem = status == QLatin1String("<.NO_MSG.>");
+    Bloqueia_Form(this, true, desabilitados, semMensagem ? static_cast<QWidget*>(BoxFilial) : ovtBarra);
+    (semMensagem ? static_cast<QWidget*>(BoxFilial) : ovtBarra)->setFocus();
+    // Without a configuration of the pair the customer edit stays disabled after the unlock.
+    if (!status.isEmpty() && !semMensagem && status != QLatin1String("--ERRO DEFAULT"))
+        ovtMatricula->setEnabled(false);
+
+    Destino::TTrocaDestino troca;
+    troca.Operacao = estado_.Operacao();
+    troca.FilialVisivel = BoxFilial->isVisible();
+    troca.Indice = BoxFilial->currentIndex();
+    troca.Escolhida = escolhida;
+    troca.Logada = parametros_.filial;
+    troca.Fisica = config_.FilialFisica;
+    troca.FisicaDeposito =
+        config_.FilialFisica != parametros_.filial && Get_SomenteFGsDeposito(5, config_.FilialFisica);
+    troca.StatusCarga = status;
+    const Destino::TDecisaoDestino d = Destino::Decidir_TrocaDestino(troca);
+    if (!d.Mensagem.isEmpty()) Mensagem_Titulo(d.Mensagem, d.Icone, d.Titulo);
+    if (d.VoltarPlaceholder) voltarPlaceholder(BoxFilial);
+    if (d.FocarFilial) BoxFilial->setFocus();
+    if (d.ConfirmarCliente) SetHelpContext(ovtMatricula, 0);
+    if (d.Fechar) {
+        Pedir_Fechamento();
+        return;
+    }
+    if (d.Mensagem.isEmpty() && d.ConfirmarCliente && chSomar->isVisible()) chSomar->setFocus();
+    BoxFilial->setEnabled(true);
+}
+
+QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
+    QString status = QStringLiteral("--ERRO DEFAULT");
+    try {
+        somenteLeitura(ovtMatricula, false);
+        if (destino == parametros_.filial) return status;
+        const QString consulta = cfgTransf_->Consultar(TKey_PARTRF{parametros_.filial, destino});
+        if (!consulta.isEmpty()) {
+            ovtMatricula->clear();
+            ovtMatricula->setEnabled(false);
+            for (QLineEdit* e : {ovtNomeCliente, ovtConvenio, ovtDconvenio}) e->clear();
+            ovtNomeCliente->setToolTip(QString());
+            if (consulta != QLatin1String("<.EOF.>"))
+                Mensagem_Titulo(consulta, 1, QStringLiteral("Class_Conf_Transf.Consultar"));
+            return consulta;
+        }
+        const TReg_PARTRF registro = cfgTransf_->Get_Registro();
+        // The messages of the destination's customer are shown again for this choice.
+        for (const char* prefixo : {"MOSTREIMSGCNV", "MOSTREIMSGCLI"})
+            partes_.CTRL_MensagemProcesseiVendedor(
+                TPartesLancamento::Chave(QLatin1String(prefixo), registro.Empresa, registro.Cliente));
+        convenioConfigurado_ = registro.Empresa.toInt();
+        clienteConfigurado_ = registro.Cliente.toLongLong();
+        QString hit;
+        const bool achou = Hit_Cliente(convenioConfigurado_, clienteConfigurado_, false, hit);
+        if (hit == QLatin1String("<.EOF.>")) {
+            if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
+                         QStringLiteral("Não localizado"), false) == 'S' &&
+                Pode_ChamarOutroPrograma())
+                Abrir_ModuloIrmao(QStringLiteral("bej410p"), parametros_);
+            return status;
+        }
+        if (!hit.isEmpty()) {
+            Mensagem_Titulo(hit, 2, QStringLiteral("Atenção"));
+            voltarPlaceholder(BoxFilial);
+            return QStringLiteral("<.NO_MSG.>");
+        }
+        if (!achou) return status;
+        QString mostra;
+        const bool mostrou = Show_InfoCliente_(mostra);
+        if (!mostra.isEmpty()) Mensagem_Titulo(mostra, 0, QStringLiteral("Show_InfoCliente"));
+        if (!mostrou) return status;
+        somenteLeitura(ovtMatricula, true);
+        return QString();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("LoadConfiguracaoTranf"), e);
+        return status;
+    }
+}
+
+QString TFMRQ415::Validar_BaseCNPJ_FilialDestino() {
+    if (!BoxFilial->isVisible() || BoxFilial->currentText().trimmed().isEmpty()) return QString();
+    TClass_Filial filial(5);
+    QString status;
+    filial.Consultar(Decode_ItemLista(1, BoxFilial->currentText()), status);
+    if (status == QLatin1String("<.EOF.>"))
+        status =
+            QStringLiteral("Registro da Filial Destino não foi localizado (SCFEMP). Continuarei normalmente");
+    if (!status.isEmpty()) {
+        Mensagem_Titulo(status, 0, QStringLiteral("Atenção"));
+        return QString();
+    }
+    TReg_SCFEMP registro;
+    filial.Get_Registro(registro);
+    return Destino::Validar_BaseCNPJ(ParametrosHost::Texto(ParametroHost::CNPJFilial), registro.CNPJ);
+}

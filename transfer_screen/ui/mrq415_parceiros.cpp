@@ -1,0 +1,186 @@
+// The partners of a returned sale: the payroll-credit cancellation before the posting, the loyalty
+// reversal inside it and its mark after the commit, and the notices of the sale selection.
+#include <functional>
+
+#include "controls/ui/UMsgProc.h"
+#include "documents/uClass_ExportaPBM.h"
+#include "documents/uClass_Venda.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Base.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace {
+
+// Information kind of a XavierCard sale's data.
+constexpr int kInfoXavierCard = 44;
+
+void Chamar_Parceiro(const QString& tela, const QString& local, QString& status,
+                     const std::function<QString()>& passo) {
+    try {
+        status = passo();
+    } catch (const std::exception& e) {
+        Mostra_Erro(tela, QString::fromUtf8(e.what()), local, e);
+    }
+}
+
+// Whether the returned quantities add up to the whole sale.
+bool Retorno_Total(const TRetornoParceirosTela& venda) {
+    int devolvida = 0;
+    for (const TItemRetornoParceiro& item : venda.Itens) devolvida += item.Quantidade;
+    const TReg_ChaveNotaVenda chave{venda.FilialVenda, static_cast<TOperacaoVenda>(venda.OperacaoVenda),
+                                    venda.NotaVenda, venda.SerieVenda};
+    return devolvida >= TClass_Venda(1).GetQuantidadeItensVenda(chave);
+}
+
+}  // namespace
+
+bool TFMRQ415::isRetornoPorVenda() const {
+    const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    return c.RetornoPorVenda && c.NotaVendaOrigem > 0 && !estado_.RetornoSemVenda;
+}
+
+// The returned sale, the return note the run is posting (once its header is written) and the
+// returned items.
+TRetornoParceirosTela TFMRQ415::Dados_VendaParceiros() {
+    TRetornoParceirosTela r;
+    const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    r.FilialVenda = c.FilialVendaOrigem;
+    r.OperacaoVenda = c.TipoVendaOrigem;
+    r.NotaVenda = c.NotaVendaOrigem;
+    r.SerieVenda = c.SerieVendaOrigem;
+    if (capaVendaLancada_) {
+        r.FilialRetorno = capaVendaLancada_->FG;
+        r.OperacaoRetorno = static_cast<int>(capaVendaLancada_->Operacao);
+        r.NotaRetorno = capaVendaLancada_->Nota;
+        r.SerieRetorno = capaVendaLancada_->Serie;
+    }
+    r.Data = estado_.DataHoraLancamento.date();
+    r.Hora = horaLancamento_;
+    for (int i = 0; i < estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = estado_.Item(i);
+        r.Itens.append({item.Produto.Codigo, item.Produto.Descricao, item.InfoProduto.Quantidade,
+                        item.InfoProduto.ValorUnitario, item.InfoProduto.Desconto,
+                        item.InfoProduto.SeqItemOrigem});
+    }
+    return r;
+}
+
+// Inside the transaction, after the note header: the loyalty programme takes back the points of
+// what is returned.
+QString TFMRQ415::Marka_EstornarVenda() {
+    estornoFidelidade_.reset();
+    const auto& servico = Servicos_Tela().MarkaEstornarVenda;
+    if (!servico || estado_.Operacao() != OperacoesTela::RetornoCliente ||
+        modo_.isModo_PrintNFRetornoClienteMRQ600() ||
+        !(isRetornoPorVenda() || modo_.isModo_PrintNFRetornoClienteMRQ448()))
+        return QString();
+    QString status = QStringLiteral("--ERRO DEFAULT");
+    Chamar_Parceiro(objectName(), QStringLiteral("Marka_EstornarVenda"), status,
+                    [&] { return servico(Dados_VendaParceiros(), estornoFidelidade_); });
+    // Shown here with the warning icon; the run then stops without a message of its own.
+    if (status.isEmpty() || status == Status::kNoMsg) return status;
+    Fecha_MsgProc();
+    Mensagem(0, status, 0, 0);
+    return Status::kNoMsg;
+}
+
+// After the commit: the reversal's log row is marked as posted. The note is committed whatever
+// happens here.
+void TFMRQ415::Confirmar_EstornoFidelidade() {
+    std::unique_ptr<TObjetoTela> estorno = std::move(estornoFidelidade_);
+    const auto& servico = Servicos_Tela().MarkaConfirmarEstorno;
+    if (!estorno || !servico || modo_.isModo_PrintNFRetornoClienteMRQ600()) return;
+    QString status;
+    Chamar_Parceiro(objectName(), QStringLiteral("Atualizar_VDAFDL_StatusSistema"), status,
+                    [&] { return servico(*estorno); });
+    if (!status.isEmpty()) Mensagem(0, status, 2, 0);
+}
+
+// Before the transaction: a sale paid on payroll credit and returned in full is cancelled at
+// Consignet. A partial return keeps the instalments (the user was told at the selection).
+QString TFMRQ415::Consignet_CancelarVenda() {
+    const auto& servico = Servicos_Tela().ConsignetCancelarVenda;
+    if (!servico || modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
+    QString status = QStringLiteral("--ERRO DEFAULT");
+    Chamar_Parceiro(objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
+        const TRetornoParceirosTela venda = Dados_VendaParceiros();
+        if (!Retorno_Total(venda)) return QString();
+        return servico(consignet_, venda, cliente_.Convenio);
+    });
+    return status;
+}
+
+bool TFMRQ415::Checar_CancelamentosParceiros() {
+    if (estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPorVenda()) return true;
+    const QString status = Consignet_CancelarVenda();
+    if (status.isEmpty()) return true;
+    if (status != QLatin1String("--RETORNAR")) Parar_Processamento(status, QString(), 2, false);
+    return false;
+}
+
+// A sale authorised by XavierCard: its authorisation number is in the sale's data block.
+bool TFMRQ415::isVendaXavierCard(QString& autorizacao, int tamanho) {
+    autorizacao.clear();
+    if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
+    try {
+        const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+        TClass_ExportaPBM pbm(1);
+        TFiltro_PBM filtro;
+        TClass_ExportaPBM::Init_Filtro(filtro);
+        filtro.Filiais = QString::number(c.FilialVendaOrigem);
+        filtro.Notas = QString::number(c.NotaVendaOrigem);
+        filtro.Tipos =
+            QString::number(TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(c.TipoVendaOrigem)));
+        filtro.Series = c.SerieVendaOrigem;
+        filtro.Operacoes =
+            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoXavierCard));
+        QString status;
+        pbm.Carrega_Itens_VdaInf1(filtro, status);
+        if (!status.isEmpty()) return false;
+        TReg_VDAINF1 bloco;
+        pbm.Get_ItemLista_Vda1(0, bloco, status);
+        if (!status.isEmpty()) return false;
+        autorizacao = bloco.Info.mid(60, 6).left(tamanho);
+        return true;
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("isVendaXavierCard"), e);
+        return false;
+    }
+}
+
+// At the sale selection: what the payroll-credit and XavierCard partners will (not) do with the
+// return. "" goes on; a text refuses the load.
+QString TFMRQ415::Avisar_ParceirosVenda() {
+    const auto& info = Servicos_Tela().ConsignetInfoVenda;
+    const TRetornoParceirosTela venda = Dados_VendaParceiros();
+    QString texto;
+    if (info && info(consignet_, venda, texto))
+        Mensagem(0,
+                 !Retorno_Total(venda)
+                     ? QStringLiteral(
+                           "Esta venda foi autorizada via integração com o sistema Consignet, o qual não "
+                           "aceita a operação de retorno parcial da venda. Ao realizar o retorno parcial, "
+                           "as parcelas ativas desta venda no sistema Consignet não serão estornadas.")
+                     : QStringLiteral(
+                           "Esta venda foi autorizada via integração com o sistema Consignet. Ao realizar "
+                           "o retorno total desta venda as parcelas ativas desta venda no sistema "
+                           "Consignet serão estornadas."),
+                 0, 0);
+    QString autorizacao;
+    if (!isVendaXavierCard(autorizacao, 255)) return QString();
+    if (retornoParcial_)
+        return QStringLiteral(
+            "Esta venda foi originada a partir de uma transação XavierCard, o qual não aceita "
+            "retorno parcial, pois a autorização é com base no valor total da venda.");
+    Mensagem_Titulo(
+        QStringLiteral("Esta venda foi originada a partir de uma transação XavierCard. A operação de "
+                       "cancelamento da transação deve ser feita diretamente no site da XavierCard, pois "
+                       "o Quorvel não irá realizar nenhuma comunicação para cancelar ou desfazer a "
+                       "autorização.\r\rNúmero da autorização: %1")
+            .arg(autorizacao),
+        1, QStringLiteral("XavierCard"));
+    return QString();
+}

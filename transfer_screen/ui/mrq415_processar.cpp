@@ -1,0 +1,812 @@
+// The posting run of the screen (F4, ovbProcessar1): the checks and questions before the
+// transaction, the postings of the note's family inside one transaction (TProcessamentoNota), the
+// commit or rollback, and the screen after the run. The transfer side's postings are
+// TLancamentoTransferenciaTela's; the widgets here only gather the entry and show the outcome.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/MMButton.h"
+#include "controls/ui/UMsgProc.h"
+#include "controls/ui/UtilForm.h"
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Venda.h"
+#include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_CNPJ_CPF.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_Fornecedor.h"
+#include "masterdata/uClass_Vendedor.h"
+#include "platform/codec/Win1252.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Produto.h"
+#include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/ProcessamentoNota.h"
+#include "transfer_screen/ReciboTela.h"
+#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/RegrasNotaTela.h"
+#include "transfer_screen/RegrasProcessar.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/TransferenciaAutomaticaTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace {
+
+namespace R = RegrasProcessar;
+namespace Op = OperacoesTela;
+namespace Entrega = RegrasEntregaTela;
+using P = ParametroHost;
+
+const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
+
+bool mostravel(const QString& status) {
+    return !status.isEmpty() && status != kNoMsg && status != QLatin1String("<.NO_MSG.CLOSE>");
+}
+
+// Note types that issue an electronic document: their fiscal stage is not part of this run yet.
+bool eletronica(int tipoNota) {
+    return tipoNota >= RegrasNotaTela::NFe;
+}
+
+}  // namespace
+
+void TFMRQ415::Criar_LancamentoTransferencia() {
+    lancamento_ = std::make_unique<TLancamentoTransferenciaTela>(*transferencia_, *produto_, *venda_);
+    notaTransf_ = std::make_unique<TNotaTransferenciaLancada>();
+    TLancamentoTransferenciaTela& l = *lancamento_;
+    l.Log = [this](const QString& texto) { AddLogFile(texto, objectName(), QString()); };
+    l.Mostrar = [](const QString& texto) { Mensagem(0, texto, 0, 0); };
+    l.RecalcularImpostos = [this](int cfop) {
+        if (cfop > 0 && Get_CFOPItem_Selecionado() <= 0) Selecionar_CFOPItem(QString::number(cfop));
+        QString status;
+        CalcularICMS(status);
+        return status;
+    };
+    l.StatusConta = [](int grupo, int conta, bool& caixa, bool& razao, bool& financeiro) {
+        const auto& servico = Servicos_Tela().StatusContaCaixa;
+        return servico ? servico(grupo, conta, caixa, razao, financeiro) : QString();
+    };
+    l.DebitarPontos = [](const QString& empresa, const QString& cliente, int pontos, int& saldo) {
+        const auto& servico = Servicos_Tela().DebitarPontuacao;
+        return servico && servico(empresa, cliente, pontos, saldo);
+    };
+}
+
+void TFMRQ415::Marcar_Passo_Processar(int passo) {
+    passoProcessar_ = QStringLiteral("*%1*").arg(passo);
+}
+
+bool TFMRQ415::isTransferenciaAutomatica() const {
+    return estado_.Operacao() == Op::Transferencia && config_.MostrarFiliais && config_.TransfAutomatica;
+}
+
+void TFMRQ415::ovbProcessarClick() {
+    processamentoConcluido_ = false;
+    if (!ovbProcessar1->isEnabled()) {
+        Mensagem(0, QStringLiteral("Em Processamento...Aguarde.."), 2, 0);
+        return;
+    }
+    ovbProcessar1->setEnabled(false);
+    AddLogFile(QStringLiteral("Processar - Inicio"), objectName(), QString());
+    passoProcessar_.clear();
+    try {
+        if (Checar_AntesTransacao()) Lancar_Documento();
+    } catch (const std::exception& e) {
+        Relatar_ExcecaoProcessar(e);
+    }
+    AddLogFile(QStringLiteral("Processar - Finally geral"), objectName(), QString());
+    Liberar_Tela_Processar();
+    ovbProcessar1->setEnabled(true);
+}
+
+void TFMRQ415::Relatar_ExcecaoProcessar(const std::exception& e) {
+    const QString msg = QString::fromUtf8(e.what());
+    AddLogFile(QStringLiteral("Processar - Exception: ") + msg, objectName(), QString());
+    if (modo_.isModo_PerdasBalancoTOV535() || modo_.isModo_SolicTransfTOV408() ||
+        modo_.isModo_Wyn450_Tov471())
+        Pedir_Fechamento();
+    Mostra_Erro(objectName(), msg, QStringLiteral("ovbProcessar_") + passoProcessar_, e);
+}
+
+// Shows a failing check (never "<.NO_MSG.>") and, for "stop and close", gives an unattended caller
+// its control back.
+void TFMRQ415::Parar_Processamento(const QString& status, const QString& titulo, int icone, bool fechar) {
+    if (fechar && modo_.isModo_Automatico()) {
+        estado_.Free_CreatePtr();
+        Pedir_Fechamento();
+    }
+    if (mostravel(status)) {
+        if (titulo.isEmpty())
+            Mensagem(0, status, icone, 0);
+        else
+            Mensagem_Titulo(status, icone, titulo);
+    }
+}
+
+void TFMRQ415::Liberar_Tela_Processar() {
+    Fecha_MsgProc();
+    if (!desabilitadosProcessar_.isEmpty() || HelpContext(this) == kFormBloqueado)
+        Bloqueia_Form(this, true, desabilitadosProcessar_, ovtBarra);
+    desabilitadosProcessar_.clear();
+}
+
+// ---- before the transaction ----
+
+bool TFMRQ415::Checar_AntesTransacao() {
+    const int operacao = estado_.Operacao();
+    if (!Checar_CFOPDevolucao() || !Checar_DocumentoReferenciado()) return false;
+    Marcar_Passo_Processar(0);
+    const QString validacao = Validar_Campos();
+    if (!validacao.isEmpty()) {
+        Parar_Processamento(validacao, QStringLiteral("Atenção"),
+                            modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
+        return false;
+    }
+    if (!Checar_HomologacaoNFCe() || !Checar_Pharmalink() || !Checar_DestinoPerdas() ||
+        !Checar_NFManuscrita())
+        return false;
+    if (estado_.Itens().Has_ItemMarcado() && (operacao == 0 || operacao == 1)) {
+        Marcar_Passo_Processar(1);
+        Marcar_Passo_Processar(2);
+        const QString st = Process_InfoPsico();
+        if (!st.isEmpty()) {
+            Parar_Processamento(st, QStringLiteral("Process_InfoPsico"), 1, true);
+            return false;
+        }
+    }
+    Marcar_Passo_Processar(3);
+    const QString lotes = Validar_Lotes_Informados();
+    if (!lotes.isEmpty()) {
+        Parar_Processamento(lotes, QStringLiteral("Validar_Lotes_Informados"), 2, true);
+        return false;
+    }
+    Marcar_Passo_Processar(4);
+    Calcular_Totais();
+    return Coletar_InfoComplDigitadas() && Checar_PagamentoQR() && Checar_Confirmacoes();
+}
+
+// The complementary texts the user types for the note (operations below 5), asked once per entry
+// before the confirmation; false stops the run (not confirmed, or the CFOPs could not be read).
+bool TFMRQ415::Coletar_InfoComplDigitadas() {
+    const auto& digitar = Servicos_Tela().InfoComplDigitadas;
+    if (!digitar || !infoComplTexto_.isEmpty() || estado_.Operacao() >= 5) return true;
+    std::uint8_t tipo = 0;
+    QString status;
+    Get_TipoCFOP_ByFinalidade(ufDestinatario_, tipo, status);
+    QStringList cfops;
+    if (status.isEmpty()) {
+        TClass_CFOP cfop(4);
+        cfop.Carrega_ListaCFOP(TiposCFOP({tipo}), false, TTiposCFOP{}, true, false, status);
+        for (int i = 0; status.isEmpty() && i < cfop.Get_QtdeLista(); ++i) {
+            TReg_SCFCFO registro;
+            cfop.Get_Lista(i, registro, status);
+            cfops << QString::number(registro.CFOP);
+        }
+    }
+    if (!status.isEmpty()) {
+        Parar_Processamento(status, QString(), 0, false);
+        return false;
+    }
+    return digitar(parametros_, tipo, cfops.join(u','), Get_IndexTipoNota() == RegrasNotaTela::NFe,
+                   infoComplTexto_);
+}
+
+// The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and
+// stops the run.
+void TFMRQ415::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status) {
+    try {
+        TClass_CFOP cfop(4);
+        bool todas = false;
+        status = R::Validar_CFOPDevolucao(
+            Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todas);
+        todasDevolucao = todas;
+    } catch (const std::exception& e) {
+        // Unread CFOPs would let mixed or loss-return notes through: the error stops the run.
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
+        status = kNoMsg;
+    }
+}
+
+bool TFMRQ415::Checar_CFOPDevolucao() {
+    bool todasDevolucao = false;
+    QString status;
+    Validar_CFOPDevolucao(todasDevolucao, status);
+    if (status.isEmpty()) status = R::Recusa_PerdasDevolucao(estado_.Operacao(), todasDevolucao);
+    if (status.isEmpty()) return true;
+    Parar_Processamento(status, QString(), 0, false);
+    return false;
+}
+
+// A losses note goes to the branch itself: the typed supplier must be this branch.
+bool TFMRQ415::Checar_DestinoPerdas() {
+    if (estado_.Operacao() != Op::SaidasPerdas) return true;
+    QString status;
+    fornecedor_->Limpa_Registro();
+    fornecedor_->Consultar(ovtFornecedor->text().trimmed(), true, false, true, status);
+    TReg_CPACDF registro;
+    fornecedor_->Get_Registro(registro);
+    status = RegrasNotaTela::Validar_DestinoPerdas(estado_.Operacao(), registro.CNPJ,
+                                                   ParametrosHost::Texto(P::CNPJFilial));
+    if (status.isEmpty()) return true;
+    Mensagem_Aplicacao(status, 0, 0);
+    return false;
+}
+
+bool TFMRQ415::Checar_Confirmacoes() {
+    const int operacao = estado_.Operacao();
+    if (R::Pergunta_Confirmacao(operacao, modo_.isModo_PrintNFConvenio(),
+                                modo_.isModo_PrintNFRetornoCliente()) &&
+        Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S') {
+        // A return taken from its sale is not kept half-decided: the user starts over from the
+        // operation.
+        if (isRetornoPorVenda()) {
+            estado_.Free_CreatePtr();
+            ovbNovoClick(true);
+            Foca_Controle(BoxOpcao);
+        }
+        return false;
+    }
+    // Payroll credit first, then the card service's partial cancellation, as the partners expect.
+    if (!Checar_Entrega() || !Checar_CancelamentosParceiros() || !Checar_CancelamentoCartao()) return false;
+    if (operacao == Op::Transferencia && config_.SenhaTransferencia && config_.ControleLiberacao &&
+        !Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
+        Parar_Processamento(
+            QStringLiteral("Para finalizar a transferência é necessário informar usuário e senha"), QString(),
+            0, false);
+        return false;
+    }
+    QString status;
+    CalcularICMS(status);
+    if (!status.isEmpty()) {
+        Parar_Processamento(status, QStringLiteral("Atenção"), 2, false);
+        return false;
+    }
+    // The fiscal stage of electronic notes is not part of this run yet: they stop before the
+    // transaction, once every check and question has passed.
+    if (eletronica(Get_IndexTipoNota())) {
+        Parar_Processamento(
+            Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota")), QString(),
+            2, false);
+        return false;
+    }
+    return true;
+}
+
+bool TFMRQ415::Checar_Entrega() {
+    const int operacao = estado_.Operacao();
+    if (operacao > Op::TransferenciaImobilizado || operacao == Op::SaidasPerdas) return true;
+    Marcar_Passo_Processar(5);
+    QString status;
+    switch (Get_TipoEntrega()) {
+        case Entrega::TeleEntrega:
+            status = Carrega_Dados_TeleEntrega();
+            break;
+        case Entrega::Transportadora:
+            status = Carrega_Dados_Transportadora();
+            break;
+        default:
+            return true;
+    }
+    if (status.isEmpty()) return true;
+    Parar_Processamento(status, QStringLiteral("Carrega_Dados_Entrega: ") + BoxEntrega->currentText(), 2,
+                        true);
+    return false;
+}
+
+// ---- the transaction ----
+
+void TFMRQ415::Lancar_Documento() {
+    if (HelpContext(this) != kFormBloqueado) Bloqueia_Form(this, false, desabilitadosProcessar_);
+    TProcessamentoNota run;
+    run.Log = [this](const QString& texto) { AddLogFile(texto, objectName(), QString()); };
+    run.Falhou = [this](const QString& status, const TPassoProcessar& passo) {
+        Fecha_MsgProc();
+        if (!passo.Aplicacao) {
+            Parar_Processamento(status, passo.Titulo, passo.Icone, passo.Fechar);
+            return;
+        }
+        Parar_Processamento(kNoMsg, QString(), passo.Icone, passo.Fechar);
+        if (mostravel(status)) Mensagem_Aplicacao(status, passo.Icone, 0);
+    };
+    run.AposTransacao = [this, &run](int acao) {
+        if (rastroCaixa_ && Servicos_Tela().RastroCaixaDiario)
+            Servicos_Tela().RastroCaixaDiario(estado_.Operacao(), acao == 1 || run.Confirmou() ? 4 : 5);
+        rastroCaixa_ = false;
+        if (acao == 2 && !run.Confirmou()) Devolver_NSU();
+        if (acao == 1 || run.Confirmou()) processamentoConcluido_ = true;
+        // The partners' cancellations first, then the loyalty mark.
+        Cancelamentos_AposCommit();
+        if (acao == 1)
+            Confirmar_EstornoFidelidade();
+        else
+            estornoFidelidade_.reset();
+        Fecha_MsgProc();
+    };
+    bool lancado = false;
+    try {
+        lancado = run.Executar(Passos_Familia(R::Get_FamiliaDocumento(estado_.Operacao())));
+    } catch (const std::exception& e) {
+        if (!run.Confirmou()) throw;
+        Relatar_ExcecaoProcessar(e);
+    }
+    // A note committed before a later step failed is posted all the same: the screen moves on, so
+    // that it cannot be posted twice.
+    if (lancado || run.Confirmou()) Depois_Commit(run.Acao());
+}
+
+std::vector<TPassoProcessar> TFMRQ415::Passos_Familia(int familia) {
+    std::vector<TPassoProcessar> passos;
+    Passos_Automatica(passos, 0);
+    // The window goes up once the automatic split has answered: the split may show boxes of its own.
+    passos.push_back({QString(), QString(), QString(), [] {
+                          Mostra_MsgProc(false, QString(), false);
+                          return QString();
+                      }});
+    passos.push_back({QStringLiteral("Processar - Lancar_Registro_Movimentacao"),
+                      QStringLiteral("Processar - Lancar_Registro_Movimentacao: "),
+                      QStringLiteral("Lancar_Registro_MovimentacaoXX"), [this, familia] {
+                          Marcar_Passo_Processar(7);
+                          int numero = 0;
+                          const QString st = familia == R::Compra  ? Lancar_Registro_MovimentacaoCompra()
+                                             : familia == R::Venda ? Lancar_Registro_MovimentacaoVda(numero)
+                                                                   : Lancar_Registro_MovimentacaoTrn(numero);
+                          if (st.isEmpty()) Guardar_CapaLancada(familia);
+                          return st.isEmpty() ? Lancar_NSU_NotaSaida() : st;
+                      }});
+    passos.push_back({QString(), QString(), QString(), [this] { return Marka_EstornarVenda(); }, false});
+    passos.push_back({QString(), QString(), QStringLiteral("Vínculos entre Notas Fiscais"),
+                      [this] { return Lancar_VinculosLctos(); }});
+    passos.push_back({QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens"),
+                      QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens: "),
+                      QStringLiteral("Lancar_Registro_MovimentacaoItensXX"), [this, familia] {
+                          Marcar_Passo_Processar(8);
+                          const QString st = familia == R::Compra  ? Lancar_Registro_MovimentacaoItensCompra()
+                                             : familia == R::Venda ? Lancar_Registro_MovimentacaoItensVenda()
+                                                                   : Lancar_Registro_MovimentacaoItens();
+                          if (st.isEmpty()) Preencher_NotaLancada();
+                          return st;
+                      }});
+    passos.push_back({QString(), QString(), QString(), [this] {
+                          Lancar_RetornoPromocao();
+                          return QString();
+                      }});
+    if (modo_.isModo_PrintNFRetornoCliente())
+        passos.push_back({QString(),
+                          QString(),
+                          QStringLiteral("SuprimirPsico"),
+                          [this] { return estado_.Itens().Has_ItemMarcado() ? SuprimirPsico() : QString(); },
+                          true,
+                          {}});
+    passos.push_back({QString(), QString(), QStringLiteral("Inf. Complementares / Obs. Fiscais"),
+                      [this] { return Lancar_InfoComplementares_ObsFiscais(); }});
+    passos.push_back(
+        {QString(), QString(), QStringLiteral("Lancar_Entrega: ") + BoxEntrega->currentText(), [this] {
+             Marcar_Passo_Processar(9);
+             switch (Get_TipoEntrega()) {
+                 case Entrega::TeleEntrega:
+                     return Lancar_Entrega_TeleEntrega();
+                 case Entrega::Transportadora:
+                     return Lancar_Entrega_Transportadora();
+                 default:
+                     return QString();
+             }
+         }});
+    passos.push_back({QString(), QString(), QStringLiteral("Lancar_Caixa_Diario"), [this] {
+                          Marcar_Passo_Processar(10);
+                          return R::Lanca_CaixaDiario(estado_.Operacao()) ? Lancar_Caixa_Diario() : QString();
+                      }});
+    passos.push_back({QString(), QString(), QStringLiteral("Notas Fechamento Convênio"),
+                      [this] { return Lancar_InfoECFs_NotaConvenio(); }});
+    // The fiscal stage (S@T, NFC-e, NF-e) joins here; a paper note has none.
+    passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
+                          Fecha_MsgProc();
+                          return QString();
+                      }});
+    Passos_Automatica(passos, 1);
+    Passo_BalancoPerdas(passos);
+    Passos_Automatica(passos, 2);
+    if (modo_.isModo_ReemissaoMRQ445())
+        passos.push_back({QString(), QString(), QStringLiteral("Informações Complementares Nota"),
+                          [this] { return Lancar_TRNINF1_ByStringList(infoReemissao_); }});
+    passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
+                          Passos_Finais();
+                          return QString();
+                      }});
+    return passos;
+}
+
+// Inside the transaction, after the fiscal stage: statistics and the last note type.
+void TFMRQ415::Passos_Finais() {
+    Marcar_Passo_Processar(12);
+    produto_->Set_EntradaInicial(QString(), QString());
+    Gravar_EstatisticaUso();
+    if (modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471()) Gravar_PrdsAtendidosTransf();
+    setIndexBoxTipoNota(getIndexBoxTipoNota());
+}
+
+// One more use of the program this month for the logged branch.
+void TFMRQ415::Gravar_EstatisticaUso() {
+    try {
+        const QString st = produto_->Update_EstatisticaQuorWare(parametros_.filial,
+                                                                R::Programa_Estatistica(estado_.Operacao()),
+                                                                H_D_S(5, parametros_.filial, 0).date(), 0);
+        if (!st.isEmpty()) throw Exception(st);
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Erro em Gravar_EstatisticaUso ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// The products the posted note served, for the module that handed the request in.
+void TFMRQ415::Gravar_PrdsAtendidosTransf() {
+    const QString caminho = QDir(Host_PastaPrograma()).filePath(QStringLiteral("PrdsAtendidosTransf.par"));
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Exception(QStringLiteral("Erro ao gravar ") + caminho + QStringLiteral(": ") +
+                        arquivo.errorString());
+    for (int i = 0; i < estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = estado_.Item(i);
+        arquivo.write(Win1252::encode(
+            DocumentoEntregue::Linha_PrdsAtendidos(item.Produto.Codigo, item.InfoProduto.Quantidade) +
+            QStringLiteral("\r\n")));
+    }
+    Resultado_Modulo().ArquivoServidos = caminho.left(255);
+}
+
+// After the final commit: printing, the posted flag and a new entry (or the close of the
+// unattended modes).
+void TFMRQ415::Depois_Commit(int acao) {
+    AddLogFile(QStringLiteral("Processar - Pós finally"), objectName(), QString());
+    const int operacao = estado_.Operacao();
+    const TReg_ChaveCompra entrada = automatica_ ? automatica_->EntradaDestino : TReg_ChaveCompra{};
+    if (R::Pergunta_Espelho(operacao, isTransferenciaAutomatica(), modo_.isModo_PrintNFRetornoCliente(), acao,
+                            entrada.Nota))
+        Espelho_EntradaDestino(entrada);
+    Marcar_Passo_Processar(13);
+    // The note is committed: a failed printing is reported and the screen still moves on to a new
+    // entry, so that the posted lines cannot be posted a second time.
+    if (R::Imprime(operacao)) {
+        try {
+            Imprimir_Documento();
+        } catch (const std::exception& e) {
+            Relatar_ExcecaoProcessar(e);
+        }
+    }
+    Marcar_Passo_Processar(14);
+    // The identification is the committed note's: a run rolled back never reaches here.
+    TResultadoModulo& resultado = Resultado_Modulo();
+    resultado.DocumentoLancado = notaLancada_.Familia == R::Transferencia ? notaTransf_->Chave
+                                 : notaLancada_.Familia == R::Venda
+                                     ? TClass_Venda::Get_ChaveNota(*capaVendaLancada_)
+                                     : QString();
+    if (!isTipoNota_NFe() && !isTransferenciaAutomatica()) resultado.Lancado = 1;
+    Marcar_Passo_Processar(15);
+    if (modo_.isModo_Wyn450_Tov471() || modo_.isModo_PrintNFRetornoClienteMRQ600()) {
+        Pedir_Fechamento();
+        return;
+    }
+    Liberar_Tela_Processar();
+    estado_.Free_CreatePtr();
+    // The new entry starts clean but the host still learns what was posted when the screen closes.
+    const TResultadoModulo postado = resultado;
+    ovbNovoClick(true);
+    resultado.Lancado = postado.Lancado;
+    resultado.DocumentoLancado = postado.DocumentoLancado;
+    resultado.ArquivoServidos = postado.ArquivoServidos;
+    // A count's losses note closes the screen once it is posted and its lines are gone; asked
+    // earlier, the close would meet the posted lines and ask whether to drop them.
+    if (modo_.isModo_Automatico() || modo_.isModo_PerdasBalancoTOV535()) Pedir_Fechamento();
+}
+
+// ---- the transfer side ----
+
+TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
+    TEntradaNotaTela e;
+    e.Operacao = estado_.Operacao();
+    e.TipoNota = const_cast<TFMRQ415*>(this)->Get_IndexTipoNota();
+    e.Serie = serieNota_;
+    e.SerieManuscrita = estado_.NumeroManuscrito > 0;
+    e.NumeroManuscrito = estado_.NumeroManuscrito;
+    e.FilialLogada = parametros_.filial;
+    e.FilialFisica = ParametrosHost::Texto(P::FilialFisica);
+    e.FilialDestino = BoxFilial->isVisible() ? Decode_FGFromStr(BoxFilial->currentText()) : 0;
+    e.UF = config_.UF;
+    TReg_CARVEN vendedor;
+    vendedor_->Get_Registro(vendedor);
+    e.Vendedor = vendedor.Codigo.toInt();
+    // An agreement note's recipient is the agreement itself.
+    e.Empresa = e.Operacao == OperacoesTela::NotaConvenio ? convenio_.Codigo : cliente_.Convenio;
+    e.Cliente = cliente_.Codigo;
+    e.NomeCliente = cliente_.Nome;
+    e.NomePaciente = estado_.NomePacienteEntregue;
+    e.CPFCNPJCliente = cliente_.CPFCNPJ;
+    e.DataHora = estado_.DataHoraLancamento;
+    e.Hora = horaLancamento_;
+    e.CFOPCaixa = TTributacaoItemTela::Get_CFOPItem_Selecionado(*caixaCFOPItem_);
+    for (int i = estado_.QtdeItens() - 1; i >= 0 && e.CFOPItens <= 0; --i) {
+        const TProdutos_Dig& item = estado_.Item(i);
+        if (item.NotaImposto && item.NotaImposto->CFOP) e.CFOPItens = item.NotaImposto->CFOP->lct_cfop_lcto;
+    }
+    e.ValorNota = cadeia_->Get_ValorTotalNota(Valores_Tela());
+    e.ValorFrete = Get_ValorFrete();
+    const int entrega = Get_TipoEntrega();
+    e.TipoFrete =
+        entrega == Entrega::Transportadora ? static_cast<std::uint8_t>(transportadora_.ContaFrete) : 5;
+    if (entrega == Entrega::Nenhuma || entrega == Entrega::SemEscolha)
+        e.TipoFrete = 5;
+    else if (!ovtVlrFrete->isReadOnly())
+        e.TipoFrete = static_cast<std::uint8_t>(Get_IndexModalidadeFrete());
+    e.Usuario = Win1252::decode(parametros_.usuario.bytes());
+    e.Solicitante = ovtSolicitante->text();
+    e.TextoOperacao = BoxOpcao->currentText();
+    e.Aplicacao = objectName();
+    e.MovimentaEstoque = !chNaoMovEstoque->isChecked() && !modo_.isModo_PrintNFRetornoClienteMRQ600();
+    e.PaginaParte = BookOperacao->currentIndex();
+    e.Fornecedor = codigoFornecedor_;
+    return e;
+}
+
+QString TFMRQ415::Lancar_Registro_MovimentacaoTrn(int& numero) {
+    QString status =
+        lancamento_->Lancar_Registro_MovimentacaoTrn(Entrada_Nota(), estado_.Itens(), *notaTransf_);
+    numero = notaTransf_->Numero;
+    return status;
+}
+
+QString TFMRQ415::Lancar_Registro_MovimentacaoItens() {
+    return lancamento_->Lancar_Registro_MovimentacaoItens(Entrada_Nota(), estado_.Itens(), *notaTransf_);
+}
+
+// The posted header as the delivery row and the printing read it.
+void TFMRQ415::Guardar_CapaLancada(int familia) {
+    TDocumentoImpresso& doc = DocumentoLancado();
+    doc = TDocumentoImpresso();
+    doc.DataLancamento = estado_.DataHoraLancamento;
+    if (familia == R::Venda) {
+        doc.Familia = R::Venda;
+        doc.ChaveVenda = *capaVendaLancada_;
+        return;
+    }
+    if (familia == R::Compra) {
+        doc.Familia = R::Compra;
+        doc.ChaveCompra = *capaCompraLancada_;
+        return;
+    }
+    *capaTransferenciaLancada_ = notaTransf_->Capa;
+    doc.Familia = R::Transferencia;
+    doc.ChaveTransferencia = notaTransf_->Capa;
+}
+
+void TFMRQ415::Preencher_NotaLancada() {
+    TNotaLancadaTela& n = notaLancada_;
+    n = TNotaLancadaTela();
+    n.Operacao = estado_.Operacao();
+    n.Familia = R::Get_FamiliaDocumento(n.Operacao);
+    n.TipoNota = Get_IndexTipoNota();
+    n.CapaTransferencia = n.Familia == R::Transferencia ? &notaTransf_->Capa : nullptr;
+    n.CapaCompra = n.Familia == R::Compra ? capaCompraLancada_.get() : nullptr;
+    n.CapaVenda = n.Familia == R::Venda ? capaVendaLancada_.get() : nullptr;
+    n.Itens = &estado_.Itens();
+    n.Parametros = parametros_;
+    n.TextoOperacao = BoxOpcao->currentText();
+    n.NomeParte = BookOperacao->currentIndex() == 0 ? cliente_.Nome : ovtNomeFornecedor->text();
+    // The transfer header step read its account's options; the other families' headers name theirs.
+    if (n.Familia == R::Transferencia) {
+        n.PlanoLancaCaixa = notaTransf_->LancaCaixa;
+    } else if (R::Lanca_CaixaDiario(n.Operacao) && Servicos_Tela().StatusContaCaixa) {
+        const bool compra = n.Familia == R::Compra;
+        bool caixa = false, geral = false, financeiro = false;
+        const QString st = Servicos_Tela().StatusContaCaixa(
+            compra ? capaCompraLancada_->Grupo : capaVendaLancada_->Grupo,
+            compra ? capaCompraLancada_->Conta : capaVendaLancada_->Conta, caixa, geral, financeiro);
+        n.PlanoLancaCaixa = st.isEmpty() && caixa;
+    }
+    n.UFDestino = ufDestinatario_;
+    n.DataHoraLancamento = estado_.DataHoraLancamento;
+    n.HoraLancamento = horaLancamento_;
+    n.InfoComplDigitadas = infoComplTexto_;
+    Preencher_DocumentoReferenciado(n);
+    Preencher_NotaConvenio(n);
+}
+
+QString TFMRQ415::Lancar_Entrega_Transportadora() {
+    Entrega::TNotaEntrega nota;
+    nota.Operacao = estado_.Operacao();
+    nota.Filial = notaTransf_->Capa.FG;
+    nota.Nota = notaTransf_->Numero;
+    nota.Serie = notaTransf_->Capa.Serie;
+    nota.TipoTransf = TClass_Transferencia::Get_NumTipo(notaTransf_->Capa.Tipo);
+    nota.DataHora = estado_.DataHoraLancamento;
+    return Entrega::Lancar_Entrega_Transportadora(*transferencia_, nota, Get_TipoEntrega(), transportadora_);
+}
+
+QString TFMRQ415::Lancar_InfoComplementares_ObsFiscais() {
+    if (!Servicos_Tela().LancarInfoComplementares) {
+        AddLogFile(QStringLiteral("Processar - Inf. Complementares / Obs. Fiscais: não disponível"),
+                   objectName(), QString());
+        return QString();
+    }
+    return Servicos_Tela().LancarInfoComplementares(notaLancada_);
+}
+
+QString TFMRQ415::Lancar_Caixa_Diario() {
+    if (!Servicos_Tela().LancarCaixaDiario) {
+        AddLogFile(QStringLiteral("Processar - Lancar_Caixa_Diario: não disponível"), objectName(),
+                   QString());
+        return QString();
+    }
+    return Servicos_Tela().LancarCaixaDiario(notaLancada_, rastroCaixa_);
+}
+
+// ---- Validar_Campos ----
+
+QString TFMRQ415::Validar_Campos() {
+    try {
+        const int operacao = estado_.Operacao();
+        if (estado_.Itens().Vazia()) {
+            Foca_Controle(ovtBarra);
+            return QStringLiteral("Para processar, será necessário informar pelo menos 1 item");
+        }
+        const int limite = Get_LimiteItensImpressao();
+        if (limite > 0 && estado_.QtdeItens() > limite && !ParametrosHost::Ligado(P::IgnorarLimiteEstrutura))
+            return QStringLiteral(
+                       "Esta Nota Fiscal contém %1 itens, porém a estrutura de impressão suporta, no máximo, "
+                       "%2 "
+                       "item(ns).\r\rPara resolver, remova alguns itens da nota ou revise as configurações "
+                       "da "
+                       "estrutura de impressão")
+                .arg(estado_.QtdeItens())
+                .arg(limite);
+        const int tipoNota = Get_IndexTipoNota();
+        if (tipoNota == RegrasNotaTela::M1 || tipoNota == RegrasNotaTela::NFe) {
+            const bool transf = operacao == Op::Transferencia || operacao == Op::TransferenciaImobilizado;
+            if (transf && !TClass_CNPJ_CPF::Valida_CNPJ(cliente_.CPFCNPJ))
+                return QStringLiteral(
+                    "Caro usuário,\r\rA emissão de Nota Modelo Único somente é permitida para clientes do "
+                    "tipo "
+                    "Pessoa Jurídica. Configure corretamente o CNPJ no cadastro do cliente para realizar "
+                    "esta "
+                    "operação");
+            if ((operacao == 1 || operacao == 3 || operacao == 6) && cliente_.CPFCNPJ.trimmed().isEmpty() &&
+                cliente_.UF.toUpper() != QLatin1String("EX"))
+                return QStringLiteral(
+                    "Caro usuário,\r\rConfigure corretamente o CNPJ ou CPF no cadastro do cliente para "
+                    "realizar "
+                    "esta operação");
+        }
+        if (R::Sem_Direito(operacao, acesso_.flags, modo_.isModo_PrintNFRetornoCliente(),
+                           modo_.isModo_SolicTransfTOV408()))
+            return R::Mensagem_SemDireito(operacao, acesso_.flags, Win1252::decode(acesso_.texto1.bytes()),
+                                          Win1252::decode(acesso_.texto2.bytes()));
+        estado_.DataHoraLancamento = H_D_S(2, parametros_.filial, 0);
+        horaLancamento_ = DateUtil::textoHora(H_D_S(2, parametros_.filial, 1).time());
+        QString st = Validar_Destino();
+        if (st.isEmpty()) st = Validar_CFOPImobilizado();
+        if (st.isEmpty()) st = Validar_Parte();
+        if (!st.isEmpty()) return st;
+        const QString escolhida = BoxSerie->count() > 0 ? BoxSerie->currentText() : QString();
+        serieNota_ = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
+        return Validar_VendedoresRetorno();
+    } catch (const std::exception& e) {
+        throw Exception(QStringLiteral("Erro em Validar_Campos ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QString TFMRQ415::Validar_Destino() {
+    const int operacao = estado_.Operacao();
+    if ((operacao != Op::Transferencia && operacao != Op::TransferenciaImobilizado) ||
+        !BoxFilial->isVisible())
+        return QString();
+    if (BoxFilial->currentIndex() < 1) {
+        Foca_Controle(BoxFilial);
+        return QStringLiteral("Selecione a filial que será receptora desta transferência.");
+    }
+    if (Decode_FGFromStr(BoxFilial->currentText()) == parametros_.filial) {
+        Foca_Controle(BoxFilial);
+        return QStringLiteral("Filial receptora desta transferência deve ser diferente da logada.");
+    }
+    return config_.ChecarBaseCNPJ ? Validar_BaseCNPJ_FilialDestino() : QString();
+}
+
+QString TFMRQ415::Validar_CFOPImobilizado() {
+    const int operacao = estado_.Operacao();
+    if (operacao != Op::TransferenciaImobilizado &&
+        !(operacao == Op::SaidasNaoEspecificadas && estado_.Itens().QtdeImobilizados() > 0))
+        return QString();
+    const QString curta = QStringLiteral(
+        "Para itens cujo Grupo Principal do Tipo de Produto é \"Imobilizados\", deve-se utilizar um "
+        "CFOP parametrizado como Ativo Imobilizado.");
+    const QString longa =
+        curta + QStringLiteral(" Para cadastrar, acesse o KEL413 - Configuração Tributária > CFOP.");
+    const int cfop = Get_CFOPItem_Selecionado();
+    if (cfop == 0) {
+        Foca_Controle(BoxCFOPItem);
+        return longa;
+    }
+    std::uint8_t tipo = 0;
+    QString st;
+    Get_TipoCFOP_ByFinalidade(ufDestinatario_, tipo, st);
+    if (!st.isEmpty()) return st;
+    TClass_CFOP leitura(4);
+    leitura.Consultar(cfop, static_cast<TTipoCFOP>(tipo), st);
+    if (!st.isEmpty()) return st;
+    TReg_SCFCFO registro;
+    leitura.Get_Registro(registro);
+    if (registro.Imobilizado) return QString();
+    Foca_Controle(BoxCFOPItem);
+    return tributacaoItem_->CFOPImobilizado() ? curta : longa;
+}
+
+QString TFMRQ415::Validar_Parte() {
+    switch (BookOperacao->currentIndex()) {
+        case 0: {
+            if (cliente_.Matricula.trimmed().isEmpty()) {
+                Foca_Controle(ovtMatricula);
+                return QStringLiteral("Falta informar uma matricula válida");
+            }
+            TReg_CARVEN vendedor;
+            vendedor_->Get_Registro(vendedor);
+            if (vendedor.Codigo.trimmed().isEmpty()) {
+                Foca_Controle(ovtVendedor);
+                return QStringLiteral("Falta informar um vendedor válido");
+            }
+            if (vendedor.Codigo.toInt() < 0 || ovtVendedor->text().trimmed().isEmpty()) {
+                Foca_Controle(ovtVendedor);
+                return QStringLiteral("Falta informar um vendedor");
+            }
+            if (vendedor.Codigo != ovtVendedor->text().trimmed() || vendedor.Codigo != codigoVendedor_) {
+                Foca_Controle(ovtVendedor);
+                return QStringLiteral("Será necessário informar qual o Vendedor que esta Efetuando a ") +
+                       LblCaption->text();
+            }
+            return QString();
+        }
+        case 1:
+        case 3: {
+            const bool fornecedor = BookOperacao->currentIndex() == 1;
+            QLineEdit* campo = fornecedor ? ovtFornecedor : ovtCodConvenio;
+            QString& inicial = fornecedor ? codigoFornecedor_ : convenio_.Codigo;
+            if (inicial.trimmed() != campo->text().trimmed()) {
+                Foca_Controle(fornecedor ? ovtFornecedor : ovtCodConvenio);
+                return QStringLiteral(
+                           "Código atual: %1 difere de entrada inicial %2 - Evite a utilização da tecla "
+                           "<TAB>, use <ENTER>")
+                    .arg(campo->text().trimmed(), inicial.trimmed());
+            }
+            inicial = campo->text().trimmed();
+            QString st;
+            if (fornecedor)
+                Hit_Fornecedor(inicial, st);
+            else
+                Hit_Convenio(inicial, st);
+            if (st == QLatin1String("<.EOF.>"))
+                st = fornecedor ? QStringLiteral("Fornecedor não localizado ou inativo. ")
+                                : QStringLiteral("Convênio não localizado ou inativo. ");
+            if (!st.isEmpty()) {
+                Foca_Controle(fornecedor ? ovtFornecedor : ovtCodConvenio);
+                return st;
+            }
+            if (BoxCFOPItem->isVisible() && (BoxCFOPItem->count() == 0 || BoxCFOPItem->currentIndex() < 0)) {
+                Foca_Controle(ovtFornecedor);
+                return BoxCFOPItem->count() == 0
+                           ? QStringLiteral("Não existe[m] CFOP[s] configurada[s] no sistema.")
+                           : QStringLiteral("Selecione uma CFOP para prosseguir.");
+            }
+            return QString();
+        }
+        default:
+            return QString();
+    }
+}

@@ -1,0 +1,172 @@
+// The documents a note refers to, asked before the posting's transaction (an outgoing note, a
+// customer return without a sale, the promotion return): the question, then the referenced-note
+// page of the complementary-information dialog once, or up to 50 times for a return without a
+// sale whose items carry CFOP 1949. The links are written with the note (Lancar_VinculosLctos).
+#include "documents/uClass_Venda.h"
+#include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TReg_DesdobraAux.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Base.h"
+#include "masterdata/RegistrosNota.h"
+#include "masterdata/uClass_CFOP.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/VinculosNotaTela.h"
+#include "transfer_screen/ui/FitaDetalheView.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace {
+
+namespace V = VinculosNotaTela;
+
+const QString kCaptionReferencia = QStringLiteral("Atenção!");
+
+// Default No: an unattended run goes on without a referenced document rather than wait at a page.
+bool referenciaConfirmada() {
+    return Pergunta(V::kPerguntaReferencia, kCaptionReferencia, false) == 'S';
+}
+
+}  // namespace
+
+QList<int> TFMRQ415::Get_CFOPsItens() const {
+    QList<int> cfops;
+    for (int i = 0; i < estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = estado_.Item(i);
+        cfops << (item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto : 0);
+    }
+    return cfops;
+}
+
+bool TFMRQ415::Checar_DocumentoReferenciado() {
+    if (estado_.Operacao() != OperacoesTela::SaidasNaoEspecificadas && !estado_.RetornoSemVenda &&
+        !modo_.isModo_PrintNFRetornoClienteMRQ600())
+        return true;
+    QString status;
+    DocumentoReferenciadoOutrasSaidas(status);
+    if (status.isEmpty()) return true;
+    Parar_Processamento(status, QString(), 0, false);
+    return false;
+}
+
+void TFMRQ415::DocumentoReferenciadoOutrasSaidas(QString& status) {
+    status = Status::kErroDefault;
+    try {
+        TVinculosDigitados& d = vinculosDigitados_;
+        const bool mrq600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
+        const bool avulso =
+            estado_.Operacao() == OperacoesTela::RetornoCliente && estado_.RetornoSemVenda && !mrq600;
+        TClass_CFOP cfop(4);
+        const V::TItemReferencia item = V::Procurar_ItemReferencia(
+            Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, avulso);
+        if (item.VariasReferencias) d.VariasReferencias = true;
+        if (item.Contou && d.Reunidos) {
+            status.clear();
+            return;
+        }
+        // A new gathering starts from nothing: documents confirmed by an attempt that was then
+        // cancelled are not linked twice.
+        d.Origem = TReg_VinculoLcto();
+        d.Referenciados.clear();
+        switch (V::Inicio_Referencia(d.VariasReferencias, item.Contou, estado_.RetornoSemVenda)) {
+            case V::TInicioReferencia::Nenhuma:
+                status.clear();
+                return;
+            case V::TInicioReferencia::Perguntar:
+                if (!referenciaConfirmada()) {
+                    status.clear();
+                    return;
+                }
+                break;
+            case V::TInicioReferencia::Dialogo:
+                break;
+        }
+        if (!Reunir_Referenciados()) {
+            status = Status::kNoMsg;
+            return;
+        }
+        d.Reunidos = true;
+        status.clear();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("DocumentoReferenciadoOutrasSaidas"), e);
+    }
+}
+
+// The page asked once, or again after each confirmed document of a return with several; false
+// when the page was cancelled. Raises when an answer cannot be read.
+bool TFMRQ415::Reunir_Referenciados() {
+    const auto& dialogo = Servicos_Tela().DesdobraAux;
+    const auto& decodificar = Servicos_Tela().DecodificarModeloNF;
+    if (!dialogo || !decodificar)
+        throw Exception(Mensagem_NaoDisponivel(QStringLiteral("O documento referenciado")));
+    TVinculosDigitados& d = vinculosDigitados_;
+    const TReg_DesdobraAux entrada = Entrada_Referenciado();
+    for (int contagem = 1;; ++contagem) {
+        const TReg_DesdobraAux saida = dialogo(entrada, parametros_);
+        if (saida.Confirmado != 1) return false;
+        int tipo = 0;
+        int id = 0;
+        decodificar(saida.Campos[1], tipo, id);
+        d.Origem = VinculosNotaTela::Origem_DoDialogo(saida, ParametrosHost::FilialLogada(), tipo, id);
+        if (!d.VariasReferencias) return true;
+        d.Referenciados.push_back(d.Origem);
+        if (contagem >= VinculosNotaTela::kMaximoReferencias) {
+            Mensagem(0, VinculosNotaTela::kLimiteReferencias, 0, 0);
+            return true;
+        }
+        if (!referenciaConfirmada()) return true;
+    }
+}
+
+// The referenced-note page over the item list; in the promotion return the coupon of the returned
+// sale comes filled in.
+TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
+    const bool mrq600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
+    TReg_DesdobraAux r;
+    Init_Reg_DesdobraAux(r);
+    r.Opcao = OpcaoDesdobraAux::NFVinculada;
+    r.Texto = mrq600                    ? QStringLiteral("2")
+              : estado_.RetornoSemVenda ? QStringLiteral("1")
+                                        : QStringLiteral("0");
+    TReg_CapaVenda venda;
+    if (mrq600 && Ler_VendaRetornada(venda).isEmpty()) {
+        r.Campos[0] = venda.Serie;
+        r.Campos[3] = DateUtil::textoData(venda.DataEmissao.date());
+        r.Campos[5] = venda.SerieECF;
+        r.Campos[6] = QString::number(venda.COO);
+    }
+    const QPoint lista = ViewProdutos->mapToGlobal(QPoint(0, 0));
+    Posiciona_DesdobraAuxSobreLista(r, lista.x(), 0, ViewProdutos->width());
+    r.Top = lista.y() - 10;
+    return r;
+}
+
+// The referenced document as the note's complementary texts name it: an outgoing note's typed
+// document, a return's sale; a fiscal coupon also by its printer and COO.
+void TFMRQ415::Preencher_DocumentoReferenciado(TNotaLancadaTela& n) {
+    const bool saida = n.Operacao == OperacoesTela::SaidasNaoEspecificadas;
+    const bool porVenda = n.Operacao == OperacoesTela::RetornoCliente &&
+                          tributacaoItem_->Contexto.RetornoPorVenda &&
+                          !modo_.isModo_PrintNFRetornoClienteMRQ600();
+    TReg_VinculoLcto o = vinculosDigitados_.Origem;
+    if (porVenda) {
+        TReg_CapaVenda venda;
+        if (!Ler_VendaRetornada(venda).isEmpty()) return;
+        o.VincNota = venda.Nota;
+        o.VincSerie = venda.Serie;
+        o.VincDataEmissao = venda.DataEmissao;
+        o.VincTipo = TClass_Venda::Get_NumTipo(venda.Operacao);
+        o.SerieECF = venda.SerieECF;
+        o.COO = venda.COO;
+    } else if (!saida || o.VincNota <= 0) {
+        return;
+    }
+    n.DocRef = QString::number(o.VincNota);
+    n.SerieRef = o.VincSerie;
+    n.DataEmissaoRef = DateUtil::textoData(o.VincDataEmissao.date());
+    if (o.VincTipo == TClass_Venda::Get_NumTipo(TOperacaoVenda::CupomFiscal))
+        n.CupomFiscalRef = o.SerieECF + QLatin1Char('-') + QString::number(o.COO);
+}

@@ -1,0 +1,86 @@
+// The customer return a sibling module hands in as a file (the "PRINT_NF_RETORNO_CLIENTE" modes):
+// the returned sale's key, customer, seller and CFOP, then each item through the item chain at the
+// sale's price and discount, with its seller, lot and sequence in the sale. The common loader then
+// posts it unattended.
+#include <QLineEdit>
+
+#include "controls/ui/CurrencyEdit.h"
+#include "framework/Currency.h"
+#include "platform/host/Exception.h"
+#include "products/uClass_Lote.h"
+#include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ui/mrq415.h"
+
+// The first pass: a traceability mark anywhere clears the freight taxation before any item, as
+// does the promotion return.
+void TFMRQ415::Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas) {
+    Limpar_RetornoVenda();
+    retornoEntregue_ = RetornoEntregue::TRetornoEntregue();
+    vendedorPadraoRetorno_ = 0;
+    QStringList marcas;
+    for (const DocumentoEntregue::TLinha& l : linhas)
+        if (l.Codigo == 16) marcas << l.Valor;
+    if (RetornoEntregue::Marca_Rastreio(marcas) || modo_.isModo_PrintNFRetornoClienteMRQ600())
+        config_.TributaFrete = false;
+}
+
+QString TFMRQ415::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie) {
+    switch (linha.Codigo) {
+        case 1:
+            retornoEntregue_.ChaveVenda = linha.Valor;
+            return Carregar_VendaRetornada(linha.Valor);
+        case 2:
+            return Aplicar_ParteReemissao(2, linha.Valor);
+        case 3:
+            vendedorPadraoRetorno_ = linha.Valor.toInt();
+            return QString();
+        case 4:
+            return Aplicar_ParteReemissao(5, linha.Valor);
+        case 5:
+            return Entrar_ItemRetorno(RetornoEntregue::Ler_Item(linha.Valor, vendedorPadraoRetorno_));
+        case 6:
+            serie = linha.Valor;
+            return QString();
+        case 7:
+            Adicionar_LoteEntregue(linha.Valor);
+            return QString();
+        default:
+            RetornoEntregue::Guardar_Linha(retornoEntregue_, linha.Codigo, linha.Valor);
+            return QString();
+    }
+}
+
+// One returned item as the sale sold it. The unit step's controlled-drug warnings are for items
+// typed at the counter: the sale already went through them, so they stay silent here.
+QString TFMRQ415::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) {
+    Atualizar_ConfigCadeia();
+    // The item's taxation is looked up from its sale item, from the product step on.
+    cadeia_->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
+    QString st = Consultar_ProdutoEntregue(item.Produto);
+    if (!st.isEmpty()) return st;
+    TReg_InfoProduto& info = cadeia_->Atual().InfoProduto;
+    if (!item.Lote.isEmpty())
+        TClass_Lote::Add_LoteToString(info.Lotes, item.Lote, QDate(), item.Validade, 0, QString(), false);
+    bool ok = false;
+    st = cadeia_->IWant_ProcQtde(item.Quantidade, 999999, ok);
+    if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
+    TMarcasItem& marcas = cadeia_->MarcasAtual();
+    const bool receita = marcas.ControladoReceita, substancia = marcas.SubstanciaControlada;
+    marcas.ControladoReceita = marcas.SubstanciaControlada = false;
+    st = cadeia_->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
+    marcas.ControladoReceita = receita;
+    marcas.SubstanciaControlada = substancia;
+    if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
+    QString& cfops = tributacaoItem_->Contexto.CFOPsVendaOrigem;
+    cfops += (cfops.isEmpty() ? QString() : QStringLiteral(",")) + item.CFOPVenda;
+    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, item.Desconto(),
+                                  item.Unitario, Valores_Tela(), ok);
+    if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
+    const int linha = estado_.QtdeItens() - 1;
+    estado_.Itens().Definir_Vendedor(linha, item.Vendedor);
+    ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.Desconto());
+    Mostrar_Linha(linha, true);
+    Calcular_Totais();
+    return QString();
+}

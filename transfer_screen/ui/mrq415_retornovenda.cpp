@@ -1,0 +1,290 @@
+// A customer return chosen from a sale: the sale chooser ("nix427ep") leaves a selection file and a
+// pre-sale holding the items given back; the screen reads the sale, converts its older invoice lines
+// into tax entries, loads the pre-sale's items with the sale's prices, discounts, seller and lots,
+// and removes the pre-sale. The user then posts the return with F4 or drops it with F3.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextStream>
+
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/MMButton.h"
+#include "controls/ui/UtilForm.h"
+#include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "tax/NotaImpostoCTRL.h"
+#include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/RegrasPartesTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace {
+
+constexpr int kCanalVendaRetornada = 2;
+constexpr int kCanalLotesRetorno = 3;
+
+// Lines 1, 2, 3 and 5 of the chooser's selection file; the file is removed once read.
+struct TSelecaoVenda {
+    qint64 PreVenda = 0;
+    QString ChaveVenda;
+    QString Sequencias;
+    QString CFOPs;
+};
+
+TSelecaoVenda Ler_SelecaoVenda(const QString& caminho) {
+    TSelecaoVenda s;
+    QFile arquivo(caminho);
+    QStringList linhas;
+    if (arquivo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream leitor(&arquivo);
+        while (!leitor.atEnd() && linhas.size() < 5) linhas << leitor.readLine().left(255);
+        arquivo.close();
+    }
+    QFile::remove(caminho);
+    s.PreVenda = linhas.value(0).trimmed().toLongLong();
+    s.ChaveVenda = linhas.value(1);
+    s.Sequencias = linhas.value(2).trimmed();
+    s.CFOPs = linhas.value(4).trimmed();
+    return s;
+}
+
+// The n-th entry of the comma-separated sequences of the chosen sale items; -1 when missing.
+int Sequencia_DoItem(const QString& sequencias, int n) {
+    bool ok = false;
+    const int seq = sequencias.split(u',').value(n).trimmed().toInt(&ok);
+    return ok ? seq : -1;
+}
+
+}  // namespace
+
+// A sale posted before the per-item tax entries existed gets them from its older invoice lines, so
+// that the return can copy them. Runs in a transaction of its own, committed only when converted.
+QString ConverterTabelas_Retorno(const TReg_ChaveVenda& venda, int canal) {
+    try {
+        TNI_ChaveItem chave;
+        chave.lct_fg = venda.FG;
+        chave.lct_base_oper = 0;
+        chave.lct_tipo = static_cast<std::int16_t>(TClass_Venda::Get_NumTipo(venda.Operacao));
+        chave.lct_nota = venda.Nota;
+        chave.lct_serie = venda.Serie;
+        chave.lct_seq = 1;
+        chave.lct_codigo_participante = 0;
+        TransacaoHost transacao;
+        TNotaImpostoCTRL ctrl(canal);
+        QString status;
+        ctrl.Converter_NotaImpostoItem(chave, false, status);
+        if (status == QLatin1String("--RECORD_FOUND")) return QString();
+        if (!status.isEmpty()) return status;
+        transacao.Commit();
+        return QString();
+    } catch (const std::exception& e) {
+        return QStringLiteral("<ConverterTabelas>: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void TFMRQ415::Limpar_RetornoVenda() {
+    TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    c.RetornoPorVenda = false;
+    c.FilialVendaOrigem = 0;
+    c.TipoVendaOrigem = 0;
+    c.NotaVendaOrigem = 0;
+    c.SerieVendaOrigem.clear();
+    c.CFOPsVendaOrigem.clear();
+    sequenciasVenda_.clear();
+    capaVendaRetornada_.reset();
+}
+
+// The chosen sale's header into the return state; "" or the message of the failure.
+QString TFMRQ415::Carregar_VendaRetornada(const QString& chaveTexto) {
+    TReg_ChaveNotaTipo chave;
+    try {
+        chave = TClass_Venda::Get_ChaveNotaTipo_ByChave(chaveTexto);
+    } catch (const std::exception& e) {
+        // A selection file naming no readable sale is refused like a sale not found.
+        return QStringLiteral("Erro consultando nota fiscal de venda: ") + QString::fromUtf8(e.what());
+    }
+    TClass_Venda venda(kCanalVendaRetornada);
+    QString st = venda.ConsultarNota(chave);
+    if (st == CadeiaItem::kEOF) st = QStringLiteral("Nota Fiscal de venda não localizada");
+    if (!st.isEmpty()) return QStringLiteral("Erro consultando nota fiscal de venda: ") + st;
+    const TReg_CapaVenda capa = venda.Get_RegistroCapa();
+    capaVendaRetornada_ = std::make_unique<TReg_CapaVenda>(capa);
+    TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    c.FilialVendaOrigem = static_cast<std::int16_t>(capa.FG);
+    c.TipoVendaOrigem = static_cast<int>(capa.Operacao);
+    c.NotaVendaOrigem = capa.Nota;
+    c.SerieVendaOrigem = capa.Serie;
+    return ConverterTabelas_Retorno(capa, kCanalVendaRetornada);
+}
+
+// The chooser's selection of a sale, loaded as the document to post: "" loaded, "<.NO_MSG.CLOSE>"
+// nothing chosen, any other text a failure to show. A failed load leaves no item behind.
+QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
+    const TSelecaoVenda s = Ler_SelecaoVenda(arquivoSelecao);
+    QString st = Carregar_VendaRetornada(s.ChaveVenda);
+    if (!st.isEmpty()) return st;
+    sequenciasVenda_ = s.Sequencias;
+    tributacaoItem_->Contexto.CFOPsVendaOrigem = s.CFOPs;
+    if (s.PreVenda <= 0) return CadeiaItem::kNoMsgClose;
+    tributacaoItem_->Contexto.RetornoPorVenda = true;
+    try {
+        st = Carrega_Pre_Venda(s.PreVenda);
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("ProcessRetornoClienteByVenda"),
+                    e);
+        st = CadeiaItem::kNoMsgClose;
+    }
+    // The pre-sale only carried the selection: removed whether it loaded or not.
+    try {
+        TransacaoHost transacao;
+        TClass_Venda(kCanalVendaRetornada)
+            .DeletarPreVendas_ByKey(ParametrosHost::FilialLogada(), s.PreVenda, false);
+        transacao.Commit();
+    } catch (const std::exception&) {
+        // A pre-sale left behind only holds the chooser's copy of the items; the return goes on.
+    }
+    if (!st.isEmpty()) return st;
+    const QString nomeTipo =
+        TClass_Venda::Get_NomeTipo(static_cast<TOperacaoVenda>(tributacaoItem_->Contexto.TipoVendaOrigem));
+    Mensagem(0,
+             QStringLiteral("Os itens selecionados para o Retorno Cliente (devolução) foram carregados, bem "
+                            "como as informações de cliente e vendedor\r\rPressione:\r   F4 para finalizar "
+                            "este lançamento ou\r   F3 para abortar e iniciar nova devolução"),
+             1, 0);
+    st = Avisar_ParceirosVenda();
+    if (!st.isEmpty()) return st;
+    Bloquear_RetornoCarregado();
+    Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +
+                    QString::number(tributacaoItem_->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") +
+                    nomeTipo);
+    Ajustar_PosicaoMsgCliente();
+    return QString();
+}
+
+// The loaded return is posted or dropped as it stands: only F3 and F4 stay.
+void TFMRQ415::Bloquear_RetornoCarregado() {
+    const bool serieHabilitada = BoxSerie->isEnabled();
+    QStringList desabilitados;
+    Bloqueia_Form(this, false, desabilitados);
+    ovbNovo1->setEnabled(true);
+    ovbProcessar1->setEnabled(true);
+    BoxSerie->setEnabled(serieHabilitada);
+    if (QWidget* primeiro = Get_ControleExtremo(BoxSerie->parentWidget(), true)) Foca_Controle(primeiro);
+}
+
+// The pre-sale's customer, items (with the sale's prices, discounts and lots) and seller.
+QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
+    const int filial = ParametrosHost::FilialLogada();
+    TClass_Venda venda(kCanalVendaRetornada);
+    const QString prefixo = QStringLiteral("Erro consultando lançamento \"temporário\": ");
+    QString st = venda.ConsultarPreVenda(filial, numero);
+    if (st == CadeiaItem::kEOF) return prefixo + QStringLiteral("lançamento não encontrado");
+    if (!st.isEmpty()) return prefixo + st;
+    const TReg_CapaVenda capa = venda.Get_RegistroCapa();
+    if (!Hit_Cliente(capa.Empresa.toInt(), capa.Cliente.toLongLong(), false, st) || !st.isEmpty())
+        return st == CadeiaItem::kNoMsgClose
+                   ? st
+                   : QStringLiteral("Erro consultando cliente: ") + (st.isEmpty() ? CadeiaItem::kEOF : st);
+    if (!Show_InfoCliente_(st) || !st.isEmpty())
+        return QStringLiteral("Erro exibindo informações do cliente: ") + st;
+    const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::PreVenda);
+    st = venda.Carregar_Lista_ItensPre(filial, numero, tipo, 0);
+    if (st == CadeiaItem::kEOF)
+        return QStringLiteral("Erro consultando itens do lançamento \"temporário\": nenhum item encontrado");
+    if (!st.isEmpty()) return QStringLiteral("Erro consultando itens do lançamento \"temporário\": ") + st;
+    TClass_Lote lotes(kCanalLotesRetorno);
+    TReg_ChaveVenda chavePre;
+    chavePre.FG = filial;
+    chavePre.Operacao = TOperacaoVenda::PreVenda;
+    chavePre.Nota = static_cast<std::int32_t>(numero);
+    chavePre.Serie = QStringLiteral("01");
+    TReg_Filtro_LOTMOV filtro;
+    TClass_Lote::Filtro_LOTMOV_ByNotaVenda(chavePre, filtro);
+    // A pre-sale written under the series chosen on the screen has its lots under that series too.
+    if (BoxSerie->isVisible())
+        filtro.Series = QStringLiteral("\"%1\",\"%2\"").arg(filtro.Series, Get_SerieSelecionada());
+    lotes.Carrega_Lista_LOTMOV(filtro, false, st);
+    if (!st.isEmpty() && st != CadeiaItem::kEOF)
+        return QStringLiteral("Erro consultando lotes dos itens do lançamento \"temporário\": ") + st;
+    const bool temLotes = st.isEmpty();
+    for (int n = 0; n < venda.Get_QtdeItensPre(); ++n) {
+        TReg_ItemVenda item;
+        venda.Get_Lista_ItensPre(n, item);
+        if (item.VendedorItem < 1) item.VendedorItem = capa.Vendedor;
+        QString listaLotes;
+        if (temLotes) lotes.Get_Item_Lista_LOTMOV_BySeqItem(item.Sequencia, listaLotes, st);
+        st = Entrar_ItemPreVenda(item, Sequencia_DoItem(sequenciasVenda_, n), listaLotes);
+        if (!st.isEmpty()) return st;
+    }
+    return Mostrar_VendedorRetorno(capa.Vendedor);
+}
+
+// One pre-sale item through the item chain, as the sale sold it: the sale's unit price, discount and
+// seller, the lots given back, and the unit cost of goods sold of its sale item.
+QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda,
+                                      const QString& listaLotes) {
+    Atualizar_ConfigCadeia();
+    bool encontrado = false;
+    const QString codigo = QString::number(item.Produto);
+    QString st = cadeia_->Hit_Produto(codigo, encontrado, false);
+    if (!st.isEmpty() || !encontrado)
+        return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? codigo : st);
+    Currency unitario;
+    st = cadeia_->Show_InfoProduto(unitario);
+    if (!st.isEmpty()) return QStringLiteral("Erro consultando produto: ") + st;
+    unitario = item.PrecoUnitario;
+    // The sale's lots go with the item into the lot step, which takes them as they are.
+    TReg_InfoProduto& info = cadeia_->Atual().InfoProduto;
+    info.SeqItemOrigem = sequenciaVenda;
+    info.Lotes = listaLotes;
+    const bool imobilizado = cadeia_->Atual().InfoProduto.GrupoPrincipal == 15;
+    bool ok = false;
+    st = cadeia_->IWant_ProcQtde(item.Quantidade, imobilizado ? 0 : 999999, ok);
+    if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
+    st = cadeia_->IWant_ProcUnitario(item.Quantidade, unitario, ok);
+    if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
+    // The line takes the discount as a percentage of its gross (four decimals), so that the list
+    // shows the amount the sale gave; the amount itself is then the sale's, to the cent.
+    const Currency bruto = unitario * item.Quantidade;
+    const Currency percentual =
+        bruto > Currency() ? item.ValorDesconto * Currency::fromInteger(100) / bruto : Currency();
+    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, percentual, unitario,
+                                  Valores_Tela(), ok);
+    if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
+    const int linha = estado_.QtdeItens() - 1;
+    estado_.Itens().Definir_Vendedor(linha, item.VendedorItem);
+    TProdutos_Dig& inserido = estado_.Item(linha);
+    inserido.InfoProduto.Desconto = item.ValorDesconto;
+    const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    TReg_ChaveNotaTipo chave;
+    chave.FG = c.FilialVendaOrigem;
+    chave.Tipo = TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(c.TipoVendaOrigem));
+    chave.Nota = c.NotaVendaOrigem;
+    chave.Serie = c.SerieVendaOrigem;
+    const Currency cmv =
+        TClass_Venda(kCanalVendaRetornada).GetCMVItemVenda(chave, sequenciaVenda, item.Produto);
+    if (cmv > Currency()) inserido.Produto.PCusto = cmv;
+    // The sale's discount comes off the note's total as well.
+    ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.ValorDesconto);
+    Mostrar_Linha(linha, true);
+    Calcular_Totais();
+    Limpar_CamposItem();
+    return QString();
+}
+
+// The note's seller: the items' single seller, 990 when they differ, else the pre-sale's.
+QString TFMRQ415::Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda) {
+    const QString codigo = QString::number(cadeia_->Get_VendedorNota(vendedorPreVenda));
+    QString st;
+    if (!Hit_Vendedor(codigo, st))
+        return QStringLiteral("Erro consultando vendedor \"") + codigo + QStringLiteral("\": ") + st;
+    Show_InfoVendedor();
+    Habilita_Controle(ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
+    return QString();
+}

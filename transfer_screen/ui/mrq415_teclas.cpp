@@ -1,0 +1,346 @@
+// Shortcuts, buttons, new entry and closing.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QStackedWidget>
+
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/MMButton.h"
+#include "controls/ui/UtilDLL_Janelas.h"
+#include "controls/ui/UtilForm.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ui/FitaDetalheView.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace {
+
+using P = ParametroHost;
+namespace Op = OperacoesTela;
+
+}  // namespace
+
+// Shared with the module buttons (mrq415_partes.cpp).
+bool& Atalho_Rodando();
+
+bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() == QEvent::Paint && obj == ViewProdutos->viewport()) {
+        QPainter pintor(ViewProdutos->viewport());
+        Pintar_FundoFitaDetalhe(pintor, ViewProdutos->viewport()->rect());
+        return false;
+    }
+    if (Filtro_CheckBoxes(obj, ev)) return true;
+    if (ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (FormKeyDown(k->key(), k->modifiers())) return true;
+        // Alt with a key is a shortcut (run when the key is released), never typing.
+        if (k->modifiers() == Qt::AltModifier && !k->text().isEmpty()) return true;
+        if (Tecla_Descartada(obj, k->text())) return true;
+    } else if (ev->type() == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if (FormKeyUp(k->key(), k->modifiers())) return true;
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+// The item fields that share the barcode's key handler take digits, "," and "." only.
+bool TFMRQ415::Tecla_Descartada(QObject* obj, const QString& texto) const {
+    if (texto.size() != 1 || texto.at(0) < QLatin1Char(' ')) return false;
+    const QChar c = texto.at(0);
+    if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.')) return false;
+    for (const QObject* campo :
+         {static_cast<const QObject*>(ovtQtde), static_cast<const QObject*>(ovtUnitario),
+          static_cast<const QObject*>(BoxCFOPItem), static_cast<const QObject*>(ovtViasImpressao),
+          static_cast<const QObject*>(chSomar), static_cast<const QObject*>(chAgruparItens),
+          static_cast<const QObject*>(chNaoMovEstoque)})
+        if (obj == campo) return true;
+    return false;
+}
+
+bool TFMRQ415::Rodar_Atalho(const std::function<void()>& acao) {
+    bool& rodando = Atalho_Rodando();
+    if (rodando || estado_.AtalhoRodando) return true;
+    rodando = estado_.AtalhoRodando = true;
+    try {
+        acao();
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("FormKeyDown"), e);
+    }
+    rodando = estado_.AtalhoRodando = false;
+    return true;
+}
+
+bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
+    if (modificadores & ~Qt::KeypadModifier) return false;
+    switch (tecla) {
+        case Qt::Key_F1:
+            return Rodar_Atalho([this] {
+                Abre_Ajuda(QStringLiteral("quorware.chm"), QStringLiteral("MRQ415.htm"),
+                           QStringLiteral(">COMUM"), this);
+            });
+        case Qt::Key_F3:
+            return Rodar_Atalho([this] { ovbNovoClick(true); });
+        case Qt::Key_F4:
+            return Rodar_Atalho([this] {
+                if (ovbProcessar1->isEnabled()) ovbProcessarClick();
+            });
+        case Qt::Key_F5:
+            return Rodar_Atalho([this] { ovbFalteiroClick(); });
+        case Qt::Key_F6:
+            return Rodar_Atalho([this] {
+                if (estado_.Operacao() == Op::HomologacaoNFCe)
+                    Mostrar_NaoDisponivel(QStringLiteral("O cancelamento da última NFC-e de teste"));
+            });
+        case Qt::Key_F2:
+        case Qt::Key_F12: {
+            QWidget* foco = focusWidget();
+            if (foco == ovtBarra) return Rodar_Atalho([this] { ovtBarraKeyDown(); });
+            if (tecla == Qt::Key_F12) return false;
+            if (foco == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaPesquisa(); });
+            for (QLineEdit* campo : {ovtVendedor, ovtFornecedor, ovtFornecedorBonificacao, ovtCodConvenio})
+                if (foco == campo) return Rodar_Atalho([this, campo] { Consultar_Parte(campo); });
+            return false;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (Passo_SeriePendente()) return true;
+            if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
+            if (focusWidget() == ovtFornecedorBonificacao)
+                return Rodar_Atalho([this] { ovtFornecedorBonificacaoEnter(); });
+            if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
+            if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
+            if (focusWidget() == ovtCodConvenio) return Rodar_Atalho([this] { ovtCodConvenioEnter(); });
+            if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyPress(); });
+            for (QWidget* campo :
+                 {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),
+                  static_cast<QWidget*>(ovtUnitario), static_cast<QWidget*>(ovtViasImpressao)})
+                if (focusWidget() == campo) return Rodar_Atalho([this, campo] { ovtBarraKeyPress(campo); });
+            if (Enter_Cabecalho(focusWidget())) return true;
+            return false;
+        case Qt::Key_Delete:
+            if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyDown(); });
+            return false;
+        case Qt::Key_Escape:
+            // Esc in the item edits steps back; on the list it returns to the barcode.
+            if (estado_.DigitacaoBloqueada) return false;
+            if (focusWidget() == ViewProdutos) {
+                ovtBarra->setFocus();
+                return true;
+            }
+            for (QWidget* campo : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(BoxCFOPItem),
+                                   static_cast<QWidget*>(ovtQtde), static_cast<QWidget*>(ovtUnitario)})
+                if (focusWidget() == campo) return focusPreviousChild(), true;
+            return false;
+        case Qt::Key_F7:
+            return Rodar_Atalho([this] { ovbCopiaClick(); });
+        case Qt::Key_F11:
+            return Rodar_Atalho([this] { ovbCalculadoraClick(); });
+        default:
+            return false;
+    }
+}
+
+bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
+    const Qt::KeyboardModifiers m = modificadores & ~Qt::KeypadModifier;
+    if (m == Qt::ControlModifier && tecla == Qt::Key_O) {
+        return Rodar_Atalho([this] {
+            const bool parte = estado_.Operacao() == Op::SaidasPerdas ? HelpContext(ovtFornecedor) == 0
+                                                                      : HelpContext(ovtMatricula) == 0;
+            if (!parte) {
+                const QString campo =
+                    BookOperacao->currentIndex() == 0 ? lbl->text() : lblFornecedor->text().trimmed();
+                Mensagem(0, QStringLiteral("Para executar esta operação informe o campo ") + campo, 0, 0);
+                return;
+            }
+            Abrir_InfoComplementar();
+        });
+    }
+    if (m != Qt::AltModifier) return false;
+    switch (tecla) {
+        case Qt::Key_1:
+            return Rodar_Atalho([this] {
+                if (lblSomar->isVisible()) lblSomarClick(lblSomar);
+            });
+        case Qt::Key_A:
+            return Rodar_Atalho([this] {
+                if (lblAgruparItens->isVisible()) lblSomarClick(lblAgruparItens);
+            });
+        case Qt::Key_N:
+            return Rodar_Atalho([this] {
+                if (lblNaoMovEstoque->isVisible()) lblSomarClick(lblNaoMovEstoque);
+            });
+        case Qt::Key_C:
+            return Rodar_Atalho([this] { ovbClienteClick(ovbCliente); });
+        case Qt::Key_P:
+            return Rodar_Atalho([this] { ovbClienteClick(ovbProdutos); });
+        case Qt::Key_T:
+            return Rodar_Atalho([this] { ovbClienteClick(ovbTitulos); });
+        case Qt::Key_F:
+            return Rodar_Atalho([this] { MMButton4Click(); });
+        case Qt::Key_I:
+            return Rodar_Atalho([this] { BoxFilial->setFocus(); });
+        default:
+            return false;
+    }
+}
+
+// The series an operation change did not load are loaded by the first Enter; without any the
+// operation must be chosen again. True when the Enter stops here.
+bool TFMRQ415::Passo_SeriePendente() {
+    if (!estado_.SeriePendente || estado_.DigitacaoBloqueada) return false;
+    estado_.SeriePendente = false;
+    Carregar_Series(estado_.SerieMensagem);
+    if (BoxSerie->count() > 0) return false;
+    Foca_Controle(BoxOpcao);
+    return true;
+}
+
+void TFMRQ415::ovbNovoClick(bool comSender) {
+    ovbProcessar1->setEnabled(Resultado_Modulo().ProcessarHabilitado != 0 && processarHabilitado_);
+    for (QWidget* w : {static_cast<QWidget*>(BoxFilial), static_cast<QWidget*>(ovtFornecedor),
+                       static_cast<QWidget*>(BoxCFOPItem)})
+        Habilita_Controle(w, false, -1, QStringLiteral("NOCHANGE"));
+    estado_.PrimeiroItem = true;
+    if (chSomar->isVisible()) chSomar->setChecked(false);
+    chNaoMovEstoque->setChecked(false);
+    if (estado_.DigitacaoBloqueada || !ovbNovo1->isEnabled()) return;
+    const QString pergunta = estado_.Pergunta_NovaDigitacao();
+    if (!pergunta.isEmpty() && Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) != 'S') return;
+    estado_.DigitacaoBloqueada = true;
+    if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
+    estado_.Free_CreatePtr();
+    if (!estado_.DataHoraLancamento.isValid()) estado_.DataHoraLancamento = H_D_S(1, parametros_.filial, 0);
+    estado_.Vias = Op::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
+    Show_ViasImpressao(false, true);
+    Resultado_Modulo().DocumentoLancado.clear();
+    if (lancamento_) lancamento_->NumeroNFeGuardado = 0;
+    infoComplTexto_.clear();
+    infoReemissao_.clear();
+    infoECFsConvenio_.clear();
+    vinculosDigitados_ = TVinculosDigitados();
+    Limpar_RetornoVenda();
+    mensagens_.clear();
+    Limpar_Campos();
+    Show_MsgCliente(QString());
+    Ajustar_PosicaoMsgCliente();
+    Habilita_Controle(ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
+    config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
+    Carregar_Series(false);
+    estado_.LimiteItensAtingido = false;
+    limiteItensImpressao_ = -1;
+    chaveLimiteImpressao_.clear();
+    estado_.DigitacaoBloqueada = false;
+    if (comSender) {
+        const int operacao = estado_.Operacao();
+        if (operacao == Op::RetornoCliente)
+            SetFinalidadePrograma(Op::Transferencia);
+        else if (operacao == Op::HomologacaoNFe || operacao == Op::HomologacaoNFCe ||
+                 operacao == Op::HomologacaoSAT || operacao == Op::SaidasPerdas)
+            SetFinalidadePrograma(operacao);
+    }
+    const int operacao = estado_.Operacao();
+    if (Op::Mostra_Solicitante(operacao) && BoxFilial->isVisible())
+        BoxFilial->setFocus();
+    else if (operacao == Op::SaidasPerdas)
+        ovtFornecedor->text().isEmpty() ? ovtFornecedor->setFocus() : BoxCFOPItem->setFocus();
+    else if (operacao == Op::HomologacaoNFCe)
+        ovtBarra->setFocus();
+    else
+        ovtMatricula->setFocus();
+    if (BoxSerie->count() == 0) BoxOpcao->setFocus();
+    Resultado_Modulo().Lancado = 0;
+}
+
+void TFMRQ415::Limpar_Campos() {
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (qobject_cast<QComboBox*>(e->parentWidget())) continue;
+        if (auto* c = qobject_cast<TCurrencyEdit*>(e))
+            c->SetValue(Currency());
+        else
+            e->clear();
+    }
+    ovtMatricula->setReadOnly(false);
+    ovtMatricula->setEnabled(true);
+    ovtMatricula->setStyleSheet(QString());
+    partes_.Limpar();
+    cliente_ = TClienteTela();
+    Init_DadosTransportadora(transportadora_);
+    Init_Reg_TeleEntrega(dadosTeleEntrega_);
+    if (BoxFilial->count() > 0) BoxFilial->setCurrentIndex(0);
+    if (BoxEntrega->count() > 0) BoxEntrega->setCurrentIndex(0);
+    ViewProdutos->clear();
+    LoadNaturezaOperacao(BoxCFOPItem, QString());
+}
+
+bool TFMRQ415::Pode_ChamarOutroPrograma() {
+    if (!modo_.isModo_PrintNFRetornoCliente()) return true;
+    Mensagem(0,
+             QStringLiteral(
+                 "Existe uma transação com outro programa pendente, iniciando outro aplicativo a transação "
+                 "atual seria perdida. Operação não permitida"),
+             1, 0);
+    return false;
+}
+
+void TFMRQ415::ovbFalteiroClick() {
+    if (!Pode_ChamarOutroPrograma()) return;
+    TReg_ParametrosModulo copia = parametros_;
+    copia.modo.set("MRQ415");
+    Abrir_ModuloIrmao(QStringLiteral("wyn455p"), copia);
+}
+
+// The desktop's calculator stands for the one of the original system; the first one installed
+// opens.
+void TFMRQ415::ovbCalculadoraClick() {
+    for (const char* programa : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "xcalc"})
+        if (QProcess::startDetached(QString::fromLatin1(programa), {})) return;
+    Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
+}
+
+void TFMRQ415::ovbCopiaClick() {
+    const int operacao = estado_.Operacao();
+    if (ovbCopia->isEnabled() && ovbProcessar1->isEnabled() && Get_IndexTipoNota() == 1 &&
+        (operacao == 0 || operacao == 2 || operacao == 3 || operacao == 4))
+        Show_ViasImpressao(true, true);
+}
+
+void TFMRQ415::MMButton4Click() {
+    if (ovbFechar->isEnabled()) close();
+}
+
+void TFMRQ415::ovbFecharClick() {
+    close();
+}
+
+bool TFMRQ415::FormCloseQuery() {
+    const QString pergunta = estado_.Pergunta_Fechar(modo_);
+    return pergunta.isEmpty() || Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) == 'S';
+}
+
+void TFMRQ415::closeEvent(QCloseEvent* ev) {
+    if (!FormCloseQuery()) {
+        ev->ignore();
+        return;
+    }
+    fechando_ = true;
+    QDialog::closeEvent(ev);
+}
+
+// Esc and the window's close go through the close guard.
+void TFMRQ415::reject() {
+    if (fechando_)
+        QDialog::reject();
+    else
+        close();
+}
