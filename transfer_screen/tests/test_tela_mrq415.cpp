@@ -91,11 +91,42 @@ TEST_F(TelaMRQ415, AbreProntaNaTransferencia) {
     EXPECT_EQ(filial->itemText(0), "     <<< SELECIONE UMA FILIAL >>>     ");
     EXPECT_EQ(f->focusWidget(), filial);
     EXPECT_EQ(w<QComboBox>(*f, "BoxSerie")->currentText(), "Padrão");
-    // The note-type box is disabled after every operation change, so the remembered type is never
-    // read back: list position 0, "M1".
-    EXPECT_EQ(f->Get_IndexTipoNota(), 0);
+    // The branch's default note type: "D1" without the model-1 switch (host parameter 44).
+    EXPECT_EQ(f->Get_IndexTipoNota(), 1);
     EXPECT_EQ(w<QComboBox>(*f, "BoxModalidadeFrete")->count(), 6);
     EXPECT_TRUE(Transcricao().isEmpty());
+}
+
+// Choosing an operation, the one already chosen included, always starts the same note type: the
+// one "mrq415.ini" remembers when the operation offers it, else the branch's default.
+TEST_F(TelaMRQ415, MesmaOperacaoMesmoTipoDeNota) {
+    const QString ini = mrqtest::arquivoPrograma("mrq415.ini");
+    const struct {
+        const char* nome;
+        const char* parametro44;
+        QByteArray lembrado;  // the file's content ("" no file)
+        int tipo;
+    } casos[] = {
+        {"padrão D1", "0", "", 1},
+        {"padrão M1 pela impressora de formulário", "1", "", 0},
+        {"M1 lembrado", "0", "[TIPO_NOTA]\r\nINDEX=0\r\n", 0},
+        {"lembrado que a operação não oferece", "0", "[TIPO_NOTA]\r\nINDEX=4\r\n", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ParametrosHost::Definir(P::NotaModelo1Padrao, c.parametro44);
+        QFile::remove(ini);
+        if (!c.lembrado.isEmpty()) mrqtest::escreverPrograma("mrq415.ini", QString::fromLatin1(c.lembrado));
+        auto f = abrir();
+        EXPECT_EQ(f->Get_IndexTipoNota(), c.tipo) << "on show";
+        escolher(*f, 0);  // the transfer again
+        EXPECT_EQ(f->Estado().Operacao(), 0);
+        EXPECT_EQ(f->Get_IndexTipoNota(), c.tipo) << "the same operation chosen again";
+        escolher(*f, 1);
+        escolher(*f, 0);
+        EXPECT_EQ(f->Get_IndexTipoNota(), c.tipo) << "another operation and back";
+    }
+    QFile::remove(ini);
 }
 
 TEST_F(TelaMRQ415, CadaOperacaoMudaATela) {

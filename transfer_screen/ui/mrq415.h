@@ -157,6 +157,10 @@ public:
     int Get_IndexTipoNota() const;
     int getIndexBoxTipoNota();
     void setIndexBoxTipoNota(int tipo);
+    // The note type an operation starts with, among those it offers: the one "mrq415.ini" remembers,
+    // else the branch's default. Every choice of an operation takes it, the first on show included,
+    // so that choosing the same operation again gives the same document.
+    int TipoNota_Inicial(const QList<int>& oferecidos) const;
     QString Carregar_Series(bool mostrarMensagem);
     void Set_SerieSelecionada(const QString& serie);
     QString Get_SerieSelecionada() const;
