@@ -43,6 +43,9 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     if (Filtro_CheckBoxes(obj, ev)) return true;
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
+        // A function key held down repeats: the repeats of an F4 that closed a dialog would reach
+        // this screen and post the note. A shortcut runs once per press.
+        if (k->isAutoRepeat() && k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) return true;
         if (FormKeyDown(k->key(), k->modifiers())) return true;
         // Alt with a key is a shortcut (run when the key is released), never typing.
         if (k->modifiers() == Qt::AltModifier && !k->text().isEmpty()) return true;
