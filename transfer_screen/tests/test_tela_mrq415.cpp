@@ -207,6 +207,7 @@ TEST_F(TelaMRQ415, FecharPerguntaSoComItens) {
     QTest::keyClick(w<QComboBox>(*f, "BoxOpcao"), Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(f->isVisible());
     Enfileirar(Resposta::Valor("S"));
+    w<QComboBox>(*f, "BoxOpcao")->setFocus();
     QTest::keyClick(w<QComboBox>(*f, "BoxOpcao"), Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
     ASSERT_EQ(Transcricao().size(), 2);
@@ -217,6 +218,55 @@ TEST_F(TelaMRQ415, FecharPerguntaSoComItens) {
     LimparTranscricao();
     QTest::keyClick(w<QComboBox>(*vazio, "BoxOpcao"), Qt::Key_F, Qt::AltModifier);
     EXPECT_FALSE(vazio->isVisible());
+    EXPECT_TRUE(Transcricao().isEmpty());
+}
+
+// Esc steps back through the entry as its fields lead, and closes from the operation box (through
+// the close guard); where the entry's walk does not lead it asks before closing, even on an empty
+// screen.
+TEST_F(TelaMRQ415, EscVoltaPelaEntradaEPerguntaAntesDeFechar) {
+    const auto esc = [](TFMRQ415& tela, const char* campo) {
+        auto* c = w<QWidget>(tela, campo);
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Escape);
+        return tela.focusWidget() ? tela.focusWidget()->objectName() : QString();
+    };
+    auto f = abrir();
+    const struct {
+        const char* campo;
+        const char* destino;
+    } passos[] = {
+        {"BoxFilial", "BoxOpcao"},
+        {"ovtMatricula", "ovtBarra"},
+        {"ovtVendedor", "ovtMatricula"},
+        {"ovtViasImpressao", "ovtBarra"},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.campo);
+        if (QString(p.campo) == "ovtViasImpressao") f->Show_ViasImpressao(true, true);
+        EXPECT_EQ(esc(*f, p.campo), p.destino);
+        EXPECT_TRUE(f->isVisible());
+        if (QString(p.campo) == "ovtViasImpressao") {
+            EXPECT_FALSE(w<QWidget>(*f, "ovtViasImpressao")->isVisible());
+        }
+    }
+    EXPECT_TRUE(Transcricao().isEmpty());
+
+    // A read-only total is not in the walk: Esc asks, and No keeps the screen.
+    Enfileirar(Resposta::Valor("N"));
+    esc(*f, "ovtBruto");
+    EXPECT_TRUE(f->isVisible());
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Tem certeza que deseja sair deste programa?");
+    Enfileirar(Resposta::Valor("S"));
+    esc(*f, "ovtBruto");
+    EXPECT_FALSE(f->isVisible());
+
+    // From the operation box Esc closes, through the close guard: an empty entry closes at once.
+    auto g = abrir();
+    LimparTranscricao();
+    esc(*g, "BoxOpcao");
+    EXPECT_FALSE(g->isVisible());
     EXPECT_TRUE(Transcricao().isEmpty());
 }
 

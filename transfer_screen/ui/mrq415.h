@@ -411,6 +411,11 @@ private:
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
     bool Tecla_Descartada(QObject* obj, const QString& texto) const;
+    // Esc in an entry control steps back through the entry (from the operation box it closes);
+    // false for a control outside the entry's walk.
+    bool Passo_Esc(QWidget* campo);
+    // Esc where the entry's walk does not lead: the screen closes only when the user says so.
+    void Fechar_PorEsc();
     void Mostrar_NaoDisponivel(const QString& funcao);
     // Opens a sibling module with the form locked, as every hand-over of the screen does.
     void Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia);

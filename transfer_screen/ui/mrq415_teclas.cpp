@@ -135,16 +135,14 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyDown(); });
             return false;
         case Qt::Key_Escape:
-            // Esc in the item edits steps back; on the list it returns to the barcode.
-            if (estado_.DigitacaoBloqueada) return false;
+            // While a handler runs the key does nothing (and never reaches the dialog's close).
+            if (estado_.DigitacaoBloqueada) return true;
             if (focusWidget() == ViewProdutos) {
                 ovtBarra->setFocus();
                 return true;
             }
-            for (QWidget* campo : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(BoxCFOPItem),
-                                   static_cast<QWidget*>(ovtQtde), static_cast<QWidget*>(ovtUnitario)})
-                if (focusWidget() == campo) return focusPreviousChild(), true;
-            return false;
+            if (!Passo_Esc(focusWidget())) Fechar_PorEsc();
+            return true;
         case Qt::Key_F7:
             return Rodar_Atalho([this] { ovbCopiaClick(); });
         case Qt::Key_F11:
@@ -196,6 +194,57 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
         default:
             return false;
     }
+}
+
+bool TFMRQ415::Passo_Esc(QWidget* campo) {
+    const QList<QWidget*> entrada{
+        ovtBarra,         ovtQtde,        ovtUnitario,        BoxFilial,
+        BoxOpcao,         BoxTipoNota,    BoxSerie,           BoxCFOPItem,
+        ovtViasImpressao, ovtDesconto,    ovtVendedor,        ovtSolicitante,
+        ovtMatricula,     ovtFornecedor,  ovtNotaFiscal,      ovtFornecedorBonificacao,
+        ovtCodConvenio,   BoxEntrega,     BoxModalidadeFrete, ovtVlrFrete,
+        chSomar,          chAgruparItens, chNaoMovEstoque};
+    if (!campo || !entrada.contains(campo)) return false;
+    const auto editavel = [](QWidget* w) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        return w->isVisible() && w->isEnabled() && !(e && e->isReadOnly());
+    };
+    const bool retornoPorVenda = isRetornoPorVenda();
+    if (retornoPorVenda && Is_ControleExtremo(campo, true)) {
+        ovbFecharClick();
+    } else if (campo == BoxSerie) {
+        if (editavel(ovtVendedor) && estado_.Operacao() != Op::SaidasPerdas)
+            ovtVendedor->setFocus();
+        else
+            ovtBarra->setFocus();
+        if (retornoPorVenda) focusPreviousChild();
+    } else if (campo == BoxOpcao) {
+        close();
+    } else if (campo == BoxFilial) {
+        BoxOpcao->setFocus();
+    } else if (campo == ovtMatricula || campo == ovtFornecedor || campo == ovtCodConvenio) {
+        ovtBarra->setFocus();
+    } else if (campo == ovtViasImpressao) {
+        Show_ViasImpressao(false, true);
+    } else if (campo == ovtVendedor) {
+        for (QWidget* w : {static_cast<QWidget*>(ovtConvenio), static_cast<QWidget*>(ovtMatricula),
+                           static_cast<QWidget*>(ovtBarra)})
+            if (editavel(w)) {
+                w->setFocus();
+                break;
+            }
+    } else {
+        focusPreviousChild();
+    }
+    return true;
+}
+
+void TFMRQ415::Fechar_PorEsc() {
+    // With lines entered the close guard asks its own question.
+    if (estado_.QtdeItens() == 0 && Pergunta(QStringLiteral("Tem certeza que deseja sair deste programa?"),
+                                             QStringLiteral("Fechar"), false) != 'S')
+        return;
+    close();
 }
 
 // The series an operation change did not load are loaded by the first Enter; without any the
