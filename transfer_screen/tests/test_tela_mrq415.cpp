@@ -591,6 +591,16 @@ TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
     EXPECT_FALSE(w<QWidget>(*destino, "ovbProcessar1")->isEnabled());
     LimparTranscricao();
 
+    // The logged branch as destination is said to be so, not "not found".
+    escreve("pedido.txt", "001=1\r\n");
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    auto propria = abrir("--TOV408", arquivo("pedido.txt"));
+    ASSERT_FALSE(Transcricao().isEmpty());
+    EXPECT_EQ(Transcricao().at(0).caixa.texto,
+              "Linha 1 do arquivo: Filial receptora desta transferência deve ser diferente da logada.");
+    LimparTranscricao();
+
     // An item the chain refuses (a product this chain does not have) stops the re-emission with
     // its message, disables "Processar" and posts nothing.
     escreve("reemissao.txt", "001=2\r\n010=00001234000002000000012.50\r\n");
