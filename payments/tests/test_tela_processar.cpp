@@ -781,6 +781,9 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     EXPECT_EQ(f->Estado().QtdeItens(), 0);
     EXPECT_EQ(w<TFitaDetalheView>(*f, "ViewProdutos")->QtdeLinhas(), 0);
     EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+    // The cleared screen still says which note was posted.
+    EXPECT_EQ(w<QLabel>(*f, "lblUltimaNota")->text(), "Última nota lançada: nº " + nota + " (D1)");
+    EXPECT_TRUE(w<QLabel>(*f, "lblUltimaNota")->isVisible());
     EXPECT_FALSE(Em_Transacao());
     salvarGaleria(f.get(), "mrq415_processar_apos_transferencia");
 }

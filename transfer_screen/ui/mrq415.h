@@ -416,6 +416,8 @@ private:
     bool Passo_Esc(QWidget* campo);
     // Esc where the entry's walk does not lead: the screen closes only when the user says so.
     void Fechar_PorEsc();
+    // The note just posted, its number and type, where the clerk sees it after the screen clears.
+    void Mostrar_NotaLancada();
     void Mostrar_NaoDisponivel(const QString& funcao);
     // Opens a sibling module with the form locked, as every hand-over of the screen does.
     void Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia);
@@ -678,6 +680,8 @@ private:
     QLabel* oviFundo = nullptr;
     QLabel* LblCaption = nullptr;
     QLabel* lblHomologacao = nullptr;
+    // The last note the screen posted, in the top band (the new entry clears everything else).
+    QLabel* lblUltimaNota = nullptr;
     QLabel* lblOpcao = nullptr;
     QComboBox* BoxOpcao = nullptr;
     QLabel* lblTipoNota = nullptr;

@@ -13,12 +13,15 @@
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/OperacoesTela.h"
+#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
@@ -312,6 +315,21 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
         ovtMatricula->setFocus();
     if (BoxSerie->count() == 0) BoxOpcao->setFocus();
     Resultado_Modulo().Lancado = 0;
+}
+
+// A paper note posts and the screen clears for the next entry: without this line the clerk would not
+// know that, or which, note was posted.
+void TFMRQ415::Mostrar_NotaLancada() {
+    const TNotaLancadaTela& n = notaLancada_;
+    const int nota = n.CapaTransferencia ? n.CapaTransferencia->Nota
+                     : n.CapaVenda       ? n.CapaVenda->Nota
+                     : n.CapaCompra      ? n.CapaCompra->Nota
+                                         : 0;
+    if (nota <= 0) return;
+    lblUltimaNota->setText(QStringLiteral("Última nota lançada: nº %1 (%2)")
+                               .arg(nota)
+                               .arg(RegrasNotaTela::Texto_TipoNota(n.TipoNota)));
+    lblUltimaNota->setToolTip(n.TextoOperacao);
 }
 
 void TFMRQ415::Limpar_Campos() {
