@@ -5,6 +5,10 @@
 
 namespace RegrasDestinoTela {
 
+QString Mensagem_DestinoLogada() {
+    return QStringLiteral("Filial receptora desta transferência deve ser diferente da logada.");
+}
+
 QString Placeholder() {
     return QStringLiteral("     <<< SELECIONE UMA FILIAL >>>     ");
 }
@@ -44,7 +48,7 @@ TDecisaoDestino Decidir_TrocaDestino(const TTrocaDestino& troca) {
             return d;
         }
         if (troca.Escolhida == troca.Logada) {
-            d.Mensagem = QStringLiteral("Filial receptora desta transferência deve ser diferente da logada.");
+            d.Mensagem = Mensagem_DestinoLogada();
             d.FocarFilial = true;
             return d;
         }

@@ -8,6 +8,8 @@ namespace RegrasDestinoTela {
 
 // Entry 0 of the destination list.
 QString Placeholder();
+// The refusal of a transfer to the logged branch itself.
+QString Mensagem_DestinoLogada();
 
 // What the change of the destination list does, once the transfer configuration of the pair was
 // loaded (or not): the message to show, and what becomes of the list and the screen.

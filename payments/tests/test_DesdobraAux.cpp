@@ -460,13 +460,13 @@ TEST_F(DesdobraAuxTeste, EntryLotExpiryIsCheckedAgainstTenYearsBeforeTheServerDa
     }
 }
 
-TEST_F(DesdobraAuxTeste, SplitOverLotsClosesWhenTheQuantitiesAddUp) {
+TEST_F(DesdobraAuxTeste, SplitOverLotsWaitsForF4OnceTheQuantitiesAddUp) {
     TReg_DesdobraAux e = registro(16);
     e.Texto = "Selecione o lote de saída do produto";
     e.Campos[0] = "10";
     e.Campos[1] = "123 - DIPIRONA 500MG";
     e.Campos[4] = "Quantidade de Saída: ";
-    // A: letters, above the stock, then 6; B: 5 (one too many), then 4 closes by itself.
+    // A: letters, above the stock, then 6; B: 5 (one too many), then 4 adds up and F4 closes.
     for (const char* r : {"abc", "", "7", "", "6", "", "5", "4"}) Enfileirar(Resposta::Valor(r));
     const TReg_DesdobraAux s = abrir(
         e, "FROM_MRQ415",
@@ -487,6 +487,10 @@ TEST_F(DesdobraAuxTeste, SplitOverLotsClosesWhenTheQuantitiesAddUp) {
             tecla(Qt::Key_Return);
             EXPECT_EQ(saldo->text(), "Sobrando: 1");
             tecla(Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(saldo->text(), "OK");
+            EXPECT_TRUE(d->isVisible()) << "the page says F4 and waits for it";
+            tecla(Qt::Key_F4);
         },
         lotes(), true);
     ASSERT_EQ(s.Confirmado, 1);

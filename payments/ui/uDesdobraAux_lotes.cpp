@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "controls/ui/uFormInputBox.h"
@@ -338,13 +337,9 @@ bool TfDesdobraAux::viewMultLote_LotesKeyPress(QKeyEvent* ev) {
         return true;
     }
     it->setText(mQtdeSaida, QString::number(qtde));
-    if (Valida_MultiplosLotes().isEmpty()) {
-        // Closes through the F4 rule, as when the user presses it.
-        QTimer::singleShot(0, this, [this] {
-            QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
-            FormKeyDown(&f4);
-        });
-    }
+    // The split that adds up shows "OK" and waits for the F4 the page asks for: closing by itself,
+    // the dialog would leave that F4 to the screen behind it, which posts the note.
+    Valida_MultiplosLotes();
     return true;
 }
 

@@ -219,6 +219,8 @@ protected:
                 lista->setCurrentItem(lista->topLevelItem(0));
                 QTest::keyClick(lista, Qt::Key_Return);
                 QCoreApplication::processEvents();
+                QTest::keyClick(lista, Qt::Key_F4);  // the split adds up: F4 ends it
+                QCoreApplication::processEvents();
             },
             [&] { bipar(f, codigo); });
     }

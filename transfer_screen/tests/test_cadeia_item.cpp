@@ -210,8 +210,9 @@ TEST_F(CadeiaItemTela, ViasDeImpressaoEEscNosCamposDoItem) {
     EXPECT_EQ(textos(), QStringList{});
 }
 
-// A fraction typed as a quantity, or a unit value with a third decimal, is refused with a message
-// and the field keeps the focus; nothing is cut or rounded to fit. A whole quantity then goes on.
+// A fraction or zero typed as a quantity, or a unit value with a third decimal, is refused with a
+// message and the field keeps the focus; nothing is cut or rounded to fit. A whole quantity then
+// goes on.
 TEST_F(CadeiaItemTela, DecimaisDigitadosRecusadosNuncaCortados) {
     auto f = abrir();
     auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
@@ -231,6 +232,15 @@ TEST_F(CadeiaItemTela, DecimaisDigitadosRecusadosNuncaCortados) {
         EXPECT_EQ(f->Estado().QtdeItens(), 0);
         EXPECT_EQ(f->focusWidget(), qtde);
     }
+    // Nothing, or zero, is said too.
+    LimparTranscricao();
+    qtde->selectAll();
+    QTest::keyClicks(qtde, "0");
+    mensagens(1);
+    QTest::keyClick(qtde, Qt::Key_Return);
+    EXPECT_EQ(textos(), QStringList{"Informe a quantidade do produto (maior que zero)."});
+    EXPECT_EQ(f->Estado().QtdeItens(), 0);
+    EXPECT_EQ(f->focusWidget(), qtde);
     LimparTranscricao();
     qtde->selectAll();
     QTest::keyClicks(qtde, "2");

@@ -42,6 +42,7 @@ protected:
     // An M1 transfer to branch 2 on the branch's hand-written series "1", two lines.
     std::unique_ptr<TFMRQ415> transferenciaManuscrita() {
         LimparTranscricao();
+        ParametrosHost::Definir(P::NotaModelo1Padrao, "1");  // the branch's model-1 printer: M1
         auto f = abrirTela();
         EXPECT_EQ(f->Estado().Operacao(), 0);
         EXPECT_EQ(f->Get_IndexTipoNota(), 0) << "M1";

@@ -1,8 +1,11 @@
 // Lots of a transfer as the clerk posts them: the lot dialog knows the month of a lot only, a
 // handed-in file may name another day, and neither changes the expiry the lot has in stock; the
-// movements record the lot's own date.
+// movements record the lot's own date. The lot dialog that says "F4 - Finaliza" waits for F4, and
+// that F4 ends the dialog, not the note behind it.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTreeWidget>
 
 #include "framework/TransacaoHost.h"
 #include "transfer_screen/tests/TelaCentralTeste.h"
@@ -84,6 +87,41 @@ TEST_F(TelaLotesLancados, LancamentoNaoMudaOVencimentoDoLote) {
         q("select lct_nota from estlct1t where lct_fg=1 and lct_solicitante='VENCIMENTO'");
     EXPECT_EQ(datas("DP2401A"), "2027-06-30|2027-06-30");
     EXPECT_EQ(movimento(reemitida), "DP2401A|2027-06-30|1");
+}
+
+TEST_F(TelaLotesLancados, F4DoDialogoDeLotesNaoLancaANota) {
+    auto f = abrirTransferencia();
+    somar(*f);
+    const QString notas = q("select count(*) from estlct1t");
+    Enfileirar(Resposta::Valor("1"));  // the quantity of the first lot
+    conduzirModal<QDialog>(
+        [&](QDialog* d) {
+            auto* lista = d->findChild<QTreeWidget*>("viewMultLote_Lotes");
+            ASSERT_NE(lista, nullptr);
+            lista->setFocus();
+            lista->setCurrentItem(lista->topLevelItem(0));
+            QTest::keyClick(lista, Qt::Key_Return);
+            QTest::qWait(50);
+            ASSERT_TRUE(d->isVisible()) << "the split adds up, and the dialog waits for its F4";
+            EXPECT_EQ(d->findChild<QLabel*>("lblMultLote_Saldo")->text(), "OK");
+            EXPECT_EQ(f->Estado().QtdeItens(), 0);
+            QTest::keyClick(lista, Qt::Key_F4);
+            QCoreApplication::processEvents();
+        },
+        [&] { bipar(*f, kDipirona); });
+    // The key held down: its repeats come to the screen once the dialog is gone.
+    QKeyEvent repetida(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(w<QLineEdit>(*f, "ovtBarra"), &repetida);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    EXPECT_EQ(f->Estado().Itens().QtdeLote_NaFita("1001", "DP2401A"), 1);
+    EXPECT_EQ(textos(), QStringList{"Informe a quantidade para o lote \"DP2401A\""}) << "no posting question";
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estlct1t"), notas);
+
+    // The clerk's own F4 on the screen posts the note.
+    for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor("S"));
+    QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4);
+    EXPECT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
 }
 
 }  // namespace

@@ -91,11 +91,42 @@ TEST_F(TelaMRQ415, AbreProntaNaTransferencia) {
     EXPECT_EQ(filial->itemText(0), "     <<< SELECIONE UMA FILIAL >>>     ");
     EXPECT_EQ(f->focusWidget(), filial);
     EXPECT_EQ(w<QComboBox>(*f, "BoxSerie")->currentText(), "Padrão");
-    // The note-type box is disabled after every operation change, so the remembered type is never
-    // read back: list position 0, "M1".
-    EXPECT_EQ(f->Get_IndexTipoNota(), 0);
+    // The branch's default note type: "D1" without the model-1 switch (host parameter 44).
+    EXPECT_EQ(f->Get_IndexTipoNota(), 1);
     EXPECT_EQ(w<QComboBox>(*f, "BoxModalidadeFrete")->count(), 6);
     EXPECT_TRUE(Transcricao().isEmpty());
+}
+
+// Choosing an operation, the one already chosen included, always starts the same note type: the
+// one "mrq415.ini" remembers when the operation offers it, else the branch's default.
+TEST_F(TelaMRQ415, MesmaOperacaoMesmoTipoDeNota) {
+    const QString ini = mrqtest::arquivoPrograma("mrq415.ini");
+    const struct {
+        const char* nome;
+        const char* parametro44;
+        QByteArray lembrado;  // the file's content ("" no file)
+        int tipo;
+    } casos[] = {
+        {"padrão D1", "0", "", 1},
+        {"padrão M1 pela impressora de formulário", "1", "", 0},
+        {"M1 lembrado", "0", "[TIPO_NOTA]\r\nINDEX=0\r\n", 0},
+        {"lembrado que a operação não oferece", "0", "[TIPO_NOTA]\r\nINDEX=4\r\n", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ParametrosHost::Definir(P::NotaModelo1Padrao, c.parametro44);
+        QFile::remove(ini);
+        if (!c.lembrado.isEmpty()) mrqtest::escreverPrograma("mrq415.ini", QString::fromLatin1(c.lembrado));
+        auto f = abrir();
+        EXPECT_EQ(f->Get_IndexTipoNota(), c.tipo) << "on show";
+        escolher(*f, 0);  // the transfer again
+        EXPECT_EQ(f->Estado().Operacao(), 0);
+        EXPECT_EQ(f->Get_IndexTipoNota(), c.tipo) << "the same operation chosen again";
+        escolher(*f, 1);
+        escolher(*f, 0);
+        EXPECT_EQ(f->Get_IndexTipoNota(), c.tipo) << "another operation and back";
+    }
+    QFile::remove(ini);
 }
 
 TEST_F(TelaMRQ415, CadaOperacaoMudaATela) {
@@ -176,6 +207,7 @@ TEST_F(TelaMRQ415, FecharPerguntaSoComItens) {
     QTest::keyClick(w<QComboBox>(*f, "BoxOpcao"), Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(f->isVisible());
     Enfileirar(Resposta::Valor("S"));
+    w<QComboBox>(*f, "BoxOpcao")->setFocus();
     QTest::keyClick(w<QComboBox>(*f, "BoxOpcao"), Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
     ASSERT_EQ(Transcricao().size(), 2);
@@ -186,6 +218,55 @@ TEST_F(TelaMRQ415, FecharPerguntaSoComItens) {
     LimparTranscricao();
     QTest::keyClick(w<QComboBox>(*vazio, "BoxOpcao"), Qt::Key_F, Qt::AltModifier);
     EXPECT_FALSE(vazio->isVisible());
+    EXPECT_TRUE(Transcricao().isEmpty());
+}
+
+// Esc steps back through the entry as its fields lead, and closes from the operation box (through
+// the close guard); where the entry's walk does not lead it asks before closing, even on an empty
+// screen.
+TEST_F(TelaMRQ415, EscVoltaPelaEntradaEPerguntaAntesDeFechar) {
+    const auto esc = [](TFMRQ415& tela, const char* campo) {
+        auto* c = w<QWidget>(tela, campo);
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Escape);
+        return tela.focusWidget() ? tela.focusWidget()->objectName() : QString();
+    };
+    auto f = abrir();
+    const struct {
+        const char* campo;
+        const char* destino;
+    } passos[] = {
+        {"BoxFilial", "BoxOpcao"},
+        {"ovtMatricula", "ovtBarra"},
+        {"ovtVendedor", "ovtMatricula"},
+        {"ovtViasImpressao", "ovtBarra"},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.campo);
+        if (QString(p.campo) == "ovtViasImpressao") f->Show_ViasImpressao(true, true);
+        EXPECT_EQ(esc(*f, p.campo), p.destino);
+        EXPECT_TRUE(f->isVisible());
+        if (QString(p.campo) == "ovtViasImpressao") {
+            EXPECT_FALSE(w<QWidget>(*f, "ovtViasImpressao")->isVisible());
+        }
+    }
+    EXPECT_TRUE(Transcricao().isEmpty());
+
+    // A read-only total is not in the walk: Esc asks, and No keeps the screen.
+    Enfileirar(Resposta::Valor("N"));
+    esc(*f, "ovtBruto");
+    EXPECT_TRUE(f->isVisible());
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto, "Tem certeza que deseja sair deste programa?");
+    Enfileirar(Resposta::Valor("S"));
+    esc(*f, "ovtBruto");
+    EXPECT_FALSE(f->isVisible());
+
+    // From the operation box Esc closes, through the close guard: an empty entry closes at once.
+    auto g = abrir();
+    LimparTranscricao();
+    esc(*g, "BoxOpcao");
+    EXPECT_FALSE(g->isVisible());
     EXPECT_TRUE(Transcricao().isEmpty());
 }
 
@@ -508,6 +589,16 @@ TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(destino->isVisible());
     EXPECT_FALSE(w<QWidget>(*destino, "ovbProcessar1")->isEnabled());
+    LimparTranscricao();
+
+    // The logged branch as destination is said to be so, not "not found".
+    escreve("pedido.txt", "001=1\r\n");
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    auto propria = abrir("--TOV408", arquivo("pedido.txt"));
+    ASSERT_FALSE(Transcricao().isEmpty());
+    EXPECT_EQ(Transcricao().at(0).caixa.texto,
+              "Linha 1 do arquivo: Filial receptora desta transferência deve ser diferente da logada.");
     LimparTranscricao();
 
     // An item the chain refuses (a product this chain does not have) stops the re-emission with

@@ -67,8 +67,7 @@ protected:
     static inline bool demoCarregada_ = false;
 
     // The screen on a transfer to branch 2 by seller 2, chosen with the keyboard.
-    // The screen opens on the remembered note type, M1; choosing the transfer again takes the
-    // branch's default, the paper note D1.
+    // The transfer, chosen again, keeps the branch's default note type, the paper note D1.
     std::unique_ptr<TFMRQ415> abrirTransferencia() {
         LimparTranscricao();
         auto f = abrirTela();
@@ -822,14 +821,18 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     EXPECT_EQ(f->Estado().QtdeItens(), 0);
     EXPECT_EQ(w<TFitaDetalheView>(*f, "ViewProdutos")->QtdeLinhas(), 0);
     EXPECT_TRUE(w<QWidget>(*f, "ovbProcessar1")->isEnabled());
+    // The cleared screen still says which note was posted.
+    EXPECT_EQ(w<QLabel>(*f, "lblUltimaNota")->text(), "Última nota lançada: nº " + nota + " (D1)");
+    EXPECT_TRUE(w<QLabel>(*f, "lblUltimaNota")->isVisible());
     EXPECT_FALSE(Em_Transacao());
     salvarGaleria(f.get(), "mrq415_processar_apos_transferencia");
 }
 
-// An "M1" transfer (the remembered note type) carries the chain's ICMS text and the observation of
-// its transfer lines, and its cash-diary entry.
+// An "M1" transfer (the branch's default with its model-1 printer) carries the chain's ICMS text
+// and the observation of its transfer lines, and its cash-diary entry.
 TEST_F(TelaProcessar, TransferenciaM1ComTextosEObservacoes) {
     LimparTranscricao();
+    ParametrosHost::Definir(P::NotaModelo1Padrao, "1");
     auto f = abrirTela();
     ASSERT_EQ(f->Estado().Operacao(), 0);
     destinoEVendedor(*f);

@@ -308,13 +308,10 @@ void TFMRQ415::FormShow() {
                            static_cast<QWidget*>(lbldolar), static_cast<QWidget*>(lblEuro),
                            static_cast<QWidget*>(lblPeso), static_cast<QWidget*>(lblGuarani)})
             w->setVisible(moedas);
-        {
-            const int tipo = getIndexBoxTipoNota();
-            if (Has_TipoNota_Disponivel(tipo))
-                Set_Tipo_NotaLancar(tipo);
-            else
-                BoxTipoNotaChange();
-        }
+        // The operation's choice has taken the note type it starts with (TipoNota_Inicial); a
+        // "remembered" type read here again would differ from the one a new choice of the same
+        // operation takes.
+        BoxTipoNotaChange();
         if (!Rodar_Carregador()) return;
         Show_ViasImpressao(false, true);
         const int posicao = BoxOpcao->currentIndex();

@@ -158,6 +158,10 @@ public:
     int Get_IndexTipoNota() const;
     int getIndexBoxTipoNota();
     void setIndexBoxTipoNota(int tipo);
+    // The note type an operation starts with, among those it offers: the one "mrq415.ini" remembers,
+    // else the branch's default. Every choice of an operation takes it, the first on show included,
+    // so that choosing the same operation again gives the same document.
+    int TipoNota_Inicial(const QList<int>& oferecidos) const;
     QString Carregar_Series(bool mostrarMensagem);
     void Set_SerieSelecionada(const QString& serie);
     QString Get_SerieSelecionada() const;
@@ -376,6 +380,13 @@ private:
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
     bool Tecla_Descartada(QObject* obj, const QString& texto) const;
+    // Esc in an entry control steps back through the entry (from the operation box it closes);
+    // false for a control outside the entry's walk.
+    bool Passo_Esc(QWidget* campo);
+    // Esc where the entry's walk does not lead: the screen closes only when the user says so.
+    void Fechar_PorEsc();
+    // The note just posted, its number and type, where the clerk sees it after the screen clears.
+    void Mostrar_NotaLancada();
     void Mostrar_NaoDisponivel(const QString& funcao);
     // Opens a sibling module with the form locked, as every hand-over of the screen does.
     void Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia);
@@ -619,6 +630,8 @@ private:
     QLabel* oviFundo = nullptr;
     QLabel* LblCaption = nullptr;
     QLabel* lblHomologacao = nullptr;
+    // The last note the screen posted, in the top band (the new entry clears everything else).
+    QLabel* lblUltimaNota = nullptr;
     QLabel* lblOpcao = nullptr;
     QComboBox* BoxOpcao = nullptr;
     QLabel* lblTipoNota = nullptr;

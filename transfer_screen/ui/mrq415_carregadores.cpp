@@ -20,6 +20,8 @@
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LotesItem.h"
+#include "transfer_screen/RegrasDestinoTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
@@ -228,6 +230,11 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
     }
     const bool transferencia = carregador == C::ReemissaoMRQ445 || carregador == C::SolicTransfTOV408;
     if (transferencia && linha.Codigo == 1) {
+        // The logged branch is not in the list: "not found" would send the reader looking for it.
+        if (linha.Valor.toInt() == parametros_.filial) {
+            status = RegrasDestinoTela::Mensagem_DestinoLogada();
+            return;
+        }
         for (int i = 1; i < BoxFilial->count(); ++i)
             if (BoxFilial->itemText(i).left(3).toInt() == linha.Valor.toInt()) {
                 BoxFilial->setCurrentIndex(i);

@@ -387,6 +387,7 @@ bool TFMRQ415::Passo_Qtde() {
     }
     if (!ok) return false;
     if (quantidade == 0) {
+        Mensagem(0, QStringLiteral("Informe a quantidade do produto (maior que zero)."), 0, 0);
         Foca_Controle(ovtQtde);
         return false;
     }

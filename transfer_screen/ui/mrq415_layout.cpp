@@ -88,6 +88,9 @@ void TFMRQ415::Criar_Cabecalho() {
     lblHomologacao->setText(QStringLiteral("HOMOLOGAÇÃO"));
     lblHomologacao->setStyleSheet(QStringLiteral("color: black; font-weight: bold;"));
     lblHomologacao->hide();
+    lblUltimaNota = criar<QLabel>(ovpTopo, "lblUltimaNota", 400, 30, 390, 16);
+    lblUltimaNota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblUltimaNota->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
 
     lblOpcao = rotulo(this, "lblOpcao", QStringLiteral("Operação"), 10, 54);
     BoxOpcao = criar<QComboBox>(this, "BoxOpcao", 10, 70, 250, 22);

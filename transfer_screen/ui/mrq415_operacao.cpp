@@ -330,8 +330,8 @@ void TFMRQ415::Carregar_Certificado() {
         BoxTipoNota->clear();
         for (int tipo : oferecidos) BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
     }
-    const int padrao = Nota::TipoNota_Padrao(oferecidos, ParametrosHost::Texto(P::NotaModelo1Padrao) == "1");
-    if (padrao >= 0) Set_Tipo_NotaLancar(padrao);
+    const int inicial = TipoNota_Inicial(oferecidos);
+    if (inicial >= 0) Set_Tipo_NotaLancar(inicial);
     if (Get_IndexTipoNota() != Nota::NFe || operacao == Op::SaidaUsoConsumo ||
         operacao == Op::BaixaImobilizado) {
         processarHabilitado_ = true;
@@ -380,6 +380,18 @@ void TFMRQ415::BoxTipoNotaChange() {
             0, 0);
         Set_Tipo_NotaLancar(Nota::NFe);
     }
+}
+
+int TFMRQ415::TipoNota_Inicial(const QList<int>& oferecidos) const {
+    if (QFile::exists(arquivoIni())) {
+        bool ok = false;
+        const int lembrado = TIniFile(arquivoIni())
+                                 .ReadString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), QString())
+                                 .trimmed()
+                                 .toInt(&ok);
+        if (ok && oferecidos.contains(lembrado)) return lembrado;
+    }
+    return Nota::TipoNota_Padrao(oferecidos, ParametrosHost::Texto(P::NotaModelo1Padrao) == "1");
 }
 
 // The remembered note type: its code, read while the box is enabled; 0 when none.

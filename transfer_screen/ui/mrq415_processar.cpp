@@ -134,6 +134,7 @@ void TFMRQ415::ovbProcessarClick() {
     AddLogFile(QStringLiteral("Processar - Finally geral"), objectName(), QString());
     Liberar_Tela_Processar();
     ovbProcessar1->setEnabled(true);
+    if (processamentoConcluido_) Mostrar_NotaLancada();
 }
 
 void TFMRQ415::Relatar_ExcecaoProcessar(const std::exception& e, const QString& prefixo) {

@@ -15,6 +15,8 @@
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
 #include "documents/OperacoesTela.h"
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -22,6 +24,8 @@
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "documents/OperacoesTela.h"
+#include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
@@ -46,6 +50,9 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     if (Filtro_CheckBoxes(obj, ev)) return true;
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
+        // A function key held down repeats: the repeats of an F4 that closed a dialog would reach
+        // this screen and post the note. A shortcut runs once per press.
+        if (k->isAutoRepeat() && k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) return true;
         if (FormKeyDown(k->key(), k->modifiers())) return true;
         // Alt with a key is a shortcut (run when the key is released), never typing.
         if (k->modifiers() == Qt::AltModifier && !k->text().isEmpty()) return true;
@@ -135,16 +142,14 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyDown(); });
             return false;
         case Qt::Key_Escape:
-            // Esc in the item edits steps back; on the list it returns to the barcode.
-            if (estado_.DigitacaoBloqueada) return false;
+            // While a handler runs the key does nothing (and never reaches the dialog's close).
+            if (estado_.DigitacaoBloqueada) return true;
             if (focusWidget() == ViewProdutos) {
                 ovtBarra->setFocus();
                 return true;
             }
-            for (QWidget* campo : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(BoxCFOPItem),
-                                   static_cast<QWidget*>(ovtQtde), static_cast<QWidget*>(ovtUnitario)})
-                if (focusWidget() == campo) return focusPreviousChild(), true;
-            return false;
+            if (!Passo_Esc(focusWidget())) Fechar_PorEsc();
+            return true;
         case Qt::Key_F7:
             return Rodar_Atalho([this] { ovbCopiaClick(); });
         case Qt::Key_F11:
@@ -196,6 +201,57 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
         default:
             return false;
     }
+}
+
+bool TFMRQ415::Passo_Esc(QWidget* campo) {
+    const QList<QWidget*> entrada{
+        ovtBarra,         ovtQtde,        ovtUnitario,        BoxFilial,
+        BoxOpcao,         BoxTipoNota,    BoxSerie,           BoxCFOPItem,
+        ovtViasImpressao, ovtDesconto,    ovtVendedor,        ovtSolicitante,
+        ovtMatricula,     ovtFornecedor,  ovtNotaFiscal,      ovtFornecedorBonificacao,
+        ovtCodConvenio,   BoxEntrega,     BoxModalidadeFrete, ovtVlrFrete,
+        chSomar,          chAgruparItens, chNaoMovEstoque};
+    if (!campo || !entrada.contains(campo)) return false;
+    const auto editavel = [](QWidget* w) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        return w->isVisible() && w->isEnabled() && !(e && e->isReadOnly());
+    };
+    const bool retornoPorVenda = isRetornoPorVenda();
+    if (retornoPorVenda && Is_ControleExtremo(campo, true)) {
+        ovbFecharClick();
+    } else if (campo == BoxSerie) {
+        if (editavel(ovtVendedor) && estado_.Operacao() != Op::SaidasPerdas)
+            ovtVendedor->setFocus();
+        else
+            ovtBarra->setFocus();
+        if (retornoPorVenda) focusPreviousChild();
+    } else if (campo == BoxOpcao) {
+        close();
+    } else if (campo == BoxFilial) {
+        BoxOpcao->setFocus();
+    } else if (campo == ovtMatricula || campo == ovtFornecedor || campo == ovtCodConvenio) {
+        ovtBarra->setFocus();
+    } else if (campo == ovtViasImpressao) {
+        Show_ViasImpressao(false, true);
+    } else if (campo == ovtVendedor) {
+        for (QWidget* w : {static_cast<QWidget*>(ovtConvenio), static_cast<QWidget*>(ovtMatricula),
+                           static_cast<QWidget*>(ovtBarra)})
+            if (editavel(w)) {
+                w->setFocus();
+                break;
+            }
+    } else {
+        focusPreviousChild();
+    }
+    return true;
+}
+
+void TFMRQ415::Fechar_PorEsc() {
+    // With lines entered the close guard asks its own question.
+    if (estado_.QtdeItens() == 0 && Pergunta(QStringLiteral("Tem certeza que deseja sair deste programa?"),
+                                             QStringLiteral("Fechar"), false) != 'S')
+        return;
+    close();
 }
 
 // The series an operation change did not load are loaded by the first Enter; without any the
@@ -265,6 +321,21 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
         ovtMatricula->setFocus();
     if (BoxSerie->count() == 0) BoxOpcao->setFocus();
     Resultado_Modulo().Lancado = 0;
+}
+
+// A paper note posts and the screen clears for the next entry: without this line the clerk would not
+// know that, or which, note was posted.
+void TFMRQ415::Mostrar_NotaLancada() {
+    const TNotaLancadaTela& n = notaLancada_;
+    const int nota = n.CapaTransferencia ? n.CapaTransferencia->Nota
+                     : n.CapaVenda       ? n.CapaVenda->Nota
+                     : n.CapaCompra      ? n.CapaCompra->Nota
+                                         : 0;
+    if (nota <= 0) return;
+    lblUltimaNota->setText(QStringLiteral("Última nota lançada: nº %1 (%2)")
+                               .arg(nota)
+                               .arg(RegrasNotaTela::Texto_TipoNota(n.TipoNota)));
+    lblUltimaNota->setToolTip(n.TextoOperacao);
 }
 
 void TFMRQ415::Limpar_Campos() {
