@@ -1,6 +1,7 @@
 #include "documents/PedidoCentral.h"
 
 #include "framework/UtilDLL_SeqWEB.h"
+#include "platform/host/dk_comtcp.h"
 
 namespace PedidoCentral {
 
@@ -24,7 +25,8 @@ QString Interpreta(const QString& resposta, const char* livre, const char* exist
     if (r == QLatin1String(livre)) return QString();
     if (r == QLatin1String(existe)) return mensagemExiste();
     if (r.startsWith(QLatin1String(trava))) return MensagemTrava(nota, r.section(QLatin1Char(':'), 1));
-    if (r.isEmpty())
+    // An empty answer comes back as the post library's failure of its own, prefixed.
+    if (r.isEmpty() || isRespostaVazia(r))
         return QStringLiteral("(WEB): O servidor central não respondeu à verificação do lançamento %1.")
             .arg(nota);
     return resposta;

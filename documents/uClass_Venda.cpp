@@ -11,6 +11,7 @@
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_ListaPromoTabloide.h"
 #include "platform/host/dk_cmyf.h"
+#include "platform/host/dk_comtcp.h"
 
 namespace {
 QString serieOuTracos(const QString& serie) {
@@ -201,7 +202,9 @@ int TClass_Venda::Get_IdConexao() {
 int TClass_Venda::Get_NFeReciclada_WEB(int filial, const QString& serie, bool& semReciclagem) {
     const QString resposta =
         pedirNFe(filial, 18, serie.trimmed(), QString(), Get_IdConexao(), pausaCentralMs_).trimmed();
-    if (resposta.isEmpty()) {
+    // An empty answer (which the post library reports as a failure of its own) is a server that
+    // does not offer reuse.
+    if (resposta.isEmpty() || isRespostaVazia(resposta)) {
         semReciclagem = true;
         return 0;
     }

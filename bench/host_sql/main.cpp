@@ -1,5 +1,6 @@
 // The host library's own cost over the server's: the same workload through the library and straight
-// through Connector/C (with the same client-side escaping), alternated, median of the runs.
+// through Connector/C (with the same client-side escaping), alternated, median of the runs. Then the
+// inserts once more with an amount beyond its column: each must be refused, and none kept.
 //   bench_host_sql [rounds]   (needs the private server: scripts/db start)
 #include <mysql.h>
 
@@ -20,17 +21,41 @@ QString texto(int i) {
     return QStringLiteral("produto O'Neil \\ %1 ç").arg(i);
 }
 
-double viaHost() {
+void insereViaHost(int i, const QString& valor) {
+    Envia_Parametro("insert into bench_t (id, txt, vl, dt) values (:id, :txt, :vl, :dt)", 1);
+    Instr_SQL(1, 1, SQL_INTEIRO, QString::number(i));
+    Instr_SQL(1, 0, SQL_TEXTO, texto(i));
+    Instr_SQL(1, 0, SQL_DECIMAL, valor);
+    Instr_SQL(1, 0, SQL_DATA, "05/03/2024");
+    Exec_SQL(1, EXEC_EXECUTAR);
+}
+
+// Inserts whose amount (decimal(15,4)) is beyond its column: the number refused, and the time each took.
+bool foraDaFaixa() {
+    mrqtest::execSql("truncate bench_t");
+    int recusadas = 0;
+    QString mensagem;
     QElapsedTimer t;
     t.start();
     for (int i = 1; i <= kRows; ++i) {
-        Envia_Parametro("insert into bench_t (id, txt, vl, dt) values (:id, :txt, :vl, :dt)", 1);
-        Instr_SQL(1, 1, SQL_INTEIRO, QString::number(i));
-        Instr_SQL(1, 0, SQL_TEXTO, texto(i));
-        Instr_SQL(1, 0, SQL_DECIMAL, "12.3400");
-        Instr_SQL(1, 0, SQL_DATA, "05/03/2024");
-        Exec_SQL(1, EXEC_EXECUTAR);
+        try {
+            insereViaHost(i, "123456789012.5");
+        } catch (const EZSQLException& e) {
+            ++recusadas;
+            mensagem = e.Message();
+        }
     }
+    const double s = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    const QString guardadas = mrqtest::queryValue("select count(*) from bench_t");
+    std::printf("out of range: %d of %d refused (\"%s\"), %s rows kept, %.1f us each\n", recusadas, kRows,
+                mensagem.toUtf8().constData(), guardadas.toUtf8().constData(), s * 1e6 / kRows);
+    return recusadas == kRows && guardadas == "0" && mensagem == "Valor fora da faixa da coluna vl";
+}
+
+double viaHost() {
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= kRows; ++i) insereViaHost(i, "12.3400");
     qint64 soma = 0;
     for (int i = 1; i <= kRows; ++i) {
         Envia_Parametro("select id, txt, vl, dt from bench_t where id=:id", 1);
@@ -105,7 +130,8 @@ int main(int argc, char** argv) {
         ratios.push_back(h / d);
     }
     mysql_close(c);
+    const bool recusou = foraDaFaixa();
     std::sort(ratios.begin(), ratios.end());
     std::printf("ratio host/raw: %.2f\n", ratios[ratios.size() / 2]);
-    return 0;
+    return recusou ? 0 : 1;
 }

@@ -30,11 +30,14 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/codec/Win1252.h"
+#include "platform/host/EscritaColunas.h"
 #include "platform/host/HoraLocal.h"
 #include "platform/host/HostConfig.h"
 #include "platform/host/TextoDecimal.h"
@@ -65,6 +68,21 @@ struct Molde {
     std::vector<Parte> partes;
     int nomes = 0;  // distinct placeholder names
     bool repete = false;  // a name occurs more than once
+    // A write (insert, update, replace, execute, compound): where its placeholders go (for an
+    // execute, through the prepared statement's), so that its values are checked against their
+    // columns before it is sent.
+    bool escrita = false;
+    bool ddl = false;  // changes tables: what is known of their columns is read again
+    escrita::Analise analise;
+    std::optional<std::pair<QByteArray, std::vector<int>>> execucao;
+    // A "prepare": the name and the analysis of its text, kept once it ran.
+    std::optional<std::pair<QByteArray, std::shared_ptr<const escrita::Analise>>> preparo;
+    // Per placeholder, the column its value is stored in (null: none to check), found for the
+    // knowledge of the schema of generation `geracao`; `incerto`: a value goes where the check
+    // does not read (into an expression), and only the server's warnings tell.
+    mutable std::vector<const escrita::Coluna*> colunas;
+    mutable bool incerto = false;
+    mutable std::uint64_t geracao = 0;
 };
 
 // One query channel: its statement, its bound values and its own buffered result.
@@ -116,10 +134,21 @@ struct Host {
     QString transacaoDesfeita;
     int erroTransacaoDesfeita = 0;
     Host_GanchoComando gancho;
-    // The test switch: statements still to go before the simulated failure (0 when off), and the
-    // failure just simulated, read once by the error path in place of the server's.
+    // The test switches: statements still to go before the simulated failure, or before the
+    // statement whose reply is lost (0 when off), and the failure just simulated, read once by the
+    // error path in place of the server's (0 when none).
     int falharEm = 0;
-    bool falhaSimulada = false;
+    int perderEm = 0;
+    bool perderAposResposta = true;
+    unsigned int falhaSimulada = 0;
+    // The session whose commit got no reply (0 when none): until it is gone from the server, its
+    // commit may still land (Host_CommitGravado).
+    unsigned long sessaoIncerta = 0;
+    // What the connection knows of the tables it writes to (read once per table) and of the
+    // statements it prepared; a change of either makes the writes find their columns again.
+    QHash<QByteArray, std::shared_ptr<const escrita::Tabela>> tabelas;
+    QHash<QByteArray, std::shared_ptr<const escrita::Analise>> preparados;
+    std::uint64_t geracaoEsquema = 1;
     // The one statement buffer of Envia_Parametro; a channel claims it when it binds or runs.
     QString buffer;
     bool bufferLivre = false;
@@ -187,6 +216,13 @@ void encerrarTransacao() {
     h.erroTransacaoDesfeita = 0;
 }
 
+// Forgets what is known of the tables' columns (they may have changed).
+void esquecerEsquema() {
+    Host& h = host();
+    h.tabelas.clear();
+    ++h.geracaoEsquema;
+}
+
 void desconectar() {
     Host& h = host();
     for (Canal& c : h.canais) c.liberar();
@@ -194,11 +230,16 @@ void desconectar() {
     h.conn = nullptr;
     encerrarTransacao();
     h.camposExistentes.clear();
+    // Prepared statements live in the session.
+    h.preparados.clear();
+    esquecerEsquema();
 }
 
 const QString kMsgConexaoPerdida = QStringLiteral("Conexão com o banco de dados perdida");
 const QString kMsgTransacaoPerdida =
     QStringLiteral("Conexão com o banco de dados perdida; a transação foi desfeita");
+const QString kMsgCommitIncerto = QStringLiteral(
+    "Conexão com o banco de dados perdida ao confirmar a transação; não se sabe se ela foi gravada");
 const QString kMsgBloqueio = QStringLiteral(
     "Outro terminal está gravando os mesmos registros (conflito de bloqueio no banco de dados); a "
     "transação foi desfeita. Tente novamente.");
@@ -220,9 +261,78 @@ bool codigoConexaoPerdida(unsigned int codigo) {
     throw EZSQLException(mensagem, codigo);
 }
 
+// A value its column refused: the message callers show and the error number they read.
+struct Recusa {
+    QString mensagem;
+    int codigo;
+};
+
+Recusa recusaForaDaFaixa(const QString& coluna) {
+    return {QStringLiteral("Valor fora da faixa da coluna %1").arg(coluna), ER_WARN_DATA_OUT_OF_RANGE};
+}
+Recusa recusaTextoLongo(const QString& coluna, std::int64_t tamanho) {
+    return {QStringLiteral("Texto maior que o campo %1 (até %2 caracteres)").arg(coluna).arg(tamanho),
+            ER_DATA_TOO_LONG};
+}
+Recusa recusaWindows1252(const QString& coluna, const QString& caracteres) {
+    return {QStringLiteral("Texto com caractere fora do Windows-1252 para o campo %1: \"%2\"")
+                .arg(coluna, caracteres),
+            ER_TRUNCATED_WRONG_VALUE_FOR_FIELD};
+}
+
+// The column a refusal names: "... column 'c' at row 1" or "... column `db`.`t`.`c` at row 1".
+QString colunaRecusada(const QString& texto) {
+    static const QRegularExpression re(QStringLiteral("column (\\S+) at row"));
+    const QRegularExpressionMatch mc = re.match(texto);
+    if (!mc.hasMatch()) return texto;
+    return mc.captured(1).section(QLatin1Char('.'), -1).remove(QLatin1Char('`')).remove(QLatin1Char('\''));
+}
+
+// The characters of "Incorrect string value: '\xE4\xB8\xADabc' for ...", as the server quotes the
+// UTF-8 bytes it could not store: "" when it quotes none.
+QString caracteresRecusados(const QString& texto) {
+    static const QRegularExpression re(QStringLiteral("value: '(.*)' for column"));
+    const QRegularExpressionMatch mc = re.match(texto);
+    if (!mc.hasMatch()) return QString();
+    const QByteArray citado = mc.captured(1).toLatin1();
+    QByteArray bytes;
+    for (qsizetype i = 0; i < citado.size(); ++i) {
+        bool ok = false;
+        const int byte = citado.mid(i + 2, 2).toInt(&ok, 16);
+        if (citado.mid(i, 2) == "\\x" && ok) {
+            bytes += static_cast<char>(byte);
+            i += 3;
+        } else {
+            bytes += citado.at(i);
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// A value the server stored otherwise than given (its warning after a write: clamped, cut, or a
+// character turned into "?"), refused as the check before sending refuses it. Nothing for any other.
+std::optional<Recusa> recusaDeValor(unsigned int codigo, const QString& texto) {
+    switch (codigo) {
+        case ER_WARN_DATA_OUT_OF_RANGE:
+            return recusaForaDaFaixa(colunaRecusada(texto));
+        case ER_TRUNCATED_WRONG_VALUE_FOR_FIELD:
+            if (texto.startsWith(QLatin1String("Incorrect string value")))
+                return recusaWindows1252(colunaRecusada(texto), caracteresRecusados(texto));
+            return recusaForaDaFaixa(colunaRecusada(texto));
+        case WARN_DATA_TRUNCATED:
+            return Recusa{QStringLiteral("Valor que não cabe no campo %1").arg(colunaRecusada(texto)),
+                          WARN_DATA_TRUNCATED};
+        default:
+            return std::nullopt;
+    }
+}
+
 [[noreturn]] void falha(unsigned int codigo, const QString& msg, const QString& contexto) {
     Host& h = host();
     const int cod = static_cast<int>(codigo);
+    // A compound statement raises the warning of a value its column could not take as its error.
+    if (const std::optional<Recusa> recusa = recusaDeValor(codigo, msg))
+        throw EZSQLException(recusa->mensagem, recusa->codigo);
     if (codigoConexaoPerdida(codigo)) {
         const bool estavaEmTransacao = h.emTransacao;
         desconectar();
@@ -243,8 +353,9 @@ bool codigoConexaoPerdida(unsigned int codigo) {
 // The failure of the last statement: the server's, or the one the test switch simulated.
 std::pair<unsigned int, QString> erroServidor(MYSQL* c) {
     Host& h = host();
-    if (h.falhaSimulada) {
-        h.falhaSimulada = false;
+    if (const unsigned int simulada = std::exchange(h.falhaSimulada, 0u)) {
+        if (simulada == CR_SERVER_LOST)
+            return {CR_SERVER_LOST, QStringLiteral("Resposta perdida (simulada pelo teste)")};
         return {Host_kErroSimulado, QStringLiteral("Falha simulada pelo teste")};
     }
     if (!c) return {0, QStringLiteral("sem conexão")};
@@ -275,7 +386,17 @@ bool enviar(MYSQL* c, const QByteArray& q, int canal = 0, const std::vector<Valo
     Host& h = host();
     if (h.gancho) h.gancho(comandoDoTrace(q, canal, valores));
     if (h.falharEm > 0 && --h.falharEm == 0) {
-        h.falhaSimulada = true;
+        h.falhaSimulada = Host_kErroSimulado;
+        return false;
+    }
+    if (h.perderEm > 0 && --h.perderEm == 0) {
+        // Sent; the answer (once the server gave it, when so asked) goes nowhere, and the
+        // connection is dropped by the error path.
+        if (!h.perderAposResposta)
+            mysql_send_query(c, q.constData(), static_cast<unsigned long>(q.size()));
+        else if (mysql_real_query(c, q.constData(), static_cast<unsigned long>(q.size())) == 0)
+            if (MYSQL_RES* r = mysql_store_result(c)) mysql_free_result(r);
+        h.falhaSimulada = CR_SERVER_LOST;
         return false;
     }
     return mysql_real_query(c, q.constData(), q.size()) == 0;
@@ -402,6 +523,10 @@ public:
         p_ += n;
     }
     std::size_t tamanho() const { return static_cast<std::size_t>(p_ - texto_.constData()); }
+    // The bytes written from `inicio` on.
+    QByteArrayView desde(std::size_t inicio) const {
+        return QByteArrayView(texto_.constData() + inicio, static_cast<qsizetype>(tamanho() - inicio));
+    }
     QByteArray termina() {
         texto_.resize(static_cast<qsizetype>(tamanho()));
         return std::move(texto_);
@@ -676,25 +801,29 @@ qsizetype indiceNome(std::vector<QByteArrayView>& nomes, QByteArrayView nome) {
     return static_cast<qsizetype>(nomes.size()) - 1;
 }
 
-// The end of the quoted literal or name that starts at i.
-qsizetype fimCitacao(const QByteArray& s, qsizetype i) {
-    const char aspa = s.at(i++);
-    const qsizetype n = s.size();
-    while (i < n) {
-        if (s.at(i) == '\\' && aspa != '`') {
-            i += 2;
-            continue;
+// What the statement is: a write (and where its placeholders go), a "prepare", a change of tables.
+void classificar(Molde& m) {
+    const auto p = escrita::palavrasIniciais(m.texto);
+    const QByteArray& verbo = p[0];
+    m.ddl = verbo == "create" || verbo == "alter" || verbo == "drop" || verbo == "rename";
+    m.escrita = verbo == "insert" || verbo == "update" || verbo == "replace" || verbo == "execute" ||
+                (verbo == "begin" && p[1] == "not");
+    if (verbo == "prepare") {
+        if (auto preparo = escrita::preparo(m.texto)) {
+            auto analise = std::make_shared<escrita::Analise>(
+                escrita::analisar(preparo->second, escrita::interrogacoes(preparo->second)));
+            m.preparo.emplace(std::move(preparo->first), std::move(analise));
         }
-        if (s.at(i) == aspa) {
-            if (i + 1 < n && s.at(i + 1) == aspa) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
+        return;
     }
-    return n;
+    if (!m.escrita) return;
+    std::vector<escrita::Marcador> marcadores;
+    for (std::size_t k = 0; k + 1 < m.partes.size(); ++k)
+        marcadores.push_back({m.partes[k].fim, m.partes[k + 1].inicio});
+    if (verbo == "execute")
+        m.execucao = escrita::execucao(m.texto, marcadores);
+    else
+        m.analise = escrita::analisar(m.texto, marcadores);
 }
 
 // Cuts the statement into literal pieces and placeholders: the n-th distinct :name (in order of
@@ -711,7 +840,7 @@ void cortarSql(Molde& m, const QString& sql) {
     while (i < n) {
         const char ch = s.at(i);
         if (ch == '\'' || ch == '"' || ch == '`') {
-            i = qMin(fimCitacao(s, i), n);
+            i = qMin(escrita::fimCitado(s, i), n);
             continue;
         }
         if (ch == '-' && i + 2 < n && s.at(i + 1) == '-' && espaco(s.at(i + 2))) {
@@ -732,6 +861,7 @@ void cortarSql(Molde& m, const QString& sql) {
     m.partes.push_back({inicio, n, -1, {}});
     m.nomes = static_cast<int>(nomes.size());
     m.repete = m.partes.size() - 1 > nomes.size();
+    classificar(m);
 }
 
 const Molde& moldeDe(const QString& sql) {
@@ -756,9 +886,53 @@ const Molde& moldeDe(const QString& sql) {
     return **it;
 }
 
-// The statement as sent (UTF-8), the values in place of their placeholders.
-QByteArray montarSql(const Canal& c) {
-    const Molde& m = moldeDe(c.sql);
+// Whether the value, as the statement carries it (`literal`), fits the column it is stored in.
+escrita::Cabe cabe(const escrita::Coluna& coluna, const Valor& v, QByteArrayView literal) {
+    using escrita::Cabe;
+    using Tipo = escrita::Coluna::Tipo;
+    switch (v.tipo) {
+        case SQL_INTEIRO:
+        case SQL_DECIMAL:
+            // A number bound as such is told by its value, most of the time.
+            if (v.casas >= 0) {
+                const Cabe c = v.tipo == SQL_INTEIRO ? escrita::inteiroCabe(coluna, v.numero)
+                                                     : escrita::decimalCabe(coluna, v.numero);
+                if (c != Cabe::Incerto) return c;
+            }
+            return escrita::numeroCabe(coluna, literal);
+        case SQL_TEXTO:
+            return escrita::textoCabe(coluna, v.texto);
+        case SQL_NULO:
+            return Cabe::Sim;
+        default:
+            break;
+    }
+    // An empty date or time binds NULL.
+    if (literal == "NULL") return Cabe::Sim;
+    if (v.tipo == SQL_HORA)
+        return coluna.tipo == Tipo::DataHora ? Cabe::Incerto : escrita::textoCabe(coluna, v.texto.trimmed());
+    // A date was checked when bound; a text column takes the quoted literal's characters.
+    if (coluna.tipo == Tipo::DataHora) return Cabe::Sim;
+    if (coluna.tipo == Tipo::Texto) return literal.size() - 2 <= coluna.tamanho ? Cabe::Sim : Cabe::Nao;
+    return Cabe::Incerto;
+}
+
+// The refusal of a value its column cannot hold, told as the user needs it.
+Recusa recusaDe(const escrita::Coluna& coluna, const Valor& v) {
+    const QString nome = QString::fromUtf8(coluna.nome);
+    if (coluna.tipo != escrita::Coluna::Tipo::Texto) return recusaForaDaFaixa(nome);
+    const bool texto = v.tipo == SQL_TEXTO || v.tipo == SQL_HORA;
+    const QString fora = texto && coluna.conjunto == escrita::Coluna::Conjunto::Latin1
+                             ? escrita::foraDoWindows1252(v.texto)
+                             : QString();
+    if (!fora.isEmpty()) return recusaWindows1252(nome, fora);
+    return recusaTextoLongo(nome, coluna.tamanho);
+}
+
+// The statement as sent (UTF-8), the values in place of their placeholders. A value that its
+// column cannot hold stops it: the refusal comes back in `recusa`, nothing in the text.
+// `incerto`: a value goes where the columns' check does not follow it (an expression).
+QByteArray montarSql(const Canal& c, const Molde& m, bool& incerto, std::optional<Recusa>& recusa) {
     // Written into the text that is sent, with room at once for the pieces and common values.
     Escrita out(m.texto.size() + 24 * static_cast<qsizetype>(c.valores.size()) + 16);
     // A value named again ("on duplicate key update a = :a") copies the literal written the first
@@ -774,24 +948,37 @@ QByteArray montarSql(const Canal& c) {
         else
             literalEm(out, v, nome);
     };
+    incerto = m.escrita && m.incerto;
+    std::size_t marcador = 0;
     for (const Molde::Parte& p : m.partes) {
         out.acrescenta(m.texto.constData() + p.inicio, static_cast<std::size_t>(p.fim - p.inicio));
         if (p.valor < 0) break;
         if (p.valor >= static_cast<int>(c.valores.size()))
             throw EZSQLException(QStringLiteral("Parâmetro :%1 sem valor").arg(QString::fromUtf8(p.nome)), 0);
         const Valor& v = c.valores[static_cast<size_t>(p.valor)];
+        const std::size_t inicioValor = out.tamanho();
         if (!m.repete) {
             escreve(v, p.nome);
-            continue;
-        }
-        auto& [inicio, tamanho] = escritos[static_cast<size_t>(p.valor)];
-        if (inicio != kNenhum) {
+        } else if (auto& [inicio, tamanho] = escritos[static_cast<size_t>(p.valor)]; inicio != kNenhum) {
             out.repete(inicio, tamanho);
-            continue;
+        } else {
+            inicio = out.tamanho();
+            escreve(v, p.nome);
+            tamanho = out.tamanho() - inicio;
         }
-        inicio = out.tamanho();
-        escreve(v, p.nome);
-        tamanho = out.tamanho() - inicio;
+        const escrita::Coluna* coluna = m.escrita ? m.colunas[marcador] : nullptr;
+        ++marcador;
+        if (!coluna) continue;
+        switch (cabe(*coluna, v, out.desde(inicioValor))) {
+            case escrita::Cabe::Sim:
+                break;
+            case escrita::Cabe::Incerto:
+                incerto = true;
+                break;
+            case escrita::Cabe::Nao:
+                recusa = recusaDe(*coluna, v);
+                return QByteArray();
+        }
     }
     return out.termina();
 }
@@ -979,6 +1166,7 @@ void logar(std::initializer_list<QStringView> partes, bool adiar) {
 void Host_Configurar(const QString& pastaPrograma) {
     Host& h = host();
     desconectar();
+    h.sessaoIncerta = 0;
     h.pasta = pastaPrograma;
     h.configurado = false;
     h.parametros.clear();
@@ -993,6 +1181,7 @@ QString Host_PastaPrograma() {
 void Host_Finalizar() {
     Host& h = host();
     desconectar();
+    h.sessaoIncerta = 0;
     h.configurado = false;
     h.parametros.clear();
     h.temEfetivo.reset();
@@ -1019,8 +1208,15 @@ Host_GanchoLog Host_SetGanchoLog(Host_GanchoLog gancho) {
 
 int Host_FalharComando(int n) {
     Host& h = host();
-    h.falhaSimulada = false;
+    h.falhaSimulada = 0;
     return std::exchange(h.falharEm, std::max(n, 0));
+}
+
+int Host_PerderResposta(int n, bool aposResposta) {
+    Host& h = host();
+    h.falhaSimulada = 0;
+    h.perderAposResposta = aposResposta;
+    return std::exchange(h.perderEm, std::max(n, 0));
 }
 
 unsigned long Host_IdConexao() {
@@ -1101,42 +1297,23 @@ void Instr_SQLPChar(int n, int flag, const QString& valor) {
 
 namespace {
 
-// A write that binds numbers and runs outside a transaction gets one of its own, so that a value
-// the server would clamp to its column's range is undone before anything is kept.
-bool precisaTransacaoPropria(const Canal& c, const QByteArray& sql) {
-    if (host().emTransacao) return false;
-    const bool temNumero = std::any_of(c.valores.begin(), c.valores.end(), [](const Valor& v) {
-        return v.tipo == SQL_INTEIRO || v.tipo == SQL_DECIMAL;
-    });
-    if (!temNumero) return false;
-    const QByteArray inicio = sql.trimmed().left(7).toLower();
-    return inicio.startsWith("insert") || inicio.startsWith("update") || inicio.startsWith("replace");
-}
-
-// The first clamped number of the statement just run (the sql_mode is not strict, so the server
-// only warns): "" when none.
-QString numeroForaDaFaixa(MYSQL* m) {
-    if (mysql_warning_count(m) == 0) return QString();
+// The first value the statement just run stored otherwise than given (the server only warns: its
+// mode is not strict); nothing when none. Notes (a decimal rounded to its places, trailing blanks
+// cut) are no refusal.
+std::optional<Recusa> recusaNosAvisos(MYSQL* m) {
+    if (mysql_warning_count(m) == 0) return std::nullopt;
     if (!enviar(m, QByteArrayLiteral("show warnings"))) falhaServidor(QString());
-    QString coluna;
+    std::optional<Recusa> recusa;
     if (MYSQL_RES* r = mysql_store_result(m)) {
         while (MYSQL_ROW row = mysql_fetch_row(r)) {
-            const int codigo = row[1] ? std::atoi(row[1]) : 0;
-            if (codigo != ER_WARN_DATA_OUT_OF_RANGE && codigo != ER_TRUNCATED_WRONG_VALUE_FOR_FIELD) continue;
-            const QString texto = QString::fromUtf8(row[2] ? row[2] : "");
-            // "... for column 'c' at row 1" or "... for column `db`.`t`.`c` at row 1".
-            static const QRegularExpression re(QStringLiteral("column (\\S+) at row"));
-            const QRegularExpressionMatch mc = re.match(texto);
-            coluna = mc.hasMatch() ? mc.captured(1)
-                                         .section(QLatin1Char('.'), -1)
-                                         .remove(QLatin1Char('`'))
-                                         .remove(QLatin1Char('\''))
-                                   : texto;
-            break;
+            if (!row[0] || std::strcmp(row[0], "Note") == 0) continue;
+            recusa = recusaDeValor(row[1] ? static_cast<unsigned int>(std::atoi(row[1])) : 0u,
+                                   QString::fromUtf8(row[2] ? row[2] : ""));
+            if (recusa) break;
         }
         mysql_free_result(r);
     }
-    return coluna;
+    return recusa;
 }
 
 // The index of the names of a wide result; the same statement run again (a read per item) keeps
@@ -1174,34 +1351,151 @@ int numeroCanal(const Canal& c) {
     return static_cast<int>(&c - host().canais.data()) + 1;
 }
 
-// Runs the statement text of a channel, in a transaction of its own when it needs one.
-void executarTexto(Canal& c, const QByteArray& sql) {
+// The table's columns as the server describes them ("t" or "db.t"). Read once per table and
+// connection, by the library for itself: neither traced nor counted by the test switches, so that a
+// posting sends the same statements whether or not the connection has read them already.
+std::shared_ptr<const escrita::Tabela> lerTabela(const QByteArray& nome) {
+    const qsizetype ponto = nome.indexOf('.');
+    const QString esquema =
+        ponto < 0 ? QStringLiteral("database()") : citar(QString::fromUtf8(nome.left(ponto)));
+    const QString tabela = citar(QString::fromUtf8(ponto < 0 ? nome : nome.mid(ponto + 1)));
+    const QByteArray sql =
+        QStringLiteral(
+            "select column_name, data_type, column_type, numeric_precision, numeric_scale, "
+            "character_maximum_length, character_octet_length, character_set_name from "
+            "information_schema.columns where table_schema = %1 and table_name = %2 order by "
+            "ordinal_position")
+            .arg(esquema, tabela)
+            .toUtf8();
     MYSQL* m = conexao();
-    const bool propria = precisaTransacaoPropria(c, sql);
-    auto desfazPropria = [&] {
-        if (propria && host().conn) mysql_real_query(m, "rollback", 8);
-    };
-    if (propria && !enviar(m, QByteArrayLiteral("start transaction"))) falhaServidor(QString());
-    if (!enviar(m, sql, numeroCanal(c), &c.valores)) {
-        const auto [codigo, msg] = erroServidor(m);
-        desfazPropria();
-        falha(codigo, msg, QString());
+    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+        falhaServidor(QString());
+    MYSQL_RES* r = mysql_store_result(m);
+    if (!r) falhaServidor(QString());
+    auto t = std::make_shared<escrita::Tabela>();
+    while (MYSQL_ROW row = mysql_fetch_row(r)) {
+        std::array<QByteArrayView, 8> campos;
+        for (std::size_t i = 0; i < campos.size(); ++i)
+            campos[i] = row[i] ? QByteArrayView(row[i]) : QByteArrayView();
+        t->colunas.push_back(escrita::descreverColuna(campos));
     }
+    mysql_free_result(r);
+    return t;
+}
+
+const escrita::Tabela& tabelaDe(const QByteArray& nome) {
+    Host& h = host();
+    auto it = h.tabelas.constFind(nome);
+    if (it == h.tabelas.constEnd()) it = h.tabelas.insert(nome, lerTabela(nome));
+    return **it;
+}
+
+// The analysis a write's placeholders follow: its own, or for an execute its prepared statement's
+// (null when this connection did not prepare it).
+std::shared_ptr<const escrita::Analise> analiseDe(const Molde& m) {
+    if (m.execucao) return host().preparados.value(m.execucao->first);
+    return std::shared_ptr<const escrita::Analise>(std::shared_ptr<void>(), &m.analise);
+}
+
+// Finds the column of each placeholder of a write for what is known of the schema now.
+void resolverColunas(const Molde& m) {
+    Host& h = host();
+    if (!m.escrita || m.geracao == h.geracaoEsquema) return;
+    const std::size_t n = m.partes.size() - 1;
+    m.colunas.assign(n, nullptr);
+    m.incerto = false;
+    const std::shared_ptr<const escrita::Analise> a = analiseDe(m);
+    for (std::size_t k = 0; k < n; ++k) {
+        const int posicao = m.execucao ? m.execucao->second[k] : static_cast<int>(k);
+        const escrita::Destino* d =
+            a && posicao >= 0 && static_cast<std::size_t>(posicao) < a->destinos.size()
+                ? &a->destinos[static_cast<std::size_t>(posicao)]
+                : nullptr;
+        if (d && d->tipo == escrita::Destino::Tipo::Comparado) continue;
+        const escrita::Coluna* coluna = nullptr;
+        if (d && d->tipo == escrita::Destino::Tipo::Coluna) {
+            const escrita::Tabela& t = tabelaDe(a->tabelas[static_cast<std::size_t>(d->tabela)]);
+            if (!d->coluna.isEmpty())
+                coluna = t.coluna(d->coluna);
+            else if (static_cast<std::size_t>(d->ordinal) < t.colunas.size())
+                coluna = &t.colunas[static_cast<std::size_t>(d->ordinal)];
+        }
+        // A column the table does not have (or a table the server does not list: a temporary one).
+        if (!coluna) m.incerto = true;
+        m.colunas[k] = coluna;
+    }
+    m.geracao = h.geracaoEsquema;
+}
+
+// The statement of a channel to send. A value its column cannot hold is refused before anything is
+// sent, once the table's columns were read again (another connection may have changed the table).
+QByteArray montarVerificado(const Canal& c, const Molde& m, bool& incerto) {
+    resolverColunas(m);
+    std::optional<Recusa> recusa;
+    QByteArray sql = montarSql(c, m, incerto, recusa);
+    if (!recusa) return sql;
+    Host& h = host();
+    if (const std::shared_ptr<const escrita::Analise> a = analiseDe(m))
+        for (const QByteArray& tabela : a->tabelas) h.tabelas.remove(tabela);
+    ++h.geracaoEsquema;
+    resolverColunas(m);
+    recusa.reset();
+    sql = montarSql(c, m, incerto, recusa);
+    if (recusa) throw EZSQLException(recusa->mensagem, recusa->codigo);
+    return sql;
+}
+
+// A transaction of the library's own around one statement: undone unless confirmed, whatever ends
+// the statement (its failure, a refusal, a trace that raises).
+class TransacaoPropria {
+public:
+    TransacaoPropria(MYSQL* m, bool ativa) : m_(m), ativa_(ativa) {
+        if (ativa_ && !enviar(m_, QByteArrayLiteral("start transaction"))) {
+            ativa_ = false;
+            falhaServidor(QString());
+        }
+    }
+    ~TransacaoPropria() {
+        // The statement's failure is the one raised; the server undoes the transaction anyway when
+        // the connection is gone.
+        Host& h = host();
+        if (!ativa_ || h.conn != m_) return;
+        if (h.gancho) h.gancho(comandoDoTrace(QByteArrayLiteral("rollback"), 0, nullptr));
+        mysql_real_query(m_, "rollback", 8);
+    }
+    TransacaoPropria(const TransacaoPropria&) = delete;
+    TransacaoPropria& operator=(const TransacaoPropria&) = delete;
+    void confirmar() {
+        if (!ativa_) return;
+        ativa_ = false;
+        if (!enviar(m_, QByteArrayLiteral("commit"))) falhaServidor(QString());
+    }
+
+private:
+    MYSQL* m_;
+    bool ativa_;
+};
+
+// Runs the statement text of a channel. A write outside a transaction with a value the check did
+// not follow (`incerto`) runs in a transaction of its own, undone when the server's warnings show
+// a value its column could not take.
+void executarTexto(Canal& c, const Molde& molde, const QByteArray& sql, bool incerto) {
+    MYSQL* m = conexao();
+    TransacaoPropria propria(m, incerto && !host().emTransacao);
+    if (!enviar(m, sql, numeroCanal(c), &c.valores)) falhaServidor(QString());
     c.res = mysql_store_result(m);
     if (c.res || mysql_field_count(m) != 0) {
         if (!c.res) falhaServidor(QString());
-        if (propria && !enviar(m, QByteArrayLiteral("commit"))) falhaServidor(QString());
+        propria.confirmar();
         return;
     }
     c.afetadas = static_cast<qint64>(mysql_affected_rows(m));
-    const QString coluna = numeroForaDaFaixa(m);
-    if (!coluna.isEmpty()) {
-        desfazPropria();
+    // A table changed to columns that hold less cuts its rows with warnings, as it was asked to.
+    if (const std::optional<Recusa> recusa = molde.ddl ? std::nullopt : recusaNosAvisos(m)) {
         c.afetadas = 0;
-        throw EZSQLException(QStringLiteral("Valor fora da faixa da coluna %1").arg(coluna),
-                             ER_WARN_DATA_OUT_OF_RANGE);
+        throw EZSQLException(recusa->mensagem, recusa->codigo);
     }
-    if (propria && !enviar(m, QByteArrayLiteral("commit"))) falhaServidor(QString());
+    propria.confirmar();
 }
 
 }  // namespace
@@ -1226,7 +1520,16 @@ bool Exec_SQL(int n, int modo) {
     if (host().bufferLivre) tomarBuffer(c);
     c.liberar();
     c.afetadas = 0;
-    executarTexto(c, montarSql(c));
+    const Molde& molde = moldeDe(c.sql);
+    bool incerto = false;
+    const QByteArray sql = montarVerificado(c, molde, incerto);
+    executarTexto(c, molde, sql, incerto);
+    Host& h = host();
+    if (molde.preparo) {
+        h.preparados.insert(molde.preparo->first, molde.preparo->second);
+        ++h.geracaoEsquema;
+    }
+    if (molde.ddl) esquecerEsquema();
     if (c.res) {
         c.nfields = mysql_num_fields(c.res);
         c.fields = mysql_fetch_fields(c.res);
@@ -1269,6 +1572,68 @@ void Cancelar_CMD_SQL(int n) {
     c.valores.clear();
 }
 
+namespace {
+
+// The commit. A transaction the server undid is never confirmed (conexao() raises its failure). A
+// connection lost while the commit was on its way, or its reply was, leaves the outcome unknown:
+// the server may have committed before the loss. Then the transaction is over either way, and the
+// session that sent it is kept for Host_CommitGravado.
+void confirmar() {
+    Host& h = host();
+    MYSQL* m = conexao();
+    const unsigned long sessao = mysql_thread_id(m);
+    if (!enviar(m, QByteArrayLiteral("commit"))) {
+        const auto [codigo, msg] = erroServidor(m);
+        if (codigoConexaoPerdida(codigo)) {
+            desconectar();
+            h.sessaoIncerta = sessao;
+            throw EZSQLException(kMsgCommitIncerto, Host_kCommitIncerto);
+        }
+        falha(codigo, msg, QString());
+    }
+    h.emTransacao = false;
+}
+
+// Waits until the server no longer runs the session, so that its commit has landed or never will.
+// A session idle on the server (its commit never came, or came and ran) is ended at once; one still
+// running its commit is given a moment, then ended too (the commit then lands whole or not at all).
+// Raises when it outlives a few seconds.
+void aguardarFimSessao(unsigned long sessao) {
+    const QString estado =
+        QStringLiteral("select command from information_schema.processlist where id = %1").arg(sessao);
+    const auto inicio = std::chrono::steady_clock::now();
+    bool encerrada = false;
+    for (;;) {
+        const QStringList comando = consultaInterna(estado);
+        if (comando.isEmpty()) return;
+        const auto passado = std::chrono::steady_clock::now() - inicio;
+        if (passado > std::chrono::seconds(10))
+            throw EZSQLException(kMsgCommitIncerto + QStringLiteral(" (a sessão anterior não terminou)"),
+                                 Host_kCommitIncerto);
+        if (!encerrada && (comando.first() == QLatin1String("Sleep") || passado > std::chrono::seconds(2))) {
+            // Another may have ended it first: the server then knows no such thread.
+            MYSQL* m = conexao();
+            const QByteArray kill = QByteArrayLiteral("kill ") + QByteArray::number(sessao);
+            if (!enviar(m, kill) && mysql_errno(m) != ER_NO_SUCH_THREAD) falhaServidor(QString());
+            encerrada = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+bool Host_CommitGravado(int n) {
+    Host& h = host();
+    Canal& c = canal(n);
+    if (h.sessaoIncerta != 0) {
+        aguardarFimSessao(h.sessaoIncerta);
+        h.sessaoIncerta = 0;
+    }
+    Exec_SQL(n, EXEC_ABRIR);
+    return c.row != nullptr;
+}
+
 void Iniciar_Transacao(int acao) {
     Host& h = host();
     auto executar = [](const char* sql) {
@@ -1283,9 +1648,7 @@ void Iniciar_Transacao(int acao) {
             h.emTransacao = true;
             break;
         case 1:
-            // A transaction the server undid is never confirmed (conexao() raises its failure).
-            executar("commit");
-            h.emTransacao = false;
+            confirmar();
             break;
         case 2:
         case 3: {
@@ -1579,13 +1942,19 @@ int Get_Tipo_Erro_BD(const Exception& e) {
 bool isTransacaoPerdida(const std::exception& e) {
     if (const auto* db = dynamic_cast<const EZSQLException*>(&e)) {
         const int codigo = db->ErrorCode();
-        if (codigo > 0 &&
-            (codigoConexaoPerdida(static_cast<unsigned int>(codigo)) || codigo == ER_LOCK_DEADLOCK))
+        if (codigo > 0 && (codigoConexaoPerdida(static_cast<unsigned int>(codigo)) ||
+                           codigo == ER_LOCK_DEADLOCK || codigo == Host_kCommitIncerto))
             return true;
     }
     // A re-raised failure keeps only the text.
     const QString texto = QString::fromUtf8(e.what());
     return texto.contains(kMsgConexaoPerdida) || texto.contains(kMsgBloqueio);
+}
+
+bool isCommitIncerto(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const EZSQLException*>(&e))
+        if (db->ErrorCode() == Host_kCommitIncerto) return true;
+    return QString::fromUtf8(e.what()).contains(kMsgCommitIncerto);
 }
 
 bool isConflitoBloqueio(const std::exception& e) {

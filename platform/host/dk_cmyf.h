@@ -69,6 +69,12 @@ MRQ_EXPORT Host_GanchoLog Host_SetGanchoLog(Host_GanchoLog gancho);
 // before its failure, 0 once it failed (or when it was off).
 constexpr int Host_kErroSimulado = 1105;
 MRQ_EXPORT int Host_FalharComando(int n);
+// Test switch, never set by the module: the n-th statement sent from now on (counted as above) is
+// sent, but its answer is lost: the library drops the connection and reports it lost, as when the
+// network fails at that moment. With `aposResposta` the server has run it and answered first;
+// without, the connection is dropped as soon as it is sent (the server may run it or not). Once; 0
+// switches it off; answers as Host_FalharComando does.
+MRQ_EXPORT int Host_PerderResposta(int n, bool aposResposta = true);
 // Server id of the connection in use; 0 when not connected.
 MRQ_EXPORT unsigned long Host_IdConexao();
 
@@ -94,6 +100,11 @@ MRQ_EXPORT void Instr_SQLDecimal(int canal, int primeiro, std::int64_t dezMilesi
 // Binds a value of any length; the flag is its 0-based position (0 starts the values anew).
 MRQ_EXPORT void Instr_SQLPChar(int canal, int flag, const QString& valor);
 // Mode 2 answers true when no row is current; the other modes answer false.
+// A write (insert, update, replace, execute, begin not atomic) runs strict for itself alone: the
+// server refuses a value its column cannot take and undoes that statement only (a transaction goes
+// on): a number beyond the column's range raises "Valor fora da faixa da coluna c" (error 1264), a
+// longer text "Texto maior que o campo c" (1406), a character outside Windows-1252 "Texto com
+// caractere fora do Windows-1252 para o campo c: ..." (1366). The session is not strict otherwise.
 MRQ_EXPORT bool Exec_SQL(int canal, int modo);
 MRQ_EXPORT QString Ret_Parametro(int canal, const QString& coluna);
 MRQ_EXPORT QString Ret_ParametroPChar(int canal, const QString& coluna);
@@ -106,8 +117,20 @@ MRQ_EXPORT void Cancelar_CMD_SQL(int canal);
 // A transaction the server undid (the connection was lost, a deadlock) stays open here: every
 // statement of any channel and the commit raise its failure until the caller rolls back (2 or 3);
 // only then does the library connect again.
+// A commit whose connection is lost on the way (the commit's or its reply's) raises
+// Host_kCommitIncerto (isCommitIncerto): the server may have committed. The transaction is over
+// either way; Host_CommitGravado tells which.
 MRQ_EXPORT void Iniciar_Transacao(int acao);
 MRQ_EXPORT bool Em_Transacao();
+constexpr int Host_kCommitIncerto = 9013;
+// After a commit that raised Host_kCommitIncerto: whether the transaction was committed. Connects
+// again, waits until the server no longer runs the session that sent the commit (ending it if it
+// still runs: until then its commit may still land), then runs the statement bound on channel
+// `canal` as Exec_SQL's mode 0 does (a select of the transaction's own rows by their key, e.g. the
+// note's header) and answers whether it found a row. Raises Host_kCommitIncerto when that session
+// does not end, and the connection's failure when the server cannot be reached: the outcome then
+// stays unknown, and the call may be made again later.
+MRQ_EXPORT bool Host_CommitGravado(int canal);
 
 // ---- schema probes -------------------------------------------------------------------------
 MRQ_EXPORT bool isFieldExists(const QString& tabela, const QString& campo, int atualizar);
@@ -155,6 +178,10 @@ MRQ_EXPORT bool isTransacaoPerdida(const std::exception& e);
 // True for a deadlock or a lock wait time-out: another terminal held the same rows, and running the
 // whole posting again may succeed.
 MRQ_EXPORT bool isConflitoBloqueio(const std::exception& e);
+// True for a commit whose outcome is unknown (Host_kCommitIncerto, also once re-raised with a
+// prefix): neither run the posting again nor call it undone before Host_CommitGravado says.
+// isTransacaoPerdida is true for it too.
+MRQ_EXPORT bool isCommitIncerto(const std::exception& e);
 // "" when the file exists, else a message.
 MRQ_EXPORT QString CheckFile(const QString& caminho);
 MRQ_EXPORT QString GetMD5File(const QString& caminho);

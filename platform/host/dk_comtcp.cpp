@@ -47,6 +47,8 @@ private:
     bool ativo_ = false;
 };
 
+const QString kMensagemRespostaVazia = QStringLiteral("O servidor respondeu sem conteúdo");
+
 // Form fields travel as the Windows host sent them: Windows-1252 bytes, percent-encoded.
 QByteArray codificar(const QString& texto) {
     return Win1252::encode(texto).toPercentEncoding();
@@ -79,7 +81,28 @@ QString Envia_Str(const QString& host, const QString& porta, const QString& cami
     cli.set_write_timeout(t, 0);
     QString path = caminho;
     if (!path.startsWith(QLatin1Char('/'))) path.prepend(QLatin1Char('/'));
-    auto res = cli.Post(path.toStdString(), corpo.toStdString(), "application/x-www-form-urlencoded");
+    httplib::Request pedido;
+    pedido.method = "POST";
+    pedido.path = path.toStdString();
+    pedido.body = corpo.toStdString();
+    pedido.set_header("Content-Type", "application/x-www-form-urlencoded");
+    // The reply is read as it comes, up to the limit: a server that sends more is not read whole.
+    std::string recebido;
+    bool excedeu = false;
+    pedido.content_receiver = [&](const char* dados, size_t tamanho, uint64_t, uint64_t) {
+        if (recebido.size() + tamanho > static_cast<size_t>(Host_kLimiteResposta)) {
+            excedeu = true;
+            return false;
+        }
+        recebido.append(dados, tamanho);
+        return true;
+    };
+    const std::string servidor = QStringLiteral("%1:%2").arg(host).arg(numPorta).toStdString();
+    auto res = cli.send(pedido);
+    if (excedeu)
+        throw Exception(QStringLiteral("Resposta de %1 maior que o limite de %2 bytes")
+                            .arg(QString::fromStdString(servidor))
+                            .arg(Host_kLimiteResposta));
     if (!res) {
         const auto erro = res.error();
         if (erro == httplib::Error::Read || erro == httplib::Error::ConnectionTimeout)
@@ -90,11 +113,20 @@ QString Envia_Str(const QString& host, const QString& porta, const QString& cami
                             .arg(numPorta)
                             .arg(QString::fromStdString(httplib::to_string(erro))));
     }
-    const QString resposta = Win1252::decode(QByteArray::fromStdString(res->body));
-    if (res->status >= 400) {
+    const QString resposta = Win1252::decode(QByteArray::fromStdString(recebido));
+    // Only a success with something in it is an answer: a redirection, an error or an empty body
+    // would read as "" ("nothing found", "the number may be used") to the callers.
+    const QString linhaStatus =
+        QStringLiteral("HTTP/1.1 %1 %2").arg(res->status).arg(QString::fromStdString(res->reason));
+    if (res->status < 200 || res->status > 299)
+        throw EIdHTTPProtocolException(linhaStatus, res->status, resposta);
+    if (recebido.empty())
         throw EIdHTTPProtocolException(
-            QStringLiteral("HTTP/1.1 %1 %2").arg(res->status).arg(QString::fromStdString(res->reason)),
-            res->status, resposta);
-    }
+            kMensagemRespostaVazia + QStringLiteral(" (") + linhaStatus + QLatin1Char(')'), res->status,
+            QString());
     return resposta;
+}
+
+bool isRespostaVazia(const QString& texto) {
+    return texto.contains(kMensagemRespostaVazia);
 }

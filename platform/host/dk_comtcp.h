@@ -10,10 +10,18 @@
 #include "platform/host/Exception.h"
 
 MRQ_EXPORT void AddParametroToPost(const QString& nome, const QString& valor, int primeiro);
-// Posts the collected form to http://host:porta/caminho and returns the reply body. An HTTP error
-// status raises EIdHTTPProtocolException with the body; no answer in time raises Exception.
+// The most a reply may hold, in bytes (the central server answers one line).
+constexpr int Host_kLimiteResposta = 1 << 20;
+// Posts the collected form to http://host:porta/caminho and returns the reply body, never empty.
+// Any status but 2xx (a redirection too) raises EIdHTTPProtocolException with the status and the
+// body; a 2xx with an empty body raises it too, its message telling so (isRespostaVazia); a reply
+// beyond Host_kLimiteResposta, no answer in time or no server raise Exception.
 MRQ_EXPORT QString Envia_Str(const QString& host, const QString& porta, const QString& caminho,
                              int timeoutSegundos);
+// True when the text (a failure's message, also re-raised or turned into a reply text with a
+// prefix) is that of a success with an empty body: for a caller to whom an empty answer means
+// something ("this server does not offer it").
+MRQ_EXPORT bool isRespostaVazia(const QString& texto);
 
 // One form post as it went out: the trace of the library. Benchmarks replay what a posting sent,
 // its posts included, and leave each post's time out of both sides.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -499,6 +500,81 @@ TEST_F(HostDb, LostConnectionInsideATransactionRaisesUntilRolledBack) {
     run(1, "select 2 as dois");
     EXPECT_EQ(Ret_Parametro(1, "dois"), "2");
     EXPECT_NE(QString::number(Host_IdConexao()), id);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b"), "0");
+}
+
+// A commit whose answer is lost may have landed: it is reported as unknown, not as undone; the
+// transaction is over either way, and a look by the rows' own key after connecting again tells the
+// truth. Lost after the server committed, lost before the commit reached it (the connection killed),
+// and dropped right after it was sent (either may happen: the answer matches the rows).
+TEST_F(HostDb, ACommitWhoseAnswerIsLostIsUnknownUntilCheckedByItsKey) {
+    const auto commitPerdido = [](int id, const std::function<void()>& perder) {
+        Iniciar_Transacao(0);
+        run(1, "insert into hst_b (id, txt) values (:id, 'nota')", {{SQL_INTEIRO, QString::number(id)}});
+        const unsigned long sessao = Host_IdConexao();
+        perder();
+        try {
+            Iniciar_Transacao(1);
+            ADD_FAILURE() << "the commit reported success";
+        } catch (const EZSQLException& e) {
+            EXPECT_EQ(e.ErrorCode(), Host_kCommitIncerto);
+            EXPECT_EQ(e.Message(),
+                      "Conexão com o banco de dados perdida ao confirmar a transação; não se sabe se ela foi "
+                      "gravada");
+            EXPECT_TRUE(isCommitIncerto(e));
+            EXPECT_TRUE(isTransacaoPerdida(e)) << "no retry loop may absorb it";
+            EXPECT_FALSE(isConflitoBloqueio(e)) << "running the posting again could post it twice";
+            EXPECT_TRUE(isCommitIncerto(Exception("<TClass.Metodo> " + e.Message())));
+        }
+        EXPECT_FALSE(Em_Transacao());
+        Iniciar_Transacao(2);  // the caller's guard: nothing left to undo
+        Envia_Parametro("select 1 from hst_b where id = :id", 1);
+        Instr_SQL(2, 1, SQL_INTEIRO, QString::number(id));
+        const bool gravado = Host_CommitGravado(2);
+        EXPECT_NE(Host_IdConexao(), sessao);
+        EXPECT_EQ(mrqtest::queryValue(
+                      QStringLiteral("select count(*) from information_schema.processlist where id = %1")
+                          .arg(sessao)),
+                  "0")
+            << "the session that sent the commit still runs";
+        EXPECT_EQ(gravado, mrqtest::queryValue(
+                               QStringLiteral("select count(*) from hst_b where id = %1").arg(id)) == "1");
+        return gravado;
+    };
+    EXPECT_TRUE(commitPerdido(1, [] { Host_PerderResposta(1); }));
+    EXPECT_FALSE(commitPerdido(2, [] { mrqtest::execSql("kill " + QString::number(Host_IdConexao())); }));
+    for (int id = 3; id < 8; ++id) commitPerdido(id, [] { Host_PerderResposta(1, false); });
+
+    // Any other failure of the commit is no unknown outcome; the transaction stays for the rollback.
+    Iniciar_Transacao(0);
+    run(1, "insert into hst_b (id) values (20)");
+    Host_FalharComando(1);
+    try {
+        Iniciar_Transacao(1);
+        ADD_FAILURE();
+    } catch (const EZSQLException& e) {
+        EXPECT_EQ(e.ErrorCode(), Host_kErroSimulado);
+        EXPECT_FALSE(isCommitIncerto(e));
+    }
+    EXPECT_TRUE(Em_Transacao());
+    Iniciar_Transacao(2);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b where id = 20"), "0");
+}
+
+// A lost answer to any other statement of a transaction loses the transaction, as a lost connection
+// does: the server undid it.
+TEST_F(HostDb, ALostAnswerInsideATransactionLosesIt) {
+    Iniciar_Transacao(0);
+    Host_PerderResposta(1);
+    EXPECT_THROW(run(1, "insert into hst_b (id) values (30)"), EZSQLException);
+    try {
+        Iniciar_Transacao(1);
+        ADD_FAILURE();
+    } catch (const EZSQLException& e) {
+        EXPECT_EQ(e.Message(), "Conexão com o banco de dados perdida; a transação foi desfeita");
+        EXPECT_FALSE(isCommitIncerto(e));
+    }
+    Iniciar_Transacao(2);
     EXPECT_EQ(mrqtest::queryValue("select count(*) from hst_b"), "0");
 }
 

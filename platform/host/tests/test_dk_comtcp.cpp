@@ -22,6 +22,11 @@ protected:
             res.status = 500;
             res.set_content("falha no servidor", "text/plain");
         });
+        server.Post("/tabela.php", [this](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            if (status >= 300 && status < 400) res.set_header("Location", "/seq/get_ids.php");
+            if (!corpo.empty()) res.set_content(corpo, "text/plain");
+        });
         server.Post("/lento.php", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             res.set_content("tarde", "text/plain");
@@ -39,6 +44,8 @@ protected:
     std::thread thread;
     int port = 0;
     std::string lastBody, lastType;
+    int status = 200;  // what /tabela.php answers
+    std::string corpo;
 };
 
 TEST_F(FormPost, PostsFieldsInOrderAsWindows1252AndReturnsTheBody) {
@@ -103,6 +110,68 @@ TEST_F(FormPost, TraceReportsEveryPostWithItsFieldsAndWindow) {
         EXPECT_GT(p.fimNs, p.inicioNs);
     }
     EXPECT_LE(vistos[0].fimNs, vistos[1].inicioNs);
+}
+
+}  // namespace
+
+namespace {
+
+// Only a success with a body is an answer. Any other status, a redirection too, raises with the
+// status and the body; a success without a body raises saying so (a caller may tell it apart, even
+// behind a prefix); a reply beyond the limit is not read whole.
+TEST_F(FormPost, StatusesAndBodies) {
+    struct Caso {
+        const char* nome;
+        int status;
+        std::string corpo;
+        const char* resposta;  // nullptr: raises
+        bool vazia = false;    // raises as an empty answer
+    };
+    const std::vector<Caso> casos = {
+        {"200 with a body", 200, "NFE_OK", "NFE_OK"},
+        {"201 with a body", 201, "REC_N_EXIST", "REC_N_EXIST"},
+        {"200 without a body", 200, "", nullptr, true},
+        {"204", 204, "", nullptr, true},
+        {"301", 301, "movido", nullptr},
+        {"302 without a body", 302, "", nullptr},
+        {"303", 303, "veja outro", nullptr},
+        {"404", 404, "nao achado", nullptr},
+        {"500", 500, "falha", nullptr},
+        {"a body of the limit", 200, std::string(Host_kLimiteResposta, 'x'), "limite"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        status = c.status;
+        corpo = c.corpo;
+        AddParametroToPost("x", "1", 1);
+        try {
+            const QString r = Envia_Str("127.0.0.1", QString::number(port), "tabela.php", 5);
+            ASSERT_TRUE(c.resposta) << "answered " << r.left(40).toStdString();
+            EXPECT_EQ(r.toStdString(), std::string(c.resposta) == "limite" ? c.corpo : c.resposta);
+        } catch (const EIdHTTPProtocolException& e) {
+            EXPECT_FALSE(c.resposta);
+            EXPECT_EQ(e.ErrorCode(), c.status);
+            EXPECT_EQ(e.ErrorMessage().toStdString(), c.corpo);
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("HTTP/1.1 %1").arg(c.status)))
+                << e.Message().toStdString();
+            EXPECT_EQ(isRespostaVazia(e.Message()), c.vazia);
+            EXPECT_EQ(isRespostaVazia("Erro em ExecPHP_GetSeqWEB: " + e.Message()), c.vazia);
+        }
+    }
+    for (const std::size_t tamanho : {std::size_t(Host_kLimiteResposta) + 1, std::size_t(20) << 20}) {
+        status = 200;
+        corpo.assign(tamanho, 'y');
+        AddParametroToPost("x", "1", 1);
+        try {
+            Envia_Str("127.0.0.1", QString::number(port), "tabela.php", 5);
+            ADD_FAILURE() << tamanho << " bytes answered";
+        } catch (const EIdHTTPProtocolException&) {
+            ADD_FAILURE() << "taken for a status";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains("maior que o limite")) << e.Message().toStdString();
+            EXPECT_FALSE(isRespostaVazia(e.Message()));
+        }
+    }
 }
 
 }  // namespace
