@@ -31,7 +31,7 @@ public:
         const QDir build(qEnvironmentVariable("MRQ415_BUILD_DIR") + QStringLiteral("/program"));
         const QStringList proprios{QStringLiteral("*.ini"), QStringLiteral("*.log"), QStringLiteral("*.cfg"),
                                    QStringLiteral("*.roteiro"), QStringLiteral("*.par")};
-        for (const QFileInfo& f : build.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo& f : build.entryInfoList(QDir::Files)) {
             if (QDir::match(proprios, f.fileName())) continue;
             const QString alvo = pasta_.filePath(f.fileName());
             // The host's own folder is where it was started from: a copy, not a link.

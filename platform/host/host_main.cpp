@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -181,14 +182,16 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() == QEvent::Hide && obj->isWidgetType() && static_cast<QWidget*>(obj)->isWindow())
+        // Only a window that had the keyboard hands it on: the user may be in another program.
+        if (ev->type() == QEvent::Hide && obj->isWidgetType() && static_cast<QWidget*>(obj)->isWindow() &&
+            static_cast<QWidget*>(obj)->windowHandle() == QGuiApplication::focusWindow())
             QTimer::singleShot(0, this, &FocoX11::devolver);
         return false;
     }
 
 private:
     static void devolver() {
-        if (QApplication::activeWindow()) return;
+        if (QWindow* foco = QGuiApplication::focusWindow(); foco && foco->isVisible()) return;
         QWidget* alvo = QApplication::activeModalWidget();
         if (!alvo) {
             const QWidgetList janelas = QApplication::topLevelWidgets();

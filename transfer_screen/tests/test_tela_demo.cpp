@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -16,8 +18,8 @@
 #include "testing/DialogoModal.h"
 #include "testing/ParametrosDemo.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/tests/TelaTeste.h"
+#include "transfer_screen/ui/mrq415.h"
 
 namespace {
 
@@ -75,15 +77,23 @@ TEST_F(TelaDemoParametros, F2NoCodigoDeBarraAbreAConsultaDeProdutos) {
     EXPECT_EQ(aberta, "fform_class_produtos");
 }
 
-// F11 opens the calculator the machine has (setup installs one), without a box.
+// F11 opens the calculator the machine has (setup installs xcalc), without a box. The test puts a
+// stand-in of it first on the path, which notes that it was started.
 TEST_F(TelaDemoParametros, F11AbreACalculadora) {
     EXPECT_FALSE(QStandardPaths::findExecutable("xcalc").isEmpty()) << "scripts/setup installs x11-apps";
-    // Without a display the calculator only starts and ends.
-    const QByteArray tela = qgetenv("DISPLAY");
-    qunsetenv("DISPLAY");
+    QTemporaryDir pasta;
+    QFile calculadora(pasta.filePath("xcalc"));
+    ASSERT_TRUE(calculadora.open(QIODevice::WriteOnly));
+    calculadora.write("#!/bin/sh\n: > \"${0%/*}/aberta\"\n");
+    calculadora.close();
+    calculadora.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray caminho = qgetenv("PATH");
+    qputenv("PATH", pasta.path().toLocal8Bit());
     QTest::keyClick(mrqtest::controle<QLineEdit>(*form_, "ovtBarra"), Qt::Key_F11);
-    if (!tela.isEmpty()) qputenv("DISPLAY", tela);
+    qputenv("PATH", caminho);
     EXPECT_EQ(textos(), QStringList{});
+    for (int i = 0; i < 100 && !QFile::exists(pasta.filePath("aberta")); ++i) QTest::qWait(50);
+    EXPECT_TRUE(QFile::exists(pasta.filePath("aberta")));
 }
 
 // Alt+P and F5 open the products module and the stock-shortage module, whose windows list the

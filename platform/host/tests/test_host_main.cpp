@@ -2,6 +2,7 @@
 // module that is not there, a module without its entry, a module that raises, and a document the
 // module was asked to post and did not.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QCoreApplication>
@@ -45,6 +46,8 @@ TEST(HostMain, CadaCaminhoTerminaComSuaMensagemESeuCodigo) {
 class HostX11 : public ::testing::Test {
 protected:
     void SetUp() override {
+        // In a session of its own: the X server keeps off the terminal of the tests.
+        xvfb_.setChildProcessModifier([] { ::setsid(); });
         xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         ASSERT_TRUE(xvfb_.waitForReadyRead(20000)) << "Xvfb did not start";
         ambiente_ = QProcessEnvironment::systemEnvironment();
