@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <map>
 
+#include "documents/ListaItens.h"
+#include "documents/NotaLancadaTela.h"
+#include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/ChaveNotaFiscal.h"
@@ -14,10 +18,6 @@
 #include "framework/ParametrosHost.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/ListaItens.h"
-#include "transfer_screen/OperacoesTela.h"
-#include "transfer_screen/RegrasNotaTela.h"
-#include "transfer_screen/ServicosTela.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #pragma once
 // The home-delivery data of a note, exchanged between the screen that posts the note and the
 // home-delivery page of the complementary-information dialog: the screen fills it from the
-// customer, the page hands it back with what the operator typed. It lives down here because both
-// the screen and the dialog (which stands above the screen) read and write it.
+// customer, the page hands it back with what the operator typed.
 
 #include <QDate>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "payments/LancamentoCaixaNota.h"
 
+#include "documents/NotaLancadaTela.h"
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/DateUtil.h"
@@ -7,8 +9,6 @@
 #include "framework/LeituraCampos.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "platform/codec/Win1252.h"
-#include "transfer_screen/OperacoesTela.h"
-#include "transfer_screen/ServicosTela.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <memory>
 
+#include "payments/ParceirosTela.h"
 #include "payments/uClass_Fide_Marka.h"
-#include "transfer_screen/ServicosTela.h"
 
 namespace ParceirosRetorno {
 

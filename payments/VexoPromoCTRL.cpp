@@ -2,6 +2,7 @@
 
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/codec/Win1252.h"
 
@@ -82,4 +83,10 @@ void TVexoPromoCTRL::RetornoCliente(const TReg_CapaVenda& capa, const QString& s
                                     int quantidadeItens) {
     Protege_Generico(kClasseCTRL, QStringLiteral("RetornoCliente"),
                      [&] { dao_->RetornoCliente(capa, sequencias, quantidadeItens); });
+}
+
+void Retorno_PromocaoCliente(const TReg_CapaVenda& vendaRetornada, const QString& sequencias, int itens) {
+    PontoTransacao ponto(1, QStringLiteral("retorno_promocao"));
+    TVexoPromoCTRL(1).RetornoCliente(vendaRetornada, sequencias, itens);
+    ponto.Confirmar();
 }

@@ -41,3 +41,7 @@ private:
     std::unique_ptr<TServicoVexo> loja_;
     std::unique_ptr<TServicoVexo> matriz_;
 };
+
+// The promotion reply of a customer return chosen from its sale, inside the caller's transaction:
+// all or nothing (a savepoint), and the transaction goes on without it when it fails. Raises then.
+void Retorno_PromocaoCliente(const TReg_CapaVenda& vendaRetornada, const QString& sequencias, int itens);

@@ -10,8 +10,8 @@
 
 #include "framework/BibliotecaDinamica.h"
 #include "framework/ProxyConfig.h"
+#include "payments/ParceirosTela.h"
 #include "payments/VexoZarivovFacade.h"
-#include "transfer_screen/ParceirosTela.h"
 
 class TVexoZarivovDAO;
 

@@ -13,10 +13,10 @@
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "payments/uClassPBM_OrizonJSON.h"
+#include "payments/util_pbmconnect.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/util_pbmconnect.h"
 
 namespace {
 

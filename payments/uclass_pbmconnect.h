@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "framework/BibliotecaDinamica.h"
-#include "transfer_screen/ParceirosTela.h"
+#include "payments/ParceirosTela.h"
 
 class TClass_PbmConnect final : public IPontePBM {
 public:

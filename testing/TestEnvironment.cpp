@@ -1,5 +1,6 @@
 #include "testing/TestEnvironment.h"
 
+#include <gtest/gtest.h>
 #include <mysql.h>
 #include <unistd.h>
 
@@ -132,6 +133,21 @@ QString databaseName() {
 QString programFolder() {
     useDatabase();
     return state().folder->path();
+}
+
+QString arquivoPrograma(const QString& nome) {
+    return QDir(programFolder()).filePath(nome);
+}
+
+void escreverPrograma(const QString& nome, const QString& texto) {
+    QFile f(arquivoPrograma(nome));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << nome.toStdString();
+    f.write(texto.toUtf8());
+}
+
+QString lerPrograma(const QString& nome) {
+    QFile f(arquivoPrograma(nome));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 void execSql(const QString& sql) {

@@ -15,6 +15,10 @@ QString sourceDir();
 void useDatabase();
 QString databaseName();
 QString programFolder();
+// A file of the program folder; written, read ("" when absent).
+QString arquivoPrograma(const QString& nome);
+void escreverPrograma(const QString& nome, const QString& texto);
+QString lerPrograma(const QString& nome);
 
 // Runs statements straight on the server, outside the host library (fixture rows, checks).
 void execSql(const QString& sql);

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "controls/uMensagemQD.h"
+#include "documents/ListaItens.h"
+#include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -13,10 +16,7 @@
 #include "products/uClass_Psicotropico.h"
 #include "products/uClass_TipoProduto.h"
 #include "tax/TributacaoProdutoCTRL.h"
-#include "transfer_screen/ListaItens.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasComissaoTela.h"
-#include "transfer_screen/RegrasNotaTela.h"
 
 namespace {
 

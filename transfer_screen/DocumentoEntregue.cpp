@@ -3,10 +3,10 @@
 #include <QFile>
 #include <optional>
 
+#include "documents/OperacoesTela.h"
 #include "framework/DateUtil.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
-#include "transfer_screen/OperacoesTela.h"
 
 namespace DocumentoEntregue {
 

@@ -9,9 +9,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "documents/ListaItens.h"
 #include "framework/Currency.h"
-
-#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ModosInvocacao.h"
 
 namespace DocumentoEntregue {

@@ -1,5 +1,6 @@
 #include "transfer_screen/EntradaDestinoTela.h"
 
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_MovtoTransfReq.h"
 #include "documents/uClass_Transferencia.h"
@@ -9,7 +10,6 @@
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ReciboTela.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "documents/ListaItens.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ModosInvocacao.h"
 
 class TEstadoLancamento {

@@ -2,14 +2,14 @@
 
 #include <QThread>
 
+#include "documents/ListaItens.h"
+#include "documents/OperacoesTela.h"
 #include "framework/DateUtil.h"
 #include "framework/MapaLinha.h"
 #include "platform/host/Exception.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/ListaItens.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 
 namespace {

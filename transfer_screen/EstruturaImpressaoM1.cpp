@@ -1,7 +1,7 @@
 #include "transfer_screen/EstruturaImpressaoM1.h"
 
+#include "documents/RegrasNotaTela.h"
 #include "masterdata/uClass_Layout.h"
-#include "transfer_screen/RegrasNotaTela.h"
 
 namespace {
 

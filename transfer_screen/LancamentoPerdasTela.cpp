@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "documents/ListaItens.h"
+#include "documents/RegrasNotaTela.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilTributacao.h"
@@ -11,8 +13,6 @@
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/EstoqueLinhaTela.h"
 #include "transfer_screen/LancamentoVendaTela.h"
-#include "transfer_screen/ListaItens.h"
-#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <limits>
 #include <memory>
 
+#include "documents/ListaItens.h"
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
 #include "framework/MapaLinha.h"
@@ -19,8 +21,6 @@
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/EstoqueLinhaTela.h"
 #include "transfer_screen/ImpostoLinhaTela.h"
-#include "transfer_screen/ListaItens.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/TributacaoItemTela.h"

@@ -1,5 +1,8 @@
 #include "transfer_screen/LancamentoVendaTela.h"
 
+#include "documents/ListaItens.h"
+#include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Chaves.h"
@@ -12,10 +15,7 @@
 #include "platform/host/Exception.h"
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/ImpostoLinhaTela.h"
-#include "transfer_screen/ListaItens.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
-#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/TributacaoItemTela.h"
 

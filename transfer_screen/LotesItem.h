@@ -9,10 +9,10 @@
 #include <functional>
 #include <vector>
 
+#include "documents/ListaItens.h"
 #include "platform/host/HostRecords.h"
 #include "products/RegrasFormLote.h"
 #include "products/uClass_Lote.h"
-#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ModosInvocacao.h"
 
 struct TPedidoLoteSaida {

@@ -1,6 +1,6 @@
 #include "transfer_screen/PartesLancamento.h"
 
-#include "transfer_screen/OperacoesTela.h"
+#include "documents/OperacoesTela.h"
 #include "transfer_screen/RegrasPartesTela.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "transfer_screen/ReciboTela.h"
 
+#include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "platform/codec/Win1252.h"
 #include "transfer_screen/ModosInvocacao.h"
-#include "transfer_screen/OperacoesTela.h"
-#include "transfer_screen/RegrasNotaTela.h"
 
 namespace {
 

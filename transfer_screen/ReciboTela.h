@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "documents/ListaItens.h"
 #include "framework/Currency.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/HostRecords.h"
-#include "transfer_screen/ListaItens.h"
 
 class TModoInvocacao;
 

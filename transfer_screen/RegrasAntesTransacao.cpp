@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
+#include "documents/ListaItens.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/ListaItens.h"
 
 namespace RegrasAntesTransacao {
 

@@ -1,9 +1,9 @@
 #include "transfer_screen/RegrasComissaoTela.h"
 
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_Venda.h"
 #include "framework/GenericException.h"
 #include "masterdata/uClass_Vendedor.h"
-#include "transfer_screen/OperacoesTela.h"
 
 namespace RegrasComissaoTela {
 

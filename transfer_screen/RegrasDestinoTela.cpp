@@ -1,7 +1,7 @@
 #include "transfer_screen/RegrasDestinoTela.h"
 
+#include "documents/OperacoesTela.h"
 #include "framework/UtilDLL_Texto.h"
-#include "transfer_screen/OperacoesTela.h"
 
 namespace RegrasDestinoTela {
 

@@ -1,10 +1,10 @@
 #include "transfer_screen/RegrasEntregaTela.h"
 
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/OperacoesTela.h"
 
 namespace RegrasEntregaTela {
 

@@ -1,8 +1,8 @@
 #include "transfer_screen/RegrasPartesTela.h"
 
+#include "documents/OperacoesTela.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
 #include "platform/codec/Win1252.h"
-#include "transfer_screen/OperacoesTela.h"
 
 namespace RegrasPartesTela {
 

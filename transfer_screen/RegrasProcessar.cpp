@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
+#include "documents/OperacoesTela.h"
 #include "products/uClass_Produto.h"
 #include "products/uClass_Psicotropico.h"
-#include "transfer_screen/OperacoesTela.h"
 
 namespace RegrasProcessar {
 namespace {

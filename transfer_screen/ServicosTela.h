@@ -1,10 +1,10 @@
 #pragma once
-// What the screen asks of subsystems that stand above it (NF-e and NFC-e configuration, SAT,
-// SEFAZ environment, the customer register, receivables, the posting run). The screen cannot name
-// their classes: the highest folder that serves it fills this set once, when the module is loaded
-// (payments/ProvedorServicosTela.cpp), so that `criar_mrq415` of the real module always works
-// with real services. An empty function means "not there": the screen answers as "not configured"
-// or says plainly that the function is not available yet.
+// What the screen asks of the folders below it through slots (NF-e and NFC-e configuration, SAT,
+// SEFAZ environment, the customer register, receivables, the posting run). The screen's
+// composition root fills this set once, when the module is loaded
+// (transfer_screen/ui/ProvedorServicosTela.cpp), so that `criar_mrq415` of the real module always
+// works with real services. An empty function means "not there": the screen answers as "not
+// configured" or says plainly that the function is not available yet.
 
 #include <QDateTime>
 #include <QList>
@@ -14,12 +14,14 @@
 #include <functional>
 #include <memory>
 
+#include "documents/NotaLancadaTela.h"
+#include "documents/OperacoesTela.h"
 #include "documents/TReg_VinculoLcto.h"
 #include "framework/Currency.h"
 #include "framework/TReg_DadosTeleEntrega.h"
 #include "framework/TReg_DesdobraAux.h"
+#include "payments/ParceirosTela.h"
 #include "platform/host/HostRecords.h"
-#include "transfer_screen/OperacoesTela.h"
 
 class TFMRQ415;
 class TListaItens;
@@ -29,13 +31,6 @@ struct TReg_ESTLCT1c;
 struct TReg_CapaVenda;
 class IControleVexoZarivov;
 class IPontePBM;
-
-// A long-lived object of a higher folder, held by the form only to own it (its creation and its
-// release are what the form needs; the services that use it hold a reference of their own).
-class TObjetoTela {
-public:
-    virtual ~TObjetoTela() = default;
-};
 
 // The long-lived objects of the form that live in higher folders, by their place in the form's
 // creation order.
@@ -98,37 +93,6 @@ struct TConvenioTela {
     QString Inscricao;  // digits of emp_inscricao
 };
 
-// The note the posting run has just written, as the steps that folders above the screen post for
-// it read it: the header of its document family (the other two null), its lines, and what the
-// entry knows of its parties. Filled by the run after the items, inside its transaction.
-struct TNotaLancadaTela {
-    int Operacao = 0;
-    int Familia = 2;   // 0 purchase side (losses), 1 sale side, 2 transfer side
-    int TipoNota = 1;  // 0 "M1", 1 "D1", 2 "NF-e", 3 "NFC-e", 4 "S@T"
-    const TReg_ESTLCT1t* CapaTransferencia = nullptr;
-    const TReg_CapaVenda* CapaVenda = nullptr;
-    const TReg_ESTLCT1c* CapaCompra = nullptr;
-    const TListaItens* Itens = nullptr;  // the lines with their tax entries, in entry order
-    TReg_ParametrosModulo Parametros;    // logged user and branch
-    QString TextoOperacao;               // text of the operation box
-    QString NomeParte;                   // the customer's name (families 1, 2), the supplier's (0)
-    bool PlanoLancaCaixa = false;        // the operation's account posts to the cash diary
-    QDateTime DataHoraLancamento;        // posting date-time and time of the run
-    QString HoraLancamento;
-    QString InfoComplDigitadas;          // typed complementary texts joined by "@#_#@"
-    // Referenced document of the note (operations 1 and 6), "" when none.
-    QString DocRef, SerieRef, DataEmissaoRef, CupomFiscalRef;
-    // State of the note's destination ("" the branch's own): it chooses the operation's CFOP kind.
-    QString UFDestino;
-    // Operation 5, the agreement billing handed in with the note: its nine amounts (partial
-    // payments, down payments, interest, manual inclusions, associate discount, sales on D1, M1,
-    // NF-e and service notes), the first and last issue dates of the billed period, and the tree
-    // of the billed notes (fields "Numero da Nota", "Serie da ECF", "COO da Nota"); null outside.
-    std::array<Currency, 9> ValoresConvenio{};
-    QDate EmissaoInicialConvenio, EmissaoFinalConvenio;
-    TClass_BinTree* NotasConvenio = nullptr;
-};
-
 // The NSU row of a note just posted in a branch of "SC".
 struct TNotaNSU {
     int Filial = 0;
@@ -139,33 +103,6 @@ struct TNotaNSU {
     int Fornecedor = 0;  // purchase side only
     QDate DataEmissao;   // the branch's server date and time of the posting
     QString HoraEmissao;
-};
-
-// A returned item as the partners of the sale see it.
-struct TItemRetornoParceiro {
-    QString Codigo;
-    QString Descricao;
-    std::int32_t Quantidade = 0;
-    Currency ValorUnitario;
-    Currency Desconto;  // of the whole line
-    std::int32_t SeqVenda = -1;  // the item's sequence in the sale, -1 when unknown
-};
-
-// A return by sale as its partners read it: the returned sale, the return note being
-// posted (same key layout: branch, sale operation kind as its ordinal, number, series), its date
-// and time, and the returned items.
-struct TRetornoParceirosTela {
-    int FilialVenda = 0;
-    int OperacaoVenda = 0;
-    std::int64_t NotaVenda = 0;
-    QString SerieVenda;
-    int FilialRetorno = 0;
-    int OperacaoRetorno = 0;
-    std::int64_t NotaRetorno = 0;
-    QString SerieRetorno;
-    QDate Data;
-    QString Hora;
-    QList<TItemRetornoParceiro> Itens;
 };
 
 struct TServicosTela {

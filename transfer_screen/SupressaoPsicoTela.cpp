@@ -1,6 +1,6 @@
 #include "transfer_screen/SupressaoPsicoTela.h"
 
-#include "transfer_screen/ListaItens.h"
+#include "documents/ListaItens.h"
 
 namespace SupressaoPsicoTela {
 

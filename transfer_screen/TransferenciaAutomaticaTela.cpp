@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include "documents/ListaItens.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/BibliotecaDinamica.h"
 #include "framework/GenericException.h"
@@ -19,9 +21,7 @@
 #include "transfer_screen/EstoqueLinhaTela.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/RegrasEntregaTela.h"
-#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "transfer_screen/TributacaoItemTela.h"
 
+#include "documents/RegrasNotaTela.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -14,7 +15,6 @@
 #include "products/uClass_Produto.h"
 #include "tax/NotaImpostoCTRL.h"
 #include "tax/TributacaoLancamento.h"
-#include "transfer_screen/RegrasNotaTela.h"
 
 namespace {
 

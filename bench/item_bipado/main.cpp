@@ -28,11 +28,11 @@
 #include "controls/ui/ApresentadorQt.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
-#include "payments/ui/ProvedorServicosTela.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
+#include "transfer_screen/ui/ProvedorServicosTela.h"
 #include "transfer_screen/ui/mrq415.h"
 
 namespace {

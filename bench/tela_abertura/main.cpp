@@ -12,9 +12,9 @@
 #include "controls/ui/ApresentadorQt.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
-#include "payments/ui/ProvedorServicosTela.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ui/ProvedorServicosTela.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_entrada.h"
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     Registrar_ApresentadorQt();
     PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
-    // As in the module: the services of the folders above the screen, and their objects.
+    // As in the module: the services of the folders below the screen, and their objects.
     Preencher_ServicosTela(Servicos_Tela());
     prepararDemo();
     umaAbertura();  // warm-up: first connection, fonts

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "bench/replay/ReplayComandos.h"
+#include "documents/ListaItens.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"

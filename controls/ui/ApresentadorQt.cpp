@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -113,6 +114,9 @@ public:
                         QApplication::activeWindow());
         box.setObjectName(QStringLiteral("Pergunta"));
         box.setWindowModality(Qt::ApplicationModal);
+        // The program speaks Portuguese; Qt's own texts would read "Yes" and "No".
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
         box.setDefaultButton(padraoSim ? QMessageBox::Yes : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;

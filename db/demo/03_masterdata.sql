@@ -34,16 +34,17 @@ insert into scfseq3 (seq_id_processo, seq_val_processo, seq_modelo, seq_situacao
   ('FG_003_NFCE_S1', 9812, 65, '0', '0', '0', '0');
 
 -- Branch parameters: printers, copies and the transfer options; branch 2 prints transfers on
--- the order printer (-1) and branch 1 is the warehouse.
+-- the order printer (-1) and branch 1 is the warehouse. Every branch transfers automatically (the
+-- entry note in the destination is posted by the receiving module).
 insert into scfpar (par_fg, par_cliente_balcao, par_impressora_40col, par_index_lpt_ped, par_porta_imp_40col,
   par_vias_impressao, par_impressora_transf, par_index_lpt_transf, par_porta_imp_transf,
   par_vias_impressao_transf, par_vias_impressao_ctarec, par_deposito, par_trans_2vias, par_transf_automatica,
   par_exigir_conf_prod_transf, par_solicitar_senha_transf, par_trans_pcusto, par_cobranca_taxa_te,
   par_produto_te, par_solicitar_senha_bio_cliente, par_vias_adicionais, par_nfperda_pcusto,
   par_imprimir_medicamento_controlado, par_imprimir_medicamento, par_tipo_frete_nfce) values
-  (1, '1', 1, 0, 'LPT1', 1, 2, 1, 'LPT2', 2, 1, '1', '1', '0', '1', '1', 1, 0, '', '0', 0, 1, 1, 1, 9),
-  (2, '1', 1, 0, 'LPT1', 2, -1, 0, '', 1, 1, '0', '1', '0', '1', '0', 1, -1, '7891000100103', '0', 0, 1, 1, 1, 9),
-  (3, '1', 1, 0, 'LPT1', 1, 2, 1, 'LPT2', 1, 1, '0', '0', '0', '0', '0', 1, 2, '7891000100103', '0', 0, 1, 1, 1, 9);
+  (1, '1', 1, 0, 'LPT1', 1, 2, 1, 'LPT2', 2, 1, '1', '1', '1', '1', '1', 1, 0, '', '0', 0, 1, 1, 1, 9),
+  (2, '1', 1, 0, 'LPT1', 2, -1, 0, '', 1, 1, '0', '1', '1', '1', '0', 1, -1, '7891000100103', '0', 0, 1, 1, 1, 9),
+  (3, '1', 1, 0, 'LPT1', 1, 2, 1, 'LPT2', 1, 1, '0', '0', '1', '0', '0', 1, 2, '7891000100103', '0', 0, 1, 1, 1, 9);
 
 insert into faitel (fai_fg, fai_codigo, fai_cidade, fai_faixa_ini, fai_faixa_fim, fai_valor) values
   (3, -1, -1, 0, 999999, 5.0000);

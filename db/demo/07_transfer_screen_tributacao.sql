@@ -14,11 +14,13 @@ insert into tribproduto (trib_cod_produto, trib_uf_destino, trib_fg, trib_aliq_i
   (1001, 'MG', 0, 18.0000, 0.0000, 0, 0.0000, 0.0000),
   (1002, 'MG', 0, 18.0000, 2.0000, 0, 0.0000, 0.0000);
 
--- Transfers of taxed goods from branch 1 (SP) to MG: 12 % under CFOP 6152.
+-- Transfers of taxed goods from branch 1 (SP) to MG: 12 % under CFOP 6152, for either contributor
+-- type of the recipient (the chain's branches are registered as contributors, type 1).
 insert into paricm3 (icm_fg_origem, icm_uf_origem, icm_uf_destino, icm_tipo_contribuinte, icm_cfop, icm_tipo_cfop,
   icm_origemmercadoria, icm_tributacao_origem, icm_codigo_produto, icm_aliquota, icm_codigo_trib_novo,
   icm_tipotributacao, icm_aliq_icms, icm_fundo_pobreza, icm_perc_red_bc_icms) values
-  (1, 'SP', 'MG', 0, 6152, 8, null, 1, null, 18.0000, 1, 0, 12.0000, 0.0000, 0.0000);
+  (1, 'SP', 'MG', 0, 6152, 8, null, 1, null, 18.0000, 1, 0, 12.0000, 0.0000, 0.0000),
+  (1, 'SP', 'MG', 1, 6152, 8, null, 1, null, 18.0000, 1, 0, 12.0000, 0.0000, 0.0000);
 
 insert into tribinterestadual (trib_uf_origem, trib_uf_destino, trib_aliquota_icms) values
   ('SP', 'MG', 12.0000), ('MG', 'SP', 12.0000);

@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "documents/ListaItens.h"
+#include "documents/NotaLancadaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/LancamentoInfoComplNota.h"
@@ -20,8 +22,6 @@
 #include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ListaItens.h"
-#include "transfer_screen/ServicosTela.h"
 
 namespace {
 

@@ -21,9 +21,12 @@
 
 namespace {
 
-const QStringList kSubsistemas = {
-    "framework",       "controls", "masterdata",      "products",  "tax",     "documents",
-    "transfer_screen", "fiscal",   "consumer_fiscal", "customers", "payments"};
+// From the bottom up: the screen is on top, and calls every folder below it. Payments sit above
+// the fiscal folders because the complementary-information dialog and the cash diary read the
+// NF-e models, the access key, the NFC-e configuration and the fiscal-printer register.
+const QStringList kSubsistemas = {"framework",      "controls",  "masterdata", "products",        "tax",
+                                  "documents",      "customers", "fiscal",     "consumer_fiscal", "payments",
+                                  "transfer_screen"};
 
 // Folders the scan reads; bench/ measures every subsystem and stands outside the order.
 QStringList pastasVerificadas() {
@@ -145,6 +148,14 @@ TEST(Dependencias, RegraPorPasta) {
         {"masterdata/uClass_CFOP.cpp", "fiscal/uClass_NFeComplementar.h", false},
         {"products/uClass_Lote.cpp", "consumer_fiscal/uClass_NFCeConfig.h", false},
         {"payments/uDesdobraAux.cpp", "customers/uClass_Cliente.h", true},
+        {"payments/ui/uDesdobraAux_transp.cpp", "consumer_fiscal/uClass_NFCeConfig.h", true},
+        {"fiscal/LancamentoInfoComplNota.cpp", "documents/ListaItens.h", true},
+        {"fiscal/LancamentoInfoComplNota.cpp", "payments/uClass_ContasReceber.h", false},
+        {"payments/LancamentoCaixaNota.cpp", "transfer_screen/ServicosTela.h", false},
+        {"payments/tests/test_tela_venda.cpp", "transfer_screen/ui/mrq415.h", false},
+        {"transfer_screen/ui/mrq415_processar.cpp", "consumer_fiscal/uClass_NFCeConfig.h", true},
+        {"transfer_screen/ProcessamentoNota.cpp", "payments/uClass_Diario.h", true},
+        {"transfer_screen/tests/test_tela_venda.cpp", "payments/tests/ParceirosTeste.h", true},
         {"framework/UtilDLL.cpp", "controls/ui/UtilForm.h", false},
         {"framework/UtilDLL.cpp", "testing/TestEnvironment.h", false},
         {"framework/tests/test_UtilDLL.cpp", "testing/TestEnvironment.h", true},

@@ -134,6 +134,26 @@ TEST_F(Mensagens, QuestionDefaultButtonFollowsTheFlag) {
     EXPECT_EQ(Pergunta("Excluir?", "", false), 'S');
 }
 
+// The real box answers in Portuguese, and the letters of its buttons answer from the keyboard.
+TEST_F(Mensagens, QuestionButtonsReadSimAndNao) {
+    struct Caso {
+        Qt::Key tecla;
+        char resposta;
+    } casos[] = {{Qt::Key_S, 'S'}, {Qt::Key_N, 'N'}};
+    for (const Caso& c : casos) {
+        QStringList textos;
+        Enfileirar(Resposta::Conduzir([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons()) textos << b->text();
+            QTest::keyClick(box, c.tecla);
+        }));
+        EXPECT_EQ(Pergunta("Confirma a impressão?", "Nota", c.resposta == 'N'), c.resposta);
+        textos.sort();
+        EXPECT_EQ(textos, (QStringList{"&Não", "&Sim"}));
+    }
+}
+
 TEST_F(Mensagens, ApplicationMessageGivesTheFocusBack) {
     QWidget janela;
     auto* a = new QLineEdit(&janela);

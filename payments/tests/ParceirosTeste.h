@@ -11,7 +11,6 @@
 
 #include "platform/codec/Win1252.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/tests/TelaTeste.h"
 
 namespace parceirosteste {
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/NotaLancadaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/ParametrosHost.h"
@@ -13,7 +14,6 @@
 #include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ServicosTela.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "framework/PoliticaCaixas.h"
 #include "payments/tests/ParceirosTeste.h"
 #include "payments/uclass_pbmconnect.h"
+#include "payments/util_pbmconnect.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/util_pbmconnect.h"
 
 namespace {
 

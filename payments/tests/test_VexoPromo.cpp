@@ -12,7 +12,6 @@
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/promo/ServidorPromoVexo.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ServicosTela.h"
 
 namespace {
 
@@ -197,7 +196,7 @@ TEST_F(VexoPromoTeste, FalhaDoRetornoNaoDeixaMetadeNemDesfazATransacao) {
         Host_FalharComando(alvo);
         bool falhou = false;
         try {
-            Servicos_Tela().RetornoPromocao(capa(100), "1", 1);
+            Retorno_PromocaoCliente(capa(100), "1", 1);
         } catch (const std::exception&) {
             falhou = true;
         }

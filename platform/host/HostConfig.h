@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QString>
 
-class HostConfig {
+#include "platform/host/Exception.h"
+
+class MRQ_EXPORT HostConfig {
 public:
     bool load(const QString& path);
     QString value(const QString& section, const QString& key, const QString& def = QString()) const;

@@ -157,6 +157,7 @@ struct Host {
     // The texts cut so far (each Molde stays where it is: its pieces point into its own text).
     QHash<QString, std::shared_ptr<Molde>> moldes;
     Host_ApresentadorErro apresentador;
+    Host_GanchoLog ganchoLog;
 
     ~Host() {
         for (Canal& c : canais) c.liberar();
@@ -1201,6 +1202,10 @@ Host_GanchoComando Host_SetGanchoComando(Host_GanchoComando gancho) {
     return std::exchange(host().gancho, std::move(gancho));
 }
 
+Host_GanchoLog Host_SetGanchoLog(Host_GanchoLog gancho) {
+    return std::exchange(host().ganchoLog, std::move(gancho));
+}
+
 int Host_FalharComando(int n) {
     Host& h = host();
     h.falhaSimulada = 0;
@@ -1885,6 +1890,7 @@ static void logarLinha(const QString& texto, const QString& classe, const QStrin
     char16_t carimbo[25];
     const qsizetype n = carimboLog(carimbo);
     logar({QStringView(carimbo, n), classe, u".", metodo, u"] ", texto}, adiar);
+    if (const Host_GanchoLog& gancho = host().ganchoLog) gancho(texto, classe, metodo);
 }
 
 void AddLogFile(const QString& texto, const QString& classe, const QString& metodo) {

@@ -58,6 +58,12 @@ struct Host_Comando {
 // stores) is no statement of the caller's: neither traced nor counted by the test switches below.
 using Host_GanchoComando = std::function<void(const Host_Comando& comando)>;
 MRQ_EXPORT Host_GanchoComando Host_SetGanchoComando(Host_GanchoComando gancho);
+// Called with every host log line as it is logged (text, class, method): the host program follows
+// what the module reported while it ran (the messages it showed, the failures it reported). Off
+// when empty. Answers the one it replaces.
+using Host_GanchoLog =
+    std::function<void(const QString& texto, const QString& classe, const QString& metodo)>;
+MRQ_EXPORT Host_GanchoLog Host_SetGanchoLog(Host_GanchoLog gancho);
 // Test switch, never set by the module: the n-th statement sent from now on (counting every
 // statement of the connection, its transaction statements included) fails as a server error would,
 // raising the database exception with code Host_kErroSimulado; once, then the switch is off again.

@@ -1,8 +1,11 @@
 // The suite's host program: loads the module from the program folder and calls its entry with the
 // parameter record, then prints the result record.
 //   mrq_host [--mode MODE] [--arg ARG] [--user USER] [--branch N] [--module NAME] [--picture FILE]
+//            [--keys "KEY KEY ..."]
 // Exit codes: 0 the module ran (the result record tells whether it posted), 2 module not found,
-// 3 entry not found, 4 the module raised instead of returning.
+// 3 entry not found, 4 the module raised instead of returning, 5 the module was given a mode (a
+// document to post without the user) and posted nothing: standard error then carries what the
+// module showed and reported through the host library while it ran (its messages, its failures).
 // The module stays loaded until the process ends: it created Qt objects and registered handlers
 // with the host's libraries that outlive the call.
 #include <dlfcn.h>
@@ -10,11 +13,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "platform/codec/Win1252.h"
 #include "platform/host/HostRecords.h"
@@ -24,25 +34,171 @@ using Entrada = void (*)(TReg_RetornoModulo*, TReg_ParametrosModulo);
 
 namespace {
 
-enum Saida { kExecutou = 0, kSemModulo = 2, kSemEntrada = 3, kModuloFalhou = 4 };
+enum Saida { kExecutou = 0, kSemModulo = 2, kSemEntrada = 3, kModuloFalhou = 4, kNaoLancou = 5 };
 
-// Unattended runs: once the module's screen stands ready, save its picture and close it.
+// What the module told its user while it ran, as the host library logged it: each message box
+// ("INICIO MSG: " and the text) and each failure reported to the host's error routine.
+class Relatos {
+public:
+    Relatos() {
+        anterior_ = Host_SetGanchoLog([this](const QString& texto, const QString& classe,
+                                             const QString& metodo) { anotar(texto, classe, metodo); });
+    }
+    ~Relatos() { Host_SetGanchoLog(std::move(anterior_)); }
+    Relatos(const Relatos&) = delete;
+    Relatos& operator=(const Relatos&) = delete;
+
+    const QStringList& Textos() const { return textos_; }
+
+private:
+    void anotar(const QString& texto, const QString& classe, const QString& metodo) {
+        static const QString kMensagem = QStringLiteral("INICIO MSG: ");
+        if (classe == QLatin1String("Mensagem") && texto.startsWith(kMensagem)) {
+            textos_ << linhas(texto.mid(kMensagem.size()));
+        } else if (classe == QLatin1String("dk_cmyf") && metodo == QLatin1String("Mostra_Erro")) {
+            // "ERRO tela=T local=L classe=C: message text"; a message repeated as its text once.
+            static const QRegularExpression erro(
+                QStringLiteral("^ERRO tela=.* local=(.*) classe=\\S*: (.*)$"),
+                QRegularExpression::DotMatchesEverythingOption);
+            const QRegularExpressionMatch m = erro.match(texto);
+            if (!m.hasMatch()) return;
+            QString relato = m.captured(2).trimmed();
+            const qsizetype meio = relato.size() / 2;
+            if (relato.size() % 2 == 1 && relato.at(meio) == QLatin1Char(' ') &&
+                QStringView(relato).left(meio) == QStringView(relato).mid(meio + 1))
+                relato.truncate(meio);
+            textos_ << m.captured(1) + QStringLiteral(": ") + linhas(relato);
+        }
+    }
+    // The module's line breaks (carriage returns) as the terminal's.
+    static QString linhas(QString texto) {
+        texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return texto;
+    }
+
+    Host_GanchoLog anterior_;
+    QStringList textos_;
+};
+
+bool emX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The module's screen once it stands ready for the user (it marks itself "Pronta"), or null.
+QWidget* telaPronta() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->property("Pronta").toBool()) return w;
+    return nullptr;
+}
+
+// Nobody is there to answer the close guard: a screen that stays open is hidden, which ends its
+// modal run.
+void fechar(QWidget* w) {
+    w->close();
+    if (w->isVisible()) w->hide();
+}
+
+// On X11 the X server's screen as a person sees it (the window, whatever lies over it, the screen
+// around it); elsewhere the window drawn by itself.
+QPixmap foto(QWidget* w) {
+    if (emX11() && w->screen()) return w->screen()->grabWindow(0);
+    return w->grab();
+}
+
+// Unattended runs: once the module's screen stands ready, save its picture and close it. On X11
+// the window is given a moment to reach the server's screen first.
 void fotografarAoFicarPronta(const QString& arquivo) {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, arquivo] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || !w->property("Pronta").toBool()) continue;
-            QDir().mkpath(QFileInfo(arquivo).absolutePath());
-            w->grab().save(arquivo);
-            std::printf("imagem=%s\n", qPrintable(QFileInfo(arquivo).absoluteFilePath()));
-            std::fflush(stdout);
-            timer->stop();
-            w->close();
-            return;
-        }
+    auto* espera = new QElapsedTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, arquivo, espera] {
+        QWidget* w = telaPronta();
+        if (!w) return;
+        if (!espera->isValid()) espera->start();
+        if (emX11() && espera->elapsed() < 500) return;
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        foto(w).save(arquivo);
+        std::printf("imagem=%s\n", qPrintable(QFileInfo(arquivo).absoluteFilePath()));
+        std::fflush(stdout);
+        timer->stop();
+        delete espera;
+        fechar(w);
     });
     timer->start(20);
 }
+
+// One key pressed and released on the widget that has the focus (of the modal box when one is up,
+// else of the screen). A key is written as Qt names it ("F4", "Return", "Alt+I", "2").
+void pressionar(const QString& nome) {
+    const QKeySequence sequencia = QKeySequence::fromString(nome, QKeySequence::PortableText);
+    if (sequencia.isEmpty()) return;
+    const QKeyCombination k = sequencia[0];
+    QPointer<QWidget> alvo = QApplication::focusWidget();
+    if (!alvo) {
+        QWidget* janela =
+            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : telaPronta();
+        if (!janela) return;
+        alvo = janela->focusWidget() ? janela->focusWidget() : janela;
+    }
+    const Qt::KeyboardModifiers modificadores = k.keyboardModifiers();
+    const QString texto = nome.size() == 1 ? nome : QString();
+    QKeyEvent pressiona(QEvent::KeyPress, k.key(), modificadores, texto);
+    QCoreApplication::sendEvent(alvo, &pressiona);
+    if (!alvo) return;
+    QKeyEvent solta(QEvent::KeyRelease, k.key(), modificadores, texto);
+    QCoreApplication::sendEvent(alvo, &solta);
+}
+
+// Demonstrations without a person: once the screen stands ready, the keys are pressed one by one
+// (each runs to its end: an F4 posts the whole note before the next key); the screen still open
+// after the last one is closed.
+void teclarAoFicarPronta(const QStringList& teclas) {
+    auto* timer = new QTimer(qApp);
+    auto proxima = std::make_shared<qsizetype>(0);
+    auto ocupado = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, teclas, proxima, ocupado] {
+        if (*ocupado) return;
+        QWidget* w = telaPronta();
+        if (!w) return;
+        if (*proxima < teclas.size()) {
+            *ocupado = true;
+            pressionar(teclas.at((*proxima)++));
+            *ocupado = false;
+            return;
+        }
+        timer->stop();
+        fechar(w);
+    });
+    timer->start(100);
+}
+
+// On X11 without a window manager nobody gives the keyboard back when a window closes (a box, a
+// dialog): the X focus falls to the root window and typing is lost. The host hands it to the
+// window the user is left with: the modal box still up, else the last visible window.
+class FocoX11 : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::Hide && obj->isWidgetType() && static_cast<QWidget*>(obj)->isWindow())
+            QTimer::singleShot(0, this, &FocoX11::devolver);
+        return false;
+    }
+
+private:
+    static void devolver() {
+        if (QApplication::activeWindow()) return;
+        QWidget* alvo = QApplication::activeModalWidget();
+        if (!alvo) {
+            const QWidgetList janelas = QApplication::topLevelWidgets();
+            for (QWidget* w : janelas)
+                if (w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+                    alvo = w;
+        }
+        if (alvo) alvo->activateWindow();
+    }
+};
 
 TReg_ParametrosModulo parametrosDaLinha(const QCommandLineParser& cli) {
     TReg_ParametrosModulo par{};
@@ -68,7 +224,12 @@ int main(int argc, char** argv) {
     cli.addOption({"branch", "Logged branch.", "branch"});
     cli.addOption({"module", "Module code.", "module", "mrq415"});
     cli.addOption({"picture", "Save a picture of the screen once ready, then close it.", "file"});
+    cli.addOption({"keys",
+                   "Once the screen is ready press these keys (blank-separated, as \"2 Return F4\"), "
+                   "then close it.",
+                   "keys"});
     cli.process(app);
+    if (emX11()) app.installEventFilter(new FocoX11(&app));
 
     const QString pasta = QCoreApplication::applicationDirPath();
     Host_Configurar(pasta);
@@ -88,7 +249,9 @@ int main(int argc, char** argv) {
         return kSemEntrada;
     }
     if (cli.isSet("picture")) fotografarAoFicarPronta(cli.value("picture"));
+    if (cli.isSet("keys")) teclarAoFicarPronta(cli.value("keys").split(QLatin1Char(' '), Qt::SkipEmptyParts));
     TReg_RetornoModulo ret{};
+    const Relatos relatos;
     try {
         entrada(&ret, par);
     } catch (const std::exception& e) {
@@ -101,5 +264,15 @@ int main(int argc, char** argv) {
     std::printf("lancado=%d\ndocumento=%s\narquivo=%s\n", ret.lancado,
                 Win1252::decode(ret.documento.bytes()).toUtf8().constData(),
                 Win1252::decode(ret.arquivo_servidos.bytes()).toUtf8().constData());
-    return kExecutou;
+    std::fflush(stdout);
+    if (ret.lancado != 0 || cli.value("mode").isEmpty()) return kExecutou;
+    std::fprintf(stderr, "%s\n",
+                 QStringLiteral("O módulo %1 não lançou o documento pedido (modo %2, argumento \"%3\"):")
+                     .arg(modulo, cli.value("mode"), cli.value("arg"))
+                     .toUtf8()
+                     .constData());
+    const QStringList& textos = relatos.Textos();
+    for (const QString& t : textos) std::fprintf(stderr, "%s\n", t.toUtf8().constData());
+    if (textos.isEmpty()) std::fprintf(stderr, "O módulo não mostrou nem informou o motivo.\n");
+    return kNaoLancou;
 }

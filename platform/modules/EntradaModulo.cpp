@@ -9,7 +9,7 @@
 
 extern "C" __attribute__((visibility("default"))) const char mrq_versao_arquivo[] = MODULO_VERSAO;
 
-extern "C" __attribute__((visibility("default"))) void MODULO_ENTRADA(RegistroOpaco::RetornoModulo* retorno,
-                                                                      RegistroOpaco::ParametrosModulo parametros) {
+extern "C" __attribute__((visibility("default"))) void MODULO_ENTRADA(
+    RegistroOpaco::RetornoModulo* retorno, RegistroOpaco::ParametrosModulo parametros) {
     Substituto::EntradaModulo(retorno, parametros, MODULO_CODIGO, &mrq_versao_arquivo);
 }

@@ -6,19 +6,24 @@
 //   interactive: "Confirmar" posts (flag 1, the argument as document), "Fechar" posts nothing;
 //   scripted:    the next line of "<code>.roteiro", "flag|document|file|number";
 //   unattended:  "resposta" of "<code>.cfg" in the same form, or nothing posted.
+// The receiving module and the note-printing module do their work for real in the mode the
+// transfer screen calls them in, unless scripted or given a "resposta"; the products and the
+// stock-shortage modules list the branch's products in their window (TrabalhoModulo.h).
+
+#include "platform/modules/ModuloSubstituto.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/modules/ModuloSubstituto.h"
-
 #include "platform/SubstitutoComum.h"
 #include "platform/host/HostRecords.h"
+#include "platform/modules/TrabalhoModulo.h"
 
 namespace {
 
@@ -57,6 +62,21 @@ void mostraJanela(TReg_RetornoModulo& r, const TReg_ParametrosModulo& p) {
                             &janela);
     info->setObjectName(QStringLiteral("lblParametros"));
     lay->addWidget(info);
+    const Substituto::TLista lista = Substituto::ListaModulo(codigoModulo, p.filial);
+    if (!lista.titulo.isEmpty()) {
+        janela.setWindowTitle(janela.windowTitle() + QStringLiteral(" - ") + lista.titulo);
+        auto* tabela = new QTableWidget(static_cast<int>(lista.linhas.size()),
+                                        static_cast<int>(lista.cabecalho.size()), &janela);
+        tabela->setObjectName(QStringLiteral("tabelaProdutos"));
+        tabela->setHorizontalHeaderLabels(lista.cabecalho);
+        tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (int i = 0; i < lista.linhas.size(); ++i)
+            for (int j = 0; j < lista.linhas[i].size(); ++j)
+                tabela->setItem(i, j, new QTableWidgetItem(lista.linhas[i][j]));
+        tabela->resizeColumnsToContents();
+        tabela->setMinimumSize(640, 260);
+        lay->addWidget(tabela);
+    }
     auto* botoes = new QDialogButtonBox(&janela);
     QPushButton* confirmar = botoes->addButton(QStringLiteral("Confirmar"), QDialogButtonBox::AcceptRole);
     confirmar->setObjectName(QStringLiteral("btnConfirmar"));
@@ -81,6 +101,13 @@ void entra(TReg_RetornoModulo* retorno, const TReg_ParametrosModulo& parametros,
                               .arg(parametros.reservado1)
                               .arg(parametros.reservado2));
     QString resposta;
+    // A sibling whose work the screen relies on does it for real, unless a test scripts it.
+    if (modo != Substituto::Modo::Roteirizado &&
+        Substituto::Config(pasta, codigoModulo, QStringLiteral("resposta")).isEmpty() &&
+        Substituto::Trabalho(codigoModulo, pasta, parametros, resposta)) {
+        if (!resposta.isEmpty()) responde(*retorno, resposta);
+        return;
+    }
     switch (modo) {
         case Substituto::Modo::Interativo:
             mostraJanela(*retorno, parametros);

@@ -17,7 +17,7 @@
 #include "tax/ProdutosDig.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "transfer_screen/ListaItens.h"
+#include "documents/ListaItens.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"

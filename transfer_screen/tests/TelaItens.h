@@ -50,6 +50,9 @@ protected:
         carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
                       "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"});
     }
+    // The item chain's own cases run the screen without the services its composition root gives it
+    // (the cash account check, the complementary-information dialog): they answer as not there.
+    static void semServicos() { Servicos_Tela() = TServicosTela{}; }
     void SetUp() override {
         prepararTela({{P::MostrarFiliaisDestino, "1"},
                       {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},

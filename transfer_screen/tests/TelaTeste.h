@@ -87,20 +87,6 @@ inline std::unique_ptr<TFMRQ415> abrirTela(const char* modo = "", const QString&
     return form;
 }
 
-// A file of the program folder; written, read ("" when absent).
-inline QString arquivoPrograma(const QString& nome) {
-    return QDir(mrqtest::programFolder()).filePath(nome);
-}
-inline void escreverPrograma(const QString& nome, const QString& texto) {
-    QFile f(arquivoPrograma(nome));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << nome.toStdString();
-    f.write(texto.toUtf8());
-}
-inline QString lerPrograma(const QString& nome) {
-    QFile f(arquivoPrograma(nome));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // A sibling module of the build in the program folder, answering from its script (each call it
 // takes is written to "modulos.log").
 inline void instalarModulo(const QString& codigo, const QString& roteiro) {

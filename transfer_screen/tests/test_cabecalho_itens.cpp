@@ -7,7 +7,13 @@ namespace {
 using namespace PoliticaCaixas;
 using namespace mrqtest;
 
-class CabecalhoItensTela : public TelaItens {};
+class CabecalhoItensTela : public TelaItens {
+protected:
+    static void SetUpTestSuite() {
+        TelaItens::SetUpTestSuite();
+        semServicos();
+    }
+};
 
 // A transfer scanned before its destination is refused with the focus on the destination list,
 // the barcode emptied and no line; the destination chosen, the same code becomes a line.

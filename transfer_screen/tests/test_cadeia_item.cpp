@@ -1,8 +1,8 @@
 // The item chain as a user meets it, on the offscreen platform and the demo chain: a scanned bar
 // code and Enter become a line with its quantity, value, CFOP and taxes; refusals leave no line;
 // the value question, the 501-line limit, deletion with and without the right, print copies and
-// Esc, and a customer-return line whose seller lookup fails. (The lot choice, served by the
-// folder above, is tested there: payments/tests/test_tela_lotes.cpp.)
+// Esc, and a customer-return line whose seller lookup fails. (The lot choice, with the
+// complementary-information dialog, is tested in test_tela_lotes.cpp.)
 #include "transfer_screen/tests/TelaItens.h"
 
 namespace {
@@ -10,7 +10,13 @@ namespace {
 using namespace PoliticaCaixas;
 using namespace mrqtest;
 
-class CadeiaItemTela : public TelaItens {};
+class CadeiaItemTela : public TelaItens {
+protected:
+    static void SetUpTestSuite() {
+        TelaItens::SetUpTestSuite();
+        semServicos();
+    }
+};
 
 TEST_F(CadeiaItemTela, BipeViraUmaLinhaComQuantidadeValorCFOPEImpostos) {
     auto f = abrir();

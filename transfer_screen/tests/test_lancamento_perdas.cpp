@@ -3,6 +3,7 @@
 // the header's refusals, and a failure of any statement leaving nothing behind.
 #include <gtest/gtest.h>
 
+#include "documents/ListaItens.h"
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Compra.h"
 #include "framework/ParametrosHost.h"
@@ -15,7 +16,6 @@
 #include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
-#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"

@@ -3,6 +3,7 @@
 // split over the lines; the kinds by note type; a failure of any statement leaving nothing behind.
 #include <gtest/gtest.h>
 
+#include "documents/ListaItens.h"
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
@@ -15,7 +16,6 @@
 #include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/LancamentoVendaTela.h"
-#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"

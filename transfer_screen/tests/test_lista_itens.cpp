@@ -3,11 +3,11 @@
 // controlled-drug rule by operation.
 #include <gtest/gtest.h>
 
+#include "documents/ListaItens.h"
 #include "products/uClass_Lote.h"
 #include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/ListaItens.h"
 
 namespace {
 

@@ -118,8 +118,10 @@ TEST_F(ReciboTelaTeste, ReceiptOfATransferWithLotsIsItsGoldenFile) {
                                  dadosRecibo(QStringLiteral("recibo_transferencia.txt")));
 }
 
-// The same receipt on a page printer of kind 5 (40 columns, condensed) drawn into a PDF file,
-// against its reference picture.
+// The same receipt of a transfer inside the state, where no exchange rate is set (so no foreign
+// totals), on a page printer of kind 5 (40 columns, condensed) drawn into a PDF file, against its
+// reference picture. Each text is stretched over its 40-column cells of the whole page, as the
+// engine draws a page.
 TEST_F(ReciboTelaTeste, ReceiptOnAPagePrinterDrawsAsItsReferencePicture) {
     ASSERT_EQ(QFontInfo(FonteRelatorio()).family(), QStringLiteral("DejaVu Sans Mono"));
     TDKPrinter p;
@@ -132,14 +134,16 @@ TEST_F(ReciboTelaTeste, ReceiptOnAPagePrinterDrawsAsItsReferencePicture) {
     TReciboTela recibo(p, 30);
     TDadosRecibo d = transferenciaRecibo();
     d.AvancoPapel = 0;
+    d.Cotacoes = {};
     TDKCustomReport r;
     r.Impressora = &p;
     r.OnGenerate = [&] { recibo.Gerar(d); };
     r.Executar();
     EXPECT_EQ(relteste::paginasPDF(p.ArquivoPDF), 1);
     const QString texto = relteste::textoPDF(p.ArquivoPDF);
-    for (const char* trecho : {"TRANSFERENCIA", "Pedido..: 4521", "Total Dolar", "34.47", "Assinatura:"})
+    for (const char* trecho : {"TRANSFERENCIA", "Pedido..: 4521", "Total:", "172.37", "Assinatura:"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(trecho))) << trecho;
+    EXPECT_FALSE(texto.contains("Dolar"));
     QTemporaryDir imagens;
     const QList<QImage> paginas = relteste::paginasComoImagens(p.ArquivoPDF, imagens.path(), 60);
     ASSERT_EQ(paginas.size(), 1);

@@ -2,8 +2,8 @@
 // its transaction.
 #include <gtest/gtest.h>
 
+#include "documents/ListaItens.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <QTemporaryDir>
 
+#include "documents/OperacoesTela.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "transfer_screen/DocumentoEntregue.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/RegrasPartesTela.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // confirmation question, the cash diary, printing, the transfer kinds and the stock movement.
 #include <gtest/gtest.h>
 
+#include "documents/RegrasNotaTela.h"
 #include "products/uClass_Produto.h"
-#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // decisions, note types, CFOP kinds and the close and change questions.
 #include <gtest/gtest.h>
 
+#include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
-#include "transfer_screen/OperacoesTela.h"
-#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ui/mrq415_registros.h"
 
 namespace Op = OperacoesTela;

@@ -3,9 +3,9 @@
 // controlled drug that the cancellation suppresses.
 #include <gtest/gtest.h>
 
+#include "documents/ListaItens.h"
 #include "platform/host/Exception.h"
 #include "testing/Moeda.h"
-#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/RetornoEntregue.h"
 #include "transfer_screen/SupressaoPsicoTela.h"
 

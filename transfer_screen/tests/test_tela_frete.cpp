@@ -6,7 +6,13 @@ using namespace mrqtest;
 
 namespace {
 
-class FreteTela : public TelaItens {};
+class FreteTela : public TelaItens {
+protected:
+    static void SetUpTestSuite() {
+        TelaItens::SetUpTestSuite();
+        semServicos();
+    }
+};
 
 TEST_F(FreteTela, FreteDigitadoVaiParaAsLinhasAntesDosImpostos) {
     auto f = abrir();

@@ -11,6 +11,7 @@
 #include "controls/ui/DKPrinter.h"
 #include "controls/ui/ImpressorasSistema.h"
 #include "controls/ui/uPergProgramada.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
@@ -18,7 +19,6 @@
 #include "products/uClass_Lote.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ReciboTela.h"
-#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/ui/mrq415.h"
 

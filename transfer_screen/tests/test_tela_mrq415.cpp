@@ -14,11 +14,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "documents/OperacoesTela.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/ui/FitaDetalheView.h"

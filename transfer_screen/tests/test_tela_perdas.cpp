@@ -12,6 +12,7 @@ protected:
     static void SetUpTestSuite() {
         mrqtest::TelaItens::SetUpTestSuite();
         mrqtest::carregarDemo({"07_transfer_screen_perdas.sql", "07_transfer_screen_processar.sql"});
+        semServicos();
     }
 };
 

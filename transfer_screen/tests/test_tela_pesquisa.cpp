@@ -12,6 +12,10 @@ namespace {
 
 class PesquisaTela : public TelaItens {
 protected:
+    static void SetUpTestSuite() {
+        TelaItens::SetUpTestSuite();
+        semServicos();
+    }
     void SetUp() override {
         TelaItens::SetUp();
         for (auto [p, v] : ParametrosTela{{P::ConsultaQuantidade, "1"}, {P::ConsultaSelecaoLivre, "1"}})

@@ -2,8 +2,8 @@
 // screen's record with the note type's mode and the branches of both sides.
 #include <gtest/gtest.h>
 
+#include "documents/RegrasNotaTela.h"
 #include "framework/ParametrosHost.h"
-#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/TransferenciaAutomaticaTela.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the plain splitter, and the Orizon data a sale stored.
 #include <gtest/gtest.h>
 
-#include "transfer_screen/util_pbmconnect.h"
+#include "payments/util_pbmconnect.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "controls/FormataFloat.h"
 #include "controls/ui/DKPrinter.h"
+#include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "products/uClass_Lote.h"
-#include "transfer_screen/OperacoesTela.h"
-#include "transfer_screen/RegrasNotaTela.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/UtilForm.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -12,7 +13,6 @@
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
-#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"

@@ -7,6 +7,7 @@
 
 #include "controls/ui/UMsgProc.h"
 #include "controls/ui/uPergProgramada.h"
+#include "documents/OperacoesTela.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -15,7 +16,6 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/EntradaDestinoTela.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/ResultadoModulo.h"

@@ -11,6 +11,7 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilForm.h"
+#include "documents/RegrasNotaTela.h"
 #include "framework/Class_BinTree.h"
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -18,7 +19,6 @@
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
@@ -89,6 +89,8 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
     const QString nome = Doc::Nome(carregador);
     estado_.NomePacienteEntregue.clear();
     romaneio_.clear();
+    // A transfer issued again never posts the destination's entry itself.
+    if (carregador == C::ReemissaoMRQ445) config_.TransfAutomatica = false;
     try {
         SetFinalidadePrograma(Doc::Operacao(carregador));
         if (carregador != C::PgtoConvenio) {
@@ -121,7 +123,13 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
         if (convenio) notasOrigem_->Listar();
         Set_SerieSelecionada(serie);
         Bloquear_Navegacao();
-        if (carregador == C::SolicTransfTOV408) return QString();
+        if (carregador == C::SolicTransfTOV408) {
+            // The destination is the request's; the clerk completes the employee number (when it
+            // is open) or the seller and presses F4.
+            BoxFilial->setEnabled(false);
+            Foca_Controle(ovtMatricula->isReadOnly() ? ovtVendedor : ovtMatricula);
+            return QString();
+        }
         ovbProcessarClick();
         if (ProcessamentoConcluido()) return QString();
         // The run has said why; the agreement screen just closes.

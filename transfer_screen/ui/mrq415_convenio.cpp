@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "controls/ui/CurrencyEdit.h"
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_Venda.h"
 #include "framework/Class_BinTree.h"
 #include "framework/Currency.h"
@@ -12,7 +13,6 @@
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ui/mrq415.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <QComboBox>
 
 #include "controls/ui/uPergProgramada.h"
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/ParametrosHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasProcessar.h"

@@ -3,12 +3,12 @@
 #include <functional>
 
 #include "controls/ui/UMsgProc.h"
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
 

@@ -1,22 +1,22 @@
 // Partner cancellations of a customer return chosen from its sale: the card administrator's partial
 // cancellation of the returned items, sent before the posting's transaction and marked pending
 // until the return is committed, and the Orizon benefit programme's cancellation, sent after the
-// commit. The partner classes live above the screen and are reached through Servicos_Tela().
+// commit. The partner classes are reached through Servicos_Tela(), behind interfaces tests replace.
 #include <QComboBox>
 
 #include "controls/ui/UMsgProc.h"
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
+#include "payments/ParceirosTela.h"
+#include "payments/util_pbmconnect.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/OperacoesTela.h"
-#include "transfer_screen/ParceirosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/util_pbmconnect.h"
 
 // What the partner steps keep in the form between the checks and the end of the run.
 struct TEstadoParceirosCartao {

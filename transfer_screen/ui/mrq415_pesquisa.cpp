@@ -3,9 +3,9 @@
 // its bar code had been scanned.
 #include <QLineEdit>
 
+#include "documents/OperacoesTela.h"
 #include "products/uClass_View_Produtos.h"
 #include "products/ui/uForm_Class_Produtos.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/ui/mrq415.h"
 
 namespace {

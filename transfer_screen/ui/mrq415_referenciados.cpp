@@ -2,6 +2,7 @@
 // customer return without a sale, the promotion return): the question, then the referenced-note
 // page of the complementary-information dialog once, or up to 50 times for a return without a
 // sale whose items carry CFOP 1949. The links are written with the note (Lancar_VinculosLctos).
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
@@ -12,7 +13,6 @@
 #include "masterdata/uClass_CFOP.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/OperacoesTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/VinculosNotaTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"

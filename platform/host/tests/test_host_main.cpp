@@ -1,8 +1,17 @@
 // The host program ends every path with its message and its exit code, never with a crash: a
-// module that is not there, a module without its entry, and a module that raises.
+// module that is not there, a module without its entry, a module that raises, and a document the
+// module was asked to post and did not.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <memory>
+
+#include "testing/ProgramaHost.h"
 
 namespace {
 
@@ -26,8 +35,193 @@ TEST(HostMain, CadaCaminhoTerminaComSuaMensagemESeuCodigo) {
         ASSERT_TRUE(p.waitForFinished(30000)) << c.modulo;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.modulo;
         EXPECT_EQ(p.exitCode(), c.codigo) << c.modulo;
-        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QString::fromUtf8(c.mensagem))) << c.modulo;
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QString::fromUtf8(c.mensagem)))
+            << c.modulo;
     }
+}
+
+// The host on a virtual X server without a window manager (Xvfb), as scripts/run --xvfb and a
+// person at a VNC viewer use it, with a module that opens a window and boxes.
+class HostX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(xvfb_.waitForReadyRead(20000)) << "Xvfb did not start";
+        ambiente_ = QProcessEnvironment::systemEnvironment();
+        ambiente_.insert("DISPLAY", ":" + QString::fromLatin1(xvfb_.readLine()).trimmed());
+        ambiente_.insert("QT_QPA_PLATFORM", "xcb");
+        host_.setProcessEnvironment(ambiente_);
+    }
+    void TearDown() override {
+        if (host_.state() != QProcess::NotRunning) host_.kill();
+        host_.waitForFinished();
+        xvfb_.terminate();
+        xvfb_.waitForFinished();
+    }
+    void iniciarHost(const QStringList& argumentos) {
+        host_.start(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/mrq_host",
+                    QStringList{"--module", "modfoco", "--user", "DEMO", "--branch", "1"} + argumentos);
+    }
+    void xdotool(const QStringList& argumentos) {
+        QProcess p;
+        p.setProcessEnvironment(ambiente_);
+        p.start("xdotool", argumentos);
+        EXPECT_TRUE(p.waitForFinished(10000)) << argumentos.join(' ').toStdString();
+    }
+
+    QProcess xvfb_, host_;
+    QProcessEnvironment ambiente_;
+};
+
+// A box that closes leaves the keyboard in the window below it: what the keyboard types next
+// reaches its field (the pointer is kept off the window, so only the X focus can carry the keys).
+TEST_F(HostX11, OTecladoFicaNaJanelaQuandoUmaCaixaFecha) {
+    iniciarHost({});
+    QByteArray saida;
+    while (!saida.contains("digite\n")) {
+        ASSERT_TRUE(host_.waitForReadyRead(30000)) << saida.toStdString();
+        saida += host_.readAllStandardOutput();
+    }
+    xdotool({"mousemove", "1000", "700"});
+    xdotool({"type", "--delay", "30", "abc"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(host_.waitForFinished(30000));
+    saida += host_.readAllStandardOutput();
+    EXPECT_TRUE(saida.contains("documento=abc\n")) << saida.toStdString();
+}
+
+// The picture is the X screen as a person sees it: the whole screen, with the box that lies over
+// the (green) window.
+TEST_F(HostX11, AFotoEAdaTelaDoServidorX) {
+    const QString foto =
+        QDir(QDir::tempPath())
+            .filePath(QString("mrq_host_x11_%1.png").arg(QCoreApplication::applicationPid()));
+    iniciarHost({"--mode", "foto", "--picture", foto});
+    ASSERT_TRUE(host_.waitForFinished(30000));
+    const QImage imagem(foto);
+    QFile::remove(foto);
+    ASSERT_FALSE(imagem.isNull()) << host_.readAllStandardError().toStdString();
+    EXPECT_EQ(imagem.size(), QSize(1024, 768));
+    EXPECT_EQ(imagem.pixelColor(100, 100), QColor(0, 0xc0, 0)) << "the window";
+    EXPECT_NE(imagem.pixelColor(420, 330), QColor(0, 0xc0, 0)) << "the box over it";
+    EXPECT_EQ(imagem.pixelColor(900, 700), QColor(Qt::black)) << "the screen beside the window";
+}
+
+// The module run by the host on the demo chain, in invocation modes.
+class HostModos : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        programa_ = std::make_unique<mrqtest::ProgramaHost>();
+        QString falha;
+        ASSERT_TRUE(programa_->Preparar(falha)) << falha.toStdString();
+    }
+    static void TearDownTestSuite() { programa_.reset(); }
+    static inline std::unique_ptr<mrqtest::ProgramaHost> programa_;
+};
+
+// A document the module did not post ends the host with code 5 and the module's reasons on
+// standard error; a posted one, or a run by a person (no mode) that posts nothing, ends it with 0.
+TEST_F(HostModos, UmDocumentoNaoLancadoSaiComCodigoEMotivo) {
+    struct Caso {
+        const char* nome;
+        QByteArray arquivo;  // empty: no file
+        int codigo;
+        const char* saida;
+        QStringList erros;
+    };
+    const QByteArray item = "010=000010070000020000008.00\r\n";
+    const Caso casos[] = {
+        {"posted", "001=2\r\n002=29000\r\n003=2\r\n" + item, 0, "lancado=1\ndocumento=0001", {}},
+        {"unknown destination",
+         "001=9\r\n002=29000\r\n003=2\r\n" + item,
+         5,
+         "lancado=0",
+         {"O módulo mrq415 não lançou o documento pedido (modo --MRQ445",
+          "A filial destino da transferência não foi localizada (9)"}},
+        {"no file",
+         "",
+         5,
+         "lancado=0",
+         {"Carrega_Nota_Reemissao_MRQ445: Cannot open file", "sem_arquivo.txt"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString nome =
+            c.arquivo.isEmpty() ? QStringLiteral("sem_arquivo.txt") : QStringLiteral("reemissao.txt");
+        if (!c.arquivo.isEmpty()) programa_->Escrever(nome, c.arquivo);
+        // As scripts/run does without a person: a screen left waiting for one is pictured and closed.
+        const mrqtest::SaidaHost s =
+            programa_->Rodar({"--mode", "--MRQ445", "--arg", programa_->Arquivo(nome), "--picture",
+                              programa_->Arquivo("tela.png")});
+        EXPECT_EQ(s.codigo, c.codigo) << s.erros.toStdString();
+        EXPECT_TRUE(s.saida.contains(QString::fromUtf8(c.saida))) << s.saida.toStdString();
+        for (const QString& e : c.erros) EXPECT_TRUE(s.erros.contains(e)) << s.erros.toStdString();
+        if (c.codigo == 0) {
+            EXPECT_FALSE(s.erros.contains("não lançou")) << s.erros.toStdString();
+        }
+    }
+    // A person's run that posts nothing is no failure.
+    const mrqtest::SaidaHost s = programa_->Rodar({"--picture", programa_->Arquivo("tela.png")});
+    EXPECT_EQ(s.codigo, 0) << s.erros.toStdString();
+    EXPECT_TRUE(s.saida.contains("lancado=0")) << s.saida.toStdString();
+}
+
+// What the demo chain lets a person try, run as scripts/run runs it: an interstate transfer to
+// branch 3 (MG) under CFOP 6152 at the interstate rate; a transfer request served by the clerk's
+// keys, which is automatic (the receiving module posts the entry note in branch 2, whose stock
+// grows) and whose model 1 note the note-printing module prints to a PDF file.
+TEST_F(HostModos, ARedeDemoTransfereParaMGEAutomaticamenteEImprimeANota) {
+    const QStringList imagem{"--picture", programa_->Arquivo("tela.png")};
+    programa_->Escrever("bh.txt",
+                        "001=3\r\n002=39000\r\n003=2\r\n005=6152\r\n010=000010010000020000003.10\r\n"
+                        "012=DP2401A             30/06/202701/06/2024\r\n");
+    mrqtest::SaidaHost s =
+        programa_->Rodar(QStringList{"--mode", "--MRQ445", "--arg", programa_->Arquivo("bh.txt")} + imagem);
+    ASSERT_EQ(s.codigo, 0) << s.erros.toStdString();
+    QString doc = s.saida.section("documento=", 1).section('\n', 0, 0);
+    ASSERT_EQ(doc.size(), 14) << s.saida.toStdString();
+    EXPECT_EQ(mrqtest::queryValue(QString("select concat_ws('|', c.lct_fg_orig, i.lct_cfop, i.lct_base_icms, "
+                                          "i.lct_vlr_icms) from estlct1t c join estlct3t i using (lct_fg, "
+                                          "lct_tipo, lct_nota, lct_serie) where c.lct_fg=1 and c.lct_nota=%1")
+                                      .arg(doc.mid(6).toInt())),
+              "3|6152|6.20|0.74");
+
+    const auto estoque = [] {
+        return mrqtest::queryValue("select cad_qtde_estoque from estcad1 where cad_fg=2 and cad_codigo=1007")
+            .toInt();
+    };
+    const int antes = estoque();
+    programa_->Escrever("pedido.txt", "001=2\r\n002=PEDIDO DEMO\r\n010=00001007000003\r\n");
+    s = programa_->Rodar(
+        {"--mode", "--TOV408", "--arg", programa_->Arquivo("pedido.txt"), "--keys", "2 Return F4"});
+    ASSERT_EQ(s.codigo, 0) << s.erros.toStdString();
+    EXPECT_TRUE(s.saida.contains("arquivo=" + programa_->Arquivo("PrdsAtendidosTransf.par")))
+        << s.saida.toStdString();
+    doc = s.saida.section("documento=", 1).section('\n', 0, 0);
+    ASSERT_EQ(doc.size(), 14) << s.saida.toStdString();
+    const int nota = doc.mid(6).toInt();
+    EXPECT_EQ(
+        mrqtest::queryValue(QString("select group_concat(lct_tipo order by lct_tipo) from estlct1c where "
+                                    "lct_fg=2 and lct_nota=%1 and lct_fg_orig=1")
+                                .arg(nota)),
+        "2,8")
+        << "the entry by transfer beside its pre-entry";
+    EXPECT_EQ(
+        mrqtest::queryValue(QString("select sum(lct_qtde) from estlct2c where lct_fg=2 and lct_tipo=2 and "
+                                    "lct_nota=%1")
+                                .arg(nota)),
+        "3");
+    EXPECT_EQ(estoque(), antes + 3);
+
+    const QString pdf = programa_->Arquivo("impressos/nota_" + doc + ".pdf");
+    QProcess texto;
+    texto.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QString impresso = QString::fromUtf8(texto.readAllStandardOutput());
+    for (const char* trecho :
+         {"NOTA FISCAL - MODELO 1", "TRANSFERÊNCIA DE MERCADORIA", "DROGARIA EXEMPLO CAMPINAS",
+          "ALCOOL GEL 70% FR 500ML", "5152", "24,00", "PEDIDO DEMO"})
+        EXPECT_TRUE(impresso.contains(QString::fromUtf8(trecho))) << trecho << "\n" << impresso.toStdString();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "transfer_screen/ListaItens.h"
+#include "documents/ListaItens.h"
 
 #include <QDate>
 

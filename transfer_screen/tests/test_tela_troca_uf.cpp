@@ -1,7 +1,7 @@
 // A recipient of another state chosen after lines were entered: the CFOP box takes the natures of
 // the new state and every line's CFOP follows it, as the list shows; when the new state has no
 // natures configured the user is told and the lines keep theirs.
-#include "payments/tests/TelaCentralTeste.h"
+#include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The services that the folders above the transfer screen give it: filled as soon as the module's
+// The services that the folders below the transfer screen give it: filled as soon as the module's
 // objects are loaded, they create the screen's long-lived objects of those folders and find the
 // branch as its own customer in the customer register.
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
-#include "payments/ui/ProvedorServicosTela.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/tests/TelaTeste.h"
+#include "transfer_screen/ui/ProvedorServicosTela.h"
 #include "transfer_screen/ui/mrq415.h"
 
 namespace {
@@ -205,12 +205,14 @@ TEST_F(ProvedorServicosTela, ChavesDeFaturamentoDaNotaConvenio) {
         EXPECT_EQ(lancar(), "");
         transacao.Commit();
     }
-    EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', key_fg, key_id, key_nf_fg, key_nf_nota, key_nf_tipo, "
-                                  "key_nf_serie) from carkeynf"),
-              "2|FAT000000000000077|1|950|21|--");
-    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', key_vinculo, key_nf_nota) from carkeynfvinc order by "
-                                   "key_vinculo"),
-              (QStringList{"3|950", "4|0"}));
+    EXPECT_EQ(
+        mrqtest::queryValue("select concat_ws('|', key_fg, key_id, key_nf_fg, key_nf_nota, key_nf_tipo, "
+                            "key_nf_serie) from carkeynf"),
+        "2|FAT000000000000077|1|950|21|--");
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat_ws('|', key_vinculo, key_nf_nota) from carkeynfvinc order by "
+                             "key_vinculo"),
+        (QStringList{"3|950", "4|0"}));
 }
 
 }  // namespace

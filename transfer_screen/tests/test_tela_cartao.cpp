@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 
 #include "documents/uClass_Venda.h"
-#include "payments/tests/TelaCentralTeste.h"
 #include "payments/tests/ParceirosTeste.h"
 #include "platform/codec/Win1252.h"
+#include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "documents/uClass_Venda.h"
 #include "fiscal/ui/uInfoNFManuscrita.h"
 #include "framework/TransacaoHost.h"
-#include "payments/tests/TelaCentralTeste.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
+#include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
 

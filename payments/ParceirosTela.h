@@ -1,18 +1,54 @@
 #pragma once
-// The partner services of a customer return as the screen uses them; the classes live in the
-// payments folder and reach the screen through Servicos_Tela(): the card administrator's
-// controller (card-service partial cancellation and its pending marks) and the bridge to the
-// benefit-programme libraries.
+// The partner services of a customer return as the screen uses them: the return as the partners
+// read it, the card administrator's controller (card-service partial cancellation and its pending
+// marks) and the bridge to the benefit-programme libraries, behind interfaces that tests replace.
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "framework/Currency.h"
 #include "masterdata/uClass_PARADM.h"
 
 struct TReg_ChaveNotaVenda;
+
+// An object a partner service keeps for the screen between two of its steps (a reversal made
+// before the commit, the payroll-credit service), held by the form only to own it.
+class TObjetoTela {
+public:
+    virtual ~TObjetoTela() = default;
+};
+
+// A returned item as the partners of the sale see it.
+struct TItemRetornoParceiro {
+    QString Codigo;
+    QString Descricao;
+    std::int32_t Quantidade = 0;
+    Currency ValorUnitario;
+    Currency Desconto;           // of the whole line
+    std::int32_t SeqVenda = -1;  // the item's sequence in the sale, -1 when unknown
+};
+
+// A return by sale as its partners read it: the returned sale, the return note being
+// posted (same key layout: branch, sale operation kind as its ordinal, number, series), its date
+// and time, and the returned items.
+struct TRetornoParceirosTela {
+    int FilialVenda = 0;
+    int OperacaoVenda = 0;
+    std::int64_t NotaVenda = 0;
+    QString SerieVenda;
+    int FilialRetorno = 0;
+    int OperacaoRetorno = 0;
+    std::int64_t NotaRetorno = 0;
+    QString SerieRetorno;
+    QDate Data;
+    QString Hora;
+    QList<TItemRetornoParceiro> Itens;
+};
 
 class IControleVexoZarivov {
 public:

@@ -1,6 +1,6 @@
 // The first line of a transfer asks for the cash account of the note: when the account of cash
 // operation 5 posts to the cash diary, the terminal needs an open box.
-#include "payments/tests/TelaCentralTeste.h"
+#include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
-#include "payments/tests/TelaCentralTeste.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "products/uClass_Psicotropico.h"
 #include "testing/DialogoModal.h"
@@ -24,6 +23,7 @@
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
 
@@ -33,12 +33,11 @@ using namespace mrqtest;
 const QString kAlcool = "7891000700701";  // perfume, no lots, stock 50, cost 8.00, ICMS 18 %
 
 // The cases whose walks (falharCadaComando) run in parts when the file's test is split.
-[[maybe_unused]] const bool kPercursosTelaProcessar =
-    DeclararPercursos({"TelaAutomatica.CadaComandoDaTransferenciaAutomaticaFalhaEmSuaVez",
-                       "TelaProcessar.CadaComandoDoLancamentoFalhaEmSuaVez",
-                       "TelaProcessar.CadaComandoDasPerdasFalhaEmSuaVez",
-                       "TelaProcessar.TransferenciaGravaNSUEFalhaEmSuaVez",
-                       "TelaProcessar.SaidaComDocumentoReferenciadoGravaOVinculo"});
+[[maybe_unused]] const bool kPercursosTelaProcessar = DeclararPercursos(
+    {"TelaAutomatica.CadaComandoDaTransferenciaAutomaticaFalhaEmSuaVez",
+     "TelaProcessar.CadaComandoDoLancamentoFalhaEmSuaVez", "TelaProcessar.CadaComandoDasPerdasFalhaEmSuaVez",
+     "TelaProcessar.TransferenciaGravaNSUEFalhaEmSuaVez",
+     "TelaProcessar.SaidaComDocumentoReferenciadoGravaOVinculo"});
 
 class TelaProcessar : public TelaCentral {
 protected:
@@ -273,9 +272,10 @@ protected:
         execSql("drop table estlot_antes");
         // More than twenty failures in the whole walk, each part its share.
         EXPECT_GT(falhas * parte.total, 20);
-        std::printf("[ failures ] %s, part %d of %d: %d statements in the run, %d failures injected, %d "
-                    "absorbed\n",
-                    nome, parte.indice + 1, parte.total, comandos, falhas, absorvidas);
+        std::printf(
+            "[ failures ] %s, part %d of %d: %d statements in the run, %d failures injected, %d "
+            "absorbed\n",
+            nome, parte.indice + 1, parte.total, comandos, falhas, absorvidas);
     }
 };
 
@@ -459,8 +459,9 @@ TEST_F(TelaAutomatica, SolicitacaoDeRomaneioGuardaOLogDaPreEntrada) {
         return QString::fromUtf8(arquivo.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
     };
     // The destination refuses the line: the log is kept, nothing is posted.
-    execSql("create trigger recusa_linha_romaneio before insert on estlct2c for each row "
-            "if new.lct_fg = 2 then signal sqlstate '45000' set message_text = 'linha recusada'; end if");
+    execSql(
+        "create trigger recusa_linha_romaneio before insert on estlct2c for each row "
+        "if new.lct_fg = 2 then signal sqlstate '45000' set message_text = 'linha recusada'; end if");
     const auto antes = notateste::Retrato();
     mensagens(2);
     f4(*f);

@@ -1,4 +1,4 @@
-#include "payments/ui/ProvedorServicosTela.h"
+#include "transfer_screen/ui/ProvedorServicosTela.h"
 
 #include "consumer_fiscal/UtilMovDia_ECF_20.h"
 #include "consumer_fiscal/uClass_NFCeConfig.h"
@@ -407,12 +407,7 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
     servicos.MarkaConfirmarEstorno = ParceirosRetorno::Marka_ConfirmarEstorno;
     servicos.ConsignetInfoVenda = ParceirosRetorno::Consignet_InfoVenda;
     servicos.ConsignetCancelarVenda = ParceirosRetorno::Consignet_CancelarVenda;
-    servicos.RetornoPromocao = [](const TReg_CapaVenda& venda, const QString& sequencias, int itens) {
-        // The reply is all or nothing inside the run's transaction, which goes on without it.
-        PontoTransacao ponto(1, QStringLiteral("retorno_promocao"));
-        TVexoPromoCTRL(1).RetornoCliente(venda, sequencias, itens);
-        ponto.Confirmar();
-    };
+    servicos.RetornoPromocao = Retorno_PromocaoCliente;
     servicos.InfoComplDigitadas = Digitar_InfoComplementares;
     servicos.ModeloNotaPapel = Get_ModeloNotaPapel;
     servicos.InfoNFManuscrita = Digitar_NFManuscrita;

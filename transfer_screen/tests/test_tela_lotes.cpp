@@ -4,8 +4,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-#include "payments/ui/ProvedorServicosTela.h"
 #include "transfer_screen/tests/TelaItens.h"
+#include "transfer_screen/ui/ProvedorServicosTela.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // items given back; the screen loads them with the sale's customer, seller, prices, discounts,
 // taxes and lots, and F4 posts the return. The chooser's other answers and the load's failures.
 #include <QFile>
-#include <QRegularExpression>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
-#include "payments/tests/TelaCentralTeste.h"
 #include "payments/tests/ParceirosTeste.h"
 #include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
 
@@ -44,19 +44,23 @@ protected:
         execSql(QString("delete from estped where ped_fg=1 and ped_pedido=%1").arg(kPreVendaRetorno));
         execSql(QString("delete from estped1 where ped_fg=1 and ped_pedido=%1").arg(kPreVendaRetorno));
         execSql(QString("delete from lotmov where mov_fg=1 and mov_nota=%1").arg(kPreVendaRetorno));
-        execSql(QString("insert into estped (ped_fg, ped_pedido, ped_tipo_lcto, ped_empresa, ped_cod_cliente, "
-                        "ped_dt_emissao, ped_cod_vend, ped_vlr_nota) values (1, %1, 0, 9000, 2, '2026-12-01', 2, "
-                        "41.00)")
-                    .arg(kPreVendaRetorno));
-        execSql(QString("insert into estped1 (ped_fg, ped_pedido, ped_seq, ped_codigo, ped_preco_venda, ped_qtde, "
-                        "ped_vlr_total, ped_vlr_descto, ped_perc_desc, ped_cod_vend) values "
-                        "(1, %1, 1, 1001, 3.10, 2, 6.20, 0.20, 3.23, 2), (1, %1, 2, 1004, 35.00, 1, 35.00, 0, 0, 2)")
-                    .arg(kPreVendaRetorno));
-        execSql(QString("insert into lotmov (mov_fg, mov_base_oper, mov_nota, mov_tipo, mov_serie, mov_codigo, "
-                        "mov_seq_in_nf, mov_lote, mov_vcto, mov_qtde_lote) values "
-                        "(1, 0, %1, %2, '01', 1001, 1, 'DP2401A', '2027-06-30', 2)")
-                    .arg(kPreVendaRetorno)
-                    .arg(tipoPre));
+        execSql(
+            QString("insert into estped (ped_fg, ped_pedido, ped_tipo_lcto, ped_empresa, ped_cod_cliente, "
+                    "ped_dt_emissao, ped_cod_vend, ped_vlr_nota) values (1, %1, 0, 9000, 2, '2026-12-01', 2, "
+                    "41.00)")
+                .arg(kPreVendaRetorno));
+        execSql(
+            QString(
+                "insert into estped1 (ped_fg, ped_pedido, ped_seq, ped_codigo, ped_preco_venda, ped_qtde, "
+                "ped_vlr_total, ped_vlr_descto, ped_perc_desc, ped_cod_vend) values "
+                "(1, %1, 1, 1001, 3.10, 2, 6.20, 0.20, 3.23, 2), (1, %1, 2, 1004, 35.00, 1, 35.00, 0, 0, 2)")
+                .arg(kPreVendaRetorno));
+        execSql(
+            QString("insert into lotmov (mov_fg, mov_base_oper, mov_nota, mov_tipo, mov_serie, mov_codigo, "
+                    "mov_seq_in_nf, mov_lote, mov_vcto, mov_qtde_lote) values "
+                    "(1, 0, %1, %2, '01', 1001, 1, 'DP2401A', '2027-06-30', 2)")
+                .arg(kPreVendaRetorno)
+                .arg(tipoPre));
         escreverPrograma("selecao_venda.txt", preVenda + "\n" + chaveVenda500() + "\n1,2\n\n5102,5405\n");
     }
     static void pedirRetorno(TFMRQ415& f) { escolherOperacao(f, "Retorno Cliente"); }
@@ -65,17 +69,21 @@ protected:
     static void promocaoVenda500(const char* data = "'2026-12-01'") {
         clearTables({"vexopromo_vendas", "vexopromo_lucratividade"});
         const QString t = QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1));
-        execSql(QString("insert into vexopromo_vendas (promo_fg, promo_nota, promo_nota_serie, promo_nota_tipo, "
-                        "promo_nota_sequencia, promo_data_venda) values (1, 500, '--', %1, 1, %2), "
-                        "(1, 500, '--', %1, 2, %2), (1, 501, '--', %1, 1, '2026-12-01')")
-                    .arg(t, QLatin1String(data)));
-        execSql(QString("insert into vexopromo_lucratividade (lpl_fg, lpl_nota, lpl_tipo, lpl_serie, lpl_sequencia) "
-                        "values (1, 500, %1, '--', 1), (1, 501, %1, '--', 1)")
-                    .arg(t));
+        execSql(
+            QString("insert into vexopromo_vendas (promo_fg, promo_nota, promo_nota_serie, promo_nota_tipo, "
+                    "promo_nota_sequencia, promo_data_venda) values (1, 500, '--', %1, 1, %2), "
+                    "(1, 500, '--', %1, 2, %2), (1, 501, '--', %1, 1, '2026-12-01')")
+                .arg(t, QLatin1String(data)));
+        execSql(
+            QString(
+                "insert into vexopromo_lucratividade (lpl_fg, lpl_nota, lpl_tipo, lpl_serie, lpl_sequencia) "
+                "values (1, 500, %1, '--', 1), (1, 501, %1, '--', 1)")
+                .arg(t));
     }
     static QString situacoesPromocao() {
-        return queryColumn("select concat(promo_nota, '/', promo_nota_sequencia, '=', promo_situacao) from "
-                           "vexopromo_vendas order by promo_nota, promo_nota_sequencia")
+        return queryColumn(
+                   "select concat(promo_nota, '/', promo_nota_sequencia, '=', promo_situacao) from "
+                   "vexopromo_vendas order by promo_nota, promo_nota_sequencia")
             .join(' ');
     }
     std::unique_ptr<TFMRQ415> carregarRetorno500() {
@@ -93,11 +101,16 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
     auto f = carregarRetorno500();
     ASSERT_EQ(f->Estado().Operacao(), 6);
     ASSERT_EQ(textos().size(), 1) << textos().join('\n').toStdString();
-    EXPECT_TRUE(textos().at(0).startsWith("Os itens selecionados para o Retorno Cliente (devolução) foram carregados"));
+    EXPECT_TRUE(textos().at(0).startsWith(
+        "Os itens selecionados para o Retorno Cliente (devolução) foram carregados"));
     // The chooser's leftovers are gone.
     EXPECT_FALSE(QFile::exists(arquivoPrograma("selecao_venda.txt")));
-    EXPECT_EQ(q(QString("select count(*) from estped where ped_fg=1 and ped_pedido=%1").arg(kPreVendaRetorno)), "0");
-    EXPECT_EQ(q(QString("select count(*) from estped1 where ped_fg=1 and ped_pedido=%1").arg(kPreVendaRetorno)), "0");
+    EXPECT_EQ(
+        q(QString("select count(*) from estped where ped_fg=1 and ped_pedido=%1").arg(kPreVendaRetorno)),
+        "0");
+    EXPECT_EQ(
+        q(QString("select count(*) from estped1 where ped_fg=1 and ped_pedido=%1").arg(kPreVendaRetorno)),
+        "0");
     // The sale's items, prices, discount, sequences and lots; the sale's customer and seller.
     ASSERT_EQ(f->Estado().QtdeItens(), 2);
     const TProdutos_Dig& dipirona = f->Estado().Item(0);
@@ -128,16 +141,19 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
     ASSERT_FALSE(nota.isEmpty());
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteM1);
     EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_cod_vend, lct_cod_cliente, lct_vlr_nota) from estlct1v "
-                "where lct_nota=" + nota),
+                "where lct_nota=" +
+                nota),
               QString("%1|2|2|41.00").arg(tipo));
     EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde, lct_vlr_descto) order by "
-                "lct_seq separator ' ') from estlct2v where lct_nota=" + nota),
-              "1:1001:2:0.20 2:1004:1:0.00");
-    EXPECT_EQ(q("select group_concat(lct_perc_desc order by lct_seq separator ' ') from estlct2v where lct_nota=" +
+                "lct_seq separator ' ') from estlct2v where lct_nota=" +
                 nota),
-              "3.23 0.00");
-    EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_lote, mov_qtde_lote) from lotmov where mov_nota=" + nota +
-                " and mov_tipo=" + QString::number(tipo)),
+              "1:1001:2:0.20 2:1004:1:0.00");
+    EXPECT_EQ(
+        q("select group_concat(lct_perc_desc order by lct_seq separator ' ') from estlct2v where lct_nota=" +
+          nota),
+        "3.23 0.00");
+    EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_lote, mov_qtde_lote) from lotmov where mov_nota=" +
+                nota + " and mov_tipo=" + QString::number(tipo)),
               "0|DP2401A|2");
     EXPECT_EQ(q("select count(*) from lctcfop where lct_base_oper=0 and lct_nota=" + nota), "2");
     // The returned sale's promotion is undone: every promoted item of the note, and its profitability.
@@ -145,8 +161,10 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
     EXPECT_EQ(queryColumn("select lpl_nota from vexopromo_lucratividade").join(' '), "501");
     // The return is linked to the sale it takes back, under the model of a paper note.
     EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_base_oper, lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, "
-                "lct_vinc_nota, lct_vinc_tipo, lct_vinc_serie, lct_vinc_base_oper, lct_vinc_id_modelo) from vinclct "
-                "where lct_nota=" + nota),
+                "lct_vinc_nota, lct_vinc_tipo, lct_vinc_serie, lct_vinc_base_oper, lct_vinc_id_modelo) from "
+                "vinclct "
+                "where lct_nota=" +
+                nota),
               QString("%1|0|1|1|1|500|%2|--|0|1")
                   .arg(tipo)
                   .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1)));
@@ -204,8 +222,11 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
         {"nada escolhido", "0|" + arquivo + "|venda|0\n", "", "", 0, false, ""},
         {"retorno avulso", "1||NOTA_RETORNO_AVULSA|0\n", "", "", 6, true, ""},
         {"pré-venda zero", "1|" + arquivo + "|venda|0\n", "0", "", 0, false, ""},
-        {"venda inexistente", "1|" + arquivo + "|venda|0\n", "900", "000108" "00000777" "-- ", 0, false,
-         "Erro consultando nota fiscal de venda: Nota Fiscal de venda não localizada"},
+        {"venda inexistente", "1|" + arquivo + "|venda|0\n", "900",
+         "000108"
+         "00000777"
+         "-- ",
+         0, false, "Erro consultando nota fiscal de venda: Nota Fiscal de venda não localizada"},
         {"pré-venda inexistente", "1|" + arquivo + "|venda|0\n", "901", "", 0, false,
          "Erro consultando lançamento \"temporário\": lançamento não encontrado"},
     };
@@ -215,8 +236,9 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
         escolherVenda500();
         QFile::remove(arquivo);
         if (!k.preVenda.isEmpty())
-            escreverPrograma("selecao_venda.txt",
-                             k.preVenda + "\n" + (k.chave.isEmpty() ? chaveVenda500() : k.chave) + "\n1,2\n\n5102\n");
+            escreverPrograma(
+                "selecao_venda.txt",
+                k.preVenda + "\n" + (k.chave.isEmpty() ? chaveVenda500() : k.chave) + "\n1,2\n\n5102\n");
         instalarModulo("nix427ep", k.roteiro);
         if (!k.mensagem.isEmpty()) Enfileirar(Resposta::Valor(""));
         pedirRetorno(*f);
@@ -237,8 +259,9 @@ protected:
     // The demo again from empty tables: the suite before this one loaded it in the same database.
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
-        mrqtest::clearTables(mrqtest::queryColumn("select table_name from information_schema.tables where "
-                                                  "table_schema=database() and table_type='BASE TABLE'"));
+        mrqtest::clearTables(
+            mrqtest::queryColumn("select table_name from information_schema.tables where "
+                                 "table_schema=database() and table_type='BASE TABLE'"));
         TelaRetornoVenda::SetUpTestSuite();
     }
     void SetUp() override {
@@ -254,7 +277,9 @@ protected:
     }
     void TearDown() override {
         execSql("delete from vdainf1 where vda_nota=500");
-        execSql("update estlct2v set lct_qtde = if(lct_seq=1, 5, 2) where lct_fg=1 and lct_tipo=8 and lct_nota=500");
+        execSql(
+            "update estlct2v set lct_qtde = if(lct_seq=1, 5, 2) where lct_fg=1 and lct_tipo=8 and "
+            "lct_nota=500");
         TelaRetornoVenda::TearDown();
     }
     // Sale 500 took part in the loyalty programme: log row MK500 on card 6001, the dipyrone line
@@ -263,20 +288,25 @@ protected:
         parceirosteste::configurarSessao(1, "MARKA",
                                          {"USUARIO=loja1", "ID_LOJA_MARKA=77", "MARKA_MODELO=" + modelo});
         parceirosteste::responderParceiro("QuorFide_Marka", respostas);
-        execSql("insert into vdafdl (fdl_id_venda, fdl_operacao, fdl_cartao, fdl_keyvda_fg, fdl_keyvda_nota, "
-                "fdl_keyvda_tipo, fdl_keyvda_serie, fdl_status_sistema, fdl_status_marka) values "
-                "('MK500', 0, '6001', 1, 500, 8, '--', 1, 1)");
-        execSql("insert into vdafdl1 (fdl_id_venda, fdl_operacao, fdl_fg, fdl_tipo, fdl_nota, fdl_serie, "
-                "fdl_seq_item, fdl_vlr_credito, fdl_vlr_resgate) values ('MK500', 0, 1, 8, 500, '--', 1, 5, 1)");
+        execSql(
+            "insert into vdafdl (fdl_id_venda, fdl_operacao, fdl_cartao, fdl_keyvda_fg, fdl_keyvda_nota, "
+            "fdl_keyvda_tipo, fdl_keyvda_serie, fdl_status_sistema, fdl_status_marka) values "
+            "('MK500', 0, '6001', 1, 500, 8, '--', 1, 1)");
+        execSql(
+            "insert into vdafdl1 (fdl_id_venda, fdl_operacao, fdl_fg, fdl_tipo, fdl_nota, fdl_serie, "
+            "fdl_seq_item, fdl_vlr_credito, fdl_vlr_resgate) values ('MK500', 0, 1, 8, 500, '--', 1, 5, 1)");
     }
     static void vendaConsignet() {
-        execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
-                "(1, 8, 500, '--', 31, 'CSG-500')");
+        execSql(
+            "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
+            "(1, 8, 500, '--', 31, 'CSG-500')");
         execSql("update caremp set emp_cod_integracao='INT9000' where emp_empresa=9000");
     }
     // The whole sale given back: its items sold in the quantities the chooser returns.
     static void vendaInteira() {
-        execSql("update estlct2v set lct_qtde = if(lct_seq=1, 2, 1) where lct_fg=1 and lct_tipo=8 and lct_nota=500");
+        execSql(
+            "update estlct2v set lct_qtde = if(lct_seq=1, 2, 1) where lct_fg=1 and lct_tipo=8 and "
+            "lct_nota=500");
     }
     std::unique_ptr<TFMRQ415> carregarVenda500(const QString& parcial = "0") {
         auto f = abrir();
@@ -301,8 +331,9 @@ protected:
     }
     bool concluido_ = false;
     static QString estorno() {
-        return q("select concat_ws('|', fdl_id_venda, fdl_cartao, fdl_keyvda_tipo, fdl_status_sistema, "
-                 "fdl_status_marka, fdl_vlr_credito, fdl_vlr_resgate) from vdafdl where fdl_operacao=1");
+        return q(
+            "select concat_ws('|', fdl_id_venda, fdl_cartao, fdl_keyvda_tipo, fdl_status_sistema, "
+            "fdl_status_marka, fdl_vlr_credito, fdl_vlr_resgate) from vdafdl where fdl_operacao=1");
     }
 };
 
@@ -346,11 +377,13 @@ TEST_F(TelaRetornoParceiros, CancelamentosAntesDaMarcaDaFidelidade) {
     escreverPrograma("QuorPbm_Orizon.cfg", "erro_CQuorPBM_AddItem=Produto não elegível\n");
     execSql("delete from orizon_comunicacao");
     execSql("insert into orizon_comunicacao values (1, '1')");
-    execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
-            "(1, 8, 500, '--', 53, 'CODIGOVENDA:##CODIGOAUTORIZACAO:A77##PLANO:3')");
+    execSql(
+        "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
+        "(1, 8, 500, '--', 53, 'CODIGOVENDA:##CODIGOAUTORIZACAO:A77##PLANO:3')");
     execSql("drop trigger if exists fidelidade_falha_marca");
-    execSql("create trigger fidelidade_falha_marca before update on vdafdl for each row begin if "
-            "new.fdl_operacao = 1 then signal sqlstate '45000' set message_text = 'marca recusada'; end if; end");
+    execSql(
+        "create trigger fidelidade_falha_marca before update on vdafdl for each row begin if "
+        "new.fdl_operacao = 1 then signal sqlstate '45000' set message_text = 'marca recusada'; end if; end");
     const QString antes = f4Retorno500({"S", "S", "S", "S"});
     execSql("drop trigger fidelidade_falha_marca");
     execSql("delete from orizon_comunicacao");
@@ -398,7 +431,8 @@ TEST_F(TelaRetornoParceiros, FidelidadeSemRegistroOuSemPontosPorItem) {
         ASSERT_TRUE(f->ProcessamentoConcluido());
         QStringList chamadas = parceirosteste::logParceiro("QuorFide_Marka");
         chamadas = chamadas.filter(QRegularExpression("^(NovaCapa|AddItem|EstornaVenda)"));
-        if (!chamadas.isEmpty()) chamadas.last() = chamadas.last().left(QString("EstornaVenda loja1|77|").size());
+        if (!chamadas.isEmpty())
+            chamadas.last() = chamadas.last().left(QString("EstornaVenda loja1|77|").size());
         EXPECT_EQ(chamadas, k.chamadas);
         EXPECT_EQ(q("select count(*) from vdafdl where fdl_operacao=1"), k.registro ? "1" : "0");
         LimparRoteiro();
@@ -421,11 +455,25 @@ TEST_F(TelaRetornoParceiros, RespostasDaFidelidadeNoProcessamento) {
         QString statusMarka;
     };
     const QList<Caso> casos = {
-        {"continuar após recusa", "estorno=Marka_RetornarAplicacao\n", {"S", "S", "S"},
-         {confirma, pergunta, imprime}, true, "2"},
-        {"parar após recusa", "estorno=Marka_RetornarAplicacao\n", {"S", "N"}, {confirma, pergunta}, false, ""},
+        {"continuar após recusa",
+         "estorno=Marka_RetornarAplicacao\n",
+         {"S", "S", "S"},
+         {confirma, pergunta, imprime},
+         true,
+         "2"},
+        {"parar após recusa",
+         "estorno=Marka_RetornarAplicacao\n",
+         {"S", "N"},
+         {confirma, pergunta},
+         false,
+         ""},
         {"prosseguir", "estorno=Marka_Prosseguir\n", {"S", "S"}, {confirma, imprime}, true, "0"},
-        {"estorno recusado", "estorno=Cartão bloqueado\n", {"S", ""}, {confirma, "Cartão bloqueado"}, false, ""},
+        {"estorno recusado",
+         "estorno=Cartão bloqueado\n",
+         {"S", ""},
+         {confirma, "Cartão bloqueado"},
+         false,
+         ""},
         {"capa recusada", "novacapa=Sem conexão\n", {"S", ""}, {confirma, "Sem conexão"}, false, ""},
     };
     for (const Caso& k : casos) {
@@ -437,9 +485,10 @@ TEST_F(TelaRetornoParceiros, RespostasDaFidelidadeNoProcessamento) {
         EXPECT_EQ(textos(), k.textos);
         EXPECT_EQ(concluido_, k.lancado);
         EXPECT_EQ(retornos(), QString::number(antes.toInt() + (k.lancado ? 1 : 0)));
-        EXPECT_EQ(q("select ifnull(group_concat(concat(fdl_status_sistema, fdl_status_marka)), '') from vdafdl "
-                    "where fdl_operacao=1"),
-                  k.lancado ? "1" + k.statusMarka : "");
+        EXPECT_EQ(
+            q("select ifnull(group_concat(concat(fdl_status_sistema, fdl_status_marka)), '') from vdafdl "
+              "where fdl_operacao=1"),
+            k.lancado ? "1" + k.statusMarka : "");
         EXPECT_FALSE(Em_Transacao());
         LimparRoteiro();
     }
@@ -449,11 +498,14 @@ TEST_F(TelaRetornoParceiros, RespostasDaFidelidadeNoProcessamento) {
 // the sale there before the posting, a partial one leaves it, and a refusal posts nothing.
 TEST_F(TelaRetornoParceiros, ConsignetCanceladoSoNoRetornoTotal) {
     const QString parcial =
-        "Esta venda foi autorizada via integração com o sistema Consignet, o qual não aceita a operação de retorno "
-        "parcial da venda. Ao realizar o retorno parcial, as parcelas ativas desta venda no sistema Consignet não "
+        "Esta venda foi autorizada via integração com o sistema Consignet, o qual não aceita a operação de "
+        "retorno "
+        "parcial da venda. Ao realizar o retorno parcial, as parcelas ativas desta venda no sistema "
+        "Consignet não "
         "serão estornadas.";
     const QString total =
-        "Esta venda foi autorizada via integração com o sistema Consignet. Ao realizar o retorno total desta venda "
+        "Esta venda foi autorizada via integração com o sistema Consignet. Ao realizar o retorno total desta "
+        "venda "
         "as parcelas ativas desta venda no sistema Consignet serão estornadas.";
     struct Caso {
         const char* nome;
@@ -471,10 +523,11 @@ TEST_F(TelaRetornoParceiros, ConsignetCanceladoSoNoRetornoTotal) {
     vendaConsignet();
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
-        execSql(QString("update estlct2v set lct_qtde = if(lct_seq=1, %1, %2) where lct_fg=1 and lct_tipo=8 and "
-                        "lct_nota=500")
-                    .arg(k.inteira ? 2 : 5)
-                    .arg(k.inteira ? 1 : 2));
+        execSql(
+            QString("update estlct2v set lct_qtde = if(lct_seq=1, %1, %2) where lct_fg=1 and lct_tipo=8 and "
+                    "lct_nota=500")
+                .arg(k.inteira ? 2 : 5)
+                .arg(k.inteira ? 1 : 2));
         parceirosteste::instalarParceiro("QuorConsignet");
         parceirosteste::responderParceiro("QuorConsignet", k.respostas);
         auto f = carregarVenda500();
@@ -524,14 +577,16 @@ TEST_F(TelaRetornoParceiros, ConsignetNaoReenviadoAoRepetirOProcessamento) {
     EXPECT_EQ(retornos(), QString::number(antes.toInt() + 1));
     const QStringList log = parceirosteste::logParceiro("QuorConsignet");
     EXPECT_EQ(log.filter("ExecutarOperacao").size(), 1) << log.join('\n').toStdString();
-    EXPECT_EQ(q("select concat(fdl_status_sistema, fdl_status_marka) from vdafdl where fdl_operacao=1"), "11");
+    EXPECT_EQ(q("select concat(fdl_status_sistema, fdl_status_marka) from vdafdl where fdl_operacao=1"),
+              "11");
 }
 
 // A XavierCard sale is never cancelled by the screen: a partial return is refused at the selection,
 // a whole one shows the authorisation number to cancel on the partner's site.
 TEST_F(TelaRetornoParceiros, XavierCardAvisadoNaSelecao) {
-    execSql("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
-            "(1, 8, 500, '--', 44, concat(repeat('x', 60), 'AUT123', 'resto'))");
+    execSql(
+        "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, vda_str_info) values "
+        "(1, 8, 500, '--', 44, concat(repeat('x', 60), 'AUT123', 'resto'))");
     {
         auto f = carregarVenda500("1");
         Enfileirar(Resposta::Valor(""));
@@ -556,4 +611,3 @@ TEST_F(TelaRetornoParceiros, XavierCardAvisadoNaSelecao) {
 }
 
 }  // namespace
-

@@ -6,8 +6,8 @@
 #include <QFile>
 
 #include "documents/uClass_Compra.h"
-#include "payments/tests/TelaCentralTeste.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
 
@@ -24,8 +24,9 @@ protected:
     }
     void SetUp() override {
         TelaCentral::SetUp();
-        execSql("delete from parbal; delete from ligbal; delete from estraz where raz_fg=1 and "
-                "raz_hora in ('14:25:36', '14:25:37')");
+        execSql(
+            "delete from parbal; delete from ligbal; delete from estraz where raz_fg=1 and "
+            "raz_hora in ('14:25:36', '14:25:37')");
     }
     // Count `sequencia` of ANA, note 1: the sunscreen (2), a code the system does not know, the
     // amoxicillin (1) with its counted lot; a product of the count's note 2. Each counted product
@@ -36,16 +37,24 @@ protected:
         execSql(
             "insert into parbal (par_colaborador, par_sequencia, par_indice_nota, par_programa, par_objeto, "
             "par_cod_barra, par_nome_lote, par_quantidade, par_chave_estraz, par_vcto_lote) values "
-            "('ANA', " + seq + ", 1, 0, 0, '" + kProtetor + "', '', 2, '" +
+            "('ANA', " +
+            seq + ", 1, 0, 0, '" + kProtetor + "', '', 2, '" +
             (chave1004.isEmpty() ? QString("0001001004101226000142536") + "0114253600" : chave1004) +
             "', null),"
-            "('ANA', " + seq + ", 1, 0, 0, '7899999999999', '', 1, '', null),"
-            "('ANA', " + seq + ", 1, 0, 0, '" + kBalancoAmoxicilina +
+            "('ANA', " +
+            seq +
+            ", 1, 0, 0, '7899999999999', '', 1, '', null),"
+            "('ANA', " +
+            seq + ", 1, 0, 0, '" + kBalancoAmoxicilina +
             "', '', 1, '00010010021012260001425370114253700', null),"
-            "('ANA', " + seq + ", 1, 0, 1, '" + kBalancoAmoxicilina + "', 'AM2310X', 1, '', '2027-03-31'),"
-            "('ANA', " + seq + ", 2, 0, 0, '" + kProtetor + "', '', 5, '', null)");
+            "('ANA', " +
+            seq + ", 1, 0, 1, '" + kBalancoAmoxicilina +
+            "', 'AM2310X', 1, '', '2027-03-31'),"
+            "('ANA', " +
+            seq + ", 2, 0, 0, '" + kProtetor + "', '', 5, '', null)");
         execSql(
-            "insert into estraz (raz_fg, raz_codigo, raz_data, raz_hora, raz_seq, raz_operacao, raz_documento) "
+            "insert into estraz (raz_fg, raz_codigo, raz_data, raz_hora, raz_seq, raz_operacao, "
+            "raz_documento) "
             "values (1, 1004, '2026-12-10', '14:25:36', '0114253600', 10, 'BAL'),"
             " (1, 1002, '2026-12-10', '14:25:37', '0114253700', 10, 'BAL')");
         return QStringLiteral("ANA       %1%2").arg(sequencia, 9, 10, QChar('0')).arg(1, 4, 10, QChar('0'));
@@ -80,13 +89,15 @@ TEST_F(TelaBalanco, ContagemCarregadaPostadaEVinculada) {
     salvarGaleria(f.get(), "mrq415_balanco_carregado");
 
     f4Balanco(*f);
-    EXPECT_EQ(textos(), (QStringList{"Confirma o processamento?", "Confirma a impressão de Saídas por Perdas?"}));
+    EXPECT_EQ(textos(),
+              (QStringList{"Confirma o processamento?", "Confirma a impressão de Saídas por Perdas?"}));
     ASSERT_TRUE(f->ProcessamentoConcluido());
     const QString tipo = QString::number(TClass_Compra::Get_NumTipo(TOperacaoCompra::PerdasMod01));
     const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1 and lct_tipo=" + tipo);
     ASSERT_FALSE(nota.isEmpty());
     EXPECT_EQ(q("select group_concat(concat_ws(':', lct_codigo, lct_qtde) order by lct_seq) from estlct2c "
-                "where lct_fg=1 and lct_tipo=" + tipo + " and lct_nota=" + nota),
+                "where lct_fg=1 and lct_tipo=" +
+                tipo + " and lct_nota=" + nota),
               "1004:2,1002:1");
     // The count's ledger rows now name the losses note.
     EXPECT_EQ(q("select group_concat(concat_ws(':', raz_codigo, raz_operacao, raz_documento, raz_serie, "
@@ -132,15 +143,17 @@ TEST_F(TelaBalanco, FalhaDoVinculoDesfazTudo) {
         SetUp();
         const QString chave = contagem(c.sequencia, c.chave1004);
         const QString notas = q("select count(*) from estlct1c");
-        const QString estoque = q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 "
-                                  "where cad_fg=1 and cad_codigo in (1002, 1004)");
+        const QString estoque =
+            q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 "
+              "where cad_fg=1 and cad_codigo in (1002, 1004)");
         auto f = abrirBalanco(chave);
         ASSERT_EQ(f->Estado().QtdeItens(), 2);
         Enfileirar(Resposta::Valor("S"));
         Enfileirar(Resposta::Valor(""));
         QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4);
         ASSERT_EQ(textos().size(), 2) << textos().join('\n').toStdString();
-        EXPECT_TRUE(textos().at(1).startsWith("Houve erro ao gravar vinculo da nota com o balanço: " + c.causa))
+        EXPECT_TRUE(
+            textos().at(1).startsWith("Houve erro ao gravar vinculo da nota com o balanço: " + c.causa))
             << textos().at(1).toStdString();
         EXPECT_TRUE(textos().at(1).endsWith("\r\rProcesso completamente abortado"));
         // The application's own error box.

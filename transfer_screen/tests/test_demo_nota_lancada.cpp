@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include "documents/ListaItens.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
@@ -13,7 +14,6 @@
 #include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ListaItens.h"
 #include "transfer_screen/ServicosTela.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "transfer_screen/RegrasNotaTela.h"
+#include "documents/RegrasNotaTela.h"
 
 #include "framework/UtilDLL.h"
 

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <memory>
 
-#include "payments/ui/ProvedorServicosTela.h"
 #include "platform/codec/Win1252.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "transfer_screen/tests/TelaItens.h"
+#include "transfer_screen/ui/ProvedorServicosTela.h"
 
 namespace mrqtest {
 

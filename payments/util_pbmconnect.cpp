@@ -1,4 +1,4 @@
-#include "transfer_screen/util_pbmconnect.h"
+#include "payments/util_pbmconnect.h"
 
 #include <stdexcept>
 

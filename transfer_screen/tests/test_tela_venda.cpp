@@ -4,10 +4,10 @@
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "products/uClass_Lote.h"
-#include "payments/tests/TelaCentralTeste.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
+#include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ TEST_F(TelaVenda, RetornoClienteM1PelaTeclaF4) {
     QString lotes;
     TClass_Lote::Add_LoteToString(lotes, "DP2401A", QDate(2024, 6, 1), QDate(2027, 6, 30), 2, "1012345670011",
                                   true);
-    const auto devolver = [&](const char* codigo, int qtde, const char* unitario, int seq, const QString& lote) {
+    const auto devolver = [&](const char* codigo, int qtde, const char* unitario, int seq,
+                              const QString& lote) {
         std::unique_ptr<TProdutos_Dig> i = linhaProduto(codigo, qtde, unitario);
         i->InfoProduto.SeqItemOrigem = seq;
         i->InfoProduto.Lotes = lote;
@@ -82,28 +83,34 @@ TEST_F(TelaVenda, RetornoClienteM1PelaTeclaF4) {
     devolver("1001", 2, "3.10", 1, lotes);
     devolver("1004", 1, "35.00", 2, QString());
     ASSERT_EQ(f->Estado().QtdeItens(), 2);
-    const QString estoque = "select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 "
-                            "and cad_codigo in (1001,1004)";
+    const QString estoque =
+        "select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 "
+        "and cad_codigo in (1001,1004)";
     const QStringList antes = q(estoque).split(',');
     salvarGaleria(f.get(), "mrq415_processar_antes_retorno_cliente");
     const QString nota = postarRetornoM1(w<QLineEdit>(*f, "ovtBarra"));
     EXPECT_TRUE(f->ProcessamentoConcluido());
     ASSERT_FALSE(nota.isEmpty());
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteM1);
-    EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_cod_vend, lct_cod_cliente, lct_vlr_nota, lct_mod_pgto) from "
-                "estlct1v where lct_nota=" + nota),
-              QString("%1|2|55|41.20|1").arg(tipo));
-    EXPECT_EQ(q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde) order by lct_seq separator ' ') "
-                "from estlct2v where lct_nota=" + nota),
-              "1:1001:2 2:1004:1");
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_tipo, lct_cod_vend, lct_cod_cliente, lct_vlr_nota, lct_mod_pgto) from "
+          "estlct1v where lct_nota=" +
+          nota),
+        QString("%1|2|55|41.20|1").arg(tipo));
+    EXPECT_EQ(
+        q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde) order by lct_seq separator ' ') "
+          "from estlct2v where lct_nota=" +
+          nota),
+        "1:1001:2 2:1004:1");
     EXPECT_EQ(q("select count(*) from estlct3v where lct_nota=" + nota), "2");
     EXPECT_EQ(q("select count(*) from estlct9v where lct_nota=" + nota), "1");
     EXPECT_EQ(q("select count(*) from lctcfop where lct_base_oper=0 and lct_nota=" + nota), "2");
     const QStringList depois = q(estoque).split(',');
     EXPECT_EQ(depois.value(0).toInt(), antes.value(0).toInt() + 2);
     EXPECT_EQ(depois.value(1).toInt(), antes.value(1).toInt() + 1);
-    EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_lote, mov_qtde_lote) from lotmov where mov_nota=" + nota),
-              "0|DP2401A|2");
+    EXPECT_EQ(
+        q("select concat_ws('|', mov_base_oper, mov_lote, mov_qtde_lote) from lotmov where mov_nota=" + nota),
+        "0|DP2401A|2");
     // The host learns the sale-side note's key.
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado,
               QString("0001%1%2-- ").arg(tipo, 2, 10, QChar('0')).arg(nota.rightJustified(8, '0')));

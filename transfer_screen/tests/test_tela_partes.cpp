@@ -19,11 +19,11 @@
 #include "controls/ui/UtilForm.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
-#include "payments/ui/ProvedorServicosTela.h"
 #include "testing/DialogoModal.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/tests/TelaTeste.h"
+#include "transfer_screen/ui/ProvedorServicosTela.h"
 #include "transfer_screen/ui/mrq415.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "transfer_screen/OperacoesTela.h"
+#include "documents/OperacoesTela.h"
 
 #include "framework/UtilDLL_Texto.h"
 

@@ -1,0 +1,66 @@
+// A stand-in module for the host program's tests on X11. Its window has a text field.
+//   mode "foto": the window, painted green, gets a box on top of it at (300, 300) and then stands
+//     ready (property "Pronta") for the host's picture;
+//   otherwise: once the window is shown a box comes up and goes away by itself, the module writes
+//     "digite" on standard output and takes what the keyboard types into the field, up to Enter,
+//     as the document it posted (nothing after 15 seconds).
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/host/HostRecords.h"
+
+namespace {
+
+void caixaSobreAJanela(QDialog& janela) {
+    janela.setStyleSheet(QStringLiteral("QDialog { background: #00c000; }"));
+    QTimer::singleShot(300, &janela, [&janela] {
+        auto* caixa = new QMessageBox(QMessageBox::Information, QStringLiteral("Aviso"),
+                                      QStringLiteral("Uma caixa"), QMessageBox::Ok, &janela);
+        caixa->setStyleSheet(QStringLiteral("QMessageBox { background: white; }"));
+        caixa->setModal(false);
+        caixa->setGeometry(300, 300, 240, 120);
+        caixa->show();
+        QTimer::singleShot(500, &janela, [&janela] { janela.setProperty("Pronta", true); });
+    });
+}
+
+void caixaQueSeFecha(QDialog& janela) {
+    QTimer::singleShot(500, &janela, [&janela] {
+        QMessageBox caixa(QMessageBox::Information, QStringLiteral("Aviso"), QStringLiteral("Uma caixa"),
+                          QMessageBox::Ok, &janela);
+        QTimer::singleShot(500, &caixa, &QMessageBox::accept);
+        caixa.exec();
+        QTimer::singleShot(500, &janela, [] {
+            std::printf("digite\n");
+            std::fflush(stdout);
+        });
+    });
+    QTimer::singleShot(15000, &janela, &QDialog::reject);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void criar_modfoco(
+    RegistroOpaco::RetornoModulo* retornoOpaco, RegistroOpaco::ParametrosModulo opaco) {
+    auto* retorno = reinterpret_cast<TReg_RetornoModulo*>(retornoOpaco);
+    TReg_ParametrosModulo parametros;
+    std::memcpy(&parametros, &opaco, sizeof parametros);
+    QDialog janela;
+    janela.setWindowTitle(QStringLiteral("Foco"));
+    janela.setGeometry(40, 40, 640, 480);
+    auto* campo = new QLineEdit(&janela);
+    (new QVBoxLayout(&janela))->addWidget(campo);
+    QObject::connect(campo, &QLineEdit::returnPressed, &janela, &QDialog::accept);
+    if (parametros.modo.bytes() == "foto")
+        caixaSobreAJanela(janela);
+    else
+        caixaQueSeFecha(janela);
+    janela.exec();
+    retorno->lancado = 1;
+    retorno->documento.set(campo->text().toLatin1());
+}

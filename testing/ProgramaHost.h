@@ -1,0 +1,97 @@
+#pragma once
+// The host program of the build run as a person runs it, on the demo chain: a program folder of its
+// own (the host copied, the module, the host's libraries and the stand-ins linked from the build,
+// the stand-ins' demo settings copied), its configuration naming the test program's database with
+// every demo file loaded, and the chain's central numbering server on loopback. Each run answers
+// its exit code and its two outputs.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/services/central/ServidorCentralSeq.h"
+#include "testing/TestEnvironment.h"
+
+namespace mrqtest {
+
+struct SaidaHost {
+    int codigo = -1;
+    QString saida;
+    QString erros;
+};
+
+class ProgramaHost {
+public:
+    // False (with the reason in `falha`) when the folder or the database could not be set up.
+    bool Preparar(QString& falha) {
+        if (!pasta_.isValid()) return falha = QStringLiteral("no temporary folder"), false;
+        const QDir build(qEnvironmentVariable("MRQ415_BUILD_DIR") + QStringLiteral("/program"));
+        const QStringList proprios{QStringLiteral("*.ini"), QStringLiteral("*.log"), QStringLiteral("*.cfg"),
+                                   QStringLiteral("*.roteiro"), QStringLiteral("*.par")};
+        for (const QFileInfo& f : build.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (QDir::match(proprios, f.fileName())) continue;
+            const QString alvo = pasta_.filePath(f.fileName());
+            // The host's own folder is where it was started from: a copy, not a link.
+            const bool ok = f.fileName() == QLatin1String("mrq_host") ? QFile::copy(f.filePath(), alvo)
+                                                                      : QFile::link(f.filePath(), alvo);
+            if (!ok) return falha = QStringLiteral("cannot place ") + f.fileName(), false;
+        }
+        useDatabase();
+        const QDir demo(sourceDir() + QStringLiteral("/db/demo"));
+        for (const QString& nome : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile f(demo.filePath(nome));
+            if (!f.open(QIODevice::ReadOnly)) return falha = QStringLiteral("cannot read ") + nome, false;
+            execSql(QString::fromUtf8(f.readAll()));
+        }
+        // The stand-ins' demo settings, as scripts/run places them.
+        const QDir programa(demo.filePath(QStringLiteral("programa")));
+        for (const QString& nome : programa.entryList(QDir::Files))
+            if (!QFile::copy(programa.filePath(nome), Arquivo(nome)))
+                return falha = QStringLiteral("cannot copy ") + nome, false;
+        central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
+        if (central_->iniciar() <= 0) return falha = QStringLiteral("central server did not start"), false;
+        QFile parametros(demo.filePath(QStringLiteral("dk_cmyf_parametros.ini")));
+        QFile ini(Arquivo(QStringLiteral("dk_cmyf.ini")));
+        if (!parametros.open(QIODevice::ReadOnly) || !ini.open(QIODevice::WriteOnly))
+            return falha = QStringLiteral("cannot write dk_cmyf.ini"), false;
+        ini.write(QStringLiteral("[Conexao]\r\nSocket=%1\r\nBanco=%2\r\nUsuario=root\r\nSenha=\r\n"
+                                 "[Sessao]\r\nUsuario=DEMO\r\nFilial=1\r\n")
+                      .arg(dbSocket(), databaseName())
+                      .toUtf8());
+        ini.write(parametros.readAll());
+        ini.write(QStringLiteral("133=http://127.0.0.1:%1/seq/\r\n").arg(central_->porta()).toUtf8());
+        return true;
+    }
+
+    QString Arquivo(const QString& nome) const { return pasta_.filePath(nome); }
+    void Escrever(const QString& nome, const QByteArray& conteudo) const {
+        QFile f(Arquivo(nome));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(conteudo);
+    }
+
+    SaidaHost Rodar(const QStringList& argumentos, int limiteMs = 60000) const {
+        QProcess p;
+        p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        p.start(Arquivo(QStringLiteral("mrq_host")), argumentos);
+        SaidaHost s;
+        if (!p.waitForFinished(limiteMs)) {
+            p.kill();
+            p.waitForFinished();
+            s.erros = QStringLiteral("the host did not end within the time limit");
+            return s;
+        }
+        s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        s.saida = QString::fromUtf8(p.readAllStandardOutput());
+        s.erros = QString::fromUtf8(p.readAllStandardError());
+        return s;
+    }
+
+private:
+    QTemporaryDir pasta_;
+    std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
+};
+
+}  // namespace mrqtest
