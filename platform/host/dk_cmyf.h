@@ -53,7 +53,9 @@ struct Host_Comando {
 };
 // The statement trace: called with every statement just before it goes to the server (benchmarks
 // record what a posting sends and replay it; tests count the statements of a posting and break
-// the connection before one of them). Off when empty. Answers the one it replaces.
+// the connection before one of them). Off when empty. Answers the one it replaces. The library's
+// read of a table's columns (once per table and connection, for the check of the values a write
+// stores) is no statement of the caller's: neither traced nor counted by the test switches below.
 using Host_GanchoComando = std::function<void(const Host_Comando& comando)>;
 MRQ_EXPORT Host_GanchoComando Host_SetGanchoComando(Host_GanchoComando gancho);
 // Called with every host log line as it is logged (text, class, method): the host program follows

@@ -97,11 +97,11 @@ QString Envia_Str(const QString& host, const QString& porta, const QString& cami
         recebido.append(dados, tamanho);
         return true;
     };
-    const std::string servidor = QStringLiteral("%1:%2").arg(host).arg(numPorta).toStdString();
     auto res = cli.send(pedido);
     if (excedeu)
-        throw Exception(QStringLiteral("Resposta de %1 maior que o limite de %2 bytes")
-                            .arg(QString::fromStdString(servidor))
+        throw Exception(QStringLiteral("Resposta de %1:%2 maior que o limite de %3 bytes")
+                            .arg(host)
+                            .arg(numPorta)
                             .arg(Host_kLimiteResposta));
     if (!res) {
         const auto erro = res.error();
