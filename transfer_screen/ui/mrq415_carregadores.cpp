@@ -21,7 +21,6 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LotesItem.h"
 #include "transfer_screen/RegrasDestinoTela.h"
-#include "documents/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"

@@ -35,7 +35,6 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "documents/OperacoesTela.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/RegrasEntregaTela.h"

@@ -23,8 +23,6 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "documents/OperacoesTela.h"
-#include "documents/OperacoesTela.h"
 #include "documents/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
