@@ -324,7 +324,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
 // A paper note posts and the screen clears for the next entry: without this line the clerk would not
 // know that, or which, note was posted.
 void TFMRQ415::Mostrar_NotaLancada() {
-    const TNotaLancadaTela& n = notaLancada_;
+    const TNotaLancadaTela& n = NotaLancada();
     const int nota = n.CapaTransferencia ? n.CapaTransferencia->Nota
                      : n.CapaVenda       ? n.CapaVenda->Nota
                      : n.CapaCompra      ? n.CapaCompra->Nota
