@@ -993,6 +993,7 @@ TEST_F(TelaProcessar, CadaComandoDoLancamentoFalhaEmSuaVez) {
 // screen and a second F4 posts nothing; the user then starts a new entry as usual.
 TEST_F(TelaProcessar, FalhaDepoisDoCommitNaoDesfazNemRepete) {
     LimparTranscricao();
+    ParametrosHost::Definir(P::NotaModelo1Padrao, "1");  // the branch's model-1 printer: M1
     auto f = abrirTela();
     destinoEVendedor(*f);
     ASSERT_EQ(f->Get_IndexTipoNota(), 0) << "M1";
