@@ -16,9 +16,9 @@ class TelaLotesItem : public TelaItens {
 protected:
     static void SetUpTestSuite() {
         Preencher_ServicosTela(Servicos_Tela());
-        // The cash account of a transfer's first line is not the subject here.
-        Servicos_Tela().ValidarContaCaixa = {};
         TelaItens::SetUpTestSuite();
+        // The cash account of a transfer's first line is not the subject here.
+        contaForaDoCaixa();
     }
 };
 

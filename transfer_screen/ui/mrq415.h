@@ -131,7 +131,7 @@ public:
     const TReg_Acesso& Acesso() const { return acesso_; }
     // True once the set-up on show has run to its end: the form waits for the user.
     bool Pronta() const { return pronta_; }
-    // How many long-lived objects of higher folders the form holds.
+    // How many long-lived objects of the folders below the form holds.
     int QtdeObjetosSuperiores() const { return static_cast<int>(superiores_.size()); }
 
     // Creation handler: the long-lived objects, in their fixed order. Raises on failure; the
@@ -570,7 +570,7 @@ private:
     std::unique_ptr<TLotesItem> lotes_;
     std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
     std::unique_ptr<TCaixaCFOP> caixaCFOPItem_;
-    // The objects of higher folders, in creation order (released in reverse).
+    // The objects of the folders below, in creation order (released in reverse).
     std::vector<std::unique_ptr<TObjetoTela>> superiores_;
     // The recipient of the note as the party steps set it.
     QString ufDestinatario_;

@@ -4,9 +4,12 @@
 
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/UtilForm.h"
+#include "documents/OperacoesTela.h"
 #include "documents/RegrasNotaTela.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/uClass_ModelosNF.h"
+#include "fiscal/ui/uInfoNFManuscrita.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Modalidade.h"
@@ -31,13 +34,7 @@ bool TFMRQ415::Checar_NFManuscrita() {
         estado_.EmissaoManuscrita = QDateTime();
         return true;
     }
-    const auto& dialogo = Servicos_Tela().InfoNFManuscrita;
-    if (!dialogo) {
-        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(),
-                            2, true);
-        return false;
-    }
-    const QString modelo = Servicos_Tela().ModeloNotaPapel ? Servicos_Tela().ModeloNotaPapel() : QString();
+    const QString modelo = Get_ModeloNotaPapel();
     std::int32_t numero = estado_.NumeroManuscrito;
     QDateTime emissao = estado_.EmissaoManuscrita;
     if (!emissao.isValid() || emissao.date() <= QDate(1899, 12, 30))
@@ -49,7 +46,7 @@ bool TFMRQ415::Checar_NFManuscrita() {
         if (bloquear) Bloqueia_Form(this, false, desabilitados);
         bool confirmado = false;
         try {
-            confirmado = dialogo(parametros_, modelo, serieNota_, numero, emissao);
+            confirmado = Digitar_NFManuscrita(parametros_, modelo, serieNota_, numero, emissao);
         } catch (...) {
             if (bloquear) Bloqueia_Form(this, true, desabilitados);
             throw;

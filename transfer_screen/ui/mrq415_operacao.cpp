@@ -204,8 +204,8 @@ void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
 // The branch as its own customer: the customer register must hold it, in the branch's city.
 void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
     parar = true;
-    const auto& servicos = Servicos_Tela();
-    if (!servicos.ClienteDaFilial) {
+    const auto& clientes = Servicos_Tela().Clientes;
+    if (!clientes) {
         Mostrar_NaoDisponivel(QStringLiteral("A filial como seu próprio cliente (cadastro de clientes)"));
         SetFinalidadePrograma(Op::Transferencia);
         return;
@@ -213,7 +213,7 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
     TReg_SCFEMP filial;
     filial_->Get_Registro(filial);
     const TClienteFilial cliente =
-        servicos.ClienteDaFilial(ParametrosHost::Texto(P::CNPJFilial), filial.Cod_Cidade);
+        clientes->DaFilial(ParametrosHost::Texto(P::CNPJFilial), filial.Cod_Cidade);
     QString aviso;
     if (!cliente.Encontrado)
         aviso = QStringLiteral(
@@ -321,8 +321,8 @@ void TFMRQ415::Show_CustoTransferencia() {
 
 void TFMRQ415::Carregar_Certificado() {
     const int operacao = estado_.Operacao();
-    const int ambiente =
-        Servicos_Tela().AmbienteTrabalhoNFe ? Servicos_Tela().AmbienteTrabalhoNFe(parametros_.filial) : 0;
+    // The working environment of the branch's NF-e configuration, which is not read yet: none.
+    const int ambiente = 0;
     const QList<int> oferecidos =
         Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), suprimeD1_);
     {
