@@ -1,8 +1,10 @@
 #pragma once
-// The seams of the screen: the few things tests put in place of the real ones. The screen calls the
-// folders below it directly otherwise. The composition root (transfer_screen/ui/ProvedorServicosTela.cpp)
-// fills the set when the module is loaded; an empty slot means "not there": the screen answers as
-// "not configured" or says plainly that the function is not available.
+// The seams of the screen: the few things tests put in place of the real ones. The screen and its
+// posting controller call the folders below directly otherwise. The engine's seams start as the real
+// things (the customer register; the controller's own cash-diary step); the dialogs and the form's
+// long-lived objects are filled by the composition root (transfer_screen/ui/ProvedorServicosTela.cpp)
+// wherever the form is linked. An empty slot means "not there": the screen says plainly that the
+// function is not available.
 
 #include <QString>
 #include <functional>
@@ -31,7 +33,7 @@ enum class TObjetoSuperior {
 struct TServicosTela {
     // The customer register and its search library (an outside module): tests give customers of
     // their own.
-    std::shared_ptr<TClientesTela> Clientes;
+    std::shared_ptr<TClientesTela> Clientes = std::make_shared<TClientesTela>();
     // The complementary-information dialog on the page of the input's option; the output record.
     // Tests answer its pages.
     std::function<TReg_DesdobraAux(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros)>

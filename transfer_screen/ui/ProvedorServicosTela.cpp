@@ -65,11 +65,3 @@ void Preencher_ServicosTela(TServicosTela& servicos) {
         return Criar_DesdobraAux_TeleEntrega_NEW(dados, parametros, false);
     };
 }
-
-namespace {
-
-// The module is one library of every folder: its screen gets these services as soon as it is
-// loaded, before the host can call it.
-[[maybe_unused]] const bool g_Preenchido = (Preencher_ServicosTela(Servicos_Tela()), true);
-
-}  // namespace

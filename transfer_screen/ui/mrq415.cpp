@@ -56,6 +56,7 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
+#include "transfer_screen/ui/ProvedorServicosTela.h"
 
 namespace {
 
@@ -128,6 +129,14 @@ void TFMRQ415::Ligar_Eventos() {
             RegrasNotaTela::Texto_ViasTotal(lblViasImpressao_Total->isVisible(), estado_.Vias));
     });
 }
+
+namespace {
+
+// The form's seams are filled wherever the form is linked (the module, a test program of screens),
+// before anything can open it; a program without the form keeps the engine's own.
+[[maybe_unused]] const bool g_ServicosPreenchidos = (Preencher_ServicosTela(Servicos_Tela()), true);
+
+}  // namespace
 
 // The objects of the folders below go in the reverse of their creation.
 TFMRQ415::~TFMRQ415() {
