@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "customers/uClass_FechConv.h"
+#include "documents/OperacoesTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
@@ -31,7 +32,6 @@
 #include "transfer_screen/EntradaDestinoTela.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
-#include "documents/OperacoesTela.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -128,7 +128,8 @@ TLancamentoNota::TLancamentoNota(TClass_Transferencia& transferencia, TClass_Pro
         return status;
     };
     l.DebitarPontos = [](const QString& empresa, const QString& cliente, int pontos, int& saldo) {
-        return TClass_ContasReceber(4, std::uint8_t{0}).Debitar_PontuacaoCliente(empresa, cliente, pontos, saldo);
+        return TClass_ContasReceber(4, std::uint8_t{0})
+            .Debitar_PontuacaoCliente(empresa, cliente, pontos, saldo);
     };
 }
 
@@ -483,7 +484,8 @@ void TLancamentoNota::Devolver_NSU() {
     // Only a number taken in a transaction of its own needs giving back.
     if (!filialSC() || !nsu_ || !nsu_->isSequenciaObtida()) return;
     QString st;
-    nsu_->Rollback_Sequencia_NSU_Lancar(dados_.Parametros.filial, modo_.isNotModo_PrintNFRetornoCliente(), st);
+    nsu_->Rollback_Sequencia_NSU_Lancar(dados_.Parametros.filial, modo_.isNotModo_PrintNFRetornoCliente(),
+                                        st);
     if (!st.isEmpty()) log(QStringLiteral("Processar - NSU: ") + st);
 }
 
@@ -499,8 +501,9 @@ QString TLancamentoNota::Marka_EstornarVenda() {
     retorno.OperacaoRetorno = static_cast<int>(capaVenda_->Operacao);
     retorno.NotaRetorno = capaVenda_->Nota;
     retorno.SerieRetorno = capaVenda_->Serie;
-    const QString status = Protegido(QStringLiteral("Marka_EstornarVenda"), kErroDefault,
-                                     [&] { return ParceirosRetorno::Marka_EstornarVenda(retorno, estornoFidelidade_); });
+    const QString status = Protegido(QStringLiteral("Marka_EstornarVenda"), kErroDefault, [&] {
+        return ParceirosRetorno::Marka_EstornarVenda(retorno, estornoFidelidade_);
+    });
     // Shown here with the warning icon; the run then stops without a message of its own.
     if (status.isEmpty() || status == kNoMsg) return status;
     if (Tela.Processando) Tela.Processando(false);

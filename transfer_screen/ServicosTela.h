@@ -47,7 +47,7 @@ struct TServicosTela {
     std::function<std::unique_ptr<TObjetoTela>(TObjetoSuperior objeto,
                                                const TReg_ParametrosModulo& parametros)>
         CriarObjeto;
-    // The cash-diary step of the posting run in place of the form's own (empty: the form's own).
+    // The cash-diary step of the posting run in place of the controller's own (empty: its own).
     // Tests run code of their own inside the run's transaction here. "" when written or not to be
     // written, else the failure; `rastro` comes back set when the cash diary keeps a trace.
     std::function<QString(const TNotaLancadaTela& nota, bool& rastro)> LancarCaixaDiario;

@@ -29,7 +29,6 @@
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Fornecedor.h"
 #include "masterdata/uClass_Vendedor.h"
-#include "payments/uClass_Diario.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
