@@ -51,8 +51,9 @@ protected:
                       "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"});
     }
     // The item chain's own cases run the screen without the seams its composition root fills (the
-    // complementary-information dialog, the customer register): they answer as not there; and the
-    // branch's transfers post to an account outside the cash diary, so no cash box is asked for.
+    // complementary-information dialog and its pages answer as not there; the customer register is
+    // the real one); and the branch's transfers post to an account outside the cash diary, so no
+    // cash box is asked for.
     static void semServicos() {
         Servicos_Tela() = TServicosTela{};
         contaForaDoCaixa();
