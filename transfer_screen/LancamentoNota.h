@@ -29,13 +29,13 @@
 #include "transfer_screen/VinculosNotaTela.h"
 
 class TClass_Compra;
-class TClass_NSU;
-class TLancamentoCaixaNota;
 class TClass_Fornecedor;
+class TClass_NSU;
 class TClass_Produto;
 class TClass_Transferencia;
 class TClass_Venda;
 class TEstadoLancamento;
+class TLancamentoCaixaNota;
 class TTributacaoItemTela;
 struct TPassoProcessar;
 
