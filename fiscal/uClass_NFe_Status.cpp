@@ -101,7 +101,8 @@ void TClass_NFe::StatusServicoVerificar(TReg_StatusServico& reg, int filial, int
             Ler_StatusArmazenado(reg, filial, limite);
         } else {
             // A database kept without the table gets it, outside any transaction (DDL would end one).
-            if (!Em_Transacao() && !isTableExist(Canal(), Ret_DataBase_Banco(), QStringLiteral("nfestatussefaz"))) {
+            if (!Em_Transacao() &&
+                !isTableExist(Canal(), Ret_DataBase_Banco(), QStringLiteral("nfestatussefaz"))) {
                 logStatus(QStringLiteral("Create table"));
                 Envia_SQL(kCriarTabelaStatus);
                 Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
@@ -148,8 +149,9 @@ void TClass_NFe::Verificar_Armazenando(TReg_StatusServico& reg, int filial, int 
         QString mensagem;
         StatusServicoSEFAZ(reg, mensagem);
         if (!mensagem.isEmpty()) {
-            logStatus(QStringLiteral("Ocorreu erro - 108: Codigo status=") + QString::number(reg.CodigoStatus) +
-                      QLatin1Char('-') + reg.Motivo + QStringLiteral(" Erro: ") + mensagem);
+            logStatus(QStringLiteral("Ocorreu erro - 108: Codigo status=") +
+                      QString::number(reg.CodigoStatus) + QLatin1Char('-') + reg.Motivo +
+                      QStringLiteral(" Erro: ") + mensagem);
             reg.DataHoraRecebimento = agora;
             if (!forcado)
                 reg.CodigoStatus = 0;
