@@ -17,6 +17,7 @@
 #include "fiscal/uClass_NFeConfig.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilCompactacao.h"
+#include "masterdata/uClass_Filial.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 const QString kSenhaStatus = "s3nh@-status";
 const QString kSenhaEmailStatus = "c0rre10-status";
+const QString kSenhaProxyStatus = "pr0xy-status";
 
 class StatusSEFAZ : public ::testing::Test {
 protected:
@@ -31,7 +33,8 @@ protected:
     static void TearDownTestSuite() { programanfe::Encerrar(); }
 
     void SetUp() override {
-        mrqtest::clearTables({"scfemp", "parnfe", "certificadodigital", "nfestatussefaz", "quorautorun"});
+        mrqtest::clearTables(
+            {"scfemp", "scfsrv", "parnfe", "certificadodigital", "nfestatussefaz", "quorautorun"});
         sefaz().cenario(mrqservices::CenarioSefaz{});
         const programanfe::Programa& p = programanfe::Atual();
         mrqtest::execSql(
@@ -228,6 +231,13 @@ TEST_F(StatusSEFAZ, TabelaCriadaQuandoFalta) {
 // The configuration's passwords are plain in memory, and neither they nor their stored form reach
 // the host log or the engine's trace.
 TEST_F(StatusSEFAZ, SenhasNuncaNoLogNemNoTrace) {
+    mrqtest::execSql(
+        QStringLiteral("insert into scfsrv (srv_fg, srv_proxy_host, srv_proxy_port, srv_proxy_user, "
+                       "srv_proxy_pass) values (1, 'proxy.loja', '8080', 'px', '%1')")
+            .arg(Criptografa_String(true, kSenhaProxyStatus, kSementeSenhaProxy, true)));
+    driver_ = std::make_unique<TClass_NFe>(1, "1", true, false, true, QString(), false,
+                                           std::make_unique<TClass_NFeConfig>(1));
+    driver_->Set_Relogio([this] { return agora_; });
     TReg_PARNFE reg;
     TClass_NFeConfig config(1);
     QString status;
@@ -236,6 +246,7 @@ TEST_F(StatusSEFAZ, SenhasNuncaNoLogNemNoTrace) {
     config.Get_RegPARNFE(reg);
     EXPECT_EQ(reg.Certificado.Senha, kSenhaStatus);
     EXPECT_EQ(reg.Senha_email, kSenhaEmailStatus);
+    EXPECT_EQ(reg.ProxyPass, kSenhaProxyStatus);
     verificar();
     mrqtest::execSql("update parnfe set nfe_senha_email = 'texto-em-claro'");
     try {
@@ -253,9 +264,12 @@ TEST_F(StatusSEFAZ, SenhasNuncaNoLogNemNoTrace) {
         textos += QString::fromLatin1(f.readAll());
     }
     EXPECT_TRUE(textos.contains("CNFe_StatusServico")) << "the trace was written";
+    EXPECT_TRUE(textos.contains("CNFe_ProxyPass=***@#@")) << "the proxy's password went, masked";
     for (const QString& segredo :
-         {kSenhaStatus, kSenhaEmailStatus, Criptografa_String(true, kSenhaStatus, kSementeSenha, true),
-          Criptografa_String(true, kSenhaEmailStatus, kSementeSenha, true)})
+         {kSenhaStatus, kSenhaEmailStatus, kSenhaProxyStatus,
+          Criptografa_String(true, kSenhaStatus, kSementeSenha, true),
+          Criptografa_String(true, kSenhaEmailStatus, kSementeSenha, true),
+          Criptografa_String(true, kSenhaProxyStatus, kSementeSenhaProxy, true)})
         EXPECT_FALSE(textos.contains(segredo)) << segredo.toStdString();
 }
 
