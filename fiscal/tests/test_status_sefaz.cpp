@@ -265,11 +265,10 @@ TEST_F(StatusSEFAZ, SenhasNuncaNoLogNemNoTrace) {
     }
     EXPECT_TRUE(textos.contains("CNFe_StatusServico")) << "the trace was written";
     EXPECT_TRUE(textos.contains("CNFe_ProxyPass=***@#@")) << "the proxy's password went, masked";
-    for (const QString& segredo :
-         {kSenhaStatus, kSenhaEmailStatus, kSenhaProxyStatus,
-          Criptografa_String(true, kSenhaStatus, kSementeSenha, true),
-          Criptografa_String(true, kSenhaEmailStatus, kSementeSenha, true),
-          Criptografa_String(true, kSenhaProxyStatus, kSementeSenhaProxy, true)})
+    for (const QString& segredo : {kSenhaStatus, kSenhaEmailStatus, kSenhaProxyStatus,
+                                   Criptografa_String(true, kSenhaStatus, kSementeSenha, true),
+                                   Criptografa_String(true, kSenhaEmailStatus, kSementeSenha, true),
+                                   Criptografa_String(true, kSenhaProxyStatus, kSementeSenhaProxy, true)})
         EXPECT_FALSE(textos.contains(segredo)) << segredo.toStdString();
 }
 
