@@ -281,7 +281,7 @@ TEST_F(StatusSEFAZ, CertificadoExtraidoPeloMotorVaiParaOArmazem) {
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << "written back by the fixture's driver";
     const QByteArray pfx = arquivo.readAll();
     arquivo.close();
-    TClass_NFe extrai(1, "1", false, true, true, QString(), false, std::make_unique<TClass_NFeConfig>(1));
+    TClass_NFe extrai(1, "1", true, true, true, QString(), false, std::make_unique<TClass_NFeConfig>(1));
     const QList<QStringList> linhas = mrqtest::queryRows(
         "select cd_fg, cd_cnpj_base, cd_numero_serie, cd_nome_arquivo, cd_md5_certificado, "
         "cd_dados_certificado, "
@@ -292,6 +292,11 @@ TEST_F(StatusSEFAZ, CertificadoExtraidoPeloMotorVaiParaOArmazem) {
               (QStringList{"0", "11222333", p.serie, "cd_" + p.serie + ".pfx", GetMD5File(p.arquivoA1)}));
     EXPECT_EQ(Win1252::encode(Descompacta_String(l[5].mid(5))), pfx);
     EXPECT_EQ(Criptografa_String(false, l[6], kSementeSenha, true), kSenhaStatus);
+    QFile trace(extrai.ArquivoTrace());
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromLatin1(trace.readAll());
+    EXPECT_TRUE(texto.contains("CNFe_ExtractArquivoPFX")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(kSenhaStatus)) << "the extraction's command and reply";
     EXPECT_EQ(verificar().first.CodigoStatus, 107) << "the driver works with it";
 }
 
