@@ -43,11 +43,12 @@ enum class Familia { Transferencia, Retorno, Perdas, Automatica };
 class LancamentoNotaTeste : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                        "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
-                                        "07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
-                                        "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "11_payments.sql"},
-                                       "nota");
+        mrqtest::carregarDemoComSaldos(
+            {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+             "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+             "07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
+             "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "11_payments.sql"},
+            "nota");
         central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
         ASSERT_GT(central_->iniciar(), 0);
     }
