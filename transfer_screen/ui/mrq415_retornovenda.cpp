@@ -230,15 +230,9 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
 QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda,
                                       const QString& listaLotes) {
     Atualizar_ConfigCadeia();
-    bool encontrado = false;
-    const QString codigo = QString::number(item.Produto);
-    QString st = cadeia_->Hit_Produto(codigo, encontrado, false);
-    if (!st.isEmpty() || !encontrado)
-        return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? codigo : st);
-    Currency unitario;
-    st = cadeia_->Show_InfoProduto(unitario);
-    if (!st.isEmpty()) return QStringLiteral("Erro consultando produto: ") + st;
-    unitario = item.PrecoUnitario;
+    QString st = Consultar_ProdutoEntregue(QString::number(item.Produto), nullptr);
+    if (!st.isEmpty()) return st;
+    Currency unitario = item.PrecoUnitario;
     // The sale's lots go with the item into the lot step, which takes them as they are.
     TReg_InfoProduto& info = cadeia_->Atual().InfoProduto;
     info.SeqItemOrigem = sequenciaVenda;
