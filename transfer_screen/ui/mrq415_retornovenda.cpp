@@ -20,6 +20,7 @@
 #include "products/uClass_Lote.h"
 #include "tax/NotaImpostoCTRL.h"
 #include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/RegrasPartesTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -277,7 +278,9 @@ QString TFMRQ415::Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda) {
     const QString codigo = QString::number(cadeia_->Get_VendedorNota(vendedorPreVenda));
     QString st;
     if (!Hit_Vendedor(codigo, st))
-        return QStringLiteral("Erro consultando vendedor \"") + codigo + QStringLiteral("\": ") + st;
+        return DocumentoEntregue::Erro_Consulta(
+            QStringLiteral("Erro consultando vendedor \"") + codigo + QStringLiteral("\": "), st,
+            QStringLiteral("Vendedor não localizado ou inativo."));
     Show_InfoVendedor();
     Habilita_Controle(ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
     return QString();
