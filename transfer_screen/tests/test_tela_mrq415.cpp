@@ -630,6 +630,7 @@ TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
     auto falta = abrir("PRINT_NF_CONVENIO", arquivo("nao_existe.txt"));
     ASSERT_EQ(Transcricao().size(), 1);
     EXPECT_EQ(Transcricao().at(0).caixa.tipo, Tipo::Erro);
+    EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("Não foi possível abrir o arquivo"));
     EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("nao_existe.txt"));
     EXPECT_FALSE(w<QWidget>(*falta, "ovbProcessar1")->isEnabled());
     EXPECT_EQ(falta->Estado().Operacao(), OperacoesTela::NotaConvenio);
