@@ -500,7 +500,7 @@ private:
     bool Checar_Pharmalink();
     void Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const;
     // A dialog of the complementary information over the item list, inside the window.
-    void Posicionar_SobreLista(TReg_DesdobraAux& registro) const;
+    void Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima = 10) const;
     bool Checar_HomologacaoNFCe();
     // mrq415_parceiros.cpp: the partners of a returned sale
     bool isRetornoPorVenda() const;

@@ -92,8 +92,7 @@ QString TFMRQ415::Carrega_Dados_Transportadora() {
         Init_Reg_DesdobraAux(entrada);
         entrada.Opcao = OpcaoDesdobraAux::Transportadora;
         entrada.Texto = Encode_DadosTransportadora(transportadora_);
-        Posicionar_SobreLista(entrada);
-        entrada.Top = ViewProdutos->mapToGlobal(QPoint(0, 0)).y() - 75;
+        Posicionar_SobreLista(entrada, 75);
         TReg_ParametrosModulo copia = parametros_;
         copia.modo.set("FROM_MRQ415");
         const TReg_DesdobraAux saida = Servicos_Tela().DesdobraAux(entrada, copia);
