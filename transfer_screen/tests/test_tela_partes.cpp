@@ -264,7 +264,8 @@ TEST_F(TelaPartes, EntregaFreteEPaginaDaTransportadora) {
     mrqtest::conduzirModal<QDialog>(
         [&](QDialog* d) {
             mrqtest::salvarGaleria(d, "mrq415_parte_transportadora");
-            // Over the list and inside the window, however tall the page.
+            // Titled by what it asks, over the list and inside the window, however tall the page.
+            EXPECT_EQ(d->windowTitle(), "Informações do Transporte");
             EXPECT_TRUE(f->frameGeometry().contains(d->frameGeometry()))
                 << d->frameGeometry().bottom() << " > " << f->frameGeometry().bottom();
             d->reject();
