@@ -48,6 +48,12 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     if (Filtro_CheckBoxes(obj, ev)) return true;
     if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
         Cor_Foco(qobject_cast<QLineEdit*>(obj), ev->type() == QEvent::FocusIn);
+    // Whoever locks an edit takes it out of the Tab chain, and unlocking puts it back: a stop
+    // where nothing can be typed shows no caret and no colour.
+    if (ev->type() == QEvent::ReadOnlyChange) {
+        if (auto* e = qobject_cast<QLineEdit*>(obj))
+            e->setFocusPolicy(e->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    }
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         // A function key held down repeats: the repeats of an F4 that closed a dialog would reach
