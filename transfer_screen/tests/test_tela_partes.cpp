@@ -262,8 +262,12 @@ TEST_F(TelaPartes, EntregaFreteEPaginaDaTransportadora) {
     // The carrier page opens with the typed freight; cancelling it stops the posting.
     QString status;
     mrqtest::conduzirModal<QDialog>(
-        [](QDialog* d) {
+        [&](QDialog* d) {
             mrqtest::salvarGaleria(d, "mrq415_parte_transportadora");
+            // Titled by what it asks, over the list and inside the window, however tall the page.
+            EXPECT_EQ(d->windowTitle(), "Informações do Transporte");
+            EXPECT_TRUE(f->frameGeometry().contains(d->frameGeometry()))
+                << d->frameGeometry().bottom() << " > " << f->frameGeometry().bottom();
             d->reject();
         },
         [&] { status = f->Carrega_Dados_Transportadora(); });

@@ -380,6 +380,7 @@ private:
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
     bool Tecla_Descartada(QObject* obj, const QString& texto) const;
+    static void Cor_Foco(QLineEdit* campo, bool entrando);
     // Esc in an entry control steps back through the entry (from the operation box it closes);
     // false for a control outside the entry's walk.
     bool Passo_Esc(QWidget* campo);
@@ -498,6 +499,8 @@ private:
     bool isRetornoPharmalink();
     bool Checar_Pharmalink();
     void Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const;
+    // A dialog of the complementary information over the item list, inside the window.
+    void Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima = 10) const;
     bool Checar_HomologacaoNFCe();
     // mrq415_parceiros.cpp: the partners of a returned sale
     bool isRetornoPorVenda() const;

@@ -119,8 +119,7 @@ void TFMRQ415::Criar_CadeiaItem() {
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = OpcaoDesdobraAux::MotivoPerda;
-        Posiciona_DesdobraAuxSobreLista(e, x(), ViewProdutos->x(), ViewProdutos->width());
-        e.Top = y() + ViewProdutos->y() - 10;
+        Posicionar_SobreLista(e);
         e.Texto = item.Produto.CodBarra;
         e.Campos[0] = ovtDescricao->text();
         e.Campos[1] = QString::number(item.InfoProduto.Quantidade);
@@ -147,8 +146,7 @@ void TFMRQ415::Criar_CadeiaItem() {
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = 16;
-        Posiciona_DesdobraAuxSobreLista(e, x(), ViewProdutos->x(), ViewProdutos->width());
-        e.Top = y() + ViewProdutos->y() - 10;
+        Posicionar_SobreLista(e);
         e.Texto = pedido.Texto;
         e.Campos[0] = pedido.Quantidade;
         e.Campos[1] = pedido.Item;

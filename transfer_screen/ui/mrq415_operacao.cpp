@@ -93,6 +93,7 @@ void TFMRQ415::BoxOpcaoChange() {
                        static_cast<QWidget*>(lblLiquido), static_cast<QWidget*>(ovtLiquido)})
         w->setVisible(desconto);
     ovtDesconto->setReadOnly(!desconto || modo_.isModo_PrintNFConvenio());
+    ovtDesconto->setFocusPolicy(ovtDesconto->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
     ovtDesconto->SetValue(Currency());
     ovtLiquido->setReadOnly(true);
     lblBruto->setText(QStringLiteral("Total"));

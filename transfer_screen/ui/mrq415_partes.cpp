@@ -327,8 +327,7 @@ void TFMRQ415::Mostrar_MensagemParte(int opcao, const QString& texto) {
     Init_Reg_DesdobraAux(e);
     e.Opcao = static_cast<std::uint8_t>(opcao);
     e.Texto = texto;
-    Posiciona_DesdobraAuxSobreLista(e, x(), ViewProdutos->x(), ViewProdutos->width());
-    e.Top = y() + ViewProdutos->y() - 10;
+    Posicionar_SobreLista(e);
     dialogo(e, parametros_);
 }
 

@@ -137,9 +137,7 @@ TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
         r.Campos[5] = venda.SerieECF;
         r.Campos[6] = QString::number(venda.COO);
     }
-    const QPoint lista = ViewProdutos->mapToGlobal(QPoint(0, 0));
-    Posiciona_DesdobraAuxSobreLista(r, lista.x(), 0, ViewProdutos->width());
-    r.Top = lista.y() - 10;
+    Posicionar_SobreLista(r);
     return r;
 }
 
