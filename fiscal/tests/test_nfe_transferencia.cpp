@@ -1,0 +1,184 @@
+// The transfer NF-e builder on the demo chain with the engine library: a stored two-item transfer
+// (one item with two lots) becomes a signed XML that the official schema and xmlsec1 accept, with
+// what the note holds; a missing row or a refused block stops the builder at its step, and nothing
+// after that step reaches the engine.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "fiscal/ChaveAcessoNFe.h"
+#include "fiscal/tests/NotaTransferenciaTeste.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
+#include "fiscal/uClass_NFe.h"
+#include "platform/engines/nfe/Esquemas.h"
+#include "testing/TestEnvironment.h"
+
+namespace teste_nfe_transferencia {
+
+const QString kSenhaA1 = "senha-a1";
+
+QString lerArquivo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class ConfigFilial : public TFonteConfigNFe {
+public:
+    explicit ConfigFilial(const TReg_PARNFE& r) : reg(r) {}
+    bool HasConfig(const QString& filial) override { return filial == reg.Filial; }
+    void Consultar(const QString&, bool, bool, QString& status) override { status.clear(); }
+    void Get_RegPARNFE(TReg_PARNFE& r) const override { r = reg; }
+    void Carregar_Certificado(const QString&, bool& falhou, QString& mensagem) override {
+        falhou = false;
+        mensagem.clear();
+    }
+    void Gravar_Certificado(const TReg_Certificado&) override {}
+    TReg_PARNFE reg;
+};
+
+// A program checks the file: its exit code and what it said.
+std::pair<int, QString> rodar(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, args);
+    if (!p.waitForFinished(60000)) return {-1, "did not finish"};
+    return {p.exitCode(), QString::fromUtf8(p.readAll())};
+}
+
+class NFeTransferencia : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        programanfe::Preparar(kSenhaA1);
+        notatransf::CarregarDemo();
+        // The series' model, by the id the series names.
+        mrqtest::execSql(
+            "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+            "mod_especie_livro, mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', "
+            "'55', '55')");
+    }
+    static void TearDownTestSuite() { programanfe::Encerrar(); }
+
+    std::unique_ptr<TClass_NFe> Driver() {
+        return std::make_unique<TClass_NFe>(1, "1", false, false, true, QString(), false,
+                                            std::make_unique<ConfigFilial>(programanfe::Configuracao()));
+    }
+    // The record as the posting stores it before the builder runs: layout 4.00 and the numeric
+    // code of the key.
+    static TReg_NFELCT Registro() {
+        TReg_NFELCT r;
+        Limpa_Registro_NFELCT(r);
+        r.lct_versao_nfe = Get_VersaoLayoutNFe(3);
+        r.lct_chave_seguranca = "20481632";
+        return r;
+    }
+    static QString LogMotor() { return lerArquivo(programanfe::NoPrograma("QuorNFe004.log")); }
+};
+
+TEST_F(NFeTransferencia, StoredTwoItemTransferBecomesASignedSchemaValidXml) {
+    notatransf::GravarNota(601, 2, "JOAO DO ESTOQUE");
+    auto d = Driver();
+    TReg_RetornoXML xml;
+    QString status;
+    d->GerarNota(notatransf::Chave(601), Registro(), xml, true, false, status);
+    ASSERT_EQ(status, "");
+    EXPECT_TRUE(Valida_ChaveNFe("NFe" + xml.ChaveNFe)) << xml.ChaveNFe.toStdString();
+    EXPECT_TRUE(xml.ChaveNFe.startsWith("35" + QDate::currentDate().toString("yyMM") +
+                                        programanfe::kCnpjEmitente + "55001000000601"))
+        << xml.ChaveNFe.toStdString();
+
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const auto [lint, saidaLint] = rodar("xmllint", {"--noout", "--schema", esquema, xml.XMLFileName});
+    EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+    const auto [sec, saidaSec] =
+        rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"), "--id-attr:Id",
+                          "infNFe", xml.XMLFileName});
+    EXPECT_EQ(sec, 0) << saidaSec.toStdString();
+
+    const QString x = lerArquivo(xml.XMLFileName);
+    const auto tem = [&](const QString& trecho) { EXPECT_TRUE(x.contains(trecho)) << trecho.toStdString(); };
+    for (const QString& trecho :
+         {QString("<natOp>TRANSFERENCIA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIR</natOp>"),
+          QString("<xMun>CAMPINAS</xMun>"), QString("<CNPJ>11222333000262</CNPJ>"),
+          QString("<xBairro>GUANABARA</xBairro>"), QString("<cProd>1001</cProd>"),
+          QString("<cProd>1002</cProd>"), QString("<CFOP>5152</CFOP>"), QString("<CFOP>5409</CFOP>"),
+          QString("<nLote>AM2310X</nLote>"), QString("<nLote>AM2402Y</nLote>"), QString("<vNF>160.00</vNF>"),
+          QString("<vICMS>18.00</vICMS>"), QString("<vFCP>2.00</vFCP>"),
+          QString("<autXML><CNPJ>11444777000161</CNPJ></autXML>"), QString("Solicitante: JOAO DO ESTOQUE"),
+          QString("<tPag>90</tPag>")})
+        tem(trecho);
+    EXPECT_EQ(x.count("<det nItem="), 2);
+    EXPECT_FALSE(x.contains("<cobr>"));
+}
+
+// Each case breaks one thing the note needs; the builder names the step and sends nothing after it.
+TEST_F(NFeTransferencia, FirstFailureStopsTheBuilderWithItsStep) {
+    struct Caso {
+        const char* nome;
+        QString preparo;  // run after the note is stored
+        QString desfaz;
+        QString serie;
+        QString status;  // exact, or its start when `inicio`
+        bool inicio;
+        const char* naoEnviado;  // an engine command that must not have been sent
+    };
+    const QList<Caso> casos = {
+        {"note missing", "delete from estlct1t where lct_nota = %1", "", "1",
+         "Erro ao consultar Nota Fiscal: NF não localizada", false, "CNFe_SetNFe_IdNF"},
+        {"recipient missing", "update estlct1t set lct_cod_cliente = 77 where lct_nota = %1", "", "1",
+         "Erro ao consultar Cliente: Cliente não localizado", false, "CNFe_SetNFe_IdNF"},
+        {"item without tax entries", "delete from lctcfop where lct_nota = %1 and lct_seq = 2", "", "1",
+         "Erro ao consultar Impostos de Itens da Nota Fiscal: Erro ao consultar Impostos de Itens da Nota "
+         "Fiscal (2): Impostos de Itens não localizados.\r\nProduto: 1002",
+         false, "CNFe_SetNFe_IdNF"},
+        {"series with a letter",
+         "insert into scfseq3 (seq_id_processo, seq_val_processo, seq_modelo) values ('FG_001_NFE_S1A', 1, "
+         "55)",
+         "", "1A", "Impossível continuar, a série da Nota Fiscal deve conter somente números", false,
+         "CNFe_SetNFe_IdNF"},
+        {"note links unreadable", "rename table vinclct to vinclct_fora",
+         "rename table vinclct_fora to vinclct", "1", "<GerarNota.GET_VINCULOS_LCTO_BYNF>: ", true,
+         "CNFe_SetNFe_IdNF"},
+        {"referenced key refused",
+         "insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper, lct_tipo_vinculo, "
+         "lct_seq_vinc, lct_vinc_fg, lct_vinc_tipo, lct_vinc_nota, lct_vinc_chave_nfe) values "
+         "(1, 9, %1, '1', 2, 1, 1, 2, 1, 55, '123')",
+         "", "1", "<GerarNota.REG_DOCTO_FISCAL_REF>: CNFe_SetNFe_DoctoFiscalRef", true,
+         "CNFe_SetNFe_Emitente"},
+        {"recipient block refused", "update cadcli set cli_cpf_cnpj = '11222333000200' where cli_codigo = 2",
+         "update cadcli set cli_cpf_cnpj = '11222333000262' where cli_codigo = 2", "1",
+         "<GerarNota.REG_DESTINATARIO>: CNFe_SetNFe_Destinatario", true, "CNFe_SetNFe_Item"},
+        {"item block refused", "update estcad set cad_ncm = '3004' where cad_codigo = 1002",
+         "update estcad set cad_ncm = '3004.10.19' where cad_codigo = 1002", "1",
+         "<GerarNota.REG_ITEM>: CNFe_SetNFe_Item (item 2)", true, "CNFe_SetNFe_TotalNF"},
+    };
+    int numero = 700;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        notatransf::GravarNota(numero, 2, QString(), c.serie);
+        if (!c.preparo.isEmpty())
+            mrqtest::execSql(c.preparo.contains("%1") ? c.preparo.arg(numero) : c.preparo);
+        QFile::remove(programanfe::NoPrograma("QuorNFe004.log"));
+        auto d = Driver();
+        TReg_NFELCT reg = Registro();
+        TReg_ChaveTransf chave = notatransf::Chave(numero);
+        chave.Serie = c.serie;
+        TReg_RetornoXML xml;
+        QString status;
+        d->GerarNota(chave, reg, xml, true, false, status);
+        if (!c.desfaz.isEmpty()) mrqtest::execSql(c.desfaz);
+        if (c.inicio)
+            EXPECT_TRUE(status.startsWith(c.status)) << status.toStdString();
+        else
+            EXPECT_EQ(status, c.status);
+        const QString log = LogMotor();
+        EXPECT_FALSE(log.contains(c.naoEnviado)) << log.toStdString();
+        EXPECT_FALSE(log.contains("CNFe_AssinarXML"));
+        EXPECT_EQ(xml.ChaveNFe, "");
+    }
+}
+
+}  // namespace teste_nfe_transferencia
