@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include "fiscal/ChaveAcessoNFe.h"
 #include "fiscal/tests/NotaTransferenciaTeste.h"
@@ -48,6 +51,43 @@ std::pair<int, QString> rodar(const QString& programa, const QStringList& args) 
     return {p.exitCode(), QString::fromUtf8(p.readAll())};
 }
 
+// A loopback SMTP server (Debian's aiosmtpd) keeping what it receives in a mailbox folder.
+class CaixaSmtp {
+public:
+    explicit CaixaSmtp(const QString& pasta) : pasta_(pasta) {
+        QTcpServer livre;
+        livre.listen(QHostAddress::LocalHost);
+        porta = livre.serverPort();
+        livre.close();
+        p_.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                 {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(porta), "-c",
+                  "aiosmtpd.handlers.Mailbox", pasta});
+        p_.waitForStarted();
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(porta));
+            if (s.waitForConnected(100)) break;
+            QThread::msleep(50);
+        }
+    }
+    ~CaixaSmtp() {
+        p_.terminate();
+        p_.waitForFinished(5000);
+    }
+    // The messages received, each as text with LF line ends.
+    QStringList Mensagens() const {
+        QStringList r;
+        for (const QString& n : QDir(pasta_ + "/new").entryList(QDir::Files, QDir::Time | QDir::Reversed))
+            r << lerArquivo(pasta_ + "/new/" + n).replace("\r\n", "\n");
+        return r;
+    }
+    int porta = 0;
+
+private:
+    QString pasta_;
+    QProcess p_;
+};
+
 class NFeTransferencia : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -61,9 +101,41 @@ protected:
     }
     static void TearDownTestSuite() { programanfe::Encerrar(); }
 
-    std::unique_ptr<TClass_NFe> Driver() {
+    std::unique_ptr<TClass_NFe> Driver(const TReg_PARNFE& config = programanfe::Configuracao()) {
         return std::make_unique<TClass_NFe>(1, "1", false, false, true, QString(), false,
-                                            std::make_unique<ConfigFilial>(programanfe::Configuracao()));
+                                            std::make_unique<ConfigFilial>(config));
+    }
+    // The record of the note as the posting stores it after the authorisation.
+    static TReg_NFELCT RegistroAutorizado(int numero, const TReg_RetornoXML& xml,
+                                          const TReg_RetornoEnvio& envio) {
+        TReg_NFELCT r = Registro();
+        r.lct_fg = 1;
+        r.lct_nota = numero;
+        r.lct_tipo = TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe);
+        r.lct_serie = "1";
+        r.lct_base_oper = 2;
+        r.lct_chave_nfe = xml.ChaveNFe;
+        r.lct_situacao = 1;
+        r.lct_last_status_cod = envio.CodigoMensagem;
+        r.lct_recibo = envio.Protocolo;
+        r.lct_dt_processamento = r.lct_dt_emissao = QDateTime::currentDateTime();
+        r.lct_xml = lerArquivo(xml.XMLFileName);
+        return r;
+    }
+    // A note built, authorised by SEFAZ and stored.
+    TReg_NFELCT Autorizar(TClass_NFe& d, int numero, TReg_RetornoEnvio& envio) {
+        notatransf::GravarNota(numero, 2);
+        TReg_RetornoXML xml;
+        QString status;
+        d.GerarNota(notatransf::Chave(numero), Registro(), xml, true, false, status);
+        EXPECT_EQ(status, "");
+        d.EnviarNFe(envio, status);
+        EXPECT_EQ(status, "");
+        EXPECT_EQ(envio.CodigoMensagem, 100);
+        TReg_NFELCT reg = RegistroAutorizado(numero, xml, envio);
+        d.InfoNFe_Gravar_Alterar(reg, status);
+        EXPECT_EQ(status, "");
+        return reg;
     }
     // The record as the posting stores it before the builder runs: layout 4.00 and the numeric
     // code of the key.
@@ -179,6 +251,100 @@ TEST_F(NFeTransferencia, FirstFailureStopsTheBuilderWithItsStep) {
         EXPECT_FALSE(log.contains("CNFe_AssinarXML"));
         EXPECT_EQ(xml.ChaveNFe, "");
     }
+}
+
+TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
+    CaixaSmtp smtp(programanfe::NoPrograma("caixa650"));
+    TReg_PARNFE config = programanfe::Configuracao();
+    config.Porta_email = smtp.porta;
+    auto d = Driver(config);
+    TReg_RetornoEnvio envio;
+    const TReg_NFELCT reg = Autorizar(*d, 650, envio);
+    ASSERT_FALSE(HasFailure());
+    const QString chave = reg.lct_chave_nfe;
+
+    QString status;
+    d->ImprimirDANFE(reg, status);
+    ASSERT_EQ(status, "");
+    const QString exportado = programanfe::NoPrograma("exportacao/NFe/XML/" + chave + "-NFe.xml");
+    EXPECT_EQ(lerArquivo(exportado), reg.lct_xml);
+    const QString pdf = programanfe::NoPrograma("DANFE/" + chave + ".pdf");
+    const auto [rc, texto] = rodar("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(rc, 0) << texto.toStdString();
+    QString grupos;
+    for (int i = 0; i < 44; i += 4) grupos += (i ? " " : "") + chave.mid(i, 4);
+    for (const QString& trecho : {grupos, QString("DANFE"), QString("DIPIRONA SODICA 500MG CX 10 COMP"),
+                                  QString("AMOXICILINA 500MG CX 21 CAPS"), QString("Lote: AM2310X"),
+                                  QString("Lote: AM2402Y"), envio.Protocolo, QString("DROGARIA EXEMPLO LTDA"),
+                                  QString("CAMPINAS"), QString("160,00"), QString("SEM VALOR FISCAL")})
+        EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString();
+    const QString galeria = qEnvironmentVariable("MRQ415_BUILD_DIR", ".") + "/gallery";
+    QDir().mkpath(galeria);
+    EXPECT_EQ(rodar("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
+                                 galeria + "/danfe_transferencia"})
+                  .first,
+              0);
+
+    // Without an address the recipient's comes from its customer record.
+    d->EnviarEMail(reg, "", status);
+    EXPECT_EQ(status, "");
+    const QStringList mensagens = smtp.Mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens.first().contains("To: campinas@exemplo.com.br"));
+    EXPECT_TRUE(mensagens.first().contains("filename=\"" + chave)) << mensagens.first().toStdString();
+}
+
+// The address rules of the e-mail, and a record stored without its XML, which is made again and
+// stored before it goes.
+TEST_F(NFeTransferencia, EmailAddressAndMissingXml) {
+    CaixaSmtp smtp(programanfe::NoPrograma("caixa660"));
+    TReg_PARNFE config = programanfe::Configuracao();
+    config.Porta_email = smtp.porta;
+    auto d = Driver(config);
+    TReg_RetornoEnvio envio;
+    TReg_NFELCT reg = Autorizar(*d, 660, envio);
+    ASSERT_FALSE(HasFailure());
+    struct Caso {
+        const char* nome;
+        QString email;  // of the customer record
+        QString dado;   // the address handed in
+        QString status;
+    };
+    const QList<Caso> casos = {
+        {"no address", "", "",
+         "O destinatário da NF-e não possui e-mail em seu cadastro. Favor acessar o cadastro do Cliente e "
+         "informar o e-mail"},
+        {"address without @", "campinas.exemplo.com.br", "",
+         "O e-mail informado no cadastro do Cliente está inválido: campinas.exemplo.com.br"},
+        {"address handed in is used as given", "", "filial2@exemplo.com.br", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::execSql(QString("update cadcli set cli_email = '%1' where cli_codigo = 2").arg(c.email));
+        QString status;
+        d->EnviarEMail(reg, c.dado, status);
+        EXPECT_EQ(status, c.status);
+    }
+    mrqtest::execSql("update cadcli set cli_email = 'campinas@exemplo.com.br' where cli_codigo = 2");
+    EXPECT_EQ(smtp.Mensagens().size(), 1);
+
+    TReg_NFELCT semRegistro = reg;
+    semRegistro.lct_nota = 669;
+    QString status;
+    d->EnviarEMail(semRegistro, "", status);
+    EXPECT_EQ(status, "Erro ao consultar informações da NF-e: Informações não localizadas");
+
+    // Stored without XML (and no export file): made again from the note, stored, then mailed.
+    QFile::remove(programanfe::NoPrograma("exportacao/NFe/XML/" + reg.lct_chave_nfe + "-NFe.xml"));
+    mrqtest::execSql("update nfelct set lct_xml = '' where lct_nota = 660");
+    d->EnviarEMail(reg, "", status);
+    EXPECT_EQ(status, "");
+    d->InfoNFe_Consultar(reg, status);
+    TReg_NFELCT lido;
+    d->Get_RegNFELCT(lido);
+    EXPECT_TRUE(lido.lct_xml.contains("Id=\"NFe" + reg.lct_chave_nfe + "\""))
+        << lido.lct_xml.left(200).toStdString();
+    EXPECT_EQ(smtp.Mensagens().size(), 2);
 }
 
 }  // namespace teste_nfe_transferencia

@@ -135,11 +135,11 @@ public:
     }
     // A field: a box with its small caption and its value.
     void campo(double x, double y, double w, double h, const std::string& rotulo, const std::string& valor,
-               int alinhamento = 0) {
+               int alinhamento = 0, double tamanho = 7.5) {
         caixa(x, y, w, h);
         fonte(5);
         escrever(x + 2, y + 6, rotulo, w - 4);
-        fonte(7.5);
+        fonte(tamanho, tamanho < 7.5);
         escrever(x + 2, y + h - 3, valor, w - 4, alinhamento);
     }
     void titulo(double y, const std::string& t) {
@@ -181,23 +181,23 @@ private:
     cairo_t* cr_;
 };
 
-// The Code 128 symbol of the text inside the box; the module count, 0 when zint refused it.
-int desenharCodigo(cairo_t* cr, const std::string& texto, double x, double y, double w, double h) {
+// The Code 128 symbol of the text inside the box (zint takes subset C for a run of digits, the
+// whole of an access key); false when zint refused the text.
+bool desenharCodigo(cairo_t* cr, const std::string& texto, double x, double y, double w, double h) {
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
     s->symbology = BARCODE_CODE128;
     s->input_mode = DATA_MODE;
     s->show_hrt = 0;
     if (ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(texto.c_str()),
                         static_cast<int>(texto.size())) >= ZINT_ERROR)
-        return 0;
-    if (!cr) return s->width;
-    if (ZBarcode_Buffer_Vector(s.get(), 0) >= ZINT_ERROR || !s->vector) return 0;
+        return false;
+    if (ZBarcode_Buffer_Vector(s.get(), 0) >= ZINT_ERROR || !s->vector) return false;
     const double escalaX = w / s->vector->width;
     const double escalaY = h / s->vector->height;
     for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next)
         cairo_rectangle(cr, x + r->x * escalaX, y + r->y * escalaY, r->width * escalaX, r->height * escalaY);
     cairo_fill(cr);
-    return s->width;
+    return true;
 }
 
 struct Item {
@@ -243,7 +243,7 @@ struct Coluna {
     double largura;
     int alinhamento;
 };
-const Coluna kColunas[] = {{"CÓDIGO", 40, 0},       {"DESCRIÇÃO DO PRODUTO / SERVIÇO", 160, 0},
+const Coluna kColunas[] = {{"CÓDIGO", 40, 0},       {"DESCRIÇÃO DO PRODUTO / SERVIÇO", 200, 0},
                            {"NCM/SH", 36, 0},       {"CST", 20, 1},
                            {"CFOP", 22, 1},         {"UN", 18, 1},
                            {"QUANT.", 34, 2},       {"V. UNIT.", 36, 2},
@@ -336,7 +336,7 @@ private:
         const double xc = xd + 95, wc = kLargura - kMargem - xc;
         f_.caixa(xc, y, wc, 40);
         desenharCodigo(f_.cr(), chave_, xc + 8, y + 5, wc - 16, 30);
-        f_.campo(xc, y + 40, wc, 20, "CHAVE DE ACESSO", chaveEmGrupos(chave_), 1);
+        f_.campo(xc, y + 40, wc, 20, "CHAVE DE ACESSO", chaveEmGrupos(chave_), 1, 6.6);
         f_.caixa(xc, y + 60, wc, h - 60);
         f_.fonte(6.5);
         f_.escrever(xc, y + 72, "Consulta de autenticidade no portal nacional da NF-e", wc, 1);
@@ -401,7 +401,7 @@ private:
         f_.titulo(y, "TRANSPORTADOR / VOLUMES TRANSPORTADOS");
         const std::string docT = t("transporta/CNPJ").empty() ? t("transporta/CPF") : t("transporta/CNPJ");
         f_.campo(x, y, 200, 20, "NOME / RAZÃO SOCIAL", t("transporta/xNome"));
-        f_.campo(x + 200, y, 110, 20, "FRETE POR CONTA", modalidadeFrete(t("transp/modFrete")));
+        f_.campo(x + 200, y, 110, 20, "FRETE POR CONTA", modalidadeFrete(t("transp/modFrete")), 0, 5.5);
         f_.campo(x + 310, y, 60, 20, "PLACA DO VEÍCULO", t("veicTransp/placa"));
         f_.campo(x + 370, y, 25, 20, "UF", t("veicTransp/UF"));
         f_.campo(x + 395, y, w - 395, 20, "CNPJ / CPF", documento(docT));
@@ -479,7 +479,7 @@ private:
         if (t("ide/tpAmb") != "2") return;
         cairo_t* cr = f_.cr();
         cairo_save(cr);
-        cairo_set_source_rgba(cr, 0.6, 0.6, 0.6, 0.5);
+        cairo_set_source_rgba(cr, 0.6, 0.6, 0.6, 0.35);
         f_.fonte(22, true);
         f_.escrever(kMargem, kAltura / 2, "SEM VALOR FISCAL", kLargura - 2 * kMargem, 1);
         f_.fonte(10, true);
@@ -513,10 +513,6 @@ std::string GerarDanfePdf(xmlDocPtr doc, const std::string& chave, const std::st
     cairo_surface_destroy(sup);
     return st == CAIRO_STATUS_SUCCESS ? std::string()
                                       : std::string("Falha ao gravar o DANFE: ") + cairo_status_to_string(st);
-}
-
-int ModulosCodigoBarras(const std::string& texto) {
-    return desenharCodigo(nullptr, texto, 0, 0, 0, 0);
 }
 
 }  // namespace quornfe

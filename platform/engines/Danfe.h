@@ -14,8 +14,4 @@ namespace quornfe {
 // Writes the PDF of the NF-e document (NFe or nfeProc) to `arquivo`; "" or why it could not.
 std::string GerarDanfePdf(xmlDocPtr doc, const std::string& chave, const std::string& arquivo);
 
-// Modules of the Code 128 symbol of a text as zint encodes it (44 digits in subset C: 277); 0 when
-// zint refuses the text.
-int ModulosCodigoBarras(const std::string& texto);
-
 }  // namespace quornfe
