@@ -97,6 +97,13 @@ struct TNotaTransfNFe {
     std::vector<TReg_ESTLCT2t> itens;
     std::vector<std::shared_ptr<TNI_NotaImposto_Item>> impostos;
     std::map<int, TReg_PARICM1> reducoes;  // CST 51 data by taxation code, read once per code
+    std::map<std::int32_t, bool> cfopsDevolucao;  // whether a CFOP is a return, asked once per CFOP
+    // A product read once per note: its record and its description with the laboratory's name.
+    struct TProdutoNota {
+        TReg_ESTCAD reg;
+        QString descricao;
+    };
+    std::map<std::int32_t, TProdutoNota> produtos;
 
     bool devolucao = false;
     std::int32_t cfopNota = 0;
@@ -197,7 +204,13 @@ QString TClass_NFe::Carregar_TributosItemTransferencia(TNotaTransfNFe& n) {
                    produto;
         }
         if (e->CFOP) {
-            if (!n.devolucao && n.cfop.isCFOPDevolucao(e->CFOP->lct_cfop_lcto)) n.devolucao = true;
+            const std::int32_t codigo = e->CFOP->lct_cfop_lcto;
+            if (!n.devolucao) {
+                auto achado = n.cfopsDevolucao.find(codigo);
+                if (achado == n.cfopsDevolucao.end())
+                    achado = n.cfopsDevolucao.emplace(codigo, n.cfop.isCFOPDevolucao(codigo)).first;
+                n.devolucao = achado->second;
+            }
             const QString c = QString::number(e->CFOP->lct_cfop_lcto);
             if (!cfops.contains(c)) cfops << c;
         }
@@ -742,28 +755,35 @@ bool TClass_NFe::Preencher_ProdutoItem(TNotaTransfNFe& n, int indice, const TNI_
         it.ValorTotalBruto = n.ajuste() ? n.capa.ValorNota - stAjuste : n.capa.ValorNota;
     } else {
         const TReg_ESTLCT2t& item = n.itens.at(indice);
-        n.passo = QStringLiteral("CONSULTA_PRODUTO");
-        QString st;
         const QString codigo = QString::number(item.Produto);
-        n.produto.Consultar(codigo, false, n.chave.FG, st);
-        if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Produto: "),
-                              QStringLiteral("Produto não localizado"), status))
-            return false;
-        TReg_ESTCAD p;
-        n.produto.Get_Reg_ESTCAD(p);
-        n.passo = QStringLiteral("REG_ITEM");
+        auto achado = n.produtos.find(item.Produto);
+        if (achado == n.produtos.end()) {
+            n.passo = QStringLiteral("CONSULTA_PRODUTO");
+            QString st;
+            n.produto.Consultar(codigo, false, n.chave.FG, st);
+            if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Produto: "),
+                                  QStringLiteral("Produto não localizado"), status))
+                return false;
+            TNotaTransfNFe::TProdutoNota lido;
+            n.produto.Get_Reg_ESTCAD(lido.reg);
+            n.passo = QStringLiteral("REG_ITEM");
+            lido.descricao = lido.reg.Descricao + QLatin1Char(' ') + lido.reg.Apresentacao;
+            Descricao_AddNomeLaboratorio(n.produto, lido.descricao, 120, st);
+            if (!st.isEmpty()) {
+                status = QStringLiteral("Erro ao consultar grupo principal de produto (") + codigo +
+                         QStringLiteral("): ") +
+                         (st == Status::kEof ? QStringLiteral("Grupo principal não localizado.") : st);
+                return false;
+            }
+            achado = n.produtos.emplace(item.Produto, std::move(lido)).first;
+        }
+        const TReg_ESTCAD& p = achado->second.reg;
+        QString st;
         it.SequenciaItem = item.Sequencia;
         it.CodigoProduto = codigo;
         it.EAN = p.CodBarra;
         if (n.versao >= transfnfe::kLayout400) it.EANTributado = p.CodBarra;
-        it.DescricaoProduto = p.Descricao + QLatin1Char(' ') + p.Apresentacao;
-        Descricao_AddNomeLaboratorio(n.produto, it.DescricaoProduto, 120, st);
-        if (!st.isEmpty()) {
-            status = QStringLiteral("Erro ao consultar grupo principal de produto (") + codigo +
-                     QStringLiteral("): ") +
-                     (st == Status::kEof ? QStringLiteral("Grupo principal não localizado.") : st);
-            return false;
-        }
+        it.DescricaoProduto = achado->second.descricao;
         if (isRejeicaoTamanhoXML(n.reg)) Reduz_InfoItem(it.DescricaoProduto, 120);
         const QString ncm = Apenas_Numeros(p.NCM);
         it.NCM = ncm.left(8);

@@ -1,8 +1,9 @@
 // A stored transfer note to its NF-e: the builder (TClass_NFe::GerarNota: reads, blocks, signing,
 // writing and validating the XML), then the authorisation by the SEFAZ stand-in on loopback
 // (EnviarNFe, no delay) and the record stored with its XML (InfoNFe_Gravar_Alterar), for notes of
-// 1, 10, 100 and 990 items (CST 00 with FCP and CST 60 with two lots, alternately) on the demo
-// chain. Each run takes a note of its own (SEFAZ answers a second send of a key as a duplicate).
+// 1, 10, 100 and 990 items (CST 00 with FCP and CST 60 with two lots, alternately; every item a
+// product of its own) on the demo chain, inside one transaction as the posting runs it. Each run
+// takes a note of its own (SEFAZ answers a second send of a key as a duplicate).
 // Printed per size: the median and minimum of the whole road and of the builder alone, and the
 // statements the builder sends (with what grows per item). Goal: 100 items in at most 40 ms,
 // linear in the items.
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     mrqtest::useDatabase();
     programanfe::Preparar("bench-a1");
     notatransf::CarregarDemo();
+    notatransf::CriarProdutos(990);
     mrqtest::execSql(
         "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
         "mod_especie_livro, "
@@ -55,7 +57,13 @@ int main(int argc, char** argv) {
     TClass_NFe nfe(1, "1", false, false, true, QString(), false,
                    std::make_unique<ConfigFilial>(programanfe::Configuracao()));
     long statements = 0;
-    Host_SetGanchoComando([&](const Host_Comando&) { ++statements; });
+    // MRQ_BENCH_SQL=1 prints the builder's statements of the 10-item note.
+    const bool mostrar = qEnvironmentVariableIsSet("MRQ_BENCH_SQL");
+    bool mostrando = false;
+    Host_SetGanchoComando([&](const Host_Comando& c) {
+        ++statements;
+        if (mostrando) std::printf("  [%d] %s\n", c.canal, c.sql.left(160).constData());
+    });
 
     std::printf("%6s %14s %14s %14s %12s\n", "items", "road median", "road min", "builder med", "statements");
     int numero = 10000;
@@ -65,17 +73,20 @@ int main(int argc, char** argv) {
         long porNota = 0;
         for (int r = 0; r < runs + 1; ++r) {  // the first run warms caches and is not kept
             ++numero;
-            notatransf::GravarNota(numero, itens);
+            notatransf::GravarNota(numero, itens, QString(), "1", true);
             TReg_NFELCT reg;
             Limpa_Registro_NFELCT(reg);
             reg.lct_versao_nfe = Get_VersaoLayoutNFe(3);
             reg.lct_chave_seguranca = "20481632";
             QElapsedTimer t;
             t.start();
+            Iniciar_Transacao(0);
             statements = 0;
             TReg_RetornoXML xml;
             QString status;
+            mostrando = mostrar && itens == 10 && r == runs;
             nfe.GerarNota(notatransf::Chave(numero), reg, xml, true, false, status);
+            mostrando = false;
             const double msConstrutor = static_cast<double>(t.nsecsElapsed()) / 1e6;
             porNota = statements;
             if (!status.isEmpty()) {
@@ -102,6 +113,7 @@ int main(int argc, char** argv) {
             f.open(QIODevice::ReadOnly);
             reg.lct_xml = QString::fromUtf8(f.readAll());
             nfe.InfoNFe_Gravar_Alterar(reg, status);
+            Iniciar_Transacao(1);
             const double msEstrada = static_cast<double>(t.nsecsElapsed()) / 1e6;
             if (!status.isEmpty()) {
                 std::printf("store failed: %s\n", qPrintable(status));
@@ -118,7 +130,7 @@ int main(int argc, char** argv) {
     }
     const auto [i1, s1] = contagens.front();
     const auto [i2, s2] = contagens.back();
-    std::printf("builder statements per item beyond the note's own: %.2f\n",
+    std::printf("builder statements per item beyond the note's own (each item its own product): %.2f\n",
                 static_cast<double>(s2 - s1) / static_cast<double>(i2 - i1));
     Host_SetGanchoComando({});
     programanfe::Encerrar();

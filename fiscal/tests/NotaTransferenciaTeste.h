@@ -57,9 +57,34 @@ inline bool isCst60(int seq) {
     return seq % 2 == 0;
 }
 
+// Product 100000 + n for n = 1 to `quantos`: a copy of 1001 (odd n) or of 1002 with its lots (even
+// n), catalogue and branch rows, so that every item of a note can name a product of its own.
+inline constexpr int kBaseProdutos = 100000;
+inline void CriarProdutos(int quantos) {
+    const QString seq = QStringLiteral(" join seq_1_to_%1 s on t.cad_codigo = if(s.seq mod 2, 1001, 1002)").arg(quantos);
+    for (const char* tabela : {"estcad", "estcad1"}) {
+        const QString filtro = QString(tabela) == "estcad1" ? " where t.cad_fg = 1" : "";
+        mrqtest::execSql(QStringLiteral("drop temporary table if exists copia; create temporary table copia as "
+                                        "select t.*, s.seq as novo from %1 t")
+                             .arg(tabela) +
+                         seq + filtro +
+                         QStringLiteral("; update copia set cad_codigo = %1 + novo; alter table copia drop column "
+                                        "novo; insert into %2 select * from copia; drop temporary table copia")
+                             .arg(kBaseProdutos)
+                             .arg(tabela));
+    }
+    mrqtest::execSql(QStringLiteral("insert into estlot1 (lot_fg, lot_codigo, lot_lote, lot_fabricacao, "
+                                    "lot_vencimento, lot_reg_ms) select 1, %1 + s.seq, lot_lote, lot_fabricacao, "
+                                    "lot_vencimento, lot_reg_ms from estlot1 join seq_1_to_%2 s on s.seq mod 2 = 0 "
+                                    "where lot_fg = 1 and lot_codigo = 1002")
+                         .arg(kBaseProdutos)
+                         .arg(quantos));
+}
+
 // The note `numero` with `itens` items, stored as the posting stores it.
+// With `distintos` item n names product kBaseProdutos + n (CriarProdutos), else 1001 or 1002.
 inline void GravarNota(int numero, int itens, const QString& solicitante = QString(),
-                       const QString& serie = QStringLiteral("1")) {
+                       const QString& serie = QStringLiteral("1"), bool distintos = false) {
     const TReg_ChaveTransf chave = Chave(numero, serie);
     const int tipo = TTiposNotaTransf::Get_NumTipo(chave.Tipo);
     QStringList linhas, lotes;
@@ -71,21 +96,22 @@ inline void GravarNota(int numero, int itens, const QString& solicitante = QStri
                       .arg(tipo)
                       .arg(numero)
                       .arg(seq)
-                      .arg(st ? 1002 : 1001)
+                      .arg(distintos ? kBaseProdutos + seq : st ? 1002 : 1001)
                       .arg(st ? 6 : 10)
                       .arg(st ? 60 : 100)
                       .arg(serie);
         if (st)
             for (const auto& [n, lote, qtde] : {std::tuple{1, "AM2310X", 4}, std::tuple{2, "AM2402Y", 2}})
                 lotes << QStringLiteral(
-                             "(1, 2, %1, %2, '%7', 1, 1002, %3, %4, '%5', '2028-06-30', %6, '1054321000022')")
+                             "(1, 2, %1, %2, '%7', 1, %8, %3, %4, '%5', '2028-06-30', %6, '1054321000022')")
                              .arg(numero)
                              .arg(tipo)
                              .arg(seq)
                              .arg(n)
                              .arg(lote)
                              .arg(qtde)
-                             .arg(serie);
+                             .arg(serie)
+                             .arg(distintos ? kBaseProdutos + seq : 1002);
     }
     mrqtest::execSql(
         QStringLiteral(
