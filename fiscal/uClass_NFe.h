@@ -177,6 +177,10 @@ public:
     // such a recipient stays empty.
     using TNomeCliente = std::function<QString(const QString& convenio, const QString& cliente)>;
     static void Set_NomeCliente(TNomeCliente busca);
+    // Who answers the program version that an NF-e names after "QUORVEL ": the branch's PAF-ECF
+    // records above this folder. Without one, "2.0".
+    using TVersaoPrograma = std::function<QString()>;
+    static void Set_VersaoPrograma(TVersaoPrograma busca);
 
     // ---- state ----
     void Get_RegNFELCT(TReg_NFELCT& reg) const { reg = regNFELCT_; }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "consumer_fiscal/uClass_PAF_ECF.h"
 #include "customers/uClass_Cliente.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
@@ -96,7 +95,7 @@ struct TNotaTransfNFe {
     // The items in list order with their tax entries, read once.
     std::vector<TReg_ESTLCT2t> itens;
     std::vector<std::shared_ptr<TNI_NotaImposto_Item>> impostos;
-    std::map<int, TReg_PARICM1> reducoes;  // CST 51 data by taxation code, read once per code
+    std::map<int, TReg_PARICM1> reducoes;         // CST 51 data by taxation code, read once per code
     std::map<std::int32_t, bool> cfopsDevolucao;  // whether a CFOP is a return, asked once per CFOP
     // A product read once per note: its record and its description with the laboratory's name.
     struct TProdutoNota {
@@ -131,6 +130,11 @@ struct TNotaTransfNFe {
 };
 
 namespace transfnfe {
+
+TClass_NFe::TVersaoPrograma& versaoPrograma() {
+    static TClass_NFe::TVersaoPrograma busca;
+    return busca;
+}
 
 const Currency kLayout310 = Currency::fromRaw(31000);
 const Currency kLayout400 = Currency::fromRaw(40000);
@@ -176,6 +180,10 @@ bool semEntradas(const TNI_NotaImposto_Item& e) {
 }
 
 }  // namespace transfnfe
+
+void TClass_NFe::Set_VersaoPrograma(TVersaoPrograma busca) {
+    transfnfe::versaoPrograma() = std::move(busca);
+}
 
 // ---- reading steps ---------------------------------------------------------------------------
 
@@ -414,8 +422,8 @@ void TClass_NFe::Montar_ID(TNotaTransfNFe& n, TReg_ID& id) {
     id.DataSaidaEntrada = id.HoraSaidaEntrada = id.DataEmissao;
     id.CodigoMunicipioIBGE = n.cidEmit.IBGE;
     id.TipoAmbiente = cfg.Ambiente;
-    QString versao;
-    TClass_PAF_ECF::Get_VersaoPAF(versao);
+    const QString versao =
+        transfnfe::versaoPrograma() ? transfnfe::versaoPrograma()() : QStringLiteral("2.0");
     id.VersaoSistema = (QStringLiteral("QUORVEL ") + versao).left(20);
     id.TipoEmissao = 0;
     id.Versao = n.reg.lct_versao_nfe;

@@ -18,23 +18,10 @@
 #include "fiscal/tests/NotaTransferenciaTeste.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "fiscal/uClass_NFe.h"
+#include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
-
-class ConfigFilial : public TFonteConfigNFe {
-public:
-    explicit ConfigFilial(const TReg_PARNFE& r) : reg(r) {}
-    bool HasConfig(const QString& filial) override { return filial == reg.Filial; }
-    void Consultar(const QString&, bool, bool, QString& status) override { status.clear(); }
-    void Get_RegPARNFE(TReg_PARNFE& r) const override { r = reg; }
-    void Carregar_Certificado(const QString&, bool& falhou, QString& mensagem) override {
-        falhou = false;
-        mensagem.clear();
-    }
-    void Gravar_Certificado(const TReg_Certificado&) override {}
-    TReg_PARNFE reg;
-};
 
 double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -55,7 +42,7 @@ int main(int argc, char** argv) {
         "mod_especie_livro, "
         "mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', '55', '55')");
     TClass_NFe nfe(1, "1", false, false, true, QString(), false,
-                   std::make_unique<ConfigFilial>(programanfe::Configuracao()));
+                   std::make_unique<programanfe::ConfigFilial>(programanfe::Configuracao()));
     long statements = 0;
     // MRQ_BENCH_SQL=1 prints the builder's statements of the 10-item note.
     const bool mostrar = qEnvironmentVariableIsSet("MRQ_BENCH_SQL");
@@ -80,7 +67,7 @@ int main(int argc, char** argv) {
             reg.lct_chave_seguranca = "20481632";
             QElapsedTimer t;
             t.start();
-            Iniciar_Transacao(0);
+            TransacaoHost transacao;
             statements = 0;
             TReg_RetornoXML xml;
             QString status;
@@ -113,7 +100,7 @@ int main(int argc, char** argv) {
             f.open(QIODevice::ReadOnly);
             reg.lct_xml = QString::fromUtf8(f.readAll());
             nfe.InfoNFe_Gravar_Alterar(reg, status);
-            Iniciar_Transacao(1);
+            transacao.Commit();
             const double msEstrada = static_cast<double>(t.nsecsElapsed()) / 1e6;
             if (!status.isEmpty()) {
                 std::printf("store failed: %s\n", qPrintable(status));

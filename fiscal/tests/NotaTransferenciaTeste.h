@@ -61,24 +61,27 @@ inline bool isCst60(int seq) {
 // n), catalogue and branch rows, so that every item of a note can name a product of its own.
 inline constexpr int kBaseProdutos = 100000;
 inline void CriarProdutos(int quantos) {
-    const QString seq = QStringLiteral(" join seq_1_to_%1 s on t.cad_codigo = if(s.seq mod 2, 1001, 1002)").arg(quantos);
+    const QString seq =
+        QStringLiteral(" join seq_1_to_%1 s on t.cad_codigo = if(s.seq mod 2, 1001, 1002)").arg(quantos);
     for (const char* tabela : {"estcad", "estcad1"}) {
         const QString filtro = QString(tabela) == "estcad1" ? " where t.cad_fg = 1" : "";
-        mrqtest::execSql(QStringLiteral("drop temporary table if exists copia; create temporary table copia as "
-                                        "select t.*, s.seq as novo from %1 t")
-                             .arg(tabela) +
-                         seq + filtro +
-                         QStringLiteral("; update copia set cad_codigo = %1 + novo; alter table copia drop column "
-                                        "novo; insert into %2 select * from copia; drop temporary table copia")
-                             .arg(kBaseProdutos)
-                             .arg(tabela));
+        mrqtest::execSql(
+            QStringLiteral("drop temporary table if exists copia; create temporary table copia as "
+                           "select t.*, s.seq as novo from %1 t")
+                .arg(tabela) +
+            seq + filtro +
+            QStringLiteral("; update copia set cad_codigo = %1 + novo; alter table copia drop column "
+                           "novo; insert into %2 select * from copia; drop temporary table copia")
+                .arg(kBaseProdutos)
+                .arg(tabela));
     }
-    mrqtest::execSql(QStringLiteral("insert into estlot1 (lot_fg, lot_codigo, lot_lote, lot_fabricacao, "
-                                    "lot_vencimento, lot_reg_ms) select 1, %1 + s.seq, lot_lote, lot_fabricacao, "
-                                    "lot_vencimento, lot_reg_ms from estlot1 join seq_1_to_%2 s on s.seq mod 2 = 0 "
-                                    "where lot_fg = 1 and lot_codigo = 1002")
-                         .arg(kBaseProdutos)
-                         .arg(quantos));
+    mrqtest::execSql(
+        QStringLiteral("insert into estlot1 (lot_fg, lot_codigo, lot_lote, lot_fabricacao, "
+                       "lot_vencimento, lot_reg_ms) select 1, %1 + s.seq, lot_lote, lot_fabricacao, "
+                       "lot_vencimento, lot_reg_ms from estlot1 join seq_1_to_%2 s on s.seq mod 2 = 0 "
+                       "where lot_fg = 1 and lot_codigo = 1002")
+            .arg(kBaseProdutos)
+            .arg(quantos));
 }
 
 // The note `numero` with `itens` items, stored as the posting stores it.
@@ -96,7 +99,9 @@ inline void GravarNota(int numero, int itens, const QString& solicitante = QStri
                       .arg(tipo)
                       .arg(numero)
                       .arg(seq)
-                      .arg(distintos ? kBaseProdutos + seq : st ? 1002 : 1001)
+                      .arg(distintos ? kBaseProdutos + seq
+                           : st      ? 1002
+                                     : 1001)
                       .arg(st ? 6 : 10)
                       .arg(st ? 60 : 100)
                       .arg(serie);

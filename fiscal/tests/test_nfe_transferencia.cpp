@@ -23,24 +23,8 @@ namespace teste_nfe_transferencia {
 
 const QString kSenhaA1 = "senha-a1";
 
-QString lerArquivo(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-class ConfigFilial : public TFonteConfigNFe {
-public:
-    explicit ConfigFilial(const TReg_PARNFE& r) : reg(r) {}
-    bool HasConfig(const QString& filial) override { return filial == reg.Filial; }
-    void Consultar(const QString&, bool, bool, QString& status) override { status.clear(); }
-    void Get_RegPARNFE(TReg_PARNFE& r) const override { r = reg; }
-    void Carregar_Certificado(const QString&, bool& falhou, QString& mensagem) override {
-        falhou = false;
-        mensagem.clear();
-    }
-    void Gravar_Certificado(const TReg_Certificado&) override {}
-    TReg_PARNFE reg;
-};
+using programanfe::ConfigFilial;
+using programanfe::LerArquivo;
 
 // A program checks the file: its exit code and what it said.
 std::pair<int, QString> rodar(const QString& programa, const QStringList& args) {
@@ -78,7 +62,7 @@ public:
     QStringList Mensagens() const {
         QStringList r;
         for (const QString& n : QDir(pasta_ + "/new").entryList(QDir::Files, QDir::Time | QDir::Reversed))
-            r << lerArquivo(pasta_ + "/new/" + n).replace("\r\n", "\n");
+            r << LerArquivo(pasta_ + "/new/" + n).replace("\r\n", "\n");
         return r;
     }
     int porta = 0;
@@ -105,6 +89,11 @@ protected:
         return std::make_unique<TClass_NFe>(1, "1", false, false, true, QString(), false,
                                             std::make_unique<ConfigFilial>(config));
     }
+    std::unique_ptr<TClass_NFe> DriverComEmail(const CaixaSmtp& smtp) {
+        TReg_PARNFE config = programanfe::Configuracao();
+        config.Porta_email = smtp.porta;
+        return Driver(config);
+    }
     // The record of the note as the posting stores it after the authorisation.
     static TReg_NFELCT RegistroAutorizado(int numero, const TReg_RetornoXML& xml,
                                           const TReg_RetornoEnvio& envio) {
@@ -119,7 +108,7 @@ protected:
         r.lct_last_status_cod = envio.CodigoMensagem;
         r.lct_recibo = envio.Protocolo;
         r.lct_dt_processamento = r.lct_dt_emissao = QDateTime::currentDateTime();
-        r.lct_xml = lerArquivo(xml.XMLFileName);
+        r.lct_xml = LerArquivo(xml.XMLFileName);
         return r;
     }
     // A note built, authorised by SEFAZ and stored.
@@ -146,7 +135,7 @@ protected:
         r.lct_chave_seguranca = "20481632";
         return r;
     }
-    static QString LogMotor() { return lerArquivo(programanfe::NoPrograma("QuorNFe004.log")); }
+    static QString LogMotor() { return LerArquivo(programanfe::NoPrograma("QuorNFe004.log")); }
 };
 
 TEST_F(NFeTransferencia, StoredTwoItemTransferBecomesASignedSchemaValidXml) {
@@ -169,7 +158,7 @@ TEST_F(NFeTransferencia, StoredTwoItemTransferBecomesASignedSchemaValidXml) {
                           "infNFe", xml.XMLFileName});
     EXPECT_EQ(sec, 0) << saidaSec.toStdString();
 
-    const QString x = lerArquivo(xml.XMLFileName);
+    const QString x = LerArquivo(xml.XMLFileName);
     const auto tem = [&](const QString& trecho) { EXPECT_TRUE(x.contains(trecho)) << trecho.toStdString(); };
     for (const QString& trecho :
          {QString("<natOp>TRANSFERENCIA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIR</natOp>"),
@@ -183,6 +172,38 @@ TEST_F(NFeTransferencia, StoredTwoItemTransferBecomesASignedSchemaValidXml) {
         tem(trecho);
     EXPECT_EQ(x.count("<det nItem="), 2);
     EXPECT_FALSE(x.contains("<cobr>"));
+}
+
+// The carrier and cargo of the note go in the transport groups; without validation the XML is
+// signed and written but the validation is not asked.
+TEST_F(NFeTransferencia, CarrierCargoAndValidationChoice) {
+    notatransf::GravarNota(620, 2);
+    mrqtest::execSql(
+        "insert into transplct (lct_seq, lct_tipo_frete, lct_transp_cod_forn, lct_veic_placa, lct_veic_uf) "
+        "values ('T620', 0, 101, 'ABC1D23', 'MG')");
+    mrqtest::execSql(
+        "insert into transplct1 (lct_seq, lct_fg, lct_nota, lct_tipo, lct_cod_forn, lct_serie, "
+        "lct_base_oper, "
+        "lct_carga_qtde, lct_carga_especie, lct_carga_marca, lct_carga_numero, lct_carga_peso_bruto, "
+        "lct_carga_peso_liquido) values ('T620', 1, 620, 9, 101, '1', 2, 3, 'CAIXA', 'EXEMPLO', 7, 12.5, "
+        "10.25)");
+    QFile::remove(programanfe::NoPrograma("QuorNFe004.log"));
+    auto d = Driver();
+    TReg_RetornoXML xml;
+    QString status;
+    d->GerarNota(notatransf::Chave(620), Registro(), xml, false, false, status);
+    ASSERT_EQ(status, "");
+    const QString x = LerArquivo(xml.XMLFileName);
+    for (const QString& trecho :
+         {QString("<modFrete>0</modFrete>"), QString("<CNPJ>33000167000101</CNPJ>"),
+          QString("<xNome>TRANSPORTES RAPIDOS LTDA</xNome>"),
+          QString("<xEnder>AV. DO CONTORNO, 900</xEnder>"), QString("<xMun>BELO HORIZONTE</xMun>"),
+          QString("<qVol>3</qVol>"), QString("<esp>CAIXA</esp>"), QString("<marca>EXEMPLO</marca>"),
+          QString("<nVol>7</nVol>"), QString("<pesoB>12.500</pesoB>")})
+        EXPECT_TRUE(x.contains(trecho)) << trecho.toStdString();
+    const QString log = LogMotor();
+    EXPECT_TRUE(log.contains("CNFe_GerarXML"));
+    EXPECT_FALSE(log.contains("CNFe_ValidarXML"));
 }
 
 // Each case breaks one thing the note needs; the builder names the step and sends nothing after it.
@@ -255,9 +276,7 @@ TEST_F(NFeTransferencia, FirstFailureStopsTheBuilderWithItsStep) {
 
 TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
     CaixaSmtp smtp(programanfe::NoPrograma("caixa650"));
-    TReg_PARNFE config = programanfe::Configuracao();
-    config.Porta_email = smtp.porta;
-    auto d = Driver(config);
+    auto d = DriverComEmail(smtp);
     TReg_RetornoEnvio envio;
     const TReg_NFELCT reg = Autorizar(*d, 650, envio);
     ASSERT_FALSE(HasFailure());
@@ -267,7 +286,7 @@ TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
     d->ImprimirDANFE(reg, status);
     ASSERT_EQ(status, "");
     const QString exportado = programanfe::NoPrograma("exportacao/NFe/XML/" + chave + "-NFe.xml");
-    EXPECT_EQ(lerArquivo(exportado), reg.lct_xml);
+    EXPECT_EQ(LerArquivo(exportado), reg.lct_xml);
     const QString pdf = programanfe::NoPrograma("DANFE/" + chave + ".pdf");
     const auto [rc, texto] = rodar("pdftotext", {"-layout", pdf, "-"});
     ASSERT_EQ(rc, 0) << texto.toStdString();
@@ -298,9 +317,7 @@ TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
 // stored before it goes.
 TEST_F(NFeTransferencia, EmailAddressAndMissingXml) {
     CaixaSmtp smtp(programanfe::NoPrograma("caixa660"));
-    TReg_PARNFE config = programanfe::Configuracao();
-    config.Porta_email = smtp.porta;
-    auto d = Driver(config);
+    auto d = DriverComEmail(smtp);
     TReg_RetornoEnvio envio;
     TReg_NFELCT reg = Autorizar(*d, 660, envio);
     ASSERT_FALSE(HasFailure());
