@@ -21,7 +21,7 @@
 namespace notatransf {
 
 // The demo chain's branches, cities, customers, products and NF-e configuration rows, and the
-// state table of the host (state, name, IBGE code).
+// state table of the host (state, name, IBGE code) with the valid states.
 inline void CarregarDemo() {
     for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
                                 "10_customers.sql", "08_fiscal_nfe.sql", "08_fiscal_modelos.sql"}) {

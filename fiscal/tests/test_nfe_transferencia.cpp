@@ -206,6 +206,43 @@ TEST_F(NFeTransferencia, CarrierCargoAndValidationChoice) {
     EXPECT_FALSE(log.contains("CNFe_ValidarXML"));
 }
 
+// The recipient's state registration, street and phone as the recipient block gives them.
+TEST_F(NFeTransferencia, RecipientRegistrationStreetAndPhone) {
+    struct Caso {
+        const char* nome;
+        QString mudanca;  // of customer 2's row
+        QStringList trechos;
+    };
+    const QList<Caso> casos = {
+        {"exempt", "cli_ie = 'Isento'", {"<indIEDest>9</indIEDest>", "<indFinal>1</indFinal>"}},
+        {"contributor kind 3", "cli_tipo_contribuinte = 3", {"<indIEDest>2</indIEDest>"}},
+        {"one-letter street, short phone",
+         "cli_endereco = 'R', cli_telefone = '3333-'",
+         {"<xLgr>R_</xLgr>", "<fone>0000003333</fone>"}},
+    };
+    int numero = 630;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        mrqtest::execSql("update cadcli set " + c.mudanca + " where cli_codigo = 2");
+        notatransf::GravarNota(numero, 1);
+        auto d = Driver();
+        TReg_RetornoXML xml;
+        QString status;
+        d->GerarNota(notatransf::Chave(numero), Registro(), xml, true, false, status);
+        mrqtest::execSql(
+            "update cadcli set cli_ie = '110042505014', cli_tipo_contribuinte = 1, cli_endereco = 'AV. "
+            "BRASIL', "
+            "cli_telefone = '(19) 3000-0002' where cli_codigo = 2");
+        ASSERT_EQ(status, "");
+        const QString dest = LerArquivo(xml.XMLFileName).section("<dest>", 1).section("</dest>", 0, 0);
+        const QString x = LerArquivo(xml.XMLFileName);
+        for (const QString& t : c.trechos)
+            EXPECT_TRUE((t.startsWith("<indFinal>") ? x : dest).contains(t))
+                << t.toStdString() << dest.toStdString();
+    }
+}
+
 // Each case breaks one thing the note needs; the builder names the step and sends nothing after it.
 TEST_F(NFeTransferencia, FirstFailureStopsTheBuilderWithItsStep) {
     struct Caso {
