@@ -61,10 +61,7 @@ int main(int argc, char** argv) {
         for (int r = 0; r < runs + 1; ++r) {  // the first run warms caches and is not kept
             ++numero;
             notatransf::GravarNota(numero, itens, QString(), "1", true);
-            TReg_NFELCT reg;
-            Limpa_Registro_NFELCT(reg);
-            reg.lct_versao_nfe = Get_VersaoLayoutNFe(3);
-            reg.lct_chave_seguranca = "20481632";
+            TReg_NFELCT reg = notatransf::Registro();
             QElapsedTimer t;
             t.start();
             TransacaoHost transacao;
@@ -87,18 +84,7 @@ int main(int argc, char** argv) {
                             qPrintable(status));
                 return 1;
             }
-            reg.lct_fg = 1;
-            reg.lct_nota = numero;
-            reg.lct_tipo = TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe);
-            reg.lct_serie = "1";
-            reg.lct_base_oper = 2;
-            reg.lct_chave_nfe = xml.ChaveNFe;
-            reg.lct_situacao = 1;
-            reg.lct_last_status_cod = envio.CodigoMensagem;
-            reg.lct_recibo = envio.Protocolo;
-            QFile f(xml.XMLFileName);
-            f.open(QIODevice::ReadOnly);
-            reg.lct_xml = QString::fromUtf8(f.readAll());
+            reg = notatransf::RegistroAutorizado(numero, xml, envio);
             nfe.InfoNFe_Gravar_Alterar(reg, status);
             transacao.Commit();
             const double msEstrada = static_cast<double>(t.nsecsElapsed()) / 1e6;

@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "fiscal/NFeRegistros.h"
+#include "fiscal/UtilNFe.h"
 #include "framework/ParametrosHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "tax/NotaImpostoCTRL.h"
@@ -191,6 +193,35 @@ inline void GravarNota(int numero, int itens, const QString& solicitante = QStri
         }
         ctrl.InsertUpdate_NotaImpostoItem(e, true);
     }
+}
+
+// The NF-e record as the posting stores it before the builder runs: layout 4.00 and the numeric
+// code of the key.
+inline TReg_NFELCT Registro() {
+    TReg_NFELCT r;
+    Limpa_Registro_NFELCT(r);
+    r.lct_versao_nfe = Get_VersaoLayoutNFe(3);
+    r.lct_chave_seguranca = QStringLiteral("20481632");
+    return r;
+}
+
+// The record of note `numero` as the posting stores it after the authorisation, with its XML.
+inline TReg_NFELCT RegistroAutorizado(int numero, const TReg_RetornoXML& xml,
+                                      const TReg_RetornoEnvio& envio) {
+    TReg_NFELCT r = Registro();
+    r.lct_fg = 1;
+    r.lct_nota = numero;
+    r.lct_tipo = TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe);
+    r.lct_serie = QStringLiteral("1");
+    r.lct_base_oper = 2;
+    r.lct_chave_nfe = xml.ChaveNFe;
+    r.lct_situacao = 1;
+    r.lct_last_status_cod = envio.CodigoMensagem;
+    r.lct_recibo = envio.Protocolo;
+    r.lct_dt_processamento = r.lct_dt_emissao = QDateTime::currentDateTime();
+    QFile f(xml.XMLFileName);
+    if (f.open(QIODevice::ReadOnly)) r.lct_xml = QString::fromUtf8(f.readAll());
+    return r;
 }
 
 }  // namespace notatransf

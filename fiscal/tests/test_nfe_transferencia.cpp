@@ -94,23 +94,6 @@ protected:
         config.Porta_email = smtp.porta;
         return Driver(config);
     }
-    // The record of the note as the posting stores it after the authorisation.
-    static TReg_NFELCT RegistroAutorizado(int numero, const TReg_RetornoXML& xml,
-                                          const TReg_RetornoEnvio& envio) {
-        TReg_NFELCT r = Registro();
-        r.lct_fg = 1;
-        r.lct_nota = numero;
-        r.lct_tipo = TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe);
-        r.lct_serie = "1";
-        r.lct_base_oper = 2;
-        r.lct_chave_nfe = xml.ChaveNFe;
-        r.lct_situacao = 1;
-        r.lct_last_status_cod = envio.CodigoMensagem;
-        r.lct_recibo = envio.Protocolo;
-        r.lct_dt_processamento = r.lct_dt_emissao = QDateTime::currentDateTime();
-        r.lct_xml = LerArquivo(xml.XMLFileName);
-        return r;
-    }
     // A note built, authorised by SEFAZ and stored.
     TReg_NFELCT Autorizar(TClass_NFe& d, int numero, TReg_RetornoEnvio& envio) {
         notatransf::GravarNota(numero, 2);
@@ -121,20 +104,12 @@ protected:
         d.EnviarNFe(envio, status);
         EXPECT_EQ(status, "");
         EXPECT_EQ(envio.CodigoMensagem, 100);
-        TReg_NFELCT reg = RegistroAutorizado(numero, xml, envio);
+        TReg_NFELCT reg = notatransf::RegistroAutorizado(numero, xml, envio);
         d.InfoNFe_Gravar_Alterar(reg, status);
         EXPECT_EQ(status, "");
         return reg;
     }
-    // The record as the posting stores it before the builder runs: layout 4.00 and the numeric
-    // code of the key.
-    static TReg_NFELCT Registro() {
-        TReg_NFELCT r;
-        Limpa_Registro_NFELCT(r);
-        r.lct_versao_nfe = Get_VersaoLayoutNFe(3);
-        r.lct_chave_seguranca = "20481632";
-        return r;
-    }
+    static TReg_NFELCT Registro() { return notatransf::Registro(); }
     static QString LogMotor() { return LerArquivo(programanfe::NoPrograma("QuorNFe004.log")); }
 };
 
