@@ -149,8 +149,9 @@ TEST_F(NFeTransferencia, StoredTwoItemTransferBecomesASignedSchemaValidXml) {
     EXPECT_FALSE(x.contains("<cobr>"));
 }
 
-// The carrier and cargo of the note go in the transport groups; without validation the XML is
-// signed and written but the validation is not asked.
+// The carrier and cargo of the note go in the transport groups; complementary texts beyond 5000
+// characters are cut with "..."; without validation the XML is signed and written but the
+// validation is not asked.
 TEST_F(NFeTransferencia, CarrierCargoAndValidationChoice) {
     notatransf::GravarNota(620, 2);
     mrqtest::execSql(
