@@ -95,8 +95,8 @@ protected:
         return Driver(config);
     }
     // A note built, authorised by SEFAZ and stored.
-    TReg_NFELCT Autorizar(TClass_NFe& d, int numero, TReg_RetornoEnvio& envio) {
-        notatransf::GravarNota(numero, 2);
+    TReg_NFELCT Autorizar(TClass_NFe& d, int numero, TReg_RetornoEnvio& envio, int itens = 2) {
+        notatransf::GravarNota(numero, itens);
         TReg_RetornoXML xml;
         QString status;
         d.GerarNota(notatransf::Chave(numero), Registro(), xml, true, false, status);
@@ -291,7 +291,8 @@ TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
     CaixaSmtp smtp(programanfe::NoPrograma("caixa650"));
     auto d = DriverComEmail(smtp);
     TReg_RetornoEnvio envio;
-    const TReg_NFELCT reg = Autorizar(*d, 650, envio);
+    // 30 items: more than the first sheet holds.
+    const TReg_NFELCT reg = Autorizar(*d, 650, envio, 30);
     ASSERT_FALSE(HasFailure());
     const QString chave = reg.lct_chave_nfe;
 
@@ -305,17 +306,19 @@ TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
     ASSERT_EQ(rc, 0) << texto.toStdString();
     QString grupos;
     for (int i = 0; i < 44; i += 4) grupos += (i ? " " : "") + chave.mid(i, 4);
-    for (const QString& trecho : {grupos, QString("DANFE"), QString("DIPIRONA SODICA 500MG CX 10 COMP"),
-                                  QString("AMOXICILINA 500MG CX 21 CAPS"), QString("Lote: AM2310X"),
-                                  QString("Lote: AM2402Y"), envio.Protocolo, QString("DROGARIA EXEMPLO LTDA"),
-                                  QString("CAMPINAS"), QString("160,00"), QString("SEM VALOR FISCAL")})
+    for (const QString& trecho :
+         {grupos, QString("DANFE"), QString("DIPIRONA SODICA 500MG CX 10 COMP"),
+          QString("AMOXICILINA 500MG CX 21 CAPS"), QString("Lote: AM2310X"), QString("Lote: AM2402Y"),
+          envio.Protocolo, QString("DROGARIA EXEMPLO LTDA"), QString("CAMPINAS"), QString("2.400,00"),
+          QString("SEM VALOR FISCAL"), QString("FOLHA 1/2"), QString("FOLHA 2/2")})
         EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString();
     const QString galeria = qEnvironmentVariable("MRQ415_BUILD_DIR", ".") + "/gallery";
     QDir().mkpath(galeria);
-    EXPECT_EQ(rodar("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
-                                 galeria + "/danfe_transferencia"})
-                  .first,
-              0);
+    for (const char* folha : {"1", "2"})
+        EXPECT_EQ(rodar("pdftoppm", {"-png", "-r", "60", "-f", folha, "-l", folha, "-singlefile", pdf,
+                                     galeria + "/danfe_transferencia_folha" + folha})
+                      .first,
+                  0);
 
     // Without an address the recipient's comes from its customer record.
     d->EnviarEMail(reg, "", status);

@@ -176,6 +176,7 @@ public:
         return linhas;
     }
     cairo_t* cr() { return cr_; }
+    void usar(cairo_t* cr) { cr_ = cr; }
 
 private:
     cairo_t* cr_;
@@ -258,18 +259,11 @@ public:
 
     void desenhar() {
         const std::vector<Item> lista = itens(inf_);
-        // The first sheet holds about 20 item lines, the others about 60.
-        const std::size_t primeira = 18, demais = 62;
-        const std::size_t folhas =
-            lista.size() <= primeira ? 1 : 1 + (lista.size() - primeira + demais - 1) / demais;
-        std::size_t proximo = 0;
-        for (std::size_t folha = 1; folha <= folhas; ++folha) {
-            double y = cabecalho(folha, folhas, folha == 1);
+        const std::vector<std::pair<std::size_t, std::size_t>> folhas = paginar(lista);
+        for (std::size_t folha = 1; folha <= folhas.size(); ++folha) {
+            double y = cabecalho(folha, folhas.size(), folha == 1);
             if (folha == 1) y = corpo(y);
-            const std::size_t quantos = folha == 1 ? primeira : demais;
-            const std::size_t fim = std::min(lista.size(), proximo + quantos);
-            y = tabela(y, lista, proximo, fim);
-            proximo = fim;
+            y = tabela(y, lista, folhas[folha - 1].first, folhas[folha - 1].second);
             if (folha == 1) adicionais(y);
             marcaHomologacao();
             cairo_show_page(f_.cr());
@@ -278,6 +272,44 @@ public:
 
 private:
     std::string t(const std::string& caminho) const { return texto(inf_, caminho); }
+
+    // The description's lines (three at most) and the row's height.
+    std::vector<std::string> linhasDescricao(const Item& it) {
+        f_.fonte(5.5);
+        std::vector<std::string> d = f_.quebrar(it.descricao, kColunas[1].largura - 3);
+        if (d.size() > 3) d.resize(3);
+        return d;
+    }
+    double alturaItem(const Item& it) {
+        return 8.0 * static_cast<double>(std::max<std::size_t>(1, linhasDescricao(it).size())) + 2;
+    }
+
+    // The items of each sheet [from, to): the first sheet's table ends above the additional
+    // information, the others' at the foot of the sheet. Where each table begins comes from the
+    // boxes above it drawn on a scratch surface.
+    std::vector<std::pair<std::size_t, std::size_t>> paginar(const std::vector<Item>& lista) {
+        cairo_surface_t* rascunho = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        cairo_t* cr = cairo_create(rascunho);
+        cairo_t* real = f_.cr();
+        f_.usar(cr);
+        const double inicioPrimeira = corpo(cabecalho(1, 1, true));
+        const double inicioDemais = cabecalho(1, 1, false);
+        f_.usar(real);
+        cairo_destroy(cr);
+        cairo_surface_destroy(rascunho);
+        std::vector<std::pair<std::size_t, std::size_t>> folhas;
+        std::size_t i = 0;
+        do {
+            const bool primeira = folhas.empty();
+            double y = (primeira ? inicioPrimeira : inicioDemais) + 10;
+            const double limite = primeira ? kAltura - kMargem - 124 : kAltura - kMargem;
+            const std::size_t de = i;
+            while (i < lista.size() && y + alturaItem(lista[i]) <= limite) y += alturaItem(lista[i++]);
+            if (i == de && i < lista.size()) ++i;  // a sheet always takes at least one item
+            folhas.emplace_back(de, i);
+        } while (i < lista.size());
+        return folhas;
+    }
 
     double cabecalho(std::size_t folha, std::size_t folhas, bool canhoto) {
         double y = kMargem;
@@ -434,15 +466,15 @@ private:
         f_.fonte(5.5);
         for (std::size_t i = de; i < ate; ++i) {
             const Item& it = lista[i];
-            const std::vector<std::string> desc = f_.quebrar(it.descricao, kColunas[1].largura - 3);
-            const double h = 8.0 * std::max<std::size_t>(1, std::min<std::size_t>(desc.size(), 3)) + 2;
+            const std::vector<std::string> desc = linhasDescricao(it);
+            const double h = alturaItem(it);
             const std::string valores[] = {it.codigo, "",        it.ncm, it.cst,   it.cfop, it.un,  it.qtde,
                                            it.vun,    it.vtotal, it.bc,  it.vicms, it.vipi, it.aliq};
             x = kMargem;
             for (int k = 0; k < 13; ++k) {
                 f_.caixa(x, y, kColunas[k].largura, h);
                 if (k == 1) {
-                    for (std::size_t l = 0; l < desc.size() && l < 3; ++l)
+                    for (std::size_t l = 0; l < desc.size(); ++l)
                         f_.escrever(x + 1.5, y + 7 + 8 * l, desc[l], kColunas[k].largura - 3);
                 } else {
                     f_.escrever(x + 1.5, y + 7, valores[k], kColunas[k].largura - 3, kColunas[k].alinhamento);
