@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFile>
 
+#include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/uClass_NFe.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -18,10 +21,10 @@
 #include "products/uClass_Psicotropico.h"
 #include "transfer_screen/BalancoPerdasTela.h"
 #include "transfer_screen/DocumentoEntregue.h"
+#include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EntradaDestinoTela.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
-#include "documents/OperacoesTela.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -163,9 +166,44 @@ QString TLancamentoNota::Protegido(const QString& local, const QString& falha,
     }
 }
 
-QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo) {
+QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao) {
     emissor_ = Criar_EmissorFiscal(tipo);
+    emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
+    // Only a transfer-side note has an NF-e builder.
+    if (emissorNFe_ && R::Get_FamiliaDocumento(operacao) != R::Transferencia)
+        return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     return emissor_->Disponivel();
+}
+
+const TEmissorNFe* TLancamentoNota::EmissorNFe() const {
+    return emissorNFe_;
+}
+
+// What the NF-e reads of the entry, and where it shows its waits and confirms its number.
+void TLancamentoNota::Preparar_EmissorNFe() {
+    emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
+    if (!emissorNFe_) return;
+    TContextoNFe c;
+    c.Tela = dados_.Tela;
+    c.Filial = dados_.Parametros.filial;
+    c.Usuario = dados_.UsuarioLogado;
+    c.Operacao = estado_->Operacao();
+    c.UFFilial = dados_.Entrada.UF;
+    c.UFDestino = dados_.Cliente.UF.isEmpty() ? dados_.Entrada.UF : dados_.Cliente.UF;
+    c.InscricaoDestino = dados_.Cliente.Inscricao;
+    c.Convenio = dados_.Entrada.Empresa;
+    c.Cliente = dados_.Entrada.Cliente;
+    c.DevolucaoCFOP = dados_.DevolucaoCFOP;
+    c.RetornoClienteImpresso = modo_.isModo_PrintNFRetornoCliente();
+    c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
+    emissorNFe_->Set_Contexto(std::move(c));
+    emissorNFe_->Espera = [this](bool mostrar, const QString& texto) {
+        if (Tela.EsperaSefaz) Tela.EsperaSefaz(mostrar, texto);
+    };
+    emissorNFe_->CriarDriver = CriarDriverNFe;
+    emissorNFe_->ConfirmarNumero = [this](int filial, int numero, const QString& serie) {
+        return venda_.Set_SequenciaLctoNFe(filial, numero, serie);
+    };
 }
 
 // ---- the run ----
@@ -179,6 +217,7 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     desdobrada_ = false;
     automatica_.reset();
     if (!emissor_ || emissor_->Tipo() != dados_.Documento) emissor_ = Criar_EmissorFiscal(dados_.Documento);
+    Preparar_EmissorNFe();
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
     run.Tentativas = Tentativas;
@@ -209,6 +248,17 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     const TResultadoLancamento resultado = resultadoDe(desfecho);
     if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
     falha_.Parte = parteConfirmada_;
+    if (emissorNFe_) {
+        // The NF-e was committed before it was sent: the note is in the system, its NF-e to be seen to.
+        falha_.MensagemParte =
+            QStringLiteral(
+                "Ocorreu um erro ao enviar a nota %1 para a SEFAZ, porém, esta já foi lançada no sistema.  "
+                "Favor verificar a situação da nota via MRQ446-Gerenciador de NF-e e realizar as operações "
+                "necessárias.")
+                .arg(notaTransf_->Numero);
+        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+        return resultado;
+    }
     falha_.MensagemParte =
         QStringLiteral(
             "Atenção!\r\r%1 já foi gravada, porém o processamento não foi concluído. O restante "
@@ -263,6 +313,17 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
     });
     rastroCaixa_ = false;
     if (!confirmou) seguro(QStringLiteral("Devolver_NSU"), [this] { Devolver_NSU(); });
+    if (emissorNFe_) {
+        seguro(QStringLiteral("NFe"), [&] {
+            if (!confirmou) return;
+            emissorNFe_->Mostrar_Desfecho();
+            // A denied NF-e is committed but is no document: the host is not told it was posted.
+            if (emissorNFe_->Desfecho().Transmitida && emissorNFe_->Desfecho().Situacao == 2 &&
+                !modo_.isModo_PrintNFRetornoCliente())
+                Resultado_Modulo().Lancado = 0;
+        });
+        emissor_->Encerrar();
+    }
     if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
     // The loyalty reversal is marked only with the return it belongs to.
     if (resultado == TResultadoLancamento::Lancado)
@@ -311,11 +372,16 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     }));
     Passos_Automatica(passos, 1);
     // The fiscal stage: what the posted note becomes by its kind of document.
-    passos.push_back(
-        {QString(), QString(), QStringLiteral("Atenção"), [this] { return emissor_->Emitir(notaLancada_); }});
+    TPassoProcessar fiscal{QString(), QString(), QStringLiteral("Atenção"),
+                           [this] { return emissor_->Emitir(notaLancada_); }};
+    fiscal.Aplicacao = emissorNFe_ != nullptr;
+    passos.push_back(std::move(fiscal));
+    Passos_Transmissao(passos, 0);
     Passos_Automatica(passos, 2);
+    Passos_Transmissao(passos, 1);
     Passo_BalancoPerdas(passos);
     Passos_Automatica(passos, 3);
+    Passos_Transmissao(passos, 2);
     if (modo_.isModo_ReemissaoMRQ445())
         passos.push_back({QString(), QString(), QStringLiteral("Informações Complementares Nota"),
                           [this] { return Lancar_TRNINF1_ByStringList(dados_.InfoReemissao); }});
@@ -733,9 +799,7 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
                  }});
             return;
         default:
-            passos.push_back({QStringLiteral("Processar - NF-e Commit"), QString(), QString(),
-                              [] { return QString(); }, true,
-                              [this] { log(QStringLiteral("Processar - NF-e Commit executado")); }});
+            passos.push_back(passoCommitFinalNFe());
             passos.push_back(
                 {QStringLiteral("Processar - ExecTransferencia_Automatica"), QString(), QString(), [this] {
                      if (automatica_->Regras->ExecTransferencia_Automatica(
@@ -751,6 +815,47 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
                               2, 0);
                      return QString();
                  }});
+            return;
+    }
+}
+
+// The commit that follows the NF-e's outcome (also of an automatic transfer on paper).
+TPassoProcessar TLancamentoNota::passoCommitFinalNFe() {
+    return {QStringLiteral("Processar - NF-e Commit"),
+            QString(),
+            QString(),
+            [] { return QString(); },
+            true,
+            [this] { log(QStringLiteral("Processar - NF-e Commit executado")); }};
+}
+
+// `etapa`: 0 the stored NF-e's key handed to the destination's pre-entry, 1 the commit of the note
+// with its NF-e and the transmission, 2 the commit after the outcome. An automatic transfer has
+// both commits of its own.
+void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa) {
+    if (!emissorNFe_) return;
+    switch (etapa) {
+        case 0:
+            passos.push_back(passoSimples([this] {
+                dados_.EntradaAutomatica.TipoNota = RegrasNotaTela::NFe;
+                dados_.EntradaAutomatica.ChaveNFe = emissorNFe_->Registro().lct_chave_nfe;
+            }));
+            return;
+        case 1:
+            if (!dados_.Automatica)
+                passos.push_back(
+                    {QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
+                     QString(), QString(), [] { return QString(); }, true,
+                     [this] { Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_)); }});
+            passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
+                                  const QString st = emissorNFe_->Transmitir(notaLancada_);
+                                  dados_.EntradaAutomatica.NFeAutorizada =
+                                      emissorNFe_->Desfecho().Situacao == 1;
+                                  return st;
+                              }});
+            return;
+        default:
+            if (!dados_.Automatica) passos.push_back(passoCommitFinalNFe());
             return;
     }
 }

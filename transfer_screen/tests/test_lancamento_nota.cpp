@@ -487,28 +487,35 @@ TEST_F(LancamentoNotaTeste, DeadlockRealComOutroTerminal) {
     EXPECT_FALSE(Em_Transacao());
 }
 
-// The fiscal stage by kind of document: paper notes are their own document; NF-e (also an M1 of an
-// NF-e series), NFC-e and S@T are refused before any transaction until their issuers exist.
+// The fiscal stage by kind of document: paper notes are their own document; an NF-e (also an M1 of
+// an NF-e series) needs the transfer builder, and only a transfer-side note has one; NFC-e and S@T
+// are refused before any transaction until their issuers exist.
 TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
+    const QString semGerador = Mensagem_NaoDisponivel(QStringLiteral("A geração da NF-e de transferência"));
+    const QString semTipo =
+        Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota"));
     struct Caso {
         int tipoNota;
         bool nfe;
+        int operacao;
         TTipoDocumentoFiscal tipo;
-        bool disponivel;
+        QString recusa;
     };
     const Caso casos[] = {
-        {0, false, TTipoDocumentoFiscal::Papel, true}, {1, false, TTipoDocumentoFiscal::Papel, true},
-        {0, true, TTipoDocumentoFiscal::NFe, false},   {2, false, TTipoDocumentoFiscal::NFe, false},
-        {3, false, TTipoDocumentoFiscal::NFCe, false}, {4, false, TTipoDocumentoFiscal::SAT, false},
+        {0, false, 0, TTipoDocumentoFiscal::Papel, ""},
+        {1, false, 0, TTipoDocumentoFiscal::Papel, ""},
+        {0, true, 0, TTipoDocumentoFiscal::NFe, semGerador},
+        {2, false, 0, TTipoDocumentoFiscal::NFe, semGerador},
+        {2, false, 6, TTipoDocumentoFiscal::NFe,
+         Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"))},
+        {3, false, 11, TTipoDocumentoFiscal::NFCe, semTipo},
+        {4, false, 12, TTipoDocumentoFiscal::SAT, semTipo},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipoNota);
         const TTipoDocumentoFiscal tipo = Tipo_DocumentoFiscal(c.tipoNota, c.nfe);
         EXPECT_EQ(tipo, c.tipo);
-        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo),
-                  c.disponivel ? QString()
-                               : Mensagem_NaoDisponivel(
-                                     QStringLiteral("O lançamento desta operação ou tipo de nota")));
+        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo, c.operacao), c.recusa);
     }
     EXPECT_FALSE(Em_Transacao());
 }
