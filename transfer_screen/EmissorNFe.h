@@ -78,6 +78,8 @@ public:
 
     const TReg_NFELCT& Registro() const { return registro_; }
     const TDesfechoNFe& Desfecho() const { return desfecho_; }
+    // A warning about what followed the NF-e, shown after its outcome.
+    void Acrescentar_Aviso(const QString& aviso) { desfecho_.Avisos << aviso; }
     // Shows the outcome box of the transmission (nothing before one).
     void Mostrar_Desfecho() const;
 

@@ -851,6 +851,8 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
                                   const QString st = emissorNFe_->Transmitir(notaLancada_);
                                   dados_.EntradaAutomatica.NFeAutorizada =
                                       emissorNFe_->Desfecho().Situacao == 1;
+                                  if (st.isEmpty() && dados_.EntradaAutomatica.NFeAutorizada)
+                                      Atualizar_TiposPreEntrada();
                                   return st;
                               }});
             return;
@@ -858,6 +860,36 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
             if (!dados_.Automatica) passos.push_back(passoCommitFinalNFe());
             return;
     }
+}
+
+// The authorised NF-e makes the destination's pre-entry by NF-e transfer an ordinary pre-entry by
+// transfer, which the receiving module posts. A failure is told and the run goes on, with nothing
+// of the change half made.
+void TLancamentoNota::Atualizar_TiposPreEntrada() {
+    if (!automatica_) return;
+    TReg_ChaveCompra& pre = automatica_->PreEntrada;
+    if (pre.Nota == 0 || pre.Tipo != TOperacaoCompra::PreCompraPorTransfNFe) return;
+    QString st;
+    {
+        PontoTransacao ponto(compra_.Canal(), QStringLiteral("tipos_pre_entrada"));
+        log(QStringLiteral("Processar - NF-e Ajusta_Movimento_Transferencia_Requisicao"));
+        st = TEntradaDestino(compra_, transferencia_, dados_.Tela)
+                 .Ajusta_Movimento_Transferencia_Requisicao(pre);
+        if (st.isEmpty()) {
+            log(QStringLiteral("Processar - NF-e Compra Atualiza_TiposNFe"));
+            compra_.Atualiza_TiposNFe(pre, notaTransf_->Capa, TOperacaoCompra::PreCompraPorTransfNFe,
+                                      TOperacaoCompra::PreCompraPorTransf, st);
+        }
+        if (st.isEmpty()) ponto.Confirmar();
+    }
+    log(QStringLiteral("Processar - NF-e Compra Atualiza_TiposNFe: ") + st);
+    if (st.isEmpty()) {
+        pre.Tipo = TOperacaoCompra::PreCompraPorTransf;
+        return;
+    }
+    emissorNFe_->Acrescentar_Aviso(
+        QStringLiteral("Não foi possível lançar corretamente a nota de entrada: ") + st +
+        QStringLiteral(". Por favor, cancele esta nota de transferência."));
 }
 
 // ---- the losses of a stock count ----

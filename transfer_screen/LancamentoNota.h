@@ -188,6 +188,7 @@ private:
     void Passos_Finais();
     void Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa);
     TPassoProcessar passoCommitFinalNFe();
+    void Atualizar_TiposPreEntrada();
     void Preparar_EmissorNFe();
     void Comecar_Tentativa();
     void Apos_Transacao(TResultadoLancamento resultado);

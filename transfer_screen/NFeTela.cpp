@@ -54,8 +54,11 @@ void Validar_ConfigCertificado(int filial, const QString& pasta, bool& falhou, Q
 }
 
 QString Checar_AntesLancamento(int filial, const TEsperaSefaz& tela) {
-    auto driver = std::make_unique<TClass_NFe>(kCanal, QString::number(filial), false, false, false,
-                                               QString(), false, std::make_unique<TClass_NFeConfig>(kCanal));
+    std::unique_ptr<TClass_NFe> driver =
+        tela.CriarDriver
+            ? tela.CriarDriver(filial)
+            : std::make_unique<TClass_NFe>(kCanal, QString::number(filial), false, false, false, QString(),
+                                           false, std::make_unique<TClass_NFeConfig>(kCanal));
     // The posting creates its own driver: this one goes whatever happens here.
     struct Liberar {
         std::unique_ptr<TClass_NFe>& d;

@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class TClass_NFe;
 
 namespace NFeTela {
 
@@ -23,6 +26,8 @@ void Validar_ConfigCertificado(int filial, const QString& pasta, bool& falhou, Q
 struct TEsperaSefaz {
     // The wait window with its command name and text up; down (and the form unlocked) when false.
     std::function<void(bool mostrar, const QString& comando, const QString& texto)> Espera;
+    // The driver asked (tests); by default one for the branch and its stored configuration.
+    std::function<std::unique_ptr<TClass_NFe>(int filial)> CriarDriver;
 };
 
 // Before an NF-e is posted: the notice of the branch's pending NF-e (it does not block) and the

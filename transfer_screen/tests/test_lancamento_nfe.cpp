@@ -29,6 +29,7 @@
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/NFeTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
@@ -182,6 +183,11 @@ protected:
                                         "07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
                                         "11_payments.sql", "08_fiscal_nfe.sql"},
                                        "nfe");
+        // The type change of the destination's pre-entry goes to the replicas as well.
+        mrqtest::execSql(
+            "create database if not exists replic; create table if not exists replic.querygerada (qry_id int "
+            "not null default 0, qry_fg varchar(10), qry_query text, qry_data datetime, qry_situacao int, "
+            "qry_status char(1)) engine=InnoDB");
         central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
         ASSERT_GT(central_->iniciar(), 0);
         sefaz_ = programanfe::Preparar("senha-a1").sefaz.get();
@@ -363,7 +369,8 @@ protected:
 
 // The whole road of an automatic transfer as NF-e: the note and its pre-entry committed, the NF-e
 // authorised by SEFAZ over HTTPS with its protocol, the record with situation 1 and the authorised
-// XML, the XML exported under its key, the pre-entry of branch 2 carrying the key, the user told,
+// XML, the XML exported under its key, the pre-entry of branch 2 carrying the key and turned into an
+// ordinary pre-entry by transfer, the user told,
 // the result record naming the note.
 TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
     preparar();
@@ -388,8 +395,10 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
     EXPECT_EQ(controlador().EmissorNFe()->Desfecho().ArquivoXML, exportado);
     const auto autorizadas = sefaz_->autorizadas("homologacao");
     EXPECT_EQ(autorizadas.count(r.lct_chave_nfe.toStdString()), 1u);
-    // The pre-entry by NF-e transfer carries the key.
-    EXPECT_EQ(q("select lct_tipo from estlct1c where lct_fg=2 and lct_nota=" + nota()), "17");
+    // The pre-entry carries the key and, the NF-e authorised, is an ordinary pre-entry by transfer
+    // that the receiving module posts.
+    EXPECT_EQ(q("select lct_tipo from estlct1c where lct_fg=2 and lct_nota=" + nota()),
+              QString::number(TTiposNotaCompra::Get_NumTipo(TOperacaoCompra::PreCompraPorTransf)));
     EXPECT_EQ(q("select lct_chave_nfe from estlct4c where lct_fg=2 and lct_nota=" + nota()), r.lct_chave_nfe);
     EXPECT_EQ(textos(), QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false)});
     EXPECT_EQ(esperas, (QStringList{"Gerando arquivo XML", "Transmitindo a NF-e à SEFAZ"}));
@@ -453,6 +462,68 @@ TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
         EXPECT_EQ(Resultado_Modulo().Lancado, c.lancado);
         EXPECT_FALSE(Em_Transacao());
     }
+}
+
+// Before an NF-e is posted: the branch's pending NF-e are told without stopping, and SEFAZ must
+// answer that its service works; any other answer, or none, stops with the reason. The wait window
+// is up exactly around the question.
+TEST_F(LancamentoNFeTeste, ChecagensAntesDeLancar) {
+    const QString pendentes =
+        "Atenção!\r\rExistem notas fiscais eletrônicas pendentes (Timeout/Rejeição) aguardando finalização "
+        "via "
+        "aplicativo MRQ446-Gerenciador de NF-e.\r\rFavor providenciar a verificação destas pendências";
+    const QString semSefaz =
+        "Não foi possível se zarivovr com a SEFAZ. Possíveis Causas:\r\r * A Internet não está "
+        "funcionando.\r * "
+        "O Anti-Virus, o Firewall ou outro programa está bloqueando o acesso ao Site da SEFAZ.\r * O Site da "
+        "SEFAZ está fora de operação.\r * Retorno recebido: %1\r\rVerifique as possíveis causas e tente "
+        "novamente.";
+    struct Caso {
+        const char* nome;
+        bool pendente;
+        int status;
+        int atrasoMs;
+        QString resultado;
+        std::function<QStringList()> textos;
+    };
+    const QList<Caso> casos = {
+        {"working", false, 107, 0, "", [] { return QStringList{}; }},
+        {"working, with a pending NF-e", true, 107, 0, "", [&] { return QStringList{pendentes}; }},
+        {"stopped", false, 108, 0, "<.NO_MSG.>",
+         [&] { return QStringList{semSefaz.arg("Serviço Paralisado Momentaneamente (curto prazo)")}; }},
+        {"no answer", false, 107, 4000, "<.NO_MSG.>", [] { return QStringList{"?"}; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::execSql("delete from nfelct; delete from nfestatussefaz");
+        if (c.pendente)
+            mrqtest::execSql(
+                "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper, lct_situacao) "
+                "values "
+                "(1, 9, 77, '--', 2, 3)");
+        mrqservices::CenarioSefaz cenario;
+        cenario.status = c.status;
+        cenario.atrasoMs = c.atrasoMs;
+        sefaz_->cenario(cenario);
+        LimparTranscricao();
+        for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(QString()));
+        QStringList esperas;
+        NFeTela::TEsperaSefaz tela;
+        tela.Espera = [&](bool mostrar, const QString& comando, const QString& texto) {
+            esperas << (mostrar ? comando + " / " + texto : "-");
+        };
+        tela.CriarDriver = controlador().CriarDriverNFe;
+        EXPECT_EQ(NFeTela::Checar_AntesLancamento(1, tela), c.resultado);
+        EXPECT_EQ(
+            esperas,
+            (QStringList{"Verificando Status do Serviço / Aguarde... Comunicando com a SEFAZ...", "-"}));
+        if (c.atrasoMs == 0)
+            EXPECT_EQ(textos(), c.textos());
+        else
+            EXPECT_EQ(textos().size(), 1) << "why SEFAZ could not be asked";
+        LimparRoteiro();
+    }
+    mrqtest::execSql("delete from nfelct; delete from nfestatussefaz");
 }
 
 // The situation of an answer, the faults of the plain code table mended: 150 authorises, an
