@@ -12,6 +12,7 @@
 #include "fiscal/uClass_NFe.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
 #include "platform/codec/Win1252.h"
@@ -257,6 +258,8 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
                 "necessárias.")
                 .arg(notaTransf_->Numero);
         log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+        if (falha_.Excecao && estado_->Operacao() == Op::Transferencia && !modo_.isModo_PrintNFRetornoCliente())
+            Auditar_FalhaNFe();
         return resultado;
     }
     falha_.MensagemParte =
@@ -279,6 +282,27 @@ void TLancamentoNota::Comecar_Tentativa() {
     if (automatica_) {
         automatica_->PreEntrada = TReg_ChaveCompra();
         automatica_->EntradaDestino = TReg_ChaveCompra();
+    }
+}
+
+// The audit row of a transfer whose NF-e was committed and whose run then broke, in a transaction
+// of its own.
+void TLancamentoNota::Auditar_FalhaNFe() {
+    QString motivo;
+    try {
+        std::rethrow_exception(falha_.Excecao);
+    } catch (const std::exception& e) {
+        motivo = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    try {
+        Executar_Transacao([&] {
+            Lanca_Log(1, 3, dados_.Tela, QStringLiteral("ovbProcessarClick"),
+                      QStringLiteral(" Falha ao lançar a Transferência número %1 - ").arg(notaTransf_->Numero) +
+                          motivo);
+        });
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Processar - Auditoria da falha: ") + QString::fromUtf8(e.what()));
     }
 }
 

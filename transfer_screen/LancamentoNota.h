@@ -189,6 +189,7 @@ private:
     void Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa);
     TPassoProcessar passoCommitFinalNFe();
     void Atualizar_TiposPreEntrada();
+    void Auditar_FalhaNFe();
     void Preparar_EmissorNFe();
     void Comecar_Tentativa();
     void Apos_Transacao(TResultadoLancamento resultado);

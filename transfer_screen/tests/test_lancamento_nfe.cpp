@@ -21,6 +21,7 @@
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "products/uClass_Lote.h"
@@ -279,25 +280,13 @@ protected:
         a.DataHora = estado.DataHoraLancamento;
         dados.Troca.Vendedor = 2;
         dados.Troca.Cliente = 2;
-        const QString destino = mrqtest::arquivoPrograma("Desdobra_Rom.so");
-        QFile::remove(destino);
-        ASSERT_TRUE(
-            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/Desdobra_Rom.so", destino));
-        mrqtest::escreverPrograma("Desdobra_Rom.cfg", "modo=desassistido\nresposta=1|1|3|1\n");
-        mrqtest::instalarModulo("mrq410p", "");
-        mrqtest::escreverPrograma("mrq410p.cfg", "modo=desassistido\nresposta=1|\n");
+        mrqtest::instalarTransferenciaAutomatica();
     }
     TLancamentoNota& controlador() {
         if (lancamento) return *lancamento;
         lancamento =
             std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
-        lancamento->Tela.RecalcularImpostos = [this](int) {
-            std::vector<TProdutos_Dig*> linhas;
-            for (int i = 0; i < estado.QtdeItens(); ++i) linhas.push_back(&estado.Item(i));
-            QString status;
-            tela.CalcularICMS(linhas, status);
-            return status;
-        };
+        lancamento->Tela.RecalcularImpostos = [this](int) { return mrqtest::recalcularLinhas(estado.Itens(), tela); };
         // The real wait window, photographed once per command.
         lancamento->Tela.EsperaSefaz = [this](bool mostrar, const QString& comando) {
             if (!mostrar) return Fecha_WaitSefaz(true);
@@ -462,6 +451,33 @@ TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
         EXPECT_EQ(Resultado_Modulo().Lancado, c.lancado);
         EXPECT_FALSE(Em_Transacao());
     }
+}
+
+// A run that breaks after the note and its NF-e record were committed, before SEFAZ heard of it:
+// the note and the record (key and XML, not yet answered) stay for the NF-e manager, SEFAZ holds no
+// authorisation, the user is sent to the NF-e manager and the failure is audited.
+TEST_F(LancamentoNFeTeste, FalhaDepoisDoCommitDeixaANFePendente) {
+    preparar();
+    controlador().Tela.EsperaSefaz = [](bool mostrar, const QString& comando) {
+        if (mostrar && comando.startsWith("Transmitindo")) throw Exception("conexão perdida");
+    };
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::LancadoEmParte);
+    EXPECT_EQ(controlador().Falha().MensagemParte,
+              "Ocorreu um erro ao enviar a nota " + nota() +
+                  " para a SEFAZ, porém, esta já foi lançada no sistema.  Favor verificar a situação da nota via "
+                  "MRQ446-Gerenciador de NF-e e realizar as operações necessárias.");
+    const TReg_NFELCT r = registro();
+    EXPECT_EQ(r.lct_situacao, 0);
+    EXPECT_EQ(r.lct_chave_nfe.size(), 44);
+    EXPECT_FALSE(r.lct_xml.isEmpty());
+    EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()), 0u);
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1) << "the note is in the system";
+    EXPECT_EQ(q("select count(*) from scflog where log_operacao=3 and log_documento=' Falha ao lançar a "
+                "Transferência número " +
+                nota() + " - conexão perdida'"),
+              "1");
+    EXPECT_EQ(textos(), QStringList{});
+    EXPECT_FALSE(Em_Transacao());
 }
 
 // Before an NF-e is posted: the branch's pending NF-e are told without stopping, and SEFAZ must

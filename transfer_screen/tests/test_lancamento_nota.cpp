@@ -164,13 +164,7 @@ protected:
         a.DataHora = kQuando;
         dados.Troca.Vendedor = 2;
         dados.Troca.Cliente = 2;
-        const QString destino = mrqtest::arquivoPrograma("Desdobra_Rom.so");
-        QFile::remove(destino);
-        ASSERT_TRUE(
-            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/Desdobra_Rom.so", destino));
-        mrqtest::escreverPrograma("Desdobra_Rom.cfg", "modo=desassistido\nresposta=1|1|3|1\n");
-        mrqtest::instalarModulo("mrq410p", "");
-        mrqtest::escreverPrograma("mrq410p.cfg", "modo=desassistido\nresposta=1|\n");
+        mrqtest::instalarTransferenciaAutomatica();
     }
 
     // The controller as the screen makes it: the taxes of every line again for the note's CFOP.
@@ -178,13 +172,7 @@ protected:
         if (lancamento) return *lancamento;
         lancamento =
             std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
-        lancamento->Tela.RecalcularImpostos = [this](int) {
-            std::vector<TProdutos_Dig*> linhas;
-            for (int i = 0; i < estado.QtdeItens(); ++i) linhas.push_back(&estado.Item(i));
-            QString status;
-            tela.CalcularICMS(linhas, status);
-            return status;
-        };
+        lancamento->Tela.RecalcularImpostos = [this](int) { return mrqtest::recalcularLinhas(estado.Itens(), tela); };
         lancamento->Tela.AposTransacao = [this](TResultadoLancamento r) { vistoAposTransacao.push_back(r); };
         return *lancamento;
     }
