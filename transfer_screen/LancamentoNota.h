@@ -192,6 +192,7 @@ private:
     void Auditar_FalhaNFe();
     void Preparar_EmissorNFe();
     void Comecar_Tentativa();
+    std::optional<bool> Nota_Gravada();
     void Apos_Transacao(TResultadoLancamento resultado);
     void Confirmar_Parte(const QString& parte);
     void Publicar_Resultado() const;
