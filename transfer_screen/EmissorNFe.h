@@ -78,6 +78,9 @@ public:
 
     const TReg_NFELCT& Registro() const { return registro_; }
     const TDesfechoNFe& Desfecho() const { return desfecho_; }
+    // Tells the central server that the note's number was used (operation 0 does it on sending,
+    // the others once the run committed); a failure becomes a warning after the outcome.
+    void Confirmar_Numero(const TReg_ESTLCT1t& capa);
     // A warning about what followed the NF-e, shown after its outcome.
     void Acrescentar_Aviso(const QString& aviso) { desfecho_.Avisos << aviso; }
     // Shows the outcome box of the transmission (nothing before one).
@@ -95,7 +98,6 @@ private:
     void log(const QString& texto) const;
     QString Gravar(const QString& etapa);
     void Exportar_XML();
-    void Confirmar_Numero(const TReg_ESTLCT1t& capa);
 
     TContextoNFe contexto_;
     std::unique_ptr<TClass_NFe> driver_;

@@ -391,6 +391,10 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
     if (emissorNFe_) {
         seguro(QStringLiteral("NFe"), [&] {
             if (!confirmou) return;
+            if (resultado == TResultadoLancamento::Lancado && estado_->Operacao() != Op::Transferencia) {
+                log(QStringLiteral("Processar - Atualiza sequenciamento"));
+                emissorNFe_->Confirmar_Numero(notaTransf_->Capa);
+            }
             emissorNFe_->Mostrar_Desfecho();
             // A denied NF-e is committed but is no document: the host is not told it was posted.
             if (emissorNFe_->Desfecho().Transmitida && emissorNFe_->Desfecho().Situacao == 2 &&

@@ -390,6 +390,7 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
               QString::number(TTiposNotaCompra::Get_NumTipo(TOperacaoCompra::PreCompraPorTransf)));
     EXPECT_EQ(q("select lct_chave_nfe from estlct4c where lct_fg=2 and lct_nota=" + nota()), r.lct_chave_nfe);
     EXPECT_EQ(textos(), QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false)});
+    EXPECT_TRUE(central_->nfeUsadas(1, "--").contains(nota().toInt())) << "the number confirmed centrally";
     EXPECT_EQ(esperas, (QStringList{"Gerando arquivo XML", "Transmitindo a NF-e à SEFAZ"}));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     EXPECT_EQ(

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QTest>
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
@@ -41,6 +42,11 @@ protected:
         mrqtest::execSql("delete from parkey where key_usuario='HOMOLOGACAOSEFAZNFE'");
         mrqtest::execSql("update parnfe set nfe_ambiente=1 where nfe_fg=1");
         LimparRoteiro();
+    }
+    static void salvar(QWidget* w, const QString& nome) {
+        const QString pasta = qEnvironmentVariable("MRQ415_BUILD_DIR") + "/gallery";
+        QDir().mkpath(pasta);
+        EXPECT_TRUE(w->grab().save(pasta + "/" + nome + ".png")) << nome.toStdString();
     }
     static QStringList tipos(TFMRQ415& f) {
         auto* box = mrqtest::controle<QComboBox>(f, "BoxTipoNota");
@@ -87,7 +93,11 @@ TEST_F(TelaNFe, ModoNFeDaConfiguracaoDaFilial) {
         EXPECT_EQ(NFeTela::AmbienteTrabalho(1), c.ambienteTrabalho);
         LimparTranscricao();
         const bool nfe = c.escolhido == QLatin1String("NF-e");
-        if (nfe) Enfileirar(Resposta::Valor(QString()));
+        if (nfe)
+            Enfileirar(Resposta::Conduzir([](QWidget* caixa) {
+                salvar(caixa, "mrq415_nfe_sem_certificado");
+                QTest::keyClick(caixa->focusWidget() ? caixa->focusWidget() : caixa, Qt::Key_Return);
+            }));
         auto f = mrqtest::abrirTela();
         ASSERT_TRUE(f->Pronta());
         EXPECT_EQ(tipos(*f), c.tipos);
@@ -96,11 +106,7 @@ TEST_F(TelaNFe, ModoNFeDaConfiguracaoDaFilial) {
         EXPECT_EQ(textos(), nfe ? QStringList{kSemCertificado + "\rO botão \"Processar\" será desabilitado"}
                                 : QStringList{});
         EXPECT_EQ(Resultado_Modulo().ProcessarHabilitado, nfe ? 0 : 1);
-        if (nfe && !c.baseHomologacao) {
-            const QString pasta = qEnvironmentVariable("MRQ415_BUILD_DIR") + "/gallery";
-            QDir().mkpath(pasta);
-            EXPECT_TRUE(f->grab().save(pasta + "/mrq415_modo_nfe.png"));
-        }
+        if (nfe && !c.baseHomologacao) salvar(f.get(), "mrq415_modo_nfe");
     }
     mrqtest::execSql("update parnfe set nfe_fg=1 where nfe_fg=99");
 }
