@@ -6,15 +6,18 @@
 
 #include "customers/uClass_FechConv.h"
 #include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/LancamentoInfoComplNota.h"
 #include "fiscal/uClass_ModelosNF.h"
+#include "fiscal/uClass_NFe.h"
 #include "fiscal/uClass_NSU.h"
 #include "fiscal/uClass_VinculoLcto.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
 #include "payments/LancamentoCaixaNota.h"
@@ -29,6 +32,7 @@
 #include "products/uClass_Psicotropico.h"
 #include "transfer_screen/BalancoPerdasTela.h"
 #include "transfer_screen/DocumentoEntregue.h"
+#include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EntradaDestinoTela.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
@@ -174,9 +178,44 @@ QString TLancamentoNota::Protegido(const QString& local, const QString& falha,
     }
 }
 
-QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo) {
+QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao) {
     emissor_ = Criar_EmissorFiscal(tipo);
+    emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
+    // Only a transfer-side note has an NF-e builder.
+    if (emissorNFe_ && R::Get_FamiliaDocumento(operacao) != R::Transferencia)
+        return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     return emissor_->Disponivel();
+}
+
+const TEmissorNFe* TLancamentoNota::EmissorNFe() const {
+    return emissorNFe_;
+}
+
+// What the NF-e reads of the entry, and where it shows its waits and confirms its number.
+void TLancamentoNota::Preparar_EmissorNFe() {
+    emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
+    if (!emissorNFe_) return;
+    TContextoNFe c;
+    c.Tela = dados_.Tela;
+    c.Filial = dados_.Parametros.filial;
+    c.Usuario = dados_.UsuarioLogado;
+    c.Operacao = estado_->Operacao();
+    c.UFFilial = dados_.Entrada.UF;
+    c.UFDestino = dados_.Cliente.UF.isEmpty() ? dados_.Entrada.UF : dados_.Cliente.UF;
+    c.InscricaoDestino = dados_.Cliente.Inscricao;
+    c.Convenio = dados_.Entrada.Empresa;
+    c.Cliente = dados_.Entrada.Cliente;
+    c.DevolucaoCFOP = dados_.DevolucaoCFOP;
+    c.RetornoClienteImpresso = modo_.isModo_PrintNFRetornoCliente();
+    c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
+    emissorNFe_->Set_Contexto(std::move(c));
+    emissorNFe_->Espera = [this](bool mostrar, const QString& texto) {
+        if (Tela.EsperaSefaz) Tela.EsperaSefaz(mostrar, texto);
+    };
+    emissorNFe_->CriarDriver = CriarDriverNFe;
+    emissorNFe_->ConfirmarNumero = [this](int filial, int numero, const QString& serie) {
+        return venda_.Set_SequenciaLctoNFe(filial, numero, serie);
+    };
 }
 
 // ---- the run ----
@@ -190,6 +229,7 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     desdobrada_ = false;
     automatica_.reset();
     if (!emissor_ || emissor_->Tipo() != dados_.Documento) emissor_ = Criar_EmissorFiscal(dados_.Documento);
+    Preparar_EmissorNFe();
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
     run.Tentativas = Tentativas;
@@ -221,6 +261,19 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     const TResultadoLancamento resultado = resultadoDe(desfecho);
     if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
     falha_.Parte = parteConfirmada_;
+    if (emissorNFe_) {
+        // The NF-e was committed before it was sent: the note is in the system, its NF-e to be seen to.
+        falha_.MensagemParte =
+            QStringLiteral(
+                "Ocorreu um erro ao enviar a nota %1 para a SEFAZ, porém, esta já foi lançada no sistema.  "
+                "Favor verificar a situação da nota via MRQ446-Gerenciador de NF-e e realizar as operações "
+                "necessárias.")
+                .arg(notaTransf_->Numero);
+        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+        if (falha_.Excecao && estado_->Operacao() == Op::Transferencia && !modo_.isModo_PrintNFRetornoCliente())
+            Auditar_FalhaNFe();
+        return resultado;
+    }
     bool restoIncerto = false;
     if (falha_.Excecao) {
         try {
@@ -294,6 +347,27 @@ void TLancamentoNota::Comecar_Tentativa() {
     }
 }
 
+// The audit row of a transfer whose NF-e was committed and whose run then broke, in a transaction
+// of its own.
+void TLancamentoNota::Auditar_FalhaNFe() {
+    QString motivo;
+    try {
+        std::rethrow_exception(falha_.Excecao);
+    } catch (const std::exception& e) {
+        motivo = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    try {
+        Executar_Transacao([&] {
+            Lanca_Log(1, 3, dados_.Tela, QStringLiteral("ovbProcessarClick"),
+                      QStringLiteral(" Falha ao lançar a Transferência número %1 - ").arg(notaTransf_->Numero) +
+                          motivo);
+        });
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Processar - Auditoria da falha: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 // A commit of the run went through: the result names what it made permanent.
 void TLancamentoNota::Publicar_Resultado() const {
     TResultadoModulo& resultado = Resultado_Modulo();
@@ -324,6 +398,21 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
     });
     rastroCaixa_ = false;
     if (!confirmou) seguro(QStringLiteral("Devolver_NSU"), [this] { Devolver_NSU(); });
+    if (emissorNFe_) {
+        seguro(QStringLiteral("NFe"), [&] {
+            if (!confirmou) return;
+            if (resultado == TResultadoLancamento::Lancado && estado_->Operacao() != Op::Transferencia) {
+                log(QStringLiteral("Processar - Atualiza sequenciamento"));
+                emissorNFe_->Confirmar_Numero(notaTransf_->Capa);
+            }
+            emissorNFe_->Mostrar_Desfecho();
+            // A denied NF-e is committed but is no document: the host is not told it was posted.
+            if (emissorNFe_->Desfecho().Transmitida && emissorNFe_->Desfecho().Situacao == 2 &&
+                !modo_.isModo_PrintNFRetornoCliente())
+                Resultado_Modulo().Lancado = 0;
+        });
+        emissor_->Encerrar();
+    }
     if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
     // The loyalty reversal is marked only with the return it belongs to.
     if (resultado == TResultadoLancamento::Lancado)
@@ -372,11 +461,16 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     }));
     Passos_Automatica(passos, 1);
     // The fiscal stage: what the posted note becomes by its kind of document.
-    passos.push_back(
-        {QString(), QString(), QStringLiteral("Atenção"), [this] { return emissor_->Emitir(notaLancada_); }});
+    TPassoProcessar fiscal{QString(), QString(), QStringLiteral("Atenção"),
+                           [this] { return emissor_->Emitir(notaLancada_); }};
+    fiscal.Aplicacao = emissorNFe_ != nullptr;
+    passos.push_back(std::move(fiscal));
+    Passos_Transmissao(passos, 0);
     Passos_Automatica(passos, 2);
+    Passos_Transmissao(passos, 1);
     Passo_BalancoPerdas(passos);
     Passos_Automatica(passos, 3);
+    Passos_Transmissao(passos, 2);
     if (modo_.isModo_ReemissaoMRQ445())
         passos.push_back({QString(), QString(), QStringLiteral("Informações Complementares Nota"),
                           [this] { return Lancar_TRNINF1_ByStringList(dados_.InfoReemissao); }});
@@ -787,9 +881,7 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
                  }});
             return;
         default:
-            passos.push_back({QStringLiteral("Processar - NF-e Commit"), QString(), QString(),
-                              [] { return QString(); }, true,
-                              [this] { log(QStringLiteral("Processar - NF-e Commit executado")); }});
+            passos.push_back(passoCommitFinalNFe());
             passos.push_back(
                 {QStringLiteral("Processar - ExecTransferencia_Automatica"), QString(), QString(), [this] {
                      if (automatica_->Regras->ExecTransferencia_Automatica(
@@ -807,6 +899,79 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
                  }});
             return;
     }
+}
+
+// The commit that follows the NF-e's outcome (also of an automatic transfer on paper).
+TPassoProcessar TLancamentoNota::passoCommitFinalNFe() {
+    return {QStringLiteral("Processar - NF-e Commit"),
+            QString(),
+            QString(),
+            [] { return QString(); },
+            true,
+            [this] { log(QStringLiteral("Processar - NF-e Commit executado")); }};
+}
+
+// `etapa`: 0 the stored NF-e's key handed to the destination's pre-entry, 1 the commit of the note
+// with its NF-e and the transmission, 2 the commit after the outcome. An automatic transfer has
+// both commits of its own.
+void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa) {
+    if (!emissorNFe_) return;
+    switch (etapa) {
+        case 0:
+            passos.push_back(passoSimples([this] {
+                dados_.EntradaAutomatica.TipoNota = RegrasNotaTela::NFe;
+                dados_.EntradaAutomatica.ChaveNFe = emissorNFe_->Registro().lct_chave_nfe;
+            }));
+            return;
+        case 1:
+            if (!dados_.Automatica)
+                passos.push_back(
+                    {QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
+                     QString(), QString(), [] { return QString(); }, true,
+                     [this] { Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_)); }});
+            passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
+                                  const QString st = emissorNFe_->Transmitir(notaLancada_);
+                                  dados_.EntradaAutomatica.NFeAutorizada =
+                                      emissorNFe_->Desfecho().Situacao == 1;
+                                  if (st.isEmpty() && dados_.EntradaAutomatica.NFeAutorizada)
+                                      Atualizar_TiposPreEntrada();
+                                  return st;
+                              }});
+            return;
+        default:
+            if (!dados_.Automatica) passos.push_back(passoCommitFinalNFe());
+            return;
+    }
+}
+
+// The authorised NF-e makes the destination's pre-entry by NF-e transfer an ordinary pre-entry by
+// transfer, which the receiving module posts. A failure is told and the run goes on, with nothing
+// of the change half made.
+void TLancamentoNota::Atualizar_TiposPreEntrada() {
+    if (!automatica_) return;
+    TReg_ChaveCompra& pre = automatica_->PreEntrada;
+    if (pre.Nota == 0 || pre.Tipo != TOperacaoCompra::PreCompraPorTransfNFe) return;
+    QString st;
+    {
+        PontoTransacao ponto(compra_.Canal(), QStringLiteral("tipos_pre_entrada"));
+        log(QStringLiteral("Processar - NF-e Ajusta_Movimento_Transferencia_Requisicao"));
+        st = TEntradaDestino(compra_, transferencia_, dados_.Tela)
+                 .Ajusta_Movimento_Transferencia_Requisicao(pre);
+        if (st.isEmpty()) {
+            log(QStringLiteral("Processar - NF-e Compra Atualiza_TiposNFe"));
+            compra_.Atualiza_TiposNFe(pre, notaTransf_->Capa, TOperacaoCompra::PreCompraPorTransfNFe,
+                                      TOperacaoCompra::PreCompraPorTransf, st);
+        }
+        if (st.isEmpty()) ponto.Confirmar();
+    }
+    log(QStringLiteral("Processar - NF-e Compra Atualiza_TiposNFe: ") + st);
+    if (st.isEmpty()) {
+        pre.Tipo = TOperacaoCompra::PreCompraPorTransf;
+        return;
+    }
+    emissorNFe_->Acrescentar_Aviso(
+        QStringLiteral("Não foi possível lançar corretamente a nota de entrada: ") + st +
+        QStringLiteral(". Por favor, cancele esta nota de transferência."));
 }
 
 // ---- the losses of a stock count ----

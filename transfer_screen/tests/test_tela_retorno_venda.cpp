@@ -590,6 +590,33 @@ TEST_F(TelaRetornoParceiros, ConsignetNaoReenviadoAoRepetirOProcessamento) {
               "11");
 }
 
+// An M1 note on a series the branch issues as NF-e is an NF-e; a return of a sale has no NF-e
+// builder, so it is refused before the payroll-credit partner is asked to cancel anything (its
+// cancellation would stand with no return behind it).
+TEST_F(TelaRetornoParceiros, NFeSemEmissorRecusadaAntesDosParceiros) {
+    vendaConsignet();
+    vendaInteira();
+    execSql(
+        "insert into scfseq3 (seq_id_processo, seq_val_processo, seq_modelo, seq_situacao, "
+        "seq_nf_manuscrita, "
+        "seq_homolog_nfe, seq_operacoes_fiscais) values ('FG_001_NFMODUN_S--', 1, 1, '0', '0', '1', '')");
+    auto f = carregarVenda500();
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    pedirRetorno(*f);
+    ASSERT_TRUE(f->isTipoNota_NFe());
+    LimparTranscricao();
+    const QString antes = retornos();
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
+    EXPECT_EQ(textos(), QStringList{Mensagem_NaoDisponivel("A NF-e desta operação")});
+    EXPECT_EQ(retornos(), antes);
+    const QStringList log = parceirosteste::logParceiro("QuorConsignet");
+    EXPECT_TRUE(log.filter("ExecutarOperacao").isEmpty()) << log.join('\n').toStdString();
+    EXPECT_FALSE(Em_Transacao());
+    execSql("delete from scfseq3 where seq_id_processo='FG_001_NFMODUN_S--'");
+}
+
 // A XavierCard sale is never cancelled by the screen: a partial return is refused at the selection,
 // a whole one shows the authorisation number to cancel on the partner's site.
 TEST_F(TelaRetornoParceiros, XavierCardAvisadoNaSelecao) {

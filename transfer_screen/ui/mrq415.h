@@ -292,6 +292,7 @@ public:
     // The one validation of the entry before the run's questions: "" valid, "<.NO_MSG.>" shown,
     // else the message.
     QString Validar_Campos();
+    QString Checar_NFe();
     bool isTransferenciaAutomatica() const;
     void Marcar_Passo_Processar(int passo);
     // The customer message: shown, and enabled, only with a text; placed under the seller (or the
