@@ -44,11 +44,22 @@ protected:
             "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values (7, 'LOJA 7', 'PR', 10)");
         ParametrosHost::Definir(ParametroHost::FilialLogada, "7");
         DesdobraAux::ReiniciarLiberacao();
-        DesdobraAux::SetLiberacao({});
         LimparTranscricao();
+    }
+    // Puts a stand-in library of the build into the program folder with its settings; its log
+    // starts empty.
+    static void instala(const QString& biblioteca, const QString& cfg) {
+        const QString nome = biblioteca + ".so";
+        QFile::remove(mrqtest::arquivoPrograma(nome));
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/" + nome,
+                                mrqtest::arquivoPrograma(nome)));
+        mrqtest::escreverPrograma(biblioteca + ".cfg", cfg);
+        QFile::remove(mrqtest::arquivoPrograma(biblioteca + ".log"));
+        QFile::remove(mrqtest::arquivoPrograma("modulos.log"));
     }
     static TReg_ParametrosModulo parametros(const QString& modo) {
         TReg_ParametrosModulo p{};
+        p.usuario.set("MARIA");
         p.modo.set(Win1252::encode(modo));
         p.filial = 7;
         return p;
@@ -368,6 +379,52 @@ TEST_F(DesdobraAuxTeste, CarrierLookupAndCnpjChecksOutsideTransfers) {
     EXPECT_EQ(t[2], "O CNPJ da transportadora não parece estar correto.");
 }
 
+// ---- credit pages --------------------------------------------------------------------------
+
+TEST_F(DesdobraAuxTeste, CreditLimitPageShowsTheDebtAndItsAgreementDecidesTheLimitButton) {
+    mrqtest::clearTables({"caremp"});
+    mrqtest::execSql(
+        "insert into caremp (emp_empresa, emp_razao, emp_calculo_limite_credito) values (12, 'CALCULA', 0), "
+        "(13, 'NAO CALCULA', 1)");
+    const struct {
+        const char* chave;  // customer key (customer, agreement in four digits)
+        bool botao;
+        int tecla;
+        int confirmado;
+    } casos[] = {
+        {"", true, Qt::Key_Return, 1},         // no customer: the button as designed
+        {"450013", false, Qt::Key_Escape, 0},  // agreement that does not calculate the limit
+        {"450012", true, Qt::Key_Return, 1},
+        {"450099", true, Qt::Key_Escape, 0},  // agreement not found
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave);
+        TReg_DesdobraAux e = registro(1);
+        e.Texto = "300.00";
+        e.Campos[0] = "100.00";
+        e.Campos[1] = "50.00";
+        e.Campos[2] = "25.50";
+        e.Campos[3] = "-124.50";
+        e.Campos[4] = c.chave;
+        const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+            EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
+                      "TabLimiteCredito");
+            const QStringList valores = {
+                ctl<QLabel>(d, "lblVlrLimite")->text(),        ctl<QLabel>(d, "lblVlrCompraCAR")->text(),
+                ctl<QLabel>(d, "lblVlrCompraCHE")->text(),     ctl<QLabel>(d, "lblSaldoDevedor")->text(),
+                ctl<QLabel>(d, "lblValorNovaParcela")->text(), ctl<QLabel>(d, "lblVlrExcedido")->text()};
+            EXPECT_EQ(valores, QStringList({"300.00", "100.00", "50.00", "175.50", "25.50", "-124.50"}));
+            QWidget* botao = ctl(d, "ovbVerLimite1");
+            EXPECT_EQ(botao->isVisible(), c.botao);
+            EXPECT_EQ(botao->isEnabled(), c.botao);
+            if (QString(c.chave) == "450012") foto(d, "desdobra_aux_limite_credito");
+            tecla(c.tecla);
+        });
+        EXPECT_EQ(s.Confirmado, c.confirmado);
+        EXPECT_EQ(s.Texto, "");
+    }
+}
+
 // ---- lot pages -----------------------------------------------------------------------------
 
 TEST_F(DesdobraAuxTeste, ExitLotIsChosenFromTheListOfLotsInStock) {
@@ -530,29 +587,25 @@ TEST_F(DesdobraAuxTeste, SplitOfZeroPassesAtOnceAndEscCancels) {
 }
 
 TEST_F(DesdobraAuxTeste, SkippingAnOlderLotAsksTheSupervisor) {
+    // The password library's stand-in answers unattended: a configured supervisor or nobody.
     const struct {
         const char* nome;
         const char* resposta;  // to the question
-        bool liberar;
+        const char* quorPass;
         int confirmado;
         QString erro;
     } casos[] = {
-        {"declined", "N", false, 0, ""},
-        {"release refused", "S", false, 0, "Processo completamente abortado"},
-        {"release granted", "S", true, 1, ""},
+        {"declined", "N", "modo=desassistido\ndesassistido=7|abc\nsenha.7=abc\n", 0, ""},
+        {"release refused", "S", "modo=desassistido\n", 0, "Processo completamente abortado"},
+        {"wrong password", "S", "modo=desassistido\ndesassistido=7|xyz\nsenha.7=abc\n", 0,
+         "Processo completamente abortado"},
+        {"release granted", "S", "modo=desassistido\ndesassistido=7|abc\nsenha.7=abc\n", 1, ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         LimparTranscricao();
         DesdobraAux::ReiniciarLiberacao();
-        int pedidos = 0;
-        DesdobraAux::SetLiberacao([&](int filial, int tipo, const QString& msg) {
-            ++pedidos;
-            EXPECT_EQ(filial, 7);
-            EXPECT_EQ(tipo, 5);
-            EXPECT_EQ(msg, "Informe senha liberação de estoque");
-            return c.liberar;
-        });
+        instala("QuorPass", c.quorPass);
         Enfileirar(Resposta::Valor(c.resposta));
         if (!c.erro.isEmpty()) Enfileirar(Resposta::Valor(QString()));
         TReg_DesdobraAux e = registro(10);
@@ -568,16 +621,26 @@ TEST_F(DesdobraAuxTeste, SkippingAnOlderLotAsksTheSupervisor) {
             },
             lotes(), true);
         EXPECT_EQ(s.Confirmado, c.confirmado);
-        EXPECT_EQ(pedidos, QString(c.resposta) == "S" ? 1 : 0);
+        QStringList pedidos;
+        for (const QString& l : mrqtest::lerPrograma("QuorPass.log").split('\n'))
+            if (l.startsWith("<- ")) pedidos << l.mid(3);
+        if (QString(c.resposta) == "S") {
+            ASSERT_EQ(pedidos.size(), 1);
+            EXPECT_EQ(pedidos[0],
+                      "Pass_Comando=Pass_Comando_Validar_Liberacao@*@Pass_Filial=7@*@Pass_TipoSenha=5@*@"
+                      "Pass_MsgUsuario=Informe senha liberação de estoque@*@Pass_SenhaValidate=@*@"
+                      "Pass_FTabela=4@*@");
+        } else {
+            EXPECT_TRUE(pedidos.isEmpty());
+        }
         const QStringList t = textos();
         ASSERT_GE(t.size(), 1);
         EXPECT_EQ(t[0], "Existem lotes mais antigos no estoque. Confirma dispensa do lote selecionado?");
         if (!c.erro.isEmpty()) {
             EXPECT_EQ(t.value(1), c.erro);
         }
-        if (c.confirmado) {
-            EXPECT_EQ(s.Campos[4], "USOUSENHALIBERACAO");
-        }
+        EXPECT_EQ(DesdobraAux::LiberouLoteAntigo(), c.confirmado == 1);
+        EXPECT_EQ(s.Campos[4], c.confirmado ? "USOUSENHALIBERACAO" : "");
     }
     // The oldest lot needs no release; the mark of the earlier release stays for the process.
     TReg_DesdobraAux e = registro(10);
@@ -589,6 +652,37 @@ TEST_F(DesdobraAuxTeste, SkippingAnOlderLotAsksTheSupervisor) {
     EXPECT_EQ(s.Confirmado, 1);
     EXPECT_EQ(s.Campos[2], "L-ANTIGO");
     EXPECT_EQ(s.Campos[4], "USOUSENHALIBERACAO");
+}
+
+TEST_F(DesdobraAuxTeste, UnknownCarrierOpensTheSupplierRegisterWithTheCallersUserAndBranch) {
+    // "S" opens the register once, "N" leaves it closed.
+    for (const char* resposta : {"S", "N"}) {
+        SCOPED_TRACE(resposta);
+        LimparTranscricao();
+        instala("hoz405p", "modo=roteirizado\n");
+        Enfileirar(Resposta::Valor(resposta));
+        TReg_DesdobraAux e = registro(15);
+        e.Texto = transportadora("0", -1);
+        const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+            auto* codigo = ctl<QLineEdit>(d, "ovtTransp_Transp_Codigo");
+            digitar(codigo, "99");
+            tecla(Qt::Key_Return);
+            EXPECT_EQ(codigo->text(), "0");
+            EXPECT_EQ(QApplication::focusWidget(), codigo);
+            ctl(d, "ovtTransp_Valor")->setFocus();
+            tecla(Qt::Key_Escape);
+        });
+        EXPECT_EQ(s.Confirmado, 0);
+        EXPECT_EQ(textos().value(0), "Transportadora não localizada, Cadastrar?");
+        const QString log = mrqtest::lerPrograma("modulos.log");
+        if (QString(resposta) == "S") {
+            EXPECT_EQ(log.count("hoz405p roteirizado"), 1) << log.toStdString();
+            EXPECT_TRUE(log.startsWith("hoz405p roteirizado usuario=MARIA modo= argumento= filial=7"))
+                << log.toStdString();
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
 }
 
 // ---- message pages -------------------------------------------------------------------------
@@ -622,6 +716,52 @@ TEST_F(DesdobraAuxTeste, MessagePagesShowTheTextOnOneLineAndCloseOnEnterOrEsc) {
         });
         EXPECT_EQ(s.Confirmado, 0);
     }
+}
+
+TEST_F(DesdobraAuxTeste, ItemMessageAndInstalmentPagesShowAndCloseWithoutAnswer) {
+    // Option 23 shows the item message held by the dialog, one piece per line; option 9 the
+    // instalment list as designed. Both close on Enter or Esc with nothing confirmed.
+    DesdobraAux::SetMensagemItem(" LINHA 1@@_@@LINHA 2@@_@@@@_@@FIM");
+    const struct {
+        int opcao;
+        const char* pagina;
+        const char* titulo;
+        int tecla;
+    } casos[] = {
+        {23, "TabMsg", "Mensagem para o Item", Qt::Key_Return},
+        {9, "TabMsgJuroVenda", "Desdobramento do[s] titulo[s]", Qt::Key_Escape},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.opcao);
+        TReg_DesdobraAux e = registro(static_cast<std::uint8_t>(c.opcao));
+        e.Texto = "NAO MOSTRAR";
+        const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+            EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
+                      c.pagina);
+            EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.titulo));
+            QWidget* foco = nullptr;
+            if (c.opcao == 23) {
+                auto* memo = ctl<QPlainTextEdit>(d, "ovmMsg");
+                EXPECT_EQ(memo->toPlainText(), " LINHA 1\nLINHA 2\n\nFIM");
+                foco = memo;
+                foto(d, "desdobra_aux_mensagem_item_23");
+            } else {
+                auto* lista = ctl<QTreeWidget>(d, "ViewParcelas");
+                const QStringList colunas = {lista->headerItem()->text(0), lista->headerItem()->text(1),
+                                             lista->headerItem()->text(2)};
+                EXPECT_EQ(colunas, QStringList({"Parcela", "Valor", "Valor c/ Juros"}));
+                EXPECT_EQ(lista->topLevelItemCount(), 0);
+                EXPECT_EQ(ctl<QLabel>(d, "lblSomaTitulos")->text(), "0.00");
+                EXPECT_TRUE(ctl<QLabel>(d, "lblSomaPagar")->isVisible());
+                foco = lista;
+                foto(d, "desdobra_aux_juro_venda");
+            }
+            QTest::keyClick(foco, static_cast<Qt::Key>(c.tecla));
+        });
+        EXPECT_EQ(s.Confirmado, 0);
+        EXPECT_EQ(s.Texto, "");
+    }
+    DesdobraAux::SetMensagemItem(QString());
 }
 
 // ---- loss reason ---------------------------------------------------------------------------

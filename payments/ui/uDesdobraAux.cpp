@@ -27,6 +27,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/UtilConsulta.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "framework/UtilDLL_Texto.h"
 #include "masterdata/uAPIviacep.h"
 #include "masterdata/uClass_Bairro.h"
 #include "masterdata/uClass_Banco.h"
@@ -55,7 +56,7 @@ struct Unidade {
 Unidade U;
 
 bool liberouLoteAntigo = false;
-DesdobraAux::Liberacao liberacao;
+QString mensagemItem;  // option 23
 
 const QString kAtencao = QStringLiteral("Atenção");
 const QColor kAmareloClaro(0xFF, 0xFF, 0xB0);  // B0FFFF in blue-green-red order
@@ -104,9 +105,6 @@ QDateTime DataHoraServidor() {
 }  // namespace DesdobraAuxEstado
 
 namespace DesdobraAux {
-Liberacao& LiberacaoAtual() {
-    return liberacao;
-}
 void MarcaLiberacao() {
     liberouLoteAntigo = true;
 }
@@ -116,8 +114,8 @@ Currency ValorTextoLongo() {
 QString TextoLongo() {
     return U.textoLongo;
 }
-void SetLiberacao(Liberacao l) {
-    liberacao = std::move(l);
+void SetMensagemItem(const QString& texto) {
+    mensagemItem = texto;
 }
 bool LiberouLoteAntigo() {
     return liberouLoteAntigo;
@@ -202,8 +200,12 @@ void TfDesdobraAux::MontaPaginas() {
         QWidget* pagina = nullptr;
         if (i == 0)
             pagina = MontaTeleEntrega();
+        else if (i == 1)
+            pagina = MontaLimiteCredito();
         else if (i == 3)
             pagina = MontaMensagem();
+        else if (i == 7)
+            pagina = MontaJuroVenda();
         else if (i == 8)
             pagina = MontaInfoLote();
         else if (i == 13)
@@ -262,6 +264,46 @@ void TfDesdobraAux::Update_Mensagem() {
     Carrega_Fundo_Form(this, oviImageMsg_, 1, true);
 }
 
+void TfDesdobraAux::Update_MensagemItem() {
+    setWindowTitle(QStringLiteral("Mensagem para o Item"));
+    QStringList pecas;
+    QString status;
+    Explode_String(mensagemItem, QStringLiteral("@@_@@"), pecas, status);
+    ovmMsg_->setPlainText(pecas.join(QLatin1Char('\n')));
+    Carrega_Fundo_Form(this, oviImageMsg_, 1, true);
+}
+
+QWidget* TfDesdobraAux::MontaJuroVenda() {
+    auto* p = new QWidget;
+    oviImageJuroVda_ = new QLabel(p);
+    oviImageJuroVda_->setObjectName(QStringLiteral("oviImageJuroVda"));
+    oviImageJuroVda_->setScaledContents(true);
+    oviImageJuroVda_->setGeometry(0, 0, 640, 430);
+    ViewParcelas_ = new QTreeWidget(p);
+    ViewParcelas_->setObjectName(QStringLiteral("ViewParcelas"));
+    ViewParcelas_->setRootIsDecorated(false);
+    ViewParcelas_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ViewParcelas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ViewParcelas_->setHeaderLabels(
+        {QStringLiteral("Parcela"), QStringLiteral("Valor"), QStringLiteral("Valor c/ Juros")});
+    for (int c = 0; c < 3; ++c) {
+        ViewParcelas_->setColumnWidth(c, 100);
+        if (c > 0) ViewParcelas_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    ViewParcelas_->setGeometry(20, 20, 320, 300);
+    DesdobraAux::Rotulo(p, "lblSomaPagar", QStringLiteral("Soma a Pagar"), 20, 336);
+    lblSomaTitulos_ = DesdobraAux::Rotulo(p, "lblSomaTitulos", QStringLiteral("0.00"), 240, 336);
+    lblSomaTitulos_->setFixedWidth(100);
+    lblSomaTitulos_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return p;
+}
+
+void TfDesdobraAux::Update_JuroVenda() {
+    setWindowTitle(QStringLiteral("Desdobramento do[s] titulo[s]"));
+    Carrega_Fundo_Form(this, oviImageJuroVda_, 1, true);
+    oviImageJuroVda_->lower();
+}
+
 void TfDesdobraAux::showEvent(QShowEvent* ev) {
     QDialog::showEvent(ev);
     book_->setGeometry(rect());
@@ -302,6 +344,15 @@ void TfDesdobraAux::FormShow() {
             case 8:
             case 29:
                 Update_Mensagem();
+                break;
+            case 1:
+                Update_LimiteCredito();
+                break;
+            case 23:
+                Update_MensagemItem();
+                break;
+            case 9:
+                Update_JuroVenda();
                 break;
             case 16:
                 Update_MultiplosLotes();
@@ -478,7 +529,9 @@ bool TfDesdobraAux::FormKeyPress(QKeyEvent* ev) {
 
 bool TfDesdobraAux::FormKeyUp(QKeyEvent* ev) {
     // Alt alone held: the dialog takes the key whatever it means on the page.
-    return ev->modifiers() == Qt::AltModifier && ev->key() != Qt::Key_Alt;
+    if (ev->modifiers() != Qt::AltModifier || ev->key() == Qt::Key_Alt) return false;
+    if (ev->key() == Qt::Key_V && U.entrada.Opcao == 1) ovbVerLimiteClick();
+    return true;
 }
 
 void TfDesdobraAux::ControleEnter(QWidget* w) {

@@ -2,8 +2,9 @@
 // The complementary-information dialog "Informações Complementares": one modal dialog whose page is
 // chosen by the option of the exchange record; the caller reads the answers back from a record of
 // the same type. Built here: the frame (entries, keys, colouring, confirm-and-close protocol), the
-// carrier page (option 15), the lot pages (options 10 and 16), the referenced-note page (option 17),
-// the loss-reason page (option 20) and the NFC-e test-environment pages (options 26 to 28).
+// message pages (options 3, 4, 8, 9, 23 and 29), the carrier page (option 15), the lot pages
+// (options 10 and 16), the referenced-note page (option 17), the loss-reason page (option 20) and the
+// NFC-e test-environment pages (options 26 to 28).
 
 #include <QDate>
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include "platform/host/HostRecords.h"
 
 class QComboBox;
+class QPushButton;
 class QToolButton;
 class TAPIViacep;
 class TClass_Bairro;
@@ -88,6 +90,17 @@ private:
     QWidget* MontaMensagem();
     // Options 3, 4, 8 and 29: the caller's text in the memo, line breaks as blanks.
     void Update_Mensagem();
+    // Option 23: the item message held by the dialog, one piece per line.
+    void Update_MensagemItem();
+    // Option 1: the credit limit the sale exceeds. The customer's agreement decides whether the
+    // button that opens the customer's purchase limit shows (false: agreement not found).
+    QWidget* MontaLimiteCredito();
+    void Update_LimiteCredito();
+    bool ConvenioDecideLimite(const QString& chaveCliente, QWidget* botao);
+    void ovbVerLimiteClick();
+    // Option 9: the instalment split of titles, shown as designed.
+    QWidget* MontaJuroVenda();
+    void Update_JuroVenda();
     QWidget* MontaMultiplosLotes();
     QWidget* MontaMotivoPerda();
     void Update_MotivoPerda();
@@ -167,6 +180,14 @@ private:
     QStackedWidget* book_ = nullptr;
     QLabel* oviImageMsg_ = nullptr;
     QPlainTextEdit* ovmMsg_ = nullptr;
+    QLabel *oviImageJuroVda_ = nullptr, *lblSomaTitulos_ = nullptr;
+    QTreeWidget* ViewParcelas_ = nullptr;
+    // credit-limit page
+    QLabel *oviImageLimite_ = nullptr, *lblVlrLimite_ = nullptr, *lblVlrCompraCAR_ = nullptr,
+           *lblVlrCompraCHE_ = nullptr, *lblSaldoDevedor_ = nullptr, *lblValorNovaParcela_ = nullptr,
+           *lblVlrExcedido_ = nullptr;
+    QPushButton* ovbVerLimite1_ = nullptr;
+    bool verLimiteRodando_ = false;
 
     // carrier page
     QLineEdit *ovtTransp_Placa_ = nullptr, *ovtTransp_UFPlaca_ = nullptr;
@@ -270,10 +291,8 @@ bool Soma_NFCeConfere(Currency total, Currency dinheiro, Currency cheque, Curren
 // Values the dialog takes from the long text at open: option 27's amount, options 28 and 30's text.
 Currency ValorTextoLongo();
 QString TextoLongo();
-// Supervisor release of an older lot (branch, password kind, message) -> granted. The password
-// library's authorisation object answers it; without one the release is refused.
-using Liberacao = std::function<bool(int filial, int tipoSenha, const QString& mensagem)>;
-void SetLiberacao(Liberacao liberacao);
+// The item message option 23 shows: pieces joined by "@@_@@", kept until replaced.
+void SetMensagemItem(const QString& texto);
 // Whether a supervisor released an older lot in this process.
 bool LiberouLoteAntigo();
 void ReiniciarLiberacao();  // tests only: as when the module is loaded

@@ -13,6 +13,7 @@
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Autorizacao.h"
 #include "framework/uClass_Base.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "payments/ui/uDesdobraAux_p.h"
@@ -406,9 +407,13 @@ QString TfDesdobraAux::Valida_Lotes_MaisAntigos(const QString& vencimento) {
                              "Existem lotes mais antigos no estoque. Confirma dispensa do lote selecionado?"),
                          QStringLiteral("Dispensa de lotes mais antigos"), true) != 'S')
                 return Status::kNoMsg;
-            const DesdobraAux::Liberacao& liberar = DesdobraAux::LiberacaoAtual();
-            const bool liberado = liberar && liberar(ParametrosHost::FilialLogada(), 5,
-                                                     QStringLiteral("Informe senha liberação de estoque"));
+            // The password library asks the supervisor; a library that cannot be loaded is an
+            // error reported below, and the lot is not released.
+            TClass_Autorizacao autorizacao(4);
+            std::int32_t autorizador = 0;
+            const bool liberado = autorizacao.Validar_Liberacao(
+                ParametrosHost::FilialLogada(), 5, QStringLiteral("Informe senha liberação de estoque"),
+                autorizador, QString());
             if (!liberado) return QStringLiteral("Processo completamente abortado");
             DesdobraAux::MarcaLiberacao();
         }

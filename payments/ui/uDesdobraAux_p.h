@@ -29,7 +29,6 @@ class QWidget;
 class TCurrencyEdit;
 
 namespace DesdobraAux {
-Liberacao& LiberacaoAtual();
 void MarcaLiberacao();  // a supervisor released an older lot (kept for the process)
 // The fields of a page, placed by position as the pages are laid out: a caption, an edit of at most
 // `max` characters (0: no limit), a money edit with `casas` decimals.

@@ -11,6 +11,7 @@
 #include "controls/ui/UtilForm.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_CriarDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
@@ -242,10 +243,12 @@ QString TfDesdobraAux::Busca_Transportadora() {
         ovtTransp_Transp_Codigo_->setText(QStringLiteral("0"));
         ovtTransp_Transp_Codigo_->setFocus();
         if (Pergunta(QStringLiteral("Transportadora não localizada, Cadastrar?"), Titulo_Mensagem(3), true) ==
-            'S')
-            AddLogFile(QStringLiteral("Cadastro de fornecedores (hoz405p) pedido pela transportadora %1")
-                           .arg(codigo),
-                       QStringLiteral("desdobra_auxiliar"), QStringLiteral("BUSCA_TRANSPORTADORA"));
+            'S') {
+            // The supplier register opens on its own copy of the caller's record, access checked.
+            const TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
+            TReg_RetornoModulo retorno{};
+            CriarDLL(retorno, copia, QStringLiteral("hoz405p"), 1, false, 2);
+        }
         return Status::kNoMsg;
     }
     if (!status.isEmpty()) return status;
