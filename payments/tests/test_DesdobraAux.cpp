@@ -425,6 +425,137 @@ TEST_F(DesdobraAuxTeste, CreditLimitPageShowsTheDebtAndItsAgreementDecidesTheLim
     }
 }
 
+namespace {
+// A post-dated cheque of 150.00 with 50.00 covered by other means, good for up to 30 days from
+// today; `diasLiberados` switches the supervisor release on.
+TReg_DesdobraAux chequePre(const QString& diasLiberados) {
+    TReg_DesdobraAux e;
+    Init_Reg_DesdobraAux(e);
+    e.Opcao = 2;
+    e.Width = 600;
+    e.Height = 430;
+    e.Texto = "(41)3333-4444";
+    e.Campos[0] = QDate::currentDate().addDays(30).toString("dd/MM/yyyy");
+    e.Campos[1] = "150.00";
+    e.Campos[4] = "50.00";
+    e.Campos[5] = diasLiberados;
+    return e;
+}
+}  // namespace
+
+TEST_F(DesdobraAuxTeste, PostDatedChequeIsTypedFieldByFieldAndConfirmedByASecondEnterOnTheValue) {
+    mrqtest::clearTables({"scbcad"});
+    mrqtest::execSql("insert into scbcad values (341, 'BANCO ITAU', 0), (999, 'FECHADO', 1)");
+    const TReg_DesdobraAux e = chequePre("0");
+    const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+        EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
+                  "TabChequePre");
+        auto* banco = ctl<QLineEdit>(d, "ovtBanco");
+        ASSERT_EQ(QApplication::focusWidget(), banco);
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtFone")->text(), "(41)3333-4444");
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtDiasBom")->text(),
+                  "29");  // the server's time of day is past midnight
+        EXPECT_EQ(ctl<QLabel>(d, "lblSomaCheque")->text(), "200.00");
+        // The totals are taken before the value is filled in.
+        EXPECT_EQ(ctl<QLabel>(d, "lblFaltaInfoCheque")->text(), "Falta:");
+        EXPECT_EQ(ctl<QLabel>(d, "lblFaltaCheque")->text(), "150.00");
+        EXPECT_EQ(ctl<TCurrencyEdit>(d, "ovtValor")->Value(), Currency::fromInteger(150));
+        EXPECT_FALSE(ctl(d, "ovbVerLimite")->isVisible());  // no customer key
+        QTest::keyClicks(banco, "3x41");
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtDBanco")->text(), "BANCO ITAU");
+        ASSERT_EQ(QApplication::focusWidget(), ctl(d, "ovtCheque"));
+        QTest::keyClicks(QApplication::focusWidget(), "12a34");
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtCheque")->text(), "1234");
+        tecla(Qt::Key_Return);  // to the telephone
+        tecla(Qt::Key_Return);  // to the days
+        ASSERT_EQ(QApplication::focusWidget(), ctl(d, "ovtDiasBom"));
+        digitar(ctl<QLineEdit>(d, "ovtDiasBom"), "10");
+        tecla(Qt::Key_Return);  // leaving the days sets the date
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtDataBom")->text(),
+                  QDate::currentDate().addDays(10).toString("dd/MM/yyyy"));
+        tecla(Qt::Key_Return);
+        auto* valor = ctl<TCurrencyEdit>(d, "ovtValor");
+        ASSERT_EQ(QApplication::focusWidget(), valor);
+        valor->selectAll();
+        QTest::keyClicks(valor, "160");
+        tecla(Qt::Key_Return);  // the first Enter shows the totals only
+        EXPECT_EQ(ctl<QLabel>(d, "lblFaltaInfoCheque")->text(), "Diferença:");
+        EXPECT_EQ(ctl<QLabel>(d, "lblFaltaCheque")->text(), "10.00");
+        EXPECT_TRUE(d->isVisible());
+        foto(d, "desdobra_aux_cheque_pre");
+        tecla(Qt::Key_Return);
+    });
+    ASSERT_EQ(s.Confirmado, 1);
+    EXPECT_EQ(s.Texto, "(41)3333-4444");
+    EXPECT_EQ(s.Campos[0], QDate::currentDate().addDays(10).toString("dd/MM/yyyy"));
+    EXPECT_EQ(s.Valor, Currency::fromInteger(160));
+    EXPECT_EQ(s.Campos[3], "1234");
+    EXPECT_EQ(s.Campos[5], "341");
+    EXPECT_EQ(s.Campos[2], "");
+    EXPECT_EQ(s.Campos[4], "");
+}
+
+TEST_F(DesdobraAuxTeste, PostDatedChequeRefusalsLeaveNothingConfirmed) {
+    mrqtest::clearTables({"scbcad"});
+    mrqtest::execSql("insert into scbcad values (341, 'BANCO ITAU', 0), (999, 'FECHADO', 1)");
+    const QString alem = QDate::currentDate().addDays(40).toString("dd/MM/yyyy");
+    const struct {
+        const char* nome;
+        const char* banco;
+        const char* cheque;
+        QString data;
+        const char* valor;
+        const char* liberados;  // days of the allowed term (0: no release)
+        const char* quorPass;
+        QString mensagem;  // empty: confirmed
+    } casos[] = {
+        {"inactive bank", "999", "1", "", "150", "0", "", "Selecione um Banco"},
+        {"no cheque number", "341", "", "", "150", "0", "", "Falta informar Número do Cheque"},
+        {"no date", "341", "1", "  /  /    ", "150", "0", "",
+         "O campo Data Pré-Datado esta inválido com valor   /  /    . Informe uma data válida"},
+        {"no value", "341", "1", "", "0", "0", "", "Falta informar Valor do Cheque"},
+        {"release refused", "341", "1", alem, "150", "30", "modo=desassistido\n",
+         "Processo completamente abortado"},
+        {"no release needed", "341", "1", alem, "150", "0", "modo=desassistido\n", ""},
+        {"release granted", "341", "1", alem, "150", "30",
+         "modo=desassistido\ndesassistido=7|abc\nsenha.7=abc\n", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LimparTranscricao();
+        if (*c.quorPass) instala("QuorPass", c.quorPass);
+        const bool recusa = !c.mensagem.isEmpty();
+        const int avisos = QString(c.banco) == "999" ? 2 : recusa ? 1 : 0;
+        for (int i = 0; i < avisos; ++i) Enfileirar(Resposta::Valor(QString()));
+        const TReg_DesdobraAux s = abrir(chequePre(c.liberados), "", [&](TfDesdobraAux* d) {
+            ctl<QLineEdit>(d, "ovtBanco")->setText(c.banco);
+            ctl<QLineEdit>(d, "ovtCheque")->setText(c.cheque);
+            if (!c.data.isEmpty()) ctl<QLineEdit>(d, "ovtDataBom")->setText(c.data);
+            auto* valor = ctl<TCurrencyEdit>(d, "ovtValor");
+            valor->setFocus();
+            valor->selectAll();
+            QTest::keyClicks(valor, c.valor);
+            QTest::keyClick(valor, Qt::Key_Return);
+            QTest::keyClick(valor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (!recusa) return;
+            EXPECT_TRUE(d->isVisible());
+            // Closing the window now answers nothing: the refused confirmation does not stand.
+            d->close();
+        });
+        EXPECT_EQ(textos().value(0), c.mensagem);
+        EXPECT_EQ(s.Confirmado, recusa ? 0 : 1);
+        EXPECT_EQ(s.Campos[5], recusa ? "" : c.banco);
+        if (QString(c.liberados) == "30") {
+            EXPECT_TRUE(
+                mrqtest::lerPrograma("QuorPass.log")
+                    .contains("Pass_TipoSenha=1@*@Pass_MsgUsuario=Dias do cheque pré-datado maior que "
+                              "especificado@*@"));
+        }
+    }
+}
+
 // ---- lot pages -----------------------------------------------------------------------------
 
 TEST_F(DesdobraAuxTeste, ExitLotIsChosenFromTheListOfLotsInStock) {

@@ -202,6 +202,8 @@ void TfDesdobraAux::MontaPaginas() {
             pagina = MontaTeleEntrega();
         else if (i == 1)
             pagina = MontaLimiteCredito();
+        else if (i == 2)
+            pagina = MontaChequePre();
         else if (i == 3)
             pagina = MontaMensagem();
         else if (i == 7)
@@ -348,6 +350,9 @@ void TfDesdobraAux::FormShow() {
             case 1:
                 Update_LimiteCredito();
                 break;
+            case 2:
+                Update_ChequePre();
+                break;
             case 23:
                 Update_MensagemItem();
                 break;
@@ -415,6 +420,16 @@ bool TfDesdobraAux::FormCloseQuery() {
     if (U.resposta.Confirmado == 0) return true;
     QString status;
     switch (U.entrada.Opcao) {
+        case 2:
+            try {
+                status = Valida_ChequePre();
+            } catch (const std::exception& e) {
+                Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Valida_ChequePre"), e);
+                status = QStringLiteral("--ERRO DEFAULT");
+            }
+            // A refused cheque is no confirmation: a later close without Enter answers nothing.
+            if (!status.isEmpty()) U.resposta.Confirmado = 0;
+            break;
         case 15:
             status = Valida_Transportadora();
             break;
@@ -438,10 +453,13 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
     switch (ev->type()) {
         case QEvent::FocusIn:
             ControleEnter(w);
+            if (w == ovtValor_) enterValor_ = 0;
             if (w == ovtCEP_) ovtCEPEnter();
             break;
         case QEvent::FocusOut:
             ControleExit(w);
+            if (U.entrada.Opcao == 2 && w == ovtDiasBom_) DiasBomParaData();
+            if (U.entrada.Opcao == 2 && w == ovtDataBom_) DataBomParaDias();
             break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(ev);
@@ -453,6 +471,9 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
                 book_->currentWidget()->isAncestorOf(w) && ovtTelefoneKeyPress(w, k))
                 return true;
             if (op == 15 && book_->currentIndex() == 13 && Transportadora_KeyPress(w, k)) return true;
+            if (op == 2 && book_->currentIndex() == 2 && book_->currentWidget()->isAncestorOf(w) &&
+                ChequePreKeyPress(w, k))
+                return true;
             if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
             if (op == 20 && w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(k)) return true;
             if (op == 17 && book_->currentIndex() == 15 && ovtFornecedorKeyPress(w, k)) return true;
@@ -530,7 +551,7 @@ bool TfDesdobraAux::FormKeyPress(QKeyEvent* ev) {
 bool TfDesdobraAux::FormKeyUp(QKeyEvent* ev) {
     // Alt alone held: the dialog takes the key whatever it means on the page.
     if (ev->modifiers() != Qt::AltModifier || ev->key() == Qt::Key_Alt) return false;
-    if (ev->key() == Qt::Key_V && U.entrada.Opcao == 1) ovbVerLimiteClick();
+    if (ev->key() == Qt::Key_V && (U.entrada.Opcao == 1 || U.entrada.Opcao == 2)) ovbVerLimiteClick();
     return true;
 }
 
@@ -583,6 +604,10 @@ bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
         return true;
     }
     if (U.entrada.Opcao == 17) return ovtFornecedorKeyDown(w);
+    if (w == ovtBanco_) {
+        ConsultaF2(ovtBanco_, TipoConsulta::kBancos, QString());
+        return true;
+    }
     if (w == ovtTransp_Transp_Codigo_) {
         ConsultaF2(ovtTransp_Transp_Codigo_, TipoConsulta::kFornecedores, QString());
         return true;

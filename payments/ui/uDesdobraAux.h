@@ -98,6 +98,16 @@ private:
     void Update_LimiteCredito();
     bool ConvenioDecideLimite(const QString& chaveCliente, QWidget* botao);
     void ovbVerLimiteClick();
+    // Option 2: one post-dated cheque; a second Enter on the value confirms it.
+    QWidget* MontaChequePre();
+    void Update_ChequePre();
+    void TotaisCheque();
+    void DiasBomParaData();
+    void DataBomParaDias();
+    bool ChequePreKeyPress(QWidget* w, QKeyEvent* ev);
+    void ovtBancoEnter();
+    void ovtValorEnter();
+    QString Valida_ChequePre();
     // Option 9: the instalment split of titles, shown as designed.
     QWidget* MontaJuroVenda();
     void Update_JuroVenda();
@@ -188,6 +198,16 @@ private:
            *lblVlrExcedido_ = nullptr;
     QPushButton* ovbVerLimite1_ = nullptr;
     bool verLimiteRodando_ = false;
+    // post-dated cheque page
+    QLabel *oviImageCheque_ = nullptr, *lblSomaCheque_ = nullptr, *lblFaltaInfoCheque_ = nullptr,
+           *lblFaltaCheque_ = nullptr, *lblCheque_InfoNota_ = nullptr;
+    QLineEdit *ovtBanco_ = nullptr, *ovtDBanco_ = nullptr, *ovtCheque_ = nullptr, *ovtFone_ = nullptr,
+              *ovtDiasBom_ = nullptr;
+    TDateEdit* ovtDataBom_ = nullptr;
+    TCurrencyEdit* ovtValor_ = nullptr;
+    QWidget* pnlCheque_InfoNota_ = nullptr;
+    QPushButton* ovbVerLimite_ = nullptr;
+    int enterValor_ = 0;  // Enters on the value since it was entered or changed
 
     // carrier page
     QLineEdit *ovtTransp_Placa_ = nullptr, *ovtTransp_UFPlaca_ = nullptr;

@@ -1,17 +1,27 @@
 // Option 1 of the complementary-information dialog: why a customer's credit limit does not cover
 // the sale; Enter goes on with it, Esc gives up.
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
 
+#include "controls/ui/CurrencyEdit.h"
+#include "controls/ui/DateEdit.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "customers/uClass_Convenio.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_CriarDLL.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Autorizacao.h"
+#include "masterdata/uClass_Banco.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "payments/ui/uDesdobraAux_p.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
 
 namespace {
 
@@ -100,7 +110,8 @@ bool TfDesdobraAux::ConvenioDecideLimite(const QString& chaveCliente, QWidget* b
 }
 
 void TfDesdobraAux::ovbVerLimiteClick() {
-    QWidget* botao = DesdobraAuxEstado::Entrada().Opcao == 1 ? ovbVerLimite1_ : nullptr;
+    const int opcao = DesdobraAuxEstado::Entrada().Opcao;
+    QWidget* botao = opcao == 1 ? ovbVerLimite1_ : opcao == 2 ? ovbVerLimite_ : nullptr;
     if (verLimiteRodando_ || !botao || !botao->isEnabled()) return;
     verLimiteRodando_ = true;
     struct Fim {
@@ -110,7 +121,237 @@ void TfDesdobraAux::ovbVerLimiteClick() {
     TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
     copia.reservado1 = y();
     copia.reservado2 = x();
-    copia.modo.set(Win1252::encode(DesdobraAuxEstado::Entrada().Campos[4]));
+    copia.modo.set(Win1252::encode(DesdobraAuxEstado::Entrada().Campos[opcao == 1 ? 4 : 3]));
     TReg_RetornoModulo retorno{};
     CriarDLL(retorno, copia, QStringLiteral("mrq405p3"), 1, false, 2);
+}
+
+// ---- option 2: one post-dated cheque --------------------------------------------------------
+
+namespace {
+
+// An amount the caller may leave empty (nothing covered yet).
+Currency ValorOuZero(const QString& texto) {
+    return texto.trimmed().isEmpty() ? Currency() : Valor(texto);
+}
+
+void Cor(QLabel* l, const QColor& cor) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, cor);
+    l->setPalette(p);
+}
+
+}  // namespace
+
+QWidget* TfDesdobraAux::MontaChequePre() {
+    auto* p = new QWidget;
+    oviImageCheque_ = new QLabel(p);
+    oviImageCheque_->setObjectName(QStringLiteral("oviImageCheque"));
+    oviImageCheque_->setScaledContents(true);
+    oviImageCheque_->setGeometry(0, 0, 640, 430);
+    DesdobraAux::Titulo(p, "lblTituloCheque", QStringLiteral("Cheque pré-datado"));
+    using DesdobraAux::Edit;
+    using DesdobraAux::Rotulo;
+    Rotulo(p, "lblBanco", QStringLiteral("Banco"), 20, 44);
+    ovtBanco_ = Edit(p, "ovtBanco", 20, 62, 50, 3);
+    ovtDBanco_ = Edit(p, "ovtDBanco", 76, 62, 300, 0);
+    ovtDBanco_->setReadOnly(true);
+    ovtDBanco_->setFocusPolicy(Qt::NoFocus);
+    Rotulo(p, "lblCheque", QStringLiteral("Nº Cheque"), 20, 94);
+    ovtCheque_ = Edit(p, "ovtCheque", 20, 112, 80, 6);
+    Rotulo(p, "lblFone", QStringLiteral("Telefone"), 120, 94);
+    ovtFone_ = Edit(p, "ovtFone", 120, 112, 140, 16);
+    Rotulo(p, "lblDiasBom", QStringLiteral("Bom Para"), 20, 144);
+    ovtDiasBom_ = Edit(p, "ovtDiasBom", 20, 162, 60, 6);
+    Rotulo(p, "lblDias", QStringLiteral("dias"), 86, 166);
+    Rotulo(p, "lblDataBom", QStringLiteral("Bom Para a data"), 120, 144);
+    ovtDataBom_ = new TDateEdit(p);
+    ovtDataBom_->setObjectName(QStringLiteral("ovtDataBom"));
+    ovtDataBom_->setGeometry(120, 162, 120, 22);
+    ovtDataBom_->setMaxLength(10);
+    Rotulo(p, "lblValor", QStringLiteral("Valor"), 260, 144);
+    ovtValor_ = DesdobraAux::Moeda(p, "ovtValor", 260, 162, 116, 2);
+    connect(ovtValor_, &QLineEdit::textChanged, this, [this] { enterValor_ = 0; });
+    Rotulo(p, "lblCapSomaCheque", QStringLiteral("Valor Lançar:"), 20, 206);
+    lblSomaCheque_ = Rotulo(p, "lblSomaCheque", QString(), 120, 206);
+    lblFaltaInfoCheque_ = Rotulo(p, "lblFaltaInfoCheque", QStringLiteral("Falta:"), 20, 230);
+    lblFaltaCheque_ = Rotulo(p, "lblFaltaCheque", QString(), 120, 230);
+    for (QLabel* l : {lblSomaCheque_, lblFaltaCheque_}) {
+        l->setFixedWidth(100);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    ovbVerLimite_ = new QPushButton(QStringLiteral("Ver limite do cliente"), p);
+    ovbVerLimite_->setObjectName(QStringLiteral("ovbVerLimite"));
+    ovbVerLimite_->setToolTip(QStringLiteral("Clique aqui para visualizar o limite para compras do cliente"));
+    ovbVerLimite_->setFocusPolicy(Qt::NoFocus);
+    ovbVerLimite_->setGeometry(260, 206, 160, 28);
+    connect(ovbVerLimite_, &QPushButton::clicked, this, [this] { ovbVerLimiteClick(); });
+    pnlCheque_InfoNota_ = new QWidget(p);
+    pnlCheque_InfoNota_->setObjectName(QStringLiteral("pnlCheque_InfoNota"));
+    pnlCheque_InfoNota_->setGeometry(20, 270, 560, 22);
+    lblCheque_InfoNota_ = new QLabel(pnlCheque_InfoNota_);
+    lblCheque_InfoNota_->setObjectName(QStringLiteral("lblCheque_InfoNota"));
+    lblCheque_InfoNota_->setAlignment(Qt::AlignCenter);
+    lblCheque_InfoNota_->setGeometry(0, 0, 560, 22);
+    pnlCheque_InfoNota_->hide();
+    QWidget::setTabOrder(ovtBanco_, ovtCheque_);
+    QWidget::setTabOrder(ovtCheque_, ovtFone_);
+    QWidget::setTabOrder(ovtFone_, ovtDiasBom_);
+    QWidget::setTabOrder(ovtDiasBom_, ovtDataBom_);
+    QWidget::setTabOrder(ovtDataBom_, ovtValor_);
+    return p;
+}
+
+void TfDesdobraAux::Update_ChequePre() {
+    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    TotaisCheque();
+    ovtFone_->setText(e.Texto);
+    if (e.Campos[6].trimmed().isEmpty()) {
+        ovtDataBom_->setText(e.Campos[0]);
+        DataBomParaDias();
+    }
+    ovtValor_->SetValue(Valor(e.Campos[1]));
+    QString digitos = e.Campos[3];
+    digitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    const bool chave = digitos.size() >= Codifica_Cliente(QStringLiteral("1"), QStringLiteral("1")).size();
+    ovbVerLimite_->setVisible(chave);
+    ovbVerLimite_->setEnabled(chave);
+    if (!e.Campos[3].isEmpty()) ConvenioDecideLimite(e.Campos[3], ovbVerLimite_);
+    if (!e.Campos[6].isEmpty()) {
+        QString info = e.Campos[6];
+        if (info.size() > 60) {
+            info.replace(QStringLiteral("Nota:"), QStringLiteral("\rNota:"));
+            pnlCheque_InfoNota_->setFixedHeight(40);
+            lblCheque_InfoNota_->setFixedHeight(40);
+        }
+        lblCheque_InfoNota_->setText(info);
+        pnlCheque_InfoNota_->show();
+    }
+    Carrega_Fundo_Form(this, oviImageCheque_, 1, true);
+    oviImageCheque_->lower();
+    ovtBanco_->setFocus();
+}
+
+void TfDesdobraAux::TotaisCheque() {
+    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const Currency outros = ValorOuZero(e.Campos[4]);
+    const Currency soma = outros + ValorOuZero(e.Campos[1]);
+    const Currency diferenca = outros + ovtValor_->Value() - soma;
+    lblSomaCheque_->setText(soma.toString(2));
+    lblFaltaCheque_->setText((diferenca < Currency() ? -diferenca : diferenca).toString(2));
+    const bool sobra = diferenca > Currency();
+    lblFaltaInfoCheque_->setText(sobra ? QStringLiteral("Diferença:") : QStringLiteral("Falta:"));
+    lblFaltaInfoCheque_->adjustSize();
+    for (QLabel* l : {lblSomaCheque_, lblFaltaCheque_}) Cor(l, sobra ? Qt::blue : Qt::red);
+}
+
+void TfDesdobraAux::DiasBomParaData() {
+    bool ok = false;
+    const int dias = ovtDiasBom_->text().trimmed().toInt(&ok);
+    const QDateTime agora = H_D_S(1, ParametrosHost::FilialLogada(), 0);
+    ovtDataBom_->SetDate(agora.date().addDays(ok ? dias : 0));
+}
+
+void TfDesdobraAux::DataBomParaDias() {
+    const QDate data = QDate::fromString(ovtDataBom_->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    qint64 dias = 0;
+    if (data.isValid()) {
+        const QDateTime agora = H_D_S(1, ParametrosHost::FilialLogada(), 0);
+        // Whole days from now to the start of that date, the fraction dropped.
+        dias = std::max<qint64>(0, agora.secsTo(QDateTime(data, QTime(0, 0))) / 86400);
+    }
+    ovtDiasBom_->setText(QString::number(dias));
+}
+
+bool TfDesdobraAux::ChequePreKeyPress(QWidget* w, QKeyEvent* ev) {
+    const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
+    if (enter) {
+        if (w == ovtBanco_)
+            ovtBancoEnter();
+        else if (w == ovtValor_)
+            ovtValorEnter();
+        else
+            ProximoControle(w, true);
+        return true;
+    }
+    if (ev->key() == Qt::Key_Escape) {
+        if (w == ovtBanco_) {
+            DesdobraAuxEstado::Resposta().Confirmado = 0;
+            PedeFechamento();
+        } else {
+            ProximoControle(w, false);
+        }
+        return true;
+    }
+    if (ev->text().isEmpty()) return false;
+    using TeleEntrega::Filtro;
+    const Filtro filtro = (w == ovtBanco_ || w == ovtCheque_ || w == ovtDiasBom_) ? Filtro::SoDigitos
+                          : w == ovtFone_                                         ? Filtro::Telefone
+                                                                                  : Filtro::Livre;
+    auto* e = qobject_cast<QLineEdit*>(w);
+    return !TeleEntrega::TeclaAceita(filtro, e ? e->text() : QString(), ev->text().at(0));
+}
+
+void TfDesdobraAux::ovtBancoEnter() {
+    const QString codigo = ovtBanco_->text().trimmed();
+    if (codigo.isEmpty()) return;
+    // The question, the bank register it may open and any other refusal come from the bank master.
+    if (!banco_->bancoAtivo(DesdobraAuxEstado::Parametros(), codigo, true)) return;
+    TReg_SCBCAD r;
+    banco_->Get_Registro(r);
+    ovtDBanco_->setText(r.Nome);
+    ProximoControle(ovtBanco_, true);
+}
+
+void TfDesdobraAux::ovtValorEnter() {
+    if (!banco_->bancoAtivo(DesdobraAuxEstado::Parametros(), ovtBanco_->text().trimmed(), false)) {
+        Mensagem(0, QStringLiteral("Selecione um Banco"), 0, 0);
+        ovtBanco_->setFocus();
+        return;
+    }
+    TotaisCheque();
+    if (++enterValor_ <= 1) return;  // the first Enter shows the totals
+    DesdobraAuxEstado::Resposta().Confirmado = 1;
+    PedeFechamento();
+}
+
+QString TfDesdobraAux::Valida_ChequePre() {
+    const QString falta = QStringLiteral("Falta informar %1");
+    auto recusa = [](QWidget* campo, const QString& texto) {
+        if (campo) campo->setFocus();
+        return texto;
+    };
+    if (ovtBanco_->text().trimmed().isEmpty()) return recusa(ovtBanco_, falta.arg(QStringLiteral("Banco")));
+    QString status;
+    banco_->Consultar(ovtBanco_->text().trimmed(), false, status);
+    if (!status.isEmpty()) return recusa(ovtBanco_, falta.arg(QStringLiteral("Código do Banco")));
+    if (ovtCheque_->text().trimmed().isEmpty())
+        return recusa(ovtCheque_, falta.arg(QStringLiteral("Número do Cheque")));
+    const QDate data = QDate::fromString(ovtDataBom_->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        return recusa(ovtDataBom_,
+                      QStringLiteral("O campo %1 esta inválido com valor %2. Informe uma data válida")
+                          .arg(QStringLiteral("Data Pré-Datado"), ovtDataBom_->text()));
+    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const QDate limite = QDate::fromString(e.Campos[0].trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!limite.isValid()) return QStringLiteral("'%1' não é uma data válida").arg(e.Campos[0]);
+    if (limite < data && e.Campos[5].trimmed().toInt() > 0) {
+        TClass_Autorizacao autorizacao(4);
+        std::int32_t autorizador = 0;
+        if (!autorizacao.Validar_Liberacao(ParametrosHost::FilialLogada(), 1,
+                                           QStringLiteral("Dias do cheque pré-datado maior que especificado"),
+                                           autorizador, QString()))
+            return QStringLiteral("Processo completamente abortado");
+    }
+    if (ovtValor_->Value() <= Currency())
+        return recusa(ovtValor_, falta.arg(QStringLiteral("Valor do Cheque")));
+    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    r.Texto = ovtFone_->text();
+    r.Campos[0] = ovtDataBom_->text();
+    r.Valor = ovtValor_->Value();
+    r.Campos[3] = ovtCheque_->text();
+    r.Campos[5] = ovtBanco_->text();
+    r.Campos[2].clear();
+    r.Campos[4].clear();
+    return QString();
 }
