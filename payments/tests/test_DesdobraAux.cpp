@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -554,6 +556,137 @@ TEST_F(DesdobraAuxTeste, PostDatedChequeRefusalsLeaveNothingConfirmed) {
                               "especificado@*@"));
         }
     }
+}
+
+// ---- continuous use and dependents ---------------------------------------------------------
+
+TEST(DesdobraAuxDias, DaysCoveredByThePacksSoldAreAtLeastOne) {
+    const struct {
+        const char *embalagens, *porEmbalagem, *dose;
+        std::int64_t dias;
+    } casos[] = {
+        {"3", "30", "2", 45}, {"3", "30", "30", 3},  // a dose of one pack a day: one day a pack, not one day
+                                                     // in all
+        {"1", "30", "45", 1}, {"2", "30", "0.5", 120}, {"1", "10", "3", 3}, {"1", "30", "0", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.embalagens) + " x " + c.porEmbalagem + " / " + c.dose);
+        EXPECT_EQ(DesdobraAux::DiasCobertos(*Currency::parse(QString(c.embalagens)),
+                                            *Currency::parse(QString(c.porEmbalagem)),
+                                            *Currency::parse(QString(c.dose))),
+                  c.dias);
+    }
+}
+
+TEST_F(DesdobraAuxTeste, ContinuousUseWorksOutTheEndDateFromTheDailyDose) {
+    const struct {
+        const char* dose;
+        const char* termino;  // typed over the computed date when set
+        QString mensagem;
+    } casos[] = {
+        {"2", nullptr, ""},
+        {"0", "15/04/2024", "Falta informar Quantidade Diária"},
+        {"2", "  /  /    ", "Falta informar Data do Término"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.dose) + "/" + (c.termino ? c.termino : "-"));
+        LimparTranscricao();
+        const bool recusa = !c.mensagem.isEmpty();
+        if (recusa) Enfileirar(Resposta::Valor(QString()));
+        TReg_DesdobraAux e = registro(5);
+        e.Texto = "3";
+        e.Campos[0] = "30";
+        e.Campos[1] = "0";
+        e.Campos[3] = "01/03/2024";
+        e.Campos[4] = "123 - LOSARTANA 50MG";
+        e.Campos[5] = "0";
+        const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+            EXPECT_EQ(d->windowTitle(), "Medicamento de uso Continuo");
+            EXPECT_EQ(ctl<QLabel>(d, "lblProd")->text(), "123 - LOSARTANA 50MG");
+            EXPECT_TRUE(ctl(d, "lblLancarPosVenda")->isVisible());
+            auto* dose = ctl<TCurrencyEdit>(d, "ovtQtdeDiaria");
+            ASSERT_EQ(QApplication::focusWidget(), dose);
+            dose->selectAll();
+            QTest::keyClicks(dose, c.dose);
+            tecla(Qt::Key_Return);
+            auto* termino = ctl<QLineEdit>(d, "ovtdtTermino");
+            if (!c.termino) {
+                EXPECT_EQ(termino->text(), "15/04/2024");
+                EXPECT_EQ(QApplication::focusWidget(), termino);
+                foto(d, "desdobra_aux_uso_continuo");
+            } else {
+                termino->setFocus();
+                termino->setText(c.termino);
+            }
+            tecla(Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (recusa) {
+                EXPECT_TRUE(d->isVisible());
+                d->close();  // the refused confirmation does not stand
+            }
+        });
+        EXPECT_EQ(textos().value(0), c.mensagem);
+        EXPECT_EQ(s.Confirmado, recusa ? 0 : 1);
+        EXPECT_EQ(s.Texto, recusa ? "" : "2");
+        EXPECT_EQ(s.Campos[0], recusa ? "" : "15/04/2024");
+    }
+}
+
+TEST_F(DesdobraAuxTeste, DependentIsChosenByDigitOrAsteriskAndAnEntryWithoutNameIsRefused) {
+    DesdobraAux::SetDependentes({"JOAO", "", "ANA - MARIA"});
+    const struct {
+        const char* nome;
+        const char* teclas;  // typed before Enter
+        int confirmado;
+        const char* indice;
+        const char* dependente;
+        bool recusa;
+    } casos[] = {
+        {"preselected", "", 1, "2", "ANA - MARIA", false},
+        {"asterisk", "*", 1, "0", "JOAO", false},
+        {"entry without name", "1", 1, "", "", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LimparTranscricao();
+        if (c.recusa) Enfileirar(Resposta::Valor(QString()));
+        TReg_DesdobraAux e = registro(6);
+        e.Campos[0] = "ANA - MARIA";
+        const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+            EXPECT_EQ(d->windowTitle(), "Dependentes/Autorizadas");
+            auto* grupo = ctl<QGroupBox>(d, "rgDependentes");
+            const QList<QRadioButton*> entradas = grupo->findChildren<QRadioButton*>();
+            ASSERT_EQ(entradas.size(), 9);
+            EXPECT_EQ(entradas[2]->text(), "&2 - ANA - MARIA");
+            EXPECT_TRUE(entradas[2]->isChecked());
+            if (QString(c.nome) == "preselected") foto(d, "desdobra_aux_dependentes");
+            if (*c.teclas) QTest::keyClicks(QApplication::focusWidget(), c.teclas);
+            tecla(Qt::Key_Return);
+            if (c.recusa) {
+                EXPECT_TRUE(d->isVisible());
+                for (QRadioButton* b : entradas) EXPECT_FALSE(b->isChecked());
+                tecla(Qt::Key_Return);  // nothing chosen: the sale goes on without a dependent
+            }
+        });
+        EXPECT_EQ(textos().value(0), c.recusa ? "O Dependente selecionado está inválido" : "");
+        EXPECT_EQ(s.Confirmado, c.confirmado);
+        EXPECT_EQ(s.Texto, c.indice);
+        EXPECT_EQ(s.Campos[0], c.dependente);
+    }
+    // Esc answers nothing; more names than nine show them all, the later ones without a digit key.
+    QStringList doze;
+    for (int i = 0; i < 12; ++i) doze << QString("NOME %1").arg(i);
+    DesdobraAux::SetDependentes(doze);
+    const TReg_DesdobraAux s = abrir(registro(6), "", [&](TfDesdobraAux* d) {
+        const QList<QRadioButton*> entradas = ctl(d, "rgDependentes")->findChildren<QRadioButton*>();
+        ASSERT_EQ(entradas.size(), 12);
+        EXPECT_EQ(entradas[11]->text(), "11 - NOME 11");
+        EXPECT_TRUE(entradas[0]->isChecked());
+        tecla(Qt::Key_Escape);
+    });
+    EXPECT_EQ(s.Confirmado, 0);
+    EXPECT_EQ(s.Texto, "");
+    DesdobraAux::SetDependentes({});
 }
 
 // ---- lot pages -----------------------------------------------------------------------------

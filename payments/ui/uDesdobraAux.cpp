@@ -204,6 +204,10 @@ void TfDesdobraAux::MontaPaginas() {
             pagina = MontaLimiteCredito();
         else if (i == 2)
             pagina = MontaChequePre();
+        else if (i == 4)
+            pagina = MontaContinuo();
+        else if (i == 5)
+            pagina = MontaDependentes();
         else if (i == 3)
             pagina = MontaMensagem();
         else if (i == 7)
@@ -277,10 +281,7 @@ void TfDesdobraAux::Update_MensagemItem() {
 
 QWidget* TfDesdobraAux::MontaJuroVenda() {
     auto* p = new QWidget;
-    oviImageJuroVda_ = new QLabel(p);
-    oviImageJuroVda_->setObjectName(QStringLiteral("oviImageJuroVda"));
-    oviImageJuroVda_->setScaledContents(true);
-    oviImageJuroVda_->setGeometry(0, 0, 640, 430);
+    oviImageJuroVda_ = DesdobraAux::Fundo(p, "oviImageJuroVda");
     ViewParcelas_ = new QTreeWidget(p);
     ViewParcelas_->setObjectName(QStringLiteral("ViewParcelas"));
     ViewParcelas_->setRootIsDecorated(false);
@@ -352,6 +353,12 @@ void TfDesdobraAux::FormShow() {
                 break;
             case 2:
                 Update_ChequePre();
+                break;
+            case 5:
+                Update_UsoContinuo();
+                break;
+            case 6:
+                Update_Dependente();
                 break;
             case 23:
                 Update_MensagemItem();
@@ -427,8 +434,12 @@ bool TfDesdobraAux::FormCloseQuery() {
                 Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Valida_ChequePre"), e);
                 status = QStringLiteral("--ERRO DEFAULT");
             }
-            // A refused cheque is no confirmation: a later close without Enter answers nothing.
-            if (!status.isEmpty()) U.resposta.Confirmado = 0;
+            break;
+        case 5:
+            status = Valida_UsoContinuo();
+            break;
+        case 6:
+            status = Valida_Dependente();
             break;
         case 15:
             status = Valida_Transportadora();
@@ -443,6 +454,9 @@ bool TfDesdobraAux::FormCloseQuery() {
             return true;
     }
     if (status.isEmpty()) return true;
+    // A refused confirmation of these pages does not stand: a later close answers nothing.
+    const int op = U.entrada.Opcao;
+    if (op == 2 || op == 5 || op == 6) U.resposta.Confirmado = 0;
     if (status != QLatin1String("--ERRO DEFAULT")) Aviso(status);
     return false;
 }
@@ -474,6 +488,10 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             if (op == 2 && book_->currentIndex() == 2 && book_->currentWidget()->isAncestorOf(w) &&
                 ChequePreKeyPress(w, k))
                 return true;
+            if (op == 5 && book_->currentIndex() == 4 && book_->currentWidget()->isAncestorOf(w) &&
+                ContinuoKeyPress(w, k))
+                return true;
+            if (op == 6 && DependentesKeyPress(k)) return true;
             if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
             if (op == 20 && w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(k)) return true;
             if (op == 17 && book_->currentIndex() == 15 && ovtFornecedorKeyPress(w, k)) return true;
@@ -764,6 +782,23 @@ QLabel* DesdobraAux::Titulo(QWidget* pagina, const char* nome, const QString& te
     titulo->setFont(f);
     if (!texto.isEmpty()) titulo->adjustSize();
     return titulo;
+}
+
+QLabel* DesdobraAux::Fundo(QWidget* pagina, const char* nome) {
+    auto* l = new QLabel(pagina);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setScaledContents(true);
+    l->setGeometry(0, 0, 640, 430);
+    return l;
+}
+
+void TfDesdobraAux::EscNaPagina(QWidget* w, bool primeiro) {
+    if (primeiro) {
+        U.resposta.Confirmado = 0;
+        PedeFechamento();
+    } else {
+        ProximoControle(w, false);
+    }
 }
 
 QLineEdit* DesdobraAux::Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max) {

@@ -17,7 +17,9 @@
 #include "payments/uTeleEntrega.h"
 #include "platform/host/HostRecords.h"
 
+class QButtonGroup;
 class QComboBox;
+class QGroupBox;
 class QPushButton;
 class QToolButton;
 class TAPIViacep;
@@ -108,6 +110,16 @@ private:
     void ovtBancoEnter();
     void ovtValorEnter();
     QString Valida_ChequePre();
+    // Option 5: the daily dose and the date the packs run out; option 6: the dependent buying.
+    QWidget* MontaContinuo();
+    void Update_UsoContinuo();
+    void ovtQtdeDiariaEnter();
+    bool ContinuoKeyPress(QWidget* w, QKeyEvent* ev);
+    QString Valida_UsoContinuo();
+    QWidget* MontaDependentes();
+    void Update_Dependente();
+    bool DependentesKeyPress(QKeyEvent* ev);
+    QString Valida_Dependente();
     // Option 9: the instalment split of titles, shown as designed.
     QWidget* MontaJuroVenda();
     void Update_JuroVenda();
@@ -149,6 +161,8 @@ private:
     void ControleExit(QWidget* w);
     void ProximoControle(QWidget* w, bool avancar);
     void PedeFechamento();
+    // Esc on a page's field: the first cancels the dialog, any other goes back one field.
+    void EscNaPagina(QWidget* w, bool primeiro);
     // F2 on a code edit: the standard lookup of its kind; a chosen code is validated as if typed.
     bool ovtCRMpsiKeyDown(QWidget* w);
     void ConsultaF2(QLineEdit* edit, quint8 tipo, const QString& filtro);
@@ -208,6 +222,13 @@ private:
     QWidget* pnlCheque_InfoNota_ = nullptr;
     QPushButton* ovbVerLimite_ = nullptr;
     int enterValor_ = 0;  // Enters on the value since it was entered or changed
+    // continuous-use and dependents pages
+    QLabel *oviImageContinuo_ = nullptr, *lblProd_ = nullptr, *lblLancarPosVenda_ = nullptr,
+           *oviImageDependentes_ = nullptr;
+    TCurrencyEdit *ovtQtdeEmbalagem_ = nullptr, *ovtQtdeDiaria_ = nullptr;
+    TDateEdit* ovtdtTermino_ = nullptr;
+    QGroupBox* rgDependentes_ = nullptr;
+    QButtonGroup* grupoDependentes_ = nullptr;
 
     // carrier page
     QLineEdit *ovtTransp_Placa_ = nullptr, *ovtTransp_UFPlaca_ = nullptr;
@@ -313,6 +334,11 @@ Currency ValorTextoLongo();
 QString TextoLongo();
 // The item message option 23 shows: pieces joined by "@@_@@", kept until replaced.
 void SetMensagemItem(const QString& texto);
+// The dependents option 6 offers, one name an entry; none set counts as an empty list.
+void SetDependentes(const QStringList& nomes);
+// Whole days `embalagens` packs of `porEmbalagem` last at `doseDiaria` a day, at least 1; 0 without
+// a dose.
+std::int64_t DiasCobertos(Currency embalagens, Currency porEmbalagem, Currency doseDiaria);
 // Whether a supervisor released an older lot in this process.
 bool LiberouLoteAntigo();
 void ReiniciarLiberacao();  // tests only: as when the module is loaded

@@ -25,8 +25,10 @@
 
 namespace {
 
-// An amount of the caller's record ("." as separator); anything else is a conversion error.
+// An amount of the caller's record ("." as separator), none for an empty text; anything else is a
+// conversion error.
 Currency Valor(const QString& texto) {
+    if (texto.trimmed().isEmpty()) return Currency();
     const std::optional<Currency> v = Currency::parse(texto.trimmed());
     if (!v) throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
     return *v;
@@ -46,10 +48,7 @@ QWidget* TfDesdobraAux::MontaLimiteCredito() {
     auto* p = new QWidget;
     // Nothing on the page takes the keyboard: the page itself does, so that Enter and Esc reach the form.
     p->setFocusPolicy(Qt::StrongFocus);
-    oviImageLimite_ = new QLabel(p);
-    oviImageLimite_->setObjectName(QStringLiteral("oviImageLimite"));
-    oviImageLimite_->setScaledContents(true);
-    oviImageLimite_->setGeometry(0, 0, 640, 430);
+    oviImageLimite_ = DesdobraAux::Fundo(p, "oviImageLimite");
     DesdobraAux::Titulo(p, "lblTituloLimite", QStringLiteral("Limite de crédito excedido"));
     const struct {
         const char* rotulo;
@@ -130,11 +129,6 @@ void TfDesdobraAux::ovbVerLimiteClick() {
 
 namespace {
 
-// An amount the caller may leave empty (nothing covered yet).
-Currency ValorOuZero(const QString& texto) {
-    return texto.trimmed().isEmpty() ? Currency() : Valor(texto);
-}
-
 void Cor(QLabel* l, const QColor& cor) {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, cor);
@@ -145,10 +139,7 @@ void Cor(QLabel* l, const QColor& cor) {
 
 QWidget* TfDesdobraAux::MontaChequePre() {
     auto* p = new QWidget;
-    oviImageCheque_ = new QLabel(p);
-    oviImageCheque_->setObjectName(QStringLiteral("oviImageCheque"));
-    oviImageCheque_->setScaledContents(true);
-    oviImageCheque_->setGeometry(0, 0, 640, 430);
+    oviImageCheque_ = DesdobraAux::Fundo(p, "oviImageCheque");
     DesdobraAux::Titulo(p, "lblTituloCheque", QStringLiteral("Cheque pré-datado"));
     using DesdobraAux::Edit;
     using DesdobraAux::Rotulo;
@@ -234,8 +225,8 @@ void TfDesdobraAux::Update_ChequePre() {
 
 void TfDesdobraAux::TotaisCheque() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    const Currency outros = ValorOuZero(e.Campos[4]);
-    const Currency soma = outros + ValorOuZero(e.Campos[1]);
+    const Currency outros = Valor(e.Campos[4]);
+    const Currency soma = outros + Valor(e.Campos[1]);
     const Currency diferenca = outros + ovtValor_->Value() - soma;
     lblSomaCheque_->setText(soma.toString(2));
     lblFaltaCheque_->setText((diferenca < Currency() ? -diferenca : diferenca).toString(2));
@@ -275,12 +266,7 @@ bool TfDesdobraAux::ChequePreKeyPress(QWidget* w, QKeyEvent* ev) {
         return true;
     }
     if (ev->key() == Qt::Key_Escape) {
-        if (w == ovtBanco_) {
-            DesdobraAuxEstado::Resposta().Confirmado = 0;
-            PedeFechamento();
-        } else {
-            ProximoControle(w, false);
-        }
+        EscNaPagina(w, w == ovtBanco_);
         return true;
     }
     if (ev->text().isEmpty()) return false;

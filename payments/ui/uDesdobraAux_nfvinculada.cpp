@@ -206,12 +206,7 @@ bool TfDesdobraAux::ovtFornecedorKeyPress(QWidget* w, QKeyEvent* ev) {
         return true;
     }
     if (ev->key() == Qt::Key_Escape) {
-        if (w == primeiroNFV_) {
-            DesdobraAuxEstado::Resposta().Confirmado = 0;
-            PedeFechamento();
-        } else {
-            ProximoControle(w, false);
-        }
+        EscNaPagina(w, w == primeiroNFV_);
         return true;
     }
     if (w != ovtNotaRef_ && w != ovtFornecedorRef_) return false;

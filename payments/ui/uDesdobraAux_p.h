@@ -36,6 +36,8 @@ QLabel* Rotulo(QWidget* pagina, const char* nome, const QString& texto, int x, i
 // A page's title in its top left corner, bold and larger; one without a text yet is filled in later
 // and keeps its room.
 QLabel* Titulo(QWidget* pagina, const char* nome, const QString& texto);
+// A page's background picture, stretched over the whole page behind its controls.
+QLabel* Fundo(QWidget* pagina, const char* nome);
 QLineEdit* Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max);
 TCurrencyEdit* Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas);
 // Runs a page routine inside the guard that reports a failure under the routine's name.
