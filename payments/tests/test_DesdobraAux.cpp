@@ -689,6 +689,99 @@ TEST_F(DesdobraAuxTeste, DependentIsChosenByDigitOrAsteriskAndAnEntryWithoutName
     DesdobraAux::SetDependentes({});
 }
 
+// ---- delivery branch and consumer address --------------------------------------------------
+
+TEST_F(DesdobraAuxTeste, DeliveryBranchIsChosenFromTheCentralisingBranches) {
+    ParametrosHost::Definir(ParametroHost::ListaFiliais, "001 - MATRIZ\n002 - CAMPINAS\n003 - SANTOS");
+    const struct {
+        const char* preselecao;
+        int tecla;
+        const char* resposta;
+        int confirmado;
+    } casos[] = {
+        {"002", Qt::Key_Return, "002", 1},
+        {"009", Qt::Key_Return, "001", 1},  // no such line: the first stays
+        {"003", Qt::Key_Escape, "", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.preselecao);
+        TReg_DesdobraAux e = registro(11);
+        e.Texto = c.preselecao;
+        const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+            EXPECT_EQ(d->windowTitle(), "Filial de destino tele-entrega");
+            auto* box = ctl<QComboBox>(d, "BoxFGCentralizadora");
+            EXPECT_EQ(box->count(), 3);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            if (QString(c.preselecao) == "002") {
+                EXPECT_EQ(box->currentText(), "002 - CAMPINAS");
+                foto(d, "desdobra_aux_filial_tele_entrega");
+            }
+            tecla(c.tecla);
+        });
+        EXPECT_EQ(s.Confirmado, c.confirmado);
+        EXPECT_EQ(s.Texto, c.resposta);
+    }
+    ParametrosHost::Definir(ParametroHost::ListaFiliais, "");
+}
+
+TEST_F(DesdobraAuxTeste, ConsumerAddressNeedsStreetAndNumberAndMayBeDeclinedOnlyWhenAllowed) {
+    const QString paf =
+        "É necessário informar o endereço do consumidor utilizado nas vendas, de acordo com o\n"
+        "Ato Cotepe/ICMS Nº 6, de 14 de Abril de 2008 que implementa o PAF-ECF.";
+    const struct {
+        const char* nome;
+        const char* numero;
+        const char* uf;
+        bool popular, recusar;  // Farmácia Popular sale; F12 with the decline allowed
+        QString mensagem;
+        int confirmado;
+        const char* rua;  // answered street
+    } casos[] = {
+        {"complete", " 12 ", "PR", false, false, "", 1, "RUA DAS FLORES"},
+        {"no number", "", "PR", false, false, paf, 0, ""},
+        {"no number in SP", "", "sp", false, false,
+         "É necessário informar o endereço do consumidor, utilizado na exportação de dados para a Nota "
+         "Fiscal Paulista",
+         0, ""},
+        {"no number, Farmácia Popular", "", "SP", true, false,
+         "É necessário informar o endereço do consumidor utilizado nas vendas Farmácia Popular.", 0, ""},
+        {"declined", "", "PR", false, true, "", 1, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LimparTranscricao();
+        ParametrosHost::Definir(ParametroHost::UFFilialLogada, c.uf);
+        DesdobraAux::SetConsumidor(c.recusar, c.popular);
+        if (!c.mensagem.isEmpty()) Enfileirar(Resposta::Valor(QString()));
+        TReg_DesdobraAux e = registro(13);
+        e.Campos[0] = " RUA DAS FLORES ";
+        e.Campos[2] = " FUNDOS ";
+        const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+            auto* rua = ctl<QLineEdit>(d, "ovtEndCli_Logradouro");
+            ASSERT_EQ(QApplication::focusWidget(), rua);
+            EXPECT_EQ(ctl(d, "ovbInfoENDCLI_NaoInfo")->isEnabled(), c.recusar);
+            tecla(Qt::Key_F12);  // does nothing while the decline is not allowed
+            if (c.recusar) return;
+            tecla(Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), c.numero);
+            if (QString(c.nome) == "complete") foto(d, "desdobra_aux_endereco_cliente");
+            tecla(Qt::Key_Return);
+            tecla(Qt::Key_Return);  // on the complement: confirm
+            QCoreApplication::processEvents();
+            if (c.confirmado) return;
+            EXPECT_TRUE(d->isVisible());
+            rua->setFocus();
+            tecla(Qt::Key_Escape);
+        });
+        EXPECT_EQ(textos().value(0), c.mensagem);
+        EXPECT_EQ(s.Confirmado, c.confirmado);
+        EXPECT_EQ(s.Campos[0], c.rua);
+        EXPECT_EQ(s.Campos[1], c.confirmado && !c.recusar ? "12" : "");
+        EXPECT_EQ(s.Campos[2], c.confirmado && !c.recusar ? "FUNDOS" : "");
+    }
+    DesdobraAux::SetConsumidor(false, false);
+}
+
 // ---- lot pages -----------------------------------------------------------------------------
 
 TEST_F(DesdobraAuxTeste, ExitLotIsChosenFromTheListOfLotsInStock) {

@@ -206,6 +206,10 @@ void TfDesdobraAux::MontaPaginas() {
             pagina = MontaChequePre();
         else if (i == 4)
             pagina = MontaContinuo();
+        else if (i == 9)
+            pagina = MontaFGCentralTE();
+        else if (i == 11)
+            pagina = MontaEnderecoCliente();
         else if (i == 5)
             pagina = MontaDependentes();
         else if (i == 3)
@@ -357,6 +361,12 @@ void TfDesdobraAux::FormShow() {
             case 5:
                 Update_UsoContinuo();
                 break;
+            case 11:
+                Update_FGCentralTE();
+                break;
+            case 13:
+                Update_Endereco_Cliente();
+                break;
             case 6:
                 Update_Dependente();
                 break;
@@ -492,6 +502,8 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
                 ContinuoKeyPress(w, k))
                 return true;
             if (op == 6 && DependentesKeyPress(k)) return true;
+            if (op == 11 && w == BoxFGCentralizadora_ && BoxFGCentralizadoraKeyPress(k)) return true;
+            if (op == 13 && ovtEndCli_LogradouroKeyPress(w, k)) return true;
             if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
             if (op == 20 && w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(k)) return true;
             if (op == 17 && book_->currentIndex() == 15 && ovtFornecedorKeyPress(w, k)) return true;
@@ -520,6 +532,10 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
+    if (ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier && U.entrada.Opcao == 13) {
+        if (ovbInfoENDCLI_NaoInfo_->isEnabled()) ovbInfoENDCLI_NaoInfo_->click();
+        return true;
+    }
     if (ev->key() != Qt::Key_F4 || ev->modifiers() != Qt::NoModifier) return false;
     QString status;
     switch (U.entrada.Opcao) {
@@ -570,6 +586,7 @@ bool TfDesdobraAux::FormKeyUp(QKeyEvent* ev) {
     // Alt alone held: the dialog takes the key whatever it means on the page.
     if (ev->modifiers() != Qt::AltModifier || ev->key() == Qt::Key_Alt) return false;
     if (ev->key() == Qt::Key_V && (U.entrada.Opcao == 1 || U.entrada.Opcao == 2)) ovbVerLimiteClick();
+    if (ev->key() == Qt::Key_O && U.entrada.Opcao == 13) ovbEndCli_OKClick();
     return true;
 }
 

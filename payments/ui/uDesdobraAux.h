@@ -120,6 +120,15 @@ private:
     void Update_Dependente();
     bool DependentesKeyPress(QKeyEvent* ev);
     QString Valida_Dependente();
+    // Option 11: the branch a home delivery goes to; option 13: the consumer's address.
+    QWidget* MontaFGCentralTE();
+    void Update_FGCentralTE();
+    bool BoxFGCentralizadoraKeyPress(QKeyEvent* ev);
+    QWidget* MontaEnderecoCliente();
+    void Update_Endereco_Cliente();
+    bool ovtEndCli_LogradouroKeyPress(QWidget* w, QKeyEvent* ev);
+    void ovbEndCli_OKClick();
+    void ovbInfoENDCLI_NaoInfoClic();
     // Option 9: the instalment split of titles, shown as designed.
     QWidget* MontaJuroVenda();
     void Update_JuroVenda();
@@ -229,6 +238,12 @@ private:
     TDateEdit* ovtdtTermino_ = nullptr;
     QGroupBox* rgDependentes_ = nullptr;
     QButtonGroup* grupoDependentes_ = nullptr;
+    // delivery-branch and consumer-address pages
+    QLabel *oviImageFGCentral_ = nullptr, *oviImageEndCli_ = nullptr;
+    QComboBox* BoxFGCentralizadora_ = nullptr;
+    QLineEdit *ovtEndCli_Logradouro_ = nullptr, *ovtEndCli_Numero_ = nullptr,
+              *ovtEndCli_Complemento_ = nullptr;
+    QPushButton *ovbEndCli_OK_ = nullptr, *ovbInfoENDCLI_NaoInfo_ = nullptr;
 
     // carrier page
     QLineEdit *ovtTransp_Placa_ = nullptr, *ovtTransp_UFPlaca_ = nullptr;
@@ -338,6 +353,9 @@ void SetMensagemItem(const QString& texto);
 void SetDependentes(const QStringList& nomes);
 // Whole days `embalagens` packs of `porEmbalagem` last at `doseDiaria` a day, at least 1; 0 without
 // a dose.
+// Whether the consumer may decline the document and the address (the decline buttons), and whether
+// the sale is one of Farmácia Popular; both false until set.
+void SetConsumidor(bool exigeDocumento, bool farmaciaPopular);
 std::int64_t DiasCobertos(Currency embalagens, Currency porEmbalagem, Currency doseDiaria);
 // Whether a supervisor released an older lot in this process.
 bool LiberouLoteAntigo();
