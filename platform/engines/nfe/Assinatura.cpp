@@ -85,6 +85,12 @@ std::shared_ptr<X509> CertificadoDoKeyInfo(xmlNodePtr assinatura) {
     return x ? std::shared_ptr<X509>(x, X509_free) : nullptr;
 }
 
+// Runs right before SignedInfo is canonicalised and signed (the references are digested by then).
+int AfastarAlvo(xmlSecTransformCtxPtr transformacao) {
+    xmlUnlinkNode(static_cast<xmlNodePtr>(transformacao->userData));
+    return 0;
+}
+
 }  // namespace
 
 void IniciarXmlSec() {
@@ -122,7 +128,16 @@ std::string Assinar(xmlDocPtr doc, xmlNodePtr alvo, const CertificadoA1& c) {
     if (!ctx.ctx) return "Falha ao criar o contexto da assinatura";
     ctx.ctx->signKey = ChaveXmlSec(c);
     if (!ctx.ctx->signKey) return "Falha ao carregar a chave privada do certificado";
-    if (xmlSecDSigCtxSign(ctx.ctx, sig) < 0) return "Falha ao assinar o XML";
+    // libxml2 canonicalises a node set by visiting every node of the document, so SignedInfo
+    // would cost a second walk over the whole note. Its canonical form depends only on its own
+    // subtree and the namespaces in scope, so the signed element (already digested by then) is
+    // set aside while SignedInfo is canonicalised and put back in its place afterwards.
+    xmlNodePtr seguinte = alvo->next;  // the Signature at least
+    ctx.ctx->transformCtx.userData = alvo;
+    ctx.ctx->transformCtx.preExecCallback = AfastarAlvo;
+    const int assinado = xmlSecDSigCtxSign(ctx.ctx, sig);
+    if (!alvo->parent) xmlAddPrevSibling(seguinte, alvo);
+    if (assinado < 0) return "Falha ao assinar o XML";
     return std::string();
 }
 
