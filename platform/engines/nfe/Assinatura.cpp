@@ -44,6 +44,15 @@ struct Contexto {
     }
 };
 
+// Hands xmlsec a reference to the certificate, not a copy: a copy decodes its public key again,
+// a noticeable part of each signature.
+bool Adotar(xmlSecKeyDataPtr dados, X509* certificado, int (*adotar)(xmlSecKeyDataPtr, X509*)) {
+    X509_up_ref(certificado);
+    if (adotar(dados, certificado) >= 0) return true;
+    X509_free(certificado);
+    return false;
+}
+
 xmlSecKeyPtr ChaveXmlSec(const CertificadoA1& c) {
     EVP_PKEY_up_ref(c.chave.get());
     xmlSecKeyDataPtr valor = xmlSecOpenSSLEvpKeyAdopt(c.chave.get());
@@ -59,8 +68,8 @@ xmlSecKeyPtr ChaveXmlSec(const CertificadoA1& c) {
     }
     // Only the signer's certificate goes into KeyInfo (the layout allows one X509Certificate).
     xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(chave, xmlSecOpenSSLKeyDataX509Id);
-    if (!x509 || xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, X509_dup(c.certificado.get())) < 0 ||
-        xmlSecOpenSSLKeyDataX509AdoptCert(x509, X509_dup(c.certificado.get())) < 0) {
+    if (!x509 || !Adotar(x509, c.certificado.get(), xmlSecOpenSSLKeyDataX509AdoptKeyCert) ||
+        !Adotar(x509, c.certificado.get(), xmlSecOpenSSLKeyDataX509AdoptCert)) {
         xmlSecKeyDestroy(chave);
         return nullptr;
     }
