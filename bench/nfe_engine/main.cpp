@@ -3,7 +3,7 @@
 // then CNFe_AssinarXML, CNFe_GerarXML and CNFe_ValidarXML; N = 1, 10, 100 and 990 (the layout's
 // maximum), 20 runs each, median reported. The engine's own clock splits each run: reading and
 // checking the blocks and building the tree (our code), signing (xmlsec), schema validation and
-// writing the file (libxml2). Goal: at most 10 ms for 100 items, linear in the items.
+// writing the file (libxml2, also shown apart). Goal: at most 10 ms for 100 items, linear in the items.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -47,7 +47,7 @@ void BM_BlocosAoXmlAssinadoEValido(benchmark::State& state) {
     }
     Motor& m = *g_motor;
     m.Enviar("CNFe_TemposInternos");
-    double blocos = 0, arvore = 0, libxml2 = 0, xmlsec = 0;
+    double blocos = 0, arvore = 0, esquema = 0, gravacao = 0, xmlsec = 0;
     for (auto _ : state) {
         for (const std::string& t : textos) benchmark::DoNotOptimize(m.Texto(t));
         for (const char* c : {"CNFe_AssinarXML", "CNFe_GerarXML", "CNFe_ValidarXML"}) {
@@ -61,7 +61,8 @@ void BM_BlocosAoXmlAssinadoEValido(benchmark::State& state) {
         blocos += us("CNFe_Tempo_Comandos");
         arvore += us("CNFe_Tempo_Montagem");
         xmlsec += us("CNFe_Tempo_Assinatura");
-        libxml2 += us("CNFe_Tempo_Esquema") + us("CNFe_Tempo_Gravacao");
+        esquema += us("CNFe_Tempo_Esquema");
+        gravacao += us("CNFe_Tempo_Gravacao");
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
@@ -69,7 +70,9 @@ void BM_BlocosAoXmlAssinadoEValido(benchmark::State& state) {
     state.counters["blocos_ms"] = blocos / n;
     state.counters["arvore_ms"] = arvore / n;
     state.counters["xmlsec_ms"] = xmlsec / n;
-    state.counters["libxml2_ms"] = libxml2 / n;
+    state.counters["libxml2_ms"] = (esquema + gravacao) / n;
+    state.counters["esquema_ms"] = esquema / n;
+    state.counters["gravacao_ms"] = gravacao / n;
     state.counters["itens"] = itens;
 }
 BENCHMARK(BM_BlocosAoXmlAssinadoEValido)
