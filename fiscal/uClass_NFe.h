@@ -185,6 +185,9 @@ private:
     void Acrescentar_XML(const TReg_NFELCT& reg, const QString& xml);
     QString Nome_Destinatario(const TReg_NFELCT& reg) const;
     QDateTime Agora() const;
+    // Inside the verification's transaction: reads the stored status, asks SEFAZ when it must and
+    // stores the answer.
+    void Verificar_Armazenando(TReg_StatusServico& reg, int filial, int limite, bool forcado);
     // The stored status of the branch, when within `limite` minutes of now, into the record.
     void Ler_StatusArmazenado(TReg_StatusServico& reg, int filial, int limite);
 

@@ -108,64 +108,63 @@ void TClass_NFe::StatusServicoVerificar(TReg_StatusServico& reg, int filial, int
                 Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
                 Exec_SQL(Canal(), EXEC_EXECUTAR);
             }
-            Executar_Atomico(Canal(), QStringLiteral("status_sefaz"), [&] {
-                const QDateTime agora = Agora();
-                logStatus(QStringLiteral("Consulta Tabela"));
-                TStatusArmazenado s;
-                const bool temLinha = lerStatus(Canal(), filial, s, 0);
-                bool perguntar = !temLinha;
-                bool gravar = !temLinha;
-                if (temLinha) {
-                    logStatus(QStringLiteral("Tempo"));
-                    const int minutos = minutosEntre(agora, s.momento);
-                    logStatus(QStringLiteral("Tempo MinutesBetween: ") + QString::number(minutos));
-                    if (s.codigo != kServicoEmOperacao && forcado) {
-                        perguntar = gravar = true;
-                    } else if (minutos <= limite) {
-                        // Another terminal's answer is still fresh: it is this one's too.
-                        reg.CodigoStatus = s.codigo;
-                        reg.DataHoraRecebimento = reg.DataHoraRetorno = s.momento;
-                    } else if (s.codigo == kServicoEmOperacao) {
-                        perguntar = gravar = true;
-                    } else {
-                        logStatus(QStringLiteral("Status falha=") + QString::number(s.codigo));
-                        reg.CodigoStatus = s.codigo;
-                        reg.DataHoraRecebimento = agora;
-                        gravar = true;
-                    }
-                }
-                if (perguntar) {
-                    logStatus(QStringLiteral("Consulta Status"));
-                    QString mensagem;
-                    StatusServicoSEFAZ(reg, mensagem);
-                    if (!mensagem.isEmpty()) {
-                        logStatus(QStringLiteral("Ocorreu erro - 108: Codigo status=") +
-                                  QString::number(reg.CodigoStatus) + QLatin1Char('-') + reg.Motivo +
-                                  QStringLiteral(" Erro: ") + mensagem);
-                        reg.DataHoraRecebimento = agora;
-                        if (!forcado)
-                            reg.CodigoStatus = 0;
-                        else if (reg.CodigoStatus <= 0)
-                            reg.CodigoStatus = kServicoParalisado;
-                    }
-                }
-                if (gravar) {
-                    logStatus(QStringLiteral("Atualiza DB Status=") +
-                              (forcado ? QStringLiteral("1") : QStringLiteral("0")));
-                    MapaLinha::Linha(QStringLiteral("nfestatussefaz"))
-                        .inteiro("nss_fg", "nss_fg", filial)
-                        .chave()
-                        .dataHora(QStringLiteral("nss_data_hora"), QStringLiteral("nss_data_hora"),
-                                  reg.DataHoraRecebimento)
-                        .inteiro("nss_cod_status", "nss_cod_status", reg.CodigoStatus)
-                        .insereOuAtualiza(Canal());
-                }
-            });
+            Executar_Atomico(Canal(), QStringLiteral("status_sefaz"),
+                             [&] { Verificar_Armazenando(reg, filial, limite, forcado); });
         }
-        erro.clear();
     } catch (const std::exception& e) {
         if (isTransacaoPerdida(e)) throw;
         erro = QString::fromUtf8(e.what());
     }
     logStatus(QStringLiteral("Final - StatusServicoVerificar"));
+}
+
+void TClass_NFe::Verificar_Armazenando(TReg_StatusServico& reg, int filial, int limite, bool forcado) {
+    const QDateTime agora = Agora();
+    logStatus(QStringLiteral("Consulta Tabela"));
+    TStatusArmazenado s;
+    const bool temLinha = lerStatus(Canal(), filial, s, 0);
+    bool perguntar = !temLinha;
+    bool gravar = !temLinha;
+    if (temLinha) {
+        logStatus(QStringLiteral("Tempo"));
+        const int minutos = minutosEntre(agora, s.momento);
+        logStatus(QStringLiteral("Tempo MinutesBetween: ") + QString::number(minutos));
+        if (s.codigo != kServicoEmOperacao && forcado) {
+            perguntar = gravar = true;
+        } else if (minutos <= limite) {
+            // Another terminal's answer is still fresh: it is this one's too.
+            reg.CodigoStatus = s.codigo;
+            reg.DataHoraRecebimento = reg.DataHoraRetorno = s.momento;
+        } else if (s.codigo == kServicoEmOperacao) {
+            perguntar = gravar = true;
+        } else {
+            logStatus(QStringLiteral("Status falha=") + QString::number(s.codigo));
+            reg.CodigoStatus = s.codigo;
+            reg.DataHoraRecebimento = agora;
+            gravar = true;
+        }
+    }
+    if (perguntar) {
+        logStatus(QStringLiteral("Consulta Status"));
+        QString mensagem;
+        StatusServicoSEFAZ(reg, mensagem);
+        if (!mensagem.isEmpty()) {
+            logStatus(QStringLiteral("Ocorreu erro - 108: Codigo status=") +
+                      QString::number(reg.CodigoStatus) + QLatin1Char('-') + reg.Motivo +
+                      QStringLiteral(" Erro: ") + mensagem);
+            reg.DataHoraRecebimento = agora;
+            if (!forcado)
+                reg.CodigoStatus = 0;
+            else if (reg.CodigoStatus <= 0)
+                reg.CodigoStatus = kServicoParalisado;
+        }
+    }
+    if (!gravar) return;
+    logStatus(QStringLiteral("Atualiza DB Status=") + (forcado ? QStringLiteral("1") : QStringLiteral("0")));
+    MapaLinha::Linha(QStringLiteral("nfestatussefaz"))
+        .inteiro("nss_fg", "nss_fg", filial)
+        .chave()
+        .dataHora(QStringLiteral("nss_data_hora"), QStringLiteral("nss_data_hora"), reg.DataHoraRecebimento)
+        .inteiro("nss_cod_status", "nss_cod_status", reg.CodigoStatus)
+        .insereOuAtualiza(Canal());
 }

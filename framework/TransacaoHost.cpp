@@ -34,13 +34,27 @@ QString TransacaoHost::MensagemTransacaoPerdida() {
     return QStringLiteral("Conexão com o banco de dados perdida; a transação foi desfeita");
 }
 
-void TransacaoHost::Commit() {
+void TransacaoHost::Commit(const std::function<std::optional<bool>()>& gravado) {
     if (!ativa_) throw Exception(QStringLiteral("A transação já foi encerrada: nada a confirmar"));
     // Rolled back behind the guard's back (code 3 of the host): a commit now would run in
     // autocommit and report success for work that is gone. A transaction the server undid stays
     // open in the host, whose commit raises the failure itself.
     if (!Em_Transacao()) throw EZSQLException(MensagemTransacaoPerdida(), kConexaoPerdida);
-    Iniciar_Transacao(Confirmar);
+    try {
+        Iniciar_Transacao(Confirmar);
+    } catch (const std::exception& e) {
+        if (!gravado || !isCommitIncerto(e)) throw;
+        // The transaction is over either way: nothing is left to roll back.
+        Rollback();
+        AddLogFile(QString::fromUtf8(e.what()) + QStringLiteral("; verificando se foi gravada"),
+                   QStringLiteral("TransacaoHost"), QStringLiteral("Commit"));
+        const std::optional<bool> achou = gravado();
+        if (!achou) throw;
+        if (!*achou) throw EZSQLException(MensagemTransacaoPerdida(), kConexaoPerdida);
+        AddLogFile(QStringLiteral("A transação cuja resposta se perdeu foi gravada"),
+                   QStringLiteral("TransacaoHost"), QStringLiteral("Commit"));
+        return;
+    }
     encerrar();
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 
 class TransacaoHost {
 public:
@@ -28,7 +29,12 @@ public:
     // host library then raises for every statement and the commit until this guard rolls back) or
     // when it was rolled back behind the guard's back; the guard then stays open and rolls back on
     // exit. Raises Exception after the guard ended.
-    void Commit();
+    // A commit whose answer was lost (isCommitIncerto) may have landed. With `gravado` (a look at the
+    // transaction's own rows after connecting again, through Host_CommitGravado) the guard ends and
+    // the look decides: found, Commit returns as a commit does; not found, it raises the lost
+    // transaction's failure; no rows to look at (nullopt) raises the unknown outcome, and a look
+    // that fails is raised as it is. Without it the unknown outcome is raised.
+    void Commit(const std::function<std::optional<bool>()>& gravado = {});
     // Rolls back now (a run that stops with a status); nothing when the guard already ended.
     void Rollback();
     // True from the beginning until the commit or the rollback.

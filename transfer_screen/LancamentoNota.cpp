@@ -195,6 +195,7 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
         falha_.Fechar = passo.Fechar;
     };
     run.AposTransacao = [this](TDesfecho desfecho) { Apos_Transacao(resultadoDe(desfecho)); };
+    run.CommitGravado = [this] { return Nota_Gravada(); };
     Comecar_Tentativa();
     TDesfecho desfecho = TDesfecho::Desfeito;
     try {
@@ -209,14 +210,64 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     const TResultadoLancamento resultado = resultadoDe(desfecho);
     if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
     falha_.Parte = parteConfirmada_;
+    bool restoIncerto = false;
+    if (falha_.Excecao) {
+        try {
+            std::rethrow_exception(falha_.Excecao);
+        } catch (const std::exception& e) {
+            restoIncerto = isCommitIncerto(e);
+        } catch (...) {
+        }
+    }
     falha_.MensagemParte =
-        QStringLiteral(
-            "Atenção!\r\r%1 já foi gravada, porém o processamento não foi concluído. O restante "
-            "foi desfeito e a nota não será impressa.\r\rVerifique a nota antes de lançá-la "
-            "novamente.")
+        (restoIncerto
+             ? QStringLiteral(
+                   "Atenção!\r\r%1 já foi gravada, porém a resposta do banco de dados à confirmação do "
+                   "restante se perdeu e não se sabe se ele foi gravado. A nota não será impressa.\r\r"
+                   "Verifique a nota e a entrada na filial destino antes de lançá-la novamente.")
+             : QStringLiteral(
+                   "Atenção!\r\r%1 já foi gravada, porém o processamento não foi concluído. O restante "
+                   "foi desfeito e a nota não será impressa.\r\rVerifique a nota antes de lançá-la "
+                   "novamente."))
             .arg(parteConfirmada_);
     log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
     return resultado;
+}
+
+// After a commit whose answer was lost: whether the rows it was to make permanent are there, read by
+// the header the run wrote last (the destination's entry once the transfer itself was committed).
+std::optional<bool> TLancamentoNota::Nota_Gravada() {
+    constexpr int canal = 1;
+    const auto chave = [](const QString& tabela, int fg, int tipo, int nota,
+                          const int* fornecedor = nullptr) {
+        Envia_Parametro(QStringLiteral("select 1 from ") + tabela +
+                            QStringLiteral(" where lct_fg=:fg and lct_tipo=:tipo and lct_nota=:nota") +
+                            (fornecedor ? QStringLiteral(" and lct_cod_forn=:cf") : QString()),
+                        1);
+        Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(fg));
+        Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(tipo));
+        Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(nota));
+        if (fornecedor) Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(*fornecedor));
+    };
+    const auto compra = [&](const TReg_ChaveCompra& c) {
+        chave(QStringLiteral("estlct1c"), c.FG, TClass_Compra::Get_NumTipo(c.Tipo), c.Nota, &c.Fornecedor);
+    };
+    const TDocumentoImpresso& d = *documentoImpresso_;
+    if (!parteConfirmada_.isEmpty()) {
+        // The transfer and its pre-entry are permanent already; what followed is the destination's
+        // entry, when the receiving module named it. Without it nothing tells: the rest stays unknown.
+        if (!automatica_ || automatica_->EntradaDestino.Nota <= 0) return std::nullopt;
+        compra(automatica_->EntradaDestino);
+    } else if (d.Familia == R::Venda) {
+        chave(QStringLiteral("estlct1v"), d.ChaveVenda.FG, TClass_Venda::Get_NumTipo(d.ChaveVenda.Operacao),
+              d.ChaveVenda.Nota);
+    } else if (d.Familia == R::Compra) {
+        compra(d.ChaveCompra);
+    } else {
+        const TReg_ChaveTransf& t = d.ChaveTransferencia;
+        chave(QStringLiteral("estlct1t"), t.FG, TClass_Transferencia::Get_NumTipo(t.Tipo), t.Nota);
+    }
+    return Host_CommitGravado(canal);
 }
 
 // What an attempt starts from: a rerun after a conflict posts the same note anew.

@@ -175,6 +175,7 @@ private:
     void Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos);
     void Passos_Finais();
     void Comecar_Tentativa();
+    std::optional<bool> Nota_Gravada();
     void Apos_Transacao(TResultadoLancamento resultado);
     void Confirmar_Parte(const QString& parte);
     void Publicar_Resultado() const;

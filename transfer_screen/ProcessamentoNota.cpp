@@ -34,7 +34,7 @@ void TProcessamentoNota::Tentar(const std::vector<TPassoProcessar>& passos, cons
             confirmar = false;
         } else if (confirmar) {
             try {
-                transacao->Commit();
+                transacao->Commit(CommitGravado);
             } catch (...) {
                 confirmar = false;
                 log(RegrasProcessar::Texto_Finally(acaoLog(confirmar)));
@@ -52,7 +52,7 @@ void TProcessamentoNota::Tentar(const std::vector<TPassoProcessar>& passos, cons
             status = p.Executar();
             if (status.isEmpty()) {
                 if (p.Confirmado) {
-                    transacao->Commit();
+                    transacao->Commit(CommitGravado);
                     confirmou_ = true;
                     p.Confirmado();
                     transacao.reset();

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "framework/TransacaoHost.h"
@@ -46,6 +47,10 @@ public:
     // Before a run rolled back by a conflict with another terminal is run again: whatever the
     // steps keep in memory from the attempt is to be forgotten.
     std::function<void()> AoRepetir;
+    // After a commit whose answer was lost: whether it landed, read by the rows it was to make
+    // permanent; nullopt when there is nothing to read (TransacaoHost::Commit). Unset: the unknown
+    // outcome is raised.
+    std::function<std::optional<bool>()> CommitGravado;
     // Runs in all of one posting that meets other terminals.
     int Tentativas = kTentativasConflito;
 

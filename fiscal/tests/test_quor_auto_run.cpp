@@ -54,6 +54,7 @@ TEST_F(QuorAutoRun, SessaoVivaOuVencidaPeloRelogio) {
         bool viva;
     } casos[] = {
         {"30 minutes ahead", limite(30 * 60), true}, {"no limit", QString(), true},
+        {"a zero limit: none", "0000-00-00 00:00:00", true},
         {"an hour ahead", limite(3600), true},       {"2 hours ahead: not believed", limite(2 * 3600), false},
         {"a minute ago", limite(-60), false},
     };

@@ -17,6 +17,7 @@
 #include "fiscal/uClass_NFeConfig.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilCompactacao.h"
+#include "masterdata/uClass_Filial.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 const QString kSenhaStatus = "s3nh@-status";
 const QString kSenhaEmailStatus = "c0rre10-status";
+const QString kSenhaProxyStatus = "pr0xy-status";
 
 class StatusSEFAZ : public ::testing::Test {
 protected:
@@ -31,7 +33,8 @@ protected:
     static void TearDownTestSuite() { programanfe::Encerrar(); }
 
     void SetUp() override {
-        mrqtest::clearTables({"scfemp", "parnfe", "certificadodigital", "nfestatussefaz", "quorautorun"});
+        mrqtest::clearTables(
+            {"scfemp", "scfsrv", "parnfe", "certificadodigital", "nfestatussefaz", "quorautorun"});
         sefaz().cenario(mrqservices::CenarioSefaz{});
         const programanfe::Programa& p = programanfe::Atual();
         mrqtest::execSql(
@@ -228,6 +231,13 @@ TEST_F(StatusSEFAZ, TabelaCriadaQuandoFalta) {
 // The configuration's passwords are plain in memory, and neither they nor their stored form reach
 // the host log or the engine's trace.
 TEST_F(StatusSEFAZ, SenhasNuncaNoLogNemNoTrace) {
+    mrqtest::execSql(
+        QStringLiteral("insert into scfsrv (srv_fg, srv_proxy_host, srv_proxy_port, srv_proxy_user, "
+                       "srv_proxy_pass) values (1, 'proxy.loja', '8080', 'px', '%1')")
+            .arg(Criptografa_String(true, kSenhaProxyStatus, kSementeSenhaProxy, true)));
+    driver_ = std::make_unique<TClass_NFe>(1, "1", true, false, true, QString(), false,
+                                           std::make_unique<TClass_NFeConfig>(1));
+    driver_->Set_Relogio([this] { return agora_; });
     TReg_PARNFE reg;
     TClass_NFeConfig config(1);
     QString status;
@@ -236,6 +246,7 @@ TEST_F(StatusSEFAZ, SenhasNuncaNoLogNemNoTrace) {
     config.Get_RegPARNFE(reg);
     EXPECT_EQ(reg.Certificado.Senha, kSenhaStatus);
     EXPECT_EQ(reg.Senha_email, kSenhaEmailStatus);
+    EXPECT_EQ(reg.ProxyPass, kSenhaProxyStatus);
     verificar();
     mrqtest::execSql("update parnfe set nfe_senha_email = 'texto-em-claro'");
     try {
@@ -253,9 +264,11 @@ TEST_F(StatusSEFAZ, SenhasNuncaNoLogNemNoTrace) {
         textos += QString::fromLatin1(f.readAll());
     }
     EXPECT_TRUE(textos.contains("CNFe_StatusServico")) << "the trace was written";
-    for (const QString& segredo :
-         {kSenhaStatus, kSenhaEmailStatus, Criptografa_String(true, kSenhaStatus, kSementeSenha, true),
-          Criptografa_String(true, kSenhaEmailStatus, kSementeSenha, true)})
+    EXPECT_TRUE(textos.contains("CNFe_ProxyPass=***@#@")) << "the proxy's password went, masked";
+    for (const QString& segredo : {kSenhaStatus, kSenhaEmailStatus, kSenhaProxyStatus,
+                                   Criptografa_String(true, kSenhaStatus, kSementeSenha, true),
+                                   Criptografa_String(true, kSenhaEmailStatus, kSementeSenha, true),
+                                   Criptografa_String(true, kSenhaProxyStatus, kSementeSenhaProxy, true)})
         EXPECT_FALSE(textos.contains(segredo)) << segredo.toStdString();
 }
 
@@ -268,7 +281,7 @@ TEST_F(StatusSEFAZ, CertificadoExtraidoPeloMotorVaiParaOArmazem) {
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << "written back by the fixture's driver";
     const QByteArray pfx = arquivo.readAll();
     arquivo.close();
-    TClass_NFe extrai(1, "1", false, true, true, QString(), false, std::make_unique<TClass_NFeConfig>(1));
+    TClass_NFe extrai(1, "1", true, true, true, QString(), false, std::make_unique<TClass_NFeConfig>(1));
     const QList<QStringList> linhas = mrqtest::queryRows(
         "select cd_fg, cd_cnpj_base, cd_numero_serie, cd_nome_arquivo, cd_md5_certificado, "
         "cd_dados_certificado, "
@@ -279,6 +292,11 @@ TEST_F(StatusSEFAZ, CertificadoExtraidoPeloMotorVaiParaOArmazem) {
               (QStringList{"0", "11222333", p.serie, "cd_" + p.serie + ".pfx", GetMD5File(p.arquivoA1)}));
     EXPECT_EQ(Win1252::encode(Descompacta_String(l[5].mid(5))), pfx);
     EXPECT_EQ(Criptografa_String(false, l[6], kSementeSenha, true), kSenhaStatus);
+    QFile trace(extrai.ArquivoTrace());
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromLatin1(trace.readAll());
+    EXPECT_TRUE(texto.contains("CNFe_ExtractArquivoPFX")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(kSenhaStatus)) << "the extraction's command and reply";
     EXPECT_EQ(verificar().first.CodigoStatus, 107) << "the driver works with it";
 }
 

@@ -43,11 +43,12 @@ enum class Familia { Transferencia, Retorno, Perdas, Automatica };
 class LancamentoNotaTeste : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                        "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
-                                        "07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
-                                        "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "11_payments.sql"},
-                                       "nota");
+        mrqtest::carregarDemoComSaldos(
+            {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+             "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+             "07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
+             "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "11_payments.sql"},
+            "nota");
         central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
         ASSERT_GT(central_->iniciar(), 0);
     }
@@ -485,6 +486,95 @@ TEST_F(LancamentoNotaTeste, DeadlockRealComOutroTerminal) {
     EXPECT_EQ(d[0].toInt(), a[0].toInt() + 1);
     EXPECT_EQ(estoqueGel().toInt(), gel.toInt() - 3);
     EXPECT_FALSE(Em_Transacao());
+}
+
+// The answer to a commit of the run is lost: the note may or may not be in the database. The run
+// looks for it by its header once connected again and tells the truth: a commit that landed is a
+// posted note (never posted again), one that did not is a failure with nothing left. For the
+// automatic transfer, the first commit (the exit note and its pre-entry) and the last.
+TEST_F(LancamentoNotaTeste, RespostaDoCommitPerdidaVerificadaPelaNota) {
+    struct Caso {
+        const char* nome;
+        Familia familia;
+        int commit;        // which commit of the run loses its answer
+        bool chegou;       // the server ran it before the connection was lost
+        const char* mais;  // transfer side, entry side, sale side: how many more notes
+        TResultadoLancamento resultado;
+    };
+    using R = TResultadoLancamento;
+    const Caso casos[] = {
+        {"transfer, landed", Familia::Transferencia, 1, true, "1|0|0", R::Lancado},
+        {"transfer, lost", Familia::Transferencia, 1, false, "0|0|0", R::Falhou},
+        {"sale side, landed", Familia::Retorno, 1, true, "0|0|1", R::Lancado},
+        {"sale side, lost", Familia::Retorno, 1, false, "0|0|0", R::Falhou},
+        {"losses, landed", Familia::Perdas, 1, true, "0|1|0", R::Lancado},
+        {"losses, lost", Familia::Perdas, 1, false, "0|0|0", R::Falhou},
+        {"automatic, hand-over landed", Familia::Automatica, 1, true, "1|1|0", R::Lancado},
+        {"automatic, hand-over lost", Familia::Automatica, 1, false, "0|0|0", R::Falhou},
+        // The receiving module named no entry: nothing tells whether the rest landed, and the run
+        // says only what it knows, that the exit note and its pre-entry are posted.
+        {"automatic, last commit landed", Familia::Automatica, 2, true, "1|1|0", R::LancadoEmParte},
+        {"automatic, last commit lost", Familia::Automatica, 2, false, "1|1|0", R::LancadoEmParte},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        lancamento.reset();
+        vistoAposTransacao.clear();
+        Resultado_Modulo() = TResultadoModulo();
+        preparar(c.familia);
+        int commits = 0;
+        Host_SetGanchoComando([&](const Host_Comando& cmd) {
+            if (cmd.texto().trimmed().compare(QLatin1String("commit"), Qt::CaseInsensitive) != 0) return;
+            if (++commits != c.commit) return;
+            if (c.chegou)
+                Host_PerderResposta(1);
+            else
+                mrqtest::execSql("kill " + QString::number(Host_IdConexao()));
+        });
+        const QStringList antes = notas().split('|');
+        const QString gel = estoqueGel();
+        LimparTranscricao();
+        TResultadoLancamento r = R::Falhou;
+        QString erro;
+        try {
+            r = lancar();
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        Host_SetGanchoComando({});
+        ASSERT_GE(commits, c.commit);
+        EXPECT_EQ(r, c.resultado) << erro.toStdString() << controlador().Falha().Status.toStdString();
+        const QStringList depois = notas().split('|');
+        QStringList mais;
+        for (int i = 0; i < 3; ++i) mais << QString::number(depois[i].toInt() - antes[i].toInt());
+        EXPECT_EQ(mais.join('|'), c.mais);
+        EXPECT_EQ(Resultado_Modulo().Lancado, c.resultado == R::Falhou ? 0 : 1);
+        if (c.resultado == R::LancadoEmParte) {
+            const TFalhaLancamento& f = controlador().Falha();
+            EXPECT_TRUE(f.Parte.startsWith("A nota de transferência ")) << f.Parte.toStdString();
+            ASSERT_TRUE(f.Excecao);
+            try {
+                std::rethrow_exception(f.Excecao);
+            } catch (const std::exception& e) {
+                EXPECT_TRUE(isCommitIncerto(e)) << e.what();
+            }
+            EXPECT_TRUE(f.MensagemParte.contains("não se sabe se ele foi gravado"))
+                << f.MensagemParte.toStdString();
+            EXPECT_FALSE(f.MensagemParte.contains("desfeito")) << "nobody knows that";
+        } else if (c.resultado == R::Falhou) {
+            EXPECT_EQ(erro, "Conexão com o banco de dados perdida; a transação foi desfeita")
+                << "what the clerk reads is what happened";
+            EXPECT_EQ(estoqueGel(), gel) << "no stock moved";
+        } else {
+            EXPECT_EQ(vistoAposTransacao, std::vector<TResultadoLancamento>{R::Lancado});
+            EXPECT_TRUE(logHost().contains("A transação cuja resposta se perdeu foi gravada"));
+        }
+        EXPECT_EQ(controlador().Execucoes(), 1) << "never run again";
+        EXPECT_FALSE(Em_Transacao());
+        mrqtest::restaurarSaldos("nota");
+    }
 }
 
 // The fiscal stage by kind of document: paper notes are their own document; NF-e (also an M1 of an
