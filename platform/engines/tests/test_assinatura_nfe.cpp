@@ -45,6 +45,7 @@ TEST(AssinaturaNFe, ElementoEntreIrmaosFicaNoLugarEAAssinaturaConfere) {
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start("xmlsec1", {"--verify", "--id-attr:Id", "urn:teste:inf", "--trusted-pem",
                         QString::fromStdString(amb.Arquivo("ac.pem")), QString::fromStdString(arquivo)});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 }
