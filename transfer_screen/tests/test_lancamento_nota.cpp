@@ -62,8 +62,13 @@ protected:
         mrqtest::restaurarSaldos("nota");
         Resultado_Modulo() = TResultadoModulo();
         QFile::remove(Host_ArquivoLog());
+        // The controller posts through the folders below whatever the program links: the seams as
+        // a program without the form has them.
+        servicos_ = Servicos_Tela();
+        Servicos_Tela() = TServicosTela{};
     }
     void TearDown() override {
+        Servicos_Tela() = servicos_;
         Host_SetGanchoComando({});
         Host_FalharComando(0);
         LimparRoteiro();
@@ -165,13 +170,7 @@ protected:
         a.DataHora = kQuando;
         dados.Troca.Vendedor = 2;
         dados.Troca.Cliente = 2;
-        const QString destino = mrqtest::arquivoPrograma("Desdobra_Rom.so");
-        QFile::remove(destino);
-        ASSERT_TRUE(
-            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/Desdobra_Rom.so", destino));
-        mrqtest::escreverPrograma("Desdobra_Rom.cfg", "modo=desassistido\nresposta=1|1|3|1\n");
-        mrqtest::instalarModulo("mrq410p", "");
-        mrqtest::escreverPrograma("mrq410p.cfg", "modo=desassistido\nresposta=1|\n");
+        mrqtest::instalarTransferenciaAutomatica();
     }
 
     // The controller as the screen makes it: the taxes of every line again for the note's CFOP.
@@ -179,13 +178,7 @@ protected:
         if (lancamento) return *lancamento;
         lancamento =
             std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
-        lancamento->Tela.RecalcularImpostos = [this](int) {
-            std::vector<TProdutos_Dig*> linhas;
-            for (int i = 0; i < estado.QtdeItens(); ++i) linhas.push_back(&estado.Item(i));
-            QString status;
-            tela.CalcularICMS(linhas, status);
-            return status;
-        };
+        lancamento->Tela.RecalcularImpostos = [this](int) { return mrqtest::recalcularLinhas(estado.Itens(), tela); };
         lancamento->Tela.AposTransacao = [this](TResultadoLancamento r) { vistoAposTransacao.push_back(r); };
         return *lancamento;
     }
@@ -224,6 +217,7 @@ protected:
     TClass_Compra compra{3};
     std::unique_ptr<TLancamentoNota> lancamento;
     std::vector<TResultadoLancamento> vistoAposTransacao;
+    TServicosTela servicos_;
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
 };
 
@@ -292,6 +286,9 @@ TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
           "lct_nota=" +
           nota),
         "1409,1152,1152");
+    // Its cash-diary entry, written by the controller itself: no seam was filled.
+    EXPECT_EQ(q("select concat_ws('|', lct_complem, lct_vlr_lctos) from scclct2 where lct_pedido=" + nota),
+              "TRANSF MERC - |62.10");
 }
 
 // Each statement of each family's posting fails in turn through the controller: nothing of the note
@@ -577,28 +574,35 @@ TEST_F(LancamentoNotaTeste, RespostaDoCommitPerdidaVerificadaPelaNota) {
     }
 }
 
-// The fiscal stage by kind of document: paper notes are their own document; NF-e (also an M1 of an
-// NF-e series), NFC-e and S@T are refused before any transaction until their issuers exist.
+// The fiscal stage by kind of document: paper notes are their own document; an NF-e (also an M1 of
+// an NF-e series) needs the transfer builder, and only a transfer-side note has one; NFC-e and S@T
+// are refused before any transaction until their issuers exist.
 TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
+    const QString semGerador = Mensagem_NaoDisponivel(QStringLiteral("A geração da NF-e de transferência"));
+    const QString semTipo =
+        Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota"));
     struct Caso {
         int tipoNota;
         bool nfe;
+        int operacao;
         TTipoDocumentoFiscal tipo;
-        bool disponivel;
+        QString recusa;
     };
     const Caso casos[] = {
-        {0, false, TTipoDocumentoFiscal::Papel, true}, {1, false, TTipoDocumentoFiscal::Papel, true},
-        {0, true, TTipoDocumentoFiscal::NFe, false},   {2, false, TTipoDocumentoFiscal::NFe, false},
-        {3, false, TTipoDocumentoFiscal::NFCe, false}, {4, false, TTipoDocumentoFiscal::SAT, false},
+        {0, false, 0, TTipoDocumentoFiscal::Papel, ""},
+        {1, false, 0, TTipoDocumentoFiscal::Papel, ""},
+        {0, true, 0, TTipoDocumentoFiscal::NFe, semGerador},
+        {2, false, 0, TTipoDocumentoFiscal::NFe, semGerador},
+        {2, false, 6, TTipoDocumentoFiscal::NFe,
+         Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"))},
+        {3, false, 11, TTipoDocumentoFiscal::NFCe, semTipo},
+        {4, false, 12, TTipoDocumentoFiscal::SAT, semTipo},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipoNota);
         const TTipoDocumentoFiscal tipo = Tipo_DocumentoFiscal(c.tipoNota, c.nfe);
         EXPECT_EQ(tipo, c.tipo);
-        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo),
-                  c.disponivel ? QString()
-                               : Mensagem_NaoDisponivel(
-                                     QStringLiteral("O lançamento desta operação ou tipo de nota")));
+        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo, c.operacao), c.recusa);
     }
     EXPECT_FALSE(Em_Transacao());
 }
