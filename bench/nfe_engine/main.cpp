@@ -17,9 +17,9 @@ namespace {
 Ambiente* g_ambiente = nullptr;
 Motor* g_motor = nullptr;
 
-// The blocks of a note of `itens` items, ready to send.
-std::vector<std::pair<std::string, Pares>> Nota(int itens) {
-    std::vector<std::pair<std::string, Pares>> blocos = {{"CNFe_SetNFe_IdNF", IdNF(777)},
+// The blocks of note `numero` of `itens` items, ready to send.
+std::vector<std::pair<std::string, Pares>> Nota(int itens, int numero = 777) {
+    std::vector<std::pair<std::string, Pares>> blocos = {{"CNFe_SetNFe_IdNF", IdNF(numero)},
                                                          {"CNFe_SetNFe_Emitente", Emitente()},
                                                          {"CNFe_SetNFe_Destinatario", Destinatario()}};
     for (int i = 1; i <= itens; ++i)
@@ -39,8 +39,11 @@ std::vector<std::pair<std::string, Pares>> Nota(int itens) {
 void BM_BlocosAoXmlAssinadoEValido(benchmark::State& state) {
     const int itens = static_cast<int>(state.range(0));
     // The command texts are made before the clock runs: the module's side is not measured here.
+    // Every run is a new note (its own number, key and file), as in use: writing over the file
+    // of the same key again costs the file system a flush of its own (ext4 here: 0.3 to 5 ms).
+    static int numero = 1000;
     std::vector<std::string> textos;
-    for (const auto& [comando, pares] : Nota(itens)) {
+    for (const auto& [comando, pares] : Nota(itens, ++numero)) {
         std::string t = "@#@CNFe_Comando=" + comando + "@#@";
         for (const auto& [n, v] : pares) t += n + "=" + v + "@#@";
         textos.push_back(Win1252::encode(QString::fromStdString(t)).toStdString());
