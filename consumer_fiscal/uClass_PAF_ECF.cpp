@@ -1,5 +1,6 @@
 #include "consumer_fiscal/uClass_PAF_ECF.h"
 
+#include "fiscal/uClass_NFe.h"
 #include "framework/LeituraCampos.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
@@ -59,3 +60,13 @@ void TClass_PAF_ECF::Esquece_Versoes() {
     versaoER() = 0;
     versaoPAF().clear();
 }
+
+namespace {
+// The NF-e builders name the program version of these records.
+[[maybe_unused]] const bool g_VersaoProgramaNFe = (TClass_NFe::Set_VersaoPrograma([] {
+                                                       QString versao;
+                                                       TClass_PAF_ECF::Get_VersaoPAF(versao);
+                                                       return versao;
+                                                   }),
+                                                   true);
+}  // namespace

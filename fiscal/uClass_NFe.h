@@ -23,8 +23,12 @@
 
 class TClass_Produto;
 class TNI_LctoICMSEfetivo;
+class TNI_LctoCFOP;
 class TNI_ChaveItem;
+class TNI_NotaImposto_Item;
 struct TReg_PARICM1;
+struct TReg_ChaveTransf;
+struct TNotaTransfNFe;
 
 class TClass_NFe : public TClass_Base {
 public:
@@ -92,6 +96,23 @@ public:
     void SetNFe_AutObterXML(const TReg_AutObterXML& r, QString& status);
     void SetNFe_InfoIntermediador(const TReg_InfoIntermediador& r, QString& status);
 
+    // ---- the NF-e of a stored note ----
+    // A transfer note (any of the transfer kinds): reads the note and everything it names, sends
+    // the blocks, then signs, writes and (with `validar`) validates the XML; `retorno` names the key
+    // and the file. Status "" on success, else the first failure, prefixed by its step. Writes
+    // nothing to the database; runs inside the caller's transaction.
+    void GerarNota(const TReg_ChaveTransf& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno, bool validar,
+                   bool naoUsado, QString& status);
+
+    // ---- DANFE and e-mail of a stored NF-e (the record of the key's first five fields) ----
+    // Writes the record's XML to exportacao/NFe/XML/<key>-NFe.xml (replacing it) and has the engine
+    // print the DANFE. Status "" or the message for the user.
+    void ImprimirDANFE(const TReg_NFELCT& chave, QString& status);
+    // Mails the XML to `email`, or, when it is empty, to the address of the note's recipient (a
+    // missing or invalid one gives its message); a record stored without XML has it generated
+    // again and stored first. The export file is written only when missing.
+    void EnviarEMail(const TReg_NFELCT& chave, const QString& email, QString& status);
+
     // ---- engine codes of the tax codes (program index or ordinal in, engine code out) ----
     // CST index 0..10 (00, 10, 20, 30, 40, 41, 50, 51, 60, 70, 90); others 13.
     static int Get_CSTICMSNFe(int indice);
@@ -156,6 +177,10 @@ public:
     // such a recipient stays empty.
     using TNomeCliente = std::function<QString(const QString& convenio, const QString& cliente)>;
     static void Set_NomeCliente(TNomeCliente busca);
+    // Who answers the program version that an NF-e names after "QUORVEL ": the branch's PAF-ECF
+    // records above this folder. Without one, "2.0".
+    using TVersaoPrograma = std::function<QString()>;
+    static void Set_VersaoPrograma(TVersaoPrograma busca);
 
     // ---- state ----
     void Get_RegNFELCT(TReg_NFELCT& reg) const { reg = regNFELCT_; }
@@ -190,6 +215,34 @@ private:
     void Verificar_Armazenando(TReg_StatusServico& reg, int filial, int limite, bool forcado);
     // The stored status of the branch, when within `limite` minutes of now, into the record.
     void Ler_StatusArmazenado(TReg_StatusServico& reg, int filial, int limite);
+
+    // The transfer builder's steps (uClass_NFe_Transferencia.cpp): each answers false with the
+    // status set when the builder must stop.
+    QString Carregar_TributosItemTransferencia(TNotaTransfNFe& n);
+    bool Ler_NotaTransferencia(TNotaTransfNFe& n, QString& status);
+    bool Ler_Partes(TNotaTransfNFe& n, QString& status);
+    bool Ler_Complementos(TNotaTransfNFe& n, QString& status);
+    bool Enviar_Passo(TNotaTransfNFe& n, const QString& resposta, QString& status);
+    void Montar_ID(TNotaTransfNFe& n, TReg_ID& id);
+    bool Enviar_Referencias(TNotaTransfNFe& n, QString& status);
+    void Montar_Emitente(TNotaTransfNFe& n, TReg_Emitente& em);
+    void Montar_Destinatario(TNotaTransfNFe& n, TReg_Destinatario& de);
+    bool Enviar_Cabecalho(TNotaTransfNFe& n, QString& status);
+    void Preencher_ICMSItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it);
+    void Aplicar_CST51(TNotaTransfNFe& n, const TNI_LctoCFOP& cfop, TReg_Item& it);
+    void Preencher_FCPItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it);
+    bool Preencher_ProdutoItem(TNotaTransfNFe& n, int indice, const TNI_NotaImposto_Item& e, TReg_Item& it,
+                               QString& status);
+    void Preencher_TributosItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, int quantidade,
+                                TReg_Item& it);
+    void Somar_Item(TNotaTransfNFe& n, const TReg_Item& it, Currency valorItem);
+    bool Enviar_Itens(TNotaTransfNFe& n, QString& status);
+    bool Enviar_Transporte(TNotaTransfNFe& n, QString& status);
+    bool Enviar_InfoAdicional(TNotaTransfNFe& n, QString& status);
+
+    bool Ler_RegistroNFe(const TReg_NFELCT& chave, TReg_NFELCT& reg, QString& status);
+    QString Get_EmailDestinatario(const TReg_NFELCT& reg);
+    bool Regerar_XML(TReg_NFELCT& reg, QString& status);
 
     TReg_NFELCT regNFELCT_;
     std::function<QDateTime()> relogio_;

@@ -4,17 +4,27 @@
 #include <QDir>
 #include <QFile>
 
+#include "customers/uClass_FechConv.h"
 #include "documents/OperacoesTela.h"
 #include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/LancamentoInfoComplNota.h"
+#include "fiscal/uClass_ModelosNF.h"
 #include "fiscal/uClass_NFe.h"
+#include "fiscal/uClass_NSU.h"
+#include "fiscal/uClass_VinculoLcto.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
+#include "payments/LancamentoCaixaNota.h"
+#include "payments/ParceirosRetorno.h"
+#include "payments/VexoPromoCTRL.h"
+#include "payments/uClass_ContasReceber.h"
+#include "payments/uClass_Diario.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -48,8 +58,8 @@ bool filialSC() {
 }
 
 // The NSU row (and the links' key) of the header just posted, by its family.
-TNotaNSU notaNSU(const TDocumentoImpresso& d) {
-    TNotaNSU n;
+TReg_NSUSEQ notaNSU(const TDocumentoImpresso& d) {
+    TReg_NSUSEQ n;
     n.Nota = d.Numero();
     n.Serie = d.Serie();
     switch (d.Familia) {
@@ -117,12 +127,13 @@ TLancamentoNota::TLancamentoNota(TClass_Transferencia& transferencia, TClass_Pro
         return Tela.RecalcularImpostos ? Tela.RecalcularImpostos(cfop) : QString();
     };
     l.StatusConta = [](int grupo, int conta, bool& caixa, bool& razao, bool& financeiro) {
-        const auto& servico = Servicos_Tela().StatusContaCaixa;
-        return servico ? servico(grupo, conta, caixa, razao, financeiro) : QString();
+        QString status;
+        TClass_Diario(4).Get_StatusConta(grupo, conta, caixa, razao, financeiro, status);
+        return status;
     };
     l.DebitarPontos = [](const QString& empresa, const QString& cliente, int pontos, int& saldo) {
-        const auto& servico = Servicos_Tela().DebitarPontuacao;
-        return servico && servico(empresa, cliente, pontos, saldo);
+        return TClass_ContasReceber(4, std::uint8_t{0})
+            .Debitar_PontuacaoCliente(empresa, cliente, pontos, saldo);
     };
 }
 
@@ -383,8 +394,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
         }
     };
     seguro(QStringLiteral("RastroCaixaDiario"), [&] {
-        if (rastroCaixa_ && Servicos_Tela().RastroCaixaDiario)
-            Servicos_Tela().RastroCaixaDiario(estado_->Operacao(), confirmou ? 4 : 5);
+        if (rastroCaixa_ && caixaDiario_) caixaDiario_->Rastro_Final(estado_->Operacao(), confirmou ? 4 : 5);
     });
     rastroCaixa_ = false;
     if (!confirmou) seguro(QStringLiteral("Devolver_NSU"), [this] { Devolver_NSU(); });
@@ -585,12 +595,13 @@ void TLancamentoNota::Preencher_NotaLancada() {
     // The transfer header step read its account's options; the other families' headers name theirs.
     if (n.Familia == R::Transferencia) {
         n.PlanoLancaCaixa = notaTransf_->LancaCaixa;
-    } else if (R::Lanca_CaixaDiario(n.Operacao) && Servicos_Tela().StatusContaCaixa) {
+    } else if (R::Lanca_CaixaDiario(n.Operacao)) {
         const bool compra = n.Familia == R::Compra;
         bool caixa = false, geral = false, financeiro = false;
-        const QString st = Servicos_Tela().StatusContaCaixa(compra ? capaCompra_->Grupo : capaVenda_->Grupo,
-                                                            compra ? capaCompra_->Conta : capaVenda_->Conta,
-                                                            caixa, geral, financeiro);
+        QString st;
+        TClass_Diario(4).Get_StatusConta(compra ? capaCompra_->Grupo : capaVenda_->Grupo,
+                                         compra ? capaCompra_->Conta : capaVenda_->Conta, caixa, geral,
+                                         financeiro, st);
         n.PlanoLancaCaixa = st.isEmpty() && caixa;
     }
     n.DataHoraLancamento = estado_->DataHoraLancamento;
@@ -601,21 +612,25 @@ void TLancamentoNota::Preencher_NotaLancada() {
 
 QString TLancamentoNota::Lancar_NSU_NotaSaida() {
     if (!filialSC()) return QString();
-    const auto& lancar = Servicos_Tela().LancarNSUNota;
-    // A branch of "SC" must not post a note without its NSU.
-    if (!lancar) return Mensagem_NaoDisponivel(QStringLiteral("A numeração NSU"));
     return Protegido(QStringLiteral("Lancar_NSU_NotaSaida"), kErroDefault, [&] {
-        TNotaNSU nota = notaNSU(*documentoImpresso_);
+        TReg_NSUSEQ nota = notaNSU(*documentoImpresso_);
         nota.DataEmissao = estado_->DataHoraLancamento.date();
         nota.HoraEmissao = dados_.HoraLancamento;
-        return lancar(nota);
+        // A new object per note: it reads the series setting when created.
+        nsu_ = std::make_unique<TClass_NSU>(4);
+        nota.NSU = nsu_->Get_Sequencia_NSU_Lancar(nota.Filial, false);
+        QString status;
+        nsu_->Inserir(nota, status);
+        return status;
     });
 }
 
 void TLancamentoNota::Devolver_NSU() {
-    const auto& devolver = Servicos_Tela().DevolverNSU;
-    if (!filialSC() || !devolver) return;
-    const QString st = devolver(dados_.Parametros.filial, modo_.isNotModo_PrintNFRetornoCliente());
+    // Only a number taken in a transaction of its own needs giving back.
+    if (!filialSC() || !nsu_ || !nsu_->isSequenciaObtida()) return;
+    QString st;
+    nsu_->Rollback_Sequencia_NSU_Lancar(dados_.Parametros.filial, modo_.isNotModo_PrintNFRetornoCliente(),
+                                        st);
     if (!st.isEmpty()) log(QStringLiteral("Processar - NSU: ") + st);
 }
 
@@ -623,8 +638,7 @@ void TLancamentoNota::Devolver_NSU() {
 // what is returned.
 QString TLancamentoNota::Marka_EstornarVenda() {
     estornoFidelidade_.reset();
-    const auto& servico = Servicos_Tela().MarkaEstornarVenda;
-    if (!servico || estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoClienteMRQ600() ||
+    if (estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoClienteMRQ600() ||
         !(dados_.RetornoPorVenda || modo_.isModo_PrintNFRetornoClienteMRQ448()))
         return QString();
     TRetornoParceirosTela retorno = dados_.Parceiros;
@@ -632,8 +646,9 @@ QString TLancamentoNota::Marka_EstornarVenda() {
     retorno.OperacaoRetorno = static_cast<int>(capaVenda_->Operacao);
     retorno.NotaRetorno = capaVenda_->Nota;
     retorno.SerieRetorno = capaVenda_->Serie;
-    const QString status = Protegido(QStringLiteral("Marka_EstornarVenda"), kErroDefault,
-                                     [&] { return servico(retorno, estornoFidelidade_); });
+    const QString status = Protegido(QStringLiteral("Marka_EstornarVenda"), kErroDefault, [&] {
+        return ParceirosRetorno::Marka_EstornarVenda(retorno, estornoFidelidade_);
+    });
     // Shown here with the warning icon; the run then stops without a message of its own.
     if (status.isEmpty() || status == kNoMsg) return status;
     if (Tela.Processando) Tela.Processando(false);
@@ -645,17 +660,16 @@ QString TLancamentoNota::Marka_EstornarVenda() {
 // happens here.
 void TLancamentoNota::Confirmar_EstornoFidelidade() {
     std::unique_ptr<TObjetoTela> estorno = std::move(estornoFidelidade_);
-    const auto& servico = Servicos_Tela().MarkaConfirmarEstorno;
-    if (!estorno || !servico || modo_.isModo_PrintNFRetornoClienteMRQ600()) return;
+    if (!estorno || modo_.isModo_PrintNFRetornoClienteMRQ600()) return;
     const QString status = Protegido(QStringLiteral("Atualizar_VDAFDL_StatusSistema"), QString(),
-                                     [&] { return servico(*estorno); });
+                                     [&] { return ParceirosRetorno::Marka_ConfirmarEstorno(*estorno); });
     if (!status.isEmpty()) Mensagem(0, status, 2, 0);
 }
 
 QString TLancamentoNota::Lancar_VinculosLctos() {
     return Protegido(
         QStringLiteral("Lancar_VinculosLctos"), QStringLiteral("Processo completamente abortado"), [&] {
-            const TNotaNSU nota = notaNSU(*documentoImpresso_);
+            const TReg_NSUSEQ nota = notaNSU(*documentoImpresso_);
             TEntradaVinculos e;
             e.Operacao = estado_->Operacao();
             e.FG = nota.Filial;
@@ -670,36 +684,30 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
             if (e.Operacao == Op::RetornoCliente && Tela.LerVendaRetornada &&
                 Tela.LerVendaRetornada(vendaRetornada).isEmpty())
                 e.VendaRetornada = &vendaRetornada;
-            e.ModeloPorTipo = Servicos_Tela().ModeloNFPorTipo;
+            e.ModeloPorTipo = ModeloNF_PorTipo;
             std::vector<TVinculoGravar> vinculos;
             QString status = VinculosNotaTela::Montar(e, vinculos);
             if (!status.isEmpty()) return status;
-            const TServicosTela& servicos = Servicos_Tela();
-            if (!vinculos.empty() && !servicos.LancarVinculo)
-                return Mensagem_NaoDisponivel(QStringLiteral("O vínculo entre notas fiscais"));
             for (const TVinculoGravar& v : vinculos) {
-                status = servicos.LancarVinculo(v.Vinculo, v.ProximaSequencia);
+                TClass_VinculoLcto(2).Add_VinculoLcto(v.Vinculo, v.ProximaSequencia, status);
                 if (!status.isEmpty()) return status;
             }
             const TVinculosDigitados& d = dados_.Vinculos;
             if (e.Operacao != Op::NotaConvenio ||
                 (d.ChavesFaturamento.isEmpty() && d.ChavesFaturamentoVinculo.isEmpty()))
                 return QString();
-            if (!servicos.LancarChavesFaturamento)
-                return Mensagem_NaoDisponivel(QStringLiteral("O fechamento do convênio na nota"));
-            return servicos.LancarChavesFaturamento(d.ChavesFaturamento, d.ChavesFaturamentoVinculo, e.FG,
-                                                    e.Nota, e.Tipo, e.Serie);
+            return Lancar_ChavesFaturamento(d.ChavesFaturamento, d.ChavesFaturamentoVinculo, e.FG, e.Nota,
+                                            e.Tipo, e.Serie);
         });
 }
 
 // The promotion reply of a return chosen from its sale; its failure does not stop the run.
 void TLancamentoNota::Lancar_RetornoPromocao() {
     if (estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
-        modo_.isModo_PrintNFRetornoClienteMRQ600() || !dados_.VendaRetornada ||
-        !Servicos_Tela().RetornoPromocao)
+        modo_.isModo_PrintNFRetornoClienteMRQ600() || !dados_.VendaRetornada)
         return;
     try {
-        Servicos_Tela().RetornoPromocao(*dados_.VendaRetornada, dados_.SequenciasVenda, estado_->QtdeItens());
+        Retorno_PromocaoCliente(*dados_.VendaRetornada, dados_.SequenciasVenda, estado_->QtdeItens());
     } catch (const std::exception& e) {
         if (isConflitoBloqueio(e) || isTransacaoPerdida(e)) throw;
         // The return stands without the reply; the log keeps why.
@@ -721,11 +729,7 @@ QString TLancamentoNota::SuprimirPsico() {
 }
 
 QString TLancamentoNota::Lancar_InfoComplementares_ObsFiscais() {
-    if (!Servicos_Tela().LancarInfoComplementares) {
-        log(QStringLiteral("Processar - Inf. Complementares / Obs. Fiscais: não disponível"));
-        return QString();
-    }
-    return Servicos_Tela().LancarInfoComplementares(notaLancada_);
+    return ::Lancar_InfoComplementares_ObsFiscais(notaLancada_);
 }
 
 QString TLancamentoNota::Lancar_Entrega(TEstadoLancamento& estado, const TDadosLancamento& dados) {
@@ -765,11 +769,10 @@ QString TLancamentoNota::Lancar_Entrega() {
 }
 
 QString TLancamentoNota::Lancar_Caixa_Diario() {
-    if (!Servicos_Tela().LancarCaixaDiario) {
-        log(QStringLiteral("Processar - Lancar_Caixa_Diario: não disponível"));
-        return QString();
-    }
-    return Servicos_Tela().LancarCaixaDiario(notaLancada_, rastroCaixa_);
+    // A test runs a step of its own here, inside the run's transaction.
+    if (const auto& passo = Servicos_Tela().LancarCaixaDiario) return passo(notaLancada_, rastroCaixa_);
+    if (!caixaDiario_) caixaDiario_ = std::make_unique<TLancamentoCaixaNota>();
+    return caixaDiario_->Lancar_Caixa_Diario(notaLancada_, rastroCaixa_);
 }
 
 QString TLancamentoNota::Lancar_InfoECFs_NotaConvenio() {

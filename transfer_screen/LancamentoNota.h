@@ -32,10 +32,12 @@ class TClass_Compra;
 class TClass_NFe;
 class TEmissorNFe;
 class TClass_Fornecedor;
+class TClass_NSU;
 class TClass_Produto;
 class TClass_Transferencia;
 class TClass_Venda;
 class TEstadoLancamento;
+class TLancamentoCaixaNota;
 class TTributacaoItemTela;
 struct TPassoProcessar;
 
@@ -246,6 +248,11 @@ private:
     QString passo_;
     int execucoes_ = 0;
     bool rastroCaixa_ = false;
+    // The cash-diary step and the trace of the run's end, which reads the entry the step last wrote.
+    std::unique_ptr<TLancamentoCaixaNota> caixaDiario_;
+    // The NSU object of the last note of a branch of "SC": the give-back asks it whether it took its
+    // number in a transaction of its own.
+    std::unique_ptr<TClass_NSU> nsu_;
     std::unique_ptr<TObjetoTela> estornoFidelidade_;
     std::unique_ptr<TEstadoAutomatica> automatica_;
     bool desdobrada_ = false;  // the split answered in this run (a rerun does not ask again)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "fiscal/FonteConfigNFe.h"
 #include "fiscal/NFeRegistros.h"
 #include "framework/DateUtil.h"
 #include "platform/engines/nfe/Esquemas.h"
@@ -26,6 +27,32 @@ inline constexpr const char* kCnpjEmitente = "11222333000181";
 inline QString NoPrograma(const QString& nome) {
     return QDir(mrqtest::programFolder()).filePath(nome);
 }
+
+// A file's text as UTF-8; "" when it cannot be read.
+inline QString LerArquivo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The branch's configuration as the branch configuration would give it; keeps the certificate the
+// driver stores.
+class ConfigFilial : public TFonteConfigNFe {
+public:
+    explicit ConfigFilial(const TReg_PARNFE& r) : reg(r) {}
+    bool HasConfig(const QString& filial) override { return filial == reg.Filial; }
+    void Consultar(const QString&, bool, bool, QString& status) override { status.clear(); }
+    void Get_RegPARNFE(TReg_PARNFE& r) const override { r = reg; }
+    void Carregar_Certificado(const QString&, bool& falhou, QString& mensagem) override {
+        falhou = false;
+        mensagem.clear();
+    }
+    void Gravar_Certificado(const TReg_Certificado& c) override {
+        gravado = c;
+        reg.Certificado.NomeArquivo = c.NomeArquivo;
+    }
+    TReg_PARNFE reg;
+    TReg_Certificado gravado;
+};
 
 struct Programa {
     std::unique_ptr<mrqservices::ServidorSefaz> sefaz;

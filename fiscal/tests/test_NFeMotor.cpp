@@ -24,29 +24,11 @@ namespace {
 const QString kSenhaA1 = "senha@#a1";  // "@#" inside a password goes as typed
 using programanfe::kCnpjEmitente;
 
-QString lerArquivo(const QString& caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+using programanfe::ConfigFilial;
 
-// The branch's configuration as the branch configuration would give it.
-class ConfigFilial : public TFonteConfigNFe {
-public:
-    explicit ConfigFilial(const TReg_PARNFE& r) : reg(r) {}
-    bool HasConfig(const QString& filial) override { return filial == reg.Filial; }
-    void Consultar(const QString&, bool, bool, QString& status) override { status.clear(); }
-    void Get_RegPARNFE(TReg_PARNFE& r) const override { r = reg; }
-    void Carregar_Certificado(const QString&, bool& falhou, QString& mensagem) override {
-        falhou = false;
-        mensagem.clear();
-    }
-    void Gravar_Certificado(const TReg_Certificado& c) override {
-        gravado = c;
-        reg.Certificado.NomeArquivo = c.NomeArquivo;
-    }
-    TReg_PARNFE reg;
-    TReg_Certificado gravado;
-};
+QString lerArquivo(const QString& caminho) {
+    return programanfe::LerArquivo(caminho);
+}
 
 // One program folder for the test program: the engines, the certificates, SEFAZ and the engine's
 // file of SEFAZ addresses.

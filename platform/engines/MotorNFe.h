@@ -9,7 +9,7 @@
 //                   "sefaz.*.producao=..." for any state), the CA that signs the SEFAZ servers'
 //                   certificates ("sefaz.ca=file.pem"), the schema folder ("esquemas=...");
 //   NFe/            the XML files it writes ("<key>-nfe.xml");
-//   DANFE/          the DANFE it prints;
+//   DANFE/          the DANFE it prints ("<key>.pdf"), also sent to the configured network printer;
 //   <library>.log   one line per command (passwords are never written).
 //
 // Beside the module's commands it answers CNFe_TemposInternos (for bench/nfe_engine): the

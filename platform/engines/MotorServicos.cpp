@@ -1,5 +1,6 @@
 // The engine's commands that leave the document: SEFAZ (send, status), certificates, DANFE and
 // mail.
+#include <cups/cups.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -13,6 +14,7 @@
 
 #include "platform/engines/Arquivos.h"
 #include "platform/engines/ClienteSefaz.h"
+#include "platform/engines/Danfe.h"
 #include "platform/engines/Email.h"
 #include "platform/engines/MotorNFe.h"
 #include "platform/engines/nfe/Xml.h"
@@ -258,30 +260,18 @@ Pares MotorNFe::ImprimirDANFE(const Comando& c) {
     xmlDocPtr doc = xmlReadFile(arquivo.c_str(), nullptr, XML_PARSE_NONET);
     if (!doc) return {{"CNFe_Retorno_ShortString", "XML da NF-e ilegível: " + arquivo}};
     std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
-    // A text DANFE in the spool folder: the printing itself belongs to the printer's stand-in.
-    std::ostringstream t;
-    t << "DANFE - Documento Auxiliar da Nota Fiscal Eletrônica\nChave de acesso: " << chave << "\n";
-    const auto campo = [&](const char* nome) {
-        for (xmlNodePtr n = xmlDocGetRootElement(doc); n;) {
-            if (n->type == XML_ELEMENT_NODE && std::string(reinterpret_cast<const char*>(n->name)) == nome) {
-                xmlChar* v = xmlNodeGetContent(n);
-                std::string r = reinterpret_cast<char*>(v);
-                xmlFree(v);
-                return r;
-            }
-            if (n->children)
-                n = n->children;
-            else {
-                while (n && !n->next) n = n->parent;
-                if (n) n = n->next;
-            }
-        }
-        return std::string();
-    };
-    t << "Número: " << campo("nNF") << "  Série: " << campo("serie") << "\nEmitente: " << campo("xNome")
-      << "\nValor total: " << campo("vNF") << "\nProtocolo: " << campo("nProt") << "\n";
-    if (!Gravar((fs::path(pasta_) / "DANFE" / (chave + ".txt")).string(), t.str()))
-        return {{"CNFe_Retorno_ShortString", "Não foi possível gravar o DANFE"}};
+    // The PDF goes to the DANFE folder; a branch that names a network printer (mode 2) also gets
+    // it printed there through CUPS.
+    std::error_code e;
+    fs::create_directories(fs::path(pasta_) / "DANFE", e);
+    const std::string pdf = (fs::path(pasta_) / "DANFE" / (chave + ".pdf")).string();
+    const std::string erro = GerarDanfePdf(doc, chave, pdf);
+    if (!erro.empty()) return {{"CNFe_Retorno_ShortString", erro}};
+    const std::string impressora = Config("CNFe_ImpressoraRede_danfe");
+    if (Config("CNFe_Impressao_danfe") == "2" && !impressora.empty() &&
+        cupsPrintFile(impressora.c_str(), pdf.c_str(), ("DANFE " + chave).c_str(), 0, nullptr) == 0)
+        return {{"CNFe_Retorno_ShortString",
+                 "Falha ao imprimir o DANFE na impressora " + impressora + ": " + cupsLastErrorString()}};
     return {{"CNFe_Retorno_ShortString", ""}};
 }
 

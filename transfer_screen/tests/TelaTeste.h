@@ -21,6 +21,8 @@
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/tests/ClientesTeste.h"
 #include "transfer_screen/ui/mrq415.h"
 
 namespace mrqtest {

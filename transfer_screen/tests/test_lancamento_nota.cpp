@@ -62,8 +62,13 @@ protected:
         mrqtest::restaurarSaldos("nota");
         Resultado_Modulo() = TResultadoModulo();
         QFile::remove(Host_ArquivoLog());
+        // The controller posts through the folders below whatever the program links: the seams as
+        // a program without the form has them.
+        servicos_ = Servicos_Tela();
+        Servicos_Tela() = TServicosTela{};
     }
     void TearDown() override {
+        Servicos_Tela() = servicos_;
         Host_SetGanchoComando({});
         Host_FalharComando(0);
         LimparRoteiro();
@@ -212,6 +217,7 @@ protected:
     TClass_Compra compra{3};
     std::unique_ptr<TLancamentoNota> lancamento;
     std::vector<TResultadoLancamento> vistoAposTransacao;
+    TServicosTela servicos_;
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
 };
 
@@ -280,6 +286,9 @@ TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
           "lct_nota=" +
           nota),
         "1409,1152,1152");
+    // Its cash-diary entry, written by the controller itself: no seam was filled.
+    EXPECT_EQ(q("select concat_ws('|', lct_complem, lct_vlr_lctos) from scclct2 where lct_pedido=" + nota),
+              "TRANSF MERC - |62.10");
 }
 
 // Each statement of each family's posting fails in turn through the controller: nothing of the note

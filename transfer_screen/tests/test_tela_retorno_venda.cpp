@@ -216,29 +216,38 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
         int operacao;
         bool semVenda;
         QString mensagem;  // "" no box
+        QString ajuste;    // SQL run on the demo sale first; "" none
     };
     const QString arquivo = arquivoPrograma("selecao_venda.txt");
     const QList<Caso> casos = {
-        {"nada escolhido", "0|" + arquivo + "|venda|0\n", "", "", 0, false, ""},
-        {"retorno avulso", "1||NOTA_RETORNO_AVULSA|0\n", "", "", 6, true, ""},
-        {"pré-venda zero", "1|" + arquivo + "|venda|0\n", "0", "", 0, false, ""},
+        {"nada escolhido", "0|" + arquivo + "|venda|0\n", "", "", 0, false, "", ""},
+        {"retorno avulso", "1||NOTA_RETORNO_AVULSA|0\n", "", "", 6, true, "", ""},
+        {"pré-venda zero", "1|" + arquivo + "|venda|0\n", "0", "", 0, false, "", ""},
         {"venda inexistente", "1|" + arquivo + "|venda|0\n", "900",
          "000108"
          "00000777"
          "-- ",
-         0, false, "Erro consultando nota fiscal de venda: Nota Fiscal de venda não localizada"},
+         0, false, "Erro consultando nota fiscal de venda: Nota Fiscal de venda não localizada", ""},
         {"pré-venda inexistente", "1|" + arquivo + "|venda|0\n", "901", "", 0, false,
-         "Erro consultando lançamento \"temporário\": lançamento não encontrado"},
+         "Erro consultando lançamento \"temporário\": lançamento não encontrado", ""},
+        // A product or seller gone since the sale is told so, not by the lookup's end-of-data marker.
+        {"produto inexistente", "1|" + arquivo + "|venda|0\n", "900", "", 0, false,
+         "Erro consultando produto: Produto 99999 não localizado no Sistema.",
+         "update estped1 set ped_codigo=99999 where ped_fg=1 and ped_pedido=900 and ped_seq=2"},
+        {"vendedor inexistente", "1|" + arquivo + "|venda|0\n", "900", "", 0, false,
+         "Erro consultando vendedor \"777\": Vendedor não localizado ou inativo.",
+         "update estped1 set ped_cod_vend=777 where ped_fg=1 and ped_pedido=900"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         auto f = abrir();
         escolherVenda500();
+        if (!k.ajuste.isEmpty()) execSql(k.ajuste);
         QFile::remove(arquivo);
         if (!k.preVenda.isEmpty())
             escreverPrograma(
                 "selecao_venda.txt",
-                k.preVenda + "\n" + (k.chave.isEmpty() ? chaveVenda500() : k.chave) + "\n1,2\n\n5102\n");
+                k.preVenda + "\n" + (k.chave.isEmpty() ? chaveVenda500() : k.chave) + "\n1,2\n\n5102,5405\n");
         instalarModulo("nix427ep", k.roteiro);
         if (!k.mensagem.isEmpty()) Enfileirar(Resposta::Valor(""));
         pedirRetorno(*f);

@@ -95,6 +95,7 @@ void TFMRQ415::BoxOpcaoChange() {
                        static_cast<QWidget*>(lblLiquido), static_cast<QWidget*>(ovtLiquido)})
         w->setVisible(desconto);
     ovtDesconto->setReadOnly(!desconto || modo_.isModo_PrintNFConvenio());
+    ovtDesconto->setFocusPolicy(ovtDesconto->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
     ovtDesconto->SetValue(Currency());
     ovtLiquido->setReadOnly(true);
     lblBruto->setText(QStringLiteral("Total"));
@@ -206,8 +207,8 @@ void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
 // The branch as its own customer: the customer register must hold it, in the branch's city.
 void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
     parar = true;
-    const auto& servicos = Servicos_Tela();
-    if (!servicos.ClienteDaFilial) {
+    const auto& clientes = Servicos_Tela().Clientes;
+    if (!clientes) {
         Mostrar_NaoDisponivel(QStringLiteral("A filial como seu próprio cliente (cadastro de clientes)"));
         SetFinalidadePrograma(Op::Transferencia);
         return;
@@ -215,7 +216,7 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
     TReg_SCFEMP filial;
     filial_->Get_Registro(filial);
     const TClienteFilial cliente =
-        servicos.ClienteDaFilial(ParametrosHost::Texto(P::CNPJFilial), filial.Cod_Cidade);
+        clientes->DaFilial(ParametrosHost::Texto(P::CNPJFilial), filial.Cod_Cidade);
     QString aviso;
     if (!cliente.Encontrado)
         aviso = QStringLiteral(

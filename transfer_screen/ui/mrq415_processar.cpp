@@ -20,6 +20,7 @@
 #include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/ui/Info_Complementar.h"
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
@@ -213,8 +214,7 @@ bool TFMRQ415::Checar_AntesTransacao() {
 // The complementary texts the user types for the note (operations below 5), asked once per entry
 // before the confirmation; false stops the run (not confirmed, or the CFOPs could not be read).
 bool TFMRQ415::Coletar_InfoComplDigitadas() {
-    const auto& digitar = Servicos_Tela().InfoComplDigitadas;
-    if (!digitar || !infoComplTexto_.isEmpty() || estado_.Operacao() >= 5) return true;
+    if (!infoComplTexto_.isEmpty() || estado_.Operacao() >= 5) return true;
     std::uint8_t tipo = 0;
     QString status;
     Get_TipoCFOP_ByFinalidade(ufDestinatario_, tipo, status);
@@ -232,8 +232,8 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
         Parar_Processamento(status, QString(), 0, false);
         return false;
     }
-    return digitar(parametros_, tipo, cfops.join(u','), Get_IndexTipoNota() == RegrasNotaTela::NFe,
-                   infoComplTexto_);
+    return Digitar_InfoComplementares(parametros_, tipo, cfops.join(u','),
+                                      Get_IndexTipoNota() == RegrasNotaTela::NFe, infoComplTexto_);
 }
 
 // The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and

@@ -1,0 +1,383 @@
+// The transfer NF-e builder on the demo chain with the engine library: a stored two-item transfer
+// (one item with two lots) becomes a signed XML that the official schema and xmlsec1 accept, with
+// what the note holds; a missing row or a refused block stops the builder at its step, and nothing
+// after that step reaches the engine.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include "fiscal/ChaveAcessoNFe.h"
+#include "fiscal/tests/NotaTransferenciaTeste.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
+#include "fiscal/uClass_NFe.h"
+#include "platform/engines/nfe/Esquemas.h"
+#include "testing/TestEnvironment.h"
+
+namespace teste_nfe_transferencia {
+
+const QString kSenhaA1 = "senha-a1";
+
+using programanfe::ConfigFilial;
+using programanfe::LerArquivo;
+
+// A program checks the file: its exit code and what it said.
+std::pair<int, QString> rodar(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, args);
+    if (!p.waitForFinished(60000)) return {-1, "did not finish"};
+    return {p.exitCode(), QString::fromUtf8(p.readAll())};
+}
+
+// A loopback SMTP server (Debian's aiosmtpd) keeping what it receives in a mailbox folder.
+class CaixaSmtp {
+public:
+    explicit CaixaSmtp(const QString& pasta) : pasta_(pasta) {
+        QTcpServer livre;
+        livre.listen(QHostAddress::LocalHost);
+        porta = livre.serverPort();
+        livre.close();
+        p_.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                 {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(porta), "-c",
+                  "aiosmtpd.handlers.Mailbox", pasta});
+        p_.waitForStarted();
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(porta));
+            if (s.waitForConnected(100)) break;
+            QThread::msleep(50);
+        }
+    }
+    ~CaixaSmtp() {
+        p_.terminate();
+        p_.waitForFinished(5000);
+    }
+    // The messages received, each as text with LF line ends.
+    QStringList Mensagens() const {
+        QStringList r;
+        for (const QString& n : QDir(pasta_ + "/new").entryList(QDir::Files, QDir::Time | QDir::Reversed))
+            r << LerArquivo(pasta_ + "/new/" + n).replace("\r\n", "\n");
+        return r;
+    }
+    int porta = 0;
+
+private:
+    QString pasta_;
+    QProcess p_;
+};
+
+class NFeTransferencia : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        programanfe::Preparar(kSenhaA1);
+        notatransf::CarregarDemo();
+        // The series' model, by the id the series names.
+        mrqtest::execSql(
+            "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+            "mod_especie_livro, mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', "
+            "'55', '55')");
+    }
+    static void TearDownTestSuite() { programanfe::Encerrar(); }
+
+    std::unique_ptr<TClass_NFe> Driver(const TReg_PARNFE& config = programanfe::Configuracao()) {
+        return std::make_unique<TClass_NFe>(1, "1", false, false, true, QString(), false,
+                                            std::make_unique<ConfigFilial>(config));
+    }
+    std::unique_ptr<TClass_NFe> DriverComEmail(const CaixaSmtp& smtp) {
+        TReg_PARNFE config = programanfe::Configuracao();
+        config.Porta_email = smtp.porta;
+        return Driver(config);
+    }
+    // A note built, authorised by SEFAZ and stored.
+    TReg_NFELCT Autorizar(TClass_NFe& d, int numero, TReg_RetornoEnvio& envio, int itens = 2) {
+        notatransf::GravarNota(numero, itens);
+        TReg_RetornoXML xml;
+        QString status;
+        d.GerarNota(notatransf::Chave(numero), Registro(), xml, true, false, status);
+        EXPECT_EQ(status, "");
+        d.EnviarNFe(envio, status);
+        EXPECT_EQ(status, "");
+        EXPECT_EQ(envio.CodigoMensagem, 100);
+        TReg_NFELCT reg = notatransf::RegistroAutorizado(numero, xml, envio);
+        d.InfoNFe_Gravar_Alterar(reg, status);
+        EXPECT_EQ(status, "");
+        return reg;
+    }
+    static TReg_NFELCT Registro() { return notatransf::Registro(); }
+    static QString LogMotor() { return LerArquivo(programanfe::NoPrograma("QuorNFe004.log")); }
+};
+
+TEST_F(NFeTransferencia, StoredTwoItemTransferBecomesASignedSchemaValidXml) {
+    notatransf::GravarNota(601, 2, "JOAO DO ESTOQUE");
+    auto d = Driver();
+    TReg_RetornoXML xml;
+    QString status;
+    d->GerarNota(notatransf::Chave(601), Registro(), xml, true, false, status);
+    ASSERT_EQ(status, "");
+    EXPECT_TRUE(Valida_ChaveNFe("NFe" + xml.ChaveNFe)) << xml.ChaveNFe.toStdString();
+    EXPECT_TRUE(xml.ChaveNFe.startsWith("35" + QDate::currentDate().toString("yyMM") +
+                                        programanfe::kCnpjEmitente + "55001000000601"))
+        << xml.ChaveNFe.toStdString();
+
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const auto [lint, saidaLint] = rodar("xmllint", {"--noout", "--schema", esquema, xml.XMLFileName});
+    EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+    const auto [sec, saidaSec] =
+        rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"), "--id-attr:Id",
+                          "infNFe", xml.XMLFileName});
+    EXPECT_EQ(sec, 0) << saidaSec.toStdString();
+
+    const QString x = LerArquivo(xml.XMLFileName);
+    const auto tem = [&](const QString& trecho) { EXPECT_TRUE(x.contains(trecho)) << trecho.toStdString(); };
+    for (const QString& trecho :
+         {QString("<natOp>TRANSFERENCIA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIR</natOp>"),
+          QString("<xMun>CAMPINAS</xMun>"), QString("<CNPJ>11222333000262</CNPJ>"),
+          QString("<xBairro>GUANABARA</xBairro>"), QString("<cProd>1001</cProd>"),
+          QString("<cProd>1002</cProd>"), QString("<CFOP>5152</CFOP>"), QString("<CFOP>5409</CFOP>"),
+          QString("<nLote>AM2310X</nLote>"), QString("<nLote>AM2402Y</nLote>"), QString("<vNF>160.00</vNF>"),
+          QString("<vICMS>18.00</vICMS>"), QString("<vFCP>2.00</vFCP>"),
+          QString("<autXML><CNPJ>11444777000161</CNPJ></autXML>"), QString("Solicitante: JOAO DO ESTOQUE"),
+          QString("<tPag>90</tPag>")})
+        tem(trecho);
+    EXPECT_EQ(x.count("<det nItem="), 2);
+    EXPECT_FALSE(x.contains("<cobr>"));
+}
+
+// The carrier and cargo of the note go in the transport groups; complementary texts beyond 5000
+// characters are cut with "..."; without validation the XML is signed and written but the
+// validation is not asked.
+TEST_F(NFeTransferencia, CarrierCargoAndValidationChoice) {
+    notatransf::GravarNota(620, 2);
+    mrqtest::execSql(
+        "insert into transplct (lct_seq, lct_tipo_frete, lct_transp_cod_forn, lct_veic_placa, lct_veic_uf) "
+        "values ('T620', 0, 101, 'ABC1D23', 'MG')");
+    mrqtest::execSql(
+        "insert into transplct1 (lct_seq, lct_fg, lct_nota, lct_tipo, lct_cod_forn, lct_serie, "
+        "lct_base_oper, "
+        "lct_carga_qtde, lct_carga_especie, lct_carga_marca, lct_carga_numero, lct_carga_peso_bruto, "
+        "lct_carga_peso_liquido) values ('T620', 1, 620, 9, 101, '1', 2, 3, 'CAIXA', 'EXEMPLO', 7, 12.5, "
+        "10.25)");
+    QFile::remove(programanfe::NoPrograma("QuorNFe004.log"));
+    auto d = Driver();
+    TReg_RetornoXML xml;
+    QString status;
+    d->GerarNota(notatransf::Chave(620), Registro(), xml, false, false, status);
+    ASSERT_EQ(status, "");
+    const QString x = LerArquivo(xml.XMLFileName);
+    for (const QString& trecho :
+         {QString("<modFrete>0</modFrete>"), QString("<CNPJ>33000167000101</CNPJ>"),
+          QString("<xNome>TRANSPORTES RAPIDOS LTDA</xNome>"),
+          QString("<xEnder>AV. DO CONTORNO, 900</xEnder>"), QString("<xMun>BELO HORIZONTE</xMun>"),
+          QString("<qVol>3</qVol>"), QString("<esp>CAIXA</esp>"), QString("<marca>EXEMPLO</marca>"),
+          QString("<nVol>7</nVol>"), QString("<pesoB>12.500</pesoB>")})
+        EXPECT_TRUE(x.contains(trecho)) << trecho.toStdString();
+    const QString log = LogMotor();
+    EXPECT_TRUE(log.contains("CNFe_GerarXML"));
+    EXPECT_FALSE(log.contains("CNFe_ValidarXML"));
+}
+
+// The recipient's state registration, street and phone as the recipient block gives them.
+TEST_F(NFeTransferencia, RecipientRegistrationStreetAndPhone) {
+    struct Caso {
+        const char* nome;
+        QString mudanca;  // of customer 2's row
+        QStringList trechos;
+    };
+    const QList<Caso> casos = {
+        {"exempt", "cli_ie = 'Isento'", {"<indIEDest>9</indIEDest>", "<indFinal>1</indFinal>"}},
+        {"contributor kind 3", "cli_tipo_contribuinte = 3", {"<indIEDest>2</indIEDest>"}},
+        {"one-letter street, short phone",
+         "cli_endereco = 'R', cli_telefone = '3333-'",
+         {"<xLgr>R_</xLgr>", "<fone>0000003333</fone>"}},
+    };
+    int numero = 630;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        mrqtest::execSql("update cadcli set " + c.mudanca + " where cli_codigo = 2");
+        notatransf::GravarNota(numero, 1);
+        auto d = Driver();
+        TReg_RetornoXML xml;
+        QString status;
+        d->GerarNota(notatransf::Chave(numero), Registro(), xml, true, false, status);
+        mrqtest::execSql(
+            "update cadcli set cli_ie = '110042505014', cli_tipo_contribuinte = 1, cli_endereco = 'AV. "
+            "BRASIL', "
+            "cli_telefone = '(19) 3000-0002' where cli_codigo = 2");
+        ASSERT_EQ(status, "");
+        const QString dest = LerArquivo(xml.XMLFileName).section("<dest>", 1).section("</dest>", 0, 0);
+        const QString x = LerArquivo(xml.XMLFileName);
+        for (const QString& t : c.trechos)
+            EXPECT_TRUE((t.startsWith("<indFinal>") ? x : dest).contains(t))
+                << t.toStdString() << dest.toStdString();
+    }
+}
+
+// Each case breaks one thing the note needs; the builder names the step and sends nothing after it.
+TEST_F(NFeTransferencia, FirstFailureStopsTheBuilderWithItsStep) {
+    struct Caso {
+        const char* nome;
+        QString preparo;  // run after the note is stored
+        QString desfaz;
+        QString serie;
+        QString status;  // exact, or its start when `inicio`
+        bool inicio;
+        const char* naoEnviado;  // an engine command that must not have been sent
+    };
+    const QList<Caso> casos = {
+        {"note missing", "delete from estlct1t where lct_nota = %1", "", "1",
+         "Erro ao consultar Nota Fiscal: NF não localizada", false, "CNFe_SetNFe_IdNF"},
+        {"recipient missing", "update estlct1t set lct_cod_cliente = 77 where lct_nota = %1", "", "1",
+         "Erro ao consultar Cliente: Cliente não localizado", false, "CNFe_SetNFe_IdNF"},
+        {"item without tax entries", "delete from lctcfop where lct_nota = %1 and lct_seq = 2", "", "1",
+         "Erro ao consultar Impostos de Itens da Nota Fiscal: Erro ao consultar Impostos de Itens da Nota "
+         "Fiscal (2): Impostos de Itens não localizados.\r\nProduto: 1002",
+         false, "CNFe_SetNFe_IdNF"},
+        {"series with a letter",
+         "insert into scfseq3 (seq_id_processo, seq_val_processo, seq_modelo) values ('FG_001_NFE_S1A', 1, "
+         "55)",
+         "", "1A", "Impossível continuar, a série da Nota Fiscal deve conter somente números", false,
+         "CNFe_SetNFe_IdNF"},
+        {"note links unreadable", "rename table vinclct to vinclct_fora",
+         "rename table vinclct_fora to vinclct", "1", "<GerarNota.GET_VINCULOS_LCTO_BYNF>: ", true,
+         "CNFe_SetNFe_IdNF"},
+        {"referenced key refused",
+         "insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper, lct_tipo_vinculo, "
+         "lct_seq_vinc, lct_vinc_fg, lct_vinc_tipo, lct_vinc_nota, lct_vinc_chave_nfe) values "
+         "(1, 9, %1, '1', 2, 1, 1, 2, 1, 55, '123')",
+         "", "1", "<GerarNota.REG_DOCTO_FISCAL_REF>: CNFe_SetNFe_DoctoFiscalRef", true,
+         "CNFe_SetNFe_Emitente"},
+        {"recipient block refused", "update cadcli set cli_cpf_cnpj = '11222333000200' where cli_codigo = 2",
+         "update cadcli set cli_cpf_cnpj = '11222333000262' where cli_codigo = 2", "1",
+         "<GerarNota.REG_DESTINATARIO>: CNFe_SetNFe_Destinatario", true, "CNFe_SetNFe_Item"},
+        {"item block refused", "update estcad set cad_ncm = '3004' where cad_codigo = 1002",
+         "update estcad set cad_ncm = '3004.10.19' where cad_codigo = 1002", "1",
+         "<GerarNota.REG_ITEM>: CNFe_SetNFe_Item (item 2)", true, "CNFe_SetNFe_TotalNF"},
+    };
+    int numero = 700;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        notatransf::GravarNota(numero, 2, QString(), c.serie);
+        if (!c.preparo.isEmpty())
+            mrqtest::execSql(c.preparo.contains("%1") ? c.preparo.arg(numero) : c.preparo);
+        QFile::remove(programanfe::NoPrograma("QuorNFe004.log"));
+        auto d = Driver();
+        TReg_NFELCT reg = Registro();
+        TReg_ChaveTransf chave = notatransf::Chave(numero);
+        chave.Serie = c.serie;
+        TReg_RetornoXML xml;
+        QString status;
+        d->GerarNota(chave, reg, xml, true, false, status);
+        if (!c.desfaz.isEmpty()) mrqtest::execSql(c.desfaz);
+        if (c.inicio)
+            EXPECT_TRUE(status.startsWith(c.status)) << status.toStdString();
+        else
+            EXPECT_EQ(status, c.status);
+        const QString log = LogMotor();
+        EXPECT_FALSE(log.contains(c.naoEnviado)) << log.toStdString();
+        EXPECT_FALSE(log.contains("CNFe_AssinarXML"));
+        EXPECT_EQ(xml.ChaveNFe, "");
+    }
+}
+
+TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
+    CaixaSmtp smtp(programanfe::NoPrograma("caixa650"));
+    auto d = DriverComEmail(smtp);
+    TReg_RetornoEnvio envio;
+    // 30 items: more than the first sheet holds.
+    const TReg_NFELCT reg = Autorizar(*d, 650, envio, 30);
+    ASSERT_FALSE(HasFailure());
+    const QString chave = reg.lct_chave_nfe;
+
+    QString status;
+    d->ImprimirDANFE(reg, status);
+    ASSERT_EQ(status, "");
+    const QString exportado = programanfe::NoPrograma("exportacao/NFe/XML/" + chave + "-NFe.xml");
+    EXPECT_EQ(LerArquivo(exportado), reg.lct_xml);
+    const QString pdf = programanfe::NoPrograma("DANFE/" + chave + ".pdf");
+    const auto [rc, texto] = rodar("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_EQ(rc, 0) << texto.toStdString();
+    QString grupos;
+    for (int i = 0; i < 44; i += 4) grupos += (i ? " " : "") + chave.mid(i, 4);
+    for (const QString& trecho :
+         {grupos, QString("DANFE"), QString("DIPIRONA SODICA 500MG CX 10 COMP"),
+          QString("AMOXICILINA 500MG CX 21 CAPS"), QString("Lote: AM2310X"), QString("Lote: AM2402Y"),
+          envio.Protocolo, QString("DROGARIA EXEMPLO LTDA"), QString("CAMPINAS"), QString("2.400,00"),
+          QString("SEM VALOR FISCAL"), QString("FOLHA 1/2"), QString("FOLHA 2/2")})
+        EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString();
+    const QString galeria = qEnvironmentVariable("MRQ415_BUILD_DIR", ".") + "/gallery";
+    QDir().mkpath(galeria);
+    for (const char* folha : {"1", "2"})
+        EXPECT_EQ(rodar("pdftoppm", {"-png", "-r", "60", "-f", folha, "-l", folha, "-singlefile", pdf,
+                                     galeria + "/danfe_transferencia_folha" + folha})
+                      .first,
+                  0);
+
+    // Without an address the recipient's comes from its customer record.
+    d->EnviarEMail(reg, "", status);
+    EXPECT_EQ(status, "");
+    const QStringList mensagens = smtp.Mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens.first().contains("To: campinas@exemplo.com.br"));
+    EXPECT_TRUE(mensagens.first().contains("filename=\"" + chave)) << mensagens.first().toStdString();
+}
+
+// The address rules of the e-mail, and a record stored without its XML, which is made again and
+// stored before it goes.
+TEST_F(NFeTransferencia, EmailAddressAndMissingXml) {
+    CaixaSmtp smtp(programanfe::NoPrograma("caixa660"));
+    auto d = DriverComEmail(smtp);
+    TReg_RetornoEnvio envio;
+    TReg_NFELCT reg = Autorizar(*d, 660, envio);
+    ASSERT_FALSE(HasFailure());
+    struct Caso {
+        const char* nome;
+        QString email;  // of the customer record
+        QString dado;   // the address handed in
+        QString status;
+    };
+    const QList<Caso> casos = {
+        {"no address", "", "",
+         "O destinatário da NF-e não possui e-mail em seu cadastro. Favor acessar o cadastro do Cliente e "
+         "informar o e-mail"},
+        {"address without @", "campinas.exemplo.com.br", "",
+         "O e-mail informado no cadastro do Cliente está inválido: campinas.exemplo.com.br"},
+        {"address handed in is used as given", "", "filial2@exemplo.com.br", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::execSql(QString("update cadcli set cli_email = '%1' where cli_codigo = 2").arg(c.email));
+        QString status;
+        d->EnviarEMail(reg, c.dado, status);
+        EXPECT_EQ(status, c.status);
+    }
+    mrqtest::execSql("update cadcli set cli_email = 'campinas@exemplo.com.br' where cli_codigo = 2");
+    EXPECT_EQ(smtp.Mensagens().size(), 1);
+
+    TReg_NFELCT semRegistro = reg;
+    semRegistro.lct_nota = 669;
+    QString status;
+    d->EnviarEMail(semRegistro, "", status);
+    EXPECT_EQ(status, "Erro ao consultar informações da NF-e: Informações não localizadas");
+
+    // Stored without XML (and no export file): made again from the note, stored, then mailed.
+    QFile::remove(programanfe::NoPrograma("exportacao/NFe/XML/" + reg.lct_chave_nfe + "-NFe.xml"));
+    mrqtest::execSql("update nfelct set lct_xml = '' where lct_nota = 660");
+    d->EnviarEMail(reg, "", status);
+    EXPECT_EQ(status, "");
+    d->InfoNFe_Consultar(reg, status);
+    TReg_NFELCT lido;
+    d->Get_RegNFELCT(lido);
+    EXPECT_TRUE(lido.lct_xml.contains("Id=\"NFe" + reg.lct_chave_nfe + "\""))
+        << lido.lct_xml.left(200).toStdString();
+    EXPECT_EQ(smtp.Mensagens().size(), 2);
+}
+
+}  // namespace teste_nfe_transferencia

@@ -1,0 +1,1066 @@
+// The NF-e of a stored transfer note: every reading step first, then the blocks in the engine's
+// order, then signing, writing and validating. Each item's tax entries are read once and kept for
+// both the CFOP choice and the item block. Every block reply and the note-link read are checked:
+// the builder stops at the first failure, so no NF-e goes out without a block the engine refused or
+// without the documents the note refers to.
+
+#include <QTime>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "customers/uClass_Cliente.h"
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "fiscal/uClass_InfoComplNF.h"
+#include "fiscal/uClass_ModelosNF.h"
+#include "fiscal/uClass_NFe.h"
+#include "fiscal/uClass_NFeConfig.h"
+#include "fiscal/uClass_VinculoLcto.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
+#include "framework/UtilTributacao.h"
+#include "masterdata/uClass_Bairro.h"
+#include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_Cidade.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_Fornecedor.h"
+#include "masterdata/uClass_UF.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Produto.h"
+#include "tax/NotaImpostoCTRL.h"
+#include "tax/uClass_Impostos.h"
+
+// What the builder reads and keeps while it runs (freed at its end, whatever happens).
+struct TNotaTransfNFe {
+    explicit TNotaTransfNFe(int aux)
+        : transf(aux),
+          filial(aux),
+          cidadeEmit(aux),
+          cidadeDest(aux),
+          cliente(aux),
+          cfop(aux),
+          modelos(aux),
+          bairro(aux),
+          produto(aux),
+          lotes(aux),
+          fornecedor(2),
+          cidadeTransp(4),
+          infoCompl(3),
+          vinculos(1),
+          fornecedorRef(1),
+          cidadeRef(1),
+          config(aux) {}
+
+    TReg_ChaveTransf chave;
+    TReg_NFELCT reg;
+    int tipo = 0;  // the operation kind as a number
+    bool somenteImposto = false;
+    Currency versao;  // layout of the note
+    QString passo = QStringLiteral("CREATE_CLASSES");
+
+    TClass_Transferencia transf;
+    TClass_Filial filial;
+    TClass_Cidade cidadeEmit, cidadeDest;
+    TClass_Cliente cliente;
+    TClass_CFOP cfop;
+    TClass_ModelosNF modelos;
+    TClass_Bairro bairro;
+    TClass_Produto produto;
+    TClass_Lote lotes;
+    TClass_Fornecedor fornecedor;
+    TClass_Cidade cidadeTransp;
+    TClass_InfoComplNF infoCompl;
+    TClass_VinculoLcto vinculos;
+    TClass_Fornecedor fornecedorRef;
+    TClass_Cidade cidadeRef;
+    TClass_NFeConfig config;
+    TClass_UF uf;
+
+    TReg_ESTLCT1t capa;
+    TReg_SCFEMP emp;
+    TReg_CARCID cidEmit, cidDest;
+    TReg_CADPAIS paisEmit, paisDest;
+    TReg_CARCDC cli;
+    TReg_CADBAI bai;
+    TReg_SCFCFO regCFOP;
+    TReg_TRANSPLCT transp;
+    TReg_TRANSPLCT1 carga;
+    TReg_CPACDF transportadora;
+    TReg_CARCID cidTransp;
+    QStringList info;
+
+    // The items in list order with their tax entries, read once.
+    std::vector<TReg_ESTLCT2t> itens;
+    std::vector<std::shared_ptr<TNI_NotaImposto_Item>> impostos;
+    std::map<int, TReg_PARICM1> reducoes;         // CST 51 data by taxation code, read once per code
+    std::map<std::int32_t, bool> cfopsDevolucao;  // whether a CFOP is a return, asked once per CFOP
+    // A product read once per note: its record and its description with the laboratory's name.
+    struct TProdutoNota {
+        TReg_ESTCAD reg;
+        QString descricao;
+    };
+    std::map<std::int32_t, TProdutoNota> produtos;
+
+    bool devolucao = false;
+    std::int32_t cfopNota = 0;
+    TTipoCFOP tipoCFOP = 6;
+    std::int32_t codTransportadora = 0;
+    bool semFECP = false;
+    QString ufEmitente;
+    std::uint8_t crt = 2;
+    TReg_ID id;
+    TReg_TotalNF total;
+
+    bool tipoNFe() const { return tipo == 8 || tipo == 9 || tipo == 10 || tipo >= 12; }
+    bool ajuste() const { return tipo == 13 || tipo == 14; }
+    int qtdeItens() const { return somenteImposto ? 1 : std::max<int>(1, static_cast<int>(itens.size())); }
+    TNI_ChaveItem chaveItem(int indice) const {
+        TNI_ChaveItem k;
+        k.lct_fg = static_cast<std::int16_t>(chave.FG);
+        k.lct_base_oper = 2;
+        k.lct_tipo = static_cast<std::int16_t>(TTiposNotaTransf::Get_NumTipo(chave.Tipo));
+        k.lct_nota = chave.Nota;
+        k.lct_serie = chave.Serie;
+        k.lct_seq = somenteImposto || itens.empty() ? 1 : itens.at(indice).Sequencia;
+        return k;
+    }
+};
+
+namespace transfnfe {
+
+TClass_NFe::TVersaoPrograma& versaoPrograma() {
+    static TClass_NFe::TVersaoPrograma busca;
+    return busca;
+}
+
+const Currency kLayout310 = Currency::fromRaw(31000);
+const Currency kLayout400 = Currency::fromRaw(40000);
+const Currency kZero;
+
+// The status of a reading step: "" lets the builder go on; otherwise its text for the user.
+// "<.EOF.>" is the step's not-found text, or no error at all when the step allows it (an empty
+// not-found text).
+bool falhou(const QString& status, const QString& prefixo, const QString& naoEncontrado, QString& saida) {
+    if (status.isEmpty()) return false;
+    if (status == Status::kEof) {
+        if (naoEncontrado.isEmpty()) return false;
+        saida = prefixo + naoEncontrado;
+        return true;
+    }
+    saida = prefixo + status;
+    return true;
+}
+
+QString comSublinhado(const QString& logradouro) {
+    return logradouro.size() == 1 ? logradouro + QLatin1Char('_') : logradouro;
+}
+
+std::int32_t cepNumero(const QString& cep) {
+    bool ok = false;
+    const int n = Apenas_Numeros(cep).toInt(&ok);
+    return ok ? n : 0;
+}
+
+// The state's IBGE code from the host's state table; without the table, the first two digits of
+// the city's IBGE code (which are the state's), so that a missing table never sends state 0.
+std::int32_t codigoUF(const TClass_UF& uf, const QString& sigla, std::int32_t ibgeCidade) {
+    const int codigo = uf.Get_CodigoUF(sigla).toInt();
+    return codigo > 0 || ibgeCidade <= 0 ? codigo : QString::number(ibgeCidade).left(2).toInt();
+}
+
+bool semEntradas(const TNI_NotaImposto_Item& e) {
+    bool vazio = true;
+    e.ParaCadaSlot([&](const auto& slot) {
+        if (slot) vazio = false;
+    });
+    return vazio;
+}
+
+}  // namespace transfnfe
+
+void TClass_NFe::Set_VersaoPrograma(TVersaoPrograma busca) {
+    transfnfe::versaoPrograma() = std::move(busca);
+}
+
+// ---- reading steps ---------------------------------------------------------------------------
+
+QString TClass_NFe::Carregar_TributosItemTransferencia(TNotaTransfNFe& n) {
+    n.devolucao = false;
+    n.cfopNota = 0;
+    n.tipoCFOP = 6;
+    QStringList cfops;
+    n.impostos.clear();
+    TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(Get_TabelaAux()));
+    for (int i = 0; i < n.qtdeItens(); ++i) {
+        const TNI_ChaveItem chave = n.chaveItem(i);
+        const QString produto = n.somenteImposto ? QString() : QString::number(n.itens.at(i).Produto);
+        std::shared_ptr<TNI_NotaImposto_Item> e;
+        try {
+            e = ctrl.get_NotaImpostoItem(chave);
+        } catch (const std::exception& ex) {
+            return QStringLiteral("Erro ao resgatar informações de tributação de item (3): ") +
+                   QString::fromUtf8(ex.what()) + QStringLiteral("\r\nProduto: ") + produto;
+        }
+        if (!n.somenteImposto && (transfnfe::semEntradas(*e) || !e->CFOP)) {
+            return QStringLiteral(
+                       "Erro ao consultar Impostos de Itens da Nota Fiscal (%1): Impostos de Itens não "
+                       "localizados.\r\nProduto: ")
+                       .arg(transfnfe::semEntradas(*e) ? 1 : 2) +
+                   produto;
+        }
+        if (e->CFOP) {
+            const std::int32_t codigo = e->CFOP->lct_cfop_lcto;
+            if (!n.devolucao) {
+                auto achado = n.cfopsDevolucao.find(codigo);
+                if (achado == n.cfopsDevolucao.end())
+                    achado = n.cfopsDevolucao.emplace(codigo, n.cfop.isCFOPDevolucao(codigo)).first;
+                n.devolucao = achado->second;
+            }
+            const QString c = QString::number(e->CFOP->lct_cfop_lcto);
+            if (!cfops.contains(c)) cfops << c;
+        }
+        n.impostos.push_back(std::move(e));
+    }
+    n.cfopNota = n.somenteImposto && cfops.isEmpty()
+                     ? n.capa.NaturezaOperacao
+                     : Seleciona_CodigoLista(n.capa.NaturezaOperacao, &cfops, true);
+    n.tipoCFOP = TClass_CFOP::GetTipoCFOPByNF(n.chave.Tipo, n.cfopNota);
+    return QString();
+}
+
+bool TClass_NFe::Ler_NotaTransferencia(TNotaTransfNFe& n, QString& status) {
+    QString st;
+    n.passo = QStringLiteral("CONSULTA_NF");
+    n.transf.ConsultarNota(n.chave, st);
+    if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Nota Fiscal: "),
+                          QStringLiteral("NF não localizada"), status))
+        return false;
+    n.capa = n.transf.Get_RegistroCapa();
+
+    if (n.tipo <= 11) {
+        n.passo = QStringLiteral("CONSULTA_ITENS");
+        n.transf.Carregar_Lista_ItensNF(n.chave, false, st);
+        if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Itens da Nota Fiscal: "),
+                              QStringLiteral("Itens não localizados"), status))
+            return false;
+        for (int i = 0; i < n.transf.Get_QtdeItens(); ++i) {
+            TReg_ESTLCT2t item;
+            n.transf.Get_Lista_Itens_Nota(i, item, st);
+            if (!st.isEmpty()) {
+                status = QStringLiteral("Erro ao resgatar informações de item: ") + st;
+                return false;
+            }
+            n.itens.push_back(item);
+        }
+    }
+    if (n.tipo != 12) {
+        n.passo = QStringLiteral("CONSULTA_LOTES");
+        TReg_Filtro_LOTMOV filtro;
+        TClass_Lote::Filtro_LOTMOV_ByNotaTransferencia(n.chave, filtro);
+        n.lotes.Carrega_Lista_LOTMOV(filtro, false, st);
+        if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Lotes Movimentados na Nota Fiscal: "),
+                              QString(), status))
+            return false;
+    }
+    n.passo = QStringLiteral("CONSULTA_TRIBUTOS");
+    st = Carregar_TributosItemTransferencia(n);
+    if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Impostos de Itens da Nota Fiscal: "),
+                          QStringLiteral("Impostos de Itens não localizados"), status))
+        return false;
+    return Ler_Partes(n, status) && Ler_Complementos(n, status);
+}
+
+// The issuer, the recipient and the CFOP of the note.
+bool TClass_NFe::Ler_Partes(TNotaTransfNFe& n, QString& status) {
+    QString st;
+    const auto passo = [&](const char* nome, const std::function<void()>& ler, const QString& prefixo,
+                           const QString& naoEncontrado) {
+        n.passo = QLatin1String(nome);
+        ler();
+        return !transfnfe::falhou(st, prefixo, naoEncontrado, status);
+    };
+    const QString cidadeNL = QStringLiteral("Cidade não localizada");
+    const QString paisNL = QStringLiteral("País não localizado");
+    if (!passo(
+            "CONSULTA_EMITENTE", [&] { n.filial.Consultar(QString::number(n.chave.FG), st); },
+            QStringLiteral("Erro ao consultar cadastro da Filial: "),
+            QStringLiteral("Filial não localizada")))
+        return false;
+    n.filial.Get_Registro(n.emp);
+    if (!passo(
+            "CONSULTA_CIDADE_EMITENTE",
+            [&] { n.cidadeEmit.Consultar(QString::number(n.emp.Cod_Cidade), false, st); },
+            QStringLiteral("Erro ao consultar Cidade da Filial: "), cidadeNL))
+        return false;
+    n.cidadeEmit.Get_Registro(n.cidEmit);
+    if (!passo(
+            "CONSULTA_PAIS_EMITENTE",
+            [&] { n.cidadeEmit.Consultar_PaisIBGE(QString::number(n.cidEmit.PaisIBGE), st); },
+            QStringLiteral("Erro ao consultar País da Filial: "), paisNL))
+        return false;
+    n.cidadeEmit.Get_RegistroPais(n.paisEmit);
+    if (!passo(
+            "CONSULTA_DESTINATARIO", [&] { n.cliente.Consultar(n.capa.Empresa, n.capa.Cliente, false, st); },
+            QStringLiteral("Erro ao consultar Cliente: "), QStringLiteral("Cliente não localizado")))
+        return false;
+    n.cliente.Get_Registro(n.cli);
+    if (!passo(
+            "CONSULTA_CIDADE_DESTINATARIO",
+            [&] { n.cidadeDest.Consultar(QString::number(n.cli.cdc_cidade), false, st); },
+            QStringLiteral("Erro ao consultar Cidade do Cliente: "), cidadeNL))
+        return false;
+    n.cidadeDest.Get_Registro(n.cidDest);
+    if (!passo(
+            "CONSULTA_PAIS_DESTINATARIO",
+            [&] { n.cidadeDest.Consultar_PaisIBGE(QString::number(n.cidDest.PaisIBGE), st); },
+            QStringLiteral("Erro ao consultar País do Cliente: "), paisNL))
+        return false;
+    n.cidadeDest.Get_RegistroPais(n.paisDest);
+    if (!passo(
+            "CONSULTA_BAIRRO_DESTINATARIO",
+            [&] {
+                n.bairro.Consultar(TChave_CADBAI{n.cli.cdc_bairro, n.cli.cdc_cidade}, false, st);
+            },
+            QStringLiteral("Erro ao consultar Bairro do Cliente: "), QStringLiteral("Bairro não localizado")))
+        return false;
+    n.bairro.Get_Registro(n.bai);
+    if (!passo(
+            "CONSULTA_CFOP", [&] { n.cfop.Consultar(n.cfopNota, n.tipoCFOP, st); },
+            QStringLiteral("Erro ao consultar Informações do CFOP: "), QStringLiteral("CFOP não localizado")))
+        return false;
+    n.cfop.Get_Registro(n.regCFOP);
+
+    TReg_SCFSEQ3 seq;
+    const TReg_ChaveSEQ3 chaveSeq{n.chave.FG, n.tipoNFe() ? TTipoSequencia::NFE_S : TTipoSequencia::NFMODUN_S,
+                                  n.chave.Serie};
+    if (!passo(
+            "CONSULTA_SEQUENCIAMENTO_NF", [&] { n.filial.Consultar_SCFSEQ3(chaveSeq, seq, st); },
+            QStringLiteral("Erro ao consultar Sequenciamento de NF: "),
+            QStringLiteral("Sequenciamento de Nota Fiscal não localizado")))
+        return false;
+    if (!passo(
+            "CONSULTA_MODELO_NF", [&] { n.modelos.Consultar_ModeloNF(seq.Modelo, st); },
+            QStringLiteral("Erro ao consultar Modelo de NF: "),
+            QStringLiteral("Modelo de Nota Fiscal não localizado")))
+        return false;
+    n.passo = QStringLiteral("VALIDA_SERIE_NF");
+    if (n.chave.Serie.isEmpty() || Filtra_Numeros(n.chave.Serie) != n.chave.Serie) {
+        status = QStringLiteral("Impossível continuar, a série da Nota Fiscal deve conter somente números");
+        return false;
+    }
+    return true;
+}
+
+// Transport, complementary texts, note links and the readers allowed to download the XML.
+bool TClass_NFe::Ler_Complementos(TNotaTransfNFe& n, QString& status) {
+    QString st;
+    n.codTransportadora = 0;
+    if (n.tipo <= 11) {
+        n.passo = QStringLiteral("DADOS_TRANSPORTE");
+        n.transf.Get_TRANSPLCT1(n.capa, n.transp, n.carga, st);
+        if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "), QString(),
+                              status))
+            return false;
+        if (st.isEmpty()) n.codTransportadora = n.transp.Transportadora;
+        if (n.codTransportadora > 0) {
+            n.fornecedor.Consultar(QString::number(n.codTransportadora), true, st);
+            if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Transportadora (fornecedor): "),
+                                  QStringLiteral("Transportadora não localizado"), status))
+                return false;
+            n.fornecedor.Get_Registro(n.transportadora);
+            n.cidadeTransp.Consultar(QString::number(n.transportadora.Cidade), false, st);
+            if (transfnfe::falhou(st,
+                                  QStringLiteral("Erro ao consultar cidade da Transportadora (fornecedor): "),
+                                  QStringLiteral("Cidade não localizada"), status))
+                return false;
+            n.cidadeTransp.Get_Registro(n.cidTransp);
+        }
+    }
+    n.passo = QStringLiteral("INFO_ADD_NF");
+    n.infoCompl.Get_InfoComplByNF_Transferencia(n.chave, n.info, st);
+    if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar informações adicionais da NF: "), QString(),
+                          status))
+        return false;
+    if (!n.capa.Solicitante.trimmed().isEmpty())
+        n.info << QStringLiteral("Solicitante: ") + n.capa.Solicitante;
+
+    // A return that lost its referenced documents would go out as a plain note.
+    n.passo = QStringLiteral("GET_VINCULOS_LCTO_BYNF");
+    n.vinculos.Get_VinculosLcto_ByNF(n.chave, {}, 0, st);
+    if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar notas referenciadas: "), QString(), status))
+        return false;
+
+    n.passo = QStringLiteral("INFO_AUT_OBTER_XML");
+    n.config.Carregar_PARNFE1(n.chave.FG, st);
+    return !transfnfe::falhou(
+        st, QStringLiteral("Erro ao resgatar os CNPJs/CPFs de autorização para download de XML: "), QString(),
+        status);
+}
+
+// ---- blocks ------------------------------------------------------------------------------------
+
+bool TClass_NFe::Enviar_Passo(TNotaTransfNFe& n, const QString& resposta, QString& status) {
+    if (resposta.isEmpty()) return true;
+    status = QStringLiteral("<GerarNota.") + n.passo + QStringLiteral(">: ") + resposta;
+    return false;
+}
+
+void TClass_NFe::Montar_ID(TNotaTransfNFe& n, TReg_ID& id) {
+    Limpa_Registro_ID(id);
+    const TReg_PARNFE cfg = RegPARNFE();
+    id.UF = transfnfe::codigoUF(n.uf, n.cidEmit.UF, n.cidEmit.IBGE);
+    id.NF = n.chave.Nota;
+    id.NaturezaOperacao = n.regCFOP.Descricao;
+    id.IndicadorPagamento = n.tipoNFe() ? 2 : 1;
+    id.Modelo = 55;
+    id.Serie = n.chave.Serie.toInt();
+    const QTime hora = QTime::fromString(n.capa.Hora, QStringLiteral("HH:mm:ss"));
+    id.DataEmissao = QDateTime(n.capa.DataEmissao.date(), hora.isValid() ? hora : QTime(0, 0));
+    id.DataSaidaEntrada = id.HoraSaidaEntrada = id.DataEmissao;
+    id.CodigoMunicipioIBGE = n.cidEmit.IBGE;
+    id.TipoAmbiente = cfg.Ambiente;
+    const QString versao =
+        transfnfe::versaoPrograma() ? transfnfe::versaoPrograma()() : QStringLiteral("2.0");
+    id.VersaoSistema = (QStringLiteral("QUORVEL ") + versao).left(20);
+    id.TipoEmissao = 0;
+    id.Versao = n.reg.lct_versao_nfe;
+    id.ChaveSeguranca = n.reg.lct_chave_seguranca;
+    if (n.reg.lct_tipo_operacao < 0) {
+        id.TipoNF = n.tipo == 13 ? 0 : 1;
+        if (n.tipo >= 11)
+            id.FinalidadeNFe = 2;
+        else if (cfg.Versao < 2)
+            id.FinalidadeNFe = 0;
+        else
+            id.FinalidadeNFe = (n.tipo == 6 || n.tipo == 9) && n.devolucao ? 3 : 0;
+        id.IdDestino = n.cidEmit.UF == n.cidDest.UF ? 0 : 1;
+        if (cfg.Versao >= 2) {
+            if (n.cli.cdc_ie.toUpper() == QStringLiteral("ISENTO")) {
+                id.IndFinal = 1;
+            } else {
+                QString st;
+                n.fornecedorRef.Validar_InscricaoEstadual(n.cli.cdc_cidade, n.cli.cdc_ie, st);
+                id.IndFinal = st.isEmpty() ? 0 : 1;
+            }
+        }
+        id.PresencaComprador = 0;
+    } else {
+        id.TipoNF = n.reg.lct_tipo_operacao == 0 ? 0 : 1;
+        id.FinalidadeNFe = static_cast<std::uint8_t>(Get_FinalidadeNFe_ByCodigo(n.reg.lct_finalidade_nfe));
+        id.PresencaComprador = n.reg.lct_presenca_comprador;
+        id.IdDestino = static_cast<std::uint8_t>(Get_IdDestino_ByCodigo(n.reg.lct_local_destino_operacao));
+        id.IndFinal = isConsumidorFinal(n.reg.lct_tipo_consumidor) ? 1 : 0;
+    }
+}
+
+bool TClass_NFe::Enviar_Referencias(TNotaTransfNFe& n, QString& status) {
+    if (n.versao < transfnfe::kLayout310) return true;
+    n.passo = QStringLiteral("REG_DOCTO_FISCAL_REF");
+    for (int i = 0; i < n.vinculos.Count_VinculoLcto(); ++i) {
+        TReg_VinculoLcto v;
+        QString st;
+        n.vinculos.GetLst_VinculoLcto(i, v, st);
+        if (!Enviar_Passo(n, st, status)) return false;
+        TReg_DoctoFiscalRef ref;
+        Limpa_Registro_DoctoFiscalRef(ref);
+        if (!v.VincChaveNFe.trimmed().isEmpty()) {
+            ref.ChaveNFe = v.VincChaveNFe;
+        } else {
+            QString uf, cnpj;
+            if (v.VincFornecedor != 0) {
+                n.fornecedorRef.Consultar(QString::number(v.VincFornecedor), true, st);
+                if (!st.isEmpty()) {
+                    status = QStringLiteral("Erro ao consultar fornecedor da nota referenciada: ") + st;
+                    return false;
+                }
+                TReg_CPACDF f;
+                n.fornecedorRef.Get_Registro(f);
+                n.cidadeRef.Consultar(QString::number(f.Cidade), false, st);
+                if (transfnfe::falhou(
+                        st, QStringLiteral("Erro ao consultar Cidade do Fornecedor da nota referenciada: "),
+                        QStringLiteral("Cidade do fornecedor da nota referenciada não localizada"), status))
+                    return false;
+                TReg_CARCID c;
+                n.cidadeRef.Get_Registro(c);
+                uf = c.UF;
+                cnpj = Apenas_Numeros(f.CNPJ);
+            } else {
+                uf = ParametrosHost::Texto(ParametroHost::UFFilialLogada);
+                cnpj = Apenas_Numeros(ParametrosHost::Texto(ParametroHost::CNPJFilial));
+            }
+            ref.UF = transfnfe::codigoUF(n.uf, uf, 0);
+            ref.DataEmissao = v.VincDataEmissao.date();
+            ref.CNPJCPF = cnpj;
+            ref.Modelo = 1;
+            ref.Serie = v.VincSerie.toInt();
+            ref.NF = v.VincNota;
+        }
+        SetNFe_DoctoFiscalRef(ref, st);
+        if (!Enviar_Passo(n, st, status)) return false;
+    }
+    return true;
+}
+
+void TClass_NFe::Montar_Emitente(TNotaTransfNFe& n, TReg_Emitente& em) {
+    Limpa_Registro_Emitente(em);
+    em.CNPJCPF = Apenas_Numeros(n.emp.CNPJ);
+    em.IE = n.emp.Inscricao;
+    em.Razao = n.emp.Razao;
+    em.Fantasia = n.emp.Fantasia;
+    em.EnderecoFone = Apenas_Numeros(n.emp.Telefone);
+    em.EnderecoCEP = transfnfe::cepNumero(n.emp.CEP);
+    em.EnderecoLogradouro = transfnfe::comSublinhado(n.emp.Endereco);
+    em.EnderecoNumero = n.emp.Endereco_Num;
+    em.EnderecoComplemento = n.emp.Complemento;
+    em.EnderecoBairro = n.emp.Bairro;
+    em.CodigoMunicipioIBGE = n.cidEmit.IBGE;
+    em.Cidade = n.cidEmit.Nome;
+    em.UF = n.cidEmit.UF;
+    em.CodigoPais = n.cidEmit.PaisIBGE;
+    em.Pais = n.paisEmit.Nome;
+    em.CRT = n.emp.Enquadramento == 0 ? 0 : n.emp.Enquadramento == 4 ? 1 : 2;
+    n.ufEmitente = em.UF;
+    n.crt = em.CRT;
+}
+
+void TClass_NFe::Montar_Destinatario(TNotaTransfNFe& n, TReg_Destinatario& de) {
+    Limpa_Registro_Destinatario(de);
+    de.CNPJCPF = Apenas_Numeros(n.cli.cdc_cpf);
+    de.SUFRAMA = n.cli.cdc_suframa;
+    de.Nome = n.cli.cdc_razao;
+    de.EnderecoFone = Apenas_Numeros(n.cli.cdc_telefone).rightJustified(10, QLatin1Char('0')).left(10);
+    de.EnderecoCEP = transfnfe::cepNumero(n.cli.cdc_cep);
+    de.EnderecoLogradouro = transfnfe::comSublinhado(n.cli.cdc_endereco);
+    de.EnderecoNumero = n.cli.cdc_endereco_num;
+    de.EnderecoComplemento = n.cli.cdc_complemento;
+    de.EnderecoBairro = n.bai.Nome;
+    de.CodigoMunicipioIBGE = n.cidDest.IBGE;
+    de.Cidade = n.cidDest.Nome;
+    de.UF = n.cidDest.UF;
+    de.CodigoPais = n.cidDest.PaisIBGE;
+    de.Pais = n.paisDest.Nome;
+    const auto ieValida = [&] {
+        QString st;
+        n.fornecedorRef.Validar_InscricaoEstadual(n.cli.cdc_cidade, n.cli.cdc_ie, st);
+        return st.isEmpty();
+    };
+    if (n.versao >= transfnfe::kLayout310) {
+        if (n.cli.cdc_tipo_contribuinte == 3) {
+            de.IndIEDest = 1;
+        } else if (n.cli.cdc_ie.toUpper() == QStringLiteral("ISENTO") || !ieValida()) {
+            de.IndIEDest = 2;
+        } else {
+            de.IndIEDest = 0;
+            de.IE = n.cli.cdc_ie;
+        }
+    } else if (ieValida()) {
+        de.IE = n.cli.cdc_ie;
+    }
+    if (de.UF.toUpper() == QStringLiteral("EX")) {
+        de.CNPJCPF.clear();
+        de.Cidade = QStringLiteral("EXTERIOR");
+        de.CodigoMunicipioIBGE = 9999999;
+    }
+}
+
+bool TClass_NFe::Enviar_Cabecalho(TNotaTransfNFe& n, QString& status) {
+    QString st;
+    n.passo = QStringLiteral("REG_ID");
+    Montar_ID(n, n.id);
+    SetNFe_IdNF(n.id, st);
+    if (!Enviar_Passo(n, st, status) || !Enviar_Referencias(n, status)) return false;
+    n.passo = QStringLiteral("REG_EMITENTE");
+    TReg_Emitente em;
+    Montar_Emitente(n, em);
+    SetNFe_Emitente(em, st);
+    if (!Enviar_Passo(n, st, status)) return false;
+    n.passo = QStringLiteral("REG_DESTINATARIO");
+    TReg_Destinatario de;
+    Montar_Destinatario(n, de);
+    SetNFe_Destinatario(de, st);
+    if (!Enviar_Passo(n, st, status)) return false;
+    n.passo = QStringLiteral("REG_AUTOBTERXML");
+    for (int i = 0; i < n.config.Get_QtdeLista_PARNFE1(); ++i) {
+        TReg_PARNFE1 leitor;
+        n.config.Get_ItemLista_PARNFE1(i, leitor, st);
+        if (!st.isEmpty()) {
+            status = QStringLiteral("Erro ao resgatar CNPJ/CPF: ") + st;
+            return false;
+        }
+        TReg_AutObterXML a;
+        Limpa_Registro_AutObterXML(a);
+        a.Informar = true;
+        a.CNPJCPF = leitor.CPFCNPJ;
+        SetNFe_AutObterXML(a, st);
+        if (!Enviar_Passo(n, st, status)) return false;
+    }
+    return true;
+}
+
+// ---- items -------------------------------------------------------------------------------------
+
+// The ICMS groups of an item from its entries, in the order the values build on each other.
+void TClass_NFe::Preencher_ICMSItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it) {
+    const bool T = n.somenteImposto;
+    if (e.ICMSIsencao) {
+        const TNI_LctoICMSIsencao& x = *e.ICMSIsencao;
+        it.ModalidadeBC = static_cast<std::uint8_t>(Get_ModalidadeBC_ByCodigo(x.lct_modalidade_bc));
+        it.ValorBCICMS = x.lct_valor_bc;
+        it.AliquotaICMS = x.lct_perc_icms;
+        it.ValorICMS = x.lct_valor_icms;
+        it.PercentualReducaoBC = x.lct_perc_isencao_parcial;
+        it.ValorICMSSemDiferimento = it.ValorICMSDiferido = it.PercentualDiferimento = transfnfe::kZero;
+    } else if (e.ICMS) {
+        const TNI_LctoICMS& x = *e.ICMS;
+        it.ModalidadeBC = static_cast<std::uint8_t>(Get_ModalidadeBC_ByCodigo(x.lct_modalidade_bc));
+        if (n.ajuste()) {
+            it.ValorBCICMS = x.lct_valor_bc;
+            it.AliquotaICMS = x.lct_perc;
+            it.ValorICMS = x.lct_valor_icms;
+        } else {
+            it.ValorBCICMS = T ? transfnfe::kZero : x.lct_valor_bc;
+            it.AliquotaICMS = T ? transfnfe::kZero : x.lct_perc;
+            it.ValorICMS = T ? n.capa.ValorICMS[0] : x.lct_valor_icms;
+            it.PercentualReducaoBC = T ? transfnfe::kZero : x.lct_perc_reducao_bc;
+            it.ValorICMSSemDiferimento = T ? transfnfe::kZero : x.lct_valor_operacao;
+            it.ValorICMSDiferido = T ? transfnfe::kZero : x.lct_valor_diferido;
+            it.PercentualDiferimento = T ? transfnfe::kZero : x.lct_perc_diferimento;
+        }
+    }
+    if (e.ICMSST) {
+        const TNI_LctoICMSST& x = *e.ICMSST;
+        it.ModalidadeBCST = static_cast<std::uint8_t>(Get_ModalidadeBCST_ByCodigo(x.lct_modalidade_bc_st));
+        if (n.ajuste()) {
+            it.PercentualMVAST = x.lct_mva_st;
+            it.PercentualReducaoBCST = x.lct_perc_reducao_bc;
+            it.ValorBCST = x.lct_base_icms_st;
+            it.AliquotaICMSST = x.lct_perc_icms_st;
+            it.ValorICMSST = x.lct_valor_icms_st;
+            if (n.ufEmitente == QStringLiteral("MG") && Apenas_Numeros(it.CEST).toLongLong() <= 0)
+                it.CEST = QStringLiteral("0000000");
+        } else {
+            it.ValorBCST = it.ValorICMSST = transfnfe::kZero;
+        }
+    }
+    if (transfnfe::semEntradas(e) && T) it.ValorICMS = n.capa.ValorICMS[0];
+    if (!transfnfe::semEntradas(e) && !e.ICMSIsencao && e.CFOP) Aplicar_CST51(n, *e.CFOP, it);
+    if (e.ICMSSTRet) {
+        it.ValorBCSTRet = e.ICMSSTRet->lct_valor_bc_st_ret;
+        it.AliqSTRet = e.ICMSSTRet->lct_perc_icms_st_ret;
+        it.ValorICMSSTRet = e.ICMSSTRet->lct_valor_icms_st_ret;
+        it.ValorICMSSubstituto = e.ICMSSTRet->lct_valor_icms_substituto;
+    }
+    Preencher_FCPItem(n, e, it);
+    if (e.Desoneracao) {
+        it.ValorICMSDesoneracao = e.Desoneracao->lct_valor_desoneracao;
+        it.MotivoDesoneracaoICMS =
+            static_cast<std::uint8_t>(Get_MotivoDesoneracao_ByCodigo(e.Desoneracao->lct_codigo_motivo));
+    }
+    if (e.DesoneracaoST) {
+        it.ValorICMSSTDesoneracao = e.DesoneracaoST->lct_valor_desoneracao;
+        it.MotivoDesoneracaoICMSST =
+            static_cast<std::uint8_t>(Get_MotivoDesoneracao_ByCodigo(e.DesoneracaoST->lct_codigo_motivo));
+    }
+}
+
+// Reduction and deferral of the item's taxation code (CST 51 above all).
+void TClass_NFe::Aplicar_CST51(TNotaTransfNFe& n, const TNI_LctoCFOP& cfop, TReg_Item& it) {
+    const int codigo = cfop.old_lct_cod_tributacao;
+    auto achado = n.reducoes.find(codigo);
+    if (achado == n.reducoes.end()) {
+        TReg_PARICM1 icms;
+        GetReducao_CST51_ByTrib(codigo, icms);
+        achado = n.reducoes.emplace(codigo, icms).first;
+    }
+    const Currency perc = achado->second.icm_reducao;
+    const int modo = achado->second.icm_opcao_reduzir;
+    const bool l310 = n.versao >= transfnfe::kLayout310;
+    if (l310 && modo == 0 && codigo > 0) it.PercentualReducaoBC = perc;
+    const bool cst51 =
+        Get_IndiceCST_ByStr(QString::number(cfop.lct_cst_csosn).rightJustified(2, QLatin1Char('0'))) == 7;
+    if (!cst51 || codigo <= 0) return;
+    const Currency cem = Currency::fromInteger(100);
+    if (l310 && modo == 0) {
+        it.PercentualReducaoBC = perc;
+        if (cem - perc <= transfnfe::kZero) return;
+        const Currency base = it.ValorBCICMS * cem / (cem - perc);
+        it.ValorICMSSemDiferimento = it.AliquotaICMS * base / cem;
+        it.ValorICMSDiferido = it.ValorICMSSemDiferimento - it.ValorICMS;
+        if (it.ValorICMSSemDiferimento != transfnfe::kZero)
+            it.PercentualDiferimento = cem - it.ValorICMS * cem / it.ValorICMSSemDiferimento;
+    } else if (l310) {
+        it.ValorICMSSemDiferimento = Trunca_Valor(2, it.ValorBCICMS * it.AliquotaICMS / cem);
+        it.ValorICMSDiferido = it.ValorICMSSemDiferimento - it.ValorICMS;
+        it.PercentualDiferimento = perc;
+    } else {
+        it.PercentualReducaoBC = perc;
+    }
+}
+
+void TClass_NFe::Preencher_FCPItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it) {
+    const bool l400 = n.versao >= transfnfe::kLayout400;
+    const bool rj = n.ufEmitente == QStringLiteral("RJ");
+    const bool cst51 =
+        e.CFOP &&
+        Get_IndiceCST_ByStr(QString::number(e.CFOP->lct_cst_csosn).rightJustified(2, QLatin1Char('0'))) == 7;
+    if (e.FCP && l400) {
+        it.ValorBCFCP = e.FCP->lct_valor_bc;
+        it.AliqFCP = e.FCP->lct_perc_fcp;
+        it.ValorFCP = cst51 && e.FCPDiferimento ? e.FCPDiferimento->lct_valor_operacao : e.FCP->lct_valor_fcp;
+        if (rj && !Add_InfoFECP(it.InfoAdicionalProduto, 255, it.ValorBCFCP, it.AliqFCP, it.ValorFCP))
+            n.semFECP = true;
+    } else if (e.FCP) {
+        it.AliquotaICMS = it.AliquotaICMS + e.FCP->lct_perc_fcp;
+        it.ValorICMS = it.ValorICMS + e.FCP->lct_valor_fcp;
+    } else if (rj && !Add_InfoFECP(it.InfoAdicionalProduto, 255, transfnfe::kZero, transfnfe::kZero,
+                                   transfnfe::kZero)) {
+        n.semFECP = true;
+    }
+    if (e.FCPDiferimento) {
+        it.ValorFCPDiferido = e.FCPDiferimento->lct_valor_diferido;
+        it.PercFCPDiferido = e.FCPDiferimento->lct_perc_diferimento;
+        it.ValorFCPEfetivo = e.FCPDiferimento->lct_valor_efetivo;
+    }
+    if (e.FCPST && l400) {
+        it.ValorBCFCPST = e.FCPST->lct_valor_bc_st;
+        it.AliqFCPST = e.FCPST->lct_perc_fcp_st;
+        it.ValorFCPST = e.FCPST->lct_valor_fcp_st;
+    } else if (e.FCPST) {
+        if (it.ValorBCST == transfnfe::kZero) it.ValorBCST = e.FCPST->lct_valor_bc_st;
+        it.AliquotaICMSST = it.AliquotaICMSST + e.FCPST->lct_perc_fcp_st;
+        it.ValorICMSST = it.ValorICMSST + e.FCPST->lct_valor_fcp_st;
+    }
+    if (e.FCPSTRet && l400) {
+        it.ValorBCFCPSTRet = e.FCPSTRet->lct_valor_bc_st_ret;
+        it.AliqFCPSTRet = e.FCPSTRet->lct_perc_fcp_st_ret;
+        it.ValorFCPSTRet = e.FCPSTRet->lct_valor_fcp_st_ret;
+    } else if (e.FCPSTRet) {
+        it.AliqSTRet = it.AliqSTRet + e.FCPSTRet->lct_perc_fcp_st_ret;
+        it.ValorICMSSTRet = it.ValorICMSSTRet + e.FCPSTRet->lct_valor_fcp_st_ret;
+    }
+}
+
+// The product side of an item: codes, texts, units, quantities and values.
+bool TClass_NFe::Preencher_ProdutoItem(TNotaTransfNFe& n, int indice, const TNI_NotaImposto_Item& e,
+                                       TReg_Item& it, QString& status) {
+    const bool T = n.somenteImposto;
+    const TNI_LctoCFOP* cfop = e.CFOP.get();
+    it.CFOP = n.capa.NaturezaOperacao;
+    if (cfop && cfop->lct_cfop_lcto > 0) it.CFOP = cfop->lct_cfop_lcto;
+    it.ItemServico = cfop && cfop->old_lct_tipo_tributacao == 4;
+    it.IndEscalaRelevante = QStringLiteral("S");
+    const Currency stAjuste = (e.ICMSST ? e.ICMSST->lct_valor_icms_st : transfnfe::kZero) +
+                              (e.FCPST ? e.FCPST->lct_valor_fcp_st : transfnfe::kZero);
+    if (T) {
+        it.SequenciaItem = 1;
+        it.CodigoProduto = QStringLiteral("CFOP") + QString::number(it.CFOP);
+        it.DescricaoProduto = n.id.NaturezaOperacao;
+        it.NCM = QStringLiteral("00");
+        it.UnidadeComercial = it.UnidadeTributavel = QStringLiteral("R$");
+        it.ValorTotalBruto = n.ajuste() ? n.capa.ValorNota - stAjuste : n.capa.ValorNota;
+    } else {
+        const TReg_ESTLCT2t& item = n.itens.at(indice);
+        const QString codigo = QString::number(item.Produto);
+        auto achado = n.produtos.find(item.Produto);
+        if (achado == n.produtos.end()) {
+            n.passo = QStringLiteral("CONSULTA_PRODUTO");
+            QString st;
+            n.produto.Consultar(codigo, false, n.chave.FG, st);
+            if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Produto: "),
+                                  QStringLiteral("Produto não localizado"), status))
+                return false;
+            TNotaTransfNFe::TProdutoNota lido;
+            n.produto.Get_Reg_ESTCAD(lido.reg);
+            n.passo = QStringLiteral("REG_ITEM");
+            lido.descricao = lido.reg.Descricao + QLatin1Char(' ') + lido.reg.Apresentacao;
+            Descricao_AddNomeLaboratorio(n.produto, lido.descricao, 120, st);
+            if (!st.isEmpty()) {
+                status = QStringLiteral("Erro ao consultar grupo principal de produto (") + codigo +
+                         QStringLiteral("): ") +
+                         (st == Status::kEof ? QStringLiteral("Grupo principal não localizado.") : st);
+                return false;
+            }
+            achado = n.produtos.emplace(item.Produto, std::move(lido)).first;
+        }
+        const TReg_ESTCAD& p = achado->second.reg;
+        QString st;
+        it.SequenciaItem = item.Sequencia;
+        it.CodigoProduto = codigo;
+        it.EAN = p.CodBarra;
+        if (n.versao >= transfnfe::kLayout400) it.EANTributado = p.CodBarra;
+        it.DescricaoProduto = achado->second.descricao;
+        if (isRejeicaoTamanhoXML(n.reg)) Reduz_InfoItem(it.DescricaoProduto, 120);
+        const QString ncm = Apenas_Numeros(p.NCM);
+        it.NCM = ncm.left(8);
+        if (ncm.size() == 10) it.EXTIPI = ncm.mid(8, 2);
+        it.UnidadeComercial = it.UnidadeTributavel = p.Unimed;
+        it.QuantidadeComercial = it.QuantidadeTributavel = item.Quantidade;
+        if (item.Quantidade != 0)
+            it.ValorUnComercializacao = it.ValorUnitarioTributacao =
+                item.ValorTotal.toDouble() / item.Quantidade;
+        it.ValorTotalBruto = n.ajuste() ? n.capa.ValorNota - stAjuste : item.ValorTotal;
+        if (p.Patrimonio.Codigo != 0) it.InfoAdicionalProduto = p.Patrimonio.DescricaoDetalhada;
+        if (cfop && cfop->old_lct_tipo_tributacao != 4 && Apenas_Numeros(p.CEST).toLongLong() > 0)
+            it.CEST = p.CEST;
+        if (it.ItemServico)
+            it.NCM = QStringLiteral("00");
+        else if ((ncm.size() == 8 &&
+                  (ncm == QStringLiteral("00000000") || ncm == QStringLiteral("00000001"))) ||
+                 (ncm.size() == 10 && ncm == QStringLiteral("0000000000")))
+            it.NCM = QStringLiteral("00000000");
+        it.PrecoMaximoConsumidor = p.PConsumo;
+        n.lotes.Get_Item_Lista_LOTMOV_BySeqItem(item.Sequencia, it.StrLotes, st);
+        if (!Enviar_Passo(n, st, status)) return false;
+    }
+    if (it.ValorTotalBruto < transfnfe::kZero) it.ValorTotalBruto = transfnfe::kZero;
+    if (e.Extras) {
+        it.ValorTotalFrete = e.Extras->lct_vlr_frete;
+        it.ValorTotalSeguro = e.Extras->lct_vlr_seguro;
+        it.ValorTotalOutros = e.Extras->lct_vlr_despesa;
+    }
+    return true;
+}
+
+void TClass_NFe::Preencher_TributosItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, int quantidade,
+                                        TReg_Item& it) {
+    const bool T = n.somenteImposto;
+    const TNI_LctoCFOP* cfop = e.CFOP.get();
+    it.CSTICMS = 13;
+    it.ModalidadeBC = 3;
+    it.ModalidadeBCST = 0;
+    it.CSTPIS = it.CSTCOFINS = 32;
+    if (cfop && !T) {
+        it.CSTICMS =
+            static_cast<std::uint8_t>(Get_CSTICMSNFe(Get_IndiceCST_ByNumero(cfop->lct_cst_csosn, 13)));
+        it.OrigemMercadoria = static_cast<std::uint8_t>(Get_OrigemNFe(cfop->lct_origem_mercadoria));
+        it.CSTPIS =
+            static_cast<std::uint8_t>(Get_CSTPISNFe(Get_CSTPisCofins_ByCodigo(cfop->lct_cst_pis, -1)));
+        it.CSTCOFINS =
+            static_cast<std::uint8_t>(Get_CSTPISNFe(Get_CSTPisCofins_ByCodigo(cfop->lct_cst_cofins, -1)));
+    }
+    Set_ICMSEfetivoItem(n.chaveItem(0), it, e.ICMSEfetivo.get());
+    Preencher_ICMSItem(n, e, it);
+    if (n.crt == 0 && !transfnfe::semEntradas(e)) {
+        it.CSOSNIcms = static_cast<std::uint8_t>(
+            Get_CSOSNNFe(T || !cfop ? 20 : Get_IndiceCST_ByNumero(cfop->lct_cst_csosn, 20)));
+        if (e.CreditoICMSSN) {
+            it.AliqCredSimples = e.CreditoICMSSN->lct_aliq_cred_simples;
+            it.VlrCredSimples = e.CreditoICMSSN->lct_vlr_cred_simples;
+        }
+    }
+    if (e.PisCofins && !T) {
+        it.ValorBCPIS = e.PisCofins->lct_base_pis;
+        it.AliquotaPIS = e.PisCofins->lct_perc_pis;
+        it.ValorPIS = e.PisCofins->lct_valor_pis;
+        it.ValorBCCOFINS = e.PisCofins->lct_base_cofins;
+        it.AliquotaCOFINS = e.PisCofins->lct_perc_cofins;
+        it.ValorCOFINS = e.PisCofins->lct_valor_cofins;
+    }
+    it.QuantidadeBCProdutoPIS = it.CSTPIS == 32 ? 0 : quantidade;
+    it.QuantidadeBCProdutoCOFINS = it.CSTCOFINS == 32 ? 0 : quantidade;
+}
+
+void TClass_NFe::Somar_Item(TNotaTransfNFe& n, const TReg_Item& it, Currency valorItem) {
+    TReg_TotalNF& t = n.total;
+    const bool T = n.somenteImposto && !n.ajuste();
+    if (!T) {
+        t.BCICMS = t.BCICMS + it.ValorBCICMS;
+        t.ValorICMS = t.ValorICMS + it.ValorICMS;
+        t.ValorBCST = t.ValorBCST + it.ValorBCST;
+        t.ValorST = t.ValorST + it.ValorICMSST;
+    } else {
+        t.ValorICMS = n.capa.ValorICMS[0];
+    }
+    if (n.somenteImposto) {
+        t.ValorProdutosServico = it.ValorTotalBruto;
+    } else {
+        t.ValorProdutosServico = t.ValorProdutosServico + valorItem;
+        t.ICMSValorPIS = t.ICMSValorPIS + it.ValorPIS;
+        t.ICMSValorCOFINS = t.ICMSValorCOFINS + it.ValorCOFINS;
+    }
+    t.ValorFrete = t.ValorFrete + it.ValorTotalFrete;
+    t.ValorSeguro = t.ValorSeguro + it.ValorTotalSeguro;
+    t.ValorOutro = t.ValorOutro + it.ValorTotalOutros;
+    t.ValorNF = n.capa.ValorNota;
+    t.ValorTotalICMSDeson = t.ValorTotalICMSDeson + it.ValorICMSDesoneracao;
+    t.ValorTotalFCP = t.ValorTotalFCP + it.ValorFCP;
+    t.ValorTotalFCPST = t.ValorTotalFCPST + it.ValorFCPST;
+    t.ValorTotalFCPSTRet = t.ValorTotalFCPSTRet + it.ValorFCPSTRet;
+    t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + it.ValorIPIDev;
+}
+
+bool TClass_NFe::Enviar_Itens(TNotaTransfNFe& n, QString& status) {
+    Limpa_Registro_TotalNF(n.total);
+    TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(Get_TabelaAux()));
+    for (int i = 0; i < n.qtdeItens(); ++i) {
+        const TNI_NotaImposto_Item& e = *n.impostos.at(i);
+        n.passo = QStringLiteral("TRIBUTO_ITEM_AjusteICMS");
+        std::shared_ptr<TNI_LctoAjusteICMS> ajuste;
+        if (e.AjusteICMS) {
+            if (e.AjusteICMS->Chave.Get_Operador() == TNI_ChaveItemAjuste::kOperadorSistema) {
+                ajuste = e.AjusteICMS->Clone();
+            } else {
+                TNI_ChaveItemAjuste chave;
+                const TNI_ChaveItem item = n.chaveItem(i);
+                chave.SetChaveItemToAjuste(&item, TNI_ChaveItemAjuste::kOperadorSistema);
+                try {
+                    ajuste = ctrl.get_LctoAjusteICMS(chave);
+                } catch (const std::exception& ex) {
+                    status = QStringLiteral("Erro ao resgatar informações de ajuste de icms de item: ") +
+                             QString::fromUtf8(ex.what());
+                    return false;
+                }
+            }
+        }
+        n.passo = QStringLiteral("REG_ITEM");
+        TReg_Item it;
+        Limpa_Registro_Item(it);
+        if (!Preencher_ProdutoItem(n, i, e, it, status)) return false;
+        if (ajuste && ajuste->Chave.Get_Operador() == TNI_ChaveItemAjuste::kOperadorSistema)
+            it.CodBeneficioFiscal = ajuste->lct_cod_ajuste;
+        const int quantidade = n.somenteImposto ? 0 : n.itens.at(i).Quantidade;
+        Preencher_TributosItem(n, e, quantidade, it);
+        Somar_Item(n, it, n.somenteImposto ? Currency() : n.itens.at(i).ValorTotal);
+        QString st;
+        SetNFe_Item(it, st);
+        if (!Enviar_Passo(n, st, status)) return false;
+    }
+    QString st;
+    SetNFe_TotalNF(n.total, st);
+    if (!Enviar_Passo(n, st, status)) return false;
+    Add_InfoFCP(n.total, n.info);
+    return true;
+}
+
+// Transport, volumes, billing (never sent for a transfer) and the payment.
+bool TClass_NFe::Enviar_Transporte(TNotaTransfNFe& n, QString& status) {
+    QString st;
+    TReg_Transporte tr;
+    Limpa_Registro_Transporte(tr);
+    const bool preencher =
+        n.codTransportadora >= 0 || (n.capa.ValorFrete > transfnfe::kZero && !n.somenteImposto);
+    if (preencher) {
+        const TReg_CPACDF& f = n.transportadora;
+        tr.ModalidadeFrete = static_cast<std::uint8_t>(
+            Get_ModalidadeFrete_ByCodigo(TClass_Compra::Get_ModalidadeFrete(n.transp.TipoFrete)));
+        if (n.codTransportadora > 0) {
+            tr.CNPJCPF = Apenas_Numeros(f.CNPJ);
+            tr.Nome = f.Razao;
+            tr.IE = Apenas_Numeros(f.Inscricao);
+            const bool ambos = !f.Endereco.trimmed().isEmpty() && !f.EnderecoNum.trimmed().isEmpty();
+            tr.Endereco = (f.Endereco + (ambos ? QStringLiteral(", ") : QString()) + f.EnderecoNum).trimmed();
+            tr.Municipio = n.cidTransp.Nome;
+            tr.UF = n.cidTransp.UF;
+        }
+        tr.Placa = n.transp.Placa;
+        tr.PlacaUF = n.transp.UFPlaca;
+    }
+    SetNFe_Transporte(tr, st);
+    if (!Enviar_Passo(n, st, status)) return false;
+    TReg_TransporteVolumes v;
+    Limpa_Registro_TransporteVolumes(v);
+    if (n.codTransportadora >= 0 && !n.somenteImposto) {
+        v.Informar = true;
+        v.QuantidadeVolumes = n.carga.Volumes;
+        v.EspecieVolumes = n.carga.Especie;
+        v.MarcaVolumes = n.carga.Marca;
+        v.NumeracaoVolumes = QString::number(n.carga.Numeracao);
+        v.PesoLiquido = n.carga.PesoLiquido;
+        v.PesoBruto = n.carga.PesoBruto;
+    }
+    SetNFe_TransporteVolumes(v, st);
+    if (!Enviar_Passo(n, st, status)) return false;
+    TReg_Cobranca cob;
+    Limpa_Registro_Cobranca(cob);
+    SetNFe_Cobranca(cob, st);
+    if (!Enviar_Passo(n, st, status)) return false;
+    TReg_Duplicata dup;
+    Limpa_Registro_Duplicata(dup);
+    SetNFe_CobrancaDuplicatas(dup, st);
+    if (!Enviar_Passo(n, st, status)) return false;
+    n.passo = QStringLiteral("GERAR_NOTA(PGTO)");
+    TReg_FormaPgto pg;
+    Limpa_Registro_FormaPgto(pg);
+    pg.FormaPagamento = 12;  // no payment
+    SetNFe_FormaPgto(pg, st);
+    return Enviar_Passo(n, st, status);
+}
+
+bool TClass_NFe::Enviar_InfoAdicional(TNotaTransfNFe& n, QString& status) {
+    TReg_InfoAdicional info;
+    Limpa_Registro_InfoAdicional(info);
+    const bool rj = n.ufEmitente == QStringLiteral("RJ");
+    info.Informar = !n.info.isEmpty() || rj;
+    for (const QString& linha : n.info) info.InfoComplementarFisco += linha + QStringLiteral("\r\n");
+    if (info.InfoComplementarFisco.size() > 5000)
+        info.InfoComplementarFisco = info.InfoComplementarFisco.left(4997) + QStringLiteral("...");
+    if (rj && n.total.ValorTotalFCP > transfnfe::kZero) {
+        info.InfoAdicionalFisco =
+            QStringLiteral("Valor FECP a Recolher R$") + n.total.ValorTotalFCP.toString(2) + QLatin1Char('.');
+        if (n.semFECP)
+            info.InfoAdicionalFisco += QStringLiteral(
+                " Para alguns dos Produtos e/ou Serviços constantes neste Documento não há Cobrança do "
+                "Adicional de Alíquotas (FECP)");
+    }
+    QString st;
+    SetNFe_InfoAdicional(info, st);
+    return Enviar_Passo(n, st, status);
+}
+
+void TClass_NFe::GerarNota(const TReg_ChaveTransf& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno,
+                           bool validar, bool /*naoUsado*/, QString& status) {
+    status = Status::kErroDefault;
+    Limpa_Registro_RetornoXML(retorno);
+    QString passo = QStringLiteral("CREATE_CLASSES");
+    try {
+        {
+            TNotaTransfNFe n(Get_TabelaAux());
+            n.chave = chave;
+            n.reg = reg;
+            n.tipo = static_cast<int>(chave.Tipo);
+            n.somenteImposto = n.tipo >= 12;
+            n.versao = Get_VersaoNFe(RegPARNFE().Versao, reg);
+            const auto corre = [&] {
+                return Ler_NotaTransferencia(n, status) && Enviar_Cabecalho(n, status) &&
+                       Enviar_Itens(n, status) && Enviar_Transporte(n, status) &&
+                       Enviar_InfoAdicional(n, status);
+            };
+            const bool ok = [&] {
+                try {
+                    return corre();
+                } catch (...) {
+                    passo = n.passo;
+                    throw;
+                }
+            }();
+            if (!ok) return;
+            passo = QStringLiteral("GERAR_NOTA(PGTO)");
+        }
+        QString st;
+        AssinarXML(st);
+        if (!st.isEmpty()) {
+            status = QStringLiteral("Houve erro ao assinar o XML da NF-e: ") + st;
+            return;
+        }
+        GerarXML(retorno, st);
+        if (!st.isEmpty()) {
+            status = QStringLiteral("Houve erro ao gerar XML da NF-e: ") + st;
+            return;
+        }
+        if (validar) {
+            ValidarXML(st);
+            if (!st.isEmpty()) {
+                status = QStringLiteral("Houve erro ao validar XML da NF-e: ") + st;
+                return;
+            }
+        }
+        status.clear();
+    } catch (const Exception& e) {
+        status = QStringLiteral("<GerarNota.") + passo + QStringLiteral(">: ") + e.Message();
+    } catch (const std::exception& e) {
+        status = QStringLiteral("<GerarNota.") + passo + QStringLiteral(">: ") + QString::fromUtf8(e.what());
+    }
+}
