@@ -33,7 +33,6 @@
 #include "transfer_screen/NFeTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
-#include "transfer_screen/tests/GeradorNFeTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -60,11 +59,17 @@ public:
 class LancamentoNFeTeste : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                        "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
-                                        "07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
-                                        "11_payments.sql", "08_fiscal_nfe.sql"},
-                                       "nfe");
+        mrqtest::carregarDemoComSaldos(
+            {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+             "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+             "07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql", "10_customers.sql",
+             "11_payments.sql", "08_fiscal_modelos.sql", "08_fiscal_nfe.sql"},
+            "nfe");
+        // The model the demo's NF-e series names (its id is the model's number).
+        mrqtest::execSql(
+            "insert ignore into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+            "mod_especie_livro, "
+            "mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', '55', '55')");
         // The type change of the destination's pre-entry goes to the replicas as well.
         mrqtest::execSql(
             "create database if not exists replic; create table if not exists replic.querygerada (qry_id int "
@@ -78,7 +83,6 @@ protected:
         central_.reset();
         sefaz_ = nullptr;
         programanfe::Encerrar();
-        TEmissorNFe::Set_Gerador({});
     }
     void SetUp() override {
         mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
@@ -90,10 +94,6 @@ protected:
         Resultado_Modulo() = TResultadoModulo();
         QFile::remove(Host_ArquivoLog());
         sefaz_->cenario(mrqservices::CenarioSefaz{});
-        TEmissorNFe::Set_Gerador([this](TClass_NFe& d, const TReg_ESTLCT1t& capa, TReg_NFELCT& registro,
-                                        TReg_RetornoXML& retorno, QString& status) {
-            mrqtest::gerarTransferenciaNFe(estado.Itens(), d, capa, registro, retorno, status);
-        });
     }
     void TearDown() override { LimparRoteiro(); }
 
@@ -121,6 +121,7 @@ protected:
         e.FilialDestino = 2;
         e.UF = "SP";
         e.Vendedor = 2;
+        e.Serie = "1";  // the branch's NF-e series
         e.Empresa = "9000";
         e.Cliente = "2";
         e.DataHora = estado.DataHoraLancamento;
@@ -156,7 +157,7 @@ protected:
         a.Parametros = dados.Parametros;
         a.TipoNota = 2;
         a.Destino = 2;
-        a.Serie = "--";
+        a.Serie = "1";
         a.Usuario = "DEMO";
         a.DataHora = estado.DataHoraLancamento;
         dados.Troca.Vendedor = 2;
@@ -213,7 +214,7 @@ protected:
         chave.lct_fg = 1;
         chave.lct_nota = nota().toInt();
         chave.lct_tipo = q("select lct_tipo from nfelct where lct_fg=1 and lct_nota=" + nota()).toInt();
-        chave.lct_serie = "--";
+        chave.lct_serie = "1";
         chave.lct_base_oper = 2;
         QString status;
         leitura.InfoNFe_Consultar(chave, status);
@@ -271,14 +272,15 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
               QString::number(TTiposNotaCompra::Get_NumTipo(TOperacaoCompra::PreCompraPorTransf)));
     EXPECT_EQ(q("select lct_chave_nfe from estlct4c where lct_fg=2 and lct_nota=" + nota()), r.lct_chave_nfe);
     EXPECT_EQ(textos(), QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false)});
-    EXPECT_TRUE(central_->nfeUsadas(1, "--").contains(nota().toInt())) << "the number confirmed centrally";
+    EXPECT_TRUE(central_->nfeUsadas(1, "1").contains(nota().toInt())) << "the number confirmed centrally";
     EXPECT_EQ(esperas, (QStringList{"Gerando arquivo XML", "Transmitindo a NF-e à SEFAZ"}));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    // The note's key text: branch, type, number, then its series.
     EXPECT_EQ(
         Resultado_Modulo().DocumentoLancado,
         "0001" +
             q("select lct_tipo from estlct1t where lct_fg=1 and lct_nota=" + nota()).rightJustified(2, '0') +
-            nota().rightJustified(8, '0'));
+            nota().rightJustified(8, '0') + "1  ");
     EXPECT_FALSE(Em_Transacao());
 }
 

@@ -15,6 +15,7 @@
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
 #include "framework/TransacaoHost.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/ui/uDesdobraAux.h"
@@ -26,7 +27,6 @@
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/tests/GeradorNFeTeste.h"
 #include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
@@ -1518,6 +1518,11 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
         "delete from parnfe where nfe_fg=1; delete from certificadodigital; delete from nfelct; "
         "delete from nfestatussefaz");
     mrqtest::carregarDemo({"08_fiscal_nfe.sql"});
+    // The model the demo's NF-e series names (its id is the model's number).
+    execSql(
+        "insert ignore into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+        "mod_especie_livro, "
+        "mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', '55', '55')");
     execSql(
         QString("update parnfe set nfe_nserie_certificado='%1', nfe_emissao_certificado='%2', "
                 "nfe_validade_certificado='%3', nfe_timeout=5000 where nfe_fg=1; "
@@ -1532,17 +1537,15 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
     // The branch goes back to paper whatever happens here.
     struct Papel {
         ~Papel() {
-            TEmissorNFe::Set_Gerador({});
+            ParametrosHost::Definir(P::SerieNaChave, "0");
             execSql(
                 "delete from parkey where key_usuario='HOMOLOGACAOSEFAZNFE'; delete from parnfe where "
                 "nfe_fg=1");
         }
     } papel;
+    // The series of the branch, as the NF-e is numbered under its own.
+    ParametrosHost::Definir(P::SerieNaChave, "1");
     std::unique_ptr<TFMRQ415> f;
-    TEmissorNFe::Set_Gerador([&f](TClass_NFe& d, const TReg_ESTLCT1t& capa, TReg_NFELCT& registro,
-                                  TReg_RetornoXML& retorno, QString& status) {
-        mrqtest::gerarTransferenciaNFe(f->Estado().Itens(), d, capa, registro, retorno, status);
-    });
     f = abrirTransferencia();
     ASSERT_EQ(f->Get_IndexTipoNota(), 2) << "NF-e";
     ASSERT_EQ(Resultado_Modulo().ProcessarHabilitado, 1) << textos().join(" | ").toStdString();
