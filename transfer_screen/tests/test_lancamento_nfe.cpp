@@ -41,21 +41,6 @@ namespace {
 using P = ParametroHost;
 using namespace PoliticaCaixas;
 
-// The branch's NF-e configuration as its stored row gives it, with the test's A1.
-class ConfigFilial : public TFonteConfigNFe {
-public:
-    explicit ConfigFilial(const TReg_PARNFE& r) : reg(r) {}
-    bool HasConfig(const QString& filial) override { return filial == reg.Filial; }
-    void Consultar(const QString&, bool, bool, QString& status) override { status.clear(); }
-    void Get_RegPARNFE(TReg_PARNFE& r) const override { r = reg; }
-    void Carregar_Certificado(const QString&, bool& falhou, QString& mensagem) override {
-        falhou = false;
-        mensagem.clear();
-    }
-    void Gravar_Certificado(const TReg_Certificado&) override {}
-    TReg_PARNFE reg;
-};
-
 class LancamentoNFeTeste : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -181,7 +166,7 @@ protected:
             TReg_PARNFE r = programanfe::Configuracao();
             r.Timeout = 1500;
             return std::make_unique<TClass_NFe>(2, QString::number(filial), false, false, true, QString(),
-                                                false, std::make_unique<ConfigFilial>(r));
+                                                false, std::make_unique<programanfe::ConfigFilial>(r));
         };
         return *lancamento;
     }
