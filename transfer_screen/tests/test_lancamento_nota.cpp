@@ -678,10 +678,9 @@ TEST_F(LancamentoNotaTeste, RespostaDoCommitPerdidaVerificadaPelaNota) {
 }
 
 // The fiscal stage by kind of document: paper notes are their own document; an NF-e (also an M1 of
-// an NF-e series) needs the transfer builder, and only a transfer-side note has one; NFC-e and S@T
-// are refused before any transaction until their issuers exist.
+// an NF-e series) is issued for a transfer-side note, whose builder exists, and refused for the
+// others; NFC-e and S@T are refused before any transaction until their issuers exist.
 TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
-    const QString semGerador = Mensagem_NaoDisponivel(QStringLiteral("A geração da NF-e de transferência"));
     const QString semTipo =
         Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota"));
     struct Caso {
@@ -694,8 +693,8 @@ TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
     const Caso casos[] = {
         {0, false, 0, TTipoDocumentoFiscal::Papel, ""},
         {1, false, 0, TTipoDocumentoFiscal::Papel, ""},
-        {0, true, 0, TTipoDocumentoFiscal::NFe, semGerador},
-        {2, false, 0, TTipoDocumentoFiscal::NFe, semGerador},
+        {0, true, 0, TTipoDocumentoFiscal::NFe, ""},
+        {2, false, 0, TTipoDocumentoFiscal::NFe, ""},
         {2, false, 6, TTipoDocumentoFiscal::NFe,
          Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"))},
         {3, false, 11, TTipoDocumentoFiscal::NFCe, semTipo},
