@@ -24,11 +24,6 @@ constexpr int kCanal = 2;
 constexpr int kIconeInformacao = 1;
 constexpr int kIconeErro = 2;
 
-TEmissorNFe::TGerador& geradorRegistrado() {
-    static TEmissorNFe::TGerador g;
-    return g;
-}
-
 QString lerTexto(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -41,14 +36,6 @@ QString falhaGravar(const QString& status) {
 
 }  // namespace
 
-void TEmissorNFe::Set_Gerador(TGerador gerador) {
-    geradorRegistrado() = std::move(gerador);
-}
-
-const TEmissorNFe::TGerador& TEmissorNFe::Gerador() {
-    return geradorRegistrado();
-}
-
 TEmissorNFe::TEmissorNFe(TContextoNFe contexto) : contexto_(std::move(contexto)) {
     Limpa_Registro_NFELCT(registro_);
 }
@@ -58,8 +45,7 @@ TEmissorNFe::~TEmissorNFe() {
 }
 
 QString TEmissorNFe::Disponivel() const {
-    if (Gerador()) return QString();
-    return Mensagem_NaoDisponivel(QStringLiteral("A geração da NF-e de transferência"));
+    return QString();
 }
 
 void TEmissorNFe::log(const QString& texto) const {
@@ -133,7 +119,7 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
     if (Espera) Espera(true, QStringLiteral("Gerando arquivo XML"));
     log(QStringLiteral("Processar - NF-e XML"));
     try {
-        Gerador()(driver, capa, registro_, retornoXML_, st);
+        driver.GerarNota(capa, registro_, retornoXML_, true, false, st);
     } catch (...) {
         if (Espera) Espera(false, QString());
         throw;

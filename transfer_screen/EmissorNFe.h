@@ -50,14 +50,6 @@ struct TDesfechoNFe {
 
 class TEmissorNFe final : public IEmissorFiscal {
 public:
-    // Builds the NF-e of the posted transfer in the driver's engine (signed and validated) and
-    // answers its access key and XML file; status "" or the failure.
-    using TGerador = std::function<void(TClass_NFe& driver, const TReg_ESTLCT1t& capa, TReg_NFELCT& registro,
-                                        TReg_RetornoXML& retorno, QString& status)>;
-    // The builder the screen issues with (none: NF-e is refused before posting).
-    static void Set_Gerador(TGerador gerador);
-    static const TGerador& Gerador();
-
     explicit TEmissorNFe(TContextoNFe contexto = {});
     ~TEmissorNFe() override;
     void Set_Contexto(TContextoNFe contexto) { contexto_ = std::move(contexto); }

@@ -41,149 +41,20 @@ namespace {
 using P = ParametroHost;
 using namespace PoliticaCaixas;
 
-// The branch's NF-e configuration as its stored row gives it, with the test's A1.
-class ConfigFilial : public TFonteConfigNFe {
-public:
-    explicit ConfigFilial(const TReg_PARNFE& r) : reg(r) {}
-    bool HasConfig(const QString& filial) override { return filial == reg.Filial; }
-    void Consultar(const QString&, bool, bool, QString& status) override { status.clear(); }
-    void Get_RegPARNFE(TReg_PARNFE& r) const override { r = reg; }
-    void Carregar_Certificado(const QString&, bool& falhou, QString& mensagem) override {
-        falhou = false;
-        mensagem.clear();
-    }
-    void Gravar_Certificado(const TReg_Certificado&) override {}
-    TReg_PARNFE reg;
-};
-
-// A line of the note as an NF-e item, its lots in the engine's fixed-width text.
-TReg_Item itemDaLinha(const TProdutos_Dig& linha, int sequencia) {
-    TReg_Item i;
-    Limpa_Registro_Item(i);
-    i.SequenciaItem = sequencia;
-    i.CodigoProduto = linha.Produto.Codigo;
-    i.EAN = i.EANTributado = "SEM GTIN";
-    i.DescricaoProduto = linha.Produto.Descricao.isEmpty() ? "PRODUTO " + linha.Produto.Codigo
-                                                           : linha.Produto.Descricao.left(60);
-    i.NCM = "30049099";
-    i.CFOP = 5152;
-    i.UnidadeComercial = i.UnidadeTributavel = "UN";
-    i.QuantidadeComercial = i.QuantidadeTributavel = linha.InfoProduto.Quantidade;
-    i.ValorUnComercializacao = i.ValorUnitarioTributacao = linha.InfoProduto.ValorUnitario.toDouble();
-    i.ValorTotalBruto = linha.InfoProduto.ValorUnitario * linha.InfoProduto.Quantidade;
-    i.CSTICMS = static_cast<std::uint8_t>(TClass_NFe::Get_CSTICMSNFe(5));              // 41
-    i.CSTPIS = i.CSTCOFINS = static_cast<std::uint8_t>(TClass_NFe::Get_CSTPISNFe(3));  // 04
-    for (int l = 0; l < TClass_Lote::Get_QtdeLotesString(linha.InfoProduto.Lotes); ++l) {
-        QString lote, registro;
-        QDate fabricacao, validade;
-        std::int32_t quantidade = 0;
-        TClass_Lote::Get_LoteString(linha.InfoProduto.Lotes, l, lote, fabricacao, validade, quantidade,
-                                    registro);
-        i.StrLotes += lote.leftJustified(20, ' ') + DateUtil::textoData(validade) +
-                      QString::number(quantidade).leftJustified(8, ' ') + registro.leftJustified(20, ' ') +
-                      DateUtil::textoData(fabricacao);
-    }
-    return i;
-}
-
-// The engine's blocks of the posted transfer, from branch 1 to branch 2, signed, written and
-// validated: what the transfer builder of the fiscal folder hands the engine, in the few blocks
-// a transfer between branches of one state needs.
-void gerarTransferencia(const TListaItens& itens, TClass_NFe& d, const TReg_ESTLCT1t& capa,
-                        TReg_NFELCT& registro, TReg_RetornoXML& retorno, QString& status) {
-    QStringList falhas;
-    QString s;
-    const auto bloco = [&](const QString& nome) {
-        if (!s.isEmpty()) falhas << nome + ": " + s;
-    };
-    const QDateTime emissao = QDateTime::currentDateTime().addSecs(-60);
-    TReg_ID id;
-    Limpa_Registro_ID(id);
-    id.UF = 35;
-    id.NF = capa.Nota;
-    id.NaturezaOperacao = "TRANSFERENCIA DE MERCADORIA";
-    id.IndicadorPagamento = 2;
-    id.Modelo = 55;
-    id.Serie = 1;
-    id.DataEmissao = id.DataSaidaEntrada = id.HoraSaidaEntrada =
-        QDateTime(emissao.date(), QTime(emissao.time().hour(), emissao.time().minute()));
-    id.TipoNF = static_cast<std::uint8_t>(registro.lct_tipo_operacao);
-    id.CodigoMunicipioIBGE = 3550308;
-    id.TipoAmbiente = 1;
-    id.VersaoSistema = "MRQ415 1.0";
-    id.PresencaComprador = 6;
-    id.Versao = Get_VersaoLayoutNFe(3);
-    id.ChaveSeguranca = registro.lct_chave_seguranca;
-    d.SetNFe_IdNF(id, s);
-    bloco("IdNF");
-    const auto endereco = [](TReg_EnderecoNFe& e, const char* logradouro, int cep) {
-        e.EnderecoFone = "(11) 3333-4444";
-        e.EnderecoCEP = cep;
-        e.EnderecoLogradouro = logradouro;
-        e.EnderecoNumero = "100";
-        e.EnderecoBairro = "CENTRO";
-        e.CodigoMunicipioIBGE = 3550308;
-        e.Cidade = "SAO PAULO";
-        e.UF = "SP";
-        e.CodigoPais = 1058;
-        e.Pais = "BRASIL";
-    };
-    TReg_Emitente em;
-    Limpa_Registro_Emitente(em);
-    em.CNPJCPF = programanfe::kCnpjEmitente;
-    em.IE = "110042490114";
-    em.Razao = "DROGARIA EXEMPLO MATRIZ";
-    endereco(em, "RUA DAS FLORES", 1001000);
-    d.SetNFe_Emitente(em, s);
-    bloco("Emitente");
-    TReg_Destinatario de;
-    Limpa_Registro_Destinatario(de);
-    de.CNPJCPF = "11222333000262";
-    de.IndIEDest = 0;
-    de.IE = "110042490115";
-    de.Nome = "DROGARIA EXEMPLO CAMPINAS";
-    endereco(de, "AV PAULISTA", 1310100);
-    d.SetNFe_Destinatario(de, s);
-    bloco("Destinatario");
-    Currency total;
-    for (int i = 0; i < itens.Qtde(); ++i) {
-        const TReg_Item item = itemDaLinha(itens.Item(i), i + 1);
-        total = total + item.ValorTotalBruto;
-        d.SetNFe_Item(item, s);
-        bloco("Item");
-    }
-    TReg_TotalNF t;
-    Limpa_Registro_TotalNF(t);
-    t.ValorProdutosServico = t.ValorNF = total;
-    d.SetNFe_TotalNF(t, s);
-    bloco("TotalNF");
-    TReg_Transporte tr;
-    Limpa_Registro_Transporte(tr);
-    d.SetNFe_Transporte(tr, s);
-    bloco("Transporte");
-    TReg_FormaPgto p;
-    Limpa_Registro_FormaPgto(p);
-    p.FormaPagamento = 12;
-    p.Cartao_Bandeira = 4;
-    d.SetNFe_FormaPgto(p, s);
-    bloco("FormaPgto");
-    if (!falhas.isEmpty()) {
-        status = falhas.join("; ");
-        return;
-    }
-    d.AssinarXML(status);
-    if (status.isEmpty()) d.GerarXML(retorno, status);
-    if (status.isEmpty()) d.ValidarXML(status);
-}
-
 class LancamentoNFeTeste : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                        "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
-                                        "07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
-                                        "11_payments.sql", "08_fiscal_nfe.sql"},
-                                       "nfe");
+        mrqtest::carregarDemoComSaldos(
+            {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+             "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+             "07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql", "10_customers.sql",
+             "11_payments.sql", "08_fiscal_modelos.sql", "08_fiscal_nfe.sql"},
+            "nfe");
+        // The model the demo's NF-e series names (its id is the model's number).
+        mrqtest::execSql(
+            "insert ignore into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+            "mod_especie_livro, "
+            "mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', '55', '55')");
         // The type change of the destination's pre-entry goes to the replicas as well.
         mrqtest::execSql(
             "create database if not exists replic; create table if not exists replic.querygerada (qry_id int "
@@ -197,7 +68,6 @@ protected:
         central_.reset();
         sefaz_ = nullptr;
         programanfe::Encerrar();
-        TEmissorNFe::Set_Gerador({});
     }
     void SetUp() override {
         mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
@@ -209,10 +79,6 @@ protected:
         Resultado_Modulo() = TResultadoModulo();
         QFile::remove(Host_ArquivoLog());
         sefaz_->cenario(mrqservices::CenarioSefaz{});
-        TEmissorNFe::Set_Gerador([this](TClass_NFe& d, const TReg_ESTLCT1t& capa, TReg_NFELCT& registro,
-                                        TReg_RetornoXML& retorno, QString& status) {
-            gerarTransferencia(estado.Itens(), d, capa, registro, retorno, status);
-        });
     }
     void TearDown() override { LimparRoteiro(); }
 
@@ -240,6 +106,7 @@ protected:
         e.FilialDestino = 2;
         e.UF = "SP";
         e.Vendedor = 2;
+        e.Serie = "1";  // the branch's NF-e series
         e.Empresa = "9000";
         e.Cliente = "2";
         e.DataHora = estado.DataHoraLancamento;
@@ -275,7 +142,7 @@ protected:
         a.Parametros = dados.Parametros;
         a.TipoNota = 2;
         a.Destino = 2;
-        a.Serie = "--";
+        a.Serie = "1";
         a.Usuario = "DEMO";
         a.DataHora = estado.DataHoraLancamento;
         dados.Troca.Vendedor = 2;
@@ -299,7 +166,7 @@ protected:
             TReg_PARNFE r = programanfe::Configuracao();
             r.Timeout = 1500;
             return std::make_unique<TClass_NFe>(2, QString::number(filial), false, false, true, QString(),
-                                                false, std::make_unique<ConfigFilial>(r));
+                                                false, std::make_unique<programanfe::ConfigFilial>(r));
         };
         return *lancamento;
     }
@@ -332,7 +199,7 @@ protected:
         chave.lct_fg = 1;
         chave.lct_nota = nota().toInt();
         chave.lct_tipo = q("select lct_tipo from nfelct where lct_fg=1 and lct_nota=" + nota()).toInt();
-        chave.lct_serie = "--";
+        chave.lct_serie = "1";
         chave.lct_base_oper = 2;
         QString status;
         leitura.InfoNFe_Consultar(chave, status);
@@ -390,14 +257,15 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
               QString::number(TTiposNotaCompra::Get_NumTipo(TOperacaoCompra::PreCompraPorTransf)));
     EXPECT_EQ(q("select lct_chave_nfe from estlct4c where lct_fg=2 and lct_nota=" + nota()), r.lct_chave_nfe);
     EXPECT_EQ(textos(), QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false)});
-    EXPECT_TRUE(central_->nfeUsadas(1, "--").contains(nota().toInt())) << "the number confirmed centrally";
+    EXPECT_TRUE(central_->nfeUsadas(1, "1").contains(nota().toInt())) << "the number confirmed centrally";
     EXPECT_EQ(esperas, (QStringList{"Gerando arquivo XML", "Transmitindo a NF-e à SEFAZ"}));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    // The note's key text: branch, type, number, then its series.
     EXPECT_EQ(
         Resultado_Modulo().DocumentoLancado,
         "0001" +
             q("select lct_tipo from estlct1t where lct_fg=1 and lct_nota=" + nota()).rightJustified(2, '0') +
-            nota().rightJustified(8, '0'));
+            nota().rightJustified(8, '0') + "1  ");
     EXPECT_FALSE(Em_Transacao());
 }
 

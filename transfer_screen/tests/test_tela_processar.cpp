@@ -15,12 +15,15 @@
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
 #include "framework/TransacaoHost.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/ui/uDesdobraAux.h"
+#include "platform/host/dk_cmyf.h"
 #include "products/uClass_Psicotropico.h"
 #include "testing/DialogoModal.h"
 #include "testing/Percurso.h"
+#include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -771,8 +774,12 @@ TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     EXPECT_EQ(textos(), QStringList{});
     EXPECT_TRUE(f->ProcessamentoConcluido());
 
-    const QString nota = q("select lct_nota from estlct1t where lct_fg=1 and lct_nota>" + ultima);
-    ASSERT_FALSE(nota.isEmpty());
+    // The note the result names, under the NF-e series' numbering.
+    const QString tipo = QString::number(Resultado_Modulo().DocumentoLancado.mid(4, 2).toInt());
+    const QString nota = QString::number(Resultado_Modulo().DocumentoLancado.mid(6, 8).toInt());
+    ASSERT_EQ(
+        q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=" + tipo + " and lct_nota=" + nota),
+        "1");
     EXPECT_TRUE(nota.startsWith("1")) << "the physical branch's code before the counter";
     EXPECT_EQ(
         q("select concat_ws('|', lct_tipo, lct_serie, lct_cod_vend, lct_empresa, lct_cod_cliente, "
@@ -1496,6 +1503,72 @@ TEST_F(TelaProcessar, MedicamentoControladoPerdidoComRegistro) {
                 "mov_base_oper=1 and mov_nota=" +
                 nota),
               "1|" + kTipoPerdasM1 + "|1");
+}
+
+// A transfer typed on the screen of a branch that issues NF-e (homologation on a homologation
+// database, its A1 certificate stored) and posted with F4: the pending notice and the SEFAZ status
+// with its wait window, then the NF-e authorised by the SEFAZ stand-in over HTTPS, its outcome told
+// after the run, the record with its key and situation 1, the note's number confirmed centrally.
+TEST_F(TelaProcessar, TransferenciaNFePorF4) {
+    programanfe::Programa& p = programanfe::Preparar("demo-a1");
+    p.sefaz->cenario(mrqservices::CenarioSefaz{});
+    const QString a1 = p.arquivoA1;
+    const QDate hoje = QDate::currentDate();
+    execSql(
+        "delete from parnfe where nfe_fg=1; delete from certificadodigital; delete from nfelct; "
+        "delete from nfestatussefaz");
+    mrqtest::carregarDemo({"08_fiscal_nfe.sql"});
+    // The model the demo's NF-e series names (its id is the model's number).
+    execSql(
+        "insert ignore into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+        "mod_especie_livro, "
+        "mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', '55', '55')");
+    execSql(
+        QString("update parnfe set nfe_nserie_certificado='%1', nfe_emissao_certificado='%2', "
+                "nfe_validade_certificado='%3', nfe_timeout=5000 where nfe_fg=1; "
+                "insert into certificadodigital (cd_fg, cd_cnpj_base, cd_tipo_certificado, cd_nome_arquivo, "
+                "cd_numero_serie, cd_senha, cd_dt_emissao, cd_dt_validade, cd_md5_certificado, "
+                "cd_dados_certificado) select 0, '11222333', 0, 'cd_%1.pfx', '%1', nfe_senha_certificado, "
+                "'%2', '%3', '%4', '' from parnfe where nfe_fg=1; "
+                "insert into parkey (key_fg, key_usuario, key_session, key_key) values (0, "
+                "'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE')")
+            .arg(p.serie, hoje.addDays(-2).toString(Qt::ISODate), hoje.addDays(365).toString(Qt::ISODate),
+                 GetMD5File(a1)));
+    // The branch goes back to paper whatever happens here.
+    struct Papel {
+        ~Papel() {
+            ParametrosHost::Definir(P::SerieNaChave, "0");
+            execSql(
+                "delete from parkey where key_usuario='HOMOLOGACAOSEFAZNFE'; delete from parnfe where "
+                "nfe_fg=1");
+        }
+    } papel;
+    // The series of the branch, as the NF-e is numbered under its own.
+    ParametrosHost::Definir(P::SerieNaChave, "1");
+    std::unique_ptr<TFMRQ415> f;
+    f = abrirTransferencia();
+    ASSERT_EQ(f->Get_IndexTipoNota(), 2) << "NF-e";
+    ASSERT_EQ(Resultado_Modulo().ProcessarHabilitado, 1) << textos().join(" | ").toStdString();
+    tresLinhas(*f);
+    Enfileirar(Resposta::Valor(""));
+    f4(*f);
+    EXPECT_EQ(textos(), QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false)});
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+    // The note the result names, under the NF-e series' numbering.
+    const QString tipo = QString::number(Resultado_Modulo().DocumentoLancado.mid(4, 2).toInt());
+    const QString nota = QString::number(Resultado_Modulo().DocumentoLancado.mid(6, 8).toInt());
+    ASSERT_EQ(
+        q("select count(*) from estlct1t where lct_fg=1 and lct_tipo=" + tipo + " and lct_nota=" + nota),
+        "1");
+    EXPECT_EQ(q("select concat_ws('|', lct_situacao, length(lct_chave_nfe), lct_last_status_cod) from nfelct "
+                "where lct_fg=1 and lct_base_oper=2 and lct_tipo=" +
+                tipo + " and lct_nota=" + nota),
+              "1|44|100");
+    EXPECT_EQ(q("select nss_cod_status from nfestatussefaz where nss_fg=1"), "107") << "SEFAZ was asked";
+    EXPECT_TRUE(logHost().contains("Processar - NF-e Gravar DB.3 - Situacao=1"));
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_EQ(f->Estado().QtdeItens(), 0) << "a new entry";
+    EXPECT_FALSE(Em_Transacao());
 }
 
 }  // namespace
