@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -780,6 +781,80 @@ TEST_F(DesdobraAuxTeste, ConsumerAddressNeedsStreetAndNumberAndMayBeDeclinedOnly
         EXPECT_EQ(s.Campos[2], c.confirmado && !c.recusar ? "FUNDOS" : "");
     }
     DesdobraAux::SetConsumidor(false, false);
+}
+
+TEST_F(DesdobraAuxTeste, ConsumerDocumentIsCheckedByItsKindAndMayBeDeclinedOnlyForAPerson) {
+    const QString nfp =
+        "Conforme definição da Nota Fiscal Paulista a informação do CNPJ para cliente Pessoa "
+        "Jurídica é obrigatória, sendo facultativo somente para cliente Pessoa Física. Por favor, "
+        "informe o CNPJ do consumidor";
+    const struct {
+        const char* nome;
+        const char* documento;  // given by the caller
+        const char* digitado;   // typed over it ("" keeps it)
+        bool recusar;           // F12 with the decline allowed
+        QStringList mensagens;
+        int confirmado;
+        const char* resposta;
+    } casos[] = {
+        {"company shown", "11.222.333/0001-81", "", false, {}, 1, "11.222.333/0001-81"},
+        {"person typed", "", "52998224725", false, {}, 1, "529.982.247-25"},
+        {"ten digits", "", "5299822472", false, {"Informe corretamente o CPF/CNPJ para prosseguir"}, 0, ""},
+        {"wrong check digit",
+         "",
+         "52998224724",
+         false,
+         {"O número do documento informado não corresponde a um CPF/CNPJ válido"},
+         0,
+         ""},
+        {"person declines", "", "", true, {}, 1, "NAO_INF"},
+        {"company may not decline", "11.222.333/0001-81", "", true, {nfp}, 0, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LimparTranscricao();
+        DesdobraAux::SetConsumidor(c.recusar, false);
+        for (int i = 0; i < c.mensagens.size(); ++i) Enfileirar(Resposta::Valor(QString()));
+        TReg_DesdobraAux e = registro(12);
+        e.Texto = "CPF/CNPJ na nota";
+        e.Campos[0] = "Nota Fiscal Paulista";
+        e.Campos[1] = c.documento;
+        const TReg_DesdobraAux s = abrir(e, "", [&](TfDesdobraAux* d) {
+            EXPECT_EQ(d->windowTitle(), "Nota Fiscal Paulista");
+            auto* edit = ctl<QLineEdit>(d, "ovtCPF_CNPJ");
+            ASSERT_EQ(QApplication::focusWidget(), edit);
+            const bool empresa = QString(c.documento).size() > 0;
+            EXPECT_EQ(ctl<QCheckBox>(d, "chInformar_CNPJ")->isChecked(), empresa);
+            EXPECT_EQ(ctl<QCheckBox>(d, "chInformar_CPF")->isChecked(), !empresa);
+            EXPECT_EQ(ctl(d, "ovbInfoCPFCNPJ_NaoInfo")->isEnabled(), c.recusar);
+            if (empresa) {
+                EXPECT_EQ(edit->text(), c.documento);
+                foto(d, "desdobra_aux_cpf_cnpj");
+            }
+            if (*c.digitado) {
+                edit->setCursorPosition(0);
+                QTest::keyClicks(edit, c.digitado);
+            }
+            tecla(c.recusar ? Qt::Key_F12 : Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (c.confirmado) return;
+            EXPECT_TRUE(d->isVisible());
+            tecla(Qt::Key_Escape);
+        });
+        EXPECT_EQ(textos(), c.mensagens);
+        EXPECT_EQ(s.Confirmado, c.confirmado);
+        EXPECT_EQ(s.Campos[1], c.resposta);
+    }
+    // Switching to a person clears the document and takes the person's mask.
+    DesdobraAux::SetConsumidor(false, false);
+    TReg_DesdobraAux e = registro(12);
+    e.Campos[1] = "11.222.333/0001-81";
+    abrir(e, "", [&](TfDesdobraAux* d) {
+        QTest::mouseClick(ctl<QCheckBox>(d, "chInformar_CPF"), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(ctl<QCheckBox>(d, "chInformar_CNPJ")->isChecked());
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtCPF_CNPJ")->text(), "..-");
+        tecla(Qt::Key_Escape);
+    });
 }
 
 // ---- lot pages -----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
@@ -208,6 +209,8 @@ void TfDesdobraAux::MontaPaginas() {
             pagina = MontaContinuo();
         else if (i == 9)
             pagina = MontaFGCentralTE();
+        else if (i == 10)
+            pagina = MontaCPF_CNPJ_Cliente();
         else if (i == 11)
             pagina = MontaEnderecoCliente();
         else if (i == 5)
@@ -364,6 +367,9 @@ void TfDesdobraAux::FormShow() {
             case 11:
                 Update_FGCentralTE();
                 break;
+            case 12:
+                Update_CPF_CNPJ_Cliente();
+                break;
             case 13:
                 Update_Endereco_Cliente();
                 break;
@@ -504,6 +510,7 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             if (op == 6 && DependentesKeyPress(k)) return true;
             if (op == 11 && w == BoxFGCentralizadora_ && BoxFGCentralizadoraKeyPress(k)) return true;
             if (op == 13 && ovtEndCli_LogradouroKeyPress(w, k)) return true;
+            if (op == 12 && w == ovtCPF_CNPJ_ && ovtCPF_CNPJKeyPress(k)) return true;
             if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
             if (op == 20 && w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(k)) return true;
             if (op == 17 && book_->currentIndex() == 15 && ovtFornecedorKeyPress(w, k)) return true;
@@ -532,8 +539,10 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
-    if (ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier && U.entrada.Opcao == 13) {
-        if (ovbInfoENDCLI_NaoInfo_->isEnabled()) ovbInfoENDCLI_NaoInfo_->click();
+    if (ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier &&
+        (U.entrada.Opcao == 12 || U.entrada.Opcao == 13)) {
+        QPushButton* recusa = U.entrada.Opcao == 12 ? ovbInfoCPFCNPJ_NaoInfo_ : ovbInfoENDCLI_NaoInfo_;
+        if (recusa->isEnabled()) recusa->click();
         return true;
     }
     if (ev->key() != Qt::Key_F4 || ev->modifiers() != Qt::NoModifier) return false;
@@ -586,7 +595,7 @@ bool TfDesdobraAux::FormKeyUp(QKeyEvent* ev) {
     // Alt alone held: the dialog takes the key whatever it means on the page.
     if (ev->modifiers() != Qt::AltModifier || ev->key() == Qt::Key_Alt) return false;
     if (ev->key() == Qt::Key_V && (U.entrada.Opcao == 1 || U.entrada.Opcao == 2)) ovbVerLimiteClick();
-    if (ev->key() == Qt::Key_O && U.entrada.Opcao == 13) ovbEndCli_OKClick();
+    // Alt+O, Alt+F and Alt+J reach the buttons and boxes through their own accelerators.
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/host/HostRecords.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -129,6 +130,13 @@ private:
     bool ovtEndCli_LogradouroKeyPress(QWidget* w, QKeyEvent* ev);
     void ovbEndCli_OKClick();
     void ovbInfoENDCLI_NaoInfoClic();
+    // Option 12: the consumer's CPF or CNPJ.
+    QWidget* MontaCPF_CNPJ_Cliente();
+    void Update_CPF_CNPJ_Cliente();
+    void Atualiza_MascaraCPF_CNPJ();
+    bool ovtCPF_CNPJKeyPress(QKeyEvent* ev);
+    void ovbInfoCPFCNPJ_OKClick();
+    void ovbInfoCPFCNPJ_NaoInfoClick();
     // Option 9: the instalment split of titles, shown as designed.
     QWidget* MontaJuroVenda();
     void Update_JuroVenda();
@@ -244,6 +252,10 @@ private:
     QLineEdit *ovtEndCli_Logradouro_ = nullptr, *ovtEndCli_Numero_ = nullptr,
               *ovtEndCli_Complemento_ = nullptr;
     QPushButton *ovbEndCli_OK_ = nullptr, *ovbInfoENDCLI_NaoInfo_ = nullptr;
+    QLabel *oviImageCPFCNPJ_ = nullptr, *lblInfoCPFCNPJ_Texto_ = nullptr;
+    QCheckBox *chInformar_CPF_ = nullptr, *chInformar_CNPJ_ = nullptr;
+    QLineEdit* ovtCPF_CNPJ_ = nullptr;
+    QPushButton *ovbInfoCPFCNPJ_OK_ = nullptr, *ovbInfoCPFCNPJ_NaoInfo_ = nullptr;
 
     // carrier page
     QLineEdit *ovtTransp_Placa_ = nullptr, *ovtTransp_UFPlaca_ = nullptr;

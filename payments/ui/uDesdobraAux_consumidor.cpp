@@ -1,17 +1,21 @@
-// Options 11 and 13 of the complementary-information dialog: the branch a home delivery is sent
-// to, and the consumer's address.
+// Options 11, 12 and 13 of the complementary-information dialog: the branch a home delivery is sent
+// to, the consumer's document and the consumer's address.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "controls/ui/UtilDLL_Janelas.h"
+#include "controls/ui/UtilForm.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uClass_CNPJ_CPF.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "payments/ui/uDesdobraAux_p.h"
 
@@ -153,5 +157,123 @@ void TfDesdobraAux::ovbInfoENDCLI_NaoInfoClic() {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     for (int i = 0; i < 3; ++i) r.Campos[i].clear();
     r.Confirmado = 1;
+    PedeFechamento();
+}
+
+// ---- option 12 -----------------------------------------------------------------------------
+
+QWidget* TfDesdobraAux::MontaCPF_CNPJ_Cliente() {
+    auto* p = new QWidget;
+    oviImageCPFCNPJ_ = DesdobraAux::Fundo(p, "oviImageCPFCNPJ");
+    DesdobraAux::Titulo(p, "lblInfoCPFCNPJ_Titulo", QStringLiteral("Informe o CPF ou CNPJ do consumidor"));
+    chInformar_CPF_ = new QCheckBox(QStringLiteral("Pessoa &Física (CPF)"), p);
+    chInformar_CPF_->setObjectName(QStringLiteral("chInformar_CPF"));
+    chInformar_CPF_->setGeometry(20, 44, 200, 22);
+    chInformar_CNPJ_ = new QCheckBox(QStringLiteral("Pessoa &Jurídica (CNPJ)"), p);
+    chInformar_CNPJ_->setObjectName(QStringLiteral("chInformar_CNPJ"));
+    chInformar_CNPJ_->setGeometry(230, 44, 220, 22);
+    for (QCheckBox* c : {chInformar_CPF_, chInformar_CNPJ_}) c->setFocusPolicy(Qt::NoFocus);
+    connect(chInformar_CPF_, &QCheckBox::clicked, this, [this] {
+        chInformar_CNPJ_->setChecked(!chInformar_CPF_->isChecked());
+        Atualiza_MascaraCPF_CNPJ();
+    });
+    connect(chInformar_CNPJ_, &QCheckBox::clicked, this, [this] {
+        chInformar_CPF_->setChecked(!chInformar_CNPJ_->isChecked());
+        Atualiza_MascaraCPF_CNPJ();
+    });
+    ovtCPF_CNPJ_ = DesdobraAux::Edit(p, "ovtCPF_CNPJ", 20, 76, 200, 0);
+    lblInfoCPFCNPJ_Texto_ = DesdobraAux::Rotulo(p, "lblInfoCPFCNPJ_Texto", QString(), 20, 110);
+    lblInfoCPFCNPJ_Texto_->setWordWrap(true);
+    lblInfoCPFCNPJ_Texto_->setFixedSize(560, 60);
+    ovbInfoCPFCNPJ_OK_ = new QPushButton(QStringLiteral("&OK"), p);
+    ovbInfoCPFCNPJ_OK_->setObjectName(QStringLiteral("ovbInfoCPFCNPJ_OK"));
+    ovbInfoCPFCNPJ_NaoInfo_ = new QPushButton(QStringLiteral("Não informar (F12)"), p);
+    ovbInfoCPFCNPJ_NaoInfo_->setObjectName(QStringLiteral("ovbInfoCPFCNPJ_NaoInfo"));
+    ovbInfoCPFCNPJ_OK_->setGeometry(20, 180, 120, 28);
+    ovbInfoCPFCNPJ_NaoInfo_->setGeometry(150, 180, 150, 28);
+    for (QPushButton* b : {ovbInfoCPFCNPJ_OK_, ovbInfoCPFCNPJ_NaoInfo_}) b->setFocusPolicy(Qt::NoFocus);
+    connect(ovbInfoCPFCNPJ_OK_, &QPushButton::clicked, this, [this] { ovbInfoCPFCNPJ_OKClick(); });
+    connect(ovbInfoCPFCNPJ_NaoInfo_, &QPushButton::clicked, this, [this] { ovbInfoCPFCNPJ_NaoInfoClick(); });
+    return p;
+}
+
+void TfDesdobraAux::Update_CPF_CNPJ_Cliente() {
+    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    Carrega_Fundo_Form(this, oviImageCPFCNPJ_, 1, true);
+    oviImageCPFCNPJ_->lower();
+    ovbInfoCPFCNPJ_NaoInfo_->setEnabled(exigeDocumentoConsumidor);
+    const bool cnpj = TClass_CNPJ_CPF::Valida_CNPJ(e.Campos[1]);
+    chInformar_CPF_->setChecked(!cnpj);
+    chInformar_CNPJ_->setChecked(cnpj);
+    if (e.Campos[2] == QLatin1String("BLOCK_DOC")) {
+        chInformar_CPF_->setEnabled(false);
+        chInformar_CNPJ_->setEnabled(false);
+        Habilita_Controle(ovtCPF_CNPJ_, true, -1, QStringLiteral("NOCHANGE"));
+    }
+    Atualiza_MascaraCPF_CNPJ();
+    if (!e.Campos[0].isEmpty()) setWindowTitle(e.Campos[0]);
+    lblInfoCPFCNPJ_Texto_->setText(e.Texto);
+    ovtCPF_CNPJ_->setText(e.Campos[1]);
+}
+
+void TfDesdobraAux::Atualiza_MascaraCPF_CNPJ() {
+    if (!ocupado_) ovtCPF_CNPJ_->clear();
+    ovtCPF_CNPJ_->setInputMask(chInformar_CPF_->isChecked() ? QStringLiteral("999.999.999-99;_")
+                                                            : QStringLiteral("99.999.999/9999-99;_"));
+    if (!ocupado_) ovtCPF_CNPJ_->clear();
+    if (ovtCPF_CNPJ_->isEnabled() && !ovtCPF_CNPJ_->isReadOnly()) {
+        ovtCPF_CNPJ_->setCursorPosition(0);
+        ovtCPF_CNPJ_->setFocus();
+    }
+}
+
+bool TfDesdobraAux::ovtCPF_CNPJKeyPress(QKeyEvent* ev) {
+    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
+        ovbInfoCPFCNPJ_OKClick();
+        return true;
+    }
+    if (ev->key() == Qt::Key_Escape) {
+        DesdobraAuxEstado::Resposta().Confirmado = 0;
+        DesdobraAuxEstado::Resposta().Campos[1].clear();
+        PedeFechamento();
+        return true;
+    }
+    return false;
+}
+
+void TfDesdobraAux::ovbInfoCPFCNPJ_OKClick() {
+    const bool cpf = chInformar_CPF_->isChecked();
+    const QString texto = ovtCPF_CNPJ_->text();
+    const int digitos =
+        static_cast<int>(std::count_if(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); }));
+    QString erro;
+    if (digitos != (cpf ? 11 : 14))
+        erro = QStringLiteral("Informe corretamente o CPF/CNPJ para prosseguir");
+    else if (!(cpf ? TClass_CNPJ_CPF::Valida_CPF(texto) : TClass_CNPJ_CPF::Valida_CNPJ(texto)))
+        erro = QStringLiteral("O número do documento informado não corresponde a um CPF/CNPJ válido");
+    if (!erro.isEmpty()) {
+        Mensagem(0, erro, 0, 0);
+        ovtCPF_CNPJ_->setFocus();
+        return;
+    }
+    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    r.Confirmado = 1;
+    r.Campos[1] = texto;
+    PedeFechamento();
+}
+
+void TfDesdobraAux::ovbInfoCPFCNPJ_NaoInfoClick() {
+    if (chInformar_CNPJ_->isChecked() || !ovbInfoCPFCNPJ_NaoInfo_->isEnabled()) {
+        Mensagem(0,
+                 QStringLiteral(
+                     "Conforme definição da Nota Fiscal Paulista a informação do CNPJ para cliente Pessoa "
+                     "Jurídica é obrigatória, sendo facultativo somente para cliente Pessoa Física. Por "
+                     "favor, informe o CNPJ do consumidor"),
+                 1, 0);
+        return;
+    }
+    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    r.Confirmado = 1;
+    r.Campos[1] = QStringLiteral("NAO_INF");
     PedeFechamento();
 }
