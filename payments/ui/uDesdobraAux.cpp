@@ -835,6 +835,14 @@ QLineEdit* DesdobraAux::Edit(QWidget* pagina, const char* nome, int x, int y, in
     return e;
 }
 
+TDateEdit* DesdobraAux::EditData(QWidget* pagina, const char* nome, int x, int y, int w) {
+    auto* e = new TDateEdit(pagina);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setGeometry(x, y, w, 22);
+    e->setMaxLength(10);
+    return e;
+}
+
 TCurrencyEdit* DesdobraAux::Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas) {
     auto* e = new TCurrencyEdit(pagina);
     e->setObjectName(QString::fromLatin1(nome));

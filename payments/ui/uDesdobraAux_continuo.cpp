@@ -66,9 +66,7 @@ QWidget* TfDesdobraAux::MontaContinuo() {
     ovtQtdeDiaria_ = DesdobraAux::Moeda(p, "ovtQtdeDiaria", 140, 98, 100, 1);
     ovtQtdeDiaria_->SetDisplayFormat(QStringLiteral("0.0"));
     DesdobraAux::Rotulo(p, "lblTermino", QStringLiteral("Data de Término"), 320, 80);
-    ovtdtTermino_ = new TDateEdit(p);
-    ovtdtTermino_->setObjectName(QStringLiteral("ovtdtTermino"));
-    ovtdtTermino_->setGeometry(320, 98, 120, 22);
+    ovtdtTermino_ = DesdobraAux::EditData(p, "ovtdtTermino", 320, 98, 120);
     lblLancarPosVenda_ = DesdobraAux::Rotulo(
         p, "lblLancarPosVenda", QStringLiteral("Cliente parametrizado para NÃO LIGAR EM PÓS-VENDA"), 20, 140);
     QPalette pal = lblLancarPosVenda_->palette();

@@ -156,10 +156,7 @@ QWidget* TfDesdobraAux::MontaChequePre() {
     ovtDiasBom_ = Edit(p, "ovtDiasBom", 20, 162, 60, 6);
     Rotulo(p, "lblDias", QStringLiteral("dias"), 86, 166);
     Rotulo(p, "lblDataBom", QStringLiteral("Bom Para a data"), 120, 144);
-    ovtDataBom_ = new TDateEdit(p);
-    ovtDataBom_->setObjectName(QStringLiteral("ovtDataBom"));
-    ovtDataBom_->setGeometry(120, 162, 120, 22);
-    ovtDataBom_->setMaxLength(10);
+    ovtDataBom_ = DesdobraAux::EditData(p, "ovtDataBom", 120, 162, 120);
     Rotulo(p, "lblValor", QStringLiteral("Valor"), 260, 144);
     ovtValor_ = DesdobraAux::Moeda(p, "ovtValor", 260, 162, 116, 2);
     connect(ovtValor_, &QLineEdit::textChanged, this, [this] { enterValor_ = 0; });

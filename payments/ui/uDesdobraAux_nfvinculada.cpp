@@ -71,10 +71,7 @@ QWidget* TfDesdobraAux::MontaNFVinculada() {
     Habilita_Controle(ovtDFornecedorRef_, true);
     ovtDFornecedorRef_->setFocusPolicy(Qt::NoFocus);
     Rotulo(p, "lblNFVinculada_Emissao", QStringLiteral("Data Emissão"), 10, 128);
-    ovtEmissaoRef_ = new TDateEdit(p);
-    ovtEmissaoRef_->setObjectName(QStringLiteral("ovtEmissao"));
-    ovtEmissaoRef_->setGeometry(10, 144, 110, 22);
-    ovtEmissaoRef_->setMaxLength(10);
+    ovtEmissaoRef_ = DesdobraAux::EditData(p, "ovtEmissao", 10, 144, 110);
     Rotulo(p, "lblNFVinculada_Modelo", QStringLiteral("Modelo"), 130, 128);
     BoxModelo_ = new QComboBox(p);
     BoxModelo_->setObjectName(QStringLiteral("BoxModelo"));

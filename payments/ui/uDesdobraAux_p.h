@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 class TCurrencyEdit;
+class TDateEdit;
 
 namespace DesdobraAux {
 void MarcaLiberacao();  // a supervisor released an older lot (kept for the process)
@@ -39,6 +40,8 @@ QLabel* Titulo(QWidget* pagina, const char* nome, const QString& texto);
 // A page's background picture, stretched over the whole page behind its controls.
 QLabel* Fundo(QWidget* pagina, const char* nome);
 QLineEdit* Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max);
+// A date edit of "dd/mm/yyyy".
+TDateEdit* EditData(QWidget* pagina, const char* nome, int x, int y, int w);
 TCurrencyEdit* Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas);
 // Runs a page routine inside the guard that reports a failure under the routine's name.
 template <typename F>
