@@ -206,6 +206,49 @@ protected:
         return q("select cad_qtde_estoque from estcad1 where cad_fg=1 and cad_codigo=1007");
     }
 
+    // Each statement of the family's posting fails in turn as `armar` makes it fail (see
+    // notateste::FalharCadaComando); checks what stays after each and reports the walk.
+    notateste::FalhasEmSequencia falharCadaComando(Familia familia, const std::function<int(int)>& armar) {
+        SCOPED_TRACE(static_cast<int>(familia));
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        lancamento.reset();
+        preparar(familia);
+        const auto postar = [&]() -> QString {
+            Resultado_Modulo() = TResultadoModulo();
+            LimparRoteiro();
+            for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
+            const TResultadoLancamento r = lancar();
+            LimparRoteiro();
+            if (r == TResultadoLancamento::Lancado) return QString();
+            if (r == TResultadoLancamento::LancadoEmParte) return "parte: " + controlador().Falha().Parte;
+            EXPECT_EQ(Resultado_Modulo().Lancado, 0) << "a note rolled back is not posted";
+            const QString status = controlador().Falha().Status;
+            return status.isEmpty() ? QStringLiteral("falhou") : status;
+        };
+        const auto parcial = [&](const QString& status) {
+            if (!status.startsWith("parte: ")) return false;
+            const QString chave = Resultado_Modulo().DocumentoLancado;
+            EXPECT_EQ(familia, Familia::Automatica);
+            EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+            EXPECT_EQ(status, "parte: A nota de transferência " + chave + " e a sua pré-entrada na filial 2");
+            const QString nota = QString::number(chave.mid(6, 8).toInt());
+            EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1 and lct_nota=" + nota), "1");
+            EXPECT_EQ(q("select count(*) from estlct1c where lct_fg=2 and lct_tipo=8 and lct_nota=" + nota),
+                      "1");
+            mrqtest::restaurarSaldos("nota");
+            return true;
+        };
+        const notateste::FalhasEmSequencia r = notateste::FalharCadaComando(
+            postar, [] { mrqtest::restaurarSaldos("nota"); }, parcial, armar);
+        EXPECT_GT(r.Comandos, 40);
+        std::printf("[ failures ] family %d: %d statements, %d absorbed (%s), %d after the hand-over\n",
+                    static_cast<int>(familia), r.Comandos, static_cast<int>(r.Absorvidas.size()),
+                    qPrintable(r.Absorvidas.join(", ")), r.Parciais);
+        mrqtest::restaurarSaldos("nota");
+        return r;
+    }
+
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
     TTributacaoItemTela tela;
     mrqtest::CaixaCFOPTeste caixa;
@@ -296,44 +339,21 @@ TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
 // transfer's hand-over the exit note and its pre-entry stay, and the run says exactly that.
 TEST_F(LancamentoNotaTeste, CadaComandoDeCadaFamiliaFalhaEmSuaVez) {
     for (Familia familia : {Familia::Transferencia, Familia::Retorno, Familia::Perdas, Familia::Automatica}) {
-        SCOPED_TRACE(static_cast<int>(familia));
-        estado.Free_CreatePtr();
-        dados = TDadosLancamento();
-        lancamento.reset();
-        preparar(familia);
-        const auto postar = [&]() -> QString {
-            Resultado_Modulo() = TResultadoModulo();
-            LimparRoteiro();
-            for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
-            const TResultadoLancamento r = lancar();
-            LimparRoteiro();
-            if (r == TResultadoLancamento::Lancado) return QString();
-            if (r == TResultadoLancamento::LancadoEmParte) return "parte: " + controlador().Falha().Parte;
-            EXPECT_EQ(Resultado_Modulo().Lancado, 0) << "a note rolled back is not posted";
-            const QString status = controlador().Falha().Status;
-            return status.isEmpty() ? QStringLiteral("falhou") : status;
-        };
-        const auto parcial = [&](const QString& status) {
-            if (!status.startsWith("parte: ")) return false;
-            const QString chave = Resultado_Modulo().DocumentoLancado;
-            EXPECT_EQ(familia, Familia::Automatica);
-            EXPECT_EQ(Resultado_Modulo().Lancado, 1);
-            EXPECT_EQ(status, "parte: A nota de transferência " + chave + " e a sua pré-entrada na filial 2");
-            const QString nota = QString::number(chave.mid(6, 8).toInt());
-            EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1 and lct_nota=" + nota), "1");
-            EXPECT_EQ(q("select count(*) from estlct1c where lct_fg=2 and lct_tipo=8 and lct_nota=" + nota),
-                      "1");
-            mrqtest::restaurarSaldos("nota");
-            return true;
-        };
-        const notateste::FalhasEmSequencia r = notateste::FalharCadaComando(
-            postar, [] { mrqtest::restaurarSaldos("nota"); }, parcial);
-        EXPECT_GT(r.Comandos, 40);
+        const notateste::FalhasEmSequencia r = falharCadaComando(familia, Host_FalharComando);
         EXPECT_EQ(r.Parciais > 0, familia == Familia::Automatica);
-        std::printf("[ failures ] family %d: %d statements, %d absorbed (%s), %d after the hand-over\n",
-                    static_cast<int>(familia), r.Comandos, static_cast<int>(r.Absorvidas.size()),
-                    qPrintable(r.Absorvidas.join(", ")), r.Parciais);
-        mrqtest::restaurarSaldos("nota");
+    }
+}
+
+// The answer to each statement is lost in turn, and the connection with it: before the commit the
+// server undid the transaction, and the run fails with nothing left; the commit's own answer lost
+// is looked up by the note's header, and the note is posted once. After the automatic transfer's
+// hand-over the exit note and its pre-entry stay, as with a server error.
+TEST_F(LancamentoNotaTeste, CadaRespostaPerdidaEmSuaVez) {
+    for (Familia familia : {Familia::Transferencia, Familia::Automatica}) {
+        const notateste::FalhasEmSequencia r =
+            falharCadaComando(familia, [](int n) { return Host_PerderResposta(n); });
+        EXPECT_EQ(r.Absorvidas, QStringList{"commit"}) << "only a commit that landed ends posted";
+        EXPECT_EQ(r.Parciais > 0, familia == Familia::Automatica);
     }
 }
 
