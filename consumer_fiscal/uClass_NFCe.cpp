@@ -27,22 +27,6 @@ const QString kMetodoTx = QStringLiteral("CLASS_NFCE.QUORFORMATTX");
 const QString kDllNaoCarregada = QStringLiteral(". A DLL não foi carregada.");
 const QString kNenhumMotor =
     QStringLiteral("A DLL responsável pelas funções não foi carregada, verifique se a mesma existe");
-// Values the trace never shows.
-const char* const kChavesSecretas[] = {"CNFe_Senha_certificado", "CNFe_ProxyPass", "CNFe_Senha_email",
-                                       "CNFe_Token", "CNFe_CodigoCSRT"};
-
-QString semSegredos(QString texto) {
-    for (const char* chave : kChavesSecretas) {
-        const QString inicio = kSeparadorComando + QLatin1String(chave) + QLatin1Char('=');
-        qsizetype i = texto.indexOf(inicio);
-        if (i < 0) continue;
-        i += inicio.size();
-        const qsizetype fim = texto.indexOf(kSeparadorComando, i);
-        texto.replace(i, (fim < 0 ? texto.size() : fim) - i, QStringLiteral("***"));
-    }
-    return texto;
-}
-
 QString agoraTexto() {
     return DateUtil::textoHora(QTime::currentTime());
 }
@@ -55,22 +39,14 @@ QString somenteNumeros(const QString& texto) {
 }
 
 TComandoNFe Comando_SetNFCe_Config(const TReg_PARNFCE& reg) {
-    const TReg_Certificado& c = reg.Certificado;
     TComandoNFe cmd(QStringLiteral("CNFe_SetNFe_Config"));
     cmd.texto("CNFe_Filial", reg.Filial)
         .texto("CNFe_UF", reg.UF)
         .inteiro("CNFe_Ambiente", reg.Ambiente)
         .inteiro("CNFe_Versao", reg.Versao)
-        .inteiro("CNFe_Timeout", reg.Timeout)
-        .inteiro("CNFe_Tipo_certificado", c.Tipo)
-        .texto("CNFe_NSerie_certificado", c.NumeroSerie)
-        .texto("CNFe_Senha_certificado", c.Senha)
-        .data("CNFe_Emissao_certificado", DateUtil::dataDeDias(c.DataEmissao))
-        .data("CNFe_Validade_certificado", DateUtil::dataDeDias(c.DataValidade))
-        .texto("CNFe_Nome_Certificado", c.NomeArquivo)
-        .texto("CNFe_MD5_Certificado", c.MD5)
-        .texto("CNFe_Path_Certificado", c.Caminho)
-        .texto("CNFe_Ident_Token", reg.IdentToken)
+        .inteiro("CNFe_Timeout", reg.Timeout);
+    Add_CertificadoComando(cmd, reg.Certificado);
+    cmd.texto("CNFe_Ident_Token", reg.IdentToken)
         .texto("CNFe_Token", reg.Token)
         .texto("CNFe_ProxyHost", reg.ProxyHost)
         .inteiro("CNFe_ProxyPort", reg.ProxyPorta)
@@ -237,7 +213,7 @@ void TClass_NFCe::Trocar(const QString& comando, QString& resposta) {
     const QString marca = textoEstreito_ ? QStringLiteral("(A)") : QString();
     if (trace_)
         linhasTrace_ << QStringLiteral("Envio%1 ").arg(marca) + agoraTexto() + QLatin1Char(' ') +
-                            semSegredos(comando);
+                            Mascara_SegredosComando(comando);
     const QByteArray buffer = Win1252::encode(comando);
     const auto formatTx = motor_.Entrada<FormatTx>("QuorFormatTx");
     if (!formatTx)
@@ -248,7 +224,7 @@ void TClass_NFCe::Trocar(const QString& comando, QString& resposta) {
     resposta = retorno ? Trim_Controle(Win1252::decode(QByteArray(retorno))) : QString();
     if (trace_) {
         linhasTrace_ << QStringLiteral("Resp%1  ").arg(marca) + agoraTexto() + QLatin1Char(' ') +
-                            semSegredos(resposta);
+                            Mascara_SegredosComando(resposta);
         QDir().mkpath(QFileInfo(arquivoTrace_).absolutePath());
         Grava_Arquivo_Texto(arquivoTrace_, linhasTrace_);
     }
@@ -328,23 +304,5 @@ void TClass_NFCe::ExtractArquivoPFX(const QString& serie, const QString& senha, 
 void TClass_NFCe::Ler_RetornoCertificado(const QStringList& lista, TReg_Certificado& reg, QString& status,
                                          bool completo) const {
     status = Ler_StatusRetorno(lista);
-    if (!status.isEmpty()) return;
-    const auto v = [&](const char* chave) { return Get_ValorComando(QLatin1String(chave), lista); };
-    reg.NumeroSerie = v("CNFe_NSerie_certificado").left(255);
-    reg.DataEmissao = DateUtil::diasDeData(Ler_DataNFe(v("CNFe_Emissao_certificado")));
-    reg.DataValidade = DateUtil::diasDeData(Ler_DataNFe(v("CNFe_Validade_certificado")));
-    if (completo) {
-        reg.Senha = v("CNFe_Senha_certificado").left(255);
-        reg.NomeArquivo = v("CNFe_Nome_Certificado").left(255);
-        reg.MD5 = v("CNFe_MD5_Certificado");
-        reg.Caminho = v("CNFe_Path_Certificado");
-        reg.CNPJ = v("CNFe_CNPJCPF").left(255);
-    }
-    const int hoje = DateUtil::diasDeData(QDate::currentDate());
-    if (reg.NumeroSerie.isEmpty())
-        status = QStringLiteral("Nenhum certificado foi selecionado");
-    else if (hoje < reg.DataEmissao)
-        status = QStringLiteral("O certificado selecionado é invalido");
-    else if (hoje > reg.DataValidade)
-        status = QStringLiteral("O certificado selecionado já está vencido");
+    if (status.isEmpty()) Ler_CertificadoRetorno(lista, reg, completo, status);
 }
