@@ -2,22 +2,11 @@
 
 #include <openssl/sha.h>
 
-#include <cstdio>
+#include "platform/engines/nfe/Certificado.h"
 
 namespace nfexml {
 
 namespace {
-
-std::string hexadecimal(const unsigned char* bytes, size_t n) {
-    static const char digitos[] = "0123456789ABCDEF";
-    std::string r;
-    r.reserve(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        r += digitos[bytes[i] >> 4];
-        r += digitos[bytes[i] & 0x0F];
-    }
-    return r;
-}
 
 std::string semZerosAEsquerda(const std::string& t) {
     const size_t i = t.find_first_not_of('0');
@@ -32,14 +21,13 @@ std::string ParametroQRCodeV2(const DadosQRCodeV2& d) {
         // dhEmi is "yyyy-mm-ddThh:..."; the day is its 9th and 10th characters.
         p += "|" + (d.dataEmissao.size() >= 10 ? d.dataEmissao.substr(8, 2) : std::string("00"));
         p += "|" + d.valorNota;
-        p += "|" +
-             hexadecimal(reinterpret_cast<const unsigned char*>(d.digestValue.data()), d.digestValue.size());
+        p += "|" + Hex(reinterpret_cast<const unsigned char*>(d.digestValue.data()), d.digestValue.size());
     }
     p += "|" + semZerosAEsquerda(d.idToken);
     const std::string assinado = p + d.csc;
     unsigned char hash[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(assinado.data()), assinado.size(), hash);
-    return p + "|" + hexadecimal(hash, SHA_DIGEST_LENGTH);
+    return p + "|" + Hex(hash, SHA_DIGEST_LENGTH);
 }
 
 std::string TextoQRCodeV2(const std::string& url, const DadosQRCodeV2& d) {
