@@ -194,16 +194,22 @@ QString TClass_NFe::Carregar_TributosItemTransferencia(TNotaTransfNFe& n) {
     QStringList cfops;
     n.impostos.clear();
     TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(Get_TabelaAux()));
+    const auto produtoDoItem = [&](int i) {
+        return n.somenteImposto ? QString() : QString::number(n.itens.at(i).Produto);
+    };
+    // The whole note's entries by one query; an item without rows gets an empty item.
+    std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>> lidos;
+    try {
+        lidos = ctrl.get_NotaImpostoNota(n.chaveItem(0));
+    } catch (const std::exception& ex) {
+        return QStringLiteral("Erro ao resgatar informações de tributação de item (3): ") +
+               QString::fromUtf8(ex.what()) + QStringLiteral("\r\nProduto: ") + produtoDoItem(0);
+    }
     for (int i = 0; i < n.qtdeItens(); ++i) {
-        const TNI_ChaveItem chave = n.chaveItem(i);
-        const QString produto = n.somenteImposto ? QString() : QString::number(n.itens.at(i).Produto);
-        std::shared_ptr<TNI_NotaImposto_Item> e;
-        try {
-            e = ctrl.get_NotaImpostoItem(chave);
-        } catch (const std::exception& ex) {
-            return QStringLiteral("Erro ao resgatar informações de tributação de item (3): ") +
-                   QString::fromUtf8(ex.what()) + QStringLiteral("\r\nProduto: ") + produto;
-        }
+        const QString produto = produtoDoItem(i);
+        const auto achado = lidos.find(n.chaveItem(i).lct_seq);
+        std::shared_ptr<TNI_NotaImposto_Item> e =
+            achado != lidos.end() ? achado->second : std::make_shared<TNI_NotaImposto_Item>(false);
         if (!n.somenteImposto && (transfnfe::semEntradas(*e) || !e->CFOP)) {
             return QStringLiteral(
                        "Erro ao consultar Impostos de Itens da Nota Fiscal (%1): Impostos de Itens não "
