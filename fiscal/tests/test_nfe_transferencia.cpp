@@ -77,11 +77,6 @@ protected:
     static void SetUpTestSuite() {
         programanfe::Preparar(kSenhaA1);
         notatransf::CarregarDemo();
-        // The series' model, by the id the series names.
-        mrqtest::execSql(
-            "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
-            "mod_especie_livro, mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', "
-            "'55', '55')");
     }
     static void TearDownTestSuite() { programanfe::Encerrar(); }
 
