@@ -264,3 +264,17 @@ void TClass_NFCeConfig::Carregar_CertificadoTerminal(const QString& filial, cons
 void TClass_NFCeConfig::Free_CreatePtr_CertificadoTerminal(bool recriar) {
     Free_CreateLista(certificadosTerminal_, !recriar);
 }
+
+OperacoesTela::TConfigOferta Oferta_NFCe(int filial) {
+    OperacoesTela::TConfigOferta oferta;
+    TClass_NFCeConfig config(3);
+    oferta.Existe = config.HasConfig_ByNum(filial);
+    if (!oferta.Existe) return oferta;
+    QString status;
+    config.Consultar_ByNum(filial, false, status);
+    oferta.Falhou = !status.isEmpty();
+    TReg_PARNFCE reg;
+    config.Get_RegPARNFCE(reg);
+    oferta.Ambiente = reg.AmbienteTrabalho;
+    return oferta;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "documents/OperacoesTela.h"
 #include "fiscal/NFeRegistros.h"
 #include "fiscal/SegredosFiscais.h"
 #include "framework/Currency.h"
@@ -60,3 +61,7 @@ private:
     std::unique_ptr<TClass_Filial> filial_;
     std::unique_ptr<std::vector<std::unique_ptr<TReg_CertificadoTerminal>>> certificadosTerminal_;
 };
+
+// The NFC-e note type as the screen's operation list offers it: whether the branch has a
+// configuration, whether reading it failed, and its working environment.
+OperacoesTela::TConfigOferta Oferta_NFCe(int filial);

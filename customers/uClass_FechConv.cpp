@@ -136,3 +136,33 @@ void TClass_FechConv::GetInfoParcelasByIDAgrupFechCNPJ(const QStringList& grupos
         status = lista.isEmpty() ? Status::kEof : QString();
     });
 }
+
+QString Lancar_ChavesFaturamento(const QStringList& chaves, const QStringList& vinculos, int filial, int nota,
+                                 int tipo, const QString& serie) {
+    TClass_FechConv fechamento(3);
+    QString status;
+    for (const QString& linha : chaves) {
+        TReg_CARKEYNF r;
+        r.key_fg = linha.left(4).toInt();
+        r.key_id = linha.mid(4, 18);
+        r.key_nf_fg = filial;
+        r.key_nf_nota = nota;
+        r.key_nf_tipo = tipo;
+        r.key_nf_serie = serie;
+        fechamento.Grava_CARKEYNF(r, status);
+        if (!status.isEmpty()) return status;
+    }
+    for (const QString& linha : vinculos) {
+        TReg_CARKEYNFVinc r;
+        r.key_fg = linha.left(4).toInt();
+        r.key_id = linha.mid(4, 18);
+        r.key_vinculo = linha.mid(22, 4).toInt();
+        r.key_nf_fg = filial;
+        r.key_nf_nota = nota;
+        r.key_nf_tipo = tipo;
+        r.key_nf_serie = serie;
+        fechamento.Atualiza_CARKEYNFVinc(r, status);
+        if (!status.isEmpty()) return status;
+    }
+    return status;
+}

@@ -57,3 +57,10 @@ private:
     bool fechamentoPorEmissao_ = false;
     std::unique_ptr<TClass_Parametros> parametros_;
 };
+
+// The agreement note just posted (sale side: branch, number, type code, series) recorded under each
+// billing key of `chaves` and given to the pending link of each line of `vinculos` ("FFFF" branch,
+// 18-character key id, then for the links the 4-digit link), inside the caller's transaction. ""
+// or the failure.
+QString Lancar_ChavesFaturamento(const QStringList& chaves, const QStringList& vinculos, int filial, int nota,
+                                 int tipo, const QString& serie);

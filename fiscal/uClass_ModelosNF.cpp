@@ -195,3 +195,15 @@ QString Get_ModeloNotaPapel() {
     modelos.Get_RegModeloNF(r);
     return TClass_ModelosNF::Get_DescricaoModelo(r);
 }
+
+QString ModeloNF_PorTipo(int tipoDocumento, int& idModelo, QString& nomeTipo) {
+    const auto tipo = TClass_ModelosNF::GetTipoDoctoByNum(tipoDocumento + 1);
+    TClass_ModelosNF modelos(2);  // inside the posting's transaction
+    QString status;
+    modelos.Consultar_ModeloNF_ByTipoDocto(tipo, QString(), status);
+    TReg_ModeloNF r;
+    modelos.Get_RegModeloNF(r);
+    idModelo = status.isEmpty() ? r.ID : 0;
+    if (status == Status::kEof) nomeTipo = TClass_ModelosNF::GetNameTipoDocto(tipo);
+    return status;
+}

@@ -75,3 +75,7 @@ private:
 // The model text of a paper note (document type "Nota Fiscal", any SINTEGRA model); "" when the
 // chain has none.
 QString Get_ModeloNotaPapel();
+
+// The document model of a document type (0 "Nota Fiscal" ... 9), read on channel 2: "" with its
+// id, "<.EOF.>" with the type's name when the chain has none, else the failure.
+QString ModeloNF_PorTipo(int tipoDocumento, int& idModelo, QString& nomeTipo);

@@ -8,6 +8,7 @@
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/UtilDLL_Chaves.h"
+#include "masterdata/uClass_PlanoContas.h"
 #include "platform/codec/Win1252.h"
 
 namespace {
@@ -179,4 +180,19 @@ void TLancamentoCaixaNota::Rastro_Final(int operacao, int nivel) {
     TClass_Diario diario(kCanalDiario);
     if (!diario.IsDebug()) return;
     diario.DEBUG_Gravar(ultimo_, static_cast<std::uint8_t>(nivel), tagRastro(operacao), operacao, QString());
+}
+
+QString Validar_ContaCaixa(int operacao, int filial) {
+    constexpr TOperacaoCaixa kTransferencia = 5;
+    TClass_PlanoContas plano(3);
+    std::int32_t grupo = 0, conta = 0;
+    QString status;
+    plano.Get_PlanoContasByOperacao(kTransferencia, filial, grupo, conta, status);
+    if (!status.isEmpty()) return status;
+    TClass_Diario diario(3);
+    bool caixaDiario = false, caixaGeral = false, financeiro = false;
+    diario.Get_StatusConta(grupo, conta, caixaDiario, caixaGeral, financeiro, status);
+    if (!status.isEmpty()) return status;
+    TReg_SCCLCT2 caixa;
+    return caixaDiario ? Validar_CaixaAberto(diario, operacao, filial, caixa) : QString();
 }

@@ -36,3 +36,8 @@ private:
 
     TReg_SCCLCT2 ultimo_;
 };
+
+// The cash account of a note, asked at its first line: when the account of cash operation 5 (the
+// transfers) posts to the cash diary, the terminal needs an open cash box; a transfer reads the
+// branch's transfer box first (only its failures count). "" or the refusal.
+QString Validar_ContaCaixa(int operacao, int filial);

@@ -141,7 +141,10 @@ TItemValores Ler_ItemValores(const QString& valor) {
 QStringList Ler_Arquivo(const QString& caminho) {
     QFile f(caminho);
     if (caminho.isEmpty() || !f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(caminho));
+        throw Exception(
+            QStringLiteral(
+                "Não foi possível abrir o arquivo \"%1\": o arquivo não existe ou não pode ser lido.")
+                .arg(caminho));
     QString texto = Win1252::decode(f.readAll());
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (texto.endsWith(QLatin1Char('\n'))) texto.chop(1);

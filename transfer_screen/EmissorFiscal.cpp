@@ -1,6 +1,7 @@
 #include "transfer_screen/EmissorFiscal.h"
 
 #include "documents/RegrasNotaTela.h"
+#include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/ServicosTela.h"
 
 TTipoDocumentoFiscal Tipo_DocumentoFiscal(int tipoNota, bool nfe) {
@@ -22,5 +23,6 @@ QString TEmissorIndisponivel::Disponivel() const {
 
 std::unique_ptr<IEmissorFiscal> Criar_EmissorFiscal(TTipoDocumentoFiscal tipo) {
     if (tipo == TTipoDocumentoFiscal::Papel) return std::make_unique<TEmissorPapel>();
+    if (tipo == TTipoDocumentoFiscal::NFe) return std::make_unique<TEmissorNFe>();
     return std::make_unique<TEmissorIndisponivel>(tipo);
 }

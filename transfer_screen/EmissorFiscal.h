@@ -24,6 +24,15 @@ public:
     // Inside the run's transaction, after the note's postings: "" or the failure (the run rolls
     // back what it wrote since its last commit).
     virtual QString Emitir(const TNotaLancadaTela& nota) = 0;
+    // A document that leaves the house (NF-e): the run commits the note with what Emitir stored
+    // before Transmitir sends it, so that no answer of the outside ever belongs to a note that a
+    // rollback could still undo.
+    virtual bool Transmite() const { return false; }
+    // In a new transaction after that commit. Its answers are outcomes, not failures: "" unless
+    // what it must store cannot be stored.
+    virtual QString Transmitir(const TNotaLancadaTela&) { return QString(); }
+    // After the run, whatever became of it: what the issuer holds of the outside is let go.
+    virtual void Encerrar() {}
 };
 
 // M1 and D1 notes are their own document: nothing to issue.
@@ -46,5 +55,6 @@ private:
     TTipoDocumentoFiscal tipo_;
 };
 
-// The issuer of a kind: paper notes; NF-e, NFC-e and S@T are refused until their issuers exist.
+// The issuer of a kind: paper notes, NF-e (TEmissorNFe); NFC-e and S@T are refused until their
+// issuers exist.
 std::unique_ptr<IEmissorFiscal> Criar_EmissorFiscal(TTipoDocumentoFiscal tipo);

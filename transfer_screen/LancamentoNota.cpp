@@ -4,13 +4,27 @@
 #include <QDir>
 #include <QFile>
 
+#include "customers/uClass_FechConv.h"
+#include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/LancamentoInfoComplNota.h"
+#include "fiscal/uClass_ModelosNF.h"
+#include "fiscal/uClass_NFe.h"
+#include "fiscal/uClass_NSU.h"
+#include "fiscal/uClass_VinculoLcto.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
+#include "payments/LancamentoCaixaNota.h"
+#include "payments/ParceirosRetorno.h"
+#include "payments/VexoPromoCTRL.h"
+#include "payments/uClass_ContasReceber.h"
+#include "payments/uClass_Diario.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -18,10 +32,10 @@
 #include "products/uClass_Psicotropico.h"
 #include "transfer_screen/BalancoPerdasTela.h"
 #include "transfer_screen/DocumentoEntregue.h"
+#include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EntradaDestinoTela.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
-#include "documents/OperacoesTela.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -44,8 +58,8 @@ bool filialSC() {
 }
 
 // The NSU row (and the links' key) of the header just posted, by its family.
-TNotaNSU notaNSU(const TDocumentoImpresso& d) {
-    TNotaNSU n;
+TReg_NSUSEQ notaNSU(const TDocumentoImpresso& d) {
+    TReg_NSUSEQ n;
     n.Nota = d.Numero();
     n.Serie = d.Serie();
     switch (d.Familia) {
@@ -113,12 +127,13 @@ TLancamentoNota::TLancamentoNota(TClass_Transferencia& transferencia, TClass_Pro
         return Tela.RecalcularImpostos ? Tela.RecalcularImpostos(cfop) : QString();
     };
     l.StatusConta = [](int grupo, int conta, bool& caixa, bool& razao, bool& financeiro) {
-        const auto& servico = Servicos_Tela().StatusContaCaixa;
-        return servico ? servico(grupo, conta, caixa, razao, financeiro) : QString();
+        QString status;
+        TClass_Diario(4).Get_StatusConta(grupo, conta, caixa, razao, financeiro, status);
+        return status;
     };
     l.DebitarPontos = [](const QString& empresa, const QString& cliente, int pontos, int& saldo) {
-        const auto& servico = Servicos_Tela().DebitarPontuacao;
-        return servico && servico(empresa, cliente, pontos, saldo);
+        return TClass_ContasReceber(4, std::uint8_t{0})
+            .Debitar_PontuacaoCliente(empresa, cliente, pontos, saldo);
     };
 }
 
@@ -163,9 +178,44 @@ QString TLancamentoNota::Protegido(const QString& local, const QString& falha,
     }
 }
 
-QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo) {
+QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao) {
     emissor_ = Criar_EmissorFiscal(tipo);
+    emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
+    // Only a transfer-side note has an NF-e builder.
+    if (emissorNFe_ && R::Get_FamiliaDocumento(operacao) != R::Transferencia)
+        return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     return emissor_->Disponivel();
+}
+
+const TEmissorNFe* TLancamentoNota::EmissorNFe() const {
+    return emissorNFe_;
+}
+
+// What the NF-e reads of the entry, and where it shows its waits and confirms its number.
+void TLancamentoNota::Preparar_EmissorNFe() {
+    emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
+    if (!emissorNFe_) return;
+    TContextoNFe c;
+    c.Tela = dados_.Tela;
+    c.Filial = dados_.Parametros.filial;
+    c.Usuario = dados_.UsuarioLogado;
+    c.Operacao = estado_->Operacao();
+    c.UFFilial = dados_.Entrada.UF;
+    c.UFDestino = dados_.Cliente.UF.isEmpty() ? dados_.Entrada.UF : dados_.Cliente.UF;
+    c.InscricaoDestino = dados_.Cliente.Inscricao;
+    c.Convenio = dados_.Entrada.Empresa;
+    c.Cliente = dados_.Entrada.Cliente;
+    c.DevolucaoCFOP = dados_.DevolucaoCFOP;
+    c.RetornoClienteImpresso = modo_.isModo_PrintNFRetornoCliente();
+    c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
+    emissorNFe_->Set_Contexto(std::move(c));
+    emissorNFe_->Espera = [this](bool mostrar, const QString& texto) {
+        if (Tela.EsperaSefaz) Tela.EsperaSefaz(mostrar, texto);
+    };
+    emissorNFe_->CriarDriver = CriarDriverNFe;
+    emissorNFe_->ConfirmarNumero = [this](int filial, int numero, const QString& serie) {
+        return venda_.Set_SequenciaLctoNFe(filial, numero, serie);
+    };
 }
 
 // ---- the run ----
@@ -179,6 +229,7 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     desdobrada_ = false;
     automatica_.reset();
     if (!emissor_ || emissor_->Tipo() != dados_.Documento) emissor_ = Criar_EmissorFiscal(dados_.Documento);
+    Preparar_EmissorNFe();
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
     run.Tentativas = Tentativas;
@@ -210,6 +261,19 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     const TResultadoLancamento resultado = resultadoDe(desfecho);
     if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
     falha_.Parte = parteConfirmada_;
+    if (emissorNFe_) {
+        // The NF-e was committed before it was sent: the note is in the system, its NF-e to be seen to.
+        falha_.MensagemParte =
+            QStringLiteral(
+                "Ocorreu um erro ao enviar a nota %1 para a SEFAZ, porém, esta já foi lançada no sistema.  "
+                "Favor verificar a situação da nota via MRQ446-Gerenciador de NF-e e realizar as operações "
+                "necessárias.")
+                .arg(notaTransf_->Numero);
+        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+        if (falha_.Excecao && estado_->Operacao() == Op::Transferencia && !modo_.isModo_PrintNFRetornoCliente())
+            Auditar_FalhaNFe();
+        return resultado;
+    }
     bool restoIncerto = false;
     if (falha_.Excecao) {
         try {
@@ -283,6 +347,27 @@ void TLancamentoNota::Comecar_Tentativa() {
     }
 }
 
+// The audit row of a transfer whose NF-e was committed and whose run then broke, in a transaction
+// of its own.
+void TLancamentoNota::Auditar_FalhaNFe() {
+    QString motivo;
+    try {
+        std::rethrow_exception(falha_.Excecao);
+    } catch (const std::exception& e) {
+        motivo = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    try {
+        Executar_Transacao([&] {
+            Lanca_Log(1, 3, dados_.Tela, QStringLiteral("ovbProcessarClick"),
+                      QStringLiteral(" Falha ao lançar a Transferência número %1 - ").arg(notaTransf_->Numero) +
+                          motivo);
+        });
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Processar - Auditoria da falha: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 // A commit of the run went through: the result names what it made permanent.
 void TLancamentoNota::Publicar_Resultado() const {
     TResultadoModulo& resultado = Resultado_Modulo();
@@ -309,11 +394,25 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
         }
     };
     seguro(QStringLiteral("RastroCaixaDiario"), [&] {
-        if (rastroCaixa_ && Servicos_Tela().RastroCaixaDiario)
-            Servicos_Tela().RastroCaixaDiario(estado_->Operacao(), confirmou ? 4 : 5);
+        if (rastroCaixa_ && caixaDiario_) caixaDiario_->Rastro_Final(estado_->Operacao(), confirmou ? 4 : 5);
     });
     rastroCaixa_ = false;
     if (!confirmou) seguro(QStringLiteral("Devolver_NSU"), [this] { Devolver_NSU(); });
+    if (emissorNFe_) {
+        seguro(QStringLiteral("NFe"), [&] {
+            if (!confirmou) return;
+            if (resultado == TResultadoLancamento::Lancado && estado_->Operacao() != Op::Transferencia) {
+                log(QStringLiteral("Processar - Atualiza sequenciamento"));
+                emissorNFe_->Confirmar_Numero(notaTransf_->Capa);
+            }
+            emissorNFe_->Mostrar_Desfecho();
+            // A denied NF-e is committed but is no document: the host is not told it was posted.
+            if (emissorNFe_->Desfecho().Transmitida && emissorNFe_->Desfecho().Situacao == 2 &&
+                !modo_.isModo_PrintNFRetornoCliente())
+                Resultado_Modulo().Lancado = 0;
+        });
+        emissor_->Encerrar();
+    }
     if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
     // The loyalty reversal is marked only with the return it belongs to.
     if (resultado == TResultadoLancamento::Lancado)
@@ -362,11 +461,16 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     }));
     Passos_Automatica(passos, 1);
     // The fiscal stage: what the posted note becomes by its kind of document.
-    passos.push_back(
-        {QString(), QString(), QStringLiteral("Atenção"), [this] { return emissor_->Emitir(notaLancada_); }});
+    TPassoProcessar fiscal{QString(), QString(), QStringLiteral("Atenção"),
+                           [this] { return emissor_->Emitir(notaLancada_); }};
+    fiscal.Aplicacao = emissorNFe_ != nullptr;
+    passos.push_back(std::move(fiscal));
+    Passos_Transmissao(passos, 0);
     Passos_Automatica(passos, 2);
+    Passos_Transmissao(passos, 1);
     Passo_BalancoPerdas(passos);
     Passos_Automatica(passos, 3);
+    Passos_Transmissao(passos, 2);
     if (modo_.isModo_ReemissaoMRQ445())
         passos.push_back({QString(), QString(), QStringLiteral("Informações Complementares Nota"),
                           [this] { return Lancar_TRNINF1_ByStringList(dados_.InfoReemissao); }});
@@ -491,12 +595,13 @@ void TLancamentoNota::Preencher_NotaLancada() {
     // The transfer header step read its account's options; the other families' headers name theirs.
     if (n.Familia == R::Transferencia) {
         n.PlanoLancaCaixa = notaTransf_->LancaCaixa;
-    } else if (R::Lanca_CaixaDiario(n.Operacao) && Servicos_Tela().StatusContaCaixa) {
+    } else if (R::Lanca_CaixaDiario(n.Operacao)) {
         const bool compra = n.Familia == R::Compra;
         bool caixa = false, geral = false, financeiro = false;
-        const QString st = Servicos_Tela().StatusContaCaixa(compra ? capaCompra_->Grupo : capaVenda_->Grupo,
-                                                            compra ? capaCompra_->Conta : capaVenda_->Conta,
-                                                            caixa, geral, financeiro);
+        QString st;
+        TClass_Diario(4).Get_StatusConta(compra ? capaCompra_->Grupo : capaVenda_->Grupo,
+                                         compra ? capaCompra_->Conta : capaVenda_->Conta, caixa, geral,
+                                         financeiro, st);
         n.PlanoLancaCaixa = st.isEmpty() && caixa;
     }
     n.DataHoraLancamento = estado_->DataHoraLancamento;
@@ -507,21 +612,25 @@ void TLancamentoNota::Preencher_NotaLancada() {
 
 QString TLancamentoNota::Lancar_NSU_NotaSaida() {
     if (!filialSC()) return QString();
-    const auto& lancar = Servicos_Tela().LancarNSUNota;
-    // A branch of "SC" must not post a note without its NSU.
-    if (!lancar) return Mensagem_NaoDisponivel(QStringLiteral("A numeração NSU"));
     return Protegido(QStringLiteral("Lancar_NSU_NotaSaida"), kErroDefault, [&] {
-        TNotaNSU nota = notaNSU(*documentoImpresso_);
+        TReg_NSUSEQ nota = notaNSU(*documentoImpresso_);
         nota.DataEmissao = estado_->DataHoraLancamento.date();
         nota.HoraEmissao = dados_.HoraLancamento;
-        return lancar(nota);
+        // A new object per note: it reads the series setting when created.
+        nsu_ = std::make_unique<TClass_NSU>(4);
+        nota.NSU = nsu_->Get_Sequencia_NSU_Lancar(nota.Filial, false);
+        QString status;
+        nsu_->Inserir(nota, status);
+        return status;
     });
 }
 
 void TLancamentoNota::Devolver_NSU() {
-    const auto& devolver = Servicos_Tela().DevolverNSU;
-    if (!filialSC() || !devolver) return;
-    const QString st = devolver(dados_.Parametros.filial, modo_.isNotModo_PrintNFRetornoCliente());
+    // Only a number taken in a transaction of its own needs giving back.
+    if (!filialSC() || !nsu_ || !nsu_->isSequenciaObtida()) return;
+    QString st;
+    nsu_->Rollback_Sequencia_NSU_Lancar(dados_.Parametros.filial, modo_.isNotModo_PrintNFRetornoCliente(),
+                                        st);
     if (!st.isEmpty()) log(QStringLiteral("Processar - NSU: ") + st);
 }
 
@@ -529,8 +638,7 @@ void TLancamentoNota::Devolver_NSU() {
 // what is returned.
 QString TLancamentoNota::Marka_EstornarVenda() {
     estornoFidelidade_.reset();
-    const auto& servico = Servicos_Tela().MarkaEstornarVenda;
-    if (!servico || estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoClienteMRQ600() ||
+    if (estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoClienteMRQ600() ||
         !(dados_.RetornoPorVenda || modo_.isModo_PrintNFRetornoClienteMRQ448()))
         return QString();
     TRetornoParceirosTela retorno = dados_.Parceiros;
@@ -538,8 +646,9 @@ QString TLancamentoNota::Marka_EstornarVenda() {
     retorno.OperacaoRetorno = static_cast<int>(capaVenda_->Operacao);
     retorno.NotaRetorno = capaVenda_->Nota;
     retorno.SerieRetorno = capaVenda_->Serie;
-    const QString status = Protegido(QStringLiteral("Marka_EstornarVenda"), kErroDefault,
-                                     [&] { return servico(retorno, estornoFidelidade_); });
+    const QString status = Protegido(QStringLiteral("Marka_EstornarVenda"), kErroDefault, [&] {
+        return ParceirosRetorno::Marka_EstornarVenda(retorno, estornoFidelidade_);
+    });
     // Shown here with the warning icon; the run then stops without a message of its own.
     if (status.isEmpty() || status == kNoMsg) return status;
     if (Tela.Processando) Tela.Processando(false);
@@ -551,17 +660,16 @@ QString TLancamentoNota::Marka_EstornarVenda() {
 // happens here.
 void TLancamentoNota::Confirmar_EstornoFidelidade() {
     std::unique_ptr<TObjetoTela> estorno = std::move(estornoFidelidade_);
-    const auto& servico = Servicos_Tela().MarkaConfirmarEstorno;
-    if (!estorno || !servico || modo_.isModo_PrintNFRetornoClienteMRQ600()) return;
+    if (!estorno || modo_.isModo_PrintNFRetornoClienteMRQ600()) return;
     const QString status = Protegido(QStringLiteral("Atualizar_VDAFDL_StatusSistema"), QString(),
-                                     [&] { return servico(*estorno); });
+                                     [&] { return ParceirosRetorno::Marka_ConfirmarEstorno(*estorno); });
     if (!status.isEmpty()) Mensagem(0, status, 2, 0);
 }
 
 QString TLancamentoNota::Lancar_VinculosLctos() {
     return Protegido(
         QStringLiteral("Lancar_VinculosLctos"), QStringLiteral("Processo completamente abortado"), [&] {
-            const TNotaNSU nota = notaNSU(*documentoImpresso_);
+            const TReg_NSUSEQ nota = notaNSU(*documentoImpresso_);
             TEntradaVinculos e;
             e.Operacao = estado_->Operacao();
             e.FG = nota.Filial;
@@ -576,36 +684,30 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
             if (e.Operacao == Op::RetornoCliente && Tela.LerVendaRetornada &&
                 Tela.LerVendaRetornada(vendaRetornada).isEmpty())
                 e.VendaRetornada = &vendaRetornada;
-            e.ModeloPorTipo = Servicos_Tela().ModeloNFPorTipo;
+            e.ModeloPorTipo = ModeloNF_PorTipo;
             std::vector<TVinculoGravar> vinculos;
             QString status = VinculosNotaTela::Montar(e, vinculos);
             if (!status.isEmpty()) return status;
-            const TServicosTela& servicos = Servicos_Tela();
-            if (!vinculos.empty() && !servicos.LancarVinculo)
-                return Mensagem_NaoDisponivel(QStringLiteral("O vínculo entre notas fiscais"));
             for (const TVinculoGravar& v : vinculos) {
-                status = servicos.LancarVinculo(v.Vinculo, v.ProximaSequencia);
+                TClass_VinculoLcto(2).Add_VinculoLcto(v.Vinculo, v.ProximaSequencia, status);
                 if (!status.isEmpty()) return status;
             }
             const TVinculosDigitados& d = dados_.Vinculos;
             if (e.Operacao != Op::NotaConvenio ||
                 (d.ChavesFaturamento.isEmpty() && d.ChavesFaturamentoVinculo.isEmpty()))
                 return QString();
-            if (!servicos.LancarChavesFaturamento)
-                return Mensagem_NaoDisponivel(QStringLiteral("O fechamento do convênio na nota"));
-            return servicos.LancarChavesFaturamento(d.ChavesFaturamento, d.ChavesFaturamentoVinculo, e.FG,
-                                                    e.Nota, e.Tipo, e.Serie);
+            return Lancar_ChavesFaturamento(d.ChavesFaturamento, d.ChavesFaturamentoVinculo, e.FG, e.Nota,
+                                            e.Tipo, e.Serie);
         });
 }
 
 // The promotion reply of a return chosen from its sale; its failure does not stop the run.
 void TLancamentoNota::Lancar_RetornoPromocao() {
     if (estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
-        modo_.isModo_PrintNFRetornoClienteMRQ600() || !dados_.VendaRetornada ||
-        !Servicos_Tela().RetornoPromocao)
+        modo_.isModo_PrintNFRetornoClienteMRQ600() || !dados_.VendaRetornada)
         return;
     try {
-        Servicos_Tela().RetornoPromocao(*dados_.VendaRetornada, dados_.SequenciasVenda, estado_->QtdeItens());
+        Retorno_PromocaoCliente(*dados_.VendaRetornada, dados_.SequenciasVenda, estado_->QtdeItens());
     } catch (const std::exception& e) {
         if (isConflitoBloqueio(e) || isTransacaoPerdida(e)) throw;
         // The return stands without the reply; the log keeps why.
@@ -627,11 +729,7 @@ QString TLancamentoNota::SuprimirPsico() {
 }
 
 QString TLancamentoNota::Lancar_InfoComplementares_ObsFiscais() {
-    if (!Servicos_Tela().LancarInfoComplementares) {
-        log(QStringLiteral("Processar - Inf. Complementares / Obs. Fiscais: não disponível"));
-        return QString();
-    }
-    return Servicos_Tela().LancarInfoComplementares(notaLancada_);
+    return ::Lancar_InfoComplementares_ObsFiscais(notaLancada_);
 }
 
 QString TLancamentoNota::Lancar_Entrega(TEstadoLancamento& estado, const TDadosLancamento& dados) {
@@ -671,11 +769,10 @@ QString TLancamentoNota::Lancar_Entrega() {
 }
 
 QString TLancamentoNota::Lancar_Caixa_Diario() {
-    if (!Servicos_Tela().LancarCaixaDiario) {
-        log(QStringLiteral("Processar - Lancar_Caixa_Diario: não disponível"));
-        return QString();
-    }
-    return Servicos_Tela().LancarCaixaDiario(notaLancada_, rastroCaixa_);
+    // A test runs a step of its own here, inside the run's transaction.
+    if (const auto& passo = Servicos_Tela().LancarCaixaDiario) return passo(notaLancada_, rastroCaixa_);
+    if (!caixaDiario_) caixaDiario_ = std::make_unique<TLancamentoCaixaNota>();
+    return caixaDiario_->Lancar_Caixa_Diario(notaLancada_, rastroCaixa_);
 }
 
 QString TLancamentoNota::Lancar_InfoECFs_NotaConvenio() {
@@ -784,9 +881,7 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
                  }});
             return;
         default:
-            passos.push_back({QStringLiteral("Processar - NF-e Commit"), QString(), QString(),
-                              [] { return QString(); }, true,
-                              [this] { log(QStringLiteral("Processar - NF-e Commit executado")); }});
+            passos.push_back(passoCommitFinalNFe());
             passos.push_back(
                 {QStringLiteral("Processar - ExecTransferencia_Automatica"), QString(), QString(), [this] {
                      if (automatica_->Regras->ExecTransferencia_Automatica(
@@ -804,6 +899,79 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
                  }});
             return;
     }
+}
+
+// The commit that follows the NF-e's outcome (also of an automatic transfer on paper).
+TPassoProcessar TLancamentoNota::passoCommitFinalNFe() {
+    return {QStringLiteral("Processar - NF-e Commit"),
+            QString(),
+            QString(),
+            [] { return QString(); },
+            true,
+            [this] { log(QStringLiteral("Processar - NF-e Commit executado")); }};
+}
+
+// `etapa`: 0 the stored NF-e's key handed to the destination's pre-entry, 1 the commit of the note
+// with its NF-e and the transmission, 2 the commit after the outcome. An automatic transfer has
+// both commits of its own.
+void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa) {
+    if (!emissorNFe_) return;
+    switch (etapa) {
+        case 0:
+            passos.push_back(passoSimples([this] {
+                dados_.EntradaAutomatica.TipoNota = RegrasNotaTela::NFe;
+                dados_.EntradaAutomatica.ChaveNFe = emissorNFe_->Registro().lct_chave_nfe;
+            }));
+            return;
+        case 1:
+            if (!dados_.Automatica)
+                passos.push_back(
+                    {QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
+                     QString(), QString(), [] { return QString(); }, true,
+                     [this] { Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_)); }});
+            passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
+                                  const QString st = emissorNFe_->Transmitir(notaLancada_);
+                                  dados_.EntradaAutomatica.NFeAutorizada =
+                                      emissorNFe_->Desfecho().Situacao == 1;
+                                  if (st.isEmpty() && dados_.EntradaAutomatica.NFeAutorizada)
+                                      Atualizar_TiposPreEntrada();
+                                  return st;
+                              }});
+            return;
+        default:
+            if (!dados_.Automatica) passos.push_back(passoCommitFinalNFe());
+            return;
+    }
+}
+
+// The authorised NF-e makes the destination's pre-entry by NF-e transfer an ordinary pre-entry by
+// transfer, which the receiving module posts. A failure is told and the run goes on, with nothing
+// of the change half made.
+void TLancamentoNota::Atualizar_TiposPreEntrada() {
+    if (!automatica_) return;
+    TReg_ChaveCompra& pre = automatica_->PreEntrada;
+    if (pre.Nota == 0 || pre.Tipo != TOperacaoCompra::PreCompraPorTransfNFe) return;
+    QString st;
+    {
+        PontoTransacao ponto(compra_.Canal(), QStringLiteral("tipos_pre_entrada"));
+        log(QStringLiteral("Processar - NF-e Ajusta_Movimento_Transferencia_Requisicao"));
+        st = TEntradaDestino(compra_, transferencia_, dados_.Tela)
+                 .Ajusta_Movimento_Transferencia_Requisicao(pre);
+        if (st.isEmpty()) {
+            log(QStringLiteral("Processar - NF-e Compra Atualiza_TiposNFe"));
+            compra_.Atualiza_TiposNFe(pre, notaTransf_->Capa, TOperacaoCompra::PreCompraPorTransfNFe,
+                                      TOperacaoCompra::PreCompraPorTransf, st);
+        }
+        if (st.isEmpty()) ponto.Confirmar();
+    }
+    log(QStringLiteral("Processar - NF-e Compra Atualiza_TiposNFe: ") + st);
+    if (st.isEmpty()) {
+        pre.Tipo = TOperacaoCompra::PreCompraPorTransf;
+        return;
+    }
+    emissorNFe_->Acrescentar_Aviso(
+        QStringLiteral("Não foi possível lançar corretamente a nota de entrada: ") + st +
+        QStringLiteral(". Por favor, cancele esta nota de transferência."));
 }
 
 // ---- the losses of a stock count ----

@@ -29,11 +29,15 @@
 #include "transfer_screen/VinculosNotaTela.h"
 
 class TClass_Compra;
+class TClass_NFe;
+class TEmissorNFe;
 class TClass_Fornecedor;
+class TClass_NSU;
 class TClass_Produto;
 class TClass_Transferencia;
 class TClass_Venda;
 class TEstadoLancamento;
+class TLancamentoCaixaNota;
 class TTributacaoItemTela;
 struct TPassoProcessar;
 
@@ -99,6 +103,8 @@ struct TDadosLancamento {
     // A re-emission's complementary-information lines and an agreement note's coupons.
     QStringList InfoReemissao;
     QString InfoECFsConvenio;
+    // The note's CFOPs are return CFOPs: an NF-e of purpose 4.
+    bool DevolucaoCFOP = false;
 };
 
 // What the run asks of the screen around it.
@@ -114,6 +120,8 @@ struct TTelaLancamento {
     std::function<void()> Fechar;
     // Keeps the note type for the next entry (inside the transaction, with the statistics).
     std::function<void()> LembrarTipoNota;
+    // The SEFAZ wait window with its command text up (true) or down, around the NF-e's long steps.
+    std::function<void(bool mostrar, const QString& comando)> EsperaSefaz;
     // After the run's last commit or rollback: the partners' steps that wait for it. Never turns
     // a posted note into a failure: what it raises is reported as such.
     std::function<void(TResultadoLancamento resultado)> AposTransacao;
@@ -132,10 +140,16 @@ public:
     TTelaLancamento Tela;
     // Runs in all of one posting that meets other terminals on the same rows.
     int Tentativas = kTentativasConflito;
+    // The NF-e driver of a posting (tests); by default one for the logged branch and its stored
+    // configuration.
+    std::function<std::unique_ptr<TClass_NFe>(int filial)> CriarDriverNFe;
 
     // The issuer of the note's document; "" when it can be issued, else the refusal to show before
     // any transaction.
-    QString Checar_EmissorFiscal(TTipoDocumentoFiscal tipo);
+    QString Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao = 0);
+    // The NF-e of the last posting (null when the note was no NF-e).
+    const TEmissorNFe* EmissorNFe() const;
+
     // Posts the note of the entry. Raises what a step raised when nothing of the note was
     // committed (after the rollback); a failure after a commit of the run is LancadoEmParte.
     TResultadoLancamento Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados);
@@ -174,6 +188,11 @@ private:
     void Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa);
     void Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos);
     void Passos_Finais();
+    void Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa);
+    TPassoProcessar passoCommitFinalNFe();
+    void Atualizar_TiposPreEntrada();
+    void Auditar_FalhaNFe();
+    void Preparar_EmissorNFe();
     void Comecar_Tentativa();
     std::optional<bool> Nota_Gravada();
     void Apos_Transacao(TResultadoLancamento resultado);
@@ -220,6 +239,7 @@ private:
     TModoInvocacao modo_;
     std::unique_ptr<TLancamentoTransferenciaTela> transferenciaTela_;
     std::unique_ptr<IEmissorFiscal> emissor_;
+    TEmissorNFe* emissorNFe_ = nullptr;  // emissor_ when the note is an NF-e
 
     // The run in progress.
     TEstadoLancamento* estado_ = nullptr;
@@ -228,6 +248,11 @@ private:
     QString passo_;
     int execucoes_ = 0;
     bool rastroCaixa_ = false;
+    // The cash-diary step and the trace of the run's end, which reads the entry the step last wrote.
+    std::unique_ptr<TLancamentoCaixaNota> caixaDiario_;
+    // The NSU object of the last note of a branch of "SC": the give-back asks it whether it took its
+    // number in a transaction of its own.
+    std::unique_ptr<TClass_NSU> nsu_;
     std::unique_ptr<TObjetoTela> estornoFidelidade_;
     std::unique_ptr<TEstadoAutomatica> automatica_;
     bool desdobrada_ = false;  // the split answered in this run (a rerun does not ask again)

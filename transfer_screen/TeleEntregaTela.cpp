@@ -114,9 +114,9 @@ void Salvar_EnderecoCliente(const TReg_DadosTeleEntrega& d, const TReg_CARTEL& l
     c.Proximo = linha.tel_proximo;
     c.Telefone = linha.tel_telefone;
     c.Complemento = linha.tel_complemento;
-    const auto& salvar = Servicos_Tela().SalvarEnderecoCliente;
-    if (!salvar) throw Exception(Mensagem_NaoDisponivel(QStringLiteral("A gravação do cliente")));
-    salvar(c);
+    const std::shared_ptr<TClientesTela> clientes = Servicos_Tela().Clientes;
+    if (!clientes) throw Exception(Mensagem_NaoDisponivel(QStringLiteral("A gravação do cliente")));
+    clientes->SalvarEndereco(c);
 }
 
 }  // namespace

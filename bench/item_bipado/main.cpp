@@ -81,14 +81,18 @@ std::unique_ptr<TFMRQ415> abrirNota() {
     auto f = std::make_unique<TFMRQ415>(nullptr, par);
     f->FormCreate();
     f->show();
-    Servicos_Tela().ClientePorMatricula = [](const QString& matricula, const TReg_ParametrosModulo&) {
-        TClienteTela c;
-        c.Encontrado = true;
-        c.Codigo = c.Matricula = matricula;
-        c.Nome = QStringLiteral("CLIENTE EXEMPLO");
-        c.UF = QStringLiteral("SP");
-        return c;
+    // A recipient of the register without the register's rows.
+    struct ClienteExemplo : TClientesTela {
+        TClienteTela PorMatricula(const QString& matricula, const TReg_ParametrosModulo&) override {
+            TClienteTela c;
+            c.Encontrado = true;
+            c.Codigo = c.Matricula = matricula;
+            c.Nome = QStringLiteral("CLIENTE EXEMPLO");
+            c.UF = QStringLiteral("SP");
+            return c;
+        }
     };
+    Servicos_Tela().Clientes = std::make_shared<ClienteExemplo>();
     auto* matricula = f->findChild<QLineEdit*>(QStringLiteral("ovtMatricula"));
     matricula->setFocus();
     matricula->setText(QStringLiteral("55"));

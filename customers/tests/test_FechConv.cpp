@@ -3,9 +3,10 @@
 
 #include "customers/UtilFechConv.h"
 #include "customers/uClass_FechConv.h"
+#include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
-#include "testing/TestEnvironment.h"
 #include "testing/Printers.h"
+#include "testing/TestEnvironment.h"
 
 namespace {
 
@@ -108,6 +109,35 @@ TEST_F(FechConv, InstalmentsSumPerBillingDate) {
     EXPECT_TRUE(lista.isEmpty());
     f.GetInfoParcelasByIDAgrupFechCNPJ({"x') or ('1'='1"}, lista, st);
     EXPECT_EQ(st, "<.EOF.>") << "an identifier is a value, never SQL";
+}
+
+// An agreement note's billing keys: the note is recorded under each key of the first list and
+// takes the pending link of each line of the second, inside the caller's transaction.
+TEST_F(FechConv, ChavesDeFaturamentoDaNotaConvenio) {
+    mrqtest::clearTables({"carkeynf", "carkeynfvinc"});
+    mrqtest::execSql(
+        "insert into carkeynfvinc (key_fg, key_id, key_vinculo) values (2, 'FAT000000000000077', 3), "
+        "(2, 'FAT000000000000077', 4)");
+    const QString chave = QStringLiteral("0002FAT000000000000077");
+    const auto lancar = [&] { return Lancar_ChavesFaturamento({chave}, {chave + "0003"}, 1, 950, 21, "--"); };
+    {
+        TransacaoHost transacao;
+        EXPECT_EQ(lancar(), "");
+    }
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from carkeynf"), "0") << "rolled back with the run";
+    {
+        TransacaoHost transacao;
+        EXPECT_EQ(lancar(), "");
+        transacao.Commit();
+    }
+    EXPECT_EQ(
+        mrqtest::queryValue("select concat_ws('|', key_fg, key_id, key_nf_fg, key_nf_nota, key_nf_tipo, "
+                            "key_nf_serie) from carkeynf"),
+        "2|FAT000000000000077|1|950|21|--");
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat_ws('|', key_vinculo, key_nf_nota) from carkeynfvinc order by "
+                             "key_vinculo"),
+        (QStringList{"3|950", "4|0"}));
 }
 
 }  // namespace

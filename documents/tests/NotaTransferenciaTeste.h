@@ -247,15 +247,18 @@ struct FalhasEmSequencia {
 // posting that commits a part of itself before its end gives `parcial`: it is handed each failure's
 // status and answers true when the failure came after such a commit (having checked what stayed);
 // the tables are then not compared.
+// `armar` sets the failure of the n-th statement from now on and answers, given 0, what was left of
+// it (Host_FalharComando: a server error; Host_PerderResposta: the answer lost with the connection).
 inline FalhasEmSequencia FalharCadaComando(const std::function<QString()>& postar,
                                            const std::function<void()>& absorvida,
-                                           const std::function<bool(const QString& status)>& parcial = {}) {
+                                           const std::function<bool(const QString& status)>& parcial = {},
+                                           const std::function<int(int)>& armar = Host_FalharComando) {
     FalhasEmSequencia r;
     for (int alvo = 1; alvo < 1000; ++alvo) {
         const QMap<QString, QString> antes = Retrato();
         QStringList enviados;
         Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
-        Host_FalharComando(alvo);
+        armar(alvo);
         QString status;
         try {
             status = postar();
@@ -263,7 +266,7 @@ inline FalhasEmSequencia FalharCadaComando(const std::function<QString()>& posta
             status = QString::fromUtf8(e.what());
         }
         Host_SetGanchoComando({});
-        if (Host_FalharComando(0) > 0) {
+        if (armar(0) > 0) {
             EXPECT_EQ(status, "");
             r.Comandos = alvo - 1;
             return r;

@@ -123,6 +123,7 @@ QWidget* TfDesdobraAux::MontaMultiplosLotes() {
 
 void TfDesdobraAux::Update_InfoLote() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    if (!e.Texto.isEmpty()) setWindowTitle(e.Texto);
     lblInfoLote_Titulo_->setText(e.Texto);
     lblInfoLote_Titulo_->adjustSize();
     lblInfoLote_Produto_->setText(e.Campos[1]);
@@ -273,6 +274,8 @@ void TfDesdobraAux::viewLote_LotesDblClick() {
 
 void TfDesdobraAux::Update_MultiplosLotes() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    // The window says what it asks for, not the name of the dialog that serves many pages.
+    if (!e.Texto.isEmpty()) setWindowTitle(e.Texto);
     lblMultLote_Titulo_->setText(e.Texto);
     lblMultLote_Titulo_->adjustSize();
     lblMultLote_Produto_->setText(e.Campos[1]);

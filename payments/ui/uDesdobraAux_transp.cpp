@@ -96,6 +96,8 @@ QWidget* TfDesdobraAux::MontaTransportadora() {
 }
 
 void TfDesdobraAux::Update_Transportadora() {
+    // The window says what the page asks for, as the other pages do.
+    setWindowTitle(QStringLiteral("Informações do Transporte"));
     const TReg_DadosTransportadora d = Decode_DadosTransportadora(DesdobraAuxEstado::Entrada().Texto);
     ovtTransp_Placa_->clear();
     ovtTransp_UFPlaca_->clear();

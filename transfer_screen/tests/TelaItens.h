@@ -50,9 +50,23 @@ protected:
         carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
                       "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql"});
     }
-    // The item chain's own cases run the screen without the services its composition root gives it
-    // (the cash account check, the complementary-information dialog): they answer as not there.
-    static void semServicos() { Servicos_Tela() = TServicosTela{}; }
+    // The item chain's own cases run the screen without the seams its composition root fills (the
+    // complementary-information dialog and its pages answer as not there; the customer register is
+    // the real one); and the branch's transfers post to an account outside the cash diary, so no
+    // cash box is asked for.
+    static void semServicos() {
+        Servicos_Tela() = TServicosTela{};
+        contaForaDoCaixa();
+    }
+    // Cash operation 5 (transfers) of branch 1 linked to an account that does not post to the cash
+    // diary, unless the demo's link is already there.
+    static void contaForaDoCaixa() {
+        mrqtest::execSql(
+            "insert ignore into scccad (cad_grupo, cad_conta, cad_descricao, cad_lanc_cx_diario, "
+            "cad_lanc_cx_geral, cad_lanc_cx_financ) values (9, 9, 'TRANSFERENCIAS', '0', '0', '0')");
+        mrqtest::execSql(
+            "insert ignore into scclig (lig_fg, lig_operacao, lig_grupo, lig_conta) values (1, 5, 9, 9)");
+    }
     void SetUp() override {
         prepararTela({{P::MostrarFiliaisDestino, "1"},
                       {P::ListaFiliais, "002 - DROGARIA EXEMPLO CAMPINAS"},
@@ -76,16 +90,16 @@ protected:
     // transfer's destination branch (its change is not run: the recipient is that customer).
     // `convenio`: the customer's agreement ("" none).
     static void cabecalho(TFMRQ415& f, const QString& convenio = QString()) {
-        const auto antes = Servicos_Tela().ClientePorMatricula;
-        Servicos_Tela().ClientePorMatricula = [convenio](const QString& matricula,
-                                                         const TReg_ParametrosModulo&) {
-            return clienteExemplo(matricula, "SP", convenio);
-        };
-        auto* matricula = w<QLineEdit>(f, "ovtMatricula");
-        matricula->setFocus();
-        matricula->setText("55");
-        QTest::keyClick(matricula, Qt::Key_Return);
-        Servicos_Tela().ClientePorMatricula = antes;
+        {
+            ClientesTrocados clientes;
+            clientes->porMatricula = [convenio](const QString& matricula, const TReg_ParametrosModulo&) {
+                return clienteExemplo(matricula, "SP", convenio);
+            };
+            auto* matricula = w<QLineEdit>(f, "ovtMatricula");
+            matricula->setFocus();
+            matricula->setText("55");
+            QTest::keyClick(matricula, Qt::Key_Return);
+        }
         EXPECT_EQ(f.LoadNaturezaOperacao(w<QComboBox>(f, "BoxCFOPItem"), "SP"), "");
         auto* filial = w<QComboBox>(f, "BoxFilial");
         const QSignalBlocker quieto(filial);

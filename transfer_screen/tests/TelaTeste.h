@@ -21,6 +21,8 @@
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/tests/ClientesTeste.h"
 #include "transfer_screen/ui/mrq415.h"
 
 namespace mrqtest {
@@ -95,6 +97,17 @@ inline void instalarModulo(const QString& codigo, const QString& roteiro) {
                             arquivoPrograma(codigo + ".so")));
     escreverPrograma(codigo + ".cfg", "modo=roteirizado\n");
     escreverPrograma(codigo + ".roteiro", roteiro);
+}
+
+// Branch 1 hands its transfers over to branch 2: the split library and the receiving module of
+// the program folder answer "split" and "posted".
+inline void instalarTransferenciaAutomatica() {
+    const QString destino = arquivoPrograma("Desdobra_Rom.so");
+    QFile::remove(destino);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/Desdobra_Rom.so", destino));
+    escreverPrograma("Desdobra_Rom.cfg", "modo=desassistido\nresposta=1|1|3|1\n");
+    instalarModulo("mrq410p", "");
+    escreverPrograma("mrq410p.cfg", "modo=desassistido\nresposta=1|\n");
 }
 
 template <class T>

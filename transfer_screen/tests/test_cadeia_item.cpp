@@ -276,6 +276,61 @@ TEST_F(CadeiaItemTela, ValorUnitarioComTerceiraDecimalRecusado) {
     EXPECT_EQ(f->Estado().Item(0).InfoProduto.ValorUnitario, C("8.12"));
 }
 
+// Tab stops only where something is typed or chosen, and the stop shows: an edit turns light yellow
+// while focused and gives its colour back when left, and the list marks a row. Fields that only
+// show (the seller's name, the description, the total, the destination's customer once loaded) take
+// no stop.
+TEST_F(CadeiaItemTela, TabParaSoOndeSeDigitaEMostraOFoco) {
+    auto f = abrir();
+    somar(*f);
+    bipar(*f, kProtetor);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1);
+    // Focus events reach the window the user works in, the active one.
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    auto* opcao = w<QComboBox>(*f, "BoxOpcao");
+    // The controls Tab stops at, from the operation box round to it.
+    const auto percorrer = [&] {
+        opcao->setFocus();
+        QStringList paradas;
+        for (QWidget* atual = opcao; paradas.size() < 40;) {
+            paradas << atual->objectName();
+            if (auto* e = qobject_cast<QLineEdit*>(atual)) {
+                EXPECT_FALSE(e->isReadOnly())
+                    << "a stop where nothing is typed: " << e->objectName().toStdString();
+                EXPECT_TRUE(e->styleSheet().contains("#FFFFB0"))
+                    << "focus colour of " << e->objectName().toStdString();
+            }
+            if (atual == w<TFitaDetalheView>(*f, "ViewProdutos")) {
+                EXPECT_EQ(w<TFitaDetalheView>(*f, "ViewProdutos")->LinhaAtual(), 0) << "a row is marked";
+            }
+            QTest::keyClick(atual, Qt::Key_Tab);
+            QWidget* proximo = f->focusWidget();
+            if (auto* e = qobject_cast<QLineEdit*>(atual)) {
+                EXPECT_FALSE(e->styleSheet().contains("#FFFFB0"))
+                    << "colour left on " << e->objectName().toStdString();
+            }
+            if (!proximo || proximo == opcao) break;
+            atual = proximo;
+        }
+        return paradas;
+    };
+    QStringList paradas = percorrer();
+    EXPECT_TRUE(paradas.contains("ovtBarra")) << paradas.join(' ').toStdString();
+    EXPECT_TRUE(paradas.contains("ViewProdutos")) << paradas.join(' ').toStdString();
+    EXPECT_TRUE(paradas.contains("ovtMatricula")) << paradas.join(' ').toStdString();
+    for (const char* soMostra : {"ovtDVendedor", "ovtNomeCliente", "ovtDescricao", "ovtBruto"})
+        EXPECT_FALSE(paradas.contains(soMostra)) << soMostra << " in " << paradas.join(' ').toStdString();
+    // The customer locked, as a destination's own customer is once loaded, leaves the chain; it
+    // comes back when unlocked.
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    matricula->setReadOnly(true);
+    paradas = percorrer();
+    EXPECT_FALSE(paradas.contains("ovtMatricula")) << paradas.join(' ').toStdString();
+    matricula->setReadOnly(false);
+    EXPECT_TRUE(percorrer().contains("ovtMatricula"));
+}
+
 // Enter on a row takes the line out into the item edits; the chain adds it again as the last line.
 TEST_F(CadeiaItemTela, EnterNaLinhaVoltaParaOsCampos) {
     auto f = abrir();

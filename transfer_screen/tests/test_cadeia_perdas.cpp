@@ -74,6 +74,8 @@ TEST_F(CadeiaPerdasTela, MotivoEscolhidoNoDialogo) {
         EXPECT_EQ(e.Campos[1], "1");
         EXPECT_EQ(e.Campos[2], "") << "not a prescription drug: every reason is offered";
         EXPECT_EQ(e.Height, 340);
+        EXPECT_TRUE(f->frameGeometry().contains(QRect(e.Left, e.Top, e.Width, e.Height)))
+            << "over the list, inside the window: " << e.Left << "+" << e.Width;
         pedidos_.clear();
         Servicos_Tela().DesdobraAux = antes_;
     }

@@ -1,20 +1,22 @@
-// A transfer of the demo chain posted through the screen's services: branch 2 sends goods to
-// branch 1; its cash-diary entry goes to the branch's open transfer box and the note carries the
-// demo's ICMS text and item observation.
+// A transfer of the demo chain posted by the steps of the fiscal and payment folders: branch 2
+// sends goods to branch 1; its cash-diary entry goes to the branch's open transfer box and the note
+// carries the demo's ICMS text and item observation.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include "documents/ListaItens.h"
+#include "documents/NotaLancadaTela.h"
 #include "documents/uClass_Transferencia.h"
+#include "fiscal/LancamentoInfoComplNota.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
+#include "payments/LancamentoCaixaNota.h"
 #include "tax/TributacaoPARICM.h"
 #include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ServicosTela.h"
 
 namespace {
 
@@ -60,12 +62,12 @@ TEST(DemoNotaLancada, TransferenciaDaRedeDemo) {
     nota.PlanoLancaCaixa = true;
     nota.DataHoraLancamento = capa.DataEmissao;
 
-    const TServicosTela& s = Servicos_Tela();
+    TLancamentoCaixaNota caixa;
     TransacaoHost transacao;
-    EXPECT_EQ(s.LancarInfoComplementares(nota), "");
+    EXPECT_EQ(Lancar_InfoComplementares_ObsFiscais(nota), "");
     bool rastro = false;
-    EXPECT_EQ(s.LancarCaixaDiario(nota, rastro), "");
-    s.RastroCaixaDiario(0, 4);
+    EXPECT_EQ(caixa.Lancar_Caixa_Diario(nota, rastro), "");
+    caixa.Rastro_Final(0, 4);
     transacao.Commit();
 
     EXPECT_EQ(

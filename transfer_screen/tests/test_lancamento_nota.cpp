@@ -62,8 +62,13 @@ protected:
         mrqtest::restaurarSaldos("nota");
         Resultado_Modulo() = TResultadoModulo();
         QFile::remove(Host_ArquivoLog());
+        // The controller posts through the folders below whatever the program links: the seams as
+        // a program without the form has them.
+        servicos_ = Servicos_Tela();
+        Servicos_Tela() = TServicosTela{};
     }
     void TearDown() override {
+        Servicos_Tela() = servicos_;
         Host_SetGanchoComando({});
         Host_FalharComando(0);
         LimparRoteiro();
@@ -165,13 +170,7 @@ protected:
         a.DataHora = kQuando;
         dados.Troca.Vendedor = 2;
         dados.Troca.Cliente = 2;
-        const QString destino = mrqtest::arquivoPrograma("Desdobra_Rom.so");
-        QFile::remove(destino);
-        ASSERT_TRUE(
-            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/Desdobra_Rom.so", destino));
-        mrqtest::escreverPrograma("Desdobra_Rom.cfg", "modo=desassistido\nresposta=1|1|3|1\n");
-        mrqtest::instalarModulo("mrq410p", "");
-        mrqtest::escreverPrograma("mrq410p.cfg", "modo=desassistido\nresposta=1|\n");
+        mrqtest::instalarTransferenciaAutomatica();
     }
 
     // The controller as the screen makes it: the taxes of every line again for the note's CFOP.
@@ -179,13 +178,7 @@ protected:
         if (lancamento) return *lancamento;
         lancamento =
             std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
-        lancamento->Tela.RecalcularImpostos = [this](int) {
-            std::vector<TProdutos_Dig*> linhas;
-            for (int i = 0; i < estado.QtdeItens(); ++i) linhas.push_back(&estado.Item(i));
-            QString status;
-            tela.CalcularICMS(linhas, status);
-            return status;
-        };
+        lancamento->Tela.RecalcularImpostos = [this](int) { return mrqtest::recalcularLinhas(estado.Itens(), tela); };
         lancamento->Tela.AposTransacao = [this](TResultadoLancamento r) { vistoAposTransacao.push_back(r); };
         return *lancamento;
     }
@@ -213,6 +206,49 @@ protected:
         return q("select cad_qtde_estoque from estcad1 where cad_fg=1 and cad_codigo=1007");
     }
 
+    // Each statement of the family's posting fails in turn as `armar` makes it fail (see
+    // notateste::FalharCadaComando); checks what stays after each and reports the walk.
+    notateste::FalhasEmSequencia falharCadaComando(Familia familia, const std::function<int(int)>& armar) {
+        SCOPED_TRACE(static_cast<int>(familia));
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        lancamento.reset();
+        preparar(familia);
+        const auto postar = [&]() -> QString {
+            Resultado_Modulo() = TResultadoModulo();
+            LimparRoteiro();
+            for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
+            const TResultadoLancamento r = lancar();
+            LimparRoteiro();
+            if (r == TResultadoLancamento::Lancado) return QString();
+            if (r == TResultadoLancamento::LancadoEmParte) return "parte: " + controlador().Falha().Parte;
+            EXPECT_EQ(Resultado_Modulo().Lancado, 0) << "a note rolled back is not posted";
+            const QString status = controlador().Falha().Status;
+            return status.isEmpty() ? QStringLiteral("falhou") : status;
+        };
+        const auto parcial = [&](const QString& status) {
+            if (!status.startsWith("parte: ")) return false;
+            const QString chave = Resultado_Modulo().DocumentoLancado;
+            EXPECT_EQ(familia, Familia::Automatica);
+            EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+            EXPECT_EQ(status, "parte: A nota de transferência " + chave + " e a sua pré-entrada na filial 2");
+            const QString nota = QString::number(chave.mid(6, 8).toInt());
+            EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1 and lct_nota=" + nota), "1");
+            EXPECT_EQ(q("select count(*) from estlct1c where lct_fg=2 and lct_tipo=8 and lct_nota=" + nota),
+                      "1");
+            mrqtest::restaurarSaldos("nota");
+            return true;
+        };
+        const notateste::FalhasEmSequencia r = notateste::FalharCadaComando(
+            postar, [] { mrqtest::restaurarSaldos("nota"); }, parcial, armar);
+        EXPECT_GT(r.Comandos, 40);
+        std::printf("[ failures ] family %d: %d statements, %d absorbed (%s), %d after the hand-over\n",
+                    static_cast<int>(familia), r.Comandos, static_cast<int>(r.Absorvidas.size()),
+                    qPrintable(r.Absorvidas.join(", ")), r.Parciais);
+        mrqtest::restaurarSaldos("nota");
+        return r;
+    }
+
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
     TTributacaoItemTela tela;
     mrqtest::CaixaCFOPTeste caixa;
@@ -224,6 +260,7 @@ protected:
     TClass_Compra compra{3};
     std::unique_ptr<TLancamentoNota> lancamento;
     std::vector<TResultadoLancamento> vistoAposTransacao;
+    TServicosTela servicos_;
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
 };
 
@@ -292,6 +329,9 @@ TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
           "lct_nota=" +
           nota),
         "1409,1152,1152");
+    // Its cash-diary entry, written by the controller itself: no seam was filled.
+    EXPECT_EQ(q("select concat_ws('|', lct_complem, lct_vlr_lctos) from scclct2 where lct_pedido=" + nota),
+              "TRANSF MERC - |62.10");
 }
 
 // Each statement of each family's posting fails in turn through the controller: nothing of the note
@@ -299,44 +339,21 @@ TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
 // transfer's hand-over the exit note and its pre-entry stay, and the run says exactly that.
 TEST_F(LancamentoNotaTeste, CadaComandoDeCadaFamiliaFalhaEmSuaVez) {
     for (Familia familia : {Familia::Transferencia, Familia::Retorno, Familia::Perdas, Familia::Automatica}) {
-        SCOPED_TRACE(static_cast<int>(familia));
-        estado.Free_CreatePtr();
-        dados = TDadosLancamento();
-        lancamento.reset();
-        preparar(familia);
-        const auto postar = [&]() -> QString {
-            Resultado_Modulo() = TResultadoModulo();
-            LimparRoteiro();
-            for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
-            const TResultadoLancamento r = lancar();
-            LimparRoteiro();
-            if (r == TResultadoLancamento::Lancado) return QString();
-            if (r == TResultadoLancamento::LancadoEmParte) return "parte: " + controlador().Falha().Parte;
-            EXPECT_EQ(Resultado_Modulo().Lancado, 0) << "a note rolled back is not posted";
-            const QString status = controlador().Falha().Status;
-            return status.isEmpty() ? QStringLiteral("falhou") : status;
-        };
-        const auto parcial = [&](const QString& status) {
-            if (!status.startsWith("parte: ")) return false;
-            const QString chave = Resultado_Modulo().DocumentoLancado;
-            EXPECT_EQ(familia, Familia::Automatica);
-            EXPECT_EQ(Resultado_Modulo().Lancado, 1);
-            EXPECT_EQ(status, "parte: A nota de transferência " + chave + " e a sua pré-entrada na filial 2");
-            const QString nota = QString::number(chave.mid(6, 8).toInt());
-            EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1 and lct_nota=" + nota), "1");
-            EXPECT_EQ(q("select count(*) from estlct1c where lct_fg=2 and lct_tipo=8 and lct_nota=" + nota),
-                      "1");
-            mrqtest::restaurarSaldos("nota");
-            return true;
-        };
-        const notateste::FalhasEmSequencia r = notateste::FalharCadaComando(
-            postar, [] { mrqtest::restaurarSaldos("nota"); }, parcial);
-        EXPECT_GT(r.Comandos, 40);
+        const notateste::FalhasEmSequencia r = falharCadaComando(familia, Host_FalharComando);
         EXPECT_EQ(r.Parciais > 0, familia == Familia::Automatica);
-        std::printf("[ failures ] family %d: %d statements, %d absorbed (%s), %d after the hand-over\n",
-                    static_cast<int>(familia), r.Comandos, static_cast<int>(r.Absorvidas.size()),
-                    qPrintable(r.Absorvidas.join(", ")), r.Parciais);
-        mrqtest::restaurarSaldos("nota");
+    }
+}
+
+// The answer to each statement is lost in turn, and the connection with it: before the commit the
+// server undid the transaction, and the run fails with nothing left; the commit's own answer lost
+// is looked up by the note's header, and the note is posted once. After the automatic transfer's
+// hand-over the exit note and its pre-entry stay, as with a server error.
+TEST_F(LancamentoNotaTeste, CadaRespostaPerdidaEmSuaVez) {
+    for (Familia familia : {Familia::Transferencia, Familia::Automatica}) {
+        const notateste::FalhasEmSequencia r =
+            falharCadaComando(familia, [](int n) { return Host_PerderResposta(n); });
+        EXPECT_EQ(r.Absorvidas, QStringList{"commit"}) << "only a commit that landed ends posted";
+        EXPECT_EQ(r.Parciais > 0, familia == Familia::Automatica);
     }
 }
 
@@ -577,28 +594,35 @@ TEST_F(LancamentoNotaTeste, RespostaDoCommitPerdidaVerificadaPelaNota) {
     }
 }
 
-// The fiscal stage by kind of document: paper notes are their own document; NF-e (also an M1 of an
-// NF-e series), NFC-e and S@T are refused before any transaction until their issuers exist.
+// The fiscal stage by kind of document: paper notes are their own document; an NF-e (also an M1 of
+// an NF-e series) needs the transfer builder, and only a transfer-side note has one; NFC-e and S@T
+// are refused before any transaction until their issuers exist.
 TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
+    const QString semGerador = Mensagem_NaoDisponivel(QStringLiteral("A geração da NF-e de transferência"));
+    const QString semTipo =
+        Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota"));
     struct Caso {
         int tipoNota;
         bool nfe;
+        int operacao;
         TTipoDocumentoFiscal tipo;
-        bool disponivel;
+        QString recusa;
     };
     const Caso casos[] = {
-        {0, false, TTipoDocumentoFiscal::Papel, true}, {1, false, TTipoDocumentoFiscal::Papel, true},
-        {0, true, TTipoDocumentoFiscal::NFe, false},   {2, false, TTipoDocumentoFiscal::NFe, false},
-        {3, false, TTipoDocumentoFiscal::NFCe, false}, {4, false, TTipoDocumentoFiscal::SAT, false},
+        {0, false, 0, TTipoDocumentoFiscal::Papel, ""},
+        {1, false, 0, TTipoDocumentoFiscal::Papel, ""},
+        {0, true, 0, TTipoDocumentoFiscal::NFe, semGerador},
+        {2, false, 0, TTipoDocumentoFiscal::NFe, semGerador},
+        {2, false, 6, TTipoDocumentoFiscal::NFe,
+         Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"))},
+        {3, false, 11, TTipoDocumentoFiscal::NFCe, semTipo},
+        {4, false, 12, TTipoDocumentoFiscal::SAT, semTipo},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipoNota);
         const TTipoDocumentoFiscal tipo = Tipo_DocumentoFiscal(c.tipoNota, c.nfe);
         EXPECT_EQ(tipo, c.tipo);
-        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo),
-                  c.disponivel ? QString()
-                               : Mensagem_NaoDisponivel(
-                                     QStringLiteral("O lançamento desta operação ou tipo de nota")));
+        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo, c.operacao), c.recusa);
     }
     EXPECT_FALSE(Em_Transacao());
 }

@@ -1,6 +1,6 @@
-// The services that the folders below the transfer screen give it: filled as soon as the module's
-// objects are loaded, they create the screen's long-lived objects of those folders and find the
-// branch as its own customer in the customer register.
+// The screen's composition root and the customer register it gives the screen: filled as soon as
+// the module's objects are loaded, the seams create the screen's long-lived objects of the folders
+// below and find the branch as its own customer in the customer register.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "consumer_fiscal/uClass_NFCeConfig.h"
+#include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
@@ -36,16 +38,13 @@ protected:
 TEST_F(ProvedorServicosTela, PreenchidoAoCarregarOModulo) {
     const TServicosTela& s = Servicos_Tela();
     EXPECT_TRUE(s.CriarObjeto);
-    EXPECT_TRUE(s.OfertaNFCe);
-    EXPECT_TRUE(s.SessaoHomologacao);
-    EXPECT_TRUE(s.AmbienteSEFAZBloqueado);
-    EXPECT_TRUE(s.ClienteDaFilial);
-    EXPECT_TRUE(s.CargaModulo);
-    EXPECT_TRUE(s.LancarCaixaDiario && s.RastroCaixaDiario && s.LancarInfoComplementares);
+    EXPECT_TRUE(s.Clientes);
+    EXPECT_TRUE(s.DesdobraAux && s.DesdobraTeleEntrega);
+    EXPECT_FALSE(s.LancarCaixaDiario) << "the form's own cash-diary step";
     // Filling another set gives the same services.
     TServicosTela outro;
     Preencher_ServicosTela(outro);
-    EXPECT_TRUE(outro.CriarObjeto && outro.ClienteDaFilial);
+    EXPECT_TRUE(outro.CriarObjeto && outro.Clientes);
 }
 
 TEST_F(ProvedorServicosTela, CriaOsObjetosDaTela) {
@@ -69,7 +68,8 @@ TEST_F(ProvedorServicosTela, CriaOsObjetosDaTela) {
 }
 
 TEST_F(ProvedorServicosTela, FilialComoSeuProprioCliente) {
-    const auto cliente = Servicos_Tela().ClienteDaFilial("11.222.333/0001-81", 3550308);
+    TClientesTela& clientes = *Servicos_Tela().Clientes;
+    const auto cliente = clientes.DaFilial("11.222.333/0001-81", 3550308);
     ASSERT_TRUE(cliente.Encontrado);
     EXPECT_FALSE(cliente.CidadeDiferente);
     EXPECT_EQ(cliente.Nome, "DROGARIA EXEMPLO LTDA - MATRIZ");
@@ -77,14 +77,14 @@ TEST_F(ProvedorServicosTela, FilialComoSeuProprioCliente) {
     EXPECT_EQ(cliente.NomeConvenio, "DROGARIA EXEMPLO LTDA - FILIAIS");
     EXPECT_EQ(cliente.UF, "SP");
     EXPECT_FALSE(cliente.Matricula.isEmpty());
-    EXPECT_TRUE(Servicos_Tela().ClienteDaFilial("11222333000181", 3509502).CidadeDiferente);
-    EXPECT_FALSE(Servicos_Tela().ClienteDaFilial("99.999.999/0001-91", 3550308).Encontrado);
+    EXPECT_TRUE(clientes.DaFilial("11222333000181", 3509502).CidadeDiferente);
+    EXPECT_FALSE(clientes.DaFilial("99.999.999/0001-91", 3550308).Encontrado);
 }
 
 TEST_F(ProvedorServicosTela, SemConfiguracaoNFCeNadaEOferecido) {
-    const auto oferta = Servicos_Tela().OfertaNFCe(1);
+    const auto oferta = Oferta_NFCe(1);
     EXPECT_FALSE(oferta.Existe);
-    EXPECT_FALSE(Servicos_Tela().SessaoHomologacao("DEMO"));
+    EXPECT_FALSE(TClass_AmbienteSEFAZ::isSessaoHomologacao(4));
 }
 
 // The customer field of the screen over the real register: a member is admitted and shown with its
@@ -165,7 +165,8 @@ namespace {
 // Home delivery starts from the customer's address and saves the one the user changed on it.
 TEST_F(ProvedorServicosTela, EnderecoDeEntregaDoCliente) {
     ParametrosHost::Definir(ParametroHost::UsuarioLogado, "DEMO");
-    TClienteTela c = Servicos_Tela().ClientePorChave(10, 1001);
+    TClientesTela& clientes = *Servicos_Tela().Clientes;
+    TClienteTela c = clientes.PorChave(10, 1001);
     ASSERT_TRUE(c.Encontrado) << c.Status.toStdString();
     EXPECT_EQ((QStringList{c.Telefone, c.Endereco, c.EnderecoNum}),
               (QStringList{"(19) 99999-0001", "RUA DOS ANDRADAS", "45"}));
@@ -177,43 +178,12 @@ TEST_F(ProvedorServicosTela, EnderecoDeEntregaDoCliente) {
     c.Telefone = "(19) 98888-7777";
     c.Complemento = "BLOCO B";
     c.Proximo = "MERCADO";
-    Servicos_Tela().SalvarEnderecoCliente(c);
-    const TClienteTela lido = Servicos_Tela().ClientePorChave(10, 1001);
+    clientes.SalvarEndereco(c);
+    const TClienteTela lido = clientes.PorChave(10, 1001);
     EXPECT_EQ((QStringList{lido.Endereco, lido.EnderecoNum, lido.Telefone, lido.Complemento, lido.Proximo}),
               (QStringList{c.Endereco, "1500", "(19) 98888-7777", "BLOCO B", "MERCADO"}));
     EXPECT_EQ(lido.CodBairro, 3);
     EXPECT_EQ(lido.Nome, "MARIA DA SILVA");
-}
-
-// An agreement note's billing keys: the note is recorded under each key of the first list and
-// takes the pending link of each line of the second, inside the caller's transaction.
-TEST_F(ProvedorServicosTela, ChavesDeFaturamentoDaNotaConvenio) {
-    mrqtest::clearTables({"carkeynf", "carkeynfvinc"});
-    mrqtest::execSql(
-        "insert into carkeynfvinc (key_fg, key_id, key_vinculo) values (2, 'FAT000000000000077', 3), "
-        "(2, 'FAT000000000000077', 4)");
-    const QString chave = QStringLiteral("0002FAT000000000000077");
-    const auto lancar = [&] {
-        return Servicos_Tela().LancarChavesFaturamento({chave}, {chave + "0003"}, 1, 950, 21, "--");
-    };
-    {
-        TransacaoHost transacao;
-        EXPECT_EQ(lancar(), "");
-    }
-    EXPECT_EQ(mrqtest::queryValue("select count(*) from carkeynf"), "0") << "rolled back with the run";
-    {
-        TransacaoHost transacao;
-        EXPECT_EQ(lancar(), "");
-        transacao.Commit();
-    }
-    EXPECT_EQ(
-        mrqtest::queryValue("select concat_ws('|', key_fg, key_id, key_nf_fg, key_nf_nota, key_nf_tipo, "
-                            "key_nf_serie) from carkeynf"),
-        "2|FAT000000000000077|1|950|21|--");
-    EXPECT_EQ(
-        mrqtest::queryColumn("select concat_ws('|', key_vinculo, key_nf_nota) from carkeynfvinc order by "
-                             "key_vinculo"),
-        (QStringList{"3|950", "4|0"}));
 }
 
 }  // namespace

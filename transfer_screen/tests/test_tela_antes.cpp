@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/DateEdit.h"
 #include "documents/uClass_Transferencia.h"
@@ -223,13 +224,11 @@ TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
 // availability; a split left with Esc stops before the third question. With every answer given the
 // run goes on to its end before the transaction, where electronic notes stop for now.
 TEST_F(TelaAntes, HomologacaoNFCePerguntaAntesDeLancar) {
-    const auto oferta = Servicos_Tela().OfertaNFCe;
-    Servicos_Tela().OfertaNFCe = [](int) {
-        OperacoesTela::TConfigOferta c;
-        c.Existe = true;
-        c.Ambiente = 1;
-        return c;
-    };
+    // The branch's NFC-e configuration in the homologation environment (sealed with the branch's
+    // customer number, 1).
+    execSql("insert into parnfce (nfce_fg, nfce_ambiente) values (1, '" +
+            TClass_NFCeConfig::CriptografarAmbienteNFCe(1, "1") + "')");
+    ASSERT_EQ(Oferta_NFCe(1).Ambiente, 1);
     const auto escolherLista = [](TfDesdobraAux* d, const char* nome) {
         auto* box = d->findChild<QComboBox*>(nome);
         ASSERT_NE(box, nullptr) << nome;
@@ -285,7 +284,7 @@ TEST_F(TelaAntes, HomologacaoNFCePerguntaAntesDeLancar) {
     EXPECT_FALSE(Em_Transacao());
     EXPECT_EQ(q("select count(*) from estlct1v"), notas);
     EXPECT_EQ(f->Estado().QtdeItens(), 1);
-    Servicos_Tela().OfertaNFCe = oferta;
+    execSql("delete from parnfce where nfce_fg = 1");
 }
 
 }  // namespace

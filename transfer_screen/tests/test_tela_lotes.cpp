@@ -16,9 +16,9 @@ class TelaLotesItem : public TelaItens {
 protected:
     static void SetUpTestSuite() {
         Preencher_ServicosTela(Servicos_Tela());
-        // The cash account of a transfer's first line is not the subject here.
-        Servicos_Tela().ValidarContaCaixa = {};
         TelaItens::SetUpTestSuite();
+        // The cash account of a transfer's first line is not the subject here.
+        contaForaDoCaixa();
     }
 };
 
@@ -53,14 +53,21 @@ TEST_F(TelaLotesItem, ProdutoComLotesPassaPelaEscolhaDoLote) {
     EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("3.10") + C("35.00") + C("8.75"));
     mrqtest::salvarGaleria(f.get(), "mrq415_nota_varias_linhas");
 
-    // The list as the user reads it: one row per line in entry order, four columns of the given
-    // widths, no header; the arrow keys select whole rows and Delete takes out the chosen one.
+    // The list as the user reads it: one row per line in entry order under the column titles, the
+    // product's whole description in the width the other columns leave; the arrow keys select
+    // whole rows and Delete takes out the chosen one.
     auto* lista = w<TFitaDetalheView>(*f, "ViewProdutos");
-    EXPECT_FALSE(lista->horizontalHeader()->isVisible());
-    EXPECT_EQ((QList<int>{lista->columnWidth(0), lista->columnWidth(1), lista->columnWidth(2),
-                          lista->columnWidth(3)}),
-              (QList<int>{35, 240, 60, 48}));
-    EXPECT_EQ(lista->model()->headerData(2, Qt::Horizontal).toString(), "Total");
+    EXPECT_TRUE(lista->horizontalHeader()->isVisible());
+    QStringList titulos;
+    for (int c = 0; c < 4; ++c) titulos << lista->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{"Qtde", "Produto", "Total", "CFOP"}));
+    int largura = 0;
+    for (int c = 0; c < 4; ++c) largura += lista->columnWidth(c);
+    EXPECT_EQ(largura, lista->viewport()->width()) << "the columns fill the list";
+    const QFontMetrics fm(lista->font());
+    for (int r = 0; r < lista->QtdeLinhas(); ++r)
+        EXPECT_LE(fm.horizontalAdvance(linhaVista(*f, r).value(1)) + 8, lista->columnWidth(1))
+            << "the description is not cut: " << linhaVista(*f, r).value(1).toStdString();
     EXPECT_EQ(linhaVista(*f, 1), (QStringList{"1", "PROTETOR SOLAR FPS50 FR 120ML", "35.00", "5409"}));
     EXPECT_EQ(linhaVista(*f, 2).value(0), "1");
     lista->setFocus();

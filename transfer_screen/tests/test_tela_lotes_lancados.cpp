@@ -1,7 +1,8 @@
 // Lots of a transfer as the clerk posts them: the lot dialog knows the month of a lot only, a
 // handed-in file may name another day, and neither changes the expiry the lot has in stock; the
-// movements record the lot's own date. The lot dialog that says "F4 - Finaliza" waits for F4, and
-// that F4 ends the dialog, not the note behind it.
+// movements record the lot's own date. The lot dialog, titled by what it asks and placed inside
+// the window, says "F4 - Finaliza" and waits for F4, and that F4 ends the dialog, not the note
+// behind it.
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -98,6 +99,10 @@ TEST_F(TelaLotesLancados, F4DoDialogoDeLotesNaoLancaANota) {
         [&](QDialog* d) {
             auto* lista = d->findChild<QTreeWidget*>("viewMultLote_Lotes");
             ASSERT_NE(lista, nullptr);
+            // It says what it asks for, over the item list and inside the window.
+            EXPECT_EQ(d->windowTitle(), "Selecione o lote de saída do produto");
+            EXPECT_TRUE(f->frameGeometry().contains(d->frameGeometry()))
+                << d->frameGeometry().right() << " > " << f->frameGeometry().right();
             lista->setFocus();
             lista->setCurrentItem(lista->topLevelItem(0));
             QTest::keyClick(lista, Qt::Key_Return);

@@ -601,24 +601,36 @@ TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
               "Linha 1 do arquivo: Filial receptora desta transferência deve ser diferente da logada.");
     LimparTranscricao();
 
-    // An item the chain refuses (a product this chain does not have) stops the re-emission with
-    // its message, disables "Processar" and posts nothing.
-    escreve("reemissao.txt", "001=2\r\n010=00001234000002000000012.50\r\n");
-    Enfileirar(Resposta::Valor(""));
-    Enfileirar(Resposta::Valor(""));
-    auto reemissao = abrir("--MRQ445", arquivo("reemissao.txt"));
-    ASSERT_EQ(Transcricao().size(), 2);
-    EXPECT_EQ(Transcricao().at(0).caixa.texto,
-              "Linha 2 do arquivo: Erro consultando produto: Produto 00001234 não localizado no Sistema.");
-    EXPECT_EQ(Transcricao().at(1).caixa.texto, "O botão \"Processar\" será desabilitado");
-    EXPECT_FALSE(w<QWidget>(*reemissao, "ovbProcessar1")->isEnabled());
-    LimparTranscricao();
+    // A line the chain refuses (a product or a seller this chain does not have) stops the
+    // re-emission with its message, disables "Processar" and posts nothing.
+    const struct {
+        const char* arquivo;
+        const char* mensagem;
+    } recusas[] = {
+        {"001=2\r\n010=00001234000002000000012.50\r\n",
+         "Linha 2 do arquivo: Erro consultando produto: Produto 00001234 não localizado no Sistema."},
+        {"001=2\r\n003=777\r\n",
+         "Linha 2 do arquivo: Erro consultando vendedor: Vendedor 777 não localizado ou inativo."},
+    };
+    for (const auto& r : recusas) {
+        SCOPED_TRACE(r.mensagem);
+        escreve("reemissao.txt", r.arquivo);
+        Enfileirar(Resposta::Valor(""));
+        Enfileirar(Resposta::Valor(""));
+        auto reemissao = abrir("--MRQ445", arquivo("reemissao.txt"));
+        ASSERT_EQ(Transcricao().size(), 2);
+        EXPECT_EQ(Transcricao().at(0).caixa.texto, QString::fromUtf8(r.mensagem));
+        EXPECT_EQ(Transcricao().at(1).caixa.texto, "O botão \"Processar\" será desabilitado");
+        EXPECT_FALSE(w<QWidget>(*reemissao, "ovbProcessar1")->isEnabled());
+        LimparTranscricao();
+    }
 
     // A missing file is reported once, as a failure of the loader, and closes nothing.
     Enfileirar(Resposta::Valor(""));
     auto falta = abrir("PRINT_NF_CONVENIO", arquivo("nao_existe.txt"));
     ASSERT_EQ(Transcricao().size(), 1);
     EXPECT_EQ(Transcricao().at(0).caixa.tipo, Tipo::Erro);
+    EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("Não foi possível abrir o arquivo"));
     EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("nao_existe.txt"));
     EXPECT_FALSE(w<QWidget>(*falta, "ovbProcessar1")->isEnabled());
     EXPECT_EQ(falta->Estado().Operacao(), OperacoesTela::NotaConvenio);

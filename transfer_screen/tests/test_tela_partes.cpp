@@ -262,8 +262,12 @@ TEST_F(TelaPartes, EntregaFreteEPaginaDaTransportadora) {
     // The carrier page opens with the typed freight; cancelling it stops the posting.
     QString status;
     mrqtest::conduzirModal<QDialog>(
-        [](QDialog* d) {
+        [&](QDialog* d) {
             mrqtest::salvarGaleria(d, "mrq415_parte_transportadora");
+            // Titled by what it asks, over the list and inside the window, however tall the page.
+            EXPECT_EQ(d->windowTitle(), "Informações do Transporte");
+            EXPECT_TRUE(f->frameGeometry().contains(d->frameGeometry()))
+                << d->frameGeometry().bottom() << " > " << f->frameGeometry().bottom();
             d->reject();
         },
         [&] { status = f->Carrega_Dados_Transportadora(); });
@@ -420,11 +424,12 @@ TEST_F(TelaPartes, ClienteConfiguradoRecusadoOuAusente) {
 TEST_F(TelaPartes, CaixaDeProcessamentoDuranteATrocaDeDestino) {
     auto f = abrir();
     auto* filial = w<QComboBox>(*f, "BoxFilial");
-    const auto antes = Servicos_Tela().ClientePorChave;
     QList<bool> visivel;
-    Servicos_Tela().ClientePorChave = [&](int convenio, qint64 codigo) {
+    mrqtest::ClientesTrocados clientes;
+    const std::shared_ptr<TClientesTela> registro = std::make_shared<TClientesTela>();
+    clientes->porChave = [&](int convenio, qint64 codigo) {
         visivel << (MsgProc_Form() && MsgProc_Form()->isVisible());
-        return antes(convenio, codigo);
+        return registro->PorChave(convenio, codigo);
     };
     filial->setFocus();
     {
@@ -442,7 +447,6 @@ TEST_F(TelaPartes, CaixaDeProcessamentoDuranteATrocaDeDestino) {
     QTest::keyClick(filial, Qt::Key_Down);  // no configuration: the message, and the box is gone
     EXPECT_EQ(Transcricao().size(), 1);
     EXPECT_FALSE(MsgProc_Form() && MsgProc_Form()->isVisible());
-    Servicos_Tela().ClientePorChave = antes;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
+#include "payments/uClass_ContasReceber.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "products/uClass_Psicotropico.h"
 #include "testing/DialogoModal.h"
@@ -1144,7 +1145,10 @@ TEST_F(TelaProcessar, FidelidadeDebitaPontosUmaVezNaRepeticao) {
     TLancamentoTransferenciaTela lancamento(transferencia, produto, venda);
     QStringList mostradas;
     lancamento.Mostrar = [&](const QString& texto) { mostradas << texto; };
-    lancamento.DebitarPontos = Servicos_Tela().DebitarPontuacao;
+    lancamento.DebitarPontos = [](const QString& empresa, const QString& cliente, int pontos, int& saldo) {
+        return TClass_ContasReceber(4, std::uint8_t{0})
+            .Debitar_PontuacaoCliente(empresa, cliente, pontos, saldo);
+    };
     TListaItens itens;
     auto item = std::make_unique<TProdutos_Dig>();
     item->Produto.Codigo = "1004";

@@ -216,29 +216,38 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
         int operacao;
         bool semVenda;
         QString mensagem;  // "" no box
+        QString ajuste;    // SQL run on the demo sale first; "" none
     };
     const QString arquivo = arquivoPrograma("selecao_venda.txt");
     const QList<Caso> casos = {
-        {"nada escolhido", "0|" + arquivo + "|venda|0\n", "", "", 0, false, ""},
-        {"retorno avulso", "1||NOTA_RETORNO_AVULSA|0\n", "", "", 6, true, ""},
-        {"pré-venda zero", "1|" + arquivo + "|venda|0\n", "0", "", 0, false, ""},
+        {"nada escolhido", "0|" + arquivo + "|venda|0\n", "", "", 0, false, "", ""},
+        {"retorno avulso", "1||NOTA_RETORNO_AVULSA|0\n", "", "", 6, true, "", ""},
+        {"pré-venda zero", "1|" + arquivo + "|venda|0\n", "0", "", 0, false, "", ""},
         {"venda inexistente", "1|" + arquivo + "|venda|0\n", "900",
          "000108"
          "00000777"
          "-- ",
-         0, false, "Erro consultando nota fiscal de venda: Nota Fiscal de venda não localizada"},
+         0, false, "Erro consultando nota fiscal de venda: Nota Fiscal de venda não localizada", ""},
         {"pré-venda inexistente", "1|" + arquivo + "|venda|0\n", "901", "", 0, false,
-         "Erro consultando lançamento \"temporário\": lançamento não encontrado"},
+         "Erro consultando lançamento \"temporário\": lançamento não encontrado", ""},
+        // A product or seller gone since the sale is told so, not by the lookup's end-of-data marker.
+        {"produto inexistente", "1|" + arquivo + "|venda|0\n", "900", "", 0, false,
+         "Erro consultando produto: Produto 99999 não localizado no Sistema.",
+         "update estped1 set ped_codigo=99999 where ped_fg=1 and ped_pedido=900 and ped_seq=2"},
+        {"vendedor inexistente", "1|" + arquivo + "|venda|0\n", "900", "", 0, false,
+         "Erro consultando vendedor \"777\": Vendedor não localizado ou inativo.",
+         "update estped1 set ped_cod_vend=777 where ped_fg=1 and ped_pedido=900"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         auto f = abrir();
         escolherVenda500();
+        if (!k.ajuste.isEmpty()) execSql(k.ajuste);
         QFile::remove(arquivo);
         if (!k.preVenda.isEmpty())
             escreverPrograma(
                 "selecao_venda.txt",
-                k.preVenda + "\n" + (k.chave.isEmpty() ? chaveVenda500() : k.chave) + "\n1,2\n\n5102\n");
+                k.preVenda + "\n" + (k.chave.isEmpty() ? chaveVenda500() : k.chave) + "\n1,2\n\n5102,5405\n");
         instalarModulo("nix427ep", k.roteiro);
         if (!k.mensagem.isEmpty()) Enfileirar(Resposta::Valor(""));
         pedirRetorno(*f);
@@ -579,6 +588,33 @@ TEST_F(TelaRetornoParceiros, ConsignetNaoReenviadoAoRepetirOProcessamento) {
     EXPECT_EQ(log.filter("ExecutarOperacao").size(), 1) << log.join('\n').toStdString();
     EXPECT_EQ(q("select concat(fdl_status_sistema, fdl_status_marka) from vdafdl where fdl_operacao=1"),
               "11");
+}
+
+// An M1 note on a series the branch issues as NF-e is an NF-e; a return of a sale has no NF-e
+// builder, so it is refused before the payroll-credit partner is asked to cancel anything (its
+// cancellation would stand with no return behind it).
+TEST_F(TelaRetornoParceiros, NFeSemEmissorRecusadaAntesDosParceiros) {
+    vendaConsignet();
+    vendaInteira();
+    execSql(
+        "insert into scfseq3 (seq_id_processo, seq_val_processo, seq_modelo, seq_situacao, "
+        "seq_nf_manuscrita, "
+        "seq_homolog_nfe, seq_operacoes_fiscais) values ('FG_001_NFMODUN_S--', 1, 1, '0', '0', '1', '')");
+    auto f = carregarVenda500();
+    Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
+    pedirRetorno(*f);
+    ASSERT_TRUE(f->isTipoNota_NFe());
+    LimparTranscricao();
+    const QString antes = retornos();
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
+    EXPECT_EQ(textos(), QStringList{Mensagem_NaoDisponivel("A NF-e desta operação")});
+    EXPECT_EQ(retornos(), antes);
+    const QStringList log = parceirosteste::logParceiro("QuorConsignet");
+    EXPECT_TRUE(log.filter("ExecutarOperacao").isEmpty()) << log.join('\n').toStdString();
+    EXPECT_FALSE(Em_Transacao());
+    execSql("delete from scfseq3 where seq_id_processo='FG_001_NFMODUN_S--'");
 }
 
 // A XavierCard sale is never cancelled by the screen: a partial return is refused at the selection,

@@ -12,13 +12,10 @@ namespace {
 
 class TeleEntregaTela : public TelaItens {
 protected:
-    void TearDown() override {
-        Servicos_Tela().DesdobraTeleEntrega = antes;
-        Servicos_Tela().SalvarEnderecoCliente = salvarAntes;
-    }
+    void TearDown() override { Servicos_Tela().DesdobraTeleEntrega = antes; }
     std::function<bool(TReg_DadosTeleEntrega&, const TReg_ParametrosModulo&)> antes =
         Servicos_Tela().DesdobraTeleEntrega;
-    std::function<void(const TClienteTela&)> salvarAntes = Servicos_Tela().SalvarEnderecoCliente;
+    mrqtest::ClientesTrocados clientes;
     // The transfer header the posting run leaves on the form.
     static void capaLancada(TFMRQ415& f, int nota) {
         TReg_ESTLCT1t& capa = f.CapaTransferenciaLancada();
@@ -86,7 +83,7 @@ TEST_F(TeleEntregaTela, FalhaAoSalvarOClienteEMostrada) {
     f->DadosTeleEntrega().Endereco = "RUA NOVA";
     f->DadosTeleEntrega().AlterouEndereco = 1;
     capaLancada(*f, 312);
-    Servicos_Tela().SalvarEnderecoCliente = [](const TClienteTela&) { throw Exception("cliente bloqueado"); };
+    clientes->salvarEndereco = [](const TClienteTela&) { throw Exception("cliente bloqueado"); };
     mensagens(1);
     {
         TransacaoHost transacao;

@@ -18,17 +18,15 @@ protected:
     }
     // Enter on the customer field with a customer of `uf`.
     static void clienteDe(TFMRQ415& f, const char* uf) {
-        const auto antes = Servicos_Tela().ClientePorMatricula;
         const QString estado = QString::fromLatin1(uf);
-        Servicos_Tela().ClientePorMatricula = [estado](const QString& matricula,
-                                                       const TReg_ParametrosModulo&) {
+        mrqtest::ClientesTrocados clientes;
+        clientes->porMatricula = [estado](const QString& matricula, const TReg_ParametrosModulo&) {
             return clienteExemplo(matricula, estado, {}, "CLIENTE " + estado);
         };
         auto* matricula = w<QLineEdit>(f, "ovtMatricula");
         matricula->setFocus();
         matricula->setText(estado == "MG" ? "77" : "55");
         QTest::keyClick(matricula, Qt::Key_Return);
-        Servicos_Tela().ClientePorMatricula = antes;
     }
     static QList<int> cfops(TFMRQ415& f) {
         QList<int> c;

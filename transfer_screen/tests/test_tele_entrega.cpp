@@ -12,6 +12,7 @@
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TeleEntregaTela.h"
+#include "transfer_screen/tests/ClientesTeste.h"
 
 namespace {
 
@@ -133,8 +134,7 @@ protected:
     void SetUp() override {
         mrqtest::clearTables({"cartel"});
         ParametrosHost::Definir(ParametroHost::SerieNaChave, "0");
-        antes = Servicos_Tela().SalvarEnderecoCliente;
-        Servicos_Tela().SalvarEnderecoCliente = [this](const TClienteTela& c) { salvos << c; };
+        clientes->salvarEndereco = [this](const TClienteTela& c) { salvos << c; };
         capa.FG = 1;
         capa.Nota = 345;
         capa.Tipo = TipoOperacaoTransf::Transferencia;
@@ -164,7 +164,7 @@ protected:
         nota.Lancamento = kLancamentoTele;
         nota.NomeCliente = "MARIA DA SILVA";
     }
-    void TearDown() override { Servicos_Tela().SalvarEnderecoCliente = antes; }
+
     QString lancar(int tipoEntrega, int operacao) {
         nota.Transferencia = operacao == 0;
         TransacaoHost transacao;
@@ -189,7 +189,7 @@ protected:
     TReg_DadosTeleEntrega dados;
     T::TNotaTeleEntrega nota;
     QList<TClienteTela> salvos;
-    std::function<void(const TClienteTela&)> antes;
+    mrqtest::ClientesTrocados clientes;
 };
 
 TEST_F(TeleEntregaLinha, LinhaComANotaPorOperacao) {
@@ -221,7 +221,7 @@ TEST_F(TeleEntregaLinha, EnderecoAlteradoSalvoInteiroNoCliente) {
     EXPECT_EQ(c.CodBairro, 12);
     EXPECT_EQ(mrqtest::queryValue("select length(tel_endereco) from cartel"), "40");
     // A failed save raises: the posting run rolls the row back with the note.
-    Servicos_Tela().SalvarEnderecoCliente = [](const TClienteTela&) { throw Exception("cliente bloqueado"); };
+    clientes->salvarEndereco = [](const TClienteTela&) { throw Exception("cliente bloqueado"); };
     mrqtest::clearTables({"cartel"});
     {
         TransacaoHost transacao;

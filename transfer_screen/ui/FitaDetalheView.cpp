@@ -42,8 +42,12 @@ QVariant TFitaDetalheModelo::data(const QModelIndex& indice, int papel) const {
 QVariant TFitaDetalheModelo::headerData(int secao, Qt::Orientation orientacao, int papel) const {
     static const QStringList titulos{QStringLiteral("Qtde"), QStringLiteral("Produto"),
                                      QStringLiteral("Total"), QStringLiteral("CFOP")};
-    if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < titulos.size())
-        return titulos.at(secao);
+    if (orientacao != Qt::Horizontal || secao < 0 || secao >= titulos.size()) return {};
+    if (papel == Qt::DisplayRole) return titulos.at(secao);
+    if (papel == Qt::TextAlignmentRole) {
+        const bool direita = secao == cTotal || secao == cCFOP;
+        return static_cast<int>((direita ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
     return {};
 }
 
@@ -74,7 +78,9 @@ void TFitaDetalheModelo::Limpar() {
     endResetModel();
 }
 
-// Report style without column headers, whole-row selection, read-only, bold, fixed row height.
+// Report style with its column titles, whole-row selection, read-only, bold, fixed row height. The
+// product takes the width the other columns leave: the list spans the form, and narrow fixed columns
+// cut the descriptions beside an empty half.
 TFitaDetalheView::TFitaDetalheView(QWidget* pai) : QTableView(pai), modelo_(this) {
     setModel(&modelo_);
     setItemDelegate(new TDelegadoFita(this));
@@ -88,20 +94,35 @@ TFitaDetalheView::TFitaDetalheView(QWidget* pai) : QTableView(pai), modelo_(this
     QFont negrito = font();
     negrito.setBold(true);
     setFont(negrito);
-    horizontalHeader()->hide();
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(TFitaDetalheModelo::cProduto, QHeaderView::Stretch);
+    horizontalHeader()->setHighlightSections(false);
     verticalHeader()->hide();
     // Every row has one height, known without asking the rows.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(QFontMetrics(negrito).height());
-    const int larguras[] = {35, 240, 60, 48};
-    for (int i = 0; i < 4; ++i) setColumnWidth(i, larguras[i]);
+    setColumnWidth(TFitaDetalheModelo::cQtde, 60);
+    setColumnWidth(TFitaDetalheModelo::cTotal, 90);
+    setColumnWidth(TFitaDetalheModelo::cCFOP, 60);
+    Atualizar_Foco();
 }
 
 void TFitaDetalheView::clear() {
     modelo_.Limpar();
+    Atualizar_Foco();
+}
+
+// A Tab stop only with rows, and then one row is always marked: an empty list, or one with no row
+// chosen, would take the focus and show nothing of it.
+void TFitaDetalheView::Atualizar_Foco() {
+    setFocusPolicy(modelo_.rowCount() > 0 ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TFitaDetalheView::focusInEvent(QFocusEvent* ev) {
+    QTableView::focusInEvent(ev);
+    if (!currentIndex().isValid() && modelo_.rowCount() > 0) SelecionarLinha(0);
 }
 
 // The layout runs at once, while the view knows that only this row is new: the rows above it are
@@ -112,6 +133,7 @@ void TFitaDetalheView::Acrescentar(const TLinhaFita& linha) {
     executeDelayedItemsLayout();
     acrescentada_ = -1;
     scrollTo(modelo_.index(modelo_.rowCount() - 1, 0));
+    Atualizar_Foco();
 }
 
 void TFitaDetalheView::doItemsLayout() {
@@ -130,6 +152,7 @@ void TFitaDetalheView::Substituir(int linha, const TLinhaFita& texto) {
 
 void TFitaDetalheView::Remover(int linha) {
     modelo_.Remover(linha);
+    Atualizar_Foco();
 }
 
 int TFitaDetalheView::QtdeLinhas() const {

@@ -54,8 +54,11 @@ public:
 
 protected:
     void doItemsLayout() override;
+    void focusInEvent(QFocusEvent* ev) override;
 
 private:
+    void Atualizar_Foco();
+
     TFitaDetalheModelo modelo_;
     // Row being appended while its layout runs; -1 otherwise.
     int acrescentada_ = -1;

@@ -1,8 +1,8 @@
 #pragma once
-// The screen's composition root: fills the transfer screen's services with the classes of the
-// folders below it (fiscal configurations, the SEFAZ environment, the customer register,
-// agreements, receivables, the cash diary and the dialogs). The module fills them when it is
-// loaded; a test program whose objects include this one has them filled too.
+// The screen's composition root: fills the screen's seams with the real things (the customer
+// register, the complementary-information dialog and its home-delivery page, the form's
+// long-lived objects). The form's own file fills them when it is loaded, so that the module and
+// every program with the form have them; a test puts them back with this after replacing them.
 
 struct TServicosTela;
 

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilDLL_Janelas.h"
@@ -22,6 +23,7 @@
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/Currency.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
@@ -54,6 +56,7 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
+#include "transfer_screen/ui/ProvedorServicosTela.h"
 
 namespace {
 
@@ -127,7 +130,15 @@ void TFMRQ415::Ligar_Eventos() {
     });
 }
 
-// The objects of higher folders go in the reverse of their creation.
+namespace {
+
+// The form's seams are filled wherever the form is linked (the module, a test program of screens),
+// before anything can open it; a program without the form keeps the engine's own.
+[[maybe_unused]] const bool g_ServicosPreenchidos = (Preencher_ServicosTela(Servicos_Tela()), true);
+
+}  // namespace
+
+// The objects of the folders below go in the reverse of their creation.
 TFMRQ415::~TFMRQ415() {
     while (!superiores_.empty()) superiores_.pop_back();
 }
@@ -180,7 +191,7 @@ void TFMRQ415::Ler_FlagsTributacao() {
 }
 
 // The long-lived objects in the creation order of the form; the branch object came first, with the
-// tax flags. Those of higher folders come from the services; a folder that does not serve one
+// tax flags. Those of the other folders come from the services; a folder that does not serve one
 // leaves its place empty.
 void TFMRQ415::Criar_ObjetosLongos() {
     using S = TObjetoSuperior;
@@ -233,8 +244,7 @@ void TFMRQ415::Pedir_Fechamento() {
 void TFMRQ415::FormShow() {
     try {
         SetReplic(ParametrosHost::Inteiro(P::FilialFisica), 1);
-        const auto& servicos = Servicos_Tela();
-        if (servicos.AmbienteSEFAZBloqueado && servicos.AmbienteSEFAZBloqueado(parametros_.filial)) {
+        if (TClass_AmbienteSEFAZ(4).AmbienteSEFAZBloqueado(parametros_.filial)) {
             Bloqueia_Entrada(false);
             Mensagem(
                 0,
@@ -244,7 +254,7 @@ void TFMRQ415::FormShow() {
             Pedir_Fechamento();
             return;
         }
-        if (servicos.SessaoHomologacao && servicos.SessaoHomologacao(usuario(parametros_))) {
+        if (TClass_AmbienteSEFAZ::isSessaoHomologacao(4)) {
             setStyleSheet(QStringLiteral("#FMRQ415 { background-color: rgb(0,255,0); }"));
             ovpTopo->setStyleSheet(QStringLiteral("#ovpTopo { background-color: rgb(0,255,0); }"));
             lblHomologacao->show();
@@ -327,13 +337,11 @@ void TFMRQ415::FormShow() {
 }
 
 void TFMRQ415::Carregar_ListaOperacoes() {
-    const auto& servicos = Servicos_Tela();
     OperacoesTela::TOferta oferta;
     oferta.ModoConvenio = modo_.isModo_PrintNFConvenio();
     oferta.UsuarioSuporte = usuario(parametros_).compare(kUsuarioSuporte, Qt::CaseInsensitive) == 0;
-    if (servicos.OfertaNFe) oferta.NFe = servicos.OfertaNFe(parametros_.filial);
-    if (servicos.OfertaNFCe) oferta.NFCe = servicos.OfertaNFCe(parametros_.filial);
-    if (servicos.OfertaSAT) oferta.SAT = servicos.OfertaSAT(parametros_.filial);
+    // The branch's NF-e and SAT configurations are not read yet: those notes are not offered.
+    oferta.NFCe = Oferta_NFCe(parametros_.filial);
     const QSignalBlocker bloqueio(BoxOpcao);
     BoxOpcao->clear();
     for (int operacao : OperacoesTela::Lista_Operacoes(oferta))

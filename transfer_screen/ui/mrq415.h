@@ -131,7 +131,7 @@ public:
     const TReg_Acesso& Acesso() const { return acesso_; }
     // True once the set-up on show has run to its end: the form waits for the user.
     bool Pronta() const { return pronta_; }
-    // How many long-lived objects of higher folders the form holds.
+    // How many long-lived objects of the folders below the form holds.
     int QtdeObjetosSuperiores() const { return static_cast<int>(superiores_.size()); }
 
     // Creation handler: the long-lived objects, in their fixed order. Raises on failure; the
@@ -292,6 +292,7 @@ public:
     // The one validation of the entry before the run's questions: "" valid, "<.NO_MSG.>" shown,
     // else the message.
     QString Validar_Campos();
+    QString Checar_NFe();
     bool isTransferenciaAutomatica() const;
     void Marcar_Passo_Processar(int passo);
     // The customer message: shown, and enabled, only with a text; placed under the seller (or the
@@ -380,6 +381,7 @@ private:
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
     bool Tecla_Descartada(QObject* obj, const QString& texto) const;
+    static void Cor_Foco(QLineEdit* campo, bool entrando);
     // Esc in an entry control steps back through the entry (from the operation box it closes);
     // false for a control outside the entry's walk.
     bool Passo_Esc(QWidget* campo);
@@ -498,6 +500,8 @@ private:
     bool isRetornoPharmalink();
     bool Checar_Pharmalink();
     void Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const;
+    // A dialog of the complementary information over the item list, inside the window.
+    void Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima = 10) const;
     bool Checar_HomologacaoNFCe();
     // mrq415_parceiros.cpp: the partners of a returned sale
     bool isRetornoPorVenda() const;
@@ -570,7 +574,7 @@ private:
     std::unique_ptr<TLotesItem> lotes_;
     std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
     std::unique_ptr<TCaixaCFOP> caixaCFOPItem_;
-    // The objects of higher folders, in creation order (released in reverse).
+    // The objects of the folders below, in creation order (released in reverse).
     std::vector<std::unique_ptr<TObjetoTela>> superiores_;
     // The recipient of the note as the party steps set it.
     QString ufDestinatario_;

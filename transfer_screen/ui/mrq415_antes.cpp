@@ -2,11 +2,16 @@
 // hand-written M1 note's number and date, the sellers of a customer return, the payment of the
 // returned sale.
 
+#include <algorithm>
+
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/UtilForm.h"
+#include "documents/OperacoesTela.h"
 #include "documents/RegrasNotaTela.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/uClass_ModelosNF.h"
+#include "fiscal/ui/uInfoNFManuscrita.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Modalidade.h"
@@ -31,13 +36,7 @@ bool TFMRQ415::Checar_NFManuscrita() {
         estado_.EmissaoManuscrita = QDateTime();
         return true;
     }
-    const auto& dialogo = Servicos_Tela().InfoNFManuscrita;
-    if (!dialogo) {
-        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A Nota Fiscal M1 manuscrita")), QString(),
-                            2, true);
-        return false;
-    }
-    const QString modelo = Servicos_Tela().ModeloNotaPapel ? Servicos_Tela().ModeloNotaPapel() : QString();
+    const QString modelo = Get_ModeloNotaPapel();
     std::int32_t numero = estado_.NumeroManuscrito;
     QDateTime emissao = estado_.EmissaoManuscrita;
     if (!emissao.isValid() || emissao.date() <= QDate(1899, 12, 30))
@@ -49,7 +48,7 @@ bool TFMRQ415::Checar_NFManuscrita() {
         if (bloquear) Bloqueia_Form(this, false, desabilitados);
         bool confirmado = false;
         try {
-            confirmado = dialogo(parametros_, modelo, serieNota_, numero, emissao);
+            confirmado = Digitar_NFManuscrita(parametros_, modelo, serieNota_, numero, emissao);
         } catch (...) {
             if (bloquear) Bloqueia_Form(this, true, desabilitados);
             throw;
@@ -161,13 +160,25 @@ bool TFMRQ415::Checar_Pharmalink() {
                     QStringLiteral("Pharmalink"), false) == 'S';
 }
 
-// The dialog's rectangle beside the item list.
+// The dialog's rectangle beside the item list, no wider than the list: the list spans the form, and
+// a wider dialog would stick out past the window.
 void TFMRQ415::Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const {
     const QPoint lista = ViewProdutos->mapToGlobal(QPoint(0, 0));
     registro.Left = lista.x();
-    registro.Width = ViewProdutos->width() + 15;
+    registro.Width = ViewProdutos->width();
     registro.Height = ViewProdutos->height();
     registro.Top = lista.y() + 30;
+}
+
+// Over the list, `acima` pixels above its top, as wide as it and inside the window for the same
+// reason: a tall page rises as far as its bottom needs.
+void TFMRQ415::Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima) const {
+    const QPoint lista = ViewProdutos->mapToGlobal(QPoint(0, 0));
+    Posiciona_DesdobraAuxSobreLista(registro, lista.x(), 0, ViewProdutos->width());
+    registro.Width = ViewProdutos->width();
+    const int barra = geometry().y() - frameGeometry().y();  // the title bar, which the dialog has too
+    const int topo = std::min(lista.y() - acima, geometry().bottom() + 1 - registro.Height);
+    registro.Top = std::max(frameGeometry().top(), topo - barra);
 }
 
 // The NFC-e and NF-e test runs ask how the document is issued, how the amount is paid and how the

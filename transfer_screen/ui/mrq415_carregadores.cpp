@@ -261,7 +261,10 @@ QString TFMRQ415::Aplicar_ParteReemissao(int codigo, const QString& valor) {
         return st.isEmpty() ? QString() : QStringLiteral("Erro exibindo informações do cliente: ") + st;
     }
     if (codigo == 3) {
-        if (!Hit_Vendedor(valor.trimmed(), st)) return QStringLiteral("Erro consultando vendedor: ") + st;
+        if (!Hit_Vendedor(valor.trimmed(), st))
+            return Doc::Erro_Consulta(QStringLiteral("Erro consultando vendedor: "), st,
+                                      QStringLiteral("Vendedor ") + valor.trimmed() +
+                                          QStringLiteral(" não localizado ou inativo."));
         Show_InfoVendedor();
         return QString();
     }

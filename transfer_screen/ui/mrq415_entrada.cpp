@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include "consumer_fiscal/UtilMovDia_ECF_20.h"
 #include "controls/ui/MMButton.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
@@ -57,7 +58,8 @@ extern "C" __attribute__((visibility("default"))) void criar_mrq415(TReg_Retorno
     retorno->lancado = 1;
     Resultado_Modulo().ArquivoServidos.clear();
     std::unique_ptr<QApplication> propria(garantirAplicacao());
-    if (Servicos_Tela().CargaModulo) Servicos_Tela().CargaModulo();
+    // Once per load of the module: the fiscal printer's day-movement flag.
+    Inicializa_MovDia_ECF();
     std::unique_ptr<TFMRQ415> form;
     try {
         form = std::make_unique<TFMRQ415>(QApplication::activeWindow(), parametros);

@@ -92,11 +92,7 @@ QString TFMRQ415::Carrega_Dados_Transportadora() {
         Init_Reg_DesdobraAux(entrada);
         entrada.Opcao = OpcaoDesdobraAux::Transportadora;
         entrada.Texto = Encode_DadosTransportadora(transportadora_);
-        const QPoint lista = ViewProdutos->mapToGlobal(QPoint(0, 0));
-        entrada.Left = lista.x();
-        entrada.Top = lista.y() - 75;
-        entrada.Width = ViewProdutos->width() + 15;
-        entrada.Height = 430;
+        Posicionar_SobreLista(entrada, 75);
         TReg_ParametrosModulo copia = parametros_;
         copia.modo.set("FROM_MRQ415");
         const TReg_DesdobraAux saida = Servicos_Tela().DesdobraAux(entrada, copia);

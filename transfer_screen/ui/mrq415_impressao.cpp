@@ -72,6 +72,8 @@ void TFMRQ415::Imprimir_Documento() {
     try {
         const int tipo = Get_IndexTipoNota();
         if (ReciboTela::Sem_Impressao(estado_.Operacao(), tipo, modo_)) return;
+        // An M1 of an NF-e series was issued as NF-e: its document is the DANFE, never the paper form.
+        if (documentoFiscal_ == TTipoDocumentoFiscal::NFe) return;
         if (tipo == Nota::M1)
             Imprimir_NotaM1();
         else if (tipo == Nota::D1)

@@ -20,6 +20,9 @@
 #include "framework/UtilDLL_Texto.h"
 #include "framework/uClass_Autorizacao.h"
 #include "masterdata/uClass_Parametros.h"
+#include "payments/LancamentoCaixaNota.h"
+#include "payments/uClass_Premio.h"
+#include "payments/ui/uDesdobraAux.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
@@ -116,8 +119,7 @@ void TFMRQ415::Criar_CadeiaItem() {
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = OpcaoDesdobraAux::MotivoPerda;
-        Posiciona_DesdobraAuxSobreLista(e, x(), ViewProdutos->x(), ViewProdutos->width());
-        e.Top = y() + ViewProdutos->y() - 10;
+        Posicionar_SobreLista(e);
         e.Texto = item.Produto.CodBarra;
         e.Campos[0] = ovtDescricao->text();
         e.Campos[1] = QString::number(item.InfoProduto.Quantidade);
@@ -125,31 +127,35 @@ void TFMRQ415::Criar_CadeiaItem() {
         return Servicos_Tela().DesdobraAux(e, parametros_).Texto;
     };
     s.ValidarContaCaixa = [this] {
-        const auto& validar = Servicos_Tela().ValidarContaCaixa;
-        return validar ? validar(estado_.Operacao(), ParametrosHost::FilialLogada()) : QString();
+        return Validar_ContaCaixa(estado_.Operacao(), ParametrosHost::FilialLogada());
     };
     s.PontosPremio = [](const QString& produto, std::int32_t& pontos) {
-        const auto& premio = Servicos_Tela().PontosPremio;
-        pontos = 0;
-        return premio ? premio(produto, pontos) : QString();
+        TClass_Premio premio(2);
+        QString status;
+        premio.Consultar(produto, status);
+        TReg_Premio registro;
+        premio.Get_Registro(registro);
+        pontos = status.isEmpty() ? registro.Pontos : 0;
+        return status;
     };
     s.ParametroGrupoPrincipal = [](int grupo) {
         TClass_Parametros parametros(3);
         return parametros.Existe_Parametro_GrupoPrincipal(ParametrosHost::FilialLogada(), grupo);
     };
     lotes_->EscolherSaida = [this](const TPedidoLoteSaida& pedido, QString& escolhidos) {
-        if (!Servicos_Tela().EscolherLotesSaida) return false;
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = 16;
-        Posiciona_DesdobraAuxSobreLista(e, x(), ViewProdutos->x(), ViewProdutos->width());
-        e.Top = y() + ViewProdutos->y() - 10;
+        Posicionar_SobreLista(e);
         e.Texto = pedido.Texto;
         e.Campos[0] = pedido.Quantidade;
         e.Campos[1] = pedido.Item;
         e.Campos[4] = pedido.RotuloQtde;
         if (pedido.DispensarLotesAntigos) e.Campos[6] = QStringLiteral("DISPENSAR_LOTES_ANTIGOS");
-        return Servicos_Tela().EscolherLotesSaida(e, parametros_, pedido.Lotes, escolhidos);
+        TReg_DesdobraAux saida;
+        Criar_DesdobraAux_LotesVcto(e, parametros_, pedido.Lotes, saida);
+        escolhidos = saida.Texto;
+        return saida.Confirmado == 1;
     };
     lotes_->Desdobrar = [](const TReg_Param_FormLote& param, std::vector<TReg_Lote_FormLote>& lista,
                            QString& status) { Criar_DesdobramentoLote(param, lista, true, status); };

@@ -24,6 +24,13 @@ W* criar(QWidget* pai, const char* nome, int x, int y, int l, int a) {
     return w;
 }
 
+// A field that only shows: read-only and out of the Tab chain, where it would take a stop with no
+// caret to mark it.
+void soLeitura(QLineEdit* e) {
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+}
+
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto, int x, int y, int l = 120) {
     auto* r = criar<QLabel>(pai, nome, x, y, l, 16);
     r->setText(texto);
@@ -123,7 +130,7 @@ void TFMRQ415::Criar_Partes() {
     ovtMatricula = criar<QLineEdit>(cliente, "ovtMatricula", 0, 16, 120, 22);
     tag3(ovtMatricula);
     ovtNomeCliente = criar<QLineEdit>(cliente, "ovtNomeCliente", 125, 16, 210, 22);
-    ovtNomeCliente->setReadOnly(true);
+    soLeitura(ovtNomeCliente);
     ovtConvenio = criar<QLineEdit>(cliente, "ovtConvenio", 340, 16, 45, 22);
     ovtDconvenio = criar<QLineEdit>(cliente, "ovtDconvenio", 390, 16, 105, 22);
     for (QLineEdit* e : {ovtConvenio, ovtDconvenio}) {
@@ -134,7 +141,7 @@ void TFMRQ415::Criar_Partes() {
     ovtVendedor = criar<QLineEdit>(cliente, "ovtVendedor", 60, 42, 60, 22);
     tag3(ovtVendedor);
     ovtDVendedor = criar<QLineEdit>(cliente, "ovtDVendedor", 125, 42, 370, 22);
-    ovtDVendedor->setReadOnly(true);
+    soLeitura(ovtDVendedor);
     lblMsgCliente = criar<QLabel>(cliente, "lblMsgCliente", 125, 69, 370, 32);
     lblMsgCliente->setWordWrap(true);
     lblMsgCliente->hide();
@@ -144,7 +151,7 @@ void TFMRQ415::Criar_Partes() {
     lblFornecedor = rotulo(fornecedor, "lblFornecedor", QStringLiteral("Fornecedor"), 0, 0);
     ovtFornecedor = criar<QLineEdit>(fornecedor, "ovtFornecedor", 0, 16, 100, 22);
     ovtNomeFornecedor = criar<QLineEdit>(fornecedor, "ovtNomeFornecedor", 105, 16, 390, 22);
-    ovtNomeFornecedor->setReadOnly(true);
+    soLeitura(ovtNomeFornecedor);
 
     auto* bonificacao = new QWidget(BookOperacao);
     bonificacao->setObjectName(QStringLiteral("PageFornecedorBonificacao"));
@@ -163,7 +170,7 @@ void TFMRQ415::Criar_Partes() {
     rotulo(convenio, "lblConvenio", QStringLiteral("Convênio"), 0, 0);
     ovtCodConvenio = criar<QLineEdit>(convenio, "ovtCodConvenio", 0, 16, 100, 22);
     ovtDCodConvenio = criar<QLineEdit>(convenio, "ovtDCodConvenio", 105, 16, 390, 22);
-    ovtDCodConvenio->setReadOnly(true);
+    soLeitura(ovtDCodConvenio);
     for (QWidget* p : {cliente, fornecedor, bonificacao, convenio}) BookOperacao->addWidget(p);
 
     lblSolicitante = rotulo(this, "lblSolicitante", QStringLiteral("Solicitante"), 520, 108);
@@ -188,7 +195,7 @@ void TFMRQ415::Criar_LinhaItem() {
     tag3(ovtBarra);
     lblDescricao = rotulo(this, "lblDescricao", QStringLiteral("Descrição do Produto"), 135, 218, 200);
     ovtDescricao = criar<QLineEdit>(this, "ovtDescricao", 135, 234, 385, 22);
-    ovtDescricao->setReadOnly(true);
+    soLeitura(ovtDescricao);
     lblCFOPItem = rotulo(this, "lblCFOPItem", QStringLiteral("CFOP"), 428, 218, 90);
     BoxCFOPItem = criar<QComboBox>(this, "BoxCFOPItem", 428, 234, 92, 22);
     tag3(BoxCFOPItem);
@@ -237,6 +244,7 @@ void TFMRQ415::Criar_Totais() {
     ovtLiquido = criar<TCurrencyEdit>(this, "ovtLiquido", 585, 508, 100, 22);
     for (TCurrencyEdit* e : {ovtBruto, ovtDesconto, ovtLiquido, ovtDolar, ovtPeso, ovtGuarani, ovtEuro})
         e->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (TCurrencyEdit* e : {ovtBruto, ovtLiquido, ovtDolar, ovtPeso, ovtGuarani, ovtEuro}) soLeitura(e);
 }
 
 void TFMRQ415::Criar_Botoes() {

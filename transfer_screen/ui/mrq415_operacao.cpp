@@ -15,11 +15,13 @@
 #include "documents/RegrasNotaTela.h"
 #include "framework/IniFile.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilDLL_Certificado.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Patrimonio.h"
+#include "transfer_screen/NFeTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
@@ -93,6 +95,7 @@ void TFMRQ415::BoxOpcaoChange() {
                        static_cast<QWidget*>(lblLiquido), static_cast<QWidget*>(ovtLiquido)})
         w->setVisible(desconto);
     ovtDesconto->setReadOnly(!desconto || modo_.isModo_PrintNFConvenio());
+    ovtDesconto->setFocusPolicy(ovtDesconto->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
     ovtDesconto->SetValue(Currency());
     ovtLiquido->setReadOnly(true);
     lblBruto->setText(QStringLiteral("Total"));
@@ -204,8 +207,8 @@ void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
 // The branch as its own customer: the customer register must hold it, in the branch's city.
 void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
     parar = true;
-    const auto& servicos = Servicos_Tela();
-    if (!servicos.ClienteDaFilial) {
+    const auto& clientes = Servicos_Tela().Clientes;
+    if (!clientes) {
         Mostrar_NaoDisponivel(QStringLiteral("A filial como seu próprio cliente (cadastro de clientes)"));
         SetFinalidadePrograma(Op::Transferencia);
         return;
@@ -213,7 +216,7 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
     TReg_SCFEMP filial;
     filial_->Get_Registro(filial);
     const TClienteFilial cliente =
-        servicos.ClienteDaFilial(ParametrosHost::Texto(P::CNPJFilial), filial.Cod_Cidade);
+        clientes->DaFilial(ParametrosHost::Texto(P::CNPJFilial), filial.Cod_Cidade);
     QString aviso;
     if (!cliente.Encontrado)
         aviso = QStringLiteral(
@@ -321,8 +324,8 @@ void TFMRQ415::Show_CustoTransferencia() {
 
 void TFMRQ415::Carregar_Certificado() {
     const int operacao = estado_.Operacao();
-    const int ambiente =
-        Servicos_Tela().AmbienteTrabalhoNFe ? Servicos_Tela().AmbienteTrabalhoNFe(parametros_.filial) : 0;
+    // The branch's own NF-e configuration says whether it works in NF-e.
+    const int ambiente = NFeTela::AmbienteTrabalho(parametros_.filial);
     const QList<int> oferecidos =
         Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), suprimeD1_);
     {
@@ -338,12 +341,17 @@ void TFMRQ415::Carregar_Certificado() {
         Resultado_Modulo().ProcessarHabilitado = 1;
         return;
     }
-    // The certificate of the branch is checked by the NF-e support, not there yet: no NF-e can be
-    // posted until it is.
-    Mensagem(0,
-             Mensagem_NaoDisponivel(QStringLiteral("A validação do certificado digital")) +
-                 QStringLiteral("\rO botão \"Processar\" será desabilitado"),
-             0, 0);
+    bool falhou = false;
+    QString mensagem;
+    QString texto;
+    NFeTela::Validar_ConfigCertificado(
+        parametros_.filial, Get_PastaCertificado(Host_PastaPrograma(), QString()), falhou, mensagem, texto);
+    if (texto.isEmpty()) {
+        processarHabilitado_ = true;
+        Resultado_Modulo().ProcessarHabilitado = 1;
+        return;
+    }
+    Mensagem(0, texto + QStringLiteral("\rO botão \"Processar\" será desabilitado"), 0, 0);
     processarHabilitado_ = false;
     Resultado_Modulo().ProcessarHabilitado = 0;
 }

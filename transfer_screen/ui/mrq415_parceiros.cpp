@@ -9,6 +9,7 @@
 #include "documents/uClass_Venda.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
+#include "payments/ParceirosRetorno.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -71,13 +72,12 @@ TRetornoParceirosTela TFMRQ415::Dados_VendaParceiros() {
 // Before the transaction: a sale paid on payroll credit and returned in full is cancelled at
 // Consignet. A partial return keeps the instalments (the user was told at the selection).
 QString TFMRQ415::Consignet_CancelarVenda() {
-    const auto& servico = Servicos_Tela().ConsignetCancelarVenda;
-    if (!servico || modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
+    if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
     QString status = QStringLiteral("--ERRO DEFAULT");
     Chamar_Parceiro(objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
         const TRetornoParceirosTela venda = Dados_VendaParceiros();
         if (!Retorno_Total(venda)) return QString();
-        return servico(consignet_, venda, cliente_.Convenio);
+        return ParceirosRetorno::Consignet_CancelarVenda(consignet_, venda, cliente_.Convenio);
     });
     return status;
 }
@@ -123,10 +123,9 @@ bool TFMRQ415::isVendaXavierCard(QString& autorizacao, int tamanho) {
 // At the sale selection: what the payroll-credit and XavierCard partners will (not) do with the
 // return. "" goes on; a text refuses the load.
 QString TFMRQ415::Avisar_ParceirosVenda() {
-    const auto& info = Servicos_Tela().ConsignetInfoVenda;
     const TRetornoParceirosTela venda = Dados_VendaParceiros();
     QString texto;
-    if (info && info(consignet_, venda, texto))
+    if (ParceirosRetorno::Consignet_InfoVenda(consignet_, venda, texto))
         Mensagem(0,
                  !Retorno_Total(venda)
                      ? QStringLiteral(

@@ -1,7 +1,7 @@
 // Partner cancellations of a customer return chosen from its sale: the card administrator's partial
 // cancellation of the returned items, sent before the posting's transaction and marked pending
 // until the return is committed, and the Orizon benefit programme's cancellation, sent after the
-// commit. The partner classes are reached through Servicos_Tela(), behind interfaces tests replace.
+// commit.
 #include <QComboBox>
 
 #include "controls/ui/UMsgProc.h"
@@ -12,6 +12,8 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
 #include "payments/ParceirosTela.h"
+#include "payments/VexoZarivovCTRL.h"
+#include "payments/uclass_pbmconnect.h"
 #include "payments/util_pbmconnect.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -74,21 +76,19 @@ QString TFMRQ415::VexoZarivov_CancelarProdTrans() {
     try {
         TEstadoParceirosCartao& p = Parceiros_Cartao();
         p.VexoZarivov.reset();
-        const auto& fabrica = Servicos_Tela().CriarVexoZarivov;
-        if (!fabrica) return Mensagem_NaoDisponivel(QStringLiteral("O cancelamento no Vexo Zarivov"));
         TReg_CapaVenda capa;
         QString st = Ler_VendaRetornada(capa);
         if (!st.isEmpty()) return st;
         p.VendaCartao = TClass_Venda::Get_ChaveNota_ByCapa(capa);
         // The sale's card data and marks are read without the library: a sale that was not paid
         // through the card service is returned whether the library is installed or not.
-        p.VexoZarivov = fabrica(1, false);
+        p.VexoZarivov = std::make_unique<TVexoZarivovCTRL>(1, false);
         QString codigoAdm;
         std::int32_t transacao = 0;
         if (!p.VexoZarivov->GetDadosVenda(p.VendaCartao, codigoAdm, transacao, 255)) return QString();
         // Cancelled by an earlier run whose return was not committed: not sent again.
         if (p.VexoZarivov->CancelarTransacoesPendentes(p.VendaCartao)) return QString();
-        p.VexoZarivov = fabrica(1, true);
+        p.VexoZarivov = std::make_unique<TVexoZarivovCTRL>(1, true);
         TCaixaProcessando caixa(QStringLiteral("Vexo Zarivov - Cancelamento parcial"));
         status = Cancelar_ProdutosCartao(*p.VexoZarivov, capa, codigoAdm, transacao);
     } catch (const std::exception& e) {
@@ -238,11 +238,9 @@ void TFMRQ415::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QStrin
             std::unique_ptr<IPontePBM> ponte;
             QStringList resposta;
             try {
-                const auto& fabrica = Servicos_Tela().CriarPbmConnect;
-                if (fabrica) ponte = fabrica(5);
+                ponte = std::make_unique<TClass_PbmConnect>(5);
                 Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - FGLogada"));
-                status = ponte ? Enviar_CancelamentoOrizon(*ponte, *info, resposta)
-                               : Mensagem_NaoDisponivel(QStringLiteral("O cancelamento na Orizon"));
+                status = Enviar_CancelamentoOrizon(*ponte, *info, resposta);
             } catch (...) {
                 Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - Finally: ") + status);
                 throw;

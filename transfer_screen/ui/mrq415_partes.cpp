@@ -267,14 +267,13 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
         return Criar_Senha(tipo, texto, QString());
     };
     try {
-        const TServicosTela& servicos = Servicos_Tela();
-        if (!(pesquisa ? bool(servicos.ClientePorMatricula) : bool(servicos.ClientePorChave))) {
+        const std::shared_ptr<TClientesTela> clientes = Servicos_Tela().Clientes;
+        if (!clientes) {
             status = Mensagem_NaoDisponivel(QStringLiteral("O cadastro de clientes"));
             return false;
         }
-        const TClienteTela cliente = pesquisa
-                                         ? servicos.ClientePorMatricula(QString::number(codigo), parametros_)
-                                         : servicos.ClientePorChave(convenio, codigo);
+        const TClienteTela cliente = pesquisa ? clientes->PorMatricula(QString::number(codigo), parametros_)
+                                              : clientes->PorChave(convenio, codigo);
         status = cliente.Status;
         if (status.isEmpty() && cliente.Encontrado) {
             TPartesLancamento::TContexto contexto;
@@ -287,10 +286,10 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
             admitido = admissao.Admitido;
         }
         TClienteTela reavaliado = cliente;
-        if (admitido && estado_.Operacao() == Op::SaidasNaoEspecificadas && servicos.ReavaliarAtraso) {
+        if (admitido && estado_.Operacao() == Op::SaidasNaoEspecificadas) {
             const QDate data = estado_.DataHoraLancamento.isValid() ? estado_.DataHoraLancamento.date()
                                                                     : QDate::currentDate();
-            reavaliado.Situacao = servicos.ReavaliarAtraso(cliente, data);
+            reavaliado.Situacao = clientes->ReavaliarAtraso(cliente, data);
             // Now overdue: the supervisor releases it (here also in the print modes).
             if (reavaliado.Situacao != cliente.Situacao && reavaliado.Situacao == 1)
                 admitido = partes_.Liberar_Bloqueado(reavaliado, liberar);
@@ -328,8 +327,7 @@ void TFMRQ415::Mostrar_MensagemParte(int opcao, const QString& texto) {
     Init_Reg_DesdobraAux(e);
     e.Opcao = static_cast<std::uint8_t>(opcao);
     e.Texto = texto;
-    Posiciona_DesdobraAuxSobreLista(e, x(), ViewProdutos->x(), ViewProdutos->width());
-    e.Top = y() + ViewProdutos->y() - 10;
+    Posicionar_SobreLista(e);
     dialogo(e, parametros_);
 }
 
@@ -441,11 +439,12 @@ void TFMRQ415::ovtCodConvenioEnter() {
 bool TFMRQ415::Hit_Convenio(const QString& codigo, QString& status) {
     status.clear();
     try {
-        if (!Servicos_Tela().ConvenioPorCodigo) {
+        const std::shared_ptr<TClientesTela> clientes = Servicos_Tela().Clientes;
+        if (!clientes) {
             status = Mensagem_NaoDisponivel(QStringLiteral("O cadastro de convênios"));
             return false;
         }
-        const TConvenioTela convenio = Servicos_Tela().ConvenioPorCodigo(codigo);
+        const TConvenioTela convenio = clientes->Convenio(codigo);
         status = convenio.Status;
         if (!status.isEmpty()) return false;
         convenio_ = convenio;
@@ -482,12 +481,13 @@ bool TFMRQ415::Criar_Senha(int tipoSenha, const QString& mensagem, const QString
 
 void TFMRQ415::ovtMatriculaPesquisa() {
     if (ovtMatricula->isReadOnly() || estado_.DigitacaoBloqueada) return;
-    if (!Servicos_Tela().PesquisarCliente) {
+    const std::shared_ptr<TClientesTela> clientes = Servicos_Tela().Clientes;
+    if (!clientes) {
         Mostrar_NaoDisponivel(QStringLiteral("A pesquisa de clientes"));
         return;
     }
     estado_.DigitacaoBloqueada = true;
-    const QString matricula = Servicos_Tela().PesquisarCliente(parametros_);
+    const QString matricula = clientes->Pesquisar(parametros_);
     estado_.DigitacaoBloqueada = false;
     if (matricula.isEmpty()) return;
     ovtMatricula->setText(matricula);

@@ -15,10 +15,12 @@
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UMsgProc.h"
 #include "controls/ui/UtilForm.h"
+#include "controls/ui/uWaitSefaz.h"
 #include "documents/OperacoesTela.h"
 #include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/ui/Info_Complementar.h"
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
@@ -35,6 +37,7 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/NFeTela.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/RegrasEntregaTela.h"
@@ -78,6 +81,12 @@ void TFMRQ415::Criar_LancamentoNota() {
     t.LerVendaRetornada = [this](TReg_CapaVenda& capa) { return Ler_VendaRetornada(capa); };
     t.Fechar = [this] { Pedir_Fechamento(); };
     t.LembrarTipoNota = [this] { setIndexBoxTipoNota(getIndexBoxTipoNota()); };
+    t.EsperaSefaz = [](bool mostrar, const QString& comando) {
+        if (mostrar)
+            Mostra_WaitSefaz(comando, QStringLiteral("Aguarde... Comunicando com a SEFAZ..."), false);
+        else
+            Fecha_WaitSefaz(true);
+    };
     t.AposTransacao = [this](TResultadoLancamento resultado) {
         processamentoConcluido_ = resultado == TResultadoLancamento::Lancado;
         Cancelamentos_AposCommit();
@@ -205,8 +214,7 @@ bool TFMRQ415::Checar_AntesTransacao() {
 // The complementary texts the user types for the note (operations below 5), asked once per entry
 // before the confirmation; false stops the run (not confirmed, or the CFOPs could not be read).
 bool TFMRQ415::Coletar_InfoComplDigitadas() {
-    const auto& digitar = Servicos_Tela().InfoComplDigitadas;
-    if (!digitar || !infoComplTexto_.isEmpty() || estado_.Operacao() >= 5) return true;
+    if (!infoComplTexto_.isEmpty() || estado_.Operacao() >= 5) return true;
     std::uint8_t tipo = 0;
     QString status;
     Get_TipoCFOP_ByFinalidade(ufDestinatario_, tipo, status);
@@ -224,8 +232,8 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
         Parar_Processamento(status, QString(), 0, false);
         return false;
     }
-    return digitar(parametros_, tipo, cfops.join(u','), Get_IndexTipoNota() == RegrasNotaTela::NFe,
-                   infoComplTexto_);
+    return Digitar_InfoComplementares(parametros_, tipo, cfops.join(u','),
+                                      Get_IndexTipoNota() == RegrasNotaTela::NFe, infoComplTexto_);
 }
 
 // The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and
@@ -271,6 +279,9 @@ bool TFMRQ415::Checar_DestinoPerdas() {
 
 bool TFMRQ415::Checar_Confirmacoes() {
     const int operacao = estado_.Operacao();
+    // A document that cannot be issued is refused before the partners hear of the return: their
+    // cancellations are not undone by anything that follows.
+    if (!Checar_EmissorFiscal()) return false;
     if (R::Pergunta_Confirmacao(operacao, modo_.isModo_PrintNFConvenio(),
                                 modo_.isModo_PrintNFRetornoCliente()) &&
         Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S') {
@@ -298,7 +309,7 @@ bool TFMRQ415::Checar_Confirmacoes() {
         Parar_Processamento(status, QStringLiteral("Atenção"), 2, false);
         return false;
     }
-    return Checar_EmissorFiscal();
+    return true;
 }
 
 bool TFMRQ415::Checar_Entrega() {
@@ -324,12 +335,12 @@ bool TFMRQ415::Checar_Entrega() {
 
 // ---- the transaction ----
 
-// The issuer of the note's fiscal document, chosen once every check and question has passed: a kind
-// it cannot issue stops here, before any transaction. Whether an M1 note is an NF-e is read now, so
-// that nothing after the commit has to read it.
+// The issuer of the note's fiscal document, chosen once the entry's checks have passed and before
+// any question or partner: a kind it cannot issue stops here, before any transaction. Whether an
+// M1 note is an NF-e is read now, so that nothing after the commit has to read it.
 bool TFMRQ415::Checar_EmissorFiscal() {
     documentoFiscal_ = Tipo_DocumentoFiscal(Get_IndexTipoNota(), isTipoNota_NFe());
-    const QString recusa = lancamentoNota_->Checar_EmissorFiscal(documentoFiscal_);
+    const QString recusa = lancamentoNota_->Checar_EmissorFiscal(documentoFiscal_, estado_.Operacao());
     if (recusa.isEmpty()) return true;
     Parar_Processamento(recusa, QString(), 2, false);
     return false;
@@ -571,10 +582,30 @@ QString TFMRQ415::Validar_Campos() {
         if (!st.isEmpty()) return st;
         const QString escolhida = BoxSerie->count() > 0 ? BoxSerie->currentText() : QString();
         serieNota_ = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
-        return Validar_VendedoresRetorno();
+        st = Validar_VendedoresRetorno();
+        if (!st.isEmpty() || modo_.isModo_Automatico() || !isTipoNota_NFe()) return st;
+        // An NF-e that cannot be issued here is refused before SEFAZ is asked anything.
+        if (!Checar_EmissorFiscal()) return kNoMsg;
+        return Checar_NFe();
     } catch (const std::exception& e) {
         throw Exception(QStringLiteral("Erro em Validar_Campos ") + QString::fromUtf8(e.what()));
     }
+}
+
+// An NF-e is not posted blind: the pending NF-e of the branch are told and SEFAZ must be working.
+QString TFMRQ415::Checar_NFe() {
+    NFeTela::TEsperaSefaz tela;
+    QStringList desabilitados;
+    tela.Espera = [this, &desabilitados](bool mostrar, const QString& comando, const QString& texto) {
+        if (mostrar) {
+            Bloqueia_Form(this, false, desabilitados);
+            Mostra_WaitSefaz(comando, texto, false);
+            return;
+        }
+        Fecha_WaitSefaz(true);
+        Bloqueia_Form(this, true, desabilitados, ovtBarra);
+    };
+    return NFeTela::Checar_AntesLancamento(parametros_.filial, tela);
 }
 
 QString TFMRQ415::Validar_Destino() {

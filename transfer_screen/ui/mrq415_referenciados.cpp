@@ -4,6 +4,7 @@
 // sale whose items carry CFOP 1949. The links are written with the note (Lancar_VinculosLctos).
 #include "documents/OperacoesTela.h"
 #include "documents/uClass_Venda.h"
+#include "fiscal/uClass_ModelosNF.h"
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TReg_DesdobraAux.h"
@@ -99,18 +100,16 @@ void TFMRQ415::DocumentoReferenciadoOutrasSaidas(QString& status) {
 // when the page was cancelled. Raises when an answer cannot be read.
 bool TFMRQ415::Reunir_Referenciados() {
     const auto& dialogo = Servicos_Tela().DesdobraAux;
-    const auto& decodificar = Servicos_Tela().DecodificarModeloNF;
-    if (!dialogo || !decodificar)
-        throw Exception(Mensagem_NaoDisponivel(QStringLiteral("O documento referenciado")));
+    if (!dialogo) throw Exception(Mensagem_NaoDisponivel(QStringLiteral("O documento referenciado")));
     TVinculosDigitados& d = vinculosDigitados_;
     const TReg_DesdobraAux entrada = Entrada_Referenciado();
     for (int contagem = 1;; ++contagem) {
         const TReg_DesdobraAux saida = dialogo(entrada, parametros_);
         if (saida.Confirmado != 1) return false;
-        int tipo = 0;
-        int id = 0;
-        decodificar(saida.Campos[1], tipo, id);
-        d.Origem = VinculosNotaTela::Origem_DoDialogo(saida, ParametrosHost::FilialLogada(), tipo, id);
+        TReg_ModeloNF modelo;  // raises when no model matches the text
+        TClass_ModelosNF(4).DecodeInfoModeloNF(saida.Campos[1], modelo);
+        d.Origem = VinculosNotaTela::Origem_DoDialogo(saida, ParametrosHost::FilialLogada(),
+                                                      static_cast<int>(modelo.TipoDocumento), modelo.ID);
         if (!d.VariasReferencias) return true;
         d.Referenciados.push_back(d.Origem);
         if (contagem >= VinculosNotaTela::kMaximoReferencias) {
@@ -138,9 +137,7 @@ TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
         r.Campos[5] = venda.SerieECF;
         r.Campos[6] = QString::number(venda.COO);
     }
-    const QPoint lista = ViewProdutos->mapToGlobal(QPoint(0, 0));
-    Posiciona_DesdobraAuxSobreLista(r, lista.x(), 0, ViewProdutos->width());
-    r.Top = lista.y() - 10;
+    Posicionar_SobreLista(r);
     return r;
 }
 

@@ -20,6 +20,7 @@
 #include "products/uClass_Lote.h"
 #include "tax/NotaImpostoCTRL.h"
 #include "transfer_screen/CadeiaItem.h"
+#include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/RegrasPartesTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -230,15 +231,9 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
 QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda,
                                       const QString& listaLotes) {
     Atualizar_ConfigCadeia();
-    bool encontrado = false;
-    const QString codigo = QString::number(item.Produto);
-    QString st = cadeia_->Hit_Produto(codigo, encontrado, false);
-    if (!st.isEmpty() || !encontrado)
-        return QStringLiteral("Erro consultando produto: ") + (st.isEmpty() ? codigo : st);
-    Currency unitario;
-    st = cadeia_->Show_InfoProduto(unitario);
-    if (!st.isEmpty()) return QStringLiteral("Erro consultando produto: ") + st;
-    unitario = item.PrecoUnitario;
+    QString st = Consultar_ProdutoEntregue(QString::number(item.Produto), nullptr);
+    if (!st.isEmpty()) return st;
+    Currency unitario = item.PrecoUnitario;
     // The sale's lots go with the item into the lot step, which takes them as they are.
     TReg_InfoProduto& info = cadeia_->Atual().InfoProduto;
     info.SeqItemOrigem = sequenciaVenda;
@@ -283,7 +278,9 @@ QString TFMRQ415::Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda) {
     const QString codigo = QString::number(cadeia_->Get_VendedorNota(vendedorPreVenda));
     QString st;
     if (!Hit_Vendedor(codigo, st))
-        return QStringLiteral("Erro consultando vendedor \"") + codigo + QStringLiteral("\": ") + st;
+        return DocumentoEntregue::Erro_Consulta(
+            QStringLiteral("Erro consultando vendedor \"") + codigo + QStringLiteral("\": "), st,
+            QStringLiteral("Vendedor não localizado ou inativo."));
     Show_InfoVendedor();
     Habilita_Controle(ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
     return QString();

@@ -46,6 +46,14 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
         return false;
     }
     if (Filtro_CheckBoxes(obj, ev)) return true;
+    if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
+        Cor_Foco(qobject_cast<QLineEdit*>(obj), ev->type() == QEvent::FocusIn);
+    // Whoever locks an edit takes it out of the Tab chain, and unlocking puts it back: a stop
+    // where nothing can be typed shows no caret and no colour.
+    if (ev->type() == QEvent::ReadOnlyChange) {
+        if (auto* e = qobject_cast<QLineEdit*>(obj))
+            e->setFocusPolicy(e->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    }
     if (ev->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(ev);
         // A function key held down repeats: the repeats of an F4 that closed a dialog would reach
@@ -60,6 +68,30 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
         if (FormKeyUp(k->key(), k->modifiers())) return true;
     }
     return QDialog::eventFilter(obj, ev);
+}
+
+// The edit being typed in is light yellow: a read-only look and an edit with the caret differ little
+// on a busy screen. The colour it had before comes back when it leaves, unless someone changed it
+// meanwhile (a field locked while focused keeps its locked look).
+void TFMRQ415::Cor_Foco(QLineEdit* campo, bool entrando) {
+    if (!campo) return;
+    const QByteArray classe = campo->metaObject()->className();
+    if (classe != "QLineEdit" && classe != "TCurrencyEdit") return;
+    static const char* const kSemFoco = "folhaSemFoco";
+    static const char* const kComFoco = "folhaComFoco";
+    if (entrando) {
+        if (campo->isReadOnly() || campo->property(kComFoco).isValid()) return;
+        const QString folha = campo->styleSheet() + QStringLiteral("background-color: #FFFFB0;");
+        campo->setProperty(kSemFoco, campo->styleSheet());
+        campo->setProperty(kComFoco, folha);
+        campo->setStyleSheet(folha);
+        return;
+    }
+    if (!campo->property(kComFoco).isValid()) return;
+    if (campo->styleSheet() == campo->property(kComFoco).toString())
+        campo->setStyleSheet(campo->property(kSemFoco).toString());
+    campo->setProperty(kSemFoco, QVariant());
+    campo->setProperty(kComFoco, QVariant());
 }
 
 // The item fields that share the barcode's key handler take digits, "," and "." only.

@@ -145,7 +145,7 @@ TEST_F(HostModos, UmDocumentoNaoLancadoSaiComCodigoEMotivo) {
          "",
          5,
          "lancado=0",
-         {"Carrega_Nota_Reemissao_MRQ445: Cannot open file", "sem_arquivo.txt"}},
+         {"Carrega_Nota_Reemissao_MRQ445: Não foi possível abrir o arquivo", "sem_arquivo.txt"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

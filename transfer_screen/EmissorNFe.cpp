@@ -1,0 +1,318 @@
+#include "transfer_screen/EmissorNFe.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "documents/NotaLancadaTela.h"
+#include "documents/uClass_Transferencia.h"
+#include "fiscal/UtilNFe.h"
+#include "fiscal/uClass_NFe.h"
+#include "fiscal/uClass_NFeConfig.h"
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Certificado.h"
+#include "framework/UtilDLL_Chaves.h"
+#include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uClass_Vendedor.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/ServicosTela.h"
+
+namespace {
+
+constexpr int kCanal = 2;
+constexpr int kIconeInformacao = 1;
+constexpr int kIconeErro = 2;
+
+TEmissorNFe::TGerador& geradorRegistrado() {
+    static TEmissorNFe::TGerador g;
+    return g;
+}
+
+QString lerTexto(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString falhaGravar(const QString& status) {
+    return QStringLiteral("Houve erro ao gravar informações da NF-e: ") + status +
+           QStringLiteral("\r\rProcesso completamente abortado");
+}
+
+}  // namespace
+
+void TEmissorNFe::Set_Gerador(TGerador gerador) {
+    geradorRegistrado() = std::move(gerador);
+}
+
+const TEmissorNFe::TGerador& TEmissorNFe::Gerador() {
+    return geradorRegistrado();
+}
+
+TEmissorNFe::TEmissorNFe(TContextoNFe contexto) : contexto_(std::move(contexto)) {
+    Limpa_Registro_NFELCT(registro_);
+}
+
+TEmissorNFe::~TEmissorNFe() {
+    Encerrar();
+}
+
+QString TEmissorNFe::Disponivel() const {
+    if (Gerador()) return QString();
+    return Mensagem_NaoDisponivel(QStringLiteral("A geração da NF-e de transferência"));
+}
+
+void TEmissorNFe::log(const QString& texto) const {
+    AddLogFile(texto, contexto_.Tela, QString());
+}
+
+TClass_NFe& TEmissorNFe::Driver() {
+    if (!driver_)
+        driver_ = CriarDriver ? CriarDriver(contexto_.Filial)
+                              : std::make_unique<TClass_NFe>(kCanal, QString::number(contexto_.Filial), false,
+                                                             false, false, QString(), false,
+                                                             std::make_unique<TClass_NFeConfig>(kCanal));
+    return *driver_;
+}
+
+void TEmissorNFe::Encerrar() {
+    if (!driver_) return;
+    QString status;
+    driver_->UnloadDLL(status);
+    driver_.reset();
+}
+
+// The record as it stands; "" or the failure text of this stage.
+QString TEmissorNFe::Gravar(const QString& etapa) {
+    log(QStringLiteral("Processar - NF-e Gravar ") + etapa);
+    QString status;
+    Driver().InfoNFe_Gravar_Alterar(registro_, status);
+    return status.isEmpty() ? QString() : falhaGravar(status);
+}
+
+QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
+    // The builders of the sale and purchase sides are not there: only a transfer-side note is an NF-e.
+    if (!nota.CapaTransferencia) return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
+    const TReg_ESTLCT1t& capa = *nota.CapaTransferencia;
+    desfecho_ = TDesfechoNFe();
+    log(QStringLiteral("Processar - NF-e"));
+    TClass_NFe& driver = Driver();
+    log(QStringLiteral("Processar - NF-e Capa"));
+    Limpa_Registro_NFELCT(registro_);
+    registro_.lct_fg = capa.FG;
+    registro_.lct_nota = capa.Nota;
+    registro_.lct_tipo = TTiposNotaTransf::Get_NumTipo(capa.Tipo);
+    registro_.lct_serie = capa.Serie;
+    registro_.lct_base_oper = 2;
+    registro_.lct_situacao = 0;
+    registro_.lct_terminal = Nome_Computador();
+    registro_.lct_usuario = contexto_.Usuario;
+    registro_.lct_vlr_nota = capa.ValorNota;
+    registro_.lct_dt_emissao = capa.DataEmissao;
+    registro_.lct_cod_destinatario = Codifica_Cliente(contexto_.Convenio, contexto_.Cliente);
+    registro_.lct_tipo_operacao = TClass_NFe::Get_TipoNF_ByCFOP(capa.NaturezaOperacao);
+    registro_.lct_chave_seguranca =
+        TClass_NFe::Gerar_CodigoNumerico(capa.Hora, DateUtil::textoData(capa.DataEmissao.date()));
+    registro_.lct_presenca_comprador = 0;
+    registro_.lct_tipo_emissao = 1;
+    registro_.lct_finalidade_nfe = contexto_.DevolucaoCFOP ? 4 : 1;
+    {
+        TClass_NFeConfig config(kCanal);
+        QString st;
+        config.Consultar_ByNum(contexto_.Filial, false, false, st);
+        TReg_PARNFE parnfe;
+        config.Get_RegPARNFE(parnfe);
+        registro_.lct_versao_nfe = TClass_NFeConfig::Get_VersaoLayout(parnfe.Versao);
+    }
+    registro_.lct_tipo_consumidor = Extrai_Digitos(contexto_.InscricaoDestino).isEmpty() ? 1 : 0;
+    registro_.lct_local_destino_operacao = TClass_NFe::Get_IdDestino_ByUF(
+        contexto_.UFFilial.toUpper(), contexto_.UFDestino.toUpper(), contexto_.InscricaoDestino, 0);
+    QString st = Gravar(QStringLiteral("DB.1"));
+    if (!st.isEmpty()) return st;
+
+    if (Espera) Espera(true, QStringLiteral("Gerando arquivo XML"));
+    log(QStringLiteral("Processar - NF-e XML"));
+    try {
+        Gerador()(driver, capa, registro_, retornoXML_, st);
+    } catch (...) {
+        if (Espera) Espera(false, QString());
+        throw;
+    }
+    if (Espera) Espera(false, QString());
+    if (!st.isEmpty()) {
+        log(QStringLiteral("Processar - NF-e Rollback.1: ") + st);
+        return QStringLiteral(
+                   "Houve erro na geração do arquivo XML contendo os dados da NF-e. Retorno "
+                   "recebido:\r\r%1\r\r"
+                   "Processo abortado")
+            .arg(st);
+    }
+    registro_.lct_chave_nfe = retornoXML_.ChaveNFe;
+    registro_.lct_xml = lerTexto(retornoXML_.XMLFileName);
+    registro_.lct_situacao = 0;
+    return Gravar(QStringLiteral("DB.2"));
+}
+
+int TEmissorNFe::Situacao_Resposta(int codigoMensagem, const QString& protocolo) {
+    switch (codigoMensagem) {
+        // Nothing came back (a time-out): SEFAZ may well have authorised it.
+        case 0:
+        case 204:
+        case 539:
+            return 0;
+        default:
+            break;
+    }
+    const int situacao = Get_SituacaoNFCe_ByStatus(codigoMensagem);
+    // An authorisation is only as good as its protocol.
+    if (situacao == 1 && protocolo.trimmed().isEmpty()) return 0;
+    return situacao;
+}
+
+QString TEmissorNFe::Texto_Desfecho(int situacao, int codigo, const QString& mensagem, bool avisoAutomatica) {
+    QString texto;
+    switch (situacao) {
+        case 0:
+            texto = QStringLiteral(
+                "Atenção!\r\rA Nota Fiscal Eletrônica foi lançada no sistema Quorvel e transmitida à SEFAZ "
+                "porém "
+                "não houve resposta em tempo hábil referente ao processamento da NF-e. Os motivos podem "
+                "estar "
+                "relacionados a sobrecarga de operação nos servidores da SEFAZ.\r\rO retorno desta NF-e "
+                "DEVERÁ "
+                "ser consultado através do aplicativo \"MRQ446-Gerenciador de NF-e\", opção "
+                "\"F8-Retransmitir "
+                "NF-e\".\rO DANFE somente poderá ser impresso após o retorno da SEFAZ autorizando a emissão "
+                "da "
+                "NF-e");
+            break;
+        case 1:
+            texto = QStringLiteral(
+                "A Nota Fiscal Eletrônica foi processada com sucesso na SEFAZ e seu uso foi "
+                "Autorizado.\r\rClique "
+                "OK para imprimir/visualizar o DANFE");
+            break;
+        case 2:
+            texto =
+                QStringLiteral(
+                    "Atenção!\r\rA Nota Fiscal Eletrônica foi lançada no sistema Quorvel e transmitida à "
+                    "SEFAZ, "
+                    "que DENEGOU a emissão desta NF-e pelo seguinte motivo:\r   - %1 - %2\r\rNeste caso, "
+                    "esta "
+                    "NF-e DEVE SER CANCELADA no sistema Quorvel pois esta numeração de nota não poderá ser "
+                    "reutilizada e não há opção de re-transmissão da nota. Efetue o Cancelamento da NF-e "
+                    "através do aplicativo \"MRQ446-Gerenciador de NF-e\", opção \"F9-Cancelar NF-e\"")
+                    .arg(codigo)
+                    .arg(mensagem);
+            break;
+        case 3:
+            texto =
+                QStringLiteral(
+                    "Atenção!\r\rA Nota Fiscal Eletrônica foi lançada no sistema Quorvel e transmitida à "
+                    "SEFAZ, "
+                    "que REJEITOU a emissão desta NF-e pelo seguinte motivo:\r   - %1 - %2\r\rNeste caso há "
+                    "duas opções:\r   1) Realizar os ajustes necessários e efetuar a Retransmissão da NF-e à "
+                    "SEFAZ até que a emissão da NF-e seja autorizada;\r   2) Efetuar o Cancelamento da NF-e "
+                    "no "
+                    "sistema Quorvel, inutilizando a numeração desta nota na SEFAZ.\r\rAmbas as opções podem "
+                    "ser realizadas via aplicativo \"MRQ446-Gerenciador de NF-e\"")
+                    .arg(codigo)
+                    .arg(mensagem);
+            break;
+        default:
+            // A number voided at SEFAZ: there is nothing to issue or retransmit.
+            texto = QStringLiteral(
+                        "Atenção!\r\rA SEFAZ respondeu: %1 - %2\r\rVerifique a situação desta NF-e no "
+                        "aplicativo \"MRQ446-Gerenciador de NF-e\"")
+                        .arg(codigo)
+                        .arg(mensagem);
+            break;
+    }
+    if (avisoAutomatica && (situacao == 0 || situacao == 3))
+        texto += QStringLiteral(
+            "\r\rA nota fiscal de transferência não foi autorizada. Acesse o Gerenciador de NF-e e "
+            "retransmita a "
+            "nota para que a entrada por transferência e o estoque sejam lançados na filial destino.");
+    return texto;
+}
+
+QString TEmissorNFe::Transmitir(const TNotaLancadaTela& nota) {
+    TClass_NFe& driver = Driver();
+    TReg_RetornoEnvio resposta;
+    QString status;
+    if (Espera) Espera(true, QStringLiteral("Transmitindo a NF-e à SEFAZ"));
+    log(QStringLiteral("Processar - NF-e Enviar"));
+    try {
+        driver.EnviarNFe(resposta, status);
+    } catch (const std::exception& e) {
+        // What the engine could not tell is no answer: the NF-e manager asks again.
+        status = QString::fromUtf8(e.what());
+    }
+    log(QStringLiteral("Processar - NF-e Enviar: ") + status);
+    if (Espera) Espera(false, QString());
+    const int situacao = Situacao_Resposta(resposta.CodigoMensagem, resposta.Protocolo);
+    log(QStringLiteral("Processar - NF-e Situacao=%1 cod.mensagem=%2")
+            .arg(situacao)
+            .arg(resposta.CodigoMensagem));
+
+    registro_.lct_recibo = resposta.Recibo;
+    registro_.lct_last_status_cod = resposta.CodigoMensagem;
+    registro_.lct_last_status =
+        resposta.CodigoMensagem == 0 && !status.isEmpty() ? status.left(255) : resposta.Mensagem;
+    const QDateTime agora = H_D_S(kCanal, contexto_.Filial, 0);
+    registro_.lct_dt_processamento = agora;
+    registro_.lct_hr_processamento = DateUtil::textoHora(agora.time());
+    registro_.lct_situacao = static_cast<std::uint8_t>(situacao);
+    // The engine rewrote the file with the protocol: the stored XML is the authorised one.
+    if (situacao == 1) registro_.lct_xml = lerTexto(retornoXML_.XMLFileName);
+    log(QStringLiteral("Processar - NF-e Gravar DB.3 - Situacao=%1").arg(situacao));
+    QString gravacao;
+    try {
+        gravacao = Gravar(QStringLiteral("DB.3"));
+    } catch (const std::exception& e) {
+        // The record committed before the transmission stays pending for the NF-e manager.
+        gravacao = QString::fromUtf8(e.what());
+    }
+    log(QStringLiteral("Processar - NF-e Gravar DB.3: ") + gravacao);
+
+    desfecho_.Transmitida = true;
+    desfecho_.Situacao = situacao;
+    desfecho_.CodigoMensagem = resposta.CodigoMensagem;
+    desfecho_.Mensagem = registro_.lct_last_status;
+    desfecho_.Chave = registro_.lct_chave_nfe;
+    desfecho_.Protocolo = resposta.Protocolo;
+    desfecho_.Texto = Texto_Desfecho(situacao, resposta.CodigoMensagem, registro_.lct_last_status,
+                                     contexto_.AvisoAutomatica && !contexto_.RetornoClienteImpresso);
+    desfecho_.Icone = situacao == 1 ? kIconeInformacao : kIconeErro;
+    if (situacao == 1) Exportar_XML();
+    if (contexto_.Operacao == 0 && nota.CapaTransferencia) Confirmar_Numero(*nota.CapaTransferencia);
+    log(QStringLiteral("Processar - NF-e - Situacao=%1").arg(situacao));
+    log(QStringLiteral("Processar - NF-e atualizou"));
+    return QString();
+}
+
+// The authorised XML, with its protocol, where the chain's other programs look for it.
+void TEmissorNFe::Exportar_XML() {
+    const QString destino = Cria_PastaXML_NFe() + registro_.lct_chave_nfe + QStringLiteral("-NFe.xml");
+    QFile::remove(destino);
+    QFile arquivo(destino);
+    if (arquivo.open(QIODevice::WriteOnly) && arquivo.write(registro_.lct_xml.toUtf8()) >= 0)
+        desfecho_.ArquivoXML = destino;
+    else
+        log(QStringLiteral("Processar - NF-e XML não exportado: ") + destino);
+}
+
+// The central server learns that the number was used; its silence does not stop the note.
+void TEmissorNFe::Confirmar_Numero(const TReg_ESTLCT1t& capa) {
+    if (!ConfirmarNumero) return;
+    const QString st = ConfirmarNumero(capa.FG, capa.Nota, capa.Serie);
+    if (st.isEmpty()) return;
+    desfecho_.Avisos << QStringLiteral("Ocorreu um erro ao tentar confirmar o número da nota via PHP - ") +
+                            st + QStringLiteral(". Continuarei com o lançamento.");
+}
+
+void TEmissorNFe::Mostrar_Desfecho() const {
+    if (!desfecho_.Transmitida) return;
+    Mensagem_Aplicacao(desfecho_.Texto, desfecho_.Icone, 0);
+    for (const QString& aviso : desfecho_.Avisos) Mensagem(0, aviso, 0, 0);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The NF-e of a posted transfer-side note. Inside the run's transaction it stores the note's NF-e
+// record, has the engine build, sign and validate the XML, and stores its access key and XML
+// (nothing has left the house yet: a failure rolls the note back). The run then commits, and
+// only then is the NF-e sent to SEFAZ; its answer is stored and becomes the outcome the user is
+// shown once the run has ended. Every answer keeps the record: an authorised NF-e always has its
+// record (key, protocol, XML), and a note whose answer is unknown stays pending for the NF-e
+// manager, never marked as refused while SEFAZ may hold its authorisation.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "fiscal/NFeRegistros.h"
+#include "transfer_screen/EmissorFiscal.h"
+
+class TClass_NFe;
+struct TReg_ESTLCT1t;
+
+// What the issuer reads of the entry beyond the posted note.
+struct TContextoNFe {
+    QString Tela;  // the form's name: log lines
+    int Filial = 0;
+    QString Usuario;
+    int Operacao = 0;
+    QString UFFilial;   // host parameter 22
+    QString UFDestino;  // the recipient's state
+    QString InscricaoDestino;
+    QString Convenio;  // the recipient's agreement and customer code
+    QString Cliente;
+    bool DevolucaoCFOP = false;           // the note's CFOPs are return CFOPs (purpose 4)
+    bool RetornoClienteImpresso = false;  // a customer-return print mode
+    bool AvisoAutomatica = false;         // host parameter 83: the automatic entry waits for the NF-e
+};
+
+// What became of the NF-e, as the user is told.
+struct TDesfechoNFe {
+    bool Transmitida = false;
+    int Situacao = 0;  // 0 no answer yet, 1 authorised, 2 denied, 3 rejected, 5 voided
+    int CodigoMensagem = 0;
+    QString Mensagem;
+    QString Chave;
+    QString Protocolo;
+    QString ArquivoXML;  // exported authorised XML ("" none)
+    QString Texto;       // the outcome box
+    int Icone = 2;
+    QStringList Avisos;  // what went wrong beside the NF-e (the number's confirmation)
+};
+
+class TEmissorNFe final : public IEmissorFiscal {
+public:
+    // Builds the NF-e of the posted transfer in the driver's engine (signed and validated) and
+    // answers its access key and XML file; status "" or the failure.
+    using TGerador = std::function<void(TClass_NFe& driver, const TReg_ESTLCT1t& capa, TReg_NFELCT& registro,
+                                        TReg_RetornoXML& retorno, QString& status)>;
+    // The builder the screen issues with (none: NF-e is refused before posting).
+    static void Set_Gerador(TGerador gerador);
+    static const TGerador& Gerador();
+
+    explicit TEmissorNFe(TContextoNFe contexto = {});
+    ~TEmissorNFe() override;
+    void Set_Contexto(TContextoNFe contexto) { contexto_ = std::move(contexto); }
+
+    TTipoDocumentoFiscal Tipo() const override { return TTipoDocumentoFiscal::NFe; }
+    QString Disponivel() const override;
+    QString Emitir(const TNotaLancadaTela& nota) override;
+    bool Transmite() const override { return true; }
+    QString Transmitir(const TNotaLancadaTela& nota) override;
+    void Encerrar() override;
+
+    // The wait window around the engine's long steps (shown when `mostrar`).
+    std::function<void(bool mostrar, const QString& texto)> Espera;
+    // Tells the central server that the number of an operation-0 NF-e was used: "" or why not.
+    std::function<QString(int filial, int numero, const QString& serie)> ConfirmarNumero;
+    // A driver of the caller's (tests); by default one for the logged branch on first use.
+    std::function<std::unique_ptr<TClass_NFe>(int filial)> CriarDriver;
+
+    const TReg_NFELCT& Registro() const { return registro_; }
+    const TDesfechoNFe& Desfecho() const { return desfecho_; }
+    // Tells the central server that the note's number was used (operation 0 does it on sending,
+    // the others once the run committed); a failure becomes a warning after the outcome.
+    void Confirmar_Numero(const TReg_ESTLCT1t& capa);
+    // A warning about what followed the NF-e, shown after its outcome.
+    void Acrescentar_Aviso(const QString& aviso) { desfecho_.Avisos << aviso; }
+    // Shows the outcome box of the transmission (nothing before one).
+    void Mostrar_Desfecho() const;
+
+    // The situation of SEFAZ's answer: 100 and 150 authorise (with their protocol, else no answer
+    // yet); 204 and 539 mean SEFAZ already holds a note of this number, so the note waits for the
+    // NF-e manager to query that authorisation instead of being marked rejected.
+    static int Situacao_Resposta(int codigoMensagem, const QString& protocolo);
+    // The outcome text of a situation; `codigo` and `mensagem` fill the denied and rejected texts.
+    static QString Texto_Desfecho(int situacao, int codigo, const QString& mensagem, bool avisoAutomatica);
+
+private:
+    TClass_NFe& Driver();
+    void log(const QString& texto) const;
+    QString Gravar(const QString& etapa);
+    void Exportar_XML();
+
+    TContextoNFe contexto_;
+    std::unique_ptr<TClass_NFe> driver_;
+    TReg_NFELCT registro_;
+    TReg_RetornoXML retornoXML_;
+    TDesfechoNFe desfecho_;
+};

@@ -1,0 +1,568 @@
+// A transfer posted as NF-e through the posting controller, without a window, on the demo chain,
+// with the NF-e engine and the SEFAZ stand-in on loopback over mutual TLS: the note is committed with
+// its NF-e record before anything is sent, SEFAZ's answer becomes the stored situation and the
+// outcome the user reads, the authorised XML is exported with its protocol, and the destination's
+// pre-entry carries the access key. Each answer of SEFAZ (authorised, late, kept in processing,
+// denied, duplicate, rejected, no answer in time) ends as the note deserves: never two authorised
+// NF-e for one note, never an authorised NF-e without its record.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "controls/ui/uWaitSefaz.h"
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
+#include "fiscal/UtilNFe.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
+#include "fiscal/uClass_NFe.h"
+#include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "platform/host/Exception.h"
+#include "platform/host/dk_cmyf.h"
+#include "platform/services/central/ServidorCentralSeq.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Produto.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/NFeTela.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
+#include "transfer_screen/tests/TelaTeste.h"
+
+namespace {
+
+using P = ParametroHost;
+using namespace PoliticaCaixas;
+
+// The branch's NF-e configuration as its stored row gives it, with the test's A1.
+class ConfigFilial : public TFonteConfigNFe {
+public:
+    explicit ConfigFilial(const TReg_PARNFE& r) : reg(r) {}
+    bool HasConfig(const QString& filial) override { return filial == reg.Filial; }
+    void Consultar(const QString&, bool, bool, QString& status) override { status.clear(); }
+    void Get_RegPARNFE(TReg_PARNFE& r) const override { r = reg; }
+    void Carregar_Certificado(const QString&, bool& falhou, QString& mensagem) override {
+        falhou = false;
+        mensagem.clear();
+    }
+    void Gravar_Certificado(const TReg_Certificado&) override {}
+    TReg_PARNFE reg;
+};
+
+// A line of the note as an NF-e item, its lots in the engine's fixed-width text.
+TReg_Item itemDaLinha(const TProdutos_Dig& linha, int sequencia) {
+    TReg_Item i;
+    Limpa_Registro_Item(i);
+    i.SequenciaItem = sequencia;
+    i.CodigoProduto = linha.Produto.Codigo;
+    i.EAN = i.EANTributado = "SEM GTIN";
+    i.DescricaoProduto = linha.Produto.Descricao.isEmpty() ? "PRODUTO " + linha.Produto.Codigo
+                                                           : linha.Produto.Descricao.left(60);
+    i.NCM = "30049099";
+    i.CFOP = 5152;
+    i.UnidadeComercial = i.UnidadeTributavel = "UN";
+    i.QuantidadeComercial = i.QuantidadeTributavel = linha.InfoProduto.Quantidade;
+    i.ValorUnComercializacao = i.ValorUnitarioTributacao = linha.InfoProduto.ValorUnitario.toDouble();
+    i.ValorTotalBruto = linha.InfoProduto.ValorUnitario * linha.InfoProduto.Quantidade;
+    i.CSTICMS = static_cast<std::uint8_t>(TClass_NFe::Get_CSTICMSNFe(5));              // 41
+    i.CSTPIS = i.CSTCOFINS = static_cast<std::uint8_t>(TClass_NFe::Get_CSTPISNFe(3));  // 04
+    for (int l = 0; l < TClass_Lote::Get_QtdeLotesString(linha.InfoProduto.Lotes); ++l) {
+        QString lote, registro;
+        QDate fabricacao, validade;
+        std::int32_t quantidade = 0;
+        TClass_Lote::Get_LoteString(linha.InfoProduto.Lotes, l, lote, fabricacao, validade, quantidade,
+                                    registro);
+        i.StrLotes += lote.leftJustified(20, ' ') + DateUtil::textoData(validade) +
+                      QString::number(quantidade).leftJustified(8, ' ') + registro.leftJustified(20, ' ') +
+                      DateUtil::textoData(fabricacao);
+    }
+    return i;
+}
+
+// The engine's blocks of the posted transfer, from branch 1 to branch 2, signed, written and
+// validated: what the transfer builder of the fiscal folder hands the engine, in the few blocks
+// a transfer between branches of one state needs.
+void gerarTransferencia(const TListaItens& itens, TClass_NFe& d, const TReg_ESTLCT1t& capa,
+                        TReg_NFELCT& registro, TReg_RetornoXML& retorno, QString& status) {
+    QStringList falhas;
+    QString s;
+    const auto bloco = [&](const QString& nome) {
+        if (!s.isEmpty()) falhas << nome + ": " + s;
+    };
+    const QDateTime emissao = QDateTime::currentDateTime().addSecs(-60);
+    TReg_ID id;
+    Limpa_Registro_ID(id);
+    id.UF = 35;
+    id.NF = capa.Nota;
+    id.NaturezaOperacao = "TRANSFERENCIA DE MERCADORIA";
+    id.IndicadorPagamento = 2;
+    id.Modelo = 55;
+    id.Serie = 1;
+    id.DataEmissao = id.DataSaidaEntrada = id.HoraSaidaEntrada =
+        QDateTime(emissao.date(), QTime(emissao.time().hour(), emissao.time().minute()));
+    id.TipoNF = static_cast<std::uint8_t>(registro.lct_tipo_operacao);
+    id.CodigoMunicipioIBGE = 3550308;
+    id.TipoAmbiente = 1;
+    id.VersaoSistema = "MRQ415 1.0";
+    id.PresencaComprador = 6;
+    id.Versao = Get_VersaoLayoutNFe(3);
+    id.ChaveSeguranca = registro.lct_chave_seguranca;
+    d.SetNFe_IdNF(id, s);
+    bloco("IdNF");
+    const auto endereco = [](TReg_EnderecoNFe& e, const char* logradouro, int cep) {
+        e.EnderecoFone = "(11) 3333-4444";
+        e.EnderecoCEP = cep;
+        e.EnderecoLogradouro = logradouro;
+        e.EnderecoNumero = "100";
+        e.EnderecoBairro = "CENTRO";
+        e.CodigoMunicipioIBGE = 3550308;
+        e.Cidade = "SAO PAULO";
+        e.UF = "SP";
+        e.CodigoPais = 1058;
+        e.Pais = "BRASIL";
+    };
+    TReg_Emitente em;
+    Limpa_Registro_Emitente(em);
+    em.CNPJCPF = programanfe::kCnpjEmitente;
+    em.IE = "110042490114";
+    em.Razao = "DROGARIA EXEMPLO MATRIZ";
+    endereco(em, "RUA DAS FLORES", 1001000);
+    d.SetNFe_Emitente(em, s);
+    bloco("Emitente");
+    TReg_Destinatario de;
+    Limpa_Registro_Destinatario(de);
+    de.CNPJCPF = "11222333000262";
+    de.IndIEDest = 0;
+    de.IE = "110042490115";
+    de.Nome = "DROGARIA EXEMPLO CAMPINAS";
+    endereco(de, "AV PAULISTA", 1310100);
+    d.SetNFe_Destinatario(de, s);
+    bloco("Destinatario");
+    Currency total;
+    for (int i = 0; i < itens.Qtde(); ++i) {
+        const TReg_Item item = itemDaLinha(itens.Item(i), i + 1);
+        total = total + item.ValorTotalBruto;
+        d.SetNFe_Item(item, s);
+        bloco("Item");
+    }
+    TReg_TotalNF t;
+    Limpa_Registro_TotalNF(t);
+    t.ValorProdutosServico = t.ValorNF = total;
+    d.SetNFe_TotalNF(t, s);
+    bloco("TotalNF");
+    TReg_Transporte tr;
+    Limpa_Registro_Transporte(tr);
+    d.SetNFe_Transporte(tr, s);
+    bloco("Transporte");
+    TReg_FormaPgto p;
+    Limpa_Registro_FormaPgto(p);
+    p.FormaPagamento = 12;
+    p.Cartao_Bandeira = 4;
+    d.SetNFe_FormaPgto(p, s);
+    bloco("FormaPgto");
+    if (!falhas.isEmpty()) {
+        status = falhas.join("; ");
+        return;
+    }
+    d.AssinarXML(status);
+    if (status.isEmpty()) d.GerarXML(retorno, status);
+    if (status.isEmpty()) d.ValidarXML(status);
+}
+
+class LancamentoNFeTeste : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                                        "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+                                        "07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
+                                        "11_payments.sql", "08_fiscal_nfe.sql"},
+                                       "nfe");
+        // The type change of the destination's pre-entry goes to the replicas as well.
+        mrqtest::execSql(
+            "create database if not exists replic; create table if not exists replic.querygerada (qry_id int "
+            "not null default 0, qry_fg varchar(10), qry_query text, qry_data datetime, qry_situacao int, "
+            "qry_status char(1)) engine=InnoDB");
+        central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
+        ASSERT_GT(central_->iniciar(), 0);
+        sefaz_ = programanfe::Preparar("senha-a1").sefaz.get();
+    }
+    static void TearDownTestSuite() {
+        central_.reset();
+        sefaz_ = nullptr;
+        programanfe::Encerrar();
+        TEmissorNFe::Set_Gerador({});
+    }
+    void SetUp() override {
+        mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
+        ParametrosHost::Definir(P::EnderecoServidorCentral,
+                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
+        LimparRoteiro();
+        LimparTranscricao();
+        mrqtest::restaurarSaldos("nfe");
+        Resultado_Modulo() = TResultadoModulo();
+        QFile::remove(Host_ArquivoLog());
+        sefaz_->cenario(mrqservices::CenarioSefaz{});
+        TEmissorNFe::Set_Gerador([this](TClass_NFe& d, const TReg_ESTLCT1t& capa, TReg_NFELCT& registro,
+                                        TReg_RetornoXML& retorno, QString& status) {
+            gerarTransferencia(estado.Itens(), d, capa, registro, retorno, status);
+        });
+    }
+    void TearDown() override { LimparRoteiro(); }
+
+    // A typed transfer from branch 1 to branch 2: a sun cream, and two units of a medicine from
+    // two lots.
+    void preparar() {
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        lancamento.reset();
+        estado.SetOperacao(0);
+        estado.DataHoraLancamento = QDateTime::currentDateTime();
+        TContextoTributacaoItem& c = tela.Contexto;
+        c.Operacao = 0;
+        c.UFDestino = c.UFFilial = "SP";
+        c.TipoNota = 2;
+        c.TextoOperacao = "Transferência de Mercadorias";
+        c.DataHoraLancamento = estado.DataHoraLancamento;
+        tela.Criar_TributacaoLancamento(0, false, 1, estado.DataHoraLancamento.date());
+        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        TEntradaVenda& e = dados.Entrada;
+        e.Operacao = 0;
+        e.TipoNota = 2;
+        e.FilialLogada = 1;
+        e.FilialFisica = "1";
+        e.FilialDestino = 2;
+        e.UF = "SP";
+        e.Vendedor = 2;
+        e.Empresa = "9000";
+        e.Cliente = "2";
+        e.DataHora = estado.DataHoraLancamento;
+        e.Hora = DateUtil::textoHora(e.DataHora.time());
+        e.Usuario = "DEMO";
+        e.TextoOperacao = c.TextoOperacao;
+        e.Aplicacao = "FMRQ415";
+        dados.Tela = "FMRQ415";
+        dados.Parametros.usuario.set("DEMO");
+        dados.Parametros.filial = 1;
+        dados.HoraLancamento = e.Hora;
+        dados.UsuarioLogado = "DEMO";
+        dados.Documento = TTipoDocumentoFiscal::NFe;
+        dados.Nota.TextoOperacao = c.TextoOperacao;
+        dados.Cliente.UF = "SP";
+        dados.Cliente.Inscricao = "110042490115";
+        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00");
+        QString lotes;
+        TClass_Lote::Add_LoteToString(lotes, "DP2401A", QDate(2024, 6, 1), QDate(2027, 6, 30), 1,
+                                      "1012345670011", true);
+        TClass_Lote::Add_LoteToString(lotes, "DP2402B", QDate(2024, 9, 1), QDate(2027, 9, 30), 1,
+                                      "1012345670011", false);
+        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1001", 2, "3.10", lotes);
+        e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
+        e.ValorNota = e.Bruto = estado.Itens().Bruto();
+    }
+    // Branch 1 hands its transfers over to branch 2: the split library and the receiving module
+    // answer "split" and "posted".
+    void automatica() {
+        dados.Automatica = true;
+        dados.DestinoEscolhido = true;
+        TEntradaAutomatica& a = dados.EntradaAutomatica;
+        a.Parametros = dados.Parametros;
+        a.TipoNota = 2;
+        a.Destino = 2;
+        a.Serie = "--";
+        a.Usuario = "DEMO";
+        a.DataHora = estado.DataHoraLancamento;
+        dados.Troca.Vendedor = 2;
+        dados.Troca.Cliente = 2;
+        mrqtest::instalarTransferenciaAutomatica();
+    }
+    TLancamentoNota& controlador() {
+        if (lancamento) return *lancamento;
+        lancamento =
+            std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
+        lancamento->Tela.RecalcularImpostos = [this](int) { return mrqtest::recalcularLinhas(estado.Itens(), tela); };
+        // The real wait window, photographed once per command.
+        lancamento->Tela.EsperaSefaz = [this](bool mostrar, const QString& comando) {
+            if (!mostrar) return Fecha_WaitSefaz(true);
+            Mostra_WaitSefaz(comando, "Aguarde... Comunicando com a SEFAZ...", false);
+            if (!esperas.contains(comando))
+                salvar(WaitSefaz_Form(), "nfe_espera_" + QString::number(esperas.size() + 1));
+            esperas << comando;
+        };
+        lancamento->CriarDriverNFe = [](int filial) {
+            TReg_PARNFE r = programanfe::Configuracao();
+            r.Timeout = 1500;
+            return std::make_unique<TClass_NFe>(2, QString::number(filial), false, false, true, QString(),
+                                                false, std::make_unique<ConfigFilial>(r));
+        };
+        return *lancamento;
+    }
+
+    static void salvar(QWidget* w, const QString& nome) {
+        const QString pasta = qEnvironmentVariable("MRQ415_BUILD_DIR") + "/gallery";
+        QDir().mkpath(pasta);
+        EXPECT_TRUE(w->grab().save(pasta + "/" + nome + ".png")) << nome.toStdString();
+    }
+    // The next box shown for real, photographed and closed with Enter.
+    static void fotografarProxima(const QString& nome) {
+        Enfileirar(Resposta::Conduzir([nome](QWidget* w) {
+            ASSERT_NE(w, nullptr);
+            salvar(w, nome);
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return);
+        }));
+    }
+    static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
+    static QStringList textos() {
+        QStringList t;
+        for (const Registro& r : Transcricao()) t << r.caixa.texto;
+        return t;
+    }
+    static QString nota() { return q("select max(lct_nota) from estlct1t where lct_fg=1"); }
+    // The stored NF-e record of the last note, its XML inflated.
+    static TReg_NFELCT registro() {
+        TClass_NFe leitura(3, "1", false, false, false, QString(), false, nullptr);
+        TReg_NFELCT chave;
+        Limpa_Registro_NFELCT(chave);
+        chave.lct_fg = 1;
+        chave.lct_nota = nota().toInt();
+        chave.lct_tipo = q("select lct_tipo from nfelct where lct_fg=1 and lct_nota=" + nota()).toInt();
+        chave.lct_serie = "--";
+        chave.lct_base_oper = 2;
+        QString status;
+        leitura.InfoNFe_Consultar(chave, status);
+        EXPECT_EQ(status, "");
+        TReg_NFELCT r;
+        leitura.Get_RegNFELCT(r);
+        return r;
+    }
+
+    TTributacaoItemTela tela;
+    mrqtest::CaixaCFOPTeste caixa;
+    TEstadoLancamento estado;
+    TDadosLancamento dados;
+    TClass_Transferencia transferencia{4};
+    TClass_Produto produto{2};
+    TClass_Venda venda{3};
+    TClass_Compra compra{3};
+    std::unique_ptr<TLancamentoNota> lancamento;
+    QStringList esperas;
+    static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
+    static inline mrqservices::ServidorSefaz* sefaz_ = nullptr;
+};
+
+// The whole road of an automatic transfer as NF-e: the note and its pre-entry committed, the NF-e
+// authorised by SEFAZ over HTTPS with its protocol, the record with situation 1 and the authorised
+// XML, the XML exported under its key, the pre-entry of branch 2 carrying the key and turned into an
+// ordinary pre-entry by transfer, the user told,
+// the result record naming the note.
+TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
+    preparar();
+    automatica();
+    Enfileirar(Resposta::Valor(QString()));
+    const int antes = q("select count(*) from estlct1t where lct_fg=1").toInt();
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1").toInt(), antes + 1);
+    const TReg_NFELCT r = registro();
+    EXPECT_EQ(r.lct_situacao, 1);
+    EXPECT_EQ(r.lct_chave_nfe.size(), 44);
+    EXPECT_TRUE(r.lct_chave_nfe.contains(programanfe::kCnpjEmitente));
+    EXPECT_EQ(r.lct_last_status_cod, 100);
+    EXPECT_TRUE(r.lct_xml.contains("<nfeProc")) << "the stored XML is the authorised one";
+    EXPECT_TRUE(r.lct_xml.contains("<nProt>"));
+    EXPECT_TRUE(r.lct_xml.contains("<nLote>DP2402B</nLote>"));
+    const QString exportado = Cria_PastaXML_NFe() + r.lct_chave_nfe + "-NFe.xml";
+    QFile xml(exportado);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << exportado.toStdString();
+    EXPECT_TRUE(xml.readAll().contains("<nProt>"));
+    EXPECT_EQ(controlador().EmissorNFe()->Desfecho().ArquivoXML, exportado);
+    const auto autorizadas = sefaz_->autorizadas("homologacao");
+    EXPECT_EQ(autorizadas.count(r.lct_chave_nfe.toStdString()), 1u);
+    // The pre-entry carries the key and, the NF-e authorised, is an ordinary pre-entry by transfer
+    // that the receiving module posts.
+    EXPECT_EQ(q("select lct_tipo from estlct1c where lct_fg=2 and lct_nota=" + nota()),
+              QString::number(TTiposNotaCompra::Get_NumTipo(TOperacaoCompra::PreCompraPorTransf)));
+    EXPECT_EQ(q("select lct_chave_nfe from estlct4c where lct_fg=2 and lct_nota=" + nota()), r.lct_chave_nfe);
+    EXPECT_EQ(textos(), QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false)});
+    EXPECT_TRUE(central_->nfeUsadas(1, "--").contains(nota().toInt())) << "the number confirmed centrally";
+    EXPECT_EQ(esperas, (QStringList{"Gerando arquivo XML", "Transmitindo a NF-e à SEFAZ"}));
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_EQ(
+        Resultado_Modulo().DocumentoLancado,
+        "0001" +
+            q("select lct_tipo from estlct1t where lct_fg=1 and lct_nota=" + nota()).rightJustified(2, '0') +
+            nota().rightJustified(8, '0'));
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// Every answer of SEFAZ on a plain transfer: the note stays committed with its NF-e record, the
+// situation follows the answer (150 is an authorisation; a duplicate or a time-out is not a
+// rejection but waits for the NF-e manager), the user reads the outcome, and only an authorised
+// NF-e is in SEFAZ's registry, once.
+TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
+    struct Caso {
+        const char* nome;
+        mrqservices::CenarioSefaz cenario;
+        int situacao;
+        int codigo;
+        bool autorizada;
+        int lancado;  // the result record's posted flag
+    };
+    const auto cenario = [](int cStat, int atrasoMs = 0) {
+        mrqservices::CenarioSefaz c;
+        c.cStat = cStat;
+        c.atrasoMs = atrasoMs;
+        return c;
+    };
+    const Caso casos[] = {
+        {"authorised", cenario(100), 1, 100, true, 1},
+        {"authorised late", cenario(150), 1, 150, true, 1},
+        {"kept in processing", cenario(105), 0, 105, false, 1},
+        {"denied", cenario(110), 2, 110, false, 0},
+        {"duplicate", cenario(204), 0, 204, false, 1},
+        {"same number, another key", cenario(539), 0, 539, false, 1},
+        {"rejected", cenario(225), 3, 225, false, 1},
+        {"no answer in time", cenario(100, 4000), 0, 0, false, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        preparar();
+        LimparTranscricao();
+        Resultado_Modulo() = TResultadoModulo();
+        sefaz_->cenario(c.cenario);
+        fotografarProxima(QString("nfe_desfecho_%1").arg(c.codigo));
+        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+            << controlador().Falha().Status.toStdString();
+        const TReg_NFELCT r = registro();
+        EXPECT_EQ(r.lct_situacao, c.situacao);
+        EXPECT_EQ(r.lct_last_status_cod, c.codigo);
+        EXPECT_EQ(r.lct_chave_nfe.size(), 44) << "the key is stored before the note leaves";
+        EXPECT_FALSE(r.lct_xml.isEmpty());
+        EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()),
+                  c.autorizada ? 1u : 0u);
+        const TDesfechoNFe& d = controlador().EmissorNFe()->Desfecho();
+        EXPECT_EQ(textos(),
+                  QStringList{TEmissorNFe::Texto_Desfecho(c.situacao, c.codigo, d.Mensagem, false)});
+        EXPECT_EQ(Resultado_Modulo().Lancado, c.lancado);
+        EXPECT_FALSE(Em_Transacao());
+    }
+}
+
+// A run that breaks after the note and its NF-e record were committed, before SEFAZ heard of it:
+// the note and the record (key and XML, not yet answered) stay for the NF-e manager, SEFAZ holds no
+// authorisation, the user is sent to the NF-e manager and the failure is audited.
+TEST_F(LancamentoNFeTeste, FalhaDepoisDoCommitDeixaANFePendente) {
+    preparar();
+    controlador().Tela.EsperaSefaz = [](bool mostrar, const QString& comando) {
+        if (mostrar && comando.startsWith("Transmitindo")) throw Exception("conexão perdida");
+    };
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::LancadoEmParte);
+    EXPECT_EQ(controlador().Falha().MensagemParte,
+              "Ocorreu um erro ao enviar a nota " + nota() +
+                  " para a SEFAZ, porém, esta já foi lançada no sistema.  Favor verificar a situação da nota via "
+                  "MRQ446-Gerenciador de NF-e e realizar as operações necessárias.");
+    const TReg_NFELCT r = registro();
+    EXPECT_EQ(r.lct_situacao, 0);
+    EXPECT_EQ(r.lct_chave_nfe.size(), 44);
+    EXPECT_FALSE(r.lct_xml.isEmpty());
+    EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()), 0u);
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1) << "the note is in the system";
+    EXPECT_EQ(q("select count(*) from scflog where log_operacao=3 and log_documento=' Falha ao lançar a "
+                "Transferência número " +
+                nota() + " - conexão perdida'"),
+              "1");
+    EXPECT_EQ(textos(), QStringList{});
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// Before an NF-e is posted: the branch's pending NF-e are told without stopping, and SEFAZ must
+// answer that its service works; any other answer, or none, stops with the reason. The wait window
+// is up exactly around the question.
+TEST_F(LancamentoNFeTeste, ChecagensAntesDeLancar) {
+    const QString pendentes =
+        "Atenção!\r\rExistem notas fiscais eletrônicas pendentes (Timeout/Rejeição) aguardando finalização "
+        "via "
+        "aplicativo MRQ446-Gerenciador de NF-e.\r\rFavor providenciar a verificação destas pendências";
+    const QString semSefaz =
+        "Não foi possível se zarivovr com a SEFAZ. Possíveis Causas:\r\r * A Internet não está "
+        "funcionando.\r * "
+        "O Anti-Virus, o Firewall ou outro programa está bloqueando o acesso ao Site da SEFAZ.\r * O Site da "
+        "SEFAZ está fora de operação.\r * Retorno recebido: %1\r\rVerifique as possíveis causas e tente "
+        "novamente.";
+    struct Caso {
+        const char* nome;
+        bool pendente;
+        int status;
+        int atrasoMs;
+        QString resultado;
+        std::function<QStringList()> textos;
+    };
+    const QList<Caso> casos = {
+        {"working", false, 107, 0, "", [] { return QStringList{}; }},
+        {"working, with a pending NF-e", true, 107, 0, "", [&] { return QStringList{pendentes}; }},
+        {"stopped", false, 108, 0, "<.NO_MSG.>",
+         [&] { return QStringList{semSefaz.arg("Serviço Paralisado Momentaneamente (curto prazo)")}; }},
+        {"no answer", false, 107, 4000, "<.NO_MSG.>", [] { return QStringList{"?"}; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::execSql("delete from nfelct; delete from nfestatussefaz");
+        if (c.pendente)
+            mrqtest::execSql(
+                "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper, lct_situacao) "
+                "values "
+                "(1, 9, 77, '--', 2, 3)");
+        mrqservices::CenarioSefaz cenario;
+        cenario.status = c.status;
+        cenario.atrasoMs = c.atrasoMs;
+        sefaz_->cenario(cenario);
+        LimparTranscricao();
+        for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(QString()));
+        QStringList esperas;
+        NFeTela::TEsperaSefaz tela;
+        tela.Espera = [&](bool mostrar, const QString& comando, const QString& texto) {
+            esperas << (mostrar ? comando + " / " + texto : "-");
+        };
+        tela.CriarDriver = controlador().CriarDriverNFe;
+        EXPECT_EQ(NFeTela::Checar_AntesLancamento(1, tela), c.resultado);
+        EXPECT_EQ(
+            esperas,
+            (QStringList{"Verificando Status do Serviço / Aguarde... Comunicando com a SEFAZ...", "-"}));
+        if (c.atrasoMs == 0)
+            EXPECT_EQ(textos(), c.textos());
+        else
+            EXPECT_EQ(textos().size(), 1) << "why SEFAZ could not be asked";
+        LimparRoteiro();
+    }
+    mrqtest::execSql("delete from nfelct; delete from nfestatussefaz");
+}
+
+// The situation of an answer, the faults of the plain code table mended: 150 authorises, an
+// authorisation needs its protocol, and a duplicate or an unanswered send is never "rejected".
+TEST_F(LancamentoNFeTeste, SituacaoDaResposta) {
+    const struct {
+        int codigo;
+        const char* protocolo;
+        int situacao;
+    } casos[] = {{100, "135260000000001", 1},
+                 {150, "135260000000002", 1},
+                 {100, "", 0},
+                 {105, "", 0},
+                 {110, "135260000000003", 2},
+                 {301, "", 2},
+                 {204, "", 0},
+                 {539, "", 0},
+                 {225, "", 3},
+                 {0, "", 0},
+                 {206, "", 5}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TEmissorNFe::Situacao_Resposta(c.codigo, c.protocolo), c.situacao) << c.codigo;
+}
+
+}  // namespace
