@@ -91,6 +91,18 @@ QString codigoAjuste(const QString& texto) {
 template <typename E>
 constexpr bool kAjuste = std::is_same_v<decltype(E::Chave), TNI_ChaveItemAjuste>;
 
+// The key's values under their names; a text binds those it names.
+template <typename K>
+void valoresChaveNomeados(MapaLinha::ValoresNomeados& valores, const K& k) {
+    valores.inteiro(QStringLiteral("fg"), k.lct_fg);
+    valores.inteiro(QStringLiteral("base_oper"), k.lct_base_oper);
+    valores.inteiro(QStringLiteral("tipo"), k.lct_tipo);
+    valores.inteiro(QStringLiteral("nota"), k.lct_nota);
+    valores.texto(QStringLiteral("serie"), k.lct_serie);
+    valores.inteiro(QStringLiteral("codigo_participante"), k.lct_codigo_participante);
+    valores.inteiro(QStringLiteral("seq"), k.lct_seq);
+}
+
 // Deletes of one key: the texts in turn, their values by name (every text names the key's values
 // alike). One entry's run one by one; a whole item's, as one statement.
 struct Apagas {
@@ -98,16 +110,9 @@ struct Apagas {
     MapaLinha::ValoresNomeados valores;
 
     void texto(const QString& t) { textos << t; }
-    // The key's values under their names; a text binds those it names.
     template <typename K>
     void chave(const K& k) {
-        valores.inteiro(QStringLiteral("fg"), k.lct_fg);
-        valores.inteiro(QStringLiteral("base_oper"), k.lct_base_oper);
-        valores.inteiro(QStringLiteral("tipo"), k.lct_tipo);
-        valores.inteiro(QStringLiteral("nota"), k.lct_nota);
-        valores.texto(QStringLiteral("serie"), k.lct_serie);
-        valores.inteiro(QStringLiteral("codigo_participante"), k.lct_codigo_participante);
-        valores.inteiro(QStringLiteral("seq"), k.lct_seq);
+        valoresChaveNomeados(valores, k);
     }
     void cadaUm(int canal, QString& sql) const {
         for (const QString& t : textos) {
@@ -1373,12 +1378,7 @@ void TNotaImpostoDAO::get_NotaImpostoNota(const TNI_ChaveItem& chave,
         if (texto.isEmpty()) texto = montaSelectNota(chave.lct_base_oper);
         envia(sql_, texto);
         MapaLinha::ValoresNomeados v;
-        v.inteiro(QStringLiteral("fg"), chave.lct_fg);
-        v.inteiro(QStringLiteral("base_oper"), chave.lct_base_oper);
-        v.inteiro(QStringLiteral("tipo"), chave.lct_tipo);
-        v.inteiro(QStringLiteral("nota"), chave.lct_nota);
-        v.texto(QStringLiteral("serie"), chave.lct_serie);
-        v.inteiro(QStringLiteral("codigo_participante"), chave.lct_codigo_participante);
+        valoresChaveNomeados(v, chave);  // the text names no sequence
         v.liga(canal_, texto);
         Exec_SQL(canal_, EXEC_ABRIR);
         for (; !Exec_SQL(canal_, EXEC_EOF); Exec_SQL(canal_, EXEC_PROXIMO)) {
