@@ -3,7 +3,7 @@
 // then CNFe_AssinarXML, CNFe_GerarXML and CNFe_ValidarXML; N = 1, 10, 100 and 990 (the layout's
 // maximum), 20 runs each, median reported. The engine's own clock splits each run: reading and
 // checking the blocks and building the tree (our code), signing (xmlsec), schema validation and
-// writing the file (libxml2). Goal: at most 10 ms for 100 items, linear in the items.
+// writing the file (libxml2, also shown apart). Goal: at most 10 ms for 100 items, linear in the items.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,9 +17,9 @@ namespace {
 Ambiente* g_ambiente = nullptr;
 Motor* g_motor = nullptr;
 
-// The blocks of a note of `itens` items, ready to send.
-std::vector<std::pair<std::string, Pares>> Nota(int itens) {
-    std::vector<std::pair<std::string, Pares>> blocos = {{"CNFe_SetNFe_IdNF", IdNF(777)},
+// The blocks of note `numero` of `itens` items, ready to send.
+std::vector<std::pair<std::string, Pares>> Nota(int itens, int numero = 777) {
+    std::vector<std::pair<std::string, Pares>> blocos = {{"CNFe_SetNFe_IdNF", IdNF(numero)},
                                                          {"CNFe_SetNFe_Emitente", Emitente()},
                                                          {"CNFe_SetNFe_Destinatario", Destinatario()}};
     for (int i = 1; i <= itens; ++i)
@@ -39,15 +39,18 @@ std::vector<std::pair<std::string, Pares>> Nota(int itens) {
 void BM_BlocosAoXmlAssinadoEValido(benchmark::State& state) {
     const int itens = static_cast<int>(state.range(0));
     // The command texts are made before the clock runs: the module's side is not measured here.
+    // Every run is a new note (its own number, key and file), as in use: writing over the file
+    // of the same key again costs the file system a flush of its own (ext4 here: 0.3 to 5 ms).
+    static int numero = 1000;
     std::vector<std::string> textos;
-    for (const auto& [comando, pares] : Nota(itens)) {
+    for (const auto& [comando, pares] : Nota(itens, ++numero)) {
         std::string t = "@#@CNFe_Comando=" + comando + "@#@";
         for (const auto& [n, v] : pares) t += n + "=" + v + "@#@";
         textos.push_back(Win1252::encode(QString::fromStdString(t)).toStdString());
     }
     Motor& m = *g_motor;
     m.Enviar("CNFe_TemposInternos");
-    double blocos = 0, arvore = 0, libxml2 = 0, xmlsec = 0;
+    double blocos = 0, arvore = 0, esquema = 0, gravacao = 0, xmlsec = 0;
     for (auto _ : state) {
         for (const std::string& t : textos) benchmark::DoNotOptimize(m.Texto(t));
         for (const char* c : {"CNFe_AssinarXML", "CNFe_GerarXML", "CNFe_ValidarXML"}) {
@@ -61,7 +64,8 @@ void BM_BlocosAoXmlAssinadoEValido(benchmark::State& state) {
         blocos += us("CNFe_Tempo_Comandos");
         arvore += us("CNFe_Tempo_Montagem");
         xmlsec += us("CNFe_Tempo_Assinatura");
-        libxml2 += us("CNFe_Tempo_Esquema") + us("CNFe_Tempo_Gravacao");
+        esquema += us("CNFe_Tempo_Esquema");
+        gravacao += us("CNFe_Tempo_Gravacao");
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
@@ -69,7 +73,9 @@ void BM_BlocosAoXmlAssinadoEValido(benchmark::State& state) {
     state.counters["blocos_ms"] = blocos / n;
     state.counters["arvore_ms"] = arvore / n;
     state.counters["xmlsec_ms"] = xmlsec / n;
-    state.counters["libxml2_ms"] = libxml2 / n;
+    state.counters["libxml2_ms"] = (esquema + gravacao) / n;
+    state.counters["esquema_ms"] = esquema / n;
+    state.counters["gravacao_ms"] = gravacao / n;
     state.counters["itens"] = itens;
 }
 BENCHMARK(BM_BlocosAoXmlAssinadoEValido)

@@ -454,14 +454,14 @@ Data Bloco::data(const char* chave) const {
     return d;
 }
 
-std::string LerBloco(const Comando& comando, const Definicao& def, Bloco& bloco) {
+std::string LerBloco(Comando& comando, const Definicao& def, Bloco& bloco) {
     bloco.def = &def;
     bloco.valores.assign(def.campos.size(), std::string());
     std::vector<bool> visto(def.campos.size(), false);
-    for (const auto& [nome, valor] : comando.pares) {
+    for (auto& [nome, valor] : comando.pares) {
         const auto it = def.indice.find(nome);
         if (it == def.indice.end()) continue;  // keys of other versions are left alone
-        bloco.valores[it->second] = valor;
+        bloco.valores[it->second] = std::move(valor);
         visto[it->second] = true;
     }
     for (size_t i = 0; i < def.campos.size(); ++i) {

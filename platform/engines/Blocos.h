@@ -60,8 +60,9 @@ struct Bloco {
 };
 
 // Reads `comando` into `bloco`: every key of the definition must be there with a value of its
-// kind. "" when it reads, else the fault.
-std::string LerBloco(const Comando& comando, const Definicao& def, Bloco& bloco);
+// kind. "" when it reads, else the fault. The values of the definition's keys are moved out of
+// `comando`.
+std::string LerBloco(Comando& comando, const Definicao& def, Bloco& bloco);
 
 // The checks of the block's content (codes, documents, numbers); "" when it passes, else the
 // fault. `rotulo` names the block in the message ("CNFe_SetNFe_Item (item 2)").

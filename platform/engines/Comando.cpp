@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kSep = "@#@";
 
-bool Ascii(const std::string& s) {
+bool Ascii(std::string_view s) {
     for (unsigned char c : s)
         if (c >= 0x80) return false;
     return true;
@@ -36,6 +36,10 @@ Comando LerComando(const char* texto) {
     if (t.substr(0, 3) != kSep) return c;
     size_t pos = 3;
     bool primeiro = true;
+    // An item's command has over a hundred pairs: room for them at once, not by doubling.
+    size_t separadores = 0;
+    for (size_t p = t.find(kSep, pos); p != std::string_view::npos; p = t.find(kSep, p + 3)) ++separadores;
+    c.pares.reserve(separadores);
     while (pos < t.size()) {
         const size_t fim = t.find(kSep, pos);
         if (fim == std::string_view::npos) break;  // an unclosed last pair is not a pair
@@ -43,9 +47,9 @@ Comando LerComando(const char* texto) {
         pos = fim + 3;
         const size_t igual = seg.find('=');
         std::string nome(igual == std::string_view::npos ? seg : seg.substr(0, igual));
-        std::string valor = igual == std::string_view::npos
-                                ? std::string()
-                                : Utf8DeWin1252(std::string(seg.substr(igual + 1)));
+        const std::string_view bruto =
+            igual == std::string_view::npos ? std::string_view() : seg.substr(igual + 1);
+        std::string valor = Ascii(bruto) ? std::string(bruto) : Utf8DeWin1252(std::string(bruto));
         if (primeiro) {
             if (nome != "CNFe_Comando") return Comando{};
             c.nome = valor;

@@ -107,7 +107,7 @@ std::string MotorNFe::Processar(const char* texto) {
     std::lock_guard<std::mutex> l(mutex_);
     int64_t decorrido = 0;
     std::optional<Cronometro> cronometro(std::in_place, decorrido);
-    const Comando c = LerComando(texto);
+    Comando c = LerComando(texto);
     Pares r;
     if (c.nome.empty())
         r = Erro("Comando inválido: o texto não começa por \"@#@CNFe_Comando=\"");
@@ -181,7 +181,7 @@ Pares MotorNFe::Configurar(const Comando& c) {
     return Ok();
 }
 
-Pares MotorNFe::Bloco(const Comando& c) {
+Pares MotorNFe::Bloco(Comando& c) {
     const Definicao& def = *DefinicaoDoBloco(c.nome);
     if (c.nome == "CNFe_SetNFe_IdNF") {
         // A new document: the builder may run again after a failure.

@@ -48,7 +48,7 @@ public:
 
 private:
     Pares Configurar(const Comando& c);
-    Pares Bloco(const Comando& c);
+    Pares Bloco(Comando& c);  // takes the values out of c
     Pares AssinarXML();
     Pares GerarXML();
     Pares ValidarXML();

@@ -44,6 +44,15 @@ struct Contexto {
     }
 };
 
+// Hands xmlsec a reference to the certificate, not a copy: a copy decodes its public key again,
+// a noticeable part of each signature.
+bool Adotar(xmlSecKeyDataPtr dados, X509* certificado, int (*adotar)(xmlSecKeyDataPtr, X509*)) {
+    X509_up_ref(certificado);
+    if (adotar(dados, certificado) >= 0) return true;
+    X509_free(certificado);
+    return false;
+}
+
 xmlSecKeyPtr ChaveXmlSec(const CertificadoA1& c) {
     EVP_PKEY_up_ref(c.chave.get());
     xmlSecKeyDataPtr valor = xmlSecOpenSSLEvpKeyAdopt(c.chave.get());
@@ -59,8 +68,8 @@ xmlSecKeyPtr ChaveXmlSec(const CertificadoA1& c) {
     }
     // Only the signer's certificate goes into KeyInfo (the layout allows one X509Certificate).
     xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(chave, xmlSecOpenSSLKeyDataX509Id);
-    if (!x509 || xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, X509_dup(c.certificado.get())) < 0 ||
-        xmlSecOpenSSLKeyDataX509AdoptCert(x509, X509_dup(c.certificado.get())) < 0) {
+    if (!x509 || !Adotar(x509, c.certificado.get(), xmlSecOpenSSLKeyDataX509AdoptKeyCert) ||
+        !Adotar(x509, c.certificado.get(), xmlSecOpenSSLKeyDataX509AdoptCert)) {
         xmlSecKeyDestroy(chave);
         return nullptr;
     }
@@ -83,6 +92,12 @@ std::shared_ptr<X509> CertificadoDoKeyInfo(xmlNodePtr assinatura) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
     X509* x = d2i_X509(nullptr, &p, n64);
     return x ? std::shared_ptr<X509>(x, X509_free) : nullptr;
+}
+
+// Runs right before SignedInfo is canonicalised and signed (the references are digested by then).
+int AfastarAlvo(xmlSecTransformCtxPtr transformacao) {
+    xmlUnlinkNode(static_cast<xmlNodePtr>(transformacao->userData));
+    return 0;
 }
 
 }  // namespace
@@ -122,7 +137,16 @@ std::string Assinar(xmlDocPtr doc, xmlNodePtr alvo, const CertificadoA1& c) {
     if (!ctx.ctx) return "Falha ao criar o contexto da assinatura";
     ctx.ctx->signKey = ChaveXmlSec(c);
     if (!ctx.ctx->signKey) return "Falha ao carregar a chave privada do certificado";
-    if (xmlSecDSigCtxSign(ctx.ctx, sig) < 0) return "Falha ao assinar o XML";
+    // libxml2 canonicalises a node set by visiting every node of the document, so SignedInfo
+    // would cost a second walk over the whole note. Its canonical form depends only on its own
+    // subtree and the namespaces in scope, so the signed element (already digested by then) is
+    // set aside while SignedInfo is canonicalised and put back in its place afterwards.
+    xmlNodePtr seguinte = alvo->next;  // the Signature at least
+    ctx.ctx->transformCtx.userData = alvo;
+    ctx.ctx->transformCtx.preExecCallback = AfastarAlvo;
+    const int assinado = xmlSecDSigCtxSign(ctx.ctx, sig);
+    if (!alvo->parent) xmlAddPrevSibling(seguinte, alvo);
+    if (assinado < 0) return "Falha ao assinar o XML";
     return std::string();
 }
 
