@@ -27,22 +27,14 @@ void escreveLocal(TComandoNFe& c, const TReg_Local& r) {
 }  // namespace
 
 TComandoNFe Comando_SetNFe_Config(const TReg_PARNFE& reg) {
-    const TReg_Certificado& c = reg.Certificado;
     TComandoNFe cmd(QStringLiteral("CNFe_SetNFe_Config"));
     cmd.texto("CNFe_Filial", reg.Filial)
         .texto("CNFe_UF", reg.UF)
         .inteiro("CNFe_Ambiente", reg.Ambiente)
         .inteiro("CNFe_Versao", reg.Versao)
-        .inteiro("CNFe_Timeout", reg.Timeout)
-        .inteiro("CNFe_Tipo_certificado", c.Tipo)
-        .texto("CNFe_NSerie_certificado", c.NumeroSerie)
-        .texto("CNFe_Senha_certificado", c.Senha)
-        .data("CNFe_Emissao_certificado", DateUtil::dataDeDias(c.DataEmissao))
-        .data("CNFe_Validade_certificado", DateUtil::dataDeDias(c.DataValidade))
-        .texto("CNFe_Nome_Certificado", c.NomeArquivo)
-        .texto("CNFe_MD5_Certificado", c.MD5)
-        .texto("CNFe_Path_Certificado", c.Caminho)
-        .inteiro("CNFe_Orientacao_danfe", reg.Orientacao_danfe)
+        .inteiro("CNFe_Timeout", reg.Timeout);
+    Add_CertificadoComando(cmd, reg.Certificado);
+    cmd.inteiro("CNFe_Orientacao_danfe", reg.Orientacao_danfe)
         .inteiro("CNFe_Impressao_danfe", reg.Impressao_danfe)
         .texto("CNFe_ImpressoraRede_danfe", reg.ImpressoraRede_danfe)
         .texto("CNFe_Logo_danfe", reg.Logo_danfe)

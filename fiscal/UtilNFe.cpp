@@ -370,3 +370,50 @@ QString Cria_PastaXML_NFe() {
 QString Cria_PastaXML_NFCe() {
     return criaPastaXML(QStringLiteral("NFCe"));
 }
+
+void Add_CertificadoComando(TComandoNFe& c, const TReg_Certificado& cert) {
+    c.inteiro("CNFe_Tipo_certificado", cert.Tipo)
+        .texto("CNFe_NSerie_certificado", cert.NumeroSerie)
+        .texto("CNFe_Senha_certificado", cert.Senha)
+        .data("CNFe_Emissao_certificado", DateUtil::dataDeDias(cert.DataEmissao))
+        .data("CNFe_Validade_certificado", DateUtil::dataDeDias(cert.DataValidade))
+        .texto("CNFe_Nome_Certificado", cert.NomeArquivo)
+        .texto("CNFe_MD5_Certificado", cert.MD5)
+        .texto("CNFe_Path_Certificado", cert.Caminho);
+}
+
+void Ler_CertificadoRetorno(const QStringList& lista, TReg_Certificado& reg, bool todos, QString& status) {
+    const auto v = [&](const char* chave) { return Get_ValorComando(QLatin1String(chave), lista); };
+    reg.NumeroSerie = v("CNFe_NSerie_certificado").left(255);
+    reg.DataEmissao = DateUtil::diasDeData(Ler_DataNFe(v("CNFe_Emissao_certificado")));
+    reg.DataValidade = DateUtil::diasDeData(Ler_DataNFe(v("CNFe_Validade_certificado")));
+    if (todos) {
+        reg.Senha = v("CNFe_Senha_certificado").left(255);
+        reg.NomeArquivo = v("CNFe_Nome_Certificado").left(255);
+        reg.MD5 = v("CNFe_MD5_Certificado");
+        reg.Caminho = v("CNFe_Path_Certificado");
+        reg.CNPJ = v("CNFe_CNPJCPF").left(255);
+    }
+    const int hoje = DateUtil::diasDeData(QDate::currentDate());
+    status.clear();
+    if (reg.NumeroSerie.isEmpty())
+        status = QStringLiteral("Nenhum certificado foi selecionado");
+    else if (hoje < reg.DataEmissao)
+        status = QStringLiteral("O certificado selecionado é invalido");
+    else if (hoje > reg.DataValidade)
+        status = QStringLiteral("O certificado selecionado já está vencido");
+}
+
+QString Mascara_SegredosComando(QString texto) {
+    static const char* const secretas[] = {"CNFe_Senha_certificado", "CNFe_ProxyPass", "CNFe_Senha_email",
+                                           "CNFe_Token", "CNFe_CodigoCSRT"};
+    for (const char* chave : secretas) {
+        const QString inicio = kSeparadorComando + QLatin1String(chave) + QLatin1Char('=');
+        qsizetype i = texto.indexOf(inicio);
+        if (i < 0) continue;
+        i += inicio.size();
+        const qsizetype fim = texto.indexOf(kSeparadorComando, i);
+        texto.replace(i, (fim < 0 ? texto.size() : fim) - i, QStringLiteral("***"));
+    }
+    return texto;
+}

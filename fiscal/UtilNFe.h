@@ -58,6 +58,15 @@ private:
     QString texto_;
 };
 
+// The certificate keys of an engine's configuration command, in the order the engines read them.
+void Add_CertificadoComando(TComandoNFe& comando, const TReg_Certificado& certificado);
+// The certificate of an engine's successful reply (every key with `todos`, else the serial number
+// and dates); status "" when it can be used today, else why not.
+void Ler_CertificadoRetorno(const QStringList& lista, TReg_Certificado& certificado, bool todos,
+                            QString& status);
+// The command text with the values of its secret keys (passwords, CSC token, CSRT) as "***".
+QString Mascara_SegredosComando(QString texto);
+
 // ---- values in the command text --------------------------------------------------------------
 
 // Shortest decimal text, "." as separator: 12.5, 10, 0.0001, -3.25 (layout versions 3.1, 4).

@@ -24,21 +24,6 @@ const QString kNenhumMotor =
     QStringLiteral("NA DLL responsável pelas funções não foi carregada, verifique se a mesma existe");
 const QString kDllNaoCarregada = QStringLiteral(". A DLL não foi carregada.");
 
-// Values that the trace never shows.
-const char* const kChavesSecretas[] = {"CNFe_Senha_certificado", "CNFe_ProxyPass", "CNFe_Senha_email"};
-
-QString semSegredos(QString texto) {
-    for (const char* chave : kChavesSecretas) {
-        const QString inicio = kSeparadorComando + QLatin1String(chave) + QLatin1Char('=');
-        qsizetype i = texto.indexOf(inicio);
-        if (i < 0) continue;
-        i += inicio.size();
-        const qsizetype fim = texto.indexOf(kSeparadorComando, i);
-        texto.replace(i, (fim < 0 ? texto.size() : fim) - i, QStringLiteral("***"));
-    }
-    return texto;
-}
-
 QString agoraTexto() {
     return DateUtil::textoHora(QTime::currentTime());
 }
@@ -151,7 +136,7 @@ void TClass_NFe::QuorFormatTx(const QString comando, QString& resposta) {
 void TClass_NFe::Trocar(const QString& comando, QString& resposta) {
     resposta.clear();
     if (trace_)
-        Adiciona_Trace(QStringLiteral("Envio ") + agoraTexto() + QLatin1Char(' ') + semSegredos(comando));
+        Adiciona_Trace(QStringLiteral("Envio ") + agoraTexto() + QLatin1Char(' ') + Mascara_SegredosComando(comando));
     const QByteArray buffer = Win1252::encode(comando);
     const auto formatTx = motor_.Entrada<FormatTx>("QuorFormatTx");
     if (!formatTx)
@@ -164,7 +149,7 @@ void TClass_NFe::Trocar(const QString& comando, QString& resposta) {
     resposta = retorno ? Trim_Controle(Win1252::decode(QByteArray(retorno))) : QString();
     if (trace_) {
         Adiciona_Trace((motor004_ ? QStringLiteral("Resp(A)  ") : QStringLiteral("Resp  ")) + agoraTexto() +
-                       QLatin1Char(' ') + semSegredos(resposta));
+                       QLatin1Char(' ') + Mascara_SegredosComando(resposta));
         QDir().mkpath(QFileInfo(arquivoTrace_).absolutePath());
         Grava_Arquivo_Texto(arquivoTrace_, linhasTrace_);
     }
@@ -360,24 +345,7 @@ void TClass_NFe::Get_RetornoCertificado(const QStringList& lista, TReg_Certifica
     status = Get_RetornoShortString(lista);
     // The engine's own reason (wrong password, not a certificate file) is the one the user needs.
     if (!status.isEmpty()) return;
-    const auto v = [&](const QString& chave) { return Get_ValorComando(chave, lista); };
-    reg.NumeroSerie = v(QStringLiteral("CNFe_NSerie_certificado")).left(255);
-    reg.DataEmissao = DateUtil::diasDeData(Ler_DataNFe(v(QStringLiteral("CNFe_Emissao_certificado"))));
-    reg.DataValidade = DateUtil::diasDeData(Ler_DataNFe(v(QStringLiteral("CNFe_Validade_certificado"))));
-    if (todos) {
-        reg.Senha = v(QStringLiteral("CNFe_Senha_certificado")).left(255);
-        reg.NomeArquivo = v(QStringLiteral("CNFe_Nome_Certificado")).left(255);
-        reg.MD5 = v(QStringLiteral("CNFe_MD5_Certificado"));
-        reg.Caminho = v(QStringLiteral("CNFe_Path_Certificado"));
-        reg.CNPJ = v(QStringLiteral("CNFe_CNPJCPF")).left(255);
-    }
-    const int hoje = DateUtil::diasDeData(QDate::currentDate());
-    if (reg.NumeroSerie.isEmpty())
-        status = QStringLiteral("Nenhum certificado foi selecionado");
-    else if (hoje < reg.DataEmissao)
-        status = QStringLiteral("O certificado selecionado é invalido");
-    else if (hoje > reg.DataValidade)
-        status = QStringLiteral("O certificado selecionado já está vencido");
+    Ler_CertificadoRetorno(lista, reg, todos, status);
 }
 
 void TClass_NFe::Get_RetornoGerarXML(const QStringList& lista, TReg_RetornoXML& reg, QString& status) const {

@@ -297,6 +297,34 @@ void TEmissorNFe::Confirmar_Numero(const TReg_ESTLCT1t& capa) {
                             st + QStringLiteral(". Continuarei com o lançamento.");
 }
 
+void TEmissorNFe::Imprimir_DANFE(bool siloPendente) {
+    if (desfecho_.Situacao != 1) return;
+    struct Descarregar {
+        TEmissorNFe* emissor;
+        ~Descarregar() {
+            try {
+                emissor->Encerrar();
+            } catch (...) {
+            }
+        }
+    } descarregar{this};
+    QString status;
+    Driver().ImprimirDANFE(registro_, status);
+    if (!status.isEmpty()) {
+        Mensagem(0, QStringLiteral("Houve erro ao realizar a impressão do Danfe: ") + status, 2, 0);
+        return;
+    }
+    if (siloPendente) return;
+    Driver().EnviarEMail(registro_, QString(), status);
+    if (!status.isEmpty())
+        Mensagem(
+            0,
+            QStringLiteral("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. Motivo:\r\r") +
+                status +
+                QStringLiteral("\r\rEste erro NÃO IMPEDE a emissão da NF-e. Continuarei normalmente..."),
+            1, 0);
+}
+
 void TEmissorNFe::Mostrar_Desfecho() const {
     if (!desfecho_.Transmitida) return;
     Mensagem_Aplicacao(desfecho_.Texto, desfecho_.Icone, 0);

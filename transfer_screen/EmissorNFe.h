@@ -77,6 +77,10 @@ public:
     void Acrescentar_Aviso(const QString& aviso) { desfecho_.Avisos << aviso; }
     // Shows the outcome box of the transmission (nothing before one).
     void Mostrar_Desfecho() const;
+    // After the run, for an authorised NF-e only: the DANFE printed, then the XML mailed to the
+    // recipient unless the document silo is to send it. Each failure is told and undoes nothing; a
+    // DANFE that failed skips the mail. The engine is unloaded afterwards.
+    void Imprimir_DANFE(bool siloPendente);
 
     // The situation of SEFAZ's answer: 100 and 150 authorise (with their protocol, else no answer
     // yet); 204 and 539 mean SEFAZ already holds a note of this number, so the note waits for the

@@ -149,6 +149,7 @@ public:
     QString Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao = 0);
     // The NF-e of the last posting (null when the note was no NF-e).
     const TEmissorNFe* EmissorNFe() const;
+    TEmissorNFe* EmissorNFe() { return emissorNFe_; }
 
     // Posts the note of the entry. Raises what a step raised when nothing of the note was
     // committed (after the rollback); a failure after a commit of the run is LancadoEmParte.

@@ -65,6 +65,73 @@ create table nfcelct (
   lct_cliente_cpf_cnpj varchar(14) not null default '',
   lct_nsu_kv7 decimal(24,0) null,
   lct_chave_nfe varchar(44) not null default '',
+  lct_recibo varchar(255) not null default '',
+  lct_protocolo_transmissao varchar(255) not null default '',
+  lct_protocolo_cancelamento varchar(255) not null default '',
+  lct_xml longtext null,
+  lct_situacao tinyint not null default 0,
+  lct_last_status_cod int not null default 0,
+  lct_last_status varchar(255) not null default '',
+  lct_dt_processamento date null,
+  lct_hr_processamento varchar(8) not null default '',
+  lct_terminal varchar(255) not null default '',
+  lct_usuario varchar(255) not null default '',
+  lct_justificativa_cancelamento varchar(255) not null default '',
+  lct_vlr_nota decimal(15,2) not null default 0,
+  lct_dt_emissao date null,
+  lct_dest_empresa int not null default 0,
+  lct_cod_dest_cliente int not null default 0,
+  lct_tipo_emissao tinyint not null default 0,
+  lct_email_cliente varchar(255) not null default '',
+  lct_impressao_email tinyint not null default 0,
   primary key (lct_fg, lct_tipo, lct_nota, lct_serie),
   key nfcelct_nsu (lct_nsu_kv7)
+) engine=InnoDB default charset=latin1;
+
+-- QR-code data of an NFC-e.
+create table nfcelct1 (
+  lct_fg int not null,
+  lct_tipo tinyint not null,
+  lct_nota int not null,
+  lct_serie varchar(3) not null,
+  lct_nfce_digest_value varchar(255) not null default '',
+  lct_nfce_chave_seguranca varchar(255) not null default '',
+  lct_nfce_versao decimal(5,2) not null default 3.10,
+  lct_nfce_qrcode varchar(1000) not null default '',
+  primary key (lct_fg, lct_tipo, lct_nota, lct_serie)
+) engine=InnoDB default charset=latin1;
+
+-- The contingency entry under which an NFC-e was issued.
+create table nfcelct2 (
+  lct_fg int not null,
+  lct_tipo tinyint not null,
+  lct_nota int not null,
+  lct_serie varchar(3) not null,
+  lct_contingencia_dt_entrada date null,
+  lct_contingencia_hr_entrada varchar(8) not null default '',
+  lct_contingencia_justificativa varchar(255) not null default '',
+  primary key (lct_fg, lct_tipo, lct_nota, lct_serie)
+) engine=InnoDB default charset=latin1;
+
+-- Technical responsible and CSRT sent with an NFC-e.
+create table nfcelct3 (
+  lct_fg int not null,
+  lct_tipo tinyint not null,
+  lct_nota int not null,
+  lct_serie varchar(3) not null,
+  lct_resptec_id int not null default 0,
+  lct_csrt_uf varchar(2) not null default '',
+  lct_csrt_id int not null default 0,
+  lct_nfce_hashcsrt varchar(255) not null default '',
+  primary key (lct_fg, lct_tipo, lct_nota, lct_serie)
+) engine=InnoDB default charset=latin1;
+
+-- A site's own NFC-e query addresses of a state, environment and layout version.
+create table nfceparuf (
+  nfc_uf varchar(2) not null,
+  nfc_ambiente int not null,
+  nfc_versao decimal(5,2) not null,
+  nfc_url_qrcode varchar(500) not null default '',
+  nfc_url_web varchar(500) not null default '',
+  primary key (nfc_uf, nfc_ambiente, nfc_versao)
 ) engine=InnoDB default charset=latin1;

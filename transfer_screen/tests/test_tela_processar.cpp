@@ -1551,8 +1551,15 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
     ASSERT_EQ(Resultado_Modulo().ProcessarHabilitado, 1) << textos().join(" | ").toStdString();
     tresLinhas(*f);
     Enfileirar(Resposta::Valor(""));
+    Enfileirar(Resposta::Valor(""));
     f4(*f);
-    EXPECT_EQ(textos(), QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false)});
+    // Then the DANFE is printed and the XML mailed; the branch has no mail server, which is told and
+    // changes nothing.
+    EXPECT_EQ(textos(),
+              (QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false),
+                           "Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. "
+                           "Motivo:\r\rServidor de e-mail não configurado\r\rEste erro NÃO IMPEDE a "
+                           "emissão da NF-e. Continuarei normalmente..."}));
     EXPECT_TRUE(f->ProcessamentoConcluido());
     // The note the result names, under the NF-e series' numbering.
     const QString tipo = QString::number(Resultado_Modulo().DocumentoLancado.mid(4, 2).toInt());
@@ -1564,6 +1571,10 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
                 "where lct_fg=1 and lct_base_oper=2 and lct_tipo=" +
                 tipo + " and lct_nota=" + nota),
               "1|44|100");
+    const QString chave =
+        q("select lct_chave_nfe from nfelct where lct_fg=1 and lct_base_oper=2 and lct_tipo=" + tipo +
+          " and lct_nota=" + nota);
+    EXPECT_TRUE(QFile::exists(mrqtest::arquivoPrograma("DANFE/" + chave + ".pdf"))) << "the DANFE printed";
     EXPECT_EQ(q("select nss_cod_status from nfestatussefaz where nss_fg=1"), "107") << "SEFAZ was asked";
     EXPECT_TRUE(logHost().contains("Processar - NF-e Gravar DB.3 - Situacao=1"));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);

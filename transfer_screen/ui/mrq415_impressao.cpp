@@ -1,5 +1,6 @@
 // Printing after a posting: the model 1 note through the note-printing module and the paper
-// receipt of a D1 note on the note printer. The receipt's rules live in TReciboTela.
+// receipt of a D1 note on the note printer, the DANFE of an NF-e. The receipt's rules live in
+// TReciboTela.
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -13,6 +14,8 @@
 #include "masterdata/uClass_Fornecedor.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -72,13 +75,17 @@ void TFMRQ415::Imprimir_Documento() {
     try {
         const int tipo = Get_IndexTipoNota();
         if (ReciboTela::Sem_Impressao(estado_.Operacao(), tipo, modo_)) return;
-        // An M1 of an NF-e series was issued as NF-e: its document is the DANFE, never the paper form.
-        if (documentoFiscal_ == TTipoDocumentoFiscal::NFe) return;
+        // An NF-e, an M1 of an NF-e series included: its document is the DANFE, never the paper form.
+        // The branch has no document silo here, so the mail always goes.
+        if (documentoFiscal_ == TTipoDocumentoFiscal::NFe) {
+            if (TEmissorNFe* nfe = lancamentoNota_->EmissorNFe()) nfe->Imprimir_DANFE(false);
+            return;
+        }
         if (tipo == Nota::M1)
             Imprimir_NotaM1();
         else if (tipo == Nota::D1)
             Imprimir_ReciboD1();
-        // The S@T extract, the NFC-e and NF-e DANFE and their e-mail join with the fiscal drivers.
+        // The S@T extract and the NFC-e DANFE and e-mail join with their drivers.
     } catch (const std::exception& e) {
         throw Exception(QStringLiteral("Erro em Imprimir_Documento ") + TextoDaFalha(e));
     }

@@ -24,6 +24,8 @@ void CarregarProvedores() {
     });
 }
 
+}  // namespace
+
 std::string Hex(const unsigned char* p, size_t n) {
     static const char* d = "0123456789ABCDEF";
     std::string s;
@@ -34,6 +36,8 @@ std::string Hex(const unsigned char* p, size_t n) {
     }
     return s;
 }
+
+namespace {
 
 std::time_t Momento(const ASN1_TIME* t) {
     std::tm tm{};

@@ -40,4 +40,7 @@ std::string DataLocal(std::time_t t);
 // The certificate as the Base64 of its DER form (X509Certificate of a signature).
 std::string CertificadoBase64(X509* certificado);
 
+// Upper-case hexadecimal of bytes, two digits each.
+std::string Hex(const unsigned char* p, size_t n);
+
 }  // namespace nfexml

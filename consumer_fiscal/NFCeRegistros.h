@@ -1,0 +1,67 @@
+#pragma once
+// The stored NFC-e record of a sale note (nfcelct with its QR-code, contingency and technical
+// responsible rows) and the query address of a state, as the NFC-e driver fills and reads them.
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+#include "fiscal/NFeRegistros.h"
+#include "framework/Currency.h"
+
+// Note type codes of the NFC-e sales.
+inline constexpr int kTipoNotaNFCe = 14;
+inline constexpr int kTipoNotaNFCeHomologacao = 16;
+
+struct TReg_NFCELCT {
+    std::int32_t lct_fg = 0;
+    std::int32_t lct_nota = 0;
+    std::int32_t lct_tipo = 0;
+    QString lct_serie;
+    QString lct_chave_nfe;
+    QString lct_recibo;
+    QString lct_protocolo_transmissao;
+    QString lct_protocolo_cancelamento;
+    QString lct_xml;  // plain here; stored compressed
+    std::uint8_t lct_situacao = 0;
+    std::int32_t lct_last_status_cod = 0;
+    QString lct_last_status;
+    QDate lct_dt_processamento;
+    QString lct_hr_processamento;
+    QString lct_terminal;
+    QString lct_usuario;
+    QString lct_justificativa_cancelamento;
+    Currency lct_vlr_nota;
+    QDate lct_dt_emissao;
+    std::int32_t lct_dest_empresa = 0;
+    std::int32_t lct_cod_dest_cliente = 0;
+    QString lct_cliente_nome;
+    QString lct_cliente_cpf_cnpj;
+    std::uint8_t lct_tipo_emissao = 0;
+    QString lct_hora;  // the sale's time, read from the sale header when asked
+    QString lct_email_cliente;
+    std::uint8_t lct_impressao_email = 0;
+    QString lct_nfce_digest_value;
+    QString lct_nfce_chave_seguranca;
+    Currency lct_nfce_versao = Currency::fromRaw(31000);
+    QString lct_nfce_qrcode;
+    QDate lct_contingencia_dt_entrada;
+    QString lct_contingencia_hr_entrada;
+    QString lct_contingencia_justificativa;
+    std::int64_t req_numero = 0;
+    std::int32_t req_serie = 0;
+    std::int32_t req_status = 0;
+    TReg_RespTecnico RespTecnico;
+    TReg_CSRT CSRT;
+    QString HashCSRT;
+};
+
+// Everything empty or zero; layout version 3.10.
+void Limpa_Registro_NFCELCT(TReg_NFCELCT& reg);
+
+struct TReg_URL_Consulta {
+    QString UF;
+    std::int32_t Ambiente = 0;
+    QString URL;
+    Currency Versao;
+};

@@ -1,0 +1,111 @@
+// The QR code of layout 3.10 read from a document's XML, against texts and SHA-1 digests worked out
+// apart from the program for each letter-case rule of the terminal's state; the CSC token and the
+// site's own query addresses.
+
+#include <gtest/gtest.h>
+
+#include "consumer_fiscal/uClass_NFCe.h"
+#include "testing/TestEnvironment.h"
+
+namespace {
+
+const QString kChave = "35261211222333000181650010000001231000001236";
+const QString kURL = "https://nfce.exemplo.gov.br/consulta?";
+
+QString xmlNota(const QString& tpAmb, const QString& dest, const QString& ufEmit) {
+    return QString(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc><NFe "
+               "xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+               "<infNFe versao=\"3.10\" Id=\"NFe%1\"><ide><cUF>35</cUF><tpAmb>%2</tpAmb>"
+               "<dhEmi>2026-12-13T10:30:05-02:00</dhEmi></ide><emit><enderEmit><UF>%4</UF></enderEmit></"
+               "emit>%3"
+               "<total><ICMSTot><vICMS>6.39</vICMS><vNF>35.50</vNF></ICMSTot></total></infNFe>"
+               "<Signature><SignedInfo><Reference><DigestValue>nUtzR0n4Cmd0i5hV5u0j5e5b1cY=</DigestValue>"
+               "</Reference></SignedInfo></Signature></NFe>"
+               "<NFe><infNFe Id=\"NFe99999999999999999999999999999999999999999999\"/></NFe></nfeProc>")
+        .arg(kChave, tpAmb, dest.isEmpty() ? QString() : "<dest><CPF>" + dest + "</CPF></dest>", ufEmit);
+}
+
+}  // namespace
+
+TEST(NFCeQRCode, TextAndDigestFollowTheStateOfTheTerminal) {
+    const QString dhSP = "323032362D31322D31335431303A33303A30352D30333A3030";  // ...-03:00
+    const QString digUp = "6E55747A52306E34436D6430693568563575306A356535623163593D";
+    struct Caso {
+        const char* nome;
+        QString tpAmb, dest, ufEmit, ufTerminal, cDest, dhEmi, digVal, hash;
+    } casos[] = {
+        {"homologation, identified consumer, SP", "2", "12345678909", "SP", "SP", "&cDest=12345678909", dhSP,
+         digUp, "c0e5f30b699505ba1b933b54ee0f214732d41d7e"},
+        {"production, unidentified consumer, PR: lower hex, upper digest", "1", "00000000000", "SP", "PR", "",
+         dhSP.toLower(), digUp.toLower(), "83B69201521937E232C526DAB047C05EB9FB0B4C"},
+        {"no recipient, AC: digest value in lower hex only", "2", "", "SP", "AC", "", dhSP, digUp.toLower(),
+         "18b58707ade853f0c0383475c262c1f6505e09b9"},
+        {"issuer in MT: offset -04:00", "1", "11222333000181", "MT", "MG", "&cDest=11222333000181",
+         "323032362D31322D31335431303A33303A30352D30343A3030", digUp,
+         "4c62fa0048c8c15381565bf664216531cf793a83"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TDadosQRCode d;
+        ASSERT_TRUE(Ler_DadosQRCode(xmlNota(c.tpAmb, c.dest, c.ufEmit), d));
+        EXPECT_EQ(d.ChaveAcesso, kChave);
+        const QString esperado = kURL + "chNFe=" + kChave + "&nVersao=100&tpAmb=" + c.tpAmb + c.cDest +
+                                 "&dhEmi=" + c.dhEmi + "&vNF=35.50&vICMS=6.39&digVal=" + c.digVal +
+                                 "&cIdToken=000001&cHashQRCode=" + c.hash;
+        EXPECT_EQ(GerarQRCode(d, "000001", "A1B2C3D4E5F6", kURL, c.ufTerminal), esperado);
+    }
+}
+
+TEST(NFCeQRCode, TextThatIsNoDocumentIsRefused) {
+    TDadosQRCode d;
+    EXPECT_FALSE(Ler_DadosQRCode("<NFe><infNFe Id=\"NFe123\"/></NFe>", d));
+    EXPECT_FALSE(Ler_DadosQRCode("not xml", d));
+}
+
+class NFCeConsultas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mrqtest::useDatabase();
+        mrqtest::clearTables({"parnfce", "nfceparuf", "scfemp"});
+    }
+};
+
+TEST_F(NFCeConsultas, TokenNeedsBothHalves) {
+    mrqtest::execSql(
+        "insert into parnfce (nfce_fg, nfce_ident_token, nfce_token) values (7, '000001', 'CSC7'), "
+        "(8, '000002', '')");
+    struct Caso {
+        int filial;
+        QString status, id;
+    } casos[] = {
+        {7, "", "000001"},
+        {8, "Falta configurar o Token (KEL427 - Configurador NFC-e).", "000002"},
+        {9, "Falta configurar NFC-e (KEL427 - Configurador NFC-e).", ""},
+    };
+    TClass_NFCe nfce(1, "99", false, false, QString(), false);
+    for (const Caso& c : casos) {
+        QString status, id, token;
+        nfce.Consultar_Token(c.filial, status, id, token);
+        EXPECT_EQ(status, c.status) << c.filial;
+        EXPECT_EQ(id, c.id) << c.filial;
+    }
+}
+
+TEST_F(NFCeConsultas, SiteAddressOfStateEnvironmentAndLayout) {
+    mrqtest::execSql(
+        "insert into nfceparuf (nfc_uf, nfc_ambiente, nfc_versao, nfc_url_qrcode, nfc_url_web) values "
+        "('PR', 2, 3.10, 'http://qr.pr/310?', 'http://web.pr/310'), ('PR', 2, 4.00, 'http://qr.pr/400?', "
+        "'')");
+    TClass_NFCe nfce(1, "99", false, false, QString(), false);
+    TReg_URL_Consulta q{"PR", 2, QString(), Currency::fromRaw(31000)};
+    QString status;
+    nfce.GetURL_QRCODE(q, status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(q.URL, "http://qr.pr/310?");
+    nfce.GetURL_DANFE(q, status);
+    EXPECT_EQ(q.URL, "http://web.pr/310");
+    q.Versao = Currency::fromInteger(4);
+    nfce.GetURL_QRCODE(q, status);
+    EXPECT_EQ(q.URL, "http://qr.pr/400?");
+}

@@ -1,0 +1,205 @@
+// The stored NFC-e record: a full round trip through its four tables, the XML compressed in pieces,
+// the name cut, the companion rows absent, writes that change nothing or only the XML, the technical
+// responsible row, and the last homologation note of a branch.
+
+#include <gtest/gtest.h>
+
+#include "consumer_fiscal/uClass_NFCe.h"
+#include "masterdata/RegistrosNota.h"
+#include "testing/TestEnvironment.h"
+
+namespace {
+
+class NFCeRegistro : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mrqtest::useDatabase();
+        mrqtest::clearTables(
+            {"nfcelct", "nfcelct1", "nfcelct2", "nfcelct3", "resptecnico", "csrtuf", "estlct1v", "parnfce"});
+        nfce = std::make_unique<TClass_NFCe>(1, "99", false, false, QString(), false);
+    }
+    static TReg_NFCELCT completo() {
+        TReg_NFCELCT r;
+        r.lct_fg = 7;
+        r.lct_nota = 123;
+        r.lct_tipo = kTipoNotaNFCe;
+        r.lct_serie = "1";
+        r.lct_chave_nfe = "35261211222333000181650010000001231000001236";
+        r.lct_recibo = "351000000012345";
+        r.lct_protocolo_transmissao = "135260000012345";
+        r.lct_situacao = 1;
+        r.lct_last_status_cod = 100;
+        r.lct_last_status = "Autorizado o uso da NF-e";
+        r.lct_dt_processamento = QDate(2026, 12, 13);
+        r.lct_hr_processamento = "10:31:00";
+        r.lct_terminal = "CAIXA01";
+        r.lct_usuario = "ANA";
+        r.lct_vlr_nota = Currency::fromRaw(355000);
+        r.lct_dt_emissao = QDate(2026, 12, 12);
+        r.lct_dest_empresa = 3;
+        r.lct_cod_dest_cliente = 45;
+        r.lct_cliente_nome = "MARIA D'ÁVILA";
+        r.lct_cliente_cpf_cnpj = "12345678909";
+        r.lct_tipo_emissao = 9;
+        r.lct_email_cliente = "maria@exemplo.com.br";
+        r.lct_impressao_email = 1;
+        r.lct_nfce_digest_value = "nUtzR0n4Cmd0i5hV5u0j5e5b1cY=";
+        r.lct_nfce_chave_seguranca = "12345678";
+        r.lct_nfce_versao = Currency::fromInteger(4);
+        r.lct_nfce_qrcode = "http://qr?p=1";
+        for (int i = 0; i < 2500; ++i) r.lct_xml += QChar('a' + (i * 7) % 26);
+        return r;
+    }
+    TReg_NFCELCT ler(const TReg_NFCELCT& r, QString* status = nullptr, bool hora = false) {
+        QString st;
+        nfce->InfoNFe_Consultar(TReg_ChaveNotaTipo{r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie}, hora, st);
+        if (status) *status = st;
+        TReg_NFCELCT lido;
+        nfce->Get_Registro(lido);
+        return lido;
+    }
+    void gravar(const TReg_NFCELCT& r) {
+        QString status;
+        nfce->InfoNFe_Gravar_Alterar(r, status);
+        ASSERT_EQ(status, "");
+    }
+    std::unique_ptr<TClass_NFCe> nfce;
+};
+
+void esperaIgual(const TReg_NFCELCT& a, const TReg_NFCELCT& b) {
+    EXPECT_EQ(a.lct_chave_nfe, b.lct_chave_nfe);
+    EXPECT_EQ(a.lct_recibo, b.lct_recibo);
+    EXPECT_EQ(a.lct_protocolo_transmissao, b.lct_protocolo_transmissao);
+    EXPECT_EQ(a.lct_protocolo_cancelamento, b.lct_protocolo_cancelamento);
+    EXPECT_EQ(a.lct_xml, b.lct_xml);
+    EXPECT_EQ(a.lct_situacao, b.lct_situacao);
+    EXPECT_EQ(a.lct_last_status_cod, b.lct_last_status_cod);
+    EXPECT_EQ(a.lct_last_status, b.lct_last_status);
+    EXPECT_EQ(a.lct_dt_processamento, b.lct_dt_processamento);
+    EXPECT_EQ(a.lct_hr_processamento, b.lct_hr_processamento);
+    EXPECT_EQ(a.lct_terminal, b.lct_terminal);
+    EXPECT_EQ(a.lct_usuario, b.lct_usuario);
+    EXPECT_EQ(a.lct_justificativa_cancelamento, b.lct_justificativa_cancelamento);
+    EXPECT_EQ(a.lct_vlr_nota, b.lct_vlr_nota);
+    EXPECT_EQ(a.lct_dt_emissao, b.lct_dt_emissao);
+    EXPECT_EQ(a.lct_dest_empresa, b.lct_dest_empresa);
+    EXPECT_EQ(a.lct_cod_dest_cliente, b.lct_cod_dest_cliente);
+    EXPECT_EQ(a.lct_cliente_nome, b.lct_cliente_nome);
+    EXPECT_EQ(a.lct_cliente_cpf_cnpj, b.lct_cliente_cpf_cnpj);
+    EXPECT_EQ(a.lct_tipo_emissao, b.lct_tipo_emissao);
+    EXPECT_EQ(a.lct_email_cliente, b.lct_email_cliente);
+    EXPECT_EQ(a.lct_impressao_email, b.lct_impressao_email);
+    EXPECT_EQ(a.lct_nfce_digest_value, b.lct_nfce_digest_value);
+    EXPECT_EQ(a.lct_nfce_chave_seguranca, b.lct_nfce_chave_seguranca);
+    EXPECT_EQ(a.lct_nfce_versao, b.lct_nfce_versao);
+    EXPECT_EQ(a.lct_nfce_qrcode, b.lct_nfce_qrcode);
+}
+
+}  // namespace
+
+TEST_F(NFCeRegistro, RecordComesBackAsWrittenWithItsXmlCompressedInPieces) {
+    const TReg_NFCELCT r = completo();
+    gravar(r);
+    QString status;
+    const TReg_NFCELCT lido = ler(r, &status);
+    EXPECT_EQ(status, "");
+    esperaIgual(lido, r);
+    const QString armazenado = mrqtest::queryValue("select lct_xml from nfcelct where lct_nota = 123");
+    EXPECT_TRUE(armazenado.startsWith("+++++"));
+    EXPECT_LT(armazenado.size(), r.lct_xml.size());
+
+    // A text already in the stored form is kept as it is.
+    TReg_NFCELCT outro = completo();
+    outro.lct_nota = 124;
+    outro.lct_xml = armazenado;
+    gravar(outro);
+    EXPECT_EQ(mrqtest::queryValue("select lct_xml from nfcelct where lct_nota = 124"), armazenado);
+}
+
+TEST_F(NFCeRegistro, LongNameIsStoredCutTo40) {
+    TReg_NFCELCT r = completo();
+    r.lct_cliente_nome = QString(60, 'N');
+    gravar(r);
+    EXPECT_EQ(ler(r).lct_cliente_nome, QString(40, 'N'));
+}
+
+TEST_F(NFCeRegistro, NoteWithoutCompanionRowsReadsDefaults) {
+    mrqtest::execSql("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 14, 5, '1')");
+    QString status;
+    const TReg_NFCELCT r = ler(TReg_NFCELCT{7, 5, 14, "1"}, &status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(r.lct_nfce_versao, Currency::fromRaw(31000));
+    EXPECT_TRUE(r.lct_nfce_qrcode.isEmpty());
+    EXPECT_FALSE(r.lct_contingencia_dt_entrada.isValid());
+    EXPECT_EQ(r.RespTecnico.Id, 0);
+    ler(TReg_NFCELCT{7, 6, 14, "1"}, &status);
+    EXPECT_EQ(status, "<.EOF.>");
+}
+
+TEST_F(NFCeRegistro, WritesThatChangeNothingOrOnlyTheXmlSucceed) {
+    TReg_NFCELCT r = completo();
+    gravar(r);
+    gravar(r);  // nothing differs
+    esperaIgual(ler(r), r);
+
+    // A cancellation after the XML had to be generated again.
+    r.lct_xml = "<nfeProc>novo</nfeProc>";
+    gravar(r);
+    r.lct_situacao = 4;
+    r.lct_protocolo_cancelamento = "135260000099999";
+    r.lct_justificativa_cancelamento = "Cliente desistiu da compra";
+    r.lct_nfce_qrcode = "http://qr?p=2";
+    gravar(r);
+    esperaIgual(ler(r), r);
+
+    // An empty XML leaves the stored one.
+    TReg_NFCELCT semXml = r;
+    semXml.lct_xml.clear();
+    gravar(semXml);
+    EXPECT_EQ(ler(r).lct_xml, "<nfeProc>novo</nfeProc>");
+}
+
+TEST_F(NFCeRegistro, ResponsibleAndCsrtRowOnlyWhenOneIsGiven) {
+    mrqtest::execSql(
+        "insert into resptecnico (rt_id, rt_cnpj, rt_contato) values (2, '11222333000181', 'Ana')");
+    TReg_NFCELCT r = completo();
+    gravar(r);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from nfcelct3"), "0");
+    r.RespTecnico.Id = 2;
+    r.HashCSRT = "aGFzaA==";
+    gravar(r);
+    const TReg_NFCELCT lido = ler(r);
+    EXPECT_EQ(lido.RespTecnico.Id, 2);
+    EXPECT_EQ(lido.RespTecnico.Contato, "Ana");
+    EXPECT_EQ(lido.HashCSRT, "aGFzaA==");
+}
+
+TEST_F(NFCeRegistro, SaleTimeComesFromTheSaleHeaderWhenAsked) {
+    TReg_NFCELCT r = completo();
+    gravar(r);
+    mrqtest::execSql(
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_hora) values (7, 14, 123, '1', "
+        "'09:15:00')");
+    EXPECT_EQ(ler(r, nullptr, true).lct_hora, "09:15:00");
+    EXPECT_EQ(ler(r, nullptr, false).lct_hora, "");
+}
+
+TEST_F(NFCeRegistro, LastHomologationNoteOfTheBranch) {
+    mrqtest::execSql(
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_dt_emissao) values "
+        "(7, 16, 10, '1', '2026-12-12'), (7, 16, 11, '1', '2026-12-12'), (7, 16, 9, '1', '2026-12-11'), "
+        "(7, 14, 50, '1', '2026-12-13'), (8, 16, 60, '1', '2026-12-13')");
+    TReg_ChaveNotaTipo chave;
+    QString status;
+    nfce->Get_Last_NFCe_Homologacao(7, chave, status);
+    EXPECT_EQ(status, "<.EOF.>");  // the sale has no NFC-e record yet
+    EXPECT_EQ(chave.Nota, 11);
+    mrqtest::execSql("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 16, 11, '1')");
+    nfce->Get_Last_NFCe_Homologacao(7, chave, status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(chave.FG, 7);
+    EXPECT_EQ(chave.Tipo, 16);
+    EXPECT_EQ(chave.Serie, "1");
+    nfce->Get_Last_NFCe_Homologacao(9, chave, status);
+    EXPECT_EQ(status, "<.EOF.>");
+}
