@@ -116,6 +116,8 @@ ServidorSefaz::ServidorSefaz(const std::string& cert, const std::string& chave, 
                              std::string esquemas)
     : servidor_(cert.c_str(), chave.c_str(), ac.c_str()), esquemas_(std::move(esquemas)) {
     nfexml::IniciarXmlSec();
+    // Replies leave in more than one write; Nagle would hold them for the client's delayed ACK.
+    servidor_.set_tcp_nodelay(true);
     servidor_.Post(
         R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4))",
         [this](const httplib::Request& req, httplib::Response& res) {
