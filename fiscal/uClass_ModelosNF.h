@@ -63,6 +63,8 @@ public:
     // The type's name ("Cupom Fiscal"); raises for the tenth type, which has none.
     static QString GetNameTipoDocto(TTipoDocumentoNF tipo);
     static TTipoDocumentoNF GetTipoDoctoByNum(int numero);
+    // Whether the model table is in use: always here, where every branch has it.
+    static constexpr bool isTableModelosNF_Initialized() { return true; }
 
 private:
     TReg_ModeloNF lerModelo() const;

@@ -26,6 +26,7 @@ class TNI_LctoICMSEfetivo;
 class TNI_LctoCFOP;
 class TNI_ChaveItem;
 class TNI_NotaImposto_Item;
+struct TReg_ESTCAD;
 struct TReg_PARICM1;
 struct TReg_ChaveTransf;
 struct TNotaTransfNFe;
@@ -137,6 +138,9 @@ public:
                              Currency valor);
     void Descricao_AddNomeLaboratorio(TClass_Produto& produto, QString& texto, int tamanhoMaximo,
                                       QString& status);
+    // The laboratory's name after the text for the main groups that carry it.
+    static void Descricao_AddNomeLaboratorio(const TReg_ESTCAD& reg, std::uint8_t grupo, QString& texto,
+                                             int tamanhoMaximo);
     static void Reduz_InfoItem(QString& texto, int tamanhoMaximo);
     static bool isRejeicaoTamanhoXML(const TReg_NFELCT& reg);
     void NFCeDoctoFiscalRef(const TReg_ChaveNotaTipo& chave, QString& chaveAcesso);
@@ -236,6 +240,7 @@ private:
     void Preencher_TributosItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, int quantidade,
                                 TReg_Item& it);
     void Somar_Item(TNotaTransfNFe& n, const TReg_Item& it, Currency valorItem);
+    bool Ler_ProdutosNota(TNotaTransfNFe& n, QString& status);
     bool Enviar_Itens(TNotaTransfNFe& n, QString& status);
     bool Enviar_Transporte(TNotaTransfNFe& n, QString& status);
     bool Enviar_InfoAdicional(TNotaTransfNFe& n, QString& status);

@@ -137,14 +137,18 @@ void TClass_NFe::Descricao_AddNomeLaboratorio(TClass_Produto& produto, QString& 
         std::uint8_t grupo = 0;
         produto.Get_GrupoPrincipal(reg.TipoProduto, grupo, status);
         if (!status.isEmpty()) return;
-        static const int comLaboratorio[] = {0, 2, 5, 6, 7, 10, 11, 12, 13, 17};
-        if (std::find(std::begin(comLaboratorio), std::end(comLaboratorio), grupo) !=
-            std::end(comLaboratorio))
-            texto = (texto + QStringLiteral(" - Lab./Fabr. ") + reg.NomeLab).left(tamanhoMaximo);
+        Descricao_AddNomeLaboratorio(reg, grupo, texto, tamanhoMaximo);
         status.clear();
     } catch (const std::exception& e) {
         status = QString::fromUtf8(e.what());
     }
+}
+
+void TClass_NFe::Descricao_AddNomeLaboratorio(const TReg_ESTCAD& reg, std::uint8_t grupo, QString& texto,
+                                              int tamanhoMaximo) {
+    static const int comLaboratorio[] = {0, 2, 5, 6, 7, 10, 11, 12, 13, 17};
+    if (std::find(std::begin(comLaboratorio), std::end(comLaboratorio), grupo) != std::end(comLaboratorio))
+        texto = (texto + QStringLiteral(" - Lab./Fabr. ") + reg.NomeLab).left(tamanhoMaximo);
 }
 
 void TClass_NFe::Reduz_InfoItem(QString& texto, int tamanhoMaximo) {

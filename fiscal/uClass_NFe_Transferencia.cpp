@@ -97,7 +97,8 @@ struct TNotaTransfNFe {
     std::vector<std::shared_ptr<TNI_NotaImposto_Item>> impostos;
     std::map<int, TReg_PARICM1> reducoes;         // CST 51 data by taxation code, read once per code
     std::map<std::int32_t, bool> cfopsDevolucao;  // whether a CFOP is a return, asked once per CFOP
-    // A product read once per note: its record and its description with the laboratory's name.
+    // The note's products, read together: each record and its description with the laboratory's
+    // name.
     struct TProdutoNota {
         TReg_ESTCAD reg;
         QString descricao;
@@ -194,16 +195,22 @@ QString TClass_NFe::Carregar_TributosItemTransferencia(TNotaTransfNFe& n) {
     QStringList cfops;
     n.impostos.clear();
     TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(Get_TabelaAux()));
+    const auto produtoDoItem = [&](int i) {
+        return n.somenteImposto ? QString() : QString::number(n.itens.at(i).Produto);
+    };
+    // The whole note's entries by one query; an item without rows gets an empty item.
+    std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>> lidos;
+    try {
+        lidos = ctrl.get_NotaImpostoNota(n.chaveItem(0));
+    } catch (const std::exception& ex) {
+        return QStringLiteral("Erro ao resgatar informações de tributação de item (3): ") +
+               QString::fromUtf8(ex.what()) + QStringLiteral("\r\nProduto: ") + produtoDoItem(0);
+    }
     for (int i = 0; i < n.qtdeItens(); ++i) {
-        const TNI_ChaveItem chave = n.chaveItem(i);
-        const QString produto = n.somenteImposto ? QString() : QString::number(n.itens.at(i).Produto);
-        std::shared_ptr<TNI_NotaImposto_Item> e;
-        try {
-            e = ctrl.get_NotaImpostoItem(chave);
-        } catch (const std::exception& ex) {
-            return QStringLiteral("Erro ao resgatar informações de tributação de item (3): ") +
-                   QString::fromUtf8(ex.what()) + QStringLiteral("\r\nProduto: ") + produto;
-        }
+        const QString produto = produtoDoItem(i);
+        const auto achado = lidos.find(n.chaveItem(i).lct_seq);
+        std::shared_ptr<TNI_NotaImposto_Item> e =
+            achado != lidos.end() ? achado->second : std::make_shared<TNI_NotaImposto_Item>(false);
         if (!n.somenteImposto && (transfnfe::semEntradas(*e) || !e->CFOP)) {
             return QStringLiteral(
                        "Erro ao consultar Impostos de Itens da Nota Fiscal (%1): Impostos de Itens não "
@@ -764,26 +771,11 @@ bool TClass_NFe::Preencher_ProdutoItem(TNotaTransfNFe& n, int indice, const TNI_
     } else {
         const TReg_ESTLCT2t& item = n.itens.at(indice);
         const QString codigo = QString::number(item.Produto);
-        auto achado = n.produtos.find(item.Produto);
+        const auto achado = n.produtos.find(item.Produto);
         if (achado == n.produtos.end()) {
             n.passo = QStringLiteral("CONSULTA_PRODUTO");
-            QString st;
-            n.produto.Consultar(codigo, false, n.chave.FG, st);
-            if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Produto: "),
-                                  QStringLiteral("Produto não localizado"), status))
-                return false;
-            TNotaTransfNFe::TProdutoNota lido;
-            n.produto.Get_Reg_ESTCAD(lido.reg);
-            n.passo = QStringLiteral("REG_ITEM");
-            lido.descricao = lido.reg.Descricao + QLatin1Char(' ') + lido.reg.Apresentacao;
-            Descricao_AddNomeLaboratorio(n.produto, lido.descricao, 120, st);
-            if (!st.isEmpty()) {
-                status = QStringLiteral("Erro ao consultar grupo principal de produto (") + codigo +
-                         QStringLiteral("): ") +
-                         (st == Status::kEof ? QStringLiteral("Grupo principal não localizado.") : st);
-                return false;
-            }
-            achado = n.produtos.emplace(item.Produto, std::move(lido)).first;
+            status = QStringLiteral("Erro ao consultar Produto: Produto não localizado");
+            return false;
         }
         const TReg_ESTCAD& p = achado->second.reg;
         QString st;
@@ -892,8 +884,30 @@ void TClass_NFe::Somar_Item(TNotaTransfNFe& n, const TReg_Item& it, Currency val
     t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + it.ValorIPIDev;
 }
 
+// The note's products by one list read, each with its description and laboratory's name.
+bool TClass_NFe::Ler_ProdutosNota(TNotaTransfNFe& n, QString& status) {
+    n.produtos.clear();
+    if (n.somenteImposto) return true;
+    n.passo = QStringLiteral("CONSULTA_PRODUTO");
+    std::vector<std::int32_t> codigos;
+    for (const TReg_ESTLCT2t& item : n.itens) codigos.push_back(item.Produto);
+    std::map<std::int32_t, TClass_Produto::TProdutoLido> lidos;
+    QString st;
+    n.produto.Consultar_Lista(codigos, n.chave.FG, lidos, st);
+    if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Produto: "), QString(), status)) return false;
+    for (auto& [codigo, lido] : lidos) {
+        TNotaTransfNFe::TProdutoNota p;
+        p.reg = std::move(lido.registro);
+        p.descricao = p.reg.Descricao + QLatin1Char(' ') + p.reg.Apresentacao;
+        Descricao_AddNomeLaboratorio(p.reg, lido.grupo, p.descricao, 120);
+        n.produtos.emplace(codigo, std::move(p));
+    }
+    return true;
+}
+
 bool TClass_NFe::Enviar_Itens(TNotaTransfNFe& n, QString& status) {
     Limpa_Registro_TotalNF(n.total);
+    if (!Ler_ProdutosNota(n, status)) return false;
     TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(Get_TabelaAux()));
     for (int i = 0; i < n.qtdeItens(); ++i) {
         const TNI_NotaImposto_Item& e = *n.impostos.at(i);

@@ -44,6 +44,7 @@ void TQARCFGCTRL::UpdateLastDateTimeProcessExecution(std::unique_ptr<TKeyQARCFG>
 TClass_QuorAutoRun::TClass_QuorAutoRun(int canal, int filialFisica)
     : TClass_Base(canal, kClasseQuorAutoRun),
       filialFisica_(filialFisica),
+      validacao_(canal),
       cfg_(std::make_unique<TQARCFGCTRL>(canal)),
       computador_(Nome_Computador()),
       serialHD_(Get_SerialVolume()),

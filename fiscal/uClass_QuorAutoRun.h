@@ -44,6 +44,17 @@ private:
     std::vector<std::unique_ptr<TKeyQARCFG>> chaves_;
 };
 
+// The execution checks of a process's configuration; the sessions hold one on their channel, and
+// none of its checks is asked by this module.
+class TQARProcessExecutionValidation {
+public:
+    explicit TQARProcessExecutionValidation(int canal) : canal_(canal) {}
+    int Canal() const { return canal_; }
+
+private:
+    int canal_;
+};
+
 class TClass_QuorAutoRun : public TClass_Base {
 public:
     // Process 56: the SEFAZ status check.
@@ -68,6 +79,7 @@ public:
 
 private:
     int filialFisica_;
+    TQARProcessExecutionValidation validacao_;
     std::unique_ptr<TQARCFGCTRL> cfg_;
     QString computador_;
     QString serialHD_;

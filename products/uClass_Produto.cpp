@@ -36,6 +36,14 @@ std::uint8_t ByteLeniente(int canal, const QString& coluna) {
 
 const Currency kSemComissao = Currency::fromInteger(-1);
 
+// The branch rows of a product with their side tables; the caller adds the columns and the where clause.
+const QString kDeDetalhe = QStringLiteral(
+    " from estcad1 e1"
+    " left join estcad2              e2 on e1.cad_fg = e2.cad_fg and e1.cad_codigo  = e2.cad_codigo"
+    " left join estcadbrix_lista    epl on e1.cad_fg = epl.cad_fg and e1.cad_codigo = epl.cad_codigo"
+    " left join estcadbrix_tabloide ept on e1.cad_fg = ept.cad_fg and e1.cad_codigo = ept.cad_codigo"
+    " left join estcadf_popular      e3 on e1.cad_fg = e3.cad_fg and e1.cad_codigo  = e3.cad_codigo");
+
 }  // namespace
 
 TClass_Produto::TClass_Produto(int canal) : TClass_Base(canal, QStringLiteral("TClass_Produto")) {
@@ -57,9 +65,8 @@ void TClass_Produto::Init_Registro() {
     ultimoPCompra_ = Currency();
 }
 
-void TClass_Produto::LeCatalogo() {
+void TClass_Produto::LeCatalogo(TReg_ESTCAD& r) {
     const int c = Canal();
-    TReg_ESTCAD& r = registro_;
     r.CodBarra = Texto(c, "cad_cod_barra");
     r.CodigoCatalogo = Texto(c, "cad_codigo");
     r.Descricao = Texto(c, "cad_descricao");
@@ -170,7 +177,7 @@ void TClass_Produto::Consultar(const QString& codigoPedido, bool porCodBarra, st
         patrimonio_->Limpa_Registro();
         registro_.Codigo = codigo;
         codigoEntrada_ = codigo;
-        LeCatalogo();
+        LeCatalogo(registro_);
         codBarraEntrada_ = registro_.CodBarra;
         catalogo_ = registro_;
 
@@ -224,13 +231,8 @@ void TClass_Produto::ConsultarDetalhamento(const QString& codigo, std::int32_t f
     Protege(QStringLiteral("ConsultarDetalhamento"), [&] {
         status = Status::kErroDefault;
         const int c = Canal();
-        Envia_SQL(QStringLiteral(
-            "select * from estcad1 e1"
-            " left join estcad2              e2 on e1.cad_fg = e2.cad_fg and e1.cad_codigo  = e2.cad_codigo"
-            " left join estcadbrix_lista    epl on e1.cad_fg = epl.cad_fg and e1.cad_codigo = epl.cad_codigo"
-            " left join estcadbrix_tabloide ept on e1.cad_fg = ept.cad_fg and e1.cad_codigo = ept.cad_codigo"
-            " left join estcadf_popular      e3 on e1.cad_fg = e3.cad_fg and e1.cad_codigo  = e3.cad_codigo"
-            " where e1.cad_fg=:fg and e1.cad_codigo=:cod"));
+        Envia_SQL(QStringLiteral("select *") + kDeDetalhe +
+                  QStringLiteral(" where e1.cad_fg=:fg and e1.cad_codigo=:cod"));
         Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
         Instr_SQL(c, 0, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
         Exec_SQL(c, EXEC_ABRIR);
@@ -238,75 +240,149 @@ void TClass_Produto::ConsultarDetalhamento(const QString& codigo, std::int32_t f
             status = Status::kEof;
             return;
         }
-        qtdeEstoque_ = InteiroLeniente(c, "cad_qtde_estoque");
-        r.PCusto = MoedaLeniente(c, "cad_pcusto");
-        r.PConsumo = MoedaLeniente(c, "cad_pconsumo");
-        r.PFabrica = MoedaLeniente(c, "cad_pfabrica");
-        r.CustoMedio = DoubleEstrito(c, "cad_custo_medio");
-        r.PercLucro = MoedaLeniente(c, "cad_perc_lucro");
-        r.EstMinimo = InteiroLeniente(c, "cad_est_minimo");
-        r.EstDemanda = InteiroLeniente(c, "cad_est_demanda");
-        r.CurvaABC = Texto(c, "cad_curva_abc");
-        r.Tributacao = InteiroLeniente(c, "cad_tributacao");
-        r.CodTribMun = Texto(c, "cad_cod_trib_mun");
-        r.DataVecto = Texto(c, "cad_data_vecto");
-        r.Prateleira = Texto(c, "cad_prateleira");
-        r.DtUltAlt = Texto(c, "cad_dt_ult_alt");
-        r.DtUltCpr = Texto(c, "cad_dt_ult_cpr");
-        r.DtUltVda = Texto(c, "cad_dt_ult_vda");
-        r.PercDescBasica = MoedaLeniente(c, "cad_perc_desc_basica");
-        r.PercDescVip1 = MoedaLeniente(c, "cad_perc_desc_vip1");
-        r.PercDescVip2 = MoedaLeniente(c, "cad_perc_desc_vip2");
-        r.ABCGiroQtde = MoedaLeniente(c, "cad_abc_giro_qtde");
-        r.ABCDiasDem = MoedaLeniente(c, "cad_abc_dias_dem");
-        ultimoFornecedor_ = Texto(c, "cad_ult_fornecedor");
-        ultimoPCompra_ = MoedaLeniente(c, "cad_ult_pcompra");
-        r.UltPVenda = MoedaLeniente(c, "cad_ult_pvenda");
-        r.RegraPromocao = Texto(c, "cad_regra_promocao");
-        r.RegraPromocaoDesctoMinimo = Texto(c, "cad_regra_promocao_descto_minimo");
-        r.CprBloqueada = ByteLeniente(c, "cad_cpr_bloqueada");
-        r.DemandaFixada = Flag(c, "cad_demanda_fixada");
-        r.Tabloide = Flag(c, "cad_tabloide");
-        r.IdPIS = InteiroLeniente(c, "cad_id_pis");
-        r.IdCOFINS = InteiroLeniente(c, "cad_id_cofins");
+        LeDetalhamento(filial, r, qtdeEstoque_, ultimoFornecedor_, ultimoPCompra_);
+        status.clear();
+    });
+}
 
-        const auto comissaoFilial = [&](const char* coluna, Currency& destino) {
-            const Currency v = MoedaLeniente(c, coluna, kSemComissao);
-            if (v != kSemComissao) destino = v;
-        };
-        comissaoFilial("cad_perc_comis_padrao", r.ComissaoPadrao);
-        comissaoFilial("cad_perc_comis_nivel2", r.ComissaoNivel2);
-        comissaoFilial("cad_perc_comis_nivel3", r.ComissaoNivel3);
-        comissaoFilial("cad_perc_comis_nivel4", r.ComissaoNivel4);
-        const auto comissaoPromocao = [&](const char* coluna, Currency ordinaria, Currency& destino) {
-            const Currency v = MoedaLeniente(c, coluna, kSemComissao);
-            destino = v == kSemComissao ? ordinaria : v;
-        };
-        comissaoPromocao("cad_perc_comis_padrao_promtabl", r.ComissaoPadrao, r.ComissaoPadraoPromTabl);
-        comissaoPromocao("cad_perc_comis_nivel2_promtabl", r.ComissaoNivel2, r.ComissaoNivel2PromTabl);
-        comissaoPromocao("cad_perc_comis_nivel3_promtabl", r.ComissaoNivel3, r.ComissaoNivel3PromTabl);
-        comissaoPromocao("cad_perc_comis_nivel4_promtabl", r.ComissaoNivel4, r.ComissaoNivel4PromTabl);
+void TClass_Produto::LeDetalhamento(std::int32_t filial, TReg_ESTCAD& r, std::int32_t& qtdeEstoque,
+                                    QString& ultimoFornecedor, Currency& ultimoPCompra) {
+    const int c = Canal();
+    qtdeEstoque = InteiroLeniente(c, "cad_qtde_estoque");
+    r.PCusto = MoedaLeniente(c, "cad_pcusto");
+    r.PConsumo = MoedaLeniente(c, "cad_pconsumo");
+    r.PFabrica = MoedaLeniente(c, "cad_pfabrica");
+    r.CustoMedio = DoubleEstrito(c, "cad_custo_medio");
+    r.PercLucro = MoedaLeniente(c, "cad_perc_lucro");
+    r.EstMinimo = InteiroLeniente(c, "cad_est_minimo");
+    r.EstDemanda = InteiroLeniente(c, "cad_est_demanda");
+    r.CurvaABC = Texto(c, "cad_curva_abc");
+    r.Tributacao = InteiroLeniente(c, "cad_tributacao");
+    r.CodTribMun = Texto(c, "cad_cod_trib_mun");
+    r.DataVecto = Texto(c, "cad_data_vecto");
+    r.Prateleira = Texto(c, "cad_prateleira");
+    r.DtUltAlt = Texto(c, "cad_dt_ult_alt");
+    r.DtUltCpr = Texto(c, "cad_dt_ult_cpr");
+    r.DtUltVda = Texto(c, "cad_dt_ult_vda");
+    r.PercDescBasica = MoedaLeniente(c, "cad_perc_desc_basica");
+    r.PercDescVip1 = MoedaLeniente(c, "cad_perc_desc_vip1");
+    r.PercDescVip2 = MoedaLeniente(c, "cad_perc_desc_vip2");
+    r.ABCGiroQtde = MoedaLeniente(c, "cad_abc_giro_qtde");
+    r.ABCDiasDem = MoedaLeniente(c, "cad_abc_dias_dem");
+    ultimoFornecedor = Texto(c, "cad_ult_fornecedor");
+    ultimoPCompra = MoedaLeniente(c, "cad_ult_pcompra");
+    r.UltPVenda = MoedaLeniente(c, "cad_ult_pvenda");
+    r.RegraPromocao = Texto(c, "cad_regra_promocao");
+    r.RegraPromocaoDesctoMinimo = Texto(c, "cad_regra_promocao_descto_minimo");
+    r.CprBloqueada = ByteLeniente(c, "cad_cpr_bloqueada");
+    r.DemandaFixada = Flag(c, "cad_demanda_fixada");
+    r.Tabloide = Flag(c, "cad_tabloide");
+    r.IdPIS = InteiroLeniente(c, "cad_id_pis");
+    r.IdCOFINS = InteiroLeniente(c, "cad_id_cofins");
 
-        r.Atividade = InteiroLeniente(c, "cad_atividade", -1);
-        r.NaturezaOperacao = InteiroLeniente(c, "cad_natureza_operacao");
-        r.CNAE = Texto(c, "cad_cnae");
-        r.AutorizadoCobrirOfertas = Flag(c, "cad_autorizado_cobrir_ofertas");
-        r.Mix = Flag(c, "cad_mix");
-        r.QtdePedBase = InteiroLeniente(c, "cad_qtde_ped_base");
-        r.CustoContabil = MoedaLeniente(c, "cad_custo_contabil");
-        r.CustoMedioContabil = DoubleEstrito(c, "cad_custo_medio_contabil");
-        r.PrecoLista = MoedaLeniente(c, "cad_preco_lista");
-        r.PMC = MoedaLeniente(c, "cad_pmc");
-        // The five joined tables all carry cad_fg; the side rows tell by their list columns
-        // whether they exist.
-        r.FilialLista = Texto(c, "cad_lst_lista").isEmpty() ? 0 : filial;
-        r.ListaPreco = InteiroLeniente(c, "cad_lst_lista");
-        r.PrecoTabloide = MoedaLeniente(c, "cad_preco_tabloide");
-        r.FilialTabloide = Texto(c, "cad_tab_lista").isEmpty() ? 0 : filial;
-        r.ListaTabloide = InteiroLeniente(c, "cad_tab_lista");
-        r.VlrReferencia = MoedaLeniente(c, "cad_vlr_referencia");
-        r.UltPCompra1 = MoedaLeniente(c, "cad_ult_pcompra1");
-        r.UltPCompra = MoedaLeniente(c, "cad_ult_pcompra");
+    const auto comissaoFilial = [&](const char* coluna, Currency& destino) {
+        const Currency v = MoedaLeniente(c, coluna, kSemComissao);
+        if (v != kSemComissao) destino = v;
+    };
+    comissaoFilial("cad_perc_comis_padrao", r.ComissaoPadrao);
+    comissaoFilial("cad_perc_comis_nivel2", r.ComissaoNivel2);
+    comissaoFilial("cad_perc_comis_nivel3", r.ComissaoNivel3);
+    comissaoFilial("cad_perc_comis_nivel4", r.ComissaoNivel4);
+    const auto comissaoPromocao = [&](const char* coluna, Currency ordinaria, Currency& destino) {
+        const Currency v = MoedaLeniente(c, coluna, kSemComissao);
+        destino = v == kSemComissao ? ordinaria : v;
+    };
+    comissaoPromocao("cad_perc_comis_padrao_promtabl", r.ComissaoPadrao, r.ComissaoPadraoPromTabl);
+    comissaoPromocao("cad_perc_comis_nivel2_promtabl", r.ComissaoNivel2, r.ComissaoNivel2PromTabl);
+    comissaoPromocao("cad_perc_comis_nivel3_promtabl", r.ComissaoNivel3, r.ComissaoNivel3PromTabl);
+    comissaoPromocao("cad_perc_comis_nivel4_promtabl", r.ComissaoNivel4, r.ComissaoNivel4PromTabl);
+
+    r.Atividade = InteiroLeniente(c, "cad_atividade", -1);
+    r.NaturezaOperacao = InteiroLeniente(c, "cad_natureza_operacao");
+    r.CNAE = Texto(c, "cad_cnae");
+    r.AutorizadoCobrirOfertas = Flag(c, "cad_autorizado_cobrir_ofertas");
+    r.Mix = Flag(c, "cad_mix");
+    r.QtdePedBase = InteiroLeniente(c, "cad_qtde_ped_base");
+    r.CustoContabil = MoedaLeniente(c, "cad_custo_contabil");
+    r.CustoMedioContabil = DoubleEstrito(c, "cad_custo_medio_contabil");
+    r.PrecoLista = MoedaLeniente(c, "cad_preco_lista");
+    r.PMC = MoedaLeniente(c, "cad_pmc");
+    // The five joined tables all carry cad_fg; the side rows tell by their list columns
+    // whether they exist.
+    r.FilialLista = Texto(c, "cad_lst_lista").isEmpty() ? 0 : filial;
+    r.ListaPreco = InteiroLeniente(c, "cad_lst_lista");
+    r.PrecoTabloide = MoedaLeniente(c, "cad_preco_tabloide");
+    r.FilialTabloide = Texto(c, "cad_tab_lista").isEmpty() ? 0 : filial;
+    r.ListaTabloide = InteiroLeniente(c, "cad_tab_lista");
+    r.VlrReferencia = MoedaLeniente(c, "cad_vlr_referencia");
+    r.UltPCompra1 = MoedaLeniente(c, "cad_ult_pcompra1");
+    r.UltPCompra = MoedaLeniente(c, "cad_ult_pcompra");
+}
+
+void TClass_Produto::Consultar_Lista(const std::vector<std::int32_t>& codigos, std::int32_t filialPedida,
+                                     std::map<std::int32_t, TProdutoLido>& lidos, QString& status) {
+    Protege(QStringLiteral("Consultar_Lista"), [&] {
+        status = Status::kErroDefault;
+        lidos.clear();
+        if (!Pode_Consultar()) {
+            status = Status_SemAcessoConsultar();
+            return;
+        }
+        if (codigos.empty()) {
+            status.clear();
+            return;
+        }
+        std::int32_t filial = filialPedida;
+        if (filial == 0)
+            filial = filialAlternativa_ > 0 ? filialAlternativa_ : ParametrosHost::FilialLogada();
+        QStringList lista;
+        for (std::int32_t codigo : codigos) lista << QString::number(codigo);
+        const QString emLista = QStringLiteral(" in (") + lista.join(QLatin1Char(',')) + QLatin1Char(')');
+        const int c = Canal();
+        Valida_Tabela(c);
+        // Types without a main group give no group: such a product is not found, as in Consultar.
+        Envia_SQL(QStringLiteral("select estcad.*, esttdp.tdp_grupo_principal, (select count(*) from ligaux "
+                                 "where aux_codigo=estcad.cad_codigo and aux_tipo=0) as contador from estcad "
+                                 "left join esttdp on esttdp.tdp_tipo_produto = estcad.cad_tipo_produto "
+                                 "where estcad.cad_codigo") +
+                  emLista);
+        Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(c, EXEC_ABRIR);
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            const QString grupo = Texto(c, "tdp_grupo_principal");
+            const std::int32_t codigo = InteiroEstrito(Texto(c, "cad_codigo"));
+            if (grupo.isEmpty() || lidos.count(codigo)) continue;
+            TProdutoLido& p = lidos[codigo];
+            p.registro.Codigo = QString::number(codigo);
+            LeCatalogo(p.registro);
+            p.grupo = ByteLeniente(c, "tdp_grupo_principal");
+            p.registro.QtdeSubstancias = InteiroLeniente(c, "contador");
+        }
+        Envia_SQL(QStringLiteral("select *, e1.cad_codigo as lista_codigo") + kDeDetalhe +
+                  QStringLiteral(" where e1.cad_fg=:fg and e1.cad_codigo") + emLista);
+        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        Exec_SQL(c, EXEC_ABRIR);
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            const auto achado = lidos.find(InteiroEstrito(Texto(c, "lista_codigo")));
+            if (achado == lidos.end()) continue;
+            std::int32_t qtde = 0;
+            QString fornecedor;
+            Currency pcompra;
+            LeDetalhamento(filial, achado->second.registro, qtde, fornecedor, pcompra);
+        }
+        // Fixed assets carry their asset record, read one by one (they are few).
+        for (auto& [codigo, p] : lidos) {
+            if (p.grupo != 15) continue;
+            TClass_Patrimonio patrimonio(2);
+            QString st;
+            patrimonio.Consultar_PATCAD(p.registro.Codigo, st);
+            if (!st.isEmpty()) {
+                status = QStringLiteral("Não foi localizado o cadastro de patrimônio do produto: ") +
+                         p.registro.Codigo + QStringLiteral(" - ") + p.registro.Descricao;
+                return;
+            }
+            patrimonio.Get_Reg_PATCAD(p.registro.Patrimonio);
+        }
         status.clear();
     });
 }

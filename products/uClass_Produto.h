@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
@@ -225,6 +227,17 @@ public:
                                 QString& registro);
     void Get_GrupoPrincipal(Currency tipoProduto, std::uint8_t& grupo, QString& status);
 
+    // A product of a list read: its record as Consultar fills it, and its type's main group.
+    struct TProdutoLido {
+        TReg_ESTCAD registro;
+        std::uint8_t grupo = 0;
+    };
+    // Several products by code in two statements (the catalogue with the type's main group and the
+    // substance count; the branch rows), each read as Consultar reads it; a product not found, or
+    // whose type has no main group, is left out. The record of a lookup stays as it was.
+    void Consultar_Lista(const std::vector<std::int32_t>& codigos, std::int32_t filial,
+                         std::map<std::int32_t, TProdutoLido>& lidos, QString& status);
+
     bool NaoEncontrado() const { return naoEncontrado_; }
     const QString& CodigoEntrada() const { return codigoEntrada_; }
     std::int32_t QtdeEstoqueFilial() const { return qtdeEstoque_; }
@@ -261,7 +274,11 @@ public:
     TResultadoCusto Calcular_Custos(std::int32_t quantidade, const TReg_ESTRAZ& registro);
 
 private:
-    void LeCatalogo();
+    void LeCatalogo(TReg_ESTCAD& r);
+    // The branch columns of the current row of the branch-row select; what the record lacks goes
+    // to the last three.
+    void LeDetalhamento(std::int32_t filial, TReg_ESTCAD& r, std::int32_t& qtdeEstoque,
+                        QString& ultimoFornecedor, Currency& ultimoPCompra);
     // The short sequence key of a ledger row, ten digits: the item (2), then, where the minute,
     // second and millisecond of the clock once stood, this terminal's key block (5) and number (3).
     QString Chave_Curta(std::int32_t seqItem);

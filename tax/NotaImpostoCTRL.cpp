@@ -57,11 +57,30 @@ std::shared_ptr<TNI_NotaImposto_Item> TNotaImpostoCTRL::get_NotaImpostoItem(cons
         // One query gives the nineteen entries the single reads would give (the adjustment slot:
         // the first row of any operator).
         dao_->get_NotaImpostoItem(chave, *item);
-        if (auto& cfop = item->CFOP)
-            cfop->old_lct_tipo_tributacao = static_cast<std::uint8_t>(TipoICMS_Livro(*item));
-        guarda(item);
-        return item;
+        return completaLido(item);
     });
+}
+
+std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>> TNotaImpostoCTRL::get_NotaImpostoNota(
+    const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_NotaImpostoNota", [&] {
+        guarda(std::make_shared<TNI_ChaveItem>(chave));
+        std::map<std::int32_t, TNI_NotaImposto_Item> lidos;
+        dao_->get_NotaImpostoNota(chave, lidos);
+        std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>> itens;
+        for (auto& [seq, lido] : lidos)
+            itens.emplace(seq, completaLido(std::make_shared<TNI_NotaImposto_Item>(std::move(lido))));
+        return itens;
+    });
+}
+
+// An item as read: its CFOP entry's ICMS kind of the books, and kept with the controller.
+std::shared_ptr<TNI_NotaImposto_Item> TNotaImpostoCTRL::completaLido(
+    std::shared_ptr<TNI_NotaImposto_Item> item) {
+    if (auto& cfop = item->CFOP)
+        cfop->old_lct_tipo_tributacao = static_cast<std::uint8_t>(TipoICMS_Livro(*item));
+    guarda(item);
+    return item;
 }
 
 // A single entry read through the DAO; the key and the entry are kept with the controller.

@@ -6,6 +6,7 @@
 // operations they pass through.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     void Delete_NotaImpostoItem(const TNI_ChaveItem& chave);
     // Never null: a key without rows gives an item whose slots are all empty.
     std::shared_ptr<TNI_NotaImposto_Item> get_NotaImpostoItem(const TNI_ChaveItem& chave);
+    // Every item of the note with entries (the key's sequence aside), by sequence, each as
+    // get_NotaImpostoItem gives it; one query for the whole note.
+    std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>> get_NotaImpostoNota(
+        const TNI_ChaveItem& chave);
 
     std::shared_ptr<TNI_LctoCFOP> get_LctoCFOP(const TNI_ChaveItem& chave);
     std::shared_ptr<TNI_LctoDesoneracao> get_LctoDesoneracao(const TNI_ChaveItem& chave);
@@ -106,6 +111,7 @@ public:
 
 private:
     void guarda(std::shared_ptr<const void> objeto);
+    std::shared_ptr<TNI_NotaImposto_Item> completaLido(std::shared_ptr<TNI_NotaImposto_Item> item);
     template <typename Classe, typename Chave>
     std::shared_ptr<Classe> le(const char* metodo,
                                std::shared_ptr<Classe> (TNotaImpostoDAO::*get)(const Chave&),

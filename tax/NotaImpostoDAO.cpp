@@ -91,6 +91,18 @@ QString codigoAjuste(const QString& texto) {
 template <typename E>
 constexpr bool kAjuste = std::is_same_v<decltype(E::Chave), TNI_ChaveItemAjuste>;
 
+// The key's values under their names; a text binds those it names.
+template <typename K>
+void valoresChaveNomeados(MapaLinha::ValoresNomeados& valores, const K& k) {
+    valores.inteiro(QStringLiteral("fg"), k.lct_fg);
+    valores.inteiro(QStringLiteral("base_oper"), k.lct_base_oper);
+    valores.inteiro(QStringLiteral("tipo"), k.lct_tipo);
+    valores.inteiro(QStringLiteral("nota"), k.lct_nota);
+    valores.texto(QStringLiteral("serie"), k.lct_serie);
+    valores.inteiro(QStringLiteral("codigo_participante"), k.lct_codigo_participante);
+    valores.inteiro(QStringLiteral("seq"), k.lct_seq);
+}
+
 // Deletes of one key: the texts in turn, their values by name (every text names the key's values
 // alike). One entry's run one by one; a whole item's, as one statement.
 struct Apagas {
@@ -98,16 +110,9 @@ struct Apagas {
     MapaLinha::ValoresNomeados valores;
 
     void texto(const QString& t) { textos << t; }
-    // The key's values under their names; a text binds those it names.
     template <typename K>
     void chave(const K& k) {
-        valores.inteiro(QStringLiteral("fg"), k.lct_fg);
-        valores.inteiro(QStringLiteral("base_oper"), k.lct_base_oper);
-        valores.inteiro(QStringLiteral("tipo"), k.lct_tipo);
-        valores.inteiro(QStringLiteral("nota"), k.lct_nota);
-        valores.texto(QStringLiteral("serie"), k.lct_serie);
-        valores.inteiro(QStringLiteral("codigo_participante"), k.lct_codigo_participante);
-        valores.inteiro(QStringLiteral("seq"), k.lct_seq);
+        valoresChaveNomeados(valores, k);
     }
     void cadaUm(int canal, QString& sql) const {
         for (const QString& t : textos) {
@@ -861,20 +866,36 @@ QStringList colunasDe(const MapaLinha::Tabela<E>& t, std::size_t quantas = SIZE_
     return c;
 }
 
-// " left join t on t.lct_fg = :fg and ...": `lado` adds the side and `participante` names the
-// participant column (none when null).
-QString juntaItem(const QString& tabela, bool lado, const char* participante) {
-    QString s = QStringLiteral(" left join ") + tabela + QStringLiteral(" on ");
+// The columns and joins of the whole-item read; `sequencias` gathers, per joined table, the select
+// of the sequences the note has there (the whole-note read takes its items from them).
+struct MontagemItem {
+    QStringList colunas;
+    QString juncoes;
+    QStringList sequencias;
+};
+
+// "t.lct_fg = <fg> and ...", each value named by `valor`: `lado` adds the side and `participante`
+// names the participant column (none when null); the sequence only with `comSeq`.
+QString condicoesItem(const QString& tabela, bool lado, const char* participante, bool comSeq,
+                      const QString& valor) {
     const auto cond = [&](const char* coluna, const char* parametro) {
-        return tabela + QLatin1Char('.') + QLatin1String(coluna) + QStringLiteral(" = item.") +
+        return tabela + QLatin1Char('.') + QLatin1String(coluna) + QStringLiteral(" = ") + valor +
                QLatin1String(parametro);
     };
     QStringList c{cond("lct_fg", "fg")};
     if (lado) c << cond("lct_base_oper", "base_oper");
-    c << cond("lct_tipo", "tipo") << cond("lct_nota", "nota") << cond("lct_serie", "serie")
-      << cond("lct_seq", "seq");
+    c << cond("lct_tipo", "tipo") << cond("lct_nota", "nota") << cond("lct_serie", "serie");
+    if (comSeq) c << cond("lct_seq", "seq");
     if (participante) c << cond(participante, "codigo_participante");
-    return s + c.join(QStringLiteral(" and "));
+    return c.join(QStringLiteral(" and "));
+}
+
+// " left join t on t.lct_fg = item.fg and ...", and the table's sequences of the note.
+void juntaItem(MontagemItem& m, const QString& tabela, bool lado, const char* participante) {
+    m.juncoes += QStringLiteral(" left join ") + tabela + QStringLiteral(" on ") +
+                 condicoesItem(tabela, lado, participante, true, QStringLiteral("item."));
+    m.sequencias << QStringLiteral("select lct_seq from ") + tabela + QStringLiteral(" where ") +
+                        condicoesItem(tabela, lado, participante, false, QStringLiteral(":"));
 }
 
 // Of a key, the item read takes what the join does not fix: lct_fg (null when the item has no row
@@ -888,23 +909,23 @@ QStringList chaveNoItem() {
 
 // A table of regular form: its key, its columns and its join.
 template <typename E>
-void regularNoItem(QStringList& colunas, QString& juncoes, const TabelaLcto<E>& t) {
+void regularNoItem(MontagemItem& m, const TabelaLcto<E>& t) {
     const QString tab = QString::fromLatin1(t.tabela.nome);
-    colunasProprias(colunas, tab, chaveNoItem<E>() + colunasDe(t.tabela));
-    juncoes += juntaItem(tab, true, t.participante);
+    colunasProprias(m.colunas, tab, chaveNoItem<E>() + colunasDe(t.tabela));
+    juntaItem(m, tab, true, t.participante);
 }
 
 // A table of one side, whose key lacks the side: the first `quantas` columns of the description
 // and zeros for the rest.
 template <typename E>
-void ladoUnicoNoItem(QStringList& colunas, QString& juncoes, const QString& tab, const TabelaLcto<E>& t,
-                     bool comParticipante, std::size_t quantas = SIZE_MAX) {
-    colunasProprias(colunas, tab, chaveNoItem<E>() + colunasDe(t.tabela, quantas));
+void ladoUnicoNoItem(MontagemItem& m, const QString& tab, const TabelaLcto<E>& t, bool comParticipante,
+                     std::size_t quantas = SIZE_MAX) {
+    colunasProprias(m.colunas, tab, chaveNoItem<E>() + colunasDe(t.tabela, quantas));
     const QStringList todas = colunasDe(t.tabela);
     for (qsizetype i = static_cast<qsizetype>(std::min(quantas, t.tabela.colunas.size())); i < todas.size();
          ++i)
-        colunaFixa(colunas, tab, todas[i], QStringLiteral("0"));
-    juncoes += juntaItem(tab, false, comParticipante ? "lct_cod_forn" : nullptr);
+        colunaFixa(m.colunas, tab, todas[i], QStringLiteral("0"));
+    juntaItem(m, tab, false, comParticipante ? "lct_cod_forn" : nullptr);
 }
 
 // The server's "unknown prepared statement handler".
@@ -915,41 +936,63 @@ constexpr int kComandoPreparadoDesconhecido = 1243;
 const char* const kParametrosItem[] = {"fg",  "base_oper",          "tipo", "nota", "serie",
                                        "seq", "codigo_participante"};
 
-// With "?" for the key's values, in the order of kParametrosItem, for the server to prepare.
-QString montaSelectItem(int lado) {
-    QStringList c;
-    QString j;
-    regularNoItem(c, j, tTerceiros());
-    regularNoItem(c, j, tCFOP());
+// Every entry table of the side, in slot order.
+MontagemItem montaItem(int lado) {
+    MontagemItem m;
+    QStringList& c = m.colunas;
+    regularNoItem(m, tTerceiros());
+    regularNoItem(m, tCFOP());
     colunaFixa(c, QStringLiteral("lctcfop"), QStringLiteral("old_lct_tipo_tributacao"), tipoTributacaoCFOP());
     colunaFixa(c, QStringLiteral("lctcfop"), QStringLiteral("old_lct_cod_tributacao"), QStringLiteral("0"));
-    regularNoItem(c, j, tPisCofins());
+    regularNoItem(m, tPisCofins());
     colunaFixa(c, QStringLiteral("lctpc"), QStringLiteral("codigo_lei_piscofins"), codigoLeiPisCofins(lado));
-    j += juntaLeiPisCofins(lado);
-    regularNoItem(c, j, tICMS());
-    regularNoItem(c, j, tFCP());
-    regularNoItem(c, j, tICMSST());
-    regularNoItem(c, j, tFCPST());
-    regularNoItem(c, j, tICMSSTRet());
-    regularNoItem(c, j, tFCPSTRet());
-    regularNoItem(c, j, tDesoneracao());
-    regularNoItem(c, j, tISS());
-    regularNoItem(c, j, tAjusteICMS());
-    regularNoItem(c, j, tCreditoICMSSN());
-    if (lado == kCompra) ladoUnicoNoItem(c, j, QStringLiteral("estlct6c"), tExtras(), true);
-    if (lado == kTransferencia) ladoUnicoNoItem(c, j, QStringLiteral("estlct4t"), tExtras(), false, 3);
-    if (lado == kVenda) ladoUnicoNoItem(c, j, QStringLiteral("partilhaicmsitens"), tPartilhaICMS(), false);
-    regularNoItem(c, j, tICMSEfetivo());
-    regularNoItem(c, j, tICMSIsencao());
-    regularNoItem(c, j, tDesoneracaoST());
-    regularNoItem(c, j, tFCPDiferimento());
+    m.juncoes += juntaLeiPisCofins(lado);
+    regularNoItem(m, tICMS());
+    regularNoItem(m, tFCP());
+    regularNoItem(m, tICMSST());
+    regularNoItem(m, tFCPST());
+    regularNoItem(m, tICMSSTRet());
+    regularNoItem(m, tFCPSTRet());
+    regularNoItem(m, tDesoneracao());
+    regularNoItem(m, tISS());
+    regularNoItem(m, tAjusteICMS());
+    regularNoItem(m, tCreditoICMSSN());
+    if (lado == kCompra) ladoUnicoNoItem(m, QStringLiteral("estlct6c"), tExtras(), true);
+    if (lado == kTransferencia) ladoUnicoNoItem(m, QStringLiteral("estlct4t"), tExtras(), false, 3);
+    if (lado == kVenda) ladoUnicoNoItem(m, QStringLiteral("partilhaicmsitens"), tPartilhaICMS(), false);
+    regularNoItem(m, tICMSEfetivo());
+    regularNoItem(m, tICMSIsencao());
+    regularNoItem(m, tDesoneracaoST());
+    regularNoItem(m, tFCPDiferimento());
+    return m;
+}
+
+// With "?" for the key's values, in the order of kParametrosItem, for the server to prepare.
+QString montaSelectItem(int lado) {
+    const MontagemItem m = montaItem(lado);
     // Several adjustment rows (one per operator) give the first, as the single read does.
     // The key's values once, in a row of their own that every table joins.
     QStringList chave;
     for (const char* nome : kParametrosItem) chave << QStringLiteral("? as ") + QLatin1String(nome);
-    return QStringLiteral("select ") + c.join(QLatin1Char(',')) + QStringLiteral(" from (select ") +
-           chave.join(QLatin1Char(',')) + QStringLiteral(") item") + j +
+    return QStringLiteral("select ") + m.colunas.join(QLatin1Char(',')) + QStringLiteral(" from (select ") +
+           chave.join(QLatin1Char(',')) + QStringLiteral(") item") + m.juncoes +
            QStringLiteral(" order by lctajusteicms.lct_operador limit 1");
+}
+
+// The whole-item read over every item of a note: the items are the sequences the note has in any
+// of the tables; a row per item (and per further adjustment operator), in sequence order. The key's
+// values by name, the sequence aside.
+QString montaSelectNota(int lado) {
+    const MontagemItem m = montaItem(lado);
+    QStringList chave;
+    for (const char* nome : kParametrosItem)
+        if (qstrcmp(nome, "seq") != 0)
+            chave << QLatin1Char(':') + QLatin1String(nome) + QStringLiteral(" as ") + QLatin1String(nome);
+    return QStringLiteral("select item.seq as `item.seq`,") + m.colunas.join(QLatin1Char(',')) +
+           QStringLiteral(" from (select ") + chave.join(QLatin1Char(',')) +
+           QStringLiteral(", s.lct_seq as seq from (") + m.sequencias.join(QStringLiteral(" union ")) +
+           QStringLiteral(") s) item") + m.juncoes +
+           QStringLiteral(" order by item.seq, lctajusteicms.lct_operador");
 }
 
 // The whole-item query is prepared on the server once per connection and side and then run by
@@ -1273,6 +1316,41 @@ void TNotaImpostoDAO::InsertUpdate_LctoPartilhaICMS(const TNI_LctoPartilhaICMS& 
 
 // ---- a whole item ------------------------------------------------------------------------------
 
+namespace {
+
+// The nineteen slots of the item from the current row of the whole-item read.
+void leItemDaLinha(int c, const TNI_ChaveItem& chave, TNI_NotaImposto_Item& item) {
+    const std::int64_t participante = chave.lct_codigo_participante;
+    const auto regular = [&](const auto& t) { return leDoItem(c, t, t.tabela.nome, chave, participante); };
+    item.Terceiros = regular(tTerceiros());
+    item.CFOP = regular(tCFOP());
+    if (item.CFOP) completaCFOP(item.CFOP, c, QStringLiteral("lctcfop."));
+    item.PisCofins = regular(tPisCofins());
+    if (item.PisCofins) completaPisCofins(item.PisCofins, c, QStringLiteral("lctpc."));
+    item.ICMS = regular(tICMS());
+    item.FCP = regular(tFCP());
+    item.ICMSST = regular(tICMSST());
+    item.FCPST = regular(tFCPST());
+    item.ICMSSTRet = regular(tICMSSTRet());
+    item.FCPSTRet = regular(tFCPSTRet());
+    item.Desoneracao = regular(tDesoneracao());
+    item.ServicoISS = regular(tISS());
+    item.AjusteICMS = regular(tAjusteICMS());
+    item.CreditoICMSSN = regular(tCreditoICMSSN());
+    // The transfer side's extras and the sharing stand for no participant.
+    item.Extras = chave.lct_base_oper == kCompra ? leDoItem(c, tExtras(), "estlct6c", chave, participante)
+                  : chave.lct_base_oper == kTransferencia ? leDoItem(c, tExtras(), "estlct4t", chave, 0)
+                                                          : nullptr;
+    item.PartilhaICMS =
+        chave.lct_base_oper == kVenda ? leDoItem(c, tPartilhaICMS(), "partilhaicmsitens", chave, 0) : nullptr;
+    item.ICMSEfetivo = regular(tICMSEfetivo());
+    item.ICMSIsencao = regular(tICMSIsencao());
+    item.DesoneracaoST = regular(tDesoneracaoST());
+    item.FCPDiferimento = regular(tFCPDiferimento());
+}
+
+}  // namespace
+
 void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaImposto_Item& item) {
     Protege_Generico(kClasse, "get_NotaImpostoItem", [&] {
         preparaItem(canal_, chave.lct_base_oper);
@@ -1286,36 +1364,30 @@ void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaIm
             preparaItem(canal_, chave.lct_base_oper);
             linha = executaItem(canal_, sql_, chave);
         }
-        if (!linha) return;
-        const int c = canal_;
-        const std::int64_t participante = chave.lct_codigo_participante;
-        const auto regular = [&](const auto& t) { return leDoItem(c, t, t.tabela.nome, chave, participante); };
-        item.Terceiros = regular(tTerceiros());
-        item.CFOP = regular(tCFOP());
-        if (item.CFOP) completaCFOP(item.CFOP, c, QStringLiteral("lctcfop."));
-        item.PisCofins = regular(tPisCofins());
-        if (item.PisCofins) completaPisCofins(item.PisCofins, c, QStringLiteral("lctpc."));
-        item.ICMS = regular(tICMS());
-        item.FCP = regular(tFCP());
-        item.ICMSST = regular(tICMSST());
-        item.FCPST = regular(tFCPST());
-        item.ICMSSTRet = regular(tICMSSTRet());
-        item.FCPSTRet = regular(tFCPSTRet());
-        item.Desoneracao = regular(tDesoneracao());
-        item.ServicoISS = regular(tISS());
-        item.AjusteICMS = regular(tAjusteICMS());
-        item.CreditoICMSSN = regular(tCreditoICMSSN());
-        // The transfer side's extras and the sharing stand for no participant.
-        item.Extras = chave.lct_base_oper == kCompra ? leDoItem(c, tExtras(), "estlct6c", chave, participante)
-                      : chave.lct_base_oper == kTransferencia ? leDoItem(c, tExtras(), "estlct4t", chave, 0)
-                                                              : nullptr;
-        item.PartilhaICMS = chave.lct_base_oper == kVenda
-                                ? leDoItem(c, tPartilhaICMS(), "partilhaicmsitens", chave, 0)
-                                : nullptr;
-        item.ICMSEfetivo = regular(tICMSEfetivo());
-        item.ICMSIsencao = regular(tICMSIsencao());
-        item.DesoneracaoST = regular(tDesoneracaoST());
-        item.FCPDiferimento = regular(tFCPDiferimento());
+        if (linha) leItemDaLinha(canal_, chave, item);
+    });
+}
+
+void TNotaImpostoDAO::get_NotaImpostoNota(const TNI_ChaveItem& chave,
+                                          std::map<std::int32_t, TNI_NotaImposto_Item>& itens) {
+    Protege_Generico(kClasse, "get_NotaImpostoNota", [&] {
+        itens.clear();
+        // The text of each side, built once.
+        static std::map<int, QString> textos;
+        QString& texto = textos[chave.lct_base_oper];
+        if (texto.isEmpty()) texto = montaSelectNota(chave.lct_base_oper);
+        envia(sql_, texto);
+        MapaLinha::ValoresNomeados v;
+        valoresChaveNomeados(v, chave);  // the text names no sequence
+        v.liga(canal_, texto);
+        Exec_SQL(canal_, EXEC_ABRIR);
+        for (; !Exec_SQL(canal_, EXEC_EOF); Exec_SQL(canal_, EXEC_PROXIMO)) {
+            TNI_ChaveItem k = chave;
+            k.lct_seq = static_cast<std::int32_t>(LC::Inteiro64(canal_, QStringLiteral("item.seq")));
+            // A further adjustment operator of an item already read: the first one stands.
+            if (itens.count(k.lct_seq)) continue;
+            leItemDaLinha(canal_, k, itens.emplace(k.lct_seq, TNI_NotaImposto_Item(false)).first->second);
+        }
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "tax/NotaImposto.h"
@@ -54,6 +55,9 @@ public:
     // ---- a whole item ----
     // Fills the nineteen slots with the item's entries by one query; a slot without a row is null.
     void get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaImposto_Item& item);
+    // Every item of the note (the key's sequence aside) that has an entry in any table, by its
+    // sequence, read as get_NotaImpostoItem reads one, by one query.
+    void get_NotaImpostoNota(const TNI_ChaveItem& chave, std::map<std::int32_t, TNI_NotaImposto_Item>& itens);
     // Writes every present entry of the item, in slot order, by one statement.
     void InsertUpdate_NotaImpostoItem(const TNI_NotaImposto_Item& item);
     // The rows of the key in every table, in the controller's order, by one statement; sequence 0

@@ -37,10 +37,6 @@ int main(int argc, char** argv) {
     programanfe::Preparar("bench-a1");
     notatransf::CarregarDemo();
     notatransf::CriarProdutos(990);
-    mrqtest::execSql(
-        "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
-        "mod_especie_livro, "
-        "mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', '55', '55')");
     TClass_NFe nfe(1, "1", false, false, true, QString(), false,
                    std::make_unique<programanfe::ConfigFilial>(programanfe::Configuracao()));
     long statements = 0;

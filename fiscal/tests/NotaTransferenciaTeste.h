@@ -23,7 +23,7 @@
 namespace notatransf {
 
 // The demo chain's branches, cities, customers, products and NF-e configuration rows, and the
-// state table of the host (state, name, IBGE code) with the valid states.
+// demo host parameters (among them the state table with the IBGE codes and the valid states).
 inline void CarregarDemo() {
     for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
                                 "10_customers.sql", "08_fiscal_nfe.sql", "08_fiscal_modelos.sql"}) {
@@ -37,13 +37,6 @@ inline void CarregarDemo() {
         "values "
         "(1, 1002, 'AM2402Y', '2024-02-01', '2028-06-30', '1054321000022')");
     mrqtest::usarParametrosDemo();
-    const auto linha = [](const char* uf, const char* nome, const char* codigo) {
-        return QString(uf).leftJustified(3, u' ') + QString(nome).leftJustified(30, u' ') + codigo;
-    };
-    ParametrosHost::Definir(ParametroHost::TabelaUF,
-                            QStringList{linha("SP", "SAO PAULO", "35"), linha("RJ", "RIO DE JANEIRO", "33"),
-                                        linha("MG", "MINAS GERAIS", "31")}
-                                .join("\r\n"));
 }
 
 inline TReg_ChaveTransf Chave(int numero, const QString& serie = QStringLiteral("1")) {

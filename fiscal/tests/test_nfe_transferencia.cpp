@@ -77,11 +77,6 @@ protected:
     static void SetUpTestSuite() {
         programanfe::Preparar(kSenhaA1);
         notatransf::CarregarDemo();
-        // The series' model, by the id the series names.
-        mrqtest::execSql(
-            "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
-            "mod_especie_livro, mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', "
-            "'55', '55')");
     }
     static void TearDownTestSuite() { programanfe::Encerrar(); }
 
@@ -239,6 +234,10 @@ TEST_F(NFeTransferencia, FirstFailureStopsTheBuilderWithItsStep) {
          "Erro ao consultar Impostos de Itens da Nota Fiscal: Erro ao consultar Impostos de Itens da Nota "
          "Fiscal (2): Impostos de Itens não localizados.\r\nProduto: 1002",
          false, "CNFe_SetNFe_IdNF"},
+        {"product's type without a main group",
+         "update estcad set cad_tipo_produto = 77 where cad_codigo = 1002",
+         "update estcad set cad_tipo_produto = 1 where cad_codigo = 1002", "1",
+         "Erro ao consultar Produto: Produto não localizado", false, "CNFe_SetNFe_Item"},
         {"series with a letter",
          "insert into scfseq3 (seq_id_processo, seq_val_processo, seq_modelo) values ('FG_001_NFE_S1A', 1, "
          "55)",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "framework/ParametrosHost.h"
@@ -117,6 +118,58 @@ TEST_F(Produto, AnswersWhenProductOrBranchIsMissing) {
     EXPECT_EQ(r.PConsumo, Currency());
     EXPECT_EQ(r.CurvaABC, "D");
     EXPECT_EQ(produto.QtdeEstoqueFilial(), 0);
+}
+
+// The list read gives each product as the lookup by code gives it, for a branch with rows and one
+// without; products not found or whose type has no main group are left out; the lookup's own
+// record stays; a fixed asset without its asset record fails as the lookup does.
+TEST_F(Produto, ListReadMatchesTheLookupByCode) {
+    for (int filial : {1, 2, 3}) {
+        SCOPED_TRACE(filial);
+        TClass_Produto produto(1);
+        QString status;
+        produto.Consultar("100", false, filial, status);
+        ASSERT_EQ(status, "");
+        TReg_ESTCAD r;
+        produto.Get_Reg_ESTCAD(r);
+        std::map<std::int32_t, TClass_Produto::TProdutoLido> lidos;
+        produto.Consultar_Lista({100, 300, 999, 100}, filial, lidos, status);
+        ASSERT_EQ(status, "");
+        ASSERT_EQ(lidos.size(), 1u);
+        const TReg_ESTCAD& l = lidos.at(100).registro;
+        EXPECT_EQ(lidos.at(100).grupo, 1);
+        EXPECT_EQ(l.Codigo, r.Codigo);
+        EXPECT_EQ(l.CodBarra, r.CodBarra);
+        EXPECT_EQ(l.Descricao, r.Descricao);
+        EXPECT_EQ(l.NCM, r.NCM);
+        EXPECT_EQ(l.QtdeSubstancias, 2);
+        EXPECT_EQ(l.PConsumo, r.PConsumo);
+        EXPECT_DOUBLE_EQ(l.CustoMedio, r.CustoMedio);
+        EXPECT_EQ(l.CurvaABC, r.CurvaABC);
+        EXPECT_EQ(l.Tributacao, r.Tributacao);
+        EXPECT_EQ(l.ComissaoPadrao, r.ComissaoPadrao);
+        EXPECT_EQ(l.ComissaoNivel2PromTabl, r.ComissaoNivel2PromTabl);
+        EXPECT_EQ(l.PrecoLista, r.PrecoLista);
+        EXPECT_EQ(l.FilialLista, r.FilialLista);
+        EXPECT_EQ(l.VlrReferencia, r.VlrReferencia);
+        EXPECT_EQ(l.Atividade, r.Atividade);
+        TReg_ESTCAD depois;
+        produto.Get_Reg_ESTCAD(depois);
+        EXPECT_EQ(depois.PConsumo, r.PConsumo);
+        EXPECT_EQ(produto.QtdeEstoqueFilial(), filial == 1 ? 40 : filial == 2 ? 7 : 0);
+    }
+    TClass_Produto produto(1);
+    std::map<std::int32_t, TClass_Produto::TProdutoLido> lidos;
+    QString status;
+    produto.Consultar_Lista({100, 200}, 1, lidos, status);
+    EXPECT_EQ(status, "Não foi localizado o cadastro de patrimônio do produto: 200 - CADEIRA ESCRITORIO");
+    mrqtest::execSql(
+        "insert into patcad (cad_codigo, cad_descricao_detalhada, cad_filial, cad_tipo_bem, "
+        "cad_vlr_aquisicao) "
+        "values (200, 'CADEIRA GIRATORIA', 1, 3, 450.5)");
+    produto.Consultar_Lista({100, 200}, 1, lidos, status);
+    ASSERT_EQ(status, "");
+    EXPECT_EQ(lidos.at(200).registro.Patrimonio.DescricaoDetalhada, "CADEIRA GIRATORIA");
 }
 
 TEST_F(Produto, RepeatedLookupRefreshesOnlyTheBranchAndForgetsTheOtherBranch) {

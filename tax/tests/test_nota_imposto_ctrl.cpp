@@ -346,6 +346,35 @@ TEST_F(NotaImpostoCTRLTest, ItemLidoDeUmaVezIgualAsLeiturasDeCadaTipo) {
     }
 }
 
+// The whole note by one query gives, per sequence, what the read of each item gives: complete
+// items (one with adjustments of two operators), an item with a single entry and no CFOP, and
+// nothing of another note or of an empty one.
+TEST_F(NotaImpostoCTRLTest, NotaLidaDeUmaVezIgualAosItensLidosUmAUm) {
+    for (int base : {0, 1, 2, 3}) {
+        SCOPED_TRACE(base);
+        mrqtest::clearTables(itemteste::kTabelas);
+        for (int seq : {1, 3}) ctrl.InsertUpdate_NotaImpostoItem(*itemCompleto(chave(base, seq)));
+        TNI_LctoAjusteICMS outro = *itemCompleto(chave(base, 1))->AjusteICMS;
+        outro.Chave.lct_operador = outro.Chave.lct_operador + 1;
+        outro.lct_base_icms = Currency::fromInteger(77);
+        ctrl.DAO().InsertUpdate_LctoAjusteICMS(outro);
+        TNI_NotaImposto_Item soPis(false);
+        soPis.PisCofins = itemCompleto(chave(base, 7))->PisCofins;
+        ctrl.InsertUpdate_NotaImpostoItem(soPis);
+        ctrl.InsertUpdate_NotaImpostoItem(*itemCompleto(chave(base, 2, 654321)));
+
+        const auto nota = ctrl.get_NotaImpostoNota(chave(base, 0));
+        ASSERT_EQ(nota.size(), 3u);
+        for (int seq : {1, 3, 7}) {
+            SCOPED_TRACE(seq);
+            ASSERT_TRUE(nota.count(seq));
+            comparaItens(*nota.at(seq), *ctrl.get_NotaImpostoItem(chave(base, seq)));
+        }
+        EXPECT_FALSE(nota.at(7)->CFOP);
+        EXPECT_TRUE(ctrl.get_NotaImpostoNota(chave(base, 0, 111)).empty());
+    }
+}
+
 }  // namespace
 
 namespace {
