@@ -48,11 +48,12 @@ int main(int argc, char** argv) {
         if (mostrando) std::printf("  [%d] %s\n", c.canal, c.sql.left(160).constData());
     });
 
-    std::printf("%6s %14s %14s %14s %12s\n", "items", "road median", "road min", "builder med", "statements");
+    std::printf("%6s %14s %14s %14s %14s %12s\n", "items", "road median", "road min", "builder med",
+                "send med", "statements");
     int numero = 10000;
     std::vector<std::pair<int, long>> contagens;
     for (int itens : {1, 10, 100, 990}) {
-        std::vector<double> estrada, construtor;
+        std::vector<double> estrada, construtor, envioMs;
         long porNota = 0;
         for (int r = 0; r < runs + 1; ++r) {  // the first run warms caches and is not kept
             ++numero;
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
             }
             TReg_RetornoEnvio envio;
             nfe.EnviarNFe(envio, status);
+            const double msEnvio = static_cast<double>(t.nsecsElapsed()) / 1e6 - msConstrutor;
             if (!status.isEmpty() || envio.CodigoMensagem != 100) {
                 std::printf("SEFAZ: %d %s %s\n", envio.CodigoMensagem, qPrintable(envio.Mensagem),
                             qPrintable(status));
@@ -91,11 +93,13 @@ int main(int argc, char** argv) {
             if (r > 0) {
                 estrada.push_back(msEstrada);
                 construtor.push_back(msConstrutor);
+                envioMs.push_back(msEnvio);
             }
         }
         contagens.emplace_back(itens, porNota);
-        std::printf("%6d %11.2f ms %11.2f ms %11.2f ms %12ld\n", itens, mediana(estrada),
-                    *std::min_element(estrada.begin(), estrada.end()), mediana(construtor), porNota);
+        std::printf("%6d %11.2f ms %11.2f ms %11.2f ms %11.2f ms %12ld\n", itens, mediana(estrada),
+                    *std::min_element(estrada.begin(), estrada.end()), mediana(construtor), mediana(envioMs),
+                    porNota);
     }
     const auto [i1, s1] = contagens.front();
     const auto [i2, s2] = contagens.back();

@@ -67,6 +67,9 @@ RespostaSoap ClienteSefaz::Chamar(const std::string& servico, const std::string&
     }
     httplib::SSLClient cliente(e.host, e.porta, certificado_.certificado.get(), certificado_.chave.get());
     cliente.enable_server_certificate_verification(true);
+    // Headers and body go out as separate TLS records: without this, Nagle holds the second until
+    // the server's delayed ACK (40 ms on loopback).
+    cliente.set_tcp_nodelay(true);
     if (!ca_.empty()) cliente.set_ca_cert_path(ca_.c_str());
     const auto segundos = [](int ms) { return std::make_pair(ms / 1000, (ms % 1000) * 1000); };
     const auto [s, us] = segundos(timeoutMs_);

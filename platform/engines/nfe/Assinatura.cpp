@@ -167,22 +167,28 @@ std::string Verificar(xmlDocPtr doc, xmlNodePtr alvo, std::shared_ptr<X509>* ass
     std::shared_ptr<X509> cert = CertificadoDoKeyInfo(sig);
     if (!cert) return "Certificado ausente ou ilegível no KeyInfo da assinatura";
     if (assinante) *assinante = cert;
-    xmlSecKeysMngrPtr mngr = xmlSecKeysMngrCreate();
-    if (!mngr || xmlSecCryptoAppDefaultKeysMngrInit(mngr) < 0) {
-        if (mngr) xmlSecKeysMngrDestroy(mngr);
-        return "Falha ao criar o gerenciador de chaves";
+    // The key is the public key of that certificate, handed to xmlsec directly: a keys manager
+    // would load the system's trusted certificates on every verification (tens of milliseconds),
+    // and the chain is not checked here anyway.
+    EVP_PKEY* publica = X509_get_pubkey(cert.get());
+    xmlSecKeyDataPtr valor = publica ? xmlSecOpenSSLEvpKeyAdopt(publica) : nullptr;
+    if (!valor) {
+        if (publica) EVP_PKEY_free(publica);
+        return "Chave pública ilegível no certificado da assinatura";
     }
+    Contexto ctx(nullptr);
+    xmlSecKeyPtr chave = xmlSecKeyCreate();
+    if (!ctx.ctx || !chave || xmlSecKeySetValue(chave, valor) < 0) {
+        xmlSecKeyDataDestroy(valor);
+        if (chave) xmlSecKeyDestroy(chave);
+        return "Falha ao criar o contexto da verificação";
+    }
+    ctx.ctx->signKey = chave;
     std::string erro;
-    {
-        Contexto ctx(mngr);
-        // The key comes from the certificate in KeyInfo; its chain is the TLS layer's concern.
-        ctx.ctx->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
-        if (xmlSecDSigCtxVerify(ctx.ctx, sig) < 0)
-            erro = "Falha ao verificar a assinatura";
-        else if (ctx.ctx->status != xmlSecDSigStatusSucceeded)
-            erro = "Assinatura difere do calculado";
-    }
-    xmlSecKeysMngrDestroy(mngr);
+    if (xmlSecDSigCtxVerify(ctx.ctx, sig) < 0)
+        erro = "Falha ao verificar a assinatura";
+    else if (ctx.ctx->status != xmlSecDSigStatusSucceeded)
+        erro = "Assinatura difere do calculado";
     return erro;
 }
 

@@ -15,6 +15,9 @@ xmlNodePtr Procurar(xmlNodePtr n, const char* nome) {
 
 std::string Serializar(xmlNodePtr no) {
     xmlBufferPtr buf = xmlBufferCreate();
+    // The default scheme grows the buffer by each piece written: a note of many items would be
+    // copied over and over.
+    xmlBufferSetAllocationScheme(buf, XML_BUFFER_ALLOC_DOUBLEIT);
     xmlNodeDump(buf, no->doc, no, 0, 0);
     std::string r(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
     xmlBufferFree(buf);

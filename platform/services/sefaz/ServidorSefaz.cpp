@@ -116,6 +116,8 @@ ServidorSefaz::ServidorSefaz(const std::string& cert, const std::string& chave, 
                              std::string esquemas)
     : servidor_(cert.c_str(), chave.c_str(), ac.c_str()), esquemas_(std::move(esquemas)) {
     nfexml::IniciarXmlSec();
+    // Replies leave in more than one write; Nagle would hold them for the client's delayed ACK.
+    servidor_.set_tcp_nodelay(true);
     servidor_.Post(
         R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4))",
         [this](const httplib::Request& req, httplib::Response& res) {
@@ -273,8 +275,9 @@ std::string ServidorSefaz::Autorizar(const std::string& ambiente, xmlNodePtr env
 
 std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe, const CenarioSefaz& c,
                                      RequisicaoSefaz& r) {
-    Doc so = Isolar(nfe);
-    xmlNodePtr raiz = xmlDocGetRootElement(so.get());
+    // The batch is a document of its own already, in the note's namespace: the signature is
+    // checked there, as it would be on the note alone.
+    xmlNodePtr raiz = nfe;
     xmlNodePtr inf = Procurar(raiz, "infNFe");
     xmlNodePtr ide = Procurar(inf, "ide");
     xmlNodePtr emit = Procurar(inf, "emit");
@@ -284,7 +287,7 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
     std::shared_ptr<X509> assinante;
     int cStat = 0;
     std::string motivo;
-    const std::string erroAssinatura = nfexml::Verificar(so.get(), inf, &assinante);
+    const std::string erroAssinatura = nfexml::Verificar(nfe->doc, inf, &assinante);
     const std::string cnpj = Conteudo(emit, "CNPJ");
     const std::string cnpjCert = assinante ? nfexml::CnpjDoCertificado(assinante.get()) : std::string();
     const std::string calculada = [&] {
