@@ -264,31 +264,12 @@ void TClass_NFCe::CarregarCertificado(const QString& pasta, bool extrair, bool& 
                                       QString& status) {
     status.clear();
     if (RegPARNFCE().UF.isEmpty()) return;
-    config_->Carregar_Certificado(pasta, falhou, mensagem);
-    if (falhou) {
-        status = mensagem;
-        return;
-    }
-    const TReg_PARNFCE reg = RegPARNFCE();
-    if (reg.Certificado.Tipo != 0 || !reg.Certificado.NomeArquivo.isEmpty()) return;
-    if (!extrair) {
-        falhou = true;
-        mensagem = QStringLiteral(
-            "Não foi localizada a configuração do certificado digital. Acesse o menu Parâmetros > Filiais e "
-            "na "
-            "guia Certificado realize a configuração.");
-        status = mensagem;
-        return;
-    }
-    TReg_Certificado extraido;
-    Limpa_Registro_Certificado(extraido);
-    ExtractArquivoPFX(reg.Certificado.NumeroSerie, reg.Certificado.Senha, extraido, status, pasta);
-    if (!status.isEmpty() || extraido.NomeArquivo.isEmpty()) return;
-    try {
-        config_->Gravar_Certificado(extraido);
-    } catch (const std::exception& e) {
-        status = QString::fromUtf8(e.what());
-    }
+    Carregar_CertificadoConfig(
+        *config_, pasta, extrair, [this] { return RegPARNFCE().Certificado; },
+        [&](const QString& serie, const QString& senha, TReg_Certificado& extraido, QString& st) {
+            ExtractArquivoPFX(serie, senha, extraido, st, pasta);
+        },
+        falhou, mensagem, status);
 }
 
 void TClass_NFCe::ExtractArquivoPFX(const QString& serie, const QString& senha, TReg_Certificado& certificado,

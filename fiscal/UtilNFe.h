@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 
 #include "fiscal/NFeRegistros.h"
 #include "framework/Currency.h"
@@ -66,6 +67,43 @@ void Ler_CertificadoRetorno(const QStringList& lista, TReg_Certificado& certific
                             QString& status);
 // The command text with the values of its secret keys (passwords, CSC token, CSRT) as "***".
 QString Mascara_SegredosComando(QString texto);
+
+// The certificate of a branch's NF-e or NFC-e configuration `config` (Carregar_Certificado,
+// Gravar_Certificado) in `pasta`. A stored A1 that the configuration names but that was never
+// extracted is extracted from the store with `extrairPFX` (serial, password, out certificate, out
+// status) when `extrair`, and recorded; without `extrair` the user is told to configure it.
+// `certificado` reads the configuration as it stands after loading. Status "" or the failure;
+// `comMensagem` when `mensagem` is what the user reads.
+template <class Config, class LerCertificado, class ExtrairPFX>
+void Carregar_CertificadoConfig(Config& config, const QString& pasta, bool extrair,
+                                const LerCertificado& certificado, const ExtrairPFX& extrairPFX,
+                                bool& comMensagem, QString& mensagem, QString& status) {
+    config.Carregar_Certificado(pasta, comMensagem, mensagem);
+    if (comMensagem) {
+        status = mensagem;
+        return;
+    }
+    const TReg_Certificado reg = certificado();
+    if (reg.Tipo != 0 || !reg.NomeArquivo.isEmpty()) return;
+    if (!extrair) {
+        comMensagem = true;
+        mensagem = QStringLiteral(
+            "Não foi localizada a configuração do certificado digital. Acesse o menu Parâmetros > Filiais e "
+            "na "
+            "guia Certificado realize a configuração.");
+        status = mensagem;
+        return;
+    }
+    TReg_Certificado extraido;
+    Limpa_Registro_Certificado(extraido);
+    extrairPFX(reg.NumeroSerie, reg.Senha, extraido, status);
+    if (!status.isEmpty() || extraido.NomeArquivo.isEmpty()) return;
+    try {
+        config.Gravar_Certificado(extraido);
+    } catch (const std::exception& e) {
+        status = QString::fromUtf8(e.what());
+    }
+}
 
 // ---- values in the command text --------------------------------------------------------------
 

@@ -376,31 +376,12 @@ void TClass_NFe::Carregar_Certificado(const QString& pasta, bool extrair, bool& 
                                       QString& mensagem, QString& status) {
     status.clear();
     if (!config_ || RegPARNFE().UF.isEmpty()) return;
-    config_->Carregar_Certificado(pasta, comMensagem, mensagem);
-    if (comMensagem) {
-        status = mensagem;
-        return;
-    }
-    const TReg_PARNFE reg = RegPARNFE();
-    if (reg.Certificado.Tipo != 0 || !reg.Certificado.NomeArquivo.isEmpty()) return;
-    if (!extrair) {
-        comMensagem = true;
-        mensagem = QStringLiteral(
-            "Não foi localizada a configuração do certificado digital. Acesse o menu Parâmetros > Filiais e "
-            "na "
-            "guia Certificado realize a configuração.");
-        status = mensagem;
-        return;
-    }
-    TReg_Certificado extraido;
-    Limpa_Registro_Certificado(extraido);
-    ExtractArquivoPFX(reg.Certificado.NumeroSerie, reg.Certificado.Senha, status, extraido, pasta);
-    if (!status.isEmpty() || extraido.NomeArquivo.isEmpty()) return;
-    try {
-        config_->Gravar_Certificado(extraido);
-    } catch (const std::exception& e) {
-        status = QString::fromUtf8(e.what());
-    }
+    Carregar_CertificadoConfig(
+        *config_, pasta, extrair, [this] { return RegPARNFE().Certificado; },
+        [&](const QString& serie, const QString& senha, TReg_Certificado& extraido, QString& st) {
+            ExtractArquivoPFX(serie, senha, st, extraido, pasta);
+        },
+        comMensagem, mensagem, status);
 }
 
 QString TClass_NFe::Get_ArquivoLogNFELCT(const QDate& data) {
