@@ -65,3 +65,32 @@ struct TReg_URL_Consulta {
     QString URL;
     Currency Versao;
 };
+
+// ---- the blocks of an NFC-e that differ from the NF-e's -------------------------------------
+
+// Identification: the NF-e's with the contingency entry and the output device.
+struct TReg_IDNFCe : TReg_ID {
+    QDateTime DataHora_Contingencia;
+    QString Justif_Contingencia;
+    std::uint8_t Dispositivo_Saida = 0;
+};
+// Everything as Limpa_Registro_ID leaves it, the contingency time now and its justification empty.
+void Limpa_Registro_IDNFCe(TReg_IDNFCe& reg);
+
+// The QR code and query address of a layout 3.10 note, built by the driver.
+struct TReg_InfoSupl {
+    bool Informar = false;
+    QString QRCODE;
+    QString URL;
+};
+
+// What a document run is asked to do besides building the note.
+struct TOpcoesGerarNota {
+    bool Validar = false;
+    bool ForcarContingencia = false;
+    bool IgnorarContingencia = false;  // the open contingency entry does not make the note offline
+    bool CartaoComoOutros = false;     // card payments go as kind 99
+    bool IndicadorPagamento2 = false;  // every payment with indicator 2
+    bool Assinar = true;
+    QString PathXML;  // for the first XML only
+};

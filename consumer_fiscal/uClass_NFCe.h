@@ -21,6 +21,7 @@
 class TClass_NFCeConfig;
 class TComandoNFe;
 struct TReg_ChaveNotaTipo;
+struct TReg_ChaveVenda;
 
 class TClass_NFCe : public TClass_Base {
 public:
@@ -71,6 +72,32 @@ public:
     void GetNFe_URL(const QStringList& lista, TReg_URL_Consulta& consulta) const;
     void Consultar_Token(int filial, QString& status, QString& identificador, QString& token);
 
+    // ---- the document: header, payments, items and totals, the run ----
+    // Builds the NFC-e of a stored sale in the engine, signs it (with `assinar`), writes its XML
+    // and validates it (with `validar`); `retorno` gets the access key, the XML file, the digest
+    // value, the QR-code text and the CSRT hash. Status "" on success, otherwise why it stopped
+    // ("<GerarNota.STEP>: message" for a failure while reading). Nothing is raised.
+    void GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retorno, bool validar, bool forcarContingencia,
+                   bool ignorarContingencia, bool cartaoComoOutros, bool indicadorPagamento2, bool assinar,
+                   const QString& pathXML, QString& status);
+    void GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retorno, const TOpcoesGerarNota& opcoes,
+                   QString& status);
+    // The same for a typed key (as the NFC-e records are kept).
+    void GerarNota_ByChave(const TReg_ChaveNotaTipo& chave, TReg_RetornoXML& retorno, QString& status,
+                           const TOpcoesGerarNota& opcoes);
+    void GerarXML(TReg_RetornoXML& retorno, const QString& path, QString& status);
+    void Ler_RetornoXML(const QStringList& lista, TReg_RetornoXML& retorno, QString& status) const;
+    void AssinarXML(QString& status);
+    void ValidarXML(QString& status);
+    // 4 (home delivery) when the note's linked requisition charged a freight that the note type's
+    // freight taxation leaves untaxed and host parameter 260 allows it; else 1 (in person).
+    std::uint8_t GetPresencaComprador(const TReg_ChaveVenda& chave);
+    // The note has a card payment without a registered brand.
+    bool IsVendaCartaoLancarOutros99(const TReg_ChaveNotaTipo& chave);
+    // The header blocks are kept for the last run (the identification's environment and exit,
+    // the issuer's CRT and city, the technical responsible and CSRT).
+    const TReg_IDNFCe& UltimaIdentificacao() const { return id_; }
+
     // ---- state ----
     const QString& Filial() const { return filial_; }
     bool Carregada() const { return motor_.Carregada(); }
@@ -91,6 +118,15 @@ private:
     // The address of `coluna` in nfceparuf, then the engine's (`comando`).
     void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha);
 
+    struct TNotaNFCe;
+    void Gerar_Cabecalho(TNotaNFCe& n);
+    void Gerar_Pagamentos(TNotaNFCe& n);
+    void Gerar_Itens(TNotaNFCe& n);
+    void Gerar_InfoAdicional(TNotaNFCe& n);
+    void Gerar_Fechamento(TNotaNFCe& n, TReg_RetornoXML& retorno, QString& status);
+    QString Enviar_Bloco(const TComandoNFe& comando);
+
+    TReg_IDNFCe id_;
     TReg_NFCELCT registro_;
     std::unique_ptr<TClass_NFCeConfig> config_;
     QString filial_;

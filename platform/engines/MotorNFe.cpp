@@ -53,6 +53,7 @@ std::time_t MotorNFe::Agora() {
 }
 
 MotorNFe::MotorNFe(std::string pasta, std::string nome) : pasta_(std::move(pasta)), nome_(std::move(nome)) {
+    modelo65_ = nome_.rfind("QuorNFC", 0) == 0;
     nfexml::IniciarXmlSec();
 }
 
@@ -115,7 +116,7 @@ std::string MotorNFe::Processar(const char* texto) {
         r = Configurar(c);
     else if (!configurado_)
         r = Erro("Motor NF-e não configurado: envie CNFe_SetNFe_Config antes de " + c.nome);
-    else if (DefinicaoDoBloco(c.nome))
+    else if (Definicao_(c.nome))
         r = Bloco(c);
     else if (c.nome == "CNFe_AssinarXML")
         r = AssinarXML();
@@ -139,11 +140,11 @@ std::string MotorNFe::Processar(const char* texto) {
         r = Erro("Comando desconhecido: " + c.nome);
     const std::string& retorno = r.front().second;
     // Block commands are many; only their refusals are worth a line.
-    if (!DefinicaoDoBloco(c.nome) || !retorno.empty())
+    if (!Definicao_(c.nome) || !retorno.empty())
         Registrar(Mascarado(c) + (retorno.empty() ? " -> ok" : " -> " + retorno));
     std::string resposta = EscreverResposta(r);
     cronometro.reset();
-    if (DefinicaoDoBloco(c.nome)) tempos_.comandos += decorrido;
+    if (Definicao_(c.nome)) tempos_.comandos += decorrido;
     return resposta;
 }
 
@@ -182,10 +183,11 @@ Pares MotorNFe::Configurar(const Comando& c) {
 }
 
 Pares MotorNFe::Bloco(Comando& c) {
-    const Definicao& def = *DefinicaoDoBloco(c.nome);
+    const Definicao& def = *Definicao_(c.nome);
     if (c.nome == "CNFe_SetNFe_IdNF") {
         // A new document: the builder may run again after a failure.
         doc_ = DocumentoNFe();
+        nfce_ = ComplementoNFCe();
         xml_.reset();
         chave_.clear();
         arquivo_.clear();
@@ -196,7 +198,7 @@ Pares MotorNFe::Bloco(Comando& c) {
     if (c.nome == "CNFe_SetNFe_Item") rotulo += " (item " + std::to_string(doc_.itens.size() + 1) + ")";
     std::string erro = LerBloco(c, def, b);
     if (!erro.empty()) erro = rotulo + ": " + erro;
-    if (erro.empty()) erro = ConferirBloco(b, rotulo);
+    if (erro.empty()) erro = Conferir(b, rotulo);
     if (erro.empty() && c.nome == "CNFe_SetNFe_IdNF" &&
         b.texto("CNFe_TipoAmbiente") != Config("CNFe_Ambiente"))
         erro = rotulo + ": o ambiente da nota (" + b.texto("CNFe_TipoAmbiente") +
@@ -205,7 +207,7 @@ Pares MotorNFe::Bloco(Comando& c) {
         doc_.erros.push_back(erro);
         return Erro(erro);
     }
-    doc_.Adicionar(std::move(b));
+    if (!modelo65_ || !nfce_.Adicionar(b)) doc_.Adicionar(std::move(b));
     return Ok();
 }
 
@@ -252,7 +254,8 @@ std::string MotorNFe::Preparar() {
     std::string chave;
     {
         Cronometro t(tempos_.montagem);
-        erro = MontarXml(doc_, std::atoi(Config("CNFe_Orientacao_danfe").c_str()), doc, chave);
+        erro = modelo65_ ? MontarXmlNFCe(doc_, nfce_, doc, chave)
+                         : MontarXml(doc_, std::atoi(Config("CNFe_Orientacao_danfe").c_str()), doc, chave);
     }
     if (!erro.empty()) return erro;
     std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
@@ -261,6 +264,8 @@ std::string MotorNFe::Preparar() {
         Cronometro t(tempos_.assinatura);
         erro = nfexml::Assinar(doc, inf, *cert);
     }
+    if (erro.empty() && modelo65_)
+        erro = SuplementoNFCe(doc, doc_, nfce_, Config("CNFe_Ident_Token"), Config("CNFe_Token"), retornoNFCe_);
     if (!erro.empty()) return erro;
     xml_ = std::move(guarda);
     chave_ = chave;
@@ -290,6 +295,7 @@ Pares MotorNFe::GerarXML() {
     Pares r = Ok();
     r.emplace_back("CNFe_ChaveNFe", chave_);
     r.emplace_back("CNFe_XMLFileName", arquivo);
+    if (modelo65_) AcrescentarRetornoNFCe(r);
     return r;
 }
 

@@ -30,7 +30,7 @@
 #include <string>
 
 #include "platform/engines/Comando.h"
-#include "platform/engines/DocumentoNFe.h"
+#include "platform/engines/DocumentoNFCe.h"
 #include "platform/engines/nfe/Certificado.h"
 
 namespace quornfe {
@@ -48,6 +48,11 @@ public:
 
 private:
     Pares Configurar(const Comando& c);
+    // The block definitions and checks of the engine's model (an NFC-e engine is a library named
+    // QuorNFC...).
+    const Definicao* Definicao_(const std::string& comando) const;
+    std::string Conferir(const quornfe::Bloco& b, const std::string& rotulo) const;
+    void AcrescentarRetornoNFCe(Pares& r) const;
     Pares Bloco(Comando& c);  // takes the values out of c
     Pares AssinarXML();
     Pares GerarXML();
@@ -82,6 +87,9 @@ private:
     std::map<std::string, std::string> config_;
     bool configurado_ = false;
     DocumentoNFe doc_;
+    bool modelo65_ = false;
+    ComplementoNFCe nfce_;  // what only an NFC-e receives
+    RetornoNFCe retornoNFCe_;
     std::shared_ptr<xmlDoc> xml_;  // the signed NFe of doc_, when built
     std::string chave_;
     std::string arquivo_;  // the file GerarXML wrote
