@@ -69,6 +69,18 @@ TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
     Add_CampoComando(texto_, QLatin1String(chave), valor, false);
     return *this;
 }
+TComandoNFe& TComandoNFe::sem(std::initializer_list<const char*> chaves) {
+    // Values never hold the separator (Add_CampoComando), so the pairs split on it.
+    QStringList pares = texto_.mid(kSeparadorComando.size()).split(kSeparadorComando);
+    pares.removeIf([&](const QString& par) {
+        for (const char* c : chaves)
+            if (par.startsWith(QLatin1String(c) + QLatin1Char('='))) return true;
+        return false;
+    });
+    texto_ = kSeparadorComando + pares.join(kSeparadorComando);
+    return *this;
+}
+
 TComandoNFe& TComandoNFe::inteiro(const char* chave, std::int64_t valor) {
     return texto(chave, QString::number(valor));
 }

@@ -191,7 +191,12 @@ protected:
             "1, "
             "1, 9); "
             "insert into carcar1 (car_fg, car_seq, car_tef_venda, car_num_autorizacao) values (1, 9, 1, "
-            "'AUT778899')");
+            "'AUT778899'); "
+            "insert into parinfcomplnf2 (inf_fg, inf_nota, inf_tipo, inf_serie, inf_base_oper, inf_codigo, "
+            "inf_info_complementar) values (1, 123, 16, '1', 0, 1, 'Volte sempre'), (1, 123, 16, '1', 0, 2, "
+            "'Caixa "
+            "2 "
+            "MD-5: 0a1b2c')");
     }
 
     static TReg_ChaveVenda chave() {
@@ -209,11 +214,24 @@ protected:
 using documentonfce::DocumentoNFCe;
 
 TEST_F(DocumentoNFCe, StoredSaleBecomesASignedSchemaValidNFCeWithItsQRCode) {
-    TClass_NFCe nfce(1, "1", false, false, QString(), true);
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
     TReg_RetornoXML ret;
     QString status;
     nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
     ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC002.log")).toStdString();
+
+    // The engine got the blocks in the document's order, the query addresses before signing, and
+    // one XML (layout 4.00: the engine writes the QR code).
+    QStringList comandos;
+    for (const QString& linha : documentonfce::ler(nfce.ArquivoTrace()).split('\n'))
+        if (linha.startsWith("Envio")) comandos << linha.section("CNFe_Comando=", 1).section("@#@", 0, 0);
+    EXPECT_EQ(comandos,
+              (QStringList{"CNFe_SetNFe_Config", "CNFe_SetNFe_IdNF", "CNFe_SetNFe_Emitente",
+                           "CNFe_SetNFe_Destinatario", "CNFe_SetNFe_Transporte", "CNFe_SetNFe_FormaPgto",
+                           "CNFe_SetNFe_FormaPgto", "CNFe_SetNFe_Item", "CNFe_SetNFe_Item",
+                           "CNFe_SetNFe_Item", "CNFe_SetNFe_TotalNF", "CNFe_SetNFe_InfoAdicional",
+                           "CNFe_SetNFe_RespTecnico", "CNFe_SetNFe_CSRT", "CNFe_SetNFe_URL",
+                           "CNFe_AssinarXML", "CNFe_GerarXML", "CNFe_ValidarXML"}));
 
     // cUF, AAMM, CNPJ, model 65, series 1, number 123, normal emission, the stored code, check digit.
     EXPECT_TRUE(ret.ChaveNFe.startsWith("352612112223330001816500100000012311234567"))
@@ -256,6 +274,7 @@ TEST_F(DocumentoNFCe, StoredSaleBecomesASignedSchemaValidNFCeWithItsQRCode) {
           "CNPJ><tBand>02</"
           "tBand><cAut>AUT778899</cAut></card>",
           "<modFrete>9</modFrete>",
+          "<infCpl>Caixa 2 MD-5: 0a1b2c Volte sempre</infCpl>",
           "<infRespTec><CNPJ>11222333000181</CNPJ><xContato>SUPORTE QUORVEL</xContato>"})
         EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
     EXPECT_FALSE(x.contains("dhSaiEnt"));
