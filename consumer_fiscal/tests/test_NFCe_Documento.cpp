@@ -307,3 +307,30 @@ TEST_F(DocumentoNFCe, ItemOfQuantityZeroStopsTheRunWithItsReason) {
     EXPECT_TRUE(ret.ChaveNFe.isEmpty());
     EXPECT_TRUE(ret.XMLFileName.isEmpty());
 }
+
+TEST_F(DocumentoNFCe, ForcedContingencyGivesAnOfflineNoteWithItsOwnQRCode) {
+    TClass_NFCe nfce(1, "1", false, false, QString(), true);
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, true, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC002.log")).toStdString();
+    EXPECT_EQ(ret.ChaveNFe.mid(34, 1), "9");
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const auto [lint, saidaLint] =
+        documentonfce::rodar("xmllint", {"--noout", "--schema", esquema, ret.XMLFileName});
+    EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+    const QString x = documentonfce::ler(ret.XMLFileName);
+    // A homologation note forced offline is dated an hour back, and so is its contingency entry.
+    for (const char* trecho : {"<dhEmi>2026-12-13T09:30:05-03:00</dhEmi>", "<tpEmis>9</tpEmis>",
+                               "<dhCont>2026-12-13T09:30:05-03:00</dhCont>",
+                               "<xJust>Problemas de comunicação com o serviço</xJust>"})
+        EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
+    // Offline: the day of issue, the total and the digest value in hexadecimal join the parameters.
+    const QString parametros = ret.ChaveNFe + "|2|2|13|35.50|" +
+                               QString::fromLatin1(ret.DigestValue.toLatin1().toHex().toUpper()) + "|1";
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash((parametros + documentonfce::kCSC).toLatin1(), QCryptographicHash::Sha1)
+            .toHex()
+            .toUpper());
+    EXPECT_EQ(documentonfce::elemento(x, "qrCode"), documentonfce::kUrlQR + "?p=" + parametros + "|" + hash);
+}
