@@ -334,3 +334,47 @@ TEST_F(DocumentoNFCe, ForcedContingencyGivesAnOfflineNoteWithItsOwnQRCode) {
             .toUpper());
     EXPECT_EQ(documentonfce::elemento(x, "qrCode"), documentonfce::kUrlQR + "?p=" + parametros + "|" + hash);
 }
+
+TEST_F(DocumentoNFCe, ItemTaxesComeFromThePerTaxTablesWhenTheNoteHasThem) {
+    const QString chaveItem = "1, 0, 16, 123, '1', 0, ";
+    mrqtest::execSql(
+        "delete from estlct3v; "
+        "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
+        "lct_seq, lct_cfop_lcto, lct_origem_mercadoria, lct_cst_csosn, lct_cst_pis, lct_cst_cofins) values "
+        "(" +
+        chaveItem + "1, 5102, 0, 0, 1, 1), (" + chaveItem + "2, 5405, 0, 60, 99, 99), (" + chaveItem +
+        "3, 5102, 0, 0, 1, 1); "
+        "insert into lctpc (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
+        "lct_seq, "
+        "lct_base_pis, lct_perc_pis, lct_valor_pis, lct_base_cofins, lct_perc_cofins, lct_valor_cofins) "
+        "values (" +
+        chaveItem + "1, 10, 1.65, 0.17, 10, 7.6, 0.76), (" + chaveItem +
+        "3, 10, 1.65, 0.17, 10, 7.6, 0.76); "
+        "insert into lcticms (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
+        "lct_seq, lct_modalidade_bc, lct_valor_bc, lct_perc, lct_valor_icms) values (" +
+        chaveItem + "1, 3, 10, 18, 1.80), (" + chaveItem +
+        "3, 3, 10, 18, 1.80); "
+        "insert into lctfcp (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
+        "lct_seq, "
+        "lct_valor_bc, lct_perc_fcp, lct_valor_fcp) values (" +
+        chaveItem +
+        "1, 10, 2, 0.20); "
+        "insert into lcticmsstret (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, "
+        "lct_codigo_participante, "
+        "lct_seq, lct_valor_bc_st_ret, lct_perc_icms_st_ret, lct_valor_icms_st_ret) values (" +
+        chaveItem + "2, 15.50, 18, 2.79)");
+    TClass_NFCe nfce(1, "1", false, false, QString(), true);
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC002.log")).toStdString();
+    const QString x = documentonfce::ler(ret.XMLFileName);
+    for (const char* trecho :
+         {"<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>10.00</vBC><pICMS>18.00</"
+          "pICMS><vICMS>1.80</"
+          "vICMS><pFCP>2.00</pFCP><vFCP>0.20</vFCP></ICMS00>",
+          "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>15.50</vBCSTRet><pST>18.00</pST>",
+          "<vICMSSTRet>2.79</vICMSSTRet>", "<PISOutr><CST>99</CST>", "<vFCP>0.20</vFCP><vBCST>",
+          "<vICMS>3.60</vICMS>", "<vPIS>0.34</vPIS>", "<vNF>35.50</vNF>"})
+        EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
+}
