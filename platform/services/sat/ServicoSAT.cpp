@@ -73,11 +73,12 @@ CFeEmitido Emitir_CFe(int filial, int nota, int tipo, const QString& serie, cons
 }
 
 QString Resposta(int sessao, int operacao, const QString& dados, CenarioSAT cenario, const QString& emitido) {
+    // A bar inside a message would shift the items that follow it.
     const auto itens = [sessao](int codigo, const QString& mensagem, int codigoSefaz = 0,
                                 const QString& mensagemSefaz = QString()) {
-        return QStringList{QString::number(sessao),      QString::number(codigo),
-                           QStringLiteral("0"),          mensagem,
-                           QString::number(codigoSefaz), mensagemSefaz}
+        const auto sem = [](QString t) { return t.replace(QLatin1Char('|'), QLatin1Char('/')); };
+        return QStringList{QString::number(sessao), QString::number(codigo),      QStringLiteral("0"),
+                           sem(mensagem),           QString::number(codigoSefaz), sem(mensagemSefaz)}
             .join(QLatin1Char('|'));
     };
     switch (operacao) {
