@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include "consumer_fiscal/tests/ServicoSATTeste.h"
 #include "consumer_fiscal/uClass_SATCMD.h"
+#include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
+#include "platform/services/sat/ServicoSAT.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -148,6 +151,83 @@ TEST_F(FilaSAT, DoisTerminaisCadaUmComSuaResposta) {
     Decode_RetornoSAT(b[2], db);
     EXPECT_EQ(QString::number(db.Sessao), b[0]);
     EXPECT_NE(db.Sessao, d.Sessao);
+}
+
+}  // namespace
+
+namespace {
+
+// The service's scenarios as the queue meets them, each a process of its own: the device's codes,
+// a reply only after a second, a SEFAZ message, a sale of a note it does not know, no reply, and a
+// reply written with another status (never taken).
+TEST_F(FilaSAT, CenariosDoServico) {
+    mrqtest::clearTables({"satlct"});
+    mrqtest::execSql(
+        "insert into satlct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_vlr_nota, lct_dt_emissao) values "
+        "(7, 41, 345, '1', 12.5, '2026-12-12')");
+    PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
+    struct Caso {
+        const char* cenario;
+        int atraso;
+        int operacao;
+        QString dados;
+        TResultadoComandoSAT resultado;
+        int codigo;
+        int codigoSefaz;
+        int minimoMs;
+    };
+    const Caso casos[] = {
+        {"normal", 0, 4, "", TResultadoComandoSAT::Respondido, 8000, 0, 0},
+        {"normal", 1, 4, "", TResultadoComandoSAT::Respondido, 8000, 0, 1000},
+        {"codigo-errado", 0, 4, "", TResultadoComandoSAT::Respondido, 8098, 0, 0},
+        {"sefaz", 0, 5, "7|345|41|1|0", TResultadoComandoSAT::Respondido, 9000, 1, 0},
+        {"normal", 0, 5, "7|999|41|1|0", TResultadoComandoSAT::Respondido, 9098, 0, 0},
+        {"venda-recusada", 0, 5, "7|345|41|1|0", TResultadoComandoSAT::Respondido, 9099, 0, 0},
+        {"nunca", 0, 4, "", TResultadoComandoSAT::TempoEsgotado, 0, 0, 0},
+        {"status-errado", 0, 4, "", TResultadoComandoSAT::TempoEsgotado, 0, 0, 0},
+    };
+    fila.Dormir = [](int) { QThread::msleep(100); };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.cenario) + " " + c.dados.toStdString());
+        satteste::ServicoSAT servico(c.cenario, c.atraso);
+        ASSERT_TRUE(servico.Pronto());
+        PoliticaCaixas::LimparTranscricao();
+        if (c.codigoSefaz) PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString()));
+        TReg_SATCMD cmd = comando(c.operacao, c.dados);
+        QElapsedTimer relogio;
+        relogio.start();
+        QString status;
+        // 20 polls of a tenth of a second: the service reads the table every twentieth.
+        EXPECT_EQ(fila.ComunicarSAT(cmd, 20, status), c.resultado) << status.toStdString();
+        EXPECT_GE(relogio.elapsed(), c.minimoMs);
+        if (c.resultado != TResultadoComandoSAT::Respondido) {
+            EXPECT_EQ(status, kSATSemEquipamento);
+            continue;
+        }
+        TReg_DADOS d;
+        Decode_RetornoSAT(cmd.cmd_dados_retorno, d);
+        EXPECT_EQ(d.CodigoRetorno, c.codigo) << cmd.cmd_dados_retorno.toStdString();
+        EXPECT_EQ(d.Sessao, cmd.cmd_id);
+        EXPECT_EQ(d.CodigoSEFAZ, c.codigoSefaz);
+        EXPECT_EQ(PoliticaCaixas::Transcricao().size(), c.codigoSefaz ? 1 : 0);
+    }
+    // The sale issued the note's CF-e: a 44-digit key of model 59 with its check digit, its number
+    // and its XML.
+    const QStringList cfe =
+        mrqtest::queryRows("select lct_chave_cfe, lct_numero_cfe, lct_xml_cfe, lct_situacao from satlct")
+            .value(0);
+    ASSERT_EQ(cfe.size(), 4);
+    EXPECT_EQ(cfe[0].size(), 44);
+    EXPECT_EQ(cfe[0].mid(20, 2), "59");
+    EXPECT_EQ(cfe[0].right(1).toInt(), mrqservices::DigitoChave(cfe[0].left(43)));
+    EXPECT_EQ(cfe[1], "345");
+    EXPECT_TRUE(cfe[2].contains("<vCFe>12.5000</vCFe>")) << cfe[2].toStdString();
+    EXPECT_EQ(cfe[3], "1");
+}
+
+// The check digit of an access key (modulo 11), on the example of the NF-e key layout.
+TEST(ServicoSAT, DigitoDaChave) {
+    EXPECT_EQ(mrqservices::DigitoChave("3524031122233300018165001000000123112345678"), 0);
 }
 
 }  // namespace
