@@ -33,6 +33,7 @@
 #include "transfer_screen/BalancoPerdasTela.h"
 #include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/EmissorSAT.h"
 #include "transfer_screen/EntradaDestinoTela.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
@@ -181,6 +182,7 @@ QString TLancamentoNota::Protegido(const QString& local, const QString& falha,
 QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao) {
     emissor_ = Criar_EmissorFiscal(tipo);
     emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
+    emissorSAT_ = dynamic_cast<TEmissorSAT*>(emissor_.get());
     // Only a transfer-side note has an NF-e builder.
     if (emissorNFe_ && R::Get_FamiliaDocumento(operacao) != R::Transferencia)
         return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
@@ -230,6 +232,7 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     automatica_.reset();
     if (!emissor_ || emissor_->Tipo() != dados_.Documento) emissor_ = Criar_EmissorFiscal(dados_.Documento);
     Preparar_EmissorNFe();
+    Preparar_EmissorSAT();
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
     run.Tentativas = Tentativas;
@@ -261,6 +264,12 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     const TResultadoLancamento resultado = resultadoDe(desfecho);
     if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
     falha_.Parte = parteConfirmada_;
+    if (emissorSAT_) {
+        // The coupon row was committed before the device was asked: the next entry starts anew.
+        falha_.MensagemParte = QStringLiteral("Processo completamente abortado");
+        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+        return resultado;
+    }
     if (emissorNFe_) {
         // The NF-e was committed before it was sent: the note is in the system, its NF-e to be seen to.
         falha_.MensagemParte =
@@ -413,6 +422,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
         });
         emissor_->Encerrar();
     }
+    if (emissorSAT_) emissor_->Encerrar();
     if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
     // The loyalty reversal is marked only with the return it belongs to.
     if (resultado == TResultadoLancamento::Lancado)
@@ -463,8 +473,9 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     // The fiscal stage: what the posted note becomes by its kind of document.
     TPassoProcessar fiscal{QString(), QString(), QStringLiteral("Atenção"),
                            [this] { return emissor_->Emitir(notaLancada_); }};
-    fiscal.Aplicacao = emissorNFe_ != nullptr;
+    fiscal.Aplicacao = emissorNFe_ != nullptr || emissorSAT_ != nullptr;
     passos.push_back(std::move(fiscal));
+    Passos_SAT(passos);
     Passos_Transmissao(passos, 0);
     Passos_Automatica(passos, 2);
     Passos_Transmissao(passos, 1);

@@ -55,6 +55,7 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
+#include "transfer_screen/ui/MenuFiscalTela.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
 #include "transfer_screen/ui/ProvedorServicosTela.h"
 
@@ -229,6 +230,7 @@ void TFMRQ415::Criar_ObjetosLongos() {
 
 void TFMRQ415::showEvent(QShowEvent* ev) {
     QDialog::showEvent(ev);
+    Criar_BotaoMenuFiscal(this, parentWidget() ? parentWidget()->window() : nullptr);
     if (mostrada_) return;
     mostrada_ = true;
     FormShow();
