@@ -1,9 +1,8 @@
 #include "payments/ParceirosRetorno.h"
 
-#include <QSet>
-
 #include "customers/uClass_Convenio.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "payments/DiarioParceiros.h"
 #include "payments/uClass_Consignet.h"
 
 namespace ParceirosRetorno {
@@ -13,27 +12,29 @@ namespace {
 // The screen's caller code of the loyalty library.
 constexpr std::uint8_t kChamadorTela = 7;
 constexpr int kTamanhoInfoConsignet = 255;
+// The partners' operation in their journal rows.
+constexpr int kOperacaoEstorno = 1;
+// The loyalty programme's status of a reversal it confirmed.
+constexpr std::uint8_t kMarkaEstornada = 1;
 
 class TEstornoMarka : public TObjetoTela {
 public:
-    explicit TEstornoMarka(TReg_VDAFDL linha) : linha_(std::move(linha)) {}
+    TEstornoMarka(TReg_VDAFDL linha, TReg_ChaveNotaVenda venda)
+        : linha_(std::move(linha)), venda_(std::move(venda)) {}
     const TReg_VDAFDL& Linha() const { return linha_; }
+    const TReg_ChaveNotaVenda& Venda() const { return venda_; }
 
 private:
     TReg_VDAFDL linha_;
+    TReg_ChaveNotaVenda venda_;
 };
 
 class TConsignetTela : public TObjetoTela {
 public:
     TClass_Consignet objeto{1};
-    // Sales whose cancellation Consignet accepted: a run that stops after it must not send it
-    // again when the user retries (the partner would refuse, and the return could never post).
-    QSet<QString> canceladas;
+    // The sale whose cancellation stands in the partners' journal until its return is committed.
+    std::optional<TReg_ChaveNotaVenda> cancelada;
 };
-
-QString chaveTexto(const TReg_ChaveNotaVenda& c) {
-    return QStringLiteral("%1|%2|%3|%4").arg(c.FG).arg(static_cast<int>(c.Operacao)).arg(c.Nota).arg(c.Serie);
-}
 
 TConsignetTela& consignet(std::unique_ptr<TObjetoTela>& objeto) {
     if (!objeto) objeto = std::make_unique<TConsignetTela>();
@@ -87,6 +88,28 @@ QString responderEstorno(TClass_Fide_Marka& marka, std::uint8_t& statusMarka) {
     return status == Marka::kProsseguir ? QString() : status;
 }
 
+// The reversal sent to the programme: header, returned items and, for a sale the programme
+// confirmed, the reversal itself, journalled at once when the programme confirms it.
+QString enviarEstorno(TClass_Fide_Marka& marka, const TRetornoParceirosTela& r, const TReg_VDAFDL& venda,
+                      std::uint8_t& statusMarka) {
+    QString status;
+    TReg_NovaCapa capa;
+    Init_Reg_NovaCapa(capa);
+    Set_TextoParceiro(capa.Textos[0], QStringLiteral("estorno"));
+    Set_TextoParceiro(capa.Textos[1], venda.IdVenda);
+    marka.NovaCapa(capa, status);
+    if (!status.isEmpty()) return status;
+    for (const TItemRetornoParceiro& item : r.Itens) {
+        status = enviarItem(marka, r, venda, item);
+        if (!status.isEmpty()) return status;
+    }
+    if (venda.StatusMarka != 1) return QString();
+    status = responderEstorno(marka, statusMarka);
+    if (status.isEmpty() && statusMarka == kMarkaEstornada)
+        DiarioParceiros::Registrar(DiarioParceiros::kMarka, Chave_Venda(r), kOperacaoEstorno, statusMarka);
+    return status;
+}
+
 }  // namespace
 
 TReg_ChaveNotaVenda Chave_Venda(const TRetornoParceirosTela& r) {
@@ -106,19 +129,15 @@ QString Marka_EstornarVenda(const TRetornoParceirosTela& r, std::unique_ptr<TObj
     if (!status.isEmpty()) return QStringLiteral("Erro carregando registro vdafdl: ") + status;
     TReg_VDAFDL venda;
     marka.Get_Reg_VDAFDL(venda);
-    TReg_NovaCapa capa;
-    Init_Reg_NovaCapa(capa);
-    Set_TextoParceiro(capa.Textos[0], QStringLiteral("estorno"));
-    Set_TextoParceiro(capa.Textos[1], venda.IdVenda);
-    marka.NovaCapa(capa, status);
-    if (!status.isEmpty()) return status;
-    for (const TItemRetornoParceiro& item : r.Itens) {
-        status = enviarItem(marka, r, venda, item);
-        if (!status.isEmpty()) return status;
-    }
     std::uint8_t statusMarka = 0;
-    if (venda.StatusMarka == 1) {
-        status = responderEstorno(marka, statusMarka);
+    // A reversal the programme confirmed for a posting that was then rolled back is not sent again.
+    const TReg_ChaveNotaVenda chaveVenda = Chave_Venda(r);
+    const std::optional<int> feito =
+        DiarioParceiros::Consultar(DiarioParceiros::kMarka, chaveVenda, kOperacaoEstorno);
+    if (feito) {
+        statusMarka = static_cast<std::uint8_t>(*feito);
+    } else {
+        status = enviarEstorno(marka, r, venda, statusMarka);
         if (!status.isEmpty()) return status;
     }
     TReg_VDAFDL linha;
@@ -133,7 +152,7 @@ QString Marka_EstornarVenda(const TRetornoParceirosTela& r, std::unique_ptr<TObj
     linha.Terminal = marka.isNSUFree();
     marka.Gravar_VDAFDL(linha, status);
     if (!status.isEmpty()) return status;
-    estorno = std::make_unique<TEstornoMarka>(linha);
+    estorno = std::make_unique<TEstornoMarka>(linha, chaveVenda);
     return QString();
 }
 
@@ -148,6 +167,8 @@ QString Marka_ConfirmarEstorno(const TObjetoTela& estorno) {
     TClass_Fide_Marka marka(1, kChamadorTela);
     QString status;
     marka.Atualizar_VDAFDL_StatusSistema(*linha, 1, status);
+    const auto* e = static_cast<const TEstornoMarka*>(&estorno);
+    DiarioParceiros::Remover(DiarioParceiros::kMarka, e->Venda(), kOperacaoEstorno);
     return status;
 }
 
@@ -162,8 +183,13 @@ QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TRet
     QString info;
     if (!Consignet_InfoVenda(objeto, venda, info)) return QString();
     TConsignetTela& tela = consignet(objeto);
-    const QString chave = chaveTexto(Chave_Venda(venda));
-    if (tela.canceladas.contains(chave)) return QString();
+    const TReg_ChaveNotaVenda chave = Chave_Venda(venda);
+    // Cancelled by a run whose return was not committed (on this screen or an earlier one): sending
+    // it again would be refused, and the return could never post.
+    if (DiarioParceiros::Consultar(DiarioParceiros::kConsignet, chave, kOperacaoEstorno)) {
+        tela.cancelada = chave;
+        return QString();
+    }
     TClass_Convenio leitura(3);
     QString status;
     leitura.Consultar(convenio, false, false, status);
@@ -173,8 +199,18 @@ QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TRet
     TReg_RetornoConsignet retorno{};
     status = Status::kErroDefault;
     tela.objeto.ExecutarOperacao(Consignet::kCancelamento, requisicao, retorno, status);
-    if (status.isEmpty()) tela.canceladas.insert(chave);
+    if (status.isEmpty()) {
+        DiarioParceiros::Registrar(DiarioParceiros::kConsignet, chave, kOperacaoEstorno, 0);
+        tela.cancelada = chave;
+    }
     return status;
+}
+
+void Consignet_ConfirmarCancelamento(std::unique_ptr<TObjetoTela>& objeto) {
+    auto* tela = dynamic_cast<TConsignetTela*>(objeto.get());
+    if (!tela || !tela->cancelada) return;
+    DiarioParceiros::Remover(DiarioParceiros::kConsignet, *tela->cancelada, kOperacaoEstorno);
+    tela->cancelada.reset();
 }
 
 }  // namespace ParceirosRetorno

@@ -20,12 +20,14 @@ TReg_ChaveNotaVenda Chave_Retorno(const TRetornoParceirosTela& r);
 QString Marka_EstornarVenda(const TRetornoParceirosTela& retorno, std::unique_ptr<TObjetoTela>& estorno);
 // The log row kept by the reversal, if `estorno` holds one.
 const TReg_VDAFDL* Linha_Estorno(const TObjetoTela& estorno);
-// After the commit: the reversal's row gets system status 1.
+// After the commit: the reversal's row gets system status 1 and leaves the partners' journal.
 QString Marka_ConfirmarEstorno(const TObjetoTela& estorno);
 
 bool Consignet_InfoVenda(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda,
                          QString& info);
 QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda,
                                 const QString& convenio);
+// After the return's commit: the cancellation leaves the partners' journal.
+void Consignet_ConfirmarCancelamento(std::unique_ptr<TObjetoTela>& objeto);
 
 }  // namespace ParceirosRetorno

@@ -118,9 +118,15 @@ bool TClass_Consignet::Get_InfoVenda(const TReg_ChaveNotaVenda& chave, QString& 
 
 void TClass_Consignet::ExecutarOperacao(std::uint8_t operacao, TReg_RequisicaoConsignet& requisicao,
                                         TReg_RetornoConsignet& retorno, QString& status) {
+    // Nothing sent is never a cancellation: the status starts as a failure whatever the caller held.
+    status = Status::kErroDefault;
     repassa([&] {
         retorno = TReg_RetornoConsignet();
-        if (!criado_ || !biblioteca_.Carregada()) return;
+        if (!criado_ || !biblioteca_.Carregada()) {
+            status = QStringLiteral(
+                "O Consignet não está disponível neste computador: a operação não foi enviada.");
+            return;
+        }
         const auto executar = biblioteca_.Entrada<TConsignetExecutarOperacao>("ExecutarOperacao");
         if (!executar) {
             Msg(QStringLiteral("Função ExecutarOperacao não localizada."),

@@ -173,7 +173,11 @@ void TClass_Fide_Marka::AddItem(const TReg_AddItem& item, QString& resposta) {
 void TClass_Fide_Marka::EstornaVenda(TReg_EstornaVenda& resposta, QString& status) {
     status = Status::kErroDefault;
     try {
-        if (!criado_ || !biblioteca_.Carregada()) return;
+        if (!criado_ || !biblioteca_.Carregada()) {
+            status = QStringLiteral(
+                "A Marka Fidelidade não está disponível neste computador: o estorno não foi enviado.");
+            return;
+        }
         const auto chamar = biblioteca_.Entrada<TMarkaEstornaVenda>("EstornaVenda");
         if (!chamar) {
             Msg(QStringLiteral("Função EstornaVenda não localizada."),

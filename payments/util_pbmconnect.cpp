@@ -4,6 +4,7 @@
 
 #include "framework/ConversaoEstrita.h"
 #include "framework/LeituraCampos.h"
+#include "framework/UtilDLL_Texto.h"
 
 void Add_ParametroPBM(QString& texto, const QString& nome, const QString& valor, bool inicio) {
     if (inicio) texto = kSeparadorPBM;
@@ -47,6 +48,24 @@ void Explode_String_PBM(const QString& texto, const QString& separador, QStringL
     } catch (const std::exception& e) {
         status = (QStringLiteral("<Explode_String> : ") + QString::fromUtf8(e.what())).left(255);
     }
+}
+
+bool Localiza_NaLista_PBM(const QStringList& lista, const QString& procurado, int& indice, int inicio,
+                          int tamanho) {
+    indice = -1;
+    return Localiza_NaLista(lista, procurado, indice, inicio, tamanho);
+}
+
+QString Somente_Numeros_PBM(const QString& texto) {
+    return Apenas_Numeros(texto);
+}
+
+QString Alinha_Str_PBM(const QString& texto, int largura, bool padDireita) {
+    return largura <= 0 ? QString() : Alinha_Str(texto, largura, padDireita);
+}
+
+QString BoolToString_PBM(bool valor) {
+    return BoolToString(valor);
 }
 
 void TClass_Info_Orizon::Limpar() {

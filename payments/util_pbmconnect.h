@@ -19,6 +19,17 @@ void Explode_ParametrosPBM(const QString& texto, QStringList& lista);
 QString Get_ValorParametroPBM(const QString& nome, const QStringList& lista, const QString& padrao);
 // Splits at each separator; the remainder is always the last entry. Status "" or the failure.
 void Explode_String_PBM(const QString& texto, const QString& separador, QStringList& lista, QString& status);
+// The first entry equal to `procurado` (only its part from `inicio`, 1-based, of `tamanho`
+// characters when both are 1 or more); `indice` its 0-based position, -1 when none matches.
+bool Localiza_NaLista_PBM(const QStringList& lista, const QString& procurado, int& indice, int inicio,
+                          int tamanho);
+// The digits "0" to "9" of the text, in order.
+QString Somente_Numeros_PBM(const QString& texto);
+// Padded to `largura` with "0" on the left (or blanks on the right with `padDireita`), then cut to
+// it; a width of 0 or less gives the empty text.
+QString Alinha_Str_PBM(const QString& texto, int largura, bool padDireita);
+// "1" or "0".
+QString BoolToString_PBM(bool valor);
 
 class TClass_Info_Orizon {
 public:

@@ -39,3 +39,15 @@ create table vdafdl1 (
   fdl_vlr_resgate decimal(15,4) not null default 0,
   primary key (fdl_id_venda, fdl_operacao, fdl_fg, fdl_nota, fdl_tipo, fdl_serie, fdl_seq_item)
 ) engine=InnoDB default charset=latin1;
+
+-- The FullPoints programme's queue: notes to send, status 1 while queued; the sender fills the send id.
+create table fullpoints_enviar (
+  fp_fg int not null,
+  fp_nota int not null,
+  fp_tipo int not null,
+  fp_serie varchar(5) not null,
+  fp_tipo_envio int not null default 0,
+  fp_status int not null default 0,
+  fp_idpc_envio varchar(60) not null default '',
+  primary key (fp_fg, fp_nota, fp_tipo, fp_serie)
+) engine=InnoDB default charset=latin1;

@@ -7,9 +7,11 @@
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Texto.h"
+#include "payments/ParceirosRetorno.h"
 #include "payments/tests/ParceirosTeste.h"
 #include "payments/uClass_Consignet.h"
 #include "payments/uClass_Fide_Marka.h"
+#include "platform/host/dk_cmyf.h"
 #include "testing/Moeda.h"
 
 namespace {
@@ -26,7 +28,7 @@ class FideMarkaTeste : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        mrqtest::clearTables({"vdafdl", "vdafdl1", "estlct2v", "vdainf1"});
+        mrqtest::clearTables({"vdafdl", "vdafdl1", "estlct2v", "vdainf1", "parceirosdiario"});
         ParametrosHost::Definir(ParametroHost::UsuarioLogado, "DEMO");
         ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
         UtilDLL::SetFonteNomeComputador([] { return QStringLiteral("CAIXA01"); });
@@ -63,6 +65,11 @@ TEST_F(FideMarkaTeste, SemConfiguracaoNaoCarregaABiblioteca) {
     Init_Reg_NovaCapa(capa);
     marka.NovaCapa(capa, resposta);
     EXPECT_EQ(resposta, "intocada");
+    // A reversal that was never sent is no reversal, whatever the caller's status held.
+    TReg_EstornaVenda estorno{};
+    QString status;
+    marka.EstornaVenda(estorno, status);
+    EXPECT_EQ(status, "A Marka Fidelidade não está disponível neste computador: o estorno não foi enviado.");
 }
 
 TEST_F(FideMarkaTeste, CriacaoLeAsChavesDaFilial) {
@@ -264,11 +271,74 @@ TEST_F(FideMarkaTeste, ConsignetRecusadoNaoEnviaNada) {
     EXPECT_EQ(Transcricao().at(0).caixa.texto, "Função QuorConsignetCreateObj retornou falha.");
     TReg_RequisicaoConsignet req{};
     TReg_RetornoConsignet ret{};
-    QString status = "--ERRO DEFAULT";
+    // A caller that did not preset a failure must not read success from an object never created.
+    QString status;
     consignet.ExecutarOperacao(Consignet::kCancelamento, req, ret, status);
-    EXPECT_EQ(status, "--ERRO DEFAULT") << "the caller's status stays";
+    EXPECT_EQ(status, "O Consignet não está disponível neste computador: a operação não foi enviada.");
     EXPECT_EQ(logParceiro("QuorConsignet"), QStringList{"QuorConsignetCreateObj proxy="})
         << "the library is still asked to create its object without settings";
+}
+
+// What a partner did for a sale outlives a posting that rolls back: the journal row is written on
+// the separate connection when the partner confirms, the next run reads it instead of asking the
+// partner again, and the row goes once the return is committed.
+TEST_F(FideMarkaTeste, ParceiroNaoRepeteOQueJaFezAntesDoRollback) {
+    TRetornoParceirosTela retorno;
+    retorno.FilialVenda = retorno.FilialRetorno = 1;
+    retorno.OperacaoVenda = retorno.OperacaoRetorno = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
+    retorno.NotaVenda = 700;
+    retorno.NotaRetorno = 900;
+    retorno.SerieVenda = retorno.SerieRetorno = "--";
+    retorno.Data = QDate(2026, 12, 2);
+    retorno.Hora = "11:00:00";
+    retorno.Itens.append({"1001", "DIPIRONA", 1, C("3.0000"), C("0"), 1});
+    const auto diario = [] {
+        return mrqtest::queryValue(
+            "select coalesce(group_concat(concat_ws('|', pd_parceiro, pd_nota, pd_operacao, pd_status) "
+            "order by pd_parceiro), '') from parceirosdiario");
+    };
+    {
+        TClass_Fide_Marka marka(1, 7);
+        QString status;
+        marka.Gravar_VDAFDL(linhaVenda("V1"), status);
+        ASSERT_EQ(status, "");
+    }
+    responderParceiro("QuorFide_Marka", "estorno=OK\n");
+
+    // The loyalty reversal inside a posting that is rolled back, then run again and committed.
+    std::unique_ptr<TObjetoTela> estorno;
+    Iniciar_Transacao(0);
+    EXPECT_EQ(ParceirosRetorno::Marka_EstornarVenda(retorno, estorno), "");
+    Iniciar_Transacao(2);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from vdafdl where fdl_operacao=1"), "0");
+    EXPECT_EQ(diario(), "MARKA|700|1|1");
+    estorno.reset();
+    Iniciar_Transacao(0);
+    EXPECT_EQ(ParceirosRetorno::Marka_EstornarVenda(retorno, estorno), "");
+    Iniciar_Transacao(1);
+    ASSERT_TRUE(estorno);
+    EXPECT_EQ(ParceirosRetorno::Marka_ConfirmarEstorno(*estorno), "");
+    EXPECT_EQ(logParceiro("QuorFide_Marka").filter("EstornaVenda").size(), 1) << "reversed once";
+    EXPECT_EQ(mrqtest::queryValue("select concat(fdl_status_sistema, fdl_status_marka) from vdafdl where "
+                                  "fdl_operacao=1"),
+              "11");
+    EXPECT_EQ(diario(), "") << "committed: the journal row goes";
+
+    // The payroll-credit cancellation, made for a screen that was then closed without posting: a new
+    // screen does not cancel again, and the row goes with the return's commit.
+    mrqtest::execSql(QString("insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, "
+                             "vda_str_info) values (1, %1, 700, '--', 31, 'CSG-700')")
+                         .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1)));
+    {
+        std::unique_ptr<TObjetoTela> primeiraTela;
+        EXPECT_EQ(ParceirosRetorno::Consignet_CancelarVenda(primeiraTela, retorno, ""), "");
+    }
+    std::unique_ptr<TObjetoTela> segundaTela;
+    EXPECT_EQ(ParceirosRetorno::Consignet_CancelarVenda(segundaTela, retorno, ""), "");
+    EXPECT_EQ(logParceiro("QuorConsignet").filter("ExecutarOperacao").size(), 1);
+    EXPECT_EQ(diario(), "CONSIGNET|700|1|0");
+    ParceirosRetorno::Consignet_ConfirmarCancelamento(segundaTela);
+    EXPECT_EQ(diario(), "");
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // branch, and the last product kept so that asking again reads nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "framework/ParametrosHost.h"
+#include "payments/FullPoints.h"
 #include "payments/uClass_Premio.h"
 #include "testing/TestEnvironment.h"
 
@@ -58,6 +61,46 @@ TEST_F(PremioTeste, OMesmoProdutoNaoELidoDeNovo) {
     EXPECT_EQ(status, "<.EOF.>");
     premio.Consultar("2002", status);
     EXPECT_EQ(status, "<.EOF.>") << "the miss is kept too";
+}
+
+// A note queued twice stays one row, queued again with its first send kind; the controller releases
+// a note handed to it twice once.
+TEST_F(PremioTeste, FilaDoFullPoints) {
+    mrqtest::clearTables({"fullpoints_enviar"});
+    TFullPointsCTRL ctrl(1);
+    auto* nota = new TFullPoints;
+    nota->Filial = 1;
+    nota->Nota = 700;
+    nota->Tipo = 14;
+    nota->Serie = "--";
+    nota->TipoEnvio = kFullPointsEnvioNota;
+    ctrl.InsertNew(nota);
+    mrqtest::execSql("update fullpoints_enviar set fp_status=2, fp_idpc_envio='PC9'");
+    nota->TipoEnvio = 5;
+    ctrl.InsertNew(nota);
+    EXPECT_EQ(ctrl.QtdePossuidos(), 1);
+    EXPECT_EQ(mrqtest::queryValue("select group_concat(concat_ws('|', fp_fg, fp_nota, fp_tipo, fp_serie, "
+                                  "fp_tipo_envio, fp_status, fp_idpc_envio)) from fullpoints_enviar"),
+              "1|700|14|--|3|1|");
+
+    auto* outra = new TFullPoints(*nota);
+    outra->Serie = "U";
+    ctrl.InsertNew(outra);
+    EXPECT_EQ(ctrl.QtdePossuidos(), 2);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from fullpoints_enviar"), "2");
+
+    // A note the queue refuses is not taken over: the caller still owns it.
+    auto longa = std::make_unique<TFullPoints>(*nota);
+    longa->Serie = "SERIE-LONGA";
+    try {
+        ctrl.InsertNew(longa.get());
+        FAIL() << "queued";
+    } catch (const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        EXPECT_TRUE(texto.startsWith("<TFullPointsCTRL.InsertNew> <TFullPointsDAO.InsertNew>"))
+            << texto.toStdString();
+    }
+    EXPECT_EQ(ctrl.QtdePossuidos(), 2);
 }
 
 }  // namespace

@@ -283,6 +283,7 @@ protected:
         execSql("delete from vdafdl");
         execSql("delete from vdafdl1");
         execSql("delete from vdainf1 where vda_nota=500");
+        execSql("delete from parceirosdiario");
     }
     void TearDown() override {
         execSql("delete from vdainf1 where vda_nota=500");

@@ -55,6 +55,50 @@ TEST(UtilPBM, DivisaoPorSeparador) {
     }
 }
 
+TEST(UtilPBM, BuscaNaListaDigitosAlinhamentoEBooleano) {
+    const QStringList lista{"ABC123", "XYZ999", "ABC123"};
+    const struct {
+        const char* nome;
+        QStringList lista;
+        QString procurado;
+        int inicio, tamanho;
+        bool achou;
+        int indice;
+    } buscas[] = {
+        {"empty list", {}, "x", 0, 0, false, -1},
+        {"start 0 compares whole entries", lista, "XYZ", 0, 3, false, -1},
+        {"whole entry, first match", lista, "ABC123", 0, 0, true, 0},
+        {"part of the entry", lista, "Z99", 3, 3, true, 1},
+        {"part cut at the entry's end", lista, "999", 4, 10, true, 1},
+        {"case counts", lista, "abc123", 0, 0, false, -1},
+    };
+    for (const auto& b : buscas) {
+        SCOPED_TRACE(b.nome);
+        int indice = 7;
+        EXPECT_EQ(Localiza_NaLista_PBM(b.lista, b.procurado, indice, b.inicio, b.tamanho), b.achou);
+        EXPECT_EQ(indice, b.indice);
+    }
+
+    EXPECT_EQ(Somente_Numeros_PBM("a-1 b/2.c 3!"), "123");
+    EXPECT_EQ(Somente_Numeros_PBM("sem digitos"), "");
+
+    const struct {
+        QString texto;
+        int largura;
+        bool direita;
+        QString esperado;
+    } alinhamentos[] = {
+        {"12", 5, false, "00012"},   {"12", 5, true, "12   "}, {"abcdef", 4, false, "abcd"},
+        {"abcdef", 4, true, "abcd"}, {"ab", 0, false, ""},     {"ab", -3, true, ""},
+    };
+    for (const auto& a : alinhamentos)
+        EXPECT_EQ(Alinha_Str_PBM(a.texto, a.largura, a.direita), a.esperado)
+            << a.texto.toStdString() << " " << a.largura;
+
+    EXPECT_EQ(BoolToString_PBM(true), "1");
+    EXPECT_EQ(BoolToString_PBM(false), "0");
+}
+
 TEST(UtilPBM, DadosOrizonDaVenda) {
     TClass_Info_Orizon info;
     info.Preencher({"CODIGOVENDA:123", "PLANO:x", "DESCONTOEMFOLHA:true", " MATRICULA : 55:66 ",

@@ -37,6 +37,7 @@
 #include "masterdata/uClass_PIS_COFINS.h"
 #include "masterdata/uClass_Parametros.h"
 #include "masterdata/uClass_Vendedor.h"
+#include "payments/SiloDigitalCTRL.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -226,6 +227,7 @@ void TFMRQ415::Criar_ObjetosLongos() {
     modalidade_ = std::make_unique<TClass_Modalidade>(3);
     tributacaoProduto_ = std::make_unique<TTributacaoProdutoCTRL>(4);
     Criar_CadeiaItem();
+    silo_ = std::make_unique<TSiloDigitalCTRL>(1);
 }
 
 void TFMRQ415::showEvent(QShowEvent* ev) {

@@ -42,6 +42,7 @@ class TMMButton;
 class TDKPrinter;
 class TDKCustomReport;
 class TReciboTela;
+class TSiloDigitalCTRL;
 struct TDadosRecibo;
 struct TDocumentoImpresso;
 struct TReg_ChaveCompra;
@@ -342,6 +343,12 @@ public:
     // What the note type calls for: the model 1 note through the note-printing module, the paper
     // receipt of a D1 note. Raises "Erro em Imprimir_Documento " and the failure.
     void Imprimir_Documento();
+    // ---- The document silo (mrq415_silo.cpp) ----
+    // After the commit: the silo's pending kind of the note (3 for an authorised NF-e of a transfer
+    // while the branch's silo is on); with one, the NF-e record is read for the silo and the NF-e is
+    // not mailed by the screen.
+    std::uint8_t Pendencia_Silo();
+    void EnviarPendencia();
     // The receipt report's generation (DKRelatorio) and its line counter.
     void DKRelatorioGenerate();
     void Avancar_LinhaRelatorio(int n);
@@ -598,6 +605,9 @@ private:
     std::unique_ptr<TReg_CapaVenda> capaVendaRetornada_;
     // The payroll-credit object, from its first use to the form's end.
     std::unique_ptr<TObjetoTela> consignet_;
+    // The branch's document silo, prepared when the form is created.
+    std::unique_ptr<TSiloDigitalCTRL> silo_;
+    std::uint8_t pendenciaSilo_ = 0;
     bool retornoParcial_ = false;  // the chooser gave back only part of the sale
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;

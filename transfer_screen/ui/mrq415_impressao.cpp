@@ -78,10 +78,10 @@ void TFMRQ415::Imprimir_Documento() {
     try {
         const int tipo = Get_IndexTipoNota();
         if (ReciboTela::Sem_Impressao(estado_.Operacao(), tipo, modo_)) return;
-        // An NF-e, an M1 of an NF-e series included: its document is the DANFE, never the paper form.
-        // The branch has no document silo here, so the mail always goes.
+        // An NF-e, an M1 of an NF-e series included: its document is the DANFE, never the paper form;
+        // the XML is mailed unless the document silo is to send it.
         if (documentoFiscal_ == TTipoDocumentoFiscal::NFe) {
-            if (TEmissorNFe* nfe = lancamentoNota_->EmissorNFe()) nfe->Imprimir_DANFE(false);
+            if (TEmissorNFe* nfe = lancamentoNota_->EmissorNFe()) nfe->Imprimir_DANFE(pendenciaSilo_ != 0);
             return;
         }
         if (documentoFiscal_ == TTipoDocumentoFiscal::SAT) {

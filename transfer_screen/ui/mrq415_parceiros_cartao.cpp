@@ -11,6 +11,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
+#include "payments/ParceirosRetorno.h"
 #include "payments/ParceirosTela.h"
 #include "payments/VexoZarivovCTRL.h"
 #include "payments/uclass_pbmconnect.h"
@@ -168,6 +169,12 @@ void TFMRQ415::Cancelamentos_AposCommit() {
         if (vexo && vexo->Pendente()) vexo->RemoverPendencia(p.VendaCartao, kCancelamentoParcial);
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("RemoverPendencia"), e);
+    }
+    try {
+        ParceirosRetorno::Consignet_ConfirmarCancelamento(consignet_);
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("Consignet_ConfirmarCancelamento"), e);
     }
     if (!modo_.isModo_PrintNFRetornoCliente()) PBMOrizon_Cancelamento();
 }

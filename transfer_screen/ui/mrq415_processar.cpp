@@ -412,6 +412,8 @@ void TFMRQ415::Depois_Commit(bool completo) {
                                 completo, entrada.Nota))
             Espelho_EntradaDestino(entrada);
         Marcar_Passo_Processar(13);
+        pendenciaSilo_ = completo ? Pendencia_Silo() : 0;
+        if (pendenciaSilo_ != 0) EnviarPendencia();
         if (completo && R::Imprime(operacao)) Imprimir_Documento();
     } catch (const std::exception& e) {
         Relatar_ExcecaoProcessar(e, posterior);

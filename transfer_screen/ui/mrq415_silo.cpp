@@ -1,0 +1,32 @@
+// The document silo after a posting: an authorised NF-e of a transfer is left for the silo, which
+// sends the document; the screen reads the note's NF-e record for it and does not mail the NF-e.
+#include "fiscal/uClass_NFe.h"
+#include "payments/SiloDigitalCTRL.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/ui/mrq415.h"
+
+std::uint8_t TFMRQ415::Pendencia_Silo() {
+    const TEmissorNFe* nfe = documentoFiscal_ == TTipoDocumentoFiscal::NFe && lancamentoNota_
+                                 ? lancamentoNota_->EmissorNFe()
+                                 : nullptr;
+    return TSiloDigitalCTRL::Pendencia_NFe(silo_ && silo_->Ativo(), estado_.Operacao(), nfe != nullptr,
+                                           nfe ? nfe->Desfecho().Situacao : 0);
+}
+
+void TFMRQ415::EnviarPendencia() {
+    try {
+        if (!silo_ || !silo_->Ativo()) return;
+        const TEmissorNFe* nfe = lancamentoNota_->EmissorNFe();
+        if (!nfe) return;
+        TClass_NFe leitura(4, QString::number(parametros_.filial), false, false, false, QString(), false,
+                           nullptr);
+        QString status;
+        leitura.InfoNFe_Consultar(nfe->Registro(), status);
+        TReg_NFELCT registro;
+        leitura.Get_RegNFELCT(registro);
+    } catch (const std::exception& e) {
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("EnviarPendencia"), e);
+    }
+}
