@@ -40,6 +40,11 @@ QLabel* Titulo(QWidget* pagina, const char* nome, const QString& texto);
 // A page's background picture, stretched over the whole page behind its controls.
 QLabel* Fundo(QWidget* pagina, const char* nome);
 QLineEdit* Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max);
+// An amount of the caller's record ("." as separator), none for an empty text; anything else is a
+// conversion error.
+Currency Valor(const QString& texto);
+// A sibling registration screen on the given record, with the user's access tested by the launcher.
+void AbreCadastro(const TReg_ParametrosModulo& parametros, const QString& modulo);
 // A date edit of "dd/mm/yyyy".
 TDateEdit* EditData(QWidget* pagina, const char* nome, int x, int y, int w);
 TCurrencyEdit* Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas);
