@@ -210,7 +210,11 @@ void TLancamentoNota::Preparar_EmissorNFe() {
     c.DevolucaoCFOP = dados_.DevolucaoCFOP;
     c.RetornoClienteImpresso = modo_.isModo_PrintNFRetornoCliente();
     c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
+    c.Desdobramento = dados_.DesdobramentoValores;
     emissorNFe_->Set_Contexto(std::move(c));
+    emissorNFe_->Marco = [this](const QString& marco) {
+        if (Tela.MarcoNFe) Tela.MarcoNFe(marco);
+    };
     emissorNFe_->Espera = [this](bool mostrar, const QString& texto) {
         if (Tela.EsperaSefaz) Tela.EsperaSefaz(mostrar, texto);
     };
@@ -889,6 +893,7 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
                                                     "na filial %2")
                                          .arg(documento_)
                                          .arg(dados_.EntradaAutomatica.Destino));
+                     if (emissorNFe_ && Tela.MarcoNFe) Tela.MarcoNFe(QStringLiteral("Commit"));
                  }});
             return;
         default:
@@ -939,7 +944,10 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
                 passos.push_back(
                     {QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
                      QString(), QString(), [] { return QString(); }, true,
-                     [this] { Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_)); }});
+                     [this] {
+                         Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_));
+                         if (Tela.MarcoNFe) Tela.MarcoNFe(QStringLiteral("Commit"));
+                     }});
             passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
                                   const QString st = emissorNFe_->Transmitir(notaLancada_);
                                   dados_.EntradaAutomatica.NFeAutorizada =

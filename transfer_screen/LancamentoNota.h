@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "framework/TReg_DadosTeleEntrega.h"
+#include "framework/TReg_DesdobraAux.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/HostRecords.h"
@@ -106,6 +107,8 @@ struct TDadosLancamento {
     QString InfoECFsConvenio;
     // The note's CFOPs are return CFOPs: an NF-e of purpose 4.
     bool DevolucaoCFOP = false;
+    // The payment split a homologation run answered (its payment rows); none outside one.
+    std::optional<TReg_DesdobraAux> DesdobramentoValores;
 };
 
 // What the run asks of the screen around it.
@@ -126,6 +129,9 @@ struct TTelaLancamento {
     // After the run's last commit or rollback: the partners' steps that wait for it. Never turns
     // a posted note into a failure: what it raises is reported as such.
     std::function<void(TResultadoLancamento resultado)> AposTransacao;
+    // Each milestone of the NF-e road as it is passed: "DB.1", "DB.2" (the record stored with its
+    // XML), "Commit", "Enviando", "Resposta" (SEFAZ answered, nothing stored yet), "DB.3".
+    std::function<void(const QString& marco)> MarcoNFe;
 };
 
 class TLancamentoNota {

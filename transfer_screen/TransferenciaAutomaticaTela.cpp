@@ -460,6 +460,7 @@ bool TTransferenciaAutomaticaTela::ExecTransferencia_Automatica(const TEntradaAu
         destino.Lancar_InfoPreCompra_ChaveTransf(saida.Capa, entrada);
         QString recibo;
         destino.Lancar_Vinc_Trans_Req(saida.Capa, entrada, recibo);
+        destino.Lancar_InfoPreCompra(entrada);
         return true;
     } catch (const std::exception& ex) {
         throw Exception(QStringLiteral("Erro em ExecTransferencia_Automatica ") +

@@ -21,6 +21,7 @@
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "masterdata/uClass_Modalidade.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
@@ -31,6 +32,7 @@
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/NFeTela.h"
+#include "transfer_screen/PagamentoHomologacao.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
@@ -269,6 +271,19 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// A note of return CFOPs is an NF-e of purpose 4, in its record and in its XML.
+TEST_F(LancamentoNFeTeste, DevolucaoEmiteFinalidade4) {
+    preparar();
+    dados.DevolucaoCFOP = true;
+    Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    const TReg_NFELCT r = registro();
+    EXPECT_EQ(r.lct_finalidade_nfe, 4);
+    EXPECT_TRUE(r.lct_xml.contains("<finNFe>4</finNFe>"));
+    EXPECT_EQ(r.lct_situacao, 1);
+}
+
 // Every answer of SEFAZ on a plain transfer: the note stays committed with its NF-e record, the
 // situation follows the answer (150 is an authorisation; a duplicate or a time-out is not a
 // rejection but waits for the NF-e manager), the user reads the outcome, and only an authorised
@@ -349,6 +364,31 @@ TEST_F(LancamentoNFeTeste, FalhaDepoisDoCommitDeixaANFePendente) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// Stored under the note's key with the demo branch's cash modality; a branch without modalities
+// stops the stage with the text the user reads.
+TEST_F(LancamentoNFeTeste, PagamentosDaHomologacaoGravados) {
+    mrqtest::execSql("delete from estlct5v");
+    TReg_ChaveNotaVenda chave;
+    chave.FG = 1;
+    chave.Nota = 91;
+    chave.Serie = "1";
+    TReg_DesdobraAux d;
+    d.Texto = "12.00";
+    d.Campos[1] = "3.30";
+    QString leitura;
+    EXPECT_EQ(PagamentoHomologacao::Lancar(1, venda, chave, d, leitura), "");
+    EXPECT_EQ(leitura, "");
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat_ws('|', lct_fg, lct_nota, lct_serie, lct_condicao_pgto, "
+                  "lct_tipo_condicao, lct_nome_condicao, lct_valor) from estlct5v order by lct_id"),
+              (QStringList{"1|91|1|1|0|DINHEIRO|12.00", "1|91|1|3|2|CHEQUE|3.30"}));
+    EXPECT_EQ(PagamentoHomologacao::Lancar(77, venda, chave, d, leitura),
+              "Erro ao lançar desdobramentos de valores da NFC-e Homologação");
+    EXPECT_EQ(leitura, "Erro ao lançar desdobramentos de valores da NFC-e Homologação");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct5v"), "2");
+    mrqtest::execSql("delete from estlct5v");
+}
+
 // Before an NF-e is posted: the branch's pending NF-e are told without stopping, and SEFAZ must
 // answer that its service works; any other answer, or none, stops with the reason. The wait window
 // is up exactly around the question.
@@ -409,6 +449,82 @@ TEST_F(LancamentoNFeTeste, ChecagensAntesDeLancar) {
         LimparRoteiro();
     }
     mrqtest::execSql("delete from nfelct; delete from nfestatussefaz");
+}
+
+// Purpose, destination and final consumer of the record: a return NF-e (purpose 4) across states
+// takes its destination from the note's CFOP, and a CFOP of the state makes the recipient a
+// final consumer; a CFOP that names no destination keeps the states' rule.
+TEST(EmissorNFe, FinalidadeEDestino) {
+    const struct {
+        const char* nome;
+        bool devolucao;
+        const char* uf;
+        const char* ie;
+        int cfop;
+        TDestinoNFe esperado;
+    } casos[] = {
+        {"same state", false, "SP", "110042490115", 5152, {1, 1, 0, false}},
+        {"other state", false, "MG", "0620012340081", 6152, {1, 2, 0, false}},
+        {"exempt recipient", false, "SP", "ISENTO", 5152, {1, 1, 1, false}},
+        {"return, same state", true, "SP", "110042490115", 5202, {4, 1, 0, false}},
+        {"return across states, CFOP of the state", true, "MG", "0620012340081", 5202, {4, 1, 1, true}},
+        {"return across states, interstate CFOP", true, "MG", "0620012340081", 6202, {4, 2, 0, false}},
+        {"return across states to an exempt recipient", true, "MG", "", 6202, {4, 2, 1, false}},
+        {"return across states, CFOP without destination", true, "MG", "0620012340081", 0, {4, 2, 0, false}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TContextoNFe contexto;
+        contexto.UFFilial = "SP";
+        contexto.UFDestino = c.uf;
+        contexto.InscricaoDestino = c.ie;
+        contexto.DevolucaoCFOP = c.devolucao;
+        const TDestinoNFe d = TEmissorNFe::Destino_NFe(contexto, c.cfop);
+        EXPECT_EQ(d.Finalidade, c.esperado.Finalidade);
+        EXPECT_EQ(d.IdDestino, c.esperado.IdDestino);
+        EXPECT_EQ(d.ConsumidorFinal, c.esperado.ConsumidorFinal);
+        EXPECT_EQ(d.Consumidor, c.esperado.Consumidor);
+    }
+}
+
+// The payment rows of a homologation's split: each kind with an amount under the branch's modality
+// of that kind (or the kind's default code), in the kinds' order; nothing for a split of zeros.
+TEST(EmissorNFe, PagamentosDoDesdobramento) {
+    std::vector<TReg_PARCMP> modalidades(3);
+    modalidades[0].ModPgto = "7";
+    modalidades[0].Descricao = "Cartao";
+    modalidades[1].ModPgto = "9";
+    modalidades[1].Descricao = "venda a prazo";
+    modalidades[2].ModPgto = "0";
+    modalidades[2].Descricao = "CHEQUE";
+    EXPECT_EQ(PagamentoHomologacao::Codigos_Modalidade(modalidades), (std::array<int, 4>{1, 9, 3, 5}));
+    modalidades[0].Descricao = "DINHEIRO";
+    EXPECT_EQ(PagamentoHomologacao::Codigos_Modalidade(modalidades), (std::array<int, 4>{7, 9, 3, 5}));
+
+    TReg_DesdobraAux d;
+    d.Texto = "0.00";
+    d.Campos[0] = "0.00";
+    d.Campos[1] = "0.00";
+    d.Campos[2] = "0.00";
+    EXPECT_FALSE(PagamentoHomologacao::Tem_Valores(d));
+    d.Texto = "10.50";
+    d.Campos[2] = "4.25";
+    EXPECT_TRUE(PagamentoHomologacao::Tem_Valores(d));
+    TReg_ChaveNotaVenda chave;
+    chave.FG = 1;
+    chave.Nota = 42;
+    chave.Serie = "1";
+    const auto linhas = PagamentoHomologacao::Montar(chave, {7, 9, 3, 5}, d);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0].CondicaoPgto, 7);
+    EXPECT_EQ(linhas[0].TipoCondicao, 0);
+    EXPECT_EQ(linhas[0].NomeCondicao, "DINHEIRO");
+    EXPECT_EQ(linhas[0].Valor, Currency::fromDbText(u"10.50"));
+    EXPECT_EQ(linhas[1].CondicaoPgto, 5);
+    EXPECT_EQ(linhas[1].TipoCondicao, 4);
+    EXPECT_EQ(linhas[1].NomeCondicao, "CONVENIO");
+    EXPECT_EQ(linhas[1].Nota, 42);
+    EXPECT_EQ(linhas[1].Tipo, TClass_Venda::Get_NumTipo(chave.Operacao));
 }
 
 // The situation of an answer, the faults of the plain code table mended: 150 authorises, an

@@ -420,9 +420,10 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
         << lerPrograma("modulos.log").toStdString();
     EXPECT_EQ(q("select trn_str_info from trninf1 where trn_fg=1 and trn_operacao=0 and trn_nota=" + nota),
               kEntradaRecebida);
-    EXPECT_EQ(q("select cpr_str_info from cprinf1 where cpr_fg=2 and cpr_tipo=2 and cpr_nota=777 and "
-                "cpr_operacao=0"),
-              chaveSaida);
+    EXPECT_EQ(q("select group_concat(concat(cpr_operacao, '=', cpr_str_info) order by cpr_operacao) from "
+                "cprinf1 where cpr_fg=2 and cpr_tipo=2 and cpr_nota=777"),
+              "0=" + chaveSaida + ",9=0,1,2")
+        << "the entry received names the exit note and carries its information of kind 9";
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, chaveSaida);
     const QString linhas = logHost();

@@ -594,6 +594,7 @@ private:
     TClienteTela cliente_;
     // The NFC-e test run's answers: issue mode (26), payment split (27), availability (28).
     std::array<TReg_DesdobraAux, 3> homologacaoNFCe_{};
+    bool devolucaoCFOP_ = false;  // the run's items carry return CFOPs only
     TConvenioTela convenio_;
     int convenioConfigurado_ = -1;
     qint64 clienteConfigurado_ = 0;
