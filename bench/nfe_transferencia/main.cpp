@@ -7,7 +7,7 @@
 // Printed per size: the median and minimum of the whole road and of the builder alone, and the
 // statements the builder sends (with what grows per item). Goal: 100 items in at most 40 ms,
 // linear in the items.
-//   bench_nfe_transferencia [runs]   (needs the private server: scripts/db start)
+//   bench_nfe_transferencia [runs [items...]]   (needs the private server: scripts/db start)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -33,6 +33,10 @@ double mediana(std::vector<double> v) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    // Other sizes than the goal's four (for a profile of one size).
+    std::vector<int> tamanhos;
+    for (int i = 2; i < argc; ++i) tamanhos.push_back(std::clamp(std::atoi(argv[i]), 1, 990));
+    if (tamanhos.empty()) tamanhos = {1, 10, 100, 990};
     mrqtest::useDatabase();
     programanfe::Preparar("bench-a1");
     notatransf::CarregarDemo();
@@ -52,7 +56,7 @@ int main(int argc, char** argv) {
                 "send med", "statements");
     int numero = 10000;
     std::vector<std::pair<int, long>> contagens;
-    for (int itens : {1, 10, 100, 990}) {
+    for (int itens : tamanhos) {
         std::vector<double> estrada, construtor, envioMs;
         long porNota = 0;
         for (int r = 0; r < runs + 1; ++r) {  // the first run warms caches and is not kept
@@ -103,8 +107,9 @@ int main(int argc, char** argv) {
     }
     const auto [i1, s1] = contagens.front();
     const auto [i2, s2] = contagens.back();
-    std::printf("builder statements per item beyond the note's own (each item its own product): %.2f\n",
-                static_cast<double>(s2 - s1) / static_cast<double>(i2 - i1));
+    if (i2 != i1)
+        std::printf("builder statements per item beyond the note's own (each item its own product): %.2f\n",
+                    static_cast<double>(s2 - s1) / static_cast<double>(i2 - i1));
     Host_SetGanchoComando({});
     programanfe::Encerrar();
     return 0;

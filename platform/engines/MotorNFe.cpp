@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/engines/Arquivos.h"
+#include "platform/engines/ClienteSefaz.h"
 #include "platform/engines/nfe/Assinatura.h"
 #include "platform/engines/nfe/Esquemas.h"
 
@@ -193,6 +194,7 @@ Pares MotorNFe::Bloco(Comando& c) {
         arquivo_.clear();
     }
     xml_.reset();
+    texto_.clear();
     quornfe::Bloco b;
     std::string rotulo = c.nome;
     if (c.nome == "CNFe_SetNFe_Item") rotulo += " (item " + std::to_string(doc_.itens.size() + 1) + ")";
@@ -268,6 +270,7 @@ std::string MotorNFe::Preparar() {
         erro = SuplementoNFCe(doc, doc_, nfce_, Config("CNFe_Ident_Token"), Config("CNFe_Token"), retornoNFCe_);
     if (!erro.empty()) return erro;
     xml_ = std::move(guarda);
+    texto_.clear();
     chave_ = chave;
     return std::string();
 }
@@ -288,7 +291,7 @@ Pares MotorNFe::GerarXML() {
     bool gravado = false;
     {
         Cronometro t(tempos_.gravacao);
-        gravado = Gravar(arquivo, SerializarDoc(xml_.get()));
+        gravado = Gravar(arquivo, TextoDoDocumento());
     }
     if (!gravado) return Erro("Não foi possível gravar o XML em " + arquivo);
     arquivo_ = arquivo;
@@ -297,6 +300,18 @@ Pares MotorNFe::GerarXML() {
     r.emplace_back("CNFe_XMLFileName", arquivo);
     if (modelo65_) AcrescentarRetornoNFCe(r);
     return r;
+}
+
+const std::string& MotorNFe::TextoDoDocumento() {
+    if (texto_.empty()) texto_ = SerializarDoc(xml_.get());
+    return texto_;
+}
+
+const ClienteSefaz& MotorNFe::Sefaz(const std::string& base, const nfexml::CertificadoA1& certificado) {
+    const std::string ca = Cfg("sefaz.ca");
+    if (!sefaz_ || !sefaz_->Atende(base, certificado, ca, Timeout()))
+        sefaz_ = std::make_unique<ClienteSefaz>(base, certificado, ca, Timeout());
+    return *sefaz_;
 }
 
 Pares MotorNFe::ValidarXML() {

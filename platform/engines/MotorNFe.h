@@ -35,6 +35,8 @@
 
 namespace quornfe {
 
+class ClienteSefaz;
+
 class MotorNFe {
 public:
     MotorNFe(std::string pasta, std::string nome);
@@ -74,6 +76,10 @@ private:
     std::string ArquivoDoDocumento() const;
     void Registrar(const std::string& linha) const;
     std::string GravarProcesso(xmlNodePtr protocolo);
+    // The file's text of the signed document (the declaration line, then the NFe element).
+    const std::string& TextoDoDocumento();
+    // The SEFAZ client of that address and certificate, kept with its connection between calls.
+    const ClienteSefaz& Sefaz(const std::string& base, const nfexml::CertificadoA1& certificado);
 
     struct Tempos {
         int64_t comandos = 0, montagem = 0, assinatura = 0, esquema = 0, gravacao = 0;  // microseconds
@@ -91,10 +97,12 @@ private:
     ComplementoNFCe nfce_;  // what only an NFC-e receives
     RetornoNFCe retornoNFCe_;
     std::shared_ptr<xmlDoc> xml_;  // the signed NFe of doc_, when built
+    std::string texto_;            // its text, once written or sent
     std::string chave_;
     std::string arquivo_;  // the file GerarXML wrote
     std::optional<nfexml::CertificadoA1> certificado_;
     std::string certificadoChave_;  // path, password and file time of the cached certificate
+    std::unique_ptr<ClienteSefaz> sefaz_;
 };
 
 }  // namespace quornfe

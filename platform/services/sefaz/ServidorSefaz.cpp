@@ -1,7 +1,11 @@
 #include "platform/services/sefaz/ServidorSefaz.h"
 
+#include <dirent.h>
 #include <libxml/parser.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -14,7 +18,6 @@
 
 namespace mrqservices {
 using nfexml::Procurar;
-using nfexml::Serializar;
 
 namespace {
 
@@ -73,12 +76,67 @@ std::string Atributo(xmlNodePtr n, const char* nome) {
     return r;
 }
 
-// The element alone in a document of its own: its signature and schema are checked there, away
-// from the envelope's namespaces.
-Doc Isolar(xmlNodePtr n) {
-    const std::string t = Serializar(n);
-    return Doc(xmlReadMemory(t.data(), static_cast<int>(t.size()), nullptr, "UTF-8", XML_PARSE_NONET),
-               xmlFreeDoc);
+// Whether a node or attribute under `raiz` takes its namespace from one of `declaracoes`.
+bool UsaDeclaracao(xmlNodePtr raiz, const std::vector<xmlNsPtr>& declaracoes) {
+    const auto de = [&](xmlNsPtr ns) {
+        return ns && std::find(declaracoes.begin(), declaracoes.end(), ns) != declaracoes.end();
+    };
+    for (xmlNodePtr n = raiz; n;) {
+        if (n->type == XML_ELEMENT_NODE) {
+            if (de(n->ns)) return true;
+            for (xmlAttrPtr a = n->properties; a; a = a->next)
+                if (de(a->ns)) return true;
+        }
+        if (n->type == XML_ELEMENT_NODE && n->children) {
+            n = n->children;
+            continue;
+        }
+        while (n != raiz && !n->next) n = n->parent;
+        if (n == raiz) break;
+        n = n->next;
+    }
+    return false;
+}
+
+// The message in a document of its own, away from the envelope's namespaces (they would enter the
+// signature's canonical form). The usual message declares its own namespace: it becomes the root
+// of the document it came in, without a second copy of a large note. One that takes a namespace
+// from the envelope (a prefix declared there) is copied, the namespaces it uses declared on the
+// copy's root.
+Doc Isolar(Doc env, xmlNodePtr msg) {
+    std::vector<xmlNsPtr> doEnvelope;
+    for (xmlNodePtr a = msg->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent)
+        for (xmlNsPtr ns = a->nsDef; ns; ns = ns->next) doEnvelope.push_back(ns);
+    if (!UsaDeclaracao(msg, doEnvelope)) {
+        xmlUnlinkNode(msg);
+        xmlFreeNode(xmlDocSetRootElement(env.get(), msg));
+        return env;
+    }
+    Doc copia(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")), xmlFreeDoc);
+    xmlNodePtr raiz = copia ? xmlDocCopyNode(msg, copia.get(), 1) : nullptr;
+    if (!raiz) return Doc(nullptr, xmlFreeDoc);
+    xmlDocSetRootElement(copia.get(), raiz);
+    return copia;
+}
+
+// A connection that its client keeps open holds its worker, and the end of the server with it,
+// until the keep-alive time runs out (5 s): the connections accepted on the server's port (this
+// process's sockets whose own port it is and that have a peer) stop receiving, and each worker
+// closes its connection as a server does after a keep-alive time (TLS close_notify, then FIN).
+void EncerrarConexoes(int porta) {
+    DIR* pasta = porta > 0 ? opendir("/proc/self/fd") : nullptr;
+    if (!pasta) return;
+    while (const dirent* e = readdir(pasta)) {
+        const int fd = std::atoi(e->d_name);
+        if (fd <= 2 || fd == dirfd(pasta)) continue;
+        sockaddr_in local{}, remoto{};
+        socklen_t nLocal = sizeof local, nRemoto = sizeof remoto;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &nLocal) == 0 &&
+            local.sin_family == AF_INET && ntohs(local.sin_port) == porta &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&remoto), &nRemoto) == 0)
+            shutdown(fd, SHUT_RD);
+    }
+    closedir(pasta);
 }
 
 std::string Agora() {
@@ -118,10 +176,12 @@ ServidorSefaz::ServidorSefaz(const std::string& cert, const std::string& chave, 
     nfexml::IniciarXmlSec();
     // Replies leave in more than one write; Nagle would hold them for the client's delayed ACK.
     servidor_.set_tcp_nodelay(true);
+    // A client keeps its connection from note to note, as the real services allow.
+    servidor_.set_keep_alive_max_count(100);
     servidor_.Post(
         R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4))",
         [this](const httplib::Request& req, httplib::Response& res) {
-            const std::string resposta = Atender(req.matches[1], req.matches[2], req.body);
+            const std::string resposta = Atender(req.matches[1], req.matches[2], req.body, req.remote_port);
             if (resposta.empty()) {
                 res.status = 400;
                 res.set_content(Envelope(req.matches[2], "<erro>Mensagem SOAP inválida</erro>"),
@@ -153,6 +213,7 @@ void ServidorSefaz::parar() {
     }
     acordar_.notify_all();
     servidor_.stop();
+    EncerrarConexoes(porta_);
     if (thread_.joinable()) thread_.join();
 }
 
@@ -193,7 +254,7 @@ void ServidorSefaz::Esperar(int ms) {
 }
 
 std::string ServidorSefaz::Atender(const std::string& ambiente, const std::string& servico,
-                                   const std::string& corpo) {
+                                   const std::string& corpo, int portaCliente) {
     Doc env(xmlReadMemory(corpo.data(), static_cast<int>(corpo.size()), nullptr, "UTF-8", XML_PARSE_NONET),
             xmlFreeDoc);
     xmlNodePtr dados = env ? Procurar(xmlDocGetRootElement(env.get()), "nfeDadosMsg") : nullptr;
@@ -206,13 +267,14 @@ std::string ServidorSefaz::Atender(const std::string& ambiente, const std::strin
         {"NFeStatusServico4", {"consStatServ", "consStatServ_v4.00.xsd"}},
         {"NFeConsultaProtocolo4", {"consSitNFe", "consSitNFe_v4.00.xsd"}}};
     const auto& [elemento, xsd] = esperado.at(servico);
-    RequisicaoSefaz r{ambiente, servico, {}, 0};
+    RequisicaoSefaz r{ambiente, servico, {}, 0, portaCliente};
     std::string resposta;
-    Doc isolado = Isolar(msg);
-    const std::string erroEsquema =
-        std::strcmp(reinterpret_cast<const char*>(msg->name), elemento.c_str()) != 0
-            ? "elemento " + elemento + " esperado"
-            : (isolado ? nfexml::ValidarEsquema(isolado.get(), esquemas_, xsd) : "mensagem ilegível");
+    const bool esperada = std::strcmp(reinterpret_cast<const char*>(msg->name), elemento.c_str()) == 0;
+    const Doc isolado = esperada ? Isolar(std::move(env), msg) : Doc(nullptr, xmlFreeDoc);
+    xmlNodePtr raiz = isolado ? xmlDocGetRootElement(isolado.get()) : nullptr;
+    const std::string erroEsquema = !esperada ? "elemento " + elemento + " esperado"
+                                    : isolado ? nfexml::ValidarEsquema(isolado.get(), esquemas_, xsd)
+                                              : "mensagem ilegível";
     if (!erroEsquema.empty()) {
         // The message is not of the layout: refused with 215 in the service's reply.
         r.cStat = 215;
@@ -224,13 +286,13 @@ std::string ServidorSefaz::Atender(const std::string& ambiente, const std::strin
                    Cabecalho(ambiente, 215, Texto(215) + " [" + erroEsquema.substr(0, 200) + "]") +
                    "<cUF>35</cUF><dhRecbto>" + Agora() + "</dhRecbto></" + ret + ">";
     } else if (servico == "NFeAutorizacao4") {
-        resposta = Autorizar(ambiente, xmlDocGetRootElement(isolado.get()), r);
+        resposta = Autorizar(ambiente, raiz, r);
     } else if (servico == "NFeStatusServico4") {
-        resposta = Status(ambiente, xmlDocGetRootElement(isolado.get()));
+        resposta = Status(ambiente, raiz);
     } else if (servico == "NFeConsultaProtocolo4") {
-        resposta = Situacao(ambiente, xmlDocGetRootElement(isolado.get()), r);
+        resposta = Situacao(ambiente, raiz, r);
     } else {
-        resposta = Recibo(ambiente, xmlDocGetRootElement(isolado.get()));
+        resposta = Recibo(ambiente, raiz);
     }
     {
         std::lock_guard<std::mutex> l(mutex_);

@@ -40,6 +40,7 @@ struct RequisicaoSefaz {
     std::string servico;   // "NFeAutorizacao4", ...
     std::string chave;     // access key, when the message names one
     int cStat = 0;         // status answered (of the protocol, for an authorisation)
+    int portaCliente = 0;  // the client's port: one per connection
 };
 
 class ServidorSefaz {
@@ -69,7 +70,8 @@ private:
     struct Autorizacao {
         std::string chave, protocolo, protNFe;  // protNFe as XML text
     };
-    std::string Atender(const std::string& ambiente, const std::string& servico, const std::string& corpo);
+    std::string Atender(const std::string& ambiente, const std::string& servico, const std::string& corpo,
+                        int portaCliente);
     std::string Autorizar(const std::string& ambiente, xmlNodePtr enviNFe, RequisicaoSefaz& r);
     std::string Processar(const std::string& ambiente, xmlNodePtr nfe, const CenarioSefaz& c,
                           RequisicaoSefaz& r);
