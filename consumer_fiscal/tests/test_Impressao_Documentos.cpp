@@ -289,29 +289,51 @@ TEST_F(ImpressaoDocumentos, DanfeNFCeOnThePrinterAndAsAPicture) {
 }
 
 TEST_F(ImpressaoDocumentos, DanfeNFCeThatCannotBePrinted) {
+    gravarNFCe(2);
     struct Caso {
         const char* nome;
         const char* biblioteca;
+        QString endereco;
+        QString porta;
+        int nota;
         bool silencioso;
         int caixas;
         QString status;
     } casos[] = {
-        {"no printer", "0", false, 1, ""},
-        {"no printer, silent", "0", true, 1, "<.NO_MSG.>"},
-        {"note not stored", "1", false, 0, "NFC-e não localizada: Filial 7 Nota 999 Tipo 16 Série 1"},
+        {"no printer", "0", "", "", 456, false, 1, ""},
+        {"no printer, silent", "0", "", "", 456, true, 1, "<.NO_MSG.>"},
+        {"note not stored", "1", "", "", 999, false, 0,
+         "NFC-e não localizada: Filial 7 Nota 999 Tipo 16 Série 1"},
+        {"note not stored, shared printer", "1", "10.1.1.1", "", 999, false, 0,
+         "NFC-e não localizada: Filial 7 Nota 999 Tipo 16 Série 1"},
+        {"printer that cannot be written", "1", "", "arquivo:/sem/pasta/impressora.bin", 456, false, 0,
+         "Falha ao gravar na impressora /sem/pasta/impressora.bin: "},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         PoliticaCaixas::LimparTranscricao();
         ParametrosHost::Definir(ParametroHost::BibliotecaImpressoraTermica, c.biblioteca);
+        ParametrosHost::Definir(ParametroHost::EnderecoImpressoraTermica, c.endereco);
+        ParametrosHost::Definir(ParametroHost::PortaImpressoraTermica,
+                                c.porta.isEmpty() ? "arquivo:" + impressora : c.porta);
         if (c.caixas) PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(""));
+        QStringList arrendamento;
+        Host_SetGanchoComando([&](const Host_Comando& cmd) {
+            if (cmd.texto().contains("mapimpctrl")) arrendamento << cmd.texto().section(' ', 0, 0);
+        });
         TClass_NFCe nfce(1, "99", false, false, QString(), false);
         QString status = "não impresso";
-        nfce.ImprimirDANFE(TReg_ChaveNotaTipo{7, 999, kTipoNotaNFCeHomologacao, "1"}, false, false,
+        nfce.ImprimirDANFE(TReg_ChaveNotaTipo{7, c.nota, kTipoNotaNFCeHomologacao, "1"}, false, false,
                            Currency(), c.silencioso, status);
-        EXPECT_EQ(status, c.status);
+        Host_SetGanchoComando({});
+        EXPECT_TRUE(c.status.isEmpty() ? status.isEmpty() : status.startsWith(c.status))
+            << status.toStdString();
         EXPECT_EQ(PoliticaCaixas::Transcricao().size(), c.caixas);
         EXPECT_FALSE(QFile::exists(impressora));
+        // A shared printer's lease is taken before and given back after a failed job.
+        EXPECT_EQ(arrendamento,
+                  c.endereco.isEmpty() ? QStringList() : QStringList({"select", "insert", "delete"}));
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from mapimpctrl"), "0");
     }
 }
 
