@@ -3,9 +3,12 @@
 // bytes the printer receives, decoded back to its lines and QR code by a small decoder, and as a
 // picture whose QR code an outside reader (zbarimg) decodes to the stored text.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -412,6 +415,51 @@ TEST_F(ImpressaoDocumentos, SerialPortReceivesTheSameBytes) {
     close(mestre);
     EXPECT_EQ(recebido, esperado);
     EXPECT_EQ(decodificar(recebido).qrcodes, QStringList({kQRCodeNFCe}));
+}
+
+TEST_F(ImpressaoDocumentos, NetworkPrinterReceivesTheJobPrintedUnderTheLease) {
+    gravarNFCe(2);
+    const int servidor = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t tamanho = sizeof local;
+    ASSERT_EQ(bind(servidor, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    ASSERT_EQ(listen(servidor, 1), 0);
+    ASSERT_EQ(getsockname(servidor, reinterpret_cast<sockaddr*>(&local), &tamanho), 0);
+    const QString endereco = QString("127.0.0.1:%1").arg(ntohs(local.sin_port));
+    // The printer: one job, read to its end.
+    QByteArray recebido;
+    std::thread impressoraRede([&] {
+        const int c = accept(servidor, nullptr, nullptr);
+        char buffer[4096];
+        for (ssize_t n; (n = read(c, buffer, sizeof buffer)) > 0;) recebido.append(buffer, n);
+        close(c);
+    });
+    ParametrosHost::Definir(ParametroHost::EnderecoImpressoraTermica, endereco);
+    ParametrosHost::Definir(ParametroHost::PortaImpressoraTermica, "");
+    QStringList ordem;
+    Host_SetGanchoComando([&](const Host_Comando& cmd) {
+        const QString t = cmd.texto();
+        if (t.contains("mapimpctrl")) ordem << t.section(' ', 0, 0) + " lease";
+        if (t.contains("from nfcelct")) ordem << "read note";
+    });
+    const TReg_ChaveNotaTipo chave{7, 456, kTipoNotaNFCeHomologacao, "1"};
+    TClass_NFCe nfce(1, "99", false, false, QString(), false);
+    QString status = "não impresso";
+    nfce.ImprimirDANFE(chave, false, false, Currency::fromInteger(30), false, status);
+    Host_SetGanchoComando({});
+    impressoraRede.join();
+    EXPECT_EQ(status, "");
+    // The library read and printed the note while this terminal held the printer.
+    EXPECT_EQ(ordem, QStringList({"select lease", "insert lease", "read note", "delete lease"}));
+    EXPECT_EQ(recebido, lerBytes(valorResposta("QuorIMPArquivo_ESCPOS")));
+    EXPECT_EQ(decodificar(recebido).qrcodes, QStringList({kQRCodeNFCe}));
+    // The printer is off: the job fails with the reason, and the lease is given back all the same.
+    close(servidor);
+    nfce.ImprimirDANFE(chave, false, false, Currency::fromInteger(30), false, status);
+    EXPECT_TRUE(status.startsWith("Falha ao enviar à impressora " + endereco + ": ")) << status.toStdString();
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from mapimpctrl"), "0");
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 //   "arquivo:<file>"          appended to the file (a printer device such as /dev/usb/lp0, or a file);
 //   "cups:<queue>"            a raw job on that CUPS queue;
 //   "serial:<device>[:<baud>]" or "/dev/tty..."  written to the serial port (9600 baud by default);
-//   anything else             kept in the spool folder only.
+//   anything else             to the printer's network address, when there is one (raw TCP, port
+//                             9100 unless the address names another), else kept in the spool only.
 // Every job is also kept in "impressoes/" beside the library: the bytes (.escpos), a PDF and a PNG
 // of the paper. The answer is "QuorIMPResultado_Str" ("" when printed) and the three files.
 // QuorIMP<nnn>.cfg beside it may hold "carregar=0" (the maker's driver refuses to open) and
@@ -16,6 +17,9 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -266,12 +270,61 @@ QString enviarSerial(const QString& especificacao, const QByteArray& bytes) {
     return QString();
 }
 
+// A network printer takes the raw bytes on TCP port 9100 ("address" or "address:port").
+QString enviarRede(const QString& endereco, const QByteArray& bytes) {
+    const qsizetype doisPontos = endereco.lastIndexOf(QLatin1Char(':'));
+    const QString host = doisPontos > 0 ? endereco.left(doisPontos) : endereco;
+    const QString servico = doisPontos > 0 ? endereco.mid(doisPontos + 1) : QStringLiteral("9100");
+    const auto falha = [&](const QString& motivo) {
+        return QStringLiteral("Falha ao enviar à impressora %1: %2").arg(endereco, motivo);
+    };
+    addrinfo dica{};
+    dica.ai_family = AF_UNSPEC;
+    dica.ai_socktype = SOCK_STREAM;
+    addrinfo* lista = nullptr;
+    if (getaddrinfo(host.toUtf8().constData(), servico.toUtf8().constData(), &dica, &lista) != 0 || !lista)
+        return falha(QStringLiteral("endereço desconhecido"));
+    const int fd = ::socket(lista->ai_family, SOCK_STREAM, 0);
+    if (fd < 0) {
+        freeaddrinfo(lista);
+        return falha(QString::fromLocal8Bit(strerror(errno)));
+    }
+    // A printer that is off must not hold the terminal: the connection has 5 seconds.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    int rc = ::connect(fd, lista->ai_addr, lista->ai_addrlen);
+    freeaddrinfo(lista);
+    if (rc < 0 && errno == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        int erro = ETIMEDOUT;
+        socklen_t tam = sizeof erro;
+        if (poll(&p, 1, 5000) == 1) getsockopt(fd, SOL_SOCKET, SO_ERROR, &erro, &tam);
+        rc = erro == 0 ? 0 : -1;
+        errno = erro;
+    }
+    if (rc < 0) {
+        const QString motivo = QString::fromLocal8Bit(strerror(errno));
+        ::close(fd);
+        return falha(motivo);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    qsizetype enviado = 0;
+    while (enviado < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + enviado, static_cast<size_t>(bytes.size() - enviado),
+                                 MSG_NOSIGNAL);
+        if (n <= 0) break;
+        enviado += n;
+    }
+    ::close(fd);
+    return enviado < bytes.size() ? falha(QStringLiteral("conexão interrompida")) : QString();
+}
+
 QString enviar(const QByteArray& bytes) {
     const QString porta = estado().porta.trimmed();
     if (porta.startsWith(QLatin1String("arquivo:"))) return enviarArquivo(porta.mid(8), bytes);
     if (porta.startsWith(QLatin1String("cups:"))) return enviarCups(porta.mid(5), bytes);
     if (porta.startsWith(QLatin1String("serial:"))) return enviarSerial(porta.mid(7), bytes);
     if (porta.startsWith(QLatin1String("/dev/tty"))) return enviarSerial(porta, bytes);
+    if (!estado().endereco.trimmed().isEmpty()) return enviarRede(estado().endereco.trimmed(), bytes);
     return QString();
 }
 
