@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "consumer_fiscal/NFCeRegistros.h"
@@ -72,6 +73,27 @@ public:
     void ImprimirDANFE(const TReg_ChaveNotaTipo& chave, bool somenteVinculados, bool somenteDesdobra,
                        Currency valorTotal, bool silencioso, QString& status);
 
+    // ---- transmission, cancellation and e-mail ----
+    // Sends the document the engine holds, logs the answer in nfcelogenvio (a failed log goes to
+    // the host log) and queues the customer's e-mail of an authorised note. The status is the
+    // engine's.
+    void EnviarNFe(TReg_RetornoEnvio& retorno, const QString& email, QString& status);
+    void Ler_RetornoEnvio(const QStringList& lista, TReg_RetornoEnvio& retorno, QString& status) const;
+    void CancelarNFe(const TReg_Cancelar& pedido, TReg_RetornoCancelamento& retorno, QString& status);
+    void Ler_RetornoCancelamento(const QStringList& lista, TReg_RetornoCancelamento& retorno,
+                                 QString& status) const;
+    // Cancels a stored NFC-e (regenerating a missing XML first) and stores the cancellation; a
+    // cancellation SEFAZ did not register is a failure.
+    void CancelarNota(const TReg_ChaveNotaTipo& chave, const QString& justificativa, QString& status,
+                      TReg_RetornoCancelamento& retorno);
+    void EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& email, QString& status);
+    // How a stored note without its XML gets it again: the document run of the note, signed, with
+    // the access key and the file of the XML in the answer.
+    using TGeradorXML = std::function<void(const TReg_ChaveNotaTipo&, TReg_RetornoXML&, QString&)>;
+    void Set_GeradorXML(TGeradorXML gerador) { geradorXML_ = std::move(gerador); }
+    // The note's XML file in the export folder ("<folder>/<key>-NFe.xml").
+    static QString ArquivoXML(const QString& chave);
+
     // ---- QR code and query addresses ----
     void GetURL_QRCODE(TReg_URL_Consulta& consulta, QString& status);
     void GetURL_DANFE(TReg_URL_Consulta& consulta, QString& status);
@@ -123,6 +145,13 @@ private:
     void Enviar_Alteracoes(const TReg_NFCELCT& reg);
     // The address of `coluna` in nfceparuf, then the engine's (`comando`).
     void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha);
+    void Gravar_LogEnvio(const TReg_RetornoEnvio& retorno, const QString& status);
+    void Enfileirar_EMail(const TReg_RetornoEnvio& retorno, const QString& email);
+    // The stored record of the key into `reg`; "" or the caller's message.
+    QString Consultar_Para(const TReg_ChaveNotaTipo& chave, TReg_NFCELCT& reg);
+    QString Regerar_XML(const TReg_ChaveNotaTipo& chave, TReg_NFCELCT& reg);
+    void Gravar_Cancelamento(TReg_NFCELCT reg, const QString& justificativa,
+                             const TReg_RetornoCancelamento& r, QString& status);
 
     struct TNotaNFCe;
     void Gerar_Cabecalho(TNotaNFCe& n);
@@ -148,6 +177,7 @@ private:
     QString ultimaResposta_;
     std::uint8_t dispositivoSaida_ = 2;
     bool textoEstreito_ = false;
+    TGeradorXML geradorXML_;
 };
 
 // ---- QR code of layout 3.10 (QR-code version 1) ----

@@ -135,10 +135,16 @@ std::string MotorNFe::Processar(const char* texto) {
         r = ImprimirDANFE(c);
     else if (c.nome == "CNFe_EnviarEMail")
         r = EnviarEMail(c);
+    else if (c.nome == "CNFe_LerXML")
+        r = LerXML(c);
+    else if (c.nome == "CNFe_CancelarNFe")
+        r = CancelarNFe(c);
     else if (c.nome == "CNFe_TemposInternos")
         r = TemposInternos();
     else
         r = Erro("Comando desconhecido: " + c.nome);
+    // Every answer to a send names the note, a failed one too: the module logs each transmission.
+    if (c.nome == "CNFe_EnviarNFe" && !chave_.empty()) r.emplace_back("CNFe_ChaveNFe", "NFe" + chave_);
     const std::string& retorno = r.front().second;
     // Block commands are many; only their refusals are worth a line.
     if (!Definicao_(c.nome) || !retorno.empty())
@@ -323,7 +329,9 @@ Pares MotorNFe::ValidarXML() {
                                       "nfe_v4.00.xsd");
     }
     if (!erro.empty()) return Erro("Rejeição 225: " + erro);
-    // Totals of the layout's rules that the schema cannot see.
+    // Totals of the layout's rules that the schema cannot see (a document read from a file has no
+    // blocks: SEFAZ checks it).
+    if (!doc_.total) return Ok();
     int64_t soma = 0;
     for (const quornfe::Bloco& item : doc_.itens) soma += item.valor("CNFe_ValorTotalBruto");
     const int64_t vProd = doc_.total->valor("CNFe_ValorProdutosServico");

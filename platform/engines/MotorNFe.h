@@ -64,6 +64,11 @@ private:
     Pares ExtractArquivoPFX(const Comando& c);
     Pares ImprimirDANFE(const Comando& c);
     Pares EnviarEMail(const Comando& c);
+    // A stored NF-e or NFC-e (a contingency note, a note whose document is gone) signed again and
+    // held as the document to send.
+    Pares LerXML(const Comando& c);
+    // The cancellation event (110111) of an authorised note.
+    Pares CancelarNFe(const Comando& c);
 
     // Builds and signs the document when it changed; "" or the fault.
     std::string Preparar();

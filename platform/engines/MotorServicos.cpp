@@ -19,6 +19,7 @@
 #include "platform/engines/Danfe.h"
 #include "platform/engines/Email.h"
 #include "platform/engines/MotorNFe.h"
+#include "platform/engines/Respostas.h"
 #include "platform/engines/nfe/Xml.h"
 
 namespace quornfe {
@@ -28,25 +29,6 @@ using nfexml::Serializar;
 namespace {
 
 constexpr const char* kNs = " xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
-
-std::string AmbienteDoXml(const std::string& tpAmb) {
-    return tpAmb == "1" ? "0" : tpAmb == "2" ? "1" : "0";
-}
-
-Pares Falha(const std::string& texto, const std::vector<const char*>& numericas) {
-    Pares r = {{"CNFe_Retorno_ShortString", texto}};
-    for (const char* k : numericas) r.emplace_back(k, "0");
-    return r;
-}
-
-// A 15-digit batch number from the clock.
-std::string NumeroLote() {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    std::string s = std::to_string(us % 1000000000000000LL);
-    return std::string(15 - s.size(), '0') + s;
-}
 
 // The numeric keys of the send reply that the module reads strictly.
 const std::vector<const char*> kNumericasEnvio = {"CNFe_Ambiente", "CNFe_CodigoStatus", "CNFe_UF",
@@ -257,6 +239,7 @@ namespace {
 // The XML of an access key: the module's export file first, then the engine's own.
 std::string ArquivoDaChave(const std::string& pasta, const std::string& chave) {
     const fs::path candidatos[] = {fs::path(pasta) / "exportacao" / "NFe" / "XML" / (chave + "-NFe.xml"),
+                                   fs::path(pasta) / "exportacao" / "NFCe" / "XML" / (chave + "-NFe.xml"),
                                    fs::path(pasta) / "NFe" / (chave + "-nfe.xml")};
     std::error_code e;
     for (const fs::path& p : candidatos)

@@ -30,6 +30,7 @@ using Doc = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
 std::string Texto(int cStat) {
     static const std::map<int, std::string> textos = {
         {100, "Autorizado o uso da NF-e"},
+        {101, "Cancelamento de NF-e homologado"},
         {103, "Lote recebido com sucesso"},
         {104, "Lote processado"},
         {105, "Lote em processamento"},
@@ -37,20 +38,26 @@ std::string Texto(int cStat) {
         {108, "Serviço Paralisado Momentaneamente (curto prazo)"},
         {109, "Serviço Paralisado sem Previsão"},
         {110, "Uso Denegado"},
+        {128, "Lote de Evento Processado"},
+        {135, "Evento registrado e vinculado a NF-e"},
         {150, "Autorizado o uso da NF-e, autorização fora de prazo"},
         {204, "Rejeição: Duplicidade de NF-e"},
+        {205, "Rejeição: NF-e está denegada na base de dados da SEFAZ"},
         {213, "Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"},
         {215, "Rejeição: Falha no schema XML"},
         {217, "Rejeição: NF-e não consta na base de dados da SEFAZ"},
+        {222, "Rejeição: Protocolo de Autorização de Uso difere do cadastrado"},
         {225, "Rejeição: Falha no Schema XML da NFe"},
         {252, "Rejeição: Ambiente informado diverge do Ambiente de recebimento"},
         {297, "Rejeição: Assinatura difere do calculado"},
+        {394, "Rejeição: Nota Fiscal sem a informação do QR-Code"},
         {301, "Uso Denegado: Irregularidade fiscal do emitente"},
         {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
         {502,
          "Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos "
          "correspondentes"},
         {539, "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso"},
+        {573, "Rejeição: Duplicidade de Evento"},
         {598,
          "Rejeição: NF-e emitida em ambiente de homologação com Razão Social do destinatário diferente de "
          "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
@@ -179,7 +186,7 @@ ServidorSefaz::ServidorSefaz(const std::string& cert, const std::string& chave, 
     // A client keeps its connection from note to note, as the real services allow.
     servidor_.set_keep_alive_max_count(100);
     servidor_.Post(
-        R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4))",
+        R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4|NFeRecepcaoEvento4))",
         [this](const httplib::Request& req, httplib::Response& res) {
             const std::string resposta = Atender(req.matches[1], req.matches[2], req.body, req.remote_port);
             if (resposta.empty()) {
@@ -265,7 +272,8 @@ std::string ServidorSefaz::Atender(const std::string& ambiente, const std::strin
         {"NFeAutorizacao4", {"enviNFe", "enviNFe_v4.00.xsd"}},
         {"NFeRetAutorizacao4", {"consReciNFe", "consReciNFe_v4.00.xsd"}},
         {"NFeStatusServico4", {"consStatServ", "consStatServ_v4.00.xsd"}},
-        {"NFeConsultaProtocolo4", {"consSitNFe", "consSitNFe_v4.00.xsd"}}};
+        {"NFeConsultaProtocolo4", {"consSitNFe", "consSitNFe_v4.00.xsd"}},
+        {"NFeRecepcaoEvento4", {"envEvento", "envEventoCancNFe_v1.00.xsd"}}};
     const auto& [elemento, xsd] = esperado.at(servico);
     RequisicaoSefaz r{ambiente, servico, {}, 0, portaCliente};
     std::string resposta;
@@ -281,6 +289,7 @@ std::string ServidorSefaz::Atender(const std::string& ambiente, const std::strin
         const std::string ret = servico == "NFeAutorizacao4"      ? "retEnviNFe"
                                 : servico == "NFeRetAutorizacao4" ? "retConsReciNFe"
                                 : servico == "NFeStatusServico4"  ? "retConsStatServ"
+                                : servico == "NFeRecepcaoEvento4" ? "retEnvEvento"
                                                                   : "retConsSitNFe";
         resposta = "<" + ret + " versao=\"4.00\" xmlns=\"" + kNs + "\">" +
                    Cabecalho(ambiente, 215, Texto(215) + " [" + erroEsquema.substr(0, 200) + "]") +
@@ -289,6 +298,8 @@ std::string ServidorSefaz::Atender(const std::string& ambiente, const std::strin
         resposta = Autorizar(ambiente, raiz, r);
     } else if (servico == "NFeStatusServico4") {
         resposta = Status(ambiente, raiz);
+    } else if (servico == "NFeRecepcaoEvento4") {
+        resposta = Evento(ambiente, raiz, r);
     } else if (servico == "NFeConsultaProtocolo4") {
         resposta = Situacao(ambiente, raiz, r);
     } else {
@@ -346,6 +357,8 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
     xmlNodePtr dest = Procurar(inf, "dest");
     const std::string chave = Atributo(inf, "Id").substr(3);
     r.chave = chave;
+    // A consumer note (model 65) may name no recipient; it must carry its QR code.
+    const bool nfce = Conteudo(ide, "mod") == "65";
     std::shared_ptr<X509> assinante;
     int cStat = 0;
     std::string motivo;
@@ -370,8 +383,10 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
         cStat = 252;
     else if (calculada != chave)
         cStat = 502;
-    else if (ambiente == "homologacao" && Conteudo(dest, "xNome") != kNomeHomologacao)
+    else if (ambiente == "homologacao" && (dest || !nfce) && Conteudo(dest, "xNome") != kNomeHomologacao)
         cStat = 598;
+    else if (nfce && !Procurar(raiz, "qrCode"))
+        cStat = 394;
     const std::string numero = cnpj + "-" + Conteudo(ide, "serie") + "-" + Conteudo(ide, "nNF");
     std::lock_guard<std::mutex> l(mutex_);
     auto& chaves = chaves_[ambiente];
@@ -438,7 +453,7 @@ std::string ServidorSefaz::Situacao(const std::string& ambiente, xmlNodePtr msg,
                "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe></retConsSitNFe>";
     const std::string& prot = it->second.protNFe;
     const size_t p = prot.find("<cStat>");
-    const int cStat = std::atoi(prot.c_str() + p + 7);
+    const int cStat = it->second.cancelamento.empty() ? std::atoi(prot.c_str() + p + 7) : 101;
     return inicio + Cabecalho(ambiente, cStat, Texto(cStat)) + "<cUF>" + CodigoUF(chave) +
            "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe>" + prot +
            "</retConsSitNFe>";
@@ -457,6 +472,65 @@ std::string ServidorSefaz::Recibo(const std::string& ambiente, xmlNodePtr msg) {
            TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic + "</verAplic><nRec>" + recibo +
            "</nRec><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + texto + "</xMotivo><cUF>" +
            CodigoUF(recibo) + "</cUF><dhRecbto>" + Agora() + "</dhRecbto></retConsReciNFe>";
+}
+
+}  // namespace mrqservices
+
+namespace mrqservices {
+
+std::string ServidorSefaz::Evento(const std::string& ambiente, xmlNodePtr env, RequisicaoSefaz& r) {
+    CenarioSefaz c;
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        c = padrao_;
+    }
+    if (c.atrasoMs > 0) Esperar(c.atrasoMs);
+    xmlNodePtr inf = Procurar(env, "infEvento");
+    const std::string chave = Conteudo(inf, "chNFe");
+    r.chave = chave;
+    std::shared_ptr<X509> assinante;
+    const std::string erroAssinatura = nfexml::Verificar(env->doc, inf, &assinante);
+    const std::string cnpj = Conteudo(inf, "CNPJ");
+    const std::string cnpjCert = assinante ? nfexml::CnpjDoCertificado(assinante.get()) : std::string();
+    int cStat = 0;
+    std::string motivo, protocolo;
+    std::lock_guard<std::mutex> l(mutex_);
+    auto& chaves = chaves_[ambiente];
+    const auto it = chaves.find(chave);
+    if (!erroAssinatura.empty())
+        cStat = 297, motivo = Texto(297) + " [" + erroAssinatura + "]";
+    else if (cnpjCert.substr(0, 8) != cnpj.substr(0, 8) || chave.substr(6, 8) != cnpj.substr(0, 8))
+        cStat = 213;
+    else if (Conteudo(inf, "tpAmb") != TpAmb(ambiente))
+        cStat = 252;
+    else if (it == chaves.end())
+        cStat = 217;
+    else if (it->second.protNFe.find("<cStat>100<") == std::string::npos &&
+             it->second.protNFe.find("<cStat>150<") == std::string::npos)
+        cStat = 205;
+    else if (!it->second.cancelamento.empty())
+        cStat = 573, motivo = Texto(573) + " [nProt:" + it->second.cancelamento + "]";
+    else if (Conteudo(inf, "nProt") != it->second.protocolo)
+        cStat = 222;
+    else {
+        cStat = 135;
+        protocolo = "1" + chave.substr(0, 2) + std::to_string(100000000000LL + ++sequencia_).substr(1) + "0";
+        it->second.cancelamento = protocolo;
+    }
+    if (motivo.empty()) motivo = Texto(cStat);
+    r.cStat = cStat;
+    const std::string orgao = Conteudo(inf, "cOrgao");
+    return "<retEnvEvento versao=\"1.00\" xmlns=\"" + std::string(kNs) + "\"><idLote>" +
+           Conteudo(env, "idLote") + "</idLote><tpAmb>" + TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic +
+           "</verAplic><cOrgao>" + orgao + "</cOrgao><cStat>128</cStat><xMotivo>" + Texto(128) +
+           "</xMotivo><retEvento versao=\"1.00\"><infEvento><tpAmb>" + TpAmb(ambiente) +
+           "</tpAmb><verAplic>" + kVerAplic + "</verAplic><cOrgao>" + orgao + "</cOrgao><cStat>" +
+           std::to_string(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><chNFe>" + chave +
+           "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento</xEvento><nSeqEvento>1</nSeqEvento>"
+           "<dhRegEvento>" +
+           Agora() + "</dhRegEvento>" +
+           (protocolo.empty() ? std::string() : "<nProt>" + protocolo + "</nProt>") +
+           "</infEvento></retEvento></retEnvEvento>";
 }
 
 }  // namespace mrqservices

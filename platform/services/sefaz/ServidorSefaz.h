@@ -6,7 +6,10 @@
 //                          homologation checks, then the scenario of the note
 //   NFeRetAutorizacao4     consReciNFe: the result of a batch received for later processing
 //   NFeStatusServico4      consStatServ
-//   NFeConsultaProtocolo4  consSitNFe: the protocol of an authorised key
+//   NFeConsultaProtocolo4  consSitNFe: the protocol of an authorised key (101 once cancelled)
+//   NFeRecepcaoEvento4     envEvento: the cancellation (110111) of an authorised key, its schema,
+//                          signature, issuer, environment and authorisation protocol checked
+// A consumer note (model 65) may name no recipient and must carry its QR code.
 // Authorised keys are kept per environment: the same key again answers 204, another key for
 // the same issuer, series and number 539. A test chooses the answers with a scenario, for all
 // notes or for one note number.
@@ -69,6 +72,7 @@ public:
 private:
     struct Autorizacao {
         std::string chave, protocolo, protNFe;  // protNFe as XML text
+        std::string cancelamento;               // protocol of its cancellation
     };
     std::string Atender(const std::string& ambiente, const std::string& servico, const std::string& corpo,
                         int portaCliente);
@@ -78,6 +82,7 @@ private:
     std::string Status(const std::string& ambiente, xmlNodePtr msg);
     std::string Situacao(const std::string& ambiente, xmlNodePtr msg, RequisicaoSefaz& r);
     std::string Recibo(const std::string& ambiente, xmlNodePtr msg);
+    std::string Evento(const std::string& ambiente, xmlNodePtr env, RequisicaoSefaz& r);
     void Esperar(int ms);
 
     httplib::SSLServer servidor_;
