@@ -11,6 +11,7 @@
 #include "fiscal/SegredosFiscais.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -268,7 +269,7 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     ctx.ambiente = config_->DescriptografaAmbiente(l.value(QStringLiteral("id_ambiente")), n.chave.FG);
     ctx.presenca = GetPresencaComprador(n.chave);
     ctx.dispositivo = dispositivoSaida_;
-    ctx.matriculaConsumidor = Get_Parametrizacao(37);
+    ctx.matriculaConsumidor = ParametrosHost::Texto(ParametroHost::ClienteBalcao);
     n.passo = QStringLiteral("REG_ID");
     Preencher_IDNFCe(l, ctx, id_);
     n.passo = QStringLiteral("REG_EMITENTE");
@@ -322,7 +323,7 @@ std::uint8_t TClass_NFCe::GetPresencaComprador(const TReg_ChaveVenda& chave) {
         bool semImposto = false;
         for (const auto& f : ctrl.Search_Frete(filtro))
             if (f && f->TipoNota == 7 && f->LancaImposto == 2) semImposto = true;
-        if (!semImposto || Get_Parametrizacao(260) == QLatin1String("1")) return 1;
+        if (!semImposto || ParametrosHost::Ligado(ParametroHost::SemPresencaEntregaNFCe)) return 1;
         Envia_SQL(QStringLiteral(
             "select transp.lct_preco_frete as valor_frete from requisicao_transplct1 transp inner join "
             "requisicao_vinculo_estlct1v vinc on transp.lct_fg = vinc.req_fg and transp.lct_nota = "
@@ -442,7 +443,7 @@ QString sqlItens(bool novasTabelas) {
                    " inner join estcad e on e.cad_codigo = t2.lct_codigo"
                    " left join estcad1 e1 on e1.cad_fg = t2.lct_fg and e1.cad_codigo = t2.lct_codigo"
                    " left join estcad2 e2 on e2.cad_fg = t2.lct_fg and e2.cad_codigo = t2.lct_codigo"
-                   " left join parativiss ati on ati.ativiss_id = e2.cad_atividade"
+                   " left join parativiss ati on ati.ativiss_seq = e2.cad_atividade"
                    " left join patcad pat on pat.cad_codigo = t2.lct_codigo"
                    " left join estlct7v fr on fr.lct_fg = t2.lct_fg and fr.lct_nota = t2.lct_nota and "
                    "fr.lct_tipo "
@@ -673,7 +674,8 @@ void TClass_NFCe::Gerar_Fechamento(TNotaNFCe& n, TReg_RetornoXML& retorno, QStri
         Ler_DadosQRCode(Le_Arquivo_Texto(retorno.XMLFileName), dados);
         TReg_InfoSupl supl;
         supl.Informar = true;
-        supl.QRCODE = ::GerarQRCode(dados, n.idToken, n.token, n.urlQRCode, Get_Parametrizacao(22));
+        supl.QRCODE = ::GerarQRCode(dados, n.idToken, n.token, n.urlQRCode,
+                                    ParametrosHost::Texto(ParametroHost::UFFilialLogada));
         Enviar_Bloco(Comando_SetNFCe_InfoSupl(supl));
         passo(QStringLiteral("GerarXML"));
         GerarXML(retorno, QString(), st);
@@ -726,7 +728,7 @@ void TClass_NFCe::GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retor
             return;
         }
         TReg_URL_Consulta url;
-        url.UF = Get_Parametrizacao(22);
+        url.UF = ParametrosHost::Texto(ParametroHost::UFFilialLogada);
         url.Ambiente = par.Ambiente;
         url.Versao = TClass_NFCeConfig::Get_VersaoLayout(par.Versao);
         passo(QStringLiteral("CONSULTA_URL_QRCODE"));

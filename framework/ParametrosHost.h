@@ -164,6 +164,8 @@ enum class ParametroHost : int {
     VersaoBanco = 223,
     // "1": NFC-e and SAT items carry no ICMS (CFOP 5104).
     ZeraICMSNFCeSat = 260,
+    // The same switch as the NFC-e header reads it: "1" never claims home-delivery presence.
+    SemPresencaEntregaNFCe = 260,
     // Source of the SiTEF integration's default password when no session key holds one.
     SenhaPadraoSiTEF = 29,
 };

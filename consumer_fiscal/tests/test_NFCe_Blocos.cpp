@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "consumer_fiscal/BlocosNFCe.h"
+#include "fiscal/UtilNFe.h"
 #include "framework/UtilTributacao.h"
 #include "platform/host/Exception.h"
 #include "testing/Moeda.h"
@@ -289,4 +290,74 @@ TEST(NFCeBlocos, TaxCodesTakeTheEngineNumbering) {
     for (const auto& [cst, engine] : pis)
         EXPECT_EQ(Get_CSTPisEngine(Get_CSTPisCofins_ByCodigo(cst, 255)), engine) << cst;
     EXPECT_EQ(Get_OrigemEngine(8), 0);
+}
+
+TEST(NFCeBlocos, TransportSendsTheStoredFreightKindAsTheLayoutsCode) {
+    struct Caso {
+        const char* tipo;  // stored freight kind; "" without carrier
+        int modalidade;    // enumeration in the record
+    } casos[] = {{"0", 2}, {"1", 0}, {"2", 1}, {"3", 3}, {"4", 4}, {"7", 4}, {"", 4}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        const TLinhaNFCe l = {{"transporte_tipofrete", c.tipo},
+                              {"transporte_forn_cnpj", "11.222.333/0001-81"},
+                              {"transporte_forn_endereco", "RUA A"},
+                              {"transporte_forn_endereco_numero", "10"}};
+        TReg_Transporte t;
+        Preencher_TransporteNFCe(l, t);
+        EXPECT_EQ(t.ModalidadeFrete, c.modalidade);
+        EXPECT_EQ(t.CNPJCPF, *c.tipo ? "11222333000181" : "");
+        EXPECT_EQ(t.Endereco, *c.tipo ? "RUA A, 10" : "");
+    }
+    // Kind 0 and a note without carrier as they travel.
+    EXPECT_EQ(Get_ModalidadeFreteNFe(2), 2);
+    EXPECT_EQ(Get_ModalidadeFreteNFe(4), 9);
+}
+
+TEST(NFCeBlocos, RecipientOfHomeDeliveryAbroadOrUnidentified) {
+    const TLinhaNFCe cliente = {{"destinatario_cnpj", "52998224725"},
+                                {"destinatario_nome", "MARIA"},
+                                {"destinatario_endereco", "AV PAULISTA"},
+                                {"destinatario_endereco_numero", "1500"},
+                                {"destinatario_uf", "SP"},
+                                {"destinatario_ibge_cidade", "3550308"},
+                                {"destinatario_cidade", "SAO PAULO"},
+                                {"destinatario_cep", "01310-100"},
+                                {"destinatario_matricula", "M1"},
+                                {"id_tele_entrega", "0"}};
+    const auto preencher = [](TLinhaNFCe l, const QString& matricula) {
+        TContextoCabecalho ctx;
+        ctx.matriculaConsumidor = matricula;
+        TReg_Destinatario d;
+        Preencher_DestinatarioNFCe(
+            l, ctx, [](const QString&, const QString&) { return false; }, d);
+        return d;
+    };
+    TLinhaNFCe entrega = cliente;
+    entrega.insert("id_tele_entrega", "1");
+    entrega.insert("destinatario_entrega_endereco", "RUA B, 25, FUNDOS");
+    entrega.insert("destinatario_entrega_telefone", "11 5555-6666");
+    entrega.insert("destinatario_entrega_cidade", "OSASCO");
+    TReg_Destinatario d = preencher(entrega, "OUTRA");
+    EXPECT_EQ(d.EnderecoLogradouro, "RUA B");
+    EXPECT_EQ(d.EnderecoNumero, " 25");
+    EXPECT_EQ(d.EnderecoFone, "11 5555-6666");
+    EXPECT_EQ(d.Cidade, "OSASCO");
+    EXPECT_EQ(d.EnderecoCEP, 1310100);  // the customer's
+
+    entrega.insert("destinatario_entrega_endereco", "RUA C");
+    EXPECT_EQ(preencher(entrega, "OUTRA").EnderecoNumero, "1500");
+
+    TLinhaNFCe exterior = cliente;
+    exterior.insert("destinatario_uf", "ex");
+    d = preencher(exterior, "OUTRA");
+    EXPECT_EQ(d.CNPJCPF, "");
+    EXPECT_EQ(d.Cidade, "EXTERIOR");
+    EXPECT_EQ(d.CodigoMunicipioIBGE, 9999999);
+
+    // The unidentified consumer without delivery: document and name only.
+    d = preencher(cliente, "M1");
+    EXPECT_EQ(d.CNPJCPF, "52998224725");
+    EXPECT_EQ(d.EnderecoLogradouro, "");
+    EXPECT_EQ(d.CodigoMunicipioIBGE, 0);
 }

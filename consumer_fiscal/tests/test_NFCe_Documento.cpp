@@ -14,6 +14,7 @@
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "fiscal/SegredosFiscais.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/engines/nfe/Esquemas.h"
@@ -97,8 +98,8 @@ protected:
                               "lotmov",
                               "estlot1",
                               "lctcfop"});
-        Host_SetParametro(22, "SP");
-        Host_SetParametro(37, "CONSUMIDOR");
+        ParametrosHost::Definir(ParametroHost::UFFilialLogada, "SP");
+        ParametrosHost::Definir(ParametroHost::ClienteBalcao, "CONSUMIDOR");
         const QDate hoje = QDate::currentDate();
         const QString a1 = noPrograma("Certificado/cd_" + serie() + ".pfx");
         mrqtest::execSql(

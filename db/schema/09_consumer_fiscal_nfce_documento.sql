@@ -22,10 +22,9 @@ create table if not exists nfcecontingencia (
 ) engine=InnoDB default charset=latin1;
 
 create table if not exists parativiss (
-  ativiss_id int not null,
-  ativiss_codigo varchar(20) not null default '',
-  ativiss_descricao varchar(255) not null default '',
-  primary key (ativiss_id)
+  ativiss_seq int not null,
+  ativiss_codigo varchar(20) null,
+  primary key (ativiss_seq)
 ) engine=InnoDB default charset=latin1;
 
 -- Card brands of a branch and the card transactions of its sales.
