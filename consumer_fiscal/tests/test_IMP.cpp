@@ -96,15 +96,15 @@ TEST_F(PonteIMP, CommandsReachTheLibraryAsWrittenAndItsResultComesBack) {
          "CQuorSATLCT_Serie=2@#@CQuorSATLCT_TipoExtrato=0@#@CQuorSATLCT_Homologacao=-1@#@"
          "CQuorSATLCT_bReimpressao=0@#@QuorUsuario_ChatTerminal=MRQ415@#@",
          "CF-e S@T não localizado: Filial 3 Nota 55 Tipo 21 Série 2"},
-        {"reprinted cancellation extract",
+        {"reprinted extract of an unknown kind",
          [](TClass_IMP& imp, QString& r) {
-             imp.ImprimirExtrato(r, TReg_ChaveNotaTipo{3, 56, 21, "2"}, 1, false, true);
+             imp.ImprimirExtrato(r, TReg_ChaveNotaTipo{3, 56, 21, "2"}, 7, false, true);
          },
          "@#@QuorComando=CQuorImprimirEXTRATO@#@CQuorSATLCT_Filial=3@#@CQuorSATLCT_Nota=56@#@CQuorSATLCT_"
          "Tipo=21@#@"
-         "CQuorSATLCT_Serie=2@#@CQuorSATLCT_TipoExtrato=1@#@CQuorSATLCT_Homologacao=0@#@"
+         "CQuorSATLCT_Serie=2@#@CQuorSATLCT_TipoExtrato=7@#@CQuorSATLCT_Homologacao=0@#@"
          "CQuorSATLCT_bReimpressao=-1@#@QuorUsuario_ChatTerminal=MRQ415@#@",
-         "Tipo de extrato não disponível: 1"},
+         "Tipo de extrato não disponível: 7"},
     };
     TClass_IMP imp(1, false, 1, "", "");
     ASSERT_TRUE(imp.LoadDLL(false));

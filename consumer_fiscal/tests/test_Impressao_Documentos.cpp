@@ -190,6 +190,19 @@ QString xmlCFe() {
         .arg(kChaveCFe);
 }
 
+const QString kChaveCFeCancelamento = QStringLiteral("35261211222333000181590000040190001245678903");
+
+QString xmlCFeCancelamento() {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFeCanc><infCFe Id=\"CFe%1\" chCanc=\"CFe%2\">"
+               "<dEmi>20261213</dEmi><hEmi>103000</hEmi>"
+               "<ide><cUF>35</cUF><mod>59</mod><nserieSAT>900004019</nserieSAT><nCFe>000124</nCFe>"
+               "<dEmi>20261213</dEmi><hEmi>110500</hEmi><tpAmb>2</tpAmb></ide>"
+               "<emit><CNPJ>11222333000181</CNPJ><xNome>FARMÁCIA SÃO JOÃO LTDA</xNome></emit>"
+               "<dest><CPF>12345678909</CPF></dest><total><vCFe>30.00</vCFe></total></infCFe></CFeCanc>")
+        .arg(kChaveCFeCancelamento, kChaveCFe);
+}
+
 class ImpressaoDocumentos : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -230,6 +243,21 @@ protected:
         QString status;
         nfce.InfoNFe_Gravar_Alterar(r, status);
         ASSERT_EQ(status, "");
+    }
+    // The coupon of a sale and its cancellation in satlct (the XML compressed as the coupon record
+    // writes it); answers the sale's QR code signature.
+    static QString gravarCFe() {
+        const QString assinatura(344, QLatin1Char('A'));
+        mrqtest::execSql(
+            QStringLiteral("insert into satlct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_chave_cfe, "
+                           "lct_numero_cfe, lct_xml_cfe, lct_assinatura_qrcode, lct_id_sat, lct_vlr_nota, "
+                           "lct_dest_cpf_cnpj, lct_chave_cfe_cancelamento, lct_numero_cfe_cancelamento, "
+                           "lct_xml_cfe_cancelamento, lct_assinatura_qrcode_cancelamento) values (3, 21, 55, "
+                           "'2', '%1', 123, '+++++%2', '%3', 900004019, 30, '12345678909', '%4', 124, "
+                           "'+++++%5', '%6')")
+                .arg(kChaveCFe, Compacta_String(xmlCFe()), assinatura, kChaveCFeCancelamento,
+                     Compacta_String(xmlCFeCancelamento()), QString(344, QLatin1Char('B'))));
+        return assinatura;
     }
     QString impressora;
 };
@@ -341,13 +369,7 @@ TEST_F(ImpressaoDocumentos, DanfeNFCeThatCannotBePrinted) {
 }
 
 TEST_F(ImpressaoDocumentos, SatExtractOnThePrinterAndAsAPicture) {
-    const QString assinatura(344, QLatin1Char('A'));
-    mrqtest::execSql(
-        QStringLiteral("insert into satlct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_chave_cfe, "
-                       "lct_numero_cfe, lct_xml_cfe, lct_assinatura_qrcode, lct_id_sat, lct_vlr_nota, "
-                       "lct_dest_cpf_cnpj) values (3, 21, 55, '2', '%1', 123, '+++++%2', '%3', "
-                       "900004019, 30, '12345678909')")
-            .arg(kChaveCFe, Compacta_String(xmlCFe()), assinatura));
+    const QString assinatura = gravarCFe();
     struct Caso {
         bool homologacao;
         bool reimpressao;
@@ -460,6 +482,32 @@ TEST_F(ImpressaoDocumentos, NetworkPrinterReceivesTheJobPrintedUnderTheLease) {
     nfce.ImprimirDANFE(chave, false, false, Currency::fromInteger(30), false, status);
     EXPECT_TRUE(status.startsWith("Falha ao enviar à impressora " + endereco + ": ")) << status.toStdString();
     EXPECT_EQ(mrqtest::queryValue("select count(*) from mapimpctrl"), "0");
+}
+
+TEST_F(ImpressaoDocumentos, SatCancellationExtractShowsBothCoupons) {
+    const QString assinatura = gravarCFe();
+    TClass_IMP imp(1, false, 1, "", "arquivo:" + impressora);
+    ASSERT_TRUE(imp.LoadDLL(false));
+    QString resultado = "não impresso";
+    imp.ImprimirExtrato(resultado, TReg_ChaveNotaTipo{3, 55, 21, "2"}, 1, true, false);
+    ASSERT_EQ(resultado, "");
+    const Impresso p = decodificar(lerBytes(impressora));
+    ASSERT_EQ(p.erro, "");
+    emOrdem(p.linhas, {"FARMA JOÃO", "Extrato No. 000124", "CUPOM FISCAL ELETRÔNICO - SAT", "CANCELAMENTO",
+                       "= T E S T E =", "DADOS DO CUPOM FISCAL ELETRÔNICO CANCELADO",
+                       "CPF/CNPJ do Consumidor: 123.456.789-09", "TOTAL R$", "SAT No. 900004019",
+                       "13/12/2026 - 10:30:00", "3526 1211 2223 3300 0181 5900 0004 0190 0012 3456 7895",
+                       "DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO", "SAT No. 900004019",
+                       "13/12/2026 - 11:05:00", "3526 1211 2223 3300 0181 5900 0004 0190 0012 4567 8903"});
+    const QStringList qrcodes = {
+        kChaveCFe + "|20261213103000|30.00|12345678909|" + assinatura,
+        kChaveCFeCancelamento + "|20261213110500|30.00|12345678909|" + QString(344, QLatin1Char('B'))};
+    EXPECT_EQ(p.qrcodes, qrcodes);
+    const QString png = valorResposta("QuorIMPArquivo_PNG");
+    QStringList lidos = zbar(png).split('\n');
+    lidos.sort();
+    EXPECT_EQ(lidos, qrcodes);
+    galeria(png, "extrato_sat_cancelamento_teste.png");
 }
 
 }  // namespace

@@ -153,6 +153,102 @@ void consumidorNFCe(const QDomElement& infNFe, Recibo& r) {
     if (!ender.isNull()) r.centro(endereco(ender));
 }
 
+// The CFe (or CFeCanc) document and its infCFe.
+bool abrirCFe(const QString& xml, QDomDocument& doc, QDomElement& infCFe, QString& erro) {
+    if (!abrir(xml, doc, erro)) return false;
+    infCFe = doc.documentElement().tagName() == QLatin1String("infCFe")
+                 ? doc.documentElement()
+                 : elemento(doc.documentElement(), QStringLiteral("infCFe"));
+    if (infCFe.isNull()) erro = QStringLiteral("O XML armazenado não é de um CF-e-SAT");
+    return !infCFe.isNull();
+}
+
+// A coupon's own key; the stored one (which may have lost its last digits to the "CFe" prefix in a
+// 44-character column) only when the XML has none.
+QString chaveCFe(const QDomElement& infCFe, const QString& armazenada) {
+    const QString chave = infCFe.attribute(QStringLiteral("Id")).mid(3);
+    if (!chave.isEmpty()) return chave;
+    return armazenada.startsWith(QLatin1String("CFe")) ? armazenada.mid(3) : armazenada;
+}
+
+void cabecalhoCFe(const QDomElement& infCFe, Recibo& r) {
+    const QDomElement emitente = elemento(infCFe, QStringLiteral("emit"));
+    const QString fantasia = valor(emitente, QStringLiteral("xFant"));
+    r.centro(fantasia.isEmpty() ? valor(emitente, QStringLiteral("xNome")) : fantasia, true);
+    if (!fantasia.isEmpty()) r.centro(valor(emitente, QStringLiteral("xNome")));
+    r.centro(endereco(elemento(emitente, QStringLiteral("enderEmit"))));
+    r.centro(QStringLiteral("CNPJ ") + mascaraDocumento(valor(emitente, QStringLiteral("CNPJ"))) +
+             QStringLiteral(" IE ") + valor(emitente, QStringLiteral("IE")));
+    r.separador();
+}
+
+void tituloExtrato(int numero, bool cancelamento, bool homologacao, Recibo& r) {
+    r.centro(QStringLiteral("Extrato No. %1").arg(numero, 6, 10, QLatin1Char('0')), true);
+    r.centro(QStringLiteral("CUPOM FISCAL ELETRÔNICO - SAT"), true);
+    if (cancelamento) r.centro(QStringLiteral("CANCELAMENTO"), true);
+    if (homologacao) {
+        r.centro(QStringLiteral("= T E S T E ="), true);
+        for (int i = 0; i < 3; ++i) r.texto(QString(kColunas, QLatin1Char('>')));
+    }
+    r.separador();
+}
+
+QString documentoConsumidor(const DadosCFe& d, const QDomElement& infCFe) {
+    if (!d.cpfCnpjConsumidor.isEmpty()) return d.cpfCnpjConsumidor;
+    const QString cpf = valor(infCFe, QStringLiteral("dest/CPF"));
+    return cpf.isEmpty() ? valor(infCFe, QStringLiteral("dest/CNPJ")) : cpf;
+}
+
+void itensCFe(const QDomElement& infCFe, Recibo& r) {
+    r.texto(QStringLiteral("#  COD  DESC  QTD  UN  VL UN R$  VL ITEM R$"), Alinhamento::Esquerda, true);
+    const QDomNodeList itens = infCFe.elementsByTagName(QStringLiteral("det"));
+    for (int i = 0; i < itens.size(); ++i) {
+        const QDomElement prod = elemento(itens.at(i), QStringLiteral("prod"));
+        r.texto(QStringLiteral("%1 %2 %3")
+                    .arg(i + 1, 3, 10, QLatin1Char('0'))
+                    .arg(valor(prod, QStringLiteral("cProd")), valor(prod, QStringLiteral("xProd"))));
+        r.colunas(QStringLiteral("    ") + quantidade(valor(prod, QStringLiteral("qCom"))) +
+                      QLatin1Char(' ') + valor(prod, QStringLiteral("uCom")) + QStringLiteral(" X ") +
+                      moeda(valor(prod, QStringLiteral("vUnCom"))),
+                  moeda(valor(prod, QStringLiteral("vProd"))));
+    }
+    const QString desconto = valor(infCFe, QStringLiteral("ICMSTot/vDesc"));
+    if (desconto.toDouble() > 0) r.colunas(QStringLiteral("Desconto R$"), moeda(desconto));
+    r.colunas(QStringLiteral("TOTAL R$"), moeda(valor(infCFe, QStringLiteral("total/vCFe"))), true);
+    const QDomNodeList meios = infCFe.elementsByTagName(QStringLiteral("MP"));
+    for (int i = 0; i < meios.size(); ++i)
+        r.colunas(formaPagamento(valor(meios.at(i), QStringLiteral("cMP"))),
+                  moeda(valor(meios.at(i), QStringLiteral("vMP"))));
+    r.colunas(QStringLiteral("Troco R$"), moeda(valor(infCFe, QStringLiteral("pgto/vTroco"))));
+    const QString infCpl = valor(infCFe, QStringLiteral("infAdic/infCpl"));
+    if (!infCpl.isEmpty()) {
+        r.separador();
+        r.texto(QStringLiteral("OBSERVAÇÕES DO CONTRIBUINTE"), Alinhamento::Esquerda, true);
+        r.texto(infCpl);
+    }
+    const QString tributos = valor(infCFe, QStringLiteral("total/vCFeLei12741"));
+    if (tributos.toDouble() > 0)
+        r.texto(QStringLiteral("Valor aproximado dos tributos deste cupom R$ ") + moeda(tributos) +
+                QStringLiteral(" (Lei Federal 12.741/2012)"));
+    r.separador();
+}
+
+// The device, the emission, the key and the QR code of one coupon (a sale or its cancellation).
+void seloSAT(const DadosCFe& d, const QDomElement& infCFe, const QString& chave, const QString& total,
+             const QString& documento, const QString& assinatura, Recibo& r) {
+    const QString idSat =
+        d.idSat > 0 ? QString::number(d.idSat) : valor(infCFe, QStringLiteral("ide/nserieSAT"));
+    r.centro(QStringLiteral("SAT No. ") + idSat, true);
+    const QString emissao =
+        valor(infCFe, QStringLiteral("ide/dEmi")) + valor(infCFe, QStringLiteral("ide/hEmi"));
+    const QDateTime quando = QDateTime::fromString(emissao, QStringLiteral("yyyyMMddhhmmss"));
+    r.centro(quando.isValid() ? quando.toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss")) : emissao);
+    r.centro(chaveEmGrupos(chave));
+    r.qrcode(
+        QRCodeCFe(chave, emissao, total, documento,
+                  assinatura.isEmpty() ? valor(infCFe, QStringLiteral("ide/assinaturaQRCODE")) : assinatura));
+}
+
 }  // namespace
 
 bool DanfeNFCe(const DadosNFCe& d, Recibo& r, QString& erro) {
@@ -230,85 +326,45 @@ QString QRCodeCFe(const QString& chave, const QString& dataHora, const QString& 
 
 bool ExtratoCFe(const DadosCFe& d, Recibo& r, QString& erro) {
     QDomDocument doc;
-    if (!abrir(d.xml, doc, erro)) return false;
-    const QDomElement inf = elemento(doc.documentElement(), QStringLiteral("infCFe"));
-    if (inf.isNull() && doc.documentElement().tagName() != QLatin1String("infCFe")) {
-        erro = QStringLiteral("O XML armazenado não é de um CF-e-SAT");
-        return false;
-    }
-    const QDomElement infCFe = inf.isNull() ? doc.documentElement() : inf;
-    // The coupon's own key; the stored one (which may have lost its last digits to the "CFe" prefix
-    // in a 44-character column) only when the XML has none.
-    QString chave = infCFe.attribute(QStringLiteral("Id")).mid(3);
-    if (chave.isEmpty()) chave = d.chave.startsWith(QLatin1String("CFe")) ? d.chave.mid(3) : d.chave;
-    const QDomElement emitente = elemento(infCFe, QStringLiteral("emit"));
-    const QString fantasia = valor(emitente, QStringLiteral("xFant"));
-
-    r.centro(fantasia.isEmpty() ? valor(emitente, QStringLiteral("xNome")) : fantasia, true);
-    if (!fantasia.isEmpty()) r.centro(valor(emitente, QStringLiteral("xNome")));
-    r.centro(endereco(elemento(emitente, QStringLiteral("enderEmit"))));
-    r.centro(QStringLiteral("CNPJ ") + mascaraDocumento(valor(emitente, QStringLiteral("CNPJ"))) +
-             QStringLiteral(" IE ") + valor(emitente, QStringLiteral("IE")));
-    r.separador();
-    const int numero = d.numero > 0 ? d.numero : valor(infCFe, QStringLiteral("ide/nCFe")).toInt();
-    r.centro(QStringLiteral("Extrato No. %1").arg(numero, 6, 10, QLatin1Char('0')), true);
-    r.centro(QStringLiteral("CUPOM FISCAL ELETRÔNICO - SAT"), true);
-    if (d.homologacao) {
-        r.centro(QStringLiteral("= T E S T E ="), true);
-        for (int i = 0; i < 3; ++i) r.texto(QString(kColunas, QLatin1Char('>')));
-    }
-    r.separador();
-    QString documento = d.cpfCnpjConsumidor;
-    if (documento.isEmpty()) documento = valor(infCFe, QStringLiteral("dest/CPF"));
-    if (documento.isEmpty()) documento = valor(infCFe, QStringLiteral("dest/CNPJ"));
+    QDomElement infCFe;
+    if (!abrirCFe(d.xml, doc, infCFe, erro)) return false;
+    const QString documento = documentoConsumidor(d, infCFe);
+    cabecalhoCFe(infCFe, r);
+    tituloExtrato(d.numero > 0 ? d.numero : valor(infCFe, QStringLiteral("ide/nCFe")).toInt(), false,
+                  d.homologacao, r);
     r.texto(QStringLiteral("CPF/CNPJ do Consumidor: ") + mascaraDocumento(documento));
     const QString nome =
         d.nomeConsumidor.isEmpty() ? valor(infCFe, QStringLiteral("dest/xNome")) : d.nomeConsumidor;
     if (!nome.isEmpty()) r.texto(QStringLiteral("Razão Social/Nome: ") + nome);
     r.separador();
-    r.texto(QStringLiteral("#  COD  DESC  QTD  UN  VL UN R$  VL ITEM R$"), Alinhamento::Esquerda, true);
-    const QDomNodeList itens = infCFe.elementsByTagName(QStringLiteral("det"));
-    for (int i = 0; i < itens.size(); ++i) {
-        const QDomElement prod = elemento(itens.at(i), QStringLiteral("prod"));
-        r.texto(QStringLiteral("%1 %2 %3")
-                    .arg(i + 1, 3, 10, QLatin1Char('0'))
-                    .arg(valor(prod, QStringLiteral("cProd")), valor(prod, QStringLiteral("xProd"))));
-        r.colunas(QStringLiteral("    ") + quantidade(valor(prod, QStringLiteral("qCom"))) +
-                      QLatin1Char(' ') + valor(prod, QStringLiteral("uCom")) + QStringLiteral(" X ") +
-                      moeda(valor(prod, QStringLiteral("vUnCom"))),
-                  moeda(valor(prod, QStringLiteral("vProd"))));
-    }
-    const QString total = valor(infCFe, QStringLiteral("total/vCFe"));
-    const QString desconto = valor(infCFe, QStringLiteral("ICMSTot/vDesc"));
-    if (desconto.toDouble() > 0) r.colunas(QStringLiteral("Desconto R$"), moeda(desconto));
+    itensCFe(infCFe, r);
+    seloSAT(d, infCFe, chaveCFe(infCFe, d.chave), valor(infCFe, QStringLiteral("total/vCFe")), documento,
+            d.assinaturaQRCode, r);
+    if (d.reimpressao) r.centro(QStringLiteral("REIMPRESSÃO"), true);
+    r.corte();
+    return true;
+}
+
+bool ExtratoCancelamentoCFe(const DadosCFe& d, Recibo& r, QString& erro) {
+    QDomDocument venda, cancelamento;
+    QDomElement infVenda, infCancelamento;
+    if (!abrirCFe(d.xml, venda, infVenda, erro) ||
+        !abrirCFe(d.xmlCancelamento, cancelamento, infCancelamento, erro))
+        return false;
+    const QString documento = documentoConsumidor(d, infVenda);
+    const QString total = valor(infVenda, QStringLiteral("total/vCFe"));
+    cabecalhoCFe(infVenda, r);
+    tituloExtrato(d.numeroCancelamento > 0 ? d.numeroCancelamento
+                                           : valor(infCancelamento, QStringLiteral("ide/nCFe")).toInt(),
+                  true, d.homologacao, r);
+    r.texto(QStringLiteral("DADOS DO CUPOM FISCAL ELETRÔNICO CANCELADO"), Alinhamento::Esquerda, true);
+    r.texto(QStringLiteral("CPF/CNPJ do Consumidor: ") + mascaraDocumento(documento));
     r.colunas(QStringLiteral("TOTAL R$"), moeda(total), true);
-    const QDomNodeList meios = infCFe.elementsByTagName(QStringLiteral("MP"));
-    for (int i = 0; i < meios.size(); ++i)
-        r.colunas(formaPagamento(valor(meios.at(i), QStringLiteral("cMP"))),
-                  moeda(valor(meios.at(i), QStringLiteral("vMP"))));
-    r.colunas(QStringLiteral("Troco R$"), moeda(valor(infCFe, QStringLiteral("pgto/vTroco"))));
-    const QString infCpl = valor(infCFe, QStringLiteral("infAdic/infCpl"));
-    if (!infCpl.isEmpty()) {
-        r.separador();
-        r.texto(QStringLiteral("OBSERVAÇÕES DO CONTRIBUINTE"), Alinhamento::Esquerda, true);
-        r.texto(infCpl);
-    }
-    const QString tributos = valor(infCFe, QStringLiteral("total/vCFeLei12741"));
-    if (tributos.toDouble() > 0)
-        r.texto(QStringLiteral("Valor aproximado dos tributos deste cupom R$ ") + moeda(tributos) +
-                QStringLiteral(" (Lei Federal 12.741/2012)"));
+    seloSAT(d, infVenda, chaveCFe(infVenda, d.chave), total, documento, d.assinaturaQRCode, r);
     r.separador();
-    const QString idSat =
-        d.idSat > 0 ? QString::number(d.idSat) : valor(infCFe, QStringLiteral("ide/nserieSAT"));
-    r.centro(QStringLiteral("SAT No. ") + idSat, true);
-    const QString dEmi = valor(infCFe, QStringLiteral("ide/dEmi"));
-    const QString hEmi = valor(infCFe, QStringLiteral("ide/hEmi"));
-    const QDateTime emissao = QDateTime::fromString(dEmi + hEmi, QStringLiteral("yyyyMMddhhmmss"));
-    r.centro(emissao.isValid() ? emissao.toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss")) : dEmi + hEmi);
-    r.centro(chaveEmGrupos(chave));
-    QString assinatura = d.assinaturaQRCode;
-    if (assinatura.isEmpty()) assinatura = valor(infCFe, QStringLiteral("ide/assinaturaQRCODE"));
-    r.qrcode(QRCodeCFe(chave, dEmi + hEmi, total, documento, assinatura));
+    r.texto(QStringLiteral("DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO"), Alinhamento::Esquerda, true);
+    seloSAT(d, infCancelamento, chaveCFe(infCancelamento, d.chaveCancelamento), total, documento,
+            d.assinaturaCancelamento, r);
     if (d.reimpressao) r.centro(QStringLiteral("REIMPRESSÃO"), true);
     r.corte();
     return true;

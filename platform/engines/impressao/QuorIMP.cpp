@@ -1,7 +1,7 @@
 // The maker's printing library: QuorIMP001.so (and 002) in the program folder. It opens the
 // printer given by the port at QuorLoadDLLFabricante and prints what QuorFormatTx names:
 //   QuorImprimirDANFE     the DANFE NFC-e of a note of nfcelct;
-//   CQuorImprimirEXTRATO  the extract of a S@T coupon of satlct.
+//   CQuorImprimirEXTRATO  the extract of a S@T coupon of satlct (kind 0) or of its cancellation (1).
 // It reads the stored document through the host library (the process's connection, query channel
 // 5), lays it out on the 80 mm receipt and sends the ESC/POS bytes to the port:
 //   "arquivo:<file>"          appended to the file (a printer device such as /dev/usb/lp0, or a file);
@@ -166,19 +166,23 @@ bool danfe(const QMap<QString, QString>& pares, quorimp::Recibo& recibo, QString
     return quorimp::DanfeNFCe(d, recibo, erro);
 }
 
+// Extract kind 0: the sale's; 1: its cancellation's.
 bool extrato(const QMap<QString, QString>& pares, quorimp::Recibo& recibo, QString& nome, QString& erro) {
     const QString prefixo = QStringLiteral("CQuorSATLCT_");
     const QString tipoExtrato = pares.value(prefixo + QStringLiteral("TipoExtrato"));
-    if (tipoExtrato != QLatin1String("0")) {
+    const bool cancelamento = tipoExtrato == QLatin1String("1");
+    if (!cancelamento && tipoExtrato != QLatin1String("0")) {
         erro = QStringLiteral("Tipo de extrato não disponível: ") + tipoExtrato;
         return false;
     }
-    if (!consultar(
-            QStringLiteral("select lct_chave_cfe as chave, lct_numero_cfe as numero, lct_xml_cfe as xml, "
-                           "lct_assinatura_qrcode as assinatura, lct_id_sat as id_sat, lct_dest_cpf_cnpj as "
-                           "documento, lct_dest_nome as nome from satlct where lct_fg=:fg and lct_nota=:nota "
-                           "and lct_tipo=:tipo and lct_serie=:serie"),
-            pares, prefixo)) {
+    if (!consultar(QStringLiteral(
+                       "select lct_chave_cfe as chave, lct_numero_cfe as numero, lct_xml_cfe as xml, "
+                       "lct_assinatura_qrcode as assinatura, lct_id_sat as id_sat, lct_dest_cpf_cnpj as "
+                       "documento, lct_dest_nome as nome, lct_chave_cfe_cancelamento as chave_canc, "
+                       "lct_numero_cfe_cancelamento as numero_canc, lct_xml_cfe_cancelamento as xml_canc, "
+                       "lct_assinatura_qrcode_cancelamento as assinatura_canc from satlct where lct_fg=:fg "
+                       "and lct_nota=:nota and lct_tipo=:tipo and lct_serie=:serie"),
+                   pares, prefixo)) {
         erro = QStringLiteral("CF-e S@T não localizado: ") + descricaoChave(pares, prefixo);
         return false;
     }
@@ -190,15 +194,22 @@ bool extrato(const QMap<QString, QString>& pares, quorimp::Recibo& recibo, QStri
     d.idSat = coluna("id_sat").toInt();
     d.cpfCnpjConsumidor = coluna("documento");
     d.nomeConsumidor = coluna("nome");
+    d.xmlCancelamento = textoArmazenado(coluna("xml_canc"));
+    d.chaveCancelamento = coluna("chave_canc");
+    d.numeroCancelamento = coluna("numero_canc").toInt();
+    d.assinaturaCancelamento = textoArmazenado(coluna("assinatura_canc"));
     d.homologacao = pares.value(prefixo + QStringLiteral("Homologacao")) == QLatin1String("-1");
     d.reimpressao = pares.value(prefixo + QStringLiteral("bReimpressao")) == QLatin1String("-1");
-    if (d.xml.trimmed().isEmpty()) {
-        erro = QStringLiteral("CF-e S@T sem XML armazenado: ") + descricaoChave(pares, prefixo);
+    if (d.xml.trimmed().isEmpty() || (cancelamento && d.xmlCancelamento.trimmed().isEmpty())) {
+        erro = (cancelamento ? QStringLiteral("CF-e S@T sem XML de cancelamento armazenado: ")
+                             : QStringLiteral("CF-e S@T sem XML armazenado: ")) +
+               descricaoChave(pares, prefixo);
         return false;
     }
-    nome = QStringLiteral("extrato_sat_") +
+    nome = (cancelamento ? QStringLiteral("extrato_sat_cancelamento_") : QStringLiteral("extrato_sat_")) +
            (d.chave.isEmpty() ? pares.value(prefixo + QStringLiteral("Nota")) : d.chave);
-    return quorimp::ExtratoCFe(d, recibo, erro);
+    return cancelamento ? quorimp::ExtratoCancelamentoCFe(d, recibo, erro)
+                        : quorimp::ExtratoCFe(d, recibo, erro);
 }
 
 // ---- the printer's port ------------------------------------------------------------------------
