@@ -5,6 +5,7 @@
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
@@ -124,8 +125,8 @@ void TClass_SAT::Consultar(const TReg_ChaveNotaTipo& chave, QString& status) {
 void TClass_SAT::GravarAlterar(const TReg_SATLCT& registro, std::uint8_t tipoData, QString& status) {
     Protege_Generico(kClasseSAT, "GravarAlterar", [&] {
         status = Status::kErroDefault;
-        if (Get_Parametrizacao(36) == QLatin1String("1"))
-            SetReplic(LC::InteiroOuPadrao(Get_Parametrizacao(90), 0), 1);
+        if (ParametrosHost::Ligado(ParametroHost::ReplicacaoCupomSAT))
+            SetReplic(ParametrosHost::Inteiro(ParametroHost::FilialFisica), 1);
         TReg_SATLCT r = registro;
         for (QString* xml : {&r.lct_xml_cfe, &r.lct_xml_cfe_cancelamento, &r.lct_xml_envio_venda,
                              &r.lct_xml_envio_cancelamento})

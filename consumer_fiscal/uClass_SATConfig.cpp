@@ -92,3 +92,21 @@ void TClass_SATConfig::Free_CreatePtr(bool recriar) {
         if (recriar) lista_ = std::make_unique<std::vector<std::unique_ptr<TReg_SATPAR>>>();
     });
 }
+
+OperacoesTela::TConfigOferta Oferta_SAT(int filial) {
+    OperacoesTela::TConfigOferta oferta;
+    TClass_SATConfig config(3);
+    oferta.Existe = config.HasConfig_ByFilial(filial);
+    if (!oferta.Existe) return oferta;
+    QString status;
+    try {
+        config.Consultar_ByFilial(filial, status);
+    } catch (const std::exception&) {
+        status = Status::kErroDefault;
+    }
+    oferta.Falhou = !status.isEmpty();
+    TReg_SATPAR reg;
+    config.Get_Registro(reg);
+    oferta.Ambiente = reg.par_ambiente;
+    return oferta;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "consumer_fiscal/UtilSAT.h"
+#include "documents/OperacoesTela.h"
 #include "framework/uClass_Base.h"
 
 class TClass_SATConfig : public TClass_Base {
@@ -31,3 +32,8 @@ private:
     TReg_SATPAR reg_;
     std::unique_ptr<std::vector<std::unique_ptr<TReg_SATPAR>>> lista_;
 };
+
+// The S@T homologation as the screen's operation list offers it: whether the branch has a
+// configuration, whether reading it failed (a stored value that does not decipher included), and its
+// environment value.
+OperacoesTela::TConfigOferta Oferta_SAT(int filial);

@@ -105,6 +105,8 @@ enum class ParametroHost : int {
     // "1": the logged user may not save reports to files.
     GravacaoBloqueada = 14,
     // Registration of the counter customer ("BALCÃO"): the consumer nobody identified.
+    // "1": the S@T coupon rows are written with replication on for the physical branch.
+    ReplicacaoCupomSAT = 36,
     ClienteBalcao = 37,
     // Branch the user logged into: the branch of the documents posted.
     FilialLogada = 89,

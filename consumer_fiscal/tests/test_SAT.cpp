@@ -178,6 +178,21 @@ TEST_F(ConfigSAT, AmbienteInvalidoLevantaComOMetodo) {
     }
 }
 
+TEST_F(ConfigSAT, OfertaDaHomologacao) {
+    OperacoesTela::TConfigOferta o = Oferta_SAT(7);
+    EXPECT_FALSE(o.Existe);
+    linha(7, TClass_SATConfig::Cifrar("1"));
+    o = Oferta_SAT(7);
+    EXPECT_TRUE(o.Existe);
+    EXPECT_FALSE(o.Falhou);
+    EXPECT_EQ(o.Ambiente, 1);
+    mrqtest::execSql("update satpar set par_ambiente = '" + TClass_SATConfig::Cifrar("2") + "'");
+    EXPECT_EQ(Oferta_SAT(7).Ambiente, 2);
+    mrqtest::execSql("update satpar set par_ambiente = ''");
+    o = Oferta_SAT(7);
+    EXPECT_TRUE(o.Existe && o.Falhou) << "a stored value that cannot be read is a failed read";
+}
+
 // ---- the coupon row ----
 
 class CupomSAT : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "consumer_fiscal/tests/ServicoSATTeste.h"
 #include "consumer_fiscal/uClass_SATCMD.h"
 #include "framework/PoliticaCaixas.h"
+#include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/sat/ServicoSAT.h"
 #include "testing/TestEnvironment.h"
@@ -100,12 +101,13 @@ TEST_F(FilaSAT, TempoEsgotadoRemoveOComandoEDizPorque) {
 }
 
 TEST_F(FilaSAT, NadaEnfileiradoDentroDeUmaTransacao) {
-    Iniciar_Transacao(0);
-    TReg_SATCMD c = comando(4);
-    QString status;
-    EXPECT_EQ(fila.ComunicarSAT(c, 3, status), TResultadoComandoSAT::Falhou);
-    EXPECT_TRUE(status.startsWith("O comando ao S@T não pode ser enviado")) << status.toStdString();
-    Iniciar_Transacao(2);
+    {
+        TransacaoHost transacao;
+        TReg_SATCMD c = comando(4);
+        QString status;
+        EXPECT_EQ(fila.ComunicarSAT(c, 3, status), TResultadoComandoSAT::Falhou);
+        EXPECT_TRUE(status.startsWith("O comando ao S@T não pode ser enviado")) << status.toStdString();
+    }
     EXPECT_EQ(segundos, 0);
     EXPECT_EQ(mrqtest::queryValue("select count(*) from satcmd"), "0");
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "consumer_fiscal/uClass_NFCeConfig.h"
+#include "consumer_fiscal/uClass_SATConfig.h"
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilDLL_Janelas.h"
@@ -344,8 +345,9 @@ void TFMRQ415::Carregar_ListaOperacoes() {
     OperacoesTela::TOferta oferta;
     oferta.ModoConvenio = modo_.isModo_PrintNFConvenio();
     oferta.UsuarioSuporte = usuario(parametros_).compare(kUsuarioSuporte, Qt::CaseInsensitive) == 0;
-    // The branch's NF-e and SAT configurations are not read yet: those notes are not offered.
+    // The branch's NF-e configuration is not read yet: its homologation is not offered.
     oferta.NFCe = Oferta_NFCe(parametros_.filial);
+    oferta.SAT = Oferta_SAT(parametros_.filial);
     const QSignalBlocker bloqueio(BoxOpcao);
     BoxOpcao->clear();
     for (int operacao : OperacoesTela::Lista_Operacoes(oferta))
