@@ -11,6 +11,7 @@
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilDLL_Certificado.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
@@ -221,7 +222,8 @@ void TClass_NFCe::CancelarNota(const TReg_ChaveNotaTipo& chave, const QString& j
     }
     TReg_Cancelar pedido;
     pedido.ChaveNFe = reg.lct_chave_nfe;
-    pedido.CNPJCPF = ParametrosHost::Texto(ParametroHost::CNPJFilial);
+    // The layout takes the digits alone; the host may keep the CNPJ punctuated.
+    pedido.CNPJCPF = Extrai_Digitos(ParametrosHost::Texto(ParametroHost::CNPJFilial));
     // The event happens now: SEFAZ refuses an event dated before the note's authorisation.
     pedido.DataHoraEvento = H_D_S(Canal(), ParametrosHost::FilialFisica(), 0);
     pedido.Justificativa = justificativa;
