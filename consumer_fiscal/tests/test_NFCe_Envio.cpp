@@ -352,3 +352,36 @@ TEST_F(EnvioNFCe, EmailArgumentIsSentUnchecked) {
     EXPECT_EQ(status, "Endereço de e-mail inválido: sem-arroba");
     EXPECT_TRUE(QFile::exists(TClass_NFCe::ArquivoXML(nfceteste::Chave(71))));
 }
+
+// Without an address the customer's registered e-mail is used: none, or one without "@", stops
+// before the engine.
+TEST_F(EnvioNFCe, EmailOfTheCustomerRecord) {
+    mrqtest::clearTables({"estlct1v", "cadcli", "clicnv"});
+    Autorizar(72);
+    mrqtest::execSql(
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_empresa, lct_cod_cliente) values "
+        "(1, 16, 72, '1', 9000, 5)");
+    mrqtest::execSql("insert into clicnv (cnv_cliente, cnv_empresa) values (5, 9000)");
+    const struct {
+        const char* email;
+        QString status;
+    } casos[] = {
+        {"",
+         "O destinatário da NFC-e não possui e-mail em seu cadastro. Favor acessar o cadastro do Cliente e "
+         "informar o e-mail"},
+        {"cliente.exemplo.com",
+         "O e-mail informado no cadastro do Cliente está inválido: cliente.exemplo.com"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.email);
+        mrqtest::clearTables({"cadcli"});
+        mrqtest::execSql(QStringLiteral("insert into cadcli (cli_codigo, cli_nome, cli_email) values (5, "
+                                        "'CLIENTE', '%1')")
+                             .arg(c.email));
+        QFile::remove(TClass_NFCe::ArquivoXML(nfceteste::Chave(72)));
+        QString status;
+        nfce->EnviarEMail(ChaveNota(72), QString(), status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_FALSE(QFile::exists(TClass_NFCe::ArquivoXML(nfceteste::Chave(72))));
+    }
+}
