@@ -87,13 +87,7 @@ void TClass_NFCe::EnviarNFe(TReg_RetornoEnvio& retorno, const QString& email, QS
 void TClass_NFCe::Ler_RetornoEnvio(const QStringList& lista, TReg_RetornoEnvio& reg, QString& status) const {
     status = Ler_StatusRetorno(lista);
     if (!Tem_CampoComando(kCNFe_Retorno, lista)) return;
-    const LeitorRespostaNFe r(lista);
-    r.sefaz(reg);
-    r.inteiro("CNFe_CodigoMensagem", reg.CodigoMensagem);
-    r.texto("CNFe_Mensagem", reg.Mensagem);
-    r.texto("CNFe_Recibo", reg.Recibo);
-    r.texto("CNFe_Protocolo", reg.Protocolo);
-    r.texto("CNFe_ChaveNFe", reg.ChaveNFe);
+    LeitorRespostaNFe(lista).envio(reg);
 }
 
 // The log never stops a transmission: a row that cannot be written goes to the host's log (no
@@ -267,11 +261,7 @@ void TClass_NFCe::EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& em
                 "select cdc_email as email from estlct1v inner join v_carcdc on cdc_empresa=lct_empresa and "
                 "cdc_cliente=lct_cod_cliente where lct_fg=:fg and lct_nota=:nota and lct_tipo=:tipo and "
                 "lct_serie=:serie"));
-            MapaLinha::Valores v(c);
-            v.inteiro(chave.FG);
-            v.inteiro(chave.Nota);
-            v.inteiro(chave.Tipo);
-            v.texto(chave.Serie);
+            Ligar_Chave(chave);
             Exec_SQL(c, EXEC_ABRIR);
             if (!Exec_SQL(c, EXEC_EOF)) endereco = LeituraCampos::Texto(c, QStringLiteral("email")).trimmed();
         });

@@ -27,21 +27,9 @@ TReg_ChaveNotaTipo ChaveNota(int numero) {
     return TReg_ChaveNotaTipo{1, numero, kTipoNotaNFCeHomologacao, QStringLiteral("1")};
 }
 
-QString Valor(const QString& resposta, const char* chave) {
-    QStringList lista;
-    Split_RetornoComando(resposta, lista);
-    return Get_ValorComando(QLatin1String(chave), lista);
-}
-
 class EnvioNFCe : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        programanfe::Preparar(QStringLiteral("senha-nfce"));
-        const QString destino = programanfe::NoPrograma(QStringLiteral("QuorNFC002.so"));
-        QFile::remove(destino);
-        ASSERT_TRUE(
-            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorNFC002.so", destino));
-    }
+    static void SetUpTestSuite() { nfceteste::PrepararPrograma(); }
     static void TearDownTestSuite() { programanfe::Encerrar(); }
 
     void SetUp() override {
@@ -65,24 +53,15 @@ protected:
                                         "nfce_servidor_email) values (1, '%1', 2, '%2')")
                              .arg(CriptografarAmbienteNFCe(1, "4321"), servidorEmail));
         nfce = std::make_unique<TClass_NFCe>(1, "1", false, false, QString(), false);
-        QString st;
-        nfce->LoadDLL(2, false, st);
-        ASSERT_EQ(st, "");
-        TReg_PARNFCE reg = nfce->RegPARNFCE();
-        reg.Certificado = programanfe::Configuracao().Certificado;
-        reg.Timeout = kTimeoutMs;
-        nfce->SetNFe_Config(reg, st);
-        ASSERT_EQ(st, "");
+        nfceteste::Configurar(*nfce, kTimeoutMs);
     }
 
-    // Note `numero` taken by the engine as the document to send; its access key.
-    QString Documento(int numero) {
-        const QString arquivo = programanfe::NoPrograma(QStringLiteral("nfce-%1.xml").arg(numero));
-        EXPECT_TRUE(nfceteste::Gravar(arquivo, numero));
-        QString resposta;
-        nfce->QuorFormatTx(TComandoNFe("CNFe_LerXML").texto("CNFe_PathXML", arquivo).Texto(), resposta);
-        EXPECT_EQ(Valor(resposta, "CNFe_Retorno_ShortString"), "") << resposta.toStdString();
-        return Valor(resposta, "CNFe_ChaveNFe");
+    // Note `numero` taken by the engine as the document to send.
+    void Documento(int numero) {
+        TReg_RetornoXML xml;
+        QString st;
+        nfceteste::Documento(*nfce, numero, xml, st);
+        EXPECT_EQ(st, "");
     }
 
     TReg_RetornoEnvio Enviar(int numero, const QString& email, QString& status) {
@@ -302,13 +281,7 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
 TEST_F(EnvioNFCe, CancellationAfterTheXmlIsRegenerated) {
     int regerada = 0;
     nfce->Set_GeradorXML([&](const TReg_ChaveNotaTipo&, TReg_RetornoXML& xml, QString& st) {
-        QString resposta;
-        const QString arquivo = programanfe::NoPrograma(QStringLiteral("nfce-%1.xml").arg(regerada));
-        nfceteste::Gravar(arquivo, regerada);
-        nfce->QuorFormatTx(TComandoNFe("CNFe_LerXML").texto("CNFe_PathXML", arquivo).Texto(), resposta);
-        st = Valor(resposta, "CNFe_Retorno_ShortString");
-        xml.ChaveNFe = Valor(resposta, "CNFe_ChaveNFe");
-        xml.XMLFileName = Valor(resposta, "CNFe_XMLFileName");
+        nfceteste::Documento(*nfce, regerada, xml, st);
     });
     Autorizar(61);
     Autorizar(62);

@@ -25,13 +25,7 @@ constexpr int kTimeoutMs = 2000;
 
 class EmissorNFCe : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        programanfe::Preparar(QStringLiteral("senha-nfce"));
-        const QString destino = programanfe::NoPrograma(QStringLiteral("QuorNFC002.so"));
-        QFile::remove(destino);
-        ASSERT_TRUE(
-            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorNFC002.so", destino));
-    }
+    static void SetUpTestSuite() { nfceteste::PrepararPrograma(); }
     static void TearDownTestSuite() { programanfe::Encerrar(); }
 
     void SetUp() override {
@@ -61,25 +55,11 @@ protected:
         auto e = std::make_unique<TEmissorNFCe>(ctx);
         e->CriarDriver = [](int) {
             auto d = std::make_unique<TClass_NFCe>(4, "1", false, false, QString(), false);
-            QString st;
-            d->LoadDLL(2, false, st);
-            TReg_PARNFCE reg = d->RegPARNFCE();
-            reg.Certificado = programanfe::Configuracao().Certificado;
-            reg.Timeout = kTimeoutMs;
-            d->SetNFe_Config(reg, st);
-            EXPECT_EQ(st, "");
+            nfceteste::Configurar(*d, kTimeoutMs);
             return d;
         };
         e->GerarNota = [](TClass_NFCe& d, const TReg_ChaveVenda& chave, TReg_RetornoXML& xml, QString& st) {
-            const QString arquivo = programanfe::NoPrograma(QStringLiteral("nfce-%1.xml").arg(chave.Nota));
-            nfceteste::Gravar(arquivo, chave.Nota);
-            QString resposta;
-            d.QuorFormatTx(TComandoNFe("CNFe_LerXML").texto("CNFe_PathXML", arquivo).Texto(), resposta);
-            QStringList lista;
-            Split_RetornoComando(resposta, lista);
-            st = Get_ValorComando(kCNFe_Retorno, lista);
-            xml.ChaveNFe = Get_ValorComando("CNFe_ChaveNFe", lista);
-            xml.XMLFileName = Get_ValorComando("CNFe_XMLFileName", lista);
+            nfceteste::Documento(d, chave.Nota, xml, st);
         };
         return e;
     }
