@@ -145,6 +145,8 @@ private:
     void Enviar_Alteracoes(const TReg_NFCELCT& reg);
     // The address of `coluna` in nfceparuf, then the engine's (`comando`).
     void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha);
+    // The four values of a note key, in order, on the object's channel.
+    void Ligar_Chave(const TReg_ChaveNotaTipo& chave) const;
     void Gravar_LogEnvio(const TReg_RetornoEnvio& retorno, const QString& status);
     void Enfileirar_EMail(const TReg_RetornoEnvio& retorno, const QString& email);
     // The stored record of the key into `reg`; "" or the caller's message.

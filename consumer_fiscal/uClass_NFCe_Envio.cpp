@@ -11,6 +11,7 @@
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilDLL_Certificado.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
@@ -86,13 +87,7 @@ void TClass_NFCe::EnviarNFe(TReg_RetornoEnvio& retorno, const QString& email, QS
 void TClass_NFCe::Ler_RetornoEnvio(const QStringList& lista, TReg_RetornoEnvio& reg, QString& status) const {
     status = Ler_StatusRetorno(lista);
     if (!Tem_CampoComando(kCNFe_Retorno, lista)) return;
-    const LeitorRespostaNFe r(lista);
-    r.sefaz(reg);
-    r.inteiro("CNFe_CodigoMensagem", reg.CodigoMensagem);
-    r.texto("CNFe_Mensagem", reg.Mensagem);
-    r.texto("CNFe_Recibo", reg.Recibo);
-    r.texto("CNFe_Protocolo", reg.Protocolo);
-    r.texto("CNFe_ChaveNFe", reg.ChaveNFe);
+    LeitorRespostaNFe(lista).envio(reg);
 }
 
 // The log never stops a transmission: a row that cannot be written goes to the host's log (no
@@ -221,7 +216,8 @@ void TClass_NFCe::CancelarNota(const TReg_ChaveNotaTipo& chave, const QString& j
     }
     TReg_Cancelar pedido;
     pedido.ChaveNFe = reg.lct_chave_nfe;
-    pedido.CNPJCPF = ParametrosHost::Texto(ParametroHost::CNPJFilial);
+    // The layout takes the digits alone; the host may keep the CNPJ punctuated.
+    pedido.CNPJCPF = Extrai_Digitos(ParametrosHost::Texto(ParametroHost::CNPJFilial));
     // The event happens now: SEFAZ refuses an event dated before the note's authorisation.
     pedido.DataHoraEvento = H_D_S(Canal(), ParametrosHost::FilialFisica(), 0);
     pedido.Justificativa = justificativa;
@@ -265,11 +261,7 @@ void TClass_NFCe::EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& em
                 "select cdc_email as email from estlct1v inner join v_carcdc on cdc_empresa=lct_empresa and "
                 "cdc_cliente=lct_cod_cliente where lct_fg=:fg and lct_nota=:nota and lct_tipo=:tipo and "
                 "lct_serie=:serie"));
-            MapaLinha::Valores v(c);
-            v.inteiro(chave.FG);
-            v.inteiro(chave.Nota);
-            v.inteiro(chave.Tipo);
-            v.texto(chave.Serie);
+            Ligar_Chave(chave);
             Exec_SQL(c, EXEC_ABRIR);
             if (!Exec_SQL(c, EXEC_EOF)) endereco = LeituraCampos::Texto(c, QStringLiteral("email")).trimmed();
         });

@@ -33,6 +33,15 @@ public:
         texto("CNFe_Motivo", reg.Motivo);
         inteiro("CNFe_UF", reg.UF);
     }
+    // A transmission's reply (the NFC-e engine also names the note).
+    void envio(TReg_RetornoEnvio& reg) const {
+        sefaz(reg);
+        inteiro("CNFe_CodigoMensagem", reg.CodigoMensagem);
+        texto("CNFe_Mensagem", reg.Mensagem);
+        texto("CNFe_Recibo", reg.Recibo);
+        texto("CNFe_Protocolo", reg.Protocolo);
+        if (Tem_CampoComando(QStringLiteral("CNFe_ChaveNFe"), lista_)) texto("CNFe_ChaveNFe", reg.ChaveNFe);
+    }
 
 private:
     bool tem(const char* chave) const { return !erro_ || Tem_CampoComando(QLatin1String(chave), lista_); }

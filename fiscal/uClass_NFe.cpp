@@ -301,12 +301,7 @@ void TClass_NFe::Get_RetornoStatusServico(const QStringList& lista, TReg_StatusS
 void TClass_NFe::Get_RetornoEnvio(const QStringList& lista, TReg_RetornoEnvio& reg, QString& status) const {
     status = Get_RetornoShortString(lista);
     if (!respostaCompleta(lista)) return;
-    const LeitorRespostaNFe r(lista);
-    r.sefaz(reg);
-    r.inteiro("CNFe_CodigoMensagem", reg.CodigoMensagem);
-    r.texto("CNFe_Mensagem", reg.Mensagem);
-    r.texto("CNFe_Recibo", reg.Recibo);
-    r.texto("CNFe_Protocolo", reg.Protocolo);
+    LeitorRespostaNFe(lista).envio(reg);
 }
 
 void TClass_NFe::Get_RetornoCertificado(const QStringList& lista, TReg_Certificado& reg, QString& status,

@@ -1,13 +1,20 @@
 #pragma once
 // A consumer note (model 65, layout 4.00) of branch 1 in SP as a stored XML: one item, cash
 // payment, no recipient, the QR code of version 2. The engine signs it again when it takes it
-// (CNFe_LerXML), so the same file can be sent, regenerated or cancelled in a test.
+// (CNFe_LerXML), so the same file can be sent, regenerated or cancelled in a test. Beside it the
+// program folder of the NF-e tests with the NFC-e engine, and a driver of branch 1 configured with
+// the test A1.
+
+#include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QString>
 
+#include "consumer_fiscal/uClass_NFCe.h"
 #include "fiscal/ChaveAcessoNFe.h"
+#include "fiscal/UtilNFe.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
 #include "platform/engines/nfe/QRCodeNFCe.h"
 
 namespace nfceteste {
@@ -75,6 +82,41 @@ inline QString Xml(int numero) {
 inline bool Gravar(const QString& arquivo, int numero) {
     QFile f(arquivo);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Xml(numero).toUtf8()) > 0;
+}
+
+// The program folder of the NF-e tests (SEFAZ stand-in, test A1) with the NFC-e engine of layout
+// 4.00 copied in.
+inline void PrepararPrograma() {
+    programanfe::Preparar(QStringLiteral("senha-nfce"));
+    const QString destino = programanfe::NoPrograma(QStringLiteral("QuorNFC002.so"));
+    QFile::remove(destino);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorNFC002.so", destino));
+}
+
+// The driver's engine loaded and configured with the branch's parameters and the test A1.
+inline void Configurar(TClass_NFCe& driver, int timeoutMs) {
+    QString st;
+    driver.LoadDLL(2, false, st);
+    ASSERT_EQ(st, "");
+    TReg_PARNFCE reg = driver.RegPARNFCE();
+    reg.Certificado = programanfe::Configuracao().Certificado;
+    reg.Timeout = timeoutMs;
+    driver.SetNFe_Config(reg, st);
+    ASSERT_EQ(st, "");
+}
+
+// Note `numero` written to the program folder and taken by the engine as its document: the access
+// key and the file it wrote, and the engine's status.
+inline void Documento(TClass_NFCe& driver, int numero, TReg_RetornoXML& xml, QString& status) {
+    const QString arquivo = programanfe::NoPrograma(QStringLiteral("nfce-%1.xml").arg(numero));
+    EXPECT_TRUE(Gravar(arquivo, numero));
+    QString resposta;
+    driver.QuorFormatTx(TComandoNFe("CNFe_LerXML").texto("CNFe_PathXML", arquivo).Texto(), resposta);
+    QStringList lista;
+    Split_RetornoComando(resposta, lista);
+    status = Get_ValorComando(kCNFe_Retorno, lista);
+    xml.ChaveNFe = Get_ValorComando(QStringLiteral("CNFe_ChaveNFe"), lista);
+    xml.XMLFileName = Get_ValorComando(QStringLiteral("CNFe_XMLFileName"), lista);
 }
 
 }  // namespace nfceteste

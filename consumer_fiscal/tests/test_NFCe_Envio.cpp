@@ -27,21 +27,9 @@ TReg_ChaveNotaTipo ChaveNota(int numero) {
     return TReg_ChaveNotaTipo{1, numero, kTipoNotaNFCeHomologacao, QStringLiteral("1")};
 }
 
-QString Valor(const QString& resposta, const char* chave) {
-    QStringList lista;
-    Split_RetornoComando(resposta, lista);
-    return Get_ValorComando(QLatin1String(chave), lista);
-}
-
 class EnvioNFCe : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        programanfe::Preparar(QStringLiteral("senha-nfce"));
-        const QString destino = programanfe::NoPrograma(QStringLiteral("QuorNFC002.so"));
-        QFile::remove(destino);
-        ASSERT_TRUE(
-            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorNFC002.so", destino));
-    }
+    static void SetUpTestSuite() { nfceteste::PrepararPrograma(); }
     static void TearDownTestSuite() { programanfe::Encerrar(); }
 
     void SetUp() override {
@@ -65,24 +53,15 @@ protected:
                                         "nfce_servidor_email) values (1, '%1', 2, '%2')")
                              .arg(CriptografarAmbienteNFCe(1, "4321"), servidorEmail));
         nfce = std::make_unique<TClass_NFCe>(1, "1", false, false, QString(), false);
-        QString st;
-        nfce->LoadDLL(2, false, st);
-        ASSERT_EQ(st, "");
-        TReg_PARNFCE reg = nfce->RegPARNFCE();
-        reg.Certificado = programanfe::Configuracao().Certificado;
-        reg.Timeout = kTimeoutMs;
-        nfce->SetNFe_Config(reg, st);
-        ASSERT_EQ(st, "");
+        nfceteste::Configurar(*nfce, kTimeoutMs);
     }
 
-    // Note `numero` taken by the engine as the document to send; its access key.
-    QString Documento(int numero) {
-        const QString arquivo = programanfe::NoPrograma(QStringLiteral("nfce-%1.xml").arg(numero));
-        EXPECT_TRUE(nfceteste::Gravar(arquivo, numero));
-        QString resposta;
-        nfce->QuorFormatTx(TComandoNFe("CNFe_LerXML").texto("CNFe_PathXML", arquivo).Texto(), resposta);
-        EXPECT_EQ(Valor(resposta, "CNFe_Retorno_ShortString"), "") << resposta.toStdString();
-        return Valor(resposta, "CNFe_ChaveNFe");
+    // Note `numero` taken by the engine as the document to send.
+    void Documento(int numero) {
+        TReg_RetornoXML xml;
+        QString st;
+        nfceteste::Documento(*nfce, numero, xml, st);
+        EXPECT_EQ(st, "");
     }
 
     TReg_RetornoEnvio Enviar(int numero, const QString& email, QString& status) {
@@ -302,13 +281,7 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
 TEST_F(EnvioNFCe, CancellationAfterTheXmlIsRegenerated) {
     int regerada = 0;
     nfce->Set_GeradorXML([&](const TReg_ChaveNotaTipo&, TReg_RetornoXML& xml, QString& st) {
-        QString resposta;
-        const QString arquivo = programanfe::NoPrograma(QStringLiteral("nfce-%1.xml").arg(regerada));
-        nfceteste::Gravar(arquivo, regerada);
-        nfce->QuorFormatTx(TComandoNFe("CNFe_LerXML").texto("CNFe_PathXML", arquivo).Texto(), resposta);
-        st = Valor(resposta, "CNFe_Retorno_ShortString");
-        xml.ChaveNFe = Valor(resposta, "CNFe_ChaveNFe");
-        xml.XMLFileName = Valor(resposta, "CNFe_XMLFileName");
+        nfceteste::Documento(*nfce, regerada, xml, st);
     });
     Autorizar(61);
     Autorizar(62);
@@ -351,4 +324,37 @@ TEST_F(EnvioNFCe, EmailArgumentIsSentUnchecked) {
     nfce->EnviarEMail(ChaveNota(71), QStringLiteral("sem-arroba"), status);
     EXPECT_EQ(status, "Endereço de e-mail inválido: sem-arroba");
     EXPECT_TRUE(QFile::exists(TClass_NFCe::ArquivoXML(nfceteste::Chave(71))));
+}
+
+// Without an address the customer's registered e-mail is used: none, or one without "@", stops
+// before the engine.
+TEST_F(EnvioNFCe, EmailOfTheCustomerRecord) {
+    mrqtest::clearTables({"estlct1v", "cadcli", "clicnv"});
+    Autorizar(72);
+    mrqtest::execSql(
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_empresa, lct_cod_cliente) values "
+        "(1, 16, 72, '1', 9000, 5)");
+    mrqtest::execSql("insert into clicnv (cnv_cliente, cnv_empresa) values (5, 9000)");
+    const struct {
+        const char* email;
+        QString status;
+    } casos[] = {
+        {"",
+         "O destinatário da NFC-e não possui e-mail em seu cadastro. Favor acessar o cadastro do Cliente e "
+         "informar o e-mail"},
+        {"cliente.exemplo.com",
+         "O e-mail informado no cadastro do Cliente está inválido: cliente.exemplo.com"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.email);
+        mrqtest::clearTables({"cadcli"});
+        mrqtest::execSql(QStringLiteral("insert into cadcli (cli_codigo, cli_nome, cli_email) values (5, "
+                                        "'CLIENTE', '%1')")
+                             .arg(c.email));
+        QFile::remove(TClass_NFCe::ArquivoXML(nfceteste::Chave(72)));
+        QString status;
+        nfce->EnviarEMail(ChaveNota(72), QString(), status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_FALSE(QFile::exists(TClass_NFCe::ArquivoXML(nfceteste::Chave(72))));
+    }
 }

@@ -12,9 +12,11 @@
 #include "fiscal/SegredosFiscais.h"
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
+#include "framework/ParametrosHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/CancelamentoNFCeTela.h"
 #include "transfer_screen/EmissorNFCe.h"
 
 namespace {
@@ -23,13 +25,7 @@ constexpr int kTimeoutMs = 2000;
 
 class EmissorNFCe : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        programanfe::Preparar(QStringLiteral("senha-nfce"));
-        const QString destino = programanfe::NoPrograma(QStringLiteral("QuorNFC002.so"));
-        QFile::remove(destino);
-        ASSERT_TRUE(
-            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorNFC002.so", destino));
-    }
+    static void SetUpTestSuite() { nfceteste::PrepararPrograma(); }
     static void TearDownTestSuite() { programanfe::Encerrar(); }
 
     void SetUp() override {
@@ -59,25 +55,11 @@ protected:
         auto e = std::make_unique<TEmissorNFCe>(ctx);
         e->CriarDriver = [](int) {
             auto d = std::make_unique<TClass_NFCe>(4, "1", false, false, QString(), false);
-            QString st;
-            d->LoadDLL(2, false, st);
-            TReg_PARNFCE reg = d->RegPARNFCE();
-            reg.Certificado = programanfe::Configuracao().Certificado;
-            reg.Timeout = kTimeoutMs;
-            d->SetNFe_Config(reg, st);
-            EXPECT_EQ(st, "");
+            nfceteste::Configurar(*d, kTimeoutMs);
             return d;
         };
         e->GerarNota = [](TClass_NFCe& d, const TReg_ChaveVenda& chave, TReg_RetornoXML& xml, QString& st) {
-            const QString arquivo = programanfe::NoPrograma(QStringLiteral("nfce-%1.xml").arg(chave.Nota));
-            nfceteste::Gravar(arquivo, chave.Nota);
-            QString resposta;
-            d.QuorFormatTx(TComandoNFe("CNFe_LerXML").texto("CNFe_PathXML", arquivo).Texto(), resposta);
-            QStringList lista;
-            Split_RetornoComando(resposta, lista);
-            st = Get_ValorComando(kCNFe_Retorno, lista);
-            xml.ChaveNFe = Get_ValorComando("CNFe_ChaveNFe", lista);
-            xml.XMLFileName = Get_ValorComando("CNFe_XMLFileName", lista);
+            nfceteste::Documento(d, chave.Nota, xml, st);
         };
         return e;
     }
@@ -170,4 +152,38 @@ TEST_F(EmissorNFCe, StoresTheNoteThenTheAnswerOfEachOutcome) {
         // The authorised note keeps the XML with its protocol.
         EXPECT_EQ(emissor->Registro().lct_xml.contains("<protNFe"), c.situacao == 2);
     }
+}
+
+// F6 of the NFC-e homologation cancels the newest test NFC-e of the branch; a second time SEFAZ
+// refuses it, and a branch without one is told to issue one first.
+TEST_F(EmissorNFCe, CancellingTheLastTestNote) {
+    ParametrosHost::Definir(ParametroHost::CNPJFilial, "11.222.333/0001-81");
+    auto emissor = Emissor({Currency::fromInteger(10), Currency(), Currency(), Currency()});
+    const auto proprio = emissor->CriarDriver(1);
+    TClass_NFCe& driver = *proprio;
+    EXPECT_EQ(Cancela_UltimaNota(driver, 1).Texto,
+              "Erro ao obter dados da ultima NFC-e emitida. Gere nova nota para realizar o cancelamento");
+    for (int numero : {121, 122}) {
+        const TReg_CapaVenda capa = Capa(numero);
+        TNotaLancadaTela nota;
+        nota.Familia = 1;
+        nota.CapaVenda = &capa;
+        ASSERT_EQ(emissor->Emitir(nota), "");
+        ASSERT_EQ(emissor->Transmitir(nota), "");
+        ASSERT_EQ(emissor->Desfecho().Situacao, 2);
+    }
+    int esperas = 0;
+    const TResultadoCancelamentoNFCe r = Cancela_UltimaNota(driver, 1, [&](bool) { ++esperas; });
+    EXPECT_TRUE(r.Cancelada);
+    EXPECT_EQ(r.Texto, "Nota cancelada.\rFilial: 1 Nota: 122 Serie: 1");
+    EXPECT_EQ(esperas, 2);
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat(lct_nota, '|', lct_situacao) from nfcelct order by lct_nota"),
+        (QStringList{"121|2", "122|5"}));
+    const TResultadoCancelamentoNFCe outra = Cancela_UltimaNota(driver, 1);
+    EXPECT_FALSE(outra.Cancelada);
+    EXPECT_TRUE(
+        outra.Texto.startsWith("Houve erro solicitar cancelamento da NFC-e à SEFAZ. Retorno recebido:"
+                               "\r\r573 - Rejeição: Duplicidade de Evento"))
+        << outra.Texto.toStdString();
 }

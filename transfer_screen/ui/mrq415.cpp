@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "consumer_fiscal/uClass_NFCe.h"
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "consumer_fiscal/uClass_SATConfig.h"
 #include "controls/ui/CurrencyEdit.h"

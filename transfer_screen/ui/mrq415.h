@@ -62,6 +62,7 @@ class TClass_Fornecedor;
 class TClass_Compra;
 class TClass_CFOP;
 class TClass_Venda;
+class TClass_NFCe;
 class TClass_PIS_COFINS;
 class TClass_CNPJ_CPF;
 class TClass_Patrimonio;
@@ -397,6 +398,8 @@ private:
     // The note just posted, its number and type, where the clerk sees it after the screen clears.
     void Mostrar_NotaLancada();
     void Mostrar_NaoDisponivel(const QString& funcao);
+    // F6 of the NFC-e homologation: the branch's last test NFC-e cancelled at SEFAZ.
+    void Cancelar_UltimaNFCe();
     // Opens a sibling module with the form locked, as every hand-over of the screen does.
     void Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia);
     void Processar_RetornoCliente(int operacao);
@@ -573,6 +576,7 @@ private:
     std::unique_ptr<TClass_CFG_Transf> cfgTransf_;
     std::unique_ptr<TClass_Modalidade> modalidade_;
     std::unique_ptr<TCadeiaItem> cadeia_;
+    std::unique_ptr<TClass_NFCe> nfceHomologacao_;  // kept until the screen closes
     std::unique_ptr<TClass_View_Produtos> viewProdutos_;
     bool pesquisaAberta_ = false;
     // Item limit of the printed note; -1 until the print structure is read (each new entry).
