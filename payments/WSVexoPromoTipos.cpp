@@ -77,20 +77,30 @@ retornoConsultarLojaTO TPromoVexoWS::aceitarRejeitarAditivoPromocao(std::int32_t
         servico_->Chamar(QStringLiteral("aceitarRejeitarAditivoPromocao"), p.Texto()));
 }
 
-retornoRecusarPromocaoTO TPromoVexoWS::recusarPromocao(const QString& cnpjLoja, const QString& chave,
-                                                       std::int32_t idPromocao, const QString& observacoes) {
+namespace {
+
+// The parameters of accepting or refusing a promotion.
+TParametros Parametros_Promocao(const QString& cnpjLoja, const QString& chave, std::int32_t idPromocao,
+                                const QString& observacoes) {
     TParametros p;
     p("cnpjLoja", cnpjLoja)("chave", chave)("idPromocao", idPromocao)("observacoes", observacoes);
+    return p;
+}
+
+}  // namespace
+
+retornoRecusarPromocaoTO TPromoVexoWS::recusarPromocao(const QString& cnpjLoja, const QString& chave,
+                                                       std::int32_t idPromocao, const QString& observacoes) {
     return Ler_Resultado<retornoRecusarPromocaoTO>(
-        servico_->Chamar(QStringLiteral("recusarPromocao"), p.Texto()));
+        servico_->Chamar(QStringLiteral("recusarPromocao"),
+                         Parametros_Promocao(cnpjLoja, chave, idPromocao, observacoes).Texto()));
 }
 
 retornoAceitarPromocaoTO TPromoVexoWS::aceitarPromocao(const QString& cnpjLoja, const QString& chave,
                                                        std::int32_t idPromocao, const QString& observacoes) {
-    TParametros p;
-    p("cnpjLoja", cnpjLoja)("chave", chave)("idPromocao", idPromocao)("observacoes", observacoes);
     return Ler_Resultado<retornoAceitarPromocaoTO>(
-        servico_->Chamar(QStringLiteral("aceitarPromocao"), p.Texto()));
+        servico_->Chamar(QStringLiteral("aceitarPromocao"),
+                         Parametros_Promocao(cnpjLoja, chave, idPromocao, observacoes).Texto()));
 }
 
 }  // namespace PromoVexoWS
