@@ -134,4 +134,29 @@ private:
     const TNoXML& no_;
 };
 
+// The parameters of a call as unqualified elements inside the operation's namespaced wrapper, in
+// the order given: `p("cnpjLoja", cnpj)("chave", chave)`.
+class TParametros {
+public:
+    template <class T>
+    TParametros& operator()(const char* nome, const T& valor) {
+        TEscrita(texto_, QString(), QStringLiteral("xmlns=\"\"")).campo(nome, std::optional<T>(valor));
+        return *this;
+    }
+    const QString& Texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
+// The result element of an answer read into its class.
+template <class R>
+R Ler_Resultado(const QString& resposta) {
+    const TNoXML no = Resultado_SOAP(resposta);
+    R r;
+    TLeitura leitura(no);
+    R::campos(leitura, r);
+    return r;
+}
+
 }  // namespace SOAPVexo

@@ -9,6 +9,7 @@
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "payments/ConsultaLinhas.h"
+#include "platform/host/ConexaoAutonoma.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -29,6 +30,11 @@ void ligarPendencia(MapaLinha::ValoresNomeados& v, const TReg_ChaveNotaVenda& ve
     v.inteiro(QStringLiteral("lc_lct_nota"), venda.Nota);
     v.texto(QStringLiteral("lc_lct_serie"), venda.Serie);
     v.inteiro(QStringLiteral("lc_oper"), operacao);
+}
+
+QStringList valoresPendencia(const TReg_ChaveNotaVenda& venda, int operacao) {
+    return {QString::number(venda.FG), QString::number(TClass_Venda::Get_NumTipo(venda.Operacao)),
+            QString::number(venda.Nota), venda.Serie, QString::number(operacao)};
 }
 
 }  // namespace
@@ -97,36 +103,29 @@ bool TVexoZarivovDAO::GetDadosVenda(const TReg_ChaveNotaVenda& venda, QString& c
     });
 }
 
+// The marks are written and removed on the separate connection: a mark stands the moment the
+// administrator cancelled, whatever becomes of a transaction open on the channels.
 void TVexoZarivovDAO::AdicionarPendencia(const TReg_ChaveNotaVenda& venda, int operacao,
                                          const QString& codigoAdm, std::int32_t transacao,
                                          const QString& cartao) {
     Protege_Generico(kClasseVexoZarivovDAO, QStringLiteral("AdicionarPendencia"), [&] {
-        MapaLinha::ValoresNomeados v;
-        ligarPendencia(v, venda, operacao);
-        v.texto(QStringLiteral("lc_trans_adm"), codigoAdm);
-        v.texto(QStringLiteral("lc_trans_id"), QString::number(transacao));
-        v.texto(QStringLiteral("lc_trans_cartao"), cartao);
-        v.texto(QStringLiteral("lc_lct_terminal"), Nome_Computador() + Get_SerialVolume());
-        v.add(QStringLiteral("lc_lct_datetime"), SQL_DATAHORA,
-              DateUtil::textoDataHora(QDateTime::currentDateTime()));
-        ConsultaLinhas::AbreNomeados(
-            canal_,
+        Host_ExecutarAutonomo(
             QStringLiteral(
                 "insert into lctrnpendence (lc_lct_fg, lc_lct_tipo, lc_lct_nota, lc_lct_serie, lc_oper, "
                 "lc_trans_adm, lc_trans_id, lc_trans_cartao, lc_lct_terminal, lc_lct_datetime) values "
-                "(:lc_lct_fg, :lc_lct_tipo, :lc_lct_nota, :lc_lct_serie, :lc_oper, :lc_trans_adm, "
-                ":lc_trans_id, :lc_trans_cartao, :lc_lct_terminal, :lc_lct_datetime)"),
-            v, EXEC_EXECUTAR);
+                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            valoresPendencia(venda, operacao)
+                << codigoAdm << QString::number(transacao) << cartao << Nome_Computador() + Get_SerialVolume()
+                << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     });
 }
 
 void TVexoZarivovDAO::RemoverPendencia(const TReg_ChaveNotaVenda& venda, int operacao) {
     Protege_Generico(kClasseVexoZarivovDAO, QStringLiteral("RemoverPendencia"), [&] {
-        MapaLinha::ValoresNomeados v;
-        ligarPendencia(v, venda, operacao);
-        ConsultaLinhas::AbreNomeados(canal_,
-                                     QStringLiteral("delete from lctrnpendence where ") + kCondicaoPendencia,
-                                     v, EXEC_EXECUTAR);
+        Host_ExecutarAutonomo(
+            QStringLiteral("delete from lctrnpendence where lc_lct_fg = ? and lc_lct_tipo = ? and "
+                           "lc_lct_nota = ? and lc_lct_serie = ? and lc_oper = ?"),
+            valoresPendencia(venda, operacao));
     });
 }
 

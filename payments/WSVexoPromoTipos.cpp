@@ -2,44 +2,9 @@
 
 namespace {
 
+using SOAPVexo::Ler_Resultado;
 using SOAPVexo::TEscrita;
-using SOAPVexo::TLeitura;
-
-// The result element of an answer read into its class.
-template <class R>
-R Ler_Resultado(const QString& resposta) {
-    const SOAPVexo::TNoXML no = SOAPVexo::Resultado_SOAP(resposta);
-    R r;
-    TLeitura leitura(no);
-    R::campos(leitura, r);
-    return r;
-}
-
-// The store service's parameters: unqualified elements inside its namespaced wrapper.
-class TParametrosLoja {
-public:
-    TParametrosLoja& operator()(const char* nome, const QString& v) {
-        escrita_.campo(nome, std::optional<QString>(v));
-        return *this;
-    }
-    TParametrosLoja& operator()(const char* nome, std::int32_t v) {
-        escrita_.campo(nome, std::optional<std::int32_t>(v));
-        return *this;
-    }
-    TParametrosLoja& operator()(const char* nome, const QDateTime& v) {
-        escrita_.campo(nome, std::optional<QDateTime>(v));
-        return *this;
-    }
-    TParametrosLoja& operator()(const char* nome, const QByteArray& v) {
-        escrita_.campo(nome, std::optional<QByteArray>(v));
-        return *this;
-    }
-    const QString& Texto() const { return texto_; }
-
-private:
-    QString texto_;
-    TEscrita escrita_{texto_, QString(), QStringLiteral("xmlns=\"\"")};
-};
+using SOAPVexo::TParametros;
 
 // A WCF data contract as the `request` parameter: its members in the contract's namespace.
 template <class T>
@@ -79,14 +44,14 @@ retornoEnviarMovimentosPromocoesTO TPromoVexoWS::enviarMovimentosPromocoes(const
                                                                            const QString& chave,
                                                                            const QDateTime& dataMovimento,
                                                                            const QByteArray& arquivo) {
-    TParametrosLoja p;
+    TParametros p;
     p("cnpjLoja", cnpjLoja)("chave", chave)("dataMovimento", dataMovimento)("arquivo", arquivo);
     return Ler_Resultado<retornoEnviarMovimentosPromocoesTO>(
         servico_->Chamar(QStringLiteral("enviarMovimentosPromocoes"), p.Texto()));
 }
 
 retornoConsultarPromocoesTO TPromoVexoWS::consultarPromocoes(const QString& cnpjLoja, const QString& chave) {
-    TParametrosLoja p;
+    TParametros p;
     p("cnpjLoja", cnpjLoja)("chave", chave);
     return Ler_Resultado<retornoConsultarPromocoesTO>(
         servico_->Chamar(QStringLiteral("consultarPromocoes"), p.Texto()));
@@ -94,7 +59,7 @@ retornoConsultarPromocoesTO TPromoVexoWS::consultarPromocoes(const QString& cnpj
 
 retornoConsultarProtocoloTO TPromoVexoWS::consultarProtocolo(const QString& cnpjLoja, const QString& chave,
                                                              std::int32_t numeroProtocolo) {
-    TParametrosLoja p;
+    TParametros p;
     p("cnpjLoja", cnpjLoja)("chave", chave)("numeroProtocolo", numeroProtocolo);
     return Ler_Resultado<retornoConsultarProtocoloTO>(
         servico_->Chamar(QStringLiteral("consultarProtocolo"), p.Texto()));
@@ -105,27 +70,37 @@ retornoConsultarLojaTO TPromoVexoWS::aceitarRejeitarAditivoPromocao(std::int32_t
                                                                     const QString& usuario,
                                                                     const QString& chave,
                                                                     std::int32_t aditivo) {
-    TParametrosLoja p;
+    TParametros p;
     p("codigoVentrio", codigoVentrio)("cnpjLoja", cnpjLoja)("usuario", usuario)("chave", chave)("aditivo",
                                                                                                 aditivo);
     return Ler_Resultado<retornoConsultarLojaTO>(
         servico_->Chamar(QStringLiteral("aceitarRejeitarAditivoPromocao"), p.Texto()));
 }
 
+namespace {
+
+// The parameters of accepting or refusing a promotion.
+TParametros Parametros_Promocao(const QString& cnpjLoja, const QString& chave, std::int32_t idPromocao,
+                                const QString& observacoes) {
+    TParametros p;
+    p("cnpjLoja", cnpjLoja)("chave", chave)("idPromocao", idPromocao)("observacoes", observacoes);
+    return p;
+}
+
+}  // namespace
+
 retornoRecusarPromocaoTO TPromoVexoWS::recusarPromocao(const QString& cnpjLoja, const QString& chave,
                                                        std::int32_t idPromocao, const QString& observacoes) {
-    TParametrosLoja p;
-    p("cnpjLoja", cnpjLoja)("chave", chave)("idPromocao", idPromocao)("observacoes", observacoes);
     return Ler_Resultado<retornoRecusarPromocaoTO>(
-        servico_->Chamar(QStringLiteral("recusarPromocao"), p.Texto()));
+        servico_->Chamar(QStringLiteral("recusarPromocao"),
+                         Parametros_Promocao(cnpjLoja, chave, idPromocao, observacoes).Texto()));
 }
 
 retornoAceitarPromocaoTO TPromoVexoWS::aceitarPromocao(const QString& cnpjLoja, const QString& chave,
                                                        std::int32_t idPromocao, const QString& observacoes) {
-    TParametrosLoja p;
-    p("cnpjLoja", cnpjLoja)("chave", chave)("idPromocao", idPromocao)("observacoes", observacoes);
     return Ler_Resultado<retornoAceitarPromocaoTO>(
-        servico_->Chamar(QStringLiteral("aceitarPromocao"), p.Texto()));
+        servico_->Chamar(QStringLiteral("aceitarPromocao"),
+                         Parametros_Promocao(cnpjLoja, chave, idPromocao, observacoes).Texto()));
 }
 
 }  // namespace PromoVexoWS

@@ -5,13 +5,13 @@
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Texto.h"
 #include "payments/ParceirosRetorno.h"
 #include "payments/tests/ParceirosTeste.h"
 #include "payments/uClass_Consignet.h"
 #include "payments/uClass_Fide_Marka.h"
-#include "platform/host/dk_cmyf.h"
 #include "testing/Moeda.h"
 
 namespace {
@@ -307,15 +307,18 @@ TEST_F(FideMarkaTeste, ParceiroNaoRepeteOQueJaFezAntesDoRollback) {
 
     // The loyalty reversal inside a posting that is rolled back, then run again and committed.
     std::unique_ptr<TObjetoTela> estorno;
-    Iniciar_Transacao(0);
-    EXPECT_EQ(ParceirosRetorno::Marka_EstornarVenda(retorno, estorno), "");
-    Iniciar_Transacao(2);
+    {
+        TransacaoHost transacao;
+        EXPECT_EQ(ParceirosRetorno::Marka_EstornarVenda(retorno, estorno), "");
+    }
     EXPECT_EQ(mrqtest::queryValue("select count(*) from vdafdl where fdl_operacao=1"), "0");
     EXPECT_EQ(diario(), "MARKA|700|1|1");
     estorno.reset();
-    Iniciar_Transacao(0);
-    EXPECT_EQ(ParceirosRetorno::Marka_EstornarVenda(retorno, estorno), "");
-    Iniciar_Transacao(1);
+    {
+        TransacaoHost transacao;
+        EXPECT_EQ(ParceirosRetorno::Marka_EstornarVenda(retorno, estorno), "");
+        transacao.Commit();
+    }
     ASSERT_TRUE(estorno);
     EXPECT_EQ(ParceirosRetorno::Marka_ConfirmarEstorno(*estorno), "");
     EXPECT_EQ(logParceiro("QuorFide_Marka").filter("EstornaVenda").size(), 1) << "reversed once";

@@ -9,6 +9,7 @@
 
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "masterdata/uClass_Filial.h"
@@ -101,7 +102,11 @@ TEST_F(VexoZarivovTeste, MarcasPendentesDaVenda) {
     EXPECT_FALSE(ctrl.Pendente());
     EXPECT_FALSE(ctrl.CancelarTransacoesPendentes(vexoVenda()))
         << "a mark of operation 2 is not a cancellation";
-    ctrl.AdicionarPendencia(vexoVenda(), 1, "VZ01", 778899, "4111");
+    {
+        // Written inside a posting that then rolls back: the cancellation was made, so its mark stays.
+        TransacaoHost posting;
+        ctrl.AdicionarPendencia(vexoVenda(), 1, "VZ01", 778899, "4111");
+    }
     EXPECT_TRUE(ctrl.Pendente());
     EXPECT_EQ(mrqtest::queryValue(
                   "select concat_ws('|', lc_trans_adm, lc_trans_id, lc_trans_cartao, lc_lct_terminal, "

@@ -17,6 +17,7 @@
 #include "documents/uClass_Venda.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "framework/TransacaoHost.h"
+#include "payments/tests/ParceirosTeste.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "platform/host/dk_cmyf.h"
@@ -1580,6 +1581,32 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
     EXPECT_TRUE(logHost().contains("Processar - NF-e Gravar DB.3 - Situacao=1"));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     EXPECT_EQ(f->Estado().QtdeItens(), 0) << "a new entry";
+    EXPECT_FALSE(Em_Transacao());
+
+    // A branch with the document silo: the screen prepares the silo's library with the branch's
+    // login when it opens, and the authorised NF-e is left for the silo to send: the DANFE prints,
+    // the screen mails nothing.
+    parceirosteste::instalarParceiro("QuorSiloDigitalp");
+    parceirosteste::configurarSessao(1, "SILODIGITAL", {"USUARIO=silo1", "WSDL_PROD=http://silo.local/ws"});
+    struct SemSilo {
+        ~SemSilo() { execSql("delete from parkey where key_session='SILODIGITAL'"); }
+    } semSilo;
+    f = abrirTransferencia();
+    const QStringList silo = parceirosteste::logParceiro("QuorSiloDigitalp");
+    ASSERT_EQ(silo.size(), 1);
+    EXPECT_TRUE(silo[0].startsWith("Create ") && silo[0].endsWith("|silo1||http://silo.local/ws"))
+        << silo[0].toStdString();
+    tresLinhas(*f);
+    Enfileirar(Resposta::Valor(""));
+    f4(*f);
+    EXPECT_EQ(textos(), QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false)});
+    EXPECT_TRUE(f->ProcessamentoConcluido());
+    const QString chaveSilo =
+        q("select lct_chave_nfe from nfelct where lct_fg=1 and lct_base_oper=2 and lct_situacao=1 "
+          "and lct_chave_nfe<>'" +
+          chave + "'");
+    EXPECT_TRUE(QFile::exists(mrqtest::arquivoPrograma("DANFE/" + chaveSilo + ".pdf")))
+        << "the DANFE printed";
     EXPECT_FALSE(Em_Transacao());
 }
 
