@@ -237,6 +237,8 @@ void TfDesdobraAux::MontaPaginas() {
             pagina = MontaMotivoPerda();
         else if (i == 12)
             pagina = MontaChequeCPA();
+        else if (i == 6)
+            pagina = MontaEntradaVenda();
         else if (i == 16)
             pagina = MontaDesdobraValorVendaPBM();
         else if (i == 17)
@@ -425,6 +427,9 @@ void TfDesdobraAux::FormShow() {
             case 28:
                 Update_NFCe_Homologacao_Disponibilidade();
                 break;
+            case 7:
+                Update_EntradaVenda();
+                break;
             case 14:
                 Update_ChequeCPA();
                 break;
@@ -448,7 +453,7 @@ void TfDesdobraAux::FormShow() {
                 Update_Destinatario();
                 break;
             default:
-                break;  // the set-up of the other pages is not part of this module's build
+                break;  // option 0 and options above 31: no page to set up
         }
         U.resposta.AlterouEntrega = 0;
     } catch (const std::exception& e) {
@@ -532,6 +537,9 @@ bool TfDesdobraAux::FormCloseQuery() {
         case 17:
             status = Validate_NFVinculada();
             break;
+        case 7:
+            status = Valida_EntradaVenda();
+            break;
         case 14:
             status = Valida_ChequeCPA();
             break;
@@ -572,7 +580,8 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             ControleExit(w);
             if (U.entrada.Opcao == 2 && w == ovtDiasBom_) DiasBomParaData();
             if (U.entrada.Opcao == 2 && w == ovtDataBom_) DataBomParaDias();
-            if (w == ovtSubsDinheiro_ || w == ovtSubsCheque_ || w == ovtSubsCartao_) EntersCampo(w) = 0;
+            if (w == ovtSubsDinheiro_ || w == ovtSubsCheque_ || w == ovtSubsCartao_ || EntradaVendaCampo(w))
+                EntersCampo(w) = 0;
             break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(ev);
@@ -600,6 +609,7 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             if ((op == 26 || op == 28) && boxNFCeHomologacaoKeyPress(w, k)) return true;
             if (op == 27 && ovtValorDinheiroNFCeKeyPress(w, k)) return true;
             if (op == 19 && ovtClienteKeyPress(w, k)) return true;
+            if (op == 7 && EntradaVendaKeyPress(w, k)) return true;
             if (op == 18 && DesdVlrPBMKeyPress(w, k)) return true;
             if ((op == 22 || op == 25) && VendaComSubsidioKeyPress(w, k)) return true;
             if (op == 24 && ovtCPF_CNPJ_ConsumidorKeyPress(w, k)) return true;
