@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -948,6 +949,25 @@ void TfDesdobraAux::EscNaPagina(QWidget* w, bool primeiro) {
     } else {
         ProximoControle(w, false);
     }
+}
+
+void DesdobraAux::SoExibe(std::initializer_list<QLineEdit*> edits) {
+    for (QLineEdit* e : edits) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+QWidget* DesdobraAux::PainelComLinha(QWidget* pagina, const char* nome, const char* nomeLinha, int y,
+                                     int altura, int larguraLinha) {
+    auto* painel = new QWidget(pagina);
+    painel->setObjectName(QString::fromLatin1(nome));
+    painel->setGeometry(0, y, 640, altura);
+    auto* linha = new QFrame(painel);
+    linha->setObjectName(QString::fromLatin1(nomeLinha));
+    linha->setFrameShape(QFrame::HLine);
+    linha->setGeometry(20, 0, larguraLinha, 4);
+    return painel;
 }
 
 void DesdobraAux::AbreCadastro(const TReg_ParametrosModulo& parametros, const QString& modulo) {
