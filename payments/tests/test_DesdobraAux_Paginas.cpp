@@ -745,3 +745,180 @@ TEST_F(PaginasTeste, PaymentLinkEmailIsCheckedAndCancelAnswersNothing) {
         EXPECT_EQ(s.Campos[0], confirma && c.marca ? "1" : "0");
     }
 }
+
+// ---- option 7 ------------------------------------------------------------------------------
+
+namespace {
+
+// A down payment on a total of 100.00: cash, cheque and card offered, by default without the
+// operation value and the change-for amount.
+TReg_DesdobraAux entrada(const QString& etiqueta, int modoTroco = 3, int tipo = 0) {
+    TReg_DesdobraAux e;
+    Init_Reg_DesdobraAux(e);
+    e.Opcao = 7;
+    e.Width = 600;
+    e.Height = 430;
+    e.Valor = Currency::fromInteger(100);
+    e.Texto = "0";
+    e.Campos[0] = "0";
+    e.Campos[1] = "0";
+    e.Campos[2] = etiqueta;
+    e.Campos[3] = "0";
+    e.Campos[4] = "-1";
+    e.ModoTroco = static_cast<std::uint8_t>(modoTroco);
+    e.TipoValorOperacao = tipo;
+    return e;
+}
+
+}  // namespace
+
+TEST_F(PaginasTeste, DownPaymentStaysBelowTheTotalUnlessTheCallerSettlesReceivables) {
+    const QString maiorIgual = "Valor da entrada não pode ser maior/igual que valor da venda";
+    const struct {
+        const char* nome;
+        const char* etiqueta;
+        QStringList valores;  // cheque, card, cash, each followed by Enter
+        QString mensagem;
+        bool confirma;
+        const char *dinheiro, *cheque, *cartao;
+    } casos[] = {
+        {"ordinary sale", "", {"30", "20.5", "10"}, "", true, "10", "30", "20.5"},
+        {"ordinary sale of the whole total", "", {"0", "0", "100"}, maiorIgual, false, "", "", ""},
+        {"receivable of the whole total", "-mrq405", {"0", "0", "100"}, "", true, "100", "0", "0"},
+        {"receivable beyond the total",
+         "-mrq405",
+         {"0", "0", "100.01"},
+         "Valor da entrada não pode ser maior que valor da venda",
+         false,
+         "",
+         "",
+         ""},
+        {"settlement beyond the total", "-bej420", {"0", "0", "150"}, "", true, "150", "0", "0"},
+        {"operation not matched",
+         "-nix421",
+         {"0", "0", "90"},
+         "O valor informado não pode ser diferente que valor da operação",
+         false,
+         "",
+         "",
+         ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LimparTranscricao();
+        if (!c.mensagem.isEmpty()) respondeCaixas(1);
+        const TReg_DesdobraAux s = abrir(entrada(c.etiqueta), "", [&](TfDesdobraAux* d) {
+            EXPECT_EQ(d->windowTitle(), QString(c.etiqueta) == "-bej420" ? "Desdobramento do recebimento"
+                                                                         : "Desdobramento com entrada");
+            EXPECT_FALSE(ctl(d, "ovtValorChequeOperacao")->isVisible());
+            EXPECT_FALSE(ctl(d, "ovtValorEntradaTrocoPara")->isVisible());
+            ASSERT_EQ(QApplication::focusWidget(), ctl(d, "ovtValorEntradaChe"));
+            for (const QString& v : c.valores) {
+                digitar(static_cast<QLineEdit*>(QApplication::focusWidget()), v);
+                tecla(Qt::Key_Return);
+            }
+            if (c.confirma) {
+                // The first Enter on the last field only works the amounts out.
+                EXPECT_TRUE(d->isVisible());
+                if (QString(c.nome) == "ordinary sale") foto(d, "desdobra_aux_entrada_venda");
+                tecla(Qt::Key_Return);
+                return;
+            }
+            EXPECT_EQ(QApplication::focusWidget(), ctl(d, "ovtValorEntradaDin"));
+            EXPECT_EQ(ctl<QLineEdit>(d, "ovtValorEntradaDin")->text(), "0.00");
+            tecla(Qt::Key_Escape);  // cash is the first field without an operation value
+        });
+        EXPECT_EQ(textos().value(0), c.mensagem);
+        EXPECT_EQ(s.Confirmado, c.confirma ? 1 : 0);
+        EXPECT_EQ(s.Texto, c.dinheiro);
+        EXPECT_EQ(s.Campos[0], c.cheque);
+        EXPECT_EQ(s.Campos[1], c.cartao);
+    }
+}
+
+TEST_F(PaginasTeste, DownPaymentWorksOutTheChangeAndTheOperationValue) {
+    // The change from the cash handed over: 50.00 for 30.00 in cash.
+    TReg_DesdobraAux s = abrir(entrada("", 0), "", [&](TfDesdobraAux* d) {
+        EXPECT_FALSE(ctl(d, "ovtValorChequeOperacao")->isVisible());
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Return);
+        digitar(static_cast<QLineEdit*>(QApplication::focusWidget()), "30");
+        tecla(Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), ctl(d, "ovtValorEntradaTrocoPara"));
+        digitar(static_cast<QLineEdit*>(QApplication::focusWidget()), "50");
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(ctl<QLabel>(d, "lblTroco")->text(), "20.00");
+        EXPECT_TRUE(ctl(d, "lblTroco")->isVisible());
+        foto(d, "desdobra_aux_entrada_troco");
+        tecla(Qt::Key_Return);
+    });
+    EXPECT_EQ(s.Confirmado, 1);
+    EXPECT_EQ(s.Texto, "30");
+    EXPECT_EQ(s.Campos[3], "50");
+    EXPECT_EQ(s.Campos[4], "20");
+
+    // Change asked although no cash moves: refused, and the cancel that follows answers nothing.
+    LimparTranscricao();
+    respondeCaixas(1);
+    s = abrir(entrada("", 0), "", [&](TfDesdobraAux* d) {
+        digitar(static_cast<QLineEdit*>(QApplication::focusWidget()), "10");
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Return);
+        digitar(static_cast<QLineEdit*>(QApplication::focusWidget()), "50");
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), ctl(d, "ovtValorEntradaDin"));
+        tecla(Qt::Key_Escape);
+    });
+    EXPECT_EQ(textos(),
+              QStringList{"Esta venda não movimentou dinheiro portanto não pode haver valor de troco."});
+    nadaRespondido(s);
+
+    // The rest on credit: 500.00 less 100.00 by cheque and 50.00 by card.
+    TReg_DesdobraAux e = entrada("", 0, 1);
+    e.Valor = Currency::fromInteger(500);
+    abrir(e, "", [&](TfDesdobraAux* d) {
+        EXPECT_EQ(ctl<QLabel>(d, "lblValorChequeOperacao")->text(), "Valor a prazo");
+        EXPECT_TRUE(ctl<QLineEdit>(d, "ovtValorChequeOperacao")->isReadOnly());
+        digitar(static_cast<QLineEdit*>(QApplication::focusWidget()), "100");
+        tecla(Qt::Key_Return);
+        digitar(static_cast<QLineEdit*>(QApplication::focusWidget()), "50");
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtValorChequeOperacao")->text(), "350.00");
+        ctl(d, "ovtValorEntradaDin")->setFocus();
+        tecla(Qt::Key_Escape);
+    });
+
+    // A cheque covering the sale: below the total it is refused, above it the rest is change.
+    LimparTranscricao();
+    respondeCaixas(1);
+    s = abrir(entrada("", 0, 2), "", [&](TfDesdobraAux* d) {
+        auto* cheque = ctl<QLineEdit>(d, "ovtValorChequeOperacao");
+        ASSERT_EQ(QApplication::focusWidget(), cheque);
+        digitar(cheque, "80");
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(cheque->text(), "0.00");
+        digitar(cheque, "120");
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(ctl<QLineEdit>(d, "ovtValorEntradaTrocoPara")->text(), "120.00");
+        EXPECT_TRUE(ctl<QLineEdit>(d, "ovtValorEntradaDin")->isReadOnly());
+        EXPECT_EQ(ctl<QLabel>(d, "lblTroco")->text(), "20.00");
+        cheque->setFocus();
+        tecla(Qt::Key_Escape);
+    });
+    EXPECT_EQ(textos(), QStringList{"Valor do cheque deve ser igual ou maior que a soma total da venda."});
+    nadaRespondido(s);
+
+    // No cash offered with the rest on credit: the change-for goes and cash moves under the card.
+    e = entrada("", 0, 1);
+    e.Texto = "-1";
+    abrir(e, "", [&](TfDesdobraAux* d) {
+        EXPECT_FALSE(ctl(d, "ovtValorEntradaTrocoPara")->isVisible());
+        EXPECT_EQ(ctl(d, "ovtValorEntradaDin")->y(), ctl(d, "ovtValorEntradaCart")->y() + 32);
+        ctl(d, "ovtValorEntradaDin")->setFocus();
+        tecla(Qt::Key_Escape);
+    });
+}

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -237,6 +238,8 @@ void TfDesdobraAux::MontaPaginas() {
             pagina = MontaMotivoPerda();
         else if (i == 12)
             pagina = MontaChequeCPA();
+        else if (i == 6)
+            pagina = MontaEntradaVenda();
         else if (i == 16)
             pagina = MontaDesdobraValorVendaPBM();
         else if (i == 17)
@@ -425,6 +428,9 @@ void TfDesdobraAux::FormShow() {
             case 28:
                 Update_NFCe_Homologacao_Disponibilidade();
                 break;
+            case 7:
+                Update_EntradaVenda();
+                break;
             case 14:
                 Update_ChequeCPA();
                 break;
@@ -448,7 +454,7 @@ void TfDesdobraAux::FormShow() {
                 Update_Destinatario();
                 break;
             default:
-                break;  // the set-up of the other pages is not part of this module's build
+                break;  // option 0 and options above 31: no page to set up
         }
         U.resposta.AlterouEntrega = 0;
     } catch (const std::exception& e) {
@@ -532,6 +538,9 @@ bool TfDesdobraAux::FormCloseQuery() {
         case 17:
             status = Validate_NFVinculada();
             break;
+        case 7:
+            status = Valida_EntradaVenda();
+            break;
         case 14:
             status = Valida_ChequeCPA();
             break;
@@ -572,7 +581,8 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             ControleExit(w);
             if (U.entrada.Opcao == 2 && w == ovtDiasBom_) DiasBomParaData();
             if (U.entrada.Opcao == 2 && w == ovtDataBom_) DataBomParaDias();
-            if (w == ovtSubsDinheiro_ || w == ovtSubsCheque_ || w == ovtSubsCartao_) EntersCampo(w) = 0;
+            if (w == ovtSubsDinheiro_ || w == ovtSubsCheque_ || w == ovtSubsCartao_ || EntradaVendaCampo(w))
+                EntersCampo(w) = 0;
             break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(ev);
@@ -600,6 +610,7 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             if ((op == 26 || op == 28) && boxNFCeHomologacaoKeyPress(w, k)) return true;
             if (op == 27 && ovtValorDinheiroNFCeKeyPress(w, k)) return true;
             if (op == 19 && ovtClienteKeyPress(w, k)) return true;
+            if (op == 7 && EntradaVendaKeyPress(w, k)) return true;
             if (op == 18 && DesdVlrPBMKeyPress(w, k)) return true;
             if ((op == 22 || op == 25) && VendaComSubsidioKeyPress(w, k)) return true;
             if (op == 24 && ovtCPF_CNPJ_ConsumidorKeyPress(w, k)) return true;
@@ -938,6 +949,25 @@ void TfDesdobraAux::EscNaPagina(QWidget* w, bool primeiro) {
     } else {
         ProximoControle(w, false);
     }
+}
+
+void DesdobraAux::SoExibe(std::initializer_list<QLineEdit*> edits) {
+    for (QLineEdit* e : edits) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+QWidget* DesdobraAux::PainelComLinha(QWidget* pagina, const char* nome, const char* nomeLinha, int y,
+                                     int altura, int larguraLinha) {
+    auto* painel = new QWidget(pagina);
+    painel->setObjectName(QString::fromLatin1(nome));
+    painel->setGeometry(0, y, 640, altura);
+    auto* linha = new QFrame(painel);
+    linha->setObjectName(QString::fromLatin1(nomeLinha));
+    linha->setFrameShape(QFrame::HLine);
+    linha->setGeometry(20, 0, larguraLinha, 4);
+    return painel;
 }
 
 void DesdobraAux::AbreCadastro(const TReg_ParametrosModulo& parametros, const QString& modulo) {

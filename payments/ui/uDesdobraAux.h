@@ -1,13 +1,8 @@
 #pragma once
 // The complementary-information dialog "Informações Complementares": one modal dialog whose page is
 // chosen by the option of the exchange record; the caller reads the answers back from a record of
-// the same type. Built here: the frame (entries, keys, colouring, confirm-and-close protocol), the
-// message pages (options 3, 4, 8, 9, 23 and 29), the carrier page (option 15), the lot pages
-// (options 10 and 16), the referenced-note page (option 17), the loss-reason page (option 20) and the
-// NFC-e test-environment pages (options 26 to 28), the customer-choice page (option 19), the
-// benefit-programme and subsidised-sale splits (options 18, 22 and 25), the consumer document and
-// address page (option 24), the cheque-posting page (option 14), the recipient page (option 31)
-// and the payment-link e-mail page (option 30).
+// the same type. The frame (entries, keys, colouring, confirm-and-close protocol) is here; each page
+// (options 1 to 31) has its file beside this one.
 
 #include <QDate>
 #include <QDialog>
@@ -17,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "framework/Currency.h"
 #include "framework/TReg_DesdobraAux.h"
 #include "payments/uTeleEntrega.h"
 #include "platform/host/HostRecords.h"
@@ -174,6 +170,17 @@ private:
     QString Valida_EmissaoReferenciada();
     QString Valida_ChaveReferenciada(int nota);
     QString cnpjDoFornecedorLido() const;
+    // Option 7: the down payment in cash, cheque and card, the operation value and the change.
+    QWidget* MontaEntradaVenda();
+    void Update_EntradaVenda();
+    bool Processa_EntradaVenda(QWidget* e);
+    QString Valida_EntradaVenda();
+    bool EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev);
+    bool EntradaVendaCampo(const QWidget* w) const;
+    void EscondeTrocoPara();
+    void MarcaUltimoEntrada();
+    void ReiniciaEntradas();
+    Currency TrocoEntrada(Currency entrada) const;
     // Option 19: an agreement member by its customer code.
     QWidget* MontaGetCliente();
     void Update_GetCliente();
@@ -362,6 +369,15 @@ private:
     QString numeroCupomNFV_, equipamentoCupomNFV_, dataCupomNFV_;
     QWidget *primeiroNFV_ = nullptr, *ultimoNFV_ = nullptr;
     QString cnpjReferenciado_;
+
+    // down-payment page; the edit whose confirmed Enter closes it
+    QLabel *oviEntradaVenda_ = nullptr, *lblEntSoma_ = nullptr, *lblValorChequeOperacao_ = nullptr,
+           *lblEntChe_ = nullptr, *lblEntCar_ = nullptr, *lblEntdin_ = nullptr, *lblEntTrocoPara_ = nullptr,
+           *lblTrocoDescricao_ = nullptr, *lblTroco_ = nullptr;
+    TCurrencyEdit *ovtSomaVendaEnt_ = nullptr, *ovtValorChequeOperacao_ = nullptr,
+                  *ovtValorEntradaChe_ = nullptr, *ovtValorEntradaCart_ = nullptr,
+                  *ovtValorEntradaDin_ = nullptr, *ovtValorEntradaTrocoPara_ = nullptr;
+    QWidget *pnEntradaVenda_ = nullptr, *bvLinha_ = nullptr, *ultimoEntrada_ = nullptr;
 
     // customer-choice page; the looked-up mark and the member key of the last lookup
     QLabel* oviGetCliente_ = nullptr;

@@ -36,10 +36,7 @@ QWidget* TfDesdobraAux::MontaChequeCPA() {
     Rotulo(p, "lblCPA_Banco", QStringLiteral("Banco"), 20, 94);
     ovtCPA_Banco_ = Edit(p, "ovtCPA_Banco", 20, 112, 50, 3);
     ovtCPA_DBanco_ = Edit(p, "ovtCPA_DBanco", 76, 112, 360, 0);
-    for (QLineEdit* e : {ovtCPA_DConta_, ovtCPA_DBanco_}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
+    DesdobraAux::SoExibe({ovtCPA_DConta_, ovtCPA_DBanco_});
     Rotulo(p, "lblCPA_Documento", QStringLiteral("Documento"), 20, 144);
     ovtCPA_Documento_ = Edit(p, "ovtCPA_Documento", 20, 162, 90, 7);
     Rotulo(p, "lblCPA_BomPara", QStringLiteral("Bom Para"), 130, 144);

@@ -73,11 +73,8 @@ QWidget* TfDesdobraAux::MontaDestinatario() {
     Rotulo(p, "lblDestinatarioBairro", QStringLiteral("Bairro"), 20, 262);
     ovtDestinatarioCodBairro_ = Edit(p, "ovtDestinatarioCodBairro", 20, 280, 70, 6);
     ovtDestinatarioBairro_ = Edit(p, "ovtDestinatarioBairro", 96, 280, 304, 0);
-    for (QLineEdit* e :
-         {ovtDestinatarioCidade_, ovtDestinatarioUF_, ovtDestinatarioCodIBGE_, ovtDestinatarioBairro_}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
+    DesdobraAux::SoExibe(
+        {ovtDestinatarioCidade_, ovtDestinatarioUF_, ovtDestinatarioCodIBGE_, ovtDestinatarioBairro_});
     Rotulo(p, "lblDestinatarioF4", QStringLiteral("[ F4 - Finaliza ]"), 20, 320);
     connect(ovtDestinatarioNumero_, &QLineEdit::textChanged, this,
             [] { DesdobraAuxEstado::Resposta().AlterouEntrega = 1; });

@@ -29,10 +29,7 @@ QWidget* TfDesdobraAux::MontaGetCliente() {
     Rotulo(p, "lblConvenio", QStringLiteral("Convênio"), 20, 94);
     ovtConvenio_ = Edit(p, "ovtConvenio", 20, 112, 130, 0);
     ovtDConvenio_ = Edit(p, "ovtDConvenio", 156, 112, 380, 0);
-    for (QLineEdit* e : {ovtDCli_, ovtConvenio_, ovtDConvenio_}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
+    DesdobraAux::SoExibe({ovtDCli_, ovtConvenio_, ovtDConvenio_});
     Rotulo(p, "lblGetCliente_Ajuda", QStringLiteral("<F2> pesquisa     <ENTER> confirma     <ESC> cancela"),
            20, 150);
     // A typed code is another member: the lookup shown no longer stands for it.

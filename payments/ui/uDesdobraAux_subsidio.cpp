@@ -42,8 +42,7 @@ QString Reais(Currency v) {
 // A money edit that is only shown.
 TCurrencyEdit* SoLeitura(QWidget* pagina, const char* nome, int x, int y) {
     TCurrencyEdit* e = DesdobraAux::Moeda(pagina, nome, x, y, 120, 2);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    DesdobraAux::SoExibe({e});
     return e;
 }
 
@@ -73,14 +72,9 @@ QWidget* TfDesdobraAux::MontaDesdobraValorVendaPBM() {
     lblDesdVlrPBM_Convenio_ =
         Rotulo(p, "lblDesdVlrPBM_Convenio", QStringLiteral("Valor Receber Convênio"), 20, 112);
     ovtDesdVlrPBM_VlrConvenio_ = SoLeitura(p, "ovtDesdVlrPBM_VlrConvenio", 220, 108);
-    pnlDesdVlrPBM_Valores_ = new QWidget(p);
-    pnlDesdVlrPBM_Valores_->setObjectName(QStringLiteral("pnlDesdVlrPBM_Valores"));
-    pnlDesdVlrPBM_Valores_->setGeometry(0, 140, 640, 250);
+    pnlDesdVlrPBM_Valores_ =
+        DesdobraAux::PainelComLinha(p, "pnlDesdVlrPBM_Valores", "bvDesdVlrPBM_Linha", 140, 250, 330);
     QWidget* v = pnlDesdVlrPBM_Valores_;
-    auto* linha = new QFrame(v);
-    linha->setObjectName(QStringLiteral("bvDesdVlrPBM_Linha"));
-    linha->setFrameShape(QFrame::HLine);
-    linha->setGeometry(20, 0, 330, 4);
     Rotulo(v, "lblDesdVlrPBM_DINHEIRO", QStringLiteral("Valor DINHEIRO"), 20, 16);
     ovtDesdVlrPBM_VlrDINHEIRO_ = Parcela(v, "ovtDesdVlrPBM_VlrDINHEIRO", 220, 12);
     Rotulo(v, "lblDesdVlrPBM_CHEQUE", QStringLiteral("Valor CHEQUE"), 20, 48);
