@@ -6,10 +6,15 @@
 // denied, duplicate, rejected, no answer in time) ends as the note deserves: never two authorised
 // NF-e for one note, never an authorised NF-e without its record.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "controls/ui/uWaitSefaz.h"
 #include "documents/uClass_Compra.h"
@@ -547,6 +552,161 @@ TEST_F(LancamentoNFeTeste, SituacaoDaResposta) {
                  {206, "", 5}};
     for (const auto& c : casos)
         EXPECT_EQ(TEmissorNFe::Situacao_Resposta(c.codigo, c.protocolo), c.situacao) << c.codigo;
+}
+
+}  // namespace
+
+namespace {
+
+// The posting process killed at each point of the NF-e road. The test runs its own program again as
+// a child process that posts a transfer and kills itself (SIGKILL) at the point named; the parent
+// holds the SEFAZ stand-in and its registry and, as the next start, looks at what was left: no
+// note at all, or a note whose NF-e record is pending and which a retransmission completes. Never
+// two authorised NF-e for one note, never an authorised NF-e without its record.
+class MorteNFe : public LancamentoNFeTeste {
+protected:
+    static QString Ponto() { return qEnvironmentVariable("MRQ415_NFE_MORTE"); }
+    static bool Filho() { return !Ponto().isEmpty(); }
+    static void SetUpTestSuite() {
+        if (!Filho()) return LancamentoNFeTeste::SetUpTestSuite();
+        // The parent's database and program folder (MRQ415_TEST_ANEXAR), its certificate.
+        mrqtest::useDatabase();
+        programanfe::Programa& p = programanfe::Atual();
+        p.serie = qEnvironmentVariable("MRQ415_NFE_SERIE");
+        p.senha = qEnvironmentVariable("MRQ415_NFE_SENHA");
+        p.arquivoA1 = programanfe::NoPrograma("Certificado/cd_" + p.serie + ".pfx");
+    }
+    static void TearDownTestSuite() {
+        if (!Filho()) LancamentoNFeTeste::TearDownTestSuite();
+    }
+    void SetUp() override {
+        if (!Filho()) return LancamentoNFeTeste::SetUp();
+        mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
+        ParametrosHost::Definir(P::EnderecoServidorCentral, qEnvironmentVariable("MRQ415_NFE_CENTRAL"));
+        // Nobody answers a box in the child: its texts go to the log.
+        PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
+    }
+    void TearDown() override {
+        if (!Filho()) LancamentoNFeTeste::TearDown();
+    }
+
+    // The child: posts and dies at its point, saying first where it died.
+    [[noreturn]] void Morrer() {
+        preparar();
+        const QString ponto = Ponto();
+        const auto morrer = [ponto] {
+            mrqtest::escreverPrograma("morte.txt", ponto);
+            ::kill(::getpid(), SIGKILL);
+        };
+        controlador().Tela.EsperaSefaz = nullptr;
+        controlador().Tela.MarcoNFe = [&](const QString& marco) {
+            // During the transmission: while SEFAZ holds the request and has not answered yet.
+            if (ponto == "Durante" && marco == "Enviando")
+                std::thread([morrer] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    morrer();
+                }).detach();
+            else if (marco == ponto)
+                morrer();
+        };
+        controlador().Lancar(estado, dados);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ::_exit(3);  // the point was never reached
+    }
+
+    // Runs the child to its death at `ponto`.
+    void Matar(const QString& ponto) {
+        QFile::remove(mrqtest::arquivoPrograma("morte.txt"));
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MRQ415_NFE_MORTE", ponto);
+        env.insert("MRQ415_TEST_ANEXAR", mrqtest::databaseName() + "|" + mrqtest::programFolder());
+        env.insert("MRQ415_NFE_SERIE", programanfe::Atual().serie);
+        env.insert("MRQ415_NFE_SENHA", programanfe::Atual().senha);
+        env.insert("MRQ415_NFE_CENTRAL", ParametrosHost::Texto(P::EnderecoServidorCentral));
+        filho.setProcessEnvironment(env);
+        filho.setProcessChannelMode(QProcess::MergedChannels);
+        filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MorteNFe.*"});
+        ASSERT_TRUE(filho.waitForFinished(60000));
+        ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.readAll().toStdString();
+        ASSERT_EQ(mrqtest::lerPrograma("morte.txt"), ponto) << "killed where it was meant to be";
+    }
+
+    // The NF-e that SEFAZ authorised for a note number of branch 1 (the key's nNF).
+    static int autorizadasDaNota(int numero) {
+        int n = 0;
+        for (const std::string& chave : sefaz_->autorizadas("homologacao"))
+            if (QString::fromStdString(chave).mid(25, 9).toInt() == numero) ++n;
+        return n;
+    }
+    // Waits until SEFAZ has dealt with every authorisation request it received.
+    static void aguardarSefaz(std::size_t pedidos) {
+        for (int i = 0; i < 100 && sefaz_->requisicoes().size() < pedidos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+};
+
+TEST_F(MorteNFe, NenhumaNotaMeiaFeita) {
+    if (Filho()) Morrer();
+    struct Caso {
+        const char* ponto;
+        bool nota;        // the note survives (committed before the kill)
+        bool autorizada;  // SEFAZ authorised it before the kill
+    };
+    const Caso casos[] = {
+        {"DB.1", false, false},  {"DB.2", false, false},   {"Commit", true, false},
+        {"Durante", true, true}, {"Resposta", true, true}, {"DB.3", true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ponto);
+        mrqtest::restaurarSaldos("nfe");
+        sefaz_->cenario(mrqservices::CenarioSefaz{});
+        if (QString(c.ponto) == "Durante") {
+            mrqservices::CenarioSefaz lento;
+            lento.atrasoMs = 1000;
+            sefaz_->cenario(lento);
+        }
+        const int antes = nota().toInt();
+        const QString registros = q("select count(*) from nfelct");
+        const std::size_t pedidos = sefaz_->requisicoes().size();
+        Matar(c.ponto);
+        if (HasFatalFailure()) return;
+        aguardarSefaz(pedidos + (c.autorizada ? 1 : 0));
+        sefaz_->cenario(mrqservices::CenarioSefaz{});
+        const int numero = nota().toInt();
+        if (!c.nota) {
+            EXPECT_EQ(numero, antes) << "no note at all";
+            EXPECT_EQ(q("select count(*) from nfelct"), registros);
+            EXPECT_EQ(sefaz_->requisicoes().size(), pedidos) << "nothing went out";
+            continue;
+        }
+        ASSERT_GT(numero, antes);
+        const TReg_NFELCT pendente = registro();
+        EXPECT_EQ(pendente.lct_situacao, 0) << "pending for the NF-e manager";
+        EXPECT_EQ(pendente.lct_chave_nfe.size(), 44);
+        EXPECT_EQ(autorizadasDaNota(numero), c.autorizada ? 1 : 0);
+        if (c.autorizada) {
+            EXPECT_EQ(sefaz_->autorizadas("homologacao").count(pendente.lct_chave_nfe.toStdString()), 1u)
+                << "SEFAZ's authorisation is of the stored key";
+        }
+
+        // The next start retransmits the pending NF-e: authorised once, stored with its protocol.
+        TEmissorNFe emissor;
+        TContextoNFe contexto;
+        contexto.Filial = 1;
+        contexto.Tela = "FMRQ415";
+        emissor.Set_Contexto(contexto);
+        emissor.CriarDriver = controlador().CriarDriverNFe;
+        EXPECT_EQ(emissor.Retransmitir(pendente), "");
+        const TReg_NFELCT r = registro();
+        EXPECT_EQ(r.lct_situacao, 1) << r.lct_last_status.toStdString();
+        EXPECT_EQ(r.lct_chave_nfe, pendente.lct_chave_nfe);
+        EXPECT_TRUE(r.lct_xml.contains("<nProt>"));
+        EXPECT_EQ(autorizadasDaNota(numero), 1) << "one authorised NF-e for the note";
+        EXPECT_EQ(emissor.Retransmitir(pendente), "A NF-e não está pendente de transmissão (situação 1)");
+        EXPECT_EQ(autorizadasDaNota(numero), 1);
+        EXPECT_FALSE(Em_Transacao());
+    }
 }
 
 }  // namespace

@@ -1552,6 +1552,8 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
     ASSERT_EQ(f->Get_IndexTipoNota(), 2) << "NF-e";
     ASSERT_EQ(Resultado_Modulo().ProcessarHabilitado, 1) << textos().join(" | ").toStdString();
     tresLinhas(*f);
+    EXPECT_TRUE(w<QWidget>(*f, "lblHomologacao")->isVisible()) << "a homologation database says so";
+    mrqtest::salvarGaleria(f.get(), "mrq415_nfe_antes_f4");
     Enfileirar(Resposta::Valor(""));
     Enfileirar(Resposta::Valor(""));
     f4(*f);
