@@ -66,6 +66,8 @@ bool Tem_CampoComando(const QString& nome, const QStringList& lista) {
 
 TComandoNFe::TComandoNFe(const QString& comando) : nome_(comando) {
     Add_CampoComando(texto_, kCNFe_Comando, comando, true);
+    // An item's command runs to a few thousand characters: written without growing step by step.
+    texto_.reserve(4096);
 }
 
 TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
