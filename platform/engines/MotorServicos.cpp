@@ -52,13 +52,10 @@ std::string MotorNFe::GravarProcesso(xmlNodePtr protocolo) {
     const std::string prot = Serializar(protocolo);
     const std::string abertura =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"4.00\"" + std::string(kNs) + ">";
-    const std::string fecho = "</nfeProc>\n";
-    std::string conteudo;
-    conteudo.reserve(abertura.size() + nfe.size() + prot.size() + fecho.size());
-    conteudo.append(abertura).append(nfe).append(prot).append(fecho);
     const std::string arquivo =
         arquivo_.empty() ? (fs::path(pasta_) / "NFe" / (chave_ + "-nfe.xml")).string() : arquivo_;
-    if (!Gravar(arquivo, conteudo)) return "Não foi possível gravar o XML autorizado em " + arquivo;
+    if (!Gravar(arquivo, {abertura, nfe, prot, "</nfeProc>\n"}))
+        return "Não foi possível gravar o XML autorizado em " + arquivo;
     arquivo_ = arquivo;
     return std::string();
 }
