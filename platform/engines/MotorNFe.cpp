@@ -308,6 +308,7 @@ Pares MotorNFe::ValidarXML() {
                                       "nfe_v4.00.xsd");
     }
     if (!erro.empty()) return Erro("Rejeição 225: " + erro);
+    if (modelo65_ && !(erro = ConferirSuplementoNFCe(xml_.get())).empty()) return Erro(erro);
     // Totals of the layout's rules that the schema cannot see.
     int64_t soma = 0;
     for (const quornfe::Bloco& item : doc_.itens) soma += item.valor("CNFe_ValorTotalBruto");
