@@ -427,3 +427,26 @@ TEST_F(DocumentoNFCe, BranchWithoutCSCStopsBeforeSendingAnything) {
     EXPECT_EQ(status, "Falta configurar o Token (KEL427 - Configurador NFC-e).");
     EXPECT_TRUE(documentonfce::comandosDoTrace(nfce.ArquivoTrace()).isEmpty());
 }
+
+TEST_F(DocumentoNFCe, NoteCSRTSignsTheTechnicalResponsibleWithItsHash) {
+    mrqtest::execSql(QString("insert into csrtuf (csrt_uf, csrt_id, csrt_codigo) values ('SP', 2, '%1'); "
+                             "update nfcelct3 set lct_csrt_uf = 'SP', lct_csrt_id = 2")
+                         .arg(Criptografa_Condicional("CSRTSEGREDO123", kSementeCSRT, true)));
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    QFile::remove(nfce.ArquivoTrace());
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC002.log")).toStdString();
+    // Base64 of the SHA-1 of the CSRT followed by the access key.
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(("CSRTSEGREDO123" + ret.ChaveNFe).toLatin1(), QCryptographicHash::Sha1)
+            .toBase64());
+    EXPECT_EQ(ret.hashCSRT, hash);
+    EXPECT_TRUE(documentonfce::ler(ret.XMLFileName)
+                    .contains("<fone>1140041234</fone><idCSRT>02</idCSRT><hashCSRT>" + hash + "</hashCSRT>"));
+    const QStringList comandos = documentonfce::comandosDoTrace(nfce.ArquivoTrace());
+    EXPECT_TRUE(comandos.contains("CNFe_SetNFe_CSRT"));
+    // The engine's own CSRT is replaced only when the branch's configuration names another one.
+    EXPECT_EQ(comandos.contains("CNFe_SetNFe_CSRTConfig"), nfce.RegPARNFCE().CSRT.Id != 2);
+}
