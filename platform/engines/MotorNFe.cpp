@@ -265,7 +265,8 @@ std::string MotorNFe::Preparar() {
         erro = nfexml::Assinar(doc, inf, *cert);
     }
     if (erro.empty() && modelo65_)
-        erro = SuplementoNFCe(doc, doc_, nfce_, Config("CNFe_Ident_Token"), Config("CNFe_Token"), retornoNFCe_);
+        erro =
+            SuplementoNFCe(doc, doc_, nfce_, Config("CNFe_Ident_Token"), Config("CNFe_Token"), retornoNFCe_);
     if (!erro.empty()) return erro;
     xml_ = std::move(guarda);
     chave_ = chave;
