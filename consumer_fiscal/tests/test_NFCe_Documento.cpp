@@ -303,18 +303,30 @@ TEST_F(DocumentoNFCe, StoredSaleBecomesASignedSchemaValidNFCeWithItsQRCode) {
     EXPECT_FALSE(ret.DigestValue.isEmpty());
 }
 
-TEST_F(DocumentoNFCe, ItemOfQuantityZeroStopsTheRunWithItsReason) {
-    mrqtest::execSql("update estlct2v set lct_qtde = 0 where lct_seq = 2");
-    TClass_NFCe nfce(1, "1", false, false, QString(), true);
-    TReg_RetornoXML ret;
-    QString status;
-    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
-    EXPECT_EQ(
-        status,
-        "<GerarNota.REG_ITEM>: Item 2 (produto 102) da NFC-e: quantidade 0; informe uma quantidade maior que "
-        "zero");
-    EXPECT_TRUE(ret.ChaveNFe.isEmpty());
-    EXPECT_TRUE(ret.XMLFileName.isEmpty());
+TEST_F(DocumentoNFCe, ItemsThatCannotMakeTheNoteStopTheRunWithTheirReason) {
+    struct Caso {
+        const char* sql;
+        const char* status;
+    } casos[] = {
+        {"update estlct2v set lct_qtde = 0 where lct_seq = 2",
+         "<GerarNota.REG_ITEM>: Item 2 (produto 102) da NFC-e: quantidade 0; informe uma quantidade maior "
+         "que zero"},
+        // Without its tax row the item would be left out of a note whose total counts it.
+        {"delete from estlct3v where lct_seq = 3",
+         "<GerarNota.REG_ITEM>: Item 3 (produto 103) da NFC-e sem tributação gravada."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        SetUp();
+        mrqtest::execSql(c.sql);
+        TClass_NFCe nfce(1, "1", false, false, QString(), true);
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        EXPECT_EQ(status, QString::fromUtf8(c.status));
+        EXPECT_TRUE(ret.ChaveNFe.isEmpty());
+        EXPECT_TRUE(ret.XMLFileName.isEmpty());
+    }
 }
 
 TEST_F(DocumentoNFCe, ForcedContingencyGivesAnOfflineNoteWithItsOwnQRCode) {
