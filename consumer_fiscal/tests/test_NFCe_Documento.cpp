@@ -45,6 +45,14 @@ std::pair<int, QString> rodar(const QString& programa, const QStringList& args) 
     return {p.exitCode(), QString::fromUtf8(p.readAll())};
 }
 
+// The commands a run sent, from the driver's trace.
+QStringList comandosDoTrace(const QString& arquivo) {
+    QStringList comandos;
+    for (const QString& linha : ler(arquivo).split('\n'))
+        if (linha.startsWith("Envio")) comandos << linha.section("CNFe_Comando=", 1).section("@#@", 0, 0);
+    return comandos;
+}
+
 QString elemento(const QString& xml, const QString& nome) {
     const QRegularExpressionMatch m = QRegularExpression("<" + nome + ">([^<]*)</" + nome + ">").match(xml);
     return m.hasMatch() ? m.captured(1) : QString();
@@ -55,8 +63,10 @@ protected:
     static void SetUpTestSuite() {
         mrqtest::useDatabase();
         const QString build = qEnvironmentVariable("MRQ415_BUILD_DIR");
-        QFile::remove(noPrograma("QuorNFC002.so"));
-        ASSERT_TRUE(QFile::copy(build + "/program/QuorNFC002.so", noPrograma("QuorNFC002.so")));
+        for (const char* n : {"QuorNFC001.so", "QuorNFC002.so"}) {
+            QFile::remove(noPrograma(n));
+            ASSERT_TRUE(QFile::copy(build + "/program/" + n, noPrograma(n))) << n;
+        }
         QDir(mrqtest::programFolder()).mkpath("Certificado");
         const auto ac = sefazteste::Emitir("AC TESTE NFCE", -1, 3650, nullptr);
         sefazteste::GravarPem(ac, noPrograma("ac-nfce.pem").toStdString(), "");
@@ -216,6 +226,7 @@ using documentonfce::DocumentoNFCe;
 
 TEST_F(DocumentoNFCe, StoredSaleBecomesASignedSchemaValidNFCeWithItsQRCode) {
     TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    QFile::remove(nfce.ArquivoTrace());  // a driver of the same second writes the same file
     TReg_RetornoXML ret;
     QString status;
     nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
@@ -223,10 +234,7 @@ TEST_F(DocumentoNFCe, StoredSaleBecomesASignedSchemaValidNFCeWithItsQRCode) {
 
     // The engine got the blocks in the document's order, the query addresses before signing, and
     // one XML (layout 4.00: the engine writes the QR code).
-    QStringList comandos;
-    for (const QString& linha : documentonfce::ler(nfce.ArquivoTrace()).split('\n'))
-        if (linha.startsWith("Envio")) comandos << linha.section("CNFe_Comando=", 1).section("@#@", 0, 0);
-    EXPECT_EQ(comandos,
+    EXPECT_EQ(documentonfce::comandosDoTrace(nfce.ArquivoTrace()),
               (QStringList{"CNFe_SetNFe_Config", "CNFe_SetNFe_IdNF", "CNFe_SetNFe_Emitente",
                            "CNFe_SetNFe_Destinatario", "CNFe_SetNFe_Transporte", "CNFe_SetNFe_FormaPgto",
                            "CNFe_SetNFe_FormaPgto", "CNFe_SetNFe_Item", "CNFe_SetNFe_Item",
@@ -295,18 +303,30 @@ TEST_F(DocumentoNFCe, StoredSaleBecomesASignedSchemaValidNFCeWithItsQRCode) {
     EXPECT_FALSE(ret.DigestValue.isEmpty());
 }
 
-TEST_F(DocumentoNFCe, ItemOfQuantityZeroStopsTheRunWithItsReason) {
-    mrqtest::execSql("update estlct2v set lct_qtde = 0 where lct_seq = 2");
-    TClass_NFCe nfce(1, "1", false, false, QString(), true);
-    TReg_RetornoXML ret;
-    QString status;
-    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
-    EXPECT_EQ(
-        status,
-        "<GerarNota.REG_ITEM>: Item 2 (produto 102) da NFC-e: quantidade 0; informe uma quantidade maior que "
-        "zero");
-    EXPECT_TRUE(ret.ChaveNFe.isEmpty());
-    EXPECT_TRUE(ret.XMLFileName.isEmpty());
+TEST_F(DocumentoNFCe, ItemsThatCannotMakeTheNoteStopTheRunWithTheirReason) {
+    struct Caso {
+        const char* sql;
+        const char* status;
+    } casos[] = {
+        {"update estlct2v set lct_qtde = 0 where lct_seq = 2",
+         "<GerarNota.REG_ITEM>: Item 2 (produto 102) da NFC-e: quantidade 0; informe uma quantidade maior "
+         "que zero"},
+        // Without its tax row the item would be left out of a note whose total counts it.
+        {"delete from estlct3v where lct_seq = 3",
+         "<GerarNota.REG_ITEM>: Item 3 (produto 103) da NFC-e sem tributação gravada."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        SetUp();
+        mrqtest::execSql(c.sql);
+        TClass_NFCe nfce(1, "1", false, false, QString(), true);
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        EXPECT_EQ(status, QString::fromUtf8(c.status));
+        EXPECT_TRUE(ret.ChaveNFe.isEmpty());
+        EXPECT_TRUE(ret.XMLFileName.isEmpty());
+    }
 }
 
 TEST_F(DocumentoNFCe, ForcedContingencyGivesAnOfflineNoteWithItsOwnQRCode) {
@@ -378,4 +398,67 @@ TEST_F(DocumentoNFCe, ItemTaxesComeFromThePerTaxTablesWhenTheNoteHasThem) {
           "<vICMSSTRet>2.79</vICMSSTRet>", "<PISOutr><CST>99</CST>", "<vFCP>0.20</vFCP><vBCST>",
           "<vICMS>3.60</vICMS>", "<vPIS>0.34</vPIS>", "<vNF>35.50</vNF>"})
         EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
+}
+
+TEST_F(DocumentoNFCe, Layout310BuildsItsQRCodeFromTheFirstXmlAndWritesItAgain) {
+    mrqtest::execSql(
+        QString("update parnfce set nfce_versao = 1; insert into nfceparuf (nfc_uf, nfc_ambiente, "
+                "nfc_versao, nfc_url_qrcode, nfc_url_web) values ('SP', 1, 3.10, '%1', '%2')")
+            .arg(documentonfce::kUrlQR + "?", documentonfce::kUrlConsulta));
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    QFile::remove(nfce.ArquivoTrace());  // a driver of the same second writes the same file
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC001.log")).toStdString();
+    const QStringList comandos = documentonfce::comandosDoTrace(nfce.ArquivoTrace());
+    EXPECT_EQ(comandos.mid(comandos.indexOf("CNFe_SetNFe_CSRT")),
+              (QStringList{"CNFe_SetNFe_CSRT", "CNFe_AssinarXML", "CNFe_GerarXML", "CNFe_SetNFe_InfoSupl",
+                           "CNFe_GerarXML", "CNFe_ValidarXML"}));
+    const QString x = documentonfce::ler(ret.XMLFileName);
+    const QString qr = documentonfce::elemento(x, "qrCode").replace("&amp;", "&");
+    EXPECT_TRUE(qr.startsWith(documentonfce::kUrlQR + "?chNFe=" + ret.ChaveNFe +
+                              "&nVersao=100&tpAmb=2&cDest=52998224725"))
+        << qr.toStdString();
+    EXPECT_TRUE(qr.contains("&vNF=35.50&vICMS=3.60&digVal=" +
+                            QString::fromLatin1(ret.DigestValue.toLatin1().toHex().toUpper())))
+        << qr.toStdString();
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const auto [lint, saidaLint] =
+        documentonfce::rodar("xmllint", {"--noout", "--schema", esquema, ret.XMLFileName});
+    EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+}
+
+TEST_F(DocumentoNFCe, BranchWithoutCSCStopsBeforeSendingAnything) {
+    mrqtest::execSql("update parnfce set nfce_token = ''");
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    QFile::remove(nfce.ArquivoTrace());  // a driver of the same second writes the same file
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    EXPECT_EQ(status, "Falta configurar o Token (KEL427 - Configurador NFC-e).");
+    EXPECT_TRUE(documentonfce::comandosDoTrace(nfce.ArquivoTrace()).isEmpty());
+}
+
+TEST_F(DocumentoNFCe, NoteCSRTSignsTheTechnicalResponsibleWithItsHash) {
+    mrqtest::execSql(QString("insert into csrtuf (csrt_uf, csrt_id, csrt_codigo) values ('SP', 2, '%1'); "
+                             "update nfcelct3 set lct_csrt_uf = 'SP', lct_csrt_id = 2")
+                         .arg(Criptografa_Condicional("CSRTSEGREDO123", kSementeCSRT, true)));
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    QFile::remove(nfce.ArquivoTrace());
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC002.log")).toStdString();
+    // Base64 of the SHA-1 of the CSRT followed by the access key.
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(("CSRTSEGREDO123" + ret.ChaveNFe).toLatin1(), QCryptographicHash::Sha1)
+            .toBase64());
+    EXPECT_EQ(ret.hashCSRT, hash);
+    EXPECT_TRUE(documentonfce::ler(ret.XMLFileName)
+                    .contains("<fone>1140041234</fone><idCSRT>02</idCSRT><hashCSRT>" + hash + "</hashCSRT>"));
+    const QStringList comandos = documentonfce::comandosDoTrace(nfce.ArquivoTrace());
+    EXPECT_TRUE(comandos.contains("CNFe_SetNFe_CSRT"));
+    // The engine's own CSRT is replaced only when the branch's configuration names another one.
+    EXPECT_EQ(comandos.contains("CNFe_SetNFe_CSRTConfig"), nfce.RegPARNFCE().CSRT.Id != 2);
 }

@@ -143,6 +143,12 @@ std::string MontarXmlNFCe(const DocumentoNFe& d, const ComplementoNFCe& c, xmlDo
     return std::string();
 }
 
+std::string ConferirSuplementoNFCe(xmlDocPtr doc) {
+    return Filho(xmlDocGetRootElement(doc), "infNFeSupl")
+               ? std::string()
+               : "Rejeição 394: NFC-e sem as informações suplementares (QR-Code e endereço de consulta)";
+}
+
 std::string SuplementoNFCe(xmlDocPtr doc, const DocumentoNFe& d, const ComplementoNFCe& c,
                            const std::string& idToken, const std::string& csc, RetornoNFCe& r) {
     xmlNodePtr nfe = xmlDocGetRootElement(doc);
@@ -156,8 +162,8 @@ std::string SuplementoNFCe(xmlDocPtr doc, const DocumentoNFe& d, const Complemen
         r.qrCode = c.infoSupl->texto("CNFe_QRCODE");
         urlChave = c.infoSupl->texto("CNFe_URL");
     } else {
-        if (!c.url || c.url->vazio("CNFe_URL_QRCODE"))
-            return "Endereço do QR-Code da NFC-e não informado (CNFe_SetNFe_URL)";
+        // Layout 3.10: the driver builds the QR code from this first XML and sends it afterwards.
+        if (!c.url) return std::string();
         if (idToken.empty() || csc.empty()) return "Identificador ou CSC (token) da NFC-e não configurado";
         nfexml::DadosQRCodeV2 q;
         q.chave = chave;

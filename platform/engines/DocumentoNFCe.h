@@ -30,9 +30,13 @@ struct RetornoNFCe {
 };
 
 // Adds infNFeSupl to the signed NFC-e (between infNFe and the signature): the QR code the driver
-// sent (layout 3.10) or, for layout 4.00, the version-2 QR code of the key, environment and CSC
+// sent (layout 3.10; nothing before it is sent) or, for layout 4.00, the version-2 QR code of the key,
+// environment and CSC
 // (`idToken`, `csc`; offline notes also the day, total and digest), and the query address.
 std::string SuplementoNFCe(xmlDocPtr doc, const DocumentoNFe& d, const ComplementoNFCe& c,
                            const std::string& idToken, const std::string& csc, RetornoNFCe& retorno);
+
+// An NFC-e goes out only with its QR code: "" when the document has infNFeSupl, else the refusal.
+std::string ConferirSuplementoNFCe(xmlDocPtr doc);
 
 }  // namespace quornfe

@@ -273,7 +273,8 @@ std::string MotorNFe::Preparar() {
         erro = nfexml::Assinar(doc, inf, *cert);
     }
     if (erro.empty() && modelo65_)
-        erro = SuplementoNFCe(doc, doc_, nfce_, Config("CNFe_Ident_Token"), Config("CNFe_Token"), retornoNFCe_);
+        erro =
+            SuplementoNFCe(doc, doc_, nfce_, Config("CNFe_Ident_Token"), Config("CNFe_Token"), retornoNFCe_);
     if (!erro.empty()) return erro;
     xml_ = std::move(guarda);
     texto_.clear();
@@ -329,6 +330,7 @@ Pares MotorNFe::ValidarXML() {
                                       "nfe_v4.00.xsd");
     }
     if (!erro.empty()) return Erro("Rejeição 225: " + erro);
+    if (modelo65_ && !(erro = ConferirSuplementoNFCe(xml_.get())).empty()) return Erro(erro);
     // Totals of the layout's rules that the schema cannot see (a document read from a file has no
     // blocks: SEFAZ checks it).
     if (!doc_.total) return Ok();
