@@ -958,6 +958,14 @@ void DesdobraAux::SoExibe(std::initializer_list<QLineEdit*> edits) {
     }
 }
 
+void DesdobraAux::OrdemTab(std::initializer_list<QWidget*> ordem) {
+    QWidget* anterior = nullptr;
+    for (QWidget* w : ordem) {
+        if (anterior) QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
+}
+
 QWidget* DesdobraAux::PainelComLinha(QWidget* pagina, const char* nome, const char* nomeLinha, int y,
                                      int altura, int larguraLinha) {
     auto* painel = new QWidget(pagina);

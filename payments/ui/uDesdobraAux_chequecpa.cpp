@@ -53,10 +53,7 @@ QWidget* TfDesdobraAux::MontaChequeCPA() {
         l->setFixedWidth(100);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    QWidget::setTabOrder(ovtCPA_Conta_, ovtCPA_Banco_);
-    QWidget::setTabOrder(ovtCPA_Banco_, ovtCPA_Documento_);
-    QWidget::setTabOrder(ovtCPA_Documento_, ovtCPA_BomPara_);
-    QWidget::setTabOrder(ovtCPA_BomPara_, ovtCPA_Valor_);
+    DesdobraAux::OrdemTab({ovtCPA_Conta_, ovtCPA_Banco_, ovtCPA_Documento_, ovtCPA_BomPara_, ovtCPA_Valor_});
     return p;
 }
 

@@ -341,9 +341,8 @@ QWidget* TfDesdobraAux::MontaCPF_CNPJ_Endereco_Cliente() {
             [this] { ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick(); });
     connect(ovbInfoCPFCNPJ_Ender_NaoInfo_, &QPushButton::clicked, this,
             [this] { ovbInfoCPFCNPJ_Ender_NaoInfoClick(); });
-    QWidget::setTabOrder(ovtCPF_CNPJ_Consumidor_, ovtLogradouro_Consumidor_);
-    QWidget::setTabOrder(ovtLogradouro_Consumidor_, ovtNumero_Consumidor_);
-    QWidget::setTabOrder(ovtNumero_Consumidor_, ovtComplemento_Consumidor_);
+    DesdobraAux::OrdemTab({ovtCPF_CNPJ_Consumidor_, ovtLogradouro_Consumidor_, ovtNumero_Consumidor_,
+                           ovtComplemento_Consumidor_});
     return p;
 }
 

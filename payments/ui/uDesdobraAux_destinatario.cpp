@@ -78,10 +78,9 @@ QWidget* TfDesdobraAux::MontaDestinatario() {
     Rotulo(p, "lblDestinatarioF4", QStringLiteral("[ F4 - Finaliza ]"), 20, 320);
     connect(ovtDestinatarioNumero_, &QLineEdit::textChanged, this,
             [] { DesdobraAuxEstado::Resposta().AlterouEntrega = 1; });
-    QWidget* ordem[] = {chDestinatarioPFisica_, chDestinatarioPJuridica_,  ovtDestinatarioCNPJCPF_,
-                        ovtDestinatarioNome_,   ovtDestinatarioTelefone_,  ovtDestinatarioEndereco_,
-                        ovtDestinatarioNumero_, ovtDestinatarioCodCidade_, ovtDestinatarioCodBairro_};
-    for (size_t i = 1; i < std::size(ordem); ++i) QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+    DesdobraAux::OrdemTab({chDestinatarioPFisica_, chDestinatarioPJuridica_, ovtDestinatarioCNPJCPF_,
+                           ovtDestinatarioNome_, ovtDestinatarioTelefone_, ovtDestinatarioEndereco_,
+                           ovtDestinatarioNumero_, ovtDestinatarioCodCidade_, ovtDestinatarioCodBairro_});
     return p;
 }
 

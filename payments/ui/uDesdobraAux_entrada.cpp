@@ -89,10 +89,8 @@ QWidget* TfDesdobraAux::MontaEntradaVenda() {
         e->SetDisplayFormat(QStringLiteral("0.00;0.00"));
         connect(e, &QLineEdit::textEdited, this, [this, e] { EntersCampo(e) = 0; });
     }
-    QWidget::setTabOrder(ovtValorChequeOperacao_, ovtValorEntradaChe_);
-    QWidget::setTabOrder(ovtValorEntradaChe_, ovtValorEntradaCart_);
-    QWidget::setTabOrder(ovtValorEntradaCart_, ovtValorEntradaDin_);
-    QWidget::setTabOrder(ovtValorEntradaDin_, ovtValorEntradaTrocoPara_);
+    DesdobraAux::OrdemTab({ovtValorChequeOperacao_, ovtValorEntradaChe_, ovtValorEntradaCart_,
+                           ovtValorEntradaDin_, ovtValorEntradaTrocoPara_});
     return p;
 }
 

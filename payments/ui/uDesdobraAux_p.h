@@ -46,6 +46,8 @@ QLineEdit* Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max)
 Currency Valor(const QString& texto);
 // Edits that only show what was looked up: read-only and out of the tab order.
 void SoExibe(std::initializer_list<QLineEdit*> edits);
+// The tab order of a page's controls, in the order given.
+void OrdemTab(std::initializer_list<QWidget*> ordem);
 // A panel of a page with a separator line along its top.
 QWidget* PainelComLinha(QWidget* pagina, const char* nome, const char* nomeLinha, int y, int altura,
                         int larguraLinha);

@@ -99,9 +99,8 @@ QWidget* TfDesdobraAux::MontaDesdobraValorVendaPBM() {
     for (TCurrencyEdit* e : {ovtDesdVlrPBM_VlrDINHEIRO_, ovtDesdVlrPBM_VlrCHEQUE_, ovtDesdVlrPBM_VlrCARTAO_,
                              ovtDesdVlrPBM_VlrModalidade_})
         connect(e, &QLineEdit::textEdited, this, [this, e] { EntersCampo(e) = 0; });
-    QWidget::setTabOrder(ovtDesdVlrPBM_VlrDINHEIRO_, ovtDesdVlrPBM_VlrCHEQUE_);
-    QWidget::setTabOrder(ovtDesdVlrPBM_VlrCHEQUE_, ovtDesdVlrPBM_VlrCARTAO_);
-    QWidget::setTabOrder(ovtDesdVlrPBM_VlrCARTAO_, ovtDesdVlrPBM_VlrModalidade_);
+    DesdobraAux::OrdemTab({ovtDesdVlrPBM_VlrDINHEIRO_, ovtDesdVlrPBM_VlrCHEQUE_, ovtDesdVlrPBM_VlrCARTAO_,
+                           ovtDesdVlrPBM_VlrModalidade_});
     return p;
 }
 
@@ -234,8 +233,7 @@ QWidget* TfDesdobraAux::MontaVendaComSubsidio() {
     lblSubsADesdobrar_->setFont(f);
     for (TCurrencyEdit* e : {ovtSubsDinheiro_, ovtSubsCheque_, ovtSubsCartao_})
         connect(e, &QLineEdit::textEdited, this, [this, e] { EntersCampo(e) = 0; });
-    QWidget::setTabOrder(ovtSubsDinheiro_, ovtSubsCheque_);
-    QWidget::setTabOrder(ovtSubsCheque_, ovtSubsCartao_);
+    DesdobraAux::OrdemTab({ovtSubsDinheiro_, ovtSubsCheque_, ovtSubsCartao_});
     return p;
 }
 

@@ -126,6 +126,8 @@ void TFMRQ415::Ligar_Eventos() {
             protegido("BoxEntregaChange", [this] { BoxEntregaChange(); }));
     connect(BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
             protegido("BoxModalidadeFreteChange", [this] { BoxModalidadeFreteChange(); }));
+    // The modality names are wider than the combo: its list drops down 300 pixels wide.
+    BoxModalidadeFrete->view()->setMinimumWidth(300);
     connect(ovtFornecedor, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtFornecedor, 99); });
     connect(ovtViasImpressao, &QLineEdit::textChanged, this, [this] {
         estado_.Vias = ovtViasImpressao->text().toInt();

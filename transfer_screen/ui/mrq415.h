@@ -449,6 +449,8 @@ private:
     QString Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, QString& serie);
     QString Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item);
     QString Show_InfoConvenio_();
+    // The step of Show_InfoConvenio_ its failure report names.
+    static void Marcar_Passo_InfoConvenio(QString& marca, int passo);
     void Preencher_NotaConvenio(TNotaLancadaTela& n) const;
     void Show_InfoVendedor();
     void Criar_CadeiaItem();
