@@ -757,6 +757,44 @@ TEST_F(TelaProcessar, FalhaAoLerCFOPsDeDevolucaoParaOLancamento) {
     EXPECT_EQ(f->Estado().QtdeItens(), 3);
 }
 
+// The run keeps whether the items carry return CFOPs only, and hands it to the posting (an NF-e of
+// purpose 4 then); ordinary CFOPs do not.
+TEST_F(TelaProcessar, CFOPsDeDevolucaoChegamAoLancamento) {
+    struct Caso {
+        const char* nome;
+        const char* devolucao;  // parcfop's flag of the lines' CFOPs (5152, 5409)
+        bool esperado;
+    };
+    for (const Caso& c : {Caso{"ordinary CFOPs", "0", false}, Caso{"return CFOPs only", "1", true}}) {
+        SCOPED_TRACE(c.nome);
+        execSql(QString("insert into parcfop (cfop_id, cfop_devolucao) values (5152, '%1'), (5409, '%1') on "
+                        "duplicate key update cfop_devolucao=values(cfop_devolucao)")
+                    .arg(c.devolucao));
+        auto f = abrirTransferencia();
+        tresLinhas(*f);
+        // The header's insert fails: the run is rolled back and the entry stays as typed.
+        bool falhou = false;
+        Host_SetGanchoComando([&](const Host_Comando& k) {
+            if (!falhou && k.texto().startsWith("insert into estlct1t")) {
+                Host_FalharComando(1);
+                falhou = true;
+            }
+        });
+        LimparTranscricao();
+        mensagens(2);
+        f4(*f);
+        Host_FalharComando(0);
+        Host_SetGanchoComando({});
+        execSql(
+            "update parcfop set cfop_devolucao='0' where cfop_id=5152; delete from parcfop where "
+            "cfop_id=5409");
+        ASSERT_TRUE(falhou) << textos().join(" | ").toStdString();
+        EXPECT_FALSE(f->ProcessamentoConcluido());
+        EXPECT_EQ(f->Dados_Lancamento().DevolucaoCFOP, c.esperado);
+        LimparRoteiro();
+    }
+}
+
 TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
     auto f = abrirTransferencia();
     ASSERT_EQ(f->Get_IndexTipoNota(), 1) << "D1";
