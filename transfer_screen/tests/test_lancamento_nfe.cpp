@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -292,7 +293,7 @@ TEST_F(LancamentoNFeTeste, DevolucaoEmiteFinalidade4) {
 // Every answer of SEFAZ on a plain transfer: the note stays committed with its NF-e record, the
 // situation follows the answer (150 is an authorisation; a duplicate or a time-out is not a
 // rejection but waits for the NF-e manager), the user reads the outcome, and only an authorised
-// NF-e is in SEFAZ's registry, once.
+// NF-e is in SEFAZ's registry, once. A pending or rejected NF-e is then sent again and authorised.
 TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
     struct Caso {
         const char* nome;
@@ -327,6 +328,7 @@ TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
         fotografarProxima(QString("nfe_desfecho_%1").arg(c.codigo));
         ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
             << controlador().Falha().Status.toStdString();
+        const std::size_t pedidos = sefaz_->requisicoes().size();
         const TReg_NFELCT r = registro();
         EXPECT_EQ(r.lct_situacao, c.situacao);
         EXPECT_EQ(r.lct_last_status_cod, c.codigo);
@@ -339,6 +341,30 @@ TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
                   QStringList{TEmissorNFe::Texto_Desfecho(c.situacao, c.codigo, d.Mensagem, false)});
         EXPECT_EQ(Resultado_Modulo().Lancado, c.lancado);
         EXPECT_FALSE(Em_Transacao());
+
+        // Sent again as the NF-e manager does, SEFAZ now authorising: what was pending or rejected
+        // is authorised once under its key; an authorised or denied NF-e is not sent again.
+        // Unanswered in time, the send is still being handled by SEFAZ: it is let finish first.
+        for (int i = 0; c.codigo == 0 && i < 100 && sefaz_->requisicoes().size() <= pedidos; ++i)
+            QThread::msleep(50);
+        sefaz_->cenario(mrqservices::CenarioSefaz{});
+        TEmissorNFe emissor;
+        TContextoNFe contexto;
+        contexto.Filial = 1;
+        emissor.Set_Contexto(contexto);
+        emissor.CriarDriver = controlador().CriarDriverNFe;
+        const QString reenvio = emissor.Retransmitir(r);
+        if (c.situacao == 1 || c.situacao == 2) {
+            EXPECT_EQ(reenvio,
+                      QString("A NF-e não está pendente de transmissão (situação %1)").arg(c.situacao));
+            EXPECT_EQ(registro().lct_situacao, c.situacao);
+        } else {
+            EXPECT_EQ(reenvio, "");
+            EXPECT_EQ(registro().lct_situacao, 1);
+            EXPECT_EQ(emissor.Desfecho().Situacao, 1);
+        }
+        EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()),
+                  c.situacao == 2 ? 0u : 1u);
     }
 }
 
