@@ -15,6 +15,7 @@
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -201,11 +202,14 @@ TEST_F(EnvioNFCe, EmailQueueRules) {
 // transaction: the failure goes to the host's log.
 TEST_F(EnvioNFCe, FailedLogGoesToTheHostLogAndCommitsNothing) {
     mrqtest::execSql("rename table nfcelogenvio to nfcelogenvio_fora");
-    Iniciar_Transacao(0);
     QString status;
-    const TReg_RetornoEnvio r = Enviar(41, QString(), status);
-    Gravar(41, r, status);
-    Iniciar_Transacao(2);
+    TReg_RetornoEnvio r;
+    {
+        // The posting's transaction, left without a commit: rolled back.
+        TransacaoHost transacao;
+        r = Enviar(41, QString(), status);
+        Gravar(41, r, status);
+    }
     mrqtest::execSql("rename table nfcelogenvio_fora to nfcelogenvio");
     EXPECT_EQ(status, "");
     EXPECT_EQ(r.CodigoMensagem, 100);
