@@ -37,6 +37,7 @@ protected:
         mrqtest::clearTables(
             {"scfemp", "parnfce", "nfcelct", "nfcelct1", "nfcelct3", "nfcelogenvio", "nfceenviaremail"});
         sefaz().cenario(mrqservices::CenarioSefaz{});
+        sefaz().csc("1", "CSC-DE-TESTE-0001");
         mrqtest::execSql(
             "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values "
             "(1, 'FARMACIA TESTE', 'SP', 4321)");
@@ -127,10 +128,18 @@ TEST_F(EnvioNFCe, OutcomesAreStoredLoggedAndOnlyTheAuthorisedQueued) {
         int codigo;
         int situacao;
         QString mensagem;
+        const char* csc = "CSC-DE-TESTE-0001";  // SEFAZ's CSC of the branch
     } casos[] = {
         {"autorizada", {100}, false, 100, 2, "Autorizado o uso da NF-e"},
         {"denegada", {301}, false, 301, 3, "Uso Denegado: Irregularidade fiscal do emitente"},
         {"rejeitada", {778, longo}, false, 778, 4, QString::fromStdString(longo).left(255)},
+        {"QR code de outro CSC",
+         {100},
+         false,
+         464,
+         4,
+         "Rejeição: Código de Hash no QR-Code difere do calculado",
+         "CSC-DE-OUTRA-EMPRESA"},
         {"sem resposta", {100, "", kTimeoutMs + 1500}, true, 0, 1, ""},
     };
     int numero = 10;
@@ -138,6 +147,7 @@ TEST_F(EnvioNFCe, OutcomesAreStoredLoggedAndOnlyTheAuthorisedQueued) {
         SCOPED_TRACE(c.nome);
         ++numero;
         sefaz().cenario(c.cenario);
+        sefaz().csc("1", c.csc);
         QString status;
         const TReg_RetornoEnvio r = Enviar(numero, QStringLiteral("cliente@exemplo.com.br"), status);
         EXPECT_EQ(status.startsWith("Timeout:"), c.timeout) << status.toStdString();
@@ -230,6 +240,7 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
         int atrasoMs;
         QString status;  // "" or its beginning
         int situacao;
+        QString justificativa = QStringLiteral("Cancelamento de nota em ambiente de Homologação");
     } casos[] = {
         {"protocolo", "", 0, "", 5},
         {"recibo de linha antiga", "lct_recibo = lct_protocolo_transmissao, lct_protocolo_transmissao = ''",
@@ -237,6 +248,8 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
         {"protocolo divergente", "lct_protocolo_transmissao = '135000000000001'", 0,
          "222 - Rejeição: Protocolo de Autorização de Uso difere do cadastrado", 2},
         {"sem resposta", "", kTimeoutMs + 1500, "Timeout:", 2},
+        // The layout wants 15 characters at least: SEFAZ refuses the event by its schema.
+        {"justificativa curta", "", 0, "215 - Rejeição: Falha no schema XML", 2, "Desistência"},
     };
     int numero = 50;
     for (const Caso& c : casos) {
@@ -250,7 +263,7 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
         sefaz().cenario(cenario);
         QString status;
         TReg_RetornoCancelamento r;
-        nfce->CancelarNota(ChaveNota(numero), motivo, status, r);
+        nfce->CancelarNota(ChaveNota(numero), c.justificativa, status, r);
         sefaz().cenario(mrqservices::CenarioSefaz{});
         if (c.status.isEmpty()) {
             EXPECT_EQ(status, "");
@@ -266,7 +279,7 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
             EXPECT_EQ(r.ChaveNFe, nfceteste::Chave(numero));
             EXPECT_FALSE(r.Protocolo.isEmpty());
             EXPECT_EQ(gravada[1], r.Protocolo);
-            EXPECT_EQ(gravada[2], motivo);
+            EXPECT_EQ(gravada[2], c.justificativa);
         } else {
             EXPECT_EQ(gravada[1], "");
         }
