@@ -7,6 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <memory>
 
 #include "consumer_fiscal/tests/NFCeEnvioTeste.h"
@@ -334,13 +339,46 @@ TEST_F(EnvioNFCe, CancellationAfterTheXmlIsRegenerated) {
     EXPECT_EQ(status, "Erro ao consultar informações da NFC-e: Informações não localizadas");
 }
 
-// The XML goes to the address given as it is: the engine, not the driver, judges it.
-TEST_F(EnvioNFCe, EmailArgumentIsSentUnchecked) {
+// The stored XML is written to the export folder and mailed from there; an address given by the
+// caller goes as it is.
+TEST_F(EnvioNFCe, EmailOfTheStoredXml) {
     Autorizar(71);
+    const QString chave = nfceteste::Chave(71);
+    // A loopback SMTP server that keeps what it receives in a mailbox folder.
+    QTcpServer livre;
+    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+    const int porta = livre.serverPort();
+    livre.close();
+    const QString caixa = programanfe::NoPrograma(QStringLiteral("caixa-nfce"));
+    QProcess smtp;
+    smtp.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+               {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(porta), "-c",
+                "aiosmtpd.handlers.Mailbox", caixa});
+    ASSERT_TRUE(smtp.waitForStarted());
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, porta);
+        if (s.waitForConnected(100)) break;
+        QThread::msleep(50);
+    }
+    nfceteste::Configurar(*nfce, kTimeoutMs, porta);
+    // Only the export file the driver writes from the stored record is left to mail.
+    QFile::remove(programanfe::NoPrograma("NFe/" + chave + "-nfe.xml"));
     QString status;
+    nfce->EnviarEMail(ChaveNota(71), QStringLiteral("cliente@exemplo.com.br"), status);
+    EXPECT_EQ(status, "");
+    // An address given by the caller is not judged by the driver: the engine refuses it.
     nfce->EnviarEMail(ChaveNota(71), QStringLiteral("sem-arroba"), status);
     EXPECT_EQ(status, "Endereço de e-mail inválido: sem-arroba");
-    EXPECT_TRUE(QFile::exists(TClass_NFCe::ArquivoXML(nfceteste::Chave(71))));
+    smtp.terminate();
+    smtp.waitForFinished(5000);
+    const QStringList recebidas = QDir(caixa + "/new").entryList(QDir::Files);
+    ASSERT_EQ(recebidas.size(), 1);
+    QFile mensagem(caixa + "/new/" + recebidas.first());
+    ASSERT_TRUE(mensagem.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(mensagem.readAll());
+    EXPECT_TRUE(texto.contains("To: cliente@exemplo.com.br"));
+    EXPECT_TRUE(texto.contains("filename=\"" + chave + "-nfe.xml\""));
 }
 
 // Without an address the customer's registered e-mail is used: none, or one without "@", stops
