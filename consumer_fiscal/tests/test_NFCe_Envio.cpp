@@ -7,11 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <memory>
 
 #include "consumer_fiscal/tests/NFCeEnvioTeste.h"
@@ -23,6 +18,7 @@
 #include "framework/TransacaoHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
+#include "platform/services/ServidorEmailTeste.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -344,24 +340,9 @@ TEST_F(EnvioNFCe, CancellationAfterTheXmlIsRegenerated) {
 TEST_F(EnvioNFCe, EmailOfTheStoredXml) {
     Autorizar(71);
     const QString chave = nfceteste::Chave(71);
-    // A loopback SMTP server that keeps what it receives in a mailbox folder.
-    QTcpServer livre;
-    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
-    const int porta = livre.serverPort();
-    livre.close();
-    const QString caixa = programanfe::NoPrograma(QStringLiteral("caixa-nfce"));
-    QProcess smtp;
-    smtp.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-               {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(porta), "-c",
-                "aiosmtpd.handlers.Mailbox", caixa});
-    ASSERT_TRUE(smtp.waitForStarted());
-    for (int i = 0; i < 100; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, porta);
-        if (s.waitForConnected(100)) break;
-        QThread::msleep(50);
-    }
-    nfceteste::Configurar(*nfce, kTimeoutMs, porta);
+    ServidorEmailTeste smtp(programanfe::NoPrograma(QStringLiteral("caixa-nfce")));
+    ASSERT_TRUE(smtp.Iniciado());
+    nfceteste::Configurar(*nfce, kTimeoutMs, smtp.Porta());
     // Only the export file the driver writes from the stored record is left to mail.
     QFile::remove(programanfe::NoPrograma("NFe/" + chave + "-nfe.xml"));
     QString status;
@@ -370,13 +351,9 @@ TEST_F(EnvioNFCe, EmailOfTheStoredXml) {
     // An address given by the caller is not judged by the driver: the engine refuses it.
     nfce->EnviarEMail(ChaveNota(71), QStringLiteral("sem-arroba"), status);
     EXPECT_EQ(status, "Endereço de e-mail inválido: sem-arroba");
-    smtp.terminate();
-    smtp.waitForFinished(5000);
-    const QStringList recebidas = QDir(caixa + "/new").entryList(QDir::Files);
+    const QStringList recebidas = smtp.Parar();
     ASSERT_EQ(recebidas.size(), 1);
-    QFile mensagem(caixa + "/new/" + recebidas.first());
-    ASSERT_TRUE(mensagem.open(QIODevice::ReadOnly));
-    const QString texto = QString::fromUtf8(mensagem.readAll());
+    const QString& texto = recebidas.first();
     EXPECT_TRUE(texto.contains("To: cliente@exemplo.com.br"));
     EXPECT_TRUE(texto.contains("filename=\"" + chave + "-nfe.xml\""));
 }
