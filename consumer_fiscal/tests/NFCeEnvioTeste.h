@@ -93,14 +93,19 @@ inline void PrepararPrograma() {
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorNFC002.so", destino));
 }
 
-// The driver's engine loaded and configured with the branch's parameters and the test A1.
-inline void Configurar(TClass_NFCe& driver, int timeoutMs) {
+// The driver's engine loaded and configured with the branch's parameters and the test A1 (and,
+// with `portaEmail`, a mail server on loopback).
+inline void Configurar(TClass_NFCe& driver, int timeoutMs, int portaEmail = 0) {
     QString st;
     driver.LoadDLL(2, false, st);
     ASSERT_EQ(st, "");
     TReg_PARNFCE reg = driver.RegPARNFCE();
     reg.Certificado = programanfe::Configuracao().Certificado;
     reg.Timeout = timeoutMs;
+    if (portaEmail > 0) {
+        reg.ServidorEmail = QStringLiteral("127.0.0.1");
+        reg.PortaEmail = portaEmail;
+    }
     driver.SetNFe_Config(reg, st);
     ASSERT_EQ(st, "");
 }

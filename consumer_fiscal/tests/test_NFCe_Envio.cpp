@@ -15,8 +15,10 @@
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
+#include "platform/services/ServidorEmailTeste.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -36,6 +38,7 @@ protected:
         mrqtest::clearTables(
             {"scfemp", "parnfce", "nfcelct", "nfcelct1", "nfcelct3", "nfcelogenvio", "nfceenviaremail"});
         sefaz().cenario(mrqservices::CenarioSefaz{});
+        sefaz().csc("1", "CSC-DE-TESTE-0001");
         mrqtest::execSql(
             "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values "
             "(1, 'FARMACIA TESTE', 'SP', 4321)");
@@ -126,10 +129,18 @@ TEST_F(EnvioNFCe, OutcomesAreStoredLoggedAndOnlyTheAuthorisedQueued) {
         int codigo;
         int situacao;
         QString mensagem;
+        const char* csc = "CSC-DE-TESTE-0001";  // SEFAZ's CSC of the branch
     } casos[] = {
         {"autorizada", {100}, false, 100, 2, "Autorizado o uso da NF-e"},
         {"denegada", {301}, false, 301, 3, "Uso Denegado: Irregularidade fiscal do emitente"},
         {"rejeitada", {778, longo}, false, 778, 4, QString::fromStdString(longo).left(255)},
+        {"QR code de outro CSC",
+         {100},
+         false,
+         464,
+         4,
+         "Rejeição: Código de Hash no QR-Code difere do calculado",
+         "CSC-DE-OUTRA-EMPRESA"},
         {"sem resposta", {100, "", kTimeoutMs + 1500}, true, 0, 1, ""},
     };
     int numero = 10;
@@ -137,6 +148,7 @@ TEST_F(EnvioNFCe, OutcomesAreStoredLoggedAndOnlyTheAuthorisedQueued) {
         SCOPED_TRACE(c.nome);
         ++numero;
         sefaz().cenario(c.cenario);
+        sefaz().csc("1", c.csc);
         QString status;
         const TReg_RetornoEnvio r = Enviar(numero, QStringLiteral("cliente@exemplo.com.br"), status);
         EXPECT_EQ(status.startsWith("Timeout:"), c.timeout) << status.toStdString();
@@ -201,11 +213,14 @@ TEST_F(EnvioNFCe, EmailQueueRules) {
 // transaction: the failure goes to the host's log.
 TEST_F(EnvioNFCe, FailedLogGoesToTheHostLogAndCommitsNothing) {
     mrqtest::execSql("rename table nfcelogenvio to nfcelogenvio_fora");
-    Iniciar_Transacao(0);
     QString status;
-    const TReg_RetornoEnvio r = Enviar(41, QString(), status);
-    Gravar(41, r, status);
-    Iniciar_Transacao(2);
+    TReg_RetornoEnvio r;
+    {
+        // The posting's transaction, left without a commit: rolled back.
+        TransacaoHost transacao;
+        r = Enviar(41, QString(), status);
+        Gravar(41, r, status);
+    }
     mrqtest::execSql("rename table nfcelogenvio_fora to nfcelogenvio");
     EXPECT_EQ(status, "");
     EXPECT_EQ(r.CodigoMensagem, 100);
@@ -226,6 +241,7 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
         int atrasoMs;
         QString status;  // "" or its beginning
         int situacao;
+        QString justificativa = QStringLiteral("Cancelamento de nota em ambiente de Homologação");
     } casos[] = {
         {"protocolo", "", 0, "", 5},
         {"recibo de linha antiga", "lct_recibo = lct_protocolo_transmissao, lct_protocolo_transmissao = ''",
@@ -233,6 +249,8 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
         {"protocolo divergente", "lct_protocolo_transmissao = '135000000000001'", 0,
          "222 - Rejeição: Protocolo de Autorização de Uso difere do cadastrado", 2},
         {"sem resposta", "", kTimeoutMs + 1500, "Timeout:", 2},
+        // The layout wants 15 characters at least: SEFAZ refuses the event by its schema.
+        {"justificativa curta", "", 0, "215 - Rejeição: Falha no schema XML", 2, "Desistência"},
     };
     int numero = 50;
     for (const Caso& c : casos) {
@@ -246,7 +264,7 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
         sefaz().cenario(cenario);
         QString status;
         TReg_RetornoCancelamento r;
-        nfce->CancelarNota(ChaveNota(numero), motivo, status, r);
+        nfce->CancelarNota(ChaveNota(numero), c.justificativa, status, r);
         sefaz().cenario(mrqservices::CenarioSefaz{});
         if (c.status.isEmpty()) {
             EXPECT_EQ(status, "");
@@ -262,7 +280,7 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
             EXPECT_EQ(r.ChaveNFe, nfceteste::Chave(numero));
             EXPECT_FALSE(r.Protocolo.isEmpty());
             EXPECT_EQ(gravada[1], r.Protocolo);
-            EXPECT_EQ(gravada[2], motivo);
+            EXPECT_EQ(gravada[2], c.justificativa);
         } else {
             EXPECT_EQ(gravada[1], "");
         }
@@ -317,13 +335,27 @@ TEST_F(EnvioNFCe, CancellationAfterTheXmlIsRegenerated) {
     EXPECT_EQ(status, "Erro ao consultar informações da NFC-e: Informações não localizadas");
 }
 
-// The XML goes to the address given as it is: the engine, not the driver, judges it.
-TEST_F(EnvioNFCe, EmailArgumentIsSentUnchecked) {
+// The stored XML is written to the export folder and mailed from there; an address given by the
+// caller goes as it is.
+TEST_F(EnvioNFCe, EmailOfTheStoredXml) {
     Autorizar(71);
+    const QString chave = nfceteste::Chave(71);
+    ServidorEmailTeste smtp(programanfe::NoPrograma(QStringLiteral("caixa-nfce")));
+    ASSERT_TRUE(smtp.Iniciado());
+    nfceteste::Configurar(*nfce, kTimeoutMs, smtp.Porta());
+    // Only the export file the driver writes from the stored record is left to mail.
+    QFile::remove(programanfe::NoPrograma("NFe/" + chave + "-nfe.xml"));
     QString status;
+    nfce->EnviarEMail(ChaveNota(71), QStringLiteral("cliente@exemplo.com.br"), status);
+    EXPECT_EQ(status, "");
+    // An address given by the caller is not judged by the driver: the engine refuses it.
     nfce->EnviarEMail(ChaveNota(71), QStringLiteral("sem-arroba"), status);
     EXPECT_EQ(status, "Endereço de e-mail inválido: sem-arroba");
-    EXPECT_TRUE(QFile::exists(TClass_NFCe::ArquivoXML(nfceteste::Chave(71))));
+    const QStringList recebidas = smtp.Parar();
+    ASSERT_EQ(recebidas.size(), 1);
+    const QString& texto = recebidas.first();
+    EXPECT_TRUE(texto.contains("To: cliente@exemplo.com.br"));
+    EXPECT_TRUE(texto.contains("filename=\"" + chave + "-nfe.xml\""));
 }
 
 // Without an address the customer's registered e-mail is used: none, or one without "@", stops

@@ -13,6 +13,7 @@
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -120,9 +121,11 @@ TEST_F(EmissorNFCe, StoresTheNoteThenTheAnswerOfEachOutcome) {
         TNotaLancadaTela nota;
         nota.Familia = 1;
         nota.CapaVenda = &capa;
-        Iniciar_Transacao(0);
-        ASSERT_EQ(emissor->Emitir(nota), "");
-        Iniciar_Transacao(1);
+        {
+            TransacaoHost transacao;
+            ASSERT_EQ(emissor->Emitir(nota), "");
+            transacao.Commit();
+        }
         EXPECT_EQ(
             mrqtest::queryColumn(QStringLiteral("select concat(lct_tipo, '|', lct_condicao_pgto, '|', "
                                                 "lct_tipo_condicao, '|', lct_nome_condicao, '|', lct_valor) "
@@ -135,9 +138,11 @@ TEST_F(EmissorNFCe, StoresTheNoteThenTheAnswerOfEachOutcome) {
                                          .arg(numero)),
                   (QList<QStringList>{{"0", chave, "TESTE"}}));
 
-        Iniciar_Transacao(0);
-        ASSERT_EQ(emissor->Transmitir(nota), "");
-        Iniciar_Transacao(1);
+        {
+            TransacaoHost transacao;
+            ASSERT_EQ(emissor->Transmitir(nota), "");
+            transacao.Commit();
+        }
         const TDesfechoNFCe& d = emissor->Desfecho();
         EXPECT_EQ(d.Situacao, c.situacao);
         EXPECT_TRUE(d.Texto.contains(c.texto)) << d.Texto.toStdString();

@@ -14,6 +14,7 @@
 #include "platform/engines/nfe/Assinatura.h"
 #include "platform/engines/nfe/Certificado.h"
 #include "platform/engines/nfe/Esquemas.h"
+#include "platform/engines/nfe/QRCodeNFCe.h"
 #include "platform/engines/nfe/Xml.h"
 
 namespace mrqservices {
@@ -51,6 +52,7 @@ std::string Texto(int cStat) {
         {252, "Rejeição: Ambiente informado diverge do Ambiente de recebimento"},
         {297, "Rejeição: Assinatura difere do calculado"},
         {394, "Rejeição: Nota Fiscal sem a informação do QR-Code"},
+        {464, "Rejeição: Código de Hash no QR-Code difere do calculado"},
         {301, "Uso Denegado: Irregularidade fiscal do emitente"},
         {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
         {502,
@@ -233,6 +235,41 @@ void ServidorSefaz::cenario(const CenarioSefaz& c) {
     padrao_ = c;
 }
 
+void ServidorSefaz::csc(const std::string& idToken, const std::string& csc) {
+    std::lock_guard<std::mutex> l(mutex_);
+    cscs_[idToken] = csc;
+}
+
+// An online QR code (p=key|2|tpAmb|idToken|hash) whose hash is not SHA-1 of the parameters and
+// the taxpayer's CSC; an unknown identifier or an offline code is not judged here.
+bool ServidorSefaz::QRCodeDivergente(xmlNodePtr raiz) const {
+    xmlNodePtr no = Procurar(raiz, "qrCode");
+    if (!no) return false;
+    const std::string texto = Conteudo(no->parent, "qrCode");
+    const size_t p = texto.find("p=");
+    if (p == std::string::npos) return false;
+    std::vector<std::string> campos;
+    for (size_t i = p + 2, f; i <= texto.size(); i = f + 1) {
+        f = texto.find('|', i);
+        if (f == std::string::npos) f = texto.size();
+        campos.push_back(texto.substr(i, f - i));
+    }
+    if (campos.size() != 5) return false;
+    std::string csc;
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        const auto it = cscs_.find(campos[3]);
+        if (it == cscs_.end()) return false;
+        csc = it->second;
+    }
+    nfexml::DadosQRCodeV2 d;
+    d.chave = campos[0];
+    d.ambiente = std::atoi(campos[2].c_str());
+    d.idToken = campos[3];
+    d.csc = csc;
+    return nfexml::ParametroQRCodeV2(d) != texto.substr(p + 2);
+}
+
 void ServidorSefaz::cenarioDaNota(int numero, const CenarioSefaz& c) {
     std::lock_guard<std::mutex> l(mutex_);
     porNota_[numero] = c;
@@ -387,6 +424,8 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
         cStat = 598;
     else if (nfce && !Procurar(raiz, "qrCode"))
         cStat = 394;
+    else if (nfce && QRCodeDivergente(raiz))
+        cStat = 464;
     const std::string numero = cnpj + "-" + Conteudo(ide, "serie") + "-" + Conteudo(ide, "nNF");
     std::lock_guard<std::mutex> l(mutex_);
     auto& chaves = chaves_[ambiente];

@@ -9,7 +9,8 @@
 //   NFeConsultaProtocolo4  consSitNFe: the protocol of an authorised key (101 once cancelled)
 //   NFeRecepcaoEvento4     envEvento: the cancellation (110111) of an authorised key, its schema,
 //                          signature, issuer, environment and authorisation protocol checked
-// A consumer note (model 65) may name no recipient and must carry its QR code.
+// A consumer note (model 65) may name no recipient and must carry its QR code; once the
+// taxpayer's CSC is known (csc()), the hash of an online QR code is checked (464).
 // Authorised keys are kept per environment: the same key again answers 204, another key for
 // the same issuer, series and number 539. A test chooses the answers with a scenario, for all
 // notes or for one note number.
@@ -65,6 +66,8 @@ public:
 
     void cenario(const CenarioSefaz& c);
     void cenarioDaNota(int numero, const CenarioSefaz& c);
+    // The CSC of identifier `idToken` (as the QR code names it, "1" for "000001").
+    void csc(const std::string& idToken, const std::string& csc);
     std::vector<RequisicaoSefaz> requisicoes() const;
     // Keys authorised (100 or 150) in an environment.
     std::set<std::string> autorizadas(const std::string& ambiente) const;
@@ -83,6 +86,7 @@ private:
     std::string Situacao(const std::string& ambiente, xmlNodePtr msg, RequisicaoSefaz& r);
     std::string Recibo(const std::string& ambiente, xmlNodePtr msg);
     std::string Evento(const std::string& ambiente, xmlNodePtr env, RequisicaoSefaz& r);
+    bool QRCodeDivergente(xmlNodePtr raiz) const;
     void Esperar(int ms);
 
     httplib::SSLServer servidor_;
@@ -94,6 +98,7 @@ private:
     bool parando_ = false;
     CenarioSefaz padrao_;
     std::map<int, CenarioSefaz> porNota_;
+    std::map<std::string, std::string> cscs_;  // identifier → CSC
     std::vector<RequisicaoSefaz> requisicoes_;
     std::map<std::string, std::map<std::string, Autorizacao>> chaves_;   // environment → key
     std::map<std::string, std::map<std::string, std::string>> numeros_;  // environment → number → key
