@@ -118,6 +118,7 @@ Pares MotorNFe::LerXML(const Comando& c) {
     if (erro.empty()) erro = nfexml::Assinar(doc.get(), inf, *cert);
     if (!erro.empty()) return {{"CNFe_Retorno_ShortString", erro}};
     doc_ = DocumentoNFe();
+    nfce_ = ComplementoNFCe();
     xml_ = std::move(doc);
     chave_ = id.substr(3);
     arquivo_ = ArquivoDoDocumento();
