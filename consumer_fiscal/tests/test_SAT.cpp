@@ -253,7 +253,9 @@ TEST_F(CupomSAT, GravaELeDeVolta) {
     QString status;
     sat.GravarAlterar(r, 1, status);
     ASSERT_EQ(status, "");
-    mrqtest::execSql("insert into requisicao_vinculo_estlct1v values (7, 41, 345, '1', 9000000001, 2, 3)");
+    mrqtest::execSql(
+        "insert into requisicao_vinculo_estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, req_fg, req_numero,"
+        " req_serie, req_status) values (7, 41, 345, '1', 7, 9000000001, 2, 3)");
     EXPECT_TRUE(mrqtest::queryValue("select lct_xml_cfe from satlct").startsWith("+++++"));
     EXPECT_EQ(mrqtest::queryValue("select cast(lct_nsu_kv7 as char) from satlct"), "0");
     const TReg_SATLCT l = ler(r.Chave, status);

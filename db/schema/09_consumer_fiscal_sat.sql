@@ -63,14 +63,5 @@ alter table satlct
   add column lct_xml_envio_venda longtext null,
   add column lct_xml_envio_cancelamento longtext null;
 
--- The transfer request a note was issued for (read with the note's coupon).
-create table if not exists requisicao_vinculo_estlct1v (
-  lct_fg int not null,
-  lct_tipo tinyint not null,
-  lct_nota int not null,
-  lct_serie varchar(3) not null default '',
-  req_numero bigint not null default 0,
-  req_serie int not null default 0,
-  req_status int not null default 0,
-  primary key (lct_fg, lct_tipo, lct_nota, lct_serie)
-) engine=InnoDB default charset=latin1;
+-- requisicao_vinculo_estlct1v (the transfer request a note was issued for) comes with the NFC-e
+-- document's tables.

@@ -120,6 +120,7 @@ Pares MotorNFe::LerXML(const Comando& c) {
     doc_ = DocumentoNFe();
     nfce_ = ComplementoNFCe();
     xml_ = std::move(doc);
+    texto_.clear();  // the text sent is this document's, never the one before
     chave_ = id.substr(3);
     arquivo_ = ArquivoDoDocumento();
     if (!Gravar(arquivo_, SerializarDoc(xml_.get())))
