@@ -100,6 +100,18 @@ TEST_F(FilaSAT, TempoEsgotadoRemoveOComandoEDizPorque) {
     }
 }
 
+// Without a clock of the test's the pause between polls is a real second.
+TEST_F(FilaSAT, PausaRealEntreOsPolls) {
+    TClass_CMD real(3, 0);
+    TReg_SATCMD c = comando(4);
+    QElapsedTimer relogio;
+    relogio.start();
+    QString status;
+    EXPECT_EQ(real.ComunicarSAT(c, 1, status), TResultadoComandoSAT::TempoEsgotado);
+    EXPECT_GE(relogio.elapsed(), 1000);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from satcmd"), "0");
+}
+
 TEST_F(FilaSAT, NadaEnfileiradoDentroDeUmaTransacao) {
     {
         TransacaoHost transacao;

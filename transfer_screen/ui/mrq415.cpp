@@ -58,8 +58,8 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
-#include "transfer_screen/ui/MenuFiscalTela.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
+#include "transfer_screen/ui/MenuFiscalTela.h"
 #include "transfer_screen/ui/ProvedorServicosTela.h"
 
 namespace {
