@@ -424,7 +424,8 @@ TEST_F(MapaLinhaTest, OnlyTheChangedColumnsAreWrittenAndTheKeyDeletesItsRow) {
 
     // An update by the key: the changed columns only, the other row untouched.
     const Reg longo{2, "B", 20, QString(300, u'z')};
-    const Linha porId = MapaLinha::linhaMudancas(QStringLiteral("mapa_teste"), t, longo, Reg{2, "B", 20, "M"}, ouve);
+    const Linha porId =
+        MapaLinha::linhaMudancas(QStringLiteral("mapa_teste"), t, longo, Reg{2, "B", 20, "M"}, ouve);
     EXPECT_EQ(ouvidas, (QStringList{"Texto:A>A2", "Longo:M>" + longo.longo}));
     EXPECT_EQ(porId.sqlUpdateMudadas(), "update mapa_teste set mt_longo = :longo where mt_id = :id");
     EXPECT_EQ(porId.atualizaMudadas(kCanal), 1);
