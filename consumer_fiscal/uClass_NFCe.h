@@ -65,6 +65,12 @@ public:
     // its NFC-e record exists, else "<.EOF.>".
     void Get_Last_NFCe_Homologacao(int filial, TReg_ChaveNotaTipo& chave, QString& status);
 
+    // ---- printing ----
+    // Prints the stored note's DANFE on the terminal's thermal printer; status "" when printed.
+    // Without a usable printer (the user was told) "" or, when `silencioso`, "<.NO_MSG.>".
+    void ImprimirDANFE(const TReg_ChaveNotaTipo& chave, bool somenteVinculados, bool somenteDesdobra,
+                       Currency valorTotal, bool silencioso, QString& status);
+
     // ---- QR code and query addresses ----
     void GetURL_QRCODE(TReg_URL_Consulta& consulta, QString& status);
     void GetURL_DANFE(TReg_URL_Consulta& consulta, QString& status);

@@ -17,19 +17,20 @@ bool TBibliotecaDinamica::Carregar(const QString& nomeDll, bool usarCarregada) {
     return CarregarArquivo(Arquivo(nomeDll), usarCarregada);
 }
 
+bool TBibliotecaDinamica::TomarCarregada(const QString& caminho) {
+    Descarregar();
+    handle_ = dlopen(QFile::encodeName(caminho).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    // dlopen with RTLD_NOLOAD still counts a reference: it is given back at once, so the library
+    // stays the property of whoever loaded it.
+    if (handle_) dlclose(handle_);
+    propria_ = false;
+    return handle_ != nullptr;
+}
+
 bool TBibliotecaDinamica::CarregarArquivo(const QString& caminho, bool usarCarregada) {
+    if (usarCarregada && TomarCarregada(caminho)) return true;
     Descarregar();
     const QByteArray arquivo = QFile::encodeName(caminho);
-    if (usarCarregada) {
-        handle_ = dlopen(arquivo.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-        // dlopen with RTLD_NOLOAD still counts a reference: it is given back at once, so the
-        // library stays the property of whoever loaded it.
-        if (handle_) {
-            dlclose(handle_);
-            propria_ = false;
-            return true;
-        }
-    }
     handle_ = dlopen(arquivo.constData(), RTLD_NOW | RTLD_LOCAL);
     propria_ = handle_ != nullptr;
     return handle_ != nullptr;

@@ -18,6 +18,8 @@ public:
     // is and is not unloaded by this object. False when it cannot be loaded.
     bool Carregar(const QString& nomeDll, bool usarCarregada = false);
     bool CarregarArquivo(const QString& caminho, bool usarCarregada = false);
+    // Takes the library of that file only when the process already holds it (never loads it).
+    bool TomarCarregada(const QString& caminho);
     bool Carregada() const { return handle_ != nullptr; }
     // Whether this object loaded it (and so unloads it).
     bool Propria() const { return propria_; }

@@ -81,6 +81,19 @@ enum class ParametroHost : int {
     TaxaEntregaBloqueada = 237,
     // Thermal printer of the terminal (SAT test); empty: not configured.
     ImpressoraTermica = 238,
+    // The terminal's thermal printer: the number of its printing library (0 or none: no printer),
+    // its port, its network address (empty on a local port) and "1" to trace the library's
+    // exchanges.
+    BibliotecaImpressoraTermica = 239,
+    PortaImpressoraTermica = 240,
+    EnderecoImpressoraTermica = 241,
+    TraceImpressoraTermica = 242,
+    // "1" with a positive 246: the host loaded the printing library itself and keeps it.
+    BibliotecaImpressoraDoHost = 263,
+    HandleBibliotecaImpressora = 246,
+    // "1": statements on tables that each store keeps for itself (the printer leases) run with
+    // replication switched off for the physical branch.
+    ReplicacaoControlada = 36,
     // Cash register of the terminal (SAT test); "0": not configured.
     CaixaTerminal = 244,
     // Cost basis of losses (0 average cost ... 3 average accounting cost).
