@@ -15,6 +15,8 @@
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
+#include "controls/ui/Titlebtn.h"
+#include "consumer_fiscal/uClass_Impressora_Termica.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
 #include "documents/OperacoesTela.h"
@@ -110,25 +112,19 @@ void TFMRQ415::Ligar_Eventos() {
         connect(b, &TMMButton::OnClick, this,
                 protegido("ovbClienteClick", [this, b] { ovbClienteClick(b); }));
     Conectar_CheckBoxes();
-    connect(ovtDesconto, &QLineEdit::textChanged, this,
-            [this] { ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value()); });
-    // A member typed anew is no longer the one loaded: looked up again before it is used.
-    connect(ovtMatricula, &QLineEdit::textEdited, this, [this] {
-        cliente_ = TClienteTela();
-        SetHelpContext(ovtMatricula, 99);
-    });
+    connect(ovtDesconto, &QLineEdit::textChanged, this, [this] { ovtDescontoChange(); });
+    // Only what the user types: the steps that fill an edit with the party they loaded keep it.
+    connect(ovtMatricula, &QLineEdit::textEdited, this, [this] { ovtMatriculaChange(); });
     connect(ovtVendedor, &QLineEdit::textEdited, this, [this] { partes_.ovtVendedorChange(); });
     connect(BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(BoxEntrega, &QComboBox::currentIndexChanged, this,
             protegido("BoxEntregaChange", [this] { BoxEntregaChange(); }));
     connect(BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
             protegido("BoxModalidadeFreteChange", [this] { BoxModalidadeFreteChange(); }));
-    connect(ovtFornecedor, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtFornecedor, 99); });
-    connect(ovtViasImpressao, &QLineEdit::textChanged, this, [this] {
-        estado_.Vias = ovtViasImpressao->text().toInt();
-        lblViasImpressao_Total->setText(
-            RegrasNotaTela::Texto_ViasTotal(lblViasImpressao_Total->isVisible(), estado_.Vias));
-    });
+    // The list's width holds for every drop-down.
+    BoxModalidadeFreteDropDown();
+    connect(ovtFornecedor, &QLineEdit::textEdited, this, [this] { ovtFornecedorChange(); });
+    connect(ovtViasImpressao, &QLineEdit::textChanged, this, [this] { ovtViasImpressaoChange(); });
 }
 
 namespace {
@@ -141,6 +137,7 @@ namespace {
 
 // The objects of the folders below go in the reverse of their creation.
 TFMRQ415::~TFMRQ415() {
+    if (esperaRegistrada_) Registrar_EsperaImpressora(esperaAnterior_);
     while (!superiores_.empty()) superiores_.pop_back();
 }
 
@@ -151,6 +148,7 @@ void TFMRQ415::Instalar_Filtros(QWidget* raiz) {
 
 void TFMRQ415::FormCreate() {
     Resultado_Modulo().ProcessarHabilitado = 1;
+    Registrar_Espera();
     estado_.DataHoraLancamento = QDateTime();
     estado_.PassoAtual.clear();
     Carregar_Fundo();

@@ -112,11 +112,15 @@ QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, 
 // In the agreement print mode the agreement's message is not shown: nobody is there to read it.
 QString TFMRQ415::Show_InfoConvenio_() {
     try {
+        Marcar_Passo_InfoConvenio(0);
         ovtCodConvenio->setText(convenio_.Codigo);
+        Marcar_Passo_InfoConvenio(3);
         ovtDCodConvenio->setText(convenio_.Razao);
+        Marcar_Passo_InfoConvenio(4);
         return QString();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoConvenio_"), e);
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoConvenio_") + passoInfoConvenio_,
+                    e);
         return QStringLiteral("<.NO_MSG.>");
     }
 }
