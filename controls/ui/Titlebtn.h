@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QWidget;
 
@@ -72,3 +73,7 @@ private:
     QPixmap normal_, apertado_, desabilitado_;
     QPointer<QWidget> botao_;
 };
+
+// The form's single "MENU FISCAL" button, where the state demands the fiscal menu of point-of-sale
+// software (state switch 24); its clicks go to `alvo`, the host's window; nullptr elsewhere.
+std::unique_ptr<TTitlebtn> Criar_BotaoMenuFiscal(QWidget* form, QObject* alvo);

@@ -22,6 +22,7 @@
 #include "controls/ui/uWaitSefaz.h"
 #include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
+#include "testing/ChavesEstado.h"
 #include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/tests/TelaTeste.h"
@@ -166,19 +167,10 @@ TEST_F(TelaManipuladores, VexoShareAbreABaseDeConhecimento) {
 // Where the state demands the fiscal menu, activating the screen puts one "MENU FISCAL" caption
 // button on it, however often it is activated; elsewhere none.
 TEST_F(TelaManipuladores, MenuFiscalNaAtivacao) {
-    QFile ini(QDir(mrqtest::programFolder()).filePath("dk_cmyf.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    const QByteArray original = ini.readAll();
-    ini.close();
-    const auto configura = [&](const QByteArray& texto) {
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(texto);
-        ini.close();
-        Host_Configurar(mrqtest::programFolder());
-    };
     for (bool exige : {false, true}) {
         SCOPED_TRACE(exige);
-        configura(exige ? original + "\r\n[Estado]\r\n24=1\r\n" : original);
+        std::unique_ptr<mrqtest::ChavesEstado> estado;
+        if (exige) estado = std::make_unique<mrqtest::ChavesEstado>("24=1");
         SetUp();
         ParametrosHost::Definir(P::ValorMenuFiscal, "4711");
         auto f = mrqtest::abrirTela();
@@ -200,7 +192,6 @@ TEST_F(TelaManipuladores, MenuFiscalNaAtivacao) {
             fotografar(*f, "menu_fiscal");
         }
     }
-    configura(original);
     SetUp();
 }
 

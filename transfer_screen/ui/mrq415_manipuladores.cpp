@@ -56,13 +56,9 @@ void TFMRQ415::chSomarExit(QCheckBox* caixa) {
 }
 
 void TFMRQ415::FormActivate() {
-    if (menuFiscal_ || !ParametrosHost::ProcessoDiferenciado(ChaveEstado::MenuFiscal)) return;
-    menuFiscal_ = std::make_unique<TTitlebtn>(this);
-    menuFiscal_->setObjectName(QStringLiteral("TitleBtnMenuFiscal"));
-    menuFiscal_->setProperty("ValorMenuFiscal", ParametrosHost::Texto(ParametroHost::ValorMenuFiscal));
-    menuFiscal_->Init(QStringLiteral("MENU FISCAL"), parentWidget() ? parentWidget()->window() : nullptr);
-    menuFiscal_->SetVisible(true);
-    menuFiscal_->SetEnabled(true);
+    if (menuFiscal_) return;
+    menuFiscal_ = Criar_BotaoMenuFiscal(this, parentWidget() ? parentWidget()->window() : nullptr);
+    if (!menuFiscal_) return;
     // The button is drawn over the top right corner: the knowledge-base label goes to its left.
     if (QWidget* botao = menuFiscal_->Botao()) {
         const QPoint canto = botao->mapTo(this, QPoint(0, 0));
