@@ -3,6 +3,7 @@
 // responsible rows) and the query address of a state, as the NFC-e driver fills and reads them.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 
@@ -59,9 +60,65 @@ struct TReg_NFCELCT {
 // Everything empty or zero; layout version 3.10.
 void Limpa_Registro_NFCELCT(TReg_NFCELCT& reg);
 
+// Situations of a stored NFC-e (lct_situacao).
+inline constexpr std::uint8_t kSituacaoNFCeSemResposta = 1;
+inline constexpr std::uint8_t kSituacaoNFCeAutorizada = 2;
+inline constexpr std::uint8_t kSituacaoNFCeCancelada = 5;
+
+// What a transmission's reply (and the driver's status) leaves in the stored record, processed at
+// `agora` (the server's clock): receipt, authorisation protocol, message and situation. A note
+// nothing came back for, or an authorisation without its protocol, is not yet answered.
+void Aplicar_RetornoEnvio(TReg_NFCELCT& reg, const TReg_RetornoEnvio& retorno, const QString& status,
+                          const QDateTime& agora);
+
 struct TReg_URL_Consulta {
     QString UF;
     std::int32_t Ambiente = 0;
     QString URL;
     Currency Versao;
+};
+
+// ---- the blocks of an NFC-e that differ from the NF-e's -------------------------------------
+
+// Identification: the NF-e's with the contingency entry and the output device.
+struct TReg_IDNFCe : TReg_ID {
+    QDateTime DataHora_Contingencia;
+    QString Justif_Contingencia;
+    std::uint8_t Dispositivo_Saida = 0;
+};
+// Everything as Limpa_Registro_ID leaves it, the contingency time now and its justification empty.
+void Limpa_Registro_IDNFCe(TReg_IDNFCe& reg);
+
+// The QR code and query address of a layout 3.10 note, built by the driver.
+struct TReg_InfoSupl {
+    bool Informar = false;
+    QString QRCODE;
+    QString URL;
+};
+
+// What a document run is asked to do besides building the note.
+struct TOpcoesGerarNota {
+    bool Validar = false;
+    bool ForcarContingencia = false;
+    bool IgnorarContingencia = false;  // the open contingency entry does not make the note offline
+    bool CartaoComoOutros = false;     // card payments go as kind 99
+    bool IndicadorPagamento2 = false;  // every payment with indicator 2
+    bool Assinar = true;
+    QString PathXML;  // for the first XML only
+};
+
+// The cancellation request of an NFC-e (event 110111).
+struct TReg_Cancelar {
+    QString ChaveNFe;
+    QString CNPJCPF;  // the issuer's
+    QDateTime DataHoraEvento;
+    QString Justificativa;
+    QString Protocolo;  // of the authorisation
+    QString ChaveNFeReferenciada;
+};
+
+struct TReg_RetornoCancelamento : TReg_RetornoSEFAZ {
+    QString ChaveNFe;
+    QDateTime DataHoraRetorno;
+    QString Protocolo;  // of the cancellation
 };

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "consumer_fiscal/NFCeRegistros.h"
@@ -21,6 +22,7 @@
 class TClass_NFCeConfig;
 class TComandoNFe;
 struct TReg_ChaveNotaTipo;
+struct TReg_ChaveVenda;
 
 class TClass_NFCe : public TClass_Base {
 public:
@@ -71,11 +73,58 @@ public:
     void ImprimirDANFE(const TReg_ChaveNotaTipo& chave, bool somenteVinculados, bool somenteDesdobra,
                        Currency valorTotal, bool silencioso, QString& status);
 
+    // ---- transmission, cancellation and e-mail ----
+    // Sends the document the engine holds, logs the answer in nfcelogenvio (a failed log goes to
+    // the host log) and queues the customer's e-mail of an authorised note. The status is the
+    // engine's.
+    void EnviarNFe(TReg_RetornoEnvio& retorno, const QString& email, QString& status);
+    void Ler_RetornoEnvio(const QStringList& lista, TReg_RetornoEnvio& retorno, QString& status) const;
+    void CancelarNFe(const TReg_Cancelar& pedido, TReg_RetornoCancelamento& retorno, QString& status);
+    void Ler_RetornoCancelamento(const QStringList& lista, TReg_RetornoCancelamento& retorno,
+                                 QString& status) const;
+    // Cancels a stored NFC-e (regenerating a missing XML first) and stores the cancellation; a
+    // cancellation SEFAZ did not register is a failure.
+    void CancelarNota(const TReg_ChaveNotaTipo& chave, const QString& justificativa, QString& status,
+                      TReg_RetornoCancelamento& retorno);
+    void EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& email, QString& status);
+    // How a stored note without its XML gets it again: the document run of the note, signed, with
+    // the access key and the file of the XML in the answer.
+    using TGeradorXML = std::function<void(const TReg_ChaveNotaTipo&, TReg_RetornoXML&, QString&)>;
+    void Set_GeradorXML(TGeradorXML gerador) { geradorXML_ = std::move(gerador); }
+    // The note's XML file in the export folder ("<folder>/<key>-NFe.xml").
+    static QString ArquivoXML(const QString& chave);
+
     // ---- QR code and query addresses ----
     void GetURL_QRCODE(TReg_URL_Consulta& consulta, QString& status);
     void GetURL_DANFE(TReg_URL_Consulta& consulta, QString& status);
     void GetNFe_URL(const QStringList& lista, TReg_URL_Consulta& consulta) const;
     void Consultar_Token(int filial, QString& status, QString& identificador, QString& token);
+
+    // ---- the document: header, payments, items and totals, the run ----
+    // Builds the NFC-e of a stored sale in the engine, signs it (with `assinar`), writes its XML
+    // and validates it (with `validar`); `retorno` gets the access key, the XML file, the digest
+    // value, the QR-code text and the CSRT hash. Status "" on success, otherwise why it stopped
+    // ("<GerarNota.STEP>: message" for a failure while reading). Nothing is raised.
+    void GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retorno, bool validar, bool forcarContingencia,
+                   bool ignorarContingencia, bool cartaoComoOutros, bool indicadorPagamento2, bool assinar,
+                   const QString& pathXML, QString& status);
+    void GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retorno, const TOpcoesGerarNota& opcoes,
+                   QString& status);
+    // The same for a typed key (as the NFC-e records are kept).
+    void GerarNota_ByChave(const TReg_ChaveNotaTipo& chave, TReg_RetornoXML& retorno, QString& status,
+                           const TOpcoesGerarNota& opcoes);
+    void GerarXML(TReg_RetornoXML& retorno, const QString& path, QString& status);
+    void Ler_RetornoXML(const QStringList& lista, TReg_RetornoXML& retorno, QString& status) const;
+    void AssinarXML(QString& status);
+    void ValidarXML(QString& status);
+    // 4 (home delivery) when the note's linked requisition charged a freight that the note type's
+    // freight taxation leaves untaxed and host parameter 260 allows it; else 1 (in person).
+    std::uint8_t GetPresencaComprador(const TReg_ChaveVenda& chave);
+    // The note has a card payment without a registered brand.
+    bool IsVendaCartaoLancarOutros99(const TReg_ChaveNotaTipo& chave);
+    // The header blocks are kept for the last run (the identification's environment and exit,
+    // the issuer's CRT and city, the technical responsible and CSRT).
+    const TReg_IDNFCe& UltimaIdentificacao() const { return id_; }
 
     // ---- state ----
     const QString& Filial() const { return filial_; }
@@ -96,7 +145,25 @@ private:
     void Enviar_Alteracoes(const TReg_NFCELCT& reg);
     // The address of `coluna` in nfceparuf, then the engine's (`comando`).
     void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha);
+    // The four values of a note key, in order, on the object's channel.
+    void Ligar_Chave(const TReg_ChaveNotaTipo& chave) const;
+    void Gravar_LogEnvio(const TReg_RetornoEnvio& retorno, const QString& status);
+    void Enfileirar_EMail(const TReg_RetornoEnvio& retorno, const QString& email);
+    // The stored record of the key into `reg`; "" or the caller's message.
+    QString Consultar_Para(const TReg_ChaveNotaTipo& chave, TReg_NFCELCT& reg);
+    QString Regerar_XML(const TReg_ChaveNotaTipo& chave, TReg_NFCELCT& reg);
+    void Gravar_Cancelamento(TReg_NFCELCT reg, const QString& justificativa,
+                             const TReg_RetornoCancelamento& r, QString& status);
 
+    struct TNotaNFCe;
+    void Gerar_Cabecalho(TNotaNFCe& n);
+    void Gerar_Pagamentos(TNotaNFCe& n);
+    void Gerar_Itens(TNotaNFCe& n);
+    void Gerar_InfoAdicional(TNotaNFCe& n);
+    void Gerar_Fechamento(TNotaNFCe& n, TReg_RetornoXML& retorno, QString& status);
+    QString Enviar_Bloco(const TComandoNFe& comando);
+
+    TReg_IDNFCe id_;
     TReg_NFCELCT registro_;
     std::unique_ptr<TClass_NFCeConfig> config_;
     QString filial_;
@@ -112,6 +179,7 @@ private:
     QString ultimaResposta_;
     std::uint8_t dispositivoSaida_ = 2;
     bool textoEstreito_ = false;
+    TGeradorXML geradorXML_;
 };
 
 // ---- QR code of layout 3.10 (QR-code version 1) ----

@@ -53,6 +53,14 @@ QString n(qint64 v) {
 
 // ---- reading -----------------------------------------------------------------------------------
 
+void TClass_NFCe::Ligar_Chave(const TReg_ChaveNotaTipo& chave) const {
+    MapaLinha::Valores v(Canal());
+    v.inteiro(chave.FG);
+    v.inteiro(chave.Nota);
+    v.inteiro(chave.Tipo);
+    v.texto(chave.Serie);
+}
+
 void TClass_NFCe::InfoNFe_Consultar(const TReg_ChaveNotaTipo& chave, bool comHoraVenda, QString& status) {
     status = Status::kErroDefault;
     comHoraVenda_ = comHoraVenda;
@@ -81,11 +89,7 @@ void TClass_NFCe::InfoNFe_Consultar(const TReg_ChaveNotaTipo& chave, bool comHor
             " where nfcelct.lct_fg = :fg and nfcelct.lct_nota = :nota and nfcelct.lct_tipo = :tipo and "
             "nfcelct.lct_serie = :serie");
         Envia_SQL(sql);
-        MapaLinha::Valores v(c);
-        v.inteiro(chave.FG);
-        v.inteiro(chave.Nota);
-        v.inteiro(chave.Tipo);
-        v.texto(chave.Serie);
+        Ligar_Chave(chave);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -329,11 +333,7 @@ void TClass_NFCe::Get_Last_NFCe_Homologacao(int filial, TReg_ChaveNotaTipo& chav
         chave = TReg_ChaveNotaTipo{LC::Inteiro(c, "lct_fg"), LC::Inteiro(c, "lct_nota"),
                                    LC::Inteiro(c, "lct_tipo"), LC::Texto(c, "lct_serie")};
         Envia_SQL(QStringLiteral("select lct_fg from nfcelct") + kCondicaoChave);
-        MapaLinha::Valores v(c);
-        v.inteiro(chave.FG);
-        v.inteiro(chave.Nota);
-        v.inteiro(chave.Tipo);
-        v.texto(chave.Serie);
+        Ligar_Chave(chave);
         Exec_SQL(c, EXEC_ABRIR);
         status = Exec_SQL(c, EXEC_EOF) ? Status::kEof : QString();
     });

@@ -497,6 +497,7 @@ struct TReg_RetornoEnvio : TReg_RetornoSEFAZ {
     QString Mensagem;
     QString Recibo;
     QString Protocolo;
+    QString ChaveNFe;  // the NFC-e engine's answer names the note ("NFe" + 44 digits)
 };
 
 struct TReg_RetornoXML {

@@ -28,11 +28,14 @@ QString Valor_CampoComando(const QString& valor) {
 
 void Add_CampoComando(QString& texto, const QString& nome, const QString& valor, bool novoComando) {
     if (novoComando) texto = kSeparadorComando;
-    const QString escrito = Valor_CampoComando(valor);
-    if (escrito != valor)
+    // Nearly every value has neither "@" nor NUL: it goes as it is, without a cleaned copy (a note's
+    // items send thousands of values).
+    const bool comum = !valor.contains(QLatin1Char('@')) && !valor.contains(QChar(0));
+    const QString escrito = comum ? valor : Valor_CampoComando(valor);
+    if (!comum && escrito != valor)
         AddLogFile(QStringLiteral("Valor de %1 continha \"@#\" ou NUL e foi substituído").arg(nome),
                    QStringLiteral("UtilNFe"), QStringLiteral("Add_CampoComando"));
-    texto += nome + QLatin1Char('=') + escrito + kSeparadorComando;
+    texto.append(nome).append(QLatin1Char('=')).append(escrito).append(kSeparadorComando);
 }
 
 void Split_RetornoComando(const QString& resposta, QStringList& lista) {
@@ -63,12 +66,26 @@ bool Tem_CampoComando(const QString& nome, const QStringList& lista) {
 
 TComandoNFe::TComandoNFe(const QString& comando) : nome_(comando) {
     Add_CampoComando(texto_, kCNFe_Comando, comando, true);
+    // An item's command runs to a few thousand characters: written without growing step by step.
+    texto_.reserve(4096);
 }
 
 TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
     Add_CampoComando(texto_, QLatin1String(chave), valor, false);
     return *this;
 }
+TComandoNFe& TComandoNFe::sem(std::initializer_list<const char*> chaves) {
+    // Values never hold the separator (Add_CampoComando), so the pairs split on it.
+    QStringList pares = texto_.mid(kSeparadorComando.size()).split(kSeparadorComando);
+    pares.removeIf([&](const QString& par) {
+        for (const char* c : chaves)
+            if (par.startsWith(QLatin1String(c) + QLatin1Char('='))) return true;
+        return false;
+    });
+    texto_ = kSeparadorComando + pares.join(kSeparadorComando);
+    return *this;
+}
+
 TComandoNFe& TComandoNFe::inteiro(const char* chave, std::int64_t valor) {
     return texto(chave, QString::number(valor));
 }

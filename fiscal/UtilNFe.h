@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 
 #include "fiscal/NFeRegistros.h"
 #include "framework/Currency.h"
@@ -53,6 +54,8 @@ public:
     TComandoNFe& dataHora(const char* chave, const QDateTime& valor);
     TComandoNFe& hora(const char* chave, const QDateTime& valor);
     TComandoNFe& booleano(const char* chave, bool valor);
+    // Drops the pairs of these keys (a command that sends a subset of another's keys).
+    TComandoNFe& sem(std::initializer_list<const char*> chaves);
 
 private:
     QString nome_;

@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include "fiscal/ComandosNFe.h"
+#include "fiscal/LeitorRespostaNFe.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
@@ -283,45 +284,13 @@ bool respostaCompleta(const QStringList& lista) {
     return Tem_CampoComando(kCNFe_Retorno, lista);
 }
 
-// The values of a reply. Every value of a successful answer must read (a number or date-time that
-// does not, absent ones included, raises the conversion error); an answer that reports an error
-// fills what it brings and leaves out what it lacks, so that the engine's reason reaches the user.
-class LeitorResposta {
-public:
-    explicit LeitorResposta(const QStringList& lista)
-        : lista_(lista), erro_(!Get_ValorComando(kCNFe_Retorno, lista).isEmpty()) {}
-    void texto(const char* chave, QString& destino) const {
-        if (tem(chave)) destino = valor(chave).left(255);
-    }
-    template <typename T>
-    void inteiro(const char* chave, T& destino) const {
-        if (tem(chave)) destino = static_cast<T>(Ler_InteiroNFe(valor(chave)));
-    }
-    void dataHora(const char* chave, QDateTime& destino) const {
-        if (tem(chave)) destino = Ler_DataHoraNFe(valor(chave));
-    }
-    void sefaz(TReg_RetornoSEFAZ& reg) const {
-        inteiro("CNFe_Ambiente", reg.Ambiente);
-        texto("CNFe_VersaoAplicativo", reg.VersaoAplicativo);
-        inteiro("CNFe_CodigoStatus", reg.CodigoStatus);
-        texto("CNFe_Motivo", reg.Motivo);
-        inteiro("CNFe_UF", reg.UF);
-    }
-
-private:
-    bool tem(const char* chave) const { return !erro_ || Tem_CampoComando(QLatin1String(chave), lista_); }
-    QString valor(const char* chave) const { return Get_ValorComando(QLatin1String(chave), lista_); }
-    const QStringList& lista_;
-    bool erro_;
-};
-
 }  // namespace
 
 void TClass_NFe::Get_RetornoStatusServico(const QStringList& lista, TReg_StatusServico& reg,
                                           QString& status) const {
     status = Get_RetornoShortString(lista);
     if (!respostaCompleta(lista)) return;
-    const LeitorResposta r(lista);
+    const LeitorRespostaNFe r(lista);
     r.sefaz(reg);
     r.dataHora("CNFe_DataHoraRetorno", reg.DataHoraRecebimento);
     r.inteiro("CNFe_TempoMedio", reg.TempoMedio);
@@ -332,12 +301,7 @@ void TClass_NFe::Get_RetornoStatusServico(const QStringList& lista, TReg_StatusS
 void TClass_NFe::Get_RetornoEnvio(const QStringList& lista, TReg_RetornoEnvio& reg, QString& status) const {
     status = Get_RetornoShortString(lista);
     if (!respostaCompleta(lista)) return;
-    const LeitorResposta r(lista);
-    r.sefaz(reg);
-    r.inteiro("CNFe_CodigoMensagem", reg.CodigoMensagem);
-    r.texto("CNFe_Mensagem", reg.Mensagem);
-    r.texto("CNFe_Recibo", reg.Recibo);
-    r.texto("CNFe_Protocolo", reg.Protocolo);
+    LeitorRespostaNFe(lista).envio(reg);
 }
 
 void TClass_NFe::Get_RetornoCertificado(const QStringList& lista, TReg_Certificado& reg, QString& status,

@@ -105,6 +105,8 @@ enum class ParametroHost : int {
     // "1": the logged user may not save reports to files.
     GravacaoBloqueada = 14,
     // Registration of the counter customer ("BALCÃO"): the consumer nobody identified.
+    // "1": the S@T coupon rows are written with replication on for the physical branch.
+    ReplicacaoCupomSAT = 36,
     ClienteBalcao = 37,
     // Branch the user logged into: the branch of the documents posted.
     FilialLogada = 89,
@@ -164,6 +166,8 @@ enum class ParametroHost : int {
     VersaoBanco = 223,
     // "1": NFC-e and SAT items carry no ICMS (CFOP 5104).
     ZeraICMSNFCeSat = 260,
+    // The same switch as the NFC-e header reads it: "1" never claims home-delivery presence.
+    SemPresencaEntregaNFCe = 260,
     // Source of the SiTEF integration's default password when no session key holds one.
     SenhaPadraoSiTEF = 29,
 };

@@ -61,7 +61,8 @@ bool TClass_Banco::bancoAtivo(const TReg_ParametrosModulo& parametros, const QSt
             TReg_ParametrosModulo copia = parametros;
             copia.reservado1 = 3;  // selects the bank registration in that module
             TReg_RetornoModulo retorno{};
-            CriarDLL(retorno, copia, QStringLiteral("kel410p"), 1, true, 1);
+            // The register opens as the caller's user, whose access to it the launcher checks.
+            CriarDLL(retorno, copia, QStringLiteral("kel410p"), 1, false, 1);
         }
         Limpa_Cache();
         return false;

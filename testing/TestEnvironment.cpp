@@ -23,6 +23,7 @@ struct State {
     MYSQL* conn = nullptr;
     QString db;
     std::unique_ptr<QTemporaryDir> folder;
+    QString anexada;  // the program folder of another test process whose database this one uses
 };
 
 State& state() {
@@ -99,6 +100,15 @@ QString dbSocket() {
 void useDatabase() {
     State& s = state();
     if (s.conn) return;
+    // A child process of a test works on its parent's database and program folder, and leaves them.
+    const QStringList anexo = qEnvironmentVariable("MRQ415_TEST_ANEXAR").split(u'|');
+    if (anexo.size() == 2) {
+        s.db = anexo[0];
+        s.anexada = anexo[1];
+        s.conn = connectServer(s.db.toUtf8().constData());
+        Host_Configurar(s.anexada);
+        return;
+    }
     QString prog = QCoreApplication::applicationName();
     if (prog.isEmpty()) prog = "t";
     prog.replace(QRegularExpression("[^A-Za-z0-9_]"), "_");
@@ -140,7 +150,7 @@ QString databaseName() {
 
 QString programFolder() {
     useDatabase();
-    return state().folder->path();
+    return state().folder ? state().folder->path() : state().anexada;
 }
 
 QString arquivoPrograma(const QString& nome) {

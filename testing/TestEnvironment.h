@@ -11,7 +11,8 @@ namespace mrqtest {
 QString sourceDir();
 
 // Creates, on first use, this program's database and program folder and points the host library
-// at them. Every later call returns at once.
+// at them. Every later call returns at once. With MRQ415_TEST_ANEXAR set to "<database>|<folder>"
+// (a child process of a test) it uses those of the parent instead and leaves them at exit.
 void useDatabase();
 QString databaseName();
 QString programFolder();

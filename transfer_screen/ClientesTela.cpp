@@ -182,6 +182,7 @@ TConvenioTela TClientesTela::Convenio(const QString& codigo) {
     r.Razao = registro.emp_razao;
     r.Cidade = registro.emp_cidade;
     r.Inscricao = Apenas_Numeros(registro.emp_inscricao);
+    r.Mensagem = registro.emp_mensagem;
     return r;
 }
 

@@ -57,6 +57,7 @@ struct TConvenioTela {
     QString Razao;      // emp_razao
     int Cidade = 0;     // emp_cidade
     QString Inscricao;  // digits of emp_inscricao
+    QString Mensagem;   // emp_mensagem, shown once per entry
 };
 
 class TClientesTela {

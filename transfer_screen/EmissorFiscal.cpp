@@ -2,6 +2,7 @@
 
 #include "documents/RegrasNotaTela.h"
 #include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/EmissorSAT.h"
 #include "transfer_screen/ServicosTela.h"
 
 TTipoDocumentoFiscal Tipo_DocumentoFiscal(int tipoNota, bool nfe) {
@@ -24,5 +25,6 @@ QString TEmissorIndisponivel::Disponivel() const {
 std::unique_ptr<IEmissorFiscal> Criar_EmissorFiscal(TTipoDocumentoFiscal tipo) {
     if (tipo == TTipoDocumentoFiscal::Papel) return std::make_unique<TEmissorPapel>();
     if (tipo == TTipoDocumentoFiscal::NFe) return std::make_unique<TEmissorNFe>();
+    if (tipo == TTipoDocumentoFiscal::SAT) return std::make_unique<TEmissorSAT>();
     return std::make_unique<TEmissorIndisponivel>(tipo);
 }

@@ -55,6 +55,6 @@ private:
     TTipoDocumentoFiscal tipo_;
 };
 
-// The issuer of a kind: paper notes, NF-e (TEmissorNFe); NFC-e and S@T are refused until their
-// issuers exist.
+// The issuer of a kind: paper notes, NF-e (TEmissorNFe), S@T (TEmissorSAT); NFC-e is refused until
+// its issuer exists.
 std::unique_ptr<IEmissorFiscal> Criar_EmissorFiscal(TTipoDocumentoFiscal tipo);

@@ -9,6 +9,7 @@
 #include "fiscal/uClass_NFe.h"
 #include "fiscal/uClass_NFeConfig.h"
 #include "framework/DateUtil.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Certificado.h"
 #include "framework/UtilDLL_Chaves.h"
@@ -16,6 +17,7 @@
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/PagamentoHomologacao.h"
 #include "transfer_screen/ServicosTela.h"
 
 namespace {
@@ -76,12 +78,57 @@ QString TEmissorNFe::Gravar(const QString& etapa) {
     return status.isEmpty() ? QString() : falhaGravar(status);
 }
 
+// The payment rows of a homologation run's split; a note without a split (every transfer) has none.
+QString TEmissorNFe::Lancar_Pagamentos(const TNotaLancadaTela& nota) {
+    if (!contexto_.Desdobramento || !nota.CapaVenda ||
+        !PagamentoHomologacao::Tem_Valores(*contexto_.Desdobramento))
+        return QString();
+    TClass_Venda venda(kCanal);
+    QString leitura;
+    const QString st = PagamentoHomologacao::Lancar(contexto_.Filial, venda,
+                                                    TClass_Venda::Get_ChaveNota_ByCapa(*nota.CapaVenda),
+                                                    *contexto_.Desdobramento, leitura);
+    if (st.isEmpty()) return st;
+    if (leitura.isEmpty()) return falhaGravar(st);
+    // The modalities could not be read: told as a warning, the run stops without a message of its own.
+    Mensagem(0, leitura, 0, 0);
+    return QStringLiteral("<.NO_MSG.>");
+}
+
+TDestinoNFe TEmissorNFe::Destino_NFe(const TContextoNFe& c, int cfopNota) {
+    TDestinoNFe d;
+    const QString ufFilial = c.UFFilial.trimmed().toUpper();
+    const QString ufDestino = c.UFDestino.trimmed().toUpper();
+    const int porInscricao = Extrai_Digitos(c.InscricaoDestino).isEmpty() ? 1 : 0;
+    d.Finalidade = c.DevolucaoCFOP ? 4 : 1;
+    d.ConsumidorFinal = porInscricao;
+    d.IdDestino = TClass_NFe::Get_IdDestino_ByUF(ufFilial, ufDestino, c.InscricaoDestino, 0);
+    if (!c.DevolucaoCFOP || ufDestino == ufFilial) return d;
+    // A return across states takes its destination from the note's CFOP; a CFOP that names none
+    // keeps the one of the states.
+    switch (TClass_NFe::Get_IdDestino_ByCFOP(cfopNota)) {
+        case 1:
+            d.IdDestino = 1;
+            d.ConsumidorFinal = 1;
+            d.Consumidor = true;
+            break;
+        case 2:
+            d.IdDestino = 2;
+            break;
+        default:
+            break;
+    }
+    return d;
+}
+
 QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
+    desfecho_ = TDesfechoNFe();
+    log(QStringLiteral("Processar - NF-e"));
+    const QString pagamentos = Lancar_Pagamentos(nota);
+    if (!pagamentos.isEmpty()) return pagamentos;
     // The builders of the sale and purchase sides are not there: only a transfer-side note is an NF-e.
     if (!nota.CapaTransferencia) return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     const TReg_ESTLCT1t& capa = *nota.CapaTransferencia;
-    desfecho_ = TDesfechoNFe();
-    log(QStringLiteral("Processar - NF-e"));
     TClass_NFe& driver = Driver();
     log(QStringLiteral("Processar - NF-e Capa"));
     Limpa_Registro_NFELCT(registro_);
@@ -101,7 +148,6 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
         TClass_NFe::Gerar_CodigoNumerico(capa.Hora, DateUtil::textoData(capa.DataEmissao.date()));
     registro_.lct_presenca_comprador = 0;
     registro_.lct_tipo_emissao = 1;
-    registro_.lct_finalidade_nfe = contexto_.DevolucaoCFOP ? 4 : 1;
     {
         TClass_NFeConfig config(kCanal);
         QString st;
@@ -110,11 +156,13 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
         config.Get_RegPARNFE(parnfe);
         registro_.lct_versao_nfe = TClass_NFeConfig::Get_VersaoLayout(parnfe.Versao);
     }
-    registro_.lct_tipo_consumidor = Extrai_Digitos(contexto_.InscricaoDestino).isEmpty() ? 1 : 0;
-    registro_.lct_local_destino_operacao = TClass_NFe::Get_IdDestino_ByUF(
-        contexto_.UFFilial.toUpper(), contexto_.UFDestino.toUpper(), contexto_.InscricaoDestino, 0);
+    const TDestinoNFe destino = Destino_NFe(contexto_, capa.NaturezaOperacao);
+    registro_.lct_finalidade_nfe = static_cast<std::uint8_t>(destino.Finalidade);
+    registro_.lct_tipo_consumidor = static_cast<std::uint8_t>(destino.ConsumidorFinal);
+    registro_.lct_local_destino_operacao = static_cast<std::uint8_t>(destino.IdDestino);
     QString st = Gravar(QStringLiteral("DB.1"));
     if (!st.isEmpty()) return st;
+    marco(QStringLiteral("DB.1"));
 
     if (Espera) Espera(true, QStringLiteral("Gerando arquivo XML"));
     log(QStringLiteral("Processar - NF-e XML"));
@@ -136,7 +184,9 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
     registro_.lct_chave_nfe = retornoXML_.ChaveNFe;
     registro_.lct_xml = lerTexto(retornoXML_.XMLFileName);
     registro_.lct_situacao = 0;
-    return Gravar(QStringLiteral("DB.2"));
+    st = Gravar(QStringLiteral("DB.2"));
+    if (st.isEmpty()) marco(QStringLiteral("DB.2"));
+    return st;
 }
 
 int TEmissorNFe::Situacao_Resposta(int codigoMensagem, const QString& protocolo) {
@@ -222,12 +272,14 @@ QString TEmissorNFe::Texto_Desfecho(int situacao, int codigo, const QString& men
     return texto;
 }
 
-QString TEmissorNFe::Transmitir(const TNotaLancadaTela& nota) {
+// Sends the record's NF-e and stores SEFAZ's answer in it; the outcome the user is to read.
+QString TEmissorNFe::Enviar_Registro() {
     TClass_NFe& driver = Driver();
     TReg_RetornoEnvio resposta;
     QString status;
     if (Espera) Espera(true, QStringLiteral("Transmitindo a NF-e à SEFAZ"));
     log(QStringLiteral("Processar - NF-e Enviar"));
+    marco(QStringLiteral("Enviando"));
     try {
         driver.EnviarNFe(resposta, status);
     } catch (const std::exception& e) {
@@ -236,6 +288,7 @@ QString TEmissorNFe::Transmitir(const TNotaLancadaTela& nota) {
     }
     log(QStringLiteral("Processar - NF-e Enviar: ") + status);
     if (Espera) Espera(false, QString());
+    marco(QStringLiteral("Resposta"));
     const int situacao = Situacao_Resposta(resposta.CodigoMensagem, resposta.Protocolo);
     log(QStringLiteral("Processar - NF-e Situacao=%1 cod.mensagem=%2")
             .arg(situacao)
@@ -260,6 +313,7 @@ QString TEmissorNFe::Transmitir(const TNotaLancadaTela& nota) {
         gravacao = QString::fromUtf8(e.what());
     }
     log(QStringLiteral("Processar - NF-e Gravar DB.3: ") + gravacao);
+    if (gravacao.isEmpty()) marco(QStringLiteral("DB.3"));
 
     desfecho_.Transmitida = true;
     desfecho_.Situacao = situacao;
@@ -271,10 +325,47 @@ QString TEmissorNFe::Transmitir(const TNotaLancadaTela& nota) {
                                      contexto_.AvisoAutomatica && !contexto_.RetornoClienteImpresso);
     desfecho_.Icone = situacao == 1 ? kIconeInformacao : kIconeErro;
     if (situacao == 1) Exportar_XML();
+    return gravacao;
+}
+
+QString TEmissorNFe::Transmitir(const TNotaLancadaTela& nota) {
+    Enviar_Registro();
     if (contexto_.Operacao == 0 && nota.CapaTransferencia) Confirmar_Numero(*nota.CapaTransferencia);
-    log(QStringLiteral("Processar - NF-e - Situacao=%1").arg(situacao));
+    log(QStringLiteral("Processar - NF-e - Situacao=%1").arg(desfecho_.Situacao));
     log(QStringLiteral("Processar - NF-e atualizou"));
     return QString();
+}
+
+QString TEmissorNFe::Retransmitir(const TReg_NFELCT& chave) {
+    desfecho_ = TDesfechoNFe();
+    QString status;
+    TClass_NFe& driver = Driver();
+    driver.InfoNFe_Consultar(chave, status);
+    if (status == QStringLiteral("<.EOF.>")) return QStringLiteral("NF-e não encontrada");
+    if (!status.isEmpty()) return status;
+    driver.Get_RegNFELCT(registro_);
+    if (registro_.lct_base_oper != 2) return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
+    // Authorised, denied or voided: SEFAZ has settled this number for good.
+    if (registro_.lct_situacao == 1 || registro_.lct_situacao == 2 || registro_.lct_situacao == 5)
+        return QStringLiteral("A NF-e não está pendente de transmissão (situação %1)")
+            .arg(registro_.lct_situacao);
+    TReg_ChaveTransf nota;
+    nota.FG = registro_.lct_fg;
+    nota.Nota = registro_.lct_nota;
+    nota.Tipo = TTiposNotaTransf::Get_Oper_ByTipo(registro_.lct_tipo);
+    nota.Serie = registro_.lct_serie;
+    QString resultado;
+    Executar_Transacao([&] {
+        driver.GerarNota(nota, registro_, retornoXML_, true, false, resultado);
+        if (!resultado.isEmpty()) return;
+        // The same number, date and code give the same key; another key would be a second NF-e.
+        if (retornoXML_.ChaveNFe != registro_.lct_chave_nfe) {
+            resultado = QStringLiteral("Chave da NFe divergente");
+            return;
+        }
+        resultado = Enviar_Registro();
+    });
+    return resultado;
 }
 
 // The authorised XML, with its protocol, where the chain's other programs look for it.

@@ -11,8 +11,10 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "fiscal/NFeRegistros.h"
+#include "framework/TReg_DesdobraAux.h"
 #include "transfer_screen/EmissorFiscal.h"
 
 class TClass_NFe;
@@ -32,6 +34,15 @@ struct TContextoNFe {
     bool DevolucaoCFOP = false;           // the note's CFOPs are return CFOPs (purpose 4)
     bool RetornoClienteImpresso = false;  // a customer-return print mode
     bool AvisoAutomatica = false;         // host parameter 83: the automatic entry waits for the NF-e
+    std::optional<TReg_DesdobraAux> Desdobramento;  // a homologation run's payment split
+};
+
+// Purpose, destination and final-consumer flag of the NF-e record.
+struct TDestinoNFe {
+    int Finalidade = 1;       // 1 normal, 4 return
+    int IdDestino = 1;        // 1 inside the state, 2 across states
+    int ConsumidorFinal = 0;  // 1 the recipient has no state registration
+    bool Consumidor = false;  // the run's consumer flag (a return to a consumer across states)
 };
 
 // What became of the NF-e, as the user is told.
@@ -82,6 +93,15 @@ public:
     // DANFE that failed skips the mail. The engine is unloaded afterwards.
     void Imprimir_DANFE(bool siloPendente);
 
+    // Sends again the pending NF-e of a committed note (the NF-e manager's retransmission): the XML
+    // is generated again from the note under the stored key, sent, and the answer stored in a
+    // transaction of its own. An NF-e that SEFAZ already authorised comes back as a duplicate whose
+    // authorisation the engine fetches. "" or why it could not be sent; the outcome in Desfecho().
+    QString Retransmitir(const TReg_NFELCT& chave);
+    // Each milestone of the road as it is passed (see TTelaLancamento::MarcoNFe).
+    std::function<void(const QString& marco)> Marco;
+
+    static TDestinoNFe Destino_NFe(const TContextoNFe& contexto, int cfopNota);
     // The situation of SEFAZ's answer: 100 and 150 authorise (with their protocol, else no answer
     // yet); 204 and 539 mean SEFAZ already holds a note of this number, so the note waits for the
     // NF-e manager to query that authorisation instead of being marked rejected.
@@ -93,6 +113,11 @@ private:
     TClass_NFe& Driver();
     void log(const QString& texto) const;
     QString Gravar(const QString& etapa);
+    QString Lancar_Pagamentos(const TNotaLancadaTela& nota);
+    QString Enviar_Registro();
+    void marco(const QString& m) const {
+        if (Marco) Marco(m);
+    }
     void Exportar_XML();
 
     TContextoNFe contexto_;

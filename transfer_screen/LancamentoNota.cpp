@@ -33,6 +33,7 @@
 #include "transfer_screen/BalancoPerdasTela.h"
 #include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/EmissorSAT.h"
 #include "transfer_screen/EntradaDestinoTela.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
@@ -181,6 +182,7 @@ QString TLancamentoNota::Protegido(const QString& local, const QString& falha,
 QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao) {
     emissor_ = Criar_EmissorFiscal(tipo);
     emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
+    emissorSAT_ = dynamic_cast<TEmissorSAT*>(emissor_.get());
     // Only a transfer-side note has an NF-e builder.
     if (emissorNFe_ && R::Get_FamiliaDocumento(operacao) != R::Transferencia)
         return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
@@ -208,7 +210,11 @@ void TLancamentoNota::Preparar_EmissorNFe() {
     c.DevolucaoCFOP = dados_.DevolucaoCFOP;
     c.RetornoClienteImpresso = modo_.isModo_PrintNFRetornoCliente();
     c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
+    c.Desdobramento = dados_.DesdobramentoValores;
     emissorNFe_->Set_Contexto(std::move(c));
+    emissorNFe_->Marco = [this](const QString& marco) {
+        if (Tela.MarcoNFe) Tela.MarcoNFe(marco);
+    };
     emissorNFe_->Espera = [this](bool mostrar, const QString& texto) {
         if (Tela.EsperaSefaz) Tela.EsperaSefaz(mostrar, texto);
     };
@@ -230,6 +236,7 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     automatica_.reset();
     if (!emissor_ || emissor_->Tipo() != dados_.Documento) emissor_ = Criar_EmissorFiscal(dados_.Documento);
     Preparar_EmissorNFe();
+    Preparar_EmissorSAT();
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
     run.Tentativas = Tentativas;
@@ -261,6 +268,12 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     const TResultadoLancamento resultado = resultadoDe(desfecho);
     if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
     falha_.Parte = parteConfirmada_;
+    if (emissorSAT_) {
+        // The coupon row was committed before the device was asked: the next entry starts anew.
+        falha_.MensagemParte = QStringLiteral("Processo completamente abortado");
+        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+        return resultado;
+    }
     if (emissorNFe_) {
         // The NF-e was committed before it was sent: the note is in the system, its NF-e to be seen to.
         falha_.MensagemParte =
@@ -413,6 +426,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
         });
         emissor_->Encerrar();
     }
+    if (emissorSAT_) emissor_->Encerrar();
     if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
     // The loyalty reversal is marked only with the return it belongs to.
     if (resultado == TResultadoLancamento::Lancado)
@@ -463,8 +477,9 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     // The fiscal stage: what the posted note becomes by its kind of document.
     TPassoProcessar fiscal{QString(), QString(), QStringLiteral("Atenção"),
                            [this] { return emissor_->Emitir(notaLancada_); }};
-    fiscal.Aplicacao = emissorNFe_ != nullptr;
+    fiscal.Aplicacao = emissorNFe_ != nullptr || emissorSAT_ != nullptr;
     passos.push_back(std::move(fiscal));
+    Passos_SAT(passos);
     Passos_Transmissao(passos, 0);
     Passos_Automatica(passos, 2);
     Passos_Transmissao(passos, 1);
@@ -878,6 +893,7 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
                                                     "na filial %2")
                                          .arg(documento_)
                                          .arg(dados_.EntradaAutomatica.Destino));
+                     if (emissorNFe_ && Tela.MarcoNFe) Tela.MarcoNFe(QStringLiteral("Commit"));
                  }});
             return;
         default:
@@ -928,7 +944,10 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
                 passos.push_back(
                     {QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
                      QString(), QString(), [] { return QString(); }, true,
-                     [this] { Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_)); }});
+                     [this] {
+                         Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_));
+                         if (Tela.MarcoNFe) Tela.MarcoNFe(QStringLiteral("Commit"));
+                     }});
             passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
                                   const QString st = emissorNFe_->Transmitir(notaLancada_);
                                   dados_.EntradaAutomatica.NFeAutorizada =

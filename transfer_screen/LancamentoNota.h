@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "framework/TReg_DadosTeleEntrega.h"
+#include "framework/TReg_DesdobraAux.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/HostRecords.h"
@@ -31,6 +32,7 @@
 class TClass_Compra;
 class TClass_NFe;
 class TEmissorNFe;
+class TEmissorSAT;
 class TClass_Fornecedor;
 class TClass_NSU;
 class TClass_Produto;
@@ -105,6 +107,8 @@ struct TDadosLancamento {
     QString InfoECFsConvenio;
     // The note's CFOPs are return CFOPs: an NF-e of purpose 4.
     bool DevolucaoCFOP = false;
+    // The payment split a homologation run answered (its payment rows); none outside one.
+    std::optional<TReg_DesdobraAux> DesdobramentoValores;
 };
 
 // What the run asks of the screen around it.
@@ -125,6 +129,9 @@ struct TTelaLancamento {
     // After the run's last commit or rollback: the partners' steps that wait for it. Never turns
     // a posted note into a failure: what it raises is reported as such.
     std::function<void(TResultadoLancamento resultado)> AposTransacao;
+    // Each milestone of the NF-e road as it is passed: "DB.1", "DB.2" (the record stored with its
+    // XML), "Commit", "Enviando", "Resposta" (SEFAZ answered, nothing stored yet), "DB.3".
+    std::function<void(const QString& marco)> MarcoNFe;
 };
 
 class TLancamentoNota {
@@ -143,6 +150,8 @@ public:
     // The NF-e driver of a posting (tests); by default one for the logged branch and its stored
     // configuration.
     std::function<std::unique_ptr<TClass_NFe>(int filial)> CriarDriverNFe;
+    // The pause between two polls of the S@T command queue (tests drive a clock); unset: a real one.
+    std::function<void(int ms)> DormirSAT;
 
     // The issuer of the note's document; "" when it can be issued, else the refusal to show before
     // any transaction.
@@ -150,6 +159,8 @@ public:
     // The NF-e of the last posting (null when the note was no NF-e).
     const TEmissorNFe* EmissorNFe() const;
     TEmissorNFe* EmissorNFe() { return emissorNFe_; }
+    // The S@T coupon of the last posting (null when the note was no S@T).
+    TEmissorSAT* EmissorSAT() { return emissorSAT_; }
 
     // Posts the note of the entry. Raises what a step raised when nothing of the note was
     // committed (after the rollback); a failure after a commit of the run is LancadoEmParte.
@@ -190,6 +201,8 @@ private:
     void Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos);
     void Passos_Finais();
     void Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa);
+    void Passos_SAT(std::vector<TPassoProcessar>& passos);
+    void Preparar_EmissorSAT();
     TPassoProcessar passoCommitFinalNFe();
     void Atualizar_TiposPreEntrada();
     void Auditar_FalhaNFe();
@@ -241,6 +254,7 @@ private:
     std::unique_ptr<TLancamentoTransferenciaTela> transferenciaTela_;
     std::unique_ptr<IEmissorFiscal> emissor_;
     TEmissorNFe* emissorNFe_ = nullptr;  // emissor_ when the note is an NF-e
+    TEmissorSAT* emissorSAT_ = nullptr;  // emissor_ when the note is an S@T
 
     // The run in progress.
     TEstadoLancamento* estado_ = nullptr;

@@ -159,6 +159,13 @@ QString Texto_Finally(int acao) {
     return QStringLiteral("Processar - Finally - Transacao=%1-%2").arg(acao).arg(QLatin1String(nome));
 }
 
+QList<int> Process_CFOPs_ByFitaDetalhe(const QList<int>& cfops) {
+    QList<int> distintos;
+    for (int cfop : cfops)
+        if (cfop != 0 && !distintos.contains(cfop)) distintos << cfop;
+    return distintos;
+}
+
 QString Validar_CFOPDevolucao(const QList<int>& cfops, const std::function<bool(int)>& devolucao,
                               bool& todasDevolucao) {
     todasDevolucao = false;

@@ -64,6 +64,8 @@ QString Texto_Finally(int acao);
 // refused; `todasDevolucao` is set when every item carries one.
 QString Validar_CFOPDevolucao(const QList<int>& cfops, const std::function<bool(int)>& devolucao,
                               bool& todasDevolucao);
+// The distinct non-zero CFOPs of the items, in the order they first appear.
+QList<int> Process_CFOPs_ByFitaDetalhe(const QList<int>& cfops);
 // A losses note with return CFOPs is refused.
 QString Recusa_PerdasDevolucao(int operacao, bool todasDevolucao);
 // The program code the usage counter is kept under: the homologation tests apart.

@@ -432,6 +432,11 @@ TReg_ParametrosModulo TTransferenciaAutomaticaTela::Parametros_Recebimento(const
     return p;
 }
 
+int TTransferenciaAutomaticaTela::Pendencia_SiloDestino(int pendencia, bool lancar, bool autorizada) {
+    if (pendencia == 0 || !autorizada) return 0;
+    return lancar ? 1 : 2;
+}
+
 bool TTransferenciaAutomaticaTela::ExecTransferencia_Automatica(const TEntradaAutomatica& e,
                                                                 const TReg_ChaveCompra& preEntrada,
                                                                 const TNotaTransferenciaLancada& saida,
@@ -445,7 +450,10 @@ bool TTransferenciaAutomaticaTela::ExecTransferencia_Automatica(const TEntradaAu
         leitura.Consultar_By_CFOP(cfopEntrada_, cfop, status, true, QString());
         bool lancar = !ParametrosHost::Ligado(ParametroHost::TransferenciaAutomaticaOpcao) &&
                       !linhaSemLote_ && !(status.isEmpty() && cfop.GNRE);
-        if (e.TipoNota == RegrasNotaTela::NFe) lancar = lancar && e.NFeAutorizada;
+        if (e.TipoNota == RegrasNotaTela::NFe) {
+            PendenciaSilo = Pendencia_SiloDestino(PendenciaSilo, lancar, e.NFeAutorizada);
+            lancar = lancar && e.NFeAutorizada;
+        }
         if (!lancar) return true;
         TReg_RetornoModulo retorno{};
         CriarDLL(retorno, Parametros_Recebimento(e, preEntrada, cfopEntrada_), QStringLiteral("mrq410p"), 4,
@@ -460,6 +468,7 @@ bool TTransferenciaAutomaticaTela::ExecTransferencia_Automatica(const TEntradaAu
         destino.Lancar_InfoPreCompra_ChaveTransf(saida.Capa, entrada);
         QString recibo;
         destino.Lancar_Vinc_Trans_Req(saida.Capa, entrada, recibo);
+        destino.Lancar_InfoPreCompra(entrada);
         return true;
     } catch (const std::exception& ex) {
         throw Exception(QStringLiteral("Erro em ExecTransferencia_Automatica ") +

@@ -70,6 +70,14 @@ public:
     bool ExecTransferencia_Automatica(const TEntradaAutomatica& e, const TReg_ChaveCompra& preEntrada,
                                       const TNotaTransferenciaLancada& saida, TReg_ChaveCompra& entrada);
 
+    // The silo pendency kind of the run (3 for an authorised NF-e, else 0) as the destination entry
+    // leaves it: 1 when the receiving module is opened on the authorised NF-e, 2 when it is not
+    // although the NF-e is authorised, 0 otherwise; a kind of 0 stays 0.
+    static int Pendencia_SiloDestino(int pendencia, bool lancar, bool autorizada);
+    // The run's silo pendency kind: set before ExecTransferencia_Automatica, which changes it as
+    // Pendencia_SiloDestino says for an NF-e.
+    int PendenciaSilo = 0;
+
     // A lot-controlled product of the destination went without lots: no automatic entry.
     bool LinhaSemLote() const { return linhaSemLote_; }
     int CFOPEntrada() const { return cfopEntrada_; }

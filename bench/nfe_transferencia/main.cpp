@@ -7,12 +7,13 @@
 // Printed per size: the median and minimum of the whole road and of the builder alone, and the
 // statements the builder sends (with what grows per item). Goal: 100 items in at most 40 ms,
 // linear in the items.
-//   bench_nfe_transferencia [runs]   (needs the private server: scripts/db start)
+//   bench_nfe_transferencia [runs [items...]]   (needs the private server: scripts/db start)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "fiscal/tests/NotaTransferenciaTeste.h"
@@ -22,6 +23,14 @@
 #include "platform/host/dk_cmyf.h"
 
 namespace {
+
+// CPU time of this process (the module, the engine and the SEFAZ stand-in's threads; not the
+// database server), in milliseconds: a figure that a busy machine disturbs less than the wall time.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -33,6 +42,10 @@ double mediana(std::vector<double> v) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    // Other sizes than the goal's four (for a profile of one size).
+    std::vector<int> tamanhos;
+    for (int i = 2; i < argc; ++i) tamanhos.push_back(std::clamp(std::atoi(argv[i]), 1, 990));
+    if (tamanhos.empty()) tamanhos = {1, 10, 100, 990};
     mrqtest::useDatabase();
     programanfe::Preparar("bench-a1");
     notatransf::CarregarDemo();
@@ -48,12 +61,12 @@ int main(int argc, char** argv) {
         if (mostrando) std::printf("  [%d] %s\n", c.canal, c.sql.left(160).constData());
     });
 
-    std::printf("%6s %14s %14s %14s %14s %12s\n", "items", "road median", "road min", "builder med",
-                "send med", "statements");
+    std::printf("%6s %14s %14s %14s %14s %14s %12s\n", "items", "road median", "road min", "road CPU med",
+                "builder med", "send med", "statements");
     int numero = 10000;
     std::vector<std::pair<int, long>> contagens;
-    for (int itens : {1, 10, 100, 990}) {
-        std::vector<double> estrada, construtor, envioMs;
+    for (int itens : tamanhos) {
+        std::vector<double> estrada, construtor, envioMs, cpu;
         long porNota = 0;
         for (int r = 0; r < runs + 1; ++r) {  // the first run warms caches and is not kept
             ++numero;
@@ -61,6 +74,7 @@ int main(int argc, char** argv) {
             TReg_NFELCT reg = notatransf::Registro();
             QElapsedTimer t;
             t.start();
+            const double cpuInicio = CpuMs();
             TransacaoHost transacao;
             statements = 0;
             TReg_RetornoXML xml;
@@ -86,6 +100,7 @@ int main(int argc, char** argv) {
             nfe.InfoNFe_Gravar_Alterar(reg, status);
             transacao.Commit();
             const double msEstrada = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            const double msCpu = CpuMs() - cpuInicio;
             if (!status.isEmpty()) {
                 std::printf("store failed: %s\n", qPrintable(status));
                 return 1;
@@ -94,17 +109,19 @@ int main(int argc, char** argv) {
                 estrada.push_back(msEstrada);
                 construtor.push_back(msConstrutor);
                 envioMs.push_back(msEnvio);
+                cpu.push_back(msCpu);
             }
         }
         contagens.emplace_back(itens, porNota);
-        std::printf("%6d %11.2f ms %11.2f ms %11.2f ms %11.2f ms %12ld\n", itens, mediana(estrada),
-                    *std::min_element(estrada.begin(), estrada.end()), mediana(construtor), mediana(envioMs),
-                    porNota);
+        std::printf("%6d %11.2f ms %11.2f ms %11.2f ms %11.2f ms %11.2f ms %12ld\n", itens, mediana(estrada),
+                    *std::min_element(estrada.begin(), estrada.end()), mediana(cpu), mediana(construtor),
+                    mediana(envioMs), porNota);
     }
     const auto [i1, s1] = contagens.front();
     const auto [i2, s2] = contagens.back();
-    std::printf("builder statements per item beyond the note's own (each item its own product): %.2f\n",
-                static_cast<double>(s2 - s1) / static_cast<double>(i2 - i1));
+    if (i2 != i1)
+        std::printf("builder statements per item beyond the note's own (each item its own product): %.2f\n",
+                    static_cast<double>(s2 - s1) / static_cast<double>(i2 - i1));
     Host_SetGanchoComando({});
     programanfe::Encerrar();
     return 0;

@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "framework/ParametrosHost.h"
-
 namespace {
 
 // Metrics of the classic caption bar: caption buttons and frames.
@@ -197,16 +195,4 @@ void TTitlebtn::desenhar(Estado e) {
 void TTitlebtn::clicar() {
     emit OnClick(this);
     if (alvo_) QCoreApplication::postEvent(alvo_, new TMensagemJanela(2278, 1005, 0));
-}
-
-std::unique_ptr<TTitlebtn> Criar_BotaoMenuFiscal(QWidget* form, QObject* alvo) {
-    if (!ParametrosHost::ProcessoDiferenciado(ChaveEstado::MenuFiscal)) return nullptr;
-    // The host's window takes the button's clicks; parameter 173 names it on Windows.
-    auto botao = std::make_unique<TTitlebtn>(form);
-    botao->setObjectName(QStringLiteral("TitleBtnMenuFiscal"));
-    botao->setProperty("ValorMenuFiscal", ParametrosHost::Texto(ParametroHost::ValorMenuFiscal));
-    botao->Init(QStringLiteral("MENU FISCAL"), alvo);
-    botao->SetVisible(true);
-    botao->SetEnabled(true);
-    return botao;
 }

@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
-#include <memory>
 
 class QWidget;
 
@@ -73,7 +72,3 @@ private:
     QPixmap normal_, apertado_, desabilitado_;
     QPointer<QWidget> botao_;
 };
-
-// The form's single "MENU FISCAL" button, where the state demands the fiscal menu of point-of-sale
-// software (state switch 24); its clicks go to `alvo`, the host's window; nullptr elsewhere.
-std::unique_ptr<TTitlebtn> Criar_BotaoMenuFiscal(QWidget* form, QObject* alvo);

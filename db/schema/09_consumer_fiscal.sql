@@ -126,6 +126,29 @@ create table nfcelct3 (
   primary key (lct_fg, lct_tipo, lct_nota, lct_serie)
 ) engine=InnoDB default charset=latin1;
 
+-- One row per NFC-e transmission, whatever SEFAZ answered.
+create table nfcelogenvio (
+  log_id bigint not null auto_increment,
+  log_data_hora datetime not null,
+  log_chave varchar(50) not null default '',
+  log_codigo_status int not null default 0,
+  log_status varchar(240) not null default '',
+  log_codigo_mensagem int not null default 0,
+  log_mensagem varchar(240) not null default '',
+  log_recibo varchar(255) not null default '',
+  log_protocolo varchar(255) not null default '',
+  primary key (log_id),
+  key nfcelogenvio_chave (log_chave)
+) engine=InnoDB default charset=latin1;
+
+-- Authorised NFC-e whose XML is to be e-mailed to the customer (sent by a service of its own).
+create table nfceenviaremail (
+  email_chave_nfce varchar(44) not null,
+  email_status tinyint default 0,
+  email_msg_erro varchar(250),
+  primary key (email_chave_nfce)
+) engine=InnoDB default charset=latin1;
+
 -- A site's own NFC-e query addresses of a state, environment and layout version.
 create table nfceparuf (
   nfc_uf varchar(2) not null,

@@ -68,7 +68,10 @@ protected:
             " (3, '7', 'TEFSITEF', 'TERMINAL', 'T001'), (4, '7', 'TEFSITEF', 'USUARIO', 'maria'),"
             " (3, '7', 'NFP', 'USUARIO', 'nfp')");
     }
-    void TearDown() override { QDir(pasta).removeRecursively(); }
+    // A SetUp that failed early leaves no folder: QDir("") would be the working directory.
+    void TearDown() override {
+        if (!pasta.isEmpty()) QDir(pasta).removeRecursively();
+    }
     static void cria(const QString& arquivo) {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -622,7 +622,8 @@ TEST_F(TeleEntregaTela, EveryOptionOpensItsPageAndKeepsItsLongTextValues) {
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = static_cast<std::uint8_t>(opcao);
-        e.Texto = opcao == 27 ? "123.45" : "cliente@exemplo.com";
+        // Options 7, 22, 25 and 27 read an amount from the long text.
+        e.Texto = opcao == 7 || opcao == 22 || opcao == 25 || opcao == 27 ? "123.45" : "cliente@exemplo.com";
         TReg_DesdobraAux s;
         mrqtest::conduzirModal<TfDesdobraAux>(
             [&](TfDesdobraAux* d) {

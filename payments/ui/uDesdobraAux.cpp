@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,12 +28,14 @@
 #include "customers/uClass_View_Clientes.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilConsulta.h"
+#include "framework/UtilDLL_CriarDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/uAPIviacep.h"
 #include "masterdata/uClass_Bairro.h"
 #include "masterdata/uClass_Banco.h"
 #include "masterdata/uClass_Cidade.h"
+#include "masterdata/uClass_ContaBancaria.h"
 #include "masterdata/uClass_Fornecedor.h"
 #include "payments/ui/uDesdobraAux_p.h"
 #include "platform/codec/Win1252.h"
@@ -45,6 +48,7 @@ namespace {
 struct Unidade {
     TReg_DesdobraAux entrada;
     TReg_DesdobraAux resposta;
+    TReg_DesdobraAux respostaAbertura;  // the answers as reset at open: what a cancel answers
     TReg_ParametrosModulo parametros{};
     bool dispensarLotesAntigos = false;
     bool moduloTransferencia = false;
@@ -157,6 +161,9 @@ void TfDesdobraAux::FormCreate() {
             cliente_ = std::make_unique<TClass_Cliente>(4);
             convenio_ = std::make_unique<TClass_Convenio>(4);
             break;
+        case 14:
+            contaBancaria_ = std::make_unique<TClass_ContaBancaria>(3);
+            break;
         case 31:
             cidade_ = std::make_unique<TClass_Cidade>(2);
             bairro_ = std::make_unique<TClass_Bairro>(3);
@@ -229,6 +236,22 @@ void TfDesdobraAux::MontaPaginas() {
             pagina = MontaNFVinculada();
         else if (i == 18)
             pagina = MontaMotivoPerda();
+        else if (i == 12)
+            pagina = MontaChequeCPA();
+        else if (i == 6)
+            pagina = MontaEntradaVenda();
+        else if (i == 16)
+            pagina = MontaDesdobraValorVendaPBM();
+        else if (i == 17)
+            pagina = MontaGetCliente();
+        else if (i == 19)
+            pagina = MontaVendaComSubsidio();
+        else if (i == 20)
+            pagina = MontaCPF_CNPJ_Endereco_Cliente();
+        else if (i == 24)
+            pagina = MontaEmailLinkPagamento();
+        else if (i == 25)
+            pagina = MontaDestinatario();
         else if (i == 21)
             pagina = MontaNFCeModoEmissao();
         else if (i == 22)
@@ -405,8 +428,33 @@ void TfDesdobraAux::FormShow() {
             case 28:
                 Update_NFCe_Homologacao_Disponibilidade();
                 break;
+            case 7:
+                Update_EntradaVenda();
+                break;
+            case 14:
+                Update_ChequeCPA();
+                break;
+            case 18:
+                Update_DesdobraValorVendaPBM();
+                break;
+            case 19:
+                Update_GetCliente();
+                break;
+            case 22:
+            case 25:
+                Update_VendaComSubsidio();
+                break;
+            case 24:
+                Update_CPF_CNPJ_Endereco_Cliente();
+                break;
+            case 30:
+                Update_Email_LinkPagamento();
+                break;
+            case 31:
+                Update_Destinatario();
+                break;
             default:
-                break;  // the set-up of the other pages is not part of this module's build
+                break;  // option 0 and options above 31: no page to set up
         }
         U.resposta.AlterouEntrega = 0;
     } catch (const std::exception& e) {
@@ -419,9 +467,33 @@ void TfDesdobraAux::PedeFechamento() {
     QMetaObject::invokeMethod(this, &TfDesdobraAux::Fechar, Qt::QueuedConnection);
 }
 
+namespace {
+// Pages whose cancel answers nothing at all: the answers go back to what the reset at open gave.
+bool CancelaLimpa(int opcao) {
+    switch (opcao) {
+        case 7:
+        case 14:
+        case 18:
+        case 19:
+        case 22:
+        case 24:
+        case 25:
+        case 30:
+        case 31:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void TfDesdobraAux::Fechar() {
     if (!isVisible()) return;
     if (FormCloseQuery()) {
+        if (U.resposta.Confirmado == 0 && CancelaLimpa(U.entrada.Opcao)) {
+            U.resposta = U.respostaAbertura;
+            if (U.entrada.Opcao == 30) U.resposta.Campos[0] = QStringLiteral("0");
+        }
         fechando_ = true;
         QDialog::done(U.resposta.Confirmado ? QDialog::Accepted : QDialog::Rejected);
         fechando_ = false;
@@ -466,13 +538,32 @@ bool TfDesdobraAux::FormCloseQuery() {
         case 17:
             status = Validate_NFVinculada();
             break;
+        case 7:
+            status = Valida_EntradaVenda();
+            break;
+        case 14:
+            status = Valida_ChequeCPA();
+            break;
+        case 18:
+            status = Valida_DesdobraValorVendaPBM();
+            break;
+        case 19:
+            status = Valida_GetCliente();
+            break;
+        case 22:
+        case 25:
+            status = Valida_VendaComSubsidio();
+            break;
+        case 31:
+            status = Valida_Destinatario();
+            break;
         default:
             return true;
     }
     if (status.isEmpty()) return true;
     // A refused confirmation of these pages does not stand: a later close answers nothing.
     const int op = U.entrada.Opcao;
-    if (op == 2 || op == 5 || op == 6) U.resposta.Confirmado = 0;
+    if (op == 2 || op == 5 || op == 6 || CancelaLimpa(op)) U.resposta.Confirmado = 0;
     if (status != QLatin1String("--ERRO DEFAULT")) Aviso(status);
     return false;
 }
@@ -490,6 +581,8 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             ControleExit(w);
             if (U.entrada.Opcao == 2 && w == ovtDiasBom_) DiasBomParaData();
             if (U.entrada.Opcao == 2 && w == ovtDataBom_) DataBomParaDias();
+            if (w == ovtSubsDinheiro_ || w == ovtSubsCheque_ || w == ovtSubsCartao_ || EntradaVendaCampo(w))
+                EntersCampo(w) = 0;
             break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(ev);
@@ -516,6 +609,14 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             if (op == 17 && book_->currentIndex() == 15 && ovtFornecedorKeyPress(w, k)) return true;
             if ((op == 26 || op == 28) && boxNFCeHomologacaoKeyPress(w, k)) return true;
             if (op == 27 && ovtValorDinheiroNFCeKeyPress(w, k)) return true;
+            if (op == 19 && ovtClienteKeyPress(w, k)) return true;
+            if (op == 7 && EntradaVendaKeyPress(w, k)) return true;
+            if (op == 18 && DesdVlrPBMKeyPress(w, k)) return true;
+            if ((op == 22 || op == 25) && VendaComSubsidioKeyPress(w, k)) return true;
+            if (op == 24 && ovtCPF_CNPJ_ConsumidorKeyPress(w, k)) return true;
+            if (op == 14 && ChequeCPA_KeyPress(w, k)) return true;
+            if (op == 31 && DestinatarioKeyPress(w, k)) return true;
+            if (op == 30 && ovtEmailLPKeyPress(w, k)) return true;
             if (op == 16 && book_->currentIndex() == 14 && w == viewMultLote_Lotes_ &&
                 viewMultLote_LotesKeyPress(k))
                 return true;
@@ -538,10 +639,23 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
     return QDialog::eventFilter(obj, ev);
 }
 
+void TfDesdobraAux::keyPressEvent(QKeyEvent* ev) {
+    // A page whose controls are all locked leaves the keys to the form.
+    if (FormKeyDown(ev) || FormKeyPress(ev)) return;
+    if (ev->key() == Qt::Key_Escape) {
+        U.resposta.Confirmado = 0;
+        PedeFechamento();
+        return;
+    }
+    QDialog::keyPressEvent(ev);
+}
+
 bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
     if (ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier &&
-        (U.entrada.Opcao == 12 || U.entrada.Opcao == 13)) {
-        QPushButton* recusa = U.entrada.Opcao == 12 ? ovbInfoCPFCNPJ_NaoInfo_ : ovbInfoENDCLI_NaoInfo_;
+        (U.entrada.Opcao == 12 || U.entrada.Opcao == 13 || U.entrada.Opcao == 24)) {
+        QPushButton* recusa = U.entrada.Opcao == 12   ? ovbInfoCPFCNPJ_NaoInfo_
+                              : U.entrada.Opcao == 24 ? ovbInfoCPFCNPJ_Ender_NaoInfo_
+                                                      : ovbInfoENDCLI_NaoInfo_;
         if (recusa->isEnabled()) recusa->click();
         return true;
     }
@@ -556,6 +670,9 @@ bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
             break;
         case 21:
             status = Valida_TeleEntrega();
+            break;
+        case 31:
+            status = Valida_Destinatario();
             break;
         default:
             return true;
@@ -631,7 +748,8 @@ void TfDesdobraAux::ControleExit(QWidget* w) {
 
 void TfDesdobraAux::ProximoControle(QWidget* w, bool avancar) {
     QWidget* alvo = w;
-    for (int i = 0; i < 64; ++i) {
+    // The chain runs through every page: go round it once, back to where it started.
+    for (;;) {
         alvo = avancar ? alvo->nextInFocusChain() : alvo->previousInFocusChain();
         if (!alvo || alvo == w) return;
         if (alvo->isVisible() && alvo->isEnabled() && (alvo->focusPolicy() & Qt::TabFocus) &&
@@ -643,11 +761,14 @@ void TfDesdobraAux::ProximoControle(QWidget* w, bool avancar) {
 }
 
 bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
-    if (w == ovtCidade_ || w == ovtTransp_Transp_Cidade_) {
+    if (w == ovtCidade_ || w == ovtTransp_Transp_Cidade_ || w == ovtDestinatarioCodCidade_) {
         ConsultaF2(static_cast<QLineEdit*>(w), TipoConsulta::kCidades, QString());
         return true;
     }
     if (U.entrada.Opcao == 17) return ovtFornecedorKeyDown(w);
+    if (U.entrada.Opcao == 19) return ovtClienteKeyDown(w);
+    if (U.entrada.Opcao == 14) return ChequeCPA_KeyDown(w);
+
     if (w == ovtBanco_) {
         ConsultaF2(ovtBanco_, TipoConsulta::kBancos, QString());
         return true;
@@ -656,14 +777,16 @@ bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
         ConsultaF2(ovtTransp_Transp_Codigo_, TipoConsulta::kFornecedores, QString());
         return true;
     }
-    if (w != ovtBairro_) return false;
+    if (w != ovtBairro_ && w != ovtDestinatarioCodBairro_) return false;
+    QLineEdit* bairro = static_cast<QLineEdit*>(w);
+    QLineEdit* codCidade = w == ovtBairro_ ? ovtCidade_ : ovtDestinatarioCodCidade_;
     // The page shows code 0 for a record without a city: that is no city either.
-    const QString cidade = ovtCidade_->text().trimmed();
+    const QString cidade = codCidade->text().trimmed();
     if (cidade.toInt() > 0)
-        ConsultaF2(ovtBairro_, TipoConsulta::kBairros, cidade);
+        ConsultaF2(bairro, TipoConsulta::kBairros, cidade);
     else if (Pergunta(QStringLiteral("Selecione uma cidade. Deseja seleciona-la agora?"),
                       QStringLiteral("Falta cidade"), true) == 'S')
-        ConsultaF2(ovtCidade_, TipoConsulta::kCidades, QString());
+        ConsultaF2(codCidade, TipoConsulta::kCidades, QString());
     return true;
 }
 
@@ -732,6 +855,7 @@ void Executa(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& param
         form->produtoLotes = produto;
     } else {
         U.resposta = Inicia_RespostaDesdobraAux(entrada);
+        U.respostaAbertura = U.resposta;
         if (entrada.Opcao == 27)
             U.valorTextoLongo = Currency::parse(entrada.Texto.trimmed()).value_or(Currency());
         if (entrada.Opcao == 28 || entrada.Opcao == 30) U.textoLongo = entrada.Texto;
@@ -825,6 +949,45 @@ void TfDesdobraAux::EscNaPagina(QWidget* w, bool primeiro) {
     } else {
         ProximoControle(w, false);
     }
+}
+
+void DesdobraAux::SoExibe(std::initializer_list<QLineEdit*> edits) {
+    for (QLineEdit* e : edits) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void DesdobraAux::OrdemTab(std::initializer_list<QWidget*> ordem) {
+    QWidget* anterior = nullptr;
+    for (QWidget* w : ordem) {
+        if (anterior) QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    }
+}
+
+QWidget* DesdobraAux::PainelComLinha(QWidget* pagina, const char* nome, const char* nomeLinha, int y,
+                                     int altura, int larguraLinha) {
+    auto* painel = new QWidget(pagina);
+    painel->setObjectName(QString::fromLatin1(nome));
+    painel->setGeometry(0, y, 640, altura);
+    auto* linha = new QFrame(painel);
+    linha->setObjectName(QString::fromLatin1(nomeLinha));
+    linha->setFrameShape(QFrame::HLine);
+    linha->setGeometry(20, 0, larguraLinha, 4);
+    return painel;
+}
+
+void DesdobraAux::AbreCadastro(const TReg_ParametrosModulo& parametros, const QString& modulo) {
+    TReg_RetornoModulo retorno{};
+    CriarDLL(retorno, parametros, modulo, 1, false, 1);
+}
+
+Currency DesdobraAux::Valor(const QString& texto) {
+    if (texto.trimmed().isEmpty()) return Currency();
+    const std::optional<Currency> v = Currency::parse(texto.trimmed());
+    if (!v) throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
+    return *v;
 }
 
 QLineEdit* DesdobraAux::Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max) {

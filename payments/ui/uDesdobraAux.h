@@ -1,18 +1,18 @@
 #pragma once
 // The complementary-information dialog "Informações Complementares": one modal dialog whose page is
 // chosen by the option of the exchange record; the caller reads the answers back from a record of
-// the same type. Built here: the frame (entries, keys, colouring, confirm-and-close protocol), the
-// message pages (options 3, 4, 8, 9, 23 and 29), the carrier page (option 15), the lot pages
-// (options 10 and 16), the referenced-note page (option 17), the loss-reason page (option 20) and the
-// NFC-e test-environment pages (options 26 to 28).
+// the same type. The frame (entries, keys, colouring, confirm-and-close protocol) is here; each page
+// (options 1 to 31) has its file beside this one.
 
 #include <QDate>
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+#include "framework/Currency.h"
 #include "framework/TReg_DesdobraAux.h"
 #include "payments/uTeleEntrega.h"
 #include "platform/host/HostRecords.h"
@@ -43,6 +43,7 @@ class TCurrencyEdit;
 
 class QKeyEvent;
 class QPlainTextEdit;
+class TClass_ContaBancaria;
 
 class TfDesdobraAux : public QDialog {
     Q_OBJECT
@@ -82,6 +83,7 @@ protected:
     void showEvent(QShowEvent* ev) override;
     void closeEvent(QCloseEvent* ev) override;
     void reject() override;
+    void keyPressEvent(QKeyEvent* ev) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
@@ -168,6 +170,68 @@ private:
     QString Valida_EmissaoReferenciada();
     QString Valida_ChaveReferenciada(int nota);
     QString cnpjDoFornecedorLido() const;
+    // Option 7: the down payment in cash, cheque and card, the operation value and the change.
+    QWidget* MontaEntradaVenda();
+    void Update_EntradaVenda();
+    bool Processa_EntradaVenda(QWidget* e);
+    QString Valida_EntradaVenda();
+    bool EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev);
+    bool EntradaVendaCampo(const QWidget* w) const;
+    void EscondeTrocoPara();
+    void MarcaUltimoEntrada();
+    void ReiniciaEntradas();
+    Currency TrocoEntrada(Currency entrada) const;
+    // Option 19: an agreement member by its customer code.
+    QWidget* MontaGetCliente();
+    void Update_GetCliente();
+    QString Busca_Cliente();
+    bool ovtClienteKeyPress(QWidget* w, QKeyEvent* ev);
+    bool ovtClienteKeyDown(QWidget* w);
+    QString Valida_GetCliente();
+    // Option 18: the customer's part of a benefit-programme sale; options 22 and 25: of a sale an
+    // agreement subsidises.
+    QWidget* MontaDesdobraValorVendaPBM();
+    void Update_DesdobraValorVendaPBM();
+    bool DesdVlrPBMKeyPress(QWidget* w, QKeyEvent* ev);
+    QWidget* ExtremoPBM(bool primeiro) const;  // the first or last amount the operator may type
+    QString Valida_DesdobraValorVendaPBM();
+    QWidget* MontaVendaComSubsidio();
+    void Update_VendaComSubsidio();
+    bool VendaComSubsidioKeyPress(QWidget* w, QKeyEvent* ev);
+    void StatusSubsidio(bool comSobra);
+    QString Valida_VendaComSubsidio();
+    // Option 24: the consumer's document and address on one page.
+    QWidget* MontaCPF_CNPJ_Endereco_Cliente();
+    void Update_CPF_CNPJ_Endereco_Cliente();
+    void Ajusta_ModoConsumidor();
+    void Atualiza_MascaraConsumidor();
+    bool ovtCPF_CNPJ_ConsumidorKeyPress(QWidget* w, QKeyEvent* ev);
+    void ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick();
+    void ovbInfoCPFCNPJ_Ender_NaoInfoClick();
+    // Option 14: a cheque posted to one of the branch's bank accounts.
+    QWidget* MontaChequeCPA();
+    void Update_ChequeCPA();
+    QString Busca_ContaCPA();
+    bool ChequeCPA_KeyPress(QWidget* w, QKeyEvent* ev);
+    bool ChequeCPA_KeyDown(QWidget* w);
+    QString Valida_ChequeCPA();
+    // Option 31: the recipient of a note, its fields editable by the caller's bit mask.
+    QWidget* MontaDestinatario();
+    void Update_Destinatario();
+    void Mostra_CidadeBairroDestinatario();
+    void Atualiza_MascaraDestinatario();
+    bool Valida_CamposDestinatario(QWidget* sender);
+    bool DestinatarioKeyPress(QWidget* w, QKeyEvent* ev);
+    QString Valida_Destinatario();
+    // Option 30: the e-mail a payment link is sent to.
+    QWidget* MontaEmailLinkPagamento();
+    void Update_Email_LinkPagamento();
+    bool ovtEmailLPKeyPress(QWidget* w, QKeyEvent* ev);
+    void ovbOkEmailLPClick();
+    void ovbCancelarLPClick();
+    void RespondeEmailLP();
+    // Enters counted on an amount edit since it was entered or changed.
+    int& EntersCampo(QWidget* w) { return entersCampo_[w]; }
     void FormShow();
     bool FormCloseQuery();
     // Keys seen by the form before the focused control; true drops the key.
@@ -306,6 +370,67 @@ private:
     QWidget *primeiroNFV_ = nullptr, *ultimoNFV_ = nullptr;
     QString cnpjReferenciado_;
 
+    // down-payment page; the edit whose confirmed Enter closes it
+    QLabel *oviEntradaVenda_ = nullptr, *lblEntSoma_ = nullptr, *lblValorChequeOperacao_ = nullptr,
+           *lblEntChe_ = nullptr, *lblEntCar_ = nullptr, *lblEntdin_ = nullptr, *lblEntTrocoPara_ = nullptr,
+           *lblTrocoDescricao_ = nullptr, *lblTroco_ = nullptr;
+    TCurrencyEdit *ovtSomaVendaEnt_ = nullptr, *ovtValorChequeOperacao_ = nullptr,
+                  *ovtValorEntradaChe_ = nullptr, *ovtValorEntradaCart_ = nullptr,
+                  *ovtValorEntradaDin_ = nullptr, *ovtValorEntradaTrocoPara_ = nullptr;
+    QWidget *pnEntradaVenda_ = nullptr, *bvLinha_ = nullptr, *ultimoEntrada_ = nullptr;
+
+    // customer-choice page; the looked-up mark and the member key of the last lookup
+    QLabel* oviGetCliente_ = nullptr;
+    QLineEdit *ovtCliente_ = nullptr, *ovtDCli_ = nullptr, *ovtConvenio_ = nullptr, *ovtDConvenio_ = nullptr;
+    bool clientePesquisado_ = false;
+
+    // benefit-programme and subsidised-sale pages
+    QLabel *oviDesdVlrPBM_ = nullptr, *lblDesdVlrPBM_Subsidio_ = nullptr, *lblDesdVlrPBM_Convenio_ = nullptr,
+           *lblDesdVlrPBM_CARTAO_ = nullptr, *lblDesdVlrPBM_Modalidade_ = nullptr,
+           *lblDesdVlrPBM_Troco_ = nullptr, *lblDesdVlrPBM_ObsTaxa_ = nullptr;
+    TCurrencyEdit *ovtDesdVlrPBM_VlrReceber_ = nullptr, *ovtDesdVlrPBM_VlrSubsidio_ = nullptr,
+                  *ovtDesdVlrPBM_VlrConvenio_ = nullptr, *ovtDesdVlrPBM_VlrDINHEIRO_ = nullptr,
+                  *ovtDesdVlrPBM_VlrCHEQUE_ = nullptr, *ovtDesdVlrPBM_VlrCARTAO_ = nullptr,
+                  *ovtDesdVlrPBM_VlrModalidade_ = nullptr;
+    QWidget* pnlDesdVlrPBM_Valores_ = nullptr;
+    QLabel *oviSubsidio_ = nullptr, *lblSubsADesdobrar_ = nullptr;
+    TCurrencyEdit *ovtSubsTotal_ = nullptr, *ovtSubsSubsidio_ = nullptr, *ovtSubsCliente_ = nullptr,
+                  *ovtSubsDinheiro_ = nullptr, *ovtSubsCheque_ = nullptr, *ovtSubsCartao_ = nullptr;
+    QWidget* ultimoSubs_ = nullptr;  // the edit whose second Enter confirms
+    QHash<QWidget*, int> entersCampo_;
+
+    // consumer document and address page
+    QLabel *oviCPFCNPJ_Ender_ = nullptr, *lblEnderecoCupom_ = nullptr, *lblNumero_Consumidor_ = nullptr,
+           *lblComplemento_Consumidor_ = nullptr;
+    QCheckBox *chPessoaFisica_ = nullptr, *chPessoaJuridica_ = nullptr;
+    QLineEdit *ovtCPF_CNPJ_Consumidor_ = nullptr, *ovtLogradouro_Consumidor_ = nullptr,
+              *ovtNumero_Consumidor_ = nullptr, *ovtComplemento_Consumidor_ = nullptr;
+    QPushButton *ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_ = nullptr, *ovbInfoCPFCNPJ_Ender_NaoInfo_ = nullptr;
+
+    // cheque-posting page
+    QLabel *oviChequeCPA_ = nullptr, *lblCPA_VlrInformado_ = nullptr, *lblCPA_VlrFalta_ = nullptr;
+    QLineEdit *ovtCPA_Conta_ = nullptr, *ovtCPA_DConta_ = nullptr, *ovtCPA_Banco_ = nullptr,
+              *ovtCPA_DBanco_ = nullptr, *ovtCPA_Documento_ = nullptr;
+    TDateEdit* ovtCPA_BomPara_ = nullptr;
+    TCurrencyEdit* ovtCPA_Valor_ = nullptr;
+
+    // recipient page; its first field (none when every field is locked)
+    QLabel* oviDestinatario_ = nullptr;
+    QCheckBox *chDestinatarioPFisica_ = nullptr, *chDestinatarioPJuridica_ = nullptr;
+    QLineEdit *ovtDestinatarioCNPJCPF_ = nullptr, *ovtDestinatarioNome_ = nullptr,
+              *ovtDestinatarioTelefone_ = nullptr, *ovtDestinatarioEndereco_ = nullptr,
+              *ovtDestinatarioNumero_ = nullptr, *ovtDestinatarioCodCidade_ = nullptr,
+              *ovtDestinatarioCidade_ = nullptr, *ovtDestinatarioUF_ = nullptr,
+              *ovtDestinatarioCodIBGE_ = nullptr, *ovtDestinatarioCodBairro_ = nullptr,
+              *ovtDestinatarioBairro_ = nullptr;
+    QWidget* primeiroDestinatario_ = nullptr;
+
+    // payment-link e-mail page
+    QLabel* oviEmailLP_ = nullptr;
+    QLineEdit* ovtEmailLP_ = nullptr;
+    QCheckBox* chkAtualizarEmailCliente_ = nullptr;
+    QPushButton *ovbOkEmailLP_ = nullptr, *ovbCancelarLP_ = nullptr;
+
     // home-delivery page
     QComboBox* BoxOpcaoEntrega_ = nullptr;
     QLineEdit *ovtTelefone_ = nullptr, *ovtCEP_ = nullptr, *ovtEndereco_ = nullptr,
@@ -335,6 +460,7 @@ private:
     std::unique_ptr<TClass_View_Clientes> viewClientes_;
     std::unique_ptr<TClass_Cliente> cliente_;
     std::unique_ptr<TClass_Convenio> convenio_;
+    std::unique_ptr<TClass_ContaBancaria> contaBancaria_;
 };
 
 // Opens the dialog for the input's Opcao and writes the answers to `saida`.
@@ -368,6 +494,8 @@ void SetDependentes(const QStringList& nomes);
 // Whether the consumer may decline the document and the address (the decline buttons), and whether
 // the sale is one of Farmácia Popular; both false until set.
 void SetConsumidor(bool exigeDocumento, bool farmaciaPopular);
+// What option 24 asks: 0 document and address, 1 document only, 2 address only; 0 until set.
+void SetModoInfoConsumidor(int modo);
 std::int64_t DiasCobertos(Currency embalagens, Currency porEmbalagem, Currency doseDiaria);
 // Whether a supervisor released an older lot in this process.
 bool LiberouLoteAntigo();

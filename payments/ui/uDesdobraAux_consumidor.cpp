@@ -1,5 +1,5 @@
-// Options 11, 12 and 13 of the complementary-information dialog: the branch a home delivery is sent
-// to, the consumer's document and the consumer's address.
+// Options 11, 12, 13 and 24 of the complementary-information dialog: the branch a home delivery is
+// sent to, the consumer's document, the consumer's address, and both on one page.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,33 @@
 namespace {
 bool exigeDocumentoConsumidor = false;
 bool vendaFarmaciaPopular = false;
+int modoInfoConsumidor = 0;  // option 24: 0 document and address, 1 document only, 2 address only
+
+// Why the consumer's address is needed, by the kind of sale and the branch's state.
+QString MensagemEndereco() {
+    if (vendaFarmaciaPopular)
+        return QStringLiteral(
+            "É necessário informar o endereço do consumidor utilizado nas vendas Farmácia Popular.");
+    if (ParametrosHost::Texto(ParametroHost::UFFilialLogada).toUpper() == QLatin1String("SP"))
+        return QStringLiteral(
+            "É necessário informar o endereço do consumidor, utilizado na exportação de dados para a Nota "
+            "Fiscal Paulista");
+    return QStringLiteral(
+        "É necessário informar o endereço do consumidor utilizado nas vendas, de acordo com o\n"
+        "Ato Cotepe/ICMS Nº 6, de 14 de Abril de 2008 que implementa o PAF-ECF.");
+}
+
+int Digitos(const QString& texto) {
+    return static_cast<int>(std::count_if(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); }));
+}
+
+const QString kMascaraCPF = QStringLiteral("999.999.999-99;_");
+const QString kMascaraCNPJ = QStringLiteral("99.999.999/9999-99;_");
 }  // namespace
+
+void DesdobraAux::SetModoInfoConsumidor(int modo) {
+    modoInfoConsumidor = modo;
+}
 
 void DesdobraAux::SetConsumidor(bool exigeDocumento, bool farmaciaPopular) {
     exigeDocumentoConsumidor = exigeDocumento;
@@ -129,20 +155,7 @@ bool TfDesdobraAux::ovtEndCli_LogradouroKeyPress(QWidget* w, QKeyEvent* ev) {
 
 void TfDesdobraAux::ovbEndCli_OKClick() {
     if (ovtEndCli_Logradouro_->text().trimmed().isEmpty() || ovtEndCli_Numero_->text().trimmed().isEmpty()) {
-        QString texto;
-        if (vendaFarmaciaPopular)
-            texto = QStringLiteral(
-                "É necessário informar o endereço do consumidor utilizado nas vendas Farmácia Popular.");
-        else if (ParametrosHost::Texto(ParametroHost::UFFilialLogada).toUpper() == QLatin1String("SP"))
-            texto = QStringLiteral(
-                "É necessário informar o endereço do consumidor, utilizado na exportação de dados para a "
-                "Nota "
-                "Fiscal Paulista");
-        else
-            texto = QStringLiteral(
-                "É necessário informar o endereço do consumidor utilizado nas vendas, de acordo com o\n"
-                "Ato Cotepe/ICMS Nº 6, de 14 de Abril de 2008 que implementa o PAF-ECF.");
-        Mensagem(0, texto, 1, 0);
+        Mensagem(0, MensagemEndereco(), 1, 0);
         return;
     }
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
@@ -218,8 +231,7 @@ void TfDesdobraAux::Update_CPF_CNPJ_Cliente() {
 
 void TfDesdobraAux::Atualiza_MascaraCPF_CNPJ() {
     if (!ocupado_) ovtCPF_CNPJ_->clear();
-    ovtCPF_CNPJ_->setInputMask(chInformar_CPF_->isChecked() ? QStringLiteral("999.999.999-99;_")
-                                                            : QStringLiteral("99.999.999/9999-99;_"));
+    ovtCPF_CNPJ_->setInputMask(chInformar_CPF_->isChecked() ? kMascaraCPF : kMascaraCNPJ);
     if (!ocupado_) ovtCPF_CNPJ_->clear();
     if (ovtCPF_CNPJ_->isEnabled() && !ovtCPF_CNPJ_->isReadOnly()) {
         ovtCPF_CNPJ_->setCursorPosition(0);
@@ -244,8 +256,7 @@ bool TfDesdobraAux::ovtCPF_CNPJKeyPress(QKeyEvent* ev) {
 void TfDesdobraAux::ovbInfoCPFCNPJ_OKClick() {
     const bool cpf = chInformar_CPF_->isChecked();
     const QString texto = ovtCPF_CNPJ_->text();
-    const int digitos =
-        static_cast<int>(std::count_if(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); }));
+    const int digitos = Digitos(texto);
     QString erro;
     if (digitos != (cpf ? 11 : 14))
         erro = QStringLiteral("Informe corretamente o CPF/CNPJ para prosseguir");
@@ -275,5 +286,214 @@ void TfDesdobraAux::ovbInfoCPFCNPJ_NaoInfoClick() {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     r.Confirmado = 1;
     r.Campos[1] = QStringLiteral("NAO_INF");
+    PedeFechamento();
+}
+
+// ---- option 24 -----------------------------------------------------------------------------
+
+QWidget* TfDesdobraAux::MontaCPF_CNPJ_Endereco_Cliente() {
+    using DesdobraAux::Edit;
+    using DesdobraAux::Rotulo;
+    auto* p = new QWidget;
+    oviCPFCNPJ_Ender_ = DesdobraAux::Fundo(p, "oviCPFCNPJ_Ender");
+    DesdobraAux::Titulo(p, "lblInfoCPFCNPJ_Ender_Titulo",
+                        QStringLiteral("Informe o CPF ou CNPJ do consumidor"));
+    chPessoaFisica_ = new QCheckBox(QStringLiteral("Pessoa &Física (CPF)"), p);
+    chPessoaFisica_->setObjectName(QStringLiteral("chPessoaFisica"));
+    chPessoaFisica_->setGeometry(20, 40, 200, 22);
+    chPessoaJuridica_ = new QCheckBox(QStringLiteral("Pessoa &Jurídica (CNPJ)"), p);
+    chPessoaJuridica_->setObjectName(QStringLiteral("chPessoaJuridica"));
+    chPessoaJuridica_->setGeometry(230, 40, 220, 22);
+    for (QCheckBox* c : {chPessoaFisica_, chPessoaJuridica_}) {
+        c->setFocusPolicy(Qt::NoFocus);
+        QCheckBox* outro = c == chPessoaFisica_ ? chPessoaJuridica_ : chPessoaFisica_;
+        connect(c, &QCheckBox::clicked, this, [this, c, outro] {
+            outro->setChecked(!c->isChecked());
+            Atualiza_MascaraConsumidor();
+        });
+    }
+    ovtCPF_CNPJ_Consumidor_ = Edit(p, "ovtCPF_CNPJ_Consumidor", 20, 68, 200, 0);
+    auto* endereco =
+        Rotulo(p, "lblInfoEndereco_Titulo", QStringLiteral("Informe o Endereço do consumidor"), 20, 108);
+    QFont f = endereco->font();
+    f.setBold(true);
+    endereco->setFont(f);
+    endereco->adjustSize();
+    Rotulo(p, "lblLogradouro_Consumidor", QStringLiteral("Logradouro"), 20, 132);
+    ovtLogradouro_Consumidor_ = Edit(p, "ovtLogradouro_Consumidor", 20, 150, 360, 40);
+    lblNumero_Consumidor_ = Rotulo(p, "lblNumero_Consumidor", QStringLiteral("Número"), 390, 132);
+    ovtNumero_Consumidor_ = Edit(p, "ovtNumero_Consumidor", 390, 150, 70, 6);
+    lblComplemento_Consumidor_ =
+        Rotulo(p, "lblComplemento_Consumidor", QStringLiteral("Complemento"), 20, 182);
+    ovtComplemento_Consumidor_ = Edit(p, "ovtComplemento_Consumidor", 20, 200, 280, 30);
+    lblEnderecoCupom_ = Rotulo(p, "lblEnderecoCupom",
+                               QStringLiteral("O endereço será impresso somente no Cupom Fiscal"), 20, 236);
+    ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_ = new QPushButton(QStringLiteral("&OK"), p);
+    ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_->setObjectName(
+        QStringLiteral("ovbInfo_CPF_CNPJ_Ender_Consumidor_OK"));
+    ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_->setGeometry(20, 270, 120, 28);
+    ovbInfoCPFCNPJ_Ender_NaoInfo_ = new QPushButton(QStringLiteral("Não informar (F12)"), p);
+    ovbInfoCPFCNPJ_Ender_NaoInfo_->setObjectName(QStringLiteral("ovbInfoCPFCNPJ_Ender_NaoInfo"));
+    ovbInfoCPFCNPJ_Ender_NaoInfo_->setGeometry(150, 270, 150, 28);
+    for (QPushButton* b : {ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_, ovbInfoCPFCNPJ_Ender_NaoInfo_})
+        b->setFocusPolicy(Qt::NoFocus);
+    connect(ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_, &QPushButton::clicked, this,
+            [this] { ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick(); });
+    connect(ovbInfoCPFCNPJ_Ender_NaoInfo_, &QPushButton::clicked, this,
+            [this] { ovbInfoCPFCNPJ_Ender_NaoInfoClick(); });
+    DesdobraAux::OrdemTab({ovtCPF_CNPJ_Consumidor_, ovtLogradouro_Consumidor_, ovtNumero_Consumidor_,
+                           ovtComplemento_Consumidor_});
+    return p;
+}
+
+void TfDesdobraAux::Update_CPF_CNPJ_Endereco_Cliente() {
+    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    Carrega_Fundo_Form(this, oviCPFCNPJ_Ender_, 1, true);
+    oviCPFCNPJ_Ender_->lower();
+    ovbInfoCPFCNPJ_Ender_NaoInfo_->setEnabled(exigeDocumentoConsumidor);
+    if (modoInfoConsumidor == 0 || modoInfoConsumidor == 1) {
+        const bool cnpj = TClass_CNPJ_CPF::Valida_CNPJ(e.Campos[1]);
+        chPessoaFisica_->setChecked(!cnpj);
+        chPessoaJuridica_->setChecked(cnpj);
+        if (e.Campos[2] == QLatin1String("BLOCK_DOC")) {
+            chPessoaFisica_->setEnabled(false);
+            chPessoaJuridica_->setEnabled(false);
+            Habilita_Controle(ovtCPF_CNPJ_Consumidor_, true, -1, QStringLiteral("NOCHANGE"));
+        }
+        Atualiza_MascaraConsumidor();
+        if (!chPessoaFisica_->isEnabled() && ovtLogradouro_Consumidor_->isEnabled())
+            ovtLogradouro_Consumidor_->setFocus();
+        if (!e.Campos[0].isEmpty()) setWindowTitle(e.Campos[0]);
+        ovtCPF_CNPJ_Consumidor_->setText(e.Campos[1]);
+    }
+    if (modoInfoConsumidor == 0 || modoInfoConsumidor == 2) {
+        ovtLogradouro_Consumidor_->setText(e.Campos[3]);
+        ovtNumero_Consumidor_->setText(e.Campos[4]);
+        ovtComplemento_Consumidor_->setText(e.Campos[5]);
+    }
+    Ajusta_ModoConsumidor();
+    if (modoInfoConsumidor == 2) ovtLogradouro_Consumidor_->setFocus();
+}
+
+void TfDesdobraAux::Ajusta_ModoConsumidor() {
+    if (modoInfoConsumidor == 1) {
+        for (QLineEdit* ed : {ovtLogradouro_Consumidor_, ovtNumero_Consumidor_, ovtComplemento_Consumidor_})
+            Habilita_Controle(ed, true, -1, QStringLiteral("NOCHANGE"));
+        lblNumero_Consumidor_->setEnabled(false);
+        lblComplemento_Consumidor_->setEnabled(false);
+    } else if (modoInfoConsumidor == 2) {
+        chPessoaFisica_->setEnabled(false);
+        chPessoaJuridica_->setEnabled(false);
+        Habilita_Controle(ovtCPF_CNPJ_Consumidor_, true, -1, QStringLiteral("NOCHANGE"));
+    }
+    lblEnderecoCupom_->setVisible(!ovtLogradouro_Consumidor_->isReadOnly());
+}
+
+void TfDesdobraAux::Atualiza_MascaraConsumidor() {
+    if (!ocupado_) ovtCPF_CNPJ_Consumidor_->clear();
+    ovtCPF_CNPJ_Consumidor_->setInputMask(chPessoaFisica_->isChecked() ? kMascaraCPF : kMascaraCNPJ);
+    if (!ocupado_) ovtCPF_CNPJ_Consumidor_->clear();
+    if (ovtCPF_CNPJ_Consumidor_->isEnabled() && !ovtCPF_CNPJ_Consumidor_->isReadOnly()) {
+        ovtCPF_CNPJ_Consumidor_->setCursorPosition(0);
+        ovtCPF_CNPJ_Consumidor_->setFocus();
+    }
+}
+
+bool TfDesdobraAux::ovtCPF_CNPJ_ConsumidorKeyPress(QWidget* w, QKeyEvent* ev) {
+    if (w != ovtCPF_CNPJ_Consumidor_ && w != ovtLogradouro_Consumidor_ && w != ovtNumero_Consumidor_ &&
+        w != ovtComplemento_Consumidor_)
+        return false;
+    const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
+    const bool esc = ev->key() == Qt::Key_Escape;
+    if (!enter && !esc) return false;
+    if (modoInfoConsumidor == 1) {
+        if (enter) {
+            ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick();
+        } else {
+            DesdobraAuxEstado::Resposta().Confirmado = 0;
+            DesdobraAuxEstado::Resposta().Campos[1].clear();
+            PedeFechamento();
+        }
+    } else if (enter) {
+        if (w == ovtComplemento_Consumidor_)
+            ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick();
+        else
+            ProximoControle(w, true);
+    } else {
+        QWidget* primeiro = modoInfoConsumidor == 2 ? ovtLogradouro_Consumidor_ : ovtCPF_CNPJ_Consumidor_;
+        EscNaPagina(w, w == primeiro);
+    }
+    return true;
+}
+
+// Every check passes before anything is answered: a refused confirmation leaves no answer behind.
+void TfDesdobraAux::ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick() {
+    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const bool documento = modoInfoConsumidor == 0 || modoInfoConsumidor == 1;
+    const bool endereco = modoInfoConsumidor == 0 || modoInfoConsumidor == 2;
+    const QString texto = ovtCPF_CNPJ_Consumidor_->text();
+    const bool cpf = chPessoaFisica_->isChecked();
+    const bool valido = cpf ? TClass_CNPJ_CPF::Valida_CPF(texto) : TClass_CNPJ_CPF::Valida_CNPJ(texto);
+    const QString invalido =
+        QStringLiteral("O número do documento informado não corresponde a um CPF/CNPJ válido");
+    const bool estrito =
+        exigeDocumentoConsumidor && documento &&
+        (!ovtCPF_CNPJ_Consumidor_->isReadOnly() || e.Campos[2] == QLatin1String("BLOCK_DOC"));
+    QString erro;
+    if (estrito && Digitos(texto) != (cpf ? 11 : 14))
+        erro = QStringLiteral("Informe corretamente o CPF/CNPJ para prosseguir");
+    else if ((estrito || (modoInfoConsumidor == 0 && Digitos(texto) > 0)) && !valido)
+        erro = invalido;
+    if (!erro.isEmpty()) {
+        Mensagem(0, erro, 0, 0);
+        ovtCPF_CNPJ_Consumidor_->setFocus();
+        return;
+    }
+    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    if (estrito && modoInfoConsumidor == 1) {
+        r.Confirmado = 1;
+        r.Campos[1] = texto;
+        PedeFechamento();
+        return;
+    }
+    if (endereco && (ovtLogradouro_Consumidor_->text().trimmed().isEmpty() ||
+                     ovtNumero_Consumidor_->text().trimmed().isEmpty())) {
+        Mensagem(0, MensagemEndereco(), 1, 0);
+        (ovtLogradouro_Consumidor_->text().trimmed().isEmpty() ? ovtLogradouro_Consumidor_
+                                                               : ovtNumero_Consumidor_)
+            ->setFocus();
+        return;
+    }
+    if (Digitos(texto) > 0) r.Campos[1] = texto;
+    r.Campos[3] = ovtLogradouro_Consumidor_->text().trimmed();
+    r.Campos[4] = ovtNumero_Consumidor_->text().trimmed();
+    r.Campos[5] = ovtComplemento_Consumidor_->text().trimmed();
+    r.Confirmado = 1;
+    PedeFechamento();
+}
+
+void TfDesdobraAux::ovbInfoCPFCNPJ_Ender_NaoInfoClick() {
+    const QString frete = QStringLiteral(
+        "Para informar frete na venda se faz necessário informar o CPF ou CNPJ do cliente (rejeição 787).");
+    const bool habilitado = ovbInfoCPFCNPJ_Ender_NaoInfo_->isEnabled();
+    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    if (modoInfoConsumidor == 0 || modoInfoConsumidor == 1) {
+        if (chPessoaJuridica_->isChecked() || !habilitado) {
+            Mensagem(0,
+                     QStringLiteral("A informação do CNPJ para cliente Pessoa Jurídica é obrigatória, sendo "
+                                    "facultativo somente para cliente Pessoa Física"),
+                     1, 0);
+            return;
+        }
+        if (DesdobraAuxEstado::Entrada().Campos[6] == frete) {
+            Mensagem(0, frete, 0, 0);
+            ovtCPF_CNPJ_Consumidor_->setFocus();
+            return;
+        }
+        r.Campos[1] = QStringLiteral("NAO_INF");
+    }
+    if (modoInfoConsumidor == 0 || modoInfoConsumidor == 2)
+        for (int i = 3; i <= 5; ++i) r.Campos[i].clear();
+    r.Confirmado = 1;
     PedeFechamento();
 }

@@ -25,14 +25,7 @@
 
 namespace {
 
-// An amount of the caller's record ("." as separator), none for an empty text; anything else is a
-// conversion error.
-Currency Valor(const QString& texto) {
-    if (texto.trimmed().isEmpty()) return Currency();
-    const std::optional<Currency> v = Currency::parse(texto.trimmed());
-    if (!v) throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
-    return *v;
-}
+using DesdobraAux::Valor;
 
 // A value label of the credit pages: right-aligned in a fixed room.
 QLabel* ValorLimite(QWidget* pagina, const char* nome, int y) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <exception>
+#include <initializer_list>
 
 #include "framework/TReg_DesdobraAux.h"
 #include "platform/host/HostRecords.h"
@@ -40,6 +41,18 @@ QLabel* Titulo(QWidget* pagina, const char* nome, const QString& texto);
 // A page's background picture, stretched over the whole page behind its controls.
 QLabel* Fundo(QWidget* pagina, const char* nome);
 QLineEdit* Edit(QWidget* pagina, const char* nome, int x, int y, int w, int max);
+// An amount of the caller's record ("." as separator), none for an empty text; anything else is a
+// conversion error.
+Currency Valor(const QString& texto);
+// Edits that only show what was looked up: read-only and out of the tab order.
+void SoExibe(std::initializer_list<QLineEdit*> edits);
+// The tab order of a page's controls, in the order given.
+void OrdemTab(std::initializer_list<QWidget*> ordem);
+// A panel of a page with a separator line along its top.
+QWidget* PainelComLinha(QWidget* pagina, const char* nome, const char* nomeLinha, int y, int altura,
+                        int larguraLinha);
+// A sibling registration screen on the given record, with the user's access tested by the launcher.
+void AbreCadastro(const TReg_ParametrosModulo& parametros, const QString& modulo);
 // A date edit of "dd/mm/yyyy".
 TDateEdit* EditData(QWidget* pagina, const char* nome, int x, int y, int w);
 TCurrencyEdit* Moeda(QWidget* pagina, const char* nome, int x, int y, int w, int casas);

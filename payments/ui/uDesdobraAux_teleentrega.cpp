@@ -64,11 +64,7 @@ void TravaTaxa(QWidget* w, bool travar) {
     PoeFundo(w, travar ? QApplication::palette().color(QPalette::Button) : kBranco);
 }
 
-// A sibling registration screen, with the user's access tested by the launcher.
-void AbreCadastro(const TReg_ParametrosModulo& parametros, const QString& modulo) {
-    TReg_RetornoModulo retorno{};
-    CriarDLL(retorno, parametros, modulo, 1, false, 1);
-}
+using DesdobraAux::AbreCadastro;
 
 }  // namespace
 

@@ -15,16 +15,22 @@ std::string SerializarDoc(xmlDocPtr doc) {
     return r;
 }
 
-bool Gravar(const std::string& arquivo, const std::string& conteudo) {
+bool Gravar(const std::string& arquivo, std::initializer_list<std::string_view> pecas) {
     std::error_code e;
     fs::create_directories(fs::path(arquivo).parent_path(), e);
     const std::string tmp = arquivo + ".tmp";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f || !f.write(conteudo.data(), static_cast<std::streamsize>(conteudo.size()))) return false;
+        if (!f) return false;
+        for (const std::string_view peca : pecas)
+            if (!f.write(peca.data(), static_cast<std::streamsize>(peca.size()))) return false;
     }
     fs::rename(tmp, arquivo, e);
     return !e;
+}
+
+bool Gravar(const std::string& arquivo, const std::string& conteudo) {
+    return Gravar(arquivo, {std::string_view(conteudo)});
 }
 
 std::string DataHoraDoXml(const std::string& x) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string_view>
 
 #include "platform/engines/nfe/Xml.h"
 
@@ -53,8 +54,27 @@ std::string Filho(xmlNodePtr pai, const char* nome, bool* existe) {
     return std::string();
 }
 
+struct ClienteSefaz::Conexao {
+    httplib::SSLClient cliente;
+    bool usada = false;  // a call has gone through it
+    Conexao(const Endereco& e, X509* certificado, EVP_PKEY* chave)
+        : cliente(e.host, e.porta, certificado, chave) {}
+};
+
 ClienteSefaz::ClienteSefaz(std::string base, const nfexml::CertificadoA1& c, std::string ca, int timeoutMs)
-    : base_(std::move(base)), certificado_(c), ca_(std::move(ca)), timeoutMs_(timeoutMs) {}
+    : base_(std::move(base)),
+      certificado_(c.certificado),
+      chave_(c.chave),
+      ca_(std::move(ca)),
+      timeoutMs_(timeoutMs) {}
+
+ClienteSefaz::~ClienteSefaz() = default;
+
+bool ClienteSefaz::Atende(const std::string& base, const nfexml::CertificadoA1& c, const std::string& ca,
+                          int timeoutMs) const {
+    return base == base_ && c.certificado == certificado_ && c.chave == chave_ && ca == ca_ &&
+           timeoutMs == timeoutMs_;
+}
 
 RespostaSoap ClienteSefaz::Chamar(const std::string& servico, const std::string& metodo,
                                   const std::string& corpo) const {
@@ -65,32 +85,62 @@ RespostaSoap ClienteSefaz::Chamar(const std::string& servico, const std::string&
         r.erro = "Endereço do serviço " + servico + " inválido: " + url;
         return r;
     }
-    httplib::SSLClient cliente(e.host, e.porta, certificado_.certificado.get(), certificado_.chave.get());
-    cliente.enable_server_certificate_verification(true);
-    // Headers and body go out as separate TLS records: without this, Nagle holds the second until
-    // the server's delayed ACK (40 ms on loopback).
-    cliente.set_tcp_nodelay(true);
-    if (!ca_.empty()) cliente.set_ca_cert_path(ca_.c_str());
-    const auto segundos = [](int ms) { return std::make_pair(ms / 1000, (ms % 1000) * 1000); };
-    const auto [s, us] = segundos(timeoutMs_);
-    cliente.set_connection_timeout(s, us);
-    cliente.set_read_timeout(s, us);
-    cliente.set_write_timeout(s, us);
-    const std::string envelope =
+    const std::string abertura =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope "
         "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg xmlns=\"" +
-        std::string(kWsdl) + servico + "\">" + corpo + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
+        std::string(kWsdl) + servico + "\">";
+    const std::string fecho = "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
+    // The envelope goes out in its three pieces, the message (a whole note) never copied again.
+    const std::string_view pecas[] = {abertura, corpo, fecho};
+    const size_t tamanho = abertura.size() + corpo.size() + fecho.size();
+    const auto envelope = [&pecas](size_t desde, size_t, httplib::DataSink& saida) {
+        size_t inicio = 0;
+        for (const std::string_view peca : pecas) {
+            if (desde < inicio + peca.size()) {
+                const size_t dentro = desde > inicio ? desde - inicio : 0;
+                if (!saida.write(peca.data() + dentro, peca.size() - dentro)) return false;
+            }
+            inicio += peca.size();
+        }
+        return true;
+    };
     const std::string tipo =
         "application/soap+xml; charset=utf-8; action=\"" + std::string(kWsdl) + servico + "/" + metodo + "\"";
-    const auto inicio = std::chrono::steady_clock::now();
-    auto res = cliente.Post(e.caminho.c_str(), envelope, tipo.c_str());
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio)
-            .count();
-    if (!res) {
+    httplib::Result res{nullptr, httplib::Error::Unknown};
+    for (int tentativa = 0;; ++tentativa) {
+        const bool reaproveitada = conexao_ && conexao_->usada;
+        if (!conexao_) {
+            conexao_ = std::make_unique<Conexao>(e, certificado_.get(), chave_.get());
+            httplib::SSLClient& cliente = conexao_->cliente;
+            cliente.enable_server_certificate_verification(true);
+            cliente.set_keep_alive(true);
+            // Headers and body go out as separate TLS records: without this, Nagle holds the second
+            // until the server's delayed ACK (40 ms on loopback).
+            cliente.set_tcp_nodelay(true);
+            if (!ca_.empty()) cliente.set_ca_cert_path(ca_.c_str());
+            const auto segundos = [](int ms) { return std::make_pair(ms / 1000, (ms % 1000) * 1000); };
+            const auto [s, us] = segundos(timeoutMs_);
+            cliente.set_connection_timeout(s, us);
+            cliente.set_read_timeout(s, us);
+            cliente.set_write_timeout(s, us);
+        }
+        const auto inicio = std::chrono::steady_clock::now();
+        res = conexao_->cliente.Post(e.caminho.c_str(), tamanho, envelope, tipo.c_str());
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio)
+                .count();
+        if (res) {
+            conexao_->usada = true;
+            break;
+        }
+        conexao_.reset();
         const auto erro = res.error();
-        if ((erro == httplib::Error::Read || erro == httplib::Error::Connection) &&
-            ms >= timeoutMs_ * 9 / 10) {
+        const bool esgotado =
+            (erro == httplib::Error::Read || erro == httplib::Error::Connection) && ms >= timeoutMs_ * 9 / 10;
+        // A kept connection that the server closed as the call left: once more on a new one (a
+        // note that did arrive is answered as a duplicate, and its authorisation is asked for).
+        if (reaproveitada && !esgotado && tentativa == 0) continue;
+        if (esgotado) {
             r.tempoEsgotado = true;
             r.erro = "Timeout: a SEFAZ não respondeu em " + std::to_string(timeoutMs_) + " ms (" + url + ")";
         } else {

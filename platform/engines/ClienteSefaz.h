@@ -21,19 +21,28 @@ struct RespostaSoap {
 // Text of the first child element of that local name ("" when absent); `existe` tells.
 std::string Filho(xmlNodePtr pai, const char* nomeLocal, bool* existe = nullptr);
 
+// One client keeps its HTTPS connection open from call to call (a TLS handshake with client
+// certificate costs milliseconds); a connection the server has closed meanwhile is opened again.
 class ClienteSefaz {
 public:
     // `base` is the services' address ("https://host:port/path/"), each service's name follows it.
     ClienteSefaz(std::string base, const nfexml::CertificadoA1& certificado, std::string ca, int timeoutMs);
+    ~ClienteSefaz();
     // Calls `servico` (NFeAutorizacao4, ...) with the message `corpo` (an XML element, UTF-8).
     RespostaSoap Chamar(const std::string& servico, const std::string& metodo,
                         const std::string& corpo) const;
+    // Whether this client calls `base` with that certificate, CA and time-out.
+    bool Atende(const std::string& base, const nfexml::CertificadoA1& certificado, const std::string& ca,
+                int timeoutMs) const;
 
 private:
+    struct Conexao;
     std::string base_;
-    const nfexml::CertificadoA1& certificado_;
+    std::shared_ptr<X509> certificado_;
+    std::shared_ptr<EVP_PKEY> chave_;
     std::string ca_;
     int timeoutMs_;
+    mutable std::unique_ptr<Conexao> conexao_;
 };
 
 }  // namespace quornfe

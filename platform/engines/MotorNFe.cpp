@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/engines/Arquivos.h"
+#include "platform/engines/ClienteSefaz.h"
 #include "platform/engines/nfe/Assinatura.h"
 #include "platform/engines/nfe/Esquemas.h"
 
@@ -53,6 +54,7 @@ std::time_t MotorNFe::Agora() {
 }
 
 MotorNFe::MotorNFe(std::string pasta, std::string nome) : pasta_(std::move(pasta)), nome_(std::move(nome)) {
+    modelo65_ = nome_.rfind("QuorNFC", 0) == 0;
     nfexml::IniciarXmlSec();
 }
 
@@ -115,7 +117,7 @@ std::string MotorNFe::Processar(const char* texto) {
         r = Configurar(c);
     else if (!configurado_)
         r = Erro("Motor NF-e não configurado: envie CNFe_SetNFe_Config antes de " + c.nome);
-    else if (DefinicaoDoBloco(c.nome))
+    else if (Definicao_(c.nome))
         r = Bloco(c);
     else if (c.nome == "CNFe_AssinarXML")
         r = AssinarXML();
@@ -133,17 +135,23 @@ std::string MotorNFe::Processar(const char* texto) {
         r = ImprimirDANFE(c);
     else if (c.nome == "CNFe_EnviarEMail")
         r = EnviarEMail(c);
+    else if (c.nome == "CNFe_LerXML")
+        r = LerXML(c);
+    else if (c.nome == "CNFe_CancelarNFe")
+        r = CancelarNFe(c);
     else if (c.nome == "CNFe_TemposInternos")
         r = TemposInternos();
     else
         r = Erro("Comando desconhecido: " + c.nome);
+    // Every answer to a send names the note, a failed one too: the module logs each transmission.
+    if (c.nome == "CNFe_EnviarNFe" && !chave_.empty()) r.emplace_back("CNFe_ChaveNFe", "NFe" + chave_);
     const std::string& retorno = r.front().second;
     // Block commands are many; only their refusals are worth a line.
-    if (!DefinicaoDoBloco(c.nome) || !retorno.empty())
+    if (!Definicao_(c.nome) || !retorno.empty())
         Registrar(Mascarado(c) + (retorno.empty() ? " -> ok" : " -> " + retorno));
     std::string resposta = EscreverResposta(r);
     cronometro.reset();
-    if (DefinicaoDoBloco(c.nome)) tempos_.comandos += decorrido;
+    if (Definicao_(c.nome)) tempos_.comandos += decorrido;
     return resposta;
 }
 
@@ -182,21 +190,23 @@ Pares MotorNFe::Configurar(const Comando& c) {
 }
 
 Pares MotorNFe::Bloco(Comando& c) {
-    const Definicao& def = *DefinicaoDoBloco(c.nome);
+    const Definicao& def = *Definicao_(c.nome);
     if (c.nome == "CNFe_SetNFe_IdNF") {
         // A new document: the builder may run again after a failure.
         doc_ = DocumentoNFe();
+        nfce_ = ComplementoNFCe();
         xml_.reset();
         chave_.clear();
         arquivo_.clear();
     }
     xml_.reset();
+    texto_.clear();
     quornfe::Bloco b;
     std::string rotulo = c.nome;
     if (c.nome == "CNFe_SetNFe_Item") rotulo += " (item " + std::to_string(doc_.itens.size() + 1) + ")";
     std::string erro = LerBloco(c, def, b);
     if (!erro.empty()) erro = rotulo + ": " + erro;
-    if (erro.empty()) erro = ConferirBloco(b, rotulo);
+    if (erro.empty()) erro = Conferir(b, rotulo);
     if (erro.empty() && c.nome == "CNFe_SetNFe_IdNF" &&
         b.texto("CNFe_TipoAmbiente") != Config("CNFe_Ambiente"))
         erro = rotulo + ": o ambiente da nota (" + b.texto("CNFe_TipoAmbiente") +
@@ -205,7 +215,7 @@ Pares MotorNFe::Bloco(Comando& c) {
         doc_.erros.push_back(erro);
         return Erro(erro);
     }
-    doc_.Adicionar(std::move(b));
+    if (!modelo65_ || !nfce_.Adicionar(b)) doc_.Adicionar(std::move(b));
     return Ok();
 }
 
@@ -252,7 +262,8 @@ std::string MotorNFe::Preparar() {
     std::string chave;
     {
         Cronometro t(tempos_.montagem);
-        erro = MontarXml(doc_, std::atoi(Config("CNFe_Orientacao_danfe").c_str()), doc, chave);
+        erro = modelo65_ ? MontarXmlNFCe(doc_, nfce_, doc, chave)
+                         : MontarXml(doc_, std::atoi(Config("CNFe_Orientacao_danfe").c_str()), doc, chave);
     }
     if (!erro.empty()) return erro;
     std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
@@ -261,8 +272,12 @@ std::string MotorNFe::Preparar() {
         Cronometro t(tempos_.assinatura);
         erro = nfexml::Assinar(doc, inf, *cert);
     }
+    if (erro.empty() && modelo65_)
+        erro =
+            SuplementoNFCe(doc, doc_, nfce_, Config("CNFe_Ident_Token"), Config("CNFe_Token"), retornoNFCe_);
     if (!erro.empty()) return erro;
     xml_ = std::move(guarda);
+    texto_.clear();
     chave_ = chave;
     return std::string();
 }
@@ -283,14 +298,27 @@ Pares MotorNFe::GerarXML() {
     bool gravado = false;
     {
         Cronometro t(tempos_.gravacao);
-        gravado = Gravar(arquivo, SerializarDoc(xml_.get()));
+        gravado = Gravar(arquivo, TextoDoDocumento());
     }
     if (!gravado) return Erro("Não foi possível gravar o XML em " + arquivo);
     arquivo_ = arquivo;
     Pares r = Ok();
     r.emplace_back("CNFe_ChaveNFe", chave_);
     r.emplace_back("CNFe_XMLFileName", arquivo);
+    if (modelo65_) AcrescentarRetornoNFCe(r);
     return r;
+}
+
+const std::string& MotorNFe::TextoDoDocumento() {
+    if (texto_.empty()) texto_ = SerializarDoc(xml_.get());
+    return texto_;
+}
+
+const ClienteSefaz& MotorNFe::Sefaz(const std::string& base, const nfexml::CertificadoA1& certificado) {
+    const std::string ca = Cfg("sefaz.ca");
+    if (!sefaz_ || !sefaz_->Atende(base, certificado, ca, Timeout()))
+        sefaz_ = std::make_unique<ClienteSefaz>(base, certificado, ca, Timeout());
+    return *sefaz_;
 }
 
 Pares MotorNFe::ValidarXML() {
@@ -302,7 +330,10 @@ Pares MotorNFe::ValidarXML() {
                                       "nfe_v4.00.xsd");
     }
     if (!erro.empty()) return Erro("Rejeição 225: " + erro);
-    // Totals of the layout's rules that the schema cannot see.
+    if (modelo65_ && !(erro = ConferirSuplementoNFCe(xml_.get())).empty()) return Erro(erro);
+    // Totals of the layout's rules that the schema cannot see (a document read from a file has no
+    // blocks: SEFAZ checks it).
+    if (!doc_.total) return Ok();
     int64_t soma = 0;
     for (const quornfe::Bloco& item : doc_.itens) soma += item.valor("CNFe_ValorTotalBruto");
     const int64_t vProd = doc_.total->valor("CNFe_ValorProdutosServico");

@@ -30,10 +30,12 @@
 #include <string>
 
 #include "platform/engines/Comando.h"
-#include "platform/engines/DocumentoNFe.h"
+#include "platform/engines/DocumentoNFCe.h"
 #include "platform/engines/nfe/Certificado.h"
 
 namespace quornfe {
+
+class ClienteSefaz;
 
 class MotorNFe {
 public:
@@ -48,6 +50,11 @@ public:
 
 private:
     Pares Configurar(const Comando& c);
+    // The block definitions and checks of the engine's model (an NFC-e engine is a library named
+    // QuorNFC...).
+    const Definicao* Definicao_(const std::string& comando) const;
+    std::string Conferir(const quornfe::Bloco& b, const std::string& rotulo) const;
+    void AcrescentarRetornoNFCe(Pares& r) const;
     Pares Bloco(Comando& c);  // takes the values out of c
     Pares AssinarXML();
     Pares GerarXML();
@@ -57,6 +64,11 @@ private:
     Pares ExtractArquivoPFX(const Comando& c);
     Pares ImprimirDANFE(const Comando& c);
     Pares EnviarEMail(const Comando& c);
+    // A stored NF-e or NFC-e (a contingency note, a note whose document is gone) signed again and
+    // held as the document to send.
+    Pares LerXML(const Comando& c);
+    // The cancellation event (110111) of an authorised note.
+    Pares CancelarNFe(const Comando& c);
 
     // Builds and signs the document when it changed; "" or the fault.
     std::string Preparar();
@@ -69,6 +81,10 @@ private:
     std::string ArquivoDoDocumento() const;
     void Registrar(const std::string& linha) const;
     std::string GravarProcesso(xmlNodePtr protocolo);
+    // The file's text of the signed document (the declaration line, then the NFe element).
+    const std::string& TextoDoDocumento();
+    // The SEFAZ client of that address and certificate, kept with its connection between calls.
+    const ClienteSefaz& Sefaz(const std::string& base, const nfexml::CertificadoA1& certificado);
 
     struct Tempos {
         int64_t comandos = 0, montagem = 0, assinatura = 0, esquema = 0, gravacao = 0;  // microseconds
@@ -82,11 +98,16 @@ private:
     std::map<std::string, std::string> config_;
     bool configurado_ = false;
     DocumentoNFe doc_;
+    bool modelo65_ = false;
+    ComplementoNFCe nfce_;  // what only an NFC-e receives
+    RetornoNFCe retornoNFCe_;
     std::shared_ptr<xmlDoc> xml_;  // the signed NFe of doc_, when built
+    std::string texto_;            // its text, once written or sent
     std::string chave_;
     std::string arquivo_;  // the file GerarXML wrote
     std::optional<nfexml::CertificadoA1> certificado_;
     std::string certificadoChave_;  // path, password and file time of the cached certificate
+    std::unique_ptr<ClienteSefaz> sefaz_;
 };
 
 }  // namespace quornfe

@@ -4,12 +4,14 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "platform/engines/Arquivos.h"
@@ -17,6 +19,7 @@
 #include "platform/engines/Danfe.h"
 #include "platform/engines/Email.h"
 #include "platform/engines/MotorNFe.h"
+#include "platform/engines/Respostas.h"
 #include "platform/engines/nfe/Xml.h"
 
 namespace quornfe {
@@ -27,40 +30,32 @@ namespace {
 
 constexpr const char* kNs = " xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
 
-std::string AmbienteDoXml(const std::string& tpAmb) {
-    return tpAmb == "1" ? "0" : tpAmb == "2" ? "1" : "0";
-}
-
-Pares Falha(const std::string& texto, const std::vector<const char*>& numericas) {
-    Pares r = {{"CNFe_Retorno_ShortString", texto}};
-    for (const char* k : numericas) r.emplace_back(k, "0");
-    return r;
-}
-
-// A 15-digit batch number from the clock.
-std::string NumeroLote() {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    std::string s = std::to_string(us % 1000000000000000LL);
-    return std::string(15 - s.size(), '0') + s;
-}
-
 // The numeric keys of the send reply that the module reads strictly.
 const std::vector<const char*> kNumericasEnvio = {"CNFe_Ambiente", "CNFe_CodigoStatus", "CNFe_UF",
                                                   "CNFe_CodigoMensagem"};
+
+// The NFe element of the document's text: what follows the declaration, without the line breaks
+// around it.
+std::string_view ElementoNFe(const std::string& texto) {
+    std::string_view t(texto);
+    if (t.compare(0, 5, "<?xml") == 0) t.remove_prefix(std::min(t.size(), t.find("?>") + 2));
+    while (!t.empty() && (t.front() == '\n' || t.front() == '\r')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.remove_suffix(1);
+    return t;
+}
 
 }  // namespace
 
 std::string MotorNFe::GravarProcesso(xmlNodePtr protocolo) {
     // The document with its protocol (nfeProc), in place of the file GerarXML wrote.
-    const std::string nfe = Serializar(xmlDocGetRootElement(xml_.get()));
-    std::string prot = Serializar(protocolo);
-    const std::string conteudo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"4.00\"" +
-                                 std::string(kNs) + ">" + nfe + prot + "</nfeProc>\n";
+    const std::string_view nfe = ElementoNFe(TextoDoDocumento());
+    const std::string prot = Serializar(protocolo);
+    const std::string abertura =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"4.00\"" + std::string(kNs) + ">";
     const std::string arquivo =
         arquivo_.empty() ? (fs::path(pasta_) / "NFe" / (chave_ + "-nfe.xml")).string() : arquivo_;
-    if (!Gravar(arquivo, conteudo)) return "Não foi possível gravar o XML autorizado em " + arquivo;
+    if (!Gravar(arquivo, {abertura, nfe, prot, "</nfeProc>\n"}))
+        return "Não foi possível gravar o XML autorizado em " + arquivo;
     arquivo_ = arquivo;
     return std::string();
 }
@@ -76,12 +71,16 @@ Pares MotorNFe::EnviarNFe() {
     const std::string semEndereco = EnderecoSefaz(base);
     if (!semEndereco.empty()) return Falha(semEndereco, kNumericasEnvio);
     const bool homologacao = Config("CNFe_Ambiente") != "0";
-    const ClienteSefaz sefaz(base, *cert, Cfg("sefaz.ca"), Timeout());
+    const ClienteSefaz& sefaz = Sefaz(base, *cert);
     const std::string tpAmb = homologacao ? "2" : "1";
 
-    const std::string envio = "<enviNFe versao=\"4.00\"" + std::string(kNs) + "><idLote>" + NumeroLote() +
-                              "</idLote><indSinc>1</indSinc>" + Serializar(xmlDocGetRootElement(xml_.get())) +
-                              "</enviNFe>";
+    // The note goes as GerarXML wrote it, not serialised again.
+    const std::string abertura = "<enviNFe versao=\"4.00\"" + std::string(kNs) + "><idLote>" + NumeroLote() +
+                                 "</idLote><indSinc>1</indSinc>";
+    const std::string_view nfe = ElementoNFe(TextoDoDocumento());
+    std::string envio;
+    envio.reserve(abertura.size() + nfe.size() + 16);
+    envio.append(abertura).append(nfe).append("</enviNFe>");
     RespostaSoap resp = sefaz.Chamar("NFeAutorizacao4", "nfeAutorizacaoLote", envio);
     if (!resp.erro.empty()) return Falha(resp.erro, kNumericasEnvio);
     xmlNodePtr ret = resp.Elemento("retEnviNFe");
@@ -167,7 +166,7 @@ Pares MotorNFe::StatusServico() {
     const std::string semEndereco = EnderecoSefaz(base);
     if (!semEndereco.empty()) return Falha(semEndereco, numericas);
     const bool homologacao = Config("CNFe_Ambiente") != "0";
-    const ClienteSefaz sefaz(base, *cert, Cfg("sefaz.ca"), Timeout());
+    const ClienteSefaz& sefaz = Sefaz(base, *cert);
     const RespostaSoap resp =
         sefaz.Chamar("NFeStatusServico4", "nfeStatusServicoNF",
                      "<consStatServ versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" +
@@ -237,6 +236,7 @@ namespace {
 // The XML of an access key: the module's export file first, then the engine's own.
 std::string ArquivoDaChave(const std::string& pasta, const std::string& chave) {
     const fs::path candidatos[] = {fs::path(pasta) / "exportacao" / "NFe" / "XML" / (chave + "-NFe.xml"),
+                                   fs::path(pasta) / "exportacao" / "NFCe" / "XML" / (chave + "-NFe.xml"),
                                    fs::path(pasta) / "NFe" / (chave + "-nfe.xml")};
     std::error_code e;
     for (const fs::path& p : candidatos)

@@ -878,9 +878,12 @@ const Molde& moldeDe(const QString& sql) {
     auto it = moldes.constFind(sql);
     if (it == moldes.constEnd()) {
         if (moldes.size() >= kMoldes) moldes.clear();
+        // The text may be a literal inside a module loaded by name, which is unloaded after its
+        // call: the template keeps a copy of its own, never a view of that module's memory.
+        const QString copia(sql.constData(), sql.size());
         auto m = std::make_shared<Molde>();
-        cortarSql(*m, sql);
-        it = moldes.insert(sql, std::move(m));
+        cortarSql(*m, copia);
+        it = moldes.insert(copia, std::move(m));
     }
     h.recentes[h.proximoRecente++ % h.recentes.size()] = *it;
     return **it;

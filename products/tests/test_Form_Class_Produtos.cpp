@@ -33,7 +33,6 @@
 #include "products/ConsultaProdutosRegras.h"
 #include "products/ui/uForm_Class_Produtos.h"
 #include "products/ui/uForm_Class_Produtos_PBM.h"
-#include "testing/ChavesEstado.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -814,14 +813,22 @@ TEST_F(TelaConsultaProdutos, TaxCodesInputBlockingAndFiscalMenu) {
     EXPECT_EQ(w<QCheckBox>(*f, "chSomenteMix")->styleSheet(), "");
     f.reset();
 
+    QFile ini(QDir(mrqtest::programFolder()).filePath("dk_cmyf.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray original = ini.readAll();
+    ini.close();
+    const auto configura = [&](const QByteArray& texto) {
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(texto);
+        ini.close();
+        Host_Configurar(mrqtest::programFolder());
+    };
+    configura(original + "\r\n[Estado]\r\n24=1\r\n");
+    SetUp();
+    ParametrosHost::Definir(P::ValorMenuFiscal, "4711");
     QWidget dono;
-    std::unique_ptr<Tfform_class_produtos> g;
-    {
-        const mrqtest::ChavesEstado menuFiscal("24=1");
-        SetUp();
-        ParametrosHost::Definir(P::ValorMenuFiscal, "4711");
-        g = std::make_unique<Tfform_class_produtos>(par_, filtroNovoForm(), *view_, 0, 0, &dono);
-    }
+    auto g = std::make_unique<Tfform_class_produtos>(par_, filtroNovoForm(), *view_, 0, 0, &dono);
+    configura(original);
     SetUp();
     auto* menu = g->findChild<TTitlebtn*>("TitleBtnMenuFiscal");
     ASSERT_NE(menu, nullptr);

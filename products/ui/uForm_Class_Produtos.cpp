@@ -199,7 +199,15 @@ Tfform_class_produtos::Tfform_class_produtos(const TReg_ParametrosModulo& parame
     lote_ = std::make_unique<TClass_Lote>(4);
     produto_ = std::make_unique<TClass_Produto>(4);
     Monta_Tela();
-    menuFiscal_ = Criar_BotaoMenuFiscal(this, parent ? parent->window() : nullptr);
+    if (ParametrosHost::ProcessoDiferenciado(ChaveEstado::MenuFiscal)) {
+        // The host's window takes the button's clicks; parameter 173 names it on Windows.
+        menuFiscal_ = std::make_unique<TTitlebtn>(this);
+        menuFiscal_->setObjectName(QStringLiteral("TitleBtnMenuFiscal"));
+        menuFiscal_->setProperty("ValorMenuFiscal", ParametrosHost::Texto(P::ValorMenuFiscal));
+        menuFiscal_->Init(QStringLiteral("MENU FISCAL"), parent ? parent->window() : nullptr);
+        menuFiscal_->SetVisible(true);
+        menuFiscal_->SetEnabled(true);
+    }
 }
 
 Tfform_class_produtos::~Tfform_class_produtos() = default;

@@ -6,10 +6,16 @@
 // denied, duplicate, rejected, no answer in time) ends as the note deserves: never two authorised
 // NF-e for one note, never an authorised NF-e without its record.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "controls/ui/uWaitSefaz.h"
 #include "documents/uClass_Compra.h"
@@ -21,6 +27,7 @@
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "masterdata/uClass_Modalidade.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
@@ -31,6 +38,7 @@
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/NFeTela.h"
+#include "transfer_screen/PagamentoHomologacao.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
@@ -269,10 +277,23 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// A note of return CFOPs is an NF-e of purpose 4, in its record and in its XML.
+TEST_F(LancamentoNFeTeste, DevolucaoEmiteFinalidade4) {
+    preparar();
+    dados.DevolucaoCFOP = true;
+    Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    const TReg_NFELCT r = registro();
+    EXPECT_EQ(r.lct_finalidade_nfe, 4);
+    EXPECT_TRUE(r.lct_xml.contains("<finNFe>4</finNFe>"));
+    EXPECT_EQ(r.lct_situacao, 1);
+}
+
 // Every answer of SEFAZ on a plain transfer: the note stays committed with its NF-e record, the
 // situation follows the answer (150 is an authorisation; a duplicate or a time-out is not a
 // rejection but waits for the NF-e manager), the user reads the outcome, and only an authorised
-// NF-e is in SEFAZ's registry, once.
+// NF-e is in SEFAZ's registry, once. A pending or rejected NF-e is then sent again and authorised.
 TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
     struct Caso {
         const char* nome;
@@ -307,6 +328,7 @@ TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
         fotografarProxima(QString("nfe_desfecho_%1").arg(c.codigo));
         ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
             << controlador().Falha().Status.toStdString();
+        const std::size_t pedidos = sefaz_->requisicoes().size();
         const TReg_NFELCT r = registro();
         EXPECT_EQ(r.lct_situacao, c.situacao);
         EXPECT_EQ(r.lct_last_status_cod, c.codigo);
@@ -319,6 +341,30 @@ TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
                   QStringList{TEmissorNFe::Texto_Desfecho(c.situacao, c.codigo, d.Mensagem, false)});
         EXPECT_EQ(Resultado_Modulo().Lancado, c.lancado);
         EXPECT_FALSE(Em_Transacao());
+
+        // Sent again as the NF-e manager does, SEFAZ now authorising: what was pending or rejected
+        // is authorised once under its key; an authorised or denied NF-e is not sent again.
+        // Unanswered in time, the send is still being handled by SEFAZ: it is let finish first.
+        for (int i = 0; c.codigo == 0 && i < 100 && sefaz_->requisicoes().size() <= pedidos; ++i)
+            QThread::msleep(50);
+        sefaz_->cenario(mrqservices::CenarioSefaz{});
+        TEmissorNFe emissor;
+        TContextoNFe contexto;
+        contexto.Filial = 1;
+        emissor.Set_Contexto(contexto);
+        emissor.CriarDriver = controlador().CriarDriverNFe;
+        const QString reenvio = emissor.Retransmitir(r);
+        if (c.situacao == 1 || c.situacao == 2) {
+            EXPECT_EQ(reenvio,
+                      QString("A NF-e não está pendente de transmissão (situação %1)").arg(c.situacao));
+            EXPECT_EQ(registro().lct_situacao, c.situacao);
+        } else {
+            EXPECT_EQ(reenvio, "");
+            EXPECT_EQ(registro().lct_situacao, 1);
+            EXPECT_EQ(emissor.Desfecho().Situacao, 1);
+        }
+        EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()),
+                  c.situacao == 2 ? 0u : 1u);
     }
 }
 
@@ -347,6 +393,31 @@ TEST_F(LancamentoNFeTeste, FalhaDepoisDoCommitDeixaANFePendente) {
               "1");
     EXPECT_EQ(textos(), QStringList{});
     EXPECT_FALSE(Em_Transacao());
+}
+
+// Stored under the note's key with the demo branch's cash modality; a branch without modalities
+// stops the stage with the text the user reads.
+TEST_F(LancamentoNFeTeste, PagamentosDaHomologacaoGravados) {
+    mrqtest::execSql("delete from estlct5v");
+    TReg_ChaveNotaVenda chave;
+    chave.FG = 1;
+    chave.Nota = 91;
+    chave.Serie = "1";
+    TReg_DesdobraAux d;
+    d.Texto = "12.00";
+    d.Campos[1] = "3.30";
+    QString leitura;
+    EXPECT_EQ(PagamentoHomologacao::Lancar(1, venda, chave, d, leitura), "");
+    EXPECT_EQ(leitura, "");
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat_ws('|', lct_fg, lct_nota, lct_serie, lct_condicao_pgto, "
+                  "lct_tipo_condicao, lct_nome_condicao, lct_valor) from estlct5v order by lct_id"),
+              (QStringList{"1|91|1|1|0|DINHEIRO|12.00", "1|91|1|3|2|CHEQUE|3.30"}));
+    EXPECT_EQ(PagamentoHomologacao::Lancar(77, venda, chave, d, leitura),
+              "Erro ao lançar desdobramentos de valores da NFC-e Homologação");
+    EXPECT_EQ(leitura, "Erro ao lançar desdobramentos de valores da NFC-e Homologação");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from estlct5v"), "2");
+    mrqtest::execSql("delete from estlct5v");
 }
 
 // Before an NF-e is posted: the branch's pending NF-e are told without stopping, and SEFAZ must
@@ -411,6 +482,82 @@ TEST_F(LancamentoNFeTeste, ChecagensAntesDeLancar) {
     mrqtest::execSql("delete from nfelct; delete from nfestatussefaz");
 }
 
+// Purpose, destination and final consumer of the record: a return NF-e (purpose 4) across states
+// takes its destination from the note's CFOP, and a CFOP of the state makes the recipient a
+// final consumer; a CFOP that names no destination keeps the states' rule.
+TEST(EmissorNFe, FinalidadeEDestino) {
+    const struct {
+        const char* nome;
+        bool devolucao;
+        const char* uf;
+        const char* ie;
+        int cfop;
+        TDestinoNFe esperado;
+    } casos[] = {
+        {"same state", false, "SP", "110042490115", 5152, {1, 1, 0, false}},
+        {"other state", false, "MG", "0620012340081", 6152, {1, 2, 0, false}},
+        {"exempt recipient", false, "SP", "ISENTO", 5152, {1, 1, 1, false}},
+        {"return, same state", true, "SP", "110042490115", 5202, {4, 1, 0, false}},
+        {"return across states, CFOP of the state", true, "MG", "0620012340081", 5202, {4, 1, 1, true}},
+        {"return across states, interstate CFOP", true, "MG", "0620012340081", 6202, {4, 2, 0, false}},
+        {"return across states to an exempt recipient", true, "MG", "", 6202, {4, 2, 1, false}},
+        {"return across states, CFOP without destination", true, "MG", "0620012340081", 0, {4, 2, 0, false}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TContextoNFe contexto;
+        contexto.UFFilial = "SP";
+        contexto.UFDestino = c.uf;
+        contexto.InscricaoDestino = c.ie;
+        contexto.DevolucaoCFOP = c.devolucao;
+        const TDestinoNFe d = TEmissorNFe::Destino_NFe(contexto, c.cfop);
+        EXPECT_EQ(d.Finalidade, c.esperado.Finalidade);
+        EXPECT_EQ(d.IdDestino, c.esperado.IdDestino);
+        EXPECT_EQ(d.ConsumidorFinal, c.esperado.ConsumidorFinal);
+        EXPECT_EQ(d.Consumidor, c.esperado.Consumidor);
+    }
+}
+
+// The payment rows of a homologation's split: each kind with an amount under the branch's modality
+// of that kind (or the kind's default code), in the kinds' order; nothing for a split of zeros.
+TEST(EmissorNFe, PagamentosDoDesdobramento) {
+    std::vector<TReg_PARCMP> modalidades(3);
+    modalidades[0].ModPgto = "7";
+    modalidades[0].Descricao = "Cartao";
+    modalidades[1].ModPgto = "9";
+    modalidades[1].Descricao = "venda a prazo";
+    modalidades[2].ModPgto = "0";
+    modalidades[2].Descricao = "CHEQUE";
+    EXPECT_EQ(PagamentoHomologacao::Codigos_Modalidade(modalidades), (std::array<int, 4>{1, 9, 3, 5}));
+    modalidades[0].Descricao = "DINHEIRO";
+    EXPECT_EQ(PagamentoHomologacao::Codigos_Modalidade(modalidades), (std::array<int, 4>{7, 9, 3, 5}));
+
+    TReg_DesdobraAux d;
+    d.Texto = "0.00";
+    d.Campos[0] = "0.00";
+    d.Campos[1] = "0.00";
+    d.Campos[2] = "0.00";
+    EXPECT_FALSE(PagamentoHomologacao::Tem_Valores(d));
+    d.Texto = "10.50";
+    d.Campos[2] = "4.25";
+    EXPECT_TRUE(PagamentoHomologacao::Tem_Valores(d));
+    TReg_ChaveNotaVenda chave;
+    chave.FG = 1;
+    chave.Nota = 42;
+    chave.Serie = "1";
+    const auto linhas = PagamentoHomologacao::Montar(chave, {7, 9, 3, 5}, d);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0].CondicaoPgto, 7);
+    EXPECT_EQ(linhas[0].TipoCondicao, 0);
+    EXPECT_EQ(linhas[0].NomeCondicao, "DINHEIRO");
+    EXPECT_EQ(linhas[0].Valor, Currency::fromDbText(u"10.50"));
+    EXPECT_EQ(linhas[1].CondicaoPgto, 5);
+    EXPECT_EQ(linhas[1].TipoCondicao, 4);
+    EXPECT_EQ(linhas[1].NomeCondicao, "CONVENIO");
+    EXPECT_EQ(linhas[1].Nota, 42);
+    EXPECT_EQ(linhas[1].Tipo, TClass_Venda::Get_NumTipo(chave.Operacao));
+}
+
 // The situation of an answer, the faults of the plain code table mended: 150 authorises, an
 // authorisation needs its protocol, and a duplicate or an unanswered send is never "rejected".
 TEST_F(LancamentoNFeTeste, SituacaoDaResposta) {
@@ -431,6 +578,161 @@ TEST_F(LancamentoNFeTeste, SituacaoDaResposta) {
                  {206, "", 5}};
     for (const auto& c : casos)
         EXPECT_EQ(TEmissorNFe::Situacao_Resposta(c.codigo, c.protocolo), c.situacao) << c.codigo;
+}
+
+}  // namespace
+
+namespace {
+
+// The posting process killed at each point of the NF-e road. The test runs its own program again as
+// a child process that posts a transfer and kills itself (SIGKILL) at the point named; the parent
+// holds the SEFAZ stand-in and its registry and, as the next start, looks at what was left: no
+// note at all, or a note whose NF-e record is pending and which a retransmission completes. Never
+// two authorised NF-e for one note, never an authorised NF-e without its record.
+class MorteNFe : public LancamentoNFeTeste {
+protected:
+    static QString Ponto() { return qEnvironmentVariable("MRQ415_NFE_MORTE"); }
+    static bool Filho() { return !Ponto().isEmpty(); }
+    static void SetUpTestSuite() {
+        if (!Filho()) return LancamentoNFeTeste::SetUpTestSuite();
+        // The parent's database and program folder (MRQ415_TEST_ANEXAR), its certificate.
+        mrqtest::useDatabase();
+        programanfe::Programa& p = programanfe::Atual();
+        p.serie = qEnvironmentVariable("MRQ415_NFE_SERIE");
+        p.senha = qEnvironmentVariable("MRQ415_NFE_SENHA");
+        p.arquivoA1 = programanfe::NoPrograma("Certificado/cd_" + p.serie + ".pfx");
+    }
+    static void TearDownTestSuite() {
+        if (!Filho()) LancamentoNFeTeste::TearDownTestSuite();
+    }
+    void SetUp() override {
+        if (!Filho()) return LancamentoNFeTeste::SetUp();
+        mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
+        ParametrosHost::Definir(P::EnderecoServidorCentral, qEnvironmentVariable("MRQ415_NFE_CENTRAL"));
+        // Nobody answers a box in the child: its texts go to the log.
+        PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
+    }
+    void TearDown() override {
+        if (!Filho()) LancamentoNFeTeste::TearDown();
+    }
+
+    // The child: posts and dies at its point, saying first where it died.
+    [[noreturn]] void Morrer() {
+        preparar();
+        const QString ponto = Ponto();
+        const auto morrer = [ponto] {
+            mrqtest::escreverPrograma("morte.txt", ponto);
+            ::kill(::getpid(), SIGKILL);
+        };
+        controlador().Tela.EsperaSefaz = nullptr;
+        controlador().Tela.MarcoNFe = [&](const QString& marco) {
+            // During the transmission: while SEFAZ holds the request and has not answered yet.
+            if (ponto == "Durante" && marco == "Enviando")
+                std::thread([morrer] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    morrer();
+                }).detach();
+            else if (marco == ponto)
+                morrer();
+        };
+        controlador().Lancar(estado, dados);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ::_exit(3);  // the point was never reached
+    }
+
+    // Runs the child to its death at `ponto`.
+    void Matar(const QString& ponto) {
+        QFile::remove(mrqtest::arquivoPrograma("morte.txt"));
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MRQ415_NFE_MORTE", ponto);
+        env.insert("MRQ415_TEST_ANEXAR", mrqtest::databaseName() + "|" + mrqtest::programFolder());
+        env.insert("MRQ415_NFE_SERIE", programanfe::Atual().serie);
+        env.insert("MRQ415_NFE_SENHA", programanfe::Atual().senha);
+        env.insert("MRQ415_NFE_CENTRAL", ParametrosHost::Texto(P::EnderecoServidorCentral));
+        filho.setProcessEnvironment(env);
+        filho.setProcessChannelMode(QProcess::MergedChannels);
+        filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MorteNFe.*"});
+        ASSERT_TRUE(filho.waitForFinished(60000));
+        ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.readAll().toStdString();
+        ASSERT_EQ(mrqtest::lerPrograma("morte.txt"), ponto) << "killed where it was meant to be";
+    }
+
+    // The NF-e that SEFAZ authorised for a note number of branch 1 (the key's nNF).
+    static int autorizadasDaNota(int numero) {
+        int n = 0;
+        for (const std::string& chave : sefaz_->autorizadas("homologacao"))
+            if (QString::fromStdString(chave).mid(25, 9).toInt() == numero) ++n;
+        return n;
+    }
+    // Waits until SEFAZ has dealt with every authorisation request it received.
+    static void aguardarSefaz(std::size_t pedidos) {
+        for (int i = 0; i < 100 && sefaz_->requisicoes().size() < pedidos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+};
+
+TEST_F(MorteNFe, NenhumaNotaMeiaFeita) {
+    if (Filho()) Morrer();
+    struct Caso {
+        const char* ponto;
+        bool nota;        // the note survives (committed before the kill)
+        bool autorizada;  // SEFAZ authorised it before the kill
+    };
+    const Caso casos[] = {
+        {"DB.1", false, false},  {"DB.2", false, false},   {"Commit", true, false},
+        {"Durante", true, true}, {"Resposta", true, true}, {"DB.3", true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ponto);
+        mrqtest::restaurarSaldos("nfe");
+        sefaz_->cenario(mrqservices::CenarioSefaz{});
+        if (QString(c.ponto) == "Durante") {
+            mrqservices::CenarioSefaz lento;
+            lento.atrasoMs = 1000;
+            sefaz_->cenario(lento);
+        }
+        const int antes = nota().toInt();
+        const QString registros = q("select count(*) from nfelct");
+        const std::size_t pedidos = sefaz_->requisicoes().size();
+        Matar(c.ponto);
+        if (HasFatalFailure()) return;
+        aguardarSefaz(pedidos + (c.autorizada ? 1 : 0));
+        sefaz_->cenario(mrqservices::CenarioSefaz{});
+        const int numero = nota().toInt();
+        if (!c.nota) {
+            EXPECT_EQ(numero, antes) << "no note at all";
+            EXPECT_EQ(q("select count(*) from nfelct"), registros);
+            EXPECT_EQ(sefaz_->requisicoes().size(), pedidos) << "nothing went out";
+            continue;
+        }
+        ASSERT_GT(numero, antes);
+        const TReg_NFELCT pendente = registro();
+        EXPECT_EQ(pendente.lct_situacao, 0) << "pending for the NF-e manager";
+        EXPECT_EQ(pendente.lct_chave_nfe.size(), 44);
+        EXPECT_EQ(autorizadasDaNota(numero), c.autorizada ? 1 : 0);
+        if (c.autorizada) {
+            EXPECT_EQ(sefaz_->autorizadas("homologacao").count(pendente.lct_chave_nfe.toStdString()), 1u)
+                << "SEFAZ's authorisation is of the stored key";
+        }
+
+        // The next start retransmits the pending NF-e: authorised once, stored with its protocol.
+        TEmissorNFe emissor;
+        TContextoNFe contexto;
+        contexto.Filial = 1;
+        contexto.Tela = "FMRQ415";
+        emissor.Set_Contexto(contexto);
+        emissor.CriarDriver = controlador().CriarDriverNFe;
+        EXPECT_EQ(emissor.Retransmitir(pendente), "");
+        const TReg_NFELCT r = registro();
+        EXPECT_EQ(r.lct_situacao, 1) << r.lct_last_status.toStdString();
+        EXPECT_EQ(r.lct_chave_nfe, pendente.lct_chave_nfe);
+        EXPECT_TRUE(r.lct_xml.contains("<nProt>"));
+        EXPECT_EQ(autorizadasDaNota(numero), 1) << "one authorised NF-e for the note";
+        EXPECT_EQ(emissor.Retransmitir(pendente), "A NF-e não está pendente de transmissão (situação 1)");
+        EXPECT_EQ(autorizadasDaNota(numero), 1);
+        EXPECT_FALSE(Em_Transacao());
+    }
 }
 
 }  // namespace

@@ -698,7 +698,7 @@ TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
         {2, false, 6, TTipoDocumentoFiscal::NFe,
          Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"))},
         {3, false, 11, TTipoDocumentoFiscal::NFCe, semTipo},
-        {4, false, 12, TTipoDocumentoFiscal::SAT, semTipo},
+        {4, false, 12, TTipoDocumentoFiscal::SAT, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipoNota);

@@ -53,7 +53,7 @@ TEST_F(ProvedorServicosTela, CriaOsObjetosDaTela) {
     for (auto [objeto, existe] :
          std::initializer_list<std::pair<TObjetoSuperior, bool>>{{TObjetoSuperior::NFeConfig, true},
                                                                  {TObjetoSuperior::NFCeConfig, true},
-                                                                 {TObjetoSuperior::SATConfig, false},
+                                                                 {TObjetoSuperior::SATConfig, true},
                                                                  {TObjetoSuperior::ClienteCTRL, true},
                                                                  {TObjetoSuperior::ContasReceber, true},
                                                                  {TObjetoSuperior::View_Clientes, true},
@@ -64,7 +64,7 @@ TEST_F(ProvedorServicosTela, CriaOsObjetosDaTela) {
     ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
     TFMRQ415 form(nullptr, par);
     form.FormCreate();
-    EXPECT_EQ(form.QtdeObjetosSuperiores(), 7);
+    EXPECT_EQ(form.QtdeObjetosSuperiores(), 8);
 }
 
 TEST_F(ProvedorServicosTela, FilialComoSeuProprioCliente) {

@@ -121,6 +121,17 @@ TEST(RegrasProcessar, CFOPsDeDevolucao) {
     }
 }
 
+TEST(RegrasProcessar, CFOPsDistintosDaLista) {
+    const struct {
+        QList<int> itens;
+        QList<int> cfops;
+    } casos[] = {{{}, {}},
+                 {{0, 0}, {}},
+                 {{5152, 5152, 5152}, {5152}},
+                 {{5409, 0, 5152, 5409, 6152}, {5409, 5152, 6152}}};
+    for (const auto& c : casos) EXPECT_EQ(R::Process_CFOPs_ByFitaDetalhe(c.itens), c.cfops);
+}
+
 TEST(RegrasProcessar, DestinoDasPerdasEProgramaDaEstatistica) {
     const QString recusa = RegrasNotaTela::Validar_DestinoPerdas(2, "1", "2");
     EXPECT_TRUE(recusa.startsWith(QString::fromUtf8(

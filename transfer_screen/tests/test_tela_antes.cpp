@@ -284,6 +284,14 @@ TEST_F(TelaAntes, HomologacaoNFCePerguntaAntesDeLancar) {
     EXPECT_FALSE(Em_Transacao());
     EXPECT_EQ(q("select count(*) from estlct1v"), notas);
     EXPECT_EQ(f->Estado().QtdeItens(), 1);
+
+    // F6 cancels the branch's last test NFC-e; without one the user is told to issue one first.
+    LimparTranscricao();
+    mensagens(1);
+    QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F6);
+    EXPECT_EQ(textos(),
+              QStringList{"Erro ao obter dados da ultima NFC-e emitida. Gere nova nota para realizar o "
+                          "cancelamento"});
     execSql("delete from parnfce where nfce_fg = 1");
 }
 

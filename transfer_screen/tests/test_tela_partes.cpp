@@ -4,6 +4,7 @@
 // party dialogs go to the gallery.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -309,9 +310,13 @@ TEST_F(TelaPartes, EnterDoCabecalhoEConvenio) {
     Enfileirar(Resposta::Valor("N"));
     digitar(convenio, "4321");
     EXPECT_EQ(Transcricao().last().caixa.texto, "Convênio não localizado ou inativo. Deseja cadastrar?");
-    digitar(convenio, "10");
+    // Its message shows once in the entry, on the message page of the complementary information.
+    EXPECT_EQ(mrqtest::mensagensDoDialogo([&] { digitar(convenio, "10"); }),
+              QStringList{"Mensagem para o Convênio: Conferir o cartão do funcionário"});
     EXPECT_EQ(w<QLineEdit>(*f, "ovtDCodConvenio")->text(), "METALURGICA MODELO S/A");
     EXPECT_EQ(f->focusWidget(), w<QWidget>(*f, "ovtBarra"));
+    EXPECT_EQ(mrqtest::mensagensDoDialogo([&] { digitar(convenio, "10"); }), QStringList{});
+    EXPECT_GE(w<QComboBox>(*f, "BoxModalidadeFrete")->view()->minimumWidth(), 300);
     mrqtest::salvarGaleria(f.get(), "mrq415_parte_convenio");
 }
 

@@ -173,6 +173,23 @@ public:
 
 protected:
     static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }
+    // F4 with the first statement that starts with `inicio` failing (two boxes answered); whether
+    // one did.
+    static bool f4FalhandoComando(TFMRQ415& f, const char* inicio) {
+        bool falhou = false;
+        Host_SetGanchoComando([&](const Host_Comando& c) {
+            if (!falhou && c.texto().startsWith(QString::fromUtf8(inicio))) {
+                Host_FalharComando(1);
+                falhou = true;
+            }
+        });
+        LimparTranscricao();
+        mensagens(2);
+        f4(f);
+        Host_FalharComando(0);
+        Host_SetGanchoComando({});
+        return falhou;
+    }
     // The same for the three lines of a transfer, `caixas` message boxes answered for each F4.
     void falharCadaComandoDaTransferencia(TFMRQ415& f, const char* nome, int caixas) {
         falharCadaComando(
@@ -421,9 +438,10 @@ TEST_F(TelaAutomatica, TransferenciaAutomaticaEscrevePreEntradaEAbreORecebimento
         << lerPrograma("modulos.log").toStdString();
     EXPECT_EQ(q("select trn_str_info from trninf1 where trn_fg=1 and trn_operacao=0 and trn_nota=" + nota),
               kEntradaRecebida);
-    EXPECT_EQ(q("select cpr_str_info from cprinf1 where cpr_fg=2 and cpr_tipo=2 and cpr_nota=777 and "
-                "cpr_operacao=0"),
-              chaveSaida);
+    EXPECT_EQ(q("select group_concat(concat(cpr_operacao, '=', cpr_str_info) order by cpr_operacao) from "
+                "cprinf1 where cpr_fg=2 and cpr_tipo=2 and cpr_nota=777"),
+              "0=" + chaveSaida + ",9=0,1,2")
+        << "the entry received names the exit note and carries its information of kind 9";
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     EXPECT_EQ(Resultado_Modulo().DocumentoLancado, chaveSaida);
     const QString linhas = logHost();
@@ -737,24 +755,39 @@ TEST_F(TelaProcessar, FalhaAoLerCFOPsDeDevolucaoParaOLancamento) {
     auto f = abrirTransferencia();
     tresLinhas(*f);
     const QString ultima = q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1");
-    bool falhou = false;
-    Host_SetGanchoComando([&](const Host_Comando& c) {
-        if (!falhou && c.texto().startsWith("select cfop_devolucao from parcfop")) {
-            Host_FalharComando(1);
-            falhou = true;
-        }
-    });
-    LimparTranscricao();
-    mensagens(2);
-    f4(*f);
-    Host_FalharComando(0);
-    Host_SetGanchoComando({});
-    ASSERT_TRUE(falhou);
+    ASSERT_TRUE(f4FalhandoComando(*f, "select cfop_devolucao from parcfop"));
     EXPECT_EQ(textos().size(), 1) << "the error alone: " << textos().join(" | ").toStdString();
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_FALSE(Em_Transacao());
     EXPECT_EQ(q("select ifnull(max(lct_nota), 0) from estlct1t where lct_fg=1"), ultima);
     EXPECT_EQ(f->Estado().QtdeItens(), 3);
+}
+
+// The run keeps whether the items carry return CFOPs only, and hands it to the posting (an NF-e of
+// purpose 4 then); ordinary CFOPs do not.
+TEST_F(TelaProcessar, CFOPsDeDevolucaoChegamAoLancamento) {
+    struct Caso {
+        const char* nome;
+        const char* devolucao;  // parcfop's flag of the lines' CFOPs (5152, 5409)
+        bool esperado;
+    };
+    for (const Caso& c : {Caso{"ordinary CFOPs", "0", false}, Caso{"return CFOPs only", "1", true}}) {
+        SCOPED_TRACE(c.nome);
+        execSql(QString("insert into parcfop (cfop_id, cfop_devolucao) values (5152, '%1'), (5409, '%1') on "
+                        "duplicate key update cfop_devolucao=values(cfop_devolucao)")
+                    .arg(c.devolucao));
+        auto f = abrirTransferencia();
+        tresLinhas(*f);
+        // The header's insert fails: the run is rolled back and the entry stays as typed.
+        const bool falhou = f4FalhandoComando(*f, "insert into estlct1t");
+        execSql(
+            "update parcfop set cfop_devolucao='0' where cfop_id=5152; delete from parcfop where "
+            "cfop_id=5409");
+        ASSERT_TRUE(falhou) << textos().join(" | ").toStdString();
+        EXPECT_FALSE(f->ProcessamentoConcluido());
+        EXPECT_EQ(f->Dados_Lancamento().DevolucaoCFOP, c.esperado);
+        LimparRoteiro();
+    }
 }
 
 TEST_F(TelaProcessar, TransferenciaD1TresLinhasComLote) {
@@ -1551,6 +1584,8 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
     ASSERT_EQ(f->Get_IndexTipoNota(), 2) << "NF-e";
     ASSERT_EQ(Resultado_Modulo().ProcessarHabilitado, 1) << textos().join(" | ").toStdString();
     tresLinhas(*f);
+    EXPECT_TRUE(w<QWidget>(*f, "lblHomologacao")->isVisible()) << "a homologation database says so";
+    mrqtest::salvarGaleria(f.get(), "mrq415_nfe_antes_f4");
     Enfileirar(Resposta::Valor(""));
     Enfileirar(Resposta::Valor(""));
     f4(*f);

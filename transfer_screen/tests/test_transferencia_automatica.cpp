@@ -59,4 +59,21 @@ TEST(TransferenciaAutomatica, RegistroDoRecebimentoNaFilialDestino) {
     EXPECT_EQ(p.reservado2, 1152) << "the entry CFOP";
 }
 
+// The silo pendency after the destination entry of an NF-e transfer: sent with the entry when the
+// receiving module takes the authorised NF-e, on its own when the entry waits; nothing for an NF-e
+// that is not authorised or a run without pendency.
+TEST(TransferenciaAutomatica, PendenciaDoSiloAposAEntradaDestino) {
+    const struct {
+        int pendencia;
+        bool lancar;
+        bool autorizada;
+        int esperada;
+    } casos[] = {{3, true, true, 1},   {3, false, true, 2}, {3, true, false, 0},
+                 {3, false, false, 0}, {0, true, true, 0},  {0, false, true, 0}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TTransferenciaAutomaticaTela::Pendencia_SiloDestino(c.pendencia, c.lancar, c.autorizada),
+                  c.esperada)
+            << c.pendencia << c.lancar << c.autorizada;
+}
+
 }  // namespace

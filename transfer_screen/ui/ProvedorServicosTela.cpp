@@ -1,6 +1,7 @@
 #include "transfer_screen/ui/ProvedorServicosTela.h"
 
 #include "consumer_fiscal/uClass_NFCeConfig.h"
+#include "consumer_fiscal/uClass_SATConfig.h"
 #include "customers/ClienteCTRL.h"
 #include "customers/uClass_Convenio.h"
 #include "customers/uClass_View_Clientes.h"
@@ -27,8 +28,7 @@ std::unique_ptr<TObjetoTela> possuir(A&&... argumentos) {
     return std::make_unique<TPosseTela<T>>(std::make_unique<T>(std::forward<A>(argumentos)...));
 }
 
-// Channels and arguments as the form's creation table gives them. The SAT configuration is not built
-// yet: null.
+// Channels and arguments as the form's creation table gives them.
 std::unique_ptr<TObjetoTela> criarObjeto(TObjetoSuperior objeto, const TReg_ParametrosModulo& parametros) {
     switch (objeto) {
         case TObjetoSuperior::NFeConfig:
@@ -46,7 +46,7 @@ std::unique_ptr<TObjetoTela> criarObjeto(TObjetoSuperior objeto, const TReg_Para
         case TObjetoSuperior::Diario:
             return possuir<TClass_Diario>(4);
         case TObjetoSuperior::SATConfig:
-            return nullptr;
+            return possuir<TClass_SATConfig>(3);
     }
     return nullptr;
 }

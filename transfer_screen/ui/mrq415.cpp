@@ -12,10 +12,11 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "consumer_fiscal/uClass_NFCe.h"
 #include "consumer_fiscal/uClass_NFCeConfig.h"
+#include "consumer_fiscal/uClass_SATConfig.h"
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
-#include "controls/ui/Titlebtn.h"
 #include "consumer_fiscal/uClass_Impressora_Termica.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
@@ -59,6 +60,7 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
+#include "transfer_screen/ui/MenuFiscalTela.h"
 #include "transfer_screen/ui/ProvedorServicosTela.h"
 
 namespace {
@@ -229,6 +231,7 @@ void TFMRQ415::Criar_ObjetosLongos() {
 
 void TFMRQ415::showEvent(QShowEvent* ev) {
     QDialog::showEvent(ev);
+    FormActivate();
     if (mostrada_) return;
     mostrada_ = true;
     FormShow();
@@ -340,8 +343,9 @@ void TFMRQ415::Carregar_ListaOperacoes() {
     OperacoesTela::TOferta oferta;
     oferta.ModoConvenio = modo_.isModo_PrintNFConvenio();
     oferta.UsuarioSuporte = usuario(parametros_).compare(kUsuarioSuporte, Qt::CaseInsensitive) == 0;
-    // The branch's NF-e and SAT configurations are not read yet: those notes are not offered.
+    // The branch's NF-e configuration is not read yet: its homologation is not offered.
     oferta.NFCe = Oferta_NFCe(parametros_.filial);
+    oferta.SAT = Oferta_SAT(parametros_.filial);
     const QSignalBlocker bloqueio(BoxOpcao);
     BoxOpcao->clear();
     for (int operacao : OperacoesTela::Lista_Operacoes(oferta))

@@ -63,6 +63,7 @@ class TClass_Fornecedor;
 class TClass_Compra;
 class TClass_CFOP;
 class TClass_Venda;
+class TClass_NFCe;
 class TClass_PIS_COFINS;
 class TClass_CNPJ_CPF;
 class TClass_Patrimonio;
@@ -318,12 +319,11 @@ public:
     // A party edit typed anew no longer holds the party loaded: looked up again before use.
     void ovtMatriculaChange();
     void ovtFornecedorChange();
-    // On activation: the fiscal-menu caption button (once), where the state demands it.
+    // On activation: the fiscal-menu caption button (once), where the state demands it, with the
+    // knowledge-base label beside it.
     void FormActivate();
     // The modality list opens wider than its box, so that the long names read whole.
     void BoxModalidadeFreteDropDown();
-    // The step of Show_InfoConvenio_ an error is reported with.
-    void Marcar_Passo_InfoConvenio(int passo);
     // The "VexoShare" label: the knowledge base in the system's browser; underlined under the mouse.
     void lblVexoShareClick();
     void lblVexoShareMouseEnter();
@@ -425,6 +425,8 @@ private:
     // The note just posted, its number and type, where the clerk sees it after the screen clears.
     void Mostrar_NotaLancada();
     void Mostrar_NaoDisponivel(const QString& funcao);
+    // F6 of the NFC-e homologation: the branch's last test NFC-e cancelled at SEFAZ.
+    void Cancelar_UltimaNFCe();
     // Opens a sibling module with the form locked, as every hand-over of the screen does.
     void Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia);
     void Processar_RetornoCliente(int operacao);
@@ -474,6 +476,8 @@ private:
     QString Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, QString& serie);
     QString Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item);
     QString Show_InfoConvenio_();
+    // The step of Show_InfoConvenio_ its failure report names.
+    static void Marcar_Passo_InfoConvenio(QString& marca, int passo);
     void Preencher_NotaConvenio(TNotaLancadaTela& n) const;
     void Show_InfoVendedor();
     void Criar_CadeiaItem();
@@ -584,8 +588,6 @@ private:
 
     // Long-lived business objects, in creation order.
     std::unique_ptr<TClass_Filial> filial_;
-    std::unique_ptr<TTitlebtn> menuFiscal_;
-    QString passoInfoConvenio_;
     std::function<void(bool, const QString&, const QString&)> esperaAnterior_;
     bool esperaRegistrada_ = false;
     std::unique_ptr<TClass_Impostos> impostos_;
@@ -605,6 +607,7 @@ private:
     std::unique_ptr<TClass_CFG_Transf> cfgTransf_;
     std::unique_ptr<TClass_Modalidade> modalidade_;
     std::unique_ptr<TCadeiaItem> cadeia_;
+    std::unique_ptr<TClass_NFCe> nfceHomologacao_;  // kept until the screen closes
     std::unique_ptr<TClass_View_Produtos> viewProdutos_;
     bool pesquisaAberta_ = false;
     // Item limit of the printed note; -1 until the print structure is read (each new entry).
@@ -626,6 +629,7 @@ private:
     TClienteTela cliente_;
     // The NFC-e test run's answers: issue mode (26), payment split (27), availability (28).
     std::array<TReg_DesdobraAux, 3> homologacaoNFCe_{};
+    bool devolucaoCFOP_ = false;  // the run's items carry return CFOPs only
     TConvenioTela convenio_;
     int convenioConfigurado_ = -1;
     qint64 clienteConfigurado_ = 0;

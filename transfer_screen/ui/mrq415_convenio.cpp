@@ -109,17 +109,28 @@ QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, 
     }
 }
 
-// In the agreement print mode the agreement's message is not shown: nobody is there to read it.
+void TFMRQ415::Marcar_Passo_InfoConvenio(QString& marca, int passo) {
+    marca = QStringLiteral("*%1*").arg(passo);
+}
+
+// The loaded agreement on the screen, with its message once per entry. In the agreement print mode
+// the message is not shown: nobody is there to read it.
 QString TFMRQ415::Show_InfoConvenio_() {
+    QString marca;
     try {
-        Marcar_Passo_InfoConvenio(0);
+        Marcar_Passo_InfoConvenio(marca, 0);
+        const QString chave = QStringLiteral("MOSTREIMSGCNV") + convenio_.Codigo;
+        if (!convenio_.Mensagem.trimmed().isEmpty() && !modo_.isModo_PrintNFConvenio() &&
+            !partes_.CTRL_MensagemProcessei(chave, true)) {
+            Marcar_Passo_InfoConvenio(marca, 3);
+            Mostrar_MensagemParte(4, convenio_.Mensagem);
+        }
+        Marcar_Passo_InfoConvenio(marca, 4);
         ovtCodConvenio->setText(convenio_.Codigo);
-        Marcar_Passo_InfoConvenio(3);
         ovtDCodConvenio->setText(convenio_.Razao);
-        Marcar_Passo_InfoConvenio(4);
         return QString();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoConvenio_") + passoInfoConvenio_,
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoConvenio_") + marca,
                     e);
         return QStringLiteral("<.NO_MSG.>");
     }

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include "controls/ui/DKPrinter.h"
+#include "controls/ui/UMsgProc.h"
+#include "controls/ui/UtilForm.h"
 #include "controls/ui/UtilPrinter.h"
 #include "controls/ui/uPergProgramada.h"
 #include "documents/RegrasNotaTela.h"
@@ -15,6 +17,7 @@
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/EmissorSAT.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
@@ -81,11 +84,31 @@ void TFMRQ415::Imprimir_Documento() {
             if (TEmissorNFe* nfe = lancamentoNota_->EmissorNFe()) nfe->Imprimir_DANFE(pendenciaSilo_ != 0);
             return;
         }
+        if (documentoFiscal_ == TTipoDocumentoFiscal::SAT) {
+            // Only a coupon the device issued has an extract.
+            TEmissorSAT* sat = lancamentoNota_->EmissorSAT();
+            if (!sat || sat->Registro().lct_situacao != 1) return;
+            QStringList desabilitados;
+            Bloqueia_Form(this, false, desabilitados);
+            Mostra_MsgProc(false, QStringLiteral("Imprimindo o extrato da venda S@T"), false);
+            QString status;
+            try {
+                status = sat->Imprimir_Extrato();
+            } catch (...) {
+                Fecha_MsgProc();
+                Bloqueia_Form(this, true, desabilitados);
+                throw;
+            }
+            Fecha_MsgProc();
+            Bloqueia_Form(this, true, desabilitados);
+            if (!status.isEmpty()) Mensagem_Aplicacao(status, 2, 0);
+            return;
+        }
         if (tipo == Nota::M1)
             Imprimir_NotaM1();
         else if (tipo == Nota::D1)
             Imprimir_ReciboD1();
-        // The S@T extract and the NFC-e DANFE and e-mail join with their drivers.
+        // The NFC-e DANFE and e-mail join with their driver.
     } catch (const std::exception& e) {
         throw Exception(QStringLiteral("Erro em Imprimir_Documento ") + TextoDaFalha(e));
     }

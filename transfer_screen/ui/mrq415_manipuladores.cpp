@@ -19,6 +19,7 @@
 #include "framework/IniFile.h"
 #include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/ui/MenuFiscalTela.h"
 #include "transfer_screen/ui/mrq415.h"
 
 namespace {
@@ -56,11 +57,9 @@ void TFMRQ415::chSomarExit(QCheckBox* caixa) {
 }
 
 void TFMRQ415::FormActivate() {
-    if (menuFiscal_) return;
-    menuFiscal_ = Criar_BotaoMenuFiscal(this, parentWidget() ? parentWidget()->window() : nullptr);
-    if (!menuFiscal_) return;
+    TTitlebtn* menuFiscal = Criar_BotaoMenuFiscal(this, parentWidget() ? parentWidget()->window() : nullptr);
     // The button is drawn over the top right corner: the knowledge-base label goes to its left.
-    if (QWidget* botao = menuFiscal_->Botao()) {
+    if (QWidget* botao = menuFiscal ? menuFiscal->Botao() : nullptr) {
         const QPoint canto = botao->mapTo(this, QPoint(0, 0));
         lblVexoShare->move(lblVexoShare->parentWidget()->mapFrom(this, canto).x() - lblVexoShare->width() - 6,
                            lblVexoShare->y());
@@ -69,10 +68,6 @@ void TFMRQ415::FormActivate() {
 
 void TFMRQ415::BoxModalidadeFreteDropDown() {
     BoxModalidadeFrete->view()->setMinimumWidth(kLarguraListaModalidade);
-}
-
-void TFMRQ415::Marcar_Passo_InfoConvenio(int passo) {
-    passoInfoConvenio_ = QStringLiteral("*%1*").arg(passo);
 }
 
 QString TFMRQ415::EnderecoVexoShare() const {

@@ -238,6 +238,13 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
     ovtMatricula->setReadOnly(true);
     ovtMatricula->setStyleSheet(QStringLiteral("background-color: palette(button);"));
     ovtMatricula->setText(cliente.Matricula);
+    // The branch becomes the note's customer: without it the run would refuse the entry.
+    QString status;
+    if (!Hit_Cliente(0, cliente.Matricula.toLongLong(), true, status)) {
+        if (!status.trimmed().isEmpty()) Mensagem(0, status, 1, 0);
+        SetFinalidadePrograma(Op::Transferencia);
+        return;
+    }
     if (operacao == Op::HomologacaoSAT &&
         (ParametrosHost::Texto(P::CaixaTerminal).trimmed() == QLatin1String("0") ||
          ParametrosHost::Texto(P::ImpressoraTermica).trimmed().isEmpty())) {
@@ -249,7 +256,7 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
         SetFinalidadePrograma(Op::Transferencia);
         return;
     }
-    ovtNomeCliente->setText(cliente.Nome);
+    Show_InfoCliente_(status);
     ufDestinatario_ = cliente.UF;
     SetHelpContext(ovtMatricula, 0);
     parar = false;

@@ -431,7 +431,7 @@ void TFMRQ415::ovtCodConvenioEnter() {
         }
         return;
     }
-    ovtDCodConvenio->setText(convenio_.Razao);
+    Show_InfoConvenio_();
     ovtBarra->setFocus();
 }
 

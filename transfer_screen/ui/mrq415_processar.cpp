@@ -255,7 +255,10 @@ void TFMRQ415::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status) {
 bool TFMRQ415::Checar_CFOPDevolucao() {
     bool todasDevolucao = false;
     QString status;
+    devolucaoCFOP_ = false;
     Validar_CFOPDevolucao(todasDevolucao, status);
+    // A note of return CFOPs only is an NF-e of purpose 4 (return).
+    devolucaoCFOP_ = status.isEmpty() && todasDevolucao;
     if (status.isEmpty()) status = R::Recusa_PerdasDevolucao(estado_.Operacao(), todasDevolucao);
     if (status.isEmpty()) return true;
     Parar_Processamento(status, QString(), 0, false);
@@ -469,6 +472,10 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     d.Vinculos = vinculosDigitados_;
     d.RetornoPorVenda = isRetornoPorVenda();
     d.ContextoRetornoPorVenda = tributacaoItem_->Contexto.RetornoPorVenda;
+    d.DevolucaoCFOP = devolucaoCFOP_;
+    // The payment split answered by this run's homologation dialog (operations 9 and 11 only).
+    if (d.Entrada.Operacao == Op::HomologacaoNFe || d.Entrada.Operacao == Op::HomologacaoNFCe)
+        d.DesdobramentoValores = homologacaoNFCe_[1];
     if (d.Entrada.Operacao == Op::RetornoCliente) d.Parceiros = Dados_VendaParceiros();
     d.SequenciasVenda = sequenciasVenda_;
     if (capaVendaRetornada_) d.VendaRetornada = *capaVendaRetornada_;

@@ -140,8 +140,7 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             return Rodar_Atalho([this] { ovbFalteiroClick(); });
         case Qt::Key_F6:
             return Rodar_Atalho([this] {
-                if (estado_.Operacao() == Op::HomologacaoNFCe)
-                    Mostrar_NaoDisponivel(QStringLiteral("O cancelamento da última NFC-e de teste"));
+                if (estado_.Operacao() == Op::HomologacaoNFCe) Cancelar_UltimaNFCe();
             });
         case Qt::Key_F2:
         case Qt::Key_F12: {

@@ -94,10 +94,28 @@ std::shared_ptr<X509> CertificadoDoKeyInfo(xmlNodePtr assinatura) {
     return x ? std::shared_ptr<X509>(x, X509_free) : nullptr;
 }
 
-// Runs right before SignedInfo is canonicalised and signed (the references are digested by then).
+// Runs right before SignedInfo is canonicalised (the references are digested by then).
 int AfastarAlvo(xmlSecTransformCtxPtr transformacao) {
     xmlUnlinkNode(static_cast<xmlNodePtr>(transformacao->userData));
     return 0;
+}
+
+// Signs or verifies `sig`. libxml2 canonicalises a node set by visiting every node of the
+// document, so SignedInfo would cost a second walk over the whole note. Its canonical form depends
+// only on its own subtree and the namespaces in scope, so the signed element (already digested by
+// then) is set aside while SignedInfo is canonicalised and put back in its place afterwards.
+int Executar(xmlSecDSigCtxPtr ctx, xmlNodePtr sig, xmlNodePtr alvo, bool assinar) {
+    xmlNodePtr pai = alvo->parent, seguinte = alvo->next;
+    ctx->transformCtx.userData = alvo;
+    ctx->transformCtx.preExecCallback = AfastarAlvo;
+    const int r = assinar ? xmlSecDSigCtxSign(ctx, sig) : xmlSecDSigCtxVerify(ctx, sig);
+    if (!alvo->parent) {
+        if (seguinte)
+            xmlAddPrevSibling(seguinte, alvo);
+        else
+            xmlAddChild(pai, alvo);
+    }
+    return r;
 }
 
 }  // namespace
@@ -137,16 +155,7 @@ std::string Assinar(xmlDocPtr doc, xmlNodePtr alvo, const CertificadoA1& c) {
     if (!ctx.ctx) return "Falha ao criar o contexto da assinatura";
     ctx.ctx->signKey = ChaveXmlSec(c);
     if (!ctx.ctx->signKey) return "Falha ao carregar a chave privada do certificado";
-    // libxml2 canonicalises a node set by visiting every node of the document, so SignedInfo
-    // would cost a second walk over the whole note. Its canonical form depends only on its own
-    // subtree and the namespaces in scope, so the signed element (already digested by then) is
-    // set aside while SignedInfo is canonicalised and put back in its place afterwards.
-    xmlNodePtr seguinte = alvo->next;  // the Signature at least
-    ctx.ctx->transformCtx.userData = alvo;
-    ctx.ctx->transformCtx.preExecCallback = AfastarAlvo;
-    const int assinado = xmlSecDSigCtxSign(ctx.ctx, sig);
-    if (!alvo->parent) xmlAddPrevSibling(seguinte, alvo);
-    if (assinado < 0) return "Falha ao assinar o XML";
+    if (Executar(ctx.ctx, sig, alvo, true) < 0) return "Falha ao assinar o XML";
     return std::string();
 }
 
@@ -185,7 +194,7 @@ std::string Verificar(xmlDocPtr doc, xmlNodePtr alvo, std::shared_ptr<X509>* ass
     }
     ctx.ctx->signKey = chave;
     std::string erro;
-    if (xmlSecDSigCtxVerify(ctx.ctx, sig) < 0)
+    if (Executar(ctx.ctx, sig, alvo, false) < 0)
         erro = "Falha ao verificar a assinatura";
     else if (ctx.ctx->status != xmlSecDSigStatusSucceeded)
         erro = "Assinatura difere do calculado";

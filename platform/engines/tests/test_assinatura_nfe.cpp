@@ -1,6 +1,6 @@
 // The signature of an element among siblings: the signed element keeps its place (it is set aside
-// while SignedInfo is canonicalised), and the result verifies with our own check and with the
-// xmlsec1 command-line tool.
+// while SignedInfo is canonicalised, when signing and when verifying), the result verifies with our
+// own check and with the xmlsec1 command-line tool, and our check refuses a changed document.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,8 @@ TEST(AssinaturaNFe, ElementoEntreIrmaosFicaNoLugarEAAssinaturaConfere) {
     EXPECT_EQ(NomesDosFilhos(raiz), (std::vector<std::string>{"antes", "inf", "depois", "Signature"}));
     EXPECT_EQ(inf->parent, raiz);
     EXPECT_EQ(nfexml::Verificar(doc.get(), inf), "");
+    EXPECT_EQ(NomesDosFilhos(raiz), (std::vector<std::string>{"antes", "inf", "depois", "Signature"}));
+    EXPECT_EQ(inf->parent, raiz);
 
     const std::string arquivo = amb.Arquivo("assinado.xml");
     ASSERT_GE(xmlSaveFileEnc(arquivo.c_str(), doc.get(), "UTF-8"), 0);
@@ -48,4 +50,46 @@ TEST(AssinaturaNFe, ElementoEntreIrmaosFicaNoLugarEAAssinaturaConfere) {
     p.waitForFinished(60000);
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+}
+
+TEST(AssinaturaNFe, VerificacaoRecusaDocumentoAlterado) {
+    Ambiente amb;
+    nfexml::CertificadoA1 cert;
+    ASSERT_EQ(nfexml::LerPkcs12(amb.arquivoA1, kSenhaA1, cert), "");
+    const char* texto = "<raiz xmlns=\"urn:teste\"><inf Id=\"ID1\"><x>1</x></inf></raiz>";
+    const struct {
+        const char* caso;
+        const char* de;  // text of the signed document replaced before the check
+        const char* por;
+        bool confere;
+    } casos[] = {
+        {"intacto", "", "", true},
+        {"conteúdo assinado", "<x>1</x>", "<x>2</x>", false},
+        {"SignedInfo", "<DigestMethod", "<!-- --><DigestMethod", true},  // comments are not signed
+        {"algoritmo", "rsa-sha1", "rsa-sha256", false},
+        {"fora do elemento assinado", "</inf>", "</inf><y/>", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::shared_ptr<xmlDoc> doc(
+            xmlReadMemory(texto, static_cast<int>(strlen(texto)), nullptr, nullptr, 0), xmlFreeDoc);
+        ASSERT_EQ(nfexml::Assinar(doc.get(), xmlDocGetRootElement(doc.get())->children, cert), "");
+        xmlChar* mem = nullptr;
+        int n = 0;
+        xmlDocDumpMemory(doc.get(), &mem, &n);
+        std::string assinado(reinterpret_cast<char*>(mem), n);
+        xmlFree(mem);
+        if (*c.de) {
+            const size_t p = assinado.find(c.de);
+            ASSERT_NE(p, std::string::npos);
+            assinado.replace(p, strlen(c.de), c.por);
+        }
+        std::shared_ptr<xmlDoc> lido(
+            xmlReadMemory(assinado.data(), static_cast<int>(assinado.size()), nullptr, nullptr, 0),
+            xmlFreeDoc);
+        ASSERT_TRUE(lido);
+        xmlNodePtr raiz = xmlDocGetRootElement(lido.get());
+        EXPECT_EQ(nfexml::Verificar(lido.get(), raiz->children).empty(), c.confere);
+        EXPECT_EQ(NomesDosFilhos(raiz).front(), "inf") << "the checked element keeps its place";
+    }
 }

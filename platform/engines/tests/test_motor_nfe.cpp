@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include "platform/services/ServidorEmailTeste.h"
 #include "platform/services/sefaz/NFeTeste.h"
 
 using namespace nfeteste;
@@ -277,24 +278,9 @@ TEST_F(MotorNFeTeste, EmailComOXmlAnexo) {
     EnviarTransferencia(*m, 55);
     const auto g = m->Enviar("CNFe_GerarXML");
     ASSERT_EQ(g.at("CNFe_Retorno_ShortString"), "");
-    // A loopback SMTP server that keeps what it receives in a mailbox folder.
-    QTcpServer livre;
-    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
-    const int porta = livre.serverPort();
-    livre.close();
-    const QString caixa = QString::fromStdString(amb.Arquivo("caixa"));
-    QProcess smtp;
-    // The system's Python, where Debian installs aiosmtpd.
-    smtp.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-               {"-m", "aiosmtpd", "-n", "-l", QString("127.0.0.1:%1").arg(porta), "-c",
-                "aiosmtpd.handlers.Mailbox", caixa});
-    ASSERT_TRUE(smtp.waitForStarted());
-    for (int i = 0; i < 100; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, porta);
-        if (s.waitForConnected(100)) break;
-        QThread::msleep(50);
-    }
+    ServidorEmailTeste smtp(QString::fromStdString(amb.Arquivo("caixa")));
+    ASSERT_TRUE(smtp.Iniciado());
+    const int porta = smtp.Porta();
     Pares cfg = Configuracao(amb.arquivoA1, kSenhaA1);
     for (auto& [k, v] : cfg)
         if (k == "CNFe_Porta_email") v = std::to_string(porta);
@@ -307,13 +293,9 @@ TEST_F(MotorNFeTeste, EmailComOXmlAnexo) {
     EXPECT_EQ(m->Enviar("CNFe_EnviarEMail", {{"CNFe_EMail", "sem-arroba"}, {"CNFe_ChaveNFe", chave}})
                   .at("CNFe_Retorno_ShortString"),
               "Endereço de e-mail inválido: sem-arroba");
-    smtp.terminate();
-    smtp.waitForFinished(5000);
-    const QStringList recebidas = QDir(caixa + "/new").entryList(QDir::Files);
+    const QStringList recebidas = smtp.Parar();
     ASSERT_EQ(recebidas.size(), 1);
-    QFile mensagem(caixa + "/new/" + recebidas.first());
-    ASSERT_TRUE(mensagem.open(QIODevice::ReadOnly));
-    const QString texto = QString::fromUtf8(mensagem.readAll()).replace("\r\n", "\n");
+    const QString& texto = recebidas.first();
     EXPECT_TRUE(texto.contains("To: filial2@teste.com.br"));
     EXPECT_TRUE(texto.contains(QString::fromStdString("filename=\"" + chave + "-nfe.xml\"")));
     // The attachment is the XML itself, in Base64.

@@ -158,6 +158,21 @@ TEST_F(HostDb, TextsRunAgainBindTheirOwnValues) {
     EXPECT_THROW(run(1, a, {{SQL_INTEIRO, "4"}, {SQL_INTEIRO, "40"}}), EZSQLException);
 }
 
+// A text that lives in a module's memory (a literal of a module loaded by name, unloaded after its
+// call) is not kept by reference: when that memory changes, another text of the same length still
+// runs as itself.
+TEST_F(HostDb, ATextIsKeptAsSentNotByReference) {
+    QChar memoria[] = {'s', 'e', 'l', 'e', 'c', 't', ' ', '1', ' ', 'a', 's', ' ', 'v'};
+    const int tamanho = int(std::size(memoria));
+    run(1, QString::fromRawData(memoria, tamanho), {});
+    EXPECT_EQ(Ret_Parametro(1, "v"), "1");
+    memoria[7] = '2';  // the module is gone; its memory holds something else
+    run(1, QStringLiteral("select 2 as v"), {});
+    EXPECT_EQ(Ret_Parametro(1, "v"), "2");
+    run(1, QStringLiteral("select 1 as v"), {});
+    EXPECT_EQ(Ret_Parametro(1, "v"), "1");
+}
+
 // The trace sees every statement as sent: its channel (0 for the library's own), the text with
 // the values in place, the values as given and the moment, in order.
 TEST_F(HostDb, TraceRecordsEveryStatementAsSent) {

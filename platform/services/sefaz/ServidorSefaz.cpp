@@ -1,7 +1,11 @@
 #include "platform/services/sefaz/ServidorSefaz.h"
 
+#include <dirent.h>
 #include <libxml/parser.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -10,11 +14,11 @@
 #include "platform/engines/nfe/Assinatura.h"
 #include "platform/engines/nfe/Certificado.h"
 #include "platform/engines/nfe/Esquemas.h"
+#include "platform/engines/nfe/QRCodeNFCe.h"
 #include "platform/engines/nfe/Xml.h"
 
 namespace mrqservices {
 using nfexml::Procurar;
-using nfexml::Serializar;
 
 namespace {
 
@@ -27,6 +31,7 @@ using Doc = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
 std::string Texto(int cStat) {
     static const std::map<int, std::string> textos = {
         {100, "Autorizado o uso da NF-e"},
+        {101, "Cancelamento de NF-e homologado"},
         {103, "Lote recebido com sucesso"},
         {104, "Lote processado"},
         {105, "Lote em processamento"},
@@ -34,20 +39,27 @@ std::string Texto(int cStat) {
         {108, "Serviço Paralisado Momentaneamente (curto prazo)"},
         {109, "Serviço Paralisado sem Previsão"},
         {110, "Uso Denegado"},
+        {128, "Lote de Evento Processado"},
+        {135, "Evento registrado e vinculado a NF-e"},
         {150, "Autorizado o uso da NF-e, autorização fora de prazo"},
         {204, "Rejeição: Duplicidade de NF-e"},
+        {205, "Rejeição: NF-e está denegada na base de dados da SEFAZ"},
         {213, "Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"},
         {215, "Rejeição: Falha no schema XML"},
         {217, "Rejeição: NF-e não consta na base de dados da SEFAZ"},
+        {222, "Rejeição: Protocolo de Autorização de Uso difere do cadastrado"},
         {225, "Rejeição: Falha no Schema XML da NFe"},
         {252, "Rejeição: Ambiente informado diverge do Ambiente de recebimento"},
         {297, "Rejeição: Assinatura difere do calculado"},
+        {394, "Rejeição: Nota Fiscal sem a informação do QR-Code"},
+        {464, "Rejeição: Código de Hash no QR-Code difere do calculado"},
         {301, "Uso Denegado: Irregularidade fiscal do emitente"},
         {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
         {502,
          "Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos "
          "correspondentes"},
         {539, "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso"},
+        {573, "Rejeição: Duplicidade de Evento"},
         {598,
          "Rejeição: NF-e emitida em ambiente de homologação com Razão Social do destinatário diferente de "
          "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
@@ -73,12 +85,67 @@ std::string Atributo(xmlNodePtr n, const char* nome) {
     return r;
 }
 
-// The element alone in a document of its own: its signature and schema are checked there, away
-// from the envelope's namespaces.
-Doc Isolar(xmlNodePtr n) {
-    const std::string t = Serializar(n);
-    return Doc(xmlReadMemory(t.data(), static_cast<int>(t.size()), nullptr, "UTF-8", XML_PARSE_NONET),
-               xmlFreeDoc);
+// Whether a node or attribute under `raiz` takes its namespace from one of `declaracoes`.
+bool UsaDeclaracao(xmlNodePtr raiz, const std::vector<xmlNsPtr>& declaracoes) {
+    const auto de = [&](xmlNsPtr ns) {
+        return ns && std::find(declaracoes.begin(), declaracoes.end(), ns) != declaracoes.end();
+    };
+    for (xmlNodePtr n = raiz; n;) {
+        if (n->type == XML_ELEMENT_NODE) {
+            if (de(n->ns)) return true;
+            for (xmlAttrPtr a = n->properties; a; a = a->next)
+                if (de(a->ns)) return true;
+        }
+        if (n->type == XML_ELEMENT_NODE && n->children) {
+            n = n->children;
+            continue;
+        }
+        while (n != raiz && !n->next) n = n->parent;
+        if (n == raiz) break;
+        n = n->next;
+    }
+    return false;
+}
+
+// The message in a document of its own, away from the envelope's namespaces (they would enter the
+// signature's canonical form). The usual message declares its own namespace: it becomes the root
+// of the document it came in, without a second copy of a large note. One that takes a namespace
+// from the envelope (a prefix declared there) is copied, the namespaces it uses declared on the
+// copy's root.
+Doc Isolar(Doc env, xmlNodePtr msg) {
+    std::vector<xmlNsPtr> doEnvelope;
+    for (xmlNodePtr a = msg->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent)
+        for (xmlNsPtr ns = a->nsDef; ns; ns = ns->next) doEnvelope.push_back(ns);
+    if (!UsaDeclaracao(msg, doEnvelope)) {
+        xmlUnlinkNode(msg);
+        xmlFreeNode(xmlDocSetRootElement(env.get(), msg));
+        return env;
+    }
+    Doc copia(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")), xmlFreeDoc);
+    xmlNodePtr raiz = copia ? xmlDocCopyNode(msg, copia.get(), 1) : nullptr;
+    if (!raiz) return Doc(nullptr, xmlFreeDoc);
+    xmlDocSetRootElement(copia.get(), raiz);
+    return copia;
+}
+
+// A connection that its client keeps open holds its worker, and the end of the server with it,
+// until the keep-alive time runs out (5 s): the connections accepted on the server's port (this
+// process's sockets whose own port it is and that have a peer) stop receiving, and each worker
+// closes its connection as a server does after a keep-alive time (TLS close_notify, then FIN).
+void EncerrarConexoes(int porta) {
+    DIR* pasta = porta > 0 ? opendir("/proc/self/fd") : nullptr;
+    if (!pasta) return;
+    while (const dirent* e = readdir(pasta)) {
+        const int fd = std::atoi(e->d_name);
+        if (fd <= 2 || fd == dirfd(pasta)) continue;
+        sockaddr_in local{}, remoto{};
+        socklen_t nLocal = sizeof local, nRemoto = sizeof remoto;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &nLocal) == 0 &&
+            local.sin_family == AF_INET && ntohs(local.sin_port) == porta &&
+            getpeername(fd, reinterpret_cast<sockaddr*>(&remoto), &nRemoto) == 0)
+            shutdown(fd, SHUT_RD);
+    }
+    closedir(pasta);
 }
 
 std::string Agora() {
@@ -118,10 +185,12 @@ ServidorSefaz::ServidorSefaz(const std::string& cert, const std::string& chave, 
     nfexml::IniciarXmlSec();
     // Replies leave in more than one write; Nagle would hold them for the client's delayed ACK.
     servidor_.set_tcp_nodelay(true);
+    // A client keeps its connection from note to note, as the real services allow.
+    servidor_.set_keep_alive_max_count(100);
     servidor_.Post(
-        R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4))",
+        R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4|NFeRecepcaoEvento4))",
         [this](const httplib::Request& req, httplib::Response& res) {
-            const std::string resposta = Atender(req.matches[1], req.matches[2], req.body);
+            const std::string resposta = Atender(req.matches[1], req.matches[2], req.body, req.remote_port);
             if (resposta.empty()) {
                 res.status = 400;
                 res.set_content(Envelope(req.matches[2], "<erro>Mensagem SOAP inválida</erro>"),
@@ -153,6 +222,7 @@ void ServidorSefaz::parar() {
     }
     acordar_.notify_all();
     servidor_.stop();
+    EncerrarConexoes(porta_);
     if (thread_.joinable()) thread_.join();
 }
 
@@ -163,6 +233,41 @@ std::string ServidorSefaz::endereco(const std::string& ambiente) const {
 void ServidorSefaz::cenario(const CenarioSefaz& c) {
     std::lock_guard<std::mutex> l(mutex_);
     padrao_ = c;
+}
+
+void ServidorSefaz::csc(const std::string& idToken, const std::string& csc) {
+    std::lock_guard<std::mutex> l(mutex_);
+    cscs_[idToken] = csc;
+}
+
+// An online QR code (p=key|2|tpAmb|idToken|hash) whose hash is not SHA-1 of the parameters and
+// the taxpayer's CSC; an unknown identifier or an offline code is not judged here.
+bool ServidorSefaz::QRCodeDivergente(xmlNodePtr raiz) const {
+    xmlNodePtr no = Procurar(raiz, "qrCode");
+    if (!no) return false;
+    const std::string texto = Conteudo(no->parent, "qrCode");
+    const size_t p = texto.find("p=");
+    if (p == std::string::npos) return false;
+    std::vector<std::string> campos;
+    for (size_t i = p + 2, f; i <= texto.size(); i = f + 1) {
+        f = texto.find('|', i);
+        if (f == std::string::npos) f = texto.size();
+        campos.push_back(texto.substr(i, f - i));
+    }
+    if (campos.size() != 5) return false;
+    std::string csc;
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        const auto it = cscs_.find(campos[3]);
+        if (it == cscs_.end()) return false;
+        csc = it->second;
+    }
+    nfexml::DadosQRCodeV2 d;
+    d.chave = campos[0];
+    d.ambiente = std::atoi(campos[2].c_str());
+    d.idToken = campos[3];
+    d.csc = csc;
+    return nfexml::ParametroQRCodeV2(d) != texto.substr(p + 2);
 }
 
 void ServidorSefaz::cenarioDaNota(int numero, const CenarioSefaz& c) {
@@ -193,7 +298,7 @@ void ServidorSefaz::Esperar(int ms) {
 }
 
 std::string ServidorSefaz::Atender(const std::string& ambiente, const std::string& servico,
-                                   const std::string& corpo) {
+                                   const std::string& corpo, int portaCliente) {
     Doc env(xmlReadMemory(corpo.data(), static_cast<int>(corpo.size()), nullptr, "UTF-8", XML_PARSE_NONET),
             xmlFreeDoc);
     xmlNodePtr dados = env ? Procurar(xmlDocGetRootElement(env.get()), "nfeDadosMsg") : nullptr;
@@ -204,33 +309,38 @@ std::string ServidorSefaz::Atender(const std::string& ambiente, const std::strin
         {"NFeAutorizacao4", {"enviNFe", "enviNFe_v4.00.xsd"}},
         {"NFeRetAutorizacao4", {"consReciNFe", "consReciNFe_v4.00.xsd"}},
         {"NFeStatusServico4", {"consStatServ", "consStatServ_v4.00.xsd"}},
-        {"NFeConsultaProtocolo4", {"consSitNFe", "consSitNFe_v4.00.xsd"}}};
+        {"NFeConsultaProtocolo4", {"consSitNFe", "consSitNFe_v4.00.xsd"}},
+        {"NFeRecepcaoEvento4", {"envEvento", "envEventoCancNFe_v1.00.xsd"}}};
     const auto& [elemento, xsd] = esperado.at(servico);
-    RequisicaoSefaz r{ambiente, servico, {}, 0};
+    RequisicaoSefaz r{ambiente, servico, {}, 0, portaCliente};
     std::string resposta;
-    Doc isolado = Isolar(msg);
-    const std::string erroEsquema =
-        std::strcmp(reinterpret_cast<const char*>(msg->name), elemento.c_str()) != 0
-            ? "elemento " + elemento + " esperado"
-            : (isolado ? nfexml::ValidarEsquema(isolado.get(), esquemas_, xsd) : "mensagem ilegível");
+    const bool esperada = std::strcmp(reinterpret_cast<const char*>(msg->name), elemento.c_str()) == 0;
+    const Doc isolado = esperada ? Isolar(std::move(env), msg) : Doc(nullptr, xmlFreeDoc);
+    xmlNodePtr raiz = isolado ? xmlDocGetRootElement(isolado.get()) : nullptr;
+    const std::string erroEsquema = !esperada ? "elemento " + elemento + " esperado"
+                                    : isolado ? nfexml::ValidarEsquema(isolado.get(), esquemas_, xsd)
+                                              : "mensagem ilegível";
     if (!erroEsquema.empty()) {
         // The message is not of the layout: refused with 215 in the service's reply.
         r.cStat = 215;
         const std::string ret = servico == "NFeAutorizacao4"      ? "retEnviNFe"
                                 : servico == "NFeRetAutorizacao4" ? "retConsReciNFe"
                                 : servico == "NFeStatusServico4"  ? "retConsStatServ"
+                                : servico == "NFeRecepcaoEvento4" ? "retEnvEvento"
                                                                   : "retConsSitNFe";
         resposta = "<" + ret + " versao=\"4.00\" xmlns=\"" + kNs + "\">" +
                    Cabecalho(ambiente, 215, Texto(215) + " [" + erroEsquema.substr(0, 200) + "]") +
                    "<cUF>35</cUF><dhRecbto>" + Agora() + "</dhRecbto></" + ret + ">";
     } else if (servico == "NFeAutorizacao4") {
-        resposta = Autorizar(ambiente, xmlDocGetRootElement(isolado.get()), r);
+        resposta = Autorizar(ambiente, raiz, r);
     } else if (servico == "NFeStatusServico4") {
-        resposta = Status(ambiente, xmlDocGetRootElement(isolado.get()));
+        resposta = Status(ambiente, raiz);
+    } else if (servico == "NFeRecepcaoEvento4") {
+        resposta = Evento(ambiente, raiz, r);
     } else if (servico == "NFeConsultaProtocolo4") {
-        resposta = Situacao(ambiente, xmlDocGetRootElement(isolado.get()), r);
+        resposta = Situacao(ambiente, raiz, r);
     } else {
-        resposta = Recibo(ambiente, xmlDocGetRootElement(isolado.get()));
+        resposta = Recibo(ambiente, raiz);
     }
     {
         std::lock_guard<std::mutex> l(mutex_);
@@ -284,6 +394,8 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
     xmlNodePtr dest = Procurar(inf, "dest");
     const std::string chave = Atributo(inf, "Id").substr(3);
     r.chave = chave;
+    // A consumer note (model 65) may name no recipient; it must carry its QR code.
+    const bool nfce = Conteudo(ide, "mod") == "65";
     std::shared_ptr<X509> assinante;
     int cStat = 0;
     std::string motivo;
@@ -308,8 +420,12 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
         cStat = 252;
     else if (calculada != chave)
         cStat = 502;
-    else if (ambiente == "homologacao" && Conteudo(dest, "xNome") != kNomeHomologacao)
+    else if (ambiente == "homologacao" && (dest || !nfce) && Conteudo(dest, "xNome") != kNomeHomologacao)
         cStat = 598;
+    else if (nfce && !Procurar(raiz, "qrCode"))
+        cStat = 394;
+    else if (nfce && QRCodeDivergente(raiz))
+        cStat = 464;
     const std::string numero = cnpj + "-" + Conteudo(ide, "serie") + "-" + Conteudo(ide, "nNF");
     std::lock_guard<std::mutex> l(mutex_);
     auto& chaves = chaves_[ambiente];
@@ -376,7 +492,7 @@ std::string ServidorSefaz::Situacao(const std::string& ambiente, xmlNodePtr msg,
                "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe></retConsSitNFe>";
     const std::string& prot = it->second.protNFe;
     const size_t p = prot.find("<cStat>");
-    const int cStat = std::atoi(prot.c_str() + p + 7);
+    const int cStat = it->second.cancelamento.empty() ? std::atoi(prot.c_str() + p + 7) : 101;
     return inicio + Cabecalho(ambiente, cStat, Texto(cStat)) + "<cUF>" + CodigoUF(chave) +
            "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe>" + prot +
            "</retConsSitNFe>";
@@ -395,6 +511,65 @@ std::string ServidorSefaz::Recibo(const std::string& ambiente, xmlNodePtr msg) {
            TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic + "</verAplic><nRec>" + recibo +
            "</nRec><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + texto + "</xMotivo><cUF>" +
            CodigoUF(recibo) + "</cUF><dhRecbto>" + Agora() + "</dhRecbto></retConsReciNFe>";
+}
+
+}  // namespace mrqservices
+
+namespace mrqservices {
+
+std::string ServidorSefaz::Evento(const std::string& ambiente, xmlNodePtr env, RequisicaoSefaz& r) {
+    CenarioSefaz c;
+    {
+        std::lock_guard<std::mutex> l(mutex_);
+        c = padrao_;
+    }
+    if (c.atrasoMs > 0) Esperar(c.atrasoMs);
+    xmlNodePtr inf = Procurar(env, "infEvento");
+    const std::string chave = Conteudo(inf, "chNFe");
+    r.chave = chave;
+    std::shared_ptr<X509> assinante;
+    const std::string erroAssinatura = nfexml::Verificar(env->doc, inf, &assinante);
+    const std::string cnpj = Conteudo(inf, "CNPJ");
+    const std::string cnpjCert = assinante ? nfexml::CnpjDoCertificado(assinante.get()) : std::string();
+    int cStat = 0;
+    std::string motivo, protocolo;
+    std::lock_guard<std::mutex> l(mutex_);
+    auto& chaves = chaves_[ambiente];
+    const auto it = chaves.find(chave);
+    if (!erroAssinatura.empty())
+        cStat = 297, motivo = Texto(297) + " [" + erroAssinatura + "]";
+    else if (cnpjCert.substr(0, 8) != cnpj.substr(0, 8) || chave.substr(6, 8) != cnpj.substr(0, 8))
+        cStat = 213;
+    else if (Conteudo(inf, "tpAmb") != TpAmb(ambiente))
+        cStat = 252;
+    else if (it == chaves.end())
+        cStat = 217;
+    else if (it->second.protNFe.find("<cStat>100<") == std::string::npos &&
+             it->second.protNFe.find("<cStat>150<") == std::string::npos)
+        cStat = 205;
+    else if (!it->second.cancelamento.empty())
+        cStat = 573, motivo = Texto(573) + " [nProt:" + it->second.cancelamento + "]";
+    else if (Conteudo(inf, "nProt") != it->second.protocolo)
+        cStat = 222;
+    else {
+        cStat = 135;
+        protocolo = "1" + chave.substr(0, 2) + std::to_string(100000000000LL + ++sequencia_).substr(1) + "0";
+        it->second.cancelamento = protocolo;
+    }
+    if (motivo.empty()) motivo = Texto(cStat);
+    r.cStat = cStat;
+    const std::string orgao = Conteudo(inf, "cOrgao");
+    return "<retEnvEvento versao=\"1.00\" xmlns=\"" + std::string(kNs) + "\"><idLote>" +
+           Conteudo(env, "idLote") + "</idLote><tpAmb>" + TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic +
+           "</verAplic><cOrgao>" + orgao + "</cOrgao><cStat>128</cStat><xMotivo>" + Texto(128) +
+           "</xMotivo><retEvento versao=\"1.00\"><infEvento><tpAmb>" + TpAmb(ambiente) +
+           "</tpAmb><verAplic>" + kVerAplic + "</verAplic><cOrgao>" + orgao + "</cOrgao><cStat>" +
+           std::to_string(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><chNFe>" + chave +
+           "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento</xEvento><nSeqEvento>1</nSeqEvento>"
+           "<dhRegEvento>" +
+           Agora() + "</dhRegEvento>" +
+           (protocolo.empty() ? std::string() : "<nProt>" + protocolo + "</nProt>") +
+           "</infEvento></retEvento></retEnvEvento>";
 }
 
 }  // namespace mrqservices

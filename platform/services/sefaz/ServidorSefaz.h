@@ -6,7 +6,11 @@
 //                          homologation checks, then the scenario of the note
 //   NFeRetAutorizacao4     consReciNFe: the result of a batch received for later processing
 //   NFeStatusServico4      consStatServ
-//   NFeConsultaProtocolo4  consSitNFe: the protocol of an authorised key
+//   NFeConsultaProtocolo4  consSitNFe: the protocol of an authorised key (101 once cancelled)
+//   NFeRecepcaoEvento4     envEvento: the cancellation (110111) of an authorised key, its schema,
+//                          signature, issuer, environment and authorisation protocol checked
+// A consumer note (model 65) may name no recipient and must carry its QR code; once the
+// taxpayer's CSC is known (csc()), the hash of an online QR code is checked (464).
 // Authorised keys are kept per environment: the same key again answers 204, another key for
 // the same issuer, series and number 539. A test chooses the answers with a scenario, for all
 // notes or for one note number.
@@ -40,6 +44,7 @@ struct RequisicaoSefaz {
     std::string servico;   // "NFeAutorizacao4", ...
     std::string chave;     // access key, when the message names one
     int cStat = 0;         // status answered (of the protocol, for an authorisation)
+    int portaCliente = 0;  // the client's port: one per connection
 };
 
 class ServidorSefaz {
@@ -61,6 +66,8 @@ public:
 
     void cenario(const CenarioSefaz& c);
     void cenarioDaNota(int numero, const CenarioSefaz& c);
+    // The CSC of identifier `idToken` (as the QR code names it, "1" for "000001").
+    void csc(const std::string& idToken, const std::string& csc);
     std::vector<RequisicaoSefaz> requisicoes() const;
     // Keys authorised (100 or 150) in an environment.
     std::set<std::string> autorizadas(const std::string& ambiente) const;
@@ -68,14 +75,18 @@ public:
 private:
     struct Autorizacao {
         std::string chave, protocolo, protNFe;  // protNFe as XML text
+        std::string cancelamento;               // protocol of its cancellation
     };
-    std::string Atender(const std::string& ambiente, const std::string& servico, const std::string& corpo);
+    std::string Atender(const std::string& ambiente, const std::string& servico, const std::string& corpo,
+                        int portaCliente);
     std::string Autorizar(const std::string& ambiente, xmlNodePtr enviNFe, RequisicaoSefaz& r);
     std::string Processar(const std::string& ambiente, xmlNodePtr nfe, const CenarioSefaz& c,
                           RequisicaoSefaz& r);
     std::string Status(const std::string& ambiente, xmlNodePtr msg);
     std::string Situacao(const std::string& ambiente, xmlNodePtr msg, RequisicaoSefaz& r);
     std::string Recibo(const std::string& ambiente, xmlNodePtr msg);
+    std::string Evento(const std::string& ambiente, xmlNodePtr env, RequisicaoSefaz& r);
+    bool QRCodeDivergente(xmlNodePtr raiz) const;
     void Esperar(int ms);
 
     httplib::SSLServer servidor_;
@@ -87,6 +98,7 @@ private:
     bool parando_ = false;
     CenarioSefaz padrao_;
     std::map<int, CenarioSefaz> porNota_;
+    std::map<std::string, std::string> cscs_;  // identifier → CSC
     std::vector<RequisicaoSefaz> requisicoes_;
     std::map<std::string, std::map<std::string, Autorizacao>> chaves_;   // environment → key
     std::map<std::string, std::map<std::string, std::string>> numeros_;  // environment → number → key

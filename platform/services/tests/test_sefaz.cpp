@@ -1,8 +1,8 @@
 // The SEFAZ stand-in over real HTTPS with a client certificate, reached by the NF-e engine through
 // its exported functions: the scenario table of the authorisation, a retransmission (204, then
 // the authorisation recovered by the protocol query), another key for the same number (539), a
-// time-out, a client whose certificate the SEFAZ does not trust, the status service, and
-// requests that fail the schema or the signature.
+// time-out, a client whose certificate the SEFAZ does not trust, the status service, requests
+// that fail the schema or the signature, and the connection kept between calls.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -213,13 +213,14 @@ TEST_F(SefazTeste, EsquemaEAssinaturaConferidosAntesDaResposta) {
     const std::string arquivo = m->Enviar("CNFe_GerarXML").at("CNFe_XMLFileName");
     QString nfe = Ler(arquivo);
     nfe = nfe.mid(nfe.indexOf("<NFe"));
-    const auto enviar = [&](const QString& corpo) {
+    // `declaracoes` go on the envelope.
+    const auto enviar = [&](const QString& corpo, const std::string& declaracoes = "") {
         httplib::SSLClient c("localhost", sefaz.porta(), amb.Arquivo("a1.pem"), amb.Arquivo("a1.key"));
         c.set_ca_cert_path(amb.Arquivo("ac.pem").c_str());
         c.enable_server_certificate_verification(true);
         const std::string envelope =
-            "<soap12:Envelope "
-            "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg "
+            "<soap12:Envelope " + declaracoes +
+            " xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg "
             "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">" +
             corpo.toStdString() + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
         auto r = c.Post("/homologacao/NFeAutorizacao4", envelope, "application/soap+xml; charset=utf-8");
@@ -236,6 +237,39 @@ TEST_F(SefazTeste, EsquemaEAssinaturaConferidosAntesDaResposta) {
     EXPECT_TRUE(assinatura.contains("<cStat>297</cStat>")) << assinatura.toStdString();
     const QString intacta = enviar(lote + nfe + "</enviNFe>");
     EXPECT_TRUE(intacta.contains("<cStat>100</cStat>")) << intacta.toStdString();
+
+    // The batch's namespace declared on the envelope under a prefix: the message is checked the
+    // same way in a document of its own.
+    const std::string prefixo = "xmlns:n=\"http://www.portalfiscal.inf.br/nfe\"";
+    const QString lotePrefixado = "<n:enviNFe versao=\"4.00\"><n:idLote>2</n:idLote><n:indSinc>1</n:indSinc>";
+    const QString prefixadoSemNota = enviar(lotePrefixado + "</n:enviNFe>", prefixo);
+    EXPECT_TRUE(prefixadoSemNota.contains("<cStat>215</cStat>")) << prefixadoSemNota.toStdString();
+    const QString prefixadaAdulterada = enviar(lotePrefixado + adulterada + "</n:enviNFe>", prefixo);
+    EXPECT_TRUE(prefixadaAdulterada.contains("<cStat>297</cStat>")) << prefixadaAdulterada.toStdString();
+}
+
+// One engine keeps its connection from call to call. A server that closed it meanwhile (here it
+// stopped, and a new one listens on the same port) gets the next call on a new connection, once.
+TEST_F(SefazTeste, ConexaoMantidaEntreChamadasERefeitaQuandoOServidorAFecha) {
+    Configurar();
+    EXPECT_EQ(Emitir(700).at("CNFe_CodigoMensagem"), "100");
+    EXPECT_EQ(m->Enviar("CNFe_StatusServico").at("CNFe_CodigoStatus"), "107");
+    EXPECT_EQ(Emitir(701).at("CNFe_CodigoMensagem"), "100");
+    const auto antes = sefaz.requisicoes();
+    ASSERT_EQ(antes.size(), 3u);
+    for (const auto& r : antes) EXPECT_EQ(r.portaCliente, antes.front().portaCliente) << r.servico;
+
+    const int porta = sefaz.porta();
+    sefaz.parar();
+    mrqservices::ServidorSefaz outro(amb.Arquivo("servidor.pem"), amb.Arquivo("servidor.key"),
+                                     amb.Arquivo("ac.pem"), nfexml::PastaEsquemas("", ""));
+    ASSERT_EQ(outro.iniciar(porta), porta);
+    const auto r = Emitir(702);
+    EXPECT_EQ(r.at("CNFe_Retorno_ShortString"), "");
+    EXPECT_EQ(r.at("CNFe_CodigoMensagem"), "100");
+    const auto depois = outro.requisicoes();
+    ASSERT_EQ(depois.size(), 1u);
+    EXPECT_NE(depois.front().portaCliente, antes.front().portaCliente);
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+#pragma once
+// A consumer note (model 65, layout 4.00) of branch 1 in SP as a stored XML: one item, cash
+// payment, no recipient, the QR code of version 2. The engine signs it again when it takes it
+// (CNFe_LerXML), so the same file can be sent, regenerated or cancelled in a test. Beside it the
+// program folder of the NF-e tests with the NFC-e engine, and a driver of branch 1 configured with
+// the test A1.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include "consumer_fiscal/uClass_NFCe.h"
+#include "fiscal/ChaveAcessoNFe.h"
+#include "fiscal/UtilNFe.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
+#include "platform/engines/nfe/QRCodeNFCe.h"
+
+namespace nfceteste {
+
+inline constexpr const char* kCnpj = "11222333000181";
+inline constexpr const char* kUrlQRCode = "https://homologacao.nfce.fazenda.sp.gov.br/qrcode";
+
+// The access key of note `numero` (series 1, code 12345678) issued this month.
+inline QString Chave(int numero) {
+    const QString base = QStringLiteral("35") + QDate::currentDate().toString("yyMM") + kCnpj + "65" + "001" +
+                         QString::number(numero).rightJustified(9, '0') + "1" + "12345678";
+    int dv = 0;
+    Calcula_DV_ChaveNFe(base, dv);
+    return base + QString::number(dv);
+}
+
+inline QString Xml(int numero) {
+    const QString chave = Chave(numero);
+    nfexml::DadosQRCodeV2 qr;
+    qr.chave = chave.toStdString();
+    qr.ambiente = 2;
+    qr.idToken = "000001";
+    qr.csc = "CSC-DE-TESTE-0001";
+    const QString qrcode = QString::fromStdString(nfexml::TextoQRCodeV2(kUrlQRCode, qr));
+    const QString dhEmi = QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss") + "-03:00";
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+               "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe%1\">"
+               "<ide><cUF>35</cUF><cNF>12345678</cNF><natOp>VENDA</natOp><mod>65</mod><serie>1</serie>"
+               "<nNF>%2</nNF><dhEmi>%3</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>"
+               "<tpImp>4</tpImp><tpEmis>1</tpEmis><cDV>%4</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe>"
+               "<indFinal>1</indFinal><indPres>1</indPres><procEmi>0</procEmi><verProc>MRQ415</verProc></ide>"
+               "<emit><CNPJ>%5</CNPJ><xNome>FARMACIA TESTE LTDA</xNome><enderEmit><xLgr>RUA DAS FLORES</xLgr>"
+               "<nro>100</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF>"
+               "<CEP>01001000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais></enderEmit><IE>110042490114</IE>"
+               "<CRT>1</CRT></emit>"
+               "<det nItem=\"1\"><prod><cProd>1001</cProd><cEAN>SEM GTIN</cEAN>"
+               "<xProd>NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xProd>"
+               "<NCM>30049099</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</qCom>"
+               "<vUnCom>10.00</vUnCom><vProd>10.00</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib>"
+               "<qTrib>1.0000</qTrib><vUnTrib>10.00</vUnTrib><indTot>1</indTot></prod><imposto>"
+               "<ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>"
+               "<PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"
+               "</imposto></det>"
+               "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson>"
+               "<vFCP>0.00</vFCP>"
+               "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet>"
+               "<vProd>10.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII>"
+               "<vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
+               "<vOutro>0.00</vOutro><vNF>10.00</vNF></ICMSTot></total>"
+               "<transp><modFrete>9</modFrete></transp>"
+               "<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag></pag></infNFe>"
+               "<infNFeSupl><qrCode><![CDATA[%6]]></qrCode>"
+               "<urlChave>https://www.homologacao.nfce.fazenda.sp.gov.br/consulta</urlChave></infNFeSupl>"
+               "</NFe>")
+        .arg(chave)
+        .arg(numero)
+        .arg(dhEmi)
+        .arg(chave.right(1))
+        .arg(kCnpj)
+        .arg(qrcode);
+}
+
+// Writes the note to `arquivo`; false when it cannot.
+inline bool Gravar(const QString& arquivo, int numero) {
+    QFile f(arquivo);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Xml(numero).toUtf8()) > 0;
+}
+
+// The program folder of the NF-e tests (SEFAZ stand-in, test A1) with the NFC-e engine of layout
+// 4.00 copied in.
+inline void PrepararPrograma() {
+    programanfe::Preparar(QStringLiteral("senha-nfce"));
+    const QString destino = programanfe::NoPrograma(QStringLiteral("QuorNFC002.so"));
+    QFile::remove(destino);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorNFC002.so", destino));
+}
+
+// The driver's engine loaded and configured with the branch's parameters and the test A1 (and,
+// with `portaEmail`, a mail server on loopback).
+inline void Configurar(TClass_NFCe& driver, int timeoutMs, int portaEmail = 0) {
+    QString st;
+    driver.LoadDLL(2, false, st);
+    ASSERT_EQ(st, "");
+    TReg_PARNFCE reg = driver.RegPARNFCE();
+    reg.Certificado = programanfe::Configuracao().Certificado;
+    reg.Timeout = timeoutMs;
+    if (portaEmail > 0) {
+        reg.ServidorEmail = QStringLiteral("127.0.0.1");
+        reg.PortaEmail = portaEmail;
+    }
+    driver.SetNFe_Config(reg, st);
+    ASSERT_EQ(st, "");
+}
+
+// Note `numero` written to the program folder and taken by the engine as its document: the access
+// key and the file it wrote, and the engine's status.
+inline void Documento(TClass_NFCe& driver, int numero, TReg_RetornoXML& xml, QString& status) {
+    const QString arquivo = programanfe::NoPrograma(QStringLiteral("nfce-%1.xml").arg(numero));
+    EXPECT_TRUE(Gravar(arquivo, numero));
+    QString resposta;
+    driver.QuorFormatTx(TComandoNFe("CNFe_LerXML").texto("CNFe_PathXML", arquivo).Texto(), resposta);
+    QStringList lista;
+    Split_RetornoComando(resposta, lista);
+    status = Get_ValorComando(kCNFe_Retorno, lista);
+    xml.ChaveNFe = Get_ValorComando(QStringLiteral("CNFe_ChaveNFe"), lista);
+    xml.XMLFileName = Get_ValorComando(QStringLiteral("CNFe_XMLFileName"), lista);
+}
+
+}  // namespace nfceteste

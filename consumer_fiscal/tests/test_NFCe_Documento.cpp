@@ -1,0 +1,464 @@
+// A stored three-item homologation sale with two payments becomes, through the NFC-e engine, a
+// signed model-65 XML that the official schema and xmlsec1 accept, whose QR code is the published
+// version-2 rule (SHA-1 over the parameters and the CSC, checked here with Qt's own SHA-1); the
+// consumer's eleven-digit mobile number reaches the XML whole; an item of quantity zero stops the
+// run with its reason before anything is written.
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "consumer_fiscal/uClass_NFCe.h"
+#include "fiscal/SegredosFiscais.h"
+#include "framework/ParametrosHost.h"
+#include "framework/UtilCompactacao.h"
+#include "masterdata/RegistrosNota.h"
+#include "platform/engines/nfe/Esquemas.h"
+#include "platform/host/dk_cmyf.h"
+#include "platform/services/sefaz/CertificadosTeste.h"
+#include "testing/TestEnvironment.h"
+
+namespace documentonfce {
+
+const QString kCSC = "0123456789ABCDEF0123456789ABCDEF";
+const QString kUrlQR = "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode";
+const QString kUrlConsulta = "https://www.homologacao.nfce.fazenda.sp.gov.br/consulta";
+
+QString noPrograma(const QString& nome) {
+    return QDir(mrqtest::programFolder()).filePath(nome);
+}
+
+QString ler(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+std::pair<int, QString> rodar(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, args);
+    if (!p.waitForFinished(60000)) return {-1, "did not finish"};
+    return {p.exitCode(), QString::fromUtf8(p.readAll())};
+}
+
+// The commands a run sent, from the driver's trace.
+QStringList comandosDoTrace(const QString& arquivo) {
+    QStringList comandos;
+    for (const QString& linha : ler(arquivo).split('\n'))
+        if (linha.startsWith("Envio")) comandos << linha.section("CNFe_Comando=", 1).section("@#@", 0, 0);
+    return comandos;
+}
+
+QString elemento(const QString& xml, const QString& nome) {
+    const QRegularExpressionMatch m = QRegularExpression("<" + nome + ">([^<]*)</" + nome + ">").match(xml);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+class DocumentoNFCe : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::useDatabase();
+        const QString build = qEnvironmentVariable("MRQ415_BUILD_DIR");
+        for (const char* n : {"QuorNFC001.so", "QuorNFC002.so"}) {
+            QFile::remove(noPrograma(n));
+            ASSERT_TRUE(QFile::copy(build + "/program/" + n, noPrograma(n))) << n;
+        }
+        QDir(mrqtest::programFolder()).mkpath("Certificado");
+        const auto ac = sefazteste::Emitir("AC TESTE NFCE", -1, 3650, nullptr);
+        sefazteste::GravarPem(ac, noPrograma("ac-nfce.pem").toStdString(), "");
+        const auto a1 = sefazteste::Emitir("FARMACIA TESTE LTDA:11222333000181", -2, 365, &ac);
+        serie() = QString::fromStdString(sefazteste::Serie(a1));
+        sefazteste::GravarPkcs12(a1, noPrograma("Certificado/cd_" + serie() + ".pfx").toStdString(),
+                                 "senha-a1");
+    }
+    static QString& serie() {
+        static QString s;
+        return s;
+    }
+
+    void SetUp() override {
+        mrqtest::clearTables({"scfemp",
+                              "caduf",
+                              "carcid",
+                              "cadpais",
+                              "parnfce",
+                              "parnfceterminal",
+                              "scfinfo",
+                              "cadcli",
+                              "clicnv",
+                              "cadbai",
+                              "estlct1v",
+                              "estlct2v",
+                              "estlct3v",
+                              "estlct5v",
+                              "nfcelct",
+                              "nfcelct1",
+                              "nfcelct3",
+                              "scfcfo",
+                              "estcad",
+                              "estcad1",
+                              "nfceparuf",
+                              "resptecnico",
+                              "certificadodigital",
+                              "carcar1",
+                              "lotmov",
+                              "estlot1",
+                              "lctcfop"});
+        ParametrosHost::Definir(ParametroHost::UFFilialLogada, "SP");
+        ParametrosHost::Definir(ParametroHost::ClienteBalcao, "CONSUMIDOR");
+        const QDate hoje = QDate::currentDate();
+        const QString a1 = noPrograma("Certificado/cd_" + serie() + ".pfx");
+        mrqtest::execSql(
+            "insert into scfemp (scf_fg, scf_razao, scf_fantasia, scf_endereco, scf_endereco_num, "
+            "scf_bairro, "
+            "scf_cod_cidade, scf_estado, scf_cep, scf_telefone, scf_cnpj, scf_inscricao, scf_enquadramento, "
+            "scf_cliente) values (1, 'FARMACIA TESTE LTDA', 'FARMACIA TESTE', 'RUA DAS FLORES', '100', "
+            "'CENTRO', "
+            "1, 'SP', '01001-000', '(11) 3333-4444', '11.222.333/0001-81', '123456789012', '2', 4321)");
+        mrqtest::execSql(
+            "insert into caduf (uf_sigla, uf_codigo_ibge) values ('SP', 35); "
+            "insert into carcid (cid_cidade, cid_nome, cid_uf, cid_cod_ibge, cid_codigo_pais_ibge) values "
+            "(1, 'SAO PAULO', 'SP', 3550308, 1058); "
+            "insert into cadpais (pais_codigo, pais_nome) values (1058, 'BRASIL'); "
+            "insert into cadbai (bai_codigo, bai_cidade, bai_nome) values (7, 1, 'PINHEIROS'); "
+            "insert into scfinfo (inf_fg, INF_VERSAO_PAF) values (1, '2.06'); "
+            "insert into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao) values (5102, 2, 'VENDA DE MERCADORIA'); "
+            "insert into resptecnico (rt_id, rt_cnpj, rt_contato, rt_email, rt_telefone) values (3, "
+            "'11222333000181', 'SUPORTE QUORVEL', 'suporte@quorvel.com.br', '1140041234')");
+        mrqtest::execSql(
+            QString("insert into parnfce (nfce_fg, nfce_ambiente, nfce_versao, nfce_ident_token, "
+                    "nfce_token, nfce_nserie_certificado) values (1, '%1', 2, '000001', '%2', '%3')")
+                .arg(CriptografarAmbienteNFCe(1, "4321"), kCSC, serie()));
+        mrqtest::execSql(
+            QString("insert into certificadodigital (cd_fg, cd_cnpj_base, cd_tipo_certificado, "
+                    "cd_nome_arquivo, cd_numero_serie, cd_senha, cd_dt_emissao, cd_dt_validade, "
+                    "cd_md5_certificado, cd_dados_certificado) values (0, '11222333', 0, 'cd_%1.pfx', "
+                    "'%1', '%2', '%3', '%4', '%5', '')")
+                .arg(serie(), Criptografa_Condicional("senha-a1", kSementeSenha, true),
+                     hoje.addDays(-2).toString(Qt::ISODate), hoje.addDays(365).toString(Qt::ISODate),
+                     GetMD5File(a1)));
+        mrqtest::execSql(QString("insert into nfceparuf (nfc_uf, nfc_ambiente, nfc_versao, nfc_url_qrcode, "
+                                 "nfc_url_web) values ('SP', 1, 4.00, '%1', '%2')")
+                             .arg(kUrlQR, kUrlConsulta));
+        // The consumer, identified by CPF, with a mobile number of eleven digits.
+        mrqtest::execSql(
+            "insert into cadcli (cli_codigo, cli_nome, cli_endereco, cli_endereco_num, cli_cidade, "
+            "cli_bairro, "
+            "cli_cep, cli_telefone, cli_cpf_cnpj) values (10, 'MARIA DA SILVA', 'AV PAULISTA', '1500', 1, 7, "
+            "'01310-100', '(11) 98765-4321', '529.982.247-25'); "
+            "insert into clicnv (cnv_cliente, cnv_empresa, cnv_matricula) values (10, 0, 'M-10')");
+        // The sale: three items (two goods at 18 %, one with ICMS charged before, two units with a
+        // lot) and two payments, cash and a credit card.
+        mrqtest::execSql(
+            "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_empresa, lct_cod_cliente, "
+            "lct_dt_emissao, lct_hora, lct_nat_oper, lct_vlr_nota, lct_cond_pgto, lct_tele_entrega, "
+            "lct_duplicata) values (1, 16, 123, '1', 0, 10, '2026-12-13', '10:30:05', 5102, 35.50, 0, '0', "
+            "'')");
+        mrqtest::execSql(
+            "insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cliente_nome, "
+            "lct_cliente_cpf_cnpj, "
+            "lct_vlr_nota, lct_dt_emissao) values (1, 16, 123, '1', 'MARIA DA SILVA', '52998224725', 35.50, "
+            "'2026-12-13'); "
+            "insert into nfcelct1 (lct_fg, lct_tipo, lct_nota, lct_serie, lct_nfce_chave_seguranca) values "
+            "(1, "
+            "16, 123, '1', '12345678'); "
+            "insert into nfcelct3 (lct_fg, lct_tipo, lct_nota, lct_serie, lct_resptec_id, lct_csrt_id) "
+            "values "
+            "(1, 16, 123, '1', 3, 0)");
+        mrqtest::execSql(
+            "insert into estcad (cad_codigo, cad_descricao, cad_apresentacao, cad_ncm, cad_cest, cad_unimed) "
+            "values (101, 'DIPIRONA', '500MG 10 COMP', '30049099', '', 'UN'), (102, 'AMOXICILINA', '500MG 21 "
+            "CAPS', '3004.10.19', '1300100', 'CX'), (103, 'PROTETOR SOLAR', 'FPS 50 120ML', '33049910', '', "
+            "'UN'); "
+            "insert into estcad1 (cad_fg, cad_codigo, cad_pconsumo) values (1, 101, 12.00), (1, 102, 9.90), "
+            "(1, "
+            "103, 11.00)");
+        mrqtest::execSql(
+            "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, "
+            "lct_vlr_total, lct_vlr_descto) values (1, 16, 123, '1', 1, 101, 1, 10.00, 0), (1, 16, 123, '1', "
+            "2, "
+            "102, 2, 15.50, 0), (1, 16, 123, '1', 3, 103, 1, 10.00, 0); "
+            "insert into estlct3v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_tipo_tributacao, "
+            "lct_cfop, lct_cst, lct_origem_merc, lct_base_icms, lct_aliq_icms, lct_vlr_icms, lct_pis_cst, "
+            "lct_pis_base, lct_pis_aliq, lct_cofins_cst, lct_cofins_base, lct_cofins_aliq) values "
+            "(1, 16, 123, '1', 1, 0, 5102, '00', 0, 10.00, 18, 1.80, 0, 10.00, 1.65, 0, 10.00, 7.60), "
+            "(1, 16, 123, '1', 2, 1, 5405, '60', 0, 0, 0, 0, 8, 0, 0, 8, 0, 0), "
+            "(1, 16, 123, '1', 3, 0, 0, '00', 0, 10.00, 18, 1.80, 0, 10.00, 1.65, 0, 10.00, 7.60); "
+            "insert into lotmov (mov_fg, mov_nota, mov_tipo, mov_serie, mov_codigo, mov_seq_in_nf, "
+            "mov_seq_item_lote, mov_lote, mov_vcto, mov_qtde_lote, mov_reg_ms) values (1, 123, 16, '1', 102, "
+            "2, "
+            "1, 'AMX2611', '2027-11-30', 2, '1004300190012'); "
+            "insert into estlot1 (lot_fg, lot_codigo, lot_lote, lot_fabricacao) values (1, 102, 'AMX2611', "
+            "'2026-05-02')");
+        mrqtest::execSql(
+            "insert into estlct5v (lct_id, lct_fg, lct_nota, lct_tipo, lct_serie, lct_tipo_condicao, "
+            "lct_valor, "
+            "lct_cnpj_rede_tef, lct_operacao_bandeira, lct_operadora_bandeira, lct_seq_lcto_cartao) values "
+            "(1, 1, 123, 16, '1', 0, 20.00, '', 0, 0, 0), (2, 1, 123, 16, '1', 3, 15.50, '01027058000191', "
+            "1, "
+            "1, 9); "
+            "insert into carcar1 (car_fg, car_seq, car_tef_venda, car_num_autorizacao) values (1, 9, 1, "
+            "'AUT778899'); "
+            "insert into parinfcomplnf2 (inf_fg, inf_nota, inf_tipo, inf_serie, inf_base_oper, inf_codigo, "
+            "inf_info_complementar) values (1, 123, 16, '1', 0, 1, 'Volte sempre'), (1, 123, 16, '1', 0, 2, "
+            "'Caixa "
+            "2 "
+            "MD-5: 0a1b2c')");
+    }
+
+    static TReg_ChaveVenda chave() {
+        TReg_ChaveVenda c;
+        c.FG = 1;
+        c.Operacao = TOperacaoVenda::HomologacaoNFCe;
+        c.Nota = 123;
+        c.Serie = "1";
+        return c;
+    }
+};
+
+}  // namespace documentonfce
+
+using documentonfce::DocumentoNFCe;
+
+TEST_F(DocumentoNFCe, StoredSaleBecomesASignedSchemaValidNFCeWithItsQRCode) {
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    QFile::remove(nfce.ArquivoTrace());  // a driver of the same second writes the same file
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC002.log")).toStdString();
+
+    // The engine got the blocks in the document's order, the query addresses before signing, and
+    // one XML (layout 4.00: the engine writes the QR code).
+    EXPECT_EQ(documentonfce::comandosDoTrace(nfce.ArquivoTrace()),
+              (QStringList{"CNFe_SetNFe_Config", "CNFe_SetNFe_IdNF", "CNFe_SetNFe_Emitente",
+                           "CNFe_SetNFe_Destinatario", "CNFe_SetNFe_Transporte", "CNFe_SetNFe_FormaPgto",
+                           "CNFe_SetNFe_FormaPgto", "CNFe_SetNFe_Item", "CNFe_SetNFe_Item",
+                           "CNFe_SetNFe_Item", "CNFe_SetNFe_TotalNF", "CNFe_SetNFe_InfoAdicional",
+                           "CNFe_SetNFe_RespTecnico", "CNFe_SetNFe_CSRT", "CNFe_SetNFe_URL",
+                           "CNFe_AssinarXML", "CNFe_GerarXML", "CNFe_ValidarXML"}));
+
+    // cUF, AAMM, CNPJ, model 65, series 1, number 123, normal emission, the stored code, check digit.
+    EXPECT_TRUE(ret.ChaveNFe.startsWith("352612112223330001816500100000012311234567"))
+        << ret.ChaveNFe.toStdString();
+    EXPECT_EQ(ret.ChaveNFe.size(), 44);
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const auto [lint, saidaLint] =
+        documentonfce::rodar("xmllint", {"--noout", "--schema", esquema, ret.XMLFileName});
+    EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+    const auto [sec, saidaSec] = documentonfce::rodar(
+        "xmlsec1", {"--verify", "--trusted-pem", documentonfce::noPrograma("ac-nfce.pem"), "--id-attr:Id",
+                    "infNFe", ret.XMLFileName});
+    EXPECT_EQ(sec, 0) << saidaSec.toStdString();
+
+    const QString x = documentonfce::ler(ret.XMLFileName);
+    for (const char* trecho :
+         {"<mod>65</mod>",
+          "<tpImp>4</tpImp>",
+          "<tpAmb>2</tpAmb>",
+          "<indFinal>1</indFinal>",
+          "<indPres>1</indPres>",
+          "<CPF>52998224725</CPF>",
+          "<xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xNome>",
+          "<fone>11987654321</fone>",
+          "<indIEDest>9</indIEDest>",
+          "<natOp>VENDA DE MERCADORIA</natOp>",
+          "<xProd>NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xProd>",
+          "<xProd>AMOXICILINA 500MG 21 CAPS</xProd>",
+          "<NCM>30041019</NCM>",
+          "<CEST>1300100</CEST>",
+          "<CFOP>5405</CFOP>",
+          "<nLote>AMX2611</nLote>",
+          "<cProdANVISA>1004300190012</cProdANVISA>",
+          "<vBC>20.00</vBC>",
+          "<vICMS>3.60</vICMS>",
+          "<vProd>35.50</vProd>",
+          "<vNF>35.50</vNF>",
+          "<detPag><indPag>0</indPag><tPag>01</tPag><vPag>20.00</vPag></detPag>",
+          "<tPag>03</tPag><vPag>15.50</vPag><card><tpIntegra>1</tpIntegra><CNPJ>01027058000191</"
+          "CNPJ><tBand>02</"
+          "tBand><cAut>AUT778899</cAut></card>",
+          "<modFrete>9</modFrete>",
+          "<infCpl>Caixa 2 MD-5: 0a1b2c Volte sempre</infCpl>",
+          "<infRespTec><CNPJ>11222333000181</CNPJ><xContato>SUPORTE QUORVEL</xContato>"})
+        EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
+    EXPECT_FALSE(x.contains("dhSaiEnt"));
+
+    // The QR code: the state's address, then key|2|environment|identifier without leading zeros,
+    // and the SHA-1 (upper-case hex) of those parameters followed by the CSC.
+    const QString parametros = ret.ChaveNFe + "|2|2|1";
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash((parametros + documentonfce::kCSC).toLatin1(), QCryptographicHash::Sha1)
+            .toHex()
+            .toUpper());
+    const QString qr = documentonfce::kUrlQR + "?p=" + parametros + "|" + hash;
+    EXPECT_EQ(documentonfce::elemento(x, "qrCode"), qr);
+    EXPECT_EQ(ret.QRCODE, qr);
+    EXPECT_EQ(documentonfce::elemento(x, "urlChave"), documentonfce::kUrlConsulta);
+    EXPECT_EQ(ret.DigestValue, documentonfce::elemento(x, "DigestValue"));
+    EXPECT_FALSE(ret.DigestValue.isEmpty());
+}
+
+TEST_F(DocumentoNFCe, ItemsThatCannotMakeTheNoteStopTheRunWithTheirReason) {
+    struct Caso {
+        const char* sql;
+        const char* status;
+    } casos[] = {
+        {"update estlct2v set lct_qtde = 0 where lct_seq = 2",
+         "<GerarNota.REG_ITEM>: Item 2 (produto 102) da NFC-e: quantidade 0; informe uma quantidade maior "
+         "que zero"},
+        // Without its tax row the item would be left out of a note whose total counts it.
+        {"delete from estlct3v where lct_seq = 3",
+         "<GerarNota.REG_ITEM>: Item 3 (produto 103) da NFC-e sem tributação gravada."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        SetUp();
+        mrqtest::execSql(c.sql);
+        TClass_NFCe nfce(1, "1", false, false, QString(), true);
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        EXPECT_EQ(status, QString::fromUtf8(c.status));
+        EXPECT_TRUE(ret.ChaveNFe.isEmpty());
+        EXPECT_TRUE(ret.XMLFileName.isEmpty());
+    }
+}
+
+TEST_F(DocumentoNFCe, ForcedContingencyGivesAnOfflineNoteWithItsOwnQRCode) {
+    TClass_NFCe nfce(1, "1", false, false, QString(), true);
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, true, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC002.log")).toStdString();
+    EXPECT_EQ(ret.ChaveNFe.mid(34, 1), "9");
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const auto [lint, saidaLint] =
+        documentonfce::rodar("xmllint", {"--noout", "--schema", esquema, ret.XMLFileName});
+    EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+    const QString x = documentonfce::ler(ret.XMLFileName);
+    // A homologation note forced offline is dated an hour back, and so is its contingency entry.
+    for (const char* trecho : {"<dhEmi>2026-12-13T09:30:05-03:00</dhEmi>", "<tpEmis>9</tpEmis>",
+                               "<dhCont>2026-12-13T09:30:05-03:00</dhCont>",
+                               "<xJust>Problemas de comunicação com o serviço</xJust>"})
+        EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
+    // Offline: the day of issue, the total and the digest value in hexadecimal join the parameters.
+    const QString parametros = ret.ChaveNFe + "|2|2|13|35.50|" +
+                               QString::fromLatin1(ret.DigestValue.toLatin1().toHex().toUpper()) + "|1";
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash((parametros + documentonfce::kCSC).toLatin1(), QCryptographicHash::Sha1)
+            .toHex()
+            .toUpper());
+    EXPECT_EQ(documentonfce::elemento(x, "qrCode"), documentonfce::kUrlQR + "?p=" + parametros + "|" + hash);
+}
+
+TEST_F(DocumentoNFCe, ItemTaxesComeFromThePerTaxTablesWhenTheNoteHasThem) {
+    const QString chaveItem = "1, 0, 16, 123, '1', 0, ";
+    mrqtest::execSql(
+        "delete from estlct3v; "
+        "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
+        "lct_seq, lct_cfop_lcto, lct_origem_mercadoria, lct_cst_csosn, lct_cst_pis, lct_cst_cofins) values "
+        "(" +
+        chaveItem + "1, 5102, 0, 0, 1, 1), (" + chaveItem + "2, 5405, 0, 60, 99, 99), (" + chaveItem +
+        "3, 5102, 0, 0, 1, 1); "
+        "insert into lctpc (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
+        "lct_seq, "
+        "lct_base_pis, lct_perc_pis, lct_valor_pis, lct_base_cofins, lct_perc_cofins, lct_valor_cofins) "
+        "values (" +
+        chaveItem + "1, 10, 1.65, 0.17, 10, 7.6, 0.76), (" + chaveItem +
+        "3, 10, 1.65, 0.17, 10, 7.6, 0.76); "
+        "insert into lcticms (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
+        "lct_seq, lct_modalidade_bc, lct_valor_bc, lct_perc, lct_valor_icms) values (" +
+        chaveItem + "1, 3, 10, 18, 1.80), (" + chaveItem +
+        "3, 3, 10, 18, 1.80); "
+        "insert into lctfcp (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
+        "lct_seq, "
+        "lct_valor_bc, lct_perc_fcp, lct_valor_fcp) values (" +
+        chaveItem +
+        "1, 10, 2, 0.20); "
+        "insert into lcticmsstret (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, "
+        "lct_codigo_participante, "
+        "lct_seq, lct_valor_bc_st_ret, lct_perc_icms_st_ret, lct_valor_icms_st_ret) values (" +
+        chaveItem + "2, 15.50, 18, 2.79)");
+    TClass_NFCe nfce(1, "1", false, false, QString(), true);
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC002.log")).toStdString();
+    const QString x = documentonfce::ler(ret.XMLFileName);
+    for (const char* trecho :
+         {"<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>10.00</vBC><pICMS>18.00</"
+          "pICMS><vICMS>1.80</"
+          "vICMS><pFCP>2.00</pFCP><vFCP>0.20</vFCP></ICMS00>",
+          "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>15.50</vBCSTRet><pST>18.00</pST>",
+          "<vICMSSTRet>2.79</vICMSSTRet>", "<PISOutr><CST>99</CST>", "<vFCP>0.20</vFCP><vBCST>",
+          "<vICMS>3.60</vICMS>", "<vPIS>0.34</vPIS>", "<vNF>35.50</vNF>"})
+        EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
+}
+
+TEST_F(DocumentoNFCe, Layout310BuildsItsQRCodeFromTheFirstXmlAndWritesItAgain) {
+    mrqtest::execSql(
+        QString("update parnfce set nfce_versao = 1; insert into nfceparuf (nfc_uf, nfc_ambiente, "
+                "nfc_versao, nfc_url_qrcode, nfc_url_web) values ('SP', 1, 3.10, '%1', '%2')")
+            .arg(documentonfce::kUrlQR + "?", documentonfce::kUrlConsulta));
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    QFile::remove(nfce.ArquivoTrace());  // a driver of the same second writes the same file
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC001.log")).toStdString();
+    const QStringList comandos = documentonfce::comandosDoTrace(nfce.ArquivoTrace());
+    EXPECT_EQ(comandos.mid(comandos.indexOf("CNFe_SetNFe_CSRT")),
+              (QStringList{"CNFe_SetNFe_CSRT", "CNFe_AssinarXML", "CNFe_GerarXML", "CNFe_SetNFe_InfoSupl",
+                           "CNFe_GerarXML", "CNFe_ValidarXML"}));
+    const QString x = documentonfce::ler(ret.XMLFileName);
+    const QString qr = documentonfce::elemento(x, "qrCode").replace("&amp;", "&");
+    EXPECT_TRUE(qr.startsWith(documentonfce::kUrlQR + "?chNFe=" + ret.ChaveNFe +
+                              "&nVersao=100&tpAmb=2&cDest=52998224725"))
+        << qr.toStdString();
+    EXPECT_TRUE(qr.contains("&vNF=35.50&vICMS=3.60&digVal=" +
+                            QString::fromLatin1(ret.DigestValue.toLatin1().toHex().toUpper())))
+        << qr.toStdString();
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const auto [lint, saidaLint] =
+        documentonfce::rodar("xmllint", {"--noout", "--schema", esquema, ret.XMLFileName});
+    EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+}
+
+TEST_F(DocumentoNFCe, BranchWithoutCSCStopsBeforeSendingAnything) {
+    mrqtest::execSql("update parnfce set nfce_token = ''");
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    QFile::remove(nfce.ArquivoTrace());  // a driver of the same second writes the same file
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    EXPECT_EQ(status, "Falta configurar o Token (KEL427 - Configurador NFC-e).");
+    EXPECT_TRUE(documentonfce::comandosDoTrace(nfce.ArquivoTrace()).isEmpty());
+}
+
+TEST_F(DocumentoNFCe, NoteCSRTSignsTheTechnicalResponsibleWithItsHash) {
+    mrqtest::execSql(QString("insert into csrtuf (csrt_uf, csrt_id, csrt_codigo) values ('SP', 2, '%1'); "
+                             "update nfcelct3 set lct_csrt_uf = 'SP', lct_csrt_id = 2")
+                         .arg(Criptografa_Condicional("CSRTSEGREDO123", kSementeCSRT, true)));
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    QFile::remove(nfce.ArquivoTrace());
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "") << documentonfce::ler(documentonfce::noPrograma("QuorNFC002.log")).toStdString();
+    // Base64 of the SHA-1 of the CSRT followed by the access key.
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(("CSRTSEGREDO123" + ret.ChaveNFe).toLatin1(), QCryptographicHash::Sha1)
+            .toBase64());
+    EXPECT_EQ(ret.hashCSRT, hash);
+    EXPECT_TRUE(documentonfce::ler(ret.XMLFileName)
+                    .contains("<fone>1140041234</fone><idCSRT>02</idCSRT><hashCSRT>" + hash + "</hashCSRT>"));
+    const QStringList comandos = documentonfce::comandosDoTrace(nfce.ArquivoTrace());
+    EXPECT_TRUE(comandos.contains("CNFe_SetNFe_CSRT"));
+    // The engine's own CSRT is replaced only when the branch's configuration names another one.
+    EXPECT_EQ(comandos.contains("CNFe_SetNFe_CSRTConfig"), nfce.RegPARNFCE().CSRT.Id != 2);
+}

@@ -1,0 +1,132 @@
+#include "consumer_fiscal/uClass_SATCMD.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include "framework/DateUtil.h"
+#include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/UtilDLL.h"
+#include "platform/host/dk_cmyf.h"
+
+namespace {
+
+namespace LC = LeituraCampos;
+
+const QString kClasseCMD = QStringLiteral("TClass_CMD");
+
+// A real pause in which the window still paints (user input waits).
+void dormirFilaSAT(int ms) {
+    const QDeadlineTimer prazo(ms);
+    while (!prazo.hasExpired()) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents,
+                                            static_cast<int>(qMin<qint64>(prazo.remainingTime(), 50)));
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(qMax<qint64>(prazo.remainingTime(), 0), 20)));
+    }
+}
+
+}  // namespace
+
+TClass_CMD::TClass_CMD(int canal, std::uintptr_t janela)
+    : TClass_Base(canal, kClasseCMD), Dormir(dormirFilaSAT), janela_(janela) {}
+
+void TClass_CMD::LancarComando(TReg_SATCMD& comando, QString& status) {
+    Protege_Generico(kClasseCMD, "LancarComando", [&] {
+        status = Status::kErroDefault;
+        if (Em_Transacao()) {
+            status = QStringLiteral(
+                "O comando ao S@T não pode ser enviado com uma transação aberta: o serviço do S@T não o "
+                "veria.");
+            return;
+        }
+        const int c = Canal();
+        Envia_SQL(QStringLiteral(
+            "insert into satcmd (cmd_terminal, cmd_id_sat, cmd_operacao, cmd_dados_envio, cmd_dados_retorno, "
+            "cmd_status)  values (:cmd_terminal, :cmd_id_sat, :cmd_operacao, :cmd_dados_envio, "
+            ":cmd_dados_retorno, :cmd_status)"));
+        Instr_SQL(c, 1, SQL_TEXTO, comando.cmd_terminal.left(255));
+        Instr_SQLInteiro(c, 0, comando.cmd_id_sat);
+        Instr_SQLInteiro(c, 0, comando.cmd_operacao);
+        Instr_SQLPChar(c, 3, comando.cmd_dados_envio);
+        Instr_SQLPChar(c, 4, comando.cmd_dados_retorno);
+        Instr_SQLInteiro(c, 0, 0);
+        Exec_SQL(c, EXEC_EXECUTAR);
+        Envia_SQL(QStringLiteral("select last_insert_id() as id"));
+        Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(c, EXEC_ABRIR);
+        comando.cmd_id = LC::InteiroOuPadrao(Ret_Parametro(c, QStringLiteral("id")), 0);
+        status.clear();
+    });
+}
+
+void TClass_CMD::GetRetornoComando(std::int32_t id, TReg_SATCMD& comando, QString& status) {
+    Protege_Generico(kClasseCMD, "GetRetornoComando", [&] {
+        status = Status::kErroDefault;
+        const int c = Canal();
+        Envia_SQL(QStringLiteral("select * from satcmd where cmd_id=:id and cmd_status=3"));
+        Instr_SQLInteiro(c, 1, id);
+        Exec_SQL(c, EXEC_ABRIR);
+        if (Exec_SQL(c, EXEC_EOF)) {
+            status = Status::kEof;
+            return;
+        }
+        Init_Reg_SATCMD(comando);
+        comando.cmd_id = LC::Inteiro(c, QStringLiteral("cmd_id"));
+        comando.cmd_terminal = LC::TextoLongo(c, QStringLiteral("cmd_terminal"));
+        comando.cmd_id_sat = LC::Inteiro(c, QStringLiteral("cmd_id_sat"));
+        comando.cmd_operacao = LC::Byte(c, QStringLiteral("cmd_operacao"));
+        comando.cmd_dados_envio = LC::TextoLongo(c, QStringLiteral("cmd_dados_envio"));
+        comando.cmd_dados_retorno = LC::TextoLongo(c, QStringLiteral("cmd_dados_retorno"));
+        comando.cmd_status = LC::Inteiro(c, QStringLiteral("cmd_status"));
+        const QString dataHora = Ret_Parametro(c, QStringLiteral("cmd_data_hora"));
+        comando.cmd_data_hora = DateUtil::dataHoraDeTexto(dataHora);
+        if (!comando.cmd_data_hora.isValid())
+            throw Exception(QStringLiteral("'%1' não é uma data e hora válida").arg(dataHora));
+        Envia_SQL(QStringLiteral("delete from satcmd where cmd_id=:id and cmd_status=3"));
+        Instr_SQLInteiro(c, 1, id);
+        Exec_SQL(c, EXEC_EXECUTAR);
+        status.clear();
+    });
+}
+
+void TClass_CMD::RemoverComando(std::int32_t id, QString& status) {
+    Protege_Generico(kClasseCMD, "RemoverComando", [&] {
+        status = Status::kErroDefault;
+        Envia_SQL(QStringLiteral("delete from satcmd where cmd_id =:id"));
+        Instr_SQLInteiro(Canal(), 1, id);
+        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        status.clear();
+    });
+}
+
+TResultadoComandoSAT TClass_CMD::ComunicarSAT(TReg_SATCMD& comando, int polls, QString& status) {
+    return Protege_Generico(kClasseCMD, "ComunicarSAT", [&] {
+        status = Status::kErroDefault;
+        LancarComando(comando, status);
+        if (!status.isEmpty()) return TResultadoComandoSAT::Falhou;
+        const std::int32_t id = comando.cmd_id;
+        comando.cmd_dados_retorno.clear();
+        // A negative count would leave the command queued for ever: it asks once, as 0 does.
+        const int limite = qMax(polls, 0);
+        for (int i = 0;; ++i) {
+            QString st;
+            GetRetornoComando(id, comando, st);
+            if (st.isEmpty()) {
+                status.clear();
+                return TResultadoComandoSAT::Respondido;
+            }
+            if (st != Status::kEof) {
+                status = st;
+                return TResultadoComandoSAT::Falhou;
+            }
+            if (i >= limite) break;
+            Dormir(1000);
+        }
+        QString st;
+        RemoverComando(id, st);
+        status = kSATSemEquipamento;
+        return TResultadoComandoSAT::TempoEsgotado;
+    });
+}

@@ -1,0 +1,207 @@
+#include "transfer_screen/EmissorNFCe.h"
+
+#include <QFile>
+#include <vector>
+
+#include "consumer_fiscal/uClass_NFCe.h"
+#include "consumer_fiscal/uClass_NFCeConfig.h"
+#include "documents/NotaLancadaTela.h"
+#include "documents/uClass_Venda.h"
+#include "fiscal/UtilNFe.h"
+#include "fiscal/uClass_NFe.h"
+#include "framework/DateUtil.h"
+#include "framework/UtilDLL_Chaves.h"
+#include "masterdata/uClass_Modalidade.h"
+#include "platform/host/dk_cmyf.h"
+#include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/ServicosTela.h"
+
+namespace {
+
+constexpr int kCanal = 4;
+constexpr int kIconeInformacao = 1;
+constexpr int kIconeErro = 2;
+
+QString falhaGravarNFCe(const QString& status) {
+    return QStringLiteral("Houve erro ao gravar informações da NFC-e: ") + status +
+           QStringLiteral("\r\rProcesso completamente abortado");
+}
+
+QString lerXML(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A payment kind of the homologation: the word its modality's description carries, its kind code,
+// its name and the modality code taken when the branch has none.
+struct TipoPagamento {
+    const char* palavra;
+    int tipo;
+    int codigoPadrao;
+};
+constexpr TipoPagamento kTiposPagamento[] = {
+    {"DINHEIRO", 0, 1}, {"A PRAZO", 1, 2}, {"CHEQUE", 2, 3}, {"CONVENIO", 4, 5}};
+
+}  // namespace
+
+TEmissorNFCe::TEmissorNFCe(TContextoNFCe contexto) : contexto_(std::move(contexto)) {
+    Limpa_Registro_NFCELCT(registro_);
+}
+
+TEmissorNFCe::~TEmissorNFCe() {
+    Encerrar();
+}
+
+void TEmissorNFCe::log(const QString& texto) const {
+    AddLogFile(texto, contexto_.Tela, QString());
+}
+
+TClass_NFCe& TEmissorNFCe::Driver() {
+    if (!driver_)
+        driver_ = CriarDriver ? CriarDriver(contexto_.Filial)
+                              : std::make_unique<TClass_NFCe>(kCanal, QString::number(contexto_.Filial),
+                                                              false, false, QString(), false);
+    return *driver_;
+}
+
+void TEmissorNFCe::Encerrar() {
+    if (!driver_) return;
+    QString status;
+    driver_->UnLoadDLL(status);
+    driver_.reset();
+}
+
+std::uint8_t TEmissorNFCe::Dispositivo_Saida(const QString& disponibilidade) {
+    bool numero = false;
+    const int valor = disponibilidade.trimmed().toInt(&numero);
+    return !numero || valor < 2 ? 2 : 3;
+}
+
+QString TEmissorNFCe::Texto_Desfecho(int situacao, int codigo, const QString& mensagem,
+                                     bool avisoAutomatica) {
+    // The NF-e situations one below: 0 no answer, 1 authorised, 2 denied, 3 rejected.
+    if (situacao < 1 || situacao > 4) return QString();
+    return TEmissorNFe::Texto_Desfecho(situacao - 1, codigo, mensagem, avisoAutomatica);
+}
+
+QString TEmissorNFCe::Gravar() {
+    QString status;
+    Driver().InfoNFe_Gravar_Alterar(registro_, status);
+    return status;
+}
+
+// One payment row per kind of the split with an amount, under the branch's modality of that kind.
+QString TEmissorNFCe::Lancar_Pagamentos(const TReg_ChaveVenda& chave) {
+    TClass_Modalidade modalidades(kCanal);
+    QString st;
+    modalidades.Carrega_ListaModalidade(contexto_.Filial, false, 0, st);
+    if (st == Status::kErroDefault || st == Status::kEof)
+        st = QStringLiteral("Erro ao lançar desdobramentos de valores da NFC-e Homologação");
+    if (!st.isEmpty()) return st;
+    const TReg_ChaveNotaTipo nota = Converte_ChaveVenda_NFCe(chave);
+    std::vector<TReg_PagamentoHomologacao> linhas;
+    for (size_t k = 0; k < std::size(kTiposPagamento); ++k) {
+        const TipoPagamento& t = kTiposPagamento[k];
+        int codigo = 0;
+        for (int i = 0; i < modalidades.Get_QtdeLista(); ++i) {
+            TReg_PARCMP m;
+            modalidades.Get_Record_Lista(i, m, st);
+            if (!m.Descricao.toUpper().contains(QLatin1String(t.palavra))) continue;
+            codigo = m.ModPgto.trimmed().toInt();
+            break;
+        }
+        if (contexto_.Pagamentos[k] <= Currency()) continue;
+        linhas.push_back({nota.FG, nota.Nota, nota.Tipo, nota.Serie, codigo == 0 ? t.codigoPadrao : codigo,
+                          t.tipo, QLatin1String(t.palavra), contexto_.Pagamentos[k]});
+    }
+    TClass_Venda venda(kCanal);
+    venda.Lancar_PagamentoHomologacao(TReg_ChaveNotaVenda{chave.FG, chave.Operacao, chave.Nota, chave.Serie},
+                                      &linhas, st);
+    return st.isEmpty() ? QString() : falhaGravarNFCe(st);
+}
+
+QString TEmissorNFCe::Emitir(const TNotaLancadaTela& nota) {
+    if (!nota.CapaVenda) return Mensagem_NaoDisponivel(QStringLiteral("A NFC-e desta operação"));
+    const TReg_CapaVenda& capa = *nota.CapaVenda;
+    desfecho_ = TDesfechoNFCe();
+    emitida_ = false;
+    QString st = Lancar_Pagamentos(capa);
+    if (!st.isEmpty()) return st;
+
+    TClass_NFCe& driver = Driver();
+    const TReg_PARNFCE parnfce = driver.RegPARNFCE();
+    Limpa_Registro_NFCELCT(registro_);
+    const TReg_ChaveNotaTipo chave = Converte_ChaveVenda_NFCe(capa);
+    registro_.lct_fg = chave.FG;
+    registro_.lct_nota = chave.Nota;
+    registro_.lct_tipo = chave.Tipo;
+    registro_.lct_serie = chave.Serie;
+    registro_.lct_situacao = 0;
+    registro_.lct_terminal = Nome_Computador();
+    registro_.lct_usuario = contexto_.Usuario;
+    registro_.lct_vlr_nota = capa.ValorNota;
+    registro_.lct_dt_emissao = capa.DataEmissao.date();
+    registro_.lct_dest_empresa = capa.Empresa.trimmed().toInt();
+    registro_.lct_cod_dest_cliente = capa.Cliente.trimmed().toInt();
+    registro_.lct_cliente_nome = contexto_.NomeCliente;
+    registro_.lct_cliente_cpf_cnpj = contexto_.CPFCNPJCliente;
+    registro_.lct_email_cliente = contexto_.EmailCliente;
+    registro_.lct_nfce_chave_seguranca =
+        TClass_NFe::Gerar_CodigoNumerico(capa.Hora, DateUtil::textoData(capa.DataEmissao.date()));
+    registro_.lct_nfce_versao = TClass_NFCeConfig::Get_VersaoLayout(parnfce.Versao);
+    registro_.RespTecnico = parnfce.RespTecnico;
+    registro_.CSRT = parnfce.CSRT;
+    st = Gravar();
+    if (!st.isEmpty()) return falhaGravarNFCe(st);
+
+    driver.Set_DispositivoSaida(Dispositivo_Saida(contexto_.Disponibilidade));
+    if (Espera) Espera(true, QStringLiteral("Gerando arquivo XML"));
+    retornoXML_ = TReg_RetornoXML();
+    try {
+        if (nota.Familia == 1 && GerarNota) GerarNota(driver, capa, retornoXML_, st);
+    } catch (...) {
+        if (Espera) Espera(false, QString());
+        throw;
+    }
+    if (Espera) Espera(false, QString());
+    // A document that could not be built is still stored and sent: SEFAZ's refusal tells why.
+    if (!st.isEmpty()) log(QStringLiteral("Processar - NFC-e XML: ") + st);
+    registro_.lct_chave_nfe = retornoXML_.ChaveNFe;
+    registro_.lct_xml = lerXML(retornoXML_.XMLFileName);
+    registro_.lct_nfce_digest_value = retornoXML_.DigestValue;
+    registro_.lct_nfce_qrcode = retornoXML_.QRCODE;
+    registro_.HashCSRT = retornoXML_.hashCSRT;
+    st = Gravar();
+    if (!st.isEmpty()) return falhaGravarNFCe(st);
+    emitida_ = true;
+    return QString();
+}
+
+QString TEmissorNFCe::Transmitir(const TNotaLancadaTela&) {
+    if (!emitida_) return QString();
+    TReg_RetornoEnvio resposta;
+    QString status;
+    if (Espera) Espera(true, QStringLiteral("Transmitindo a NFC-e à SEFAZ"));
+    try {
+        Driver().EnviarNFe(resposta, registro_.lct_email_cliente, status);
+    } catch (const std::exception& e) {
+        // What the engine could not tell is no answer: the note is asked about again.
+        status = QString::fromUtf8(e.what());
+    }
+    if (Espera) Espera(false, QString());
+    Aplicar_RetornoEnvio(registro_, resposta, status, H_D_S(kCanal, contexto_.Filial, 0));
+    // The engine rewrote the file with the protocol: the stored XML is the authorised one.
+    if (registro_.lct_situacao == kSituacaoNFCeAutorizada)
+        registro_.lct_xml = lerXML(retornoXML_.XMLFileName);
+    desfecho_.Transmitida = true;
+    desfecho_.Situacao = registro_.lct_situacao;
+    desfecho_.CodigoMensagem = resposta.CodigoMensagem;
+    desfecho_.Mensagem = registro_.lct_last_status;
+    desfecho_.Chave = registro_.lct_chave_nfe;
+    desfecho_.Protocolo = registro_.lct_protocolo_transmissao;
+    desfecho_.Texto = Texto_Desfecho(desfecho_.Situacao, resposta.CodigoMensagem, registro_.lct_last_status,
+                                     contexto_.AvisoAutomatica);
+    desfecho_.Icone = desfecho_.Situacao == kSituacaoNFCeAutorizada ? kIconeInformacao : kIconeErro;
+    const QString st = Gravar();
+    return st.isEmpty() ? QString() : falhaGravarNFCe(st);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The NFC-e of a posted sale-side note (the NFC-e homologation). Inside the run's transaction it
+// stores the note's payment rows and its NFC-e record, has the engine build the document and
+// stores its access key and XML; the run commits, and only then is the NFC-e sent to SEFAZ. Its
+// answer (authorisation protocol included) is stored and becomes the outcome the user is shown; a
+// note nothing came back for stays "no answer yet", never marked as refused.
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "consumer_fiscal/NFCeRegistros.h"
+#include "framework/Currency.h"
+#include "transfer_screen/EmissorFiscal.h"
+
+class TClass_NFCe;
+struct TReg_ChaveVenda;
+
+// What the issuer reads of the entry beyond the posted note.
+struct TContextoNFCe {
+    QString Tela;  // the form's name: log lines
+    int Filial = 0;
+    QString Usuario;
+    QString Disponibilidade;  // the availability answer of the homologation dialog
+    // The payment split of the homologation dialog: cash, on account, cheque, agreement.
+    std::array<Currency, 4> Pagamentos{};
+    QString NomeCliente;
+    QString CPFCNPJCliente;
+    QString EmailCliente;
+    bool AvisoAutomatica = false;  // host parameter 83
+};
+
+// What became of the NFC-e, as the user is told.
+struct TDesfechoNFCe {
+    bool Transmitida = false;
+    int Situacao = 0;  // 1 no answer yet, 2 authorised, 3 denied, 4 rejected, 5 cancelled
+    int CodigoMensagem = 0;
+    QString Mensagem;
+    QString Chave;
+    QString Protocolo;
+    QString Texto;  // the outcome box
+    int Icone = 2;
+};
+
+class TEmissorNFCe final : public IEmissorFiscal {
+public:
+    explicit TEmissorNFCe(TContextoNFCe contexto = {});
+    ~TEmissorNFCe() override;
+    void Set_Contexto(TContextoNFCe contexto) { contexto_ = std::move(contexto); }
+
+    TTipoDocumentoFiscal Tipo() const override { return TTipoDocumentoFiscal::NFCe; }
+    QString Disponivel() const override { return QString(); }
+    QString Emitir(const TNotaLancadaTela& nota) override;
+    bool Transmite() const override { return true; }
+    QString Transmitir(const TNotaLancadaTela& nota) override;
+    void Encerrar() override;
+
+    // The wait window around the engine's long steps (shown when `mostrar`).
+    std::function<void(bool mostrar, const QString& texto)> Espera;
+    // A driver of the caller's (tests); by default one for the logged branch on first use.
+    std::function<std::unique_ptr<TClass_NFCe>(int filial)> CriarDriver;
+    // The document run of the sale in the engine (access key, XML file and the QR-code texts).
+    using TGerarNota = std::function<void(TClass_NFCe&, const TReg_ChaveVenda&, TReg_RetornoXML&, QString&)>;
+    TGerarNota GerarNota;
+
+    const TReg_NFCELCT& Registro() const { return registro_; }
+    const TDesfechoNFCe& Desfecho() const { return desfecho_; }
+
+    // Output device of the document: 2 when the availability answer is a number below 2 (or not
+    // a number), else 3.
+    static std::uint8_t Dispositivo_Saida(const QString& disponibilidade);
+    // The outcome text of an NFC-e situation (the NF-e texts of the same outcome); `codigo` and
+    // `mensagem` fill the denied and rejected texts.
+    static QString Texto_Desfecho(int situacao, int codigo, const QString& mensagem, bool avisoAutomatica);
+
+private:
+    TClass_NFCe& Driver();
+    void log(const QString& texto) const;
+    QString Gravar();
+    QString Lancar_Pagamentos(const TReg_ChaveVenda& chave);
+
+    TContextoNFCe contexto_;
+    std::unique_ptr<TClass_NFCe> driver_;
+    TReg_NFCELCT registro_;
+    TReg_RetornoXML retornoXML_;
+    TDesfechoNFCe desfecho_;
+    bool emitida_ = false;
+};

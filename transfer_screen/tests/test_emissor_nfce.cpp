@@ -1,0 +1,194 @@
+// The NFC-e stage of the posting run against the engine and the SEFAZ stand-in: the payment rows
+// and the record stored inside the transaction, the answer stored after the commit with the
+// outcome the user reads.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "consumer_fiscal/tests/NFCeEnvioTeste.h"
+#include "consumer_fiscal/uClass_NFCe.h"
+#include "documents/NotaLancadaTela.h"
+#include "fiscal/SegredosFiscais.h"
+#include "fiscal/UtilNFe.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
+#include "masterdata/RegistrosNota.h"
+#include "platform/host/dk_cmyf.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/CancelamentoNFCeTela.h"
+#include "transfer_screen/EmissorNFCe.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 2000;
+
+class EmissorNFCe : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { nfceteste::PrepararPrograma(); }
+    static void TearDownTestSuite() { programanfe::Encerrar(); }
+
+    void SetUp() override {
+        mrqtest::clearTables({"scfemp", "parnfce", "parcmp", "estlct1v", "estlct5v", "nfcelct", "nfcelct1",
+                              "nfcelct3", "nfcelogenvio"});
+        programanfe::Atual().sefaz->cenario(mrqservices::CenarioSefaz{});
+        mrqtest::execSql(
+            "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values "
+            "(1, 'FARMACIA TESTE', 'SP', 4321)");
+        mrqtest::execSql(QStringLiteral("insert into parnfce (nfce_fg, nfce_ambiente, nfce_versao) values "
+                                        "(1, '%1', 2)")
+                             .arg(CriptografarAmbienteNFCe(1, "4321")));
+        mrqtest::execSql(
+            "insert into parcmp (cmp_fg, cmp_mod_pgto, cmp_descricao) values (1, 7, 'Dinheiro em especie'), "
+            "(1, 0, 'CHEQUE A VISTA'), (1, 9, 'Cheque pre')");
+    }
+
+    // The issuer of branch 1, its driver configured with the test A1; the document run takes the
+    // stored XML of the note.
+    std::unique_ptr<TEmissorNFCe> Emissor(std::array<Currency, 4> pagamentos) {
+        TContextoNFCe ctx;
+        ctx.Filial = 1;
+        ctx.Usuario = "TESTE";
+        ctx.Disponibilidade = "1";
+        ctx.Pagamentos = pagamentos;
+        ctx.NomeCliente = "CONSUMIDOR";
+        auto e = std::make_unique<TEmissorNFCe>(ctx);
+        e->CriarDriver = [](int) {
+            auto d = std::make_unique<TClass_NFCe>(4, "1", false, false, QString(), false);
+            nfceteste::Configurar(*d, kTimeoutMs);
+            return d;
+        };
+        e->GerarNota = [](TClass_NFCe& d, const TReg_ChaveVenda& chave, TReg_RetornoXML& xml, QString& st) {
+            nfceteste::Documento(d, chave.Nota, xml, st);
+        };
+        return e;
+    }
+
+    static TReg_CapaVenda Capa(int numero) {
+        TReg_CapaVenda c;
+        c.FG = 1;
+        c.Operacao = TOperacaoVenda::HomologacaoNFCe;
+        c.Nota = numero;
+        c.Serie = "1";
+        c.Empresa = "0";
+        c.Cliente = "0";
+        c.DataEmissao = QDateTime::currentDateTime();
+        c.ValorNota = Currency::fromInteger(10);
+        c.Hora = "10:15:00";
+        mrqtest::execSql(QStringLiteral("insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, "
+                                        "lct_vlr_nota) values (1, 16, %1, '1', 10)")
+                             .arg(numero));
+        return c;
+    }
+};
+
+}  // namespace
+
+TEST_F(EmissorNFCe, OutputDeviceFollowsTheAvailabilityAnswer) {
+    const std::pair<const char*, int> casos[] = {{"", 2}, {"1", 2}, {"x", 2}, {"2", 3}, {" 5 ", 3}};
+    for (const auto& [resposta, dispositivo] : casos)
+        EXPECT_EQ(TEmissorNFCe::Dispositivo_Saida(resposta), dispositivo) << resposta;
+}
+
+// Stored before the commit: the payment rows of the split under the branch's modalities (a kind
+// whose modality has code 0, or none, takes its own code) and the record with its key and XML.
+// After the commit the answer is stored with the outcome's situation, text and icon.
+TEST_F(EmissorNFCe, StoresTheNoteThenTheAnswerOfEachOutcome) {
+    struct Caso {
+        const char* nome;
+        mrqservices::CenarioSefaz cenario;
+        int situacao;
+        const char* texto;
+        int icone;
+    } casos[] = {
+        {"autorizada", {100}, 2, "seu uso foi Autorizado", 1},
+        {"rejeitada",
+         {778, "Rejeição: NCM inexistente"},
+         4,
+         "REJEITOU a emissão desta NF-e pelo seguinte "
+         "motivo:\r   - 778 - Rejeição: NCM inexistente",
+         2},
+        {"sem resposta", {100, "", kTimeoutMs + 1500}, 1, "não houve resposta em tempo hábil", 2},
+    };
+    int numero = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        programanfe::Atual().sefaz->cenario(c.cenario);
+        auto emissor = Emissor({Currency::fromInteger(6), Currency(), Currency::fromInteger(4), Currency()});
+        const TReg_CapaVenda capa = Capa(numero);
+        TNotaLancadaTela nota;
+        nota.Familia = 1;
+        nota.CapaVenda = &capa;
+        {
+            TransacaoHost transacao;
+            ASSERT_EQ(emissor->Emitir(nota), "");
+            transacao.Commit();
+        }
+        EXPECT_EQ(
+            mrqtest::queryColumn(QStringLiteral("select concat(lct_tipo, '|', lct_condicao_pgto, '|', "
+                                                "lct_tipo_condicao, '|', lct_nome_condicao, '|', lct_valor) "
+                                                "from estlct5v where lct_nota = %1 order by lct_id")
+                                     .arg(numero)),
+            (QStringList{"16|7|0|DINHEIRO|6.00", "16|3|2|CHEQUE|4.00"}));
+        const QString chave = nfceteste::Chave(numero);
+        EXPECT_EQ(mrqtest::queryRows(QStringLiteral("select lct_situacao, lct_chave_nfe, lct_usuario from "
+                                                    "nfcelct where lct_nota = %1")
+                                         .arg(numero)),
+                  (QList<QStringList>{{"0", chave, "TESTE"}}));
+
+        {
+            TransacaoHost transacao;
+            ASSERT_EQ(emissor->Transmitir(nota), "");
+            transacao.Commit();
+        }
+        const TDesfechoNFCe& d = emissor->Desfecho();
+        EXPECT_EQ(d.Situacao, c.situacao);
+        EXPECT_TRUE(d.Texto.contains(c.texto)) << d.Texto.toStdString();
+        EXPECT_EQ(d.Icone, c.icone);
+        const auto gravada = mrqtest::queryRows(
+            QStringLiteral("select lct_situacao, lct_protocolo_transmissao from nfcelct where lct_nota = %1")
+                .arg(numero));
+        ASSERT_EQ(gravada.size(), 1);
+        EXPECT_EQ(gravada[0][0].toInt(), c.situacao);
+        EXPECT_EQ(gravada[0][1], d.Protocolo);
+        EXPECT_EQ(d.Protocolo.isEmpty(), c.situacao != 2);
+        // The authorised note keeps the XML with its protocol.
+        EXPECT_EQ(emissor->Registro().lct_xml.contains("<protNFe"), c.situacao == 2);
+    }
+}
+
+// F6 of the NFC-e homologation cancels the newest test NFC-e of the branch; a second time SEFAZ
+// refuses it, and a branch without one is told to issue one first.
+TEST_F(EmissorNFCe, CancellingTheLastTestNote) {
+    ParametrosHost::Definir(ParametroHost::CNPJFilial, "11.222.333/0001-81");
+    auto emissor = Emissor({Currency::fromInteger(10), Currency(), Currency(), Currency()});
+    const auto proprio = emissor->CriarDriver(1);
+    TClass_NFCe& driver = *proprio;
+    EXPECT_EQ(Cancela_UltimaNota(driver, 1).Texto,
+              "Erro ao obter dados da ultima NFC-e emitida. Gere nova nota para realizar o cancelamento");
+    for (int numero : {121, 122}) {
+        const TReg_CapaVenda capa = Capa(numero);
+        TNotaLancadaTela nota;
+        nota.Familia = 1;
+        nota.CapaVenda = &capa;
+        ASSERT_EQ(emissor->Emitir(nota), "");
+        ASSERT_EQ(emissor->Transmitir(nota), "");
+        ASSERT_EQ(emissor->Desfecho().Situacao, 2);
+    }
+    int esperas = 0;
+    const TResultadoCancelamentoNFCe r = Cancela_UltimaNota(driver, 1, [&](bool) { ++esperas; });
+    EXPECT_TRUE(r.Cancelada);
+    EXPECT_EQ(r.Texto, "Nota cancelada.\rFilial: 1 Nota: 122 Serie: 1");
+    EXPECT_EQ(esperas, 2);
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat(lct_nota, '|', lct_situacao) from nfcelct order by lct_nota"),
+        (QStringList{"121|2", "122|5"}));
+    const TResultadoCancelamentoNFCe outra = Cancela_UltimaNota(driver, 1);
+    EXPECT_FALSE(outra.Cancelada);
+    EXPECT_TRUE(
+        outra.Texto.startsWith("Houve erro solicitar cancelamento da NFC-e à SEFAZ. Retorno recebido:"
+                               "\r\r573 - Rejeição: Duplicidade de Evento"))
+        << outra.Texto.toStdString();
+}

@@ -1,0 +1,293 @@
+// The S@T homologation sale of the posting run: the two commands to the device on a clock the test
+// drives (the device active and the sale taken; a reply code other than the expected one; no reply
+// in 60 polls, with the queue's own text), and a homologation S@T note posted from the controller
+// and answered by the S@T service's program: committed with its payment and coupon before the
+// device is asked, the issued coupon read back and its extract printed; a device that refuses
+// leaves the committed note and coupon, tells why and says the rest was aborted.
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include "consumer_fiscal/tests/ServicoSATTeste.h"
+#include "consumer_fiscal/uClass_SAT.h"
+#include "consumer_fiscal/uClass_SATCMD.h"
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Produto.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/EmissorSAT.h"
+#include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
+#include "transfer_screen/tests/TelaTeste.h"
+
+namespace {
+
+using P = ParametroHost;
+using namespace PoliticaCaixas;
+
+// ---- the two commands on the test's clock ----
+
+class ComandosSAT : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mrqtest::useDatabase();
+        mrqtest::clearTables({"satcmd"});
+    }
+    void TearDown() override { Host_SetGanchoComando({}); }
+    // The device as the case scripts it: the reply of each operation, once its second has come.
+    void responder() {
+        const QList<QStringList> filas =
+            mrqtest::queryRows("select cmd_id, cmd_operacao from satcmd where cmd_status=0");
+        for (const QStringList& f : filas) {
+            operacoes << f[1];
+            const auto r = respostas.find(f[1].toInt());
+            if (r == respostas.end() || segundos < r->second.first) continue;
+            outra.exec(
+                QStringLiteral("update satcmd set cmd_dados_retorno='%1', cmd_status=3 where cmd_id=%2")
+                    .arg(r->second.second, f[0]));
+        }
+    }
+    TEmissorSAT emissor;
+    int segundos = 0;
+    std::map<int, std::pair<int, QString>> respostas;  // operation -> (second, reply)
+    QStringList operacoes;
+    mrqtest::OutraConexao outra;
+};
+
+TEST_F(ComandosSAT, TresDesfechos) {
+    struct Caso {
+        const char* nome;
+        std::map<int, std::pair<int, QString>> respostas;
+        QString status;
+        int segundos;
+        bool venda;  // the second command was sent
+    };
+    const Caso casos[] = {
+        {"ativo e venda aceita", {{4, {2, "1|8000|0|ativo|0|"}}, {5, {3, "2|9000|0|ok|0|"}}}, "", 3, true},
+        {"código diferente de 8000",
+         {{4, {1, "1|8098|0|SAT bloqueado|0|"}}},
+         "8098 - SAT bloqueado",
+         1,
+         false},
+        {"venda recusada",
+         {{4, {0, "1|8000|0|ativo|0|"}}, {5, {0, "2|9099|0|Recusada|0|"}}},
+         "9099 - Recusada",
+         0,
+         true},
+        {"resposta vazia", {{4, {0, ""}}}, kSATSemEquipamento, 0, false},
+        {"sem resposta em 60 polls", {}, kSATSemEquipamento, 60, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::clearTables({"satcmd"});
+        segundos = 0;
+        respostas = c.respostas;
+        operacoes.clear();
+        emissor.Dormir = [this](int ms) { segundos += ms / 1000; };
+        // The device answers just before each poll, when its second has come.
+        QString status;
+        Host_SetGanchoComando([this](const Host_Comando& k) {
+            if (k.texto().startsWith("select * from satcmd")) responder();
+        });
+        emissor.EnviarComandoSAT(status);
+        Host_SetGanchoComando({});
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(segundos, c.segundos);
+        EXPECT_EQ(operacoes.contains("5"), c.venda);
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from satcmd"), "0") << "no command is left behind";
+    }
+}
+
+// ---- a homologation S@T note posted from the controller ----
+
+class LancamentoSAT : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::carregarDemoComSaldos(
+            {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+             "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+             "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "11_payments.sql"},
+            "sat");
+    }
+    void SetUp() override {
+        mrqtest::prepararTela(
+            {{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}, {P::CaixaTerminal, "4"}});
+        LimparRoteiro();
+        LimparTranscricao();
+        mrqtest::restaurarSaldos("sat");
+        mrqtest::clearTables({"satcmd", "satlct", "estlct5v"});
+        Resultado_Modulo() = TResultadoModulo();
+        servicos_ = Servicos_Tela();
+        Servicos_Tela() = TServicosTela{};
+        Criar_ImpressoraSAT() = {};
+        entrada();
+    }
+    void TearDown() override {
+        Servicos_Tela() = servicos_;
+        Criar_ImpressoraSAT() = {};
+        LimparRoteiro();
+    }
+    void entrada() {
+        constexpr int operacao = 12;
+        estado.SetOperacao(operacao);
+        estado.DataHoraLancamento = kQuando;
+        TContextoTributacaoItem& c = tela.Contexto;
+        c.Operacao = operacao;
+        c.UFDestino = c.UFFilial = "SP";
+        c.TipoNota = 1;
+        c.TextoOperacao = "Homologação S@T";
+        c.DataHoraLancamento = kQuando;
+        tela.Criar_TributacaoLancamento(operacao, false, 1, kQuando.date());
+        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        TEntradaVenda& e = dados.Entrada;
+        e.Operacao = operacao;
+        e.TipoNota = 4;
+        e.FilialLogada = 1;
+        e.FilialFisica = "1";
+        e.UF = "SP";
+        e.Vendedor = 2;
+        e.DataHora = kQuando;
+        e.Hora = "10:20:30";
+        e.Usuario = "DEMO";
+        e.TextoOperacao = c.TextoOperacao;
+        e.Aplicacao = "FMRQ415";
+        e.Empresa = "1";
+        e.Cliente = "7";
+        e.NomeCliente = "CLIENTE DEMO";
+        dados.Tela = "FMRQ415";
+        dados.Parametros.usuario.set("DEMO");
+        dados.Parametros.filial = 1;
+        dados.HoraLancamento = "10:20:30";
+        dados.UsuarioLogado = "DEMO";
+        dados.Nota.TextoOperacao = c.TextoOperacao;
+        dados.Documento = TTipoDocumentoFiscal::SAT;
+        dados.Cliente.Nome = "CLIENTE DEMO";
+        dados.Cliente.CPFCNPJ = "52998224725";
+        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 0, -1);
+        e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
+        e.ValorNota = e.Bruto = estado.Itens().Bruto();
+    }
+    TLancamentoNota& controlador() {
+        if (lancamento) return *lancamento;
+        lancamento =
+            std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
+        lancamento->Tela.RecalcularImpostos = [this](int) {
+            return mrqtest::recalcularLinhas(estado.Itens(), tela);
+        };
+        // The service answers in tenths of a second: the run's pauses need not last a second.
+        lancamento->DormirSAT = [](int) { QThread::msleep(100); };
+        return *lancamento;
+    }
+    static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
+
+    const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
+    TTributacaoItemTela tela;
+    mrqtest::CaixaCFOPTeste caixa;
+    TEstadoLancamento estado;
+    TDadosLancamento dados;
+    TClass_Transferencia transferencia{4};
+    TClass_Produto produto{2};
+    TClass_Venda venda{3};
+    TClass_Compra compra{3};
+    std::unique_ptr<TLancamentoNota> lancamento;
+    TServicosTela servicos_;
+};
+
+// The extract goes to the terminal's printer with the note's coupon key.
+class ImpressoraRegistrada : public IImpressoraExtratoSAT {
+public:
+    explicit ImpressoraRegistrada(QStringList& chamadas) : chamadas_(chamadas) {}
+    QString ImprimirExtrato(const TReg_ChaveNotaTipo& chave, std::uint8_t tipo, bool homologacao,
+                            bool reimpressao) override {
+        TClass_SAT sat(2);
+        QString status;
+        sat.Consultar(chave, status);
+        TReg_SATLCT r;
+        sat.Get_Registro(r);
+        chamadas_ << QStringLiteral("%1|%2|%3|%4 %5 %6 %7 %8")
+                         .arg(chave.FG)
+                         .arg(chave.Nota)
+                         .arg(chave.Tipo)
+                         .arg(chave.Serie)
+                         .arg(tipo)
+                         .arg(homologacao)
+                         .arg(reimpressao)
+                         .arg(r.lct_chave_cfe);
+        return QString();
+    }
+    void LiberarImpressora() override { chamadas_ << "liberar"; }
+
+private:
+    QStringList& chamadas_;
+};
+
+TEST_F(LancamentoSAT, NotaDeHomologacaoRespondidaPeloServico) {
+    satteste::ServicoSAT servico;
+    ASSERT_TRUE(servico.Pronto());
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::SAT, 12), "");
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString() << servico.Saida().toStdString();
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    TEmissorSAT* sat = controlador().EmissorSAT();
+    ASSERT_NE(sat, nullptr);
+    const TReg_ChaveNotaTipo chave = sat->Chave();
+    const QString onde = QStringLiteral(" from satlct where lct_fg=%1 and lct_nota=%2 and lct_tipo=%3")
+                             .arg(chave.FG)
+                             .arg(chave.Nota)
+                             .arg(chave.Tipo);
+    EXPECT_EQ(q("select count(*) from estlct1v where lct_fg=1 and lct_nota=" + QString::number(chave.Nota)),
+              "1");
+    EXPECT_EQ(q("select lct_nome_condicao from estlct5v where lct_nota=" + QString::number(chave.Nota)),
+              "DINHEIRO");
+    EXPECT_EQ(q("select lct_situacao" + onde), "1") << "issued by the service";
+    EXPECT_EQ(q("select lct_caixa" + onde), "4");
+    EXPECT_EQ(q("select lct_dest_cliente" + onde), "7");
+    EXPECT_EQ(q("select lct_dest_nome" + onde), "CLIENTE DEMO");
+    EXPECT_EQ(q("select lct_vlr_nota" + onde), "35.0000");
+    const TReg_SATLCT& r = sat->Registro();
+    EXPECT_EQ(r.lct_chave_cfe.size(), 44);
+    EXPECT_EQ(r.lct_situacao, 1);
+    EXPECT_TRUE(r.lct_xml_cfe.contains("CFe" + r.lct_chave_cfe)) << r.lct_xml_cfe.toStdString();
+    EXPECT_EQ(q("select count(*) from satcmd"), "0");
+    EXPECT_FALSE(Em_Transacao());
+
+    QStringList chamadas;
+    Criar_ImpressoraSAT() = [&chamadas] { return std::make_unique<ImpressoraRegistrada>(chamadas); };
+    EXPECT_EQ(sat->Imprimir_Extrato(), "");
+    EXPECT_EQ(chamadas, (QStringList{QStringLiteral("1|%1|%2|%3 0 1 0 %4")
+                                         .arg(chave.Nota)
+                                         .arg(chave.Tipo)
+                                         .arg(chave.Serie, r.lct_chave_cfe),
+                                     "liberar"}));
+}
+
+TEST_F(LancamentoSAT, EquipamentoRecusaDepoisDoCommit) {
+    satteste::ServicoSAT servico("codigo-errado");
+    ASSERT_TRUE(servico.Pronto());
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::SAT, 12), "");
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::LancadoEmParte);
+    const TFalhaLancamento& f = controlador().Falha();
+    EXPECT_EQ(f.Status, Texto_FalhaComandosSAT("8098 - SAT bloqueado pelo contribuinte"));
+    EXPECT_TRUE(f.Aplicacao);
+    EXPECT_EQ(f.Icone, 2);
+    EXPECT_EQ(f.MensagemParte, "Processo completamente abortado");
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1) << "the note and its coupon were committed";
+    const TReg_ChaveNotaTipo chave = controlador().EmissorSAT()->Chave();
+    EXPECT_EQ(q("select lct_situacao from satlct where lct_nota=" + QString::number(chave.Nota)), "0");
+    EXPECT_EQ(q("select count(*) from estlct1v where lct_fg=1 and lct_nota=" + QString::number(chave.Nota)),
+              "1");
+    EXPECT_FALSE(servico.Saida().contains(" 5 ")) << "no sale sent to a device that is not active";
+    EXPECT_EQ(controlador().EmissorSAT()->Imprimir_Extrato(), "") << "nothing issued, nothing printed";
+    EXPECT_FALSE(Em_Transacao());
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The S@T homologation as a user meets it, on the offscreen platform and the demo chain, with the S@T
+// service's program answering: offered by the branch's S@T configuration, the branch taken as its
+// own customer, posted by F4, and the issued coupon's extract sent to the terminal's printer.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "consumer_fiscal/tests/ServicoSATTeste.h"
+#include "consumer_fiscal/uClass_SAT.h"
+#include "consumer_fiscal/uClass_SATConfig.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/tests/TelaCentralTeste.h"
+#include "transfer_screen/ui/mrq415.h"
+
+namespace {
+
+using namespace PoliticaCaixas;
+using namespace mrqtest;
+
+// The extract as the terminal's printer receives it.
+class ImpressoraExtrato : public IImpressoraExtratoSAT {
+public:
+    explicit ImpressoraExtrato(QStringList& jobs) : jobs_(jobs) {}
+    QString ImprimirExtrato(const TReg_ChaveNotaTipo& chave, std::uint8_t, bool homologacao, bool) override {
+        jobs_ << QStringLiteral("%1|%2|%3|%4 %5")
+                     .arg(chave.FG)
+                     .arg(chave.Nota)
+                     .arg(chave.Tipo)
+                     .arg(chave.Serie)
+                     .arg(homologacao);
+        return QString();
+    }
+    void LiberarImpressora() override { jobs_ << "liberar"; }
+
+private:
+    QStringList& jobs_;
+};
+
+class TelaSAT : public TelaCentral {
+protected:
+    static void SetUpTestSuite() {
+        IniciarCentral();
+        PrepararDemo({"07_transfer_screen_destino.sql", "07_transfer_screen_processar.sql",
+                      "08_fiscal_infocompl.sql", "10_customers.sql", "11_payments.sql"});
+    }
+    void SetUp() override {
+        TelaCentral::SetUp();
+        clearTables({"satpar", "satlct", "satcmd"});
+        execSql("insert into satpar (par_fg, par_ambiente) values (1, '" + TClass_SATConfig::Cifrar("1") +
+                "')");
+        ParametrosHost::Definir(P::ImpressoraTermica, "TERMICA 80");
+        ParametrosHost::Definir(P::CaixaTerminal, "4");
+        Criar_ImpressoraSAT() = [this] { return std::make_unique<ImpressoraExtrato>(jobs); };
+    }
+    void TearDown() override { Criar_ImpressoraSAT() = {}; }
+    static void vendedor(TFMRQ415& f, const char* codigo) {
+        auto* campo = w<QLineEdit>(f, "ovtVendedor");
+        campo->setFocus();
+        campo->clear();
+        QTest::keyClicks(campo, codigo);
+        QTest::keyClick(campo, Qt::Key_Return);
+    }
+    QStringList jobs;
+};
+
+TEST_F(TelaSAT, HomologacaoPostadaEExtratoImpresso) {
+    satteste::ServicoSAT servico;
+    ASSERT_TRUE(servico.Pronto());
+    auto f = abrirTela();
+    ASSERT_TRUE(f->Pronta());
+    auto* opcao = w<QComboBox>(*f, "BoxOpcao");
+    const int indice = opcao->findText("Homologação S@T");
+    ASSERT_GT(indice, 0) << "offered by the branch's S@T configuration";
+    LimparTranscricao();
+    opcao->setFocus();
+    {
+        const QSignalBlocker quieto(opcao);
+        opcao->setCurrentIndex(indice - 1);
+    }
+    QTest::keyClick(opcao, Qt::Key_Down);
+    ASSERT_EQ(f->Estado().Operacao(), 12) << textos().join(" | ").toStdString();
+    ASSERT_EQ(f->Get_IndexTipoNota(), 4) << "S@T";
+    ASSERT_FALSE(f->ClienteAtual().Matricula.isEmpty()) << "the branch as its own customer";
+    EXPECT_EQ(w<QLineEdit>(*f, "ovtMatricula")->text(), f->ClienteAtual().Matricula);
+    vendedor(*f, "2");
+    EXPECT_EQ(f->LoadNaturezaOperacao(w<QComboBox>(*f, "BoxCFOPItem"), "SP"), "");
+    somar(*f);
+    bipar(*f, "7891000700701");
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    LimparTranscricao();
+    QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F4);
+    const QStringList vistos = textos();
+    EXPECT_EQ(vistos, QStringList{}) << "no question on the way: the test sale goes through";
+    ASSERT_TRUE(f->ProcessamentoConcluido())
+        << vistos.join(" | ").toStdString() << servico.Saida().toStdString();
+    EXPECT_EQ(q("select lct_situacao from satlct where lct_fg=1"), "1");
+    EXPECT_EQ(q("select count(*) from satcmd"), "0");
+    ASSERT_EQ(jobs.size(), 2) << vistos.join(" | ").toStdString();
+    EXPECT_EQ(jobs[1], "liberar");
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_EQ(f->Estado().QtdeItens(), 0) << "a new entry";
+}
+
+}  // namespace
