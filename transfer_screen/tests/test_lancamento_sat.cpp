@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
+#include "consumer_fiscal/tests/ImpressoEscPos.h"
 #include "consumer_fiscal/tests/ServicoSATTeste.h"
 #include "consumer_fiscal/uClass_SAT.h"
 #include "consumer_fiscal/uClass_SATCMD.h"
@@ -269,6 +272,58 @@ TEST_F(LancamentoSAT, NotaDeHomologacaoRespondidaPeloServico) {
                                          .arg(chave.Tipo)
                                          .arg(chave.Serie, r.lct_chave_cfe),
                                      "liberar"}));
+}
+
+// The same note, its extract on the terminal's own thermal printer (a file port): the bytes the
+// printer received read back to the coupon the service issued.
+TEST_F(LancamentoSAT, ExtratoImpressoNaImpressoraDoTerminal) {
+    using namespace impressoteste;
+    const QString pasta = mrqtest::programFolder();
+    const QString destino = QDir(pasta).filePath("QuorIMP001.so");
+    if (!QFile::exists(destino)) {
+        ASSERT_TRUE(
+            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorIMP001.so", destino));
+    }
+    QFile::remove(QDir(pasta).filePath("QuorIMP001.cfg"));
+    const QString porta = QDir(pasta).filePath("extrato_sat.bin");
+    QFile::remove(porta);
+    mrqtest::clearTables({"mapimpctrl"});
+    for (ParametroHost p : {P::EnderecoImpressoraTermica, P::TraceImpressoraTermica,
+                            P::HandleBibliotecaImpressora, P::BibliotecaImpressoraDoHost})
+        ParametrosHost::Definir(p, QString());
+    ParametrosHost::Definir(P::ImpressoraTermica, "TERMICA CAIXA 4");
+    ParametrosHost::Definir(P::BibliotecaImpressoraTermica, "1");
+    ParametrosHost::Definir(P::PortaImpressoraTermica, "arquivo:" + porta);
+
+    satteste::ServicoSAT servico;
+    ASSERT_TRUE(servico.Pronto());
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::SAT, 12), "");
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString() << servico.Saida().toStdString();
+    TEmissorSAT* sat = controlador().EmissorSAT();
+    ASSERT_NE(sat, nullptr);
+    EXPECT_EQ(sat->Imprimir_Extrato(), "");
+
+    const TReg_SATLCT& r = sat->Registro();
+    const Impresso p = decodificar(lerBytes(porta));
+    ASSERT_EQ(p.erro, "");
+    QString chave;
+    for (int i = 0; i < r.lct_chave_cfe.size(); i += 4) chave += r.lct_chave_cfe.mid(i, 4) + ' ';
+    emOrdem(p.linhas,
+            {QStringLiteral("Extrato No. %1").arg(r.lct_numero_cfe, 6, 10, QLatin1Char('0')),
+             "CUPOM FISCAL ELETRÔNICO - SAT", "= T E S T E =", "CPF/CNPJ do Consumidor: 529.982.247-25",
+             "Razão Social/Nome: CLIENTE DEMO", "TOTAL R$", "SAT No. 900000001", chave.trimmed()});
+    EXPECT_TRUE(p.linhas.contains(QString("TOTAL R$").leftJustified(43, ' ') + "35,00"))
+        << p.linhas.join("\n").toStdString();
+    EXPECT_EQ(p.cortes, 1);
+    const QString qrcode = r.lct_chave_cfe + "|20261212|35.0000|52998224725|" + r.lct_assinatura_qrcode;
+    EXPECT_EQ(p.qrcodes, QStringList{qrcode});
+    EXPECT_EQ(r.lct_assinatura_qrcode,
+              q("select lct_assinatura_qrcode from satlct where lct_chave_cfe='" + r.lct_chave_cfe + "'"));
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from mapimpctrl"), "0");
+    const QString png = valorResposta("QuorIMPArquivo_PNG");
+    EXPECT_EQ(zbar(png), qrcode);
+    galeria(png, "extrato_sat_lancamento.png");
 }
 
 TEST_F(LancamentoSAT, EquipamentoRecusaDepoisDoCommit) {
