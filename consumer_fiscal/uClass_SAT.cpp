@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "consumer_fiscal/uClass_Impressora_Termica.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
@@ -37,8 +38,35 @@ QString expandidoSAT(const QString& xml) {
 
 }  // namespace
 
+namespace {
+
+// The terminal's thermal printer (the printing library under the printer's lease) for one job.
+class TImpressoraTermicaSAT final : public IImpressoraExtratoSAT {
+public:
+    explicit TImpressoraTermicaSAT(std::unique_ptr<TClass_Impressora_Termica> impressora)
+        : impressora_(std::move(impressora)) {}
+    QString ImprimirExtrato(const TReg_ChaveNotaTipo& chave, std::uint8_t tipo, bool homologacao,
+                            bool reimpressao) override {
+        QString resultado;
+        impressora_->ImprimirExtrato(resultado, chave, tipo, homologacao, reimpressao);
+        return resultado;
+    }
+    void LiberarImpressora() override { impressora_->LiberarImpressora(); }
+
+private:
+    std::unique_ptr<TClass_Impressora_Termica> impressora_;
+};
+
+std::unique_ptr<IImpressoraExtratoSAT> impressoraDoTerminal() {
+    std::unique_ptr<TClass_Impressora_Termica> impressora;
+    if (!Create_ClassIMP(impressora, true) || !impressora) return nullptr;
+    return std::make_unique<TImpressoraTermicaSAT>(std::move(impressora));
+}
+
+}  // namespace
+
 TCriarImpressoraSAT& Criar_ImpressoraSAT() {
-    static TCriarImpressoraSAT criar;
+    static TCriarImpressoraSAT criar = impressoraDoTerminal;
     return criar;
 }
 
@@ -125,7 +153,7 @@ void TClass_SAT::Consultar(const TReg_ChaveNotaTipo& chave, QString& status) {
 void TClass_SAT::GravarAlterar(const TReg_SATLCT& registro, std::uint8_t tipoData, QString& status) {
     Protege_Generico(kClasseSAT, "GravarAlterar", [&] {
         status = Status::kErroDefault;
-        if (ParametrosHost::Ligado(ParametroHost::ReplicacaoCupomSAT))
+        if (ParametrosHost::Ligado(ParametroHost::ReplicacaoControlada))
             SetReplic(ParametrosHost::Inteiro(ParametroHost::FilialFisica), 1);
         TReg_SATLCT r = registro;
         for (QString* xml : {&r.lct_xml_cfe, &r.lct_xml_cfe_cancelamento, &r.lct_xml_envio_venda,

@@ -22,7 +22,8 @@ public:
 };
 
 // Creates the terminal's printer for a print job, showing its own failures; null when there is
-// none to be had. Unset: no printer.
+// none to be had. By default the thermal printer of the terminal's host parameters (Create_ClassIMP);
+// tests put a printer of their own.
 using TCriarImpressoraSAT = std::function<std::unique_ptr<IImpressoraExtratoSAT>()>;
 TCriarImpressoraSAT& Criar_ImpressoraSAT();
 

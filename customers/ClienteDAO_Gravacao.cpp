@@ -22,19 +22,6 @@ namespace {
 
 const QString kClasseClienteGravacao = QStringLiteral("TClienteDAO");
 
-// One column of an upsert: its parameter and kind, the new and the previous compared value, the
-// label of its change-log entry (none when empty) and whether a change updates it.
-struct Coluna {
-    QString coluna;
-    QString parametro;
-    int tipo = SQL_TEXTO;
-    QString novo;
-    QString antigo;
-    QString rotulo;
-    bool comparada = true;
-    bool mudou() const { return comparada && TClienteDAO::NotTheSame(antigo, novo); }
-};
-
 QString b01(bool v) {
     return v ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -63,30 +50,192 @@ QString textoEmails(const TCliente& c) {
     return t;
 }
 
-// The columns as a row of the table; long texts go through the library's call for values of any
-// length.
-MapaLinha::Linha linhaDe(const QString& tabela, const QList<Coluna>& colunas) {
-    MapaLinha::Linha l(tabela);
-    for (const Coluna& c : colunas) {
-        if (c.tipo == SQL_TEXTO && c.novo.size() >= 256)
-            l.longo(c.coluna, c.parametro, c.novo);
-        else
-            l.valor(c.coluna, c.parametro, c.tipo, c.novo);
-    }
-    return l;
-}
+// The columns of each table the save writes; a change of a labelled column goes to the change log.
+const MapaLinha::TabelaAcesso<TCliente> kCadcli = {
+    {"cli_codigo", "codigo", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetKey().GetCodigo()); },
+     nullptr, true},
+    {"cli_nome", "nome", SQL_TEXTO, [](const TCliente& r) { return r.GetNome(); }, "Nome"},
+    {"cli_endereco", "endereco", SQL_TEXTO, [](const TCliente& r) { return r.GetEndereco(); }, "Endereço"},
+    {"cli_endereco_num", "endereco_num", SQL_TEXTO, [](const TCliente& r) { return r.GetEnderecoNum(); },
+     "Número"},
+    {"cli_cidade", "cidade", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetCidade()); }, "Cidade"},
+    {"cli_bairro", "bairro", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetBairro()); }, "Bairro"},
+    {"cli_complemento", "complemento", SQL_TEXTO, [](const TCliente& r) { return r.GetComplemento(); },
+     "Complemento"},
+    {"cli_proximo", "proximo", SQL_TEXTO, [](const TCliente& r) { return r.GetProximo(); }, "Próximo"},
+    {"cli_cep", "cep", SQL_TEXTO, [](const TCliente& r) { return r.GetCEP(); }, "CEP"},
+    {"cli_telefone", "telefone", SQL_TEXTO, [](const TCliente& r) { return r.GetTelefone(); }, "Telefone"},
+    {"cli_celular", "celular", SQL_TEXTO, [](const TCliente& r) { return r.GetCelular(); }, "Celular"},
+    {"cli_email", "email", SQL_TEXTO, [](const TCliente& r) { return textoEmails(r); }, "E-Mail"},
+    {"cli_dt_nascto", "dt_nascto", SQL_DATA, [](const TCliente& r) { return r.GetDataNascimento(); },
+     "Data Nascimento"},
+    {"cli_local_nascto", "local_nascto", SQL_TEXTO, [](const TCliente& r) { return r.GetNaturalidade(); },
+     "Naturalidade"},
+    {"cli_sexo", "sexo", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetSexo()); }, "Sexo"},
+    {"cli_cpf_cnpj", "cpf_cnpj", SQL_TEXTO, [](const TCliente& r) { return r.GetCPFCNPJ(); }, "CPF/CNPJ"},
+    {"cli_doc_numero", "doc_numero", SQL_TEXTO, [](const TCliente& r) { return r.GetNumeroDoc(); },
+     "Número Documento"},
+    {"cli_doc_tipo_docto", "doc_tipo_docto", SQL_INTEIRO,
+     [](const TCliente& r) { return n(r.GetTipoDocumento()); }, "Tipo de Documento"},
+    {"cli_doc_orgao_exp", "doc_orgao_exp", SQL_TEXTO, [](const TCliente& r) { return r.GetOrgaoExp(); },
+     "Orgão Expeditor"},
+    {"cli_doc_uf", "doc_uf", SQL_TEXTO, [](const TCliente& r) { return r.GetDocumentoUF(); }, "UF Documento"},
+    {"cli_ie", "ie", SQL_TEXTO, [](const TCliente& r) { return r.GetInscricaoEstadual(); }, "IE"},
+    {"cli_tipo_contribuinte", "tipo_contribuinte", SQL_INTEIRO,
+     [](const TCliente& r) { return n(r.GetTipoContribuinte()); }, "Tipo Contribuinte"},
+    {"cli_suframa", "suframa", SQL_TEXTO, [](const TCliente& r) { return r.GetSuframa(); }},
+    {"cli_senha", "senha", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetSenha()); }},
+    {"cli_nome_pai", "nome_pai", SQL_TEXTO, [](const TCliente& r) { return r.GetNomePai(); }, "Pai"},
+    {"cli_nome_mae", "nome_mae", SQL_TEXTO, [](const TCliente& r) { return r.GetNomeMae(); }, "Mãe"},
+    {"cli_estado_civil", "estado_civil", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetEstadoCivil()); },
+     "Estado Civil"},
+    {"cli_conjuge", "conjuge", SQL_TEXTO, [](const TCliente& r) { return r.GetConjuge(); }, "Conjuge"},
+    {"cli_dt_nascto_conj", "dt_nascto_conj", SQL_DATA,
+     [](const TCliente& r) { return r.GetDataNascConjuge(); }, "Nascimento Conjuge"},
+    {"cli_renda_familiar", "renda_familiar", SQL_DECIMAL,
+     [](const TCliente& r) { return dec2(r.GetRendaFamiliar()); }, "Renda Familiar"},
+    {"cli_casa_propria", "casa_propria", SQL_TEXTO, [](const TCliente& r) { return b01(r.GetCasaPropria()); },
+     "Casa Própria"},
+    {"cli_tempo_resid", "tempo_resid", SQL_INTEIRO,
+     [](const TCliente& r) { return n(r.GetTempoResidencia()); }, "Tempo Residencia"},
+    {"cli_spc", "spc", SQL_TEXTO, [](const TCliente& r) { return b01(r.GetSPC()); }},
+    {"cli_nao_ligar_pv", "nao_ligar_pv", SQL_TEXTO,
+     [](const TCliente& r) { return b01(r.GetNaoLigarPosVenda()); }},
+    {"cli_conta_contabil", "conta_contabil", SQL_INTEIRO,
+     [](const TCliente& r) { return n(r.GetContaContabil()); }},
+    {"cli_pontuacao", "pontuacao", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetPontuacao()); }},
+    {"cli_beneficio", "beneficio", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetBeneficio()); },
+     "Beneficio Aposent."},
+    {"cli_controle", "controle", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetControle()); }},
+    {"cli_cod_vend", "cod_vend", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetVendedor()); }},
+};
 
-// The row's insert, then " on duplicate key update " + `primeira`, followed by ", col = :param" for
-// each changed column that a change updates.
-QString montaUpsert(const MapaLinha::Linha& l, const QList<Coluna>& colunas, const QString& primeira) {
-    QSet<QString> mudaram;
-    for (const Coluna& c : colunas)
-        if (c.mudou()) mudaram.insert(c.coluna);
-    const QString mudancas =
-        l.atribuicoes([&](const MapaLinha::ColunaLinha& c) { return mudaram.contains(c.coluna); });
-    return l.sqlInsert() + QStringLiteral(" on duplicate key update ") + primeira +
-           (mudancas.isEmpty() ? QString() : QStringLiteral(", ") + mudancas);
-}
+const MapaLinha::TabelaAcesso<TDependente> kCadclidep = {
+    {"dep_cliente", "cliente", SQL_INTEIRO,
+     [](const TDependente& r) { return n(r.GetKey().GetCliente().GetCodigo()); }, nullptr, true},
+    {"dep_codigo", "codigo", SQL_TEXTO, [](const TDependente& r) { return n(r.GetKey().GetCodigo()); },
+     nullptr, true},
+    {"dep_razao", "razao", SQL_TEXTO, [](const TDependente& r) { return r.GetNome(); }, "Dep. Nome"},
+    {"dep_vinculo_titular", "vinculo_titular", SQL_TEXTO,
+     [](const TDependente& r) { return r.GetParentesco(); }, "Dep. Parentesco"},
+    {"dep_telefone", "telefone", SQL_TEXTO, [](const TDependente& r) { return r.GetTelefone(); },
+     "Dep. Telefone"},
+    {"dep_dt_nascto", "dt_nascto", SQL_DATA, [](const TDependente& r) { return r.GetDataNascimento(); },
+     "Dep. Dt. Nscto"},
+    {"dep_situacao", "situacao", SQL_INTEIRO, [](const TDependente& r) { return n(r.GetSituacao()); }},
+    {"dep_senha", "senha", SQL_INTEIRO, [](const TDependente& r) { return n(r.GetSenha()); }},
+};
+
+const MapaLinha::TabelaAcesso<TClienteConvenio> kClicnv = {
+    {"cnv_cliente", "cliente", SQL_INTEIRO,
+     [](const TClienteConvenio& r) { return n(r.GetKey().GetCliente().GetCodigo()); }, nullptr, true},
+    {"cnv_empresa", "empresa", SQL_INTEIRO,
+     [](const TClienteConvenio& r) { return n(r.GetKey().GetConvenio()); }, nullptr, true},
+    {"cnv_num_cartao", "num_cartao", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return r.GetNumeroCartao(); }},
+    {"cnv_matricula", "matricula", SQL_TEXTO, [](const TClienteConvenio& r) { return r.GetMatricula(); }},
+    {"cnv_identificacao", "identificacao", SQL_INTEIRO,
+     [](const TClienteConvenio& r) { return n(r.GetIdentificacao()); }},
+    {"cnv_cartao_entregue", "cartao_entregue", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return b01(r.GetCartaoEntregue()); }},
+    {"cnv_bloq_pbm_aprazo", "bloq_pbm_aprazo", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return b01(r.GetBloqPBMAPrazo()); }},
+    {"cnv_dia_vecto", "dia_vecto", SQL_INTEIRO,
+     [](const TClienteConvenio& r) { return n(r.GetDiaVencimento()); }},
+    {"cnv_prazo", "prazo", SQL_INTEIRO, [](const TClienteConvenio& r) { return n(r.GetPrazo()); }},
+    {"cnv_carencia", "carencia", SQL_INTEIRO, [](const TClienteConvenio& r) { return n(r.GetCarencia()); }},
+    {"cnv_cobrar_juros", "cobrar_juros", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return b01(r.GetCobrarJuros()); }},
+    {"cnv_limite_credito", "limite_credito", SQL_DECIMAL,
+     [](const TClienteConvenio& r) { return dec2(r.GetLimiteCredito()); }},
+    {"cnv_juros_atraso", "juros_atraso", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return b01(r.GetJurosAtraso()); }},
+    {"cnv_desc_avista", "desc_avista", SQL_DECIMAL,
+     [](const TClienteConvenio& r) { return dec2(r.GetDescAVista()); }},
+    {"cnv_desc_aprazo", "desc_aprazo", SQL_DECIMAL,
+     [](const TClienteConvenio& r) { return dec2(r.GetDescAPrazo()); }},
+    {"cnv_desc_cheque", "desc_cheque", SQL_DECIMAL,
+     [](const TClienteConvenio& r) { return dec2(r.GetDescCheque()); }},
+    {"cnv_desc_cartao", "desc_cartao", SQL_DECIMAL,
+     [](const TClienteConvenio& r) { return dec2(r.GetDescCartao()); }},
+    {"cnv_situacao", "situacao", SQL_INTEIRO, [](const TClienteConvenio& r) { return n(r.GetSituacao()); }},
+    {"cnv_dt_cadastro", "dt_cadastro", SQL_DATA,
+     [](const TClienteConvenio& r) { return r.GetDataCadastro(); }},
+    {"cnv_dt_alt_sit", "dt_alt_sit", SQL_DATA,
+     [](const TClienteConvenio& r) { return r.GetDataAlteracaoSituacao(); }},
+    {"cnv_dt_ult_alteracao", "dt_ult_alteracao", SQL_DATA,
+     [](const TClienteConvenio& r) { return r.GetDataUltimaAlteracao(); }},
+    {"cnv_curva_abc", "curva_abc", SQL_TEXTO, [](const TClienteConvenio& r) { return r.GetCurvaABC(); }},
+    {"cnv_dt_ult_compra", "dt_ult_compra", SQL_DATA,
+     [](const TClienteConvenio& r) { return r.GetDataUltimaCompra(); }},
+    {"cnv_vlr_maior_cpr", "vlr_maior_cpr", SQL_DECIMAL,
+     [](const TClienteConvenio& r) { return dec2(r.GetValorMaiorCompra()); }},
+    {"cnv_banco", "banco", SQL_INTEIRO, [](const TClienteConvenio& r) { return n(r.GetBanco()); },
+     "Conv. Banco"},
+    {"cnv_agencia", "agencia", SQL_TEXTO, [](const TClienteConvenio& r) { return r.GetAgencia(); },
+     "Conv. Agencia"},
+    {"cnv_conta_corrente", "conta_corrente", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return r.GetContaCorrente(); }, "Conv. Conta"},
+    {"cnv_operacao_conta", "operacao_conta", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return r.GetOperacaoConta(); }},
+    {"cnv_empr_trab", "empr_trab", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return r.GetEmpresaTrabalho(); }, "Conv. Onde Trabalha"},
+    {"cnv_ende_trab", "ende_trab", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return r.GetEnderecoTrabalho(); }, "Conv. Endereço"},
+    {"cnv_num_trab", "num_trab", SQL_TEXTO, [](const TClienteConvenio& r) { return r.GetNumeroTrabalho(); },
+     "Conv. Num. Endereço"},
+    {"cnv_bairro_trab", "bairro_trab", SQL_INTEIRO,
+     [](const TClienteConvenio& r) { return n(r.GetBairroTrabalho()); }, "Conv. Bairro"},
+    {"cnv_fone_trab", "fone_trab", SQL_TEXTO, [](const TClienteConvenio& r) { return r.GetFoneTrabalho(); },
+     "Conv. Telefone"},
+    {"cnv_funcao", "funcao", SQL_TEXTO, [](const TClienteConvenio& r) { return r.GetFuncaoTrabalho(); },
+     "Conv. Função"},
+    {"cnv_data_admissao", "data_admissao", SQL_DATA,
+     [](const TClienteConvenio& r) { return r.GetDataAdmissao(); }, "Conv. Admissao"},
+    {"cnv_mensagem", "mensagem", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return r.GetMensagem().left(250); }},
+    {"cnv_observacao", "observacao", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return r.GetObservacao1() + r.GetObservacao2(); }},
+    {"cnv_bloquear_sistema_fidelidade", "bloquear_sistema_fidelidade", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return b01(r.GetBloquearSistemaFidelidade()); }},
+    {"cnv_integracao_fidelidade", "integracao_fidelidade", SQL_INTEIRO,
+     [](const TClienteConvenio& r) { return n(r.GetIntegracaoFidelidade()); }},
+    {"cnv_colaborador_fidelizou_marka", "colaborador_fidelizou_marka", SQL_INTEIRO,
+     [](const TClienteConvenio& r) { return n(r.GetColaboradorFidelizouMarka()); }},
+    {"cnv_copia_endereco", "copia_endereco", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return b01(r.GetCopiaEndereco()); }},
+    {"cnv_copia_cpf", "copia_cpf", SQL_TEXTO, [](const TClienteConvenio& r) { return b01(r.GetCopiaCPF()); }},
+    {"cnv_copia_rg", "copia_rg", SQL_TEXTO, [](const TClienteConvenio& r) { return b01(r.GetCopiaRG()); }},
+    {"cnv_liberar_cobranca_te", "liberar_cobranca_te", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return b01(r.GetLiberarCobrancaTE()); }},
+    {"cnv_fg_gravou_cadastro", "fg_gravou_cadastro", SQL_INTEIRO,
+     [](const TClienteConvenio& r) { return n(r.GetFilialGravouCadastro()); }},
+    {"cnv_usuario_gravou_cadastro", "usuario_gravou_cadastro", SQL_TEXTO,
+     [](const TClienteConvenio& r) { return r.GetUsuarioGravouCadastro(); }},
+    {"cnv_cidade_trab", "cidade_trab", SQL_INTEIRO,
+     [](const TClienteConvenio& r) { return n(r.GetCidadeTrabalho()); }, "Conv. Cidade"},
+    {"cnv_praticar_menor_preco", "cnv_praticar_menor_preco", SQL_INTEIRO,
+     [](const TClienteConvenio& r) { return n(r.GetPraticarMenorPreco()); }},
+};
+
+const MapaLinha::TabelaAcesso<TDependenteConvenio> kClicnvdep = {
+    {"dep_cliente", "cliente", SQL_INTEIRO,
+     [](const TDependenteConvenio& r) { return n(r.GetKey().GetDependente().GetCliente().GetCodigo()); },
+     nullptr, true},
+    {"dep_codigo", "codigo", SQL_TEXTO,
+     [](const TDependenteConvenio& r) { return n(r.GetKey().GetDependente().GetCodigo()); }, nullptr, true},
+    {"dep_empresa", "empresa", SQL_INTEIRO,
+     [](const TDependenteConvenio& r) { return n(r.GetKey().GetConvenio()); }, nullptr, true},
+    {"dep_cartao", "cartao", SQL_TEXTO, [](const TDependenteConvenio& r) { return r.GetCartao(); }},
+    {"dep_limite_cred", "limite_cred", SQL_DECIMAL,
+     [](const TDependenteConvenio& r) { return dec2(r.GetLimiteCredito()); }},
+    {"dep_str_info", "str_info", SQL_TEXTO, [](const TDependenteConvenio& r) { return r.GetInformacoes(); },
+     nullptr, false,
+     // Blank information never overwrites what the card holds.
+     [](const TDependenteConvenio& r) { return !r.GetInformacoes().trimmed().isEmpty(); }},
+    {"dep_liberado", "liberado", SQL_INTEIRO,
+     [](const TDependenteConvenio& r) { return b01(r.GetLiberado()); }},
+};
 
 template <typename T, typename Igual>
 const T* procura(const TListaObjetos<T>& lista, Igual igual) {
@@ -101,12 +250,12 @@ std::unique_ptr<TCliente> TClienteDAO::RetrieveAnterior(const TKeyCliente& key) 
     const int c = canal_;
     sql_ = SQL_Cliente(false);
     Envia_SQL(sql_);
-    Instr_SQL(c, 1, SQL_INTEIRO, n(key.GetCodigo()));
+    MapaLinha::Valores(c).add(SQL_INTEIRO, n(key.GetCodigo()));
     Exec_SQL(c, EXEC_ABRIR);
     if (Exec_SQL(c, EXEC_EOF)) return nullptr;
     auto cliente = TableCliente(true);
     while (!Exec_SQL(c, EXEC_EOF)) {
-        if (!Ret_Parametro(c, QStringLiteral("cnv_empresa")).isEmpty())
+        if (!LeituraCampos::Texto(c, QStringLiteral("cnv_empresa")).isEmpty())
             cliente->GetConvenios().push_back(TableToClienteConvenio(true, true, false, true));
         Exec_SQL(c, EXEC_PROXIMO);
     }
@@ -119,7 +268,8 @@ std::int64_t TClienteDAO::GetNewKeyCliente() {
             const int c = canal_;
             sql_ = QStringLiteral("select fx_getnewclientcode(:fg) as proximocodigo");
             Envia_SQL(sql_);
-            Instr_SQL(c, 1, SQL_INTEIRO, ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed());
+            MapaLinha::Valores(c).add(SQL_INTEIRO,
+                                      ParametrosHost::Texto(ParametroHost::FilialFisica).trimmed());
             Exec_SQL(c, EXEC_ABRIR);
             if (Exec_SQL(c, EXEC_EOF)) return 0;
             return LeituraCampos::Inteiro64Padrao(c, QStringLiteral("proximocodigo"), 0);
@@ -144,7 +294,7 @@ void TClienteDAO::AddUpdateLog(TLGPDLog& log) {
                 Envia_SQL(
                     QStringLiteral("select ifnull(max(cli_id),0)+1 as new_id from cliupdlog where "
                                    "cli_codigo=:cli_codigo for update"));
-                Instr_SQL(aux, 1, SQL_INTEIRO, n(log.Codigo));
+                MapaLinha::Valores(aux).add(SQL_INTEIRO, n(log.Codigo));
                 Exec_SQL(aux, EXEC_ABRIR);
                 log.Id = LeituraCampos::InteiroPadrao(aux, QStringLiteral("new_id"), 0);
             }
@@ -194,9 +344,10 @@ void TClienteDAO::Gravar_Rastro(const QString& valorAntigo, std::uint8_t campo, 
 void TClienteDAO::InsertUpdate_Referencias(const TCliente& c) {
     Protege_Generico(kClasseClienteGravacao, QString(), [&] {
         const int k = canal_;
-        Envia_SQL(QStringLiteral("delete from cliref where ref_cliente = :cliente"));
-        Instr_SQL(k, 1, SQL_INTEIRO, n(c.GetKey().GetCodigo()));
-        Exec_SQL(k, EXEC_EXECUTAR);
+        MapaLinha::Linha(QStringLiteral("cliref"))
+            .inteiro("ref_cliente", "cliente", c.GetKey().GetCodigo())
+            .chave()
+            .apaga(k);
         const QString refs[] = {c.GetReferencia1(), c.GetReferencia2(), c.GetReferencia3(),
                                 c.GetReferencia4()};
         bool todasBrancas = true;
@@ -238,78 +389,12 @@ void TClienteDAO::InsertUpdate(TCliente& cli) {
         contexto_.nome = cli.GetNome();
         contexto_.cpfCnpj = cli.GetCPFCNPJ();
 
-        const QList<Coluna> colunas = {
-            {"cli_codigo", "codigo", SQL_INTEIRO, n(cli.GetKey().GetCodigo()), {}, {}, false},
-            {"cli_nome", "nome", SQL_TEXTO, cli.GetNome(), a.GetNome(), "Nome"},
-            {"cli_endereco", "endereco", SQL_TEXTO, cli.GetEndereco(), a.GetEndereco(), "Endereço"},
-            {"cli_endereco_num", "endereco_num", SQL_TEXTO, cli.GetEnderecoNum(), a.GetEnderecoNum(),
-             "Número"},
-            {"cli_cidade", "cidade", SQL_INTEIRO, n(cli.GetCidade()), n(a.GetCidade()), "Cidade"},
-            {"cli_bairro", "bairro", SQL_INTEIRO, n(cli.GetBairro()), n(a.GetBairro()), "Bairro"},
-            {"cli_complemento", "complemento", SQL_TEXTO, cli.GetComplemento(), a.GetComplemento(),
-             "Complemento"},
-            {"cli_proximo", "proximo", SQL_TEXTO, cli.GetProximo(), a.GetProximo(), "Próximo"},
-            {"cli_cep", "cep", SQL_TEXTO, cli.GetCEP(), a.GetCEP(), "CEP"},
-            {"cli_telefone", "telefone", SQL_TEXTO, cli.GetTelefone(), a.GetTelefone(), "Telefone"},
-            {"cli_celular", "celular", SQL_TEXTO, cli.GetCelular(), a.GetCelular(), "Celular"},
-            {"cli_email", "email", SQL_TEXTO, textoEmails(cli), textoEmails(a), "E-Mail"},
-            {"cli_dt_nascto", "dt_nascto", SQL_DATA, cli.GetDataNascimento(), a.GetDataNascimento(),
-             "Data Nascimento"},
-            {"cli_local_nascto", "local_nascto", SQL_TEXTO, cli.GetNaturalidade(), a.GetNaturalidade(),
-             "Naturalidade"},
-            {"cli_sexo", "sexo", SQL_INTEIRO, n(cli.GetSexo()), n(a.GetSexo()), "Sexo"},
-            {"cli_cpf_cnpj", "cpf_cnpj", SQL_TEXTO, cli.GetCPFCNPJ(), a.GetCPFCNPJ(), "CPF/CNPJ"},
-            {"cli_doc_numero", "doc_numero", SQL_TEXTO, cli.GetNumeroDoc(), a.GetNumeroDoc(),
-             "Número Documento"},
-            {"cli_doc_tipo_docto", "doc_tipo_docto", SQL_INTEIRO, n(cli.GetTipoDocumento()),
-             n(a.GetTipoDocumento()), "Tipo de Documento"},
-            {"cli_doc_orgao_exp", "doc_orgao_exp", SQL_TEXTO, cli.GetOrgaoExp(), a.GetOrgaoExp(),
-             "Orgão Expeditor"},
-            {"cli_doc_uf", "doc_uf", SQL_TEXTO, cli.GetDocumentoUF(), a.GetDocumentoUF(), "UF Documento"},
-            {"cli_ie", "ie", SQL_TEXTO, cli.GetInscricaoEstadual(), a.GetInscricaoEstadual(), "IE"},
-            {"cli_tipo_contribuinte", "tipo_contribuinte", SQL_INTEIRO, n(cli.GetTipoContribuinte()),
-             n(a.GetTipoContribuinte()), "Tipo Contribuinte"},
-            {"cli_suframa", "suframa", SQL_TEXTO, cli.GetSuframa(), a.GetSuframa(), {}},
-            {"cli_senha", "senha", SQL_INTEIRO, n(cli.GetSenha()), n(a.GetSenha()), {}},
-            {"cli_nome_pai", "nome_pai", SQL_TEXTO, cli.GetNomePai(), a.GetNomePai(), "Pai"},
-            {"cli_nome_mae", "nome_mae", SQL_TEXTO, cli.GetNomeMae(), a.GetNomeMae(), "Mãe"},
-            {"cli_estado_civil", "estado_civil", SQL_INTEIRO, n(cli.GetEstadoCivil()), n(a.GetEstadoCivil()),
-             "Estado Civil"},
-            {"cli_conjuge", "conjuge", SQL_TEXTO, cli.GetConjuge(), a.GetConjuge(), "Conjuge"},
-            {"cli_dt_nascto_conj", "dt_nascto_conj", SQL_DATA, cli.GetDataNascConjuge(),
-             a.GetDataNascConjuge(), "Nascimento Conjuge"},
-            {"cli_renda_familiar", "renda_familiar", SQL_DECIMAL, dec2(cli.GetRendaFamiliar()),
-             dec2(a.GetRendaFamiliar()), "Renda Familiar"},
-            {"cli_casa_propria", "casa_propria", SQL_TEXTO, b01(cli.GetCasaPropria()),
-             b01(a.GetCasaPropria()), "Casa Própria"},
-            {"cli_tempo_resid", "tempo_resid", SQL_INTEIRO, n(cli.GetTempoResidencia()),
-             n(a.GetTempoResidencia()), "Tempo Residencia"},
-            {"cli_spc", "spc", SQL_TEXTO, b01(cli.GetSPC()), b01(a.GetSPC()), {}},
-            {"cli_nao_ligar_pv",
-             "nao_ligar_pv",
-             SQL_TEXTO,
-             b01(cli.GetNaoLigarPosVenda()),
-             b01(a.GetNaoLigarPosVenda()),
-             {}},
-            {"cli_conta_contabil",
-             "conta_contabil",
-             SQL_INTEIRO,
-             n(cli.GetContaContabil()),
-             n(a.GetContaContabil()),
-             {}},
-            {"cli_pontuacao", "pontuacao", SQL_INTEIRO, n(cli.GetPontuacao()), n(a.GetPontuacao()), {}},
-            {"cli_beneficio", "beneficio", SQL_INTEIRO, n(cli.GetBeneficio()), n(a.GetBeneficio()),
-             "Beneficio Aposent."},
-            {"cli_controle", "controle", SQL_INTEIRO, n(cli.GetControle()), n(a.GetControle()), {}},
-            {"cli_cod_vend", "cod_vend", SQL_INTEIRO, n(cli.GetVendedor()), n(a.GetVendedor()), {}},
-        };
         // The log entries of the row go in before the row itself.
-        for (const Coluna& c : colunas)
-            if (c.mudou() && !c.rotulo.isEmpty()) Loga(c.rotulo, c.antigo, c.novo);
-        MapaLinha::Linha linha = linhaDe(QStringLiteral("cadcli"), colunas);
-        linha.expressao(QStringLiteral("cli_dt_add_alt"), QStringLiteral("current_date"));
-        sql_ = montaUpsert(linha, colunas,
-                           QStringLiteral(" cli_codigo = :codigo, cli_dt_add_alt = current_date"));
+        MapaLinha::Linha linha = MapaLinha::linhaMudancas(QStringLiteral("cadcli"), kCadcli, cli, a,
+                                                          [&](const auto&... v) { Loga(v...); });
+        linha.expressao(QStringLiteral("cli_dt_add_alt"), QStringLiteral("current_date")).mudou(false);
+        sql_ = linha.sqlInsertOuAtualizaMudadas(
+            QStringLiteral(" cli_codigo = :codigo, cli_dt_add_alt = current_date"));
         linha.executa(canal_, sql_);
 
         for (auto& dep : cli.GetDependentes()) {
@@ -363,7 +448,7 @@ std::int32_t TClienteDAO::GetNewKeyDependente(const TKeyDependente& key) {
             Envia_SQL(QStringLiteral(
                 "select ifnull(max(dep_codigo),0) + 1 as codigo from cadclidep where dep_cliente = "
                 ":cliente and dep_codigo < 1000 for update"));
-            Instr_SQL(c, 1, SQL_INTEIRO, n(key.GetCliente().GetCodigo()));
+            MapaLinha::Valores(c).add(SQL_INTEIRO, n(key.GetCliente().GetCodigo()));
             Exec_SQL(c, EXEC_ABRIR);
             if (Exec_SQL(c, EXEC_EOF)) return 0;
             return LeituraCampos::InteiroPadrao(c, QStringLiteral("codigo"), 0);
@@ -379,24 +464,11 @@ void TClienteDAO::InsertUpdate_Dependentes(TDependente& dep, const TCliente& ant
         const TDependente vazio;
         const TDependente& a = achado ? *achado : vazio;
         if (dep.GetKey().GetCodigo() <= 0) dep.GetKey().SetCodigo(GetNewKeyDependente(dep.GetKey()));
-        const QList<Coluna> colunas = {
-            {"dep_cliente", "cliente", SQL_INTEIRO, n(dep.GetKey().GetCliente().GetCodigo()), {}, {}, false},
-            {"dep_codigo", "codigo", SQL_TEXTO, n(dep.GetKey().GetCodigo()), {}, {}, false},
-            {"dep_razao", "razao", SQL_TEXTO, dep.GetNome(), a.GetNome(), "Dep. Nome"},
-            {"dep_vinculo_titular", "vinculo_titular", SQL_TEXTO, dep.GetParentesco(), a.GetParentesco(),
-             "Dep. Parentesco"},
-            {"dep_telefone", "telefone", SQL_TEXTO, dep.GetTelefone(), a.GetTelefone(), "Dep. Telefone"},
-            {"dep_dt_nascto", "dt_nascto", SQL_DATA, dep.GetDataNascimento(), a.GetDataNascimento(),
-             "Dep. Dt. Nscto"},
-            {"dep_situacao", "situacao", SQL_INTEIRO, n(dep.GetSituacao()), n(a.GetSituacao()), {}},
-            {"dep_senha", "senha", SQL_INTEIRO, n(dep.GetSenha()), n(a.GetSenha()), {}},
-        };
         contexto_.nome = nome;
         contexto_.cpfCnpj = cpfCnpj;
-        for (const Coluna& c : colunas)
-            if (c.mudou() && !c.rotulo.isEmpty()) Loga(c.rotulo, c.antigo, c.novo);
-        const MapaLinha::Linha linha = linhaDe(QStringLiteral("cadclidep"), colunas);
-        sql_ = montaUpsert(linha, colunas, QStringLiteral(" dep_cliente = :cliente"));
+        const MapaLinha::Linha linha = MapaLinha::linhaMudancas(QStringLiteral("cadclidep"), kCadclidep, dep,
+                                                                a, [&](const auto&... v) { Loga(v...); });
+        sql_ = linha.sqlInsertOuAtualizaMudadas(QStringLiteral(" dep_cliente = :cliente"));
         linha.executa(canal_, sql_);
     });
 }
@@ -421,197 +493,11 @@ void TClienteDAO::InsertUpdate_Convenio(TClienteConvenio& cnv, const TListaObjet
         if (cnv.GetUsuarioGravouCadastro().trimmed().isEmpty())
             cnv.SetUsuarioGravouCadastro(ParametrosHost::UsuarioLogado());
         if (cnv.GetFilialGravouCadastro() == 0) cnv.SetFilialGravouCadastro(ParametrosHost::FilialLogada());
-        auto obs = [](const TClienteConvenio& m) { return m.GetObservacao1() + m.GetObservacao2(); };
-        const QList<Coluna> colunas = {
-            {"cnv_cliente", "cliente", SQL_INTEIRO, n(cnv.GetKey().GetCliente().GetCodigo()), {}, {}, false},
-            {"cnv_empresa", "empresa", SQL_INTEIRO, n(cnv.GetKey().GetConvenio()), {}, {}, false},
-            {"cnv_num_cartao", "num_cartao", SQL_TEXTO, cnv.GetNumeroCartao(), a.GetNumeroCartao(), {}},
-            {"cnv_matricula", "matricula", SQL_TEXTO, cnv.GetMatricula(), a.GetMatricula(), {}},
-            {"cnv_identificacao",
-             "identificacao",
-             SQL_INTEIRO,
-             n(cnv.GetIdentificacao()),
-             n(a.GetIdentificacao()),
-             {}},
-            {"cnv_cartao_entregue",
-             "cartao_entregue",
-             SQL_TEXTO,
-             b01(cnv.GetCartaoEntregue()),
-             b01(a.GetCartaoEntregue()),
-             {}},
-            {"cnv_bloq_pbm_aprazo",
-             "bloq_pbm_aprazo",
-             SQL_TEXTO,
-             b01(cnv.GetBloqPBMAPrazo()),
-             b01(a.GetBloqPBMAPrazo()),
-             {}},
-            {"cnv_dia_vecto",
-             "dia_vecto",
-             SQL_INTEIRO,
-             n(cnv.GetDiaVencimento()),
-             n(a.GetDiaVencimento()),
-             {}},
-            {"cnv_prazo", "prazo", SQL_INTEIRO, n(cnv.GetPrazo()), n(a.GetPrazo()), {}},
-            {"cnv_carencia", "carencia", SQL_INTEIRO, n(cnv.GetCarencia()), n(a.GetCarencia()), {}},
-            {"cnv_cobrar_juros",
-             "cobrar_juros",
-             SQL_TEXTO,
-             b01(cnv.GetCobrarJuros()),
-             b01(a.GetCobrarJuros()),
-             {}},
-            {"cnv_limite_credito",
-             "limite_credito",
-             SQL_DECIMAL,
-             dec2(cnv.GetLimiteCredito()),
-             dec2(a.GetLimiteCredito()),
-             {}},
-            {"cnv_juros_atraso",
-             "juros_atraso",
-             SQL_TEXTO,
-             b01(cnv.GetJurosAtraso()),
-             b01(a.GetJurosAtraso()),
-             {}},
-            {"cnv_desc_avista",
-             "desc_avista",
-             SQL_DECIMAL,
-             dec2(cnv.GetDescAVista()),
-             dec2(a.GetDescAVista()),
-             {}},
-            {"cnv_desc_aprazo",
-             "desc_aprazo",
-             SQL_DECIMAL,
-             dec2(cnv.GetDescAPrazo()),
-             dec2(a.GetDescAPrazo()),
-             {}},
-            {"cnv_desc_cheque",
-             "desc_cheque",
-             SQL_DECIMAL,
-             dec2(cnv.GetDescCheque()),
-             dec2(a.GetDescCheque()),
-             {}},
-            {"cnv_desc_cartao",
-             "desc_cartao",
-             SQL_DECIMAL,
-             dec2(cnv.GetDescCartao()),
-             dec2(a.GetDescCartao()),
-             {}},
-            {"cnv_situacao", "situacao", SQL_INTEIRO, n(cnv.GetSituacao()), n(a.GetSituacao()), {}},
-            {"cnv_dt_cadastro", "dt_cadastro", SQL_DATA, cnv.GetDataCadastro(), a.GetDataCadastro(), {}},
-            {"cnv_dt_alt_sit",
-             "dt_alt_sit",
-             SQL_DATA,
-             cnv.GetDataAlteracaoSituacao(),
-             a.GetDataAlteracaoSituacao(),
-             {}},
-            {"cnv_dt_ult_alteracao",
-             "dt_ult_alteracao",
-             SQL_DATA,
-             cnv.GetDataUltimaAlteracao(),
-             a.GetDataUltimaAlteracao(),
-             {}},
-            {"cnv_curva_abc", "curva_abc", SQL_TEXTO, cnv.GetCurvaABC(), a.GetCurvaABC(), {}},
-            {"cnv_dt_ult_compra",
-             "dt_ult_compra",
-             SQL_DATA,
-             cnv.GetDataUltimaCompra(),
-             a.GetDataUltimaCompra(),
-             {}},
-            {"cnv_vlr_maior_cpr",
-             "vlr_maior_cpr",
-             SQL_DECIMAL,
-             dec2(cnv.GetValorMaiorCompra()),
-             dec2(a.GetValorMaiorCompra()),
-             {}},
-            {"cnv_banco", "banco", SQL_INTEIRO, n(cnv.GetBanco()), n(a.GetBanco()), "Conv. Banco"},
-            {"cnv_agencia", "agencia", SQL_TEXTO, cnv.GetAgencia(), a.GetAgencia(), "Conv. Agencia"},
-            {"cnv_conta_corrente", "conta_corrente", SQL_TEXTO, cnv.GetContaCorrente(), a.GetContaCorrente(),
-             "Conv. Conta"},
-            {"cnv_operacao_conta",
-             "operacao_conta",
-             SQL_TEXTO,
-             cnv.GetOperacaoConta(),
-             a.GetOperacaoConta(),
-             {}},
-            {"cnv_empr_trab", "empr_trab", SQL_TEXTO, cnv.GetEmpresaTrabalho(), a.GetEmpresaTrabalho(),
-             "Conv. Onde Trabalha"},
-            {"cnv_ende_trab", "ende_trab", SQL_TEXTO, cnv.GetEnderecoTrabalho(), a.GetEnderecoTrabalho(),
-             "Conv. Endereço"},
-            {"cnv_num_trab", "num_trab", SQL_TEXTO, cnv.GetNumeroTrabalho(), a.GetNumeroTrabalho(),
-             "Conv. Num. Endereço"},
-            {"cnv_bairro_trab", "bairro_trab", SQL_INTEIRO, n(cnv.GetBairroTrabalho()),
-             n(a.GetBairroTrabalho()), "Conv. Bairro"},
-            {"cnv_fone_trab", "fone_trab", SQL_TEXTO, cnv.GetFoneTrabalho(), a.GetFoneTrabalho(),
-             "Conv. Telefone"},
-            {"cnv_funcao", "funcao", SQL_TEXTO, cnv.GetFuncaoTrabalho(), a.GetFuncaoTrabalho(),
-             "Conv. Função"},
-            {"cnv_data_admissao", "data_admissao", SQL_DATA, cnv.GetDataAdmissao(), a.GetDataAdmissao(),
-             "Conv. Admissao"},
-            {"cnv_mensagem",
-             "mensagem",
-             SQL_TEXTO,
-             cnv.GetMensagem().left(250),
-             a.GetMensagem().left(250),
-             {}},
-            {"cnv_observacao", "observacao", SQL_TEXTO, obs(cnv), obs(a), {}},
-            {"cnv_bloquear_sistema_fidelidade",
-             "bloquear_sistema_fidelidade",
-             SQL_TEXTO,
-             b01(cnv.GetBloquearSistemaFidelidade()),
-             b01(a.GetBloquearSistemaFidelidade()),
-             {}},
-            {"cnv_integracao_fidelidade",
-             "integracao_fidelidade",
-             SQL_INTEIRO,
-             n(cnv.GetIntegracaoFidelidade()),
-             n(a.GetIntegracaoFidelidade()),
-             {}},
-            {"cnv_colaborador_fidelizou_marka",
-             "colaborador_fidelizou_marka",
-             SQL_INTEIRO,
-             n(cnv.GetColaboradorFidelizouMarka()),
-             n(a.GetColaboradorFidelizouMarka()),
-             {}},
-            {"cnv_copia_endereco",
-             "copia_endereco",
-             SQL_TEXTO,
-             b01(cnv.GetCopiaEndereco()),
-             b01(a.GetCopiaEndereco()),
-             {}},
-            {"cnv_copia_cpf", "copia_cpf", SQL_TEXTO, b01(cnv.GetCopiaCPF()), b01(a.GetCopiaCPF()), {}},
-            {"cnv_copia_rg", "copia_rg", SQL_TEXTO, b01(cnv.GetCopiaRG()), b01(a.GetCopiaRG()), {}},
-            {"cnv_liberar_cobranca_te",
-             "liberar_cobranca_te",
-             SQL_TEXTO,
-             b01(cnv.GetLiberarCobrancaTE()),
-             b01(a.GetLiberarCobrancaTE()),
-             {}},
-            {"cnv_fg_gravou_cadastro",
-             "fg_gravou_cadastro",
-             SQL_INTEIRO,
-             n(cnv.GetFilialGravouCadastro()),
-             n(a.GetFilialGravouCadastro()),
-             {}},
-            {"cnv_usuario_gravou_cadastro",
-             "usuario_gravou_cadastro",
-             SQL_TEXTO,
-             cnv.GetUsuarioGravouCadastro(),
-             a.GetUsuarioGravouCadastro(),
-             {}},
-            {"cnv_cidade_trab", "cidade_trab", SQL_INTEIRO, n(cnv.GetCidadeTrabalho()),
-             n(a.GetCidadeTrabalho()), "Conv. Cidade"},
-            {"cnv_praticar_menor_preco",
-             "cnv_praticar_menor_preco",
-             SQL_INTEIRO,
-             n(cnv.GetPraticarMenorPreco()),
-             n(a.GetPraticarMenorPreco()),
-             {}},
-        };
         contexto_.nome = nome;
         contexto_.cpfCnpj = cpfCnpj;
-        for (const Coluna& c : colunas)
-            if (c.mudou() && !c.rotulo.isEmpty()) Loga(c.rotulo, c.antigo, c.novo);
-        const MapaLinha::Linha linha = linhaDe(QStringLiteral("clicnv"), colunas);
-        sql_ = montaUpsert(linha, colunas, QStringLiteral(" cnv_cliente = :cliente"));
+        const MapaLinha::Linha linha = MapaLinha::linhaMudancas(QStringLiteral("clicnv"), kClicnv, cnv, a,
+                                                                [&](const auto&... v) { Loga(v...); });
+        sql_ = linha.sqlInsertOuAtualizaMudadas(QStringLiteral(" cnv_cliente = :cliente"));
         linha.executa(canal_, sql_);
 
         auto& cartoes = cnv.GetDependentes();
@@ -649,34 +535,9 @@ void TClienteDAO::InsertUpdate_DependentesConvenio(TDependenteConvenio& cartao, 
             [&](const TDependenteConvenio& d) { return d.GetKey().GetDependente().GetCodigo() == codigo; });
         const TDependenteConvenio vazio;
         const TDependenteConvenio& a = achado ? *achado : vazio;
-        QList<Coluna> colunas = {
-            {"dep_cliente",
-             "cliente",
-             SQL_INTEIRO,
-             n(cartao.GetKey().GetDependente().GetCliente().GetCodigo()),
-             {},
-             {},
-             false},
-            {"dep_codigo", "codigo", SQL_TEXTO, n(codigo), {}, {}, false},
-            {"dep_empresa", "empresa", SQL_INTEIRO, n(cartao.GetKey().GetConvenio()), {}, {}, false},
-            {"dep_cartao", "cartao", SQL_TEXTO, cartao.GetCartao(), a.GetCartao(), {}},
-            {"dep_limite_cred",
-             "limite_cred",
-             SQL_DECIMAL,
-             dec2(cartao.GetLimiteCredito()),
-             dec2(a.GetLimiteCredito()),
-             {}},
-            {"dep_str_info",
-             "str_info",
-             SQL_TEXTO,
-             cartao.GetInformacoes(),
-             a.GetInformacoes(),
-             {},
-             !cartao.GetInformacoes().trimmed().isEmpty()},
-            {"dep_liberado", "liberado", SQL_INTEIRO, b01(cartao.GetLiberado()), b01(a.GetLiberado()), {}},
-        };
-        const MapaLinha::Linha linha = linhaDe(QStringLiteral("clicnvdep"), colunas);
-        sql_ = montaUpsert(linha, colunas, QStringLiteral(" dep_cliente = :cliente"));
+        const MapaLinha::Linha linha =
+            MapaLinha::linhaMudancas(QStringLiteral("clicnvdep"), kClicnvdep, cartao, a, [](auto&&...) {});
+        sql_ = linha.sqlInsertOuAtualizaMudadas(QStringLiteral(" dep_cliente = :cliente"));
         linha.executa(canal_, sql_);
     });
 }

@@ -30,48 +30,60 @@ private:
     QVariant dados_;
 };
 
-// Raises again what reached method `metodo` of class `classe`: "<classe.metodo> message", with " - "
-// and the reply body of an HTTP error answer; a EGenericException (exactly that class) passes as is.
-[[noreturn]] MRQ_EXPORT void Raise_ErroGenerico(const QString& classe, const QString& metodo,
-                                                const Exception& e);
-// The same for failures that are not the suite's own (standard library, Qt).
+// ---- the one re-raise ----------------------------------------------------------------------------
+// What escapes a body is raised again as a plain Exception whose message says where it happened;
+// the forms differ only in how the place is written before the failure's own message.
+enum class FormaErro {
+    // "<Classe.Metodo> message"; a database failure stays one (EMyErro_DataBase) as it climbs.
+    Metodo,
+    // "<Classe.Metodo> message", with " - " and the reply body of an HTTP error answer; a
+    // EGenericException (exactly that class) passes as is, payload and all.
+    Generico,
+    // "Erro em Classe.Metodo: message".
+    ErroEm,
+    // The place is a fixed prefix written directly before the message.
+    Prefixo,
+};
+
+// Raises `e` again in `forma`; `lugar` is "Classe.Metodo" (or the prefix).
+[[noreturn]] MRQ_EXPORT void Reergue(FormaErro forma, const QString& lugar, const std::exception& e);
+
+// Runs a body and re-raises what escapes it; `lugar` is called only then (a posting runs such
+// bodies several times per line, and the place's text is not made on the way that succeeds).
+template <typename Lugar, typename F>
+decltype(auto) Protege_Em(FormaErro forma, const Lugar& lugar, F&& corpo) {
+    try {
+        return std::forward<F>(corpo)();
+    } catch (const std::exception& e) {
+        Reergue(forma, lugar(), e);
+    }
+}
+
+// The same with a fixed place: the prefix itself, or "Classe.Metodo".
+template <typename F>
+decltype(auto) Protege_Em(FormaErro forma, const QString& lugar, F&& corpo) {
+    return Protege_Em(
+        forma, [&] { return lugar; }, std::forward<F>(corpo));
+}
+
+// The names the module used before the one re-raise, kept as thin forms of it.
 [[noreturn]] MRQ_EXPORT void Raise_ErroGenerico(const QString& classe, const QString& metodo,
                                                 const std::exception& e);
 
-// Runs a method body of a class that is not a business object and re-raises what escapes it
-// through Raise_ErroGenerico with that class and method.
 template <typename F>
 decltype(auto) Protege_Generico(const QString& classe, const QString& metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(classe, metodo, e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(classe, metodo, e);
-    }
+    return Protege_Em(
+        FormaErro::Generico, [&] { return classe + QLatin1Char('.') + metodo; }, std::forward<F>(corpo));
 }
 
-// The same with the method named by a literal: its text is made only when something escapes (a
-// posting runs such bodies several times per line).
 template <typename F>
 decltype(auto) Protege_Generico(const QString& classe, const char* metodo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const Exception& e) {
-        Raise_ErroGenerico(classe, QString::fromUtf8(metodo), e);
-    } catch (const std::exception& e) {
-        Raise_ErroGenerico(classe, QString::fromUtf8(metodo), e);
-    }
+    return Protege_Em(
+        FormaErro::Generico, [&] { return classe + QLatin1Char('.') + QString::fromUtf8(metodo); },
+        std::forward<F>(corpo));
 }
 
-// The other re-raise form of the framework's helpers: what escapes the body is raised again as a
-// plain Exception whose message is `prefixo` followed by the failure's own message.
 template <typename F>
 decltype(auto) Protege_ComPrefixo(const QString& prefixo, F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const std::exception& e) {
-        // The suite's own failures carry their message as the standard text too.
-        throw Exception(prefixo + QString::fromUtf8(e.what()));
-    }
+    return Protege_Em(FormaErro::Prefixo, prefixo, std::forward<F>(corpo));
 }

@@ -341,6 +341,11 @@ Linha& Linha::chave() {
     return *this;
 }
 
+Linha& Linha::mudou(bool v) {
+    if (!colunas_.empty()) colunas_.back().mudou = v;
+    return *this;
+}
+
 namespace {
 
 QString marcador(const ColunaLinha& c) {
@@ -393,15 +398,34 @@ QString Linha::sqlInsertOuAtualiza() const {
     return sqlInsert() + QStringLiteral(" on duplicate key update ") + update;
 }
 
-QString Linha::sqlUpdate(const QString& atribuicoesDadas) const {
+QString Linha::sqlInsertOuAtualizaMudadas(const QString& sempre) const {
+    const QString mudadas = atribuicoes([](const ColunaLinha& c) { return c.mudou && !c.chave; });
+    return sqlInsert() + QStringLiteral(" on duplicate key update ") + sempre +
+           (mudadas.isEmpty() ? QString() : QStringLiteral(", ") + mudadas);
+}
+
+QString Linha::ondeChave() const {
     QStringList chave;
     for (const auto& c : colunas_)
         if (c.chave) chave << atribuicao(c);
-    QString sql = QStringLiteral("update ") + tabela_ + QStringLiteral(" set ") +
-                  (atribuicoesDadas.isEmpty() ? atribuicoes([](const ColunaLinha& c) { return !c.chave; })
-                                              : atribuicoesDadas);
-    if (!chave.isEmpty()) sql += QStringLiteral(" where ") + chave.join(QStringLiteral(" and "));
-    return sql;
+    return chave.isEmpty() ? QString() : QStringLiteral(" where ") + chave.join(QStringLiteral(" and "));
+}
+
+QString Linha::sqlUpdateMudadas() const {
+    const QString mudadas = atribuicoes([](const ColunaLinha& c) { return c.mudou && !c.chave; });
+    if (mudadas.isEmpty()) return QString();
+    return QStringLiteral("update ") + tabela_ + QStringLiteral(" set ") + mudadas + ondeChave();
+}
+
+QString Linha::sqlDelete() const {
+    return QStringLiteral("delete from ") + tabela_ + ondeChave();
+}
+
+QString Linha::sqlUpdate(const QString& atribuicoesDadas) const {
+    return QStringLiteral("update ") + tabela_ + QStringLiteral(" set ") +
+           (atribuicoesDadas.isEmpty() ? atribuicoes([](const ColunaLinha& c) { return !c.chave; })
+                                       : atribuicoesDadas) +
+           ondeChave();
 }
 
 void Linha::liga(int canal, bool chaveNoFim) const {
@@ -418,6 +442,32 @@ void Linha::liga(Valores& v, bool chaveNoFim) const {
     if (chaveNoFim)
         for (const auto& c : colunas_)
             if (c.chave) liga1(c);
+}
+
+int Linha::atualizaMudadas(int canal) const {
+    const QString sql = sqlUpdateMudadas();
+    if (sql.isEmpty()) return 0;
+    Envia_SQL(sql);
+    Valores v(canal);
+    for (const auto& c : colunas_)
+        if (c.mudou && !c.chave && c.expressao.isEmpty()) v.add(c);
+    for (const auto& c : colunas_)
+        if (c.chave && c.expressao.isEmpty()) v.add(c);
+    Exec_SQL(canal, EXEC_EXECUTAR);
+    return Get_LastColunas_Afetadas(canal);
+}
+
+int Linha::apaga(int canal) const {
+    Envia_SQL(sqlDelete());
+    Valores v(canal);
+    for (const auto& c : colunas_)
+        if (c.chave && c.expressao.isEmpty()) v.add(c);
+    // A key of expressions alone binds nothing: the text goes as it is.
+    if (std::none_of(colunas_.begin(), colunas_.end(),
+                     [](const ColunaLinha& c) { return c.chave && c.expressao.isEmpty(); }))
+        v.add(SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(canal, EXEC_EXECUTAR);
+    return Get_LastColunas_Afetadas(canal);
 }
 
 QString Linha::executa(int canal, const QString& sql) const {
@@ -668,14 +718,24 @@ Currency leMoeda(int canal, const QString& coluna, Leitura modo) {
     }
 }
 
+const int kTipoTexto = SQL_TEXTO;
+
+std::int64_t leInteiroVazio(int canal, const QString& coluna, std::int64_t seVazio) {
+    const QString texto = Ret_Parametro(canal, coluna);
+    return texto.trimmed().isEmpty() ? seVazio : Converte_InteiroEstrito(texto);
+}
+
+Currency leMoedaVazio(int canal, const QString& coluna, std::int64_t seVazio) {
+    const QString texto = Ret_Parametro(canal, coluna);
+    return texto.trimmed().isEmpty() ? Currency::fromInteger(seVazio) : LeituraCampos::MoedaEstrita(texto);
+}
+
 std::int64_t leInteiro(int canal, const QString& coluna, Leitura modo) {
     switch (modo) {
         case Leitura::Estrita:
             return LeituraCampos::Inteiro64(canal, coluna);
-        case Leitura::VazioZero: {
-            const QString texto = Ret_Parametro(canal, coluna);
-            return texto.trimmed().isEmpty() ? 0 : Converte_InteiroEstrito(texto);
-        }
+        case Leitura::VazioZero:
+            return leInteiroVazio(canal, coluna, 0);
         default:
             return LeituraCampos::Inteiro64Padrao(canal, coluna, 0);
     }

@@ -4,7 +4,15 @@
 // the statements (insert, insert or update, update) and the binds follow from that one list, the
 // values in the order in which their placeholders first occur in the text. A table declared over
 // the fields of a record writes a record as such a row and reads the current row of a query
-// channel back into it, strictly or leniently.
+// channel back into it, strictly or leniently. A record behind accessors is written through a
+// table of accessor columns that also tells which columns changed from the record read before, so
+// that meeting the row updates only those.
+//
+//     static const MapaLinha::Tabela<TReg_X> kX{"x", {{"x_cod", "cod", Forma::Inteiro, &TReg_X::Codigo},
+//                                                     {"x_tipo", "tipo", Forma::Inteiro, &TReg_X::Tipo,
+//                                                      MapaLinha::SeVazio{-1}}}};
+//     MapaLinha::linha(kX, reg).insereOuAtualiza(canal);   // write
+//     MapaLinha::le(canal, kX, reg, Leitura::Estrita);     // read the current row
 
 #include <QDate>
 #include <QDateTime>
@@ -83,6 +91,7 @@ struct ColunaLinha {
     bool longo = false;  // bound whole, beyond 255 characters
     QString expressao;   // SQL in place of the placeholder ("current_date"); no value is bound
     bool chave = false;  // identifies the row
+    bool mudou = true;   // taken by the writes of the changed columns only
 };
 
 class Linha {
@@ -125,6 +134,8 @@ public:
     // The columns given so far identify the row: an update finds the row by them and an insert
     // that meets the row leaves them as they are.
     Linha& chave();
+    // Whether the last column given changed from what the row held (all have, unless told).
+    Linha& mudou(bool v);
 
     // "insert [ignore] into T (a, b) values (:a, :b)".
     QString sqlInsert(bool ignorarDuplicada = false) const;
@@ -133,6 +144,13 @@ public:
     // "update T set a = :a where k = :k and ...": the columns that are not the key, by the key;
     // `atribuicoes` in place of the set list when given ("a = a + :a").
     QString sqlUpdate(const QString& atribuicoes = {}) const;
+    // The insert, then " on duplicate key update " + `sempre` followed by ", a = :a" for each column
+    // that changed and is not the key.
+    QString sqlInsertOuAtualizaMudadas(const QString& sempre) const;
+    // "update T set a = :a where k = :k" over the columns that changed; empty when none did.
+    QString sqlUpdateMudadas() const;
+    // "delete from T where k = :k and ...".
+    QString sqlDelete() const;
     // "a = :a, b = :b" for the columns that pass the filter, in their order.
     QString atribuicoes(const std::function<bool(const ColunaLinha&)>& filtro) const;
 
@@ -150,6 +168,11 @@ public:
     QString atualiza(int canal, const QString& atribuicoes = {}) const;
     // The update, its text built into `guardado` the first time (while it is empty) as `insere`.
     QString atualiza(int canal, QString& guardado) const;
+    // The update of the changed columns by the key; nothing is sent, and 0 answered, when no column
+    // changed. Answers the rows affected.
+    int atualizaMudadas(int canal) const;
+    // Deletes the row found by the key; answers the rows affected.
+    int apaga(int canal) const;
     // Binds the values without sending a text: key last when `chaveNoFim`.
     void liga(int canal, bool chaveNoFim = false) const;
 
@@ -159,6 +182,7 @@ private:
     ColunaLinha& novaColuna(const QString& coluna, const QString& parametro, int tipo);
     Linha& numero(const QString& coluna, const QString& parametro, int tipo, std::int64_t numero, int casas);
     void liga(Valores& v, bool chaveNoFim) const;
+    QString ondeChave() const;
 
     QString tabela_;
     std::vector<ColunaLinha> colunas_;
@@ -232,6 +256,12 @@ template <typename E>
 using Campo = std::variant<Currency E::*, std::uint8_t E::*, std::int16_t E::*, std::int32_t E::*,
                            std::int64_t E::*, QString E::*, bool E::*, double E::*, QDate E::*>;
 
+// A column's own rule for an empty text, in place of the rule the read is given: an empty or blank
+// text reads as `valor` (-1, 1, ...), anything else strictly.
+struct SeVazio {
+    std::int64_t valor = 0;
+};
+
 template <typename E>
 struct Coluna {
     Coluna(const char* coluna, const char* parametro, Forma forma, Campo<E> campo,
@@ -243,6 +273,11 @@ struct Coluna {
           ajuste(ajuste),
           nomeColuna(QString::fromLatin1(coluna)),
           nomeParametro(QString::fromLatin1(parametro)) {}
+    Coluna(const char* coluna, const char* parametro, Forma forma, Campo<E> campo, SeVazio vazio)
+        : Coluna(coluna, parametro, forma, campo) {
+        seVazio = vazio;
+        temSeVazio = true;
+    }
     const char* coluna;
     const char* parametro;  // without the colon
     Forma forma;
@@ -251,6 +286,8 @@ struct Coluna {
     QString (*ajuste)(const QString&) = nullptr;
     // The two names as texts, made with the column: every row written takes them.
     QString nomeColuna, nomeParametro;
+    SeVazio seVazio;
+    bool temSeVazio = false;
 };
 
 template <typename E>
@@ -263,10 +300,14 @@ struct Tabela {
 };
 
 namespace detalhe {
+extern const int kTipoTexto;  // SQL_TEXTO, without the host header here
 int casasDe(Forma f);
 QString duplo10(double v);
 Currency leMoeda(int canal, const QString& coluna, Leitura modo);
 std::int64_t leInteiro(int canal, const QString& coluna, Leitura modo);
+// `seVazio` for an empty or blank text, otherwise strict.
+std::int64_t leInteiroVazio(int canal, const QString& coluna, std::int64_t seVazio);
+Currency leMoedaVazio(int canal, const QString& coluna, std::int64_t seVazio);
 QString leTexto(int canal, const QString& coluna, Forma forma);
 bool leFlag(int canal, const QString& coluna);
 double leDuplo(int canal, const QString& coluna);
@@ -328,7 +369,8 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
             auto& x = e.*membro;
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, Currency>) {
-                x = detalhe::leMoeda(canal, nome, modo);
+                x = c.temSeVazio ? detalhe::leMoedaVazio(canal, nome, c.seVazio.valor)
+                                 : detalhe::leMoeda(canal, nome, modo);
             } else if constexpr (std::is_same_v<T, QString>) {
                 x = detalhe::leTexto(canal, nome, c.forma);
             } else if constexpr (std::is_same_v<T, bool>) {
@@ -339,7 +381,8 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
                 x = detalhe::leData(canal, nome);
             } else {
                 // The field keeps the low bits of the converted integer.
-                x = static_cast<T>(detalhe::leInteiro(canal, nome, modo));
+                x = static_cast<T>(c.temSeVazio ? detalhe::leInteiroVazio(canal, nome, c.seVazio.valor)
+                                                : detalhe::leInteiro(canal, nome, modo));
             }
         },
         c.campo);
@@ -356,6 +399,52 @@ void le(int canal, const Coluna<E>& c, E& e, Leitura modo, const QString& prefix
 template <typename E>
 void le(int canal, const Tabela<E>& t, E& e, Leitura modo, const QString& prefixo = QString()) {
     for (const auto& c : t.colunas) le(canal, c, e, modo, prefixo);
+}
+
+// ---- tables over a record's accessors, written with what changed --------------------------------
+
+// One column of a record whose fields are behind accessors: its value as the statement takes it,
+// the label of its change-log entry (none when null), and whether it belongs to the key (never
+// counted as changed; the key's columns come first).
+template <typename E>
+struct Acesso {
+    const char* coluna;
+    const char* parametro;  // without the colon
+    int tipo;               // kind of the host library
+    QString (*valor)(const E&);
+    const char* rotulo = nullptr;
+    bool chave = false;
+    // When given, the column counts as changed only where it answers true for the new record.
+    bool (*compara)(const E& novo) = nullptr;
+};
+
+template <typename E>
+using TabelaAcesso = std::vector<Acesso<E>>;
+
+// The record as a row of `tabela` whose columns know whether they changed from `antigo`; a text of
+// 256 characters or more is bound whole. `aoMudar(rotulo, antigo, novo)` hears each changed
+// column that has a label, in column order.
+template <typename E, typename AoMudar>
+Linha linhaMudancas(const QString& tabela, const TabelaAcesso<E>& colunas, const E& novo, const E& antigo,
+                    AoMudar&& aoMudar) {
+    Linha l(tabela);
+    for (const Acesso<E>& c : colunas) {
+        const QString valor = c.valor(novo);
+        const QString coluna = QString::fromLatin1(c.coluna), parametro = QString::fromLatin1(c.parametro);
+        if (c.tipo == detalhe::kTipoTexto && valor.size() >= 256)
+            l.longo(coluna, parametro, valor);
+        else
+            l.valor(coluna, parametro, c.tipo, valor);
+        bool mudou = false;
+        if (!c.chave && (!c.compara || c.compara(novo))) {
+            const QString anterior = c.valor(antigo);
+            mudou = anterior != valor;
+            if (mudou && c.rotulo) aoMudar(QString::fromUtf8(c.rotulo), anterior, valor);
+        }
+        l.mudou(mudou);
+        if (c.chave) l.chave();
+    }
+    return l;
 }
 
 // "select a, b from T" followed by `resto` (" where ...").

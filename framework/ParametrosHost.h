@@ -91,8 +91,8 @@ enum class ParametroHost : int {
     // "1" with a positive 246: the host loaded the printing library itself and keeps it.
     BibliotecaImpressoraDoHost = 263,
     HandleBibliotecaImpressora = 246,
-    // "1": statements on tables that each store keeps for itself (the printer leases) run with
-    // replication switched off for the physical branch.
+    // "1": replication is switched per statement for the physical branch: off on tables that each
+    // store keeps for itself (the printer leases), on for the S@T coupon rows.
     ReplicacaoControlada = 36,
     // Cash register of the terminal (SAT test); "0": not configured.
     CaixaTerminal = 244,
@@ -105,8 +105,6 @@ enum class ParametroHost : int {
     // "1": the logged user may not save reports to files.
     GravacaoBloqueada = 14,
     // Registration of the counter customer ("BALCÃO"): the consumer nobody identified.
-    // "1": the S@T coupon rows are written with replication on for the physical branch.
-    ReplicacaoCupomSAT = 36,
     ClienteBalcao = 37,
     // Branch the user logged into: the branch of the documents posted.
     FilialLogada = 89,

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
@@ -65,7 +66,7 @@ QString Decode_ItemLista(int campo, const QString& item) {
 }
 
 bool Get_SomenteFGsDeposito(int canal, int filial) {
-    try {
+    return Protege_ComPrefixo(QStringLiteral("Erro em Get_SomenteFGsDeposito "), [&] {
         Envia_SQL(QStringLiteral("select par_fg from scfpar where par_deposito=1"));
         Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, QString());
         Exec_SQL(canal, EXEC_ABRIR);
@@ -77,9 +78,7 @@ bool Get_SomenteFGsDeposito(int canal, int filial) {
             Exec_SQL(canal, EXEC_PROXIMO);
         }
         return deposito;
-    } catch (const Exception& e) {
-        throw Exception(QStringLiteral("Erro em Get_SomenteFGsDeposito ") + e.Message());
-    }
+    });
 }
 
 bool Valida_UF(const QString& uf) {

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 
+#include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -74,7 +75,7 @@ QString Chave_Autenticada_CARCDT(int canal, int filialTitulo, int filialFisica, 
                          Alinha_Str(QString::number(numeroDocumento), 10, false).mid(3, 7) +
                          doisDigitos(dia) + doisDigitos(mes) +
                          Alinha_Str(QString::number(tipoOperacao), 1, false);
-    try {
+    const QString livre = Protege_ComPrefixo(QStringLiteral("Erro em Chave_Autenticada_CARCDT "), [&] {
         QStringList parcelas = {QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("20"),
                                 QStringLiteral("30")};
         if (todosSufixos)
@@ -90,9 +91,9 @@ QString Chave_Autenticada_CARCDT(int canal, int filialTitulo, int filialFisica, 
                 }
             if (livre) return candidato;
         }
-    } catch (const Exception& e) {
-        throw Exception(QStringLiteral("Erro em Chave_Autenticada_CARCDT ") + e.Message());
-    }
+        return QString();
+    });
+    if (!livre.isEmpty()) return livre;
     throw Exception(
         QStringLiteral("Erro em Chave_Autenticada_CARCDT - 99 tentativas de achar um título falharam - ") +
         base);

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "framework/DateUtil.h"
+#include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/codec/Win1252.h"
@@ -425,12 +426,10 @@ bool Str_To_Bool01(const QString& texto) {
 }
 
 QString MD5String(const QString& texto) {
-    try {
+    return Protege_ComPrefixo(QStringLiteral("MD5String: "), [&] {
         return QString::fromLatin1(
             QCryptographicHash::hash(Win1252::encode(texto), QCryptographicHash::Md5).toHex());
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("MD5String: ") + QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 QString MD5Texto(const QString& texto) {

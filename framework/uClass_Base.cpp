@@ -77,20 +77,8 @@ int TClass_Base::Get_TabelaAux() const {
     return canal_ < 4 ? canal_ + 1 : 1;
 }
 
-void TClass_Base::Raise_Erro(const QString& metodo, const Exception& e) const {
-    const QString mensagem =
-        QLatin1Char('<') + nomeClasse_ + QLatin1Char('.') + metodo + QStringLiteral("> ") + e.Message();
-    const QString classe = e.ClassName().toUpper();
-    // A database failure stays one when it climbs through several business methods.
-    if (classe == QLatin1String("EZSQLEXCEPTION") || classe == QLatin1String("EMYERRO_DATABASE"))
-        throw EMyErro_DataBase(mensagem);
-    throw Exception(mensagem);
-}
-
 void TClass_Base::Raise_Erro(const QString& metodo, const std::exception& e) const {
-    if (const auto* ex = dynamic_cast<const Exception*>(&e)) Raise_Erro(metodo, *ex);
-    throw Exception(QLatin1Char('<') + nomeClasse_ + QLatin1Char('.') + metodo + QStringLiteral("> ") +
-                    QString::fromUtf8(e.what()));
+    Reergue(FormaErro::Metodo, nomeClasse_ + QLatin1Char('.') + metodo, e);
 }
 
 // ---- the queued UPDATE -----------------------------------------------------------------------

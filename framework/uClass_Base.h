@@ -12,6 +12,7 @@
 #include <exception>
 #include <utility>
 
+#include "framework/GenericException.h"
 #include "platform/host/Exception.h"
 #include "platform/host/HostRecords.h"
 
@@ -84,7 +85,6 @@ public:
     int Get_TabelaAux() const;
 
     // "<Class.metodo> message"; EMyErro_DataBase when the failure came from the database library.
-    [[noreturn]] void Raise_Erro(const QString& metodo, const Exception& e) const;
     [[noreturn]] void Raise_Erro(const QString& metodo, const std::exception& e) const;
 
     // ---- the queued UPDATE ----
@@ -125,13 +125,9 @@ protected:
     // Runs a method body; whatever it raises goes through Raise_Erro with the method's name.
     template <typename F>
     decltype(auto) Protege(const QString& metodo, F&& corpo) const {
-        try {
-            return std::forward<F>(corpo)();
-        } catch (const Exception& e) {
-            Raise_Erro(metodo, e);
-        } catch (const std::exception& e) {
-            Raise_Erro(metodo, e);
-        }
+        return Protege_Em(
+            FormaErro::Metodo, [&] { return nomeClasse_ + QLatin1Char('.') + metodo; },
+            std::forward<F>(corpo));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "masterdata/uClass_Banco.h"
 
+#include "framework/ConsultaCodigo.h"
 #include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_CriarDLL.h"
@@ -13,32 +14,21 @@ void TClass_Banco::Limpa_Registro() {
 }
 
 void TClass_Banco::Consultar(const QString& codigo, bool somenteAtivos, QString& status) {
+    static const ConsultaCodigo kConsulta{QStringLiteral("CÓDIGO DO BANCO"),
+                                          QStringLiteral("select * from scbcad where cad_banco=:banco"),
+                                          QStringLiteral(" and cad_situacao<>1 ")};
     Protege(QStringLiteral("Consultar"), [&] {
-        status = Status::kErroDefault;
-        if (!Consulta_Permitida(codigo, QStringLiteral("CÓDIGO DO BANCO"), status)) return;
-        if (codigo == cache_ && (!somenteAtivos || !cacheComInativos_ || reg_.Situacao != 1)) {
-            status.clear();
-            return;
-        }
-        Valida_Tabela(Canal());
-        Envia_SQL(QStringLiteral("select * from scbcad where cad_banco=:banco") +
-                  (somenteAtivos ? QStringLiteral(" and cad_situacao<>1 ") : QString()));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
-        Exec_SQL(Canal(), EXEC_ABRIR);
-        if (Exec_SQL(Canal(), EXEC_EOF)) {
-            status = Status::kEof;
-            Limpa_Registro();
-            reg_.Codigo = codigo;
-            return;
-        }
-        TReg_SCBCAD r;
-        r.Codigo = codigo;
-        r.Nome = LeituraCampos::Texto(Canal(), QStringLiteral("cad_nome"));
-        r.Situacao = LeituraCampos::Inteiro(Canal(), QStringLiteral("cad_situacao"));
-        reg_ = r;
-        cache_ = codigo;
-        cacheComInativos_ = !somenteAtivos;
-        status.clear();
+        Consulta_PorCodigo(
+            *this, kConsulta, codigo, somenteAtivos, cache_, cacheComInativos_, reg_,
+            [&] { Limpa_Registro(); },
+            [&] {
+                TReg_SCBCAD r;
+                r.Codigo = codigo;
+                r.Nome = LeituraCampos::Texto(Canal(), QStringLiteral("cad_nome"));
+                r.Situacao = LeituraCampos::Inteiro(Canal(), QStringLiteral("cad_situacao"));
+                reg_ = r;
+            },
+            status);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "masterdata/uClass_Cidade.h"
 
+#include "framework/ConsultaCodigo.h"
 #include "framework/LeituraCampos.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_CriarDLL.h"
@@ -15,39 +16,28 @@ void TClass_Cidade::Limpa_Registro() {
 }
 
 void TClass_Cidade::Consultar(const QString& codigo, bool somenteAtivas, QString& status) {
+    static const ConsultaCodigo kConsulta{QStringLiteral("CÓDIGO DA CIDADE"),
+                                          QStringLiteral("select * from carcid where cid_cidade=:cod"),
+                                          QStringLiteral(" and cid_situacao<>1 ")};
     Protege(QStringLiteral("Consultar"), [&] {
-        status = Status::kErroDefault;
-        if (!Consulta_Permitida(codigo, QStringLiteral("CÓDIGO DA CIDADE"), status)) return;
-        if (codigo == cache_ && (!somenteAtivas || !cacheComInativas_ || reg_.Situacao != 1)) {
-            status.clear();
-            return;
-        }
-        Valida_Tabela(Canal());
-        Envia_SQL(QStringLiteral("select * from carcid where cid_cidade=:cod") +
-                  (somenteAtivas ? QStringLiteral(" and cid_situacao<>1 ") : QString()));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
-        Exec_SQL(Canal(), EXEC_ABRIR);
-        if (Exec_SQL(Canal(), EXEC_EOF)) {
-            status = Status::kEof;
-            Limpa_Registro();
-            reg_.Codigo = codigo;
-            return;
-        }
-        using namespace LeituraCampos;
-        const int c = Canal();
-        TReg_CARCID r = reg_;
-        r.Codigo = codigo;
-        r.Nome = Texto(c, QStringLiteral("cid_nome"));
-        r.UF = Texto(c, QStringLiteral("cid_uf"));
-        r.UltCodBairro = InteiroPadrao(c, QStringLiteral("cid_ult_cod_bairro"), 0);
-        r.IBGE = InteiroPadrao(c, QStringLiteral("cid_cod_ibge"), 0);
-        r.DFC = InteiroPadrao(c, QStringLiteral("cid_codigo_dfc"), 0);
-        r.PaisIBGE = InteiroPadrao(c, QStringLiteral("cid_codigo_pais_ibge"), 0);
-        r.Situacao = BytePadrao(c, QStringLiteral("cid_situacao"), 0);
-        reg_ = r;
-        cache_ = codigo;
-        cacheComInativas_ = !somenteAtivas;
-        status.clear();
+        Consulta_PorCodigo(
+            *this, kConsulta, codigo, somenteAtivas, cache_, cacheComInativas_, reg_,
+            [&] { Limpa_Registro(); },
+            [&] {
+                using namespace LeituraCampos;
+                const int c = Canal();
+                TReg_CARCID r = reg_;
+                r.Codigo = codigo;
+                r.Nome = Texto(c, QStringLiteral("cid_nome"));
+                r.UF = Texto(c, QStringLiteral("cid_uf"));
+                r.UltCodBairro = InteiroPadrao(c, QStringLiteral("cid_ult_cod_bairro"), 0);
+                r.IBGE = InteiroPadrao(c, QStringLiteral("cid_cod_ibge"), 0);
+                r.DFC = InteiroPadrao(c, QStringLiteral("cid_codigo_dfc"), 0);
+                r.PaisIBGE = InteiroPadrao(c, QStringLiteral("cid_codigo_pais_ibge"), 0);
+                r.Situacao = BytePadrao(c, QStringLiteral("cid_situacao"), 0);
+                reg_ = r;
+            },
+            status);
     });
 }
 

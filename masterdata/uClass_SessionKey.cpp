@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
@@ -391,7 +392,7 @@ void TClass_SessionKey::Get_Lista(int indice, TReg_PARKEY& registro, QString& st
 }
 
 void TClass_SessionKey::GetValorValue(TKeySession key, QString& valor) {
-    try {
+    Protege_ComPrefixo(QStringLiteral("Erro em \"GetValorValue\": "), [&] {
         valor.clear();
         if (lista_)
             for (const TReg_PARKEY& r : *lista_)
@@ -402,9 +403,7 @@ void TClass_SessionKey::GetValorValue(TKeySession key, QString& valor) {
         if (key == TKeySession::SENHA_SITEF)
             valor = Criptografa_String(true, ParametrosHost::Texto(ParametroHost::SenhaPadraoSiTEF),
                                        kSementeSiTEF, true);
-    } catch (const Exception& e) {
-        throw Exception(QStringLiteral("Erro em \"GetValorValue\": ") + e.Message());
-    }
+    });
 }
 
 void TClass_SessionKey::Free_CreatePtr(bool somenteLiberar) {

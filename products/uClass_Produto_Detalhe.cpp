@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/DateUtil.h"
+#include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
@@ -303,14 +304,12 @@ bool temSubstanciaControlada(TClass_AuxiliarEst& aux, std::int32_t codigo) {
 }  // namespace
 
 bool TClass_Produto::Can_ProcessPsicoBy_SubstanciaControlada_Produto(std::int32_t codigo) {
-    try {
-        TClass_AuxiliarEst aux(4);
-        carregaSubstancias(aux, codigo);
-        return temSubstanciaControlada(aux, codigo);
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em Can_ProcessPsicoBy_SubstanciaControlada_Produto ") +
-                        QString::fromUtf8(e.what()));
-    }
+    return Protege_ComPrefixo(QStringLiteral("Erro em Can_ProcessPsicoBy_SubstanciaControlada_Produto "),
+                              [&] {
+                                  TClass_AuxiliarEst aux(4);
+                                  carregaSubstancias(aux, codigo);
+                                  return temSubstanciaControlada(aux, codigo);
+                              });
 }
 
 bool TClass_Produto::ExigirRegMS(std::int32_t filial, std::int32_t codigo) {

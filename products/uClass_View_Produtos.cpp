@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
@@ -109,14 +110,16 @@ void TClass_View_Produtos::Get_PBM(int indice, TReg_OfertaPBM& oferta) const {
 void TClass_View_Produtos::Carrega_Tipos() {
     if (tiposCarregados_ || !tipos_) return;
     QString status;
-    try {
+    // The place names the status reached before the failure.
+    const auto lugar = [&] {
+        return QStringLiteral("Ocorreu um erro ao carregar os tipos de produto.\r\nDetalhes: ") + status +
+               QStringLiteral("Erro: ");
+    };
+    Protege_Em(FormaErro::Prefixo, lugar, [&] {
         tipos_->Get_Lista_Tipos(1u << kGrupoImobilizado, tiposGrupo15_, status);
         if (status.isEmpty() || status == Status::kEof)
             tipos_->Get_Lista_Tipos(1u << kGrupoUsoConsumo, tiposGrupo16_, status);
-    } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Ocorreu um erro ao carregar os tipos de produto.\r\nDetalhes: ") +
-                        status + QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
-    }
+    });
     if (!status.isEmpty() && status != Status::kEof) {
         Mensagem(0, QStringLiteral("Falha ao carregar a lista de Tipos de Produto. ") + status, kIconeErro,
                  0);
@@ -453,7 +456,14 @@ void TClass_View_Produtos::Le_PaginaLista(int c, const TParView_FiltroProdutos& 
     const bool colunaGrupo = f.ColunaGrupoPrincipal || f.Ordenacao == 16 || f.Ordenacao == 17;
     int mantidos = 0;
     QString produto;
-    try {
+    // The place names the product being read when the failure came.
+    const auto lugar = [&] {
+        return (produto.trimmed().isEmpty()
+                    ? QStringLiteral("Ocorreu um erro ao recuperar informações dos produtos.")
+                    : QStringLiteral("Ocorreu um erro ao recuperar informações do produto ") + produto) +
+               QStringLiteral("\r\nDetalhes do erro: ");
+    };
+    Protege_Em(FormaErro::Prefixo, lugar, [&] {
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             produto.clear();
             if (!Passa_GrupoPrincipal(f.GrupoPrincipal, MoedaBranda(c, QStringLiteral("cad_tipo_produto"))))
@@ -467,13 +477,7 @@ void TClass_View_Produtos::Le_PaginaLista(int c, const TParView_FiltroProdutos& 
             progresso(f, kMsgProgressoLidos, ++mantidos, selecionadas);
             resultado_.push_back(std::move(r));
         }
-    } catch (const std::exception& e) {
-        const QString origem =
-            produto.trimmed().isEmpty()
-                ? QStringLiteral("Ocorreu um erro ao recuperar informações dos produtos.")
-                : QStringLiteral("Ocorreu um erro ao recuperar informações do produto ") + produto;
-        throw Exception(origem + QStringLiteral("\r\nDetalhes do erro: ") + QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void TClass_View_Produtos::Select_Produtos(const TParView_FiltroProdutos& f, bool filiaisNosTipos,

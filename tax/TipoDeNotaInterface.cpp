@@ -1,11 +1,11 @@
 #include "tax/TipoDeNotaInterface.h"
 
+#include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilTributacao.h"
 #include "masterdata/uClass_CFOP.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "tax/ErroTributacao.h"
 #include "tax/RegraUFCTRL.h"
 
 namespace {
@@ -126,19 +126,13 @@ TTributacaoInterfaceBaseNFCeSat::TTributacaoInterfaceBaseNFCeSat(std::uint8_t ca
       ZeraICMSNFCeSat(ParametrosHost::Ligado(ParametroHost::ZeraICMSNFCeSat)) {}
 
 void TTributacaoInterfaceBaseNFCeSat::SetTributacaoNormal(P_AlteraTributacao& p, TTributacao& t) {
-    try {
-        ZeraICMS(p, t, false);
-    } catch (const std::exception& e) {
-        Raise_ComPrefixo(QStringLiteral(" TTributacaoInterfaceBaseNFCeSat.SetTributacaoNormal "), e);
-    }
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoInterfaceBaseNFCeSat.SetTributacaoNormal "),
+                       [&] { ZeraICMS(p, t, false); });
 }
 
 void TTributacaoInterfaceBaseNFCeSat::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTributacao& t) {
-    try {
-        ZeraICMS(p, t, p.Reg_SCFEMP.ICMS_Vda_ECF_NFCe_SAT == 0);
-    } catch (const std::exception& e) {
-        Raise_ComPrefixo(QStringLiteral(" TTributacaoInterfaceBaseNFCeSat.SetTributacaoSimplesNacional "), e);
-    }
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoInterfaceBaseNFCeSat.SetTributacaoSimplesNacional "),
+                       [&] { ZeraICMS(p, t, p.Reg_SCFEMP.ICMS_Vda_ECF_NFCe_SAT == 0); });
 }
 
 void TTributacaoInterfaceBaseNFCeSat::MapeiaSimplesNacional(const P_AlteraTributacao& p, TTributacao& t,

@@ -2,7 +2,7 @@
 
 #include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
-#include "tax/ErroTributacao.h"
+#include "framework/GenericException.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "tax/TributacaoD1.h"
 
-#include "tax/ErroTributacao.h"
+#include "framework/GenericException.h"
 
 void TTributacaoD1::SetTributacaoNormal(P_AlteraTributacao&, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoD1.SetTributacaoNormal "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoD1.SetTributacaoNormal "), [&] {
         ZeraPMCMVA(t);
         switch (t.TipoTributacao) {
         case 0: SetCST(t, t.PercReducaoBCICMS > Currency() ? 20 : 0); break;
@@ -17,7 +17,7 @@ void TTributacaoD1::SetTributacaoNormal(P_AlteraTributacao&, TTributacao& t) {
 }
 
 void TTributacaoD1::SetTributacaoSimplesNacional(P_AlteraTributacao&, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoD1.SetTributacaoSimplesNacional "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoD1.SetTributacaoSimplesNacional "), [&] {
         ZeraPMCMVA(t);
         switch (t.TipoTributacao) {
         case 0: case 3: case 5: SetCST(t, 41); break;
@@ -30,7 +30,7 @@ void TTributacaoD1::SetTributacaoSimplesNacional(P_AlteraTributacao&, TTributaca
 }
 
 void TTributacaoD1::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoD1.SetCFOP  "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoD1.SetCFOP  "), [&] {
         // Only the nil check: a missing taxation must not crash the screen.
         TTributacaoInterfaceBase::ValidaParametrosAlteraCFOP(p, cfop);
         CFOPVarejo(cfop, p.Tributacao->TipoTributacao, false);

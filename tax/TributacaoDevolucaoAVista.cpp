@@ -1,7 +1,7 @@
 #include "tax/TributacaoDevolucaoAVista.h"
 
 #include "masterdata/uClass_CFOP.h"
-#include "tax/ErroTributacao.h"
+#include "framework/GenericException.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void TTributacaoDevolucaoAVista::ValidaParametrosAlteraTributacaoConformeRegrasN
 }
 
 void TTributacaoDevolucaoAVista::SetTributacaoNormal(P_AlteraTributacao&, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoDevolucaoAVista.SetTributacaoNormal "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoDevolucaoAVista.SetTributacaoNormal "), [&] {
         ZeraPMCMVA(t);
         const int cst = CSTDe(t);
         if (contem({101, 102, 103, 300, 400, 900}, cst)) {
@@ -40,7 +40,7 @@ void TTributacaoDevolucaoAVista::SetTributacaoNormal(P_AlteraTributacao&, TTribu
 }
 
 void TTributacaoDevolucaoAVista::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoDevolucaoAVista.AlteraTributacaoSimplesNacional "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoDevolucaoAVista.AlteraTributacaoSimplesNacional "), [&] {
         ZeraPMCMVA(t);
         const int cst = CSTDe(t);
         int novo = -1, tipo = -1;

@@ -1,6 +1,6 @@
 #include "tax/TributacaoECF.h"
 
-#include "tax/ErroTributacao.h"
+#include "framework/GenericException.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void TTributacaoECF::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTribut
 }
 
 void TTributacaoECF::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoECF.SetCFOP  "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoECF.SetCFOP  "), [&] {
         ValidaParametrosAlteraCFOP(p, cfop);
         CFOPVarejo(cfop, p.Tributacao->TipoTributacao, false);
         GravaOrigemECST(*p.Tributacao, cfop);

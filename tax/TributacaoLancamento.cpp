@@ -2,7 +2,7 @@
 
 #include "framework/UtilTributacao.h"
 #include "masterdata/uClass_Filial.h"
-#include "tax/ErroTributacao.h"
+#include "framework/GenericException.h"
 #include "tax/TributacaoConvenio.h"
 #include "tax/TributacaoD1.h"
 #include "tax/TributacaoHomologacaoNfeSatNfce.h"
@@ -32,7 +32,7 @@ TBuscaPISCOFINSProduto buscaPISCOFINSProduto(std::uint8_t canal) {
 }  // namespace
 
 TTributacaoLancamento::TTributacaoLancamento(const TParametroTributacaoLancamento& parametro) {
-    Protege_Prefixo(QStringLiteral("TTributacaoLancamento.Create"), [&] {
+    Protege_ComPrefixo(QStringLiteral("TTributacaoLancamento.Create"), [&] {
         parametro_ = parametro.Clone();
         const TParametroTributacaoLancamento& p = *parametro_;
         regras_ = p.TipoFinalidade == 0
@@ -54,7 +54,7 @@ TTributacaoLancamento::~TTributacaoLancamento() = default;
 
 std::unique_ptr<TTributacao> TTributacaoLancamento::GetTributacaoLancamento_InicioDaVenda(
     P_GetTributacaoLancamento_InicioDaVenda& r) {
-    return Protege_Prefixo(QStringLiteral("TTributacaoLancamento.GetTributacaoLancamento_InicioDaVenda"), [&] {
+    return Protege_ComPrefixo(QStringLiteral("TTributacaoLancamento.GetTributacaoLancamento_InicioDaVenda"), [&] {
         TKeyTributacaoProduto chave;
         chave.Codigo_Produto = r.Codigo_Produto;
         const std::int32_t fg = QString(filial_.Codigo).trimmed().toInt();
@@ -112,14 +112,14 @@ void TTributacaoLancamento::SetCFOPSugeridoOperacoes(TNI_LctoCFOP& cfop, std::ui
 }
 
 void TTributacaoLancamento::SetCFOP_ConformeRegraNota(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {
-    Protege_Prefixo(QStringLiteral("TTributacaoLancamento.SetCFOP_ConformeRegraNota"), [&] {
+    Protege_ComPrefixo(QStringLiteral("TTributacaoLancamento.SetCFOP_ConformeRegraNota"), [&] {
         p.Reg_SCFEMP = filial_;
         regras_->Regras->SetCFOP(p, cfop);
     });
 }
 
 void TTributacaoLancamento::CalculaImpostos(P_CalculoImposto& p, TNI_NotaImposto_Item& item) {
-    Protege_Prefixo(QStringLiteral("TTributacaoLancamento.CalculaImpostos "), [&] {
+    Protege_ComPrefixo(QStringLiteral("TTributacaoLancamento.CalculaImpostos "), [&] {
         p.Reg_SCFEMP = filial_;
         regras_->Calculo->CalculaImpostos(p, item);
     });
@@ -127,7 +127,7 @@ void TTributacaoLancamento::CalculaImpostos(P_CalculoImposto& p, TNI_NotaImposto
 
 bool TTributacaoLancamento::SetPisCofins(TNI_LctoPisCofins& pc, const TReg_ESTCAD& produto, const QString& suframa,
                                          int tipoOperacaoCFOP, TNI_LctoCFOP& cfop, const QDate& emissao) {
-    return Protege_Prefixo(QStringLiteral("TTributacaoLancamento.SetPisCofins"), [&] {
+    return Protege_ComPrefixo(QStringLiteral("TTributacaoLancamento.SetPisCofins"), [&] {
         QString status;
         pisCofins_->TribPIS_COFINS_FindByParams(parametro_->Filial, produto.NCM, suframa, produto.Codigo.toInt(),
                                                 cfop.lct_cfop_lcto, tipoOperacaoCFOP, emissao, status);
@@ -151,13 +151,13 @@ bool TTributacaoLancamento::SetPisCofins(TNI_LctoPisCofins& pc, const TReg_ESTCA
 }
 
 void TTributacaoLancamento::AlteraTributacaoConformeRegrasNota(P_AlteraTributacao& p, TTributacao* t) {
-    Protege_Prefixo(QStringLiteral("TTributacaoLancamento.AlteraTributacaoConformeRegrasNota "), [&] {
+    Protege_ComPrefixo(QStringLiteral("TTributacaoLancamento.AlteraTributacaoConformeRegrasNota "), [&] {
         if (t) regras_->Regras->AlteraTributacaoConformeRegrasNota(p, t);
     });
 }
 
 void TTributacaoLancamento::Set_ExcluirICMSBasePISCOFINS(std::int32_t filial, const QDate& data) {
-    Protege_Prefixo(QStringLiteral("TTributacaoLancamento.Set_ExcluirICMSBasePISCOFINS: "), [&] {
+    Protege_ComPrefixo(QStringLiteral("TTributacaoLancamento.Set_ExcluirICMSBasePISCOFINS: "), [&] {
         TExcluirICMSBasePISCOFINSCTRL ctrl(parametro_->Tabela);
         const TExcluirICMSBasePISCOFINS* e = ctrl.Retrieve_ExcluirICMS(filial, data);
         exclusao_ = e ? e->Clone() : nullptr;
@@ -166,7 +166,7 @@ void TTributacaoLancamento::Set_ExcluirICMSBasePISCOFINS(std::int32_t filial, co
 
 void TTributacaoLancamento::Get_ExcluirICMSBasePISCOFINS(const TTributacao& t, const TNI_NotaImposto_Item& item,
                                                         TInfoExcluirICMSBasePISCOFINS& x, Currency base) {
-    Protege_Prefixo(QStringLiteral("TTributacaoLancamento.Get_ExcluirICMSBasePISCOFINS: "), [&] {
+    Protege_ComPrefixo(QStringLiteral("TTributacaoLancamento.Get_ExcluirICMSBasePISCOFINS: "), [&] {
         x.Limpa();
         if (!exclusao_ || !exclusao_->ExcluirICMS ||
             Enquadramento_PISCOFINSCumulativoSimples(Enquadramento_DeSCFEMP(exclusao_->Enquadramento)))

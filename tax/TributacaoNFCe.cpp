@@ -1,9 +1,9 @@
 #include "tax/TributacaoNFCe.h"
 
-#include "tax/ErroTributacao.h"
+#include "framework/GenericException.h"
 
 void TTributacaoNFCe::SetTributacaoNormal(P_AlteraTributacao& p, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoNFCe.SetTributacaoNormal "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoNFCe.SetTributacaoNormal "), [&] {
         // A type that the zeroing turned into 5 maps to 41.
         TTributacaoInterfaceBaseNFCeSat::SetTributacaoNormal(p, t);
         ZeraPMCMVA(t);
@@ -19,7 +19,7 @@ void TTributacaoNFCe::SetTributacaoNormal(P_AlteraTributacao& p, TTributacao& t)
 }
 
 void TTributacaoNFCe::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoNFCe.AlteraTributacaoSimplesNacional "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoNFCe.AlteraTributacaoSimplesNacional "), [&] {
         TTributacaoInterfaceBaseNFCeSat::SetTributacaoSimplesNacional(p, t);
         ZeraPMCMVA(t);
         MapeiaSimplesNacional(p, t, false);
@@ -27,7 +27,7 @@ void TTributacaoNFCe::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTribu
 }
 
 void TTributacaoNFCe::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoNFCe.SetCFOP  "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoNFCe.SetCFOP  "), [&] {
         ValidaParametrosAlteraCFOP(p, cfop);
         CFOPVarejo(cfop, p.Tributacao->TipoTributacao, ZeraICMSNFCeSat);
         GravaOrigemECST(*p.Tributacao, cfop);

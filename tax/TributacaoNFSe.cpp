@@ -1,6 +1,6 @@
 #include "tax/TributacaoNFSe.h"
 
-#include "tax/ErroTributacao.h"
+#include "framework/GenericException.h"
 
 namespace {
 
@@ -14,21 +14,21 @@ void mapeiaNFSe(TTributacao& t) {
 }  // namespace
 
 void TTributacaoNFSe::SetTributacaoNormal(P_AlteraTributacao&, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoNFSe.SetTributacaoNormal "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoNFSe.SetTributacaoNormal "), [&] {
         ZeraPMCMVA(t);
         mapeiaNFSe(t);
     });
 }
 
 void TTributacaoNFSe::SetTributacaoSimplesNacional(P_AlteraTributacao&, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoNFSe.SetTributacaoSimplesNacional "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoNFSe.SetTributacaoSimplesNacional "), [&] {
         ZeraPMCMVA(t);
         mapeiaNFSe(t);
     });
 }
 
 void TTributacaoNFSe::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoNFSe.SetCFOP  "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoNFSe.SetCFOP  "), [&] {
         ValidaParametrosAlteraCFOP(p, cfop);
         cfop.lct_cfop_lcto = 5933;
         GravaOrigemECST(*p.Tributacao, cfop);

@@ -1,7 +1,7 @@
 #include "tax/TributacaoNFe.h"
 
 #include "masterdata/uClass_CFOP.h"
-#include "tax/ErroTributacao.h"
+#include "framework/GenericException.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void TTributacaoNFE::ValidaParametrosAlteraTributacaoConformeRegrasNota(const P_
 }
 
 void TTributacaoNFE::SetTributacaoNormal(P_AlteraTributacao& p, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoNFe.AlteraTributacaoNormal "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoNFe.AlteraTributacaoNormal "), [&] {
         ZeraPMCMVA(t);
         const bool interna = comoInterna(p);
         if (!interna && !Contribuinte(p.TipoContribuinte) && !PresencaRemota(p.PresencaComprador)) return;
@@ -56,7 +56,7 @@ void TTributacaoNFE::SetTributacaoNormal(P_AlteraTributacao& p, TTributacao& t) 
 void TTributacaoNFE::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTributacao& t) {
     const QString prefixo = QStringLiteral(" TTributacaoNFe.AlteraTributacaoSimplesNacional ") +
                             QString::fromLatin1(mesmoEstado(p.Reg_SCFEMP, p.UFDestino) ? "-1" : "0");
-    Protege_Prefixo(prefixo, [&] {
+    Protege_ComPrefixo(prefixo, [&] {
         ZeraPMCMVA(t);
         const TReg_SCFEMP& f = p.Reg_SCFEMP;
         const bool contribuinte = Contribuinte(p.TipoContribuinte);

@@ -1,6 +1,6 @@
 #include "tax/TributacaoSAT.h"
 
-#include "tax/ErroTributacao.h"
+#include "framework/GenericException.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ int cstNormal(int tipo) {
 }  // namespace
 
 void TTributacaoSAT::SetTributacaoNormal(P_AlteraTributacao& p, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoSAT.AlteraTributacaoNormal "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoSAT.AlteraTributacaoNormal "), [&] {
         ZeraPMCMVA(t);
         if (t.TipoTributacao == 0 || t.TipoTributacao == 8) {
             t.FundoPobrezaReservado = t.FundoPobreza;
@@ -34,7 +34,7 @@ void TTributacaoSAT::SetTributacaoNormal(P_AlteraTributacao& p, TTributacao& t) 
 }
 
 void TTributacaoSAT::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTributacao& t) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoSAT.AlteraTributacaoSimplesNacional "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoSAT.AlteraTributacaoSimplesNacional "), [&] {
         ZeraPMCMVA(t);
         MapeiaSimplesNacional(p, t, true);
         TTributacaoInterfaceBaseNFCeSat::SetTributacaoSimplesNacional(p, t);
@@ -42,7 +42,7 @@ void TTributacaoSAT::SetTributacaoSimplesNacional(P_AlteraTributacao& p, TTribut
 }
 
 void TTributacaoSAT::SetCFOP(P_AlteraCFOP& p, TNI_LctoCFOP& cfop) {
-    Protege_Prefixo(QStringLiteral(" TTributacaoSAT.SetCFOP  "), [&] {
+    Protege_ComPrefixo(QStringLiteral(" TTributacaoSAT.SetCFOP  "), [&] {
         ValidaParametrosAlteraCFOP(p, cfop);
         CFOPVarejo(cfop, p.Tributacao->TipoTributacao, ZeraICMSNFCeSat);
         GravaOrigemECST(*p.Tributacao, cfop);

@@ -1,7 +1,7 @@
 #include "tax/TributacaoTransfEntSaida.h"
 
 #include "masterdata/uClass_CFOP.h"
-#include "tax/ErroTributacao.h"
+#include "framework/GenericException.h"
 
 namespace {
 

@@ -57,6 +57,7 @@ TClienteTela clienteDaTela(const TCliente& cliente, const TClienteConvenio& vinc
     if (status.isEmpty()) {
         r.NomeConvenio = convenio.Get_Registro().emp_razao;
         r.MensagemConvenio = convenio.Get_Registro().emp_mensagem;
+        r.SoftwareFidelidade = convenio.Get_Registro().emp_software_fidelidade;
     }
     return r;
 }

@@ -44,6 +44,7 @@ struct TClienteTela {
     QString NomeConvenio;      // emp_razao
     QString MensagemConvenio;  // emp_mensagem, shown once per entry
     QString MensagemCliente;   // the link's own message, shown once per entry
+    int SoftwareFidelidade = 0;  // the agreement's loyalty system (6: the points programme)
     int Pontuacao = 0;         // loyalty points
     int TipoContribuinte = 0;
     QString Email;  // the first e-mail address

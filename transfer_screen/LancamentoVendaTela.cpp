@@ -12,6 +12,7 @@
 #include "masterdata/uClass_Modalidade.h"
 #include "masterdata/uClass_PlanoContas.h"
 #include "masterdata/uClass_Vendedor.h"
+#include "payments/FullPoints.h"
 #include "platform/host/Exception.h"
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/ImpostoLinhaTela.h"
@@ -28,6 +29,7 @@ const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
 constexpr int kCanalFilial = 2;
 constexpr int kCanalNumeracao = 3;
 constexpr int kCanalInfo = 4;
+constexpr int kCanalFullPoints = 1;
 // Information kinds of a note: the returned sale's key, and "does not move stock / traceability".
 constexpr int kInfoVendaRetornada = 16;
 constexpr int kInfoRastreio = 49;
@@ -226,6 +228,7 @@ QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoVda(const TEntradaVend
             if (status = Lancar_PagamentoContabil(e, capa); !status.isEmpty()) return status;
             if (isRetorno(e.Operacao)) {
                 if (status = Lancar_Rastreio(e, capa); !status.isEmpty()) return status;
+                Enfileirar_FullPoints(e, capa);
             }
             if (status = Lancar_InfoPBM_Itens(e, itens); !status.isEmpty()) return status;
             Lancar_LogCapa(e, capa);
@@ -351,6 +354,22 @@ QString TLancamentoVendaTela::Lancar_Rastreio(const TEntradaVenda& e, const TReg
     Lanca_Log(venda_.Canal(), kOperacaoLog, e.Aplicacao, QStringLiteral("LCTO: ") + e.TextoOperacao,
               QStringLiteral("DevRastreio:") + texto);
     return QString();
+}
+
+// A return of a customer whose agreement is in the points programme: the note is queued for it
+// in the posting's transaction, so a rolled-back posting queues nothing. A handed-in
+// return of the sales module is that module's own business.
+void TLancamentoVendaTela::Enfileirar_FullPoints(const TEntradaVenda& e, const TReg_CapaVenda& capa) {
+    constexpr int kSoftwareFullPoints = 6;
+    if (e.SoftwareFidelidade != kSoftwareFullPoints || e.ModoMRQ600) return;
+    TFullPointsCTRL fila(kCanalFullPoints);
+    auto* nota = new TFullPoints;
+    nota->Filial = capa.FG;
+    nota->Nota = capa.Nota;
+    nota->Tipo = TClass_Venda::Get_NumTipo(capa.Operacao);
+    nota->Serie = capa.Serie;
+    nota->TipoEnvio = kFullPointsEnvioNota;
+    fila.InsertNew(nota);
 }
 
 void TLancamentoVendaTela::Lancar_LogCapa(const TEntradaVenda& e, const TReg_CapaVenda& capa) {

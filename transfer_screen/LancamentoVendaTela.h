@@ -30,6 +30,8 @@ struct TEntradaVenda : TEntradaNotaTela {
     // The sale the customer returns (key empty when none was chosen).
     TReg_CapaVenda VendaRetornada;
     bool TemVendaRetornada = false;
+    // The loyalty system of the customer's agreement (6: the note goes to the points programme).
+    int SoftwareFidelidade = 0;
 };
 
 class TLancamentoVendaTela {
@@ -77,6 +79,7 @@ private:
     QString Preencher_Parte(const TEntradaVenda& e, TReg_CapaVenda& c);
     QString Lancar_PagamentoContabil(const TEntradaVenda& e, const TReg_CapaVenda& capa);
     QString Lancar_Rastreio(const TEntradaVenda& e, const TReg_CapaVenda& capa);
+    void Enfileirar_FullPoints(const TEntradaVenda& e, const TReg_CapaVenda& capa);
     void Lancar_LogCapa(const TEntradaVenda& e, const TReg_CapaVenda& capa);
     QString Lancar_Item(const TEntradaVenda& e, const TListaItens& itens, int i, const TReg_CapaVenda& capa);
     void log(const QString& texto) const;

@@ -200,12 +200,13 @@ protected:
     void SetUp() override {
         mrqtest::useDatabase();
         mrqtest::clearTables({"satlct", "requisicao_vinculo_estlct1v"});
-        Criar_ImpressoraSAT() = {};
+        impressoraDoTerminal_ = Criar_ImpressoraSAT();
     }
     void TearDown() override {
         Host_SetGanchoComando({});
-        Criar_ImpressoraSAT() = {};
+        Criar_ImpressoraSAT() = impressoraDoTerminal_;
     }
+    TCriarImpressoraSAT impressoraDoTerminal_;
     static QString texto(int n, quint32 semente) {
         QRandomGenerator g(semente);
         QString t;
@@ -357,6 +358,7 @@ private:
 TEST_F(CupomSAT, ImprimeOExtratoEDevolveAImpressora) {
     const TReg_ChaveNotaTipo chave{7, 345, 41, "1"};
     QString status;
+    Criar_ImpressoraSAT() = [] { return std::unique_ptr<IImpressoraExtratoSAT>(); };
     sat.ImprimirExtratoTeste(chave, 0, true, false, status);
     EXPECT_EQ(status, "Falha na comunicação com a impressora térmica.\r\nVerifique!");
 

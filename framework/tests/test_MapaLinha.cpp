@@ -349,6 +349,101 @@ TEST_F(MapaLinhaTest, StrictReadRaisesWhereLenientReadsDefault) {
     EXPECT_EQ(x.n, 0);
 }
 
+// A column's own rule for an empty text wins over the rule the read is given; anything else is
+// strict.
+TEST_F(MapaLinhaTest, ColumnsReadAnEmptyTextAsTheirOwnDefault) {
+    struct Lido {
+        std::int32_t menosUm = 0, um = 0;
+        Currency valor;
+    };
+    using F = Forma;
+    using MapaLinha::SeVazio;
+    const MapaLinha::Tabela<Lido> t{"mapa_teste",
+                                    {{"mt_texto", "", F::Inteiro, &Lido::menosUm, SeVazio{-1}},
+                                     {"mt_cortado", "", F::Inteiro, &Lido::um, SeVazio{1}},
+                                     {"mt_longo", "", F::Dec2, &Lido::valor, SeVazio{3}}}};
+    mrqtest::execSql(
+        "insert into mapa_teste (mt_id, mt_texto, mt_cortado, mt_longo) values (1, '', ' ', NULL), "
+        "(2, '7', '-2', '1.25'), (3, 'x', '', '')");
+    auto leLinha = [&](int id, Leitura modo) {
+        Envia_SQL(QStringLiteral("select * from mapa_teste where mt_id = :id"));
+        MapaLinha::Valores(kCanal).inteiro(id);
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        Lido l;
+        MapaLinha::le(kCanal, t, l, modo);
+        return l;
+    };
+    for (Leitura modo : {Leitura::Estrita, Leitura::Branda}) {
+        const Lido vazio = leLinha(1, modo);
+        EXPECT_EQ(vazio.menosUm, -1);
+        EXPECT_EQ(vazio.um, 1);
+        EXPECT_EQ(vazio.valor, Currency::fromInteger(3));
+        const Lido cheio = leLinha(2, modo);
+        EXPECT_EQ(cheio.menosUm, 7);
+        EXPECT_EQ(cheio.um, -2);
+        EXPECT_EQ(cheio.valor, Currency::fromRaw(12500));
+        EXPECT_THROW(leLinha(3, modo), Exception) << "a text that is not a number stays an error";
+    }
+}
+
+// A record behind accessors written with what changed: the insert names every column, meeting the
+// row updates only the changed ones, the labelled changes are heard in column order, and an update
+// of nothing sends nothing.
+TEST_F(MapaLinhaTest, OnlyTheChangedColumnsAreWrittenAndTheKeyDeletesItsRow) {
+    struct Reg {
+        int id = 0;
+        QString texto;
+        int inteiro = 0;
+        QString longo;
+    };
+    const MapaLinha::TabelaAcesso<Reg> t = {
+        {"mt_id", "id", SQL_INTEIRO, [](const Reg& r) { return QString::number(r.id); }, nullptr, true},
+        {"mt_texto", "texto", SQL_TEXTO, [](const Reg& r) { return r.texto; }, "Texto"},
+        {"mt_inteiro", "inteiro", SQL_INTEIRO, [](const Reg& r) { return QString::number(r.inteiro); }},
+        {"mt_longo", "longo", SQL_TEXTO, [](const Reg& r) { return r.longo; }, "Longo", false,
+         [](const Reg& r) { return !r.longo.isEmpty(); }},
+    };
+    mrqtest::execSql(
+        "insert into mapa_teste (mt_id, mt_texto, mt_inteiro, mt_longo) values "
+        "(1, 'A', 10, 'L'), (2, 'B', 20, 'M')");
+    const Reg antigo{1, "A", 10, "L"};
+    QStringList ouvidas;
+    auto ouve = [&](const QString& rotulo, const QString& de, const QString& para) {
+        ouvidas << rotulo + ":" + de + ">" + para;
+    };
+
+    // Blank long text does not count as a change: the stored one stays.
+    Reg novo{1, "A2", 99, ""};
+    Linha l = MapaLinha::linhaMudancas(QStringLiteral("mapa_teste"), t, novo, antigo, ouve);
+    EXPECT_EQ(ouvidas, QStringList{"Texto:A>A2"});
+    EXPECT_EQ(l.sqlInsertOuAtualizaMudadas(QStringLiteral(" mt_id = :id")),
+              "insert into mapa_teste (mt_id, mt_texto, mt_inteiro, mt_longo) values (:id, :texto, :inteiro, "
+              ":longo) on duplicate key update  mt_id = :id, mt_texto = :texto, mt_inteiro = :inteiro");
+    l.executa(kCanal, l.sqlInsertOuAtualizaMudadas(QStringLiteral(" mt_id = :id")));
+    EXPECT_EQ(coluna("concat_ws('|', mt_texto, mt_inteiro, mt_longo)"), "A2|99|L");
+
+    // An update by the key: the changed columns only, the other row untouched.
+    const Reg longo{2, "B", 20, QString(300, u'z')};
+    const Linha porId =
+        MapaLinha::linhaMudancas(QStringLiteral("mapa_teste"), t, longo, Reg{2, "B", 20, "M"}, ouve);
+    EXPECT_EQ(ouvidas, (QStringList{"Texto:A>A2", "Longo:M>" + longo.longo}));
+    EXPECT_EQ(porId.sqlUpdateMudadas(), "update mapa_teste set mt_longo = :longo where mt_id = :id");
+    EXPECT_EQ(porId.atualizaMudadas(kCanal), 1);
+    EXPECT_EQ(coluna("length(mt_longo)", 2), "300") << "a long text is bound whole";
+    EXPECT_EQ(coluna("mt_texto", 1), "A2");
+
+    Linha nada(QStringLiteral("mapa_teste"));
+    nada.inteiro("mt_id", "id", 2).chave().texto("mt_texto", "texto", "Z").mudou(false);
+    EXPECT_EQ(nada.sqlUpdateMudadas(), "");
+    EXPECT_EQ(nada.atualizaMudadas(kCanal), 0);
+    EXPECT_EQ(coluna("mt_texto", 2), "B");
+
+    // The delete finds its row by the key alone.
+    EXPECT_EQ(nada.sqlDelete(), "delete from mapa_teste where mt_id = :id");
+    EXPECT_EQ(nada.apaga(kCanal), 1);
+    EXPECT_EQ(mrqtest::queryColumn("select mt_id from mapa_teste"), QStringList{"1"});
+}
+
 // The column readers on texts: strict ones raise the conversion error, lenient ones default.
 TEST(LeituraCamposTest, StrictAndLenientConversions) {
     using namespace LeituraCampos;

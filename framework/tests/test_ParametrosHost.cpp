@@ -1,12 +1,15 @@
 // Host parameters by name: how a value reads as a number and as a switch; and the rules that keep
-// the tree honest: no host parameter is read by its bare number outside the named header, and no
-// code but the transaction guard begins or ends a transaction.
+// the tree honest: no host parameter is read by its bare number outside the named header, no code
+// but the transaction guard begins or ends a transaction, and outside the framework no row is bound
+// or read by hand and no failure is raised again but through the one re-raise.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+#include <vector>
 
 #include "framework/ParametrosHost.h"
 #include "testing/TestEnvironment.h"
@@ -120,6 +123,225 @@ QStringList violacoesNaArvore(const Regra& regra) {
             achadas << relativo + QStringLiteral(":") + v;
     }
     return achadas;
+}
+
+// ---- rows by the mapper, failures by the one re-raise ----
+
+// A column bound or read by hand; a failure raised again as a new Exception inside a catch block.
+const QRegularExpression kLinhaAMao(QStringLiteral(R"(\b(Instr_SQL|Ret_Parametro|Envia_Parametro)\s*\()"));
+const QRegularExpression kCatch(QStringLiteral(R"(\bcatch\s*\()"));
+const QRegularExpression kReergueAMao(QStringLiteral(R"(\bthrow\s+(Exception|EMyErro_DataBase)\s*\()"));
+
+// "line: text" of every line of `texto` that breaks the rule; a catch block runs from its "catch"
+// to the brace that closes it.
+QStringList violacoesLinhas(const QString& texto) {
+    QStringList achadas;
+    const QStringList linhas = texto.split(u'\n');
+    int profundidade = -1;  // inside a catch block when >= 0
+    bool aberto = false;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QString& linha = linhas[i];
+        qsizetype inicio = 0;  // where the catch block's part of the line starts
+        if (profundidade < 0) {
+            const auto m = kCatch.match(linha);
+            if (m.hasMatch()) {
+                profundidade = 0;
+                aberto = false;
+                inicio = m.capturedStart();
+            }
+        }
+        const bool reergue = profundidade >= 0 && kReergueAMao.match(linha, inicio).hasMatch();
+        if (reergue || kLinhaAMao.match(linha).hasMatch())
+            achadas << QString::number(i + 1) + QStringLiteral(": ") + linha.trimmed();
+        if (profundidade < 0) continue;
+        for (qsizetype k = inicio; k < linha.size(); ++k) {
+            if (linha[k] == u'{') {
+                ++profundidade;
+                aberto = true;
+            } else if (linha[k] == u'}') {
+                --profundidade;
+            }
+        }
+        if (aberto && profundidade <= 0) profundidade = -1;
+    }
+    return achadas;
+}
+
+// Files not yet converted, each with its reason. The list may only shrink: a file that no longer
+// breaks the rule must leave it.
+struct Pendente {
+    const char* arquivo;
+    const char* motivo;
+};
+constexpr const char* kDepois = "converted in a later step";
+constexpr const char* kPastaEmObra = "converted in a later step; folder in active work";
+constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; converted in a later step";
+const std::vector<Pendente>& pendentes() {
+    static const std::vector<Pendente> lista = {
+        {"bench/host_sql/main.cpp", kDepois},
+        {"consumer_fiscal/uClass_HomologacaoECF.cpp", kPastaEmObra},
+        {"consumer_fiscal/uClass_Impressora_Termica.cpp", kPastaEmObra},
+        {"consumer_fiscal/uClass_NFCeConfig.cpp", kPastaEmObra},
+        {"consumer_fiscal/uClass_NFCe_QRCode.cpp", kPastaEmObra},
+        {"consumer_fiscal/uClass_NFCe_Registro.cpp", kPastaEmObra},
+        {"consumer_fiscal/uClass_PAF_ECF.cpp", kPastaEmObra},
+        {"consumer_fiscal/uClass_SAT.cpp", kPastaEmObra},
+        {"consumer_fiscal/uClass_SATCMD.cpp", kPastaEmObra},
+        {"consumer_fiscal/uClass_SATConfig.cpp", kPastaEmObra},
+        {"customers/ClienteDAO.cpp", kDepois},
+        {"customers/uClass_Cliente.cpp", kDepois},
+        {"customers/uClass_Convenio.cpp", kDepois},
+        {"customers/uClass_FechConv.cpp", kDepois},
+        {"documents/tests/test_lancamento_falha_comando.cpp", kTesteLeLinhas},
+        {"documents/tests/test_numeracao_venda.cpp", kTesteLeLinhas},
+        {"documents/uClass_Compra_Capa.cpp", kPastaEmObra},
+        {"documents/uClass_Compra_Info.cpp", kPastaEmObra},
+        {"documents/uClass_Compra_Itens.cpp", kPastaEmObra},
+        {"documents/uClass_Compra_TipoNFe.cpp", kPastaEmObra},
+        {"documents/uClass_ExportaPBM.cpp", kPastaEmObra},
+        {"documents/uClass_ListaTabloideBrix.cpp", kPastaEmObra},
+        {"documents/uClass_MetasTabloide.cpp", kPastaEmObra},
+        {"documents/uClass_MovtoTransfReq.cpp", kPastaEmObra},
+        {"documents/uClass_Transferencia_Capa.cpp", kPastaEmObra},
+        {"documents/uClass_Transferencia_Info.cpp", kPastaEmObra},
+        {"documents/uClass_Transferencia_Itens.cpp", kPastaEmObra},
+        {"documents/uClass_Venda_Auxiliares.cpp", kPastaEmObra},
+        {"documents/uClass_Venda_Capa.cpp", kPastaEmObra},
+        {"documents/uClass_Venda_Itens.cpp", kPastaEmObra},
+        {"documents/uClass_Venda_Numeracao.cpp", kPastaEmObra},
+        {"fiscal/CertificadoDigitalDAO.cpp", kPastaEmObra},
+        {"fiscal/CertificadoTerminal.cpp", kPastaEmObra},
+        {"fiscal/ResponsavelTecnicoDAO.cpp", kPastaEmObra},
+        {"fiscal/SegredosFiscais.cpp", kPastaEmObra},
+        {"fiscal/uClass_AmbienteSEFAZ.cpp", kPastaEmObra},
+        {"fiscal/uClass_ConsolidacaoFiscal.cpp", kPastaEmObra},
+        {"fiscal/uClass_InfoComplNF.cpp", kPastaEmObra},
+        {"fiscal/uClass_ModelosNF.cpp", kPastaEmObra},
+        {"fiscal/uClass_NFeComplementar.cpp", kPastaEmObra},
+        {"fiscal/uClass_NFeConfig.cpp", kPastaEmObra},
+        {"fiscal/uClass_NFe_Danfe.cpp", kPastaEmObra},
+        {"fiscal/uClass_NFe_Registro.cpp", kPastaEmObra},
+        {"fiscal/uClass_NFe_Regras.cpp", kPastaEmObra},
+        {"fiscal/uClass_NFe_Status.cpp", kPastaEmObra},
+        {"fiscal/uClass_NSU.cpp", kPastaEmObra},
+        {"fiscal/uClass_ObsFiscaisNF.cpp", kPastaEmObra},
+        {"fiscal/uClass_QuorAutoRun.cpp", kPastaEmObra},
+        {"fiscal/uClass_VinculoLcto.cpp", kPastaEmObra},
+        {"masterdata/uClass_Bairro.cpp", kDepois},
+        {"masterdata/uClass_CFOP.cpp", kDepois},
+        {"masterdata/uClass_Cidade.cpp", kDepois},
+        {"masterdata/uClass_ContaBancaria.cpp", kDepois},
+        {"masterdata/uClass_Desconto.cpp", kDepois},
+        {"masterdata/uClass_Filial.cpp", kDepois},
+        {"masterdata/uClass_Fornecedor.cpp", kDepois},
+        {"masterdata/uClass_Layout.cpp", kDepois},
+        {"masterdata/uClass_ListaPromoTabloide.cpp", kDepois},
+        {"masterdata/uClass_Lote_Contabil.cpp", kDepois},
+        {"masterdata/uClass_Modalidade.cpp", kDepois},
+        {"masterdata/uClass_NSUKV7.cpp", kDepois},
+        {"masterdata/uClass_Nsu_Contabil.cpp", kDepois},
+        {"masterdata/uClass_PIS_COFINS.cpp", kDepois},
+        {"masterdata/uClass_Parametros.cpp", kDepois},
+        {"masterdata/uClass_Rastreabilidade.cpp", kDepois},
+        {"masterdata/uClass_SessionKey.cpp", kDepois},
+        {"masterdata/uClass_Vendedor.cpp", kDepois},
+        {"payments/uClass_Consignet.cpp", kPastaEmObra},
+        {"payments/uClass_ContasReceber.cpp", kPastaEmObra},
+        {"payments/uClass_Diario_caixas.cpp", kPastaEmObra},
+        {"products/tests/test_View_Produtos.cpp", kTesteLeLinhas},
+        {"products/uClass_AuxiliarEst.cpp", kDepois},
+        {"products/uClass_Balanco.cpp", kDepois},
+        {"products/uClass_Lote_Estoque.cpp", kDepois},
+        {"products/uClass_Lote_Movimento.cpp", kDepois},
+        {"products/uClass_MD5RecordsPAF.cpp", kDepois},
+        {"products/uClass_Patrimonio.cpp", kDepois},
+        {"products/uClass_Produto.cpp", kDepois},
+        {"products/uClass_Produto_Detalhe.cpp", kDepois},
+        {"products/uClass_Produto_Estoque.cpp", kDepois},
+        {"products/uClass_Psicotropico.cpp", kDepois},
+        {"products/uClass_Secao.cpp", kDepois},
+        {"products/uClass_TipoProduto.cpp", kDepois},
+        {"products/uClass_View_Produtos.cpp", kDepois},
+        {"products/ui/uForm_Class_Produtos.cpp", kDepois},
+        {"tax/CalculaImpostoDev.cpp", kDepois},
+        {"tax/ConsultaTributacao.cpp", kDepois},
+        {"tax/ExcluirICMSBasePISCOFINS.cpp", kDepois},
+        {"tax/NotaImpostoDAO.cpp", kDepois},
+        {"tax/NotaImpostoDAO_Conversao.cpp", kDepois},
+        {"tax/RegraUFDAO.cpp", kDepois},
+        {"tax/TributacaoPARICM.cpp", kDepois},
+        {"tax/TributacaoProdutoDAO.cpp", kDepois},
+        {"tax/tests/test_impostos.cpp", kTesteLeLinhas},
+        {"tax/tests/test_nota_imposto_ctrl.cpp", kTesteLeLinhas},
+        {"tax/tests/test_regra_uf.cpp", kTesteLeLinhas},
+        {"tax/uClass_Impostos.cpp", kDepois},
+        {"transfer_screen/CadeiaItem.cpp", kPastaEmObra},
+        {"transfer_screen/EstoqueLinhaTela.cpp", kPastaEmObra},
+        {"transfer_screen/LancamentoNota.cpp", kPastaEmObra},
+        {"transfer_screen/LancamentoTransferenciaTela.cpp", kPastaEmObra},
+        {"transfer_screen/TransferenciaAutomaticaTela.cpp", kPastaEmObra},
+        {"transfer_screen/TributacaoItemTela.cpp", kPastaEmObra},
+        {"transfer_screen/ui/mrq415.cpp", kPastaEmObra},
+        {"transfer_screen/ui/mrq415_impressao.cpp", kPastaEmObra},
+        {"transfer_screen/ui/mrq415_itens.cpp", kPastaEmObra},
+        {"transfer_screen/ui/mrq415_parceiros_cartao.cpp", kPastaEmObra},
+        {"transfer_screen/ui/mrq415_processar.cpp", kPastaEmObra},
+        {"transfer_screen/ui/mrq415_psico.cpp", kPastaEmObra},
+    };
+    return lista;
+}
+
+TEST(RegrasDoFonte, TheRowRuleCatchesWhatItForbids) {
+    // Names apart from their parentheses, so that this file does not break the rule itself.
+    const QString liga = QStringLiteral("Instr_SQL"), le = QStringLiteral("Ret_Parametro"),
+                  envia = QStringLiteral("Envia_Parametro"), lanca = QStringLiteral("throw Exception");
+    const QStringList linhas = {
+        liga + "(c, 1, SQL_INTEIRO, x);",                                // 1
+        "const QString t = " + le + " (c, \"col\");",                    // 2
+        envia + "(1, v);",                                               // 3
+        lanca + "(QStringLiteral(\"fora de um catch\"));",               // 4
+        QStringLiteral("} catch (const Exception& e) {"),                // 5
+        QStringLiteral("    if (x) {"),                                  // 6
+        "        " + lanca + "(\"Erro em X \" + e.Message());",          // 7
+        QStringLiteral("    }"),                                         // 8
+        QStringLiteral("    throw;"),                                    // 9
+        QStringLiteral("}"),                                             // 10
+        lanca + "(\"depois\");",                                         // 11
+        "} catch (...) { " + lanca + "(\"na linha\"); }",                // 12
+        QStringLiteral("Instr_SQLite x; // Ret_Parametro sem chamada"),  // 13
+    };
+    QStringList esperadas;
+    for (int i : {1, 2, 3, 7, 12})
+        esperadas << QString::number(i) + QStringLiteral(": ") + linhas[i - 1].trimmed();
+    EXPECT_EQ(violacoesLinhas(linhas.join(u'\n')).join(u'|').toStdString(),
+              esperadas.join(u'|').toStdString());
+}
+
+TEST(RegrasDoFonte, RowsGoThroughTheMapperAndFailuresThroughTheOneReRaise) {
+    QStringList achadas, sobrando;
+    QSet<QString> listados;
+    for (const Pendente& p : pendentes()) {
+        EXPECT_FALSE(listados.contains(p.arquivo)) << p.arquivo << " listed twice";
+        listados.insert(QString::fromUtf8(p.arquivo));
+    }
+    QSet<QString> comViolacao;
+    for (const QString& relativo : fontesDoModulo()) {
+        if (relativo.startsWith(QLatin1String("framework/"))) continue;
+        QFile f(QDir(mrqtest::sourceDir()).filePath(relativo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << relativo.toStdString();
+        const QStringList v = violacoesLinhas(QString::fromUtf8(f.readAll()));
+        if (v.isEmpty()) continue;
+        comViolacao.insert(relativo);
+        if (!listados.contains(relativo))
+            for (const QString& l : v) achadas << relativo + QStringLiteral(":") + l;
+    }
+    for (const QString& l : listados)
+        if (!comViolacao.contains(l)) sobrando << l;
+    EXPECT_TRUE(achadas.isEmpty()) << "bind and read rows through framework/MapaLinha.h, re-raise through "
+                                      "framework/GenericException.h:\n"
+                                   << achadas.join(u'\n').toStdString();
+    EXPECT_TRUE(sobrando.isEmpty()) << "no longer needs its entry in the list, remove it:\n"
+                                    << sobrando.join(u'\n').toStdString();
 }
 
 TEST(RegrasDoFonte, TheRulesCatchWhatTheyForbid) {

@@ -100,6 +100,43 @@ TEST(ProtegeComPrefixo, AnyFailureBecomesPlainExceptionAfterThePrefix) {
     EXPECT_EQ(Protege_ComPrefixo("p", [] { return 42; }), 42);
 }
 
+TEST(Reergue, EachFormWritesThePlaceItsOwnWayAndKeepsOnlyItsOwnClasses) {
+    const struct {
+        FormaErro forma;
+        std::function<void()> falha;
+        const char* classe;
+        const char* mensagem;
+    } casos[] = {
+        {FormaErro::Metodo, [] { throw EZSQLException("falhou", 1062); }, "EMyErro_DataBase",
+         "<TX.Y> falhou"},
+        {FormaErro::Metodo, [] { throw EMyErro_DataBase("falhou"); }, "EMyErro_DataBase", "<TX.Y> falhou"},
+        {FormaErro::Metodo, [] { throw EGenericException("falhou", 1); }, "Exception", "<TX.Y> falhou"},
+        {FormaErro::Metodo, [] { throw EIdHTTPProtocolException("falhou", 500, "corpo"); }, "Exception",
+         "<TX.Y> falhou"},
+        {FormaErro::Generico, [] { throw EMyErro_DataBase("falhou"); }, "Exception", "<TX.Y> falhou"},
+        {FormaErro::Generico, [] { throw EGenericException("falhou", 1); }, "EGenericException", "falhou"},
+        {FormaErro::ErroEm, [] { throw EZSQLException("falhou", 1062); }, "Exception",
+         "Erro em TX.Y: falhou"},
+        {FormaErro::ErroEm, [] { throw std::runtime_error("falhou"); }, "Exception", "Erro em TX.Y: falhou"},
+        {FormaErro::Prefixo, [] { throw EGenericException("falhou", 1); }, "Exception", "TX.Yfalhou"},
+    };
+    for (const auto& c : casos) {
+        const auto [cls, msg] = captureExcecao([&] { Protege_Em(c.forma, QStringLiteral("TX.Y"), c.falha); });
+        EXPECT_EQ(cls, c.classe) << c.mensagem;
+        EXPECT_EQ(msg, c.mensagem) << c.classe;
+    }
+    // The place is made only when something escapes.
+    int feitos = 0;
+    const auto lugar = [&] {
+        ++feitos;
+        return QStringLiteral("TX.Y");
+    };
+    EXPECT_EQ(Protege_Em(FormaErro::Metodo, lugar, [] { return 7; }), 7);
+    EXPECT_EQ(feitos, 0);
+    captureExcecao([&] { Protege_Em(FormaErro::Metodo, lugar, [] { throw Exception("x"); }); });
+    EXPECT_EQ(feitos, 1);
+}
+
 TEST(EGenericException, SetDadosReplacesPayloadAndClassNames) {
     EGenericException e("m", 1);
     e.Set_Dados(QVariant(QStringLiteral("outro")));

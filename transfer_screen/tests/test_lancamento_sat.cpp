@@ -128,14 +128,15 @@ protected:
         Resultado_Modulo() = TResultadoModulo();
         servicos_ = Servicos_Tela();
         Servicos_Tela() = TServicosTela{};
-        Criar_ImpressoraSAT() = {};
+        impressoraDoTerminal_ = Criar_ImpressoraSAT();
         entrada();
     }
     void TearDown() override {
         Servicos_Tela() = servicos_;
-        Criar_ImpressoraSAT() = {};
+        Criar_ImpressoraSAT() = impressoraDoTerminal_;
         LimparRoteiro();
     }
+    TCriarImpressoraSAT impressoraDoTerminal_;
     void entrada() {
         constexpr int operacao = 12;
         estado.SetOperacao(operacao);

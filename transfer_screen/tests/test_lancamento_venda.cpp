@@ -25,9 +25,9 @@ namespace {
 using P = ParametroHost;
 
 // Rows of the posting; the demo's returned sale is kept.
-const QStringList kTabelasVenda = {"estlct3v", "estlct7v", "estlct9v", "vdainf1",
-                                   "vdainf2",  "estven",   "lctpc",    "lotmov",
-                                   "estraz",   "estraz2",  "estsld",   "scflog",   "scfseq",   "scfseq2"};
+const QStringList kTabelasVenda = {"estlct3v", "estlct7v", "estlct9v", "vdainf1", "vdainf2",
+                                   "estven",   "lctpc",    "lotmov",   "estraz",  "estraz2",
+                                   "estsld",   "scflog",   "scfseq",   "scfseq2", "fullpoints_enviar"};
 
 class LancamentoVenda : public ::testing::Test {
 protected:
@@ -328,6 +328,51 @@ TEST_F(LancamentoVenda, NotaConvenioGuardaOsCuponsQueFecha) {
     EXPECT_EQ(falhas.Absorvidas.count("insert into scflog"), falhas.Absorvidas.size())
         << falhas.Absorvidas.join("; ").toStdString();
     EXPECT_EQ(linhas(blocos), QStringList{cupons.left(250).trimmed()});
+}
+
+// A return of a customer whose agreement is in the points programme (loyalty system 6) queues the
+// note with its branch, number, type code, series and send kind 3; another system, or the sales
+// module's handed-in return, queues nothing. The queue row goes with the posting: a failure of any
+// statement leaves no row behind.
+TEST_F(LancamentoVenda, RetornoDeConvenioFullPointsEntraNaFila) {
+    struct Caso {
+        const char* nome;
+        int software;
+        bool mrq600;
+        bool enfileira;
+    } casos[] = {{"points programme", 6, false, true},
+                 {"another loyalty system", 5, false, false},
+                 {"handed-in return of the sales module", 6, true, false}};
+    const char* fila =
+        "select concat_ws('|', fp_fg, fp_nota, fp_tipo, fp_serie, fp_tipo_envio, fp_status) from "
+        "fullpoints_enviar";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        preparar(6);
+        duasLinhas();
+        TEntradaVenda e = entrada(6, 1);
+        e.SoftwareFidelidade = c.software;
+        e.ModoMRQ600 = e.ModoPrintRetorno = c.mrq600;
+        ASSERT_EQ(postar(e), "");
+        const QStringList esperado = c.enfileira
+                                         ? QStringList{QStringLiteral("1|%1|%2|--|3|1")
+                                                           .arg(capa.Nota)
+                                                           .arg(TClass_Venda::Get_NumTipo(capa.Operacao))}
+                                         : QStringList{};
+        EXPECT_EQ(linhas(fila), esperado);
+    }
+
+    SetUp();
+    preparar(6);
+    duasLinhas();
+    TEntradaVenda e = entrada(6, 1);
+    e.SoftwareFidelidade = 6;
+    const notateste::FalhasEmSequencia falhas =
+        notateste::FalharCadaComando([&] { return postar(e); }, [&] { SetUp(); });
+    EXPECT_EQ(falhas.Absorvidas.count("insert into scflog"), falhas.Absorvidas.size())
+        << falhas.Absorvidas.join("; ").toStdString();
+    EXPECT_EQ(linhas(fila).size(), 1);
 }
 
 }  // namespace

@@ -55,9 +55,11 @@ protected:
                 "')");
         ParametrosHost::Definir(P::ImpressoraTermica, "TERMICA 80");
         ParametrosHost::Definir(P::CaixaTerminal, "4");
+        impressoraDoTerminal_ = Criar_ImpressoraSAT();
         Criar_ImpressoraSAT() = [this] { return std::make_unique<ImpressoraExtrato>(jobs); };
     }
-    void TearDown() override { Criar_ImpressoraSAT() = {}; }
+    void TearDown() override { Criar_ImpressoraSAT() = impressoraDoTerminal_; }
+    TCriarImpressoraSAT impressoraDoTerminal_;
     static void vendedor(TFMRQ415& f, const char* codigo) {
         auto* campo = w<QLineEdit>(f, "ovtVendedor");
         campo->setFocus();

@@ -17,6 +17,7 @@
 #include "consumer_fiscal/uClass_SATConfig.h"
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
+#include "consumer_fiscal/uClass_Impressora_Termica.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
 #include "documents/OperacoesTela.h"
@@ -113,27 +114,19 @@ void TFMRQ415::Ligar_Eventos() {
         connect(b, &TMMButton::OnClick, this,
                 protegido("ovbClienteClick", [this, b] { ovbClienteClick(b); }));
     Conectar_CheckBoxes();
-    connect(ovtDesconto, &QLineEdit::textChanged, this,
-            [this] { ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value()); });
-    // A member typed anew is no longer the one loaded: looked up again before it is used.
-    connect(ovtMatricula, &QLineEdit::textEdited, this, [this] {
-        cliente_ = TClienteTela();
-        SetHelpContext(ovtMatricula, 99);
-    });
+    connect(ovtDesconto, &QLineEdit::textChanged, this, [this] { ovtDescontoChange(); });
+    // Only what the user types: the steps that fill an edit with the party they loaded keep it.
+    connect(ovtMatricula, &QLineEdit::textEdited, this, [this] { ovtMatriculaChange(); });
     connect(ovtVendedor, &QLineEdit::textEdited, this, [this] { partes_.ovtVendedorChange(); });
     connect(BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(BoxEntrega, &QComboBox::currentIndexChanged, this,
             protegido("BoxEntregaChange", [this] { BoxEntregaChange(); }));
     connect(BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
             protegido("BoxModalidadeFreteChange", [this] { BoxModalidadeFreteChange(); }));
-    // The modality names are wider than the combo: its list drops down 300 pixels wide.
-    BoxModalidadeFrete->view()->setMinimumWidth(300);
-    connect(ovtFornecedor, &QLineEdit::textEdited, this, [this] { SetHelpContext(ovtFornecedor, 99); });
-    connect(ovtViasImpressao, &QLineEdit::textChanged, this, [this] {
-        estado_.Vias = ovtViasImpressao->text().toInt();
-        lblViasImpressao_Total->setText(
-            RegrasNotaTela::Texto_ViasTotal(lblViasImpressao_Total->isVisible(), estado_.Vias));
-    });
+    // The list's width holds for every drop-down.
+    BoxModalidadeFreteDropDown();
+    connect(ovtFornecedor, &QLineEdit::textEdited, this, [this] { ovtFornecedorChange(); });
+    connect(ovtViasImpressao, &QLineEdit::textChanged, this, [this] { ovtViasImpressaoChange(); });
 }
 
 namespace {
@@ -146,6 +139,7 @@ namespace {
 
 // The objects of the folders below go in the reverse of their creation.
 TFMRQ415::~TFMRQ415() {
+    if (esperaRegistrada_) Registrar_EsperaImpressora(esperaAnterior_);
     while (!superiores_.empty()) superiores_.pop_back();
 }
 
@@ -156,6 +150,7 @@ void TFMRQ415::Instalar_Filtros(QWidget* raiz) {
 
 void TFMRQ415::FormCreate() {
     Resultado_Modulo().ProcessarHabilitado = 1;
+    Registrar_Espera();
     estado_.DataHoraLancamento = QDateTime();
     estado_.PassoAtual.clear();
     Carregar_Fundo();
@@ -236,7 +231,7 @@ void TFMRQ415::Criar_ObjetosLongos() {
 
 void TFMRQ415::showEvent(QShowEvent* ev) {
     QDialog::showEvent(ev);
-    Criar_BotaoMenuFiscal(this, parentWidget() ? parentWidget()->window() : nullptr);
+    FormActivate();
     if (mostrada_) return;
     mostrada_ = true;
     FormShow();

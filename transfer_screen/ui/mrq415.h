@@ -39,6 +39,7 @@ class QStackedWidget;
 class TFitaDetalheView;
 class TCurrencyEdit;
 class TMMButton;
+class TTitlebtn;
 class TDKPrinter;
 class TDKCustomReport;
 class TReciboTela;
@@ -307,6 +308,32 @@ public:
     void lblSomarClick(QLabel* rotulo);
     void Conectar_CheckBoxes();
     bool Filtro_CheckBoxes(QObject* obj, QEvent* ev);
+    // The focused check box is red, the others the colour of a button.
+    void chSomarEnter(QCheckBox* caixa);
+    void chSomarExit(QCheckBox* caixa);
+    // ---- small handlers (mrq415_manipuladores.cpp) ----
+    // Copies typed: the total the printing makes, when the total label is shown.
+    void ovtViasImpressaoChange();
+    // Net total = gross - discount.
+    void ovtDescontoChange();
+    // A party edit typed anew no longer holds the party loaded: looked up again before use.
+    void ovtMatriculaChange();
+    void ovtFornecedorChange();
+    // On activation: the fiscal-menu caption button (once), where the state demands it, with the
+    // knowledge-base label beside it.
+    void FormActivate();
+    // The modality list opens wider than its box, so that the long names read whole.
+    void BoxModalidadeFreteDropDown();
+    // The "VexoShare" label: the knowledge base in the system's browser; underlined under the mouse.
+    void lblVexoShareClick();
+    void lblVexoShareMouseEnter();
+    void lblVexoShareMouseLeave();
+    // The knowledge-base address: "EnderecoVexoShare" of "mrq415.ini" [Geral], else the maker's.
+    QString EnderecoVexoShare() const;
+    bool Filtro_Manipuladores(QObject* obj, QEvent* ev);
+    // While the thermal printer is prepared (another terminal's lease included), the wait box the
+    // screen shows for SEFAZ is shown; the previous registration comes back when the form goes.
+    void Registrar_Espera();
     // Line 020 of a re-emission: the lines posted with its note.
     void Aplicar_InfoReemissao(const QString& valor);
     // The documents gathered for the note's links before posting.
@@ -561,6 +588,8 @@ private:
 
     // Long-lived business objects, in creation order.
     std::unique_ptr<TClass_Filial> filial_;
+    std::function<void(bool, const QString&, const QString&)> esperaAnterior_;
+    bool esperaRegistrada_ = false;
     std::unique_ptr<TClass_Impostos> impostos_;
     std::unique_ptr<TClass_Cidade> cidade_;
     std::unique_ptr<TClass_Produto> produto_;
@@ -651,6 +680,7 @@ private:
     QLabel* oviFundo = nullptr;
     QLabel* LblCaption = nullptr;
     QLabel* lblHomologacao = nullptr;
+    QLabel* lblVexoShare = nullptr;
     // The last note the screen posted, in the top band (the new entry clears everything else).
     QLabel* lblUltimaNota = nullptr;
     QLabel* lblOpcao = nullptr;

@@ -59,9 +59,12 @@ bool TFMRQ415::Filtro_CheckBoxes(QObject* obj, QEvent* ev) {
         return true;
     }
     if ((ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) &&
-        (obj == chSomar || obj == chAgruparItens || obj == chNaoMovEstoque))
-        static_cast<QWidget*>(obj)->setStyleSheet(ev->type() == QEvent::FocusIn
-                                                      ? QStringLiteral("QCheckBox { background-color: red; }")
-                                                      : QString());
+        (obj == chSomar || obj == chAgruparItens || obj == chNaoMovEstoque)) {
+        auto* caixa = static_cast<QCheckBox*>(obj);
+        if (ev->type() == QEvent::FocusIn)
+            chSomarEnter(caixa);
+        else
+            chSomarExit(caixa);
+    }
     return false;
 }

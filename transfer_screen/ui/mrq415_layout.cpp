@@ -95,6 +95,12 @@ void TFMRQ415::Criar_Cabecalho() {
     lblHomologacao->setText(QStringLiteral("HOMOLOGAÇÃO"));
     lblHomologacao->setStyleSheet(QStringLiteral("color: black; font-weight: bold;"));
     lblHomologacao->hide();
+    lblVexoShare = criar<QLabel>(ovpTopo, "lblVexoShare", 728, 1, 68, 14);
+    lblVexoShare->setText(QStringLiteral("VexoShare"));
+    lblVexoShare->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblVexoShare->setStyleSheet(QStringLiteral("color: white; font-size: 8pt;"));
+    lblVexoShare->setCursor(Qt::PointingHandCursor);
+    lblVexoShare->setToolTip(QStringLiteral("Base de conhecimento"));
     lblUltimaNota = criar<QLabel>(ovpTopo, "lblUltimaNota", 400, 30, 390, 16);
     lblUltimaNota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblUltimaNota->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
@@ -234,8 +240,8 @@ void TFMRQ415::Criar_Totais() {
     ovtEuro = criar<TCurrencyEdit>(this, "ovtEuro", 235, 508, 70, 22);
     lblViasImpressao = rotulo(this, "lblViasImpressao", QStringLiteral("Vias de Impressão"), 315, 492, 110);
     ovtViasImpressao = criar<QLineEdit>(this, "ovtViasImpressao", 315, 508, 60, 22);
-    lblViasImpressao_Total = criar<QLabel>(this, "lblViasImpressao_Total", 380, 496, 160, 34);
-    lblViasImpressao_Total->setWordWrap(true);
+    lblViasImpressao_Total = criar<QLabel>(this, "lblViasImpressao_Total", 380, 508, 300, 30);
+    lblViasImpressao_Total->setWordWrap(false);
     lblBruto = rotulo(this, "lblBruto", QStringLiteral("Total Bruto"), 690, 492, 100);
     ovtBruto = criar<TCurrencyEdit>(this, "ovtBruto", 690, 508, 100, 22);
     lblDesconto = rotulo(this, "lblDesconto", QStringLiteral("Vlr Descto"), 480, 492, 100);

@@ -46,6 +46,7 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
         return false;
     }
     if (Filtro_CheckBoxes(obj, ev)) return true;
+    if (Filtro_Manipuladores(obj, ev)) return true;
     if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
         Cor_Foco(qobject_cast<QLineEdit*>(obj), ev->type() == QEvent::FocusIn);
     // Whoever locks an edit takes it out of the Tab chain, and unlocking puts it back: a stop

@@ -25,5 +25,6 @@ TEntradaVenda TFMRQ415::Entrada_Venda() const {
     }
     e.Rastreio = retornoEntregue_.Rastreio;
     e.TextoRastreio = retornoEntregue_.TextoRastreio;
+    e.SoftwareFidelidade = cliente_.SoftwareFidelidade;
     return e;
 }
