@@ -187,10 +187,14 @@ QString TClass_NFCe::Consultar_Para(const TReg_ChaveNotaTipo& chave, TReg_NFCELC
 QString TClass_NFCe::Regerar_XML(const TReg_ChaveNotaTipo& chave, TReg_NFCELCT& reg) {
     TReg_RetornoXML xml;
     QString st = Status::kErroDefault;
-    if (geradorXML_)
+    if (geradorXML_) {
         geradorXML_(chave, xml, st);
-    else
-        st = QStringLiteral("a geração do documento não está disponível neste módulo");
+    } else {
+        // The engine's own run of the stored note, as it was first issued.
+        TOpcoesGerarNota opcoes;
+        opcoes.CartaoComoOutros = IsVendaCartaoLancarOutros99(chave);
+        GerarNota_ByChave(chave, xml, st, opcoes);
+    }
     if (!st.isEmpty()) return QStringLiteral("XML da NFC-e não encontrado, erro na geração do mesmo: ") + st;
     if (ChaveDigitos(xml.ChaveNFe) != reg.lct_chave_nfe)
         return QStringLiteral("XML da NFC-e foi gerado, porém a chave está divergente");

@@ -1,6 +1,7 @@
 #include "transfer_screen/EmissorFiscal.h"
 
 #include "documents/RegrasNotaTela.h"
+#include "transfer_screen/EmissorNFCe.h"
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EmissorSAT.h"
 #include "transfer_screen/ServicosTela.h"
@@ -26,5 +27,6 @@ std::unique_ptr<IEmissorFiscal> Criar_EmissorFiscal(TTipoDocumentoFiscal tipo) {
     if (tipo == TTipoDocumentoFiscal::Papel) return std::make_unique<TEmissorPapel>();
     if (tipo == TTipoDocumentoFiscal::NFe) return std::make_unique<TEmissorNFe>();
     if (tipo == TTipoDocumentoFiscal::SAT) return std::make_unique<TEmissorSAT>();
+    if (tipo == TTipoDocumentoFiscal::NFCe) return std::make_unique<TEmissorNFCe>();
     return std::make_unique<TEmissorIndisponivel>(tipo);
 }

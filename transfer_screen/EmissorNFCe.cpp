@@ -11,6 +11,7 @@
 #include "fiscal/uClass_NFe.h"
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL_Chaves.h"
+#include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Modalidade.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/EmissorNFe.h"
@@ -62,6 +63,30 @@ TClass_NFCe& TEmissorNFCe::Driver() {
                               : std::make_unique<TClass_NFCe>(kCanal, QString::number(contexto_.Filial),
                                                               false, false, QString(), false);
     return *driver_;
+}
+
+namespace {
+
+void gerarNotaPadrao(TClass_NFCe& driver, const TReg_ChaveVenda& chave, TReg_RetornoXML& retorno,
+                     QString& status) {
+    TOpcoesGerarNota opcoes;
+    opcoes.CartaoComoOutros = driver.IsVendaCartaoLancarOutros99(Converte_ChaveVenda_NFCe(chave));
+    driver.GerarNota(chave, retorno, opcoes, status);
+}
+
+}  // namespace
+
+void TEmissorNFCe::Mostrar_Desfecho() const {
+    if (desfecho_.Transmitida && !desfecho_.Texto.isEmpty())
+        Mensagem_Aplicacao(desfecho_.Texto, desfecho_.Icone, 0);
+}
+
+QString TEmissorNFCe::Imprimir_DANFE() {
+    if (!desfecho_.Transmitida || desfecho_.Situacao != kSituacaoNFCeAutorizada) return QString();
+    QString status;
+    Driver().ImprimirDANFE({registro_.lct_fg, registro_.lct_nota, registro_.lct_tipo, registro_.lct_serie},
+                           false, false, registro_.lct_vlr_nota, false, status);
+    return status;
 }
 
 void TEmissorNFCe::Encerrar() {
@@ -158,7 +183,7 @@ QString TEmissorNFCe::Emitir(const TNotaLancadaTela& nota) {
     if (Espera) Espera(true, QStringLiteral("Gerando arquivo XML"));
     retornoXML_ = TReg_RetornoXML();
     try {
-        if (nota.Familia == 1 && GerarNota) GerarNota(driver, capa, retornoXML_, st);
+        if (nota.Familia == 1) (GerarNota ? GerarNota : gerarNotaPadrao)(driver, capa, retornoXML_, st);
     } catch (...) {
         if (Espera) Espera(false, QString());
         throw;

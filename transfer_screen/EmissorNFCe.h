@@ -60,9 +60,15 @@ public:
     std::function<void(bool mostrar, const QString& texto)> Espera;
     // A driver of the caller's (tests); by default one for the logged branch on first use.
     std::function<std::unique_ptr<TClass_NFCe>(int filial)> CriarDriver;
-    // The document run of the sale in the engine (access key, XML file and the QR-code texts).
+    // The document run of the sale in the engine (access key, XML file and the QR-code texts); by
+    // default the engine's run of the stored sale, card payments without a brand as kind 99.
     using TGerarNota = std::function<void(TClass_NFCe&, const TReg_ChaveVenda&, TReg_RetornoXML&, QString&)>;
     TGerarNota GerarNota;
+
+    // The outcome box of a transmitted note.
+    void Mostrar_Desfecho() const;
+    // Prints an authorised note's DANFE on the thermal printer; "" when printed or not authorised.
+    QString Imprimir_DANFE();
 
     const TReg_NFCELCT& Registro() const { return registro_; }
     const TDesfechoNFCe& Desfecho() const { return desfecho_; }

@@ -32,6 +32,7 @@
 #include "products/uClass_Psicotropico.h"
 #include "transfer_screen/BalancoPerdasTela.h"
 #include "transfer_screen/DocumentoEntregue.h"
+#include "transfer_screen/EmissorNFCe.h"
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EmissorSAT.h"
 #include "transfer_screen/EntradaDestinoTela.h"
@@ -183,9 +184,12 @@ QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int ope
     emissor_ = Criar_EmissorFiscal(tipo);
     emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
     emissorSAT_ = dynamic_cast<TEmissorSAT*>(emissor_.get());
-    // Only a transfer-side note has an NF-e builder.
+    emissorNFCe_ = dynamic_cast<TEmissorNFCe*>(emissor_.get());
+    // Only a transfer-side note has an NF-e builder, only a sale-side one an NFC-e builder.
     if (emissorNFe_ && R::Get_FamiliaDocumento(operacao) != R::Transferencia)
         return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
+    if (emissorNFCe_ && R::Get_FamiliaDocumento(operacao) != R::Venda)
+        return Mensagem_NaoDisponivel(QStringLiteral("A NFC-e desta operação"));
     return emissor_->Disponivel();
 }
 
@@ -237,6 +241,7 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     if (!emissor_ || emissor_->Tipo() != dados_.Documento) emissor_ = Criar_EmissorFiscal(dados_.Documento);
     Preparar_EmissorNFe();
     Preparar_EmissorSAT();
+    Preparar_EmissorNFCe();
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
     run.Tentativas = Tentativas;
@@ -427,6 +432,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
         emissor_->Encerrar();
     }
     if (emissorSAT_) emissor_->Encerrar();
+    if (emissorNFCe_) Apos_NFCe(confirmou);
     if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
     // The loyalty reversal is marked only with the return it belongs to.
     if (resultado == TResultadoLancamento::Lancado)
@@ -477,9 +483,10 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     // The fiscal stage: what the posted note becomes by its kind of document.
     TPassoProcessar fiscal{QString(), QString(), QStringLiteral("Atenção"),
                            [this] { return emissor_->Emitir(notaLancada_); }};
-    fiscal.Aplicacao = emissorNFe_ != nullptr || emissorSAT_ != nullptr;
+    fiscal.Aplicacao = emissorNFe_ != nullptr || emissorSAT_ != nullptr || emissorNFCe_ != nullptr;
     passos.push_back(std::move(fiscal));
     Passos_SAT(passos);
+    Passos_NFCe(passos);
     Passos_Transmissao(passos, 0);
     Passos_Automatica(passos, 2);
     Passos_Transmissao(passos, 1);

@@ -32,6 +32,8 @@
 class TClass_Compra;
 class TClass_NFe;
 class TEmissorNFe;
+class TEmissorNFCe;
+class TClass_NFCe;
 class TEmissorSAT;
 class TClass_Fornecedor;
 class TClass_NSU;
@@ -150,6 +152,8 @@ public:
     // The NF-e driver of a posting (tests); by default one for the logged branch and its stored
     // configuration.
     std::function<std::unique_ptr<TClass_NFe>(int filial)> CriarDriverNFe;
+    // The NFC-e driver of a branch (tests); by default the logged branch's.
+    std::function<std::unique_ptr<TClass_NFCe>(int filial)> CriarDriverNFCe;
     // The pause between two polls of the S@T command queue (tests drive a clock); unset: a real one.
     std::function<void(int ms)> DormirSAT;
 
@@ -159,6 +163,7 @@ public:
     // The NF-e of the last posting (null when the note was no NF-e).
     const TEmissorNFe* EmissorNFe() const;
     TEmissorNFe* EmissorNFe() { return emissorNFe_; }
+    TEmissorNFCe* EmissorNFCe() { return emissorNFCe_; }
     // The S@T coupon of the last posting (null when the note was no S@T).
     TEmissorSAT* EmissorSAT() { return emissorSAT_; }
 
@@ -203,6 +208,9 @@ private:
     void Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa);
     void Passos_SAT(std::vector<TPassoProcessar>& passos);
     void Preparar_EmissorSAT();
+    void Passos_NFCe(std::vector<TPassoProcessar>& passos);
+    void Preparar_EmissorNFCe();
+    void Apos_NFCe(bool confirmou);
     TPassoProcessar passoCommitFinalNFe();
     void Atualizar_TiposPreEntrada();
     void Auditar_FalhaNFe();
@@ -254,6 +262,7 @@ private:
     std::unique_ptr<TLancamentoTransferenciaTela> transferenciaTela_;
     std::unique_ptr<IEmissorFiscal> emissor_;
     TEmissorNFe* emissorNFe_ = nullptr;  // emissor_ when the note is an NF-e
+    TEmissorNFCe* emissorNFCe_ = nullptr;  // emissor_ when the note is an NFC-e
     TEmissorSAT* emissorSAT_ = nullptr;  // emissor_ when the note is an S@T
 
     // The run in progress.

@@ -15,12 +15,12 @@ struct Forma {
 constexpr Forma kFormas[kQtdeFormas] = {
     {"DINHEIRO", 0, 1}, {"A PRAZO", 1, 2}, {"CHEQUE", 2, 3}, {"CONVENIO", 4, 5}};
 
+}  // namespace
+
 // The split page answers cash in Texto, then on account, cheque and the others in Campos 0 to 2.
-Currency valor(const TReg_DesdobraAux& d, int forma) {
+Currency Valor(const TReg_DesdobraAux& d, int forma) {
     return Currency::fromDbText(forma == 0 ? d.Texto : d.Campos[forma - 1]);
 }
-
-}  // namespace
 
 std::array<int, kQtdeFormas> Codigos_Modalidade(const std::vector<TReg_PARCMP>& modalidades) {
     std::array<int, kQtdeFormas> codigos{};
@@ -38,7 +38,7 @@ std::array<int, kQtdeFormas> Codigos_Modalidade(const std::vector<TReg_PARCMP>& 
 
 bool Tem_Valores(const TReg_DesdobraAux& desdobramento) {
     for (int f = 0; f < kQtdeFormas; ++f)
-        if (valor(desdobramento, f) > Currency()) return true;
+        if (Valor(desdobramento, f) > Currency()) return true;
     return false;
 }
 
@@ -47,7 +47,7 @@ std::vector<TReg_PagamentoHomologacao> Montar(const TReg_ChaveNotaVenda& chave,
                                               const TReg_DesdobraAux& desdobramento) {
     std::vector<TReg_PagamentoHomologacao> linhas;
     for (int f = 0; f < kQtdeFormas; ++f) {
-        const Currency v = valor(desdobramento, f);
+        const Currency v = Valor(desdobramento, f);
         if (!(v > Currency())) continue;
         linhas.push_back({chave.FG, static_cast<std::int32_t>(chave.Nota),
                           TClass_Venda::Get_NumTipo(chave.Operacao), chave.Serie, codigos[f], kFormas[f].tipo,

@@ -22,6 +22,9 @@ inline constexpr int kQtdeFormas = 4;
 // not a number, takes 1, 2, 3 or 5.
 std::array<int, kQtdeFormas> Codigos_Modalidade(const std::vector<TReg_PARCMP>& modalidades);
 
+// The amount of one kind (0 cash .. 3 agreement) in the split.
+Currency Valor(const TReg_DesdobraAux& desdobramento, int forma);
+
 // One entry per kind whose amount in the split is above 0, in the order of the kinds.
 std::vector<TReg_PagamentoHomologacao> Montar(const TReg_ChaveNotaVenda& chave,
                                               const std::array<int, kQtdeFormas>& codigos,

@@ -16,6 +16,7 @@
 #include "fiscal/SegredosFiscais.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
+#include "framework/UtilDLL_Certificado.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/engines/nfe/Esquemas.h"
 #include "platform/host/dk_cmyf.h"
@@ -461,4 +462,31 @@ TEST_F(DocumentoNFCe, NoteCSRTSignsTheTechnicalResponsibleWithItsHash) {
     EXPECT_TRUE(comandos.contains("CNFe_SetNFe_CSRT"));
     // The engine's own CSRT is replaced only when the branch's configuration names another one.
     EXPECT_EQ(comandos.contains("CNFe_SetNFe_CSRTConfig"), nfce.RegPARNFCE().CSRT.Id != 2);
+}
+
+// A stored note whose XML was lost, cancelled with no generator of the caller's, gets its XML again
+// from the stored sale (the same key) and stores it before the cancellation goes out.
+TEST_F(DocumentoNFCe, CancellingWithoutTheXmlRebuildsItFromTheStoredSale) {
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    TReg_RetornoXML ret;
+    QString status;
+    nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+    ASSERT_EQ(status, "");
+    const QString chaveNFe = Extrai_Digitos(ret.ChaveNFe);
+    ASSERT_EQ(chaveNFe.size(), 44);
+    mrqtest::execSql(
+        QStringLiteral("update nfcelct set lct_chave_nfe = '%1', lct_situacao = 2").arg(chaveNFe));
+    QFile::remove(ret.XMLFileName);
+
+    const TReg_ChaveNotaTipo nota{1, 123, 16, "1"};
+    TReg_RetornoCancelamento retorno;
+    nfce.CancelarNota(nota, "Cancelamento de teste da homologacao", status, retorno);
+    // No SEFAZ answers here: what matters is that the XML was rebuilt and stored first.
+    EXPECT_FALSE(status.startsWith("XML da NFC-e")) << status.toStdString();
+    nfce.InfoNFe_Consultar(nota, false, status);
+    ASSERT_EQ(status, "");
+    TReg_NFCELCT reg;
+    nfce.Get_Registro(reg);
+    EXPECT_TRUE(reg.lct_xml.contains("Id=\"NFe" + chaveNFe + "\"")) << reg.lct_xml.left(300).toStdString();
+    EXPECT_TRUE(reg.lct_xml.contains("<Signature"));
 }

@@ -679,10 +679,8 @@ TEST_F(LancamentoNotaTeste, RespostaDoCommitPerdidaVerificadaPelaNota) {
 
 // The fiscal stage by kind of document: paper notes are their own document; an NF-e (also an M1 of
 // an NF-e series) is issued for a transfer-side note, whose builder exists, and refused for the
-// others; NFC-e and S@T are refused before any transaction until their issuers exist.
+// others; an NFC-e only on a sale-side operation.
 TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
-    const QString semTipo =
-        Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota"));
     struct Caso {
         int tipoNota;
         bool nfe;
@@ -697,7 +695,9 @@ TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
         {2, false, 0, TTipoDocumentoFiscal::NFe, ""},
         {2, false, 6, TTipoDocumentoFiscal::NFe,
          Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"))},
-        {3, false, 11, TTipoDocumentoFiscal::NFCe, semTipo},
+        {3, false, 11, TTipoDocumentoFiscal::NFCe, ""},
+        {3, false, 0, TTipoDocumentoFiscal::NFCe,
+         Mensagem_NaoDisponivel(QStringLiteral("A NFC-e desta operação"))},
         {4, false, 12, TTipoDocumentoFiscal::SAT, ""},
     };
     for (const Caso& c : casos) {

@@ -222,7 +222,7 @@ TEST_F(TelaAntes, RetornoClienteRecusadoAntesDaTransacao) {
 
 // The NFC-e test run asks the issue mode, then the payment split of the net total, then the
 // availability; a split left with Esc stops before the third question. With every answer given the
-// run goes on to its end before the transaction, where electronic notes stop for now.
+// run goes on to the posting's own checks: this entry has no customer, so nothing is posted.
 TEST_F(TelaAntes, HomologacaoNFCePerguntaAntesDeLancar) {
     // The branch's NFC-e configuration in the homologation environment (sealed with the branch's
     // customer number, 1).
@@ -279,7 +279,7 @@ TEST_F(TelaAntes, HomologacaoNFCePerguntaAntesDeLancar) {
          [&](TfDesdobraAux* d) { dividir(d, true); },
          [&](TfDesdobraAux* d) { escolherLista(d, "boxNFCeHomologacaoDisponibilidade"); }},
         [&] { f4(*f); });
-    EXPECT_EQ(textos(), QStringList{Mensagem_NaoDisponivel("O lançamento desta operação ou tipo de nota")});
+    EXPECT_EQ(textos(), QStringList{"Falta informar EMPRESA/CLIENTE"});
     EXPECT_FALSE(f->ProcessamentoConcluido());
     EXPECT_FALSE(Em_Transacao());
     EXPECT_EQ(q("select count(*) from estlct1v"), notas);

@@ -1,0 +1,55 @@
+// The NFC-e stage of the posting run: the payment rows and the record are committed with the note,
+// SEFAZ is asked in the next transaction, and an authorised note's DANFE is printed after the run.
+#include "framework/ParametrosHost.h"
+#include "transfer_screen/EmissorNFCe.h"
+#include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/PagamentoHomologacao.h"
+#include "transfer_screen/ProcessamentoNota.h"
+
+void TLancamentoNota::Preparar_EmissorNFCe() {
+    emissorNFCe_ = dynamic_cast<TEmissorNFCe*>(emissor_.get());
+    if (!emissorNFCe_) return;
+    TContextoNFCe c;
+    c.Tela = dados_.Tela;
+    c.Filial = dados_.Parametros.filial;
+    c.Usuario = dados_.UsuarioLogado;
+    if (dados_.DesdobramentoValores)
+        for (int f = 0; f < PagamentoHomologacao::kQtdeFormas; ++f)
+            c.Pagamentos[f] = PagamentoHomologacao::Valor(*dados_.DesdobramentoValores, f);
+    c.NomeCliente = dados_.Cliente.Nome;
+    c.CPFCNPJCliente = dados_.Cliente.CPFCNPJ;
+    c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
+    emissorNFCe_->Set_Contexto(std::move(c));
+    if (CriarDriverNFCe) emissorNFCe_->CriarDriver = CriarDriverNFCe;
+    emissorNFCe_->Espera = [this](bool mostrar, const QString& texto) {
+        if (Tela.EsperaSefaz) Tela.EsperaSefaz(mostrar, texto);
+    };
+}
+
+void TLancamentoNota::Passos_NFCe(std::vector<TPassoProcessar>& passos) {
+    if (!emissorNFCe_) return;
+    // SEFAZ is asked only once the note, its payments and its record are committed: a note it
+    // authorised is never rolled back.
+    passos.push_back(
+        {QString(), QString(), QString(), [] { return QString(); }, true,
+         [this] { Confirmar_Parte(QStringLiteral("A nota %1 e a sua NFC-e").arg(documento_)); }});
+    TPassoProcessar transmitir{QStringLiteral("Processar - NFC-e Transmissão"), QString(),
+                               QStringLiteral("Atenção"),
+                               [this] { return emissorNFCe_->Transmitir(notaLancada_); }};
+    transmitir.Aplicacao = true;
+    passos.push_back(std::move(transmitir));
+}
+
+void TLancamentoNota::Apos_NFCe(bool confirmou) {
+    try {
+        if (confirmou) {
+            emissorNFCe_->Mostrar_Desfecho();
+            const QString st = emissorNFCe_->Imprimir_DANFE();
+            if (!st.isEmpty()) log(QStringLiteral("Processar - DANFE NFC-e: ") + st);
+        }
+    } catch (const std::exception& e) {
+        // The note is committed: a printing fault is only logged.
+        log(QStringLiteral("Processar - DANFE NFC-e: ") + QString::fromUtf8(e.what()));
+    }
+    emissor_->Encerrar();
+}
