@@ -12,9 +12,9 @@
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Mensagem.h"
-#include "masterdata/uClass_Modalidade.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/PagamentoHomologacao.h"
 #include "transfer_screen/ServicosTela.h"
 
 namespace {
@@ -32,16 +32,6 @@ QString lerXML(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
-
-// A payment kind of the homologation: the word its modality's description carries, its kind code,
-// its name and the modality code taken when the branch has none.
-struct TipoPagamento {
-    const char* palavra;
-    int tipo;
-    int codigoPadrao;
-};
-constexpr TipoPagamento kTiposPagamento[] = {
-    {"DINHEIRO", 0, 1}, {"A PRAZO", 1, 2}, {"CHEQUE", 2, 3}, {"CONVENIO", 4, 5}};
 
 }  // namespace
 
@@ -117,31 +107,13 @@ QString TEmissorNFCe::Gravar() {
 
 // One payment row per kind of the split with an amount, under the branch's modality of that kind.
 QString TEmissorNFCe::Lancar_Pagamentos(const TReg_ChaveVenda& chave) {
-    TClass_Modalidade modalidades(kCanal);
-    QString st;
-    modalidades.Carrega_ListaModalidade(contexto_.Filial, false, 0, st);
-    if (st == Status::kErroDefault || st == Status::kEof)
-        st = QStringLiteral("Erro ao lançar desdobramentos de valores da NFC-e Homologação");
-    if (!st.isEmpty()) return st;
-    const TReg_ChaveNotaTipo nota = Converte_ChaveVenda_NFCe(chave);
-    std::vector<TReg_PagamentoHomologacao> linhas;
-    for (size_t k = 0; k < std::size(kTiposPagamento); ++k) {
-        const TipoPagamento& t = kTiposPagamento[k];
-        int codigo = 0;
-        for (int i = 0; i < modalidades.Get_QtdeLista(); ++i) {
-            TReg_PARCMP m;
-            modalidades.Get_Record_Lista(i, m, st);
-            if (!m.Descricao.toUpper().contains(QLatin1String(t.palavra))) continue;
-            codigo = m.ModPgto.trimmed().toInt();
-            break;
-        }
-        if (contexto_.Pagamentos[k] <= Currency()) continue;
-        linhas.push_back({nota.FG, nota.Nota, nota.Tipo, nota.Serie, codigo == 0 ? t.codigoPadrao : codigo,
-                          t.tipo, QLatin1String(t.palavra), contexto_.Pagamentos[k]});
-    }
     TClass_Venda venda(kCanal);
-    venda.Lancar_PagamentoHomologacao(TReg_ChaveNotaVenda{chave.FG, chave.Operacao, chave.Nota, chave.Serie},
-                                      &linhas, st);
+    QString leitura;
+    const QString st =
+        PagamentoHomologacao::Lancar(contexto_.Filial, kCanal, venda,
+                                     TReg_ChaveNotaVenda{chave.FG, chave.Operacao, chave.Nota, chave.Serie},
+                                     contexto_.Pagamentos, leitura);
+    if (!leitura.isEmpty()) return leitura;
     return st.isEmpty() ? QString() : falhaGravarNFCe(st);
 }
 

@@ -14,8 +14,7 @@ void TLancamentoNota::Preparar_EmissorNFCe() {
     c.Filial = dados_.Parametros.filial;
     c.Usuario = dados_.UsuarioLogado;
     if (dados_.DesdobramentoValores)
-        for (int f = 0; f < PagamentoHomologacao::kQtdeFormas; ++f)
-            c.Pagamentos[f] = PagamentoHomologacao::Valor(*dados_.DesdobramentoValores, f);
+        c.Pagamentos = PagamentoHomologacao::Valores_Desdobramento(*dados_.DesdobramentoValores);
     c.NomeCliente = dados_.Cliente.Nome;
     c.CPFCNPJCliente = dados_.Cliente.CPFCNPJ;
     c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);

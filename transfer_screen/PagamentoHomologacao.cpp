@@ -22,6 +22,12 @@ Currency Valor(const TReg_DesdobraAux& d, int forma) {
     return Currency::fromDbText(forma == 0 ? d.Texto : d.Campos[forma - 1]);
 }
 
+Valores Valores_Desdobramento(const TReg_DesdobraAux& d) {
+    Valores v{};
+    for (int f = 0; f < kQtdeFormas; ++f) v[f] = Valor(d, f);
+    return v;
+}
+
 std::array<int, kQtdeFormas> Codigos_Modalidade(const std::vector<TReg_PARCMP>& modalidades) {
     std::array<int, kQtdeFormas> codigos{};
     for (int f = 0; f < kQtdeFormas; ++f) {
@@ -44,10 +50,10 @@ bool Tem_Valores(const TReg_DesdobraAux& desdobramento) {
 
 std::vector<TReg_PagamentoHomologacao> Montar(const TReg_ChaveNotaVenda& chave,
                                               const std::array<int, kQtdeFormas>& codigos,
-                                              const TReg_DesdobraAux& desdobramento) {
+                                              const Valores& valores) {
     std::vector<TReg_PagamentoHomologacao> linhas;
     for (int f = 0; f < kQtdeFormas; ++f) {
-        const Currency v = Valor(desdobramento, f);
+        const Currency v = valores[f];
         if (!(v > Currency())) continue;
         linhas.push_back({chave.FG, static_cast<std::int32_t>(chave.Nota),
                           TClass_Venda::Get_NumTipo(chave.Operacao), chave.Serie, codigos[f], kFormas[f].tipo,
@@ -58,8 +64,13 @@ std::vector<TReg_PagamentoHomologacao> Montar(const TReg_ChaveNotaVenda& chave,
 
 QString Lancar(int filial, TClass_Venda& venda, const TReg_ChaveNotaVenda& chave,
                const TReg_DesdobraAux& desdobramento, QString& leitura) {
+    return Lancar(filial, 4, venda, chave, Valores_Desdobramento(desdobramento), leitura);
+}
+
+QString Lancar(int filial, int canal, TClass_Venda& venda, const TReg_ChaveNotaVenda& chave,
+               const Valores& valores, QString& leitura) {
     leitura.clear();
-    TClass_Modalidade modalidade(4);
+    TClass_Modalidade modalidade(canal);
     QString status;
     modalidade.Carrega_ListaModalidade(filial, false, 0, status);
     std::vector<TReg_PARCMP> lista;
@@ -74,8 +85,7 @@ QString Lancar(int filial, TClass_Venda& venda, const TReg_ChaveNotaVenda& chave
         leitura = status;
         return status;
     }
-    const std::vector<TReg_PagamentoHomologacao> linhas =
-        Montar(chave, Codigos_Modalidade(lista), desdobramento);
+    const std::vector<TReg_PagamentoHomologacao> linhas = Montar(chave, Codigos_Modalidade(lista), valores);
     venda.Lancar_PagamentoHomologacao(chave, &linhas, status);
     return status;
 }

@@ -25,10 +25,14 @@ std::array<int, kQtdeFormas> Codigos_Modalidade(const std::vector<TReg_PARCMP>& 
 // The amount of one kind (0 cash .. 3 agreement) in the split.
 Currency Valor(const TReg_DesdobraAux& desdobramento, int forma);
 
+// The amounts of the four kinds, in their order.
+using Valores = std::array<Currency, kQtdeFormas>;
+Valores Valores_Desdobramento(const TReg_DesdobraAux& desdobramento);
+
 // One entry per kind whose amount in the split is above 0, in the order of the kinds.
 std::vector<TReg_PagamentoHomologacao> Montar(const TReg_ChaveNotaVenda& chave,
                                               const std::array<int, kQtdeFormas>& codigos,
-                                              const TReg_DesdobraAux& desdobramento);
+                                              const Valores& valores);
 
 // Whether the split holds any amount to store.
 bool Tem_Valores(const TReg_DesdobraAux& desdobramento);
@@ -38,5 +42,8 @@ bool Tem_Valores(const TReg_DesdobraAux& desdobramento);
 // storing's status is returned.
 QString Lancar(int filial, TClass_Venda& venda, const TReg_ChaveNotaVenda& chave,
                const TReg_DesdobraAux& desdobramento, QString& leitura);
+// The same with the amounts given, the modalities read on `canal`.
+QString Lancar(int filial, int canal, TClass_Venda& venda, const TReg_ChaveNotaVenda& chave,
+               const Valores& valores, QString& leitura);
 
 }  // namespace PagamentoHomologacao

@@ -545,7 +545,7 @@ TEST(EmissorNFe, PagamentosDoDesdobramento) {
     chave.FG = 1;
     chave.Nota = 42;
     chave.Serie = "1";
-    const auto linhas = PagamentoHomologacao::Montar(chave, {7, 9, 3, 5}, d);
+    const auto linhas = PagamentoHomologacao::Montar(chave, {7, 9, 3, 5}, PagamentoHomologacao::Valores_Desdobramento(d));
     ASSERT_EQ(linhas.size(), 2u);
     EXPECT_EQ(linhas[0].CondicaoPgto, 7);
     EXPECT_EQ(linhas[0].TipoCondicao, 0);

@@ -252,11 +252,11 @@ speed_t velocidade(int baud) {
     }
 }
 
-QString enviarSerial(const QString& especificacao, const QByteArray& bytes) {
-    const qsizetype doisPontos = especificacao.lastIndexOf(QLatin1Char(':'));
-    const bool comBaud = doisPontos > 0 && especificacao.mid(doisPontos + 1).toInt() > 0;
-    const QString dispositivo = comBaud ? especificacao.left(doisPontos) : especificacao;
-    const int baud = comBaud ? especificacao.mid(doisPontos + 1).toInt() : 9600;
+QString enviarSerial(const QString& porta, const QByteArray& bytes) {
+    const qsizetype doisPontos = porta.lastIndexOf(QLatin1Char(':'));
+    const bool comBaud = doisPontos > 0 && porta.mid(doisPontos + 1).toInt() > 0;
+    const QString dispositivo = comBaud ? porta.left(doisPontos) : porta;
+    const int baud = comBaud ? porta.mid(doisPontos + 1).toInt() : 9600;
     const int fd = ::open(QFile::encodeName(dispositivo).constData(), O_WRONLY | O_NOCTTY);
     if (fd < 0)
         return QStringLiteral("Falha ao abrir a porta %1: %2")
