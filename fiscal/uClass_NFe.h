@@ -25,11 +25,17 @@ class TClass_Produto;
 class TNI_LctoICMSEfetivo;
 class TNI_LctoCFOP;
 class TNI_ChaveItem;
+class TNotaImpostoCTRL;
+class TNI_LctoAjusteICMS;
 class TNI_NotaImposto_Item;
 struct TReg_ESTCAD;
 struct TReg_PARICM1;
 struct TReg_ChaveTransf;
+struct TReg_ChaveCompra;
+struct TReg_ChaveVenda;
+struct TReg_ChaveNFeComplementar;
 struct TNotaTransfNFe;
+struct TMontagemNFe;
 
 class TClass_NFe : public TClass_Base {
 public:
@@ -104,6 +110,21 @@ public:
     // nothing to the database; runs inside the caller's transaction.
     void GerarNota(const TReg_ChaveTransf& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno, bool validar,
                    bool naoUsado, QString& status);
+    // A purchase-side note (loss notes, returns to a supplier, ...), the same way; `naoContribuinte`
+    // sends the supplier without state registration.
+    void GerarNota(const TReg_ChaveCompra& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno, bool validar,
+                   bool reservado, bool naoContribuinte, QString& status);
+    // A complementary note (nfecompl1/2 and its links), the same way.
+    void GerarNota(const TReg_ChaveNFeComplementar& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno,
+                   bool validar, bool naoUsado, QString& status);
+    // The NF-e of a stored record built again by the builder of its side (base operation 0 to 3);
+    // `presenca` and `posEntrega` serve the sale side only. "--ERRO DEFAULT" when no builder ran.
+    void GerarNota_ByNFELCT(const TReg_NFELCT& reg, TReg_RetornoXML& retorno, bool validar,
+                            std::uint8_t presenca, std::uint8_t posEntrega, QString& status);
+    // The key (first five fields) of the stored NF-e record of a note of each side.
+    static void Get_ChaveNFELCT_Venda(const TReg_ChaveVenda& nota, TReg_NFELCT& chave);
+    static void Get_ChaveNFELCT_Compra(const TReg_ChaveCompra& nota, TReg_NFELCT& chave);
+    static void Get_ChaveNFELCT_Transferencia(const TReg_ChaveTransf& nota, TReg_NFELCT& chave);
 
     // ---- DANFE and e-mail of a stored NF-e (the record of the key's first five fields) ----
     // Writes the record's XML to exportacao/NFe/XML/<key>-NFe.xml (replacing it) and has the engine
@@ -220,30 +241,44 @@ private:
     // The stored status of the branch, when within `limite` minutes of now, into the record.
     void Ler_StatusArmazenado(TReg_StatusServico& reg, int filial, int limite);
 
+    // The builders of the purchase side and of complementary notes work on these steps too.
+    friend struct TMontadorCompraNFe;
+    friend struct TMontadorComplementarNFe;
+    // Runs a builder: `montar` reads and sends every block (false: status set, `passo` the step of
+    // an exception), freeing its working objects; then the XML is signed, written and validated.
+    void Executar_Montagem(const std::function<bool(QString& passo)>& montar, TReg_RetornoXML& retorno,
+                           bool validar, QString& status);
+    static bool Montar_Guardando(TMontagemNFe& n, QString& passo, const std::function<bool()>& montar);
+    bool Enviar_LeitoresXML(TMontagemNFe& n, QString& status);
+    // The system's ICMS adjustment of the item (its benefit code), when it has one.
+    bool Ler_AjusteICMS(TMontagemNFe& n, TNotaImpostoCTRL& ctrl, const TNI_ChaveItem& item,
+                        const TNI_NotaImposto_Item& e, std::shared_ptr<TNI_LctoAjusteICMS>& ajuste,
+                        QString& status);
+
     // The transfer builder's steps (uClass_NFe_Transferencia.cpp): each answers false with the
     // status set when the builder must stop.
     QString Carregar_TributosItemTransferencia(TNotaTransfNFe& n);
     bool Ler_NotaTransferencia(TNotaTransfNFe& n, QString& status);
     bool Ler_Partes(TNotaTransfNFe& n, QString& status);
     bool Ler_Complementos(TNotaTransfNFe& n, QString& status);
-    bool Enviar_Passo(TNotaTransfNFe& n, const QString& resposta, QString& status);
+    bool Enviar_Passo(TMontagemNFe& n, const QString& resposta, QString& status);
     void Montar_ID(TNotaTransfNFe& n, TReg_ID& id);
     bool Enviar_Referencias(TNotaTransfNFe& n, QString& status);
-    void Montar_Emitente(TNotaTransfNFe& n, TReg_Emitente& em);
+    void Montar_Emitente(TMontagemNFe& n, TReg_Emitente& em);
     void Montar_Destinatario(TNotaTransfNFe& n, TReg_Destinatario& de);
     bool Enviar_Cabecalho(TNotaTransfNFe& n, QString& status);
-    void Preencher_ICMSItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it);
-    void Aplicar_CST51(TNotaTransfNFe& n, const TNI_LctoCFOP& cfop, TReg_Item& it);
-    void Preencher_FCPItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it);
+    void Preencher_ICMSItem(TMontagemNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it);
+    void Aplicar_CST51(TMontagemNFe& n, const TNI_LctoCFOP& cfop, TReg_Item& it);
+    void Preencher_FCPItem(TMontagemNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it);
     bool Preencher_ProdutoItem(TNotaTransfNFe& n, int indice, const TNI_NotaImposto_Item& e, TReg_Item& it,
                                QString& status);
-    void Preencher_TributosItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, int quantidade,
-                                TReg_Item& it);
+    void Preencher_TributosItem(TMontagemNFe& n, const TNI_ChaveItem& chave, const TNI_NotaImposto_Item& e,
+                                int quantidade, TReg_Item& it);
     void Somar_Item(TNotaTransfNFe& n, const TReg_Item& it, Currency valorItem);
     bool Ler_ProdutosNota(TNotaTransfNFe& n, QString& status);
     bool Enviar_Itens(TNotaTransfNFe& n, QString& status);
     bool Enviar_Transporte(TNotaTransfNFe& n, QString& status);
-    bool Enviar_InfoAdicional(TNotaTransfNFe& n, QString& status);
+    bool Enviar_InfoAdicional(TMontagemNFe& n, QString& status);
 
     bool Ler_RegistroNFe(const TReg_NFELCT& chave, TReg_NFELCT& reg, QString& status);
     QString Get_EmailDestinatario(const TReg_NFELCT& reg);

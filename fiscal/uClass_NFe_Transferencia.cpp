@@ -12,6 +12,7 @@
 #include "customers/uClass_Cliente.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
+#include "fiscal/MontagemNFe.h"
 #include "fiscal/uClass_InfoComplNF.h"
 #include "fiscal/uClass_ModelosNF.h"
 #include "fiscal/uClass_NFe.h"
@@ -34,11 +35,10 @@
 #include "tax/uClass_Impostos.h"
 
 // What the builder reads and keeps while it runs (freed at its end, whatever happens).
-struct TNotaTransfNFe {
+struct TNotaTransfNFe : TMontagemNFe {
     explicit TNotaTransfNFe(int aux)
-        : transf(aux),
-          filial(aux),
-          cidadeEmit(aux),
+        : TMontagemNFe(aux),
+          transf(aux),
           cidadeDest(aux),
           cliente(aux),
           cfop(aux),
@@ -51,19 +51,13 @@ struct TNotaTransfNFe {
           infoCompl(3),
           vinculos(1),
           fornecedorRef(1),
-          cidadeRef(1),
-          config(aux) {}
+          cidadeRef(1) {}
 
     TReg_ChaveTransf chave;
-    TReg_NFELCT reg;
     int tipo = 0;  // the operation kind as a number
-    bool somenteImposto = false;
-    Currency versao;  // layout of the note
-    QString passo = QStringLiteral("CREATE_CLASSES");
 
     TClass_Transferencia transf;
-    TClass_Filial filial;
-    TClass_Cidade cidadeEmit, cidadeDest;
+    TClass_Cidade cidadeDest;
     TClass_Cliente cliente;
     TClass_CFOP cfop;
     TClass_ModelosNF modelos;
@@ -76,13 +70,10 @@ struct TNotaTransfNFe {
     TClass_VinculoLcto vinculos;
     TClass_Fornecedor fornecedorRef;
     TClass_Cidade cidadeRef;
-    TClass_NFeConfig config;
-    TClass_UF uf;
 
     TReg_ESTLCT1t capa;
-    TReg_SCFEMP emp;
-    TReg_CARCID cidEmit, cidDest;
-    TReg_CADPAIS paisEmit, paisDest;
+    TReg_CARCID cidDest;
+    TReg_CADPAIS paisDest;
     TReg_CARCDC cli;
     TReg_CADBAI bai;
     TReg_SCFCFO regCFOP;
@@ -90,12 +81,10 @@ struct TNotaTransfNFe {
     TReg_TRANSPLCT1 carga;
     TReg_CPACDF transportadora;
     TReg_CARCID cidTransp;
-    QStringList info;
 
     // The items in list order with their tax entries, read once.
     std::vector<TReg_ESTLCT2t> itens;
     std::vector<std::shared_ptr<TNI_NotaImposto_Item>> impostos;
-    std::map<int, TReg_PARICM1> reducoes;         // CST 51 data by taxation code, read once per code
     std::map<std::int32_t, bool> cfopsDevolucao;  // whether a CFOP is a return, asked once per CFOP
     // The note's products, read together: each record and its description with the laboratory's
     // name.
@@ -109,14 +98,8 @@ struct TNotaTransfNFe {
     std::int32_t cfopNota = 0;
     TTipoCFOP tipoCFOP = 6;
     std::int32_t codTransportadora = 0;
-    bool semFECP = false;
-    QString ufEmitente;
-    std::uint8_t crt = 2;
-    TReg_ID id;
-    TReg_TotalNF total;
 
     bool tipoNFe() const { return tipo == 8 || tipo == 9 || tipo == 10 || tipo >= 12; }
-    bool ajuste() const { return tipo == 13 || tipo == 14; }
     int qtdeItens() const { return somenteImposto ? 1 : std::max<int>(1, static_cast<int>(itens.size())); }
     TNI_ChaveItem chaveItem(int indice) const {
         TNI_ChaveItem k;
@@ -137,13 +120,10 @@ TClass_NFe::TVersaoPrograma& versaoPrograma() {
     return busca;
 }
 
-const Currency kLayout310 = Currency::fromRaw(31000);
-const Currency kLayout400 = Currency::fromRaw(40000);
-const Currency kZero;
+}  // namespace transfnfe
 
-// The status of a reading step: "" lets the builder go on; otherwise its text for the user.
-// "<.EOF.>" is the step's not-found text, or no error at all when the step allows it (an empty
-// not-found text).
+namespace montagemnfe {
+
 bool falhou(const QString& status, const QString& prefixo, const QString& naoEncontrado, QString& saida) {
     if (status.isEmpty()) return false;
     if (status == Status::kEof) {
@@ -165,8 +145,6 @@ std::int32_t cepNumero(const QString& cep) {
     return ok ? n : 0;
 }
 
-// The state's IBGE code from the host's state table; without the table, the first two digits of
-// the city's IBGE code (which are the state's), so that a missing table never sends state 0.
 std::int32_t codigoUF(const TClass_UF& uf, const QString& sigla, std::int32_t ibgeCidade) {
     const int codigo = uf.Get_CodigoUF(sigla).toInt();
     return codigo > 0 || ibgeCidade <= 0 ? codigo : QString::number(ibgeCidade).left(2).toInt();
@@ -180,7 +158,110 @@ bool semEntradas(const TNI_NotaImposto_Item& e) {
     return vazio;
 }
 
-}  // namespace transfnfe
+QString fone10(const QString& fone) {
+    return Apenas_Numeros(fone).rightJustified(10, QLatin1Char('0')).left(10);
+}
+
+bool passo(TMontagemNFe& n, const char* nome, const std::function<void(QString& st)>& ler, const QString& prefixo,
+           const QString& naoEncontrado, QString& status) {
+    n.passo = QLatin1String(nome);
+    QString st;
+    ler(st);
+    return !falhou(st, prefixo, naoEncontrado, status);
+}
+
+bool Ler_Emitente(TMontagemNFe& n, std::int32_t filial, QString& status) {
+    if (!passo(
+            n, "CONSULTA_EMITENTE", [&](QString& st) { n.filial.Consultar(QString::number(filial), st); },
+            QStringLiteral("Erro ao consultar cadastro da Filial: "), QStringLiteral("Filial não localizada"),
+            status))
+        return false;
+    n.filial.Get_Registro(n.emp);
+    if (!passo(
+            n, "CONSULTA_CIDADE_EMITENTE",
+            [&](QString& st) { n.cidadeEmit.Consultar(QString::number(n.emp.Cod_Cidade), false, st); },
+            QStringLiteral("Erro ao consultar Cidade da Filial: "), QStringLiteral("Cidade não localizada"),
+            status))
+        return false;
+    n.cidadeEmit.Get_Registro(n.cidEmit);
+    if (!passo(
+            n, "CONSULTA_PAIS_EMITENTE",
+            [&](QString& st) { n.cidadeEmit.Consultar_PaisIBGE(QString::number(n.cidEmit.PaisIBGE), st); },
+            QStringLiteral("Erro ao consultar País da Filial: "), QStringLiteral("País não localizado"), status))
+        return false;
+    n.cidadeEmit.Get_RegistroPais(n.paisEmit);
+    return true;
+}
+
+bool Ler_Serie(TMontagemNFe& n, TClass_ModelosNF& modelos, const TReg_ChaveSEQ3& chave, QString& status) {
+    TReg_SCFSEQ3 seq;
+    if (!passo(
+            n, "CONSULTA_SEQUENCIAMENTO_NF", [&](QString& st) { n.filial.Consultar_SCFSEQ3(chave, seq, st); },
+            QStringLiteral("Erro ao consultar Sequenciamento de NF: "),
+            QStringLiteral("Sequenciamento de Nota Fiscal não localizado"), status))
+        return false;
+    if (!passo(
+            n, "CONSULTA_MODELO_NF", [&](QString& st) { modelos.Consultar_ModeloNF(seq.Modelo, st); },
+            QStringLiteral("Erro ao consultar Modelo de NF: "),
+            QStringLiteral("Modelo de Nota Fiscal não localizado"), status))
+        return false;
+    n.passo = QStringLiteral("VALIDA_SERIE_NF");
+    if (chave.Serie.isEmpty() || Filtra_Numeros(chave.Serie) != chave.Serie) {
+        status = QStringLiteral("Impossível continuar, a série da Nota Fiscal deve conter somente números");
+        return false;
+    }
+    return true;
+}
+
+void Preencher_Produto(const TMontagemNFe& n, const TReg_ESTCAD& p, const QString& descricao, TReg_Item& it) {
+    it.EAN = p.CodBarra;
+    if (n.versao >= kLayout400) it.EANTributado = p.CodBarra;
+    it.DescricaoProduto = descricao;
+    if (TClass_NFe::isRejeicaoTamanhoXML(n.reg)) TClass_NFe::Reduz_InfoItem(it.DescricaoProduto, 120);
+    const QString ncm = Apenas_Numeros(p.NCM);
+    it.NCM = ncm.left(8);
+    if (ncm.size() == 10) it.EXTIPI = ncm.mid(8, 2);
+    it.UnidadeComercial = it.UnidadeTributavel = p.Unimed;
+    if (!it.ItemServico && Apenas_Numeros(p.CEST).toLongLong() > 0) it.CEST = p.CEST;
+    if (it.ItemServico)
+        it.NCM = QStringLiteral("00");
+    else if ((ncm.size() == 8 && (ncm == QStringLiteral("00000000") || ncm == QStringLiteral("00000001"))) ||
+             (ncm.size() == 10 && ncm == QStringLiteral("0000000000")))
+        it.NCM = QStringLiteral("00000000");
+    it.PrecoMaximoConsumidor = p.PConsumo;
+}
+
+bool Ler_Transportadora(TMontagemNFe& n, TClass_Fornecedor& fornecedor, TClass_Cidade& cidade,
+                        std::int32_t codigo, TReg_CPACDF& reg, TReg_CARCID& cid, QString& status) {
+    QString st;
+    fornecedor.Consultar(QString::number(codigo), true, st);
+    if (falhou(st, QStringLiteral("Erro ao consultar Transportadora (fornecedor): "),
+               QStringLiteral("Transportadora não localizado"), status))
+        return false;
+    fornecedor.Get_Registro(reg);
+    cidade.Consultar(QString::number(reg.Cidade), false, st);
+    if (falhou(st, QStringLiteral("Erro ao consultar cidade da Transportadora (fornecedor): "),
+               QStringLiteral("Cidade não localizada"), status))
+        return false;
+    cidade.Get_Registro(cid);
+    return true;
+}
+
+void Montar_ID_Registro(const TReg_NFELCT& reg, TReg_ID& id) {
+    id.TipoNF = reg.lct_tipo_operacao == 0 ? 0 : 1;
+    id.FinalidadeNFe = static_cast<std::uint8_t>(Get_FinalidadeNFe_ByCodigo(reg.lct_finalidade_nfe));
+    id.PresencaComprador = reg.lct_presenca_comprador;
+    id.IdDestino = static_cast<std::uint8_t>(Get_IdDestino_ByCodigo(reg.lct_local_destino_operacao));
+    id.IndFinal = isConsumidorFinal(reg.lct_tipo_consumidor) ? 1 : 0;
+}
+
+QString versaoSistema() {
+    const QString versao =
+        transfnfe::versaoPrograma() ? transfnfe::versaoPrograma()() : QStringLiteral("2.0");
+    return (QStringLiteral("QUORVEL ") + versao).left(20);
+}
+
+}  // namespace montagemnfe
 
 void TClass_NFe::Set_VersaoPrograma(TVersaoPrograma busca) {
     transfnfe::versaoPrograma() = std::move(busca);
@@ -211,11 +292,11 @@ QString TClass_NFe::Carregar_TributosItemTransferencia(TNotaTransfNFe& n) {
         const auto achado = lidos.find(n.chaveItem(i).lct_seq);
         std::shared_ptr<TNI_NotaImposto_Item> e =
             achado != lidos.end() ? achado->second : std::make_shared<TNI_NotaImposto_Item>(false);
-        if (!n.somenteImposto && (transfnfe::semEntradas(*e) || !e->CFOP)) {
+        if (!n.somenteImposto && (montagemnfe::semEntradas(*e) || !e->CFOP)) {
             return QStringLiteral(
                        "Erro ao consultar Impostos de Itens da Nota Fiscal (%1): Impostos de Itens não "
                        "localizados.\r\nProduto: ")
-                       .arg(transfnfe::semEntradas(*e) ? 1 : 2) +
+                       .arg(montagemnfe::semEntradas(*e) ? 1 : 2) +
                    produto;
         }
         if (e->CFOP) {
@@ -242,15 +323,16 @@ bool TClass_NFe::Ler_NotaTransferencia(TNotaTransfNFe& n, QString& status) {
     QString st;
     n.passo = QStringLiteral("CONSULTA_NF");
     n.transf.ConsultarNota(n.chave, st);
-    if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Nota Fiscal: "),
+    if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Nota Fiscal: "),
                           QStringLiteral("NF não localizada"), status))
         return false;
     n.capa = n.transf.Get_RegistroCapa();
+    n.icmsCapa = n.capa.ValorICMS[0];
 
     if (n.tipo <= 11) {
         n.passo = QStringLiteral("CONSULTA_ITENS");
         n.transf.Carregar_Lista_ItensNF(n.chave, false, st);
-        if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Itens da Nota Fiscal: "),
+        if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Itens da Nota Fiscal: "),
                               QStringLiteral("Itens não localizados"), status))
             return false;
         for (int i = 0; i < n.transf.Get_QtdeItens(); ++i) {
@@ -268,13 +350,13 @@ bool TClass_NFe::Ler_NotaTransferencia(TNotaTransfNFe& n, QString& status) {
         TReg_Filtro_LOTMOV filtro;
         TClass_Lote::Filtro_LOTMOV_ByNotaTransferencia(n.chave, filtro);
         n.lotes.Carrega_Lista_LOTMOV(filtro, false, st);
-        if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Lotes Movimentados na Nota Fiscal: "),
+        if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Lotes Movimentados na Nota Fiscal: "),
                               QString(), status))
             return false;
     }
     n.passo = QStringLiteral("CONSULTA_TRIBUTOS");
     st = Carregar_TributosItemTransferencia(n);
-    if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Impostos de Itens da Nota Fiscal: "),
+    if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Impostos de Itens da Nota Fiscal: "),
                           QStringLiteral("Impostos de Itens não localizados"), status))
         return false;
     return Ler_Partes(n, status) && Ler_Complementos(n, status);
@@ -287,28 +369,11 @@ bool TClass_NFe::Ler_Partes(TNotaTransfNFe& n, QString& status) {
                            const QString& naoEncontrado) {
         n.passo = QLatin1String(nome);
         ler();
-        return !transfnfe::falhou(st, prefixo, naoEncontrado, status);
+        return !montagemnfe::falhou(st, prefixo, naoEncontrado, status);
     };
     const QString cidadeNL = QStringLiteral("Cidade não localizada");
     const QString paisNL = QStringLiteral("País não localizado");
-    if (!passo(
-            "CONSULTA_EMITENTE", [&] { n.filial.Consultar(QString::number(n.chave.FG), st); },
-            QStringLiteral("Erro ao consultar cadastro da Filial: "),
-            QStringLiteral("Filial não localizada")))
-        return false;
-    n.filial.Get_Registro(n.emp);
-    if (!passo(
-            "CONSULTA_CIDADE_EMITENTE",
-            [&] { n.cidadeEmit.Consultar(QString::number(n.emp.Cod_Cidade), false, st); },
-            QStringLiteral("Erro ao consultar Cidade da Filial: "), cidadeNL))
-        return false;
-    n.cidadeEmit.Get_Registro(n.cidEmit);
-    if (!passo(
-            "CONSULTA_PAIS_EMITENTE",
-            [&] { n.cidadeEmit.Consultar_PaisIBGE(QString::number(n.cidEmit.PaisIBGE), st); },
-            QStringLiteral("Erro ao consultar País da Filial: "), paisNL))
-        return false;
-    n.cidadeEmit.Get_RegistroPais(n.paisEmit);
+    if (!montagemnfe::Ler_Emitente(n, n.chave.FG, status)) return false;
     if (!passo(
             "CONSULTA_DESTINATARIO", [&] { n.cliente.Consultar(n.capa.Empresa, n.capa.Cliente, false, st); },
             QStringLiteral("Erro ao consultar Cliente: "), QStringLiteral("Cliente não localizado")))
@@ -340,25 +405,11 @@ bool TClass_NFe::Ler_Partes(TNotaTransfNFe& n, QString& status) {
         return false;
     n.cfop.Get_Registro(n.regCFOP);
 
-    TReg_SCFSEQ3 seq;
-    const TReg_ChaveSEQ3 chaveSeq{n.chave.FG, n.tipoNFe() ? TTipoSequencia::NFE_S : TTipoSequencia::NFMODUN_S,
-                                  n.chave.Serie};
-    if (!passo(
-            "CONSULTA_SEQUENCIAMENTO_NF", [&] { n.filial.Consultar_SCFSEQ3(chaveSeq, seq, st); },
-            QStringLiteral("Erro ao consultar Sequenciamento de NF: "),
-            QStringLiteral("Sequenciamento de Nota Fiscal não localizado")))
-        return false;
-    if (!passo(
-            "CONSULTA_MODELO_NF", [&] { n.modelos.Consultar_ModeloNF(seq.Modelo, st); },
-            QStringLiteral("Erro ao consultar Modelo de NF: "),
-            QStringLiteral("Modelo de Nota Fiscal não localizado")))
-        return false;
-    n.passo = QStringLiteral("VALIDA_SERIE_NF");
-    if (n.chave.Serie.isEmpty() || Filtra_Numeros(n.chave.Serie) != n.chave.Serie) {
-        status = QStringLiteral("Impossível continuar, a série da Nota Fiscal deve conter somente números");
-        return false;
-    }
-    return true;
+    return montagemnfe::Ler_Serie(n, n.modelos,
+                                  TReg_ChaveSEQ3{n.chave.FG,
+                                                 n.tipoNFe() ? TTipoSequencia::NFE_S : TTipoSequencia::NFMODUN_S,
+                                                 n.chave.Serie},
+                                  status);
 }
 
 // Transport, complementary texts, note links and the readers allowed to download the XML.
@@ -368,27 +419,18 @@ bool TClass_NFe::Ler_Complementos(TNotaTransfNFe& n, QString& status) {
     if (n.tipo <= 11) {
         n.passo = QStringLiteral("DADOS_TRANSPORTE");
         n.transf.Get_TRANSPLCT1(n.capa, n.transp, n.carga, st);
-        if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "), QString(),
+        if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "), QString(),
                               status))
             return false;
         if (st.isEmpty()) n.codTransportadora = n.transp.Transportadora;
-        if (n.codTransportadora > 0) {
-            n.fornecedor.Consultar(QString::number(n.codTransportadora), true, st);
-            if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Transportadora (fornecedor): "),
-                                  QStringLiteral("Transportadora não localizado"), status))
-                return false;
-            n.fornecedor.Get_Registro(n.transportadora);
-            n.cidadeTransp.Consultar(QString::number(n.transportadora.Cidade), false, st);
-            if (transfnfe::falhou(st,
-                                  QStringLiteral("Erro ao consultar cidade da Transportadora (fornecedor): "),
-                                  QStringLiteral("Cidade não localizada"), status))
-                return false;
-            n.cidadeTransp.Get_Registro(n.cidTransp);
-        }
+        if (n.codTransportadora > 0 &&
+            !montagemnfe::Ler_Transportadora(n, n.fornecedor, n.cidadeTransp, n.codTransportadora,
+                                             n.transportadora, n.cidTransp, status))
+            return false;
     }
     n.passo = QStringLiteral("INFO_ADD_NF");
     n.infoCompl.Get_InfoComplByNF_Transferencia(n.chave, n.info, st);
-    if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar informações adicionais da NF: "), QString(),
+    if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar informações adicionais da NF: "), QString(),
                           status))
         return false;
     if (!n.capa.Solicitante.trimmed().isEmpty())
@@ -397,19 +439,19 @@ bool TClass_NFe::Ler_Complementos(TNotaTransfNFe& n, QString& status) {
     // A return that lost its referenced documents would go out as a plain note.
     n.passo = QStringLiteral("GET_VINCULOS_LCTO_BYNF");
     n.vinculos.Get_VinculosLcto_ByNF(n.chave, {}, 0, st);
-    if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar notas referenciadas: "), QString(), status))
+    if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar notas referenciadas: "), QString(), status))
         return false;
 
     n.passo = QStringLiteral("INFO_AUT_OBTER_XML");
     n.config.Carregar_PARNFE1(n.chave.FG, st);
-    return !transfnfe::falhou(
+    return !montagemnfe::falhou(
         st, QStringLiteral("Erro ao resgatar os CNPJs/CPFs de autorização para download de XML: "), QString(),
         status);
 }
 
 // ---- blocks ------------------------------------------------------------------------------------
 
-bool TClass_NFe::Enviar_Passo(TNotaTransfNFe& n, const QString& resposta, QString& status) {
+bool TClass_NFe::Enviar_Passo(TMontagemNFe& n, const QString& resposta, QString& status) {
     if (resposta.isEmpty()) return true;
     status = QStringLiteral("<GerarNota.") + n.passo + QStringLiteral(">: ") + resposta;
     return false;
@@ -418,7 +460,7 @@ bool TClass_NFe::Enviar_Passo(TNotaTransfNFe& n, const QString& resposta, QStrin
 void TClass_NFe::Montar_ID(TNotaTransfNFe& n, TReg_ID& id) {
     Limpa_Registro_ID(id);
     const TReg_PARNFE cfg = RegPARNFE();
-    id.UF = transfnfe::codigoUF(n.uf, n.cidEmit.UF, n.cidEmit.IBGE);
+    id.UF = montagemnfe::codigoUF(n.uf, n.cidEmit.UF, n.cidEmit.IBGE);
     id.NF = n.chave.Nota;
     id.NaturezaOperacao = n.regCFOP.Descricao;
     id.IndicadorPagamento = n.tipoNFe() ? 2 : 1;
@@ -429,9 +471,7 @@ void TClass_NFe::Montar_ID(TNotaTransfNFe& n, TReg_ID& id) {
     id.DataSaidaEntrada = id.HoraSaidaEntrada = id.DataEmissao;
     id.CodigoMunicipioIBGE = n.cidEmit.IBGE;
     id.TipoAmbiente = cfg.Ambiente;
-    const QString versao =
-        transfnfe::versaoPrograma() ? transfnfe::versaoPrograma()() : QStringLiteral("2.0");
-    id.VersaoSistema = (QStringLiteral("QUORVEL ") + versao).left(20);
+    id.VersaoSistema = montagemnfe::versaoSistema();
     id.TipoEmissao = 0;
     id.Versao = n.reg.lct_versao_nfe;
     id.ChaveSeguranca = n.reg.lct_chave_seguranca;
@@ -455,16 +495,12 @@ void TClass_NFe::Montar_ID(TNotaTransfNFe& n, TReg_ID& id) {
         }
         id.PresencaComprador = 0;
     } else {
-        id.TipoNF = n.reg.lct_tipo_operacao == 0 ? 0 : 1;
-        id.FinalidadeNFe = static_cast<std::uint8_t>(Get_FinalidadeNFe_ByCodigo(n.reg.lct_finalidade_nfe));
-        id.PresencaComprador = n.reg.lct_presenca_comprador;
-        id.IdDestino = static_cast<std::uint8_t>(Get_IdDestino_ByCodigo(n.reg.lct_local_destino_operacao));
-        id.IndFinal = isConsumidorFinal(n.reg.lct_tipo_consumidor) ? 1 : 0;
+        montagemnfe::Montar_ID_Registro(n.reg, id);
     }
 }
 
 bool TClass_NFe::Enviar_Referencias(TNotaTransfNFe& n, QString& status) {
-    if (n.versao < transfnfe::kLayout310) return true;
+    if (n.versao < montagemnfe::kLayout310) return true;
     n.passo = QStringLiteral("REG_DOCTO_FISCAL_REF");
     for (int i = 0; i < n.vinculos.Count_VinculoLcto(); ++i) {
         TReg_VinculoLcto v;
@@ -486,7 +522,7 @@ bool TClass_NFe::Enviar_Referencias(TNotaTransfNFe& n, QString& status) {
                 TReg_CPACDF f;
                 n.fornecedorRef.Get_Registro(f);
                 n.cidadeRef.Consultar(QString::number(f.Cidade), false, st);
-                if (transfnfe::falhou(
+                if (montagemnfe::falhou(
                         st, QStringLiteral("Erro ao consultar Cidade do Fornecedor da nota referenciada: "),
                         QStringLiteral("Cidade do fornecedor da nota referenciada não localizada"), status))
                     return false;
@@ -498,7 +534,7 @@ bool TClass_NFe::Enviar_Referencias(TNotaTransfNFe& n, QString& status) {
                 uf = ParametrosHost::Texto(ParametroHost::UFFilialLogada);
                 cnpj = Apenas_Numeros(ParametrosHost::Texto(ParametroHost::CNPJFilial));
             }
-            ref.UF = transfnfe::codigoUF(n.uf, uf, 0);
+            ref.UF = montagemnfe::codigoUF(n.uf, uf, 0);
             ref.DataEmissao = v.VincDataEmissao.date();
             ref.CNPJCPF = cnpj;
             ref.Modelo = 1;
@@ -511,15 +547,15 @@ bool TClass_NFe::Enviar_Referencias(TNotaTransfNFe& n, QString& status) {
     return true;
 }
 
-void TClass_NFe::Montar_Emitente(TNotaTransfNFe& n, TReg_Emitente& em) {
+void TClass_NFe::Montar_Emitente(TMontagemNFe& n, TReg_Emitente& em) {
     Limpa_Registro_Emitente(em);
     em.CNPJCPF = Apenas_Numeros(n.emp.CNPJ);
     em.IE = n.emp.Inscricao;
     em.Razao = n.emp.Razao;
     em.Fantasia = n.emp.Fantasia;
     em.EnderecoFone = Apenas_Numeros(n.emp.Telefone);
-    em.EnderecoCEP = transfnfe::cepNumero(n.emp.CEP);
-    em.EnderecoLogradouro = transfnfe::comSublinhado(n.emp.Endereco);
+    em.EnderecoCEP = montagemnfe::cepNumero(n.emp.CEP);
+    em.EnderecoLogradouro = montagemnfe::comSublinhado(n.emp.Endereco);
     em.EnderecoNumero = n.emp.Endereco_Num;
     em.EnderecoComplemento = n.emp.Complemento;
     em.EnderecoBairro = n.emp.Bairro;
@@ -539,8 +575,8 @@ void TClass_NFe::Montar_Destinatario(TNotaTransfNFe& n, TReg_Destinatario& de) {
     de.SUFRAMA = n.cli.cdc_suframa;
     de.Nome = n.cli.cdc_razao;
     de.EnderecoFone = Apenas_Numeros(n.cli.cdc_telefone).rightJustified(10, QLatin1Char('0')).left(10);
-    de.EnderecoCEP = transfnfe::cepNumero(n.cli.cdc_cep);
-    de.EnderecoLogradouro = transfnfe::comSublinhado(n.cli.cdc_endereco);
+    de.EnderecoCEP = montagemnfe::cepNumero(n.cli.cdc_cep);
+    de.EnderecoLogradouro = montagemnfe::comSublinhado(n.cli.cdc_endereco);
     de.EnderecoNumero = n.cli.cdc_endereco_num;
     de.EnderecoComplemento = n.cli.cdc_complemento;
     de.EnderecoBairro = n.bai.Nome;
@@ -554,7 +590,7 @@ void TClass_NFe::Montar_Destinatario(TNotaTransfNFe& n, TReg_Destinatario& de) {
         n.fornecedorRef.Validar_InscricaoEstadual(n.cli.cdc_cidade, n.cli.cdc_ie, st);
         return st.isEmpty();
     };
-    if (n.versao >= transfnfe::kLayout310) {
+    if (n.versao >= montagemnfe::kLayout310) {
         if (n.cli.cdc_tipo_contribuinte == 3) {
             de.IndIEDest = 1;
         } else if (n.cli.cdc_ie.toUpper() == QStringLiteral("ISENTO") || !ieValida()) {
@@ -589,6 +625,11 @@ bool TClass_NFe::Enviar_Cabecalho(TNotaTransfNFe& n, QString& status) {
     Montar_Destinatario(n, de);
     SetNFe_Destinatario(de, st);
     if (!Enviar_Passo(n, st, status)) return false;
+    return Enviar_LeitoresXML(n, status);
+}
+
+bool TClass_NFe::Enviar_LeitoresXML(TMontagemNFe& n, QString& status) {
+    QString st;
     n.passo = QStringLiteral("REG_AUTOBTERXML");
     for (int i = 0; i < n.config.Get_QtdeLista_PARNFE1(); ++i) {
         TReg_PARNFE1 leitor;
@@ -610,7 +651,7 @@ bool TClass_NFe::Enviar_Cabecalho(TNotaTransfNFe& n, QString& status) {
 // ---- items -------------------------------------------------------------------------------------
 
 // The ICMS groups of an item from its entries, in the order the values build on each other.
-void TClass_NFe::Preencher_ICMSItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it) {
+void TClass_NFe::Preencher_ICMSItem(TMontagemNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it) {
     const bool T = n.somenteImposto;
     if (e.ICMSIsencao) {
         const TNI_LctoICMSIsencao& x = *e.ICMSIsencao;
@@ -619,41 +660,42 @@ void TClass_NFe::Preencher_ICMSItem(TNotaTransfNFe& n, const TNI_NotaImposto_Ite
         it.AliquotaICMS = x.lct_perc_icms;
         it.ValorICMS = x.lct_valor_icms;
         it.PercentualReducaoBC = x.lct_perc_isencao_parcial;
-        it.ValorICMSSemDiferimento = it.ValorICMSDiferido = it.PercentualDiferimento = transfnfe::kZero;
+        it.ValorICMSSemDiferimento = it.ValorICMSDiferido = it.PercentualDiferimento = montagemnfe::kZero;
     } else if (e.ICMS) {
         const TNI_LctoICMS& x = *e.ICMS;
         it.ModalidadeBC = static_cast<std::uint8_t>(Get_ModalidadeBC_ByCodigo(x.lct_modalidade_bc));
-        if (n.ajuste()) {
+        if (n.ajusteICMS) {
             it.ValorBCICMS = x.lct_valor_bc;
             it.AliquotaICMS = x.lct_perc;
             it.ValorICMS = x.lct_valor_icms;
         } else {
-            it.ValorBCICMS = T ? transfnfe::kZero : x.lct_valor_bc;
-            it.AliquotaICMS = T ? transfnfe::kZero : x.lct_perc;
-            it.ValorICMS = T ? n.capa.ValorICMS[0] : x.lct_valor_icms;
-            it.PercentualReducaoBC = T ? transfnfe::kZero : x.lct_perc_reducao_bc;
-            it.ValorICMSSemDiferimento = T ? transfnfe::kZero : x.lct_valor_operacao;
-            it.ValorICMSDiferido = T ? transfnfe::kZero : x.lct_valor_diferido;
-            it.PercentualDiferimento = T ? transfnfe::kZero : x.lct_perc_diferimento;
+            it.ValorBCICMS = T ? montagemnfe::kZero : x.lct_valor_bc;
+            it.AliquotaICMS = T ? montagemnfe::kZero : x.lct_perc;
+            it.ValorICMS = T ? n.icmsCapa : x.lct_valor_icms;
+            it.PercentualReducaoBC = T ? montagemnfe::kZero : x.lct_perc_reducao_bc;
+            it.ValorICMSSemDiferimento = T ? montagemnfe::kZero : x.lct_valor_operacao;
+            it.ValorICMSDiferido = T ? montagemnfe::kZero : x.lct_valor_diferido;
+            it.PercentualDiferimento = T ? montagemnfe::kZero : x.lct_perc_diferimento;
         }
     }
     if (e.ICMSST) {
         const TNI_LctoICMSST& x = *e.ICMSST;
         it.ModalidadeBCST = static_cast<std::uint8_t>(Get_ModalidadeBCST_ByCodigo(x.lct_modalidade_bc_st));
-        if (n.ajuste()) {
+        if (n.comST) {
             it.PercentualMVAST = x.lct_mva_st;
             it.PercentualReducaoBCST = x.lct_perc_reducao_bc;
             it.ValorBCST = x.lct_base_icms_st;
             it.AliquotaICMSST = x.lct_perc_icms_st;
             it.ValorICMSST = x.lct_valor_icms_st;
-            if (n.ufEmitente == QStringLiteral("MG") && Apenas_Numeros(it.CEST).toLongLong() <= 0)
+            if (n.ajusteICMS && n.ufEmitente == QStringLiteral("MG") &&
+                Apenas_Numeros(it.CEST).toLongLong() <= 0)
                 it.CEST = QStringLiteral("0000000");
         } else {
-            it.ValorBCST = it.ValorICMSST = transfnfe::kZero;
+            it.ValorBCST = it.ValorICMSST = montagemnfe::kZero;
         }
     }
-    if (transfnfe::semEntradas(e) && T) it.ValorICMS = n.capa.ValorICMS[0];
-    if (!transfnfe::semEntradas(e) && !e.ICMSIsencao && e.CFOP) Aplicar_CST51(n, *e.CFOP, it);
+    if (montagemnfe::semEntradas(e) && T) it.ValorICMS = n.icmsCapa;
+    if (!montagemnfe::semEntradas(e) && !e.ICMSIsencao && e.CFOP) Aplicar_CST51(n, *e.CFOP, it);
     if (e.ICMSSTRet) {
         it.ValorBCSTRet = e.ICMSSTRet->lct_valor_bc_st_ret;
         it.AliqSTRet = e.ICMSSTRet->lct_perc_icms_st_ret;
@@ -674,7 +716,7 @@ void TClass_NFe::Preencher_ICMSItem(TNotaTransfNFe& n, const TNI_NotaImposto_Ite
 }
 
 // Reduction and deferral of the item's taxation code (CST 51 above all).
-void TClass_NFe::Aplicar_CST51(TNotaTransfNFe& n, const TNI_LctoCFOP& cfop, TReg_Item& it) {
+void TClass_NFe::Aplicar_CST51(TMontagemNFe& n, const TNI_LctoCFOP& cfop, TReg_Item& it) {
     const int codigo = cfop.old_lct_cod_tributacao;
     auto achado = n.reducoes.find(codigo);
     if (achado == n.reducoes.end()) {
@@ -684,7 +726,7 @@ void TClass_NFe::Aplicar_CST51(TNotaTransfNFe& n, const TNI_LctoCFOP& cfop, TReg
     }
     const Currency perc = achado->second.icm_reducao;
     const int modo = achado->second.icm_opcao_reduzir;
-    const bool l310 = n.versao >= transfnfe::kLayout310;
+    const bool l310 = n.versao >= montagemnfe::kLayout310;
     if (l310 && modo == 0 && codigo > 0) it.PercentualReducaoBC = perc;
     const bool cst51 =
         Get_IndiceCST_ByStr(QString::number(cfop.lct_cst_csosn).rightJustified(2, QLatin1Char('0'))) == 7;
@@ -692,11 +734,11 @@ void TClass_NFe::Aplicar_CST51(TNotaTransfNFe& n, const TNI_LctoCFOP& cfop, TReg
     const Currency cem = Currency::fromInteger(100);
     if (l310 && modo == 0) {
         it.PercentualReducaoBC = perc;
-        if (cem - perc <= transfnfe::kZero) return;
+        if (cem - perc <= montagemnfe::kZero) return;
         const Currency base = it.ValorBCICMS * cem / (cem - perc);
         it.ValorICMSSemDiferimento = it.AliquotaICMS * base / cem;
         it.ValorICMSDiferido = it.ValorICMSSemDiferimento - it.ValorICMS;
-        if (it.ValorICMSSemDiferimento != transfnfe::kZero)
+        if (it.ValorICMSSemDiferimento != montagemnfe::kZero)
             it.PercentualDiferimento = cem - it.ValorICMS * cem / it.ValorICMSSemDiferimento;
     } else if (l310) {
         it.ValorICMSSemDiferimento = Trunca_Valor(2, it.ValorBCICMS * it.AliquotaICMS / cem);
@@ -707,8 +749,8 @@ void TClass_NFe::Aplicar_CST51(TNotaTransfNFe& n, const TNI_LctoCFOP& cfop, TReg
     }
 }
 
-void TClass_NFe::Preencher_FCPItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it) {
-    const bool l400 = n.versao >= transfnfe::kLayout400;
+void TClass_NFe::Preencher_FCPItem(TMontagemNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it) {
+    const bool l400 = n.versao >= montagemnfe::kLayout400;
     const bool rj = n.ufEmitente == QStringLiteral("RJ");
     const bool cst51 =
         e.CFOP &&
@@ -722,8 +764,8 @@ void TClass_NFe::Preencher_FCPItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item
     } else if (e.FCP) {
         it.AliquotaICMS = it.AliquotaICMS + e.FCP->lct_perc_fcp;
         it.ValorICMS = it.ValorICMS + e.FCP->lct_valor_fcp;
-    } else if (rj && !Add_InfoFECP(it.InfoAdicionalProduto, 255, transfnfe::kZero, transfnfe::kZero,
-                                   transfnfe::kZero)) {
+    } else if (rj && !Add_InfoFECP(it.InfoAdicionalProduto, 255, montagemnfe::kZero, montagemnfe::kZero,
+                                   montagemnfe::kZero)) {
         n.semFECP = true;
     }
     if (e.FCPDiferimento) {
@@ -736,7 +778,7 @@ void TClass_NFe::Preencher_FCPItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item
         it.AliqFCPST = e.FCPST->lct_perc_fcp_st;
         it.ValorFCPST = e.FCPST->lct_valor_fcp_st;
     } else if (e.FCPST) {
-        if (it.ValorBCST == transfnfe::kZero) it.ValorBCST = e.FCPST->lct_valor_bc_st;
+        if (it.ValorBCST == montagemnfe::kZero) it.ValorBCST = e.FCPST->lct_valor_bc_st;
         it.AliquotaICMSST = it.AliquotaICMSST + e.FCPST->lct_perc_fcp_st;
         it.ValorICMSST = it.ValorICMSST + e.FCPST->lct_valor_fcp_st;
     }
@@ -759,15 +801,15 @@ bool TClass_NFe::Preencher_ProdutoItem(TNotaTransfNFe& n, int indice, const TNI_
     if (cfop && cfop->lct_cfop_lcto > 0) it.CFOP = cfop->lct_cfop_lcto;
     it.ItemServico = cfop && cfop->old_lct_tipo_tributacao == 4;
     it.IndEscalaRelevante = QStringLiteral("S");
-    const Currency stAjuste = (e.ICMSST ? e.ICMSST->lct_valor_icms_st : transfnfe::kZero) +
-                              (e.FCPST ? e.FCPST->lct_valor_fcp_st : transfnfe::kZero);
+    const Currency stAjuste = (e.ICMSST ? e.ICMSST->lct_valor_icms_st : montagemnfe::kZero) +
+                              (e.FCPST ? e.FCPST->lct_valor_fcp_st : montagemnfe::kZero);
     if (T) {
         it.SequenciaItem = 1;
         it.CodigoProduto = QStringLiteral("CFOP") + QString::number(it.CFOP);
         it.DescricaoProduto = n.id.NaturezaOperacao;
         it.NCM = QStringLiteral("00");
         it.UnidadeComercial = it.UnidadeTributavel = QStringLiteral("R$");
-        it.ValorTotalBruto = n.ajuste() ? n.capa.ValorNota - stAjuste : n.capa.ValorNota;
+        it.ValorTotalBruto = n.ajusteICMS ? n.capa.ValorNota - stAjuste : n.capa.ValorNota;
     } else {
         const TReg_ESTLCT2t& item = n.itens.at(indice);
         const QString codigo = QString::number(item.Produto);
@@ -781,33 +823,18 @@ bool TClass_NFe::Preencher_ProdutoItem(TNotaTransfNFe& n, int indice, const TNI_
         QString st;
         it.SequenciaItem = item.Sequencia;
         it.CodigoProduto = codigo;
-        it.EAN = p.CodBarra;
-        if (n.versao >= transfnfe::kLayout400) it.EANTributado = p.CodBarra;
-        it.DescricaoProduto = achado->second.descricao;
-        if (isRejeicaoTamanhoXML(n.reg)) Reduz_InfoItem(it.DescricaoProduto, 120);
-        const QString ncm = Apenas_Numeros(p.NCM);
-        it.NCM = ncm.left(8);
-        if (ncm.size() == 10) it.EXTIPI = ncm.mid(8, 2);
-        it.UnidadeComercial = it.UnidadeTributavel = p.Unimed;
+        montagemnfe::Preencher_Produto(n, p, achado->second.descricao, it);
         it.QuantidadeComercial = it.QuantidadeTributavel = item.Quantidade;
         if (item.Quantidade != 0)
             it.ValorUnComercializacao = it.ValorUnitarioTributacao =
                 item.ValorTotal.toDouble() / item.Quantidade;
-        it.ValorTotalBruto = n.ajuste() ? n.capa.ValorNota - stAjuste : item.ValorTotal;
+        it.ValorTotalBruto = n.ajusteICMS ? n.capa.ValorNota - stAjuste : item.ValorTotal;
         if (p.Patrimonio.Codigo != 0) it.InfoAdicionalProduto = p.Patrimonio.DescricaoDetalhada;
-        if (cfop && cfop->old_lct_tipo_tributacao != 4 && Apenas_Numeros(p.CEST).toLongLong() > 0)
-            it.CEST = p.CEST;
-        if (it.ItemServico)
-            it.NCM = QStringLiteral("00");
-        else if ((ncm.size() == 8 &&
-                  (ncm == QStringLiteral("00000000") || ncm == QStringLiteral("00000001"))) ||
-                 (ncm.size() == 10 && ncm == QStringLiteral("0000000000")))
-            it.NCM = QStringLiteral("00000000");
-        it.PrecoMaximoConsumidor = p.PConsumo;
+        if (!cfop) it.CEST.clear();
         n.lotes.Get_Item_Lista_LOTMOV_BySeqItem(item.Sequencia, it.StrLotes, st);
         if (!Enviar_Passo(n, st, status)) return false;
     }
-    if (it.ValorTotalBruto < transfnfe::kZero) it.ValorTotalBruto = transfnfe::kZero;
+    if (it.ValorTotalBruto < montagemnfe::kZero) it.ValorTotalBruto = montagemnfe::kZero;
     if (e.Extras) {
         it.ValorTotalFrete = e.Extras->lct_vlr_frete;
         it.ValorTotalSeguro = e.Extras->lct_vlr_seguro;
@@ -816,8 +843,8 @@ bool TClass_NFe::Preencher_ProdutoItem(TNotaTransfNFe& n, int indice, const TNI_
     return true;
 }
 
-void TClass_NFe::Preencher_TributosItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, int quantidade,
-                                        TReg_Item& it) {
+void TClass_NFe::Preencher_TributosItem(TMontagemNFe& n, const TNI_ChaveItem& chave,
+                                        const TNI_NotaImposto_Item& e, int quantidade, TReg_Item& it) {
     const bool T = n.somenteImposto;
     const TNI_LctoCFOP* cfop = e.CFOP.get();
     it.CSTICMS = 13;
@@ -833,9 +860,9 @@ void TClass_NFe::Preencher_TributosItem(TNotaTransfNFe& n, const TNI_NotaImposto
         it.CSTCOFINS =
             static_cast<std::uint8_t>(Get_CSTPISNFe(Get_CSTPisCofins_ByCodigo(cfop->lct_cst_cofins, -1)));
     }
-    Set_ICMSEfetivoItem(n.chaveItem(0), it, e.ICMSEfetivo.get());
+    Set_ICMSEfetivoItem(chave, it, e.ICMSEfetivo.get());
     Preencher_ICMSItem(n, e, it);
-    if (n.crt == 0 && !transfnfe::semEntradas(e)) {
+    if (n.crt == 0 && !montagemnfe::semEntradas(e)) {
         it.CSOSNIcms = static_cast<std::uint8_t>(
             Get_CSOSNNFe(T || !cfop ? 20 : Get_IndiceCST_ByNumero(cfop->lct_cst_csosn, 20)));
         if (e.CreditoICMSSN) {
@@ -857,7 +884,7 @@ void TClass_NFe::Preencher_TributosItem(TNotaTransfNFe& n, const TNI_NotaImposto
 
 void TClass_NFe::Somar_Item(TNotaTransfNFe& n, const TReg_Item& it, Currency valorItem) {
     TReg_TotalNF& t = n.total;
-    const bool T = n.somenteImposto && !n.ajuste();
+    const bool T = n.somenteImposto && !n.ajusteICMS;
     if (!T) {
         t.BCICMS = t.BCICMS + it.ValorBCICMS;
         t.ValorICMS = t.ValorICMS + it.ValorICMS;
@@ -894,7 +921,7 @@ bool TClass_NFe::Ler_ProdutosNota(TNotaTransfNFe& n, QString& status) {
     std::map<std::int32_t, TClass_Produto::TProdutoLido> lidos;
     QString st;
     n.produto.Consultar_Lista(codigos, n.chave.FG, lidos, st);
-    if (transfnfe::falhou(st, QStringLiteral("Erro ao consultar Produto: "), QString(), status)) return false;
+    if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Produto: "), QString(), status)) return false;
     for (auto& [codigo, lido] : lidos) {
         TNotaTransfNFe::TProdutoNota p;
         p.reg = std::move(lido.registro);
@@ -905,38 +932,45 @@ bool TClass_NFe::Ler_ProdutosNota(TNotaTransfNFe& n, QString& status) {
     return true;
 }
 
+bool TClass_NFe::Ler_AjusteICMS(TMontagemNFe& n, TNotaImpostoCTRL& ctrl, const TNI_ChaveItem& item,
+                                const TNI_NotaImposto_Item& e, std::shared_ptr<TNI_LctoAjusteICMS>& ajuste,
+                                QString& status) {
+    n.passo = QStringLiteral("TRIBUTO_ITEM_AjusteICMS");
+    ajuste.reset();
+    if (!e.AjusteICMS) return true;
+    if (e.AjusteICMS->Chave.Get_Operador() == TNI_ChaveItemAjuste::kOperadorSistema) {
+        ajuste = e.AjusteICMS->Clone();
+        return true;
+    }
+    TNI_ChaveItemAjuste chave;
+    chave.SetChaveItemToAjuste(&item, TNI_ChaveItemAjuste::kOperadorSistema);
+    try {
+        ajuste = ctrl.get_LctoAjusteICMS(chave);
+    } catch (const std::exception& ex) {
+        status = QStringLiteral("Erro ao resgatar informações de ajuste de icms de item: ") +
+                 QString::fromUtf8(ex.what());
+        return false;
+    }
+    // Only the system's own adjustment names the item's benefit code.
+    if (ajuste && ajuste->Chave.Get_Operador() != TNI_ChaveItemAjuste::kOperadorSistema) ajuste.reset();
+    return true;
+}
+
 bool TClass_NFe::Enviar_Itens(TNotaTransfNFe& n, QString& status) {
     Limpa_Registro_TotalNF(n.total);
     if (!Ler_ProdutosNota(n, status)) return false;
     TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(Get_TabelaAux()));
     for (int i = 0; i < n.qtdeItens(); ++i) {
         const TNI_NotaImposto_Item& e = *n.impostos.at(i);
-        n.passo = QStringLiteral("TRIBUTO_ITEM_AjusteICMS");
         std::shared_ptr<TNI_LctoAjusteICMS> ajuste;
-        if (e.AjusteICMS) {
-            if (e.AjusteICMS->Chave.Get_Operador() == TNI_ChaveItemAjuste::kOperadorSistema) {
-                ajuste = e.AjusteICMS->Clone();
-            } else {
-                TNI_ChaveItemAjuste chave;
-                const TNI_ChaveItem item = n.chaveItem(i);
-                chave.SetChaveItemToAjuste(&item, TNI_ChaveItemAjuste::kOperadorSistema);
-                try {
-                    ajuste = ctrl.get_LctoAjusteICMS(chave);
-                } catch (const std::exception& ex) {
-                    status = QStringLiteral("Erro ao resgatar informações de ajuste de icms de item: ") +
-                             QString::fromUtf8(ex.what());
-                    return false;
-                }
-            }
-        }
+        if (!Ler_AjusteICMS(n, ctrl, n.chaveItem(i), e, ajuste, status)) return false;
         n.passo = QStringLiteral("REG_ITEM");
         TReg_Item it;
         Limpa_Registro_Item(it);
         if (!Preencher_ProdutoItem(n, i, e, it, status)) return false;
-        if (ajuste && ajuste->Chave.Get_Operador() == TNI_ChaveItemAjuste::kOperadorSistema)
-            it.CodBeneficioFiscal = ajuste->lct_cod_ajuste;
+        if (ajuste) it.CodBeneficioFiscal = ajuste->lct_cod_ajuste;
         const int quantidade = n.somenteImposto ? 0 : n.itens.at(i).Quantidade;
-        Preencher_TributosItem(n, e, quantidade, it);
+        Preencher_TributosItem(n, n.chaveItem(0), e, quantidade, it);
         Somar_Item(n, it, n.somenteImposto ? Currency() : n.itens.at(i).ValorTotal);
         QString st;
         SetNFe_Item(it, st);
@@ -955,7 +989,7 @@ bool TClass_NFe::Enviar_Transporte(TNotaTransfNFe& n, QString& status) {
     TReg_Transporte tr;
     Limpa_Registro_Transporte(tr);
     const bool preencher =
-        n.codTransportadora >= 0 || (n.capa.ValorFrete > transfnfe::kZero && !n.somenteImposto);
+        n.codTransportadora >= 0 || (n.capa.ValorFrete > montagemnfe::kZero && !n.somenteImposto);
     if (preencher) {
         const TReg_CPACDF& f = n.transportadora;
         tr.ModalidadeFrete = static_cast<std::uint8_t>(
@@ -1003,7 +1037,7 @@ bool TClass_NFe::Enviar_Transporte(TNotaTransfNFe& n, QString& status) {
     return Enviar_Passo(n, st, status);
 }
 
-bool TClass_NFe::Enviar_InfoAdicional(TNotaTransfNFe& n, QString& status) {
+bool TClass_NFe::Enviar_InfoAdicional(TMontagemNFe& n, QString& status) {
     TReg_InfoAdicional info;
     Limpa_Registro_InfoAdicional(info);
     const bool rj = n.ufEmitente == QStringLiteral("RJ");
@@ -1011,7 +1045,7 @@ bool TClass_NFe::Enviar_InfoAdicional(TNotaTransfNFe& n, QString& status) {
     for (const QString& linha : n.info) info.InfoComplementarFisco += linha + QStringLiteral("\r\n");
     if (info.InfoComplementarFisco.size() > 5000)
         info.InfoComplementarFisco = info.InfoComplementarFisco.left(4997) + QStringLiteral("...");
-    if (rj && n.total.ValorTotalFCP > transfnfe::kZero) {
+    if (rj && n.total.ValorTotalFCP > montagemnfe::kZero) {
         info.InfoAdicionalFisco =
             QStringLiteral("Valor FECP a Recolher R$") + n.total.ValorTotalFCP.toString(2) + QLatin1Char('.');
         if (n.semFECP)
@@ -1026,33 +1060,41 @@ bool TClass_NFe::Enviar_InfoAdicional(TNotaTransfNFe& n, QString& status) {
 
 void TClass_NFe::GerarNota(const TReg_ChaveTransf& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno,
                            bool validar, bool /*naoUsado*/, QString& status) {
-    status = Status::kErroDefault;
-    Limpa_Registro_RetornoXML(retorno);
-    QString passo = QStringLiteral("CREATE_CLASSES");
-    try {
-        {
+    Executar_Montagem(
+        [&](QString& passo) {
             TNotaTransfNFe n(Get_TabelaAux());
             n.chave = chave;
             n.reg = reg;
             n.tipo = static_cast<int>(chave.Tipo);
             n.somenteImposto = n.tipo >= 12;
+            n.ajusteICMS = n.comST = n.tipo == 13 || n.tipo == 14;
             n.versao = Get_VersaoNFe(RegPARNFE().Versao, reg);
-            const auto corre = [&] {
+            return Montar_Guardando(n, passo, [&] {
                 return Ler_NotaTransferencia(n, status) && Enviar_Cabecalho(n, status) &&
                        Enviar_Itens(n, status) && Enviar_Transporte(n, status) &&
                        Enviar_InfoAdicional(n, status);
-            };
-            const bool ok = [&] {
-                try {
-                    return corre();
-                } catch (...) {
-                    passo = n.passo;
-                    throw;
-                }
-            }();
-            if (!ok) return;
-            passo = QStringLiteral("GERAR_NOTA(PGTO)");
-        }
+            });
+        },
+        retorno, validar, status);
+}
+
+bool TClass_NFe::Montar_Guardando(TMontagemNFe& n, QString& passo, const std::function<bool()>& montar) {
+    try {
+        return montar();
+    } catch (...) {
+        passo = n.passo;
+        throw;
+    }
+}
+
+void TClass_NFe::Executar_Montagem(const std::function<bool(QString& passo)>& montar, TReg_RetornoXML& retorno,
+                                   bool validar, QString& status) {
+    status = Status::kErroDefault;
+    Limpa_Registro_RetornoXML(retorno);
+    QString passo = QStringLiteral("CREATE_CLASSES");
+    try {
+        if (!montar(passo)) return;
+        passo = QStringLiteral("GERAR_NOTA(PGTO)");
         QString st;
         AssinarXML(st);
         if (!st.isEmpty()) {

@@ -1,0 +1,113 @@
+#pragma once
+// What every NF-e builder of the driver keeps while it runs (the step it is at, the layout, the
+// issuer and its state, the FCP flags, the complementary texts, the totals), and the small reading
+// rules they share. Each builder's own working state derives from it; it is freed at the builder's
+// end, whatever happens.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "fiscal/NFeRegistros.h"
+#include "fiscal/uClass_NFeConfig.h"
+#include "framework/Currency.h"
+#include "masterdata/uClass_Cidade.h"
+#include "masterdata/uClass_Filial.h"
+#include "masterdata/uClass_UF.h"
+#include "tax/uClass_Impostos.h"
+
+class TNI_NotaImposto_Item;
+class TClass_ModelosNF;
+class TClass_Fornecedor;
+struct TReg_CPACDF;
+struct TReg_ESTCAD;
+
+struct TMontagemNFe {
+    explicit TMontagemNFe(int aux) : filial(aux), cidadeEmit(aux), config(aux) {}
+    virtual ~TMontagemNFe() = default;
+
+    QString passo = QStringLiteral("CREATE_CLASSES");
+    TReg_NFELCT reg;
+    Currency versao;  // layout of the note
+    // Tax-only note: one item standing for the note, values from the header.
+    bool somenteImposto = false;
+    // ICMS adjustment note (transfer kinds 13 and 14): ICMS as stored, ST filled with the "MG" CEST.
+    bool ajusteICMS = false;
+    bool comST = false;  // the ICMS-ST values of the entries go to the item
+    Currency icmsCapa;   // the header's ICMS, for a tax-only note
+    QString ufEmitente;
+    std::uint8_t crt = 2;
+    bool semFECP = false;
+    std::map<int, TReg_PARICM1> reducoes;  // CST 51 data by taxation code, read once per code
+
+    TClass_Filial filial;
+    TClass_Cidade cidadeEmit;
+    TClass_NFeConfig config;
+    TClass_UF uf;
+    TReg_SCFEMP emp;
+    TReg_CARCID cidEmit;
+    TReg_CADPAIS paisEmit;
+
+    QStringList info;
+    TReg_ID id;
+    TReg_TotalNF total;
+};
+
+// A recipient as the NF-e names it: a supplier or a customer.
+struct TParteNFe {
+    QString CNPJCPF;  // digits
+    QString IE;
+    QString SUFRAMA;
+    QString Nome;
+    QString Fone;
+    QString CEP;
+    QString Logradouro;
+    QString Numero;
+    std::int32_t Cidade = 0;
+    bool NaoContribuinte = false;  // a customer of contributor kind 3
+};
+
+namespace montagemnfe {
+
+inline const Currency kLayout310 = Currency::fromRaw(31000);
+inline const Currency kLayout400 = Currency::fromRaw(40000);
+inline const Currency kZero;
+
+// The status of a reading step: "" lets the builder go on; otherwise its text for the user.
+// "<.EOF.>" is the step's not-found text, or no error at all when the step allows it (an empty
+// not-found text).
+bool falhou(const QString& status, const QString& prefixo, const QString& naoEncontrado, QString& saida);
+QString comSublinhado(const QString& logradouro);
+std::int32_t cepNumero(const QString& cep);
+// The state's IBGE code from the host's state table; without the table, the first two digits of
+// the city's IBGE code (which are the state's), so that a missing table never sends state 0.
+std::int32_t codigoUF(const TClass_UF& uf, const QString& sigla, std::int32_t ibgeCidade);
+bool semEntradas(const TNI_NotaImposto_Item& e);
+// Digits of a phone, padded with "0" on the left to 10 and cut to 10.
+QString fone10(const QString& fone);
+// One reading step named `nome`: `ler` fills the status, judged by falhou.
+bool passo(TMontagemNFe& n, const char* nome, const std::function<void(QString& st)>& ler, const QString& prefixo,
+           const QString& naoEncontrado, QString& status);
+// The branch issuing the note, its city and its country.
+bool Ler_Emitente(TMontagemNFe& n, std::int32_t filial, QString& status);
+// The series row of the note, its model, and a series of digits only.
+bool Ler_Serie(TMontagemNFe& n, TClass_ModelosNF& modelos, const TReg_ChaveSEQ3& chave, QString& status);
+
+// Codes, texts, NCM, CEST, units and consumer price of an item's product (`it.ItemServico` set).
+void Preencher_Produto(const TMontagemNFe& n, const TReg_ESTCAD& p, const QString& descricao, TReg_Item& it);
+// The carrier (a supplier, inactive ones included) and its city.
+bool Ler_Transportadora(TMontagemNFe& n, TClass_Fornecedor& fornecedor, TClass_Cidade& cidade,
+                        std::int32_t codigo, TReg_CPACDF& reg, TReg_CARCID& cid, QString& status);
+// Type, purpose, presence, destination and final consumer decided when the record was stored.
+void Montar_ID_Registro(const TReg_NFELCT& reg, TReg_ID& id);
+// The recipient block of a party: the state registration is sent only when it is valid for the
+// party's city (`validador` checks it), "EX" parties are abroad.
+void Montar_Destinatario(const TMontagemNFe& n, const TParteNFe& parte, const TReg_CARCID& cid,
+                         const TReg_CADPAIS& pais, const QString& bairro, TClass_Fornecedor& validador,
+                         TReg_Destinatario& de);
+// "QUORVEL " and the program's version, at most 20 characters.
+QString versaoSistema();
+
+}  // namespace montagemnfe
