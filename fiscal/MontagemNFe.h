@@ -36,6 +36,8 @@ struct TMontagemNFe {
     // ICMS adjustment note (transfer kinds 13 and 14): ICMS as stored, ST filled with the "MG" CEST.
     bool ajusteICMS = false;
     bool comST = false;  // the ICMS-ST values of the entries go to the item
+    bool regraCST51 = true;  // the taxation code's reduction and deferral (CST 51) apply
+    bool comCSOSN = true;    // a Simples Nacional issuer sends the CSOSN and its credit
     Currency icmsCapa;   // the header's ICMS, for a tax-only note
     QString ufEmitente;
     std::uint8_t crt = 2;

@@ -695,7 +695,7 @@ void TClass_NFe::Preencher_ICMSItem(TMontagemNFe& n, const TNI_NotaImposto_Item&
         }
     }
     if (montagemnfe::semEntradas(e) && T) it.ValorICMS = n.icmsCapa;
-    if (!montagemnfe::semEntradas(e) && !e.ICMSIsencao && e.CFOP) Aplicar_CST51(n, *e.CFOP, it);
+    if (n.regraCST51 && !montagemnfe::semEntradas(e) && !e.ICMSIsencao && e.CFOP) Aplicar_CST51(n, *e.CFOP, it);
     if (e.ICMSSTRet) {
         it.ValorBCSTRet = e.ICMSSTRet->lct_valor_bc_st_ret;
         it.AliqSTRet = e.ICMSSTRet->lct_perc_icms_st_ret;
@@ -862,7 +862,7 @@ void TClass_NFe::Preencher_TributosItem(TMontagemNFe& n, const TNI_ChaveItem& ch
     }
     Set_ICMSEfetivoItem(chave, it, e.ICMSEfetivo.get());
     Preencher_ICMSItem(n, e, it);
-    if (n.crt == 0 && !montagemnfe::semEntradas(e)) {
+    if (n.comCSOSN && n.crt == 0 && !montagemnfe::semEntradas(e)) {
         it.CSOSNIcms = static_cast<std::uint8_t>(
             Get_CSOSNNFe(T || !cfop ? 20 : Get_IndiceCST_ByNumero(cfop->lct_cst_csosn, 20)));
         if (e.CreditoICMSSN) {

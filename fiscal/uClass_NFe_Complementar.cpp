@@ -1,0 +1,421 @@
+// The NF-e of a stored complementary note (nfecompl1, nfecompl2 and its links): it complements
+// the tax values of the notes it refers to, so its items carry taxes and no quantities or values.
+// The recipient is a supplier, or a customer of the same code when no supplier has it; a failed
+// supplier lookup stops the builder, so the NF-e never goes out with another party's data.
+
+#include <QTime>
+
+#include "customers/ClienteCTRL.h"
+#include "fiscal/MontagemNFe.h"
+#include "fiscal/uClass_InfoComplNF.h"
+#include "fiscal/uClass_ModelosNF.h"
+#include "fiscal/uClass_NFe.h"
+#include "fiscal/uClass_NFeComplementar.h"
+#include "framework/UtilDLL.h"
+#include "framework/UtilDLL_Texto.h"
+#include "framework/UtilTributacao.h"
+#include "masterdata/uClass_Bairro.h"
+#include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_Fornecedor.h"
+#include "platform/host/dk_cmyf.h"
+#include "products/uClass_Lote.h"
+#include "products/uClass_Produto.h"
+#include "tax/NotaImpostoCTRL.h"
+
+struct TNotaComplementarNFe : TMontagemNFe {
+    explicit TNotaComplementarNFe(int aux)
+        : TMontagemNFe(aux),
+          cidadeDest(aux),
+          fornecedor(aux),
+          cfop(aux),
+          modelos(aux),
+          bairro(aux),
+          produto(aux),
+          lotes(aux),
+          infoCompl(3),
+          nota(2),
+          clientes(aux, false) {}
+
+    TReg_ChaveNFeComplementar chave;
+    TClass_Cidade cidadeDest;
+    TClass_Fornecedor fornecedor;
+    TClass_CFOP cfop;
+    TClass_ModelosNF modelos;
+    TClass_Bairro bairro;
+    TClass_Produto produto;
+    TClass_Lote lotes;
+    TClass_InfoComplNF infoCompl;
+    TClass_NFeComplementar nota;
+    TClienteCTRL clientes;
+
+    TReg_CapaNFeComplementar capa;
+    std::vector<TReg_Item_NFeComplementar> itens;
+    TParteNFe parte;
+    std::int32_t bairroDest = 0;
+    TReg_CARCID cidDest;
+    TReg_CADPAIS paisDest;
+    TReg_CADBAI bai;
+    std::int32_t cfopNota = 0;
+    TReg_SCFCFO regCFOP;
+
+    TNI_ChaveItem chaveItem(std::int32_t seq) const {
+        TNI_ChaveItem k;
+        k.lct_fg = static_cast<std::int16_t>(chave.FG);
+        k.lct_base_oper = 3;
+        k.lct_tipo = static_cast<std::int16_t>(TClass_NFeComplementar::Get_NumTipo(chave.Operacao));
+        k.lct_nota = chave.Nota;
+        k.lct_serie = chave.Serie;
+        k.lct_seq = seq;
+        return k;
+    }
+};
+
+struct TMontadorComplementarNFe {
+    TClass_NFe& nfe;
+    TNotaComplementarNFe& n;
+    QString& status;
+
+    bool passo(const char* nome, const std::function<void(QString&)>& ler, const QString& prefixo,
+               const QString& naoEncontrado) {
+        return montagemnfe::passo(n, nome, ler, prefixo, naoEncontrado, status);
+    }
+    bool enviado(const QString& resposta) { return nfe.Enviar_Passo(n, resposta, status); }
+
+    bool Ler_Nota() {
+        if (!passo(
+                "CONSULTA_NF", [&](QString& st) { n.nota.Consultar_Capa(n.chave, st); },
+                QStringLiteral("Erro ao consultar Nota Fiscal: "), QStringLiteral("NF não localizada")))
+            return false;
+        n.nota.Get_RegistroCapa(n.capa);
+        n.chave = n.capa.Chave;
+        if (!passo(
+                "CONSULTA_ITENS", [&](QString& st) { n.nota.Carregar_Itens(n.chave, st); },
+                QStringLiteral("Erro ao consultar Itens da Nota Fiscal: "), QStringLiteral("Itens não localizados")))
+            return false;
+        n.itens.clear();
+        for (int i = 0; i < n.nota.Get_QtdeItens(); ++i) {
+            TReg_Item_NFeComplementar item;
+            QString st;
+            n.nota.Get_Item_Lista_Itens(i, item, st);
+            if (!st.isEmpty()) {
+                status = QStringLiteral("Erro ao resgatar informações de item: ") + st;
+                return false;
+            }
+            n.itens.push_back(item);
+        }
+        return passo(
+            "CONSULTA_LOTES",
+            [&](QString& st) {
+                TReg_Filtro_LOTMOV filtro;
+                TClass_Lote::Filtro_LOTMOV_ByNFeComplementar(n.chave, filtro);
+                n.lotes.Carrega_Lista_LOTMOV(filtro, false, st);
+            },
+            QStringLiteral("Erro ao consultar Lotes Movimentados na Nota Fiscal: "), QString());
+    }
+
+    // The supplier of the header's code, else the customer of that code.
+    bool Ler_Destinatario() {
+        n.passo = QStringLiteral("CONSULTA_DESTINATARIO");
+        QString st;
+        n.fornecedor.Consultar(QString::number(n.chave.CodCliForn), false, st);
+        if (st.isEmpty()) {
+            TReg_CPACDF f;
+            n.fornecedor.Get_Registro(f);
+            n.parte = TParteNFe{Apenas_Numeros(f.CNPJ), f.Inscricao, f.Suframa,    f.Razao, f.Fone,
+                                f.CEP,                  f.Endereco,  f.EnderecoNum, f.Cidade, false};
+            n.bairroDest = f.CodBairro.toInt();
+            return true;
+        }
+        // A failed lookup is not "no supplier": the customer of the same code is another party.
+        if (st != Status::kEof) {
+            status = QStringLiteral("Erro ao consultar destinatário: ") + st;
+            return false;
+        }
+        auto chave = std::make_shared<TKeyCliente>();
+        chave->SetCodigo(n.chave.CodCliForn);
+        const std::shared_ptr<TCliente> c = n.clientes.Retrieve(chave);
+        if (!c) {
+            status = QStringLiteral("Erro ao consultar destinatário");
+            return false;
+        }
+        n.parte = TParteNFe{Apenas_Numeros(c->GetCPFCNPJ()), c->GetInscricaoEstadual(), c->GetSuframa(),
+                            c->GetNome(),                    c->GetTelefone(),          c->GetCEP(),
+                            c->GetEndereco(),                c->GetEnderecoNum(),       c->GetCidade(),
+                            c->GetTipoContribuinte() == 3};
+        n.bairroDest = c->GetBairro();
+        return true;
+    }
+
+    bool Ler_Partes() {
+        if (!Ler_Destinatario()) return false;
+        if (!passo(
+                "CONSULTA_CIDADE_DESTINATARIO",
+                [&](QString& st) { n.cidadeDest.Consultar(QString::number(n.parte.Cidade), false, st); },
+                QStringLiteral("Erro ao consultar Cidade do Fornecedor: "),
+                QStringLiteral("Cidade não localizada")))
+            return false;
+        n.cidadeDest.Get_Registro(n.cidDest);
+        if (!passo(
+                "CONSULTA_PAIS_DESTINATARIO",
+                [&](QString& st) { n.cidadeDest.Consultar_PaisIBGE(QString::number(n.cidDest.PaisIBGE), st); },
+                QStringLiteral("Erro ao consultar País do Cliente: "), QStringLiteral("País não localizado")))
+            return false;
+        n.cidadeDest.Get_RegistroPais(n.paisDest);
+        if (!passo(
+                "CONSULTA_BAIRRO_DESTINATARIO",
+                [&](QString& st) { n.bairro.Consultar(TChave_CADBAI{n.bairroDest, n.parte.Cidade}, false, st); },
+                QStringLiteral("Erro ao consultar Bairro do Fornecedor: "),
+                QStringLiteral("Bairro não localizado")))
+            return false;
+        n.bairro.Get_Registro(n.bai);
+
+        n.passo = QStringLiteral("CONSULTA_CFOP");
+        n.cfopNota = n.nota.GetCFOPByItensNF(n.chave);
+        const TTipoCFOP tipo = TClass_NFeComplementar::Get_DirecaoCFOP(n.cfopNota) == 1 ? 35 : 36;
+        TReg_InfoCFOP info;
+        n.cfop.Get_Operacao_ByCFOPTipo(n.cfopNota, QStringLiteral("55"), tipo, info);
+        if (!info.Status.isEmpty()) {
+            status = QStringLiteral("Erro ao consultar Informações do CFOP: ") + info.Status;
+            return false;
+        }
+        if (!passo(
+                "CONSULTA_CFOP", [&](QString& st) { n.cfop.Consultar(n.cfopNota, info.TipoCFOP, st); },
+                QStringLiteral("Erro ao consultar Informações do CFOP: "), QStringLiteral("CFOP não localizado")))
+            return false;
+        n.cfop.Get_Registro(n.regCFOP);
+        return montagemnfe::Ler_Serie(n, n.modelos, TReg_ChaveSEQ3{n.chave.FG, TTipoSequencia::NFE_S, n.chave.Serie},
+                                      status);
+    }
+
+    bool Ler_Complementos() {
+        n.passo = QStringLiteral("DADOS_TRANSPORTE");
+        return passo(
+                   "INFO_ADD_NF",
+                   [&](QString& st) { n.infoCompl.Get_InfoComplByNF_Complementar(n.chave, n.info, st); },
+                   QStringLiteral("Erro ao consultar informações adicionais da NF: "), QString()) &&
+               passo(
+                   "INFO_AUT_OBTER_XML", [&](QString& st) { n.config.Carregar_PARNFE1(n.chave.FG, st); },
+                   QStringLiteral("Erro ao resgatar os CNPJs/CPFs de autorização para download de XML: "),
+                   QString()) &&
+               passo(
+                   "GET_VINCULOS_LCTO_BYNF", [&](QString& st) { n.nota.Consultar_Ligacao(n.chave, st); },
+                   QStringLiteral("Erro ao resgatar os vínculos de notas: "), QString());
+    }
+
+    void Montar_ID() {
+        TReg_ID& id = n.id;
+        Limpa_Registro_ID(id);
+        const TReg_PARNFE cfg = nfe.RegPARNFE();
+        id.UF = montagemnfe::codigoUF(n.uf, n.cidEmit.UF, n.cidEmit.IBGE);
+        id.NF = n.chave.Nota;
+        id.NaturezaOperacao = n.regCFOP.Descricao;
+        id.IndicadorPagamento = 2;
+        id.Modelo = 55;
+        id.Serie = n.chave.Serie.toInt();
+        const QTime hora = QTime::fromString(n.capa.HoraEmissao.trimmed(), QStringLiteral("HH:mm:ss"));
+        id.DataEmissao = QDateTime(n.capa.DataEmissao, hora.isValid() ? hora : QTime(0, 0));
+        id.DataSaidaEntrada = id.HoraSaidaEntrada = id.DataEmissao;
+        id.CodigoMunicipioIBGE = n.cidEmit.IBGE;
+        id.TipoAmbiente = cfg.Ambiente;
+        id.VersaoSistema = montagemnfe::versaoSistema();
+        if (n.reg.lct_tipo_operacao < 0) {
+            id.TipoNF = n.chave.Operacao == 2 ? 1 : 0;
+            id.TipoEmissao = 0;
+            id.FinalidadeNFe = 1;
+            const QChar digito = QString::number(n.cfopNota).at(0);
+            id.IdDestino = digito == QLatin1Char('1') || digito == QLatin1Char('5') ? 0 : 1;
+            id.PresencaComprador = 0;
+            id.IndFinal = 0;
+        } else {
+            montagemnfe::Montar_ID_Registro(n.reg, id);
+        }
+        id.Versao = n.reg.lct_versao_nfe;
+        id.ChaveSeguranca = n.reg.lct_chave_seguranca;
+    }
+
+    // The access key of each complemented note: an NFC-e's from its record, any other NF-e's from
+    // the stored NF-e record; a note without a key is not referred to.
+    bool Enviar_Referencias() {
+        n.passo = QStringLiteral("REG_DOCTO_FISCAL_REF");
+        for (int i = 0; i < n.nota.Count_Itens_Ligacoes(); ++i) {
+            TReg_LigacaoNFeComplementar l;
+            QString st;
+            n.nota.Get_Item_Lista_Ligacoes(i, l, st);
+            if (!st.isEmpty()) {
+                status = QStringLiteral("Erro ao resgatar vínculo de nota: ") + st;
+                return false;
+            }
+            QString chave;
+            if (l.BaseOperOrigem == 0 &&
+                TTiposNotaVenda::Get_Operacao_ByNumTipo(l.TipoOrigem) == TOperacaoVenda::NFCe) {
+                nfe.NFCeDoctoFiscalRef(TReg_ChaveNotaTipo{l.FGOrigem, l.NotaOrigem, l.TipoOrigem, l.SerieOrigem},
+                                       chave);
+            } else {
+                TReg_NFELCT k;
+                Limpa_Registro_NFELCT(k);
+                k.lct_fg = l.FGOrigem;
+                k.lct_nota = l.NotaOrigem;
+                k.lct_tipo = l.TipoOrigem;
+                k.lct_serie = l.SerieOrigem;
+                k.lct_base_oper = static_cast<std::uint8_t>(l.BaseOperOrigem);
+                nfe.InfoNFe_Consultar(k, st);
+                if (!st.isEmpty() && st != Status::kEof) {
+                    status = QStringLiteral("Erro ao resgatar vínculo de nota: ") + st;
+                    return false;
+                }
+                if (st.isEmpty()) {
+                    nfe.Get_RegNFELCT(k);
+                    chave = k.lct_chave_nfe;
+                }
+            }
+            if (chave.trimmed().isEmpty()) continue;
+            TReg_DoctoFiscalRef ref;
+            Limpa_Registro_DoctoFiscalRef(ref);
+            ref.ChaveNFe = chave.trimmed();
+            nfe.SetNFe_DoctoFiscalRef(ref, st);
+            if (!enviado(st)) return false;
+        }
+        return true;
+    }
+
+    bool Enviar_Cabecalho() {
+        QString st;
+        n.passo = QStringLiteral("REG_ID");
+        Montar_ID();
+        nfe.SetNFe_IdNF(n.id, st);
+        if (!enviado(st) || !Enviar_Referencias()) return false;
+        n.passo = QStringLiteral("REG_EMITENTE");
+        TReg_Emitente em;
+        nfe.Montar_Emitente(n, em);
+        nfe.SetNFe_Emitente(em, st);
+        if (!enviado(st)) return false;
+        n.passo = QStringLiteral("REG_DESTINATARIO");
+        TReg_Destinatario de;
+        montagemnfe::Montar_Destinatario(n, n.parte, n.cidDest, n.paisDest, n.bai.Nome, n.fornecedor, de);
+        nfe.SetNFe_Destinatario(de, st);
+        return enviado(st) && nfe.Enviar_LeitoresXML(n, status);
+    }
+
+    bool Enviar_Item(TNotaImpostoCTRL& ctrl, const TReg_Item_NFeComplementar& item,
+                     const TNI_NotaImposto_Item& e) {
+        const TNI_ChaveItem chave = n.chaveItem(item.Seq);
+        std::shared_ptr<TNI_LctoAjusteICMS> ajuste;
+        if (!nfe.Ler_AjusteICMS(n, ctrl, chave, e, ajuste, status)) return false;
+        if (!passo(
+                "CONSULTA_PRODUTO",
+                [&](QString& s) { n.produto.Consultar(QString::number(item.Codigo), false, n.chave.FG, s); },
+                QStringLiteral("Erro ao consultar Produto: "), QStringLiteral("Produto não localizado")))
+            return false;
+        TReg_ESTCAD p;
+        n.produto.Get_Reg_ESTCAD(p);
+        QString descricao = p.Descricao + QLatin1Char(' ') + p.Apresentacao, st;
+        nfe.Descricao_AddNomeLaboratorio(n.produto, descricao, 120, st);
+        if (!st.isEmpty()) {
+            status = QStringLiteral("Erro ao consultar grupo principal de produto (%1): ").arg(item.Codigo) +
+                     (st == Status::kEof ? QStringLiteral("Grupo principal não localizado.") : st);
+            return false;
+        }
+        n.passo = QStringLiteral("REG_ITEM");
+        TReg_Item it;
+        Limpa_Registro_Item(it);
+        it.SequenciaItem = item.Seq;
+        it.CodigoProduto = QString::number(item.Codigo);
+        it.ItemServico = false;
+        montagemnfe::Preencher_Produto(n, p, descricao, it);
+        it.CEST.clear();
+        it.PrecoMaximoConsumidor = montagemnfe::kZero;
+        it.CFOP = e.CFOP->lct_cfop_lcto;
+        if (p.Patrimonio.Codigo != 0) it.InfoAdicionalProduto = p.Patrimonio.DescricaoDetalhada;
+        if (ajuste) it.CodBeneficioFiscal = ajuste->lct_cod_ajuste;
+        n.lotes.Get_Item_Lista_LOTMOV_BySeqItem(item.Seq, it.StrLotes, st);
+        if (!enviado(st)) return false;
+        nfe.Preencher_TributosItem(n, chave, e, item.Qtde, it);
+
+        TReg_TotalNF& t = n.total;
+        t.BCICMS = t.BCICMS + it.ValorBCICMS;
+        t.ValorICMS = t.ValorICMS + it.ValorICMS;
+        t.ValorBCST = t.ValorBCST + it.ValorBCST;
+        t.ValorST = t.ValorST + it.ValorICMSST;
+        t.ICMSValorPIS = t.ICMSValorPIS + it.ValorPIS;
+        t.ICMSValorCOFINS = t.ICMSValorCOFINS + it.ValorCOFINS;
+        t.ValorNF = n.capa.ValorTotal;
+        t.ValorTotalICMSDeson = t.ValorTotalICMSDeson + it.ValorICMSDesoneracao;
+        t.ValorTotalFCP = t.ValorTotalFCP + it.ValorFCP;
+        t.ValorTotalFCPST = t.ValorTotalFCPST + it.ValorFCPST;
+        t.ValorTotalFCPSTRet = t.ValorTotalFCPSTRet + it.ValorFCPSTRet;
+        nfe.SetNFe_Item(it, st);
+        return enviado(st);
+    }
+
+    bool Enviar_Itens() {
+        Limpa_Registro_TotalNF(n.total);
+        TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(nfe.Get_TabelaAux()));
+        std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>> entradas;
+        n.passo = QStringLiteral("TRIBUTO_ITEM");
+        try {
+            entradas = ctrl.get_NotaImpostoNota(n.chaveItem(0));
+        } catch (const std::exception& ex) {
+            status = QStringLiteral("Erro ao resgatar informações de tributação de item: ") +
+                     QString::fromUtf8(ex.what());
+            return false;
+        }
+        for (const TReg_Item_NFeComplementar& item : n.itens) {
+            n.passo = QStringLiteral("ITEM");
+            const auto achado = entradas.find(item.Seq);
+            const bool vazio = achado == entradas.end() || montagemnfe::semEntradas(*achado->second);
+            n.passo = QStringLiteral("TRIBUTO_ITEM");
+            if (vazio || !achado->second->CFOP) {
+                status = QStringLiteral(
+                             "Erro ao consultar Impostos de Itens da Nota Fiscal: Impostos de Itens não "
+                             "localizados.(%1)")
+                             .arg(vazio ? 1 : 2);
+                return false;
+            }
+            if (!Enviar_Item(ctrl, item, *achado->second)) return false;
+        }
+        QString st;
+        nfe.SetNFe_TotalNF(n.total, st);
+        if (!enviado(st)) return false;
+        TClass_NFe::Add_InfoFCP(n.total, n.info);
+        TReg_Cobranca cob;
+        Limpa_Registro_Cobranca(cob);
+        nfe.SetNFe_Cobranca(cob, st);
+        if (!enviado(st)) return false;
+        TReg_Duplicata dup;
+        Limpa_Registro_Duplicata(dup);
+        nfe.SetNFe_CobrancaDuplicatas(dup, st);
+        if (!enviado(st)) return false;
+
+        n.passo = QStringLiteral("GERAR_NOTA(PGTO)");
+        TReg_FormaPgto pg;
+        Limpa_Registro_FormaPgto(pg);
+        const bool pago = isFinalidadeComPagamento(n.id.FinalidadeNFe) && n.capa.ValorTotal > montagemnfe::kZero;
+        pg.FormaPagamento = pago ? 9 : 12;  // 99 other, or 90 without payment
+        pg.ValorPagamento = pago ? n.capa.ValorTotal : montagemnfe::kZero;
+        pg.ValorTroco = montagemnfe::kZero;
+        nfe.SetNFe_FormaPgto(pg, st);
+        return enviado(st);
+    }
+
+    bool Executar() {
+        return Ler_Nota() && montagemnfe::Ler_Emitente(n, n.chave.FG, status) && Ler_Partes() &&
+               Ler_Complementos() && Enviar_Cabecalho() && Enviar_Itens() && nfe.Enviar_InfoAdicional(n, status);
+    }
+};
+
+void TClass_NFe::GerarNota(const TReg_ChaveNFeComplementar& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno,
+                           bool validar, bool /*naoUsado*/, QString& status) {
+    Executar_Montagem(
+        [&](QString& passo) {
+            TNotaComplementarNFe n(Get_TabelaAux());
+            n.chave = chave;
+            n.reg = reg;
+            n.comST = true;
+            n.regraCST51 = false;
+            n.comCSOSN = false;
+            n.versao = Get_VersaoNFe(RegPARNFE().Versao, reg);
+            TMontadorComplementarNFe m{*this, n, status};
+            return Montar_Guardando(n, passo, [&] { return m.Executar(); });
+        },
+        retorno, validar, status);
+}
