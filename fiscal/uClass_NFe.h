@@ -218,6 +218,8 @@ public:
     const QString& Comando() const { return comando_; }
     const QString& UltimaResposta() const { return ultimaResposta_; }
     const QString& ArquivoTrace() const { return arquivoTrace_; }
+    // The commands sent and the replies, when the driver traces.
+    const QStringList& LinhasTrace() const { return linhasTrace_; }
 
 private:
     TReg_PARNFE RegPARNFE() const;

@@ -614,7 +614,7 @@ std::string ConferirIdNF(const Bloco& b) {
     return std::string();
 }
 
-std::string ConferirItem(const Bloco& b) {
+std::string ConferirItem(const Bloco& b, bool complementar) {
     const int64_t seq = b.inteiro("CNFe_SequenciaItem");
     if (seq < 1 || seq > 990) return "número do item inválido: " + b.texto("CNFe_SequenciaItem");
     if (b.texto("CNFe_CodigoProduto").empty()) return "código do produto não informado";
@@ -624,9 +624,11 @@ std::string ConferirItem(const Bloco& b) {
     const int64_t cfop = b.inteiro("CNFe_CFOP");
     const int64_t dir = cfop / 1000;
     if (cfop < 1000 || cfop > 7999 || dir == 4) return "CFOP inválido: " + b.texto("CNFe_CFOP");
-    if (b.inteiro("CNFe_QuantidadeComercial") <= 0)
+    // A complementary NF-e complements taxes: its items may carry no quantity.
+    const int64_t minima = complementar ? 0 : 1;
+    if (b.inteiro("CNFe_QuantidadeComercial") < minima)
         return "quantidade inválida: " + b.texto("CNFe_QuantidadeComercial");
-    if (b.inteiro("CNFe_QuantidadeTributavel") <= 0)
+    if (b.inteiro("CNFe_QuantidadeTributavel") < minima)
         return "quantidade tributável inválida: " + b.texto("CNFe_QuantidadeTributavel");
     if (b.flutuante("CNFe_ValorUnComercializacao") < 0) return "valor unitário negativo";
     if (b.valor("CNFe_ValorTotalBruto") < 0) return "valor do produto negativo";
@@ -651,7 +653,7 @@ std::string ConferirItem(const Bloco& b) {
 
 }  // namespace
 
-std::string ConferirBloco(const Bloco& b, const std::string& rotulo) {
+std::string ConferirBloco(const Bloco& b, const std::string& rotulo, bool complementar) {
     const std::string& cmd = b.def->comando;
     std::string e;
     if (cmd == "CNFe_SetNFe_IdNF") {
@@ -681,7 +683,7 @@ std::string ConferirBloco(const Bloco& b, const std::string& rotulo) {
             if (e.empty()) e = ConferirEndereco(b);
         }
     } else if (cmd == "CNFe_SetNFe_Item") {
-        e = ConferirItem(b);
+        e = ConferirItem(b, complementar);
     } else if (cmd == "CNFe_SetNFe_Transporte") {
         static const std::set<int64_t> modalidades = {0, 1, 2, 3, 4, 9};
         if (!modalidades.count(b.inteiro("CNFe_ModalidadeFrete")))

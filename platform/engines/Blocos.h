@@ -66,7 +66,9 @@ std::string LerBloco(Comando& comando, const Definicao& def, Bloco& bloco);
 
 // The checks of the block's content (codes, documents, numbers); "" when it passes, else the
 // fault. `rotulo` names the block in the message ("CNFe_SetNFe_Item (item 2)").
-std::string ConferirBloco(const Bloco& bloco, const std::string& rotulo);
+// `complementar`: the block belongs to a complementary NF-e (purpose 2), whose items may have no
+// quantity.
+std::string ConferirBloco(const Bloco& bloco, const std::string& rotulo, bool complementar = false);
 
 // CNPJ and CPF check digits.
 bool CnpjValido(const std::string& cnpj);

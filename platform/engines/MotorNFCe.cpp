@@ -10,7 +10,8 @@ const Definicao* MotorNFe::Definicao_(const std::string& comando) const {
 }
 
 std::string MotorNFe::Conferir(const quornfe::Bloco& b, const std::string& rotulo) const {
-    return modelo65_ ? ConferirBlocoNFCe(b, rotulo) : ConferirBloco(b, rotulo);
+    const bool complementar = doc_.id && doc_.id->inteiro("CNFe_FinalidadeNFe") == 1;
+    return modelo65_ ? ConferirBlocoNFCe(b, rotulo) : ConferirBloco(b, rotulo, complementar);
 }
 
 void MotorNFe::AcrescentarRetornoNFCe(Pares& r) const {
