@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "documents/NotaLancadaTela.h"
+#include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/UtilNFe.h"
 #include "fiscal/uClass_NFe.h"
@@ -121,31 +122,62 @@ TDestinoNFe TEmissorNFe::Destino_NFe(const TContextoNFe& c, int cfopNota) {
     return d;
 }
 
+TEmissorNFe::TNotaNFe TEmissorNFe::Nota_NFe(const TNotaLancadaTela& nota) const {
+    TNotaNFe n;
+    if (nota.CapaTransferencia) {
+        const TReg_ESTLCT1t& capa = *nota.CapaTransferencia;
+        TClass_NFe::Get_ChaveNFELCT_Transferencia(capa, n.Chave);
+        n.Valor = capa.ValorNota;
+        n.Emissao = capa.DataEmissao;
+        n.Hora = capa.Hora;
+        n.CFOP = capa.NaturezaOperacao;
+        n.Destinatario = Codifica_Cliente(contexto_.Convenio, contexto_.Cliente);
+        n.Gerar = [&capa](TClass_NFe& d, const TReg_NFELCT& reg, TReg_RetornoXML& xml, QString& st) {
+            d.GerarNota(capa, reg, xml, true, false, st);
+        };
+    } else if (nota.CapaCompra) {
+        // Loss notes: the NF-e goes to the note's supplier, who is what the stored record names.
+        const TReg_ESTLCT1c& capa = *nota.CapaCompra;
+        TClass_NFe::Get_ChaveNFELCT_Compra(capa, n.Chave);
+        n.Valor = capa.ValorNota;
+        n.Emissao = capa.DataLancamento;
+        n.Hora = capa.Hora;
+        n.CFOP = capa.NaturezaOperacao;
+        n.Destinatario = QString::number(capa.Fornecedor);
+        n.Gerar = [&capa](TClass_NFe& d, const TReg_NFELCT& reg, TReg_RetornoXML& xml, QString& st) {
+            d.GerarNota(capa, reg, xml, true, true, false, st);
+        };
+    }
+    return n;
+}
+
+bool TEmissorNFe::Familia_ComNFe(int familia) {
+    return familia == 0 || familia == 2;
+}
+
 QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
     desfecho_ = TDesfechoNFe();
     log(QStringLiteral("Processar - NF-e"));
     const QString pagamentos = Lancar_Pagamentos(nota);
     if (!pagamentos.isEmpty()) return pagamentos;
-    // The builders of the sale and purchase sides are not there: only a transfer-side note is an NF-e.
-    if (!nota.CapaTransferencia) return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
-    const TReg_ESTLCT1t& capa = *nota.CapaTransferencia;
+    const TNotaNFe n = Nota_NFe(nota);
+    if (!n.Gerar) return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     TClass_NFe& driver = Driver();
     log(QStringLiteral("Processar - NF-e Capa"));
     Limpa_Registro_NFELCT(registro_);
-    registro_.lct_fg = capa.FG;
-    registro_.lct_nota = capa.Nota;
-    registro_.lct_tipo = TTiposNotaTransf::Get_NumTipo(capa.Tipo);
-    registro_.lct_serie = capa.Serie;
-    registro_.lct_base_oper = 2;
+    registro_.lct_fg = n.Chave.lct_fg;
+    registro_.lct_nota = n.Chave.lct_nota;
+    registro_.lct_tipo = n.Chave.lct_tipo;
+    registro_.lct_serie = n.Chave.lct_serie;
+    registro_.lct_base_oper = n.Chave.lct_base_oper;
     registro_.lct_situacao = 0;
     registro_.lct_terminal = Nome_Computador();
     registro_.lct_usuario = contexto_.Usuario;
-    registro_.lct_vlr_nota = capa.ValorNota;
-    registro_.lct_dt_emissao = capa.DataEmissao;
-    registro_.lct_cod_destinatario = Codifica_Cliente(contexto_.Convenio, contexto_.Cliente);
-    registro_.lct_tipo_operacao = TClass_NFe::Get_TipoNF_ByCFOP(capa.NaturezaOperacao);
-    registro_.lct_chave_seguranca =
-        TClass_NFe::Gerar_CodigoNumerico(capa.Hora, DateUtil::textoData(capa.DataEmissao.date()));
+    registro_.lct_vlr_nota = n.Valor;
+    registro_.lct_dt_emissao = n.Emissao;
+    registro_.lct_cod_destinatario = n.Destinatario;
+    registro_.lct_tipo_operacao = TClass_NFe::Get_TipoNF_ByCFOP(n.CFOP);
+    registro_.lct_chave_seguranca = TClass_NFe::Gerar_CodigoNumerico(n.Hora, DateUtil::textoData(n.Emissao.date()));
     registro_.lct_presenca_comprador = 0;
     registro_.lct_tipo_emissao = 1;
     {
@@ -156,7 +188,7 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
         config.Get_RegPARNFE(parnfe);
         registro_.lct_versao_nfe = TClass_NFeConfig::Get_VersaoLayout(parnfe.Versao);
     }
-    const TDestinoNFe destino = Destino_NFe(contexto_, capa.NaturezaOperacao);
+    const TDestinoNFe destino = Destino_NFe(contexto_, n.CFOP);
     registro_.lct_finalidade_nfe = static_cast<std::uint8_t>(destino.Finalidade);
     registro_.lct_tipo_consumidor = static_cast<std::uint8_t>(destino.ConsumidorFinal);
     registro_.lct_local_destino_operacao = static_cast<std::uint8_t>(destino.IdDestino);
@@ -167,7 +199,7 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
     if (Espera) Espera(true, QStringLiteral("Gerando arquivo XML"));
     log(QStringLiteral("Processar - NF-e XML"));
     try {
-        driver.GerarNota(capa, registro_, retornoXML_, true, false, st);
+        n.Gerar(driver, registro_, retornoXML_, st);
     } catch (...) {
         if (Espera) Espera(false, QString());
         throw;
@@ -381,8 +413,16 @@ void TEmissorNFe::Exportar_XML() {
 
 // The central server learns that the number was used; its silence does not stop the note.
 void TEmissorNFe::Confirmar_Numero(const TReg_ESTLCT1t& capa) {
+    Confirmar_Numero(capa.FG, capa.Nota, capa.Serie);
+}
+
+void TEmissorNFe::Confirmar_Numero() {
+    if (registro_.lct_nota > 0) Confirmar_Numero(registro_.lct_fg, registro_.lct_nota, registro_.lct_serie);
+}
+
+void TEmissorNFe::Confirmar_Numero(int filial, int numero, const QString& serie) {
     if (!ConfirmarNumero) return;
-    const QString st = ConfirmarNumero(capa.FG, capa.Nota, capa.Serie);
+    const QString st = ConfirmarNumero(filial, numero, serie);
     if (st.isEmpty()) return;
     desfecho_.Avisos << QStringLiteral("Ocorreu um erro ao tentar confirmar o número da nota via PHP - ") +
                             st + QStringLiteral(". Continuarei com o lançamento.");

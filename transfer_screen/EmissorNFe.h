@@ -7,6 +7,7 @@
 // record (key, protocol, XML), and a note whose answer is unknown stays pending for the NF-e
 // manager, never marked as refused while SEFAZ may hold its authorisation.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -84,6 +85,8 @@ public:
     // Tells the central server that the note's number was used (operation 0 does it on sending,
     // the others once the run committed); a failure becomes a warning after the outcome.
     void Confirmar_Numero(const TReg_ESTLCT1t& capa);
+    // The same for the note of the stored record (any family).
+    void Confirmar_Numero();
     // A warning about what followed the NF-e, shown after its outcome.
     void Acrescentar_Aviso(const QString& aviso) { desfecho_.Avisos << aviso; }
     // Shows the outcome box of the transmission (nothing before one).
@@ -102,6 +105,9 @@ public:
     std::function<void(const QString& marco)> Marco;
 
     static TDestinoNFe Destino_NFe(const TContextoNFe& contexto, int cfopNota);
+    // Whether the notes of a document family (0 purchase side, 1 sale side, 2 transfer side) are
+    // issued as NF-e.
+    static bool Familia_ComNFe(int familia);
     // The situation of SEFAZ's answer: 100 and 150 authorise (with their protocol, else no answer
     // yet); 204 and 539 mean SEFAZ already holds a note of this number, so the note waits for the
     // NF-e manager to query that authorisation instead of being marked rejected.
@@ -110,6 +116,19 @@ public:
     static QString Texto_Desfecho(int situacao, int codigo, const QString& mensagem, bool avisoAutomatica);
 
 private:
+    // The posted note as its NF-e reads it: the stored record's key and data, and its builder
+    // (none for a family without one).
+    struct TNotaNFe {
+        TReg_NFELCT Chave;
+        Currency Valor;
+        QDateTime Emissao;
+        QString Hora;
+        int CFOP = 0;
+        QString Destinatario;
+        std::function<void(TClass_NFe&, const TReg_NFELCT&, TReg_RetornoXML&, QString&)> Gerar;
+    };
+    TNotaNFe Nota_NFe(const TNotaLancadaTela& nota) const;
+    void Confirmar_Numero(int filial, int numero, const QString& serie);
     TClass_NFe& Driver();
     void log(const QString& texto) const;
     QString Gravar(const QString& etapa);

@@ -185,8 +185,8 @@ QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int ope
     emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
     emissorSAT_ = dynamic_cast<TEmissorSAT*>(emissor_.get());
     emissorNFCe_ = dynamic_cast<TEmissorNFCe*>(emissor_.get());
-    // Only a transfer-side note has an NF-e builder, only a sale-side one an NFC-e builder.
-    if (emissorNFe_ && R::Get_FamiliaDocumento(operacao) != R::Transferencia)
+    // Only a sale-side note has an NFC-e builder.
+    if (emissorNFe_ && !TEmissorNFe::Familia_ComNFe(R::Get_FamiliaDocumento(operacao)))
         return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     if (emissorNFCe_ && R::Get_FamiliaDocumento(operacao) != R::Venda)
         return Mensagem_NaoDisponivel(QStringLiteral("A NFC-e desta operação"));
@@ -421,7 +421,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
             if (!confirmou) return;
             if (resultado == TResultadoLancamento::Lancado && estado_->Operacao() != Op::Transferencia) {
                 log(QStringLiteral("Processar - Atualiza sequenciamento"));
-                emissorNFe_->Confirmar_Numero(notaTransf_->Capa);
+                emissorNFe_->Confirmar_Numero();
             }
             emissorNFe_->Mostrar_Desfecho();
             // A denied NF-e is committed but is no document: the host is not told it was posted.

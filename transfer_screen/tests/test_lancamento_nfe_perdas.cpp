@@ -1,0 +1,178 @@
+// A loss note posted as NF-e through the posting controller, without a window, on the demo chain,
+// with the NF-e engine and the SEFAZ stand-in: the purchase-side note is committed with its NF-e
+// record, SEFAZ authorises it, and the stored record keeps the situation, the protocol and the
+// authorised XML, which the official schema and xmlsec1 accept.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
+#include "fiscal/uClass_NFe.h"
+#include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "platform/engines/nfe/Esquemas.h"
+#include "platform/services/central/ServidorCentralSeq.h"
+#include "products/uClass_Produto.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
+
+namespace {
+
+using P = ParametroHost;
+
+std::pair<int, QString> rodar(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, args);
+    if (!p.waitForFinished(60000)) return {-1, "did not finish"};
+    return {p.exitCode(), QString::fromUtf8(p.readAll())};
+}
+
+class LancamentoNFePerdas : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::carregarDemoComSaldos(
+            {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+             "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+             "07_transfer_screen_perdas.sql", "07_transfer_screen_processar.sql", "10_customers.sql",
+             "11_payments.sql", "08_fiscal_modelos.sql", "08_fiscal_nfe.sql"},
+            "nfeperdas");
+        mrqtest::execSql(
+            "insert ignore into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+            "mod_especie_livro, mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', "
+            "'55', '55'); "
+            "update cpacdf set cdf_cod_bairro = '1', cdf_endereco_num = '50' where cdf_cod_forn = 100");
+        central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
+        ASSERT_GT(central_->iniciar(), 0);
+        programanfe::Preparar("senha-a1");
+    }
+    static void TearDownTestSuite() {
+        central_.reset();
+        programanfe::Encerrar();
+    }
+    void SetUp() override {
+        mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
+        ParametrosHost::Definir(P::EnderecoServidorCentral,
+                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
+        PoliticaCaixas::LimparRoteiro();
+        PoliticaCaixas::LimparTranscricao();
+        Resultado_Modulo() = TResultadoModulo();
+    }
+
+    // A loss of one sunscreen (reason "Avaria") as NF-e, to supplier 100.
+    void preparar() {
+        estado.Free_CreatePtr();
+        estado.SetOperacao(2);
+        estado.DataHoraLancamento = QDateTime::currentDateTime();
+        TContextoTributacaoItem& c = tela.Contexto;
+        c.Operacao = 2;
+        c.UFDestino = c.UFFilial = "SP";
+        c.TipoNota = 2;
+        c.TextoOperacao = "Saídas por Perdas";
+        c.DataHoraLancamento = estado.DataHoraLancamento;
+        tela.Criar_TributacaoLancamento(2, false, 1, estado.DataHoraLancamento.date());
+        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        TEntradaVenda& e = dados.Entrada;
+        e.Operacao = 2;
+        e.TipoNota = 2;
+        e.FilialLogada = 1;
+        e.FilialFisica = "1";
+        e.UF = "SP";
+        e.Serie = "1";
+        e.Fornecedor = "100";
+        e.DataHora = estado.DataHoraLancamento;
+        e.Hora = DateUtil::textoHora(e.DataHora.time());
+        e.Usuario = "DEMO";
+        e.TextoOperacao = c.TextoOperacao;
+        e.Aplicacao = "FMRQ415";
+        dados.Tela = "FMRQ415";
+        dados.Parametros.usuario.set("DEMO");
+        dados.Parametros.filial = 1;
+        dados.HoraLancamento = e.Hora;
+        dados.UsuarioLogado = "DEMO";
+        dados.Documento = TTipoDocumentoFiscal::NFe;
+        dados.Nota.TextoOperacao = c.TextoOperacao;
+        dados.Cliente.UF = "SP";
+        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 1);
+        e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
+        e.ValorNota = e.Bruto = estado.Itens().Bruto();
+    }
+    TLancamentoNota& controlador() {
+        if (lancamento) return *lancamento;
+        lancamento =
+            std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
+        lancamento->Tela.RecalcularImpostos = [this](int) { return mrqtest::recalcularLinhas(estado.Itens(), tela); };
+        lancamento->CriarDriverNFe = [](int filial) {
+            return std::make_unique<TClass_NFe>(2, QString::number(filial), false, false, true, QString(), false,
+                                                std::make_unique<programanfe::ConfigFilial>(programanfe::Configuracao()));
+        };
+        return *lancamento;
+    }
+    static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
+
+    TTributacaoItemTela tela;
+    mrqtest::CaixaCFOPTeste caixa;
+    TEstadoLancamento estado;
+    TDadosLancamento dados;
+    TClass_Transferencia transferencia{4};
+    TClass_Produto produto{2};
+    TClass_Venda venda{3};
+    TClass_Compra compra{3};
+    std::unique_ptr<TLancamentoNota> lancamento;
+    static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
+};
+
+TEST_F(LancamentoNFePerdas, LossNoteAuthorisedWithItsRecord) {
+    preparar();
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 2), QString());
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString()));  // the outcome box
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1");
+    const int tipo = TClass_Compra::Get_NumTipo(TOperacaoCompra::PerdasNFe);
+    EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_cod_forn, lct_modelo) from estlct1c where lct_nota=" + nota),
+              QString("%1|100|55").arg(tipo));
+    EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_base_oper, lct_situacao, lct_cod_destinatario) from nfelct "
+                "where lct_nota=" +
+                nota),
+              QString("%1|1|1|100").arg(tipo));
+    const TDesfechoNFe& d = controlador().EmissorNFe()->Desfecho();
+    EXPECT_EQ(d.Situacao, 1);
+    ASSERT_FALSE(PoliticaCaixas::Transcricao().isEmpty());
+    EXPECT_TRUE(PoliticaCaixas::Transcricao().back().caixa.texto.contains("Autorizado"));
+    EXPECT_FALSE(d.Protocolo.isEmpty());
+    EXPECT_EQ(q("select lct_chave_nfe from nfelct where lct_nota=" + nota), d.Chave);
+    ASSERT_FALSE(d.ArquivoXML.isEmpty());
+    const QString xml = programanfe::LerArquivo(d.ArquivoXML);
+    EXPECT_TRUE(xml.contains("<nProt>" + d.Protocolo + "</nProt>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<tpNF>1</tpNF>"));
+    EXPECT_TRUE(xml.contains("<CNPJ>60701190000104</CNPJ>"));
+    EXPECT_TRUE(xml.contains("<tPag>90</tPag><vPag>0.00</vPag>"));
+
+    // The NFe element alone, as it was signed.
+    QTemporaryDir pasta;
+    const int ini = xml.indexOf("<NFe "), fim = xml.indexOf("</NFe>") + 6;
+    QFile nfe(pasta.filePath("nfe.xml"));
+    ASSERT_TRUE(nfe.open(QIODevice::WriteOnly));
+    nfe.write(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml.mid(ini, fim - ini)).toUtf8());
+    nfe.close();
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const auto [lint, saidaLint] = rodar("xmllint", {"--noout", "--schema", esquema, nfe.fileName()});
+    EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+    const auto [sec, saidaSec] = rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"),
+                                                   "--id-attr:Id", "infNFe", nfe.fileName()});
+    EXPECT_EQ(sec, 0) << saidaSec.toStdString();
+}
+
+}  // namespace
