@@ -241,7 +241,6 @@ const std::vector<Pendente>& pendentes() {
         {"masterdata/uClass_NSUKV7.cpp", kDepois},
         {"masterdata/uClass_Nsu_Contabil.cpp", kDepois},
         {"masterdata/uClass_PIS_COFINS.cpp", kDepois},
-        {"masterdata/uClass_Parametros.cpp", kDepois},
         {"masterdata/uClass_Rastreabilidade.cpp", kDepois},
         {"masterdata/uClass_SessionKey.cpp", kDepois},
         {"masterdata/uClass_Vendedor.cpp", kDepois},
