@@ -223,7 +223,6 @@ const std::vector<Pendente>& pendentes() {
         {"fiscal/uClass_ObsFiscaisNF.cpp", kPastaEmObra},
         {"fiscal/uClass_QuorAutoRun.cpp", kPastaEmObra},
         {"fiscal/uClass_VinculoLcto.cpp", kPastaEmObra},
-        {"masterdata/uClass_NSUKV7.cpp", kDepois},
         {"payments/uClass_Consignet.cpp", kPastaEmObra},
         {"payments/uClass_ContasReceber.cpp", kPastaEmObra},
         {"payments/uClass_Diario_caixas.cpp", kPastaEmObra},
