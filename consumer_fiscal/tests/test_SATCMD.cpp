@@ -179,7 +179,7 @@ TEST_F(FilaSAT, CenariosDoServico) {
     mrqtest::clearTables({"satlct"});
     mrqtest::execSql(
         "insert into satlct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_vlr_nota, lct_dt_emissao) values "
-        "(7, 41, 345, '1', 12.5, '2026-12-12')");
+        "(7, 41, 345, '1', 12.5, '2026-12-12'), (7, 41, 346, '1', 3, '2026-12-12')");
     // The sale the coupon is issued from: one item and its payment.
     mrqtest::clearTables({"estlct2v", "estlct5v"});
     mrqtest::execSql(
@@ -205,6 +205,7 @@ TEST_F(FilaSAT, CenariosDoServico) {
         {"codigo-errado", 0, 4, "", TResultadoComandoSAT::Respondido, 8098, 0, 0},
         {"sefaz", 0, 5, "7|345|41|1|0", TResultadoComandoSAT::Respondido, 9000, 1, 0},
         {"normal", 0, 5, "7|999|41|1|0", TResultadoComandoSAT::Respondido, 9098, 0, 0},
+        {"normal", 0, 5, "7|346|41|1|0", TResultadoComandoSAT::Respondido, 9098, 0, 0},
         {"venda-recusada", 0, 5, "7|345|41|1|0", TResultadoComandoSAT::Respondido, 9099, 0, 0},
         {"nunca", 0, 4, "", TResultadoComandoSAT::TempoEsgotado, 0, 0, 0},
         {"status-errado", 0, 4, "", TResultadoComandoSAT::TempoEsgotado, 0, 0, 0},
@@ -237,7 +238,8 @@ TEST_F(FilaSAT, CenariosDoServico) {
     // The sale issued the note's CF-e: a 44-digit key of model 59 with its check digit, its number
     // and its XML.
     const QStringList cfe =
-        mrqtest::queryRows("select lct_chave_cfe, lct_numero_cfe, lct_xml_cfe, lct_situacao from satlct")
+        mrqtest::queryRows(
+            "select lct_chave_cfe, lct_numero_cfe, lct_xml_cfe, lct_situacao from satlct where lct_nota=345")
             .value(0);
     ASSERT_EQ(cfe.size(), 4);
     EXPECT_EQ(cfe[0].size(), 44);
@@ -246,6 +248,12 @@ TEST_F(FilaSAT, CenariosDoServico) {
     EXPECT_EQ(cfe[1], "345");
     EXPECT_TRUE(cfe[2].contains("<vCFe>12.50</vCFe>")) << cfe[2].toStdString();
     EXPECT_EQ(cfe[3], "1");
+    // The coupon rows keep the device's last answer: issued, or why not (a sale without items).
+    EXPECT_EQ(mrqtest::queryRows("select lct_nota, lct_situacao, lct_last_status_cod, lct_last_status, "
+                                 "lct_dt_processamento = curdate(), lct_hr_processamento <> '' from satlct "
+                                 "order by lct_nota"),
+              (QList<QStringList>{{"345", "1", "9000", "Emitido com sucesso", "1", "1"},
+                                  {"346", "0", "9098", "Venda sem itens", "1", "1"}}));
 }
 
 // The device issues the coupon from the sale it receives: the issuer of its activation, each item

@@ -394,11 +394,11 @@ QString Resposta(int sessao, int operacao, const QString& dados, CenarioSAT cena
         case 5:
             if (cenario == CenarioSAT::VendaRecusada)
                 return itens(9099, QStringLiteral("Venda recusada: ") + dados);
-            if (!emitido.isEmpty()) return itens(9098, emitido);
+            if (!emitido.isEmpty()) return itens(kCodigoNaoEmitido, emitido);
             if (cenario == CenarioSAT::SEFAZ)
-                return itens(9000, QStringLiteral("Emitido com sucesso: ") + dados, 1,
+                return itens(kCodigoEmitido, QStringLiteral("Emitido com sucesso: ") + dados, 1,
                              QStringLiteral("SEFAZ em manutenção programada"));
-            return itens(9000, QStringLiteral("Emitido com sucesso: ") + dados);
+            return itens(kCodigoEmitido, QStringLiteral("Emitido com sucesso: ") + dados);
         default:
             return itens(1999, QStringLiteral("Operação desconhecida: ") + QString::number(operacao));
     }

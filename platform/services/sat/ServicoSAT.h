@@ -33,6 +33,10 @@ enum class CenarioSAT {
 // "sefaz", "status-errado"); false for an unknown name.
 bool CenarioSAT_PorNome(const QString& nome, CenarioSAT& cenario);
 
+// The device's codes for a sale: issued, or not issued and why.
+inline constexpr int kCodigoEmitido = 9000;
+inline constexpr int kCodigoNaoEmitido = 9098;
+
 struct ConfigServicoSAT {
     CenarioSAT Cenario = CenarioSAT::Normal;
     int AtrasoSegundos = 0;  // a command is answered this long after the service first saw it

@@ -160,8 +160,19 @@ QString emitir(const QString& dados) {
     mrqservices::CFeEmitido cfe;
     const QString recusa = mrqservices::Emitir_CFe(
         xmlVenda, e, QDateTime(data, QTime(hora.hour(), hora.minute(), hora.second())), k.at(1).toInt(), cfe);
-    if (!recusa.isEmpty()) return recusa;
     constexpr int c = 1;
+    // The coupon row keeps the device's last answer and when it came, issued or not.
+    Envia_Parametro(QStringLiteral("update satlct set lct_last_status_cod=:codigo, lct_last_status=:status, "
+                                   "lct_dt_processamento=curdate(), lct_hr_processamento=curtime()") +
+                        kChave,
+                    1);
+    Instr_SQL(
+        c, 1, SQL_INTEIRO,
+        QString::number(recusa.isEmpty() ? mrqservices::kCodigoEmitido : mrqservices::kCodigoNaoEmitido));
+    Instr_SQL(c, 0, SQL_TEXTO, recusa.isEmpty() ? QStringLiteral("Emitido com sucesso") : recusa.left(255));
+    for (const Valor& v : chave(k)) Instr_SQL(c, 0, v.tipo, v.valor);
+    Exec_SQL(c, EXEC_EXECUTAR);
+    if (!recusa.isEmpty()) return recusa;
     Envia_Parametro(QStringLiteral("update satlct set lct_chave_cfe=:chave, lct_numero_cfe=:numero, "
                                    "lct_xml_cfe=:xml, lct_assinatura_qrcode=:qr, lct_xml_envio_venda=:envio, "
                                    "lct_situacao=1") +
