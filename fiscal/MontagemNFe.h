@@ -21,6 +21,8 @@
 class TNI_NotaImposto_Item;
 class TClass_ModelosNF;
 class TClass_Fornecedor;
+class TClass_Bairro;
+struct TReg_CADBAI;
 struct TReg_CPACDF;
 struct TReg_ESTCAD;
 
@@ -35,10 +37,10 @@ struct TMontagemNFe {
     bool somenteImposto = false;
     // ICMS adjustment note (transfer kinds 13 and 14): ICMS as stored, ST filled with the "MG" CEST.
     bool ajusteICMS = false;
-    bool comST = false;  // the ICMS-ST values of the entries go to the item
+    bool comST = false;      // the ICMS-ST values of the entries go to the item
     bool regraCST51 = true;  // the taxation code's reduction and deferral (CST 51) apply
     bool comCSOSN = true;    // a Simples Nacional issuer sends the CSOSN and its credit
-    Currency icmsCapa;   // the header's ICMS, for a tax-only note
+    Currency icmsCapa;       // the header's ICMS, for a tax-only note
     QString ufEmitente;
     std::uint8_t crt = 2;
     bool semFECP = false;
@@ -90,8 +92,8 @@ bool semEntradas(const TNI_NotaImposto_Item& e);
 // Digits of a phone, padded with "0" on the left to 10 and cut to 10.
 QString fone10(const QString& fone);
 // One reading step named `nome`: `ler` fills the status, judged by falhou.
-bool passo(TMontagemNFe& n, const char* nome, const std::function<void(QString& st)>& ler, const QString& prefixo,
-           const QString& naoEncontrado, QString& status);
+bool passo(TMontagemNFe& n, const char* nome, const std::function<void(QString& st)>& ler,
+           const QString& prefixo, const QString& naoEncontrado, QString& status);
 // The branch issuing the note, its city and its country.
 bool Ler_Emitente(TMontagemNFe& n, std::int32_t filial, QString& status);
 // The series row of the note, its model, and a series of digits only.
@@ -104,6 +106,10 @@ bool Ler_Transportadora(TMontagemNFe& n, TClass_Fornecedor& fornecedor, TClass_C
                         std::int32_t codigo, TReg_CPACDF& reg, TReg_CARCID& cid, QString& status);
 // Type, purpose, presence, destination and final consumer decided when the record was stored.
 void Montar_ID_Registro(const TReg_NFELCT& reg, TReg_ID& id);
+// The recipient's city, its country and its neighbourhood.
+bool Ler_Lugar(TMontagemNFe& n, TClass_Cidade& cidade, TClass_Bairro& bairro, std::int32_t codCidade,
+               std::int32_t codBairro, TReg_CARCID& cid, TReg_CADPAIS& pais, TReg_CADBAI& bai,
+               QString& status);
 // The recipient block of a party: the state registration is sent only when it is valid for the
 // party's city (`validador` checks it), "EX" parties are abroad.
 void Montar_Destinatario(const TMontagemNFe& n, const TParteNFe& parte, const TReg_CARCID& cid,

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "fiscal/FonteConfigNFe.h"
@@ -256,6 +257,18 @@ private:
                            bool validar, QString& status);
     static bool Montar_Guardando(TMontagemNFe& n, QString& passo, const std::function<bool()>& montar);
     bool Enviar_LeitoresXML(TMontagemNFe& n, QString& status);
+    // An item's product and its description with the laboratory's name.
+    bool Ler_ProdutoItem(TMontagemNFe& n, TClass_Produto& produto, std::int32_t codigo, std::int32_t filial,
+                         TReg_ESTCAD& p, QString& descricao, QString& status);
+    // The tax entries of every item of a note, by sequence; and an item's, which must name its CFOP.
+    bool Ler_EntradasNota(TMontagemNFe& n, TNotaImpostoCTRL& ctrl, const TNI_ChaveItem& chave,
+                          std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>>& entradas,
+                          QString& status);
+    static const TNI_NotaImposto_Item* Entradas_Item(
+        TMontagemNFe& n, const std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>>& entradas,
+        std::int32_t seq, QString& status);
+    // Billing and duplicates cleared: nothing of them is written.
+    bool Enviar_CobrancaVazia(TMontagemNFe& n, QString& status);
     // The system's ICMS adjustment of the item (its benefit code), when it has one.
     bool Ler_AjusteICMS(TMontagemNFe& n, TNotaImpostoCTRL& ctrl, const TNI_ChaveItem& item,
                         const TNI_NotaImposto_Item& e, std::shared_ptr<TNI_LctoAjusteICMS>& ajuste,

@@ -90,7 +90,8 @@ struct TMontadorComplementarNFe {
         n.chave = n.capa.Chave;
         if (!passo(
                 "CONSULTA_ITENS", [&](QString& st) { n.nota.Carregar_Itens(n.chave, st); },
-                QStringLiteral("Erro ao consultar Itens da Nota Fiscal: "), QStringLiteral("Itens não localizados")))
+                QStringLiteral("Erro ao consultar Itens da Nota Fiscal: "),
+                QStringLiteral("Itens não localizados")))
             return false;
         n.itens.clear();
         for (int i = 0; i < n.nota.Get_QtdeItens(); ++i) {
@@ -121,8 +122,9 @@ struct TMontadorComplementarNFe {
         if (st.isEmpty()) {
             TReg_CPACDF f;
             n.fornecedor.Get_Registro(f);
-            n.parte = TParteNFe{Apenas_Numeros(f.CNPJ), f.Inscricao, f.Suframa,    f.Razao, f.Fone,
-                                f.CEP,                  f.Endereco,  f.EnderecoNum, f.Cidade, false};
+            n.parte =
+                TParteNFe{Apenas_Numeros(f.CNPJ), f.Inscricao, f.Suframa, f.Razao, f.Fone, f.CEP, f.Endereco,
+                          f.EnderecoNum,          f.Cidade,    false};
             n.bairroDest = f.CodBairro.toInt();
             return true;
         }
@@ -138,9 +140,15 @@ struct TMontadorComplementarNFe {
             status = QStringLiteral("Erro ao consultar destinatário");
             return false;
         }
-        n.parte = TParteNFe{Apenas_Numeros(c->GetCPFCNPJ()), c->GetInscricaoEstadual(), c->GetSuframa(),
-                            c->GetNome(),                    c->GetTelefone(),          c->GetCEP(),
-                            c->GetEndereco(),                c->GetEnderecoNum(),       c->GetCidade(),
+        n.parte = TParteNFe{Apenas_Numeros(c->GetCPFCNPJ()),
+                            c->GetInscricaoEstadual(),
+                            c->GetSuframa(),
+                            c->GetNome(),
+                            c->GetTelefone(),
+                            c->GetCEP(),
+                            c->GetEndereco(),
+                            c->GetEnderecoNum(),
+                            c->GetCidade(),
                             c->GetTipoContribuinte() == 3};
         n.bairroDest = c->GetBairro();
         return true;
@@ -148,26 +156,9 @@ struct TMontadorComplementarNFe {
 
     bool Ler_Partes() {
         if (!Ler_Destinatario()) return false;
-        if (!passo(
-                "CONSULTA_CIDADE_DESTINATARIO",
-                [&](QString& st) { n.cidadeDest.Consultar(QString::number(n.parte.Cidade), false, st); },
-                QStringLiteral("Erro ao consultar Cidade do Fornecedor: "),
-                QStringLiteral("Cidade não localizada")))
+        if (!montagemnfe::Ler_Lugar(n, n.cidadeDest, n.bairro, n.parte.Cidade, n.bairroDest, n.cidDest,
+                                    n.paisDest, n.bai, status))
             return false;
-        n.cidadeDest.Get_Registro(n.cidDest);
-        if (!passo(
-                "CONSULTA_PAIS_DESTINATARIO",
-                [&](QString& st) { n.cidadeDest.Consultar_PaisIBGE(QString::number(n.cidDest.PaisIBGE), st); },
-                QStringLiteral("Erro ao consultar País do Cliente: "), QStringLiteral("País não localizado")))
-            return false;
-        n.cidadeDest.Get_RegistroPais(n.paisDest);
-        if (!passo(
-                "CONSULTA_BAIRRO_DESTINATARIO",
-                [&](QString& st) { n.bairro.Consultar(TChave_CADBAI{n.bairroDest, n.parte.Cidade}, false, st); },
-                QStringLiteral("Erro ao consultar Bairro do Fornecedor: "),
-                QStringLiteral("Bairro não localizado")))
-            return false;
-        n.bairro.Get_Registro(n.bai);
 
         n.passo = QStringLiteral("CONSULTA_CFOP");
         n.cfopNota = n.nota.GetCFOPByItensNF(n.chave);
@@ -180,11 +171,12 @@ struct TMontadorComplementarNFe {
         }
         if (!passo(
                 "CONSULTA_CFOP", [&](QString& st) { n.cfop.Consultar(n.cfopNota, info.TipoCFOP, st); },
-                QStringLiteral("Erro ao consultar Informações do CFOP: "), QStringLiteral("CFOP não localizado")))
+                QStringLiteral("Erro ao consultar Informações do CFOP: "),
+                QStringLiteral("CFOP não localizado")))
             return false;
         n.cfop.Get_Registro(n.regCFOP);
-        return montagemnfe::Ler_Serie(n, n.modelos, TReg_ChaveSEQ3{n.chave.FG, TTipoSequencia::NFE_S, n.chave.Serie},
-                                      status);
+        return montagemnfe::Ler_Serie(
+            n, n.modelos, TReg_ChaveSEQ3{n.chave.FG, TTipoSequencia::NFE_S, n.chave.Serie}, status);
     }
 
     bool Ler_Complementos() {
@@ -248,8 +240,8 @@ struct TMontadorComplementarNFe {
             QString chave;
             if (l.BaseOperOrigem == 0 &&
                 TTiposNotaVenda::Get_Operacao_ByNumTipo(l.TipoOrigem) == TOperacaoVenda::NFCe) {
-                nfe.NFCeDoctoFiscalRef(TReg_ChaveNotaTipo{l.FGOrigem, l.NotaOrigem, l.TipoOrigem, l.SerieOrigem},
-                                       chave);
+                nfe.NFCeDoctoFiscalRef(
+                    TReg_ChaveNotaTipo{l.FGOrigem, l.NotaOrigem, l.TipoOrigem, l.SerieOrigem}, chave);
             } else {
                 TReg_NFELCT k;
                 Limpa_Registro_NFELCT(k);
@@ -301,20 +293,9 @@ struct TMontadorComplementarNFe {
         const TNI_ChaveItem chave = n.chaveItem(item.Seq);
         std::shared_ptr<TNI_LctoAjusteICMS> ajuste;
         if (!nfe.Ler_AjusteICMS(n, ctrl, chave, e, ajuste, status)) return false;
-        if (!passo(
-                "CONSULTA_PRODUTO",
-                [&](QString& s) { n.produto.Consultar(QString::number(item.Codigo), false, n.chave.FG, s); },
-                QStringLiteral("Erro ao consultar Produto: "), QStringLiteral("Produto não localizado")))
-            return false;
         TReg_ESTCAD p;
-        n.produto.Get_Reg_ESTCAD(p);
-        QString descricao = p.Descricao + QLatin1Char(' ') + p.Apresentacao, st;
-        nfe.Descricao_AddNomeLaboratorio(n.produto, descricao, 120, st);
-        if (!st.isEmpty()) {
-            status = QStringLiteral("Erro ao consultar grupo principal de produto (%1): ").arg(item.Codigo) +
-                     (st == Status::kEof ? QStringLiteral("Grupo principal não localizado.") : st);
-            return false;
-        }
+        QString descricao, st;
+        if (!nfe.Ler_ProdutoItem(n, n.produto, item.Codigo, n.chave.FG, p, descricao, status)) return false;
         n.passo = QStringLiteral("REG_ITEM");
         TReg_Item it;
         Limpa_Registro_Item(it);
@@ -351,45 +332,22 @@ struct TMontadorComplementarNFe {
         Limpa_Registro_TotalNF(n.total);
         TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(nfe.Get_TabelaAux()));
         std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>> entradas;
-        n.passo = QStringLiteral("TRIBUTO_ITEM");
-        try {
-            entradas = ctrl.get_NotaImpostoNota(n.chaveItem(0));
-        } catch (const std::exception& ex) {
-            status = QStringLiteral("Erro ao resgatar informações de tributação de item: ") +
-                     QString::fromUtf8(ex.what());
-            return false;
-        }
+        if (!nfe.Ler_EntradasNota(n, ctrl, n.chaveItem(0), entradas, status)) return false;
         for (const TReg_Item_NFeComplementar& item : n.itens) {
-            n.passo = QStringLiteral("ITEM");
-            const auto achado = entradas.find(item.Seq);
-            const bool vazio = achado == entradas.end() || montagemnfe::semEntradas(*achado->second);
-            n.passo = QStringLiteral("TRIBUTO_ITEM");
-            if (vazio || !achado->second->CFOP) {
-                status = QStringLiteral(
-                             "Erro ao consultar Impostos de Itens da Nota Fiscal: Impostos de Itens não "
-                             "localizados.(%1)")
-                             .arg(vazio ? 1 : 2);
-                return false;
-            }
-            if (!Enviar_Item(ctrl, item, *achado->second)) return false;
+            const TNI_NotaImposto_Item* e = nfe.Entradas_Item(n, entradas, item.Seq, status);
+            if (!e || !Enviar_Item(ctrl, item, *e)) return false;
         }
         QString st;
         nfe.SetNFe_TotalNF(n.total, st);
         if (!enviado(st)) return false;
         TClass_NFe::Add_InfoFCP(n.total, n.info);
-        TReg_Cobranca cob;
-        Limpa_Registro_Cobranca(cob);
-        nfe.SetNFe_Cobranca(cob, st);
-        if (!enviado(st)) return false;
-        TReg_Duplicata dup;
-        Limpa_Registro_Duplicata(dup);
-        nfe.SetNFe_CobrancaDuplicatas(dup, st);
-        if (!enviado(st)) return false;
+        if (!nfe.Enviar_CobrancaVazia(n, status)) return false;
 
         n.passo = QStringLiteral("GERAR_NOTA(PGTO)");
         TReg_FormaPgto pg;
         Limpa_Registro_FormaPgto(pg);
-        const bool pago = isFinalidadeComPagamento(n.id.FinalidadeNFe) && n.capa.ValorTotal > montagemnfe::kZero;
+        const bool pago =
+            isFinalidadeComPagamento(n.id.FinalidadeNFe) && n.capa.ValorTotal > montagemnfe::kZero;
         pg.FormaPagamento = pago ? 9 : 12;  // 99 other, or 90 without payment
         pg.ValorPagamento = pago ? n.capa.ValorTotal : montagemnfe::kZero;
         pg.ValorTroco = montagemnfe::kZero;
@@ -399,7 +357,8 @@ struct TMontadorComplementarNFe {
 
     bool Executar() {
         return Ler_Nota() && montagemnfe::Ler_Emitente(n, n.chave.FG, status) && Ler_Partes() &&
-               Ler_Complementos() && Enviar_Cabecalho() && Enviar_Itens() && nfe.Enviar_InfoAdicional(n, status);
+               Ler_Complementos() && Enviar_Cabecalho() && Enviar_Itens() &&
+               nfe.Enviar_InfoAdicional(n, status);
     }
 };
 

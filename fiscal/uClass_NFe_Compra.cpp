@@ -5,8 +5,8 @@
 
 #include <QTime>
 #include <algorithm>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "documents/uClass_Compra.h"
@@ -44,8 +44,8 @@ constexpr std::uint8_t kInfoSeqOrigem = 5;  // cprinf2: the origin item a return
 }  // namespace compranfe
 
 void montagemnfe::Montar_Destinatario(const TMontagemNFe& n, const TParteNFe& parte, const TReg_CARCID& cid,
-                                      const TReg_CADPAIS& pais, const QString& bairro, TClass_Fornecedor& validador,
-                                      TReg_Destinatario& de) {
+                                      const TReg_CADPAIS& pais, const QString& bairro,
+                                      TClass_Fornecedor& validador, TReg_Destinatario& de) {
     Limpa_Registro_Destinatario(de);
     de.CNPJCPF = parte.CNPJCPF;
     de.IE = parte.IE;
@@ -79,6 +79,91 @@ void montagemnfe::Montar_Destinatario(const TMontagemNFe& n, const TParteNFe& pa
         de.Cidade = QStringLiteral("EXTERIOR");
         de.CodigoMunicipioIBGE = 9999999;
     }
+}
+
+bool montagemnfe::Ler_Lugar(TMontagemNFe& n, TClass_Cidade& cidade, TClass_Bairro& bairro,
+                            std::int32_t codCidade, std::int32_t codBairro, TReg_CARCID& cid,
+                            TReg_CADPAIS& pais, TReg_CADBAI& bai, QString& status) {
+    if (!passo(
+            n, "CONSULTA_CIDADE_DESTINATARIO",
+            [&](QString& st) { cidade.Consultar(QString::number(codCidade), false, st); },
+            QStringLiteral("Erro ao consultar Cidade do Fornecedor: "),
+            QStringLiteral("Cidade não localizada"), status))
+        return false;
+    cidade.Get_Registro(cid);
+    if (!passo(
+            n, "CONSULTA_PAIS_DESTINATARIO",
+            [&](QString& st) { cidade.Consultar_PaisIBGE(QString::number(cid.PaisIBGE), st); },
+            QStringLiteral("Erro ao consultar País do Cliente: "), QStringLiteral("País não localizado"),
+            status))
+        return false;
+    cidade.Get_RegistroPais(pais);
+    if (!passo(
+            n, "CONSULTA_BAIRRO_DESTINATARIO",
+            [&](QString& st) {
+                bairro.Consultar(TChave_CADBAI{codBairro, codCidade}, false, st);
+            },
+            QStringLiteral("Erro ao consultar Bairro do Fornecedor: "),
+            QStringLiteral("Bairro não localizado"), status))
+        return false;
+    bairro.Get_Registro(bai);
+    return true;
+}
+
+bool TClass_NFe::Ler_ProdutoItem(TMontagemNFe& n, TClass_Produto& produto, std::int32_t codigo,
+                                 std::int32_t filial, TReg_ESTCAD& p, QString& descricao, QString& status) {
+    if (!montagemnfe::passo(
+            n, "CONSULTA_PRODUTO",
+            [&](QString& s) { produto.Consultar(QString::number(codigo), false, filial, s); },
+            QStringLiteral("Erro ao consultar Produto: "), QStringLiteral("Produto não localizado"), status))
+        return false;
+    produto.Get_Reg_ESTCAD(p);
+    descricao = p.Descricao + QLatin1Char(' ') + p.Apresentacao;
+    QString st;
+    Descricao_AddNomeLaboratorio(produto, descricao, 120, st);
+    if (st.isEmpty()) return true;
+    status = QStringLiteral("Erro ao consultar grupo principal de produto (%1): ").arg(codigo) +
+             (st == Status::kEof ? QStringLiteral("Grupo principal não localizado.") : st);
+    return false;
+}
+
+bool TClass_NFe::Ler_EntradasNota(TMontagemNFe& n, TNotaImpostoCTRL& ctrl, const TNI_ChaveItem& chave,
+                                  std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>>& entradas,
+                                  QString& status) {
+    n.passo = QStringLiteral("TRIBUTO_ITEM");
+    try {
+        entradas = ctrl.get_NotaImpostoNota(chave);
+        return true;
+    } catch (const std::exception& ex) {
+        status = QStringLiteral("Erro ao resgatar informações de tributação de item: ") +
+                 QString::fromUtf8(ex.what());
+        return false;
+    }
+}
+
+const TNI_NotaImposto_Item* TClass_NFe::Entradas_Item(
+    TMontagemNFe& n, const std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>>& entradas,
+    std::int32_t seq, QString& status) {
+    n.passo = QStringLiteral("TRIBUTO_ITEM");
+    const auto achado = entradas.find(seq);
+    const bool vazio = achado == entradas.end() || montagemnfe::semEntradas(*achado->second);
+    if (!vazio && achado->second->CFOP) return achado->second.get();
+    status = QStringLiteral(
+                 "Erro ao consultar Impostos de Itens da Nota Fiscal: Impostos de Itens não localizados.(%1)")
+                 .arg(vazio ? 1 : 2);
+    return nullptr;
+}
+
+bool TClass_NFe::Enviar_CobrancaVazia(TMontagemNFe& n, QString& status) {
+    QString st;
+    TReg_Cobranca cob;
+    Limpa_Registro_Cobranca(cob);
+    SetNFe_Cobranca(cob, st);
+    if (!Enviar_Passo(n, st, status)) return false;
+    TReg_Duplicata dup;
+    Limpa_Registro_Duplicata(dup);
+    SetNFe_CobrancaDuplicatas(dup, st);
+    return Enviar_Passo(n, st, status);
 }
 
 struct TNotaCompraNFe : TMontagemNFe {
@@ -175,8 +260,11 @@ struct TMontadorCompraNFe {
         n.capa = n.compra.Get_RegistroCapa();
         if (!passo(
                 "CONSULTA_ITENS",
-                [&](QString& st) { n.compra.Carregar_Lista_ItensNF(n.chave, false, false, QString(), false, st); },
-                QStringLiteral("Erro ao consultar Itens da Nota Fiscal: "), QStringLiteral("Itens não localizados")))
+                [&](QString& st) {
+                    n.compra.Carregar_Lista_ItensNF(n.chave, false, false, QString(), false, st);
+                },
+                QStringLiteral("Erro ao consultar Itens da Nota Fiscal: "),
+                QStringLiteral("Itens não localizados")))
             return false;
         n.itens.clear();
         for (int i = 0; i < n.compra.Get_QtdeItensNF(); ++i) {
@@ -204,32 +292,12 @@ struct TMontadorCompraNFe {
         if (!passo(
                 "CONSULTA_DESTINATARIO",
                 [&](QString& st) { n.fornecedor.Consultar(QString::number(n.capa.Fornecedor), true, st); },
-                QStringLiteral("Erro ao consultar Fornecedor: "), QStringLiteral("Fornecedor não localizado")))
+                QStringLiteral("Erro ao consultar Fornecedor: "),
+                QStringLiteral("Fornecedor não localizado")))
             return false;
         n.fornecedor.Get_Registro(n.forn);
-        if (!passo(
-                "CONSULTA_CIDADE_DESTINATARIO",
-                [&](QString& st) { n.cidadeDest.Consultar(QString::number(n.forn.Cidade), false, st); },
-                QStringLiteral("Erro ao consultar Cidade do Fornecedor: "),
-                QStringLiteral("Cidade não localizada")))
-            return false;
-        n.cidadeDest.Get_Registro(n.cidDest);
-        if (!passo(
-                "CONSULTA_PAIS_DESTINATARIO",
-                [&](QString& st) { n.cidadeDest.Consultar_PaisIBGE(QString::number(n.cidDest.PaisIBGE), st); },
-                QStringLiteral("Erro ao consultar País do Cliente: "), QStringLiteral("País não localizado")))
-            return false;
-        n.cidadeDest.Get_RegistroPais(n.paisDest);
-        if (!passo(
-                "CONSULTA_BAIRRO_DESTINATARIO",
-                [&](QString& st) {
-                    n.bairro.Consultar(TChave_CADBAI{n.forn.CodBairro.toInt(), n.forn.Cidade}, false, st);
-                },
-                QStringLiteral("Erro ao consultar Bairro do Fornecedor: "),
-                QStringLiteral("Bairro não localizado")))
-            return false;
-        n.bairro.Get_Registro(n.bai);
-        return true;
+        return montagemnfe::Ler_Lugar(n, n.cidadeDest, n.bairro, n.forn.Cidade, n.forn.CodBairro.toInt(),
+                                      n.cidDest, n.paisDest, n.bai, status);
     }
 
     bool Ler_CFOP() {
@@ -239,8 +307,8 @@ struct TMontadorCompraNFe {
             n.tipoCFOP = 31;
         } else {
             TReg_InfoCFOP info;
-            n.cfop.Get_Operacao_ByCFOPModelo(n.capa.NaturezaOperacao, n.capa.Modelo, n.tipo() == compranfe::kEstorno ? 1 : 0,
-                                             info);
+            n.cfop.Get_Operacao_ByCFOPModelo(n.capa.NaturezaOperacao, n.capa.Modelo,
+                                             n.tipo() == compranfe::kEstorno ? 1 : 0, info);
             if (!info.Status.isEmpty()) {
                 status = QStringLiteral("Erro ao consultar Informações do CFOP: ") + info.Status;
                 return false;
@@ -250,13 +318,16 @@ struct TMontadorCompraNFe {
         }
         if (!passo(
                 "CONSULTA_CFOP", [&](QString& st) { n.cfop.Consultar(n.cfopNota, n.tipoCFOP, st); },
-                QStringLiteral("Erro ao consultar Informações do CFOP: "), QStringLiteral("CFOP não localizado")))
+                QStringLiteral("Erro ao consultar Informações do CFOP: "),
+                QStringLiteral("CFOP não localizado")))
             return false;
         n.cfop.Get_Registro(n.regCFOP);
-        const bool nfe = compranfe::umDe(n.tipo(), {compranfe::kDevNFe, compranfe::kPerdasNFe, compranfe::kConfronto, compranfe::kEstorno});
+        const bool nfe = compranfe::umDe(n.tipo(), {compranfe::kDevNFe, compranfe::kPerdasNFe,
+                                                    compranfe::kConfronto, compranfe::kEstorno});
         return montagemnfe::Ler_Serie(
             n, n.modelos,
-            TReg_ChaveSEQ3{n.chave.FG, nfe ? TTipoSequencia::NFE_S : TTipoSequencia::NFMODUN_S, n.chave.Serie},
+            TReg_ChaveSEQ3{n.chave.FG, nfe ? TTipoSequencia::NFE_S : TTipoSequencia::NFMODUN_S,
+                           n.chave.Serie},
             status);
     }
 
@@ -264,7 +335,8 @@ struct TMontadorCompraNFe {
         n.passo = QStringLiteral("DADOS_TRANSPORTE");
         QString st;
         n.transf.Get_TRANSPLCT1(n.capa, n.transp, n.carga, st);
-        if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "), QString(), status))
+        if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "),
+                                QString(), status))
             return false;
         if (st.isEmpty()) n.codTransportadora = n.transp.Transportadora;
         if (n.codTransportadora > 0 &&
@@ -277,7 +349,8 @@ struct TMontadorCompraNFe {
             return false;
         // A return that lost its referenced documents would go out as a plain note.
         if (!passo(
-                "GET_VINCULOS_LCTO_BYNF", [&](QString& s) { n.vinculos.Get_VinculosLcto_ByNF(n.chave, {}, 0, s); },
+                "GET_VINCULOS_LCTO_BYNF",
+                [&](QString& s) { n.vinculos.Get_VinculosLcto_ByNF(n.chave, {}, 0, s); },
                 QStringLiteral("Erro ao consultar notas referenciadas: "), QString()))
             return false;
         n.passo = QStringLiteral("ITEM");
@@ -289,7 +362,8 @@ struct TMontadorCompraNFe {
             }
         return passo(
             "INFO_AUT_OBTER_XML", [&](QString& s) { n.config.Carregar_PARNFE1(n.chave.FG, s); },
-            QStringLiteral("Erro ao resgatar os CNPJs/CPFs de autorização para download de XML: "), QString());
+            QStringLiteral("Erro ao resgatar os CNPJs/CPFs de autorização para download de XML: "),
+            QString());
     }
 
     void Montar_ID() {
@@ -307,14 +381,18 @@ struct TMontadorCompraNFe {
         id.CodigoMunicipioIBGE = n.cidEmit.IBGE;
         id.TipoAmbiente = cfg.Ambiente;
         id.VersaoSistema = montagemnfe::versaoSistema();
-        id.IndicadorPagamento = compranfe::umDe(n.tipo(), {compranfe::kPerdasNFe, compranfe::kPercasVcto, compranfe::kConfronto, compranfe::kEstorno}) ? 2 : 0;
+        id.IndicadorPagamento = compranfe::umDe(n.tipo(), {compranfe::kPerdasNFe, compranfe::kPercasVcto,
+                                                           compranfe::kConfronto, compranfe::kEstorno})
+                                    ? 2
+                                    : 0;
         if (n.reg.lct_tipo_operacao < 0) {
             // Loss notes and returns to a supplier leave the house.
             id.TipoNF = compranfe::umDe(n.tipo(), {compranfe::kConfronto, compranfe::kEstorno}) ? 0 : 1;
             id.TipoEmissao = 0;
             id.FinalidadeNFe = 0;
             if (cfg.Versao >= 2) {
-                if (compranfe::umDe(n.tipo(), {compranfe::kDevMod01, compranfe::kDevNFe}) && n.devolucao) id.FinalidadeNFe = 3;
+                if (compranfe::umDe(n.tipo(), {compranfe::kDevMod01, compranfe::kDevNFe}) && n.devolucao)
+                    id.FinalidadeNFe = 3;
                 if (n.tipo() == compranfe::kEstorno) id.FinalidadeNFe = 2;
             }
             id.IdDestino = n.cidEmit.UF == n.cidDest.UF ? 0 : 1;
@@ -350,8 +428,9 @@ struct TMontadorCompraNFe {
                 TReg_CPACDF f;
                 n.fornecedorRef.Get_Registro(f);
                 n.cidadeRef.Consultar(QString::number(f.Cidade), false, st);
-                if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Cidade do Fornecedor da nota referenciada: "),
-                           QStringLiteral("Cidade do fornecedor da nota referenciada não localizada"), status))
+                if (montagemnfe::falhou(
+                        st, QStringLiteral("Erro ao consultar Cidade do Fornecedor da nota referenciada: "),
+                        QStringLiteral("Cidade do fornecedor da nota referenciada não localizada"), status))
                     return false;
                 TReg_CARCID c;
                 n.cidadeRef.Get_Registro(c);
@@ -378,8 +457,9 @@ struct TMontadorCompraNFe {
 
     void Montar_Destinatario(TReg_Destinatario& de) {
         const TReg_CPACDF& f = n.forn;
-        const TParteNFe parte{Apenas_Numeros(f.CNPJ), f.Inscricao, f.Suframa,   f.Razao,       f.Fone,
-                              f.CEP,                  f.Endereco,  f.EnderecoNum, f.Cidade,    false};
+        const TParteNFe parte{
+            Apenas_Numeros(f.CNPJ), f.Inscricao, f.Suframa, f.Razao, f.Fone, f.CEP, f.Endereco,
+            f.EnderecoNum,          f.Cidade,    false};
         montagemnfe::Montar_Destinatario(n, parte, n.cidDest, n.paisDest, n.bai.Nome, n.fornecedor, de);
         if (n.naoContribuinte) {
             de.IndIEDest = 2;
@@ -413,9 +493,9 @@ struct TMontadorCompraNFe {
             return false;
         }
         QString st;
-        n.origem.Carregar_Lista_ItensNF(
-            TClass_VinculoLcto::Get_ChaveCompra_ByVinculo(TClass_VinculoLcto::Chave_Vinculada(n.vinculoOrigem)),
-            false, false, QString(), false, st);
+        n.origem.Carregar_Lista_ItensNF(TClass_VinculoLcto::Get_ChaveCompra_ByVinculo(
+                                            TClass_VinculoLcto::Chave_Vinculada(n.vinculoOrigem)),
+                                        false, false, QString(), false, st);
         if (!st.isEmpty()) {
             status = QStringLiteral("Erro ao resgatar itens da nota referenciada: ") + st;
             return false;
@@ -441,13 +521,15 @@ struct TMontadorCompraNFe {
             TReg_ESTLCT2c o;
             n.origem.Get_Lista_Itens_Nota(i, o, st);
             if (!st.isEmpty()) {
-                status = QStringLiteral("Erro ao obter a sequência original do item na nota de compra: ") + st;
+                status =
+                    QStringLiteral("Erro ao obter a sequência original do item na nota de compra: ") + st;
                 return false;
             }
             if (o.Sequencia != seqOrigem) continue;
             if (o.Quantidade > 0) {
                 const Currency cem = Currency::fromInteger(100);
-                const Currency p = Currency::fromInteger(item.Quantidade) * cem / Currency::fromInteger(o.Quantidade);
+                const Currency p =
+                    Currency::fromInteger(item.Quantidade) * cem / Currency::fromInteger(o.Quantidade);
                 it.PercentualDev = p > cem ? cem : p;
             }
             return true;
@@ -458,20 +540,9 @@ struct TMontadorCompraNFe {
 
     bool Preencher_Produto(const TReg_ESTLCT2c& item, TReg_Item& it) {
         QString st;
-        if (!passo(
-                "CONSULTA_PRODUTO",
-                [&](QString& s) { n.produto.Consultar(QString::number(item.Produto), false, n.chave.FG, s); },
-                QStringLiteral("Erro ao consultar Produto: "), QStringLiteral("Produto não localizado")))
-            return false;
         TReg_ESTCAD p;
-        n.produto.Get_Reg_ESTCAD(p);
-        QString descricao = p.Descricao + QLatin1Char(' ') + p.Apresentacao;
-        nfe.Descricao_AddNomeLaboratorio(n.produto, descricao, 120, st);
-        if (!st.isEmpty()) {
-            status = QStringLiteral("Erro ao consultar grupo principal de produto (%1): ").arg(item.Produto) +
-                     (st == Status::kEof ? QStringLiteral("Grupo principal não localizado.") : st);
-            return false;
-        }
+        QString descricao;
+        if (!nfe.Ler_ProdutoItem(n, n.produto, item.Produto, n.chave.FG, p, descricao, status)) return false;
         n.passo = QStringLiteral("REG_ITEM");
         montagemnfe::Preencher_Produto(n, p, descricao, it);
         it.QuantidadeComercial = it.QuantidadeTributavel = item.Quantidade;
@@ -524,28 +595,13 @@ struct TMontadorCompraNFe {
         n.somaFrete = n.somaSeguro = n.somaOutros = montagemnfe::kZero;
         TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(nfe.Get_TabelaAux()));
         std::map<std::int32_t, std::shared_ptr<TNI_NotaImposto_Item>> entradas;
-        n.passo = QStringLiteral("TRIBUTO_ITEM");
-        try {
-            entradas = ctrl.get_NotaImpostoNota(n.chaveItem(0));
-        } catch (const std::exception& ex) {
-            status = QStringLiteral("Erro ao resgatar informações de tributação de item: ") +
-                     QString::fromUtf8(ex.what());
-            return false;
-        }
+        if (!nfe.Ler_EntradasNota(n, ctrl, n.chaveItem(0), entradas, status)) return false;
         const int qtde = static_cast<int>(n.itens.size());
         for (int i = 0; i < qtde; ++i) {
             const TReg_ESTLCT2c& item = n.itens.at(i);
-            n.passo = QStringLiteral("TRIBUTO_ITEM");
-            const auto achado = entradas.find(item.Sequencia);
-            const bool vazio = achado == entradas.end() || montagemnfe::semEntradas(*achado->second);
-            if (vazio || !achado->second->CFOP) {
-                status = QStringLiteral(
-                             "Erro ao consultar Impostos de Itens da Nota Fiscal: Impostos de Itens não "
-                             "localizados.(%1)")
-                             .arg(vazio ? 1 : 2);
-                return false;
-            }
-            const TNI_NotaImposto_Item& e = *achado->second;
+            const TNI_NotaImposto_Item* entrada = nfe.Entradas_Item(n, entradas, item.Sequencia, status);
+            if (!entrada) return false;
+            const TNI_NotaImposto_Item& e = *entrada;
             const TNI_ChaveItem chave = n.chaveItem(item.Sequencia);
             std::shared_ptr<TNI_LctoAjusteICMS> ajuste;
             if (!nfe.Ler_AjusteICMS(n, ctrl, chave, e, ajuste, status)) return false;
@@ -602,7 +658,8 @@ struct TMontadorCompraNFe {
             tr.Nome = f.Razao;
             tr.IE = Apenas_Numeros(f.Inscricao);
             const bool ambos = !f.Endereco.trimmed().isEmpty() && !f.EnderecoNum.trimmed().isEmpty();
-            tr.Endereco = (f.Endereco.trimmed() + (ambos ? QStringLiteral(", ") : QString()) + f.EnderecoNum).trimmed();
+            tr.Endereco =
+                (f.Endereco.trimmed() + (ambos ? QStringLiteral(", ") : QString()) + f.EnderecoNum).trimmed();
             tr.Municipio = n.cidTransp.Nome;
             tr.UF = n.cidTransp.UF;
         }
@@ -621,14 +678,7 @@ struct TMontadorCompraNFe {
         v.PesoBruto = n.carga.PesoBruto;
         nfe.SetNFe_TransporteVolumes(v, st);
         if (!enviado(st)) return false;
-        TReg_Cobranca cob;
-        Limpa_Registro_Cobranca(cob);
-        nfe.SetNFe_Cobranca(cob, st);
-        if (!enviado(st)) return false;
-        TReg_Duplicata dup;
-        Limpa_Registro_Duplicata(dup);
-        nfe.SetNFe_CobrancaDuplicatas(dup, st);
-        if (!enviado(st)) return false;
+        if (!nfe.Enviar_CobrancaVazia(n, status)) return false;
         n.passo = QStringLiteral("GERAR_NOTA(PGTO)");
         TReg_FormaPgto pg;
         Limpa_Registro_FormaPgto(pg);
@@ -644,13 +694,13 @@ struct TMontadorCompraNFe {
 
     bool Executar() {
         return Ler_Nota() && montagemnfe::Ler_Emitente(n, n.chave.FG, status) && Ler_Destinatario() &&
-               Ler_CFOP() && Ler_Complementos() && Enviar_Cabecalho() && Enviar_Itens() && Enviar_Transporte() &&
-               nfe.Enviar_InfoAdicional(n, status);
+               Ler_CFOP() && Ler_Complementos() && Enviar_Cabecalho() && Enviar_Itens() &&
+               Enviar_Transporte() && nfe.Enviar_InfoAdicional(n, status);
     }
 };
 
-void TClass_NFe::GerarNota(const TReg_ChaveCompra& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno, bool validar,
-                           bool /*reservado*/, bool naoContribuinte, QString& status) {
+void TClass_NFe::GerarNota(const TReg_ChaveCompra& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno,
+                           bool validar, bool /*reservado*/, bool naoContribuinte, QString& status) {
     Executar_Montagem(
         [&](QString& passo) {
             TNotaCompraNFe n(Get_TabelaAux());

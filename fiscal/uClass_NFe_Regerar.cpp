@@ -66,8 +66,8 @@ void TClass_NFe::GerarNota_ByNFELCT(const TReg_NFELCT& reg, TReg_RetornoXML& ret
                 if (achou) fornecedor = LeituraCampos::Texto(c, "lct_cod_destinatario");
             });
             if (!achou) {
-                status =
-                    QStringLiteral("Erro ao consultar informações da nota fiscal, informações não localizadas");
+                status = QStringLiteral(
+                    "Erro ao consultar informações da nota fiscal, informações não localizadas");
                 break;
             }
             TReg_ChaveCompra chave;

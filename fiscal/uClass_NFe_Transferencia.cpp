@@ -162,8 +162,8 @@ QString fone10(const QString& fone) {
     return Apenas_Numeros(fone).rightJustified(10, QLatin1Char('0')).left(10);
 }
 
-bool passo(TMontagemNFe& n, const char* nome, const std::function<void(QString& st)>& ler, const QString& prefixo,
-           const QString& naoEncontrado, QString& status) {
+bool passo(TMontagemNFe& n, const char* nome, const std::function<void(QString& st)>& ler,
+           const QString& prefixo, const QString& naoEncontrado, QString& status) {
     n.passo = QLatin1String(nome);
     QString st;
     ler(st);
@@ -187,7 +187,8 @@ bool Ler_Emitente(TMontagemNFe& n, std::int32_t filial, QString& status) {
     if (!passo(
             n, "CONSULTA_PAIS_EMITENTE",
             [&](QString& st) { n.cidadeEmit.Consultar_PaisIBGE(QString::number(n.cidEmit.PaisIBGE), st); },
-            QStringLiteral("Erro ao consultar País da Filial: "), QStringLiteral("País não localizado"), status))
+            QStringLiteral("Erro ao consultar País da Filial: "), QStringLiteral("País não localizado"),
+            status))
         return false;
     n.cidadeEmit.Get_RegistroPais(n.paisEmit);
     return true;
@@ -324,7 +325,7 @@ bool TClass_NFe::Ler_NotaTransferencia(TNotaTransfNFe& n, QString& status) {
     n.passo = QStringLiteral("CONSULTA_NF");
     n.transf.ConsultarNota(n.chave, st);
     if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Nota Fiscal: "),
-                          QStringLiteral("NF não localizada"), status))
+                            QStringLiteral("NF não localizada"), status))
         return false;
     n.capa = n.transf.Get_RegistroCapa();
     n.icmsCapa = n.capa.ValorICMS[0];
@@ -333,7 +334,7 @@ bool TClass_NFe::Ler_NotaTransferencia(TNotaTransfNFe& n, QString& status) {
         n.passo = QStringLiteral("CONSULTA_ITENS");
         n.transf.Carregar_Lista_ItensNF(n.chave, false, st);
         if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Itens da Nota Fiscal: "),
-                              QStringLiteral("Itens não localizados"), status))
+                                QStringLiteral("Itens não localizados"), status))
             return false;
         for (int i = 0; i < n.transf.Get_QtdeItens(); ++i) {
             TReg_ESTLCT2t item;
@@ -351,13 +352,13 @@ bool TClass_NFe::Ler_NotaTransferencia(TNotaTransfNFe& n, QString& status) {
         TClass_Lote::Filtro_LOTMOV_ByNotaTransferencia(n.chave, filtro);
         n.lotes.Carrega_Lista_LOTMOV(filtro, false, st);
         if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Lotes Movimentados na Nota Fiscal: "),
-                              QString(), status))
+                                QString(), status))
             return false;
     }
     n.passo = QStringLiteral("CONSULTA_TRIBUTOS");
     st = Carregar_TributosItemTransferencia(n);
     if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Impostos de Itens da Nota Fiscal: "),
-                          QStringLiteral("Impostos de Itens não localizados"), status))
+                            QStringLiteral("Impostos de Itens não localizados"), status))
         return false;
     return Ler_Partes(n, status) && Ler_Complementos(n, status);
 }
@@ -405,11 +406,11 @@ bool TClass_NFe::Ler_Partes(TNotaTransfNFe& n, QString& status) {
         return false;
     n.cfop.Get_Registro(n.regCFOP);
 
-    return montagemnfe::Ler_Serie(n, n.modelos,
-                                  TReg_ChaveSEQ3{n.chave.FG,
-                                                 n.tipoNFe() ? TTipoSequencia::NFE_S : TTipoSequencia::NFMODUN_S,
-                                                 n.chave.Serie},
-                                  status);
+    return montagemnfe::Ler_Serie(
+        n, n.modelos,
+        TReg_ChaveSEQ3{n.chave.FG, n.tipoNFe() ? TTipoSequencia::NFE_S : TTipoSequencia::NFMODUN_S,
+                       n.chave.Serie},
+        status);
 }
 
 // Transport, complementary texts, note links and the readers allowed to download the XML.
@@ -419,8 +420,8 @@ bool TClass_NFe::Ler_Complementos(TNotaTransfNFe& n, QString& status) {
     if (n.tipo <= 11) {
         n.passo = QStringLiteral("DADOS_TRANSPORTE");
         n.transf.Get_TRANSPLCT1(n.capa, n.transp, n.carga, st);
-        if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "), QString(),
-                              status))
+        if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "),
+                                QString(), status))
             return false;
         if (st.isEmpty()) n.codTransportadora = n.transp.Transportadora;
         if (n.codTransportadora > 0 &&
@@ -431,7 +432,7 @@ bool TClass_NFe::Ler_Complementos(TNotaTransfNFe& n, QString& status) {
     n.passo = QStringLiteral("INFO_ADD_NF");
     n.infoCompl.Get_InfoComplByNF_Transferencia(n.chave, n.info, st);
     if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar informações adicionais da NF: "), QString(),
-                          status))
+                            status))
         return false;
     if (!n.capa.Solicitante.trimmed().isEmpty())
         n.info << QStringLiteral("Solicitante: ") + n.capa.Solicitante;
@@ -695,7 +696,8 @@ void TClass_NFe::Preencher_ICMSItem(TMontagemNFe& n, const TNI_NotaImposto_Item&
         }
     }
     if (montagemnfe::semEntradas(e) && T) it.ValorICMS = n.icmsCapa;
-    if (n.regraCST51 && !montagemnfe::semEntradas(e) && !e.ICMSIsencao && e.CFOP) Aplicar_CST51(n, *e.CFOP, it);
+    if (n.regraCST51 && !montagemnfe::semEntradas(e) && !e.ICMSIsencao && e.CFOP)
+        Aplicar_CST51(n, *e.CFOP, it);
     if (e.ICMSSTRet) {
         it.ValorBCSTRet = e.ICMSSTRet->lct_valor_bc_st_ret;
         it.AliqSTRet = e.ICMSSTRet->lct_perc_icms_st_ret;
@@ -921,7 +923,8 @@ bool TClass_NFe::Ler_ProdutosNota(TNotaTransfNFe& n, QString& status) {
     std::map<std::int32_t, TClass_Produto::TProdutoLido> lidos;
     QString st;
     n.produto.Consultar_Lista(codigos, n.chave.FG, lidos, st);
-    if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Produto: "), QString(), status)) return false;
+    if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Produto: "), QString(), status))
+        return false;
     for (auto& [codigo, lido] : lidos) {
         TNotaTransfNFe::TProdutoNota p;
         p.reg = std::move(lido.registro);
@@ -1021,14 +1024,7 @@ bool TClass_NFe::Enviar_Transporte(TNotaTransfNFe& n, QString& status) {
     }
     SetNFe_TransporteVolumes(v, st);
     if (!Enviar_Passo(n, st, status)) return false;
-    TReg_Cobranca cob;
-    Limpa_Registro_Cobranca(cob);
-    SetNFe_Cobranca(cob, st);
-    if (!Enviar_Passo(n, st, status)) return false;
-    TReg_Duplicata dup;
-    Limpa_Registro_Duplicata(dup);
-    SetNFe_CobrancaDuplicatas(dup, st);
-    if (!Enviar_Passo(n, st, status)) return false;
+    if (!Enviar_CobrancaVazia(n, status)) return false;
     n.passo = QStringLiteral("GERAR_NOTA(PGTO)");
     TReg_FormaPgto pg;
     Limpa_Registro_FormaPgto(pg);
@@ -1087,8 +1083,8 @@ bool TClass_NFe::Montar_Guardando(TMontagemNFe& n, QString& passo, const std::fu
     }
 }
 
-void TClass_NFe::Executar_Montagem(const std::function<bool(QString& passo)>& montar, TReg_RetornoXML& retorno,
-                                   bool validar, QString& status) {
+void TClass_NFe::Executar_Montagem(const std::function<bool(QString& passo)>& montar,
+                                   TReg_RetornoXML& retorno, bool validar, QString& status) {
     status = Status::kErroDefault;
     Limpa_Registro_RetornoXML(retorno);
     QString passo = QStringLiteral("CREATE_CLASSES");

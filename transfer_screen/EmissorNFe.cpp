@@ -177,7 +177,8 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
     registro_.lct_dt_emissao = n.Emissao;
     registro_.lct_cod_destinatario = n.Destinatario;
     registro_.lct_tipo_operacao = TClass_NFe::Get_TipoNF_ByCFOP(n.CFOP);
-    registro_.lct_chave_seguranca = TClass_NFe::Gerar_CodigoNumerico(n.Hora, DateUtil::textoData(n.Emissao.date()));
+    registro_.lct_chave_seguranca =
+        TClass_NFe::Gerar_CodigoNumerico(n.Hora, DateUtil::textoData(n.Emissao.date()));
     registro_.lct_presenca_comprador = 0;
     registro_.lct_tipo_emissao = 1;
     {

@@ -19,7 +19,7 @@ struct Item {
     int seq;
     int produto;
     int qtde;
-    int total;         // whole reais
+    int total;  // whole reais
     int cfop;
     int freteCentavos;  // the item's freight
 };
@@ -36,8 +36,8 @@ inline void CarregarCFOPs() {
 }
 
 // The tax entries of each item under the note's key (`base` 1 purchase side, 3 complementary).
-inline void GravarImpostos(int base, int tipo, int nota, std::int64_t participante, const std::vector<Item>& itens,
-                           const QString& serie = QStringLiteral("1")) {
+inline void GravarImpostos(int base, int tipo, int nota, std::int64_t participante,
+                           const std::vector<Item>& itens, const QString& serie = QStringLiteral("1")) {
     TNotaImpostoCTRL ctrl(1);
     for (const Item& i : itens) {
         TNI_ChaveItem k;
@@ -59,7 +59,8 @@ inline void GravarImpostos(int base, int tipo, int nota, std::int64_t participan
         e.ICMS->lct_modalidade_bc = 3;
         e.ICMS->lct_valor_bc = Currency::fromInteger(i.total);
         e.ICMS->lct_perc = Currency::fromInteger(18);
-        e.ICMS->lct_valor_icms = Currency::fromInteger(i.total) * Currency::fromInteger(18) / Currency::fromInteger(100);
+        e.ICMS->lct_valor_icms =
+            Currency::fromInteger(i.total) * Currency::fromInteger(18) / Currency::fromInteger(100);
         e.PisCofins = std::make_shared<TNI_LctoPisCofins>();
         e.PisCofins->Chave = k;
         if (i.freteCentavos > 0) {
@@ -92,22 +93,23 @@ inline void GravarNota(TOperacaoCompra tipo, int nota, const std::vector<Item>& 
                       .arg(serie);
     }
     mrqtest::execSql(
-        QStringLiteral("insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao, "
-                       "lct_dt_emissao_nf, lct_nat_oper, lct_vlr_nota, lct_usuario, lct_hora, lct_modelo) values "
-                       "(1, %1, %2, %3, '%8', current_date, current_date, %4, %5, 'TESTE', "
-                       "date_format(now() - interval 1 minute, '%H:%i:%s'), '55'); "
-                       "insert into estlct4c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_vlr_frete, "
-                       "lct_tipo_frete) values (1, %1, %2, %3, '%8', %6, %7); "
-                       "insert into estlct2c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_seq, "
-                       "lct_codigo, lct_qtde, lct_vlr_total, lct_cfop) values ")
-                .arg(t)
-                .arg(nota)
-                .arg(kFornecedor)
-                .arg(cfopNota)
-                .arg(total + freteCentavos / 100.0, 0, 'f', 2)
-                .arg(freteCentavos / 100.0, 0, 'f', 2)
-                .arg(tipoFrete)
-                .arg(serie) +
+        QStringLiteral(
+            "insert into estlct1c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_dt_emissao, "
+            "lct_dt_emissao_nf, lct_nat_oper, lct_vlr_nota, lct_usuario, lct_hora, lct_modelo) values "
+            "(1, %1, %2, %3, '%8', current_date, current_date, %4, %5, 'TESTE', "
+            "date_format(now() - interval 1 minute, '%H:%i:%s'), '55'); "
+            "insert into estlct4c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_vlr_frete, "
+            "lct_tipo_frete) values (1, %1, %2, %3, '%8', %6, %7); "
+            "insert into estlct2c (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_seq, "
+            "lct_codigo, lct_qtde, lct_vlr_total, lct_cfop) values ")
+            .arg(t)
+            .arg(nota)
+            .arg(kFornecedor)
+            .arg(cfopNota)
+            .arg(total + freteCentavos / 100.0, 0, 'f', 2)
+            .arg(freteCentavos / 100.0, 0, 'f', 2)
+            .arg(tipoFrete)
+            .arg(serie) +
         linhas.join(','));
     GravarImpostos(1, t, nota, kFornecedor, itens, serie);
 }
@@ -115,30 +117,32 @@ inline void GravarNota(TOperacaoCompra tipo, int nota, const std::vector<Item>& 
 // The link of a return to the note it returns (link type 2), by access key or by the origin's
 // number (a model-1 reference of supplier 100).
 inline void Vincular(TOperacaoCompra tipo, int nota, int notaOrigem, const QString& chave) {
-    mrqtest::execSql(QStringLiteral(
-                         "insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_base_oper, "
-                         "lct_tipo_vinculo, lct_seq_vinc, lct_vinc_base_oper, lct_vinc_fg, lct_vinc_tipo, "
-                         "lct_vinc_nota, lct_vinc_cod_forn, lct_vinc_serie, lct_vinc_dt_emissao, "
-                         "lct_vinc_chave_nfe) values (1, %1, %2, %3, '1', 1, 2, 1, 1, 1, %4, %5, %3, '01', "
-                         "current_date, '%6')")
-                         .arg(TTiposNotaCompra::Get_NumTipo(tipo))
-                         .arg(nota)
-                         .arg(kFornecedor)
-                         .arg(TTiposNotaCompra::Get_NumTipo(TOperacaoCompra::Compra))
-                         .arg(notaOrigem)
-                         .arg(chave));
+    mrqtest::execSql(
+        QStringLiteral(
+            "insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_cod_forn, lct_serie, lct_base_oper, "
+            "lct_tipo_vinculo, lct_seq_vinc, lct_vinc_base_oper, lct_vinc_fg, lct_vinc_tipo, "
+            "lct_vinc_nota, lct_vinc_cod_forn, lct_vinc_serie, lct_vinc_dt_emissao, "
+            "lct_vinc_chave_nfe) values (1, %1, %2, %3, '1', 1, 2, 1, 1, 1, %4, %5, %3, '01', "
+            "current_date, '%6')")
+            .arg(TTiposNotaCompra::Get_NumTipo(tipo))
+            .arg(nota)
+            .arg(kFornecedor)
+            .arg(TTiposNotaCompra::Get_NumTipo(TOperacaoCompra::Compra))
+            .arg(notaOrigem)
+            .arg(chave));
 }
 
 // Which origin item (by sequence) a returned item returns.
 inline void ItemOrigem(TOperacaoCompra tipo, int nota, int seq, int seqOrigem) {
-    mrqtest::execSql(QStringLiteral("insert into cprinf2 (cpr_fg, cpr_tipo, cpr_nota, cpr_serie, cpr_seq, "
-                                    "cpr_cod_forn, cpr_operacao, cpr_str_info) values (1, %1, %2, '1', %3, %4, "
-                                    "5, '%5')")
-                         .arg(TTiposNotaCompra::Get_NumTipo(tipo))
-                         .arg(nota)
-                         .arg(seq)
-                         .arg(kFornecedor)
-                         .arg(seqOrigem));
+    mrqtest::execSql(
+        QStringLiteral("insert into cprinf2 (cpr_fg, cpr_tipo, cpr_nota, cpr_serie, cpr_seq, "
+                       "cpr_cod_forn, cpr_operacao, cpr_str_info) values (1, %1, %2, '1', %3, %4, "
+                       "5, '%5')")
+            .arg(TTiposNotaCompra::Get_NumTipo(tipo))
+            .arg(nota)
+            .arg(seq)
+            .arg(kFornecedor)
+            .arg(seqOrigem));
 }
 
 }  // namespace notacompra

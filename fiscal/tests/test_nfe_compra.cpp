@@ -36,7 +36,8 @@ std::pair<int, QString> rodar(const QString& programa, const QStringList& args) 
 
 // The XML without its signature: what a second build of the same note must give again.
 QString semAssinatura(QString xml) {
-    xml.remove(QRegularExpression("<Signature.*</Signature>", QRegularExpression::DotMatchesEverythingOption));
+    xml.remove(
+        QRegularExpression("<Signature.*</Signature>", QRegularExpression::DotMatchesEverythingOption));
     return xml;
 }
 
@@ -66,8 +67,8 @@ protected:
         return c;
     }
     // Builds the note; its status, and the XML's text when it was built.
-    static QString Gerar(TClass_NFe& d, const TReg_ChaveCompra& chave, QString& xml, TReg_RetornoXML* retorno = nullptr,
-                         bool validar = true) {
+    static QString Gerar(TClass_NFe& d, const TReg_ChaveCompra& chave, QString& xml,
+                         TReg_RetornoXML* retorno = nullptr, bool validar = true) {
         QFile::remove(programanfe::NoPrograma("QuorNFe004.log"));
         QFile::remove(programanfe::NoPrograma("QuorNFe003.log"));
         TReg_RetornoXML r;
@@ -90,8 +91,9 @@ protected:
         const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
         const auto [lint, saidaLint] = rodar("xmllint", {"--noout", "--schema", esquema, arquivo});
         EXPECT_EQ(lint, 0) << saidaLint.toStdString();
-        const auto [sec, saidaSec] = rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"),
-                                                       "--id-attr:Id", "infNFe", arquivo});
+        const auto [sec, saidaSec] =
+            rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"), "--id-attr:Id",
+                              "infNFe", arquivo});
         EXPECT_EQ(sec, 0) << saidaSec.toStdString();
     }
     // A return of kind 13 (number `nota`) of 5 of item 1 and 12 of item 2 of purchase `origem`
@@ -99,8 +101,9 @@ protected:
     static void GravarDevolucao(int nota, int origem, int frete1, int frete2, int tipoFrete = 0) {
         notacompra::GravarNota(TOperacaoCompra::Compra, origem,
                                {{1, 1001, 10, 100, 1102, 0}, {2, 1002, 10, 60, 1102, 0}}, 0, 0, 1102, "01");
-        notacompra::GravarNota(kDevolucao, nota, {{1, 1001, 5, 50, 5202, frete1}, {2, 1002, 12, 72, 5202, frete2}},
-                               1000, tipoFrete, 5202);
+        notacompra::GravarNota(kDevolucao, nota,
+                               {{1, 1001, 5, 50, 5202, frete1}, {2, 1002, 12, 72, 5202, frete2}}, 1000,
+                               tipoFrete, 5202);
         notacompra::Vincular(kDevolucao, nota, origem, kChaveOrigem);
         notacompra::ItemOrigem(kDevolucao, nota, 1, 1);
         notacompra::ItemOrigem(kDevolucao, nota, 2, 2);
@@ -115,9 +118,10 @@ TEST_F(NFeCompra, LossNoteIsAnExitWithoutPaymentSignedAndAuthorised) {
     ASSERT_EQ(Gerar(*d, Chave(kPerdas, 3001), xml, &r), "");
     ValidaEAssinada(r.XMLFileName);
     for (const char* trecho :
-         {"<natOp>PERDAS E VENCIMENTOS</natOp>", "<tpNF>1</tpNF>", "<finNFe>1</finNFe>", "<CNPJ>60701190000104</CNPJ>",
-          "<xLgr>RUA DO COMERCIO, 50</xLgr>", "<fone>1133334444</fone>", "<CFOP>5927</CFOP>",
-          "<vProd>260.00</vProd>", "<vNF>260.00</vNF>", "<modFrete>0</modFrete>", "<tPag>90</tPag><vPag>0.00</vPag>"})
+         {"<natOp>PERDAS E VENCIMENTOS</natOp>", "<tpNF>1</tpNF>", "<finNFe>1</finNFe>",
+          "<CNPJ>60701190000104</CNPJ>", "<xLgr>RUA DO COMERCIO, 50</xLgr>", "<fone>1133334444</fone>",
+          "<CFOP>5927</CFOP>", "<vProd>260.00</vProd>", "<vNF>260.00</vNF>", "<modFrete>0</modFrete>",
+          "<tPag>90</tPag><vPag>0.00</vPag>"})
         EXPECT_TRUE(xml.contains(trecho)) << trecho;
     EXPECT_FALSE(xml.contains("<refNFe>"));
     EXPECT_TRUE(Comando(*d, "CNFe_SetNFe_IdNF").contains("CNFe_IndicadorPagamento=2"))
@@ -151,8 +155,9 @@ TEST_F(NFeCompra, ReturnToSupplierSharesOfOriginItemsAndFreightOnTheLastItem) {
         ValidaEAssinada(r.XMLFileName);
         const QString det2 = xml.mid(xml.indexOf("<det nItem=\"2\">"));
         for (const QString& trecho :
-             {QString("<finNFe>4</finNFe>"), QString("<tpNF>1</tpNF>"), "<refNFe>" + kChaveOrigem + "</refNFe>",
-              QString("<pDevol>50.00</pDevol>"), QString("<pDevol>100.00</pDevol>"), QString("<CFOP>5202</CFOP>"),
+             {QString("<finNFe>4</finNFe>"), QString("<tpNF>1</tpNF>"),
+              "<refNFe>" + kChaveOrigem + "</refNFe>", QString("<pDevol>50.00</pDevol>"),
+              QString("<pDevol>100.00</pDevol>"), QString("<CFOP>5202</CFOP>"),
               QString("<tPag>90</tPag><vPag>0.00</vPag>")})
             EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString();
         EXPECT_TRUE(det2.contains(c.freteUltimo)) << det2.left(2000).toStdString();
@@ -195,11 +200,14 @@ TEST_F(NFeCompra, FailuresStopTheBuilderBeforeTheItems) {
         {"origin item not in the origin note", kDevolucao,
          "update cprinf2 set cpr_str_info = '7' where cpr_nota = %1 and cpr_seq = 2", "",
          "Erro ao obter item original da nota de compra: ", false, "CNFe_SetNFe_TotalNF"},
-        {"note not stored under its supplier", kPerdas, "update estlct1c set lct_cod_forn = 77 where lct_nota = %1",
-         "", "Erro ao consultar Nota Fiscal: NF não localizada", false, "CNFe_SetNFe_IdNF"},
+        {"note not stored under its supplier", kPerdas,
+         "update estlct1c set lct_cod_forn = 77 where lct_nota = %1", "",
+         "Erro ao consultar Nota Fiscal: NF não localizada", false, "CNFe_SetNFe_IdNF"},
         {"note links unreadable", kDevolucao, "rename table vinclct to vinclct_fora",
-         "rename table vinclct_fora to vinclct", "<GerarNota.GET_VINCULOS_LCTO_BYNF>: ", true, "CNFe_SetNFe_IdNF"},
-        {"item without its CFOP entry", kPerdas, "delete from lctcfop where lct_nota = %1 and lct_base_oper = 1", "",
+         "rename table vinclct_fora to vinclct", "<GerarNota.GET_VINCULOS_LCTO_BYNF>: ", true,
+         "CNFe_SetNFe_IdNF"},
+        {"item without its CFOP entry", kPerdas,
+         "delete from lctcfop where lct_nota = %1 and lct_base_oper = 1", "",
          "Erro ao consultar Impostos de Itens da Nota Fiscal: Impostos de Itens não localizados.(2)", false,
          "CNFe_SetNFe_Item"},
     };
@@ -232,23 +240,24 @@ protected:
     // Complementary note `nota` (operation 2, an exit) to recipient `codigo` of kind `tipo`, one
     // item of product 1001 under CFOP 5102, total `total` reais, linked to the NFC-e 4800.
     static void GravarComplementar(int nota, std::int64_t codigo, int tipo, int total) {
-        mrqtest::execSql(QStringLiteral(
-                             "insert into nfecompl1 (nfe_fg, nfe_oper, nfe_nota, nfe_serie, nfe_tipo_cli_forn, "
-                             "nfe_cod_cli_forn, nfe_hr_emissao, nfe_dt_emissao, nfe_vlr_total, nfe_status) values "
-                             "(1, 2, %1, '1', %2, %3, '10:20:30', current_date, %4, 0); "
-                             "insert into nfecompl2 (nfe_fg, nfe_oper, nfe_nota, nfe_serie, nfe_tipo_cli_forn, "
-                             "nfe_cod_cli_forn, nfe_seq, nfe_codigo, nfe_qtde, nfe_cfop) values "
-                             "(1, 2, %1, '1', %2, %3, 1, 1001, 3, 5102); "
-                             "insert into nfecompllig (nfe_fg, nfe_oper, nfe_nota, nfe_serie, nfe_tipo_cli_forn, "
-                             "nfe_cod_cli_forn, nfe_fg_origin, nfe_tipo_origin, nfe_nota_origin, nfe_serie_origin, "
-                             "nfe_cod_forn_origin, nfe_base_oper_origin) values "
-                             "(1, 2, %1, '1', %2, %3, 1, %5, 4800, '1', 0, 0), "
-                             "(1, 2, %1, '1', %2, %3, 1, 9, 4801, '1', 0, 2)")
-                             .arg(nota)
-                             .arg(tipo)
-                             .arg(codigo)
-                             .arg(total)
-                             .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NFCe)));
+        mrqtest::execSql(
+            QStringLiteral(
+                "insert into nfecompl1 (nfe_fg, nfe_oper, nfe_nota, nfe_serie, nfe_tipo_cli_forn, "
+                "nfe_cod_cli_forn, nfe_hr_emissao, nfe_dt_emissao, nfe_vlr_total, nfe_status) values "
+                "(1, 2, %1, '1', %2, %3, '10:20:30', current_date, %4, 0); "
+                "insert into nfecompl2 (nfe_fg, nfe_oper, nfe_nota, nfe_serie, nfe_tipo_cli_forn, "
+                "nfe_cod_cli_forn, nfe_seq, nfe_codigo, nfe_qtde, nfe_cfop) values "
+                "(1, 2, %1, '1', %2, %3, 1, 1001, 3, 5102); "
+                "insert into nfecompllig (nfe_fg, nfe_oper, nfe_nota, nfe_serie, nfe_tipo_cli_forn, "
+                "nfe_cod_cli_forn, nfe_fg_origin, nfe_tipo_origin, nfe_nota_origin, nfe_serie_origin, "
+                "nfe_cod_forn_origin, nfe_base_oper_origin) values "
+                "(1, 2, %1, '1', %2, %3, 1, %5, 4800, '1', 0, 0), "
+                "(1, 2, %1, '1', %2, %3, 1, 9, 4801, '1', 0, 2)")
+                .arg(nota)
+                .arg(tipo)
+                .arg(codigo)
+                .arg(total)
+                .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NFCe)));
         notacompra::GravarImpostos(3, 2, nota, 0, {{1, 1001, 3, 10, 5102, 0}});
     }
     static TReg_ChaveNFeComplementar ChaveCompl(int nota) {
@@ -271,9 +280,9 @@ protected:
     static void SetUpTestSuite() {
         NFeCompra::SetUpTestSuite();
         // The NFC-e the notes complement.
-        mrqtest::execSql("insert into nfcelct (lct_fg, lct_nota, lct_tipo, lct_serie, lct_chave_nfe) values (1, 4800, " +
-                         QString::number(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NFCe)) + ", '1', '" +
-                         kNFCe + "')");
+        mrqtest::execSql(
+            "insert into nfcelct (lct_fg, lct_nota, lct_tipo, lct_serie, lct_chave_nfe) values (1, 4800, " +
+            QString::number(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NFCe)) + ", '1', '" + kNFCe + "')");
     }
     static inline const QString kNFCe = "35240311222333000181650010000048001090714059";
 };
@@ -297,8 +306,8 @@ TEST_F(NFeComplementar, ReferencesTheNFCeAndPaysTheTotalOrNothing) {
         ValidaEAssinada(r.XMLFileName);
         for (const QString& trecho :
              {QString("<finNFe>2</finNFe>"), QString("<tpNF>1</tpNF>"), QString("<idDest>1</idDest>"),
-              "<refNFe>" + kNFCe + "</refNFe>", QString("<CNPJ>60701190000104</CNPJ>"), QString("<qCom>0</qCom>"),
-              QString("<vProd>0.00</vProd>"), QString("<vICMS>1.80</vICMS>"),
+              "<refNFe>" + kNFCe + "</refNFe>", QString("<CNPJ>60701190000104</CNPJ>"),
+              QString("<qCom>0</qCom>"), QString("<vProd>0.00</vProd>"), QString("<vICMS>1.80</vICMS>"),
               QString("<vNF>%1.00</vNF>").arg(c.total), QString(c.pagamento)})
             EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString();
         // The transfer 4801 has no NF-e record: no key, no reference.
@@ -338,16 +347,18 @@ TEST_F(NFeCompra, RecordKeysOfEachSide) {
     venda.Serie = "1";
     TReg_NFELCT k;
     TClass_NFe::Get_ChaveNFELCT_Venda(venda, k);
-    EXPECT_EQ(std::make_tuple(k.lct_fg, k.lct_nota, k.lct_tipo, k.lct_serie, int(k.lct_base_oper)),
-              std::make_tuple(3, 1500, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaNFe), QString("1"), 0));
+    EXPECT_EQ(
+        std::make_tuple(k.lct_fg, k.lct_nota, k.lct_tipo, k.lct_serie, int(k.lct_base_oper)),
+        std::make_tuple(3, 1500, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaNFe), QString("1"), 0));
     TReg_ChaveCompra compra = Chave(kDevolucao, 1500);
     compra.FG = 3;
     TClass_NFe::Get_ChaveNFELCT_Compra(compra, k);
     EXPECT_EQ(std::make_tuple(k.lct_fg, k.lct_nota, k.lct_tipo, k.lct_serie, int(k.lct_base_oper)),
               std::make_tuple(3, 1500, TTiposNotaCompra::Get_NumTipo(kDevolucao), QString("1"), 1));
     TClass_NFe::Get_ChaveNFELCT_Transferencia(notatransf::Chave(1500), k);
-    EXPECT_EQ(std::make_tuple(k.lct_fg, k.lct_nota, k.lct_tipo, int(k.lct_base_oper)),
-              std::make_tuple(1, 1500, TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe), 2));
+    EXPECT_EQ(
+        std::make_tuple(k.lct_fg, k.lct_nota, k.lct_tipo, int(k.lct_base_oper)),
+        std::make_tuple(1, 1500, TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe), 2));
 }
 
 TEST_F(NFeComplementar, StoredRecordOfEachSideIsBuiltAgainToTheSameXml) {
@@ -413,10 +424,12 @@ TEST_F(NFeComplementar, StoredRecordOfEachSideIsBuiltAgainToTheSameXml) {
         int nota;
         const char* status;
     };
-    for (const Recusa& c : {Recusa{"sale side", 0, 3504, "A NF-e de notas do lado da venda ainda não pode ser gerada novamente"},
-                            Recusa{"purchase record not stored", 1, 3599,
-                                   "Erro ao consultar informações da nota fiscal, informações não localizadas"},
-                            Recusa{"base operation 4", 4, 3501, "--ERRO DEFAULT"}}) {
+    for (const Recusa& c :
+         {Recusa{"sale side", 0, 3504,
+                 "A NF-e de notas do lado da venda ainda não pode ser gerada novamente"},
+          Recusa{"purchase record not stored", 1, 3599,
+                 "Erro ao consultar informações da nota fiscal, informações não localizadas"},
+          Recusa{"base operation 4", 4, 3501, "--ERRO DEFAULT"}}) {
         SCOPED_TRACE(c.nome);
         TReg_NFELCT reg = regBase;
         reg.lct_fg = 1;

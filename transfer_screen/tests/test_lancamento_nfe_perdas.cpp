@@ -112,10 +112,13 @@ protected:
         if (lancamento) return *lancamento;
         lancamento =
             std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
-        lancamento->Tela.RecalcularImpostos = [this](int) { return mrqtest::recalcularLinhas(estado.Itens(), tela); };
+        lancamento->Tela.RecalcularImpostos = [this](int) {
+            return mrqtest::recalcularLinhas(estado.Itens(), tela);
+        };
         lancamento->CriarDriverNFe = [](int filial) {
-            return std::make_unique<TClass_NFe>(2, QString::number(filial), false, false, true, QString(), false,
-                                                std::make_unique<programanfe::ConfigFilial>(programanfe::Configuracao()));
+            return std::make_unique<TClass_NFe>(
+                2, QString::number(filial), false, false, true, QString(), false,
+                std::make_unique<programanfe::ConfigFilial>(programanfe::Configuracao()));
         };
         return *lancamento;
     }
@@ -141,12 +144,14 @@ TEST_F(LancamentoNFePerdas, LossNoteAuthorisedWithItsRecord) {
         << controlador().Falha().Status.toStdString();
     const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1");
     const int tipo = TClass_Compra::Get_NumTipo(TOperacaoCompra::PerdasNFe);
-    EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_cod_forn, lct_modelo) from estlct1c where lct_nota=" + nota),
-              QString("%1|100|55").arg(tipo));
-    EXPECT_EQ(q("select concat_ws('|', lct_tipo, lct_base_oper, lct_situacao, lct_cod_destinatario) from nfelct "
-                "where lct_nota=" +
-                nota),
-              QString("%1|1|1|100").arg(tipo));
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_tipo, lct_cod_forn, lct_modelo) from estlct1c where lct_nota=" + nota),
+        QString("%1|100|55").arg(tipo));
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_tipo, lct_base_oper, lct_situacao, lct_cod_destinatario) from nfelct "
+          "where lct_nota=" +
+          nota),
+        QString("%1|1|1|100").arg(tipo));
     const TDesfechoNFe& d = controlador().EmissorNFe()->Desfecho();
     EXPECT_EQ(d.Situacao, 1);
     ASSERT_FALSE(PoliticaCaixas::Transcricao().isEmpty());
@@ -170,8 +175,9 @@ TEST_F(LancamentoNFePerdas, LossNoteAuthorisedWithItsRecord) {
     const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
     const auto [lint, saidaLint] = rodar("xmllint", {"--noout", "--schema", esquema, nfe.fileName()});
     EXPECT_EQ(lint, 0) << saidaLint.toStdString();
-    const auto [sec, saidaSec] = rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"),
-                                                   "--id-attr:Id", "infNFe", nfe.fileName()});
+    const auto [sec, saidaSec] =
+        rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"), "--id-attr:Id",
+                          "infNFe", nfe.fileName()});
     EXPECT_EQ(sec, 0) << saidaSec.toStdString();
 }
 
