@@ -104,6 +104,9 @@ void Preencher_Produto(const TMontagemNFe& n, const TReg_ESTCAD& p, const QStrin
 // The carrier (a supplier, inactive ones included) and its city.
 bool Ler_Transportadora(TMontagemNFe& n, TClass_Fornecedor& fornecedor, TClass_Cidade& cidade,
                         std::int32_t codigo, TReg_CPACDF& reg, TReg_CARCID& cid, QString& status);
+// The supplier of a referenced paper note (`inativos`: inactive ones too), its city and its CNPJ.
+bool Ler_FornecedorReferencia(TClass_Fornecedor& fornecedor, TClass_Cidade& cidade, std::int32_t codigo,
+                              bool inativos, TReg_CARCID& cid, QString& cnpj, QString& status);
 // Type, purpose, presence, destination and final consumer decided when the record was stored.
 void Montar_ID_Registro(const TReg_NFELCT& reg, TReg_ID& id);
 // The recipient's city, its country and its neighbourhood.

@@ -420,23 +420,13 @@ struct TMontadorCompraNFe {
             if (!v.VincChaveNFe.trimmed().isEmpty()) {
                 ref.ChaveNFe = v.VincChaveNFe;
             } else {
-                n.fornecedorRef.Consultar(QString::number(v.VincFornecedor), false, st);
-                if (!st.isEmpty()) {
-                    status = QStringLiteral("Erro ao consultar fornecedor da nota referenciada: ") + st;
-                    return false;
-                }
-                TReg_CPACDF f;
-                n.fornecedorRef.Get_Registro(f);
-                n.cidadeRef.Consultar(QString::number(f.Cidade), false, st);
-                if (montagemnfe::falhou(
-                        st, QStringLiteral("Erro ao consultar Cidade do Fornecedor da nota referenciada: "),
-                        QStringLiteral("Cidade do fornecedor da nota referenciada não localizada"), status))
-                    return false;
+                // Only an active supplier is referred to.
                 TReg_CARCID c;
-                n.cidadeRef.Get_Registro(c);
+                if (!montagemnfe::Ler_FornecedorReferencia(n.fornecedorRef, n.cidadeRef, v.VincFornecedor,
+                                                           false, c, ref.CNPJCPF, status))
+                    return false;
                 ref.UF = montagemnfe::codigoUF(n.uf, c.UF, c.IBGE);
                 ref.DataEmissao = v.VincDataEmissao.date();
-                ref.CNPJCPF = Apenas_Numeros(f.CNPJ);
                 ref.Modelo = 1;
                 bool ok = false;
                 ref.Serie = v.VincSerie.trimmed().toInt(&ok);

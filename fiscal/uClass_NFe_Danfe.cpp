@@ -99,18 +99,9 @@ QString TClass_NFe::Get_EmailDestinatario(const TReg_NFELCT& reg) {
 bool TClass_NFe::Regerar_XML(TReg_NFELCT& reg, QString& status) {
     QString erro;
     TReg_RetornoXML retorno;
-    if (reg.lct_base_oper == 2) {
-        TReg_ChaveTransf chave;
-        chave.FG = reg.lct_fg;
-        chave.Nota = reg.lct_nota;
-        chave.Tipo = TTiposNotaTransf::Get_Oper_ByTipo(reg.lct_tipo);
-        chave.Serie = reg.lct_serie;
-        TReg_NFELCT opcoes = reg;
-        opcoes.lct_presenca_comprador = 1;
-        GerarNota(chave, opcoes, retorno, false, false, erro);
-    } else {
-        erro = QStringLiteral("a NF-e desta operação não é gerada por este módulo");
-    }
+    TReg_NFELCT opcoes = reg;
+    opcoes.lct_presenca_comprador = 1;
+    GerarNota_ByNFELCT(opcoes, retorno, false, 1, 0, erro);
     if (!erro.isEmpty()) {
         status = QStringLiteral("XML não encontrado, erro ao gerar novamente o XML: ") + erro;
         return false;

@@ -262,6 +262,25 @@ QString versaoSistema() {
     return (QStringLiteral("QUORVEL ") + versao).left(20);
 }
 
+bool Ler_FornecedorReferencia(TClass_Fornecedor& fornecedor, TClass_Cidade& cidade, std::int32_t codigo,
+                              bool inativos, TReg_CARCID& cid, QString& cnpj, QString& status) {
+    QString st;
+    fornecedor.Consultar(QString::number(codigo), inativos, st);
+    if (!st.isEmpty()) {
+        status = QStringLiteral("Erro ao consultar fornecedor da nota referenciada: ") + st;
+        return false;
+    }
+    TReg_CPACDF f;
+    fornecedor.Get_Registro(f);
+    cidade.Consultar(QString::number(f.Cidade), false, st);
+    if (falhou(st, QStringLiteral("Erro ao consultar Cidade do Fornecedor da nota referenciada: "),
+               QStringLiteral("Cidade do fornecedor da nota referenciada não localizada"), status))
+        return false;
+    cidade.Get_Registro(cid);
+    cnpj = Apenas_Numeros(f.CNPJ);
+    return true;
+}
+
 }  // namespace montagemnfe
 
 void TClass_NFe::Set_VersaoPrograma(TVersaoPrograma busca) {
@@ -515,22 +534,11 @@ bool TClass_NFe::Enviar_Referencias(TNotaTransfNFe& n, QString& status) {
         } else {
             QString uf, cnpj;
             if (v.VincFornecedor != 0) {
-                n.fornecedorRef.Consultar(QString::number(v.VincFornecedor), true, st);
-                if (!st.isEmpty()) {
-                    status = QStringLiteral("Erro ao consultar fornecedor da nota referenciada: ") + st;
-                    return false;
-                }
-                TReg_CPACDF f;
-                n.fornecedorRef.Get_Registro(f);
-                n.cidadeRef.Consultar(QString::number(f.Cidade), false, st);
-                if (montagemnfe::falhou(
-                        st, QStringLiteral("Erro ao consultar Cidade do Fornecedor da nota referenciada: "),
-                        QStringLiteral("Cidade do fornecedor da nota referenciada não localizada"), status))
-                    return false;
                 TReg_CARCID c;
-                n.cidadeRef.Get_Registro(c);
+                if (!montagemnfe::Ler_FornecedorReferencia(n.fornecedorRef, n.cidadeRef, v.VincFornecedor, true,
+                                                           c, cnpj, status))
+                    return false;
                 uf = c.UF;
-                cnpj = Apenas_Numeros(f.CNPJ);
             } else {
                 uf = ParametrosHost::Texto(ParametroHost::UFFilialLogada);
                 cnpj = Apenas_Numeros(ParametrosHost::Texto(ParametroHost::CNPJFilial));

@@ -98,13 +98,14 @@ protected:
     }
     // A return of kind 13 (number `nota`) of 5 of item 1 and 12 of item 2 of purchase `origem`
     // (10 of each), the items' freights given, the header's 10.00.
-    static void GravarDevolucao(int nota, int origem, int frete1, int frete2, int tipoFrete = 0) {
+    static void GravarDevolucao(int nota, int origem, int frete1, int frete2, int tipoFrete = 0,
+                                const QString& chave = kChaveOrigem) {
         notacompra::GravarNota(TOperacaoCompra::Compra, origem,
                                {{1, 1001, 10, 100, 1102, 0}, {2, 1002, 10, 60, 1102, 0}}, 0, 0, 1102, "01");
         notacompra::GravarNota(kDevolucao, nota,
                                {{1, 1001, 5, 50, 5202, frete1}, {2, 1002, 12, 72, 5202, frete2}}, 1000,
                                tipoFrete, 5202);
-        notacompra::Vincular(kDevolucao, nota, origem, kChaveOrigem);
+        notacompra::Vincular(kDevolucao, nota, origem, chave);
         notacompra::ItemOrigem(kDevolucao, nota, 1, 1);
         notacompra::ItemOrigem(kDevolucao, nota, 2, 2);
     }
@@ -140,29 +141,43 @@ TEST_F(NFeCompra, ReturnToSupplierSharesOfOriginItemsAndFreightOnTheLastItem) {
         const char* nome;
         int frete1, frete2;
         const char* freteUltimo;
+        QString chave;  // the origin's access key; none: a reference to a paper note of the supplier
     };
-    const Caso casos[] = {{"items 9.99 under 10.00", 499, 500, "<vFrete>5.01</vFrete>"},
-                          {"items 10.02 under 10.00", 500, 502, "<vFrete>5.00</vFrete>"}};
+    const Caso casos[] = {{"items 9.99 under 10.00", 499, 500, "<vFrete>5.01</vFrete>", kChaveOrigem},
+                          {"items 10.02 under 10.00", 500, 502, "<vFrete>5.00</vFrete>", QString()}};
     int nota = 3100;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         nota += 2;
-        GravarDevolucao(nota, nota + 1, c.frete1, c.frete2);
+        GravarDevolucao(nota, nota + 1, c.frete1, c.frete2, 0, c.chave);
         auto d = Driver();
         QString xml;
         TReg_RetornoXML r;
         ASSERT_EQ(Gerar(*d, Chave(kDevolucao, nota), xml, &r), "");
         ValidaEAssinada(r.XMLFileName);
+        const QString referencia =
+            c.chave.isEmpty()
+                ? QString(
+                      "<refNF><cUF>35</cUF><AAMM>%1</AAMM><CNPJ>60701190000104</CNPJ><mod>01</mod>"
+                      "<serie>1</serie><nNF>%2</nNF></refNF>")
+                      .arg(QDate::currentDate().toString("yyMM"))
+                      .arg(nota + 1)
+                : "<refNFe>" + c.chave + "</refNFe>";
+        EXPECT_TRUE(xml.contains(referencia)) << referencia.toStdString();
         const QString det2 = xml.mid(xml.indexOf("<det nItem=\"2\">"));
         for (const QString& trecho :
-             {QString("<finNFe>4</finNFe>"), QString("<tpNF>1</tpNF>"),
-              "<refNFe>" + kChaveOrigem + "</refNFe>", QString("<pDevol>50.00</pDevol>"),
+             {QString("<finNFe>4</finNFe>"), QString("<tpNF>1</tpNF>"), QString("<pDevol>50.00</pDevol>"),
               QString("<pDevol>100.00</pDevol>"), QString("<CFOP>5202</CFOP>"),
               QString("<tPag>90</tPag><vPag>0.00</vPag>")})
             EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString();
         EXPECT_TRUE(det2.contains(c.freteUltimo)) << det2.left(2000).toStdString();
         const QString total = xml.mid(xml.indexOf("<ICMSTot>"));
         EXPECT_TRUE(total.contains("<vFrete>10.00</vFrete>")) << total.left(800).toStdString();
+        TReg_RetornoEnvio envio;
+        QString status;
+        d->EnviarNFe(envio, status);
+        EXPECT_EQ(status, "");
+        EXPECT_EQ(envio.CodigoMensagem, 100) << envio.Mensagem.toStdString();
     }
 }
 
