@@ -21,6 +21,7 @@
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/OrigemVendaEletronica.h"
 #include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -107,44 +108,19 @@ protected:
     TResultadoLancamento postar(const TReg_CapaVenda& vendida, const TModoInvocacao& modo, bool porVenda,
                                 const QString& chaveCarregada) {
         estado.Free_CreatePtr();
-        estado.SetOperacao(6);
-        estado.DataHoraLancamento = kQuando;
+        dados = TDadosLancamento();
         TContextoTributacaoItem& c = tela.Contexto;
-        c.Operacao = 6;
-        c.UFDestino = c.UFFilial = "SP";
-        c.TipoNota = 1;
-        c.TextoOperacao = "Retorno Cliente";
-        c.DataHoraLancamento = kQuando;
         c.RetornoPorVenda = porVenda;
         c.FilialVendaOrigem = 1;
         c.TipoVendaOrigem = static_cast<int>(vendida.Operacao);
         c.NotaVendaOrigem = vendida.Nota;
         c.SerieVendaOrigem = vendida.Serie;
-        tela.Criar_TributacaoLancamento(6, false, 1, kQuando.date());
-        EXPECT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
-        dados = TDadosLancamento();
+        mrqtest::entradaDemo(estado, tela, caixa, dados, 6, "Retorno Cliente", kQuando);
         TEntradaVenda& e = dados.Entrada;
-        e.Operacao = 6;
-        e.TipoNota = 1;
         e.Serie = "--";
-        e.FilialLogada = 1;
-        e.FilialFisica = "1";
-        e.UF = "SP";
-        e.Vendedor = 2;
         e.Empresa = "1";
         e.Cliente = "7";
         e.NomeCliente = "CLIENTE DEMO";
-        e.DataHora = kQuando;
-        e.Hora = "10:20:30";
-        e.Usuario = "DEMO";
-        e.TextoOperacao = "Retorno Cliente";
-        e.Aplicacao = "FMRQ415";
-        dados.Tela = "FMRQ415";
-        dados.Parametros.usuario.set("DEMO");
-        dados.Parametros.filial = 1;
-        dados.HoraLancamento = "10:20:30";
-        dados.UsuarioLogado = "DEMO";
-        dados.Nota.TextoOperacao = "Retorno Cliente";
         dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = porVenda;
         dados.Vinculos.ChaveAcessoOrigem = chaveCarregada;
         // The sale's first item comes back, under the sale's CFOP as the selection names it.
