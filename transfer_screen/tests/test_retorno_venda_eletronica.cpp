@@ -232,6 +232,27 @@ TEST_F(RetornoVendaEletronica, RetornoPostadoComAChaveDaOrigem) {
     }
 }
 
+// Only a return issued as NF-e in a return print mode other than the promotion return touches the
+// origin, and only an NFC-e origin.
+TEST(OrigemVendaEletronica, QuandoANFCeDeOrigemEhAtualizada) {
+    const int nfce = static_cast<int>(TOperacaoVenda::NFCe);
+    const struct {
+        const char* nome;
+        bool nfe, print, mrq600;
+        int venda;
+        bool atualiza;
+    } casos[] = {
+        {"NF-e return of an NFC-e sale, handed in", true, true, false, nfce, true},
+        {"paper return", false, true, false, nfce, false},
+        {"return chosen at the screen", true, false, false, nfce, false},
+        {"promotion return", true, true, true, nfce, false},
+        {"S@T sale", true, true, false, static_cast<int>(TOperacaoVenda::SAT), false},
+        {"NF-e sale", true, true, false, static_cast<int>(TOperacaoVenda::VendaNFe), false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(O::Atualiza_NFCeOrigem(c.nfe, c.print, c.mrq600, c.venda), c.atualiza) << c.nome;
+}
+
 // The origin NFC-e of a handed-in return: only a record not yet authorised (0, 1, 4) that comes back
 // authorised (2) takes the module's protocol and status, loses its cancellation and takes the XML
 // exported for its key; any other pair leaves it as it was.
