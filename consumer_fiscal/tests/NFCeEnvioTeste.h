@@ -95,7 +95,8 @@ inline void PrepararPrograma() {
 }
 
 // Branch 1 of the demo chain issues NFC-e of layout 4.00 in SP's test environment with CSC `csc`
-// (identifier 000001), the state's QR-code and query addresses beside it.
+// (identifier 000001), the state's QR-code and query addresses beside it; the neighbourhood of the
+// demo's customer 1002, which the NFC-e's recipient needs, is added.
 inline void ConfigurarFilialDemo(const QString& csc) {
     mrqtest::execSql(QStringLiteral("delete from parnfce; insert into parnfce (nfce_fg, nfce_ambiente, "
                                     "nfce_versao, nfce_ident_token, nfce_token) values (1, '%1', 2, "
@@ -107,7 +108,8 @@ inline void ConfigurarFilialDemo(const QString& csc) {
                          .arg(kUrlQRCode));
     mrqtest::execSql(
         "insert ignore into caduf (uf_sigla, uf_codigo_ibge) values ('SP', 35); "
-        "insert ignore into cadpais (pais_codigo, pais_nome) values (1058, 'BRASIL')");
+        "insert ignore into cadpais (pais_codigo, pais_nome) values (1058, 'BRASIL'); "
+        "insert ignore into cadbai (bai_codigo, bai_cidade, bai_nome) values (3, 3509502, 'BOTAFOGO')");
 }
 
 // The driver's engine loaded and configured with the branch's parameters and the test A1 (and,

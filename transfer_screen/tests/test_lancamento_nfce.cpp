@@ -47,9 +47,6 @@ protected:
                                         "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql",
                                         "11_payments.sql", "10_customers.sql", "09_consumer_fiscal_paf.sql"},
                                        "nfce");
-        // The customer's neighbourhood, which the demo's register of neighbourhoods lacks.
-        mrqtest::execSql(
-            "insert ignore into cadbai (bai_codigo, bai_cidade, bai_nome) values (3, 3509502, 'BOTAFOGO')");
         nfceteste::PrepararPrograma();
         nfceteste::ConfigurarFilialDemo(kCSC);
         // The branch keeps the series in the note's key (the sale objects read it when made): the
