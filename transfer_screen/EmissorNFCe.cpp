@@ -89,7 +89,7 @@ QString TEmissorNFCe::Imprimir_DANFE() {
     return status;
 }
 
-QString TEmissorNFCe::Enviar_EMail() {
+QString TEmissorNFCe::Enviar_EmailNFe() {
     if (!autorizada()) return QString();
     QString status;
     Driver().EnviarEMail(chaveNota(), contexto_.EmailCliente, status);
@@ -111,7 +111,7 @@ void TEmissorNFCe::Disponibilizar() {
         if (Espera) Espera(true, QStringLiteral("Enviando e-mail"));
         QString st;
         try {
-            st = Enviar_EMail();
+            st = Enviar_EmailNFe();
         } catch (...) {
             if (Espera) Espera(false, QString());
             throw;
@@ -126,7 +126,7 @@ void TEmissorNFCe::Disponibilizar() {
             Mensagem(0, QStringLiteral("Houve erro ao realizar a impressão do Danfe: ") + st, kIconeErro, 0);
         return;
     }
-    falhaEmail(Enviar_EMail());
+    falhaEmail(Enviar_EmailNFe());
 }
 
 bool TEmissorNFCe::autorizada() const {

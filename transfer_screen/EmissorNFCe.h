@@ -82,7 +82,7 @@ public:
     void Disponibilizar();
     // E-mails the authorised note's XML to the customer's address (the register's when none was
     // given); "" when sent.
-    QString Enviar_EMail();
+    QString Enviar_EmailNFe();
 
     const TReg_NFCELCT& Registro() const { return registro_; }
     const TDesfechoNFCe& Desfecho() const { return desfecho_; }
