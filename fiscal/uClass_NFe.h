@@ -257,6 +257,10 @@ private:
                            bool validar, QString& status);
     static bool Montar_Guardando(TMontagemNFe& n, QString& passo, const std::function<bool()>& montar);
     bool Enviar_LeitoresXML(TMontagemNFe& n, QString& status);
+    // The identification every builder fills alike: number, series, nature, issue moment (the
+    // date with the time of `hora`), place, environment, version and numeric code.
+    void Montar_ID_Comum(const TMontagemNFe& n, std::int32_t nota, const QString& serie, const QString& natureza,
+                         const QDate& data, const QString& hora, TReg_ID& id);
     // An item's product and its description with the laboratory's name.
     bool Ler_ProdutoItem(TMontagemNFe& n, TClass_Produto& produto, std::int32_t codigo, std::int32_t filial,
                          TReg_ESTCAD& p, QString& descricao, QString& status);

@@ -196,20 +196,9 @@ struct TMontadorComplementarNFe {
 
     void Montar_ID() {
         TReg_ID& id = n.id;
-        Limpa_Registro_ID(id);
-        const TReg_PARNFE cfg = nfe.RegPARNFE();
-        id.UF = montagemnfe::codigoUF(n.uf, n.cidEmit.UF, n.cidEmit.IBGE);
-        id.NF = n.chave.Nota;
-        id.NaturezaOperacao = n.regCFOP.Descricao;
+        nfe.Montar_ID_Comum(n, n.chave.Nota, n.chave.Serie, n.regCFOP.Descricao, n.capa.DataEmissao,
+                            n.capa.HoraEmissao, id);
         id.IndicadorPagamento = 2;
-        id.Modelo = 55;
-        id.Serie = n.chave.Serie.toInt();
-        const QTime hora = QTime::fromString(n.capa.HoraEmissao.trimmed(), QStringLiteral("HH:mm:ss"));
-        id.DataEmissao = QDateTime(n.capa.DataEmissao, hora.isValid() ? hora : QTime(0, 0));
-        id.DataSaidaEntrada = id.HoraSaidaEntrada = id.DataEmissao;
-        id.CodigoMunicipioIBGE = n.cidEmit.IBGE;
-        id.TipoAmbiente = cfg.Ambiente;
-        id.VersaoSistema = montagemnfe::versaoSistema();
         if (n.reg.lct_tipo_operacao < 0) {
             id.TipoNF = n.chave.Operacao == 2 ? 1 : 0;
             id.TipoEmissao = 0;
@@ -221,8 +210,6 @@ struct TMontadorComplementarNFe {
         } else {
             montagemnfe::Montar_ID_Registro(n.reg, id);
         }
-        id.Versao = n.reg.lct_versao_nfe;
-        id.ChaveSeguranca = n.reg.lct_chave_seguranca;
     }
 
     // The access key of each complemented note: an NFC-e's from its record, any other NF-e's from

@@ -368,19 +368,9 @@ struct TMontadorCompraNFe {
 
     void Montar_ID() {
         TReg_ID& id = n.id;
-        Limpa_Registro_ID(id);
+        nfe.Montar_ID_Comum(n, n.chave.Nota, n.chave.Serie, n.regCFOP.Descricao, n.capa.DataLancamento.date(),
+                            n.capa.Hora, id);
         const TReg_PARNFE cfg = nfe.RegPARNFE();
-        id.UF = montagemnfe::codigoUF(n.uf, n.cidEmit.UF, n.cidEmit.IBGE);
-        id.NF = n.chave.Nota;
-        id.NaturezaOperacao = n.regCFOP.Descricao;
-        id.Modelo = 55;
-        id.Serie = n.chave.Serie.toInt();
-        const QTime hora = QTime::fromString(n.capa.Hora, QStringLiteral("HH:mm:ss"));
-        id.DataEmissao = QDateTime(n.capa.DataLancamento.date(), hora.isValid() ? hora : QTime(0, 0));
-        id.DataSaidaEntrada = id.HoraSaidaEntrada = id.DataEmissao;
-        id.CodigoMunicipioIBGE = n.cidEmit.IBGE;
-        id.TipoAmbiente = cfg.Ambiente;
-        id.VersaoSistema = montagemnfe::versaoSistema();
         id.IndicadorPagamento = compranfe::umDe(n.tipo(), {compranfe::kPerdasNFe, compranfe::kPercasVcto,
                                                            compranfe::kConfronto, compranfe::kEstorno})
                                     ? 2
@@ -401,8 +391,6 @@ struct TMontadorCompraNFe {
         } else {
             montagemnfe::Montar_ID_Registro(n.reg, id);
         }
-        id.Versao = n.reg.lct_versao_nfe;
-        id.ChaveSeguranca = n.reg.lct_chave_seguranca;
         n.restante = n.capa.ValorNota;
     }
 

@@ -477,24 +477,30 @@ bool TClass_NFe::Enviar_Passo(TMontagemNFe& n, const QString& resposta, QString&
     return false;
 }
 
-void TClass_NFe::Montar_ID(TNotaTransfNFe& n, TReg_ID& id) {
+void TClass_NFe::Montar_ID_Comum(const TMontagemNFe& n, std::int32_t nota, const QString& serie,
+                                 const QString& natureza, const QDate& data, const QString& hora, TReg_ID& id) {
     Limpa_Registro_ID(id);
-    const TReg_PARNFE cfg = RegPARNFE();
     id.UF = montagemnfe::codigoUF(n.uf, n.cidEmit.UF, n.cidEmit.IBGE);
-    id.NF = n.chave.Nota;
-    id.NaturezaOperacao = n.regCFOP.Descricao;
-    id.IndicadorPagamento = n.tipoNFe() ? 2 : 1;
+    id.NF = nota;
+    id.NaturezaOperacao = natureza;
     id.Modelo = 55;
-    id.Serie = n.chave.Serie.toInt();
-    const QTime hora = QTime::fromString(n.capa.Hora, QStringLiteral("HH:mm:ss"));
-    id.DataEmissao = QDateTime(n.capa.DataEmissao.date(), hora.isValid() ? hora : QTime(0, 0));
+    id.Serie = serie.toInt();
+    const QTime h = QTime::fromString(hora.trimmed(), QStringLiteral("HH:mm:ss"));
+    id.DataEmissao = QDateTime(data, h.isValid() ? h : QTime(0, 0));
     id.DataSaidaEntrada = id.HoraSaidaEntrada = id.DataEmissao;
     id.CodigoMunicipioIBGE = n.cidEmit.IBGE;
-    id.TipoAmbiente = cfg.Ambiente;
+    id.TipoAmbiente = RegPARNFE().Ambiente;
     id.VersaoSistema = montagemnfe::versaoSistema();
     id.TipoEmissao = 0;
     id.Versao = n.reg.lct_versao_nfe;
     id.ChaveSeguranca = n.reg.lct_chave_seguranca;
+}
+
+void TClass_NFe::Montar_ID(TNotaTransfNFe& n, TReg_ID& id) {
+    Montar_ID_Comum(n, n.chave.Nota, n.chave.Serie, n.regCFOP.Descricao, n.capa.DataEmissao.date(), n.capa.Hora,
+                    id);
+    const TReg_PARNFE cfg = RegPARNFE();
+    id.IndicadorPagamento = n.tipoNFe() ? 2 : 1;
     if (n.reg.lct_tipo_operacao < 0) {
         id.TipoNF = n.tipo == 13 ? 0 : 1;
         if (n.tipo >= 11)
