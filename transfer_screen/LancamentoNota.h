@@ -122,6 +122,9 @@ struct TTelaLancamento {
     std::function<QString(int cfop)> RecalcularImpostos;
     // The processing window up (true) or down.
     std::function<void(bool mostrar)> Processando;
+    // The processing window up with the text of the step under way (true) or down: the notices of
+    // the exchange with the S@T device.
+    std::function<void(bool mostrar, const QString& texto)> ProcessandoTexto;
     // The returned sale's header; "<.EOF.>" when the return names none.
     std::function<QString(TReg_CapaVenda& capa)> LerVendaRetornada;
     // Asks the screen to close (the count's losses note once its link failed).

@@ -79,6 +79,12 @@ void TFMRQ415::Criar_LancamentoNota() {
         else
             Fecha_MsgProc();
     };
+    t.ProcessandoTexto = [](bool mostrar, const QString& texto) {
+        if (mostrar)
+            Mostra_MsgProc(false, texto, false);
+        else
+            Fecha_MsgProc();
+    };
     t.LerVendaRetornada = [this](TReg_CapaVenda& capa) { return Ler_VendaRetornada(capa); };
     t.Fechar = [this] { Pedir_Fechamento(); };
     t.LembrarTipoNota = [this] { setIndexBoxTipoNota(getIndexBoxTipoNota()); };
