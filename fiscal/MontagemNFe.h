@@ -1,0 +1,26 @@
+#pragma once
+// Small assembly helpers the NF-e builders share (defined with the transfer builder).
+
+#include <QString>
+#include <cstdint>
+
+#include "fiscal/uClass_NFe.h"
+
+class TClass_UF;
+class TNI_NotaImposto_Item;
+
+namespace transfnfe {
+
+// Who answers the program version an NF-e names (TClass_NFe::Set_VersaoPrograma).
+TClass_NFe::TVersaoPrograma& versaoPrograma();
+// The status of a reading step: false lets the builder go on; otherwise `saida` is the text for
+// the user. "<.EOF.>" is the step's not-found text, or no error when that text is empty.
+bool falhou(const QString& status, const QString& prefixo, const QString& naoEncontrado, QString& saida);
+// A street of one character gets "_" (the layout asks for two at least).
+QString comSublinhado(const QString& logradouro);
+std::int32_t cepNumero(const QString& cep);
+// The state's IBGE code; without the state table the first two digits of the city's code.
+std::int32_t codigoUF(const TClass_UF& uf, const QString& sigla, std::int32_t ibgeCidade);
+bool semEntradas(const TNI_NotaImposto_Item& e);
+
+}  // namespace transfnfe
