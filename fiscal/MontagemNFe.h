@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fiscal/uClass_NFe.h"
+#include "framework/Currency.h"
 
 class TClass_UF;
 class TNI_NotaImposto_Item;
@@ -24,3 +25,20 @@ std::int32_t codigoUF(const TClass_UF& uf, const QString& sigla, std::int32_t ib
 bool semEntradas(const TNI_NotaImposto_Item& e);
 
 }  // namespace transfnfe
+
+class TNI_LctoCFOP;
+struct TReg_Item;
+struct TReg_PARICM1;
+
+namespace montagemnfe {
+
+// The CST 51 reduction and deferral of an item's taxation code (`icms`: its reduction row) for the
+// note's layout.
+void Aplicar_CST51(const TNI_LctoCFOP& cfop, const TReg_PARICM1& icms, Currency versao, TReg_Item& it);
+// FCP, FCP-ST and retained FCP-ST of an item: apart from layout 4.00, folded into the ICMS values
+// before it; an RJ issuer names the FECP of each item (`semFECP` set when one has none).
+void Preencher_FCP(const TNI_NotaImposto_Item& e, Currency versao, bool rj, TReg_Item& it, bool& semFECP);
+// The retained ICMS-ST and the ICMS and ICMS-ST reliefs of an item.
+void Preencher_RetidoDesoneracao(const TNI_NotaImposto_Item& e, TReg_Item& it);
+
+}  // namespace montagemnfe

@@ -15,13 +15,8 @@
 
 namespace nfevendaitens {
 
-const Currency kLayout310 = Currency::fromRaw(31000);
 const Currency kLayout400 = Currency::fromRaw(40000);
 const Currency kZero;
-
-bool isCST51(const TNI_LctoCFOP& cfop) {
-    return Get_IndiceCST_ByStr(QString::number(cfop.lct_cst_csosn).rightJustified(2, QLatin1Char('0'))) == 7;
-}
 
 }  // namespace nfevendaitens
 
@@ -155,15 +150,10 @@ void TMontagemNFeVenda::Preencher_ICMS(const TNI_NotaImposto_Item& e, TReg_Item&
             it.VlrCredSimples = e.CreditoICMSSN->lct_vlr_cred_simples;
         }
     }
-    if (e.ICMSSTRet) {
-        it.ValorBCSTRet = e.ICMSSTRet->lct_valor_bc_st_ret;
-        it.AliqSTRet = e.ICMSSTRet->lct_perc_icms_st_ret;
-        it.ValorICMSSTRet = e.ICMSSTRet->lct_valor_icms_st_ret;
-        it.ValorICMSSubstituto = e.ICMSSTRet->lct_valor_icms_substituto;
-    }
+    montagemnfe::Preencher_RetidoDesoneracao(e, it);
 }
 
-// Reduction and deferral of the item's taxation code (CST 51 above all).
+// Reduction and deferral of the item's taxation code, its reduction row read once per code.
 void TMontagemNFeVenda::Aplicar_CST51(const TNI_LctoCFOP& cfop, TReg_Item& it) {
     const int codigo = cfop.old_lct_cod_tributacao;
     auto achado = reducoes_.find(codigo);
@@ -172,81 +162,16 @@ void TMontagemNFeVenda::Aplicar_CST51(const TNI_LctoCFOP& cfop, TReg_Item& it) {
         d_.GetReducao_CST51_ByTrib(codigo, icms);
         achado = reducoes_.emplace(codigo, icms).first;
     }
-    const Currency perc = achado->second.icm_reducao;
-    const int modo = achado->second.icm_opcao_reduzir;
-    const bool l310 = versao_ >= nfevendaitens::kLayout310;
-    if (l310 && modo == 0 && codigo > 0) it.PercentualReducaoBC = perc;
-    if (!nfevendaitens::isCST51(cfop) || !l310 || codigo <= 0) return;
-    const Currency cem = Currency::fromInteger(100);
-    if (modo == 0) {
-        it.PercentualReducaoBC = perc;
-        if (cem - perc <= kZero) return;
-        const Currency base = it.ValorBCICMS * cem / (cem - perc);
-        it.ValorICMSSemDiferimento = base * it.AliquotaICMS / cem;
-        it.ValorICMSDiferido = it.ValorICMSSemDiferimento - it.ValorICMS;
-        if (it.ValorICMSSemDiferimento != kZero)
-            it.PercentualDiferimento = cem - it.ValorICMS * cem / it.ValorICMSSemDiferimento;
-    } else if (modo == 1) {
-        it.ValorICMSSemDiferimento = Trunca_Valor(2, it.ValorBCICMS * it.AliquotaICMS / cem);
-        it.ValorICMSDiferido = it.ValorICMSSemDiferimento - it.ValorICMS;
-        it.PercentualDiferimento = perc;
-    }
+    montagemnfe::Aplicar_CST51(cfop, achado->second, versao_, it);
 }
 
 void TMontagemNFeVenda::Preencher_FCP(const TNI_NotaImposto_Item& e, TReg_Item& it) {
-    const bool l400 = versao_ >= nfevendaitens::kLayout400;
-    const bool rj = cidEmit_.UF == QStringLiteral("RJ");
-    if (e.FCP && l400) {
-        it.ValorBCFCP = e.FCP->lct_valor_bc;
-        it.AliqFCP = e.FCP->lct_perc_fcp;
-        it.ValorFCP = nfevendaitens::isCST51(*e.CFOP) && e.FCPDiferimento
-                          ? e.FCPDiferimento->lct_valor_operacao
-                          : e.FCP->lct_valor_fcp;
-        if (rj &&
-            !TClass_NFe::Add_InfoFECP(it.InfoAdicionalProduto, 255, it.ValorBCFCP, it.AliqFCP, it.ValorFCP))
-            semFECP_ = true;
-    } else if (e.FCP) {
-        it.AliquotaICMS = it.AliquotaICMS + e.FCP->lct_perc_fcp;
-        it.ValorICMS = it.ValorICMS + e.FCP->lct_valor_fcp;
-    } else if (rj && !TClass_NFe::Add_InfoFECP(it.InfoAdicionalProduto, 255, kZero, kZero, kZero)) {
-        semFECP_ = true;
-    }
-    if (e.FCPDiferimento) {
-        it.ValorFCPDiferido = e.FCPDiferimento->lct_valor_diferido;
-        it.PercFCPDiferido = e.FCPDiferimento->lct_perc_diferimento;
-        it.ValorFCPEfetivo = e.FCPDiferimento->lct_valor_efetivo;
-    }
-    if (e.FCPST && l400) {
-        it.ValorBCFCPST = e.FCPST->lct_valor_bc_st;
-        it.AliqFCPST = e.FCPST->lct_perc_fcp_st;
-        it.ValorFCPST = e.FCPST->lct_valor_fcp_st;
-    } else if (e.FCPST) {
-        it.AliquotaICMSST = it.AliquotaICMSST + e.FCPST->lct_perc_fcp_st;
-        it.ValorICMSST = it.ValorICMSST + e.FCPST->lct_valor_fcp_st;
-    }
-    if (e.FCPSTRet && l400) {
-        it.ValorBCFCPSTRet = e.FCPSTRet->lct_valor_bc_st_ret;
-        it.AliqFCPSTRet = e.FCPSTRet->lct_perc_fcp_st_ret;
-        it.ValorFCPSTRet = e.FCPSTRet->lct_valor_fcp_st_ret;
-    } else if (e.FCPSTRet) {
-        it.AliqSTRet = it.AliqSTRet + e.FCPSTRet->lct_perc_fcp_st_ret;
-        it.ValorICMSSTRet = it.ValorICMSSTRet + e.FCPSTRet->lct_valor_fcp_st_ret;
-    }
+    montagemnfe::Preencher_FCP(e, versao_, cidEmit_.UF == QStringLiteral("RJ"), it, semFECP_);
 }
 
-// Relief, PIS/COFINS, the interstate sharing and ISS.
+// PIS/COFINS, the interstate sharing and ISS.
 void TMontagemNFeVenda::Preencher_Outros(const TNI_NotaImposto_Item& e, int quantidade, TReg_Item& it) {
     const TNI_LctoCFOP& cfop = *e.CFOP;
-    if (e.Desoneracao) {
-        it.ValorICMSDesoneracao = e.Desoneracao->lct_valor_desoneracao;
-        it.MotivoDesoneracaoICMS =
-            static_cast<std::uint8_t>(Get_MotivoDesoneracao_ByCodigo(e.Desoneracao->lct_codigo_motivo));
-    }
-    if (e.DesoneracaoST) {
-        it.ValorICMSSTDesoneracao = e.DesoneracaoST->lct_valor_desoneracao;
-        it.MotivoDesoneracaoICMSST =
-            static_cast<std::uint8_t>(Get_MotivoDesoneracao_ByCodigo(e.DesoneracaoST->lct_codigo_motivo));
-    }
     it.CSTPIS =
         static_cast<std::uint8_t>(TClass_NFe::Get_CSTPISNFe(Get_CSTPisCofins_ByCodigo(cfop.lct_cst_pis, -1)));
     it.CSTCOFINS = static_cast<std::uint8_t>(

@@ -48,6 +48,11 @@ protected:
              "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
              "11_payments.sql", "08_fiscal_modelos.sql", "08_fiscal_nfe.sql"},
             "nfevenda");
+        // The agreement company billed by an agreement note: its neighbourhood and a state
+        // registration of SP.
+        mrqtest::execSql(
+            "update caremp set emp_bairro = 1, emp_cep = '13070-000', emp_inscricao = '110042505014' where "
+            "emp_empresa = 10");
         central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
         ASSERT_GT(central_->iniciar(), 0);
         programanfe::Preparar("senha-a1");
@@ -101,9 +106,11 @@ protected:
         e.Usuario = "DEMO";
         e.TextoOperacao = texto;
         e.Aplicacao = "FMRQ415";
-        e.Empresa = "9000";
-        e.Cliente = "2";
-        e.NomeCliente = "DROGARIA EXEMPLO LTDA - CAMPINAS";
+        // An agreement note is billed to the agreement company 10, the others go to customer 9000/2.
+        const bool convenio = operacao == 5;
+        e.Empresa = convenio ? "10" : "9000";
+        e.Cliente = convenio ? "0" : "2";
+        e.NomeCliente = convenio ? "METALURGICA MODELO S/A" : "DROGARIA EXEMPLO LTDA - CAMPINAS";
         dados.Tela = "FMRQ415";
         dados.Parametros.usuario.set("DEMO");
         dados.Parametros.filial = 1;
@@ -113,7 +120,7 @@ protected:
         dados.Documento = TTipoDocumentoFiscal::NFe;
         dados.Cliente.Nome = e.NomeCliente;
         dados.Cliente.UF = "SP";
-        dados.Cliente.CPFCNPJ = "11222333000262";
+        dados.Cliente.CPFCNPJ = convenio ? "33000167000101" : "11222333000262";
         dados.Cliente.Inscricao = "110042505014";
         mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 0,
                                 retorno ? 2 : -1);
@@ -219,6 +226,17 @@ TEST_F(LancamentoNFeVenda, RetornoDeClienteAutorizado) {
     for (const char* trecho :
          {"<tpNF>0</tpNF>", "<finNFe>4</finNFe>", "<entrega><CNPJ>11222333000181</CNPJ>",
           "<retirada><CNPJ>11222333000181</CNPJ>", "<tPag>90</tPag><vPag>0.00</vPag>", "<CFOP>1"})
+        EXPECT_TRUE(r.lct_xml.contains(trecho)) << trecho;
+}
+
+// An agreement note goes to the agreement company, paid on credit by the instalment plan.
+TEST_F(LancamentoNFeVenda, NotaConvenioAutorizada) {
+    entrada(5, "Nota Convênio");
+    const TReg_NFELCT r = lancarAutorizada(5);
+    EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NotaConvenioNFe));
+    EXPECT_TRUE(central_->nfeUsadas(1, "1").contains(r.lct_nota)) << "the number confirmed centrally";
+    for (const char* trecho :
+         {"<dest><CNPJ>33000167000101</CNPJ>", "<indPag>1</indPag><tPag>05</tPag><vPag>35.00</vPag>"})
         EXPECT_TRUE(r.lct_xml.contains(trecho)) << trecho;
 }
 
