@@ -88,6 +88,16 @@ void Preencher_FCP(const TNI_NotaImposto_Item& e, Currency versao, bool rj, TReg
     }
 }
 
+void Preencher_PisCofins(const TNI_NotaImposto_Item& e, TReg_Item& it) {
+    if (!e.PisCofins) return;
+    it.ValorBCPIS = e.PisCofins->lct_base_pis;
+    it.AliquotaPIS = e.PisCofins->lct_perc_pis;
+    it.ValorPIS = e.PisCofins->lct_valor_pis;
+    it.ValorBCCOFINS = e.PisCofins->lct_base_cofins;
+    it.AliquotaCOFINS = e.PisCofins->lct_perc_cofins;
+    it.ValorCOFINS = e.PisCofins->lct_valor_cofins;
+}
+
 void Preencher_RetidoDesoneracao(const TNI_NotaImposto_Item& e, TReg_Item& it) {
     if (e.ICMSSTRet) {
         it.ValorBCSTRet = e.ICMSSTRet->lct_valor_bc_st_ret;

@@ -38,6 +38,8 @@ void Aplicar_CST51(const TNI_LctoCFOP& cfop, const TReg_PARICM1& icms, Currency 
 // FCP, FCP-ST and retained FCP-ST of an item: apart from layout 4.00, folded into the ICMS values
 // before it; an RJ issuer names the FECP of each item (`semFECP` set when one has none).
 void Preencher_FCP(const TNI_NotaImposto_Item& e, Currency versao, bool rj, TReg_Item& it, bool& semFECP);
+// The PIS and COFINS bases, rates and values of an item's entry.
+void Preencher_PisCofins(const TNI_NotaImposto_Item& e, TReg_Item& it);
 // The retained ICMS-ST and the ICMS and ICMS-ST reliefs of an item.
 void Preencher_RetidoDesoneracao(const TNI_NotaImposto_Item& e, TReg_Item& it);
 

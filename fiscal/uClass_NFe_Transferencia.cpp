@@ -768,14 +768,7 @@ void TClass_NFe::Preencher_TributosItem(TNotaTransfNFe& n, const TNI_NotaImposto
             it.VlrCredSimples = e.CreditoICMSSN->lct_vlr_cred_simples;
         }
     }
-    if (e.PisCofins && !T) {
-        it.ValorBCPIS = e.PisCofins->lct_base_pis;
-        it.AliquotaPIS = e.PisCofins->lct_perc_pis;
-        it.ValorPIS = e.PisCofins->lct_valor_pis;
-        it.ValorBCCOFINS = e.PisCofins->lct_base_cofins;
-        it.AliquotaCOFINS = e.PisCofins->lct_perc_cofins;
-        it.ValorCOFINS = e.PisCofins->lct_valor_cofins;
-    }
+    if (!T) montagemnfe::Preencher_PisCofins(e, it);
     it.QuantidadeBCProdutoPIS = it.CSTPIS == 32 ? 0 : quantidade;
     it.QuantidadeBCProdutoCOFINS = it.CSTCOFINS == 32 ? 0 : quantidade;
 }

@@ -176,13 +176,8 @@ void TMontagemNFeVenda::Preencher_Outros(const TNI_NotaImposto_Item& e, int quan
         static_cast<std::uint8_t>(TClass_NFe::Get_CSTPISNFe(Get_CSTPisCofins_ByCodigo(cfop.lct_cst_pis, -1)));
     it.CSTCOFINS = static_cast<std::uint8_t>(
         TClass_NFe::Get_CSTCOFINSNFe(Get_CSTPisCofins_ByCodigo(cfop.lct_cst_cofins, -1)));
+    montagemnfe::Preencher_PisCofins(e, it);
     if (e.PisCofins) {
-        it.ValorBCPIS = e.PisCofins->lct_base_pis;
-        it.AliquotaPIS = e.PisCofins->lct_perc_pis;
-        it.ValorPIS = e.PisCofins->lct_valor_pis;
-        it.ValorBCCOFINS = e.PisCofins->lct_base_cofins;
-        it.AliquotaCOFINS = e.PisCofins->lct_perc_cofins;
-        it.ValorCOFINS = e.PisCofins->lct_valor_cofins;
         it.QuantidadeBCProdutoPIS = it.CSTPIS == 32 ? 0 : quantidade;
         it.QuantidadeBCProdutoCOFINS = it.CSTCOFINS == 32 ? 0 : quantidade;
     }

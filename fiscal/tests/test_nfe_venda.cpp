@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "documents/uClass_Venda.h"
 #include "fiscal/tests/NotaTransferenciaTeste.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
@@ -19,14 +17,6 @@
 namespace teste_nfe_venda {
 
 using programanfe::LerArquivo;
-
-std::pair<int, QString> rodar(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, args);
-    if (!p.waitForFinished(60000)) return {-1, "did not finish"};
-    return {p.exitCode(), QString::fromUtf8(p.readAll())};
-}
 
 TReg_ChaveNotaVenda chave(TOperacaoVenda op, int numero) {
     TReg_ChaveNotaVenda c;
@@ -147,13 +137,7 @@ protected:
     }
     // Schema-valid, signed with the branch's certificate, authorised by SEFAZ.
     static QString Conferir(TClass_NFe& d, const TReg_RetornoXML& xml) {
-        const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
-        const auto [lint, saidaLint] = rodar("xmllint", {"--noout", "--schema", esquema, xml.XMLFileName});
-        EXPECT_EQ(lint, 0) << saidaLint.toStdString();
-        const auto [sec, saidaSec] =
-            rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"), "--id-attr:Id",
-                              "infNFe", xml.XMLFileName});
-        EXPECT_EQ(sec, 0) << saidaSec.toStdString();
+        programanfe::ConferirEsquemaEAssinatura(xml.XMLFileName);
         const QString x = LerArquivo(xml.XMLFileName);
         TReg_RetornoEnvio envio;
         QString status;

@@ -4,8 +4,6 @@
 // record keeps the situation, protocol and authorised XML.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
@@ -30,14 +28,6 @@ namespace teste_lancamento_nfe_venda {
 
 using P = ParametroHost;
 using namespace PoliticaCaixas;
-
-std::pair<int, QString> rodar(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, args);
-    if (!p.waitForFinished(60000)) return {-1, "did not finish"};
-    return {p.exitCode(), QString::fromUtf8(p.readAll())};
-}
 
 class LancamentoNFeVenda : public ::testing::Test {
 protected:
@@ -182,13 +172,7 @@ protected:
         f.write(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + r.lct_xml.mid(inicio, fim + 6 - inicio))
                     .toUtf8());
         f.close();
-        const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
-        const auto [lint, saidaLint] = rodar("xmllint", {"--noout", "--schema", esquema, arquivo});
-        EXPECT_EQ(lint, 0) << saidaLint.toStdString();
-        const auto [sec, saidaSec] =
-            rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"), "--id-attr:Id",
-                              "infNFe", arquivo});
-        EXPECT_EQ(sec, 0) << saidaSec.toStdString();
+        programanfe::ConferirEsquemaEAssinatura(arquivo);
         EXPECT_FALSE(Em_Transacao());
         return r;
     }
