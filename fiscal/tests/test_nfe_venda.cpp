@@ -174,7 +174,12 @@ TEST_F(NFeVenda, AgreementNoteCarriesTheCompanyAndItsInstalments) {
     const QString x = Conferir(*d, xml);
     // The engine names every recipient of a homologation-environment note its own way: the name sent
     // is in the driver's trace.
-    EXPECT_TRUE(LerArquivo(d->ArquivoTrace()).contains("CNFe_Nome=METALURGICA MODELO S/A@#@"));
+    const QString trace = LerArquivo(d->ArquivoTrace());
+    EXPECT_TRUE(trace.contains("CNFe_Nome=METALURGICA MODELO S/A@#@"));
+    // The instalments go first, the bill after the last of them.
+    EXPECT_EQ(trace.count("CNFe_Comando=CNFe_SetNFe_CobrancaDuplicatas@#@"), 2);
+    EXPECT_GT(trace.indexOf("CNFe_Comando=CNFe_SetNFe_Cobranca@#@"),
+              trace.lastIndexOf("CNFe_Comando=CNFe_SetNFe_CobrancaDuplicatas@#@"));
     const QDate primeiro = QDate::currentDate().addDays(10), segundo = QDate::currentDate().addDays(40);
     contem(x, {"<CNPJ>33000167000101</CNPJ>", "<IE>110042505014</IE>", "<CFOP>5949</CFOP>",
                "<natOp>NOTA CONVENIO - OUTRA SAIDA NAO ESPECIFICADA</natOp>",
