@@ -55,7 +55,6 @@ TMontagemNFeVenda::TMontagemNFeVenda(TClass_NFe& driver, const TReg_ChaveNotaVen
       fornecedor_(2),
       infoCompl_(3),
       vinculos_(1),
-      titulos_(4),
       config_(driver.Get_TabelaAux()) {
     tipo_ = TTiposNotaVenda::Get_NumTipo(chave.Operacao);
     cfg_ = d_.RegPARNFE();
@@ -294,8 +293,9 @@ bool TMontagemNFeVenda::Ler_Complementos(QString& status) {
     if (falhou(st, QStringLiteral("Erro ao consultar informações adicionais da NF: "), QString(), status))
         return false;
     passo = QStringLiteral("CONSULTA_TITULOS");
-    if (!capa_.Duplicata.trimmed().isEmpty() &&
-        falhou(titulos_.Carrega_Lista_Tit_By_Duplicata(capa_.FG, capa_.Duplicata, true),
+    titulos_.clear();
+    if (!capa_.Duplicata.trimmed().isEmpty() && NFeVenda::LerTitulos() &&
+        falhou(NFeVenda::LerTitulos()(capa_.FG, capa_.Duplicata, titulos_),
                QStringLiteral("Erro ao consultar informações sobre títulos da NF: "), QString(), status))
         return false;
     if (!Ler_Faturamento(status)) return false;

@@ -78,6 +78,17 @@ struct TContextoReferencia {
 QString Montar_Referencia(const TReg_VinculoLcto& vinculo, const TContextoReferencia& contexto,
                           TReg_DoctoFiscalRef& ref);
 
+// One receivable title of a note: its due date and value.
+struct TTituloNFeVenda {
+    QDate Vencimento;
+    Currency Valor;
+};
+// Who reads the receivable titles of a note's duplicate number, by due date (the receivables live
+// above this folder): "" read, "<.EOF.>" none, else the failure. Without one a note has no titles.
+using TLerTitulosNFe =
+    std::function<QString(int filial, const QString& duplicata, std::vector<TTituloNFeVenda>& titulos)>;
+TLerTitulosNFe& LerTitulos();
+
 // False when a lot of the item's lot text expires after 31/12/2099.
 bool Lotes_Validos(const QString& lotes);
 

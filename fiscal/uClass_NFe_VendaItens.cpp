@@ -457,9 +457,8 @@ bool TMontagemNFeVenda::Enviar_Cobranca(QString& status) {
     }
     if (indicadorPagamento_ != 1) return true;
     passo = QStringLiteral("REG_DUPLICATA");
-    for (int i = 0; i < titulos_.Get_Count_CtaRec(); ++i) {
-        const TReg_CARCDT t = titulos_.Get_Lst_CtaRec(i, st);
-        if (!enviado(st, status)) return false;
+    for (int i = 0; i < static_cast<int>(titulos_.size()); ++i) {
+        const NFeVenda::TTituloNFeVenda& t = titulos_.at(static_cast<std::size_t>(i));
         if (i == 0 && cfg_.Versao == 3) {
             TReg_Cobranca cob;
             Limpa_Registro_Cobranca(cob);
@@ -473,8 +472,8 @@ bool TMontagemNFeVenda::Enviar_Cobranca(QString& status) {
         Limpa_Registro_Duplicata(dup);
         dup.Informar = true;
         dup.NumeroDuplicata = QString::number(i + 1).rightJustified(3, QLatin1Char('0'));
-        dup.DataVencimento = t.cdt_dt_vcto;
-        dup.ValorDuplicata = t.cdt_vlr_titulo;
+        dup.DataVencimento = t.Vencimento;
+        dup.ValorDuplicata = t.Valor;
         d_.SetNFe_CobrancaDuplicatas(dup, st);
         if (!enviado(st, status)) return false;
     }

@@ -24,7 +24,6 @@
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Fornecedor.h"
 #include "masterdata/uClass_UF.h"
-#include "payments/uClass_ContasReceber.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "tax/NotaImpostoCTRL.h"
@@ -106,7 +105,6 @@ private:
     TClass_Fornecedor fornecedor_;
     TClass_InfoComplNF infoCompl_;
     TClass_VinculoLcto vinculos_;
-    TClass_ContasReceber titulos_;
     TClass_NFeConfig config_;
     TClass_UF uf_;
 
@@ -125,6 +123,7 @@ private:
     TReg_CPACDF transportadora_;
     QStringList info_;
     QStringList chavesFaturamento_;
+    std::vector<NFeVenda::TTituloNFeVenda> titulos_;
     std::map<std::int32_t, TReg_PARICM1> reducoes_;
     struct TProduto {
         TReg_ESTCAD reg;

@@ -179,6 +179,11 @@ QString Montar_Referencia(const TReg_VinculoLcto& v, const TContextoReferencia& 
     return QString();
 }
 
+TLerTitulosNFe& LerTitulos() {
+    static TLerTitulosNFe ler;
+    return ler;
+}
+
 bool Lotes_Validos(const QString& lotes) {
     const QDate limite(2099, 12, 31);
     for (int i = 0; i < TClass_Lote::Get_QtdeLotesString(lotes); ++i) {
