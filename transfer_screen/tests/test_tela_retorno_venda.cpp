@@ -28,10 +28,10 @@ protected:
         execSql("delete from parmodnf");
         carregarDemo({"08_fiscal_modelos.sql"});
     }
-    static QString chaveVenda500() {
+    static QString chaveVenda500(TOperacaoVenda kind = TOperacaoVenda::VendaFormularioM1) {
         TReg_ChaveVenda v;
         v.FG = 1;
-        v.Operacao = TOperacaoVenda::VendaFormularioM1;
+        v.Operacao = kind;
         v.Nota = 500;
         v.Serie = "--";
         return TClass_Venda::Get_ChaveNota(v);
@@ -64,6 +64,13 @@ protected:
         escreverPrograma("selecao_venda.txt", preVenda + "\n" + chaveVenda500() + "\n1,2\n\n5102,5405\n");
     }
     static void pedirRetorno(TFMRQ415& f) { escolherOperacao(f, "Retorno Cliente"); }
+    // The demo sale 500 (with its lines and tax records) recorded as a sale of `kind`.
+    static void tipoVenda500(TOperacaoVenda kind) {
+        for (const char* tabela : {"estlct1v", "estlct2v", "lctcfop", "lcticms"})
+            execSql(QString("update %1 set lct_tipo=%2 where lct_fg=1 and lct_nota=500")
+                        .arg(tabela)
+                        .arg(TClass_Venda::Get_NumTipo(kind)));
+    }
     // Sale 500's items 1 and 2 took part in a promotion (`data` of sale), with their profitability;
     // sale 501's item too.
     static void promocaoVenda500(const char* data = "'2026-12-01'") {
@@ -172,6 +179,47 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
     salvarGaleria(f.get(), "mrq415_retorno_venda_postado");
 }
 
+// A sale issued as NFC-e comes back like any other; the return's link to it carries the access key
+// of its NFC-e record, read when the sale was chosen, under the model of a coupon.
+TEST_F(TelaRetornoVenda, VendaNFCeLigadaPelaChaveDoSeuRegistro) {
+    const int nfce = TClass_Venda::Get_NumTipo(TOperacaoVenda::NFCe);
+    // The suite's other tests find the paper sale again, whatever happens here.
+    struct Desfazer {
+        ~Desfazer() {
+            tipoVenda500(TOperacaoVenda::VendaFormularioM1);
+            execSql("delete from nfcelct; delete from parmodnf where mod_id=4");
+        }
+    } desfazer;
+    tipoVenda500(TOperacaoVenda::NFCe);
+    const QString chave = "35261211222333000181650010000005001000005001";
+    execSql(
+        QString("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_chave_nfe, lct_situacao) "
+                "values (1, %1, 500, '--', '%2', 2)")
+            .arg(nfce)
+            .arg(chave));
+    execSql(
+        "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+        "mod_especie_livro, "
+        "mod_modelo_sintegra, mod_modelo_sped) values (4, 3, 'Cupom Fiscal', '2D', 'CF', '2D', '2D')");
+    auto f = abrir();
+    escolherVenda500();
+    // The dipyrone alone comes back.
+    execSql(
+        QString("delete from estped1 where ped_fg=1 and ped_pedido=%1 and ped_seq=2").arg(kPreVendaRetorno));
+    escreverPrograma("selecao_venda.txt", "900\n" + chaveVenda500(TOperacaoVenda::NFCe) + "\n1\n\n5102\n");
+    instalarModulo("nix427ep", "1|" + arquivoPrograma("selecao_venda.txt") + "|venda|0\n");
+    Enfileirar(Resposta::Valor(""));
+    pedirRetorno(*f);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join('\n').toStdString();
+    const QString nota = postarRetornoM1(w<QWidget>(*f, "ovbProcessar1"));
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select concat_ws('|', lct_seq_vinc, lct_vinc_nota, lct_vinc_tipo, lct_vinc_id_modelo, "
+                "lct_vinc_chave_nfe) from vinclct where lct_nota=" +
+                nota),
+              QString("1|500|%1|4|%2").arg(nfce).arg(chave));
+    EXPECT_FALSE(Em_Transacao());
+}
+
 // A promotion reply that fails leaves the promoted rows as they were and the return is posted all
 // the same.
 TEST_F(TelaRetornoVenda, FalhaDaPromocaoNaoImpedeORetorno) {
@@ -237,6 +285,19 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
         {"vendedor inexistente", "1|" + arquivo + "|venda|0\n", "900", "", 0, false,
          "Erro consultando vendedor \"777\": Vendedor não localizado ou inativo.",
          "update estped1 set ped_cod_vend=777 where ped_fg=1 and ped_pedido=900"},
+        // A third item in the pre-sale that the file's two sequences and CFOPs do not name.
+        {"seleção divergente", "1|" + arquivo + "|venda|0\n", "900", "", 0, false,
+         "A seleção da venda não confere com os itens escolhidos: 3 itens, 2 sequências e 2 CFOPs. Refaça a "
+         "seleção dos itens da devolução.",
+         "insert into estped1 (ped_fg, ped_pedido, ped_seq, ped_codigo, ped_preco_venda, ped_qtde, "
+         "ped_vlr_total, ped_vlr_descto, ped_perc_desc, ped_cod_vend) values (1, 900, 3, 1007, 8.00, 1, "
+         "8.00, "
+         "0, 0, 2)"},
+        // Last: the demo sale becomes an NF-e sale that has no NF-e record.
+        {"NF-e sem registro", "1|" + arquivo + "|venda|0\n", "900", chaveVenda500(TOperacaoVenda::VendaNFe),
+         0, false, "Lançamento da NFe não localizado.",
+         QString("update estlct1v set lct_tipo=%1 where lct_fg=1 and lct_nota=500")
+             .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe))},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -259,6 +320,7 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
         EXPECT_FALSE(QFile::exists(arquivo));
         LimparRoteiro();
     }
+    tipoVenda500(TOperacaoVenda::VendaFormularioM1);
 }
 
 // ---- partners of the returned sale ----
