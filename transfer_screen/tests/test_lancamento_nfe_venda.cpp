@@ -22,6 +22,7 @@
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 
 namespace teste_lancamento_nfe_venda {
@@ -66,8 +67,6 @@ protected:
     // A return takes the sunscreen back from the demo's paper sale 500 (its line 2).
     void entrada(int operacao, const QString& texto) {
         const bool retorno = operacao == 6;
-        estado.SetOperacao(operacao);
-        estado.DataHoraLancamento = kQuando;
         TContextoTributacaoItem& c = tela.Contexto;
         if (retorno) {
             c.FilialVendaOrigem = 1;
@@ -76,37 +75,15 @@ protected:
             c.SerieVendaOrigem = "--";
             dados.DevolucaoCFOP = true;
         }
-        c.Operacao = operacao;
-        c.UFDestino = c.UFFilial = "SP";
-        c.TipoNota = 2;
-        c.TextoOperacao = texto;
-        c.DataHoraLancamento = kQuando;
-        tela.Criar_TributacaoLancamento(operacao, false, 1, kQuando.date());
-        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        mrqtest::entradaDemo(estado, tela, caixa, dados, operacao, texto, kQuando);
         TEntradaVenda& e = dados.Entrada;
-        e.Operacao = operacao;
-        e.TipoNota = 2;
+        c.TipoNota = e.TipoNota = 2;
         e.Serie = "1";
-        e.FilialLogada = 1;
-        e.FilialFisica = "1";
-        e.UF = "SP";
-        e.Vendedor = 2;
-        e.DataHora = kQuando;
-        e.Hora = "10:20:30";
-        e.Usuario = "DEMO";
-        e.TextoOperacao = texto;
-        e.Aplicacao = "FMRQ415";
         // An agreement note is billed to the agreement company 10, the others go to customer 9000/2.
         const bool convenio = operacao == 5;
         e.Empresa = convenio ? "10" : "9000";
         e.Cliente = convenio ? "0" : "2";
         e.NomeCliente = convenio ? "METALURGICA MODELO S/A" : "DROGARIA EXEMPLO LTDA - CAMPINAS";
-        dados.Tela = "FMRQ415";
-        dados.Parametros.usuario.set("DEMO");
-        dados.Parametros.filial = 1;
-        dados.HoraLancamento = "10:20:30";
-        dados.UsuarioLogado = "DEMO";
-        dados.Nota.TextoOperacao = texto;
         dados.Documento = TTipoDocumentoFiscal::NFe;
         dados.Cliente.Nome = e.NomeCliente;
         dados.Cliente.UF = "SP";
