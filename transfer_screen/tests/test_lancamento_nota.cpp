@@ -652,8 +652,9 @@ TEST_F(LancamentoNotaTeste, RespostaDoCommitPerdidaVerificadaPelaNota) {
 }
 
 // The fiscal stage by kind of document: paper notes are their own document; an NF-e (also an M1 of
-// an NF-e series) is issued for a transfer-side note, whose builder exists, and refused for the
-// others; an NFC-e only on a sale-side operation.
+// an NF-e series) is issued for a transfer-side note and for the sale-side NF-e kinds (agreement,
+// customer return, homologation), and refused for the others (a customer return on an M1 of an
+// NF-e series); an NFC-e only on a sale-side operation.
 TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
     struct Caso {
         int tipoNota;
@@ -662,23 +663,26 @@ TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
         TTipoDocumentoFiscal tipo;
         QString recusa;
     };
+    const QString semNFe = Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     const Caso casos[] = {
         {0, false, 0, TTipoDocumentoFiscal::Papel, ""},
         {1, false, 0, TTipoDocumentoFiscal::Papel, ""},
         {0, true, 0, TTipoDocumentoFiscal::NFe, ""},
         {2, false, 0, TTipoDocumentoFiscal::NFe, ""},
-        {2, false, 6, TTipoDocumentoFiscal::NFe,
-         Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"))},
+        {2, false, 6, TTipoDocumentoFiscal::NFe, ""},
+        {2, false, 5, TTipoDocumentoFiscal::NFe, ""},
+        {2, false, 9, TTipoDocumentoFiscal::NFe, ""},
+        {0, true, 6, TTipoDocumentoFiscal::NFe, semNFe},
         {3, false, 11, TTipoDocumentoFiscal::NFCe, ""},
         {3, false, 0, TTipoDocumentoFiscal::NFCe,
          Mensagem_NaoDisponivel(QStringLiteral("A NFC-e desta operação"))},
         {4, false, 12, TTipoDocumentoFiscal::SAT, ""},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.tipoNota);
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.tipoNota).arg(c.operacao).toStdString());
         const TTipoDocumentoFiscal tipo = Tipo_DocumentoFiscal(c.tipoNota, c.nfe);
         EXPECT_EQ(tipo, c.tipo);
-        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo, c.operacao), c.recusa);
+        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo, c.operacao, c.tipoNota), c.recusa);
     }
     EXPECT_FALSE(Em_Transacao());
 }
