@@ -47,6 +47,14 @@ inline void carregarDemoComSaldos(std::initializer_list<const char*> arquivos, c
                                     "create table %1_lotes_iniciais as select * from estlot")
                          .arg(prefixo));
 }
+// Customer 7 ("CLIENTE DEMO") of the agreement 1 in São Paulo, the customer of the returns that the
+// posting tests build by hand: a return is posted only for a registered customer.
+inline void clienteDosRetornos() {
+    mrqtest::execSql(
+        "insert into caremp (emp_empresa, emp_razao, emp_cidade) values (1, 'CONVENIO DEMO', 3550308);"
+        "insert into cadcli (cli_codigo, cli_nome, cli_cidade) values (7, 'CLIENTE DEMO', 3550308);"
+        "insert into clicnv (cnv_cliente, cnv_empresa) values (7, 1)");
+}
 inline void restaurarSaldos(const QString& prefixo) {
     mrqtest::execSql(QStringLiteral("delete from estcad1; insert into estcad1 select * from %1_estoque_inicial;"
                                     "delete from estlot; insert into estlot select * from %1_lotes_iniciais")
