@@ -5,6 +5,7 @@
 #include "documents/OperacoesTela.h"
 #include "documents/RegrasNotaTela.h"
 #include "documents/uClass_ExportaPBM.h"
+#include "documents/uClass_MetasTabloide.h"
 #include "documents/uClass_Venda_Devolucao.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Chaves.h"
@@ -402,6 +403,7 @@ QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoItensVenda(const TEntr
                     return QStringLiteral("Para processar, será necessário informar pelo menos 1 item");
                 if (const QString st = Preparar_Retorno(capa); !st.isEmpty()) return st;
             }
+            Preparar_Metas(e, capa);
             for (int i = 0; i < itens.Qtde(); ++i) {
                 const QString status = Lancar_Item(e, itens, i, capa);
                 if (!status.isEmpty()) return status;
@@ -467,6 +469,7 @@ QString TLancamentoVendaTela::Lancar_Item(const TEntradaVenda& e, const TListaIt
         venda_.Lancar_ValorFrete_ItemVenda(frete, st);
         if (!st.isEmpty()) return st;
     }
+    if (st = Lancar_Metas(e, r, capa); !st.isEmpty()) return st;
     if (st = venda_.Lancar_InfoImposto_ItemNF(capa, impostoVenda(capa, item, seq)); !st.isEmpty()) return st;
     if (item.InfoExcluirICMS && item.InfoExcluirICMS->Excluido) {
         TReg_VDAINF2 bloco;
@@ -526,6 +529,36 @@ QString TLancamentoVendaTela::Preparar_Retorno(const TReg_CapaVenda& capa) {
     if (!cliente) return QStringLiteral("Cliente não localizado");
     nomeCliente_ = cliente->GetNome();
     return QString();
+}
+
+// A return counts in the sales targets of databases that keep them, unless it is the sales module's
+// promotion return; its note goes into the targets' history when a line belongs to a promotional
+// list in force (the returned sale's lines in an administrative cancellation).
+void TLancamentoVendaTela::Preparar_Metas(const TEntradaVenda& e, const TReg_CapaVenda& capa) {
+    metas_ = isRetorno(e.Operacao) && !e.ModoMRQ600 && Versao_Minima_Atendida(QStringLiteral("142.2"));
+    contaMetas_ = false;
+    listasMetas_.clear();
+    if (!metas_) return;
+    TClass_MetasTabloide metas(kCanalFilial);
+    if (!metas.Processamento_Inicial_Executado()) return;
+    const TReg_ChaveNotaTipo chave = TClass_Venda::Get_ChaveNotaTipo_ByCapa(
+        e.ModoPrintRetorno && e.TemVendaRetornada ? e.VendaRetornada : capa);
+    QStringList itensNota;
+    contaMetas_ = metas.CanLancar_Nota_MTATABLHIS(itensNota, true, chave, true, listasMetas_);
+}
+
+// A line's share of the targets: the history when the note counts, and the day's sales.
+QString TLancamentoVendaTela::Lancar_Metas(const TEntradaVenda& e, const TReg_ItemVenda& r,
+                                           const TReg_CapaVenda& capa) {
+    if (!metas_ || e.Rastreio) return QString();
+    TClass_MetasTabloide metas(kCanalFilial);
+    QString st;
+    if (contaMetas_) {
+        metas.Lancar_Nota_MTATABLHIS(capa, r, listasMetas_, st);
+        if (!st.isEmpty()) return st;
+    }
+    metas.Lancar_MTAHISTVDA(capa, r, false, st);
+    return st;
 }
 
 // The PIS/COFINS a returned line gives back of its sale, as an adjustment row of the return. Only

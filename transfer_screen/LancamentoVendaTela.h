@@ -93,6 +93,8 @@ private:
     void Lancar_LogCapa(const TEntradaVenda& e, const TReg_CapaVenda& capa);
     QString Lancar_Item(const TEntradaVenda& e, const TListaItens& itens, int i, const TReg_CapaVenda& capa);
     QString Preparar_Retorno(const TReg_CapaVenda& capa);
+    void Preparar_Metas(const TEntradaVenda& e, const TReg_CapaVenda& capa);
+    QString Lancar_Metas(const TEntradaVenda& e, const TReg_ItemVenda& r, const TReg_CapaVenda& capa);
     QString Lancar_AjustePISCOFINS(const TEntradaVenda& e, const TProdutos_Dig& item, const TReg_ItemVenda& r,
                                    const TReg_CapaVenda& capa);
     QString Lancar_RetornoPatrimonio(const TEntradaVenda& e, const TProdutos_Dig& item,
@@ -105,5 +107,10 @@ private:
     // returned sale's values.
     QString nomeCliente_;
     int regimePISCOFINS_ = 0;
+    // The sales targets: measured for this return, and whether (and under which promotional lists)
+    // the note counts in their history.
+    bool metas_ = false;
+    bool contaMetas_ = false;
+    QString listasMetas_;
     std::unique_ptr<TDevolucaoPISCOFINS> devolucao_;
 };

@@ -396,14 +396,7 @@ TEST_F(LancamentoNotaTeste, RetornoDaVendaGravaAjusteEDevolvePatrimonio) {
     e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
     e.ValorNota = e.Bruto = estado.Itens().Bruto();
     e.TemVendaRetornada = true;
-    TReg_CapaVenda& v = e.VendaRetornada;
-    v.FG = 1;
-    v.Operacao = TOperacaoVenda::VendaFormularioM1;
-    v.Nota = 502;
-    v.Serie = "--";
-    v.DataEmissao = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
-    v.Grupo = 1;
-    v.Conta = 2;
+    e.VendaRetornada = mrqtest::vendaM1(502);
     const QString estoque =
         q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 "
           "where cad_fg=1 and cad_codigo in (1001, 1006)");

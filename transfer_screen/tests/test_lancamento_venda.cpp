@@ -26,9 +26,10 @@ namespace {
 using P = ParametroHost;
 
 // Rows of the posting; the demo's returned sale is kept.
-const QStringList kTabelasVenda = {
-    "estlct3v", "estlct4v", "estlct7v", "estlct9v", "vdainf1", "vdainf2", "estven",  "lctpc",
-    "lotmov",   "estraz",   "estraz2",  "estsld",   "scflog",  "scfseq",  "scfseq2", "fullpoints_enviar"};
+const QStringList kTabelasVenda = {"estlct3v",          "estlct4v",  "estlct7v", "estlct9v", "vdainf1",
+                                   "vdainf2",           "estven",    "lctpc",    "lotmov",   "estraz",
+                                   "estraz2",           "estsld",    "scflog",   "scfseq",   "scfseq2",
+                                   "fullpoints_enviar", "mtahistvda"};
 
 class LancamentoVenda : public ::testing::Test {
 protected:
@@ -144,13 +145,7 @@ protected:
             "1.71);"
             "update scfemp set scf_enquadramento=1 where scf_fg=1");
         ParametrosHost::Definir(P::VersaoBanco, "1.0.138.5");
-        TReg_CapaVenda v;
-        v.FG = 1;
-        v.Operacao = TOperacaoVenda::VendaFormularioM1;
-        v.Nota = 501;
-        v.Serie = "--";
-        v.DataEmissao = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
-        return v;
+        return mrqtest::vendaM1(501);
     }
     // A return of two dipyrone of the sale 501 line `seqVenda` (the line's taxes taken from it when
     // the sequence is known).
@@ -187,39 +182,52 @@ protected:
 TEST_F(LancamentoVenda, RetornoClienteD1DevolveEstoqueELotes) {
     preparar(6);
     duasLinhas();
-    const QString estoqueAntes = valor("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 "
-                                       "where cad_fg=1 and cad_codigo in (1001,1004)");
+    const QString estoqueAntes = valor(
+        "select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 "
+        "where cad_fg=1 and cad_codigo in (1001,1004)");
     ASSERT_EQ(postar(entrada(6, 1)), "");
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoCliente);
     EXPECT_EQ(capa.Operacao, TOperacaoVenda::RetornoCliente);
     EXPECT_GT(capa.Nota, 0);
-    EXPECT_EQ(linhas("select concat_ws('|', lct_fg, lct_tipo, lct_nota, lct_cod_vend, lct_empresa, lct_cod_cliente, "
-                     "lct_vlr_nota, lct_mod_pgto, lct_grupo, lct_conta, lct_hora) from estlct1v where lct_nota<>500"),
-              QStringList{QString("1|%1|%2|2|1|7|41.20|1|3|1|10:20:30").arg(tipo).arg(capa.Nota)});
+    EXPECT_EQ(
+        linhas(
+            "select concat_ws('|', lct_fg, lct_tipo, lct_nota, lct_cod_vend, lct_empresa, lct_cod_cliente, "
+            "lct_vlr_nota, lct_mod_pgto, lct_grupo, lct_conta, lct_hora) from estlct1v where lct_nota<>500"),
+        QStringList{QString("1|%1|%2|2|1|7|41.20|1|3|1|10:20:30").arg(tipo).arg(capa.Nota)});
     // The title number of the receivable is set.
     EXPECT_FALSE(valor("select lct_duplicata from estlct1v where lct_nota<>500").isEmpty());
     // A return without a chosen sale still carries its (empty) payment split.
-    EXPECT_EQ(linhas("select concat_ws('|', lct_tipo, lct_nota, lct_entr_dinheiro, lct_grupo_dev) from estlct9v"),
-              QStringList{QString("%1|%2|0.00|0").arg(tipo).arg(capa.Nota)});
-    EXPECT_EQ(linhas("select concat_ws('|', lct_seq, lct_codigo, lct_qtde, lct_vlr_total) from estlct2v where lct_nota<>500 "
+    EXPECT_EQ(
+        linhas("select concat_ws('|', lct_tipo, lct_nota, lct_entr_dinheiro, lct_grupo_dev) from estlct9v"),
+        QStringList{QString("%1|%2|0.00|0").arg(tipo).arg(capa.Nota)});
+    EXPECT_EQ(linhas("select concat_ws('|', lct_seq, lct_codigo, lct_qtde, lct_vlr_total) from estlct2v "
+                     "where lct_nota<>500 "
                      "order by lct_seq"),
               (QStringList{"1|1001|2|6.20", "2|1004|1|35.00"}));
     EXPECT_EQ(valor("select count(*) from estlct3v"), "2");
-    EXPECT_EQ(linhas("select concat_ws('|', lct_base_oper, lct_tipo, lct_seq) from lctcfop where lct_nota<>500 order by lct_seq"),
+    EXPECT_EQ(linhas("select concat_ws('|', lct_base_oper, lct_tipo, lct_seq) from lctcfop where "
+                     "lct_nota<>500 order by lct_seq"),
               (QStringList{QString("0|%1|1").arg(tipo), QString("0|%1|2").arg(tipo)}));
     // Stock comes back with sign 1; the lot takes its units back.
-    EXPECT_EQ(linhas("select concat_ws('|', raz_codigo, raz_quantidade, raz_sinal) from estraz order by raz_codigo"),
-              (QStringList{"1001|2|1", "1004|1|1"}));
+    EXPECT_EQ(
+        linhas(
+            "select concat_ws('|', raz_codigo, raz_quantidade, raz_sinal) from estraz order by raz_codigo"),
+        (QStringList{"1001|2|1", "1004|1|1"}));
     const QStringList antes = estoqueAntes.split(',');
-    EXPECT_EQ(valor("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 and "
-                    "cad_codigo in (1001,1004)"),
-              QString("%1,%2").arg(antes[0].toInt() + 2).arg(antes[1].toInt() + 1));
-    EXPECT_EQ(linhas("select concat_ws('|', mov_base_oper, mov_tipo, mov_nota, mov_lote, mov_qtde_lote) from lotmov"),
-              QStringList{QString("0|%1|%2|DP2401A|2").arg(tipo).arg(capa.Nota)});
-    EXPECT_EQ(valor("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'"), "82");
+    EXPECT_EQ(
+        valor("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 and "
+              "cad_codigo in (1001,1004)"),
+        QString("%1,%2").arg(antes[0].toInt() + 2).arg(antes[1].toInt() + 1));
+    EXPECT_EQ(
+        linhas(
+            "select concat_ws('|', mov_base_oper, mov_tipo, mov_nota, mov_lote, mov_qtde_lote) from lotmov"),
+        QStringList{QString("0|%1|%2|DP2401A|2").arg(tipo).arg(capa.Nota)});
+    EXPECT_EQ(valor("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'"),
+              "82");
     EXPECT_EQ(valor("select count(*) from vdainf1"), "0") << "moves stock, no traceability";
-    EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from scflog where log_documento='Docto: %1 Série: Padrão'")
-                                      .arg(capa.Nota)),
+    EXPECT_EQ(mrqtest::queryValue(
+                  QString("select count(*) from scflog where log_documento='Docto: %1 Série: Padrão'")
+                      .arg(capa.Nota)),
               "1");
 }
 
@@ -256,10 +264,12 @@ TEST_F(LancamentoVenda, RetornoSemEstoqueOuComRastreioMarcaANota) {
         EXPECT_EQ(valor("select count(*) from estraz"), "0");
         EXPECT_EQ(valor("select count(*) from lotmov"), "0");
         EXPECT_EQ(linhas("select vda_str_info from vdainf1"), QStringList{"1"});
-        EXPECT_EQ(linhas("select log_documento from scflog where log_documento like 'DevRastreio:%'"), c.auditoria);
+        EXPECT_EQ(linhas("select log_documento from scflog where log_documento like 'DevRastreio:%'"),
+                  c.auditoria);
         const QString docto = QString("Docto: %1 Série: Padrão").arg(capa.Nota) +
                               (c.movimenta ? QString() : QString(" NMovEst=Chk"));
-        EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where log_documento='" + docto + "'"), "1");
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where log_documento='" + docto + "'"),
+                  "1");
     }
 }
 
@@ -275,21 +285,16 @@ TEST_F(LancamentoVenda, RetornoDaVendaContaODevolvido) {
         "vda_str_info, vda_dt_emissao) values (1, 8, 500, '--', 1, 1001, 4, '1', '2026-12-01')");
     TEntradaVenda e = entrada(6, 1);
     e.TemVendaRetornada = true;
-    TReg_CapaVenda& v = e.VendaRetornada;
-    v.FG = 1;
-    v.Operacao = TOperacaoVenda::VendaFormularioM1;
-    v.Nota = 500;
-    v.Serie = "--";
-    v.DataEmissao = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
-    v.Grupo = 1;
-    v.Conta = 2;
+    e.VendaRetornada = mrqtest::vendaM1(500);
     ASSERT_EQ(postar(e), "");
-    EXPECT_EQ(linhas("select concat_ws('|', lct_entr_dinheiro, lct_entr_cartao, lct_grupo_dev, lct_conta_dev) "
-                     "from estlct9v where lct_nota<>500"),
-              QStringList{"50.00|35.50|1|2"});
-    EXPECT_EQ(linhas("select concat_ws('|', vda_seq, vda_produto, vda_str_info) from vdainf2 where vda_nota=500 "
-                     "and vda_operacao=4 order by vda_seq"),
-              (QStringList{"1|1001|3", "2|1004|1"}));
+    EXPECT_EQ(
+        linhas("select concat_ws('|', lct_entr_dinheiro, lct_entr_cartao, lct_grupo_dev, lct_conta_dev) "
+               "from estlct9v where lct_nota<>500"),
+        QStringList{"50.00|35.50|1|2"});
+    EXPECT_EQ(
+        linhas("select concat_ws('|', vda_seq, vda_produto, vda_str_info) from vdainf2 where vda_nota=500 "
+               "and vda_operacao=4 order by vda_seq"),
+        (QStringList{"1|1001|3", "2|1004|1"}));
 }
 
 TEST_F(LancamentoVenda, NotaConvenioM1RateiaODesconto) {
@@ -316,11 +321,16 @@ TEST(TipoVendaTela, TipoPorOperacaoENota) {
         bool tem;
         TOperacaoVenda tipo;
     } casos[] = {
-        {5, 0, true, TOperacaoVenda::NotaConvenio},      {5, 2, true, TOperacaoVenda::NotaConvenioNFe},
-        {6, 0, true, TOperacaoVenda::RetornoClienteM1},  {6, 1, true, TOperacaoVenda::RetornoCliente},
-        {6, 2, true, TOperacaoVenda::RetornoClienteNFe}, {9, 2, true, TOperacaoVenda::HomologacaoNFe},
-        {11, 3, true, TOperacaoVenda::HomologacaoNFCe},  {12, 4, true, TOperacaoVenda::HomologacaoSAT},
-        {5, 1, false, {}},                               {9, 0, false, {}},
+        {5, 0, true, TOperacaoVenda::NotaConvenio},
+        {5, 2, true, TOperacaoVenda::NotaConvenioNFe},
+        {6, 0, true, TOperacaoVenda::RetornoClienteM1},
+        {6, 1, true, TOperacaoVenda::RetornoCliente},
+        {6, 2, true, TOperacaoVenda::RetornoClienteNFe},
+        {9, 2, true, TOperacaoVenda::HomologacaoNFe},
+        {11, 3, true, TOperacaoVenda::HomologacaoNFCe},
+        {12, 4, true, TOperacaoVenda::HomologacaoSAT},
+        {5, 1, false, {}},
+        {9, 0, false, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(QString("%1/%2").arg(c.operacao).arg(c.tipoNota).toStdString());
@@ -350,7 +360,8 @@ TEST_F(LancamentoVenda, FalhaEmQualquerComandoNadaDeixa) {
     const int comandos = falhas.Comandos;
     const QStringList& absorvidas = falhas.Absorvidas;
     EXPECT_GT(comandos, 20);
-    EXPECT_EQ(absorvidas.count("insert into scflog"), absorvidas.size()) << absorvidas.join("; ").toStdString();
+    EXPECT_EQ(absorvidas.count("insert into scflog"), absorvidas.size())
+        << absorvidas.join("; ").toStdString();
     EXPECT_EQ(valor("select count(*) from estlct2v where lct_nota<>500"), "2");
 }
 
@@ -503,6 +514,42 @@ TEST_F(LancamentoVenda, AjustePISCOFINSSoOndeSeAplica) {
         EXPECT_EQ(valor("select count(*) from estlct4v"), "0");
         EXPECT_EQ(valor("select count(*) from estlct1v where lct_nota not in (500, 501)"),
                   c.status.isEmpty() ? "1" : "0");
+    }
+}
+
+// A return takes its lines off the day's sales of their seller and of the branch's manager, in a
+// database that keeps sales targets; a traced return, or the sales module's promotion return, does
+// not.
+TEST_F(LancamentoVenda, RetornoDescontaAsVendasDoDia) {
+    struct Caso {
+        const char* nome;
+        const char* versao;
+        bool rastreio, mrq600;
+        QStringList linhas;
+    } casos[] = {
+        {"targets kept", "1.0.142.2", false, false, {"0|2|1001|-2", "0|2|1004|-1", "1|1001|-2", "1|1004|-1"}},
+        {"database before the targets", "1.0.142.1", false, false, {}},
+        {"traced return", "1.0.142.2", true, false, {}},
+        {"promotion return of the sales module", "1.0.142.2", false, true, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        itens = TListaItens();
+        preparar(6);
+        duasLinhas();
+        ParametrosHost::Definir(P::VersaoBanco, c.versao);
+        TEntradaVenda e = entrada(6, 1);
+        e.Rastreio = c.rastreio;
+        e.ModoMRQ600 = e.ModoPrintRetorno = c.mrq600;
+        ASSERT_EQ(postar(e), "");
+        QStringList esperado;
+        for (const QString& l : c.linhas)
+            esperado << (l.count('|') == 3 ? l : QString("1|%1|").arg(capa.Gerente) + l.section('|', 1));
+        EXPECT_EQ(
+            linhas("select concat_ws('|', vda_is_gerente, vda_colaborador, vda_produto, vda_qtde_itens) "
+                   "from mtahistvda order by vda_is_gerente, vda_produto"),
+            esperado);
     }
 }
 
