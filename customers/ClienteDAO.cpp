@@ -7,6 +7,7 @@
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/codec/Win1252.h"
@@ -23,34 +24,29 @@ QString campoLista(const QStringList& campos, int i) {
     return i < campos.size() ? campos.at(i) : QString();
 }
 
-// The statement under construction and its values, in the order of their names in the text.
-struct Montagem {
-    QString sql;
-    QList<QPair<int, QString>> valores;
-    int proximaLista = 0;
+using MapaLinha::ValoresNomeados;
 
-    void texto(const QString& t) { sql += t; }
-    // Typed texts are compared with latin1 columns: what Windows-1252 lacks becomes "?", so that
-    // the search finds nothing instead of failing.
-    void valor(int tipo, const QString& v) {
-        valores.append({tipo, tipo == SQL_TEXTO ? Win1252::representavel(v) : v});
+// Typed texts are compared with latin1 columns: what Windows-1252 lacks becomes "?", so that the
+// search finds nothing instead of failing.
+void textoBusca(ValoresNomeados& v, const QString& nome, const QString& texto) {
+    v.texto(nome, Win1252::representavel(texto));
+}
+
+// One named parameter per item of a comma list of codes (":<prefixo>0,:<prefixo>1"); anything
+// that is not a list of integers is refused rather than placed in the statement.
+QString listaCodigos(ValoresNomeados& v, const QString& prefixo, const QString& texto) {
+    QStringList nomes;
+    for (const QString& item : texto.split(QLatin1Char(','))) {
+        const QString t = item.trimmed();
+        bool ok = false;
+        t.toLongLong(&ok);
+        if (!ok) throw Exception(QStringLiteral("Lista de códigos inválida: \"%1\"").arg(texto));
+        const QString nome = prefixo + QString::number(nomes.size());
+        nomes << QLatin1Char(':') + nome;
+        v.add(nome, SQL_INTEIRO, t);
     }
-    // One named parameter per item of a comma list of codes; anything that is not a list of
-    // integers is refused rather than placed in the statement.
-    QString lista(const QString& texto) {
-        QStringList nomes;
-        for (const QString& item : texto.split(QLatin1Char(','))) {
-            const QString t = item.trimmed();
-            bool ok = false;
-            t.toLongLong(&ok);
-            if (!ok) throw Exception(QStringLiteral("Lista de códigos inválida: \"%1\"").arg(texto));
-            const QString nome = QStringLiteral(":lst%1").arg(proximaLista++);
-            nomes << nome;
-            valor(SQL_INTEIRO, t);
-        }
-        return nomes.join(QLatin1Char(','));
-    }
-};
+    return nomes.join(QLatin1Char(','));
+}
 
 // cli_cpf_cnpj without "-", "." and "/": a stored column of the register, indexed.
 const QString kCpfSemMascara = QStringLiteral("cli_cpf_cnpj_numeros");
@@ -67,22 +63,347 @@ const QString kDependentesConvenio = QStringLiteral(
 
 // " from cadcli": with a name, the codes of the customers whose name matches, sought on the name
 // index alone (the narrowest copy of the register), then the customers of those codes.
-QString deCadcli(const TFilterCliente& f, Montagem& m) {
+QString deCadcli(const TFilterCliente& f, ValoresNomeados& v) {
     const QString nome = f.Nome.trimmed();
     if (nome.isEmpty()) return QStringLiteral(" from cadcli ");
     QString s = QStringLiteral(" from (select cli_codigo as nome_codigo from cadcli where cli_nome like ");
     if (f.NomeContendo) {
         s += QStringLiteral(":nome");
-        m.valor(SQL_TEXTO, QLatin1Char('%') + Escapa_Like(nome) + QLatin1Char('%'));
+        textoBusca(v, QStringLiteral("nome"), QLatin1Char('%') + Escapa_Like(nome) + QLatin1Char('%'));
     } else {
         s += QStringLiteral("_utf8 :nome collate utf8_unicode_ci");
-        m.valor(SQL_TEXTO, nome);
+        textoBusca(v, QStringLiteral("nome"), nome);
     }
     return s +
            QStringLiteral(") nome_busca inner join cadcli on cadcli.cli_codigo = nome_busca.nome_codigo ");
 }
 
+// 1. Columns and joins.
+QString colunasEJuncoes(const TFilterCliente& f, ValoresNomeados& v) {
+    const TFilterCliCnvBig& big = *f.CliCnvBig;
+    // The server cannot tell how few customers a typed name keeps and would walk every
+    // membership first: with a name, the customers it finds are joined in the order written.
+    QString s =
+        f.Nome.trimmed().isEmpty() ? QStringLiteral("select ") : QStringLiteral("select straight_join ");
+    s += QStringLiteral(
+        "cadcli.*,  trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
+        "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,  clicnv.*, cliref.*, cid_uf,  "
+        "cadcli2.*");
+    if (f.GetDependentes())
+        s += QStringLiteral(",   ") + kDependentesCliente + QStringLiteral(",  ") + kDependentesConvenio;
+    // The administrator's description stands in for the link's own only with the dependents.
+    const bool descricaoAdm = big.Ativo && f.GetDependentes();
+    if (f.CarregarEmpresa) s += QStringLiteral(",caremp.*");
+    if (big.Ativo) s += QStringLiteral(",clicnvbig.*");
+    if (descricaoAdm) s += QStringLiteral(",paradm3.par_descricao_empresa");
+    if (f.CarregarConsentimento) s += QStringLiteral(",zarivov_lgpd_clicnv.*");
+    s += deCadcli(f, v);
+    s += QStringLiteral(
+        "  inner join clicnv on cadcli.cli_codigo=cnv_cliente  inner join carcid on cid_cidade = cli_cidade  "
+        "left join cliref on cadcli.cli_codigo = ref_cliente  left join cadcli2 on "
+        "cadcli2.cli_codigo = cadcli.cli_codigo");
+    if (f.CarregarEmpresa) s += QStringLiteral(" inner join caremp on cnv_empresa = emp_empresa");
+    if (big.Ativo)
+        s += QStringLiteral(
+            " left join clicnvbig on cadcli.cli_codigo = big_cliente and cnv_empresa = big_empresa");
+    if (descricaoAdm)
+        s += QStringLiteral(
+            " left join paradm3 on big_cod_adm = par_codigo_adm and big_id_empresa = par_cod_empresa");
+    if (f.CarregarConsentimento)
+        s += QStringLiteral(
+            " left join zarivov_lgpd_clicnv on cadcli.cli_codigo = lgpd_cliente and "
+            "cnv_empresa = lgpd_empresa");
+    return s;
+}
+
+// 2 to 29, criteria: those of codes, places, dates and situations.
+QString criteriosCadastro(const TFilterCliente& f, ValoresNomeados& v) {
+    QString s = QStringLiteral(" where 1=:um and ifnull(cli_anonimizado,0) <> 1");
+    v.inteiro(QStringLiteral("um"), 1);
+    if (!f.GetBatchConvenios().trimmed().isEmpty())
+        s += QStringLiteral(" and cnv_empresa in (") +
+             listaCodigos(v, QStringLiteral("lemp"), f.GetBatchConvenios()) + QLatin1Char(')');
+    if (f.GetConvenioIni() > 0 && f.GetConvenioFim() > 0) {
+        s += QStringLiteral(" and cnv_empresa between :emp1 and :emp2");
+        v.inteiro(QStringLiteral("emp1"), f.GetConvenioIni());
+        v.inteiro(QStringLiteral("emp2"), f.GetConvenioFim());
+    }
+    if (f.GetClienteIni() > 0 && f.GetClienteFim() > 0) {
+        s += QStringLiteral(" and cadcli.cli_codigo between :cli1 and :cli2");
+        v.inteiro(QStringLiteral("cli1"), f.GetClienteIni());
+        v.inteiro(QStringLiteral("cli2"), f.GetClienteFim());
+    }
+    if (f.GetIgnoreCodCliente() > 0) {
+        s += QStringLiteral(" and cadcli.cli_codigo not in (:ignorar)");
+        v.inteiro(QStringLiteral("ignorar"), f.GetIgnoreCodCliente());
+    }
+    if (!f.BatchClientes.trimmed().isEmpty())
+        s += QStringLiteral(" and cadcli.cli_codigo in (") +
+             listaCodigos(v, QStringLiteral("lcli"), f.BatchClientes) + QLatin1Char(')');
+    if (f.GetContendoMensagem() == 0)
+        s += QStringLiteral(R"( and (cnv_mensagem <> "" and cnv_mensagem is not null))");
+    else if (f.GetContendoMensagem() == 1)
+        s += QStringLiteral(R"( and (cnv_mensagem = "" or cnv_mensagem is null))");
+    if (!f.GetBatchCidade().trimmed().isEmpty())
+        s += QStringLiteral(" and cli_cidade in (") +
+             listaCodigos(v, QStringLiteral("lcid"), f.GetBatchCidade()) + QLatin1Char(')');
+    if (!f.GetBatchBairro().trimmed().isEmpty())
+        s += QStringLiteral(" and cli_bairro in (") +
+             listaCodigos(v, QStringLiteral("lbai"), f.GetBatchBairro()) + QLatin1Char(')');
+    if (f.GetColaborador() > 0) {
+        s += QStringLiteral(" and cli_cod_vend = :vendedor");
+        v.inteiro(QStringLiteral("vendedor"), f.GetColaborador());
+    }
+    if (!f.GetDataCadastroIni().isEmpty() && !f.GetDataCadastroFim().isEmpty()) {
+        s += QStringLiteral(" and cnv_dt_cadastro between :dtCadIni and :dtCadFim");
+        v.add(QStringLiteral("dtCadIni"), SQL_DATA, f.GetDataCadastroIni());
+        v.add(QStringLiteral("dtCadFim"), SQL_DATA, f.GetDataCadastroFim());
+    }
+    if (!f.GetAlteracaoSituacaoIni().isEmpty() && !f.GetAlteracaoSituacaoFim().isEmpty()) {
+        s += QStringLiteral(" and cnv_dt_alt_sit between :AlterSituacaoIni and :AlterSituacaoFim");
+        v.add(QStringLiteral("AlterSituacaoIni"), SQL_DATA, f.GetAlteracaoSituacaoIni());
+        v.add(QStringLiteral("AlterSituacaoFim"), SQL_DATA, f.GetAlteracaoSituacaoFim());
+    }
+    if (!f.BatchSituacoes.trimmed().isEmpty())
+        s += QStringLiteral(" and cnv_situacao in (") +
+             listaCodigos(v, QStringLiteral("lsit"), f.BatchSituacoes) + QLatin1Char(')');
+    else if (f.GetSituacao() != 0)
+        s += QStringLiteral(" and cnv_situacao = ") + QString::number(f.GetSituacao() - 1);
+    else if (f.GetIgnoreInativos())
+        s += QStringLiteral(" and cnv_situacao <> 3");
+    if (f.IgnoreExcluidos) s += QStringLiteral(" and cnv_situacao <> 9");
+    if (f.SomenteComCPFCNPJ) s += QStringLiteral(R"( and cli_cpf_cnpj <> "")");
+    if (f.GetClienteSPC() == 0)
+        s += QStringLiteral(" and cli_spc=1");
+    else if (f.GetClienteSPC() == 1)
+        s += QStringLiteral(" and cli_spc=0");
+    if (f.GetIdentificacao() == 1)
+        s += QStringLiteral(" and (cnv_identificacao is not null and cnv_identificacao<>0)");
+    else if (f.GetIdentificacao() == 2)
+        s += QStringLiteral(" and (cnv_identificacao is null or cnv_identificacao=0 )");
+    if (f.GetCartaoEntregue() == 1)
+        s += QStringLiteral(" and (cnv_cartao_entregue = 0 or cnv_cartao_entregue is null)");
+    else if (f.GetCartaoEntregue() == 2)
+        s += QStringLiteral(" and (cnv_cartao_entregue = 1) ");
+    if (f.GetBanco() > 0) {
+        s += QStringLiteral(" and cnv_banco =:banco");
+        v.inteiro(QStringLiteral("banco"), f.GetBanco());
+    }
+    return s;
+}
+
+// The registration number, or a card or document of the membership's people.
+QString criterioMatricula(const TFilterCliente& f, ValoresNomeados& v) {
+    QString s = QStringLiteral(" and ((cnv_matricula = :matricula)");
+    textoBusca(v, QStringLiteral("matricula"), f.GetMatricula());
+    if (f.BuscaCartaoOuDocumento) {
+        // Sub-queries instead of joins: a membership with several dependents' cards stays one row.
+        s += QStringLiteral(
+            " or exists (select 1 from clicnvdep cd where cd.dep_cliente = clicnv.cnv_cliente and "
+            "cd.dep_empresa = clicnv.cnv_empresa and cd.dep_cartao = :cartao_doc)"
+            " or exists (select 1 from clicnvbig cb where cb.big_cliente = clicnv.cnv_cliente and "
+            "cb.big_empresa = clicnv.cnv_empresa and cb.big_cartao = :cartao_doc)"
+            " or (cli_cpf_cnpj = :cartao_doc)");
+        textoBusca(v, QStringLiteral("cartao_doc"), f.CartaoOuDocumento);
+    }
+    if (f.UsarCPFCNPJAlternativo) {
+        s += QStringLiteral(" or (") + kCpfSemMascara + QStringLiteral(" = :cpf_alternativo)");
+        textoBusca(v, QStringLiteral("cpf_alternativo"), f.CPFCNPJAlternativo);
+    }
+    if (f.UsarCartaoAlternativo) {
+        s += QStringLiteral(" or (cnv_num_cartao = :cartao_alternativo)");
+        textoBusca(v, QStringLiteral("cartao_alternativo"), f.CartaoAlternativo);
+    }
+    return s + QStringLiteral(")");
+}
+
+// Criteria, continued: those of documents, cards and kinds of agreement.
+QString criteriosDocumentos(const TFilterCliente& f, ValoresNomeados& v) {
+    const TFilterCliCnvBig& big = *f.CliCnvBig;
+    QString s;
+    if (!f.GetCPFCNPJ().isEmpty()) {
+        if (f.IgnoreMascaraCPFCNPJ) {
+            s += QStringLiteral(" and ") + kCpfSemMascara + QStringLiteral(" = :cpf_cnpj ");
+            textoBusca(v, QStringLiteral("cpf_cnpj"), Apenas_Numeros(f.GetCPFCNPJ()));
+        } else {
+            s += QStringLiteral(" and cli_cpf_cnpj = :cpf_cnpj ");
+            textoBusca(v, QStringLiteral("cpf_cnpj"), f.GetCPFCNPJ());
+        }
+    }
+    if (!f.GetCartao().isEmpty()) {
+        s += QStringLiteral(" and cnv_num_cartao = :num_cartao ");
+        textoBusca(v, QStringLiteral("num_cartao"), f.GetCartao());
+    }
+    if (!f.GetMatricula().isEmpty()) s += criterioMatricula(f, v);
+    if (f.IgnoreTrocamos) s += QStringLiteral(R"( and cli_nome not like "TROCAMOS para%")");
+    if (big.Ativo) {
+        if (!big.Cartao.isEmpty()) {
+            s += QStringLiteral(" and big_cartao = :big_cartao");
+            textoBusca(v, QStringLiteral("big_cartao"), big.Cartao);
+        }
+        if (!big.MatriculaTitular.isEmpty()) {
+            s += QStringLiteral(" and big_matricula_titular = :big_matricula_titular");
+            textoBusca(v, QStringLiteral("big_matricula_titular"), big.MatriculaTitular);
+        }
+        if (!big.IdEmpresa.isEmpty()) {
+            s += QStringLiteral(" and big_id_empresa = :big_id_empresa");
+            textoBusca(v, QStringLiteral("big_id_empresa"), big.IdEmpresa);
+        }
+    }
+    if (!f.BatchTiposConvenio.trimmed().isEmpty()) {
+        // The kind is the company's: read through the join when it is there, else by the codes.
+        const QString lista = listaCodigos(v, QStringLiteral("ltip"), f.BatchTiposConvenio);
+        if (f.CarregarEmpresa)
+            s += QStringLiteral(" and emp_convenio in (") + lista + QStringLiteral(") ");
+        else
+            s += QStringLiteral(
+                     " and cnv_empresa in (select emp_empresa from caremp where emp_convenio in (") +
+                 lista + QStringLiteral(")) ");
+    }
+    if (!f.InscricaoEstadual.isEmpty()) {
+        s += QStringLiteral(" and cli_ie = :ie");
+        textoBusca(v, QStringLiteral("ie"), f.InscricaoEstadual);
+    }
+    if (f.SemInscricaoEstadual) s += QStringLiteral(R"( and cli_ie = "")");
+    return s;
+}
+
+// 30. Order.
+QString ordem(const TFilterCliente& f) {
+    if (f.GetOrdem() == 0) return QStringLiteral(" order by cli_nome");
+    if (f.GetOrdem() == 3) return QStringLiteral(" order by cli_bairro, cli_nome");
+    return QStringLiteral(" group by cnv_cliente, cnv_empresa order by cnv_cliente, cnv_empresa");
+}
+
+// The columns of the customer and of the membership that a result row gives, read leniently.
+const MapaLinha::TabelaSetter<TCliente>& leituraCliente() {
+    using C = TCliente;
+    static const MapaLinha::TabelaSetter<C> t = {
+        {"cli_nome", &C::SetNome},
+        {"cli_endereco", &C::SetEndereco},
+        {"cli_endereco_num", &C::SetEnderecoNum},
+        {"cli_cidade", &C::SetCidade},
+        {"cli_bairro", &C::SetBairro},
+        {"cli_complemento", &C::SetComplemento},
+        {"cli_proximo", &C::SetProximo},
+        {"cli_cep", &C::SetCEP},
+        {"cli_telefone", &C::SetTelefone},
+        {"cli_celular", &C::SetCelular},
+        {"cli_dt_nascto", &C::SetDataNascimento},
+        {"cli_local_nascto", &C::SetNaturalidade},
+        {"cli_sexo", &C::SetSexo},
+        {"cli_cpf_cnpj", &C::SetCPFCNPJ},
+        {"cli_doc_numero", &C::SetNumeroDoc},
+        {"cli_doc_tipo_docto", &C::SetTipoDocumento, 1},
+        {"cli_doc_orgao_exp", &C::SetOrgaoExp},
+        {"cli_doc_uf", &C::SetDocumentoUF},
+        {"cli_ie", &C::SetInscricaoEstadual},
+        {"cli_tipo_contribuinte", &C::SetTipoContribuinte},
+        {"cli_suframa", &C::SetSuframa},
+        {"cli_senha", &C::SetSenha},
+        {"cli_nome_pai", &C::SetNomePai},
+        {"cli_nome_mae", &C::SetNomeMae},
+        {"cli_estado_civil", &C::SetEstadoCivil},
+        {"cli_conjuge", &C::SetConjuge},
+        {"cli_dt_nascto_conj", &C::SetDataNascConjuge},
+        {"cli_renda_familiar", &C::SetRendaFamiliar},
+        {"cli_casa_propria", &C::SetCasaPropria},
+        {"cli_tempo_resid", &C::SetTempoResidencia},
+        {"cli_spc", &C::SetSPC},
+        {"cli_nao_ligar_pv", &C::SetNaoLigarPosVenda},
+        {"cli_conta_contabil", &C::SetContaContabil},
+        {"cli_pontuacao", &C::SetPontuacao},
+        {"cli_beneficio", &C::SetBeneficio},
+        {"cli_controle", &C::SetControle},
+        {"cli_cod_vend", &C::SetVendedor},
+        {"ref_referencia1", &C::SetReferencia1},
+        {"ref_referencia2", &C::SetReferencia2},
+        {"ref_referencia3", &C::SetReferencia3},
+        {"ref_referencia4", &C::SetReferencia4},
+    };
+    return t;
+}
+
+const MapaLinha::TabelaSetter<TClienteConvenio>& leituraConvenio() {
+    using C = TClienteConvenio;
+    static const MapaLinha::TabelaSetter<C> t = {
+        {"cnv_num_cartao", &C::SetNumeroCartao},
+        {"cnv_matricula", &C::SetMatricula},
+        {"cnv_identificacao", &C::SetIdentificacao},
+        {"cnv_cartao_entregue", &C::SetCartaoEntregue},
+        {"cnv_bloq_pbm_aprazo", &C::SetBloqPBMAPrazo},
+        {"cnv_dia_vecto", &C::SetDiaVencimento},
+        {"cnv_prazo", &C::SetPrazo},
+        {"cnv_carencia", &C::SetCarencia},
+        {"cnv_cobrar_juros", &C::SetCobrarJuros},
+        {"cnv_limite_credito", &C::SetLimiteCredito},
+        {"cnv_juros_atraso", &C::SetJurosAtraso},
+        {"cnv_desc_avista", &C::SetDescAVista},
+        {"cnv_desc_aprazo", &C::SetDescAPrazo},
+        {"cnv_desc_cheque", &C::SetDescCheque},
+        {"cnv_desc_cartao", &C::SetDescCartao},
+        {"cnv_situacao", &C::SetSituacao},
+        {"cnv_dt_cadastro", &C::SetDataCadastro},
+        {"cnv_dt_alt_sit", &C::SetDataAlteracaoSituacao},
+        {"cnv_dt_ult_alteracao", &C::SetDataUltimaAlteracao},
+        {"cnv_curva_abc", &C::SetCurvaABC},
+        {"cnv_dt_ult_compra", &C::SetDataUltimaCompra},
+        {"cnv_vlr_maior_cpr", &C::SetValorMaiorCompra},
+        {"cnv_banco", &C::SetBanco},
+        {"cnv_agencia", &C::SetAgencia},
+        {"cnv_conta_corrente", &C::SetContaCorrente},
+        {"cnv_operacao_conta", &C::SetOperacaoConta},
+        {"cnv_empr_trab", &C::SetEmpresaTrabalho},
+        {"cnv_ende_trab", &C::SetEnderecoTrabalho},
+        {"cnv_num_trab", &C::SetNumeroTrabalho},
+        {"cnv_bairro_trab", &C::SetBairroTrabalho},
+        {"cnv_fone_trab", &C::SetFoneTrabalho},
+        {"cnv_funcao", &C::SetFuncaoTrabalho},
+        {"cnv_data_admissao", &C::SetDataAdmissao},
+        {"cnv_mensagem", &C::SetMensagem},
+        {"observacao1", &C::SetObservacao1},
+        {"observacao2", &C::SetObservacao2},
+        {"cnv_bloquear_sistema_fidelidade", &C::SetBloquearSistemaFidelidade},
+        {"cnv_integracao_fidelidade", &C::SetIntegracaoFidelidade},
+        {"cnv_colaborador_fidelizou_marka", &C::SetColaboradorFidelizouMarka},
+        {"cnv_copia_endereco", &C::SetCopiaEndereco},
+        {"cnv_copia_cpf", &C::SetCopiaCPF},
+        {"cnv_copia_rg", &C::SetCopiaRG},
+        {"cnv_liberar_cobranca_te", &C::SetLiberarCobrancaTE},
+        {"cnv_fg_gravou_cadastro", &C::SetFilialGravouCadastro},
+        {"cnv_usuario_gravou_cadastro", &C::SetUsuarioGravouCadastro},
+        {"cnv_cidade_trab", &C::SetCidadeTrabalho},
+        {"cnv_praticar_menor_preco", &C::SetPraticarMenorPreco, 2},
+    };
+    return t;
+}
+
+// The card-administrator link of the row's membership; the company's description falls back on the
+// administrator's.
+std::unique_ptr<TCliCnvBig> leCliCnvBig(int c, const TKeyClienteConvenio& key) {
+    auto b = std::make_unique<TCliCnvBig>();
+    b->Key = key.Clone();
+    MapaLinha::le(c, TClienteDAO::TabelaCliCnvBig(), *b, MapaLinha::Leitura::Branda);
+    if (b->DescricaoEmpresa.isEmpty())
+        b->DescricaoEmpresa = LC::Texto(c, QStringLiteral("par_descricao_empresa"));
+    return b;
+}
+
 }  // namespace
+
+const MapaLinha::Tabela<TCliCnvBig>& TClienteDAO::TabelaCliCnvBig() {
+    using B = TCliCnvBig;
+    using MapaLinha::Forma;
+    static const MapaLinha::Tabela<B> t{"clicnvbig",
+                                        {{"big_cartao", "", Forma::Texto, &B::Cartao},
+                                         {"big_matricula_titular", "", Forma::Texto, &B::MatriculaTitular},
+                                         {"big_cod_adm", "", Forma::Texto, &B::CodigoAdministradora},
+                                         {"big_id_empresa", "", Forma::Texto, &B::IdEmpresa},
+                                         {"big_desc_empresa", "", Forma::Texto, &B::DescricaoEmpresa},
+                                         {"big_tipo_cliente", "", Forma::Inteiro, &B::TipoCliente},
+                                         {"big_limite", "", Forma::Dec4, &B::Limite}}};
+    return t;
+}
 
 TClienteDAO::TClienteDAO(int canal) : canal_(canal) {}
 
@@ -120,7 +441,7 @@ std::unique_ptr<TCliente> TClienteDAO::Retrieve(const TKeyCliente& key) {
             const int c = canal_;
             sql_ = SQL_Cliente(true);
             Envia_SQL(sql_);
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(key.GetCodigo()));
+            MapaLinha::Valores(c).inteiro(key.GetCodigo());
             Exec_SQL(c, EXEC_ABRIR);
             if (Exec_SQL(c, EXEC_EOF)) return nullptr;
             auto cliente = TableCliente(true);
@@ -134,209 +455,11 @@ std::unique_ptr<TCliente> TClienteDAO::Retrieve(const TKeyCliente& key) {
 
 std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterCliente& f) {
     return Protege_Generico(kClasseClienteDAO, QStringLiteral("Search"), [&] {
-        const TFilterCliCnvBig& big = *f.CliCnvBig;
-        Montagem m;
-        // The server cannot tell how few customers a typed name keeps and would walk every
-        // membership first: with a name, the customers it finds are joined in the order written.
-        const QString juntaPrimeiro =
-            f.Nome.trimmed().isEmpty() ? QStringLiteral("select ") : QStringLiteral("select straight_join ");
-        // 1. Columns and joins.
-        if (f.GetDependentes()) {
-            m.texto(
-                juntaPrimeiro +
-                QStringLiteral("cadcli.*,  trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
-                               "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,   ") +
-                kDependentesCliente + QStringLiteral(",   clicnv.*,  ") + kDependentesConvenio +
-                QStringLiteral(",  cliref.*, cid_uf,  cadcli2.*"));
-            if (f.CarregarEmpresa) m.texto(QStringLiteral(",caremp.*"));
-            if (big.Ativo) m.texto(QStringLiteral(",clicnvbig.*,paradm3.par_descricao_empresa"));
-            if (f.CarregarConsentimento) m.texto(QStringLiteral(",zarivov_lgpd_clicnv.*"));
-            m.texto(deCadcli(f, m));
-            m.texto(QStringLiteral(
-                "  inner join clicnv on cadcli.cli_codigo=cnv_cliente  left join cliref on "
-                "cadcli.cli_codigo = ref_cliente  inner join carcid on cid_cidade = cli_cidade  left join "
-                "cadcli2 on "
-                "cadcli2.cli_codigo = cadcli.cli_codigo"));
-            if (f.CarregarEmpresa) m.texto(QStringLiteral(" inner join caremp on cnv_empresa = emp_empresa"));
-            if (big.Ativo)
-                m.texto(QStringLiteral(
-                    " left join clicnvbig on cadcli.cli_codigo = big_cliente and cnv_empresa = big_empresa "
-                    "left join "
-                    "paradm3 on big_cod_adm = par_codigo_adm and big_id_empresa = par_cod_empresa"));
-        } else {
-            m.texto(
-                juntaPrimeiro +
-                QStringLiteral("cadcli.*,   trim(substring(clicnv.cnv_observacao,1,255)) as observacao1,   "
-                               "trim(substring(clicnv.cnv_observacao,256,255)) as observacao2,  clicnv.*, "
-                               "cliref.*, cid_uf, "
-                               "cadcli2.*"));
-            if (f.CarregarEmpresa) m.texto(QStringLiteral(",caremp.*"));
-            if (big.Ativo) m.texto(QStringLiteral(",clicnvbig.*"));
-            if (f.CarregarConsentimento) m.texto(QStringLiteral(",zarivov_lgpd_clicnv.*"));
-            m.texto(deCadcli(f, m));
-            m.texto(QStringLiteral(
-                "  inner join clicnv on cadcli.cli_codigo=cnv_cliente  inner join carcid on "
-                "cid_cidade "
-                "= cli_cidade  left join cliref on cadcli.cli_codigo = ref_cliente  left join cadcli2 on "
-                "cadcli2.cli_codigo = cadcli.cli_codigo"));
-            if (f.CarregarEmpresa) m.texto(QStringLiteral(" inner join caremp on cnv_empresa = emp_empresa"));
-            if (big.Ativo)
-                m.texto(QStringLiteral(
-                    " left join clicnvbig on cadcli.cli_codigo = big_cliente and cnv_empresa = big_empresa"));
-        }
-        if (f.CarregarConsentimento)
-            m.texto(
-                QStringLiteral(" left join zarivov_lgpd_clicnv on cadcli.cli_codigo = lgpd_cliente and "
-                               "cnv_empresa = lgpd_empresa"));
-
-        // 2 to 29. Criteria.
-        m.texto(QStringLiteral(" where 1=:um and ifnull(cli_anonimizado,0) <> 1"));
-        m.valor(SQL_INTEIRO, QStringLiteral("1"));
-        if (!f.GetBatchConvenios().trimmed().isEmpty())
-            m.texto(QStringLiteral(" and cnv_empresa in (") + m.lista(f.GetBatchConvenios()) +
-                    QLatin1Char(')'));
-        if (f.GetConvenioIni() > 0 && f.GetConvenioFim() > 0) {
-            m.texto(QStringLiteral(" and cnv_empresa between :emp1 and :emp2"));
-            m.valor(SQL_INTEIRO, QString::number(f.GetConvenioIni()));
-            m.valor(SQL_INTEIRO, QString::number(f.GetConvenioFim()));
-        }
-        if (f.GetClienteIni() > 0 && f.GetClienteFim() > 0) {
-            m.texto(QStringLiteral(" and cadcli.cli_codigo between :cli1 and :cli2"));
-            m.valor(SQL_INTEIRO, QString::number(f.GetClienteIni()));
-            m.valor(SQL_INTEIRO, QString::number(f.GetClienteFim()));
-        }
-        if (f.GetIgnoreCodCliente() > 0) {
-            m.texto(QStringLiteral(" and cadcli.cli_codigo not in (:ignorar)"));
-            m.valor(SQL_INTEIRO, QString::number(f.GetIgnoreCodCliente()));
-        }
-        if (!f.BatchClientes.trimmed().isEmpty())
-            m.texto(QStringLiteral(" and cadcli.cli_codigo in (") + m.lista(f.BatchClientes) +
-                    QLatin1Char(')'));
-        if (f.GetContendoMensagem() == 0)
-            m.texto(QStringLiteral(R"( and (cnv_mensagem <> "" and cnv_mensagem is not null))"));
-        else if (f.GetContendoMensagem() == 1)
-            m.texto(QStringLiteral(R"( and (cnv_mensagem = "" or cnv_mensagem is null))"));
-        if (!f.GetBatchCidade().trimmed().isEmpty())
-            m.texto(QStringLiteral(" and cli_cidade in (") + m.lista(f.GetBatchCidade()) + QLatin1Char(')'));
-        if (!f.GetBatchBairro().trimmed().isEmpty())
-            m.texto(QStringLiteral(" and cli_bairro in (") + m.lista(f.GetBatchBairro()) + QLatin1Char(')'));
-        if (f.GetColaborador() > 0) {
-            m.texto(QStringLiteral(" and cli_cod_vend = :vendedor"));
-            m.valor(SQL_INTEIRO, QString::number(f.GetColaborador()));
-        }
-        if (!f.GetDataCadastroIni().isEmpty() && !f.GetDataCadastroFim().isEmpty()) {
-            m.texto(QStringLiteral(" and cnv_dt_cadastro between :dtCadIni and :dtCadFim"));
-            m.valor(SQL_DATA, f.GetDataCadastroIni());
-            m.valor(SQL_DATA, f.GetDataCadastroFim());
-        }
-        if (!f.GetAlteracaoSituacaoIni().isEmpty() && !f.GetAlteracaoSituacaoFim().isEmpty()) {
-            m.texto(QStringLiteral(" and cnv_dt_alt_sit between :AlterSituacaoIni and :AlterSituacaoFim"));
-            m.valor(SQL_DATA, f.GetAlteracaoSituacaoIni());
-            m.valor(SQL_DATA, f.GetAlteracaoSituacaoFim());
-        }
-        if (!f.BatchSituacoes.trimmed().isEmpty())
-            m.texto(QStringLiteral(" and cnv_situacao in (") + m.lista(f.BatchSituacoes) + QLatin1Char(')'));
-        else if (f.GetSituacao() != 0)
-            m.texto(QStringLiteral(" and cnv_situacao = ") + QString::number(f.GetSituacao() - 1));
-        else if (f.GetIgnoreInativos())
-            m.texto(QStringLiteral(" and cnv_situacao <> 3"));
-        if (f.IgnoreExcluidos) m.texto(QStringLiteral(" and cnv_situacao <> 9"));
-        if (f.SomenteComCPFCNPJ) m.texto(QStringLiteral(R"( and cli_cpf_cnpj <> "")"));
-        if (f.GetClienteSPC() == 0)
-            m.texto(QStringLiteral(" and cli_spc=1"));
-        else if (f.GetClienteSPC() == 1)
-            m.texto(QStringLiteral(" and cli_spc=0"));
-        if (f.GetIdentificacao() == 1)
-            m.texto(QStringLiteral(" and (cnv_identificacao is not null and cnv_identificacao<>0)"));
-        else if (f.GetIdentificacao() == 2)
-            m.texto(QStringLiteral(" and (cnv_identificacao is null or cnv_identificacao=0 )"));
-        if (f.GetCartaoEntregue() == 1)
-            m.texto(QStringLiteral(" and (cnv_cartao_entregue = 0 or cnv_cartao_entregue is null)"));
-        else if (f.GetCartaoEntregue() == 2)
-            m.texto(QStringLiteral(" and (cnv_cartao_entregue = 1) "));
-        if (f.GetBanco() > 0) {
-            m.texto(QStringLiteral(" and cnv_banco =:banco"));
-            m.valor(SQL_INTEIRO, QString::number(f.GetBanco()));
-        }
-        if (!f.GetCPFCNPJ().isEmpty()) {
-            if (f.IgnoreMascaraCPFCNPJ) {
-                m.texto(QStringLiteral(" and ") + kCpfSemMascara + QStringLiteral(" = :cpf_cnpj "));
-                m.valor(SQL_TEXTO, Apenas_Numeros(f.GetCPFCNPJ()));
-            } else {
-                m.texto(QStringLiteral(" and cli_cpf_cnpj = :cpf_cnpj "));
-                m.valor(SQL_TEXTO, f.GetCPFCNPJ());
-            }
-        }
-        if (!f.GetCartao().isEmpty()) {
-            m.texto(QStringLiteral(" and cnv_num_cartao = :num_cartao "));
-            m.valor(SQL_TEXTO, f.GetCartao());
-        }
-        if (!f.GetMatricula().isEmpty()) {
-            m.texto(QStringLiteral(" and ((cnv_matricula = :matricula)"));
-            m.valor(SQL_TEXTO, f.GetMatricula());
-            if (f.BuscaCartaoOuDocumento) {
-                // Sub-queries instead of joins: a membership with several dependents' cards stays one row.
-                m.texto(QStringLiteral(
-                    " or exists (select 1 from clicnvdep cd where cd.dep_cliente = clicnv.cnv_cliente and "
-                    "cd.dep_empresa = clicnv.cnv_empresa and cd.dep_cartao = :cartao_doc)"
-                    " or exists (select 1 from clicnvbig cb where cb.big_cliente = clicnv.cnv_cliente and "
-                    "cb.big_empresa = clicnv.cnv_empresa and cb.big_cartao = :cartao_doc)"
-                    " or (cli_cpf_cnpj = :cartao_doc)"));
-                m.valor(SQL_TEXTO, f.CartaoOuDocumento);
-            }
-            if (f.UsarCPFCNPJAlternativo) {
-                m.texto(QStringLiteral(" or (") + kCpfSemMascara + QStringLiteral(" = :cpf_alternativo)"));
-                m.valor(SQL_TEXTO, f.CPFCNPJAlternativo);
-            }
-            if (f.UsarCartaoAlternativo) {
-                m.texto(QStringLiteral(" or (cnv_num_cartao = :cartao_alternativo)"));
-                m.valor(SQL_TEXTO, f.CartaoAlternativo);
-            }
-            m.texto(QStringLiteral(")"));
-        }
-        if (f.IgnoreTrocamos) m.texto(QStringLiteral(R"( and cli_nome not like "TROCAMOS para%")"));
-        if (big.Ativo) {
-            if (!big.Cartao.isEmpty()) {
-                m.texto(QStringLiteral(" and big_cartao = :big_cartao"));
-                m.valor(SQL_TEXTO, big.Cartao);
-            }
-            if (!big.MatriculaTitular.isEmpty()) {
-                m.texto(QStringLiteral(" and big_matricula_titular = :big_matricula_titular"));
-                m.valor(SQL_TEXTO, big.MatriculaTitular);
-            }
-            if (!big.IdEmpresa.isEmpty()) {
-                m.texto(QStringLiteral(" and big_id_empresa = :big_id_empresa"));
-                m.valor(SQL_TEXTO, big.IdEmpresa);
-            }
-        }
-        if (!f.BatchTiposConvenio.trimmed().isEmpty()) {
-            // The kind is the company's: read through the join when it is there, else by the codes.
-            const QString lista = m.lista(f.BatchTiposConvenio);
-            if (f.CarregarEmpresa)
-                m.texto(QStringLiteral(" and emp_convenio in (") + lista + QStringLiteral(") "));
-            else
-                m.texto(QStringLiteral(
-                            " and cnv_empresa in (select emp_empresa from caremp where emp_convenio in (") +
-                        lista + QStringLiteral(")) "));
-        }
-        if (!f.InscricaoEstadual.isEmpty()) {
-            m.texto(QStringLiteral(" and cli_ie = :ie"));
-            m.valor(SQL_TEXTO, f.InscricaoEstadual);
-        }
-        if (f.SemInscricaoEstadual) m.texto(QStringLiteral(R"( and cli_ie = "")"));
-        // 30. Order.
-        if (f.GetOrdem() == 0)
-            m.texto(QStringLiteral(" order by cli_nome"));
-        else if (f.GetOrdem() == 3)
-            m.texto(QStringLiteral(" order by cli_bairro, cli_nome"));
-        else
-            m.texto(QStringLiteral(" group by cnv_cliente, cnv_empresa order by cnv_cliente, cnv_empresa"));
-
-        sql_ = m.sql;
+        ValoresNomeados v;
+        sql_ = colunasEJuncoes(f, v) + criteriosCadastro(f, v) + criteriosDocumentos(f, v) + ordem(f);
         const int c = canal_;
         Envia_SQL(sql_);
-        for (qsizetype i = 0; i < m.valores.size(); ++i)
-            Instr_SQL(c, i == 0 ? 1 : 0, m.valores.at(i).first, m.valores.at(i).second);
+        v.liga(c, sql_);
         Exec_SQL(c, EXEC_ABRIR);
 
         auto lista = std::make_unique<TListaObjetos<TCliente>>();
@@ -344,7 +467,7 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
         QString anterior;
         bool primeiro = true;
         while (!Exec_SQL(c, EXEC_EOF)) {
-            const QString codigo = Ret_Parametro(c, QStringLiteral("cli_codigo"));
+            const QString codigo = LC::Texto(c, QStringLiteral("cli_codigo"));
             if (primeiro || codigo != anterior) {
                 lista->push_back(TableCliente(f.GetDependentes()));
                 atual = lista->back().get();
@@ -352,7 +475,7 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
                 primeiro = false;
             }
             atual->GetConvenios().push_back(TableToClienteConvenio(
-                f.GetDependentes(), big.Ativo, f.CarregarEmpresa, f.CarregarConsentimento));
+                f.GetDependentes(), f.CliCnvBig->Ativo, f.CarregarEmpresa, f.CarregarConsentimento));
             Exec_SQL(c, EXEC_PROXIMO);
         }
         return lista;
@@ -362,61 +485,20 @@ std::unique_ptr<TListaObjetos<TCliente>> TClienteDAO::Search(const TFilterClient
 std::unique_ptr<TCliente> TClienteDAO::TableCliente(bool lerDependentes) {
     return Protege_Generico(kClasseClienteDAO, QStringLiteral("TableCliente"), [&] {
         const int c = canal_;
-        auto col = [c](const char* nome) { return Ret_Parametro(c, QString::fromLatin1(nome)); };
         auto cli = std::make_unique<TCliente>();
-        cli->GetKey().SetCodigo(LC::Inteiro64OuPadrao(col("cli_codigo")));
-        cli->SetNome(col("cli_nome"));
-        cli->SetEndereco(col("cli_endereco"));
-        cli->SetEnderecoNum(col("cli_endereco_num"));
-        cli->SetCidade(LC::InteiroOuPadrao(col("cli_cidade")));
-        cli->CidadeUF = col("cid_uf");
-        cli->SetBairro(LC::InteiroOuPadrao(col("cli_bairro")));
-        cli->SetComplemento(col("cli_complemento"));
-        cli->SetProximo(col("cli_proximo"));
-        cli->SetCEP(col("cli_cep"));
-        cli->SetTelefone(col("cli_telefone"));
-        cli->SetCelular(col("cli_celular"));
+        cli->GetKey().SetCodigo(LC::Inteiro64Padrao(c, QStringLiteral("cli_codigo"), 0));
+        MapaLinha::le(c, leituraCliente(), *cli);
+        cli->CidadeUF = LC::TextoLongo(c, QStringLiteral("cid_uf"));
         const QStringList emails = Ret_ParametroPChar(c, QStringLiteral("cli_email")).split(QLatin1Char(';'));
         void (TCliente::*setEmail[])(const QString&) = {&TCliente::SetEmail1, &TCliente::SetEmail2,
                                                         &TCliente::SetEmail3, &TCliente::SetEmail4,
                                                         &TCliente::SetEmail5};
         for (int i = 0; i < 5 && i < emails.size(); ++i)
             if (!emails.at(i).trimmed().isEmpty()) (cli.get()->*setEmail[i])(emails.at(i));
-        cli->SetDataNascimento(col("cli_dt_nascto"));
-        cli->SetNaturalidade(col("cli_local_nascto"));
-        cli->SetSexo(static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cli_sexo"))));
-        cli->SetCPFCNPJ(col("cli_cpf_cnpj"));
-        cli->SetNumeroDoc(col("cli_doc_numero"));
-        cli->SetTipoDocumento(LC::InteiroOuPadrao(col("cli_doc_tipo_docto"), 1));
-        cli->SetOrgaoExp(col("cli_doc_orgao_exp"));
-        cli->SetDocumentoUF(col("cli_doc_uf"));
-        cli->SetInscricaoEstadual(col("cli_ie"));
-        cli->SetTipoContribuinte(
-            static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cli_tipo_contribuinte"))));
-        cli->SetSuframa(col("cli_suframa"));
-        cli->SetSenha(LC::InteiroOuPadrao(col("cli_senha")));
-        cli->SetNomePai(col("cli_nome_pai"));
-        cli->SetNomeMae(col("cli_nome_mae"));
-        cli->SetEstadoCivil(static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cli_estado_civil"))));
-        cli->SetConjuge(col("cli_conjuge"));
-        cli->SetDataNascConjuge(col("cli_dt_nascto_conj"));
-        cli->SetRendaFamiliar(LC::MoedaBranda(col("cli_renda_familiar")));
-        cli->SetCasaPropria(LC::Flag(col("cli_casa_propria")));
-        cli->SetTempoResidencia(LC::InteiroOuPadrao(col("cli_tempo_resid")));
-        cli->SetSPC(LC::Flag(col("cli_spc")));
-        cli->SetNaoLigarPosVenda(LC::Flag(col("cli_nao_ligar_pv")));
-        cli->SetContaContabil(LC::InteiroOuPadrao(col("cli_conta_contabil")));
-        cli->SetPontuacao(LC::InteiroOuPadrao(col("cli_pontuacao")));
-        cli->SetBeneficio(LC::InteiroOuPadrao(col("cli_beneficio")));
-        cli->SetControle(LC::InteiroOuPadrao(col("cli_controle")));
-        cli->SetVendedor(LC::InteiroOuPadrao(col("cli_cod_vend")));
-        cli->SetISSRetidoNFSe(LC::BoolBrando(col("cli_iss_retido_nfse")));
-        cli->SetTermoAssinado(LC::BoolBrando(col("cli_termoassinado")));
-        cli->SetAnonimizado(LC::BoolBrando(col("cli_anonimizado")));
-        cli->SetReferencia1(col("ref_referencia1"));
-        cli->SetReferencia2(col("ref_referencia2"));
-        cli->SetReferencia3(col("ref_referencia3"));
-        cli->SetReferencia4(col("ref_referencia4"));
+        // Flags of cadcli2 written as numbers or words.
+        cli->SetISSRetidoNFSe(LC::BoolBrando(LC::Texto(c, QStringLiteral("cli_iss_retido_nfse"))));
+        cli->SetTermoAssinado(LC::BoolBrando(LC::Texto(c, QStringLiteral("cli_termoassinado"))));
+        cli->SetAnonimizado(LC::BoolBrando(LC::Texto(c, QStringLiteral("cli_anonimizado"))));
         if (lerDependentes) {
             const QString pacote = Ret_ParametroPChar(c, QStringLiteral("cadclidep")).trimmed();
             if (!pacote.isEmpty()) cli->SetDependentes(TableToDependentesCliente(cli->GetKey(), pacote));
@@ -430,86 +512,26 @@ std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDe
                                                                       bool lerConsentimento) {
     return Protege_Generico(kClasseClienteDAO, QStringLiteral("TableToClienteConvenio"), [&] {
         const int c = canal_;
-        auto col = [c](const char* nome) { return Ret_Parametro(c, QString::fromLatin1(nome)); };
         auto cnv = std::make_unique<TClienteConvenio>();
-        cnv->GetKey().GetCliente().SetCodigo(LC::Inteiro64OuPadrao(col("cnv_cliente")));
-        cnv->GetKey().SetConvenio(LC::InteiroOuPadrao(col("cnv_empresa")));
-        cnv->SetNumeroCartao(col("cnv_num_cartao"));
-        cnv->SetMatricula(col("cnv_matricula"));
-        cnv->SetIdentificacao(LC::InteiroOuPadrao(col("cnv_identificacao")));
-        cnv->SetCartaoEntregue(LC::Flag(col("cnv_cartao_entregue")));
-        cnv->SetBloqPBMAPrazo(LC::Flag(col("cnv_bloq_pbm_aprazo")));
-        cnv->SetDiaVencimento(LC::InteiroOuPadrao(col("cnv_dia_vecto")));
-        cnv->SetPrazo(LC::InteiroOuPadrao(col("cnv_prazo")));
-        cnv->SetCarencia(LC::InteiroOuPadrao(col("cnv_carencia")));
-        cnv->SetCobrarJuros(LC::Flag(col("cnv_cobrar_juros")));
-        cnv->SetLimiteCredito(LC::MoedaBranda(col("cnv_limite_credito")));
-        cnv->SetJurosAtraso(LC::Flag(col("cnv_juros_atraso")));
-        cnv->SetDescAVista(LC::MoedaBranda(col("cnv_desc_avista")));
-        cnv->SetDescAPrazo(LC::MoedaBranda(col("cnv_desc_aprazo")));
-        cnv->SetDescCheque(LC::MoedaBranda(col("cnv_desc_cheque")));
-        cnv->SetDescCartao(LC::MoedaBranda(col("cnv_desc_cartao")));
-        cnv->SetSituacao(static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cnv_situacao"))));
-        cnv->SetDataCadastro(col("cnv_dt_cadastro"));
-        cnv->SetDataAlteracaoSituacao(col("cnv_dt_alt_sit"));
-        cnv->SetDataUltimaAlteracao(col("cnv_dt_ult_alteracao"));
-        cnv->SetCurvaABC(col("cnv_curva_abc"));
-        cnv->SetDataUltimaCompra(col("cnv_dt_ult_compra"));
-        cnv->SetValorMaiorCompra(LC::MoedaBranda(col("cnv_vlr_maior_cpr")));
-        cnv->SetBanco(LC::InteiroOuPadrao(col("cnv_banco")));
-        cnv->SetAgencia(col("cnv_agencia"));
-        cnv->SetContaCorrente(col("cnv_conta_corrente"));
-        cnv->SetOperacaoConta(col("cnv_operacao_conta"));
-        cnv->SetEmpresaTrabalho(col("cnv_empr_trab"));
-        cnv->SetEnderecoTrabalho(col("cnv_ende_trab"));
-        cnv->SetNumeroTrabalho(col("cnv_num_trab"));
-        cnv->SetBairroTrabalho(LC::InteiroOuPadrao(col("cnv_bairro_trab")));
-        cnv->SetFoneTrabalho(col("cnv_fone_trab"));
-        cnv->SetFuncaoTrabalho(col("cnv_funcao"));
-        cnv->SetDataAdmissao(col("cnv_data_admissao"));
-        cnv->SetMensagem(col("cnv_mensagem"));
-        cnv->SetObservacao1(col("observacao1"));
-        cnv->SetObservacao2(col("observacao2"));
-        cnv->SetBloquearSistemaFidelidade(LC::Flag(col("cnv_bloquear_sistema_fidelidade")));
-        cnv->SetIntegracaoFidelidade(
-            static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cnv_integracao_fidelidade"))));
-        cnv->SetColaboradorFidelizouMarka(LC::InteiroOuPadrao(col("cnv_colaborador_fidelizou_marka")));
-        cnv->SetCopiaEndereco(LC::Flag(col("cnv_copia_endereco")));
-        cnv->SetCopiaCPF(LC::Flag(col("cnv_copia_cpf")));
-        cnv->SetCopiaRG(LC::Flag(col("cnv_copia_rg")));
-        cnv->SetLiberarCobrancaTE(LC::Flag(col("cnv_liberar_cobranca_te")));
-        cnv->SetFilialGravouCadastro(LC::InteiroOuPadrao(col("cnv_fg_gravou_cadastro")));
-        cnv->SetUsuarioGravouCadastro(col("cnv_usuario_gravou_cadastro"));
-        cnv->SetCidadeTrabalho(LC::InteiroOuPadrao(col("cnv_cidade_trab")));
-        cnv->SetPraticarMenorPreco(
-            static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("cnv_praticar_menor_preco"), 2)));
+        cnv->GetKey().GetCliente().SetCodigo(LC::Inteiro64Padrao(c, QStringLiteral("cnv_cliente"), 0));
+        cnv->GetKey().SetConvenio(LC::InteiroPadrao(c, QStringLiteral("cnv_empresa"), 0));
+        MapaLinha::le(c, leituraConvenio(), *cnv);
         if (lerEmpresa) {
-            cnv->SetNomeConvenio(col("emp_razao"));
-            cnv->SetCNPJ(col("emp_cnpj"));
+            cnv->SetNomeConvenio(LC::TextoLongo(c, QStringLiteral("emp_razao")));
+            cnv->SetCNPJ(LC::TextoLongo(c, QStringLiteral("emp_cnpj")));
         }
         if (lerDependentes) {
             const QString pacote = Ret_ParametroPChar(c, QStringLiteral("clicnvdep")).trimmed();
             if (!pacote.isEmpty()) cnv->SetDependentes(TableToDependentesConvenio(cnv->GetKey(), pacote));
         }
-        if (lerCliCnvBig && !col("big_cartao").trimmed().isEmpty()) {
-            auto b = std::make_unique<TCliCnvBig>();
-            b->Key = cnv->GetKey().Clone();
-            b->CodigoAdministradora = col("big_cod_adm");
-            b->IdEmpresa = col("big_id_empresa");
-            b->DescricaoEmpresa = col("big_desc_empresa");
-            if (b->DescricaoEmpresa.isEmpty()) b->DescricaoEmpresa = col("par_descricao_empresa");
-            b->TipoCliente = static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("big_tipo_cliente")));
-            b->Cartao = col("big_cartao");
-            b->MatriculaTitular = col("big_matricula_titular");
-            b->Limite = LC::MoedaBranda(col("big_limite"));
-            cnv->CliCnvBig = std::move(b);
-        }
-        if (lerConsentimento && LC::InteiroOuPadrao(col("lgpd_empresa")) > 0) {
+        if (lerCliCnvBig && !LC::Texto(c, QStringLiteral("big_cartao")).trimmed().isEmpty())
+            cnv->CliCnvBig = leCliCnvBig(c, cnv->GetKey());
+        if (lerConsentimento && LC::InteiroPadrao(c, QStringLiteral("lgpd_empresa"), 0) > 0) {
             auto z = std::make_unique<TZarivovLGPD_CliCnv>();
-            z->Key->GetCliente().SetCodigo(LC::Inteiro64OuPadrao(col("cnv_cliente")));
-            z->Key->SetConvenio(LC::InteiroOuPadrao(col("cnv_empresa")));
-            z->Status = static_cast<std::uint8_t>(LC::InteiroOuPadrao(col("lgpd_status")));
-            z->DataUltimaAlteracao = DateUtil::dataHoraDeTexto(col("lgpd_dt_ult_alteracao"));
+            z->Key = cnv->GetKey().Clone();
+            z->Status = LC::BytePadrao(c, QStringLiteral("lgpd_status"));
+            z->DataUltimaAlteracao =
+                DateUtil::dataHoraDeTexto(LC::Texto(c, QStringLiteral("lgpd_dt_ult_alteracao")));
             cnv->ZarivovLGPD = std::move(z);
         }
         return cnv;
@@ -564,10 +586,9 @@ bool TClienteDAO::Existe_Senha_Informada_Cliente(const TKeyCliente& key) {
         const int c = canal_;
         sql_ = QStringLiteral("select cli_senha from cadcli where cli_codigo = :cliente");
         Envia_SQL(sql_);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(key.GetCodigo()));
+        MapaLinha::Valores(c).inteiro(key.GetCodigo());
         Exec_SQL(c, EXEC_ABRIR);
-        return !Exec_SQL(c, EXEC_EOF) &&
-               LC::InteiroOuPadrao(Ret_Parametro(c, QStringLiteral("cli_senha"))) != 0;
+        return !Exec_SQL(c, EXEC_EOF) && LC::InteiroPadrao(c, QStringLiteral("cli_senha"), 0) != 0;
     });
 }
 
@@ -576,9 +597,9 @@ bool TClienteDAO::EditouCPF_CNPJ(const QString& cpfCnpj, std::int64_t codigo) {
         const int c = canal_;
         sql_ = QStringLiteral("select cli_cpf_cnpj from cadcli where cli_codigo = :codigo");
         Envia_SQL(sql_);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(codigo));
+        MapaLinha::Valores(c).inteiro(codigo);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return false;
-        return Apenas_Numeros(Ret_Parametro(c, QStringLiteral("cli_cpf_cnpj"))) != Apenas_Numeros(cpfCnpj);
+        return Apenas_Numeros(LC::Texto(c, QStringLiteral("cli_cpf_cnpj"))) != Apenas_Numeros(cpfCnpj);
     });
 }

@@ -12,6 +12,10 @@
 #include "customers/Cliente.h"
 
 class TFilterCliente;
+namespace MapaLinha {
+template <typename E>
+struct Tabela;
+}
 
 class TClienteDAO {
 public:
@@ -55,6 +59,9 @@ public:
                                           const TClienteConvenio& anterior);
     void InsertUpdate_CliCnvBig(const TCliCnvBig& big);
     void InsertUpdate_CliCnvZarivovLGPD(const TZarivovLGPD_CliCnv& lgpd);
+
+    // The columns of the card-administrator link (clicnvbig) but its key, read and written alike.
+    static const MapaLinha::Tabela<TCliCnvBig>& TabelaCliCnvBig();
 
     int Canal() const { return canal_; }
     // The text of the last statement built.

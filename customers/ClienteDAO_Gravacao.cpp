@@ -31,15 +31,6 @@ QString n(qint64 v) {
 QString dec2(Currency v) {
     return v.toString(2);
 }
-// The shortest decimal text of the value.
-QString decCurto(Currency v) {
-    QString t = v.toString(4);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-    }
-    return t;
-}
 
 // E-mails 1 to 4 each followed by ";" when not blank, then the fifth alone.
 QString textoEmails(const TCliente& c) {
@@ -547,14 +538,8 @@ void TClienteDAO::InsertUpdate_CliCnvBig(const TCliCnvBig& big) {
         MapaLinha::Linha linha(QStringLiteral("clicnvbig"));
         linha.inteiro("big_cliente", "", big.Key->GetCliente().GetCodigo())
             .inteiro("big_empresa", "", big.Key->GetConvenio())
-            .chave()
-            .texto("big_cartao", "", big.Cartao)
-            .texto("big_matricula_titular", "", big.MatriculaTitular)
-            .texto("big_cod_adm", "", big.CodigoAdministradora)
-            .texto("big_id_empresa", "", big.IdEmpresa)
-            .texto("big_desc_empresa", "", big.DescricaoEmpresa)
-            .inteiro("big_tipo_cliente", "", big.TipoCliente)
-            .decimal("big_limite", "", decCurto(big.Limite));
+            .chave();
+        MapaLinha::acrescenta(linha, TabelaCliCnvBig(), big);
         sql_ = linha.sqlInsertOuAtualiza();
         linha.executa(canal_, sql_);
     });

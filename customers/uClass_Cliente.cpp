@@ -1,9 +1,11 @@
 #include "customers/uClass_Cliente.h"
 
 #include <QStringList>
+#include <cstring>
+#include <utility>
 
 #include "customers/uClass_Convenio.h"
-#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
@@ -12,22 +14,121 @@ namespace {
 
 bool g_campoCarencia = false;
 
-struct Leitor {
-    int c;
-    QString t(const char* nome) const { return Ret_Parametro(c, QString::fromLatin1(nome)); }
-    bool b(const char* nome) const { return t(nome) == QLatin1String("1"); }
-    std::int32_t i(const char* nome) const { return LeituraCampos::InteiroEstrito(t(nome)); }
-    // Blank reads 0 (or the given value).
-    std::int32_t iv(const char* nome, std::int32_t seBranco = 0) const {
-        const QString v = t(nome);
-        return v.trimmed().isEmpty() ? seBranco : LeituraCampos::InteiroEstrito(v);
-    }
-    Currency m(const char* nome) const { return LeituraCampos::MoedaEstrita(t(nome)); }
-    Currency mv(const char* nome) const {
-        const QString v = t(nome);
-        return v.trimmed().isEmpty() ? Currency() : LeituraCampos::MoedaEstrita(v);
-    }
-};
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using MapaLinha::SeVazio;
+
+// The columns of v_carcdc with the rule each is read by, strict unless told; the key's come first.
+const MapaLinha::Tabela<TReg_CARCDC>& tabela() {
+    using R = TReg_CARCDC;
+    static const MapaLinha::Tabela<R> t{
+        "v_carcdc",
+        {
+            {"cdc_razao", "", Forma::Texto, &R::cdc_razao},
+            {"cdc_matricula", "", Forma::Texto, &R::cdc_matricula},
+            {"cdc_empresa", "", Forma::Texto, &R::cdc_empresa},
+            {"cdc_cliente", "", Forma::Texto, &R::cdc_cliente},
+            {"cdc_idcartao", "", Forma::Texto, &R::cdc_idcartao},
+            {"cdc_endereco", "", Forma::Texto, &R::cdc_endereco},
+            {"cdc_endereco_num", "", Forma::Texto, &R::cdc_endereco_num},
+            {"cdc_bairro", "", Forma::Inteiro, &R::cdc_bairro, SeVazio{1}},
+            {"cdc_cidade", "", Forma::Inteiro, &R::cdc_cidade},
+            {"cdc_complemento", "", Forma::Texto, &R::cdc_complemento},
+            {"cdc_proximo", "", Forma::Texto, &R::cdc_proximo},
+            {"cdc_liberar_cobranca_te", "", Forma::Flag01, &R::cdc_liberar_cobranca_te},
+            {"cdc_cep", "", Forma::Texto, &R::cdc_cep},
+            {"cdc_cpf", "", Forma::Texto, &R::cdc_cpf},
+            {"cdc_rg", "", Forma::Texto, &R::cdc_rg},
+            {"cdc_telefone", "", Forma::Texto, &R::cdc_telefone},
+            {"cdc_dt_nascto", "", Forma::Texto, &R::cdc_dt_nascto},
+            {"cdc_dia_vecto", "", Forma::Inteiro, &R::cdc_dia_vecto, SeVazio{0}},
+            {"cdc_prazo", "", Forma::Inteiro, &R::cdc_prazo, SeVazio{0}},
+            {"cdc_carencia", "", Forma::Inteiro, &R::cdc_carencia},
+            {"cdc_cobrar_juros", "", Forma::Flag01, &R::cdc_cobrar_juros},
+            {"cdc_situacao", "", Forma::Inteiro, &R::cdc_situacao},
+            {"cdc_limite_credito", "", Forma::Dec2, &R::cdc_limite_credito, SeVazio{0}},
+            {"cdc_desc_avista", "", Forma::Dec2, &R::cdc_desc_avista, SeVazio{0}},
+            {"cdc_desc_aprazo", "", Forma::Dec2, &R::cdc_desc_aprazo, SeVazio{0}},
+            {"cdc_desc_cheque", "", Forma::Dec2, &R::cdc_desc_cheque},
+            {"cdc_desc_cartao", "", Forma::Dec2, &R::cdc_desc_cartao},
+            {"cdc_dt_cadastro", "", Forma::Texto, &R::cdc_dt_cadastro},
+            {"cdc_dt_ult_compra", "", Forma::Texto, &R::cdc_dt_ult_compra},
+            {"cdc_spc", "", Forma::Flag01, &R::cdc_spc},
+            {"cdc_curva_abc", "", Forma::Texto, &R::cdc_curva_abc},
+            {"cdc_integracao_fidelidade", "", Forma::Inteiro, &R::cdc_integracao_fidelidade, SeVazio{0}},
+            {"cdc_colaborador_fidelizou_marka", "", Forma::Inteiro, &R::cdc_colaborador_fidelizou_marka},
+            {"cdc_pontuacao", "", Forma::Inteiro, &R::cdc_pontuacao, SeVazio{0}},
+            {"cdc_senha", "", Forma::Inteiro, &R::cdc_senha, SeVazio{0}},
+            {"cdc_celular", "", Forma::Texto, &R::cdc_celular},
+            {"cdc_juros_atraso", "", Forma::Flag01, &R::cdc_juros_atraso},
+            {"cdc_funcao", "", Forma::Texto, &R::cdc_funcao},
+            {"cdc_nome_pai", "", Forma::Texto, &R::cdc_nome_pai},
+            {"cdc_nome_mae", "", Forma::Texto, &R::cdc_nome_mae},
+            {"cdc_conta_contabil", "", Forma::Texto, &R::cdc_conta_contabil},
+            {"cdc_empr_trab", "", Forma::Texto, &R::cdc_empr_trab},
+            {"cdc_ende_trab", "", Forma::Texto, &R::cdc_ende_trab},
+            {"cdc_fone_trab", "", Forma::Texto, &R::cdc_fone_trab},
+            {"cdc_data_admissao", "", Forma::Texto, &R::cdc_data_admissao},
+            {"cdc_conjuge", "", Forma::Texto, &R::cdc_conjuge},
+            {"cdc_estado_civil", "", Forma::Inteiro, &R::cdc_estado_civil, SeVazio{4}},
+            {"cdc_dt_nascto_conj", "", Forma::Texto, &R::cdc_dt_nascto_conj},
+            {"cdc_renda_familiar", "", Forma::Dec2, &R::cdc_renda_familiar, SeVazio{0}},
+            {"cdc_controle", "", Forma::Inteiro, &R::cdc_controle, SeVazio{0}},
+            {"cdc_casa_propria", "", Forma::Flag01, &R::cdc_casa_propria},
+            {"cdc_tempo_resid", "", Forma::Inteiro, &R::cdc_tempo_resid, SeVazio{0}},
+            {"cdc_beneficio", "", Forma::Texto, &R::cdc_beneficio},
+            {"cdc_identificacao", "", Forma::Texto, &R::cdc_identificacao},
+            {"cdc_cartao", "", Forma::Flag01, &R::cdc_cartao},
+            {"cdc_agencia", "", Forma::Texto, &R::cdc_agencia},
+            {"cdc_conta_corrente", "", Forma::Texto, &R::cdc_conta_corrente},
+            {"cdc_banco", "", Forma::Texto, &R::cdc_banco},
+            {"cdc_local_nascto", "", Forma::Texto, &R::cdc_local_nascto},
+            {"cdc_nao_ligar_pv", "", Forma::Flag01, &R::cdc_nao_ligar_pv},
+            {"cdc_fg_acesso", "", Forma::Inteiro, &R::cdc_fg_acesso, SeVazio{0}},
+            {"cdc_usuario", "", Forma::Texto, &R::cdc_usuario},
+            {"cdc_cod_vend", "", Forma::Inteiro, &R::cdc_cod_vend, SeVazio{0}},
+            {"cdc_mensagem", "", Forma::Texto, &R::cdc_mensagem},
+            {"cdc_vlr_maior_cpr", "", Forma::Dec2, &R::cdc_vlr_maior_cpr},
+            {"cdc_observacao", "", Forma::Texto, &R::cdc_observacao},
+            {"cdc_observacao1", "", Forma::Texto, &R::cdc_observacao1},
+            {"cdc_referencia", "", Forma::Texto, &R::cdc_referencia},
+            {"cdt_dt_ult_alteracao", "", Forma::Texto, &R::cdt_dt_ult_alteracao},
+            {"cdc_sexo", "", Forma::Inteiro, &R::cdc_sexo},
+            {"cdc_dt_inativo", "", Forma::Texto, &R::cdc_dt_inativo},
+            {"cdc_bloquear_sistema_fidelidade", "", Forma::Flag01, &R::cdc_bloquear_sistema_fidelidade},
+            {"cdc_tipo_contribuinte", "", Forma::Inteiro, &R::cdc_tipo_contribuinte, SeNaoNumero{0}},
+            {"cdc_suframa", "", Forma::Texto, &R::cdc_suframa},
+            {"cdc_copia_endereco", "", Forma::Flag01, &R::cdc_copia_endereco},
+            {"cdc_copia_cpf", "", Forma::Flag01, &R::cdc_copia_cpf},
+            {"cdc_copia_rg", "", Forma::Flag01, &R::cdc_copia_rg},
+            {"cdc_operacao_conta", "", Forma::Texto, &R::cdc_operacao_conta},
+            {"cdc_num_trab", "", Forma::Texto, &R::cdc_num_trab},
+            {"cdc_bairro_trab", "", Forma::Inteiro, &R::cdc_bairro_trab},
+            {"cdc_doc_tipo_docto", "", Forma::Texto, &R::cdc_doc_tipo_docto},
+            {"cdc_doc_orgao_exp", "", Forma::Texto, &R::cdc_doc_orgao_exp},
+            {"cdc_doc_uf", "", Forma::Texto, &R::cdc_doc_uf},
+            {"cdc_ie", "", Forma::Texto, &R::cdc_ie},
+            {"cdc_cidade_trab", "", Forma::Inteiro, &R::cdc_cidade_trab},
+        }};
+    return t;
+}
+
+// The step a failed read names: the number of the step that the column begins, kept until the next.
+int passoQueComeca(const char* coluna) {
+    static const std::pair<const char*, int> inicios[] = {{"cdc_endereco", 3},
+                                                          {"cdc_cep", 4},
+                                                          {"cdc_dia_vecto", 5},
+                                                          {"cdc_desc_aprazo", 6},
+                                                          {"cdc_integracao_fidelidade", 7},
+                                                          {"cdc_fone_trab", 8},
+                                                          {"cdc_tempo_resid", 9},
+                                                          {"cdc_banco", 10},
+                                                          {"cdc_mensagem", 11},
+                                                          {"cdc_tipo_contribuinte", 12}};
+    for (const auto& [nome, passo] : inicios)
+        if (std::strcmp(nome, coluna) == 0) return passo;
+    return 0;
+}
 
 }  // namespace
 
@@ -76,8 +177,9 @@ void TClass_Cliente::Consultar(const QString& convenio, const QString& cliente, 
                 : QStringLiteral("select * from v_carcdc");
         sql += QStringLiteral(" where cdc_empresa=:emp and cdc_cliente=:cli");
         Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, convenio);
-        Instr_SQL(c, 0, SQL_TEXTO, cliente);
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_INTEIRO, convenio);
+        valores.texto(cliente);
         Exec_SQL(c, EXEC_ABRIR);
         registro_.cdc_empresa = convenio;
         registro_.cdc_cliente = cliente;
@@ -104,110 +206,24 @@ void TClass_Cliente::Consultar(const QString& convenio, const QString& cliente, 
 void TClass_Cliente::Move_SQL_toRecord(int c, bool somenteChave) {
     int passo = 1;
     try {
-        const Leitor l{c};
+        // Columns that older views lack.
+        auto ausente = [&](const char* nome) {
+            return (!g_campoCarencia && std::strcmp(nome, "cdc_carencia") == 0) ||
+                   (!hasBloquearFidelidade_ && std::strcmp(nome, "cdc_bloquear_sistema_fidelidade") == 0);
+        };
         TReg_CARCDC& r = registro_;
-        r.cdc_razao = l.t("cdc_razao");
-        r.cdc_matricula = l.t("cdc_matricula");
-        r.cdc_empresa = l.t("cdc_empresa");
-        r.cdc_cliente = l.t("cdc_cliente");
-        r.cdc_idcartao = l.t("cdc_idcartao");
-        if (somenteChave) return;
-        passo = 3;
-        r.cdc_endereco = l.t("cdc_endereco");
-        r.cdc_endereco_num = l.t("cdc_endereco_num");
-        r.cdc_bairro = l.t("cdc_bairro").isEmpty() ? 1 : l.i("cdc_bairro");
-        r.cdc_cidade = l.i("cdc_cidade");
-        r.cdc_complemento = l.t("cdc_complemento");
-        r.cdc_proximo = l.t("cdc_proximo");
-        r.cdc_liberar_cobranca_te = l.b("cdc_liberar_cobranca_te");
-        passo = 4;
-        r.cdc_cep = l.t("cdc_cep");
-        r.cdc_cpf = l.t("cdc_cpf");
-        r.cdc_rg = l.t("cdc_rg");
-        r.cdc_telefone = l.t("cdc_telefone");
-        r.cdc_dt_nascto = l.t("cdc_dt_nascto");
-        passo = 5;
-        r.cdc_dia_vecto = l.iv("cdc_dia_vecto");
-        r.cdc_prazo = l.iv("cdc_prazo");
-        if (g_campoCarencia) r.cdc_carencia = l.i("cdc_carencia");
-        r.cdc_cobrar_juros = l.b("cdc_cobrar_juros");
-        r.cdc_situacao = static_cast<std::uint8_t>(l.i("cdc_situacao"));
-        r.cdc_limite_credito = l.mv("cdc_limite_credito");
-        r.cdc_desc_avista = l.mv("cdc_desc_avista");
-        passo = 6;
-        r.cdc_desc_aprazo = l.mv("cdc_desc_aprazo");
-        r.cdc_desc_cheque = Desconto_OuAVista(l.m("cdc_desc_cheque"), r.cdc_desc_avista);
-        r.cdc_desc_cartao = Desconto_OuAVista(l.m("cdc_desc_cartao"), r.cdc_desc_avista);
-        r.cdc_dt_cadastro = l.t("cdc_dt_cadastro");
-        r.cdc_dt_ult_compra = l.t("cdc_dt_ult_compra");
-        r.cdc_spc = l.b("cdc_spc");
-        r.cdc_curva_abc = l.t("cdc_curva_abc");
-        passo = 7;
-        r.cdc_integracao_fidelidade = static_cast<std::uint8_t>(l.iv("cdc_integracao_fidelidade"));
-        r.cdc_colaborador_fidelizou_marka = l.i("cdc_colaborador_fidelizou_marka");
-        r.cdc_pontuacao = l.iv("cdc_pontuacao");
-        r.cdc_senha = l.iv("cdc_senha");
-        r.cdc_celular = l.t("cdc_celular");
-        r.cdc_juros_atraso = l.b("cdc_juros_atraso");
+        for (const auto& coluna : tabela().colunas) {
+            if (const int p = passoQueComeca(coluna.coluna)) passo = p;
+            if (somenteChave && passo > 1) return;
+            if (!ausente(coluna.coluna)) MapaLinha::le(c, coluna, r, MapaLinha::Leitura::Estrita);
+        }
+        // Without its own discount, cheque and card take the cash one.
+        r.cdc_desc_cheque = Desconto_OuAVista(r.cdc_desc_cheque, r.cdc_desc_avista);
+        r.cdc_desc_cartao = Desconto_OuAVista(r.cdc_desc_cartao, r.cdc_desc_avista);
         const QStringList emails = Ret_ParametroPChar(c, QStringLiteral("cdc_email")).split(QLatin1Char(';'));
         QString* destino[] = {&r.Email1, &r.Email2, &r.Email3, &r.Email4, &r.Email5};
         for (int i = 0; i < 5 && i < emails.size(); ++i)
             if (!emails.at(i).trimmed().isEmpty()) *destino[i] = emails.at(i);
-        r.cdc_funcao = l.t("cdc_funcao");
-        r.cdc_nome_pai = l.t("cdc_nome_pai");
-        r.cdc_nome_mae = l.t("cdc_nome_mae");
-        r.cdc_conta_contabil = l.t("cdc_conta_contabil");
-        r.cdc_empr_trab = l.t("cdc_empr_trab");
-        r.cdc_ende_trab = l.t("cdc_ende_trab");
-        passo = 8;
-        r.cdc_fone_trab = l.t("cdc_fone_trab");
-        r.cdc_data_admissao = l.t("cdc_data_admissao");
-        r.cdc_conjuge = l.t("cdc_conjuge");
-        r.cdc_estado_civil = static_cast<std::uint8_t>(l.iv("cdc_estado_civil", 4));
-        r.cdc_dt_nascto_conj = l.t("cdc_dt_nascto_conj");
-        r.cdc_renda_familiar = l.mv("cdc_renda_familiar");
-        r.cdc_controle = l.iv("cdc_controle");
-        r.cdc_casa_propria = l.b("cdc_casa_propria");
-        passo = 9;
-        r.cdc_tempo_resid = l.iv("cdc_tempo_resid");
-        r.cdc_beneficio = l.t("cdc_beneficio");
-        r.cdc_identificacao = l.t("cdc_identificacao");
-        r.cdc_cartao = l.b("cdc_cartao");
-        r.cdc_agencia = l.t("cdc_agencia");
-        r.cdc_conta_corrente = l.t("cdc_conta_corrente");
-        passo = 10;
-        r.cdc_banco = l.t("cdc_banco");
-        r.cdc_local_nascto = l.t("cdc_local_nascto");
-        r.cdc_nao_ligar_pv = l.b("cdc_nao_ligar_pv");
-        r.cdc_fg_acesso = l.iv("cdc_fg_acesso");
-        r.cdc_usuario = l.t("cdc_usuario");
-        r.cdc_cod_vend = l.iv("cdc_cod_vend");
-        passo = 11;
-        r.cdc_mensagem = l.t("cdc_mensagem");
-        r.cdc_vlr_maior_cpr = l.m("cdc_vlr_maior_cpr");
-        r.cdc_observacao = l.t("cdc_observacao");
-        r.cdc_observacao1 = l.t("cdc_observacao1");
-        r.cdc_referencia = l.t("cdc_referencia");
-        r.cdt_dt_ult_alteracao = l.t("cdt_dt_ult_alteracao");
-        r.cdc_sexo = static_cast<std::uint8_t>(l.i("cdc_sexo"));
-        r.cdc_dt_inativo = l.t("cdc_dt_inativo");
-        if (hasBloquearFidelidade_)
-            r.cdc_bloquear_sistema_fidelidade = l.b("cdc_bloquear_sistema_fidelidade");
-        passo = 12;
-        r.cdc_tipo_contribuinte =
-            static_cast<std::uint8_t>(LeituraCampos::InteiroOuPadrao(l.t("cdc_tipo_contribuinte"), 0));
-        r.cdc_suframa = l.t("cdc_suframa");
-        r.cdc_copia_endereco = l.b("cdc_copia_endereco");
-        r.cdc_copia_cpf = l.b("cdc_copia_cpf");
-        r.cdc_copia_rg = l.b("cdc_copia_rg");
-        r.cdc_operacao_conta = l.t("cdc_operacao_conta");
-        r.cdc_num_trab = l.t("cdc_num_trab");
-        r.cdc_bairro_trab = l.i("cdc_bairro_trab");
-        r.cdc_doc_tipo_docto = l.t("cdc_doc_tipo_docto");
-        r.cdc_doc_orgao_exp = l.t("cdc_doc_orgao_exp");
-        r.cdc_doc_uf = l.t("cdc_doc_uf");
-        r.cdc_ie = l.t("cdc_ie");
-        r.cdc_cidade_trab = l.i("cdc_cidade_trab");
     } catch (const Exception& e) {
         Raise_Erro(QStringLiteral("Move_SQL_toRecord-%1").arg(passo), e);
     } catch (const std::exception& e) {

@@ -1,9 +1,12 @@
 #include "customers/uClass_Convenio.h"
 
+#include <cstring>
+
 #include "customers/ClienteUtil.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
@@ -13,6 +16,97 @@ namespace {
 namespace LC = LeituraCampos;
 
 constexpr int kTamanhoModalidade = 12;
+
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using MapaLinha::SeVazio;
+
+// The columns of caremp with the rule each is read by, strict unless told; the two flag sets and
+// the modality text are read by rules of their own.
+const MapaLinha::Tabela<TReg_CAREMP>& tabela() {
+    using R = TReg_CAREMP;
+    static const MapaLinha::Tabela<R> t{
+        "caremp",
+        {
+            {"emp_empresa", "", Forma::Texto, &R::emp_empresa},
+            {"emp_razao", "", Forma::Texto, &R::emp_razao},
+            {"emp_endereco", "", Forma::Texto, &R::emp_endereco},
+            {"emp_endereco_num", "", Forma::Texto, &R::emp_endereco_num},
+            {"emp_bairro", "", Forma::Inteiro, &R::emp_bairro},
+            {"emp_telefone", "", Forma::Texto, &R::emp_telefone},
+            {"emp_cep", "", Forma::Texto, &R::emp_cep},
+            {"emp_cidade", "", Forma::Inteiro, &R::emp_cidade},
+            {"emp_cnpj", "", Forma::Texto, &R::emp_cnpj},
+            {"emp_inscricao", "", Forma::Texto, &R::emp_inscricao},
+            {"emp_desc_vda_aprazo", "", Forma::Dec2, &R::emp_desc_vda_aprazo},
+            {"emp_desc_vda_avista", "", Forma::Dec2, &R::emp_desc_vda_avista},
+            {"emp_desc_vda_cheque", "", Forma::Dec2, &R::emp_desc_vda_cheque},
+            {"emp_desc_vda_cartao", "", Forma::Dec2, &R::emp_desc_vda_cartao},
+            {"emp_desc_empresa", "", Forma::Dec2, &R::emp_desc_empresa},
+            {"emp_ult_cod_cliente", "", Forma::Inteiro, &R::emp_ult_cod_cliente},
+            {"emp_vencimento", "", Forma::Inteiro, &R::emp_vencimento},
+            {"emp_fechamento", "", Forma::Inteiro, &R::emp_fechamento},
+            {"emp_exportar", "", Forma::Flag01, &R::emp_exportar},
+            {"emp_cobrar_juros", "", Forma::Flag01, &R::emp_cobrar_juros},
+            {"emp_contato", "", Forma::Texto, &R::emp_contato},
+            {"emp_convenio", "", Forma::Inteiro, &R::emp_convenio},
+            {"emp_dias_bloquear", "", Forma::Inteiro, &R::emp_dias_bloquear},
+            {"emp_mensagem", "", Forma::Texto, &R::emp_mensagem},
+            {"emp_modo_pagto1", "", Forma::Inteiro, &R::emp_modo_pagto1, SeVazio{0}},
+            {"emp_modo_pagto2", "", Forma::Inteiro, &R::emp_modo_pagto2, SeVazio{0}},
+            {"emp_modo_pagto3", "", Forma::Inteiro, &R::emp_modo_pagto3, SeVazio{0}},
+            {"emp_modo_pagto4", "", Forma::Inteiro, &R::emp_modo_pagto4, SeVazio{0}},
+            {"emp_modo_pagto5", "", Forma::Inteiro, &R::emp_modo_pagto5, SeVazio{0}},
+            {"emp_bloq_descto_mp", "", Forma::Texto, &R::emp_bloq_descto_mp},
+            {"emp_bloq_alt_desc_cnv_vda", "", Forma::Flag01, &R::emp_bloq_alt_desc_cnv_vda},
+            {"emp_carrencia", "", Forma::Inteiro, &R::emp_carrencia},
+            {"emp_desc_tp", "", Forma::Flag01, &R::emp_desc_tp},
+            {"emp_bloq_avista", "", Forma::Flag01, &R::emp_bloq_avista},
+            {"emp_pedir_requisicao", "", Forma::Flag01, &R::emp_pedir_requisicao},
+            {"emp_situacao", "", Forma::Inteiro, &R::emp_situacao},
+            {"emp_observacao", "", Forma::Texto, &R::emp_observacao},
+            {"emp_fg_acesso", "", Forma::Inteiro, &R::emp_fg_acesso},
+            {"emp_fat_mes_atual", "", Forma::Inteiro, &R::emp_fat_mes_atual},
+            {"emp_lib_desc_promo", "", Forma::Flag01, &R::emp_lib_desc_promo},
+            {"emp_bloq_desc_tele", "", Forma::Flag01, &R::emp_bloq_desc_tele},
+            {"emp_bloq_fidelidade", "", Forma::Flag01, &R::emp_bloq_fidelidade},
+            {"emp_manter_clientes_viaconfig", "", Forma::Flag01, &R::emp_manter_clientes_viaconfig},
+            {"emp_exigir_cpf_cnpj", "", Forma::Flag01, &R::emp_exigir_cpf_cnpj},
+            {"emp_email", "", Forma::Texto, &R::emp_email},
+            {"emp_tabloide", "", Forma::Flag01, &R::emp_tabloide},
+            {"emp_dias_lim_pos_vcto", "", Forma::Inteiro, &R::emp_dias_lim_pos_vcto, SeVazio{0}},
+            {"emp_fax", "", Forma::Texto, &R::emp_fax},
+            {"emp_dt_cadastro", "", Forma::Texto, &R::emp_dt_cadastro},
+            {"emp_software_fidelidade", "", Forma::Inteiro, &R::emp_software_fidelidade, SeVazio{0}},
+            {"emp_fantasia", "", Forma::Texto, &R::emp_fantasia},
+            {"emp_comissao_cod_vend", "", Forma::Inteiro, &R::emp_comissao_cod_vend},
+            {"emp_comissao_perc", "", Forma::Dec2, &R::emp_comissao_perc},
+            {"emp_banco", "", Forma::Inteiro, &R::emp_banco, SeNaoNumero{0}},
+            {"emp_agencia", "", Forma::Texto, &R::emp_agencia},
+            {"emp_conta_corrente", "", Forma::Texto, &R::emp_conta_corrente},
+            {"emp_conta_corrente_oper", "", Forma::Texto, &R::emp_conta_corrente_oper},
+            {"emp_vias_autorizacao", "", Forma::Inteiro, &R::emp_vias_autorizacao},
+            {"emp_emitir_nota", "", Forma::Flag01, &R::emp_emitir_nota},
+            {"emp_juros_apos_dt_limite", "", Forma::Flag01, &R::emp_juros_apos_dt_limite},
+            {"emp_dia_fech_carencia_vcto", "", Forma::Flag01, &R::emp_dia_fech_carencia_vcto},
+            {"emp_calculo_limite_credito", "", Forma::Inteiro, &R::emp_calculo_limite_credito},
+            {"emp_cod_integracao", "", Forma::Texto, &R::emp_cod_integracao},
+            {"emp_exigir_autorizacao_venda", "", Forma::Inteiro, &R::emp_exigir_autorizacao_venda},
+            {"emp_subsidio", "", Forma::Dec2, &R::emp_subsidio},
+            {"emp_cod_cliente_subsidio", "", Forma::Inteiro, &R::emp_cod_cliente_subsidio},
+            {"emp_subsidio_com_receita", "", Forma::Flag01, &R::emp_subsidio_com_receita},
+            {"emp_subsidio_somente_titular", "", Forma::Flag01, &R::emp_subsidio_somente_titular},
+            {"emp_isentar_taxa_tele_entrega", "", Forma::Flag01, &R::emp_isentar_taxa_tele_entrega},
+            {"emp_cod_cnv_emissao_nota_convenio", "", Forma::Inteiro, &R::emp_cod_cnv_emissao_nota_convenio},
+            {"emp_venda_pbm_aprazo", "", Forma::Flag01, &R::emp_venda_pbm_aprazo},
+            {"emp_praticar_menor_preco", "", Forma::Inteiro, &R::emp_praticar_menor_preco, SeNaoNumero{1}},
+            {"emp_complemento", "", Forma::Texto, &R::emp_complemento},
+            {"emp_alertatermoconsentimento", "", Forma::Flag01, &R::emp_alertatermoconsentimento},
+            {"emp_lgpd_codigo_operacao", "", Forma::Inteiro, &R::emp_lgpd_codigo_operacao, SeNaoNumero{0}},
+            {"emp_lgpd_aceite_cliente", "", Forma::Inteiro, &R::emp_lgpd_aceite_cliente, SeNaoNumero{0}},
+        }};
+    return t;
+}
 
 }  // namespace
 
@@ -58,7 +152,7 @@ void TClass_Convenio::Consultar(const QString& codigo, bool carregarContrato, bo
         QString sql = QStringLiteral("select * from caremp where emp_empresa=:emp");
         if (somenteAtivos) sql += QStringLiteral(" and emp_situacao in(0,1)");
         Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, codigo);
+        MapaLinha::Valores(c).add(SQL_INTEIRO, codigo);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             Init_Reg_CAREMP();
@@ -74,11 +168,11 @@ void TClass_Convenio::Consultar(const QString& codigo, bool carregarContrato, bo
             if (!status.isEmpty()) return;
         }
         Envia_SQL(QStringLiteral("select * from carempbloqtp where emp_empresa =:emp"));
-        Instr_SQL(c, 1, SQL_INTEIRO, codigo);
+        MapaLinha::Valores(c).add(SQL_INTEIRO, codigo);
         Exec_SQL(c, EXEC_ABRIR);
         QStringList tipos;
         while (!Exec_SQL(c, EXEC_EOF)) {
-            tipos << Ret_Parametro(c, QStringLiteral("emp_tipo_produto"));
+            tipos << LC::TextoLongo(c, QStringLiteral("emp_tipo_produto"));
             Exec_SQL(c, EXEC_PROXIMO);
         }
         registro_.TiposProdutoBloqueados = tipos.join(QLatin1Char(','));
@@ -95,87 +189,14 @@ void TClass_Convenio::Consultar(const QString& codigo, bool carregarContrato, bo
 void TClass_Convenio::Move_SQL_toRecord(int c) {
     Protege(QStringLiteral("Move_SQL_toRecord"), [&] {
         TReg_CAREMP r;
-        r.emp_empresa = LC::Texto(c, "emp_empresa");
-        r.emp_razao = LC::Texto(c, "emp_razao");
-        r.emp_endereco = LC::Texto(c, "emp_endereco");
-        r.emp_endereco_num = LC::Texto(c, "emp_endereco_num");
-        r.emp_bairro = LC::Inteiro(c, "emp_bairro");
-        r.emp_telefone = LC::Texto(c, "emp_telefone");
-        r.emp_cep = LC::Texto(c, "emp_cep");
-        r.emp_cidade = LC::Inteiro(c, "emp_cidade");
-        r.emp_cnpj = LC::Texto(c, "emp_cnpj");
-        r.emp_inscricao = LC::Texto(c, "emp_inscricao");
-        r.emp_desc_vda_aprazo = LC::Moeda(c, "emp_desc_vda_aprazo");
-        r.emp_desc_vda_avista = LC::Moeda(c, "emp_desc_vda_avista");
-        r.emp_desc_vda_cheque = Desconto_OuAVista(LC::Moeda(c, "emp_desc_vda_cheque"), r.emp_desc_vda_avista);
-        r.emp_desc_vda_cartao = Desconto_OuAVista(LC::Moeda(c, "emp_desc_vda_cartao"), r.emp_desc_vda_avista);
-        r.emp_desc_empresa = LC::Moeda(c, "emp_desc_empresa");
-        r.emp_ult_cod_cliente = LC::Inteiro64(c, "emp_ult_cod_cliente");
-        r.emp_vencimento = LC::Inteiro(c, "emp_vencimento");
-        r.emp_fechamento = LC::Inteiro(c, "emp_fechamento");
-        r.emp_exportar = LC::Flag(c, "emp_exportar");
-        r.emp_cobrar_juros = LC::Flag(c, "emp_cobrar_juros");
-        r.emp_contato = LC::Texto(c, "emp_contato");
-        r.emp_convenio = static_cast<std::uint8_t>(LC::Inteiro(c, "emp_convenio"));
-        r.emp_dias_bloquear = LC::Inteiro(c, "emp_dias_bloquear");
-        r.emp_mensagem = Ret_Parametro(c, "emp_mensagem");
-        r.emp_modo_pagto1 = LC::InteiroVazio(c, "emp_modo_pagto1");
-        r.emp_modo_pagto2 = LC::InteiroVazio(c, "emp_modo_pagto2");
-        r.emp_modo_pagto3 = LC::InteiroVazio(c, "emp_modo_pagto3");
-        r.emp_modo_pagto4 = LC::InteiroVazio(c, "emp_modo_pagto4");
-        r.emp_modo_pagto5 = LC::InteiroVazio(c, "emp_modo_pagto5");
-        r.emp_bloq_descto_mp = LC::Texto(c, "emp_bloq_descto_mp");
-        r.emp_bloq_alt_desc_cnv_vda = LC::Flag(c, "emp_bloq_alt_desc_cnv_vda");
-        r.emp_carrencia = LC::Inteiro(c, "emp_carrencia");
-        r.emp_desc_tp = LC::Flag(c, "emp_desc_tp");
-        r.emp_bloq_avista = LC::Flag(c, "emp_bloq_avista");
+        for (const auto& coluna : tabela().colunas)
+            if (hasDiaFechCarenciaVcto_ || std::strcmp(coluna.coluna, "emp_dia_fech_carencia_vcto") != 0)
+                MapaLinha::le(c, coluna, r, MapaLinha::Leitura::Estrita);
+        // Without their own discount, cheque and card take the cash one.
+        r.emp_desc_vda_cheque = Desconto_OuAVista(r.emp_desc_vda_cheque, r.emp_desc_vda_avista);
+        r.emp_desc_vda_cartao = Desconto_OuAVista(r.emp_desc_vda_cartao, r.emp_desc_vda_avista);
         r.emp_bloq_tp = Decode_ConjuntoFlags(LC::Texto(c, "emp_bloq_tp"));
-        r.emp_pedir_requisicao = LC::Flag(c, "emp_pedir_requisicao");
-        r.emp_situacao = static_cast<std::uint8_t>(LC::Inteiro(c, "emp_situacao"));
-        r.emp_observacao = LC::Texto(c, "emp_observacao");
-        r.emp_fg_acesso = LC::Inteiro(c, "emp_fg_acesso");
-        r.emp_fat_mes_atual = static_cast<std::uint8_t>(LC::Inteiro(c, "emp_fat_mes_atual"));
-        r.emp_lib_desc_promo = LC::Flag(c, "emp_lib_desc_promo");
-        r.emp_bloq_desc_tele = LC::Flag(c, "emp_bloq_desc_tele");
-        r.emp_bloq_fidelidade = LC::Flag(c, "emp_bloq_fidelidade");
-        r.emp_manter_clientes_viaconfig = LC::Flag(c, "emp_manter_clientes_viaconfig");
-        r.emp_exigir_cpf_cnpj = LC::Flag(c, "emp_exigir_cpf_cnpj");
-        r.emp_email = Ret_Parametro(c, "emp_email");
         r.emp_grupo_prc_fabrica = Decode_ConjuntoFlags(LC::Texto(c, "emp_grupo_prc_fabrica"));
-        r.emp_tabloide = LC::Flag(c, "emp_tabloide");
-        r.emp_dias_lim_pos_vcto = LC::InteiroVazio(c, "emp_dias_lim_pos_vcto");
-        r.emp_fax = LC::Texto(c, "emp_fax");
-        r.emp_dt_cadastro = LC::Texto(c, "emp_dt_cadastro");
-        r.emp_software_fidelidade = static_cast<std::uint8_t>(LC::InteiroVazio(c, "emp_software_fidelidade"));
-        r.emp_fantasia = LC::Texto(c, "emp_fantasia");
-        r.emp_comissao_cod_vend = LC::Inteiro(c, "emp_comissao_cod_vend");
-        r.emp_comissao_perc = LC::Moeda(c, "emp_comissao_perc");
-        r.emp_banco = LC::InteiroPadrao(c, "emp_banco", 0);
-        r.emp_agencia = LC::Texto(c, "emp_agencia");
-        r.emp_conta_corrente = LC::Texto(c, "emp_conta_corrente");
-        r.emp_conta_corrente_oper = LC::Texto(c, "emp_conta_corrente_oper");
-        r.emp_vias_autorizacao = LC::Inteiro(c, "emp_vias_autorizacao");
-        r.emp_emitir_nota = LC::Flag(c, "emp_emitir_nota");
-        r.emp_juros_apos_dt_limite = LC::Flag(c, "emp_juros_apos_dt_limite");
-        if (hasDiaFechCarenciaVcto_) r.emp_dia_fech_carencia_vcto = LC::Flag(c, "emp_dia_fech_carencia_vcto");
-        r.emp_calculo_limite_credito = LC::Inteiro(c, "emp_calculo_limite_credito");
-        r.emp_cod_integracao = LC::Texto(c, "emp_cod_integracao");
-        r.emp_exigir_autorizacao_venda =
-            static_cast<std::uint8_t>(LC::Inteiro(c, "emp_exigir_autorizacao_venda"));
-        r.emp_subsidio = LC::Moeda(c, "emp_subsidio");
-        r.emp_cod_cliente_subsidio = LC::Inteiro64(c, "emp_cod_cliente_subsidio");
-        r.emp_subsidio_com_receita = LC::Flag(c, "emp_subsidio_com_receita");
-        r.emp_subsidio_somente_titular = LC::Flag(c, "emp_subsidio_somente_titular");
-        r.emp_isentar_taxa_tele_entrega = LC::Flag(c, "emp_isentar_taxa_tele_entrega");
-        r.emp_cod_cnv_emissao_nota_convenio = LC::Inteiro(c, "emp_cod_cnv_emissao_nota_convenio");
-        r.emp_venda_pbm_aprazo = LC::Flag(c, "emp_venda_pbm_aprazo");
-        r.emp_praticar_menor_preco =
-            static_cast<std::uint8_t>(LC::InteiroPadrao(c, "emp_praticar_menor_preco", 1));
-        r.emp_complemento = LC::Texto(c, "emp_complemento");
-        r.emp_alertatermoconsentimento = LC::Flag(c, "emp_alertatermoconsentimento");
-        r.emp_lgpd_codigo_operacao =
-            static_cast<std::uint8_t>(LC::InteiroPadrao(c, "emp_lgpd_codigo_operacao", 0));
-        r.emp_lgpd_aceite_cliente = LC::InteiroPadrao(c, "emp_lgpd_aceite_cliente", 0);
 
         // The modality text, in the current form; agreements of the older form still read "---".
         QString modalidades = LC::Texto(c, "emp_lib_mod_pgtos");
@@ -201,10 +222,10 @@ void TClass_Convenio::Carrega_Contrato_Aut_Debito(QString& status) {
         contrato_.clear();
         const int c = Canal();
         Envia_SQL(QStringLiteral("select * from caraut where aut_empresa=:emp order by aut_linha"));
-        Instr_SQL(c, 1, SQL_INTEIRO, ultimoConsultado_);
+        MapaLinha::Valores(c).add(SQL_INTEIRO, ultimoConsultado_);
         Exec_SQL(c, EXEC_ABRIR);
         while (!Exec_SQL(c, EXEC_EOF)) {
-            contrato_ << Ret_Parametro(c, QStringLiteral("aut_mensagem"));
+            contrato_ << LC::TextoLongo(c, QStringLiteral("aut_mensagem"));
             Exec_SQL(c, EXEC_PROXIMO);
         }
         if (contrato_.join(QString()).trimmed().isEmpty()) contrato_.clear();
@@ -220,12 +241,13 @@ Currency TClass_Convenio::Get_Saldo_Convenio(const QString& codigo, QDate inicio
             QStringLiteral("select sum(key_valortotal) as key_valortotal from carkey  where key_empresa = "
                            ":emp and key_pago = 0 "
                            "and (key_dt_cobranca between :data1 and :data2) "));
-        Instr_SQL(c, 1, SQL_INTEIRO, codigo);
-        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(inicio));
-        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(fim));
+        MapaLinha::Valores v(c);
+        v.add(SQL_INTEIRO, codigo);
+        v.add(SQL_DATA, DateUtil::textoData(inicio));
+        v.add(SQL_DATA, DateUtil::textoData(fim));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return Currency();
-        return Currency::fromDbText(Ret_Parametro(c, QStringLiteral("key_valortotal")));
+        return LC::MoedaBranda(c, QStringLiteral("key_valortotal"));
     });
 }
 

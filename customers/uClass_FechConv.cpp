@@ -26,10 +26,11 @@ void TClass_FechConv::selecionaNota(int nfFg, int nfNota, int nfTipo, const QStr
     Envia_SQL(
         QStringLiteral("SELECT * FROM carkeynf WHERE  key_nf_fg=:fg and key_nf_nota=:nota and "
                        "key_nf_tipo=:tipo and key_nf_serie=:serie"));
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(nfFg));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(nfNota));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(nfTipo));
-    Instr_SQL(Canal(), 0, SQL_TEXTO, nfSerie);
+    MapaLinha::Valores v(Canal());
+    v.inteiro(nfFg);
+    v.inteiro(nfNota);
+    v.inteiro(nfTipo);
+    v.texto(nfSerie);
     Exec_SQL(Canal(), EXEC_ABRIR);
 }
 
@@ -84,13 +85,14 @@ void TClass_FechConv::Atualiza_CARKEYNFVinc(const TReg_CARKEYNFVinc& k, QString&
             QStringLiteral("update carkeynfvinc set key_nf_fg = :nf_fg,key_nf_nota = :nf_nota,key_nf_tipo = "
                            ":nf_tipo,key_nf_serie = :nf_serie where key_fg = :fg and key_id = :id and "
                            "key_vinculo = :vinculo and key_nf_nota = 0 and key_status = 0"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(k.key_nf_fg));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(k.key_nf_nota));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(k.key_nf_tipo));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, k.key_nf_serie);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(k.key_fg));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, k.key_id);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(k.key_vinculo));
+        MapaLinha::Valores v(Canal());
+        v.inteiro(k.key_nf_fg);
+        v.inteiro(k.key_nf_nota);
+        v.inteiro(k.key_nf_tipo);
+        v.texto(k.key_nf_serie);
+        v.inteiro(k.key_fg);
+        v.texto(k.key_id);
+        v.inteiro(k.key_vinculo);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         status.clear();
     });
@@ -127,8 +129,9 @@ void TClass_FechConv::GetInfoParcelasByIDAgrupFechCNPJ(const QStringList& grupos
             QStringLiteral("select key_dt_cobranca, sum(key_valortotal) as key_valortotal from carkey  where "
                            "key_id_agrup_fech in (") +
             nomes.join(u',') + QStringLiteral(") group by key_dt_cobranca order by key_dt_cobranca"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QStringLiteral("-1"));
-        for (const QString& g : grupos) Instr_SQL(Canal(), 0, SQL_TEXTO, g);
+        MapaLinha::Valores v(Canal());
+        v.inteiro(-1);
+        for (const QString& g : grupos) v.texto(g);
         Exec_SQL(Canal(), EXEC_ABRIR);
         for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
             lista << LeituraCampos::Texto(Canal(), QStringLiteral("key_dt_cobranca")) + QLatin1Char('@') +

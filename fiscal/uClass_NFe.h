@@ -28,6 +28,7 @@ class TNI_ChaveItem;
 class TNI_NotaImposto_Item;
 struct TReg_ESTCAD;
 struct TReg_PARICM1;
+struct TReg_ChaveNotaVenda;
 struct TReg_ChaveTransf;
 struct TNotaTransfNFe;
 
@@ -172,6 +173,9 @@ public:
     // The stored record of the key becomes the current one (Get_RegNFELCT), its XML inflated and
     // the recipient's name filled: status "", or "<.EOF.>" (the current record stays).
     void InfoNFe_Consultar(const TReg_NFELCT& chave, QString& status);
+    // The key of a sale note's NF-e record: the note's low 32 bits, the stored type code of its
+    // operation (raises for an operation without one), base operation 0.
+    static TReg_NFELCT Get_ChaveNFELCT_Venda(const TReg_ChaveNotaVenda& venda);
     void InfoNFe_MoveSqlToRecord(TReg_NFELCT& reg);
     // Whether the branch has a record still pending (situations -1, 0, 2, 3). A branch working in
     // production (or without configuration) counts only the notes of real NF-e operations.

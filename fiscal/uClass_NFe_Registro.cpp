@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "documents/uClass_Venda.h"
 #include "fiscal/uClass_NFe.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
@@ -216,6 +217,17 @@ void TClass_NFe::Acrescentar_XML(const TReg_NFELCT& r, const QString& xml) {
 }
 
 // ---- reading -----------------------------------------------------------------------------------
+
+TReg_NFELCT TClass_NFe::Get_ChaveNFELCT_Venda(const TReg_ChaveNotaVenda& venda) {
+    TReg_NFELCT chave;
+    Limpa_Registro_NFELCT(chave);
+    chave.lct_fg = venda.FG;
+    chave.lct_nota = static_cast<std::int32_t>(static_cast<std::uint32_t>(venda.Nota & 0xFFFFFFFF));
+    chave.lct_tipo = TTiposNotaVenda::Get_NumTipo(venda.Operacao);
+    chave.lct_serie = venda.Serie;
+    chave.lct_base_oper = 0;
+    return chave;
+}
 
 void TClass_NFe::InfoNFe_Consultar(const TReg_NFELCT& chave, QString& status) {
     status = Status::kErroDefault;

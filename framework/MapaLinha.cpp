@@ -730,6 +730,16 @@ Currency leMoedaVazio(int canal, const QString& coluna, std::int64_t seVazio) {
     return texto.trimmed().isEmpty() ? Currency::fromInteger(seVazio) : LeituraCampos::MoedaEstrita(texto);
 }
 
+std::int64_t leInteiroPadrao(int canal, const QString& coluna, std::int64_t padrao) {
+    return LeituraCampos::Inteiro64Padrao(canal, coluna, padrao);
+}
+
+Currency leMoedaPadrao(int canal, const QString& coluna, std::int64_t padrao) {
+    const QString texto = Ret_Parametro(canal, coluna);
+    const auto v = Currency::parse(texto, u'.');
+    return v && !texto.trimmed().isEmpty() ? *v : Currency::fromInteger(padrao);
+}
+
 std::int64_t leInteiro(int canal, const QString& coluna, Leitura modo) {
     switch (modo) {
         case Leitura::Estrita:

@@ -6,7 +6,7 @@
 // the fields of a record writes a record as such a row and reads the current row of a query
 // channel back into it, strictly or leniently. A record behind accessors is written through a
 // table of accessor columns that also tells which columns changed from the record read before, so
-// that meeting the row updates only those.
+// that meeting the row updates only those, and is read through a table of its setters.
 //
 //     static const MapaLinha::Tabela<TReg_X> kX{"x", {{"x_cod", "cod", Forma::Inteiro, &TReg_X::Codigo},
 //                                                     {"x_tipo", "tipo", Forma::Inteiro, &TReg_X::Tipo,
@@ -262,6 +262,12 @@ struct SeVazio {
     std::int64_t valor = 0;
 };
 
+// A column's own rule for any text that is not a number, the empty one included: it reads as
+// `valor`.
+struct SeNaoNumero {
+    std::int64_t valor = 0;
+};
+
 template <typename E>
 struct Coluna {
     Coluna(const char* coluna, const char* parametro, Forma forma, Campo<E> campo,
@@ -278,6 +284,10 @@ struct Coluna {
         seVazio = vazio;
         temSeVazio = true;
     }
+    Coluna(const char* coluna, const char* parametro, Forma forma, Campo<E> campo, SeNaoNumero padrao)
+        : Coluna(coluna, parametro, forma, campo, SeVazio{padrao.valor}) {
+        seNaoNumero = true;
+    }
     const char* coluna;
     const char* parametro;  // without the colon
     Forma forma;
@@ -288,6 +298,7 @@ struct Coluna {
     QString nomeColuna, nomeParametro;
     SeVazio seVazio;
     bool temSeVazio = false;
+    bool seNaoNumero = false;  // `seVazio` stands for any text that is not a number
 };
 
 template <typename E>
@@ -308,6 +319,9 @@ std::int64_t leInteiro(int canal, const QString& coluna, Leitura modo);
 // `seVazio` for an empty or blank text, otherwise strict.
 std::int64_t leInteiroVazio(int canal, const QString& coluna, std::int64_t seVazio);
 Currency leMoedaVazio(int canal, const QString& coluna, std::int64_t seVazio);
+// `padrao` for any text that is not a number.
+std::int64_t leInteiroPadrao(int canal, const QString& coluna, std::int64_t padrao);
+Currency leMoedaPadrao(int canal, const QString& coluna, std::int64_t padrao);
 QString leTexto(int canal, const QString& coluna, Forma forma);
 bool leFlag(int canal, const QString& coluna);
 double leDuplo(int canal, const QString& coluna);
@@ -369,8 +383,9 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
             auto& x = e.*membro;
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, Currency>) {
-                x = c.temSeVazio ? detalhe::leMoedaVazio(canal, nome, c.seVazio.valor)
-                                 : detalhe::leMoeda(canal, nome, modo);
+                x = c.seNaoNumero  ? detalhe::leMoedaPadrao(canal, nome, c.seVazio.valor)
+                    : c.temSeVazio ? detalhe::leMoedaVazio(canal, nome, c.seVazio.valor)
+                                   : detalhe::leMoeda(canal, nome, modo);
             } else if constexpr (std::is_same_v<T, QString>) {
                 x = detalhe::leTexto(canal, nome, c.forma);
             } else if constexpr (std::is_same_v<T, bool>) {
@@ -381,8 +396,9 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
                 x = detalhe::leData(canal, nome);
             } else {
                 // The field keeps the low bits of the converted integer.
-                x = static_cast<T>(c.temSeVazio ? detalhe::leInteiroVazio(canal, nome, c.seVazio.valor)
-                                                : detalhe::leInteiro(canal, nome, modo));
+                x = static_cast<T>(c.seNaoNumero  ? detalhe::leInteiroPadrao(canal, nome, c.seVazio.valor)
+                                   : c.temSeVazio ? detalhe::leInteiroVazio(canal, nome, c.seVazio.valor)
+                                                  : detalhe::leInteiro(canal, nome, modo));
             }
         },
         c.campo);
@@ -445,6 +461,56 @@ Linha linhaMudancas(const QString& tabela, const TabelaAcesso<E>& colunas, const
         if (c.chave) l.chave();
     }
     return l;
+}
+
+// ---- reading a record behind setters -----------------------------------------------------------
+
+// The setter of one field of a record, by the field's type (setters take their value by reference).
+template <typename E>
+using Setter = std::variant<void (E::*)(const QString&), void (E::*)(const std::int32_t&),
+                            void (E::*)(const std::int64_t&), void (E::*)(const std::uint8_t&),
+                            void (E::*)(const bool&), void (E::*)(const Currency&)>;
+
+// One column read leniently into a record through its setter: a text as stored, a number that is
+// not one as `padrao`, an amount that is not one as 0, a flag true for "1" only.
+template <typename E>
+struct ColunaSetter {
+    const char* coluna;
+    Setter<E> setter;
+    std::int64_t padrao = 0;
+};
+
+template <typename E>
+using TabelaSetter = std::vector<ColunaSetter<E>>;
+
+namespace detalhe {
+template <typename>
+struct ValorDoSetter;
+template <typename E, typename T>
+struct ValorDoSetter<void (E::*)(const T&)> {
+    using tipo = T;
+};
+}  // namespace detalhe
+
+// Reads every column of the table from the current row into the record.
+template <typename E>
+void le(int canal, const TabelaSetter<E>& t, E& e) {
+    for (const ColunaSetter<E>& c : t) {
+        const QString& nome = nomeFixo(c.coluna);
+        std::visit(
+            [&](auto setter) {
+                using T = typename detalhe::ValorDoSetter<decltype(setter)>::tipo;
+                if constexpr (std::is_same_v<T, QString>)
+                    (e.*setter)(detalhe::leTexto(canal, nome, Forma::Texto));
+                else if constexpr (std::is_same_v<T, Currency>)
+                    (e.*setter)(detalhe::leMoeda(canal, nome, Leitura::Branda));
+                else if constexpr (std::is_same_v<T, bool>)
+                    (e.*setter)(detalhe::leFlag(canal, nome));
+                else
+                    (e.*setter)(static_cast<T>(detalhe::leInteiroPadrao(canal, nome, c.padrao)));
+            },
+            c.setter);
+    }
 }
 
 // "select a, b from T" followed by `resto` (" where ...").

@@ -2,6 +2,7 @@
 
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -35,8 +36,9 @@ void TClass_Bairro::Consultar(const TChave_CADBAI& chave, bool incluirInativos, 
         chave_ = chave;
         Envia_SQL(QStringLiteral("select * from cadbai where bai_codigo=:cod and bai_cidade=:cid") +
                   (incluirInativos ? QString() : QStringLiteral(" and bai_situacao<>1 ")));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.Codigo));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Cidade));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(chave.Codigo));
+        valores.add(SQL_INTEIRO, QString::number(chave.Cidade));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             naoEncontrado_ = true;
@@ -59,8 +61,9 @@ void TClass_Bairro::Get_Bairro_ByName(const QString& prefixo, std::int32_t cidad
         status = Status::kErroDefault;
         Valida_Tabela(Canal());
         Envia_SQL(QStringLiteral("select * from cadbai where bai_cidade=:cid and bai_nome like :str "));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cidade));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, prefixo + QLatin1Char('%'));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(cidade));
+        valores.add(SQL_TEXTO, prefixo + QLatin1Char('%'));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -105,8 +108,9 @@ void TClass_Regiao::ConsultaByBairroCidade(std::int32_t bairro, std::int32_t cid
                   QStringLiteral("    on a.bai_cidade = b.reg_cidade") +
                   QStringLiteral("   and a.bai_regiao = b.reg_codigo") +
                   QStringLiteral(" where bai_codigo=:bai and bai_cidade=:cid"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(bairro));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(cidade));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(bairro));
+        valores.add(SQL_INTEIRO, QString::number(cidade));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -123,7 +127,7 @@ void TClass_Regiao::ConsultaByBairroCidade(std::int32_t bairro, std::int32_t cid
 
 QString TClass_FaixaTE::ProdutoTE(std::int32_t filial, const QString& metodo) {
     Envia_SQL(QStringLiteral("select par_produto_te from scfpar where par_fg=:fg"));
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+    MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(filial));
     Exec_SQL(Canal(), EXEC_ABRIR);
     if (Exec_SQL(Canal(), EXEC_EOF))
         throw Exception(QStringLiteral("Erro em \"%1\": não encontrada parametrização para a filial \"%2\"")
@@ -179,8 +183,9 @@ Currency TClass_FaixaTE::TaxaPorBairro(std::int32_t filial, std::int32_t cidade,
               (venda ? QStringLiteral("bai_tx_entr_vda") : QStringLiteral("bai_tx_entr_trn")) +
               QStringLiteral(" as TAXA from cadbai where bai_codigo=:bairro") +
               QStringLiteral(" and bai_cidade=:cidade"));
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(bairro));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(cidade));
+    MapaLinha::Valores valores(Canal());
+    valores.add(SQL_INTEIRO, QString::number(bairro));
+    valores.add(SQL_INTEIRO, QString::number(cidade));
     Exec_SQL(Canal(), EXEC_ABRIR);
     if (!Exec_SQL(Canal(), EXEC_EOF)) {
         const Currency taxa = MoedaBranda(Canal(), QStringLiteral("TAXA"));
@@ -189,14 +194,16 @@ Currency TClass_FaixaTE::TaxaPorBairro(std::int32_t filial, std::int32_t cidade,
     // No fee of its own: the branch's consumer price of the delivery-fee product.
     Envia_SQL(QStringLiteral("select cad_codigo as produto from estcad where cad_cod_barra=:barra1 union") +
               QStringLiteral(" select bar_codigo as produto from estbar where bar_cod_barra=:barra2"));
-    Instr_SQL(Canal(), 1, SQL_TEXTO, produto);
-    Instr_SQL(Canal(), 0, SQL_TEXTO, produto);
+    MapaLinha::Valores porBarra(Canal());
+    porBarra.add(SQL_TEXTO, produto);
+    porBarra.add(SQL_TEXTO, produto);
     Exec_SQL(Canal(), EXEC_ABRIR);
     if (Exec_SQL(Canal(), EXEC_EOF)) return Currency();
     const QString codigo = Texto(Canal(), QStringLiteral("produto"));
     Envia_SQL(QStringLiteral("select cad_pconsumo from estcad1 where cad_codigo=:codigo and cad_fg=:fg"));
-    Instr_SQL(Canal(), 1, SQL_TEXTO, codigo);
-    Instr_SQL(Canal(), 0, SQL_TEXTO, QString::number(filial));
+    MapaLinha::Valores porCodigo(Canal());
+    porCodigo.add(SQL_TEXTO, codigo);
+    porCodigo.add(SQL_TEXTO, QString::number(filial));
     Exec_SQL(Canal(), EXEC_ABRIR);
     if (Exec_SQL(Canal(), EXEC_EOF)) return Currency();
     return Moeda(Canal(), QStringLiteral("cad_pconsumo"));
@@ -208,11 +215,12 @@ Currency TClass_FaixaTE::TaxaPorFaixa(const QString& sql, std::int32_t filial, s
     // The neighbourhood's own rows, then the branch's general rows (-1, -1).
     for (const auto& [b, c] : {std::pair{bairro, cidade}, std::pair{-1, -1}}) {
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(b));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(c));
-        Instr_SQL(Canal(), 0, tipo, valor1);
-        if (!valor2.isEmpty()) Instr_SQL(Canal(), 0, tipo, valor2);
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(filial));
+        valores.add(SQL_INTEIRO, QString::number(b));
+        valores.add(SQL_INTEIRO, QString::number(c));
+        valores.add(tipo, valor1);
+        if (!valor2.isEmpty()) valores.add(tipo, valor2);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (!Exec_SQL(Canal(), EXEC_EOF)) return LeituraCampos::Moeda(Canal(), QStringLiteral("fai_valor"));
     }

@@ -4,6 +4,7 @@
 
 #include "framework/LeituraCampos.h"
 #include "framework/ListaRegistros.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -66,8 +67,9 @@ void TClass_CFOP::Consultar(std::int32_t cfop, TTipoCFOP tipo, QString& status) 
         }
         Valida_Tabela(Canal());
         Envia_SQL(QStringLiteral("select * from scfcfo where cfo_cfop =:cfop and cfo_tipo =:tipo "));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cfop));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(tipo));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(cfop));
+        valores.add(SQL_INTEIRO, QString::number(tipo));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             registro_ = TReg_SCFCFO();
@@ -106,9 +108,9 @@ void TClass_CFOP::Consultar_By_CFOP(std::int32_t cfop, TReg_SCFCFO& registro, QS
         if (somenteAtivos) sql += QStringLiteral(" and cfo_situacao = 0 ");
         sql += QStringLiteral(" order by cfo_situacao limit 1 ");
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cfop));
-        if (!tipo.isEmpty())
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(tipo)));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(cfop));
+        if (!tipo.isEmpty()) valores.add(SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(tipo)));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -161,7 +163,7 @@ void TClass_CFOP::Carrega_ListaCFOP(const TTiposCFOP& tipos, bool validar, const
                      ultimaLista + QStringLiteral(") and b.cfo_cfop_st = a.cfo_cfop) "));
         sql += QStringLiteral(" order by a.cfo_cfop, a.cfo_descricao, a.cfo_tipo");
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores(Canal()).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -478,7 +480,7 @@ void TClass_CFOP::Get_Operacao_ByCFOPModelo(std::int32_t cfop, QString modelo, i
         }
         Envia_SQL(QStringLiteral("select * from scfcfo where cfo_cfop=:cfop  and cfo_tipo in (") +
                   listaTipos(candidatos) + QStringLiteral(") order by cfo_situacao limit 1"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cfop));
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(cfop));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             info.Status = Status::kEof;
@@ -501,7 +503,7 @@ void TClass_CFOP::Get_Operacao_ByCFOPTipo(std::int32_t cfop, const QString& mode
         }
         Envia_SQL(QStringLiteral("select * from scfcfo where cfo_cfop=:cfop  and cfo_tipo in (") +
                   QString::number(tipo) + QStringLiteral(") order by cfo_situacao limit 1"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cfop));
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(cfop));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             info.Status = Status::kEof;
@@ -586,7 +588,7 @@ void TClass_CFOP::Get_CFOP_Devolucao(std::int32_t& cfop, int tipoDocumento, bool
                                  " when (substring(c.cfo_cfop, 1, 1) = '1') then 10"
                                  " when (substring(c.cfo_cfop, 1, 1) = '2') then 11"
                                  " else -1 end)"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cfop));
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(cfop));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -600,17 +602,17 @@ void TClass_CFOP::Get_CFOP_Devolucao(std::int32_t& cfop, int tipoDocumento, bool
 bool TClass_CFOP::isCFOPDevolucao(std::int32_t cfop) {
     return Protege(QStringLiteral("isCFOPDevolucao"), [&] {
         Envia_SQL(QStringLiteral("select cfop_devolucao from parcfop where cfop_id = :cfop"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cfop));
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(cfop));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) return false;
-        return Ret_Parametro(Canal(), QStringLiteral("cfop_devolucao")) == QLatin1String("1");
+        return LeituraCampos::TextoLongo(Canal(), QStringLiteral("cfop_devolucao")) == QLatin1String("1");
     });
 }
 
 std::uint8_t TClass_CFOP::GetOperacaoCFOP_PISCOFINS(std::int32_t cfop) {
     return Protege(QStringLiteral("GetOperacaoCFOP_PISCOFINS"), [&]() -> std::uint8_t {
         Envia_SQL(QStringLiteral("select cfop_piscofins from parcfop where cfop_id = :cfop"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(cfop));
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(cfop));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) return 0;
         return static_cast<std::uint8_t>(

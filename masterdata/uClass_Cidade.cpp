@@ -2,6 +2,7 @@
 
 #include "framework/ConsultaCodigo.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_CriarDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -51,8 +52,9 @@ void TClass_Cidade::Get_Cidade_By_Name(const QString& nome, const QString& estad
         const bool semEstado = estado.trimmed() == QLatin1String("ConsultaSemInformarEstado");
         Envia_SQL(QStringLiteral("select * from carcid where cid_nome=:nome") +
                   (semEstado ? QString() : QStringLiteral(" and cid_uf=:uf ")));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, nome);
-        if (!semEstado) Instr_SQL(Canal(), 0, SQL_TEXTO, estado);
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_TEXTO, nome);
+        if (!semEstado) valores.add(SQL_TEXTO, estado);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -83,7 +85,7 @@ void TClass_Cidade::Consultar_PaisIBGE(const QString& codigo, QString& status) {
         if (!Consulta_Permitida(codigo, QStringLiteral("CÓDIGO DO PAÍS"), status)) return;
         Valida_Tabela(Canal());
         Envia_SQL(QStringLiteral("select * from cadpais where pais_codigo=:cod"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, codigo);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;

@@ -1,6 +1,7 @@
 #include "masterdata/uClass_ContaBancaria.h"
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -45,9 +46,10 @@ void TClass_ContaBancaria::Consultar(TChave_SCBCTA chave, bool atualizar, bool c
                       ? QStringLiteral("select cad_nome, scbcta.* from scbcta ") +
                             QStringLiteral(" inner join scbcad as cad on cad.cad_banco = cta_banco ") + onde
                       : QStringLiteral("select * from scbcta ") + onde);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.Filial));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Conta);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, chave.Banco);
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(chave.Filial));
+        valores.add(SQL_TEXTO, chave.Conta);
+        valores.add(SQL_INTEIRO, chave.Banco);
         Exec_SQL(Canal(), EXEC_ABRIR);
         lido_ = true;
         if (Exec_SQL(Canal(), EXEC_EOF)) {

@@ -1,6 +1,7 @@
 #include "masterdata/uClass_Desconto.h"
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
@@ -40,8 +41,9 @@ void TClass_Desconto::Get_Produto_Vinculado(const QString& produto, QStringList&
         lista << produto;
         Envia_SQL(
             QStringLiteral("select lig_codigo from estlig where lig_principal=:princ and lig_codigo<>:myID"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, produto);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, produto);
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, produto);
+        valores.add(SQL_INTEIRO, produto);
         Exec_SQL(Canal(), EXEC_ABRIR);
         for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
             lista << LeituraCampos::Texto(Canal(), QStringLiteral("lig_codigo"));
@@ -55,8 +57,9 @@ bool TClass_Desconto::IsDependente(std::int32_t produto, std::int32_t& principal
         constexpr int kCanal = 5;  // the links are always read here
         Envia_SQL(
             QStringLiteral("select * from estlig where (lig_codigo=:ligacao and lig_principal<>:principal)"));
-        Instr_SQL(kCanal, 1, SQL_INTEIRO, QString::number(produto));
-        Instr_SQL(kCanal, 0, SQL_INTEIRO, QString::number(produto));
+        MapaLinha::Valores valores(kCanal);
+        valores.add(SQL_INTEIRO, QString::number(produto));
+        valores.add(SQL_INTEIRO, QString::number(produto));
         Exec_SQL(kCanal, EXEC_ABRIR);
         if (Exec_SQL(kCanal, EXEC_EOF)) return false;
         principal = LeituraCampos::Inteiro(kCanal, QStringLiteral("lig_principal"));

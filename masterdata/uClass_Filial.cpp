@@ -3,6 +3,7 @@
 #include <array>
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
@@ -133,7 +134,7 @@ void TClass_Filial::Consultar(const QString& codigo, QString& status) {
         const int c = Get_TabelaAux();
         Valida_Tabela(c);
         Envia_SQL(QStringLiteral("select * from scfemp where scf_fg=:fg"));
-        Instr_SQL(c, 1, SQL_INTEIRO, codigo);
+        MapaLinha::Valores(c).add(SQL_INTEIRO, codigo);
         Exec_SQL(c, EXEC_ABRIR);
         naoEncontrado_ = Exec_SQL(c, EXEC_EOF);
         if (naoEncontrado_) {
@@ -184,7 +185,7 @@ void TClass_Filial::Consultar(const QString& codigo, QString& status) {
         r.Inscrita_Programa_Credito = InteiroPadrao(c, QStringLiteral("scf_inscrita_programa_credito"), 0);
         r.Assoc_Franquia_Ventrio =
             static_cast<std::uint8_t>(InteiroPadrao(c, QStringLiteral("scf_assoc_franquia_ventrio"), 0));
-        r.Aliq_ICMS_Simples = Currency::fromDbText(Ret_Parametro(c, QStringLiteral("scf_aliq_icms_simples")));
+        r.Aliq_ICMS_Simples = LeituraCampos::MoedaBranda(c, QStringLiteral("scf_aliq_icms_simples"));
         r.ICMS_Vda_ECF_NFCe_SAT = Inteiro(c, QStringLiteral("scf_icms_vda_ecf_nfce_sat"));
         r.CSOSN_NFCe_SAT = Inteiro(c, QStringLiteral("scf_csosn_nfce_sat"));
         r.CSON_Contribuinte_ICMS = Inteiro(c, QStringLiteral("scf_cson_contribuinte_icms"));
@@ -210,7 +211,7 @@ void TClass_Filial::Consultar(const QString& codigo, QString& status) {
 int TClass_Filial::Get_Enquadramento(const QString& codigo) {
     return Protege(QStringLiteral("Get_Enquadramento"), [&] {
         Envia_SQL(QStringLiteral("select scf_enquadramento from scfemp where scf_fg=:fg"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, codigo);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) return 0;
         return static_cast<int>(LeituraCampos::Inteiro(Canal(), QStringLiteral("scf_enquadramento")));
@@ -220,21 +221,22 @@ int TClass_Filial::Get_Enquadramento(const QString& codigo) {
 void TClass_Filial::Get_CNPJ_Filial_By_Cod(std::int32_t filial, QString& cnpj) {
     Protege(QStringLiteral("Get_CNPJ_Filial_By_Cod"), [&] {
         Envia_SQL(QStringLiteral("select scf_cnpj from scfemp where scf_fg =:fg"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(filial));
         Exec_SQL(Canal(), EXEC_ABRIR);
-        cnpj =
-            Exec_SQL(Canal(), EXEC_EOF) ? Status::kEof : Ret_Parametro(Canal(), QStringLiteral("scf_cnpj"));
+        cnpj = Exec_SQL(Canal(), EXEC_EOF) ? Status::kEof
+                                           : LeituraCampos::TextoLongo(Canal(), QStringLiteral("scf_cnpj"));
     });
 }
 
 void TClass_Filial::getFiliaisDoGrupoByFilialX(std::int32_t filial, QString& filiais) {
     Protege(QStringLiteral("getFiliaisDoGrupoByFilialX"), [&] {
         Envia_SQL(QStringLiteral("select gru_filiais from scfgru where gru_filiais like :filial"));
-        Instr_SQL(Canal(), 1, SQL_TEXTO,
-                  QStringLiteral("%,") + QString::number(filial) + QStringLiteral(",%"));
+        MapaLinha::Valores(Canal()).add(
+            SQL_TEXTO, QStringLiteral("%,") + QString::number(filial) + QStringLiteral(",%"));
         Exec_SQL(Canal(), EXEC_ABRIR);
-        filiais = Exec_SQL(Canal(), EXEC_EOF) ? Status::kEof
-                                              : Ret_Parametro(Canal(), QStringLiteral("gru_filiais"));
+        filiais = Exec_SQL(Canal(), EXEC_EOF)
+                      ? Status::kEof
+                      : LeituraCampos::TextoLongo(Canal(), QStringLiteral("gru_filiais"));
     });
 }
 
@@ -248,14 +250,14 @@ void Carrega_ProxyFilial(int canal, std::int32_t filial, TReg_ProxyFilial& proxy
         QStringLiteral("select srv_proxy_user, srv_proxy_pass, srv_proxy_port, srv_proxy_host from scfsrv "
                        "where srv_fg=:fg and srv_proxy_user <> \"\" and srv_proxy_pass <> \"\" and "
                        "srv_proxy_host <> \"\""));
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(filial));
+    MapaLinha::Valores(canal).add(SQL_INTEIRO, QString::number(filial));
     Exec_SQL(canal, EXEC_ABRIR);
     if (Exec_SQL(canal, EXEC_EOF)) return;
     proxy.Host = LeituraCampos::Texto(canal, QStringLiteral("srv_proxy_host"));
     proxy.Porta = LeituraCampos::InteiroPadrao(canal, QStringLiteral("srv_proxy_port"), 3128);
     proxy.Usuario = LeituraCampos::Texto(canal, QStringLiteral("srv_proxy_user"));
-    proxy.Senha = Criptografa_String(false, Ret_Parametro(canal, QStringLiteral("srv_proxy_pass")),
-                                     kSementeSenhaProxy, true);
+    proxy.Senha = Criptografa_String(
+        false, LeituraCampos::TextoLongo(canal, QStringLiteral("srv_proxy_pass")), kSementeSenhaProxy, true);
 }
 
 // ---- series keys ----------------------------------------------------------------------------
@@ -309,13 +311,13 @@ void TClass_Filial::Move_SQL_toRecordSEQ3(TReg_SCFSEQ3& registro) {
     using namespace LeituraCampos;
     const int c = Canal();
     TReg_ChaveSEQ3 chave;
-    Decode_KeySCFKEY3(Ret_Parametro(c, QStringLiteral("seq_id_processo")), chave);
+    Decode_KeySCFKEY3(LeituraCampos::TextoLongo(c, QStringLiteral("seq_id_processo")), chave);
     registro.Filial = chave.Filial;
     registro.Tipo = chave.Tipo;
     registro.Serie = chave.Serie;
     registro.ProxNumero = Inteiro(c, QStringLiteral("seq_val_processo"));
     registro.Modelo = InteiroVazio(c, QStringLiteral("seq_modelo"));
-    registro.Ativa = Ret_Parametro(c, QStringLiteral("seq_situacao")) == QLatin1String("0");
+    registro.Ativa = LeituraCampos::TextoLongo(c, QStringLiteral("seq_situacao")) == QLatin1String("0");
     registro.Manuscrita = Flag(c, QStringLiteral("seq_nf_manuscrita"));
     registro.Homologacao_NFe = Flag(c, QStringLiteral("seq_homolog_nfe"));
     registro.Operacoes_Fiscais = Texto(c, QStringLiteral("seq_operacoes_fiscais"));
@@ -331,7 +333,7 @@ void TClass_Filial::Consultar_SCFSEQ3(const TReg_ChaveSEQ3& chave, TReg_SCFSEQ3&
         QString chaveTexto;
         Encode_KeySCFKEY3(chave, chaveTexto);
         Envia_SQL(QStringLiteral("select * from scfseq3 where seq_id_processo=:idprocesso"));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
+        MapaLinha::Valores(Canal()).add(SQL_TEXTO, chaveTexto);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -353,8 +355,9 @@ bool TClass_Filial::Existe_SerieManuscrita(std::int32_t filial) {
     Envia_SQL(
         QStringLiteral("select seq_id_processo from scfseq3 where seq_id_processo like :idSeq and "
                        "seq_nf_manuscrita=1 and seq_id_processo like :TipoSeq and seq_situacao=0"));
-    Instr_SQL(Canal(), 1, SQL_TEXTO, QStringLiteral("FG_") + filial3(filial) + QLatin1Char('%'));
-    Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("%NFMODUN_S%"));
+    MapaLinha::Valores valores(Canal());
+    valores.add(SQL_TEXTO, QStringLiteral("FG_") + filial3(filial) + QLatin1Char('%'));
+    valores.add(SQL_TEXTO, QStringLiteral("%NFMODUN_S%"));
     Exec_SQL(Canal(), EXEC_ABRIR);
     return !Exec_SQL(Canal(), EXEC_EOF);
 }
@@ -368,7 +371,7 @@ std::int32_t TClass_Filial::Get_SeqProxNF(const TReg_ChaveSEQ3& chave, bool trav
         QString sql = QStringLiteral("select seq_val_processo from scfseq3 where seq_id_processo=:process");
         if (travar) sql += QStringLiteral(" for update");
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
+        MapaLinha::Valores(Canal()).add(SQL_TEXTO, chaveTexto);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) return std::int32_t{-1};
         return LeituraCampos::Inteiro(Canal(), QStringLiteral("seq_val_processo"));
@@ -400,8 +403,9 @@ void TClass_Filial::Set_SeqProxNF(const TReg_ChaveSEQ3& chave, std::int32_t nume
         Envia_SQL(QStringLiteral(
             "insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, :sequence) "
             "on duplicate key update seq_val_processo=:sequence"));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(numero));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_TEXTO, chaveTexto);
+        valores.add(SQL_INTEIRO, QString::number(numero));
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         status.clear();
     });
@@ -416,7 +420,7 @@ void TClass_Filial::Cria_SeqProxNF(const TReg_ChaveSEQ3& chave) {
         Envia_SQL(
             QStringLiteral("insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, 1) "
                            "on duplicate key update seq_id_processo=seq_id_processo"));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, chaveTexto);
+        MapaLinha::Valores(Canal()).add(SQL_TEXTO, chaveTexto);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
     });
 }
@@ -450,8 +454,8 @@ void TClass_Filial::get_ListSequence(std::int32_t filial, QStringList& lista, co
         if (excluirInternas) sql += QStringLiteral(" and seq_id_processo not like \"%INT%\"");
         if (somenteAtivas) sql += QStringLiteral(" and seq_situacao=0");
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_TEXTO,
-                  QStringLiteral("FG_") + filial3(filial) + QLatin1Char('_') + tipo + QLatin1Char('%'));
+        MapaLinha::Valores(Canal()).add(
+            SQL_TEXTO, QStringLiteral("FG_") + filial3(filial) + QLatin1Char('_') + tipo + QLatin1Char('%'));
         Exec_SQL(Canal(), EXEC_ABRIR);
 
         if (temGrupo) {
@@ -471,12 +475,13 @@ void TClass_Filial::get_ListSequence(std::int32_t filial, QStringList& lista, co
         lista.clear();
         const QString marca = QLatin1Char(',') + QString::number(grupo) + QLatin1Char(',');
         while (!Exec_SQL(Canal(), EXEC_EOF)) {
-            const QString operacoes = QLatin1Char(',') +
-                                      Ret_Parametro(Canal(), QStringLiteral("seq_operacoes_fiscais")) +
-                                      QLatin1Char(',');
+            const QString operacoes =
+                QLatin1Char(',') +
+                LeituraCampos::TextoLongo(Canal(), QStringLiteral("seq_operacoes_fiscais")) +
+                QLatin1Char(',');
             if (!temGrupo || operacoes.contains(marca)) {
                 mensagem.clear();
-                lista.append(Ret_Parametro(Canal(), QStringLiteral("seq_id_processo")));
+                lista.append(LeituraCampos::TextoLongo(Canal(), QStringLiteral("seq_id_processo")));
             }
             Exec_SQL(Canal(), EXEC_PROXIMO);
         }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Certificado.h"
 #include "framework/UtilDLL_Texto.h"
@@ -59,7 +60,7 @@ void TClass_Fornecedor::Consultar(const QString& codigo, bool incluirInativos, b
         if (!incluirInativos) sql += QStringLiteral(" and cdf_situacao<>1 ");
         if (comVinculos) sql += QStringLiteral(" group by cdf_cod_forn");
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, codigo);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -143,8 +144,9 @@ void TClass_Fornecedor::Consulta_Fornecedor_byCNPJ(const QString& cnpj, std::uin
         if (situacao == 0) sql += QStringLiteral(" and cdf_situacao = 0 ");
         if (situacao == 1) sql += QStringLiteral(" and cdf_situacao = 1 ");
         Envia_SQL(sql + QStringLiteral(" order by cdf_cod_forn "));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, digitos);
-        Instr_SQL(Canal(), 0, SQL_TEXTO, mascarado);
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_TEXTO, digitos);
+        valores.add(SQL_TEXTO, mascarado);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;

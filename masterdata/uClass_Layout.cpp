@@ -4,6 +4,7 @@
 
 #include "framework/ConversaoEstrita.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -67,8 +68,9 @@ void TClass_Layout::Carrega_Lista(const QString& programa, int limite, QString& 
             if (limite > 0) sql += QStringLiteral(" limit ") + QString::number(limite);
             const int c = Canal();
             Envia_SQL(sql);
-            Instr_SQL(c, 1, SQL_TEXTO, programa);
-            if (porFilial) Instr_SQL(c, 0, SQL_INTEIRO, QString::number(parametros_.filial));
+            MapaLinha::Valores valores(c);
+            valores.add(SQL_TEXTO, programa);
+            if (porFilial) valores.add(SQL_INTEIRO, QString::number(parametros_.filial));
             Exec_SQL(c, EXEC_ABRIR);
             if (Exec_SQL(c, EXEC_EOF)) {
                 status = Status::kEof;

@@ -1,6 +1,8 @@
 #include "masterdata/uClass_ListaPromoTabloide.h"
 
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -11,7 +13,7 @@ constexpr int kSituacaoVigente = 3;
 int primeiraLista(int canal) {
     Exec_SQL(canal, EXEC_ABRIR);
     if (Exec_SQL(canal, EXEC_EOF)) return 0;
-    return Ret_Parametro(canal, QStringLiteral("lst_lista")).trimmed().toInt();
+    return LeituraCampos::InteiroPadrao(canal, QStringLiteral("lst_lista"), 0);
 }
 }  // namespace
 
@@ -45,9 +47,10 @@ int TClass_ListaPromoTabloide::GetListaVigenteItem(int filial, int produto) {
                   QStringLiteral(" and lp1.lst_cod_produto = :lst_cod_produto") +
                   QStringLiteral(" and lp.lst_situacao = :lst_situacao"));
         // The released-branches text holds every branch code between commas.
-        Instr_SQL(Canal(), 1, SQL_TEXTO, QStringLiteral("%,%1,%").arg(filial));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(produto));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(kSituacaoVigente));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_TEXTO, QStringLiteral("%,%1,%").arg(filial));
+        valores.add(SQL_INTEIRO, QString::number(produto));
+        valores.add(SQL_INTEIRO, QString::number(kSituacaoVigente));
         return primeiraLista(Canal());
     });
 }

@@ -1,6 +1,7 @@
 #include "masterdata/uClass_Lote_Contabil.h"
 
 #include "framework/DateUtil.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -40,9 +41,10 @@ void TClass_Lote_Contabil::Consultar_Lote(int filial, const TReg_FiltroLote& fil
             QStringLiteral(" select SQL_CACHE * from ppalote ") +
             QStringLiteral(" where lote_situacao in (8,9) and lote_fg =:fg and ppalote.lote_dt_inicial <= "
                            ":dataini and ppalote.lote_dt_final >= :datafin"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_DATA, data);
-        Instr_SQL(c, 0, SQL_DATA, data);
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_INTEIRO, QString::number(filial));
+        valores.add(SQL_DATA, data);
+        valores.add(SQL_DATA, data);
         Exec_SQL(c, EXEC_ABRIR);
         status = Exec_SQL(c, EXEC_EOF) ? Status::kEof : QString();
     });

@@ -79,8 +79,9 @@ void TClass_Modalidade::Consultar(std::int32_t filial, const QString& modalidade
         Envia_SQL(
             QStringLiteral("select * from parcmp where cmp_fg =:cmp_fg and cmp_mod_pgto =:cmp_mod_pgto") +
             (somenteAtivas ? QStringLiteral(" and cmp_situacao<>1 ") : QString()));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, modalidade);
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(filial));
+        valores.add(SQL_INTEIRO, modalidade);
         Exec_SQL(Canal(), EXEC_ABRIR);
         status = Status::kEof;
         reg_.Filial = filial;
@@ -131,8 +132,9 @@ void TClass_Modalidade::Carrega_ListaModalidade(std::int32_t filial, bool porDes
                   (tecnologia != 0 ? QStringLiteral("and cmp_tecnologia_pagamento = :tecpag ") : QString()) +
                   (porDescricao ? QStringLiteral("order by cmp_descricao ")
                                 : QStringLiteral("order by cmp_mod_pgto ")));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-        if (tecnologia != 0) Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(tecnologia));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(filial));
+        if (tecnologia != 0) valores.add(SQL_INTEIRO, QString::number(tecnologia));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -163,7 +165,7 @@ int TClass_Modalidade::Localiza_Modo_Pagamento(std::int32_t filial) {
         Envia_SQL(QStringLiteral("select cmp_mod_pgto from parcmp where  ") +
                   QStringLiteral("cmp_fg =:Filial and ") + QStringLiteral("cmp_tipo_modalidade= 0 and ") +
                   QStringLiteral("cmp_situacao = 0 limit 1 "));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(filial));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) return 0;
         return LeituraCampos::InteiroPadrao(Canal(), QStringLiteral("cmp_mod_pgto"), 0);

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
@@ -67,11 +69,13 @@ QString condicaoLigada(const QStringList& valores, QStringList& ligados) {
     return partes.join(QStringLiteral(" and "));
 }
 
-void ligar(int canal, const QStringList& ligados, bool primeiro) {
-    for (const QString& v : ligados) {
-        Instr_SQL(canal, primeiro ? 1 : 0, SQL_TEXTO, v);
-        primeiro = false;
-    }
+void ligar(MapaLinha::Valores& valores, const QStringList& ligados) {
+    for (const QString& v : ligados) valores.texto(v);
+}
+
+void ligar(int canal, const QStringList& ligados) {
+    MapaLinha::Valores valores(canal);
+    ligar(valores, ligados);
 }
 
 }  // namespace
@@ -148,7 +152,7 @@ void TClass_NSU_KV7::GetNewNSU(int operacao, const QStringList& valores, QString
             nsu = GetEncodedNSU(operacao);
             Envia_SQL(QStringLiteral("select ntk_nsu from ") + tabela +
                       QStringLiteral(" where ntk_nsu=:nsu"));
-            Instr_SQL(c, 1, SQL_TEXTO, nsu);
+            MapaLinha::Valores(c).add(SQL_TEXTO, nsu);
             Exec_SQL(c, EXEC_ABRIR);
             if (Exec_SQL(c, EXEC_EOF)) break;
             QThread::msleep(50);
@@ -156,10 +160,11 @@ void TClass_NSU_KV7::GetNewNSU(int operacao, const QStringList& valores, QString
         Envia_SQL(QStringLiteral("insert into ") + tabela +
                   QStringLiteral(" (ntk_nsu, ntk_operation, ntk_info_key, ntk_id)  values (:nsu, :operation, "
                                  ":infokey, :idfind)"));
-        Instr_SQL(c, 1, SQL_TEXTO, nsu);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(GetNumByOperation(operacao)));
-        Instr_SQL(c, 0, SQL_TEXTO, GetInfoKey(valores));
-        Instr_SQL(c, 0, SQL_TEXTO, GetKeyID(operacao, valores));
+        MapaLinha::Valores ligacao(c);
+        ligacao.add(SQL_TEXTO, nsu);
+        ligacao.add(SQL_INTEIRO, QString::number(GetNumByOperation(operacao)));
+        ligacao.add(SQL_TEXTO, GetInfoKey(valores));
+        ligacao.add(SQL_TEXTO, GetKeyID(operacao, valores));
         Exec_SQL(c, EXEC_EXECUTAR);
     });
 }
@@ -173,7 +178,7 @@ bool TClass_NSU_KV7::NSUGravado(const QString& tabela, const QString& coluna, co
     // The columns are decimal(24,0): the number is bound unquoted so that all 24 digits compare.
     Envia_SQL(QStringLiteral("select ") + coluna + QStringLiteral(" from ") + tabela +
               QStringLiteral(" where ") + coluna + QStringLiteral(" = :nsu"));
-    Instr_SQL(aux, 1, SQL_DECIMAL, nsu);
+    MapaLinha::Valores(aux).add(SQL_DECIMAL, nsu);
     Exec_SQL(aux, EXEC_ABRIR);
     return !Exec_SQL(aux, EXEC_EOF);
 }
@@ -199,8 +204,9 @@ QString TClass_NSU_KV7::GetNewNSU_Documento(int operacao, const QStringList& val
         const int c = Canal();
         Envia_SQL(QStringLiteral("update ") + tabela + QStringLiteral(" set ") + coluna +
                   QStringLiteral("=:nsu where ") + onde);
-        Instr_SQL(c, 1, SQL_DECIMAL, nsu);
-        ligar(c, ligados, false);
+        MapaLinha::Valores valoresNSU(c);
+        valoresNSU.add(SQL_DECIMAL, nsu);
+        ligar(valoresNSU, ligados);
         Exec_SQL(c, EXEC_EXECUTAR);
         return nsu;
     });
@@ -209,10 +215,10 @@ QString TClass_NSU_KV7::GetNewNSU_Documento(int operacao, const QStringList& val
 // The SAT row has an NSU only once it carries its CF-e key.
 static bool temChaveCFe(int canal, const QString& onde, const QStringList& ligados) {
     Envia_SQL(QStringLiteral("select lct_chave_cfe from satlct where ") + onde);
-    ligar(canal, ligados, true);
+    ligar(canal, ligados);
     Exec_SQL(canal, EXEC_ABRIR);
     return !Exec_SQL(canal, EXEC_EOF) &&
-           !Ret_Parametro(canal, QStringLiteral("lct_chave_cfe")).trimmed().isEmpty();
+           !LeituraCampos::TextoLongo(canal, QStringLiteral("lct_chave_cfe")).trimmed().isEmpty();
 }
 
 void TClass_NSU_KV7::GetNSU_Documento(int operacao, const QStringList& valores, QString& nsu,
@@ -231,13 +237,15 @@ void TClass_NSU_KV7::GetNSU_Documento(int operacao, const QStringList& valores, 
         Envia_SQL(QStringLiteral("select cast(") + coluna + QStringLiteral(" as char) as ") + coluna +
                   QStringLiteral(" from ") + QString::fromLatin1(d.tabela) + QStringLiteral(" where ") +
                   onde + QString::fromLatin1(d.fechoLeitura));
-        ligar(c, ligados, true);
+        ligar(c, ligados);
         Exec_SQL(c, EXEC_ABRIR);
-        nsu = Exec_SQL(c, EXEC_EOF) ? GetNewNSU_Documento(operacao, valores) : Ret_Parametro(c, coluna);
+        nsu = Exec_SQL(c, EXEC_EOF) ? GetNewNSU_Documento(operacao, valores)
+                                    : LeituraCampos::TextoLongo(c, coluna);
         if (operacao == kOperacaoKV7Cliente) {
             Envia_SQL(QStringLiteral("update cadcli set cli_nsu_kv7=:nsu where ") + onde);
-            Instr_SQL(c, 1, SQL_DECIMAL, nsu);
-            ligar(c, ligados, false);
+            MapaLinha::Valores valoresNSU(c);
+            valoresNSU.add(SQL_DECIMAL, nsu);
+            ligar(valoresNSU, ligados);
             Exec_SQL(c, EXEC_EXECUTAR);
         }
         status.clear();
@@ -254,7 +262,7 @@ bool TClass_NSU_KV7::hasNSU_Documento(int operacao, const QStringList& valores) 
                   QString::fromLatin1(d.tabela) + QStringLiteral(" where ") +
                   condicaoLigada(valores, ligados) + QStringLiteral(" and ") + coluna +
                   QStringLiteral(" is not null"));
-        ligar(c, ligados, true);
+        ligar(c, ligados);
         Exec_SQL(c, EXEC_ABRIR);
         return !Exec_SQL(c, EXEC_EOF);
     });
@@ -322,10 +330,10 @@ bool TClass_NSU_KV7::LeNSUdaTabelaKey(int operacao, const QStringList& valores, 
     const int c = Canal();
     Envia_SQL(QStringLiteral("select ntk_nsu from ") + GetTabelaKey(operacao) +
               QStringLiteral(" where ntk_id=:idkey"));
-    Instr_SQL(c, 1, SQL_TEXTO, GetKeyID(operacao, valores));
+    MapaLinha::Valores(c).add(SQL_TEXTO, GetKeyID(operacao, valores));
     Exec_SQL(c, EXEC_ABRIR);
     if (Exec_SQL(c, EXEC_EOF)) return false;
-    nsu = Ret_Parametro(c, QStringLiteral("ntk_nsu"));
+    nsu = LeituraCampos::TextoLongo(c, QStringLiteral("ntk_nsu"));
     return true;
 }
 
@@ -355,7 +363,7 @@ bool TClass_NSU_KV7::NSUNaTabelaKey(int operacao, const QString& nsu) {
     // The key table of the operation: with its own table the key row is never in nsu_to_key.
     Envia_SQL(QStringLiteral("select * from ") + GetTabelaKey(operacao) +
               QStringLiteral(" where ntk_nsu = :nsu "));
-    Instr_SQL(aux, 1, SQL_TEXTO, nsu);
+    MapaLinha::Valores(aux).add(SQL_TEXTO, nsu);
     Exec_SQL(aux, EXEC_ABRIR);
     return !Exec_SQL(aux, EXEC_EOF);
 }
@@ -374,19 +382,20 @@ void TClass_NSU_KV7::InserePendencia(int operacao, const QString& nsu) {
     const QTime hora = H_D_S(Canal(), filial_, 1).time();
     const int c = Canal();
     Envia_SQL(QStringLiteral("select np_nsu from nsu_pendence where np_nsu = :nsu"));
-    Instr_SQL(c, 1, SQL_TEXTO, nsu);
+    MapaLinha::Valores(c).add(SQL_TEXTO, nsu);
     Exec_SQL(c, EXEC_ABRIR);
     if (!Exec_SQL(c, EXEC_EOF)) return;
     Envia_SQL(
         QStringLiteral("insert into nsu_pendence (np_nsu, np_operation, np_date,"
                        "                          np_time, np_id_branch, np_status)"
                        " values (:nsu, :operation, :data, :hora, :filial, :status)"));
-    Instr_SQL(c, 1, SQL_TEXTO, nsu);
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(GetNumByOperation(operacao)));
-    Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(data));
-    Instr_SQL(c, 0, SQL_HORA, DateUtil::textoHora(hora));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filial_));
-    Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
+    MapaLinha::Valores ligacao(c);
+    ligacao.add(SQL_TEXTO, nsu);
+    ligacao.add(SQL_INTEIRO, QString::number(GetNumByOperation(operacao)));
+    ligacao.add(SQL_DATA, DateUtil::textoData(data));
+    ligacao.add(SQL_HORA, DateUtil::textoHora(hora));
+    ligacao.add(SQL_INTEIRO, QString::number(filial_));
+    ligacao.add(SQL_INTEIRO, QStringLiteral("0"));
     Exec_SQL(c, EXEC_EXECUTAR);
 }
 

@@ -1,6 +1,7 @@
 #include "masterdata/uClass_Nsu_Contabil.h"
 
 #include "framework/DateUtil.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -70,11 +71,12 @@ void TClass_NSU_Contabil::Grava_Pendencia(int operacao, int filial, const QDateT
         const int c = Get_TabelaAux();
         Envia_SQL(QStringLiteral("insert into ppakey (key_mes, key_fg, key_dt_lcto, key_op, key_infokey)") +
                   QStringLiteral(" values (:key_mes, :key_fg, :key_dt_lcto, :key_op, :key_infokey) "));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(data.date().month()));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(data.date()));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(operacao));
-        Instr_SQLPChar(c, 4, chave);
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_INTEIRO, QString::number(data.date().month()));
+        valores.add(SQL_INTEIRO, QString::number(filial));
+        valores.add(SQL_DATA, DateUtil::textoData(data.date()));
+        valores.add(SQL_INTEIRO, QString::number(operacao));
+        valores.longo(chave);
         Exec_SQL(c, EXEC_EXECUTAR);
         status.clear();
     });

@@ -1,11 +1,12 @@
 #include "masterdata/uClass_PIS_COFINS.h"
 
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
 #include "framework/UtilTributacao.h"
-#include "framework/LeituraCampos.h"
 #include "masterdata/uClass_CFOP.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -61,7 +62,7 @@ QString TClass_PIS_COFINS::Monta_FiltroNCM(const QString& ncm) {
 QString TClass_PIS_COFINS::regimeDaFilial(std::int32_t filial, int& regime) {
     if (regimes_.isEmpty()) {
         Envia_SQL(QStringLiteral("select scf_fg, scf_enquadramento from scfemp"));
-        Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores(Canal()).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(Canal(), EXEC_ABRIR);
         while (!Exec_SQL(Canal(), EXEC_EOF)) {
             const std::int32_t fg = LeituraCampos::Inteiro(Canal(), QStringLiteral("scf_fg"));
@@ -135,12 +136,13 @@ void TClass_PIS_COFINS::TribPIS_COFINS_FindByParams(std::int32_t filial, const Q
                                  "tpc_tipo_comercializacao=:tipocoml") +
                   QStringLiteral(" order by tamanho_ncm desc"));
         const QString data = emissao.toString(QStringLiteral("dd/MM/yyyy"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(regimeRegra));
-        Instr_SQL(Canal(), 0, SQL_DATA, data);
-        Instr_SQL(Canal(), 0, SQL_DATA, data);
-        Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("%,%1,%").arg(operacao));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("%,%1,%").arg(cfop));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, suframa.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(regimeRegra));
+        valores.add(SQL_DATA, data);
+        valores.add(SQL_DATA, data);
+        valores.add(SQL_TEXTO, QStringLiteral("%,%1,%").arg(operacao));
+        valores.add(SQL_TEXTO, QStringLiteral("%,%1,%").arg(cfop));
+        valores.add(SQL_INTEIRO, suframa.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             const QChar d = QString::number(cfop).at(0);
@@ -165,10 +167,12 @@ void TClass_PIS_COFINS::MoveSQLToRecord_TribPISCOFINS() {
     Decode_Sequencia(inteiro("tpc_seq"), r.SeqAlta, r.SeqBaixa);
     r.Enquadramento = static_cast<std::uint8_t>(inteiro("tpc_enquadramento"));
     r.NCM = LeituraCampos::Texto(c, QStringLiteral("tpc_ncm"));
-    r.VigenciaInicial = QDate::fromString(Ret_Parametro(c, QStringLiteral("tpc_dt_vigencia_inicial")), u"dd/MM/yyyy");
-    r.VigenciaFinal = QDate::fromString(Ret_Parametro(c, QStringLiteral("tpc_dt_vigencia_final")), u"dd/MM/yyyy");
-    r.Operacoes = Decode_Operacoes(Ret_Parametro(c, QStringLiteral("tpc_operacoes")));
-    r.CFOPs = Ret_Parametro(c, QStringLiteral("tpc_cfops"));
+    r.VigenciaInicial = QDate::fromString(
+        LeituraCampos::TextoLongo(c, QStringLiteral("tpc_dt_vigencia_inicial")), u"dd/MM/yyyy");
+    r.VigenciaFinal = QDate::fromString(LeituraCampos::TextoLongo(c, QStringLiteral("tpc_dt_vigencia_final")),
+                                        u"dd/MM/yyyy");
+    r.Operacoes = Decode_Operacoes(LeituraCampos::TextoLongo(c, QStringLiteral("tpc_operacoes")));
+    r.CFOPs = LeituraCampos::TextoLongo(c, QStringLiteral("tpc_cfops"));
     r.TipoComercializacao = static_cast<std::uint8_t>(inteiro("tpc_tipo_comercializacao"));
     r.CodPIS = inteiro("tpc_cod_pis");
     r.CodCOFINS = inteiro("tpc_cod_cofins");
@@ -206,14 +210,15 @@ void TClass_PIS_COFINS::consultarCad(bool pis, std::int32_t codigo, std::int32_t
     const bool versaoNova = Versao_Minima_Atendida(QStringLiteral("138.1"));
     if (versaoNova) {
         Envia_SQL(QStringLiteral("select * from %1 where %2_codigo=:codigo").arg(t1, p));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(codigo));
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(codigo));
     } else {
         Envia_SQL(QStringLiteral("select %1.%3_codigo, %1.%3_descricao, %1.%3_cst, %2.%3_aliquota from %1 inner join "
                                  "%2 on %1.%3_codigo=%2.%3_codigo where %1.%3_codigo=:codigo and (%2.%3_fg=:fg or "
                                  ":fg=0)")
                       .arg(t1, t2, p));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(codigo));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, QString::number(codigo));
+        valores.add(SQL_INTEIRO, QString::number(filial));
     }
     Exec_SQL(Canal(), EXEC_ABRIR);
     if (Exec_SQL(Canal(), EXEC_EOF)) {
@@ -239,7 +244,7 @@ void TClass_PIS_COFINS::moveSQLToRecord_Cad(bool pis) {
     TReg_CadPISCOFINS r;
     r.Codigo = LeituraCampos::InteiroPadrao(c, p + QStringLiteral("codigo"), 0);
     r.Descricao = LeituraCampos::Texto(c, p + QStringLiteral("descricao"));
-    r.Aliquota = Currency::fromDbText(Ret_Parametro(c, p + QStringLiteral("aliquota")));
+    r.Aliquota = LeituraCampos::MoedaBranda(c, p + QStringLiteral("aliquota"));
     r.TipoCST = Get_CSTPisCofins_ByCodigo(LeituraCampos::InteiroPadrao(c, p + QStringLiteral("cst"), 0), 0);
     (pis ? pis_ : cofins_) = r;
 }

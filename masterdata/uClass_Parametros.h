@@ -3,6 +3,7 @@
 // cash, delivery, controlled drugs and purchase, with the conversion rule of each column. Also the
 // delivery-fee charging mode of a branch and the per-group parameter rows (scfpar2).
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -281,13 +282,14 @@ public:
     void FreeCreate_Ptr(std::unique_ptr<QStringList>& lista, bool manterLiberada);
 
 private:
+    // Whether the row read may hold the column (the optional ones are probed).
+    bool Presente(const char* coluna);
+    // The rules that follow the columns read: the transfer printer, the PBM customers, options that
+    // hang on others, and the two columns read by a rule of their own.
+    void Aplica_Regras(TReg_SCFPAR& r);
+
     bool naoEncontrado_ = false;
     TReg_SCFPAR registro_;
-    bool hasContabilSystem_ = false;
-    bool hasShowConsultaRapidaProduto_ = false;
-    bool hasReservaDemandaFilialDeposito_ = false;
-    bool hasFgContabil_ = false;
-    bool hasExigirGerenteLiberarEcf_ = false;
-    bool hasBloquearVendaLoteVencido_ = false;
+    QSet<QString> ausentes_;                    // optional columns the table lacks
     std::uint8_t hasDesctoVdaFciaPopular_ = 2;  // 2 not yet probed, 1 present, 0 absent
 };

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
@@ -87,12 +89,14 @@ QDate TClass_Rastreabilidade::GetDataInicioInfo(const TReg_Rastro& r) {
         Envia_SQL(QStringLiteral(
             "select ras_data_alt from scfrastro where ras_fg=:fg and ras_tipo_rastro=:tipocampo"
             " and ras_key_rastro=:chave order by ras_data_alt desc, ras_timestamp desc limit 1"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.Filial));
-        Instr_SQL(c, 0, SQL_TEXTO, Get_TipoCampo(r.TipoRastro, r.Campo));
-        Instr_SQL(c, 0, SQL_TEXTO, r.Chave);
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_INTEIRO, QString::number(r.Filial));
+        valores.add(SQL_TEXTO, Get_TipoCampo(r.TipoRastro, r.Campo));
+        valores.add(SQL_TEXTO, r.Chave);
         Exec_SQL(c, EXEC_ABRIR);
         if (!Exec_SQL(c, EXEC_EOF)) {
-            const QDate d = DateUtil::dataDeTexto(Ret_Parametro(c, QStringLiteral("ras_data_alt")));
+            const QDate d =
+                DateUtil::dataDeTexto(LeituraCampos::TextoLongo(c, QStringLiteral("ras_data_alt")));
             if (d.isValid()) inicio = d;
         }
         return inicio;
@@ -125,15 +129,16 @@ void TClass_Rastreabilidade::InserirRastro(TReg_Rastro r, QString& status) {
                   (comInicio ? QStringLiteral(" , ras_data_inicio") : QString()) +
                   QStringLiteral(" ) values (:key, :fg, :tipo, :chave, :seq, :data, :timest, :info") +
                   (comInicio ? QStringLiteral(" , :data_inicio") : QString()) + QStringLiteral(" )"));
-        Instr_SQL(c, 1, SQL_TEXTO, chave);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Filial));
-        Instr_SQL(c, 0, SQL_TEXTO, tipoCampo);
-        Instr_SQL(c, 0, SQL_TEXTO, r.Chave);
-        Instr_SQL(c, 0, SQL_TEXTO, seq);
-        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.DataHora.date()));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(segundos));
-        Instr_SQL(c, 0, SQL_TEXTO, r.Informacao.left(255));
-        if (comInicio) Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(inicio));
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_TEXTO, chave);
+        valores.add(SQL_INTEIRO, QString::number(r.Filial));
+        valores.add(SQL_TEXTO, tipoCampo);
+        valores.add(SQL_TEXTO, r.Chave);
+        valores.add(SQL_TEXTO, seq);
+        valores.add(SQL_DATA, DateUtil::textoData(r.DataHora.date()));
+        valores.add(SQL_INTEIRO, QString::number(segundos));
+        valores.add(SQL_TEXTO, r.Informacao.left(255));
+        if (comInicio) valores.add(SQL_DATA, DateUtil::textoData(inicio));
         Exec_SQL(c, EXEC_EXECUTAR);
         status.clear();
     });

@@ -5,6 +5,7 @@
 
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
@@ -329,14 +330,16 @@ void TClass_SessionKey::Carrega(const QString& filialTexto, TIntegracao integrac
         const QString sessao = GetIntegracaoName(integracao);
         if (!ordenado) {
             Envia_SQL(QStringLiteral("select * from parkey where key_fg=:fg and key_session=:session"));
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-            Instr_SQL(c, 0, SQL_TEXTO, sessao);
+            MapaLinha::Valores valores(c);
+            valores.add(SQL_INTEIRO, QString::number(filial));
+            valores.add(SQL_TEXTO, sessao);
         } else {
             Envia_SQL(QStringLiteral("select * from parkey where key_session=:session") +
                       (comFilial ? QStringLiteral(" and key_fg = :key_fg") : QString()) +
                       QStringLiteral(" order by key_fg"));
-            Instr_SQL(c, 1, SQL_TEXTO, sessao);
-            if (comFilial) Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filial));
+            MapaLinha::Valores valores(c);
+            valores.add(SQL_TEXTO, sessao);
+            if (comFilial) valores.add(SQL_INTEIRO, QString::number(filial));
         }
         Exec_SQL(c, EXEC_ABRIR);
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {

@@ -61,7 +61,7 @@ void TClass_Vendedor::Consultar(const QString& codigo, bool incluirInativos, con
                 QStringLiteral(" where ven_cod_vend=:cod") +
                 (incluirInativos ? QString() : QStringLiteral(" and ven_situacao<>1")) +
                 QStringLiteral(" group by ven_cod_vend"));
-            Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
+            MapaLinha::Valores(Canal()).add(SQL_INTEIRO, codigo);
             Exec_SQL(Canal(), EXEC_ABRIR);
             if (Exec_SQL(Canal(), EXEC_EOF)) {
                 status = Status::kEof;
@@ -143,7 +143,7 @@ void TClass_Vendedor::Carregar_Lista_TP_Comissao(QString& status) {
         tiposComissao_.clear();
         Envia_SQL(QStringLiteral(
             "select distinct(tpv_tipo_produto) as tpv_tipo_produto from cartpv where tpv_cod_vend=:cod"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, ultimoCodigo_);
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, ultimoCodigo_);
         Exec_SQL(Canal(), EXEC_ABRIR);
         for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
             tiposComissao_ << LeituraCampos::Texto(Canal(), QStringLiteral("tpv_tipo_produto"));
@@ -174,8 +174,9 @@ void TClass_Vendedor::Get_RegraByTipo(const QString& codigo, Currency tipoProdut
         }
         Envia_SQL(QStringLiteral("select tpv_regra_reducao from cartpv") +
                   QStringLiteral(" where tpv_cod_vend=:vend and tpv_tipo_produto=:tp"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
-        Instr_SQL(Canal(), 0, SQL_DECIMAL, tipoProduto.toString(4));
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, codigo);
+        valores.add(SQL_DECIMAL, tipoProduto.toString(4));
         Exec_SQL(Canal(), EXEC_ABRIR);
         status.clear();
         if (Exec_SQL(Canal(), EXEC_EOF)) return;
@@ -213,7 +214,7 @@ void TClass_Vendedor::Carrega_Vendedores_Batch(const QString& codigos, QStringLi
         QString sql = QStringLiteral("select ven_cod_vend, ven_nome from carven");
         if (!codigos.trimmed().isEmpty()) sql += QStringLiteral(" where ven_cod_vend in (") + codigos + ')';
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores(Canal()).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -235,7 +236,7 @@ void TClass_Vendedor::Atual_DaEscala(const QString& metodo, const QString& colun
             return;
         }
         Envia_SQL(QStringLiteral("select ") + coluna + QStringLiteral(" from scfger where ger_fg=:fg"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(filial));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = eofSemLinha ? Status::kEof : QString();

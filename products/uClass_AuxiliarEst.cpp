@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
@@ -57,7 +58,7 @@ void TClass_AuxiliarEst::Load_LigacoesProduto(int canal, std::int32_t produto, Q
             QStringLiteral(" where aux_codigo=:cod and aux_tipo in (") + tiposDoConjunto(tipos) +
             QStringLiteral(")") +
             ((tipos & 8u) && !todosAlternativos ? QStringLiteral(" and aux_cod_campanha <> 0 ") : QString()));
-        Instr_SQL(cl, 1, SQL_INTEIRO, QString::number(produto));
+        MapaLinha::Valores(cl).add(SQL_INTEIRO, QString::number(produto));
         Exec_SQL(cl, EXEC_ABRIR);
         if (Exec_SQL(cl, EXEC_EOF)) {
             status = Status::kEof;
@@ -118,9 +119,10 @@ bool TClass_AuxiliarEst::Subst_Is_Principal(std::int32_t produto, std::int32_t t
         Envia_SQL(QStringLiteral(
             "select aux_is_principal from ligaux where aux_codigo = :produto and aux_tipo = :tipo"
             " and aux_auxiliar = :auxiliar"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(produto));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(tipo));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(auxiliar));
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_INTEIRO, QString::number(produto));
+        valores.add(SQL_INTEIRO, QString::number(tipo));
+        valores.add(SQL_INTEIRO, QString::number(auxiliar));
         Exec_SQL(c, EXEC_ABRIR);
         return !Exec_SQL(c, EXEC_EOF) && LeituraCampos::Flag(c, "aux_is_principal");
     });
@@ -145,11 +147,12 @@ void TClass_AuxiliarEst::Consultar(const TKey_ESTAUX& chave, QString& status) {
         if (chave.Tipo == 3) {
             Envia_SQL(QStringLiteral("select cad_descricao, cad_apresentacao from estcad ") +
                       QStringLiteral(" where cad_codigo=:cod and cad_situacao=0"));
-            Instr_SQL(c, 1, SQL_INTEIRO, chave.Codigo);
+            MapaLinha::Valores(c).add(SQL_INTEIRO, chave.Codigo);
         } else {
             Envia_SQL(QStringLiteral("select * from estaux where aux_auxiliar=:cod and aux_tipo=:tipo"));
-            Instr_SQL(c, 1, SQL_INTEIRO, chave.Codigo);
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Tipo));
+            MapaLinha::Valores valores(c);
+            valores.add(SQL_INTEIRO, chave.Codigo);
+            valores.add(SQL_INTEIRO, QString::number(chave.Tipo));
         }
         Exec_SQL(c, EXEC_ABRIR);
         naoEncontrado_ = Exec_SQL(c, EXEC_EOF);

@@ -58,10 +58,11 @@ void TClass_Balanco::CarregarLstPARBAL(const TReg_PARBAL& chave, QString& status
             "select * from parbal  where par_colaborador=:par_colaborador and par_sequencia=:par_sequencia"
             " and par_indice_nota=:par_indice_nota and par_programa=:par_programa and "
             "par_objeto=:par_objeto"));
-        Instr_SQL(c, 1, SQL_TEXTO, chave.Colaborador);
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_TEXTO, chave.Colaborador);
         for (std::int32_t v :
              {chave.Sequencia, chave.IndiceNota, std::int32_t(chave.Programa), std::int32_t(chave.Objeto)})
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(v));
+            valores.add(SQL_INTEIRO, QString::number(v));
         Exec_SQL(c, EXEC_ABRIR);
         if (!linhas_) linhas_.emplace();
         linhas_->clear();
@@ -114,10 +115,11 @@ void TClass_Balanco::RemoverItemPARBAL(const TReg_PARBAL& chave, QString& status
             "par_sequencia=:par_sequencia ");
         if (chave.IndiceNota >= 0) sql += QStringLiteral(" and par_indice_nota=:par_indice_nota ");
         Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.Programa));
-        Instr_SQL(c, 0, SQL_TEXTO, chave.Colaborador);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Sequencia));
-        if (chave.IndiceNota >= 0) Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.IndiceNota));
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_INTEIRO, QString::number(chave.Programa));
+        valores.add(SQL_TEXTO, chave.Colaborador);
+        valores.add(SQL_INTEIRO, QString::number(chave.Sequencia));
+        if (chave.IndiceNota >= 0) valores.add(SQL_INTEIRO, QString::number(chave.IndiceNota));
         Exec_SQL(c, EXEC_EXECUTAR);
         status.clear();
     });

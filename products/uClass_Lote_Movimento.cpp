@@ -138,11 +138,12 @@ void TClass_Lote::Consultar(const TReg_LOTMOV& chave, TReg_LOTMOV& m, QString& s
                       " and mov_codigo=:codigo and mov_seq_in_nf=:seq_in_nf and mov_seq_item_lote = "
                       ":mov_seq_item_lote ") +
                   (comSerie ? QStringLiteral(" and mov_serie=:serie") : QString()));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_INTEIRO, QString::number(chave.FG));
         for (std::int32_t v : {std::int32_t(chave.BaseOper), chave.Nota, chave.Tipo, chave.CodForn,
                                chave.Codigo, chave.SeqInNF, chave.SeqItemLote})
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(v));
-        if (comSerie) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+            valores.add(SQL_INTEIRO, QString::number(v));
+        if (comSerie) valores.add(SQL_TEXTO, chave.Serie);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -180,11 +181,12 @@ void TClass_Lote::Processar_Qtde_Movto_ESTLCT2(TReg_LOTMOV& m, QString& status) 
                                  " and lct_seq=:seq and lct_codigo=:codigo") +
                   (compra ? QStringLiteral(" and lct_cod_forn=:forn") : QString()) +
                   (comSerie ? QStringLiteral(" and lct_serie=:serie") : QString()));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(m.FG));
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_INTEIRO, QString::number(m.FG));
         for (std::int32_t v : {m.Nota, m.Tipo, m.SeqInNF, m.Codigo})
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(v));
-        if (compra) Instr_SQL(c, 0, SQL_INTEIRO, QString::number(m.CodForn));
-        if (comSerie) Instr_SQL(c, 0, SQL_TEXTO, m.Serie);
+            valores.add(SQL_INTEIRO, QString::number(v));
+        if (compra) valores.add(SQL_INTEIRO, QString::number(m.CodForn));
+        if (comSerie) valores.add(SQL_TEXTO, m.Serie);
         Exec_SQL(c, EXEC_ABRIR);
         if (!Exec_SQL(c, EXEC_EOF)) {
             m.QtdeItem = InteiroEstrito(Texto(c, "lct_qtde"));
@@ -285,22 +287,26 @@ void TClass_Lote::Carrega_Lista_LOTMOV(const TReg_Filtro_LOTMOV& f, bool complet
         condicao(condicoes[4]);
         const int c = Canal();
         Envia_SQL(sql);
+        MapaLinha::Valores valores(c);
         int n = 0;
         // Values in the order their names appear: the ranges of branches, types and notes, the
         // series, then the ranges of suppliers and products.
         const auto bindFaixa = [&](const Condicao& cond) {
             if (cond.ini.isEmpty()) return;
-            Instr_SQL(c, n++ == 0 ? 1 : 0, SQL_INTEIRO, QString::number(InteiroEstrito(cond.ini)));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(InteiroEstrito(cond.fim)));
-            ++n;
+            valores.add(SQL_INTEIRO, QString::number(InteiroEstrito(cond.ini)));
+            valores.add(SQL_INTEIRO, QString::number(InteiroEstrito(cond.fim)));
+            n += 2;
         };
         bindFaixa(condicoes[0]);
         bindFaixa(condicoes[1]);
         bindFaixa(condicoes[2]);
-        for (const QString& s : series) Instr_SQL(c, n++ == 0 ? 1 : 0, SQL_TEXTO, s);
+        for (const QString& s : series) {
+            valores.add(SQL_TEXTO, s);
+            ++n;
+        }
         bindFaixa(condicoes[3]);
         bindFaixa(condicoes[4]);
-        if (n == 0) Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        if (n == 0) valores.add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;

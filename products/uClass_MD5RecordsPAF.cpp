@@ -3,6 +3,8 @@
 #include <QHash>
 #include <array>
 
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -103,11 +105,11 @@ QString TClass_MD5RecordsPAF::GetCamposMD5(int codigo) {
     auto it = cache.constFind(codigo);
     if (it != cache.constEnd()) return *it;
     Envia_SQL(QStringLiteral("show columns from ") + GetTabelaByOperacao(codigo));
-    Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
+    MapaLinha::Valores(kCanal).add(SQL_SEM_PARAMETROS, QString());
     Exec_SQL(kCanal, EXEC_ABRIR);
     QStringList partes;
     while (!Exec_SQL(kCanal, EXEC_EOF)) {
-        const QString nome = Ret_Parametro(kCanal, QStringLiteral("Field"));
+        const QString nome = LeituraCampos::TextoLongo(kCanal, QStringLiteral("Field"));
         const QString maiusculo = nome.toUpper();
         if (maiusculo != QLatin1String("DATE_INS_UPD") && !maiusculo.contains(QLatin1String("_MD5_RECORD")))
             partes << QStringLiteral("if(%1 is null, \"\", %1)").arg(nome);
@@ -141,7 +143,7 @@ bool TClass_MD5RecordsPAF::GetMD5_Table_Atual(int codigo, QString& marca) {
     marca.clear();
     try {
         Envia_SQL(QStringLiteral("set group_concat_max_len=3300000"));
-        Instr_SQL(kCanal, 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores(kCanal).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(kCanal, EXEC_EXECUTAR);
         const QString col = GetNomeCampoMD5ByOperacao(codigo);
         marca = semEOF(Executa_SQL_Retorna(
@@ -201,7 +203,7 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5(int codigo, const QStringList& condi
         Envia_SQL(comCondicoes(QStringLiteral("update %1 set %2=:md5update")
                                    .arg(GetTabelaByOperacao(codigo), GetNomeCampoMD5ByOperacao(codigo)),
                                condicoes));
-        Instr_SQL(kCanal, 1, SQL_TEXTO, marca);
+        MapaLinha::Valores(kCanal).add(SQL_TEXTO, marca);
         Exec_SQL(kCanal, EXEC_EXECUTAR);
         if (!atualizaTabela) {
             status.clear();
@@ -235,8 +237,9 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5_Table(int codigo, QString& status) {
         Envia_SQL(
             QStringLiteral("insert into pafmd5tables (tab_tabela, tab_md5) values (:tabela, :marca) "
                            "on duplicate key update tab_md5=:marca"));
-        Instr_SQL(kCanal, 1, SQL_TEXTO, GetTabelaByOperacao(codigo));
-        Instr_SQL(kCanal, 0, SQL_TEXTO, marca);
+        MapaLinha::Valores valores(kCanal);
+        valores.add(SQL_TEXTO, GetTabelaByOperacao(codigo));
+        valores.add(SQL_TEXTO, marca);
         Exec_SQL(kCanal, EXEC_EXECUTAR);
         status.clear();
     } catch (const std::exception& e) {

@@ -15,7 +15,7 @@ using namespace LeituraCampos;
 
 void enviaCodigo(int canal, const QString& sql, const QString& codigo) {
     Envia_SQL(sql);
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
+    MapaLinha::Valores(canal).add(SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
 }
 
 QDate dataEstrita(int canal, const QString& coluna) {

@@ -117,10 +117,10 @@ void TClass_Produto::Valida_Informacao_(const TReg_ESTCAD& r, QString& status) {
                 Envia_SQL(
                     QStringLiteral("select tdp_grupo_principal, tdp_exigir_ms from esttdp where"
                                    " tdp_tipo_produto =:tdp"));
-                Instr_SQL(c, 1, SQL_DECIMAL, r.TipoProduto.toString(4));
+                MapaLinha::Valores(c).add(SQL_DECIMAL, r.TipoProduto.toString(4));
                 Exec_SQL(c, EXEC_ABRIR);
                 exige = !Exec_SQL(c, EXEC_EOF) &&
-                        Ret_Parametro(c, QStringLiteral("tdp_exigir_ms")) == QLatin1String("1");
+                        LeituraCampos::TextoLongo(c, QStringLiteral("tdp_exigir_ms")) == QLatin1String("1");
             } catch (const std::exception& e) {
                 if (isTransacaoPerdida(e)) throw;
                 exige = false;  // a failing query counts as not required
@@ -276,7 +276,7 @@ bool TClass_Produto::ValidaFornBonificacao(const QString& fornecedor) {
             "(select replace(replace(replace(cdf_cnpj, \".\", \"\"), \"/\", \"\"), \"-\", \"\") as cdf_cnpj "
             "from cpacdf "
             "where cdf_situacao <> 1 and cdf_cod_forn = :cod)"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(fornecedor)));
+        MapaLinha::Valores(c).add(SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(fornecedor)));
         Exec_SQL(c, EXEC_ABRIR);
         return !Exec_SQL(c, EXEC_EOF);
     });
@@ -321,12 +321,13 @@ bool TClass_Produto::ExigirRegMS(std::int32_t filial, std::int32_t codigo) {
             "as tdp on "
             "cad.cad_tipo_produto=tdp.tdp_tipo_produto  inner join tdppar as par on "
             "cad.cad_tipo_produto=par.tdp_tipo_produto and par.tdp_fg=:fg  where cad.cad_codigo=:codigo"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(codigo));
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_INTEIRO, QString::number(filial));
+        valores.add(SQL_INTEIRO, QString::number(codigo));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return false;
-        return Ret_Parametro(c, QStringLiteral("ms1")) == QLatin1String("1") ||
-               Ret_Parametro(c, QStringLiteral("ms2")) == QLatin1String("1");
+        return LeituraCampos::TextoLongo(c, QStringLiteral("ms1")) == QLatin1String("1") ||
+               LeituraCampos::TextoLongo(c, QStringLiteral("ms2")) == QLatin1String("1");
     });
 }
 

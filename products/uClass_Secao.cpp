@@ -1,6 +1,7 @@
 #include "products/uClass_Secao.h"
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -22,7 +23,7 @@ void TClass_Secao::Consultar(const QString& codigo, QString& status) {
         }
         Valida_Tabela(Canal());
         Envia_SQL(QStringLiteral("select * from estsec where sec_secao = :codigo"));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, codigo);
+        MapaLinha::Valores(Canal()).add(SQL_TEXTO, codigo);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -75,8 +76,9 @@ void TClass_TipoProduto::loadDataParametros(std::int32_t filial, const QString& 
         using namespace LeituraCampos;
         const int c = Get_TabelaAux();
         Envia_SQL(QStringLiteral("select * from tdppar where tdp_fg=:fg and tdp_tipo_produto in (:tdp)"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_DECIMAL, tipo);
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_INTEIRO, QString::number(filial));
+        valores.add(SQL_DECIMAL, tipo);
         Exec_SQL(c, EXEC_ABRIR);
         const bool tem = !Exec_SQL(c, EXEC_EOF);
         const auto flag = [&](const char* coluna) { return tem && Flag(c, QString::fromLatin1(coluna)); };
@@ -134,7 +136,7 @@ void TClass_TipoProduto::Consultar(std::int32_t filial, const TKey_ESTTDP& chave
         const int c = Canal();
         Envia_SQL(QStringLiteral("select * from esttdp where tdp_tipo_produto in (:tp)") +
                   (incluiInativos ? QString() : QStringLiteral(" and tdp_situacao<>1 ")));
-        Instr_SQL(c, 1, SQL_DECIMAL, valor);
+        MapaLinha::Valores(c).add(SQL_DECIMAL, valor);
         Exec_SQL(c, EXEC_ABRIR);
         Init_Registro();
         inativosConsultados_ = incluiInativos;
@@ -208,16 +210,10 @@ void TClass_TipoProduto::Get_Lista_Tipos(std::uint8_t grupo, QStringList& lista,
                       " select tdp_tipo_produto from esttdp where tdp_grupo_principal = ( :grp_principal)");
         if (grupoAux != -1) sql += QStringLiteral(" or tdp_grupo_principal = :grp_principal_aux");
         Envia_SQL(sql);
-        bool primeiro = true;
-        if (!porTexto) {
-            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(grupo));
-            primeiro = false;
-        }
-        if (grupoAux != -1) {
-            Instr_SQL(Canal(), primeiro ? 1 : 0, SQL_INTEIRO, QString::number(grupoAux));
-            primeiro = false;
-        }
-        if (primeiro) Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores valores(Canal());
+        if (!porTexto) valores.add(SQL_INTEIRO, QString::number(grupo));
+        if (grupoAux != -1) valores.add(SQL_INTEIRO, QString::number(grupoAux));
+        if (porTexto && grupoAux == -1) valores.add(SQL_SEM_PARAMETROS, QString());
         Lista_Codigos(lista, status);
     });
 }
@@ -252,7 +248,7 @@ void TClass_TipoProduto::Get_Lista_TiposControleLote(QStringList& lista, bool ig
                        QStringLiteral(" and ") + codigos.mid(cifrao + 1);
         }
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QStringLiteral("1"));
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QStringLiteral("1"));
         Lista_Codigos(lista, status);
     });
 }
@@ -292,8 +288,9 @@ void TClass_TipoProduto::Carrega_ListaTDP(std::int32_t filial, const TIntervalo_
         Carrega_IndiceFiliais(indice, filial, intervalo, filiais);
         const int c = Canal();
         Envia_SQL(QStringLiteral("select * from esttdp where tdp_tipo_produto between :tdp1 and :tdp2"));
-        Instr_SQL(c, 1, SQL_DECIMAL, intervalo.Inicial.toString(4));
-        Instr_SQL(c, 0, SQL_DECIMAL, intervalo.Final.toString(4));
+        MapaLinha::Valores valores(c);
+        valores.add(SQL_DECIMAL, intervalo.Inicial.toString(4));
+        valores.add(SQL_DECIMAL, intervalo.Final.toString(4));
         Exec_SQL(c, EXEC_ABRIR);
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             TReg_ESTTDP r;
@@ -319,9 +316,10 @@ void TClass_TipoProduto::Carrega_IndiceFiliais(TClass_BinTree& indice, std::int3
     Envia_SQL(QStringLiteral("select * from tdppar  where tdp_tipo_produto between :tdp1 and :tdp2") +
               (porLista ? QStringLiteral(" and tdp_fg in (") + filiais + QStringLiteral(") ")
                         : QStringLiteral(" and tdp_fg=:filial")));
-    Instr_SQL(c, 1, SQL_DECIMAL, intervalo.Inicial.toString(4));
-    Instr_SQL(c, 0, SQL_DECIMAL, intervalo.Final.toString(4));
-    if (!porLista) Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filial));
+    MapaLinha::Valores valores(c);
+    valores.add(SQL_DECIMAL, intervalo.Inicial.toString(4));
+    valores.add(SQL_DECIMAL, intervalo.Final.toString(4));
+    if (!porLista) valores.add(SQL_INTEIRO, QString::number(filial));
     Exec_SQL(c, EXEC_ABRIR);
     for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
         const auto f = [&](const char* coluna) { return um(Flag(c, QString::fromLatin1(coluna))); };

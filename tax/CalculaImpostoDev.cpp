@@ -1,7 +1,8 @@
 #include "tax/CalculaImpostoDev.h"
 
-#include "framework/UtilDLL.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/UtilDLL.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/CalculaImpostoFormulas.h"
@@ -19,7 +20,7 @@ const char* const kSqlOrigem =
     "v2.lct_seq = :seq";
 
 Currency decimal(int canal, const char* coluna) {
-    return Currency::fromDbText(Ret_Parametro(canal, QString::fromLatin1(coluna)));
+    return LeituraCampos::MoedaBranda(canal, QString::fromLatin1(coluna));
 }
 
 }  // namespace
@@ -42,11 +43,12 @@ void TCalculaImpostoDev::leOrigem(const P_CalculoImposto& p) {
     const TNI_ChaveItem& k = *p.ChaveNotaItemOriginalDev;
     const int c = canal_;
     Envia_SQL(QString::fromLatin1(kSqlOrigem));
-    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(k.lct_fg));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(k.lct_tipo));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(k.lct_nota));
-    Instr_SQL(c, 0, SQL_TEXTO, k.lct_serie);
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(k.lct_seq));
+    MapaLinha::Valores valores(c);
+    valores.add(SQL_INTEIRO, QString::number(k.lct_fg));
+    valores.add(SQL_INTEIRO, QString::number(k.lct_tipo));
+    valores.add(SQL_INTEIRO, QString::number(k.lct_nota));
+    valores.add(SQL_TEXTO, k.lct_serie);
+    valores.add(SQL_INTEIRO, QString::number(k.lct_seq));
     Exec_SQL(c, EXEC_ABRIR);
     if (Exec_SQL(c, EXEC_EOF))
         throw Exception(QStringLiteral(" TCalculaImpostoDev.CalculaImpostos -> Nota de origem não encontrada "));

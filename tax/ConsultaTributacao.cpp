@@ -1,5 +1,7 @@
 #include "tax/ConsultaTributacao.h"
 
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilTributacao.h"
@@ -79,12 +81,13 @@ Currency TConsultaTributacaoNFe::AliquotaInterestadual(const P_ConsultaTributaca
     if (em(t.OrigemMercadoria, {1, 2, 3, 8})) return Currency::fromInteger(4);
     Envia_SQL(QStringLiteral(" select trib_aliquota_icms from tribinterestadual   where trib_uf_origem = "
                              ":trib_uf_origem     and trib_uf_destino = :trib_uf_destino "));
-    Instr_SQL(canal_, 1, SQL_TEXTO, p.UFFilial);
-    Instr_SQL(canal_, 0, SQL_TEXTO, p.UFDestino);
+    MapaLinha::Valores valores(canal_);
+    valores.add(SQL_TEXTO, p.UFFilial);
+    valores.add(SQL_TEXTO, p.UFDestino);
     Exec_SQL(canal_, EXEC_ABRIR);
     if (Exec_SQL(canal_, EXEC_EOF))
         faltaConsulta(QStringLiteral(" TConsultaTributacaoNFe.Retrieve_Tributaca ->tribinterestadual não encontrado "));
-    return Currency::fromDbText(Ret_Parametro(canal_, QStringLiteral("trib_aliquota_icms")));
+    return LeituraCampos::MoedaBranda(canal_, QStringLiteral("trib_aliquota_icms"));
 }
 
 std::unique_ptr<TTributacao> TConsultaTributacaoNFe::Retrieve_Tributacao(P_ConsultaTributacao& p) {

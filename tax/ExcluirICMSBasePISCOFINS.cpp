@@ -2,15 +2,16 @@
 
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
-#include "framework/UtilDLL.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/Enquadramento.h"
 
 namespace {
 
 QDateTime dataHora(int canal, const char* coluna) {
-    const QString t = Ret_Parametro(canal, QString::fromLatin1(coluna)).trimmed();
+    const QString t = LeituraCampos::TextoLongo(canal, QString::fromLatin1(coluna)).trimmed();
     QDateTime d = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     if (!d.isValid()) d = QDateTime(QDate::fromString(t, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
     return d.isValid() ? d : QDateTime();
@@ -28,8 +29,9 @@ std::unique_ptr<TExcluirICMSBasePISCOFINS> TExcluirICMSBasePISCOFINSDAO::Retriev
             "cepc_fg = scf_fg and (cepc_data_vigencia <= :datavigencia or cepc_data_vigencia is null) where "
             "scf_fg = :fg order by cepc_data_vigencia is null, cepc_data_vigencia desc");
         Envia_SQL(sql_);
-        Instr_SQL(canal_, 1, SQL_DATA, data.toString(QStringLiteral("dd/MM/yyyy")));
-        Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores valores(canal_);
+        valores.add(SQL_DATA, data.toString(QStringLiteral("dd/MM/yyyy")));
+        valores.add(SQL_INTEIRO, QString::number(filial));
         Exec_SQL(canal_, EXEC_ABRIR);
         if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
         const int c = canal_;

@@ -7,6 +7,7 @@
 #include "framework/ConversaoEstrita.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/NotaImpostoDAO.h"
@@ -433,9 +434,9 @@ void TNotaImpostoDAO::Converter_NotaImpostoItem(const QString& filiais, std::int
                 v.inteiro(filial);
                 v.inteiro(tipo), v.inteiro(nota), v.texto(serie), v.inteiro(participante);
                 Exec_SQL(canal_, EXEC_ABRIR);
-                const bool sim =
-                    !Exec_SQL(canal_, EXEC_EOF) &&
-                    Ret_Parametro(canal_, QStringLiteral("numitensiguais")) == QLatin1String("SIM");
+                const bool sim = !Exec_SQL(canal_, EXEC_EOF) &&
+                                 LeituraCampos::TextoLongo(canal_, QStringLiteral("numitensiguais")) ==
+                                     QLatin1String("SIM");
                 respostaNFe = sim ? QStringLiteral("\"SIM\"") : QStringLiteral("\"NAO\"");
             } else {
                 respostaNFe =
@@ -530,7 +531,7 @@ void TNotaImpostoDAO::Converter_NotaImpostoItem(const QString& filiais, std::int
                     if (!lista.isEmpty())
                         sql_ += QStringLiteral(" and 1c.lct_fg in (") + lista + QLatin1Char(')');
                     Envia_SQL(sql_);
-                    Instr_SQL(canal_, 1, SQL_SEM_PARAMETROS, QString());
+                    MapaLinha::Valores(canal_).add(SQL_SEM_PARAMETROS, QString());
                 }
                 Exec_SQL(canal_, EXEC_EXECUTAR);
             }

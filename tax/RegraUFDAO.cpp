@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/RegraUFUtil.h"
@@ -23,8 +25,9 @@ std::unique_ptr<TRegraUF> TRegraUFDAO::Find(const TRegraUF& chave) {
         sql_ = QStringLiteral(
             "select * from parregrauf where pruf_uf = :uf and pruf_enquadramento = :enquadramento");
         Envia_SQL(sql_);
-        Instr_SQL(canal_, 1, SQL_TEXTO, chave.GetUF());
-        Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(ConverteB(chave.GetEnquadramento())));
+        MapaLinha::Valores valores(canal_);
+        valores.add(SQL_TEXTO, chave.GetUF());
+        valores.add(SQL_INTEIRO, QString::number(ConverteB(chave.GetEnquadramento())));
         Exec_SQL(canal_, EXEC_ABRIR);
         if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
         return TableToRegraUF();
@@ -34,10 +37,10 @@ std::unique_ptr<TRegraUF> TRegraUFDAO::Find(const TRegraUF& chave) {
 std::unique_ptr<TRegraUF> TRegraUFDAO::TableToRegraUF() {
     return Protege_Generico(kClasseRegraUFDAO, "TableToRegraUF", [&] {
         const auto gravado = [this](const char* coluna, int padrao = -1) {
-            return ValorGravado(Ret_Parametro(canal_, QString::fromLatin1(coluna)), padrao);
+            return ValorGravado(LeituraCampos::TextoLongo(canal_, QString::fromLatin1(coluna)), padrao);
         };
         auto r = std::make_unique<TRegraUF>();
-        r->SetUF(Ret_Parametro(canal_, QStringLiteral("pruf_uf")));
+        r->SetUF(LeituraCampos::TextoLongo(canal_, QStringLiteral("pruf_uf")));
         r->SetEnquadramento(ConverteA(gravado("pruf_enquadramento")));
         r->SetDestacarTribDevolucao(ConverteC(gravado("pruf_destacar_trib_devolucao")));
         r->SetDestacarTrib5929(ConverteA(gravado("pruf_destacar_trib_5929")));
@@ -46,7 +49,7 @@ std::unique_ptr<TRegraUF> TRegraUFDAO::TableToRegraUF() {
         r->SetIcmsRetAnt(static_cast<std::uint8_t>(gravado("pruf_icms_ret_ant", 0)));
         r->SetDifal(ConverteE(gravado("pruf_difal", 0)));
         r->SetDestacarFCP(ConverteD(gravado("pruf_destacar_fcp")));
-        r->SetCodBeneficio(Ret_Parametro(canal_, QStringLiteral("pruf_cod_beneficio")));
+        r->SetCodBeneficio(LeituraCampos::TextoLongo(canal_, QStringLiteral("pruf_cod_beneficio")));
         r->SetConverterCSTTransf(ConverteA(gravado("pruf_converter_cst_transf")));
         r->SetIsencaoParcial(ConverteE(gravado("pruf_isencao_parcial")));
         r->SetDestacarTribDevolucaoFora(ConverteC(gravado("pruf_destacar_trib_devolucao_fora")));
@@ -60,7 +63,7 @@ bool TRegraUFDAO::IsIcmsRetAntByUF(const QString& uf) {
         if (uf.trimmed().isEmpty()) return false;
         sql_ = QStringLiteral("select * from parregrauf where pruf_uf = :uf and pruf_icms_ret_ant = 1");
         Envia_SQL(sql_);
-        Instr_SQL(canal_, 1, SQL_TEXTO, uf);
+        MapaLinha::Valores(canal_).add(SQL_TEXTO, uf);
         Exec_SQL(canal_, EXEC_ABRIR);
         return !Exec_SQL(canal_, EXEC_EOF);
     });

@@ -4,6 +4,7 @@
 
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -47,17 +48,18 @@ std::unique_ptr<TPariCM3> TTributacaoPARICMDAO::Retrieve_PARICM3_Com_Base_Tribut
     sql_ = SQL_PARICM3(p);
     const QString produto = QString::number(p.Tributacao->GetCodigoProduto());
     Envia_SQL(sql_);
-    Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(p.FGOrigem));
-    Instr_SQL(canal_, 0, SQL_TEXTO, p.UFOrigem);
-    Instr_SQL(canal_, 0, SQL_TEXTO, p.UFDestino);
-    Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(p.TipoContribuinte));
-    Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(p.CFOP));
-    Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(p.TipoCFOP));
-    Instr_SQL(canal_, 0, SQL_INTEIRO, produto);
-    Instr_SQL(canal_, 0, SQL_INTEIRO, produto);
+    MapaLinha::Valores valores(canal_);
+    valores.add(SQL_INTEIRO, QString::number(p.FGOrigem));
+    valores.add(SQL_TEXTO, p.UFOrigem);
+    valores.add(SQL_TEXTO, p.UFDestino);
+    valores.add(SQL_INTEIRO, QString::number(p.TipoContribuinte));
+    valores.add(SQL_INTEIRO, QString::number(p.CFOP));
+    valores.add(SQL_INTEIRO, QString::number(p.TipoCFOP));
+    valores.add(SQL_INTEIRO, produto);
+    valores.add(SQL_INTEIRO, produto);
     // The rate row applies only when the product is taxed in the origin state.
-    Instr_SQL(canal_, 0, SQL_TEXTO, p.UFOrigem);
-    Instr_SQL(canal_, 0, SQL_INTEIRO, QStringLiteral("0"));
+    valores.add(SQL_TEXTO, p.UFOrigem);
+    valores.add(SQL_INTEIRO, QStringLiteral("0"));
     Exec_SQL(canal_, EXEC_ABRIR);
     if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
     return TableToParICM3();
@@ -72,7 +74,7 @@ std::unique_ptr<TPariCM3> TTributacaoPARICMDAO::TableToParICM3() {
         return LeituraCampos::InteiroPadrao(c, QString::fromLatin1(coluna), padrao);
     };
     const auto taxa = [c](const char* coluna) {
-        return Currency::fromDbText(Ret_Parametro(c, QString::fromLatin1(coluna)));
+        return LeituraCampos::MoedaBranda(c, QString::fromLatin1(coluna));
     };
     const auto texto = [c](const char* coluna) {
         return LeituraCampos::Texto(c, QString::fromLatin1(coluna));

@@ -1,6 +1,7 @@
 #include "tax/uClass_Impostos.h"
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilTributacao.h"
 #include "platform/host/dk_cmyf.h"
@@ -56,7 +57,7 @@ void TClass_Impostos::Consultar_PARICM1(const QString& filial, const QString& co
         QString sql = QStringLiteral("select * from paricm1 where icm_codigo=:codigo");
         if (!incluirInativos) sql += QStringLiteral(" and icm_situacao <> 1");
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, codigo);
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, codigo);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (!Exec_SQL(Canal(), EXEC_EOF)) {
             Move_SQL_to_Record_PARICM1(filial, atual_);
@@ -83,7 +84,7 @@ void TClass_Impostos::Move_SQL_to_Record_PARICM1(const QString& filial, TReg_PAR
             return LeituraCampos::InteiroPadrao(c, QString::fromLatin1(coluna), 0);
         };
         const auto decimal = [c](const char* coluna) {
-            return Currency::fromDbText(Ret_Parametro(c, QString::fromLatin1(coluna)));
+            return LeituraCampos::MoedaBranda(c, QString::fromLatin1(coluna));
         };
         TReg_PARICM1 n;
         n.filial = filial.trimmed().left(255);
@@ -101,7 +102,7 @@ void TClass_Impostos::Move_SQL_to_Record_PARICM1(const QString& filial, TReg_PAR
         n.icm_csosn = Get_IndiceCST_ByCodigo(inteiro("icm_csosn"));
         n.icm_mensagem = LeituraCampos::Texto(c, QStringLiteral("icm_mensagem"));
         n.icm_abrev_descricao = LeituraCampos::Texto(c, QStringLiteral("icm_abrev_descricao"));
-        n.icm_situacao = Ret_Parametro(c, QStringLiteral("icm_situacao")) == QLatin1String("0");
+        n.icm_situacao = LeituraCampos::TextoLongo(c, QStringLiteral("icm_situacao")) == QLatin1String("0");
         r = n;
     });
 }
@@ -148,7 +149,7 @@ void TClass_Impostos::Carrega_Lista_PARICM1(const TReg_Filtro_PARICM1& filtro, b
         lista_ = std::make_unique<std::vector<std::unique_ptr<TReg_PARICM1>>>();
         Valida_Tabela(Canal());
         Envia_SQL(SQL_Lista_PARICM1(filtro, usarReducao, usarOpcaoReduzir));
-        Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores(Canal()).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;

@@ -485,6 +485,7 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
                            [this] { return emissor_->Emitir(notaLancada_); }};
     fiscal.Aplicacao = emissorNFe_ != nullptr || emissorSAT_ != nullptr || emissorNFCe_ != nullptr;
     passos.push_back(std::move(fiscal));
+    Passo_NFCeOrigem(passos);
     Passos_SAT(passos);
     Passos_NFCe(passos);
     Passos_Transmissao(passos, 0);

@@ -24,6 +24,7 @@
 #include "transfer_screen/EmissorFiscal.h"
 #include "transfer_screen/LancamentoVendaTela.h"
 #include "transfer_screen/ModosInvocacao.h"
+#include "transfer_screen/OrigemVendaEletronica.h"
 #include "transfer_screen/ReciboTela.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TransferenciaAutomaticaTela.h"
@@ -104,6 +105,7 @@ struct TDadosLancamento {
     TRetornoParceirosTela Parceiros;               // the returned sale and its items for the partners
     QString SequenciasVenda;                       // the chosen sale items, for the promotion reply
     std::optional<TReg_CapaVenda> VendaRetornada;  // the returned sale as the screen last read it
+    OrigemVendaEletronica::TSituacaoNFCeOrigem SituacaoNFCeOrigem;  // handed in with the return
     // A re-emission's complementary-information lines and an agreement note's coupons.
     QStringList InfoReemissao;
     QString InfoECFsConvenio;
@@ -120,6 +122,9 @@ struct TTelaLancamento {
     std::function<QString(int cfop)> RecalcularImpostos;
     // The processing window up (true) or down.
     std::function<void(bool mostrar)> Processando;
+    // The processing window up with the text of the step under way (true) or down: the notices of
+    // the exchange with the S@T device.
+    std::function<void(bool mostrar, const QString& texto)> ProcessandoTexto;
     // The returned sale's header; "<.EOF.>" when the return names none.
     std::function<QString(TReg_CapaVenda& capa)> LerVendaRetornada;
     // Asks the screen to close (the count's losses note once its link failed).
@@ -207,6 +212,7 @@ private:
     void Passos_Finais();
     void Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa);
     void Passos_SAT(std::vector<TPassoProcessar>& passos);
+    void Passo_NFCeOrigem(std::vector<TPassoProcessar>& passos);
     void Preparar_EmissorSAT();
     void Passos_NFCe(std::vector<TPassoProcessar>& passos);
     void Preparar_EmissorNFCe();

@@ -13,8 +13,11 @@ void TLancamentoNota::Preparar_EmissorSAT() {
     c.CPFCNPJ = dados_.Cliente.CPFCNPJ;
     emissorSAT_->Set_Contexto(std::move(c));
     emissorSAT_->Dormir = DormirSAT;
-    emissorSAT_->Aviso = [this](bool mostrar, const QString&) {
-        if (Tela.Processando) Tela.Processando(mostrar);
+    emissorSAT_->Aviso = [this](bool mostrar, const QString& texto) {
+        if (Tela.ProcessandoTexto)
+            Tela.ProcessandoTexto(mostrar, texto);
+        else if (Tela.Processando)
+            Tela.Processando(mostrar);
     };
 }
 

@@ -167,11 +167,18 @@ QList<int> Process_CFOPs_ByFitaDetalhe(const QList<int>& cfops) {
 }
 
 QString Validar_CFOPDevolucao(const QList<int>& cfops, const std::function<bool(int)>& devolucao,
-                              bool& todasDevolucao) {
+                              bool& todasDevolucao, const std::function<void(const std::exception&)>& erro) {
     todasDevolucao = false;
     bool viuDevolucao = false, viuOutro = false;
     for (const int cfop : cfops) {
-        (devolucao(cfop) ? viuDevolucao : viuOutro) = true;
+        bool ehDevolucao = false;
+        try {
+            ehDevolucao = devolucao(cfop);
+        } catch (const std::exception& e) {
+            if (erro) erro(e);
+            return QStringLiteral("<.NO_MSG.>");
+        }
+        (ehDevolucao ? viuDevolucao : viuOutro) = true;
         if (viuDevolucao && viuOutro)
             return QStringLiteral(
                 "Itens com CFOP de Devolução não podem ser informados com outros CFOPs na mesma nota fiscal. "

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -61,9 +62,12 @@ bool Pergunta_Espelho(int operacao, bool automatica, bool modoRetorno, bool comp
 QString Texto_Finally(int acao);
 
 // Return CFOPs of the items, in list order (`devolucao` tells one apart): a mix with other CFOPs is
-// refused; `todasDevolucao` is set when every item carries one.
+// refused; `todasDevolucao` is set when every item carries one. A failure to tell a CFOP apart
+// stops the run: `erro` shows it and the answer is "<.NO_MSG.>" (a mix or a losses note of return
+// CFOPs would otherwise go through unchecked).
 QString Validar_CFOPDevolucao(const QList<int>& cfops, const std::function<bool(int)>& devolucao,
-                              bool& todasDevolucao);
+                              bool& todasDevolucao,
+                              const std::function<void(const std::exception&)>& erro = nullptr);
 // The distinct non-zero CFOPs of the items, in the order they first appear.
 QList<int> Process_CFOPs_ByFitaDetalhe(const QList<int>& cfops);
 // A losses note with return CFOPs is refused.

@@ -437,8 +437,7 @@ QString TTributacaoItemTela::Calcular_Item(TProdutos_Dig& item, bool skipPisCofi
 // The CFOP of the n-th returned item for the n-th line of a return chosen from a sale; 0 when the
 // sale has no further item.
 int TTributacaoItemTela::CFOP_DaVendaRetornada() const {
-    const QString token =
-        Get_Token(Contexto.CFOPsVendaOrigem, QStringLiteral(","), Contexto.QtdeItens).trimmed();
+    const QString token = Contexto.CFOPsVendaOrigem.value(Contexto.QtdeItens).trimmed();
     bool ok = false;
     const int cfop = token.toInt(&ok);
     return ok ? cfop : 0;

@@ -73,7 +73,7 @@ struct TContextoTributacaoItem {
     int TipoVendaOrigem = 0;  // TOperacaoVenda ordinal of the returned sale
     std::int32_t NotaVendaOrigem = 0;
     QString SerieVendaOrigem;
-    QString CFOPsVendaOrigem;  // CFOPs of the returned sale's items, comma-separated, item order
+    QStringList CFOPsVendaOrigem;  // CFOPs of the returned sale's items, item order
 };
 
 // Note ICMS totals of the sale and transfer sides: 25 fixed-point amounts.

@@ -3,7 +3,9 @@
 #include "documents/uClass_Venda.h"
 #include "framework/Class_BinTree.h"
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "platform/host/Exception.h"
+#include "transfer_screen/OrigemVendaEletronica.h"
 #include "transfer_screen/ServicosTela.h"
 
 namespace VinculosNotaTela {
@@ -68,9 +70,15 @@ void retornoSemVenda(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vin
     }
 }
 
-// The electronic sales (NF-e, NFC-e, S@T), whose link carries the access key of their record.
-bool vendaEletronica(TOperacaoVenda kind) {
-    return kind == TOperacaoVenda::VendaNFe || kind == TOperacaoVenda::NFCe || kind == TOperacaoVenda::SAT;
+// The access key the link to an electronic sale carries: the one read when the sale was chosen;
+// a return handed in by another module (or a key not kept) reads the sale's record again, so that
+// no return of an electronic sale is linked without its key.
+QString chaveOrigem(const TEntradaVinculos& e, const TReg_CapaVenda& venda, QString& chave) {
+    chave = e.Digitados.ChaveAcessoOrigem;
+    if (!OrigemVendaEletronica::isVendaEletronica(static_cast<int>(venda.Operacao))) return QString();
+    if (e.RetornoPorVenda && !chave.isEmpty()) return QString();
+    if (e.LerChaveOrigem) return e.LerChaveOrigem(venda, chave);
+    return OrigemVendaEletronica::Ler_ChaveAcesso(venda, ParametrosHost::FilialLogada(), chave);
 }
 
 // The return to the sale it takes back: the model of the sale's document type, then one link; in
@@ -87,10 +95,9 @@ QString retornoPorVenda(const TEntradaVinculos& e, std::vector<TVinculoGravar>& 
         status = QStringLiteral("Modelo para nota tipo \"") + nomeTipo + QLatin1Char('"');
     if (!status.isEmpty())
         return QStringLiteral("Erro consultando modelo de nota fiscal de venda: ") + status;
-    // The access key of an electronic sale comes from its NF-e/NFC-e/S@T record, which this module
-    // does not read yet: such a return is refused rather than linked without its key.
-    if (vendaEletronica(venda.Operacao))
-        return Mensagem_NaoDisponivel(QStringLiteral("O vínculo da devolução com a venda eletrônica"));
+    QString chave;
+    status = chaveOrigem(e, venda, chave);
+    if (!status.isEmpty()) return status;
     TReg_VinculoLcto o;
     o.VincFG = venda.FG;
     o.VincNota = venda.Nota;
@@ -103,6 +110,7 @@ QString retornoPorVenda(const TEntradaVinculos& e, std::vector<TVinculoGravar>& 
     o.COO = venda.COO;
     o.EmissaoPropria = true;
     o.Operacao = true;
+    o.VincChaveNFe = chave;
     vinculos.push_back({daNota(e, o, 0, kRetorno, e.RetornoPorVenda ? 1 : 0), false});
     return QString();
 }

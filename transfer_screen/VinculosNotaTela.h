@@ -28,6 +28,9 @@ struct TVinculosDigitados {
     // link 23-26): the note is recorded under the first, and takes the pending links of the second.
     QStringList ChavesFaturamento;
     QStringList ChavesFaturamentoVinculo;
+    // The access key of the returned sale's NF-e, NFC-e or S@T record, read when the sale was
+    // chosen ("" for other sales).
+    QString ChaveAcessoOrigem;
 };
 
 // What the links read of the entry.
@@ -48,6 +51,9 @@ struct TEntradaVinculos {
     // document type: "" with its id, or the failure ("<.EOF.>" when the chain has none).
     const TReg_CapaVenda* VendaRetornada = nullptr;
     std::function<QString(int tipoDocumento, int& idModelo, QString& nomeTipo)> ModeloPorTipo;
+    // The access key of the returned sale's electronic record, read again: "" or the failure. By
+    // default the stored record, read for the logged branch.
+    std::function<QString(const TReg_CapaVenda& venda, QString& chave)> LerChaveOrigem;
 };
 
 struct TVinculoGravar {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -178,7 +179,15 @@ TEST_F(FilaSAT, CenariosDoServico) {
     mrqtest::clearTables({"satlct"});
     mrqtest::execSql(
         "insert into satlct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_vlr_nota, lct_dt_emissao) values "
-        "(7, 41, 345, '1', 12.5, '2026-12-12')");
+        "(7, 41, 345, '1', 12.5, '2026-12-12'), (7, 41, 346, '1', 3, '2026-12-12')");
+    // The sale the coupon is issued from: one item and its payment.
+    mrqtest::clearTables({"estlct2v", "estlct5v"});
+    mrqtest::execSql(
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, "
+        "lct_preco_venda) values (7, 41, 345, '1', 1, 1001, 2, 6.25)");
+    mrqtest::execSql(
+        "insert into estlct5v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_nome_condicao, lct_valor) values "
+        "(7, 41, 345, '1', 'DINHEIRO', 12.5)");
     PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Roteirizado);
     struct Caso {
         const char* cenario;
@@ -196,6 +205,7 @@ TEST_F(FilaSAT, CenariosDoServico) {
         {"codigo-errado", 0, 4, "", TResultadoComandoSAT::Respondido, 8098, 0, 0},
         {"sefaz", 0, 5, "7|345|41|1|0", TResultadoComandoSAT::Respondido, 9000, 1, 0},
         {"normal", 0, 5, "7|999|41|1|0", TResultadoComandoSAT::Respondido, 9098, 0, 0},
+        {"normal", 0, 5, "7|346|41|1|0", TResultadoComandoSAT::Respondido, 9098, 0, 0},
         {"venda-recusada", 0, 5, "7|345|41|1|0", TResultadoComandoSAT::Respondido, 9099, 0, 0},
         {"nunca", 0, 4, "", TResultadoComandoSAT::TempoEsgotado, 0, 0, 0},
         {"status-errado", 0, 4, "", TResultadoComandoSAT::TempoEsgotado, 0, 0, 0},
@@ -228,15 +238,179 @@ TEST_F(FilaSAT, CenariosDoServico) {
     // The sale issued the note's CF-e: a 44-digit key of model 59 with its check digit, its number
     // and its XML.
     const QStringList cfe =
-        mrqtest::queryRows("select lct_chave_cfe, lct_numero_cfe, lct_xml_cfe, lct_situacao from satlct")
+        mrqtest::queryRows(
+            "select lct_chave_cfe, lct_numero_cfe, lct_xml_cfe, lct_situacao from satlct where lct_nota=345")
             .value(0);
     ASSERT_EQ(cfe.size(), 4);
     EXPECT_EQ(cfe[0].size(), 44);
     EXPECT_EQ(cfe[0].mid(20, 2), "59");
     EXPECT_EQ(cfe[0].right(1).toInt(), mrqservices::DigitoChave(cfe[0].left(43)));
     EXPECT_EQ(cfe[1], "345");
-    EXPECT_TRUE(cfe[2].contains("<vCFe>12.5000</vCFe>")) << cfe[2].toStdString();
+    EXPECT_TRUE(cfe[2].contains("<vCFe>12.50</vCFe>")) << cfe[2].toStdString();
     EXPECT_EQ(cfe[3], "1");
+    // The coupon rows keep the device's last answer: issued, or why not (a sale without items).
+    EXPECT_EQ(mrqtest::queryRows("select lct_nota, lct_situacao, lct_last_status_cod, lct_last_status, "
+                                 "lct_dt_processamento = curdate(), lct_hr_processamento <> '' from satlct "
+                                 "order by lct_nota"),
+              (QList<QStringList>{{"345", "1", "9000", "Emitido com sucesso", "1", "1"},
+                                  {"346", "0", "9098", "Venda sem itens", "1", "1"}}));
+}
+
+// The device issues the coupon from the sale it receives: the issuer of its activation, each item
+// valued (quantity x unit value less its discount) with its taxes on that value, the totals, the
+// payments and the change; it refuses a sale it cannot issue.
+class EquipamentoSAT : public ::testing::Test {
+protected:
+    static mrqservices::VendaSAT venda() {
+        mrqservices::VendaSAT v;
+        v.CNPJSoftwareHouse = "16716114000172";
+        v.AssinaturaAC = "AC";
+        v.NumeroCaixa = 4;
+        v.CNPJEmitente = "11.222.333/0001-81";
+        v.IEEmitente = "110042490114";
+        v.DocumentoDestinatario = "529.982.247-25";
+        v.NomeDestinatario = "CLIENTE DEMO";
+        mrqservices::ItemVendaSAT a;
+        a.Codigo = "1001";
+        a.EAN = "7891000100103";
+        a.Descricao = "DIPIRONA SODICA 500MG";
+        a.Unidade = "CX";
+        a.CFOP = 5102;
+        a.Quantidade = "3";
+        a.ValorUnitario = "6.99";
+        a.Desconto = "0.97";
+        a.CSTICMS = "000";
+        a.AliquotaICMS = "18.00";
+        a.CSTPIS = "01";
+        a.AliquotaPIS = "1.65";
+        a.CSTCOFINS = "01";
+        a.AliquotaCOFINS = "7.60";
+        mrqservices::ItemVendaSAT b;
+        b.Codigo = "1004";
+        b.Descricao = "PROTETOR SOLAR FPS50";
+        b.CFOP = 5405;
+        b.Quantidade = "1";
+        b.ValorUnitario = "24.90";
+        b.CSTICMS = "60";
+        b.CSTPIS = "04";
+        b.CSTCOFINS = "04";
+        v.Itens = {a, b};
+        v.Pagamentos = {{"01", "30.00"}, {"03", "15.00"}};
+        return v;
+    }
+    static mrqservices::EquipamentoSAT equipamento() {
+        mrqservices::EquipamentoSAT e;
+        e.Serie = 900000001;
+        e.CNPJ = "11222333000181";
+        e.Nome = "DROGARIA EXEMPLO LTDA";
+        e.Logradouro = "RUA DAS FLORES";
+        e.Numero = "100";
+        e.Bairro = "CENTRO";
+        e.Municipio = "SAO PAULO";
+        e.CEP = "01001-000";
+        e.IE = "110042490114";
+        return e;
+    }
+    const QDateTime quando{QDate(2026, 12, 12), QTime(10, 20, 30)};
+};
+
+TEST_F(EquipamentoSAT, CupomDaVendaRecebida) {
+    mrqservices::CFeEmitido cfe;
+    ASSERT_EQ(mrqservices::Emitir_CFe(mrqservices::XML_DadosVenda(venda()), equipamento(), quando, 345, cfe),
+              "");
+    EXPECT_EQ(cfe.Chave.left(6), "352612");
+    EXPECT_EQ(cfe.Chave.mid(6, 14), "11222333000181");
+    EXPECT_EQ(cfe.Chave.right(1).toInt(), mrqservices::DigitoChave(cfe.Chave.left(43)));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(cfe.XML)) << cfe.XML.toStdString();
+    const auto valor = [&doc](const QString& caminho, int n = 0) {
+        QStringList passos = caminho.split('/');
+        QDomElement e = doc.documentElement().elementsByTagName(passos.takeFirst()).at(n).toElement();
+        for (const QString& p : passos) e = e.firstChildElement(p);
+        return e.text();
+    };
+    const std::pair<QString, QString> esperados[] = {
+        {"ide/nCFe", "000345"},
+        {"ide/dEmi", "20261212"},
+        {"ide/hEmi", "102030"},
+        {"ide/numeroCaixa", "004"},
+        {"emit/CNPJ", "11222333000181"},
+        {"emit/xNome", "DROGARIA EXEMPLO LTDA"},
+        {"enderEmit/xLgr", "RUA DAS FLORES"},
+        {"enderEmit/nro", "100"},
+        {"enderEmit/xMun", "SAO PAULO"},
+        {"enderEmit/CEP", "01001000"},
+        {"emit/IE", "110042490114"},
+        {"dest/CPF", "52998224725"},
+        {"dest/xNome", "CLIENTE DEMO"},
+        // 3 x 6.99 = 20.97 less 0.97: 20.00, with 18 % ICMS, 1.65 % PIS and 7.6 % COFINS on it.
+        {"prod/cProd", "1001"},
+        {"prod/xProd", "DIPIRONA SODICA 500MG"},
+        {"prod/qCom", "3.0000"},
+        {"prod/vUnCom", "6.99"},
+        {"prod/vProd", "20.97"},
+        {"prod/vDesc", "0.97"},
+        {"prod/vItem", "20.00"},
+        {"ICMS00/CST", "00"},
+        {"ICMS00/vICMS", "3.60"},
+        {"PISAliq/pPIS", "0.0165"},
+        {"PISAliq/vPIS", "0.33"},
+        {"COFINSAliq/vCOFINS", "1.52"},
+        {"ICMS40/CST", "60"},
+        {"PISNT/CST", "04"},
+        {"ICMSTot/vProd", "45.87"},
+        {"ICMSTot/vDesc", "0.97"},
+        {"ICMSTot/vICMS", "3.60"},
+        {"ICMSTot/vPIS", "0.33"},
+        {"total/vCFe", "44.90"},
+        {"pgto/vTroco", "0.10"},
+    };
+    for (const auto& [caminho, esperado] : esperados)
+        EXPECT_EQ(valor(caminho), esperado) << caminho.toStdString();
+    EXPECT_EQ(valor("prod/xProd", 1), "PROTETOR SOLAR FPS50");
+    EXPECT_EQ(valor("prod/vItem", 1), "24.90");
+    EXPECT_EQ(valor("MP/cMP", 1), "03");
+    EXPECT_EQ(valor("MP/vMP", 1), "15.00");
+    EXPECT_EQ(doc.documentElement().firstChildElement("infCFe").attribute("Id"), "CFe" + cfe.Chave);
+}
+
+TEST_F(EquipamentoSAT, VendaRecusada) {
+    struct Caso {
+        const char* nome;
+        std::function<void(mrqservices::VendaSAT&, mrqservices::EquipamentoSAT&)> mudar;
+        QString recusa;
+    };
+    const Caso casos[] = {
+        {"sem itens", [](auto& v, auto&) { v.Itens.clear(); }, "Venda sem itens"},
+        {"outro contribuinte", [](auto&, auto& e) { e.CNPJ = "11444777000161"; },
+         "CNPJ do emitente difere do contribuinte ativado no equipamento"},
+        {"pagamento curto",
+         [](auto& v, auto&) {
+             v.Pagamentos = {{"01", "44.89"}};
+         },
+         "Pagamento de R$ 44.89 não cobre o total de R$ 44.90"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqservices::VendaSAT v = venda();
+        mrqservices::EquipamentoSAT e = equipamento();
+        c.mudar(v, e);
+        mrqservices::CFeEmitido cfe;
+        EXPECT_EQ(mrqservices::Emitir_CFe(mrqservices::XML_DadosVenda(v), e, quando, 1, cfe), c.recusa);
+        EXPECT_EQ(cfe.XML, "") << "nothing issued";
+    }
+    mrqservices::CFeEmitido cfe;
+    EXPECT_EQ(mrqservices::Emitir_CFe("<CFe><infCFe>", equipamento(), quando, 1, cfe),
+              "XML da venda inválido");
+}
+
+TEST(ServicoSAT, MeioDePagamentoPeloNome) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"DINHEIRO", "01"},      {"Cheque pré", "02"}, {"CARTAO CREDITO", "03"},
+        {"Cartão Débito", "04"}, {"A PRAZO", "05"},    {"CONVÊNIO", "05"},
+        {"PIX", "99"},
+    };
+    for (const auto& [nome, meio] : casos) EXPECT_EQ(mrqservices::MeioPagamento_PorNome(nome), meio) << nome;
 }
 
 // The check digit of an access key (modulo 11), on the example of the NF-e key layout.

@@ -350,13 +350,14 @@ TEST_F(MapaLinhaTest, StrictReadRaisesWhereLenientReadsDefault) {
 }
 
 // A column's own rule for an empty text wins over the rule the read is given; anything else is
-// strict.
+// strict. A column's default for any text that is not a number is lenient.
 TEST_F(MapaLinhaTest, ColumnsReadAnEmptyTextAsTheirOwnDefault) {
     struct Lido {
         std::int32_t menosUm = 0, um = 0;
         Currency valor;
     };
     using F = Forma;
+    using MapaLinha::SeNaoNumero;
     using MapaLinha::SeVazio;
     const MapaLinha::Tabela<Lido> t{"mapa_teste",
                                     {{"mt_texto", "", F::Inteiro, &Lido::menosUm, SeVazio{-1}},
@@ -383,6 +384,81 @@ TEST_F(MapaLinhaTest, ColumnsReadAnEmptyTextAsTheirOwnDefault) {
         EXPECT_EQ(cheio.um, -2);
         EXPECT_EQ(cheio.valor, Currency::fromRaw(12500));
         EXPECT_THROW(leLinha(3, modo), Exception) << "a text that is not a number stays an error";
+    }
+
+    // A column whose default stands for any text that is not a number.
+    const MapaLinha::Tabela<Lido> brando{"mapa_teste",
+                                         {{"mt_texto", "", F::Inteiro, &Lido::menosUm, SeNaoNumero{-1}},
+                                          {"mt_longo", "", F::Dec2, &Lido::valor, SeNaoNumero{3}}}};
+    struct Caso {
+        int id;
+        std::int32_t inteiro;
+        Currency valor;
+    };
+    for (const Caso& c : {Caso{1, -1, Currency::fromInteger(3)}, Caso{2, 7, Currency::fromRaw(12500)},
+                          Caso{3, -1, Currency::fromInteger(3)}}) {
+        Envia_SQL(QStringLiteral("select * from mapa_teste where mt_id = :id"));
+        MapaLinha::Valores(kCanal).inteiro(c.id);
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        Lido l;
+        MapaLinha::le(kCanal, brando, l, Leitura::Estrita);
+        EXPECT_EQ(l.menosUm, c.inteiro) << c.id;
+        EXPECT_EQ(l.valor, c.valor) << c.id;
+    }
+}
+
+// A record behind setters reads leniently: texts whole, a number that is not one as the column's
+// default, an amount that is not one as 0, a flag true for "1" only.
+TEST_F(MapaLinhaTest, ARecordBehindSettersReadsEachColumnByItsSettersType) {
+    class Registro {
+    public:
+        void SetTexto(const QString& v) { texto = v; }
+        void SetNumero(const std::int32_t& v) { numero = v; }
+        void SetPequeno(const std::uint8_t& v) { pequeno = v; }
+        void SetGrande(const std::int64_t& v) { grande = v; }
+        void SetValor(const Currency& v) { valor = v; }
+        void SetFlag(const bool& v) { flag = v; }
+        QString texto;
+        std::int32_t numero = -9;
+        std::uint8_t pequeno = 9;
+        std::int64_t grande = -9;
+        Currency valor = Currency::fromInteger(9);
+        bool flag = false;
+    };
+    using R = Registro;
+    const MapaLinha::TabelaSetter<R> t = {{"mt_longo", &R::SetTexto},     {"mt_texto", &R::SetNumero, 7},
+                                          {"mt_pequeno", &R::SetPequeno}, {"mt_inteiro", &R::SetGrande},
+                                          {"mt_cortado", &R::SetValor},   {"mt_flag", &R::SetFlag}};
+    const QString longo(300, u'x');
+    mrqtest::execSql(
+        "insert into mapa_teste (mt_id, mt_longo, mt_texto, mt_pequeno, mt_inteiro, mt_cortado, "
+        "mt_flag) values (1, '" +
+        longo +
+        "', '-12', 200, 5000000000, '1.25', '1'), (2, '', 'x', NULL, NULL, 'y', 'S'), "
+        "(3, NULL, '', 3, -1, '', '0')");
+    struct Caso {
+        int id;
+        QString texto;
+        std::int32_t numero;
+        std::uint8_t pequeno;
+        std::int64_t grande;
+        Currency valor;
+        bool flag;
+    };
+    for (const Caso& c :
+         {Caso{1, longo, -12, 200, 5000000000, Currency::fromRaw(12500), true},
+          Caso{2, "", 7, 0, 0, Currency(), false}, Caso{3, "", 7, 3, -1, Currency(), false}}) {
+        Envia_SQL(QStringLiteral("select * from mapa_teste where mt_id = :id"));
+        MapaLinha::Valores(kCanal).inteiro(c.id);
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        R r;
+        MapaLinha::le(kCanal, t, r);
+        EXPECT_EQ(r.texto, c.texto) << c.id;
+        EXPECT_EQ(r.numero, c.numero) << c.id;
+        EXPECT_EQ(r.pequeno, c.pequeno) << c.id;
+        EXPECT_EQ(r.grande, c.grande) << c.id;
+        EXPECT_EQ(r.valor, c.valor) << c.id;
+        EXPECT_EQ(r.flag, c.flag) << c.id;
     }
 }
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include "consumer_fiscal/tests/ImpressoEscPos.h"
@@ -238,8 +240,14 @@ TEST_F(LancamentoSAT, NotaDeHomologacaoRespondidaPeloServico) {
     satteste::ServicoSAT servico;
     ASSERT_TRUE(servico.Pronto());
     ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::SAT, 12), "");
+    QStringList avisos;
+    controlador().Tela.ProcessandoTexto = [&avisos](bool mostrar, const QString& texto) {
+        avisos << (mostrar ? texto : "fechado");
+    };
     ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString() << servico.Saida().toStdString();
+    EXPECT_EQ(avisos, (QStringList{"Verificando se o equipamento S@T está ativo",
+                                   "Enviando a venda de homologação para o equipamento S@T", "fechado"}));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     TEmissorSAT* sat = controlador().EmissorSAT();
     ASSERT_NE(sat, nullptr);
@@ -295,6 +303,9 @@ TEST_F(LancamentoSAT, ExtratoImpressoNaImpressoraDoTerminal) {
     ParametrosHost::Definir(P::BibliotecaImpressoraTermica, "1");
     ParametrosHost::Definir(P::PortaImpressoraTermica, "arquivo:" + porta);
 
+    // A second item of another unit and quantity: the coupon is built from the sale's items.
+    mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1001", 2, "6.99", QString(), 0, -1);
+    dados.Entrada.ValorNota = dados.Entrada.Bruto = estado.Itens().Bruto();
     satteste::ServicoSAT servico;
     ASSERT_TRUE(servico.Pronto());
     ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::SAT, 12), "");
@@ -309,18 +320,100 @@ TEST_F(LancamentoSAT, ExtratoImpressoNaImpressoraDoTerminal) {
     ASSERT_EQ(p.erro, "");
     QString chave;
     for (int i = 0; i < r.lct_chave_cfe.size(); i += 4) chave += r.lct_chave_cfe.mid(i, 4) + ' ';
-    emOrdem(p.linhas,
-            {QStringLiteral("Extrato No. %1").arg(r.lct_numero_cfe, 6, 10, QLatin1Char('0')),
-             "CUPOM FISCAL ELETRÔNICO - SAT", "= T E S T E =", "CPF/CNPJ do Consumidor: 529.982.247-25",
-             "Razão Social/Nome: CLIENTE DEMO", "TOTAL R$", "SAT No. 900000001", chave.trimmed()});
-    EXPECT_TRUE(p.linhas.contains(QString("TOTAL R$").leftJustified(43, ' ') + "35,00"))
-        << p.linhas.join("\n").toStdString();
+    // Two columns across the receipt's 48.
+    const auto colunas = [](const QString& esquerda, const QString& direita) {
+        return esquerda.leftJustified(48 - direita.size(), ' ') + direita;
+    };
+    // The issuer, the consumer, every item (code, description, quantity, unit, unit value, item
+    // value), the total, the payment and the change, the device and the emission as the coupon
+    // row dates the sale.
+    const QString hora =
+        q("select lct_hr_emissao from satlct where lct_nota=" + QString::number(r.Chave.Nota));
+    ASSERT_EQ(hora.size(), 8);
+    const QStringList linhas = {
+        "DROGARIA EXEMPLO CENTRO",
+        "DROGARIA EXEMPLO LTDA",
+        "RUA DAS FLORES, 100, CENTRO, SAO PAULO",
+        "CNPJ 11.222.333/0001-81 IE 110042490114",
+        QStringLiteral("Extrato No. %1").arg(r.lct_numero_cfe, 6, 10, QLatin1Char('0')),
+        "CUPOM FISCAL ELETRÔNICO - SAT",
+        "= T E S T E =",
+        "CPF/CNPJ do Consumidor: 529.982.247-25",
+        "Razão Social/Nome: CLIENTE DEMO",
+        "001 1004 PROTETOR SOLAR FPS50",
+        colunas("    1,000 UN X 35,00", "35,00"),
+        "002 1001 DIPIRONA SODICA 500MG",
+        colunas("    2,000 CX X 6,99", "13,98"),
+        colunas("TOTAL R$", "48,98"),
+        colunas("Dinheiro", "48,98"),
+        colunas("Troco R$", "0,00"),
+        "SAT No. 900000001",
+        "12/12/2026 - " + hora,
+    };
+    qsizetype k = 0;
+    for (const QString& l : linhas) {
+        const qsizetype achada = p.linhas.indexOf(l, k);
+        ASSERT_GE(achada, 0) << "faltou, nesta ordem: " << l.toStdString() << "\n"
+                             << p.linhas.join("\n").toStdString();
+        k = achada + 1;
+    }
+    // The key in groups of four, across as many lines as the paper needs.
+    emOrdem(p.linhas.mid(k), {chave.trimmed()});
+    // The total is the sum of the item values printed under each item.
+    const auto centavos = [](const QString& linha) {
+        return qRound64(
+            QString(linha.split(' ', Qt::SkipEmptyParts).last()).remove('.').replace(',', '.').toDouble() *
+            100);
+    };
+    qint64 soma = 0;
+    for (qsizetype i = 0; i + 1 < p.linhas.size(); ++i)
+        if (QRegularExpression("^\\d{3} \\d+ ").match(p.linhas[i]).hasMatch())
+            soma += centavos(p.linhas[i + 1]);
+    const qsizetype total = p.linhas.indexOf(colunas("TOTAL R$", "48,98"));
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(soma, centavos(p.linhas[total]));
     EXPECT_EQ(p.cortes, 1);
-    const QString qrcode = r.lct_chave_cfe + "|20261212|35.0000|52998224725|" + r.lct_assinatura_qrcode;
+    const QString qrcode = r.lct_chave_cfe + "|20261212" + QString(hora).remove(':') + "|48.98|52998224725|" +
+                           r.lct_assinatura_qrcode;
     EXPECT_EQ(p.qrcodes, QStringList{qrcode});
     EXPECT_EQ(r.lct_assinatura_qrcode,
               q("select lct_assinatura_qrcode from satlct where lct_chave_cfe='" + r.lct_chave_cfe + "'"));
     EXPECT_EQ(mrqtest::queryValue("select count(*) from mapimpctrl"), "0");
+
+    // The coupon and the sale the device was sent, as the service stored them with the note's coupon.
+    for (const QString& xml : {r.lct_xml_cfe, r.lct_xml_envio_venda}) {
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(xml)) << xml.toStdString();
+        const QDomNodeList dets = doc.elementsByTagName("det");
+        ASSERT_EQ(dets.size(), 2) << xml.toStdString();
+        const QStringList esperados[] = {{"1004", "PROTETOR SOLAR FPS50", "1.0000", "UN", "35.00"},
+                                         {"1001", "DIPIRONA SODICA 500MG", "2.0000", "CX", "6.99"}};
+        for (int i = 0; i < 2; ++i) {
+            const QDomElement prod = dets.at(i).firstChildElement("prod");
+            QStringList lido;
+            for (const char* campo : {"cProd", "xProd", "qCom", "uCom", "vUnCom"})
+                lido << prod.firstChildElement(campo).text();
+            EXPECT_EQ(lido, esperados[i]);
+        }
+        const QDomElement pgto = doc.elementsByTagName("pgto").at(0).toElement();
+        EXPECT_EQ(pgto.firstChildElement("MP").firstChildElement("cMP").text(), "01");
+        EXPECT_EQ(pgto.firstChildElement("MP").firstChildElement("vMP").text(), "48.98");
+    }
+    QDomDocument cupom;
+    ASSERT_TRUE(cupom.setContent(r.lct_xml_cfe));
+    const auto valor = [&cupom](const char* nome, int n = 0) {
+        return cupom.elementsByTagName(nome).at(n).toElement().text();
+    };
+    EXPECT_EQ(valor("vItem", 0), "35.00");
+    EXPECT_EQ(valor("vItem", 1), "13.98");
+    EXPECT_EQ(valor("vCFe"), "48.98");
+    EXPECT_EQ(valor("vProd", 2), "48.98") << "the totals' vProd";
+    EXPECT_EQ(valor("vTroco"), "0.00");
+    EXPECT_EQ(valor("dEmi") + valor("hEmi"), "20261212" + QString(hora).remove(':'));
+    EXPECT_EQ(valor("xNome"), "DROGARIA EXEMPLO LTDA");
+    EXPECT_EQ(valor("IE"), "110042490114");
+    EXPECT_EQ(q("select lct_vlr_nota from satlct where lct_nota=" + QString::number(r.Chave.Nota)),
+              "48.9800");
     const QString png = valorResposta("QuorIMPArquivo_PNG");
     EXPECT_EQ(zbar(png), qrcode);
     galeria(png, "extrato_sat_lancamento.png");
@@ -330,7 +423,13 @@ TEST_F(LancamentoSAT, EquipamentoRecusaDepoisDoCommit) {
     satteste::ServicoSAT servico("codigo-errado");
     ASSERT_TRUE(servico.Pronto());
     ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::SAT, 12), "");
+    QStringList avisos;
+    controlador().Tela.ProcessandoTexto = [&avisos](bool mostrar, const QString& texto) {
+        avisos << (mostrar ? texto : "fechado");
+    };
     ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::LancadoEmParte);
+    EXPECT_EQ(avisos, (QStringList{"Verificando se o equipamento S@T está ativo", "fechado"}))
+        << "no sale announced to a device that is not active";
     const TFalhaLancamento& f = controlador().Falha();
     EXPECT_EQ(f.Status, Texto_FalhaComandosSAT("8098 - SAT bloqueado pelo contribuinte"));
     EXPECT_TRUE(f.Aplicacao);

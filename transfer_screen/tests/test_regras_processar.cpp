@@ -2,6 +2,8 @@
 // confirmation question, the cash diary, printing, the transfer kinds and the stock movement.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "documents/RegrasNotaTela.h"
 #include "products/uClass_Produto.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -118,6 +120,32 @@ TEST(RegrasProcessar, CFOPsDeDevolucao) {
         EXPECT_EQ(todas, c.todas);
         if (st.isEmpty()) st = R::Recusa_PerdasDevolucao(c.operacao, todas);
         EXPECT_EQ(st, c.mensagem);
+    }
+}
+
+// A CFOP that cannot be told apart (the CFOP register unreadable) stops the run with the error shown,
+// even after a mix or a losses note of return CFOPs would have been seen: it never passes.
+TEST(RegrasProcessar, FalhaAoConsultarCFOPParaOProcessamento) {
+    const auto devolucao = [](int cfop) {
+        if (cfop == 0) throw std::runtime_error("Table 'scfcfo' doesn't exist");
+        return cfop == 5202;
+    };
+    const struct {
+        const char* nome;
+        QList<int> cfops;
+    } casos[] = {{"first item", {0, 5202}},
+                 {"after return CFOPs", {5202, 5202, 0}},
+                 {"before a mix", {0, 5202, 5949}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        bool todas = true;
+        QStringList mostrados;
+        const QString st = R::Validar_CFOPDevolucao(c.cfops, devolucao, todas, [&](const std::exception& e) {
+            mostrados << QString::fromUtf8(e.what());
+        });
+        EXPECT_EQ(st, "<.NO_MSG.>");
+        EXPECT_FALSE(todas);
+        EXPECT_EQ(mostrados, QStringList{"Table 'scfcfo' doesn't exist"});
     }
 }
 

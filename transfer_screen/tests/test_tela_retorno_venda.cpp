@@ -28,10 +28,10 @@ protected:
         execSql("delete from parmodnf");
         carregarDemo({"08_fiscal_modelos.sql"});
     }
-    static QString chaveVenda500() {
+    static QString chaveVenda500(TOperacaoVenda kind = TOperacaoVenda::VendaFormularioM1) {
         TReg_ChaveVenda v;
         v.FG = 1;
-        v.Operacao = TOperacaoVenda::VendaFormularioM1;
+        v.Operacao = kind;
         v.Nota = 500;
         v.Serie = "--";
         return TClass_Venda::Get_ChaveNota(v);
@@ -237,6 +237,19 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
         {"vendedor inexistente", "1|" + arquivo + "|venda|0\n", "900", "", 0, false,
          "Erro consultando vendedor \"777\": Vendedor não localizado ou inativo.",
          "update estped1 set ped_cod_vend=777 where ped_fg=1 and ped_pedido=900"},
+        // A third item in the pre-sale that the file's two sequences and CFOPs do not name.
+        {"seleção divergente", "1|" + arquivo + "|venda|0\n", "900", "", 0, false,
+         "A seleção da venda não confere com os itens escolhidos: 3 itens, 2 sequências e 2 CFOPs. Refaça a "
+         "seleção dos itens da devolução.",
+         "insert into estped1 (ped_fg, ped_pedido, ped_seq, ped_codigo, ped_preco_venda, ped_qtde, "
+         "ped_vlr_total, ped_vlr_descto, ped_perc_desc, ped_cod_vend) values (1, 900, 3, 1007, 8.00, 1, "
+         "8.00, "
+         "0, 0, 2)"},
+        // Last: the demo sale becomes an NF-e sale that has no NF-e record.
+        {"NF-e sem registro", "1|" + arquivo + "|venda|0\n", "900", chaveVenda500(TOperacaoVenda::VendaNFe),
+         0, false, "Lançamento da NFe não localizado.",
+         QString("update estlct1v set lct_tipo=%1 where lct_fg=1 and lct_nota=500")
+             .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe))},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);

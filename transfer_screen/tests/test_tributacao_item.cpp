@@ -409,7 +409,7 @@ TEST_F(TributacaoItemFixture, SimplesNacionalRecusaTributadoPorTipoDeNota) {
 TEST_F(TributacaoItemFixture, RetornoPorVendaUsaOCFOPDoItemRetornado) {
     operacao(0, "SP", 1);
     tela.Contexto.RetornoPorVenda = true;
-    tela.Contexto.CFOPsVendaOrigem = "5152,5557";
+    tela.Contexto.CFOPsVendaOrigem = QStringList{"5152", "5557"};
     // The second line takes the second CFOP, which the CFOP rules then judge.
     tela.Contexto.QtdeItens = 1;
     auto dipirona = item("1001", 1, "3.10");

@@ -1,6 +1,6 @@
 // The links of a posted note by operation: an outgoing note to its typed document, an agreement
 // note to each closed sale of its table, a return without a sale to one or several typed
-// documents, and the return by sale that cannot be linked yet.
+// documents, and the return to the sale it takes back, with the access key of an electronic sale.
 
 #include <gtest/gtest.h>
 
@@ -146,30 +146,47 @@ TEST(VinculosNotaTela, RetornoLigadoAVendaDevolvida) {
         QString vinculo;  // "" none
         int idModelo;
         QString status;
+        QString chave;  // the link's access key
+    };
+    // The selection read the key of the chosen sale; a return handed in reads its record again, which
+    // only the S@T sale has.
+    const auto lerChave = [](const TReg_CapaVenda& venda, QString& chave) {
+        if (venda.Operacao != TOperacaoVenda::SAT) return QString("Lançamento da NFe não localizado.");
+        chave = "CHAVE-DO-REGISTRO";
+        return QString();
     };
     const QList<Caso> casos = {
-        {"M1 sale", TOperacaoVenda::VendaFormularioM1, true, "1/321 0:1:1:kept -> 1/500/0", 11, ""},
-        {"fiscal-printer coupon", TOperacaoVenda::CupomFiscal, true, "1/321 0:1:1:kept -> 1/500/0", 13, ""},
+        {"M1 sale", TOperacaoVenda::VendaFormularioM1, true, "1/321 0:1:1:kept -> 1/500/0", 11, "", ""},
+        {"fiscal-printer coupon", TOperacaoVenda::CupomFiscal, true, "1/321 0:1:1:kept -> 1/500/0", 13, "",
+         ""},
         {"print mode: sequence 0", TOperacaoVenda::VendaFormularioM1, false, "1/321 0:1:0:kept -> 1/500/0",
-         11, ""},
+         11, "", ""},
         {"no model of the type", TOperacaoVenda::VendaConsumidorMod02, true, "", 0,
-         "Erro consultando modelo de nota fiscal de venda: Modelo para nota tipo \"NF Venda ao Consumidor\""},
-        {"NFC-e sale: no record to read its key", TOperacaoVenda::NFCe, true, "", 0,
-         "O vínculo da devolução com a venda eletrônica ainda não está disponível nesta versão do programa."},
+         "Erro consultando modelo de nota fiscal de venda: Modelo para nota tipo \"NF Venda ao Consumidor\"",
+         ""},
+        {"NFC-e sale chosen: the key of the selection", TOperacaoVenda::NFCe, true,
+         "1/321 0:1:1:kept -> 1/500/0", 13, "", "CHAVE-DA-SELECAO"},
+        {"S@T sale handed in: its record read again", TOperacaoVenda::SAT, false,
+         "1/321 0:1:0:kept -> 1/500/0", 13, "", "CHAVE-DO-REGISTRO"},
+        {"NF-e sale handed in without its record", TOperacaoVenda::VendaNFe, false, "", 0,
+         "Lançamento da NFe não localizado.", ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         TEntradaVinculos e = notaVinculos(6);
         e.RetornoPorVenda = c.porVenda;
         e.ModoPrintRetorno = !c.porVenda;
+        if (c.kind == TOperacaoVenda::NFCe) e.Digitados.ChaveAcessoOrigem = "CHAVE-DA-SELECAO";
         const TReg_CapaVenda venda = vendaDevolvidaVinculos(c.kind);
         e.VendaRetornada = &venda;
         e.ModeloPorTipo = modelo;
+        e.LerChaveOrigem = lerChave;
         std::vector<TVinculoGravar> v;
         EXPECT_EQ(VinculosNotaTela::Montar(e, v), c.status);
         EXPECT_EQ(textoVinculos(v), c.vinculo.isEmpty() ? QStringList{} : QStringList{c.vinculo});
         if (v.empty()) continue;
         const TReg_VinculoLcto& r = v[0].Vinculo;
+        EXPECT_EQ(r.VincChaveNFe, c.chave);
         EXPECT_EQ(r.VincIdModelo, c.idModelo);
         EXPECT_EQ(r.VincTipo, TClass_Venda::Get_NumTipo(c.kind));
         EXPECT_EQ(r.VincSerie, "--");

@@ -675,7 +675,7 @@ private:
     int maximoItensConvenio_ = -1;
     RetornoEntregue::TRetornoEntregue retornoEntregue_;
     std::int32_t vendedorPadraoRetorno_ = 0;
-    QString sequenciasVenda_;               // sequences of the chosen sale items, comma-separated, item order
+    QList<int> sequenciasVenda_;            // sale sequence of each chosen item, item order
     TVinculosDigitados vinculosDigitados_;  // line 003 of an agreement note: the coupons it closes
 
     // Widgets (objectName = member name).

@@ -43,6 +43,7 @@
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/SelecaoVendaRetorno.h"
 #include "transfer_screen/TeleEntregaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -75,6 +76,12 @@ void TFMRQ415::Criar_LancamentoNota() {
     t.Processando = [](bool mostrar) {
         if (mostrar)
             Mostra_MsgProc(false, QString(), false);
+        else
+            Fecha_MsgProc();
+    };
+    t.ProcessandoTexto = [](bool mostrar, const QString& texto) {
+        if (mostrar)
+            Mostra_MsgProc(false, texto, false);
         else
             Fecha_MsgProc();
     };
@@ -239,17 +246,12 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
 // The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and
 // stops the run.
 void TFMRQ415::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status) {
-    try {
-        TClass_CFOP cfop(4);
-        bool todas = false;
-        status = R::Validar_CFOPDevolucao(
-            Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todas);
-        todasDevolucao = todas;
-    } catch (const std::exception& e) {
-        // Unread CFOPs would let mixed or loss-return notes through: the error stops the run.
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
-        status = kNoMsg;
-    }
+    TClass_CFOP cfop(4);
+    status = R::Validar_CFOPDevolucao(
+        Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todasDevolucao,
+        [&](const std::exception& e) {
+            Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
+        });
 }
 
 bool TFMRQ415::Checar_CFOPDevolucao() {
@@ -477,8 +479,10 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     if (d.Entrada.Operacao == Op::HomologacaoNFe || d.Entrada.Operacao == Op::HomologacaoNFCe)
         d.DesdobramentoValores = homologacaoNFCe_[1];
     if (d.Entrada.Operacao == Op::RetornoCliente) d.Parceiros = Dados_VendaParceiros();
-    d.SequenciasVenda = sequenciasVenda_;
+    d.SequenciasVenda = SelecaoVendaRetorno::Texto_Sequencias(sequenciasVenda_);
     if (capaVendaRetornada_) d.VendaRetornada = *capaVendaRetornada_;
+    d.SituacaoNFCeOrigem = {retornoEntregue_.SituacaoNFCe, retornoEntregue_.NumeroNFCe,
+                            retornoEntregue_.TextoNFCe1, retornoEntregue_.TextoNFCe2};
     d.InfoReemissao = infoReemissao_;
     d.InfoECFsConvenio = infoECFsConvenio_;
     return d;

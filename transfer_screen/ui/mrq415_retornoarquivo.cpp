@@ -72,8 +72,7 @@ QString TFMRQ415::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) 
     marcas.ControladoReceita = receita;
     marcas.SubstanciaControlada = substancia;
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
-    QString& cfops = tributacaoItem_->Contexto.CFOPsVendaOrigem;
-    cfops += (cfops.isEmpty() ? QString() : QStringLiteral(",")) + item.CFOPVenda;
+    tributacaoItem_->Contexto.CFOPsVendaOrigem << item.CFOPVenda;
     st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, item.Desconto(),
                                   item.Unitario, Valores_Tela(), ok);
     if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextStream>
 
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
@@ -21,7 +20,9 @@
 #include "tax/NotaImpostoCTRL.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/DocumentoEntregue.h"
+#include "transfer_screen/OrigemVendaEletronica.h"
 #include "transfer_screen/RegrasPartesTela.h"
+#include "transfer_screen/SelecaoVendaRetorno.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
 
@@ -29,38 +30,6 @@ namespace {
 
 constexpr int kCanalVendaRetornada = 2;
 constexpr int kCanalLotesRetorno = 3;
-
-// Lines 1, 2, 3 and 5 of the chooser's selection file; the file is removed once read.
-struct TSelecaoVenda {
-    qint64 PreVenda = 0;
-    QString ChaveVenda;
-    QString Sequencias;
-    QString CFOPs;
-};
-
-TSelecaoVenda Ler_SelecaoVenda(const QString& caminho) {
-    TSelecaoVenda s;
-    QFile arquivo(caminho);
-    QStringList linhas;
-    if (arquivo.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream leitor(&arquivo);
-        while (!leitor.atEnd() && linhas.size() < 5) linhas << leitor.readLine().left(255);
-        arquivo.close();
-    }
-    QFile::remove(caminho);
-    s.PreVenda = linhas.value(0).trimmed().toLongLong();
-    s.ChaveVenda = linhas.value(1);
-    s.Sequencias = linhas.value(2).trimmed();
-    s.CFOPs = linhas.value(4).trimmed();
-    return s;
-}
-
-// The n-th entry of the comma-separated sequences of the chosen sale items; -1 when missing.
-int Sequencia_DoItem(const QString& sequencias, int n) {
-    bool ok = false;
-    const int seq = sequencias.split(u',').value(n).trimmed().toInt(&ok);
-    return ok ? seq : -1;
-}
 
 }  // namespace
 
@@ -98,6 +67,7 @@ void TFMRQ415::Limpar_RetornoVenda() {
     c.SerieVendaOrigem.clear();
     c.CFOPsVendaOrigem.clear();
     sequenciasVenda_.clear();
+    vinculosDigitados_.ChaveAcessoOrigem.clear();
     capaVendaRetornada_.reset();
 }
 
@@ -121,13 +91,17 @@ QString TFMRQ415::Carregar_VendaRetornada(const QString& chaveTexto) {
     c.TipoVendaOrigem = static_cast<int>(capa.Operacao);
     c.NotaVendaOrigem = capa.Nota;
     c.SerieVendaOrigem = capa.Serie;
+    // An electronic sale is returned with the access key of its document, for the link.
+    st = OrigemVendaEletronica::Ler_ChaveAcesso(capa, ParametrosHost::FilialLogada(),
+                                                vinculosDigitados_.ChaveAcessoOrigem);
+    if (!st.isEmpty()) return st;
     return ConverterTabelas_Retorno(capa, kCanalVendaRetornada);
 }
 
 // The chooser's selection of a sale, loaded as the document to post: "" loaded, "<.NO_MSG.CLOSE>"
 // nothing chosen, any other text a failure to show. A failed load leaves no item behind.
 QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
-    const TSelecaoVenda s = Ler_SelecaoVenda(arquivoSelecao);
+    const SelecaoVendaRetorno::TSelecaoVenda s = SelecaoVendaRetorno::Ler_SelecaoVenda(arquivoSelecao);
     QString st = Carregar_VendaRetornada(s.ChaveVenda);
     if (!st.isEmpty()) return st;
     sequenciasVenda_ = s.Sequencias;
@@ -199,6 +173,9 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
     if (st == CadeiaItem::kEOF)
         return QStringLiteral("Erro consultando itens do lançamento \"temporário\": nenhum item encontrado");
     if (!st.isEmpty()) return QStringLiteral("Erro consultando itens do lançamento \"temporário\": ") + st;
+    st = SelecaoVendaRetorno::Conferir_Itens(sequenciasVenda_, tributacaoItem_->Contexto.CFOPsVendaOrigem,
+                                             venda.Get_QtdeItensPre());
+    if (!st.isEmpty()) return st;
     TClass_Lote lotes(kCanalLotesRetorno);
     TReg_ChaveVenda chavePre;
     chavePre.FG = filial;
@@ -220,7 +197,8 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
         if (item.VendedorItem < 1) item.VendedorItem = capa.Vendedor;
         QString listaLotes;
         if (temLotes) lotes.Get_Item_Lista_LOTMOV_BySeqItem(item.Sequencia, listaLotes, st);
-        st = Entrar_ItemPreVenda(item, Sequencia_DoItem(sequenciasVenda_, n), listaLotes);
+        st =
+            Entrar_ItemPreVenda(item, SelecaoVendaRetorno::Sequencia_DoItem(sequenciasVenda_, n), listaLotes);
         if (!st.isEmpty()) return st;
     }
     return Mostrar_VendedorRetorno(capa.Vendedor);

@@ -243,7 +243,15 @@ void seloSAT(const DadosCFe& d, const QDomElement& infCFe, const QString& chave,
         valor(infCFe, QStringLiteral("ide/dEmi")) + valor(infCFe, QStringLiteral("ide/hEmi"));
     const QDateTime quando = QDateTime::fromString(emissao, QStringLiteral("yyyyMMddhhmmss"));
     r.centro(quando.isValid() ? quando.toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss")) : emissao);
-    r.centro(chaveEmGrupos(chave));
+    // The eleven groups of the key do not fit one line of the paper: six above, five below, each
+    // centred, rather than a line broken wherever the paper ends.
+    const QString grupos = chaveEmGrupos(chave);
+    if (grupos.size() <= kColunas) {
+        r.centro(grupos);
+    } else {
+        r.centro(grupos.left(29));
+        r.centro(grupos.mid(30));
+    }
     r.qrcode(
         QRCodeCFe(chave, emissao, total, documento,
                   assinatura.isEmpty() ? valor(infCFe, QStringLiteral("ide/assinaturaQRCODE")) : assinatura));
