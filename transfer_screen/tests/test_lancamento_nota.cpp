@@ -100,14 +100,7 @@ protected:
                 break;
             case Familia::Retorno: {
                 // The demo's M1 sale 500 of branch 1 comes back.
-                TContextoTributacaoItem& c = tela.Contexto;
-                c.FilialVendaOrigem = 1;
-                c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
-                c.NotaVendaOrigem = 500;
-                c.SerieVendaOrigem = "--";
-                entrada(6, "Retorno Cliente");
-                dados.Entrada.Empresa = "1";
-                dados.Entrada.Cliente = "7";
+                retornoDaVenda(500);
                 dados.Entrada.NomeCliente = "CLIENTE DEMO";
                 linha("1001", 2, "3.10", lote("DP2401A", 2), 0, 1);
                 linha("1004", 1, "35.00", QString(), 0, 2);
@@ -125,6 +118,18 @@ protected:
         TEntradaVenda& e = dados.Entrada;
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
+    }
+    // A customer return of customer 7 whose lines take their taxes from the M1 sale `nota` of
+    // branch 1.
+    void retornoDaVenda(int nota) {
+        TContextoTributacaoItem& c = tela.Contexto;
+        c.FilialVendaOrigem = 1;
+        c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
+        c.NotaVendaOrigem = nota;
+        c.SerieVendaOrigem = "--";
+        entrada(6, "Retorno Cliente");
+        dados.Entrada.Empresa = "1";
+        dados.Entrada.Cliente = "7";
     }
     void entrada(int operacao, const QString& texto) {
         estado.SetOperacao(operacao);
@@ -379,15 +384,8 @@ TEST_F(LancamentoNotaTeste, RetornoDaVendaGravaAjusteEDevolvePatrimonio) {
         "update patcad set cad_filial=2 where cad_codigo=1006;"
         "update scfemp set scf_enquadramento=1 where scf_fg=1");
     ParametrosHost::Definir(P::VersaoBanco, "1.0.138.5");
-    TContextoTributacaoItem& origem = tela.Contexto;
-    origem.FilialVendaOrigem = 1;
-    origem.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
-    origem.NotaVendaOrigem = 502;
-    origem.SerieVendaOrigem = "--";
-    entrada(6, "Retorno Cliente");
+    retornoDaVenda(502);
     TEntradaVenda& e = dados.Entrada;
-    e.Empresa = "1";
-    e.Cliente = "7";
     e.NomeCliente = "CLIENTE DEMO";
     linha("1001", 2, "3.10", lote("DP2401A", 2), 0, 1);
     linha("1006", 1, "4200.00", QString(), 0, 2);
