@@ -431,18 +431,14 @@ void Preencher_ISSNFCe(const TLinhaNFCe& l, const TContextoItem& c, TReg_Item& r
     const std::optional<Currency> base = Currency::parse(v(l, "item_base_iss"));
     r.ValorBCISSQN = base ? *base : r.ValorTotalBruto - r.ValorDesconto;
     r.ValorISSQN = moedaOuZero(l, "item_valor_iss");
+    // A service is taxed on its base: none leaves no rate to tell and no group SEFAZ accepts.
+    if (r.ValorBCISSQN <= Currency())
+        recusar(l,
+                QStringLiteral("base do ISS zerada (ISS de %1); informe a base de cálculo do ISS do serviço")
+                    .arg(r.ValorISSQN.toString(2)));
     const std::optional<Currency> aliquota = Currency::parse(v(l, "item_aliq_iss"));
-    if (aliquota) {
-        r.ValorAliquotaISSQN = *aliquota;
-    } else if (r.ValorISSQN == Currency()) {
-        r.ValorAliquotaISSQN = Currency();
-    } else {
-        if (r.ValorBCISSQN == Currency())
-            recusar(l, QStringLiteral("ISS de %1 sobre base zero; informe a base ou a alíquota do ISS")
-                           .arg(r.ValorISSQN.toString(2)));
-        // The rate keeps its decimals: 2.5 % is not 2 % or 3 %.
-        r.ValorAliquotaISSQN = r.ValorISSQN * 100 / r.ValorBCISSQN;
-    }
+    // The rate keeps its decimals: 2.5 % is not 2 % or 3 %.
+    r.ValorAliquotaISSQN = aliquota ? *aliquota : r.ValorISSQN * 100 / r.ValorBCISSQN;
     r.ValorDeducaoBCISSQN = moedaOuZero(l, "item_deducao_bc_iss");
     r.CodigoMunicipioFG = c.ibgeEmitente;
     r.CodigoAtividadeISS = v(l, "item_atividade_iss");

@@ -126,16 +126,45 @@ QString Criptografa_Condicional(const QString& texto, std::uint8_t semente, bool
     return texto;
 }
 
+namespace {
+
+// One deflate state per thread, reset for each text: a fresh one takes about 256 KB that the
+// allocator hands back to the system when it is freed, and getting those pages again cost more than
+// compressing a note's XML. The output is the same as a fresh state's (compress2).
+class Compactador {
+public:
+    Compactador() { pronto_ = deflateInit(&z_, Z_DEFAULT_COMPRESSION) == Z_OK; }
+    ~Compactador() {
+        if (pronto_) deflateEnd(&z_);
+    }
+    Compactador(const Compactador&) = delete;
+    Compactador& operator=(const Compactador&) = delete;
+
+    QByteArray compactar(const QByteArray& bytes) {
+        if (!pronto_ || deflateReset(&z_) != Z_OK)
+            throw Exception(QStringLiteral("Erro compactando texto (zlib %1)").arg(Z_STREAM_ERROR));
+        QByteArray saida(static_cast<qsizetype>(deflateBound(&z_, static_cast<uLong>(bytes.size()))),
+                         Qt::Uninitialized);
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+        z_.avail_in = static_cast<uInt>(bytes.size());
+        z_.next_out = reinterpret_cast<Bytef*>(saida.data());
+        z_.avail_out = static_cast<uInt>(saida.size());
+        const int rc = deflate(&z_, Z_FINISH);
+        if (rc != Z_STREAM_END) throw Exception(QStringLiteral("Erro compactando texto (zlib %1)").arg(rc));
+        saida.resize(static_cast<qsizetype>(z_.total_out));
+        return saida;
+    }
+
+private:
+    z_stream z_{};
+    bool pronto_ = false;
+};
+
+}  // namespace
+
 QString Compacta_String(const QString& texto) {
-    const QByteArray bytes = Win1252::encode(texto);
-    uLongf tamanho = compressBound(static_cast<uLong>(bytes.size()));
-    QByteArray compactado(static_cast<qsizetype>(tamanho), Qt::Uninitialized);
-    const int rc = compress2(reinterpret_cast<Bytef*>(compactado.data()), &tamanho,
-                             reinterpret_cast<const Bytef*>(bytes.constData()),
-                             static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK) throw Exception(QStringLiteral("Erro compactando texto (zlib %1)").arg(rc));
-    compactado.resize(static_cast<qsizetype>(tamanho));
-    return QString::fromLatin1(compactado.toBase64());
+    thread_local Compactador compactador;
+    return QString::fromLatin1(compactador.compactar(Win1252::encode(texto)).toBase64());
 }
 
 namespace {

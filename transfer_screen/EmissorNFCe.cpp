@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kCanal = 4;
+constexpr int kIconeAviso = 0;
 constexpr int kIconeInformacao = 1;
 constexpr int kIconeErro = 2;
 
@@ -71,12 +72,69 @@ void TEmissorNFCe::Mostrar_Desfecho() const {
         Mensagem_Aplicacao(desfecho_.Texto, desfecho_.Icone, 0);
 }
 
+void TEmissorNFCe::Consolidar_Numero() {
+    if (!emitida_ || !ConsolidarNumero) return;
+    const QString st = ConsolidarNumero(registro_.lct_fg, registro_.lct_serie, registro_.lct_nota);
+    if (st.isEmpty()) return;
+    Mensagem(0,
+             QStringLiteral("Ocorreu um erro ao tentar confirmar o número da nota via PHP - ") + st +
+                 QStringLiteral(". Continuarei com o lançamento."),
+             kIconeAviso, 0);
+}
+
 QString TEmissorNFCe::Imprimir_DANFE() {
-    if (!desfecho_.Transmitida || desfecho_.Situacao != kSituacaoNFCeAutorizada) return QString();
+    if (!autorizada()) return QString();
     QString status;
-    Driver().ImprimirDANFE({registro_.lct_fg, registro_.lct_nota, registro_.lct_tipo, registro_.lct_serie},
-                           false, false, registro_.lct_vlr_nota, false, status);
+    Driver().ImprimirDANFE(chaveNota(), false, false, registro_.lct_vlr_nota, false, status);
     return status;
+}
+
+QString TEmissorNFCe::Enviar_EmailNFe() {
+    if (!autorizada()) return QString();
+    QString status;
+    Driver().EnviarEMail(chaveNota(), contexto_.EmailCliente, status);
+    return status;
+}
+
+void TEmissorNFCe::Disponibilizar() {
+    if (!autorizada()) return;
+    const auto falhaEmail = [](const QString& st) {
+        if (st.isEmpty()) return;
+        Mensagem(
+            0,
+            QStringLiteral("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. Motivo:\r\r") +
+                st + QStringLiteral("\r\rEste erro NÃO IMPEDE a emissão da NF-e. Continuarei normalmente..."),
+            kIconeInformacao, 0);
+    };
+    if (Dispositivo_Saida(contexto_.Disponibilidade) == 3) {
+        // Chosen to go by e-mail: nothing is printed.
+        if (Espera) Espera(true, QStringLiteral("Enviando e-mail"));
+        QString st;
+        try {
+            st = Enviar_EmailNFe();
+        } catch (...) {
+            if (Espera) Espera(false, QString());
+            throw;
+        }
+        if (Espera) Espera(false, QString());
+        falhaEmail(st);
+        return;
+    }
+    const QString st = Imprimir_DANFE();
+    if (!st.isEmpty()) {
+        if (st != QLatin1String("<.NO_MSG.>"))
+            Mensagem(0, QStringLiteral("Houve erro ao realizar a impressão do Danfe: ") + st, kIconeErro, 0);
+        return;
+    }
+    falhaEmail(Enviar_EmailNFe());
+}
+
+bool TEmissorNFCe::autorizada() const {
+    return desfecho_.Transmitida && desfecho_.Situacao == kSituacaoNFCeAutorizada;
+}
+
+TReg_ChaveNotaTipo TEmissorNFCe::chaveNota() const {
+    return {registro_.lct_fg, registro_.lct_nota, registro_.lct_tipo, registro_.lct_serie};
 }
 
 void TEmissorNFCe::Encerrar() {

@@ -12,6 +12,7 @@
 
 #include "consumer_fiscal/NFCeRegistros.h"
 #include "framework/Currency.h"
+#include "masterdata/RegistrosNota.h"
 #include "transfer_screen/EmissorFiscal.h"
 
 class TClass_NFCe;
@@ -27,7 +28,7 @@ struct TContextoNFCe {
     std::array<Currency, 4> Pagamentos{};
     QString NomeCliente;
     QString CPFCNPJCliente;
-    QString EmailCliente;
+    QString EmailCliente;          // the address of the availability answer
     bool AvisoAutomatica = false;  // host parameter 83
 };
 
@@ -65,10 +66,23 @@ public:
     using TGerarNota = std::function<void(TClass_NFCe&, const TReg_ChaveVenda&, TReg_RetornoXML&, QString&)>;
     TGerarNota GerarNota;
 
+    // Ends the reservation of the note's number once the note is committed (the counter of NFC-e
+    // numbers moves past it); "" or the failure.
+    std::function<QString(int filial, const QString& serie, int numero)> ConsolidarNumero;
+
     // The outcome box of a transmitted note.
     void Mostrar_Desfecho() const;
+    // Ends the number's reservation; a failure is shown as a warning and the run goes on.
+    void Consolidar_Numero();
     // Prints an authorised note's DANFE on the thermal printer; "" when printed or not authorised.
     QString Imprimir_DANFE();
+    // What the customer gets of an authorised note, by the availability answer: the DANFE printed
+    // and the XML e-mailed, or only the XML e-mailed under the wait notice. A failure is shown and
+    // nothing else is undone; a DANFE that could not be printed is not e-mailed either.
+    void Disponibilizar();
+    // E-mails the authorised note's XML to the customer's address (the register's when none was
+    // given); "" when sent.
+    QString Enviar_EmailNFe();
 
     const TReg_NFCELCT& Registro() const { return registro_; }
     const TDesfechoNFCe& Desfecho() const { return desfecho_; }
@@ -82,6 +96,8 @@ public:
 
 private:
     TClass_NFCe& Driver();
+    bool autorizada() const;
+    TReg_ChaveNotaTipo chaveNota() const;
     void log(const QString& texto) const;
     QString Gravar();
     QString Lancar_Pagamentos(const TReg_ChaveVenda& chave);

@@ -432,7 +432,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
         emissor_->Encerrar();
     }
     if (emissorSAT_) emissor_->Encerrar();
-    if (emissorNFCe_) Apos_NFCe(confirmou);
+    if (emissorNFCe_) Apos_NFCe(confirmou, seguro);
     if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
     // The loyalty reversal is marked only with the return it belongs to.
     if (resultado == TResultadoLancamento::Lancado)

@@ -113,6 +113,9 @@ struct TDadosLancamento {
     bool DevolucaoCFOP = false;
     // The payment split a homologation run answered (its payment rows); none outside one.
     std::optional<TReg_DesdobraAux> DesdobramentoValores;
+    // How the homologation NFC-e reaches the customer (`Campos[0]`) and the customer's e-mail
+    // (`Texto`), as the availability page answered; none outside an NFC-e homologation.
+    std::optional<TReg_DesdobraAux> DisponibilidadeNFCe;
 };
 
 // What the run asks of the screen around it.
@@ -213,10 +216,13 @@ private:
     void Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa);
     void Passos_SAT(std::vector<TPassoProcessar>& passos);
     void Passo_NFCeOrigem(std::vector<TPassoProcessar>& passos);
+    QString Atualizar_NFCeOrigem();
     void Preparar_EmissorSAT();
     void Passos_NFCe(std::vector<TPassoProcessar>& passos);
     void Preparar_EmissorNFCe();
-    void Apos_NFCe(bool confirmou);
+    // Runs a step after the commit: a fault is logged and shown, never raised.
+    using TAcaoSegura = std::function<void(const QString& local, const std::function<void()>& acao)>;
+    void Apos_NFCe(bool confirmou, const TAcaoSegura& seguro);
     TPassoProcessar passoCommitFinalNFe();
     void Atualizar_TiposPreEntrada();
     void Auditar_FalhaNFe();

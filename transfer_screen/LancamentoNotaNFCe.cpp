@@ -1,10 +1,16 @@
 // The NFC-e stage of the posting run: the payment rows and the record are committed with the note,
 // SEFAZ is asked in the next transaction, and an authorised note's DANFE is printed after the run.
 #include "framework/ParametrosHost.h"
+#include "masterdata/uClass_Filial.h"
+#include "platform/host/dk_cmyf.h"
 #include "transfer_screen/EmissorNFCe.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/PagamentoHomologacao.h"
 #include "transfer_screen/ProcessamentoNota.h"
+
+namespace {
+constexpr int kCanalConsolidacao = 2;
+}  // namespace
 
 void TLancamentoNota::Preparar_EmissorNFCe() {
     emissorNFCe_ = dynamic_cast<TEmissorNFCe*>(emissor_.get());
@@ -17,9 +23,18 @@ void TLancamentoNota::Preparar_EmissorNFCe() {
         c.Pagamentos = PagamentoHomologacao::Valores_Desdobramento(*dados_.DesdobramentoValores);
     c.NomeCliente = dados_.Cliente.Nome;
     c.CPFCNPJCliente = dados_.Cliente.CPFCNPJ;
+    c.EmailCliente = dados_.Cliente.Email;
+    if (dados_.DisponibilidadeNFCe) {
+        c.Disponibilidade = dados_.DisponibilidadeNFCe->Campos[0];
+        c.EmailCliente = dados_.DisponibilidadeNFCe->Texto.trimmed();
+    }
     c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
     emissorNFCe_->Set_Contexto(std::move(c));
     if (CriarDriverNFCe) emissorNFCe_->CriarDriver = CriarDriverNFCe;
+    emissorNFCe_->ConsolidarNumero = [this](int filial, const QString& serie, int numero) {
+        TClass_Filial objFilial(kCanalConsolidacao);
+        return venda_.Consolida_NFCe(filial, serie, numero, &objFilial);
+    };
     emissorNFCe_->Espera = [this](bool mostrar, const QString& texto) {
         if (Tela.EsperaSefaz) Tela.EsperaSefaz(mostrar, texto);
     };
@@ -39,16 +54,13 @@ void TLancamentoNota::Passos_NFCe(std::vector<TPassoProcessar>& passos) {
     passos.push_back(std::move(transmitir));
 }
 
-void TLancamentoNota::Apos_NFCe(bool confirmou) {
-    try {
-        if (confirmou) {
-            emissorNFCe_->Mostrar_Desfecho();
-            const QString st = emissorNFCe_->Imprimir_DANFE();
-            if (!st.isEmpty()) log(QStringLiteral("Processar - DANFE NFC-e: ") + st);
-        }
-    } catch (const std::exception& e) {
-        // The note is committed: a printing fault is only logged.
-        log(QStringLiteral("Processar - DANFE NFC-e: ") + QString::fromUtf8(e.what()));
+// After the run: a committed note shows SEFAZ's outcome, ends its number's reservation and reaches the
+// customer as the availability answer chose. None of it undoes the note: a fault is logged and shown.
+void TLancamentoNota::Apos_NFCe(bool confirmou, const TAcaoSegura& seguro) {
+    if (confirmou) {
+        seguro(QStringLiteral("Desfecho NFC-e"), [this] { emissorNFCe_->Mostrar_Desfecho(); });
+        seguro(QStringLiteral("Consolida_NFCe"), [this] { emissorNFCe_->Consolidar_Numero(); });
+        seguro(QStringLiteral("Enviar_Email_NFCeHomologacao"), [this] { emissorNFCe_->Disponibilizar(); });
     }
     emissor_->Encerrar();
 }

@@ -13,6 +13,7 @@
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "fiscal/ChaveAcessoNFe.h"
+#include "fiscal/SegredosFiscais.h"
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "platform/engines/nfe/QRCodeNFCe.h"
@@ -91,6 +92,24 @@ inline void PrepararPrograma() {
     const QString destino = programanfe::NoPrograma(QStringLiteral("QuorNFC002.so"));
     QFile::remove(destino);
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorNFC002.so", destino));
+}
+
+// Branch 1 of the demo chain issues NFC-e of layout 4.00 in SP's test environment with CSC `csc`
+// (identifier 000001), the state's QR-code and query addresses beside it; the neighbourhood of the
+// demo's customer 1002, which the NFC-e's recipient needs, is added.
+inline void ConfigurarFilialDemo(const QString& csc) {
+    mrqtest::execSql(QStringLiteral("delete from parnfce; insert into parnfce (nfce_fg, nfce_ambiente, "
+                                    "nfce_versao, nfce_ident_token, nfce_token) values (1, '%1', 2, "
+                                    "'000001', '%2')")
+                         .arg(CriptografarAmbienteNFCe(1, "1"), csc));
+    mrqtest::execSql(QStringLiteral("delete from nfceparuf; insert into nfceparuf (nfc_uf, nfc_ambiente, "
+                                    "nfc_versao, nfc_url_qrcode, nfc_url_web) values ('SP', 1, 4.00, "
+                                    "'%1', 'https://www.homologacao.nfce.fazenda.sp.gov.br/consulta')")
+                         .arg(kUrlQRCode));
+    mrqtest::execSql(
+        "insert ignore into caduf (uf_sigla, uf_codigo_ibge) values ('SP', 35); "
+        "insert ignore into cadpais (pais_codigo, pais_nome) values (1058, 'BRASIL'); "
+        "insert ignore into cadbai (bai_codigo, bai_cidade, bai_nome) values (3, 3509502, 'BOTAFOGO')");
 }
 
 // The driver's engine loaded and configured with the branch's parameters and the test A1 (and,

@@ -229,25 +229,37 @@ TLinhaNFCe item(const char* quantidade, bool servico = false) {
 }  // namespace blocosnfce
 
 TEST(NFCeBlocos, ItemsThatWouldDivideByZeroAreRefusedWithTheirReason) {
-    TContextoItem ctx;
-    TReg_Item r;
-    try {
-        Preencher_ItemNFCe(item("0"), ctx, r);
-        FAIL() << "quantity 0 accepted";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(),
-                  "Item 2 (produto 501) da NFC-e: quantidade 0; informe uma quantidade maior que zero");
-    }
-    TLinhaNFCe semBase = item("1", true);
-    semBase.insert("item_base_iss", "0");
-    semBase.insert("item_valor_iss", "5");
-    try {
-        Preencher_ItemNFCe(semBase, ctx, r);
-        FAIL() << "ISS over base 0 accepted";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(),
-                  "Item 2 (produto 501) da NFC-e: ISS de 5.00 sobre base zero; informe a base ou a alíquota "
-                  "do ISS");
+    struct Caso {
+        const char* nome;
+        TLinhaNFCe linha;
+        const char* mensagem;
+    };
+    TLinhaNFCe issSemBase = item("1", true);
+    issSemBase.insert("item_base_iss", "0");
+    issSemBase.insert("item_valor_iss", "5");
+    TLinhaNFCe servicoSemBase = item("1", true);
+    servicoSemBase.insert("item_base_iss", "0");
+    servicoSemBase.insert("item_aliq_iss", "2.5");
+    const Caso casos[] = {
+        {"quantidade zero", item("0"),
+         "Item 2 (produto 501) da NFC-e: quantidade 0; informe uma quantidade maior que zero"},
+        {"ISS sobre base zero", issSemBase,
+         "Item 2 (produto 501) da NFC-e: base do ISS zerada (ISS de 5.00); informe a base de cálculo do "
+         "ISS do serviço"},
+        {"serviço sem base, com alíquota", servicoSemBase,
+         "Item 2 (produto 501) da NFC-e: base do ISS zerada (ISS de 0.00); informe a base de cálculo do "
+         "ISS do serviço"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TContextoItem ctx;
+        TReg_Item r;
+        try {
+            Preencher_ItemNFCe(c.linha, ctx, r);
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.mensagem);
+        }
     }
 }
 

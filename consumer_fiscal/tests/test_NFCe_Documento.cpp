@@ -330,6 +330,54 @@ TEST_F(DocumentoNFCe, ItemsThatCannotMakeTheNoteStopTheRunWithTheirReason) {
     }
 }
 
+// The third item is a service (CFOP 5933) of item 14.01 of the federal list: its ISSQN group and
+// the note's ISSQN totals take the place of ICMS, the rate with its decimals, and the note stays
+// schema-valid. A code that is not of the list stops the run with the engine's reason.
+TEST_F(DocumentoNFCe, ServiceItemCarriesItsISSQNGroup) {
+    struct Caso {
+        const char* codigo;
+        const char* status;
+    } casos[] = {
+        {"14.01", ""}, {"1401", ""}, {"X1", "item 3: código do serviço na lista da LC 116 inválido: \"X1\""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        SetUp();
+        mrqtest::execSql(
+            QString("delete from estcad2; delete from parativiss; "
+                    "update estlct3v set lct_tipo_tributacao = 4, lct_cfop = 5933, lct_cst = '41', "
+                    "lct_base_icms = 0, lct_aliq_icms = 0, lct_vlr_icms = 0, lct_vlr_iss = 0.25 where "
+                    "lct_seq = 3; "
+                    "insert into parativiss (ativiss_seq, ativiss_codigo) values (7, '%1'); "
+                    "insert into estcad2 (cad_fg, cad_codigo, cad_atividade, cad_natureza_operacao) values "
+                    "(1, 103, 7, 0); "
+                    "update estcad1 set cad_cod_trib_mun = '140101' where cad_codigo = 103")
+                .arg(c.codigo));
+        TClass_NFCe nfce(1, "1", false, false, QString(), true);
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        if (*c.status) {
+            EXPECT_TRUE(status.endsWith(QString::fromUtf8(c.status))) << status.toStdString();
+            EXPECT_TRUE(ret.XMLFileName.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(status, "");
+        const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+        const auto [lint, saidaLint] =
+            documentonfce::rodar("xmllint", {"--noout", "--schema", esquema, ret.XMLFileName});
+        EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+        const QString x = documentonfce::ler(ret.XMLFileName);
+        for (const char* trecho :
+             {"<NCM>00</NCM>", "<CFOP>5933</CFOP>",
+              "<imposto><ISSQN><vBC>10.00</vBC><vAliq>2.50</vAliq><vISSQN>0.25</vISSQN><cMunFG>3550308</"
+              "cMunFG><cListServ>14.01</cListServ><indISS>1</indISS><cServico>140101</cServico>"
+              "<indIncentivo>2</indIncentivo></ISSQN><PIS>",
+              "<ISSQNtot><vServ>10.00</vServ><vBC>10.00</vBC><vISS>0.25</vISS>", "<vICMS>1.80</vICMS>"})
+            EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho << "\n" << x.toStdString();
+        EXPECT_EQ(x.count("<ICMS>"), 2) << "only the goods carry ICMS";
+    }
+}
+
 TEST_F(DocumentoNFCe, ForcedContingencyGivesAnOfflineNoteWithItsOwnQRCode) {
     TClass_NFCe nfce(1, "1", false, false, QString(), true);
     TReg_RetornoXML ret;

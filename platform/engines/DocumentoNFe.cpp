@@ -1,5 +1,6 @@
 #include "platform/engines/DocumentoNFe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -125,6 +126,26 @@ std::string Unitario(double v) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
     return s;
+}
+
+// An item of the federal list of services as the layout writes it ("14.01"): from "14.01", "1401",
+// "1.01" or "101"; "" when it is none.
+std::string ItemListaServico(const std::string& codigo) {
+    std::string grupo, item;
+    const size_t ponto = codigo.find('.');
+    if (ponto != std::string::npos) {
+        grupo = codigo.substr(0, ponto);
+        item = codigo.substr(ponto + 1);
+    } else if (codigo.size() == 3 || codigo.size() == 4) {
+        grupo = codigo.substr(0, codigo.size() - 2);
+        item = codigo.substr(codigo.size() - 2);
+    }
+    const auto digitos = [](const std::string& s, size_t max) {
+        return !s.empty() && s.size() <= max &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digitos(grupo, 2) || item.size() != 2 || !digitos(item, 2)) return std::string();
+    return std::string(2 - grupo.size(), '0') + grupo + "." + item;
 }
 
 std::string DataXml(const Data& d) {
@@ -629,9 +650,30 @@ struct Montagem {
         e.txt(n, "vICMSUFRemet", D2(b.valor("CNFe_ValorICMSUFRemet")));
     }
 
+    // The ISSQN group of a service item, in place of ICMS.
+    std::string Issqn(xmlNodePtr imp, const Bloco& b) {
+        const std::string servico = ItemListaServico(b.texto("CNFe_CodigoAtividadeISS"));
+        if (servico.empty())
+            return "código do serviço na lista da LC 116 inválido: \"" + b.texto("CNFe_CodigoAtividadeISS") +
+                   "\"";
+        if (b.valor("CNFe_ValorBCISSQN") <= 0) return "base de cálculo do ISSQN zerada";
+        xmlNodePtr n = e.no(imp, "ISSQN");
+        e.txt(n, "vBC", D2(b.valor("CNFe_ValorBCISSQN")));
+        e.txt(n, "vAliq", D24(b.valor("CNFe_ValorAliquotaISSQN")));
+        e.txt(n, "vISSQN", D2(b.valor("CNFe_ValorISSQN")));
+        e.txt(n, "cMunFG", Zeros(b.inteiro("CNFe_CodigoMunicipioFG"), 7));
+        e.txt(n, "cListServ", servico);
+        if (b.valor("CNFe_ValorDeducaoBCISSQN") > 0)
+            e.txt(n, "vDeducao", D2(b.valor("CNFe_ValorDeducaoBCISSQN")));
+        const int64_t situacao = b.inteiro("CNFe_SituacaoTributariaISSQN");
+        e.txt(n, "indISS", std::to_string(situacao >= 1 && situacao <= 7 ? situacao : 1));
+        e.opc(n, "cServico", Texto(b.texto("CNFe_CodigoTributacaoMunicipal"), 20));
+        e.txt(n, "indIncentivo", "2");
+        return std::string();
+    }
+
     std::string Item(xmlNodePtr inf, const Bloco& b, int n) {
-        if (b.texto("CNFe_ItemServico") == "1")
-            return "item " + std::to_string(n) + ": itens de serviço (ISSQN) não são suportados";
+        const bool servico = b.texto("CNFe_ItemServico") == "1";
         std::vector<Lote> lotes;
         const std::string erro = LerLotes(b.texto("CNFe_StrLotes"), lotes);
         if (!erro.empty()) return "item " + std::to_string(n) + ": " + erro;
@@ -639,12 +681,17 @@ struct Montagem {
         e.attr(det, "nItem", std::to_string(n));
         Produto(det, b, lotes);
         xmlNodePtr imp = e.no(det, "imposto");
-        xmlNodePtr icms = e.no(imp, "ICMS");
-        if (simples)
-            IcmsSimples(icms, b);
-        else
-            IcmsNormal(icms, b);
-        Ipi(imp, b);
+        if (servico) {
+            const std::string falha = Issqn(imp, b);
+            if (!falha.empty()) return "item " + std::to_string(n) + ": " + falha;
+        } else {
+            xmlNodePtr icms = e.no(imp, "ICMS");
+            if (simples)
+                IcmsSimples(icms, b);
+            else
+                IcmsNormal(icms, b);
+            Ipi(imp, b);
+        }
         PisCofins(imp, b, "PIS");
         PisCofins(imp, b, "COFINS");
         Partilha(imp, b);
@@ -688,6 +735,25 @@ struct Montagem {
         v("vOutro", "CNFe_ValorOutro");
         v("vNF", "CNFe_ValorNF");
         if (b.valor("CNFe_ValorTotalTributos") > 0) v("vTotTrib", "CNFe_ValorTotalTributos");
+        TotalServicos(tot, b);
+    }
+
+    // Only a note with service items carries the ISSQN totals.
+    void TotalServicos(xmlNodePtr tot, const Bloco& b) {
+        if (b.valor("CNFe_ValorServicos") <= 0) return;
+        xmlNodePtr n = e.no(tot, "ISSQNtot");
+        const auto opc = [&](const char* nome, const char* chave) {
+            if (b.valor(chave) > 0) e.txt(n, nome, D2(b.valor(chave)));
+        };
+        opc("vServ", "CNFe_ValorServicos");
+        opc("vBC", "CNFe_ValorBC");
+        opc("vISS", "CNFe_ValorISS");
+        opc("vPIS", "CNFe_ISSQNValorPIS");
+        opc("vCOFINS", "CNFe_ISSQNValorCOFINS");
+        const Data competencia = b.data("CNFe_ISSQNDtPrestacaoServico");
+        e.txt(n, "dCompet", DataXml(competencia.ano > 1900 ? competencia : d.id->data("CNFe_DataEmissao")));
+        opc("vDeducao", "CNFe_ValorDeducaoBCISS");
+        opc("vDescCond", "CNFe_ISSQNValorDesconto");
     }
 
     void Transporte(xmlNodePtr inf) {

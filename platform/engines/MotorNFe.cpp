@@ -334,8 +334,10 @@ Pares MotorNFe::ValidarXML() {
     // Totals of the layout's rules that the schema cannot see (a document read from a file has no
     // blocks: SEFAZ checks it).
     if (!doc_.total) return Ok();
+    // Service items (ISSQN) are totalled apart, in the ISSQN totals.
     int64_t soma = 0;
-    for (const quornfe::Bloco& item : doc_.itens) soma += item.valor("CNFe_ValorTotalBruto");
+    for (const quornfe::Bloco& item : doc_.itens)
+        if (item.texto("CNFe_ItemServico") != "1") soma += item.valor("CNFe_ValorTotalBruto");
     const int64_t vProd = doc_.total->valor("CNFe_ValorProdutosServico");
     if ((soma + 50) / 100 != (vProd + 50) / 100)
         return Erro("Rejeição 531: Total do valor dos produtos difere do somatório dos itens");

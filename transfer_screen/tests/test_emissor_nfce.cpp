@@ -13,6 +13,7 @@
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
@@ -191,4 +192,43 @@ TEST_F(EmissorNFCe, CancellingTheLastTestNote) {
         outra.Texto.startsWith("Houve erro solicitar cancelamento da NFC-e à SEFAZ. Retorno recebido:"
                                "\r\r573 - Rejeição: Duplicidade de Evento"))
         << outra.Texto.toStdString();
+}
+
+// Once the note is stored its number's reservation is ended with the note's branch, series and
+// number; a failure is a warning and the run goes on.
+TEST_F(EmissorNFCe, NumberReservationEndsWithTheNote) {
+    using namespace PoliticaCaixas;
+    const std::pair<const char*, const char*> casos[] = {
+        {"", nullptr},
+        {"Erro ao gravar a sequência",
+         "Ocorreu um erro ao tentar confirmar o número da nota via PHP - Erro ao gravar a sequência. "
+         "Continuarei com o lançamento."}};
+    int numero = 130;
+    for (const auto& [falha, aviso] : casos) {
+        SCOPED_TRACE(falha);
+        LimparRoteiro();
+        LimparTranscricao();
+        auto emissor = Emissor({Currency::fromInteger(10), Currency(), Currency(), Currency()});
+        QStringList pedidos;
+        emissor->ConsolidarNumero = [&, f = QString(falha)](int filial, const QString& serie, int nota) {
+            pedidos << QStringLiteral("%1|%2|%3").arg(filial).arg(serie).arg(nota);
+            return f;
+        };
+        emissor->Consolidar_Numero();
+        EXPECT_TRUE(pedidos.isEmpty()) << "nothing issued, nothing to end";
+        const TReg_CapaVenda capa = Capa(++numero);
+        TNotaLancadaTela nota;
+        nota.Familia = 1;
+        nota.CapaVenda = &capa;
+        ASSERT_EQ(emissor->Emitir(nota), "");
+        if (aviso) Enfileirar(Resposta::Valor(QString()));
+        emissor->Consolidar_Numero();
+        EXPECT_EQ(pedidos, QStringList{QStringLiteral("1|1|%1").arg(numero)});
+        const QList<Registro> caixas = Transcricao();
+        ASSERT_EQ(caixas.size(), aviso ? 1 : 0);
+        if (aviso) {
+            EXPECT_EQ(caixas[0].caixa.texto, QString::fromUtf8(aviso));
+            EXPECT_EQ(caixas[0].caixa.icone, 0);
+        }
+    }
 }

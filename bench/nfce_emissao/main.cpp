@@ -1,0 +1,191 @@
+// A stored ten-item sale of the demo chain to its authorised and stored NFC-e, as the posting run's
+// NFC-e stage does it (TEmissorNFCe): the payment row and the NFC-e record, the document built by
+// the NFC-e engine from the stored sale (reads, blocks, signing, QR code, writing and validating the
+// XML) and stored, committed; then the authorisation by the SEFAZ stand-in on loopback (no delay)
+// and the answer stored, committed. Each run issues a sale of its own (SEFAZ answers a second send
+// of a key as a duplicate); storing the sale is not measured. 50 runs; median and p99, with the
+// terminal's engine loaded (the goal's figure) and with the engine loaded for each note.
+// Goal: at most 15 ms at p99.
+//   MRQ415_BUILD_DIR=build build/bench/nfce_emissao/bench_nfce_emissao
+//   (needs the private server: scripts/db start)
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "consumer_fiscal/tests/NFCeEnvioTeste.h"
+#include "consumer_fiscal/uClass_NFCe.h"
+#include "documents/NotaLancadaTela.h"
+#include "documents/uClass_Venda.h"
+#include "framework/TransacaoHost.h"
+#include "testing/ParametrosDemo.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/EmissorNFCe.h"
+
+namespace {
+
+constexpr int kItens = 10;
+
+void carregarDemo() {
+    for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                                "07_transfer_screen_venda.sql", "08_fiscal_nfe.sql",
+                                "09_consumer_fiscal_paf.sql", "10_customers.sql", "11_payments.sql"}) {
+        QFile f(mrqtest::sourceDir() + "/db/demo/" + arquivo);
+        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("no demo file ") + arquivo);
+        mrqtest::execSql(QString::fromUtf8(f.readAll()));
+    }
+    nfceteste::ConfigurarFilialDemo(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    mrqtest::usarParametrosDemo();
+}
+
+// Sale `numero` of branch 1 to a customer of agreement 10: ten items of three products at 18 % ICMS,
+// 12.34 each.
+TReg_CapaVenda gravarVenda(int numero) {
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString chave = QStringLiteral("1, 16, %1, '1'").arg(numero);
+    QString itens, tributos;
+    static const int produtos[] = {1004, 1005, 1001};
+    for (int i = 1; i <= kItens; ++i) {
+        itens += QStringLiteral("%1(%2, %3, %4, 1, 12.34, 0)")
+                     .arg(i > 1 ? ", " : "", chave)
+                     .arg(i)
+                     .arg(produtos[i % 3]);
+        tributos +=
+            QStringLiteral("%1(%2, %3, 0, 5102, '00', 0, 12.34, 18, 2.22, 1, 12.34, 1.65, 1, 12.34, 7.6)")
+                .arg(i > 1 ? ", " : "", chave)
+                .arg(i);
+    }
+    mrqtest::execSql(
+        QStringLiteral(
+            "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_empresa, "
+            "lct_cod_cliente, lct_dt_emissao, lct_hora, lct_nat_oper, lct_vlr_nota, lct_cond_pgto, "
+            "lct_tele_entrega, lct_duplicata) values (%1, 10, 1002, '%2', '%3', 5102, %4, 0, '0', ''); "
+            "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, "
+            "lct_qtde, lct_vlr_total, lct_vlr_descto) values %5; "
+            "insert into estlct3v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, "
+            "lct_tipo_tributacao, lct_cfop, lct_cst, lct_origem_merc, lct_base_icms, lct_aliq_icms, "
+            "lct_vlr_icms, lct_pis_cst, lct_pis_base, lct_pis_aliq, lct_cofins_cst, lct_cofins_base, "
+            "lct_cofins_aliq) values %6")
+            .arg(chave, agora.date().toString(Qt::ISODate), agora.time().toString("hh:mm:ss"))
+            .arg(12.34 * kItens, 0, 'f', 2)
+            .arg(itens, tributos));
+    TReg_CapaVenda c;
+    c.FG = 1;
+    c.Operacao = TOperacaoVenda::HomologacaoNFCe;
+    c.Nota = numero;
+    c.Serie = "1";
+    c.Empresa = "10";
+    c.Cliente = "1002";
+    c.DataEmissao = agora;
+    c.Hora = agora.time().toString("hh:mm:ss");
+    c.ValorNota = Currency::fromDbText(QString::number(12.34 * kItens, 'f', 2));
+    return c;
+}
+
+std::unique_ptr<TEmissorNFCe> emissor(const TReg_CapaVenda& capa) {
+    TContextoNFCe ctx;
+    ctx.Filial = 1;
+    ctx.Usuario = "BENCH";
+    ctx.Disponibilidade = "0";
+    ctx.Pagamentos = {capa.ValorNota, Currency(), Currency(), Currency()};
+    auto e = std::make_unique<TEmissorNFCe>(ctx);
+    e->CriarDriver = [](int) {
+        auto d = std::make_unique<TClass_NFCe>(4, "1", false, false, QString(), false);
+        nfceteste::Configurar(*d, 5000);
+        return d;
+    };
+    return e;
+}
+
+double g_msEmitir = 0;
+
+// One issue: "" or what went wrong.
+std::string emitir(TEmissorNFCe& e, const TReg_CapaVenda& capa) {
+    TNotaLancadaTela nota;
+    nota.Familia = 1;
+    nota.CapaVenda = &capa;
+    QElapsedTimer t;
+    t.start();
+    {
+        TransacaoHost transacao;
+        const QString st = e.Emitir(nota);
+        if (!st.isEmpty()) return st.toStdString();
+        transacao.Commit();
+    }
+    g_msEmitir += static_cast<double>(t.nsecsElapsed()) / 1e6;
+    TransacaoHost transacao;
+    const QString st = e.Transmitir(nota);
+    if (!st.isEmpty()) return st.toStdString();
+    transacao.Commit();
+    if (e.Desfecho().Situacao != 2) return "not authorised: " + e.Desfecho().Mensagem.toStdString();
+    return std::string();
+}
+
+double percentil(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+int g_numero = 5000;
+
+// Argument 0: the terminal's engine already loaded and configured (one issuer for every note);
+// 1: a posting of its own per note, which loads the engine, sends it the configuration and the A1
+// and opens the TLS session to SEFAZ before its first note.
+void BM_VendaGravadaANFCeAutorizada(benchmark::State& state) {
+    const bool motorPorNota = state.range(0) == 1;
+    static std::unique_ptr<TEmissorNFCe> terminal;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const TReg_CapaVenda capa = gravarVenda(++g_numero);
+        if (motorPorNota || !terminal) terminal = emissor(capa);
+        state.ResumeTiming();
+        const std::string erro = emitir(*terminal, capa);
+        state.PauseTiming();
+        if (!erro.empty()) state.SkipWithError(erro.c_str());
+        if (motorPorNota) terminal.reset();  // unloading the engine is not part of the issue
+        state.ResumeTiming();
+    }
+    state.counters["itens"] = kItens;
+    // The document built and stored (committed), apart from its transmission.
+    state.counters["gerar_ms"] = g_msEmitir;
+    g_msEmitir = 0;
+}
+BENCHMARK(BM_VendaGravadaANFCeAutorizada)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(50)
+    ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentil(v, 0.99); })
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    mrqtest::useDatabase();
+    nfceteste::PrepararPrograma();
+    carregarDemo();
+    // Warm: the certificate is read, the schema compiled and the TLS session to SEFAZ made once.
+    const TReg_CapaVenda capa = gravarVenda(++g_numero);
+    const std::string erro = emitir(*emissor(capa), capa);
+    if (!erro.empty()) {
+        std::fprintf(stderr, "warm-up issue failed: %s\n", erro.c_str());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    programanfe::Encerrar();
+    return 0;
+}

@@ -1,0 +1,298 @@
+// A homologation NFC-e posted from the controller on the demo chain: three items, paid in cash and
+// by cheque, built by the NFC-e engine from the stored sale, authorised by the SEFAZ stand-in over
+// loopback, stored with its situation and protocol, its number's reservation ended, and its DANFE
+// NFC-e printed by the printing library to a file port and read back: the items, the total, the
+// payments, the access key and the QR code equal to the one the authorised XML carries. Chosen to
+// go by e-mail, nothing is printed and the XML reaches the customer's address.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "consumer_fiscal/tests/ImpressoEscPos.h"
+#include "consumer_fiscal/tests/NFCeEnvioTeste.h"
+#include "consumer_fiscal/uClass_NFCe.h"
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
+#include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
+#include "masterdata/uClass_Filial.h"
+#include "platform/host/dk_cmyf.h"
+#include "platform/services/ServidorEmailTeste.h"
+#include "products/uClass_Produto.h"
+#include "testing/TestEnvironment.h"
+#include "transfer_screen/EmissorNFCe.h"
+#include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
+#include "transfer_screen/tests/TelaTeste.h"
+
+namespace {
+
+using P = ParametroHost;
+using namespace PoliticaCaixas;
+
+const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+
+class LancamentoNFCe : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                                        "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
+                                        "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql",
+                                        "11_payments.sql", "10_customers.sql", "09_consumer_fiscal_paf.sql"},
+                                       "nfce");
+        nfceteste::PrepararPrograma();
+        nfceteste::ConfigurarFilialDemo(kCSC);
+        // The branch keeps the series in the note's key (the sale objects read it when made): the
+        // NFC-e's series 800 is the header's.
+        ParametrosHost::Definir(P::SerieNaChave, "1");
+    }
+    static void TearDownTestSuite() { programanfe::Encerrar(); }
+
+    void SetUp() override {
+        mrqtest::prepararTela(
+            {{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}, {P::SerieNaChave, "1"}});
+        LimparRoteiro();
+        LimparTranscricao();
+        mrqtest::restaurarSaldos("nfce");
+        mrqtest::clearTables(
+            {"nfcelct", "nfcelct1", "nfcelct3", "nfcelogenvio", "nfceenviaremail", "estlct5v", "mapimpctrl"});
+        Resultado_Modulo() = TResultadoModulo();
+        programanfe::Atual().sefaz->cenario(mrqservices::CenarioSefaz{});
+        impressora();
+        entrada();
+    }
+    void TearDown() override { LimparRoteiro(); }
+
+    // The terminal's thermal printer is a file port.
+    void impressora() {
+        const QString pasta = mrqtest::programFolder();
+        const QString destino = QDir(pasta).filePath("QuorIMP001.so");
+        if (!QFile::exists(destino)) {
+            ASSERT_TRUE(
+                QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorIMP001.so", destino));
+        }
+        QFile::remove(QDir(pasta).filePath("QuorIMP001.cfg"));
+        porta = QDir(pasta).filePath("danfe_nfce.bin");
+        QFile::remove(porta);
+        for (ParametroHost p : {P::EnderecoImpressoraTermica, P::TraceImpressoraTermica,
+                                P::HandleBibliotecaImpressora, P::BibliotecaImpressoraDoHost})
+            ParametrosHost::Definir(p, QString());
+        ParametrosHost::Definir(P::ImpressoraTermica, "TERMICA CAIXA 1");
+        ParametrosHost::Definir(P::BibliotecaImpressoraTermica, "1");
+        ParametrosHost::Definir(P::PortaImpressoraTermica, "arquivo:" + porta);
+    }
+
+    // Three items to the demo customer, paid 30.00 in cash and the rest by cheque.
+    void entrada() {
+        constexpr int operacao = 11;
+        estado.SetOperacao(operacao);
+        estado.DataHoraLancamento = QDateTime::currentDateTime();
+        TContextoTributacaoItem& c = tela.Contexto;
+        c.Operacao = operacao;
+        c.UFDestino = c.UFFilial = "SP";
+        c.TipoNota = 3;
+        c.TextoOperacao = "Homologação NFC-e";
+        c.DataHoraLancamento = estado.DataHoraLancamento;
+        tela.Criar_TributacaoLancamento(operacao, false, 1, estado.DataHoraLancamento.date());
+        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        TEntradaVenda& e = dados.Entrada;
+        e.Operacao = operacao;
+        e.TipoNota = 3;
+        e.FilialLogada = 1;
+        e.FilialFisica = "1";
+        e.UF = "SP";
+        e.Vendedor = 2;
+        e.DataHora = estado.DataHoraLancamento;
+        e.Hora = estado.DataHoraLancamento.time().toString("hh:mm:ss");
+        e.Usuario = "DEMO";
+        e.TextoOperacao = c.TextoOperacao;
+        e.Aplicacao = "FMRQ415";
+        e.Serie = "800";  // the homologation NFC-e's series
+        e.Empresa = "10";
+        e.Cliente = "1002";
+        e.NomeCliente = "JOSE PEREIRA";
+        dados.Tela = "FMRQ415";
+        dados.Parametros.usuario.set("DEMO");
+        dados.Parametros.filial = 1;
+        dados.HoraLancamento = e.Hora;
+        dados.UsuarioLogado = "DEMO";
+        dados.Nota.TextoOperacao = c.TextoOperacao;
+        dados.Documento = TTipoDocumentoFiscal::NFCe;
+        dados.Cliente.Nome = "JOSE PEREIRA";
+        dados.Cliente.CPFCNPJ = "11144477735";
+        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 0, -1);
+        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1001", 2, "6.99", QString(), 0, -1);
+        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1005", 1, "12.50", QString(), 0, -1);
+        e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
+        e.ValorNota = e.Bruto = estado.Itens().Bruto();
+        TReg_DesdobraAux split;
+        Init_Reg_DesdobraAux(split);
+        split.Texto = "30.00";
+        split.Campos[1] = (e.ValorNota - Currency::fromInteger(30)).toString(2);
+        dados.DesdobramentoValores = split;
+    }
+    TLancamentoNota& controlador() {
+        if (lancamento) return *lancamento;
+        lancamento =
+            std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
+        lancamento->Tela.RecalcularImpostos = [this](int) {
+            return mrqtest::recalcularLinhas(estado.Itens(), tela);
+        };
+        lancamento->CriarDriverNFCe = [this](int filial) {
+            auto d =
+                std::make_unique<TClass_NFCe>(4, QString::number(filial), false, false, QString(), false);
+            nfceteste::Configurar(*d, 2000, portaEmail);
+            return d;
+        };
+        lancamento->Tela.EsperaSefaz = [this](bool mostrar, const QString& texto) {
+            if (mostrar) esperas << texto;
+        };
+        return *lancamento;
+    }
+    static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
+
+    TTributacaoItemTela tela;
+    mrqtest::CaixaCFOPTeste caixa;
+    TEstadoLancamento estado;
+    TDadosLancamento dados;
+    TClass_Transferencia transferencia{4};
+    TClass_Produto produto{2};
+    TClass_Venda venda{3};
+    TClass_Compra compra{3};
+    std::unique_ptr<TLancamentoNota> lancamento;
+    QString porta;
+    int portaEmail = 0;
+    QStringList esperas;
+};
+
+QStringList textosDasCaixas() {
+    QStringList t;
+    for (const Registro& r : Transcricao()) t << r.caixa.texto;
+    return t;
+}
+
+QString elemento(const QString& xml, const QString& nome) {
+    const QRegularExpressionMatch m =
+        QRegularExpression("<" + nome + ">(?:<!\\[CDATA\\[)?([^<\\]]*)").match(xml);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString emGrupos(const QString& chave) {
+    QString r;
+    for (int i = 0; i < chave.size(); i += 4) r += chave.mid(i, 4) + ' ';
+    return r.trimmed();
+}
+
+TEST_F(LancamentoNFCe, AuthorisedAndItsDanfePrintedOnTheTerminal) {
+    using namespace impressoteste;
+    // The outcome, then the e-mail of a customer who has none.
+    Enfileirar(Resposta::Valor(QString()));
+    Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    const QStringList caixas = textosDasCaixas();
+    ASSERT_EQ(caixas.size(), 2) << caixas.join("\n").toStdString();
+    EXPECT_TRUE(caixas[0].contains("seu uso foi Autorizado"));
+    EXPECT_TRUE(
+        caixas[1].startsWith("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. "
+                             "Motivo:\r\rO destinatário da NFC-e não possui e-mail"))
+        << caixas[1].toStdString();
+    EXPECT_EQ(esperas, (QStringList{"Gerando arquivo XML", "Transmitindo a NFC-e à SEFAZ"}));
+    EXPECT_FALSE(Em_Transacao());
+    TEmissorNFCe* nfce = controlador().EmissorNFCe();
+    ASSERT_NE(nfce, nullptr);
+    const TReg_NFCELCT& r = nfce->Registro();
+    const QString nota = QString::number(r.lct_nota);
+    const QString onde = " from nfcelct where lct_fg=1 and lct_tipo=16 and lct_nota=" + nota;
+
+    // Stored: authorised with its protocol; the XML the engine wrote holds the same QR code.
+    EXPECT_EQ(q("select lct_situacao" + onde), "2");
+    const QString protocolo = q("select lct_protocolo_transmissao" + onde);
+    EXPECT_FALSE(protocolo.isEmpty());
+    EXPECT_EQ(protocolo, nfce->Desfecho().Protocolo);
+    EXPECT_EQ(q("select lct_chave_nfe" + onde), r.lct_chave_nfe);
+    ASSERT_EQ(r.lct_chave_nfe.size(), 44);
+    EXPECT_EQ(r.lct_chave_nfe.mid(20, 2), "65");
+    EXPECT_TRUE(r.lct_xml.contains("<nProt>" + protocolo + "</nProt>"));
+    const QString qrcode = elemento(r.lct_xml, "qrCode");
+    ASSERT_FALSE(qrcode.isEmpty());
+    EXPECT_EQ(qrcode,
+              q("select lct_nfce_qrcode from nfcelct1 where lct_fg=1 and lct_tipo=16 and lct_nota=" + nota));
+    EXPECT_EQ(r.lct_xml.count("<det nItem="), 3);
+    EXPECT_EQ(r.lct_xml.count("<detPag>"), 2);
+    EXPECT_EQ(mrqtest::queryColumn("select concat(lct_nome_condicao, '|', lct_valor) from estlct5v where "
+                                   "lct_nota=" +
+                                   nota + " order by lct_id"),
+              (QStringList{"DINHEIRO|30.00",
+                           "CHEQUE|" + (dados.Entrada.ValorNota - Currency::fromInteger(30)).toString(2)}));
+
+    // The number's reservation ended with the note; the homologation series moves no counter.
+    EXPECT_EQ(r.lct_serie, "800");
+    EXPECT_EQ(q(QStringLiteral("select count(*) from seqnfce where seq_filial=1 and seq_serie='800' and "
+                               "seq_numero=%1 and seq_timeout is null")
+                    .arg(nota)),
+              "1");
+    QString contador;
+    TClass_Filial(2).Encode_KeySCFKEY3({1, TTipoSequencia::NFCE_S, "800"}, contador);
+    EXPECT_EQ(q("select count(*) from scfseq3 where seq_id_processo='" + contador + "'"), "0");
+
+    // Printed after the run: the paper tells the same note.
+    const Impresso p = decodificar(lerBytes(porta));
+    ASSERT_EQ(p.erro, "");
+    const QString total = dados.Entrada.ValorNota.toString(2).replace('.', ',');
+    // In the test environment the first item's description is the one SEFAZ requires.
+    emOrdem(p.linhas,
+            {"Documento Auxiliar da Nota Fiscal de Consumidor",
+             "1004 NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL", "1,000 UN x 35,00",
+             "1001 DIPIRONA SODICA 500MG CX 10 COMP", "2,000 CX x 6,99", "1005 SACOLA PLASTICA PCT 100",
+             "Qtde. total de itens", "Valor a Pagar R$", "FORMA PAGAMENTO", "Dinheiro", "Cheque",
+             "Consulte pela Chave de Acesso em", emGrupos(r.lct_chave_nfe),
+             "CONSUMIDOR - CPF: 111.444.777-35", "Protocolo de Autorização: " + protocolo});
+    EXPECT_TRUE(p.linhas.contains(QString("Valor a Pagar R$").leftJustified(43, ' ') + total))
+        << p.linhas.join("\n").toStdString();
+    EXPECT_TRUE(p.linhas.contains(QString("Dinheiro").leftJustified(43, ' ') + "30,00"));
+    EXPECT_EQ(p.linhas.join(' ').count("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), 2);
+    EXPECT_EQ(p.qrcodes, QStringList{qrcode});
+    EXPECT_EQ(p.cortes, 1);
+    EXPECT_EQ(zbar(valorResposta("QuorIMPArquivo_PNG")), qrcode);
+    galeria(valorResposta("QuorIMPArquivo_PNG"), "danfe_nfce_lancamento.png");
+}
+
+// Chosen to go by e-mail (the availability answer 2): the XML goes to the address the page kept,
+// under the wait notice, and nothing is printed.
+TEST_F(LancamentoNFCe, ChosenByEmailIsMailedAndNotPrinted) {
+    ServidorEmailTeste smtp(programanfe::NoPrograma(QStringLiteral("caixa-lancamento-nfce")));
+    ASSERT_TRUE(smtp.Iniciado());
+    portaEmail = smtp.Porta();
+    TReg_DesdobraAux disponibilidade;
+    Init_Reg_DesdobraAux(disponibilidade);
+    disponibilidade.Campos[0] = "2";
+    disponibilidade.Texto = "cliente@exemplo.com.br";
+    dados.DisponibilidadeNFCe = disponibilidade;
+    Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    EXPECT_EQ(textosDasCaixas().size(), 1) << textosDasCaixas().join("\n").toStdString();
+    EXPECT_EQ(esperas,
+              (QStringList{"Gerando arquivo XML", "Transmitindo a NFC-e à SEFAZ", "Enviando e-mail"}));
+    EXPECT_FALSE(QFile::exists(porta)) << "nothing printed";
+    const QString chave = controlador().EmissorNFCe()->Registro().lct_chave_nfe;
+    EXPECT_EQ(q("select lct_email_cliente from nfcelct where lct_chave_nfe='" + chave + "'"),
+              "cliente@exemplo.com.br");
+    const QStringList recebidas = smtp.Parar();
+    ASSERT_EQ(recebidas.size(), 1);
+    EXPECT_TRUE(recebidas[0].contains("To: cliente@exemplo.com.br"));
+    EXPECT_TRUE(recebidas[0].contains("filename=\"" + chave + "-nfe.xml\""));
+}
+
+}  // namespace
