@@ -1,8 +1,8 @@
 #pragma once
 // What every NF-e builder of the driver keeps while it runs (the step it is at, the layout, the
 // issuer and its state, the FCP flags, the complementary texts, the totals), and the small reading
-// rules they share. Each builder's own working state derives from it; it is freed at the builder's
-// end, whatever happens.
+// rules and item groups they share. Each builder's own working state derives from it; it is freed
+// at the builder's end, whatever happens.
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +19,7 @@
 #include "tax/uClass_Impostos.h"
 
 class TNI_NotaImposto_Item;
+class TNI_LctoCFOP;
 class TClass_ModelosNF;
 class TClass_Fornecedor;
 class TClass_Bairro;
@@ -120,5 +121,16 @@ void Montar_Destinatario(const TMontagemNFe& n, const TParteNFe& parte, const TR
                          TReg_Destinatario& de);
 // "QUORVEL " and the program's version, at most 20 characters.
 QString versaoSistema();
+
+// The CST 51 reduction and deferral of an item's taxation code (`icms`: its reduction row) for the
+// note's layout.
+void Aplicar_CST51(const TNI_LctoCFOP& cfop, const TReg_PARICM1& icms, Currency versao, TReg_Item& it);
+// FCP, FCP-ST and retained FCP-ST of an item: apart from layout 4.00, folded into the ICMS values
+// before it; an RJ issuer names the FECP of each item (`semFECP` set when one has none).
+void Preencher_FCP(const TNI_NotaImposto_Item& e, Currency versao, bool rj, TReg_Item& it, bool& semFECP);
+// The PIS and COFINS bases, rates and values of an item's entry.
+void Preencher_PisCofins(const TNI_NotaImposto_Item& e, TReg_Item& it);
+// The retained ICMS-ST and the ICMS and ICMS-ST reliefs of an item.
+void Preencher_RetidoDesoneracao(const TNI_NotaImposto_Item& e, TReg_Item& it);
 
 }  // namespace montagemnfe

@@ -38,6 +38,8 @@ struct TReg_ChaveVenda;
 struct TReg_ChaveNFeComplementar;
 struct TNotaTransfNFe;
 struct TMontagemNFe;
+struct TReg_VinculoLcto;
+class TMontagemNFeVenda;
 
 class TClass_NFe : public TClass_Base {
 public:
@@ -123,10 +125,26 @@ public:
     // `presenca` and `posEntrega` serve the sale side only. "--ERRO DEFAULT" when no builder ran.
     void GerarNota_ByNFELCT(const TReg_NFELCT& reg, TReg_RetornoXML& retorno, bool validar,
                             std::uint8_t presenca, std::uint8_t posEntrega, QString& status);
-    // The key (first five fields) of the stored NF-e record of a note of each side.
-    static void Get_ChaveNFELCT_Venda(const TReg_ChaveVenda& nota, TReg_NFELCT& chave);
+    // The key (first five fields) of the stored NF-e record of a purchase-side and a transfer note
+    // (a sale note's: Get_ChaveNFELCT_Venda below).
     static void Get_ChaveNFELCT_Compra(const TReg_ChaveCompra& nota, TReg_NFELCT& chave);
     static void Get_ChaveNFELCT_Transferencia(const TReg_ChaveTransf& nota, TReg_NFELCT& chave);
+    // A sale-side note (agreement, customer return, homologation and the other sale NF-e kinds),
+    // the same way. `presenca` is the buyer's presence when the record names none; `reservado` is
+    // not read; `forcarInterno` 0 makes a sub-kind-5 note internal to a final consumer; with
+    // `posDelivery` every card payment is "POS DELIVERY"; `naoContribuinte` sends the recipient as a
+    // non-contributor; `descricaoPadrao` names a payment row that has no description.
+    void GerarNota(const TReg_ChaveNotaVenda& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno,
+                   std::uint8_t validar, std::uint8_t presenca, std::uint8_t reservado,
+                   std::uint8_t forcarInterno, std::uint8_t posDelivery, std::uint8_t naoContribuinte,
+                   const QString& descricaoPadrao, QString& status);
+    // Who answers the number of the fiscal printer (sat false, by the link's printer serial) or of
+    // the S@T equipment (sat true, by the linked note) of a referenced coupon: "" found, "<.EOF.>"
+    // none, else the failure. Those registers live above this folder; without one a coupon
+    // reference stops the note as not found.
+    using TNumeroEquipamento =
+        std::function<QString(bool sat, const TReg_VinculoLcto& vinculo, QString& numero)>;
+    static void Set_NumeroEquipamento(TNumeroEquipamento busca);
 
     // ---- DANFE and e-mail of a stored NF-e (the record of the key's first five fields) ----
     // Writes the record's XML to exportacao/NFe/XML/<key>-NFe.xml (replacing it) and has the engine
@@ -227,7 +245,10 @@ public:
     const QStringList& LinhasTrace() const { return linhasTrace_; }
 
 private:
+    friend class TMontagemNFeVenda;
     TReg_PARNFE RegPARNFE() const;
+    // Signs, writes and (when asked) validates the document sent: "" or the failure.
+    QString Concluir_XML(TReg_RetornoXML& retorno, bool validar);
     // The raw exchange with the loaded engine (steps that follow loading and configuring).
     void Trocar(const QString& comando, QString& resposta);
     // Sends the command (loading and configuring on demand) and splits its reply.
@@ -255,7 +276,9 @@ private:
     // an exception), freeing its working objects; then the XML is signed, written and validated.
     void Executar_Montagem(const std::function<bool(QString& passo)>& montar, TReg_RetornoXML& retorno,
                            bool validar, QString& status);
-    static bool Montar_Guardando(TMontagemNFe& n, QString& passo, const std::function<bool()>& montar);
+    // Runs `montar`; an exception leaves in `passo` the builder's step (`passoAtual`) it came from.
+    static bool Montar_Guardando(const QString& passoAtual, QString& passo,
+                                 const std::function<bool()>& montar);
     bool Enviar_LeitoresXML(TMontagemNFe& n, QString& status);
     // The identification every builder fills alike: number, series, nature, issue moment (the
     // date with the time of `hora`), place, environment, version and numeric code.

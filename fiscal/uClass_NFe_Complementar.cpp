@@ -361,7 +361,7 @@ void TClass_NFe::GerarNota(const TReg_ChaveNFeComplementar& chave, TReg_NFELCT r
             n.comCSOSN = false;
             n.versao = Get_VersaoNFe(RegPARNFE().Versao, reg);
             TMontadorComplementarNFe m{*this, n, status};
-            return Montar_Guardando(n, passo, [&] { return m.Executar(); });
+            return Montar_Guardando(n.passo, passo, [&] { return m.Executar(); });
         },
         retorno, validar, status);
 }

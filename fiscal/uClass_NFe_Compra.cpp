@@ -688,7 +688,7 @@ void TClass_NFe::GerarNota(const TReg_ChaveCompra& chave, TReg_NFELCT reg, TReg_
             n.comST = true;
             n.versao = Get_VersaoNFe(RegPARNFE().Versao, reg);
             TMontadorCompraNFe m{*this, n, status};
-            return Montar_Guardando(n, passo, [&] { return m.Executar(); });
+            return Montar_Guardando(n.passo, passo, [&] { return m.Executar(); });
         },
         retorno, validar, status);
 }

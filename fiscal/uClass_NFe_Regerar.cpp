@@ -3,6 +3,7 @@
 // stored without its XML).
 
 #include "documents/uClass_Compra.h"
+#include "documents/uClass_Venda.h"
 #include "fiscal/uClass_NFe.h"
 #include "fiscal/uClass_NFeComplementar.h"
 #include "framework/LeituraCampos.h"
@@ -25,10 +26,6 @@ void chaveRegistro(std::int32_t fg, std::int32_t nota, int tipo, const QString& 
 
 }  // namespace
 
-void TClass_NFe::Get_ChaveNFELCT_Venda(const TReg_ChaveVenda& nota, TReg_NFELCT& chave) {
-    chaveRegistro(nota.FG, nota.Nota, TTiposNotaVenda::Get_NumTipo(nota.Operacao), nota.Serie, 0, chave);
-}
-
 void TClass_NFe::Get_ChaveNFELCT_Compra(const TReg_ChaveCompra& nota, TReg_NFELCT& chave) {
     chaveRegistro(nota.FG, nota.Nota, TTiposNotaCompra::Get_NumTipo(nota.Tipo), nota.Serie, 1, chave);
 }
@@ -38,13 +35,19 @@ void TClass_NFe::Get_ChaveNFELCT_Transferencia(const TReg_ChaveTransf& nota, TRe
 }
 
 void TClass_NFe::GerarNota_ByNFELCT(const TReg_NFELCT& reg, TReg_RetornoXML& retorno, bool validar,
-                                    std::uint8_t /*presenca*/, std::uint8_t /*posEntrega*/, QString& status) {
+                                    std::uint8_t presenca, std::uint8_t posEntrega, QString& status) {
     status = Status::kErroDefault;
     switch (reg.lct_base_oper) {
-        case 0:
-            // The sale side has no builder in this module yet: say so rather than build nothing.
-            status = QStringLiteral("A NF-e de notas do lado da venda ainda não pode ser gerada novamente");
+        case 0: {
+            // The record keeps the note's low 32 bits; the options are those the issue used.
+            TReg_ChaveNotaVenda chave;
+            chave.FG = reg.lct_fg;
+            chave.Operacao = TTiposNotaVenda::Get_Operacao_ByNumTipo(reg.lct_tipo);
+            chave.Nota = static_cast<std::uint32_t>(reg.lct_nota);
+            chave.Serie = reg.lct_serie;
+            GerarNota(chave, reg, retorno, validar ? 1 : 0, presenca, 4, 0, posEntrega, 0, QString(), status);
             break;
+        }
         case 1: {
             // The supplier is not part of the record's key: the record names it. The side is part of
             // the condition, so that a note of another side with the same number is never taken.

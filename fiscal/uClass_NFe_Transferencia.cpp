@@ -113,14 +113,14 @@ struct TNotaTransfNFe : TMontagemNFe {
     }
 };
 
-namespace transfnfe {
+namespace {
 
 TClass_NFe::TVersaoPrograma& versaoPrograma() {
     static TClass_NFe::TVersaoPrograma busca;
     return busca;
 }
 
-}  // namespace transfnfe
+}  // namespace
 
 namespace montagemnfe {
 
@@ -257,8 +257,7 @@ void Montar_ID_Registro(const TReg_NFELCT& reg, TReg_ID& id) {
 }
 
 QString versaoSistema() {
-    const QString versao =
-        transfnfe::versaoPrograma() ? transfnfe::versaoPrograma()() : QStringLiteral("2.0");
+    const QString versao = versaoPrograma() ? versaoPrograma()() : QStringLiteral("2.0");
     return (QStringLiteral("QUORVEL ") + versao).left(20);
 }
 
@@ -284,7 +283,7 @@ bool Ler_FornecedorReferencia(TClass_Fornecedor& fornecedor, TClass_Cidade& cida
 }  // namespace montagemnfe
 
 void TClass_NFe::Set_VersaoPrograma(TVersaoPrograma busca) {
-    transfnfe::versaoPrograma() = std::move(busca);
+    versaoPrograma() = std::move(busca);
 }
 
 // ---- reading steps ---------------------------------------------------------------------------
@@ -712,23 +711,8 @@ void TClass_NFe::Preencher_ICMSItem(TMontagemNFe& n, const TNI_NotaImposto_Item&
     if (montagemnfe::semEntradas(e) && T) it.ValorICMS = n.icmsCapa;
     if (n.regraCST51 && !montagemnfe::semEntradas(e) && !e.ICMSIsencao && e.CFOP)
         Aplicar_CST51(n, *e.CFOP, it);
-    if (e.ICMSSTRet) {
-        it.ValorBCSTRet = e.ICMSSTRet->lct_valor_bc_st_ret;
-        it.AliqSTRet = e.ICMSSTRet->lct_perc_icms_st_ret;
-        it.ValorICMSSTRet = e.ICMSSTRet->lct_valor_icms_st_ret;
-        it.ValorICMSSubstituto = e.ICMSSTRet->lct_valor_icms_substituto;
-    }
+    montagemnfe::Preencher_RetidoDesoneracao(e, it);
     Preencher_FCPItem(n, e, it);
-    if (e.Desoneracao) {
-        it.ValorICMSDesoneracao = e.Desoneracao->lct_valor_desoneracao;
-        it.MotivoDesoneracaoICMS =
-            static_cast<std::uint8_t>(Get_MotivoDesoneracao_ByCodigo(e.Desoneracao->lct_codigo_motivo));
-    }
-    if (e.DesoneracaoST) {
-        it.ValorICMSSTDesoneracao = e.DesoneracaoST->lct_valor_desoneracao;
-        it.MotivoDesoneracaoICMSST =
-            static_cast<std::uint8_t>(Get_MotivoDesoneracao_ByCodigo(e.DesoneracaoST->lct_codigo_motivo));
-    }
 }
 
 // Reduction and deferral of the item's taxation code (CST 51 above all).
@@ -740,72 +724,11 @@ void TClass_NFe::Aplicar_CST51(TMontagemNFe& n, const TNI_LctoCFOP& cfop, TReg_I
         GetReducao_CST51_ByTrib(codigo, icms);
         achado = n.reducoes.emplace(codigo, icms).first;
     }
-    const Currency perc = achado->second.icm_reducao;
-    const int modo = achado->second.icm_opcao_reduzir;
-    const bool l310 = n.versao >= montagemnfe::kLayout310;
-    if (l310 && modo == 0 && codigo > 0) it.PercentualReducaoBC = perc;
-    const bool cst51 =
-        Get_IndiceCST_ByStr(QString::number(cfop.lct_cst_csosn).rightJustified(2, QLatin1Char('0'))) == 7;
-    if (!cst51 || codigo <= 0) return;
-    const Currency cem = Currency::fromInteger(100);
-    if (l310 && modo == 0) {
-        it.PercentualReducaoBC = perc;
-        if (cem - perc <= montagemnfe::kZero) return;
-        const Currency base = it.ValorBCICMS * cem / (cem - perc);
-        it.ValorICMSSemDiferimento = it.AliquotaICMS * base / cem;
-        it.ValorICMSDiferido = it.ValorICMSSemDiferimento - it.ValorICMS;
-        if (it.ValorICMSSemDiferimento != montagemnfe::kZero)
-            it.PercentualDiferimento = cem - it.ValorICMS * cem / it.ValorICMSSemDiferimento;
-    } else if (l310) {
-        it.ValorICMSSemDiferimento = Trunca_Valor(2, it.ValorBCICMS * it.AliquotaICMS / cem);
-        it.ValorICMSDiferido = it.ValorICMSSemDiferimento - it.ValorICMS;
-        it.PercentualDiferimento = perc;
-    } else {
-        it.PercentualReducaoBC = perc;
-    }
+    montagemnfe::Aplicar_CST51(cfop, achado->second, n.versao, it);
 }
 
 void TClass_NFe::Preencher_FCPItem(TMontagemNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it) {
-    const bool l400 = n.versao >= montagemnfe::kLayout400;
-    const bool rj = n.ufEmitente == QStringLiteral("RJ");
-    const bool cst51 =
-        e.CFOP &&
-        Get_IndiceCST_ByStr(QString::number(e.CFOP->lct_cst_csosn).rightJustified(2, QLatin1Char('0'))) == 7;
-    if (e.FCP && l400) {
-        it.ValorBCFCP = e.FCP->lct_valor_bc;
-        it.AliqFCP = e.FCP->lct_perc_fcp;
-        it.ValorFCP = cst51 && e.FCPDiferimento ? e.FCPDiferimento->lct_valor_operacao : e.FCP->lct_valor_fcp;
-        if (rj && !Add_InfoFECP(it.InfoAdicionalProduto, 255, it.ValorBCFCP, it.AliqFCP, it.ValorFCP))
-            n.semFECP = true;
-    } else if (e.FCP) {
-        it.AliquotaICMS = it.AliquotaICMS + e.FCP->lct_perc_fcp;
-        it.ValorICMS = it.ValorICMS + e.FCP->lct_valor_fcp;
-    } else if (rj && !Add_InfoFECP(it.InfoAdicionalProduto, 255, montagemnfe::kZero, montagemnfe::kZero,
-                                   montagemnfe::kZero)) {
-        n.semFECP = true;
-    }
-    if (e.FCPDiferimento) {
-        it.ValorFCPDiferido = e.FCPDiferimento->lct_valor_diferido;
-        it.PercFCPDiferido = e.FCPDiferimento->lct_perc_diferimento;
-        it.ValorFCPEfetivo = e.FCPDiferimento->lct_valor_efetivo;
-    }
-    if (e.FCPST && l400) {
-        it.ValorBCFCPST = e.FCPST->lct_valor_bc_st;
-        it.AliqFCPST = e.FCPST->lct_perc_fcp_st;
-        it.ValorFCPST = e.FCPST->lct_valor_fcp_st;
-    } else if (e.FCPST) {
-        if (it.ValorBCST == montagemnfe::kZero) it.ValorBCST = e.FCPST->lct_valor_bc_st;
-        it.AliquotaICMSST = it.AliquotaICMSST + e.FCPST->lct_perc_fcp_st;
-        it.ValorICMSST = it.ValorICMSST + e.FCPST->lct_valor_fcp_st;
-    }
-    if (e.FCPSTRet && l400) {
-        it.ValorBCFCPSTRet = e.FCPSTRet->lct_valor_bc_st_ret;
-        it.AliqFCPSTRet = e.FCPSTRet->lct_perc_fcp_st_ret;
-        it.ValorFCPSTRet = e.FCPSTRet->lct_valor_fcp_st_ret;
-    } else if (e.FCPSTRet) {
-        it.AliqSTRet = it.AliqSTRet + e.FCPSTRet->lct_perc_fcp_st_ret;
-        it.ValorICMSSTRet = it.ValorICMSSTRet + e.FCPSTRet->lct_valor_fcp_st_ret;
-    }
+    montagemnfe::Preencher_FCP(e, n.versao, n.ufEmitente == QStringLiteral("RJ"), it, n.semFECP);
 }
 
 // The product side of an item: codes, texts, units, quantities and values.
@@ -886,14 +809,7 @@ void TClass_NFe::Preencher_TributosItem(TMontagemNFe& n, const TNI_ChaveItem& ch
             it.VlrCredSimples = e.CreditoICMSSN->lct_vlr_cred_simples;
         }
     }
-    if (e.PisCofins && !T) {
-        it.ValorBCPIS = e.PisCofins->lct_base_pis;
-        it.AliquotaPIS = e.PisCofins->lct_perc_pis;
-        it.ValorPIS = e.PisCofins->lct_valor_pis;
-        it.ValorBCCOFINS = e.PisCofins->lct_base_cofins;
-        it.AliquotaCOFINS = e.PisCofins->lct_perc_cofins;
-        it.ValorCOFINS = e.PisCofins->lct_valor_cofins;
-    }
+    if (!T) montagemnfe::Preencher_PisCofins(e, it);
     it.QuantidadeBCProdutoPIS = it.CSTPIS == 32 ? 0 : quantidade;
     it.QuantidadeBCProdutoCOFINS = it.CSTCOFINS == 32 ? 0 : quantidade;
 }
@@ -1079,7 +995,7 @@ void TClass_NFe::GerarNota(const TReg_ChaveTransf& chave, TReg_NFELCT reg, TReg_
             n.somenteImposto = n.tipo >= 12;
             n.ajusteICMS = n.comST = n.tipo == 13 || n.tipo == 14;
             n.versao = Get_VersaoNFe(RegPARNFE().Versao, reg);
-            return Montar_Guardando(n, passo, [&] {
+            return Montar_Guardando(n.passo, passo, [&] {
                 return Ler_NotaTransferencia(n, status) && Enviar_Cabecalho(n, status) &&
                        Enviar_Itens(n, status) && Enviar_Transporte(n, status) &&
                        Enviar_InfoAdicional(n, status);
@@ -1088,11 +1004,12 @@ void TClass_NFe::GerarNota(const TReg_ChaveTransf& chave, TReg_NFELCT reg, TReg_
         retorno, validar, status);
 }
 
-bool TClass_NFe::Montar_Guardando(TMontagemNFe& n, QString& passo, const std::function<bool()>& montar) {
+bool TClass_NFe::Montar_Guardando(const QString& passoAtual, QString& passo,
+                                  const std::function<bool()>& montar) {
     try {
         return montar();
     } catch (...) {
-        passo = n.passo;
+        passo = passoAtual;
         throw;
     }
 }
@@ -1105,25 +1022,7 @@ void TClass_NFe::Executar_Montagem(const std::function<bool(QString& passo)>& mo
     try {
         if (!montar(passo)) return;
         passo = QStringLiteral("GERAR_NOTA(PGTO)");
-        QString st;
-        AssinarXML(st);
-        if (!st.isEmpty()) {
-            status = QStringLiteral("Houve erro ao assinar o XML da NF-e: ") + st;
-            return;
-        }
-        GerarXML(retorno, st);
-        if (!st.isEmpty()) {
-            status = QStringLiteral("Houve erro ao gerar XML da NF-e: ") + st;
-            return;
-        }
-        if (validar) {
-            ValidarXML(st);
-            if (!st.isEmpty()) {
-                status = QStringLiteral("Houve erro ao validar XML da NF-e: ") + st;
-                return;
-            }
-        }
-        status.clear();
+        status = Concluir_XML(retorno, validar);
     } catch (const Exception& e) {
         status = QStringLiteral("<GerarNota.") + passo + QStringLiteral(">: ") + e.Message();
     } catch (const std::exception& e) {

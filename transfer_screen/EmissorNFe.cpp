@@ -18,6 +18,7 @@
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/NumeroEquipamentoNFe.h"
 #include "transfer_screen/PagamentoHomologacao.h"
 #include "transfer_screen/ServicosTela.h"
 
@@ -41,6 +42,7 @@ QString falhaGravar(const QString& status) {
 
 TEmissorNFe::TEmissorNFe(TContextoNFe contexto) : contexto_(std::move(contexto)) {
     Limpa_Registro_NFELCT(registro_);
+    Instalar_NumeroEquipamentoNFe();
 }
 
 TEmissorNFe::~TEmissorNFe() {
@@ -96,6 +98,18 @@ QString TEmissorNFe::Lancar_Pagamentos(const TNotaLancadaTela& nota) {
     return QStringLiteral("<.NO_MSG.>");
 }
 
+bool TEmissorNFe::isNFe_Venda(TOperacaoVenda operacao) {
+    switch (operacao) {
+        case TOperacaoVenda::RetornoClienteNFe:
+        case TOperacaoVenda::NotaConvenioNFe:
+        case TOperacaoVenda::HomologacaoNFe:
+        case TOperacaoVenda::VendaNFe:
+            return true;
+        default:
+            return false;
+    }
+}
+
 TDestinoNFe TEmissorNFe::Destino_NFe(const TContextoNFe& c, int cfopNota) {
     TDestinoNFe d;
     const QString ufFilial = c.UFFilial.trimmed().toUpper();
@@ -147,12 +161,24 @@ TEmissorNFe::TNotaNFe TEmissorNFe::Nota_NFe(const TNotaLancadaTela& nota) const 
         n.Gerar = [&capa](TClass_NFe& d, const TReg_NFELCT& reg, TReg_RetornoXML& xml, QString& st) {
             d.GerarNota(capa, reg, xml, true, true, false, st);
         };
+    } else if (const TReg_CapaVenda* v = nota.CapaVenda; v && isNFe_Venda(v->Operacao)) {
+        const TReg_ChaveNotaVenda chave = TClass_Venda::Get_ChaveNota_ByCapa(*v);
+        n.Chave = TClass_NFe::Get_ChaveNFELCT_Venda(chave);
+        n.Valor = v->ValorNota;
+        n.Emissao = v->DataEmissao;
+        n.Hora = v->Hora;
+        n.CFOP = v->NaturezaOperacao;
+        n.Destinatario = Codifica_Cliente(contexto_.Convenio, contexto_.Cliente);
+        n.Gerar = [chave](TClass_NFe& d, const TReg_NFELCT& reg, TReg_RetornoXML& xml, QString& st) {
+            d.GerarNota(chave, reg, xml, 1, static_cast<std::uint8_t>(reg.lct_presenca_comprador), 4, 0, 0, 0,
+                        QString(), st);
+        };
     }
     return n;
 }
 
-bool TEmissorNFe::Familia_ComNFe(int familia) {
-    return familia == 0 || familia == 2;
+bool TEmissorNFe::Familia_ComNFe(int familia, TOperacaoVenda tipoVenda) {
+    return familia == 0 || familia == 2 || (familia == 1 && isNFe_Venda(tipoVenda));
 }
 
 QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
@@ -417,7 +443,8 @@ void TEmissorNFe::Confirmar_Numero(const TReg_ESTLCT1t& capa) {
     Confirmar_Numero(capa.FG, capa.Nota, capa.Serie);
 }
 
-void TEmissorNFe::Confirmar_Numero() {
+void TEmissorNFe::Confirmar_Numero(const TNotaLancadaTela& nota) {
+    if (nota.CapaVenda && nota.CapaVenda->Operacao == TOperacaoVenda::HomologacaoNFe) return;
     if (registro_.lct_nota > 0) Confirmar_Numero(registro_.lct_fg, registro_.lct_nota, registro_.lct_serie);
 }
 

@@ -15,7 +15,9 @@
 #include <optional>
 
 #include "fiscal/NFeRegistros.h"
+#include "framework/Currency.h"
 #include "framework/TReg_DesdobraAux.h"
+#include "masterdata/RegistrosNota.h"
 #include "transfer_screen/EmissorFiscal.h"
 
 class TClass_NFe;
@@ -85,8 +87,9 @@ public:
     // Tells the central server that the note's number was used (operation 0 does it on sending,
     // the others once the run committed); a failure becomes a warning after the outcome.
     void Confirmar_Numero(const TReg_ESTLCT1t& capa);
-    // The same for the note of the stored record (any family).
-    void Confirmar_Numero();
+    // The same for the note of the stored record (any family): a homologation note's number is
+    // the branch's own, never the central server's, and is not confirmed.
+    void Confirmar_Numero(const TNotaLancadaTela& nota);
     // A warning about what followed the NF-e, shown after its outcome.
     void Acrescentar_Aviso(const QString& aviso) { desfecho_.Avisos << aviso; }
     // Shows the outcome box of the transmission (nothing before one).
@@ -106,8 +109,10 @@ public:
 
     static TDestinoNFe Destino_NFe(const TContextoNFe& contexto, int cfopNota);
     // Whether the notes of a document family (0 purchase side, 1 sale side, 2 transfer side) are
-    // issued as NF-e.
-    static bool Familia_ComNFe(int familia);
+    // issued as NF-e; on the sale side, only the kinds `isNFe_Venda` names (`tipoVenda`).
+    static bool Familia_ComNFe(int familia, TOperacaoVenda tipoVenda = TOperacaoVenda::Geral);
+    // The sale-side kinds issued as NF-e: customer returns, agreement and homologation notes, sales.
+    static bool isNFe_Venda(TOperacaoVenda operacao);
     // The situation of SEFAZ's answer: 100 and 150 authorise (with their protocol, else no answer
     // yet); 204 and 539 mean SEFAZ already holds a note of this number, so the note waits for the
     // NF-e manager to query that authorisation instead of being marked rejected.

@@ -9,8 +9,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "documents/uClass_Venda.h"
 #include "fiscal/tests/NotaCompraTeste.h"
 #include "fiscal/tests/NotaTransferenciaTeste.h"
+#include "fiscal/tests/NotaVendaTeste.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "fiscal/uClass_NFe.h"
 #include "masterdata/ChaveNFeComplementar.h"
@@ -355,13 +357,12 @@ TEST_F(NFeComplementar, RecipientThatCannotBeReadStopsTheBuilder) {
 // ---- record keys and re-generation ----
 
 TEST_F(NFeCompra, RecordKeysOfEachSide) {
-    TReg_ChaveVenda venda;
+    TReg_ChaveNotaVenda venda;
     venda.FG = 3;
     venda.Operacao = TOperacaoVenda::VendaNFe;
     venda.Nota = 1500;
     venda.Serie = "1";
-    TReg_NFELCT k;
-    TClass_NFe::Get_ChaveNFELCT_Venda(venda, k);
+    TReg_NFELCT k = TClass_NFe::Get_ChaveNFELCT_Venda(venda);
     EXPECT_EQ(
         std::make_tuple(k.lct_fg, k.lct_nota, k.lct_tipo, k.lct_serie, int(k.lct_base_oper)),
         std::make_tuple(3, 1500, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaNFe), QString("1"), 0));
@@ -380,6 +381,7 @@ TEST_F(NFeComplementar, StoredRecordOfEachSideIsBuiltAgainToTheSameXml) {
     notacompra::GravarNota(kPerdas, 3501, {{1, 1001, 2, 200, 5927, 0}});
     notatransf::GravarNota(3502, 2);
     GravarComplementar(3503, notacompra::kFornecedor, 1, 40);
+    notavenda::gravar({TOperacaoVenda::HomologacaoNFe, 3505});
     auto d = Driver();
     struct Caso {
         const char* nome;
@@ -390,6 +392,13 @@ TEST_F(NFeComplementar, StoredRecordOfEachSideIsBuiltAgainToTheSameXml) {
     };
     const auto regBase = notatransf::Registro();
     const QList<Caso> casos = {
+        {"sale side", 0, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe), 3505,
+         [&](TReg_RetornoXML& r) {
+             QString st;
+             d->GerarNota(notavenda::chave(TOperacaoVenda::HomologacaoNFe, 3505), regBase, r, 1, 0, 4, 0, 0,
+                          0, QString(), st);
+             return st;
+         }},
         {"purchase side", 1, TTiposNotaCompra::Get_NumTipo(kPerdas), 3501,
          [&](TReg_RetornoXML& r) {
              QString st;
@@ -438,13 +447,13 @@ TEST_F(NFeComplementar, StoredRecordOfEachSideIsBuiltAgainToTheSameXml) {
         int base;
         int nota;
         const char* status;
+        const char* chave;  // what is left of the key the caller had: a builder that ran clears it
     };
     for (const Recusa& c :
-         {Recusa{"sale side", 0, 3504,
-                 "A NF-e de notas do lado da venda ainda não pode ser gerada novamente"},
+         {Recusa{"sale note not stored", 0, 3504, "Erro ao consultar Nota Fiscal: NF não localizada", ""},
           Recusa{"purchase record not stored", 1, 3599,
-                 "Erro ao consultar informações da nota fiscal, informações não localizadas"},
-          Recusa{"base operation 4", 4, 3501, "--ERRO DEFAULT"}}) {
+                 "Erro ao consultar informações da nota fiscal, informações não localizadas", "intocada"},
+          Recusa{"base operation 4", 4, 3501, "--ERRO DEFAULT", "intocada"}}) {
         SCOPED_TRACE(c.nome);
         TReg_NFELCT reg = regBase;
         reg.lct_fg = 1;
@@ -458,7 +467,7 @@ TEST_F(NFeComplementar, StoredRecordOfEachSideIsBuiltAgainToTheSameXml) {
         QString st;
         d->GerarNota_ByNFELCT(reg, r, true, 0, 0, st);
         EXPECT_EQ(st, c.status);
-        EXPECT_EQ(r.ChaveNFe, "intocada");
+        EXPECT_EQ(r.ChaveNFe, c.chave);
     }
 }
 

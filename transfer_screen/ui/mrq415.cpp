@@ -12,12 +12,12 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "consumer_fiscal/uClass_Impressora_Termica.h"
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "consumer_fiscal/uClass_SATConfig.h"
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
-#include "consumer_fiscal/uClass_Impressora_Termica.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
 #include "documents/OperacoesTela.h"
@@ -30,6 +30,7 @@
 #include "framework/Currency.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
+#include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_CFOP.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
