@@ -114,4 +114,11 @@ void Preencher_RetidoDesoneracao(const TNI_NotaImposto_Item& e, TReg_Item& it) {
     }
 }
 
+void Somar_DesoneracaoFCP(const TReg_Item& it, TReg_TotalNF& t) {
+    t.ValorTotalICMSDeson = t.ValorTotalICMSDeson + it.ValorICMSDesoneracao;
+    t.ValorTotalFCP = t.ValorTotalFCP + it.ValorFCP;
+    t.ValorTotalFCPST = t.ValorTotalFCPST + it.ValorFCPST;
+    t.ValorTotalFCPSTRet = t.ValorTotalFCPSTRet + it.ValorFCPSTRet;
+}
+
 }  // namespace montagemnfe

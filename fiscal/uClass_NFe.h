@@ -297,7 +297,7 @@ private:
     // Billing and duplicates cleared: nothing of them is written.
     bool Enviar_CobrancaVazia(TMontagemNFe& n, QString& status);
     // The system's ICMS adjustment of the item (its benefit code), when it has one.
-    bool Ler_AjusteICMS(TMontagemNFe& n, TNotaImpostoCTRL& ctrl, const TNI_ChaveItem& item,
+    bool Ler_AjusteICMS(QString& passo, TNotaImpostoCTRL& ctrl, const TNI_ChaveItem& item,
                         const TNI_NotaImposto_Item& e, std::shared_ptr<TNI_LctoAjusteICMS>& ajuste,
                         QString& status);
 

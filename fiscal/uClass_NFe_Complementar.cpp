@@ -279,7 +279,7 @@ struct TMontadorComplementarNFe {
                      const TNI_NotaImposto_Item& e) {
         const TNI_ChaveItem chave = n.chaveItem(item.Seq);
         std::shared_ptr<TNI_LctoAjusteICMS> ajuste;
-        if (!nfe.Ler_AjusteICMS(n, ctrl, chave, e, ajuste, status)) return false;
+        if (!nfe.Ler_AjusteICMS(n.passo, ctrl, chave, e, ajuste, status)) return false;
         TReg_ESTCAD p;
         QString descricao, st;
         if (!nfe.Ler_ProdutoItem(n, n.produto, item.Codigo, n.chave.FG, p, descricao, status)) return false;
@@ -307,10 +307,7 @@ struct TMontadorComplementarNFe {
         t.ICMSValorPIS = t.ICMSValorPIS + it.ValorPIS;
         t.ICMSValorCOFINS = t.ICMSValorCOFINS + it.ValorCOFINS;
         t.ValorNF = n.capa.ValorTotal;
-        t.ValorTotalICMSDeson = t.ValorTotalICMSDeson + it.ValorICMSDesoneracao;
-        t.ValorTotalFCP = t.ValorTotalFCP + it.ValorFCP;
-        t.ValorTotalFCPST = t.ValorTotalFCPST + it.ValorFCPST;
-        t.ValorTotalFCPSTRet = t.ValorTotalFCPSTRet + it.ValorFCPSTRet;
+        montagemnfe::Somar_DesoneracaoFCP(it, t);
         nfe.SetNFe_Item(it, st);
         return enviado(st);
     }

@@ -561,10 +561,7 @@ struct TMontadorCompraNFe {
         t.ICMSValorPIS = t.ICMSValorPIS + it.ValorPIS;
         t.ICMSValorCOFINS = t.ICMSValorCOFINS + it.ValorCOFINS;
         t.ValorNF = n.capa.ValorNota;
-        t.ValorTotalICMSDeson = t.ValorTotalICMSDeson + it.ValorICMSDesoneracao;
-        t.ValorTotalFCP = t.ValorTotalFCP + it.ValorFCP;
-        t.ValorTotalFCPST = t.ValorTotalFCPST + it.ValorFCPST;
-        t.ValorTotalFCPSTRet = t.ValorTotalFCPSTRet + it.ValorFCPSTRet;
+        montagemnfe::Somar_DesoneracaoFCP(it, t);
         t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + it.ValorIPIDev;
     }
 
@@ -582,7 +579,7 @@ struct TMontadorCompraNFe {
             const TNI_NotaImposto_Item& e = *entrada;
             const TNI_ChaveItem chave = n.chaveItem(item.Sequencia);
             std::shared_ptr<TNI_LctoAjusteICMS> ajuste;
-            if (!nfe.Ler_AjusteICMS(n, ctrl, chave, e, ajuste, status)) return false;
+            if (!nfe.Ler_AjusteICMS(n.passo, ctrl, chave, e, ajuste, status)) return false;
             TReg_Item it;
             Limpa_Registro_Item(it);
             it.SequenciaItem = item.Sequencia;

@@ -836,10 +836,7 @@ void TClass_NFe::Somar_Item(TNotaTransfNFe& n, const TReg_Item& it, Currency val
     t.ValorSeguro = t.ValorSeguro + it.ValorTotalSeguro;
     t.ValorOutro = t.ValorOutro + it.ValorTotalOutros;
     t.ValorNF = n.capa.ValorNota;
-    t.ValorTotalICMSDeson = t.ValorTotalICMSDeson + it.ValorICMSDesoneracao;
-    t.ValorTotalFCP = t.ValorTotalFCP + it.ValorFCP;
-    t.ValorTotalFCPST = t.ValorTotalFCPST + it.ValorFCPST;
-    t.ValorTotalFCPSTRet = t.ValorTotalFCPSTRet + it.ValorFCPSTRet;
+    montagemnfe::Somar_DesoneracaoFCP(it, t);
     t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + it.ValorIPIDev;
 }
 
@@ -865,10 +862,10 @@ bool TClass_NFe::Ler_ProdutosNota(TNotaTransfNFe& n, QString& status) {
     return true;
 }
 
-bool TClass_NFe::Ler_AjusteICMS(TMontagemNFe& n, TNotaImpostoCTRL& ctrl, const TNI_ChaveItem& item,
+bool TClass_NFe::Ler_AjusteICMS(QString& passo, TNotaImpostoCTRL& ctrl, const TNI_ChaveItem& item,
                                 const TNI_NotaImposto_Item& e, std::shared_ptr<TNI_LctoAjusteICMS>& ajuste,
                                 QString& status) {
-    n.passo = QStringLiteral("TRIBUTO_ITEM_AjusteICMS");
+    passo = QStringLiteral("TRIBUTO_ITEM_AjusteICMS");
     ajuste.reset();
     if (!e.AjusteICMS) return true;
     if (e.AjusteICMS->Chave.Get_Operador() == TNI_ChaveItemAjuste::kOperadorSistema) {
@@ -896,7 +893,7 @@ bool TClass_NFe::Enviar_Itens(TNotaTransfNFe& n, QString& status) {
     for (int i = 0; i < n.qtdeItens(); ++i) {
         const TNI_NotaImposto_Item& e = *n.impostos.at(i);
         std::shared_ptr<TNI_LctoAjusteICMS> ajuste;
-        if (!Ler_AjusteICMS(n, ctrl, n.chaveItem(i), e, ajuste, status)) return false;
+        if (!Ler_AjusteICMS(n.passo, ctrl, n.chaveItem(i), e, ajuste, status)) return false;
         n.passo = QStringLiteral("REG_ITEM");
         TReg_Item it;
         Limpa_Registro_Item(it);

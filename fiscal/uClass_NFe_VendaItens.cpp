@@ -221,10 +221,7 @@ void TMontagemNFeVenda::Somar_Item(const TReg_Item& it, const TReg_ItemVenda& it
         t.ValorTotalFCPUFDest = t.ValorTotalFCPUFDest + it.ValorFCPUFDest;
         t.ValorTotalICMSUFDest = t.ValorTotalICMSUFDest + it.ValorICMSUFDest;
         t.ValorTotalICMSUFRemet = t.ValorTotalICMSUFRemet + it.ValorICMSUFRemet;
-        t.ValorTotalICMSDeson = t.ValorTotalICMSDeson + it.ValorICMSDesoneracao;
-        t.ValorTotalFCP = t.ValorTotalFCP + it.ValorFCP;
-        t.ValorTotalFCPST = t.ValorTotalFCPST + it.ValorFCPST;
-        t.ValorTotalFCPSTRet = t.ValorTotalFCPSTRet + it.ValorFCPSTRet;
+        montagemnfe::Somar_DesoneracaoFCP(it, t);
         t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + it.ValorIPIDev;
     } else {
         t.ValorServicos = t.ValorServicos + it.ValorTotalBruto - item.ValorDesconto;
@@ -249,24 +246,8 @@ bool TMontagemNFeVenda::Enviar_Itens(QString& status) {
     TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(d_.Get_TabelaAux()));
     for (int i = 0; i < static_cast<int>(itens_.size()); ++i) {
         const TNI_NotaImposto_Item& e = *impostos_.at(static_cast<std::size_t>(i));
-        passo = QStringLiteral("TRIBUTO_ITEM_AjusteICMS");
         std::shared_ptr<TNI_LctoAjusteICMS> ajuste;
-        if (e.AjusteICMS) {
-            if (e.AjusteICMS->Chave.Get_Operador() == TNI_ChaveItemAjuste::kOperadorSistema) {
-                ajuste = e.AjusteICMS->Clone();
-            } else {
-                TNI_ChaveItemAjuste chave;
-                const TNI_ChaveItem item = chaveItem(i);
-                chave.SetChaveItemToAjuste(&item, TNI_ChaveItemAjuste::kOperadorSistema);
-                try {
-                    ajuste = ctrl.get_LctoAjusteICMS(chave);
-                } catch (const std::exception& ex) {
-                    status = QStringLiteral("Erro ao resgatar informações de ajuste de icms de item: ") +
-                             QString::fromUtf8(ex.what());
-                    return false;
-                }
-            }
-        }
+        if (!d_.Ler_AjusteICMS(passo, ctrl, chaveItem(i), e, ajuste, status)) return false;
         TReg_Item it;
         Limpa_Registro_Item(it);
         if (!Preencher_Produto(i, e, it, status)) return false;
