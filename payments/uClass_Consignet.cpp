@@ -1,6 +1,7 @@
 #include "payments/uClass_Consignet.h"
 
 #include "documents/uClass_ExportaPBM.h"
+#include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -18,11 +19,7 @@ constexpr int kInfoConsignet = 30;
 // Any failure leaves as a plain exception with the caught message.
 template <typename F>
 decltype(auto) repassa(F&& corpo) {
-    try {
-        return std::forward<F>(corpo)();
-    } catch (const std::exception& e) {
-        throw Exception(QString::fromUtf8(e.what()));
-    }
+    return Protege_Em(FormaErro::Prefixo, QString(), std::forward<F>(corpo));
 }
 
 }  // namespace

@@ -194,8 +194,8 @@ QString TClass_ContasReceber::Get_IdTitulos_Ativos(const QString& empresa, const
             }
         });
         for (; linha; linha = !Exec_SQL(c, EXEC_EOF)) {
-            listaFiliais << Ret_Parametro(c, QStringLiteral("cdt_fg"));
-            listaNumeros << Ret_Parametro(c, QStringLiteral("cdt_num"));
+            listaFiliais << LC::TextoLongo(c, QStringLiteral("cdt_fg"));
+            listaNumeros << LC::TextoLongo(c, QStringLiteral("cdt_num"));
             Exec_SQL(c, EXEC_PROXIMO);
         }
         return QString();
@@ -270,7 +270,7 @@ QString TClass_ContasReceber::Carrega_Lista_Tit_By_Duplicata(int filial, const Q
 void TClass_ContasReceber::leTitulo(int c, TReg_CARCDT& titulo) const {
     MapaLinha::le(c, tabelaCarcdt(), titulo, Leitura::Estrita);
     MapaLinha::le(c, tabelaCarcdtVazioZero(), titulo, Leitura::VazioZero);
-    titulo.cdt_serie = comSerie_ ? Ret_Parametro(c, QStringLiteral("cdt_serie")) : QStringLiteral("--");
+    titulo.cdt_serie = comSerie_ ? LC::TextoLongo(c, QStringLiteral("cdt_serie")) : QStringLiteral("--");
 }
 
 int TClass_ContasReceber::Get_Count_CtaRec() const {

@@ -138,7 +138,7 @@ QString TClass_Diario::terminalImpressora(int filial, const QString& terminal) {
         return terminal;
     const QString inicio = serie.left(2);
     const bool temDigito = std::any_of(inicio.begin(), inicio.end(), [](QChar ch) { return ch.isDigit(); });
-    const QString prefixo = temDigito ? Ret_Parametro(c, QStringLiteral("ecf_marca_ecf")).left(2) : inicio;
+    const QString prefixo = temDigito ? LC::TextoLongo(c, QStringLiteral("ecf_marca_ecf")).left(2) : inicio;
     return QStringLiteral("STAND") + prefixo + serie.right(8) + sufixoFilial(filial);
 }
 
@@ -200,7 +200,7 @@ QString TClass_Diario::caixaAberto(int filial, TReg_SCCLCT2& caixa, bool pularEn
         caixa.lct_data = LC::DataOuNula(c, QStringLiteral("usr_data"));
         caixa.lct_caixa = LC::InteiroPadrao(c, QStringLiteral("usr_caixa"), 0);
     }
-    if (!pularEncerramento && Ret_Parametro(c, QStringLiteral("usr_situacao")) == QLatin1String("1"))
+    if (!pularEncerramento && LC::TextoLongo(c, QStringLiteral("usr_situacao")) == QLatin1String("1"))
         return msgEncerramento(caixa.lct_caixa, terminal);
 
     // The box's row: off-line, a missing box is opened and the first box found is reopened.
@@ -224,9 +224,9 @@ QString TClass_Diario::caixaAberto(int filial, TReg_SCCLCT2& caixa, bool pularEn
             continue;
         }
         linha.abertura = LC::DataOuNula(c, QStringLiteral("lct_dt_abertura"));
-        linha.horaAbertura = Ret_Parametro(c, QStringLiteral("lct_hora_i"));
-        linha.fechado = !Ret_Parametro(c, QStringLiteral("lct_dt_fechamento")).trimmed().isEmpty();
-        linha.obs = Ret_Parametro(c, QStringLiteral("lct_obs"));
+        linha.horaAbertura = LC::TextoLongo(c, QStringLiteral("lct_hora_i"));
+        linha.fechado = !LC::TextoLongo(c, QStringLiteral("lct_dt_fechamento")).trimmed().isEmpty();
+        linha.obs = LC::TextoLongo(c, QStringLiteral("lct_obs"));
         if (!offLine || reaberto) break;
         QString ignorado;
         ReaberturaCaixa(caixa, 1, Currency(), filial, ignorado);
@@ -355,8 +355,9 @@ int TClass_Diario::Find_UltimoCaixaFechado(const QString& terminal, QDate data) 
         int ultimo = 0;
         for (int numero = 1; numero <= kMaiorCaixa; ++numero) {
             if (!selecionaCaixa(c, sql, terminal, data, numero)) break;
-            const bool fechado = !Ret_Parametro(c, QStringLiteral("lct_dt_fechamento")).trimmed().isEmpty() &&
-                                 !Ret_Parametro(c, QStringLiteral("lct_hora_f")).trimmed().isEmpty();
+            const bool fechado =
+                !LC::TextoLongo(c, QStringLiteral("lct_dt_fechamento")).trimmed().isEmpty() &&
+                !LC::TextoLongo(c, QStringLiteral("lct_hora_f")).trimmed().isEmpty();
             if (fechado) ultimo = numero;
         }
         return ultimo;
@@ -381,9 +382,9 @@ void TClass_Diario::Get_Info_Caixa(const TReg_SCCLCT2& caixa, TReg_SCCLCT1& cabe
         }
         TReg_SCCLCT1 r;
         MapaLinha::le(c, tabelaScclct1(), r, MapaLinha::Leitura::Estrita);
-        const QString obs = Ret_Parametro(c, QStringLiteral("lct_obs"));
+        const QString obs = LC::TextoLongo(c, QStringLiteral("lct_obs"));
         r.EmEncerramento = obs.isEmpty()
-                               ? Ret_Parametro(c, QStringLiteral("usr_situacao")) == QLatin1String("1")
+                               ? LC::TextoLongo(c, QStringLiteral("usr_situacao")) == QLatin1String("1")
                                : Obs_EmEncerramento(obs);
         cabecalho = r;
         status.clear();
@@ -401,7 +402,7 @@ void TClass_Diario::Set_Caixa_Transferencia(int filial, TReg_SCCLCT1& cabecalho,
         QString texto;
         if (Abre(c, QStringLiteral("select par_caixa_transf from scfpar where par_fg=:id2"),
                  [&](MapaLinha::Valores& v) { v.inteiro(filial); }))
-            texto = Ret_Parametro(c, QStringLiteral("par_caixa_transf"));
+            texto = LC::TextoLongo(c, QStringLiteral("par_caixa_transf"));
         if (!texto.trimmed().isEmpty()) {
             cabecalho.lct_terminal = texto.mid(0, 20).trimmed();
             cabecalho.lct_caixa = LC::InteiroOuPadrao(texto.mid(20, 2).trimmed(), 0);

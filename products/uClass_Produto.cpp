@@ -4,6 +4,7 @@
 
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -159,10 +160,10 @@ void TClass_Produto::Consultar(const QString& codigoPedido, bool porCodBarra, st
         Valida_Tabela(c);
         if (porCodBarra) {
             Envia_SQL(QStringLiteral("select * from estcad where cad_cod_barra=:cod"));
-            Instr_SQL(c, 1, SQL_TEXTO, codigo);
+            MapaLinha::Valores(c).add(SQL_TEXTO, codigo);
         } else {
             Envia_SQL(QStringLiteral("select * from estcad where cad_codigo=:cod"));
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
+            MapaLinha::Valores(c).add(SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
         }
         Exec_SQL(c, EXEC_ABRIR);
         naoEncontrado_ = Exec_SQL(c, EXEC_EOF);
@@ -184,7 +185,7 @@ void TClass_Produto::Consultar(const QString& codigoPedido, bool porCodBarra, st
         passo = 9;
         Envia_SQL(
             QStringLiteral("select tdp_grupo_principal from esttdp where tdp_tipo_produto = :tipo_produto"));
-        Instr_SQL(c, 1, SQL_DECIMAL, registro_.TipoProduto.toString(4));
+        MapaLinha::Valores(c).add(SQL_DECIMAL, registro_.TipoProduto.toString(4));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -207,7 +208,7 @@ void TClass_Produto::Consultar(const QString& codigoPedido, bool porCodBarra, st
         passo = 11;
         Envia_SQL(
             QStringLiteral("select count(*) as contador from ligaux where aux_codigo=:prod and aux_tipo=0 "));
-        Instr_SQL(c, 1, SQL_INTEIRO, codigo);
+        MapaLinha::Valores(c).add(SQL_INTEIRO, codigo);
         Exec_SQL(c, EXEC_ABRIR);
         registro_.QtdeSubstancias = Exec_SQL(c, EXEC_EOF) ? 0 : InteiroLeniente(c, "contador");
         catalogo_ = registro_;
@@ -233,8 +234,9 @@ void TClass_Produto::ConsultarDetalhamento(const QString& codigo, std::int32_t f
         const int c = Canal();
         Envia_SQL(QStringLiteral("select *") + kDeDetalhe +
                   QStringLiteral(" where e1.cad_fg=:fg and e1.cad_codigo=:cod"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
+        MapaLinha::Valores ligacao(c);
+        ligacao.add(SQL_INTEIRO, QString::number(filial));
+        ligacao.add(SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -346,7 +348,7 @@ void TClass_Produto::Consultar_Lista(const std::vector<std::int32_t>& codigos, s
                                  "left join esttdp on esttdp.tdp_tipo_produto = estcad.cad_tipo_produto "
                                  "where estcad.cad_codigo") +
                   emLista);
-        Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores(c).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(c, EXEC_ABRIR);
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             const QString grupo = Texto(c, "tdp_grupo_principal");
@@ -360,7 +362,7 @@ void TClass_Produto::Consultar_Lista(const std::vector<std::int32_t>& codigos, s
         }
         Envia_SQL(QStringLiteral("select *, e1.cad_codigo as lista_codigo") + kDeDetalhe +
                   QStringLiteral(" where e1.cad_fg=:fg and e1.cad_codigo") + emLista);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores(c).add(SQL_INTEIRO, QString::number(filial));
         Exec_SQL(c, EXEC_ABRIR);
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             const auto achado = lidos.find(InteiroEstrito(Texto(c, "lista_codigo")));
@@ -410,8 +412,9 @@ std::int32_t TClass_Produto::Get_Qtde_EstoqueDB(const QString& codigo, std::int3
                            " cad_dt_ult_vda, cad_ult_pvenda, cad_custo_medio, cad_custo_contabil, "
                            "cad_custo_medio_contabil from estcad1"
                            " where cad_fg=:fg and cad_codigo=:cod"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
+        MapaLinha::Valores ligacao(c);
+        ligacao.add(SQL_INTEIRO, QString::number(filial));
+        ligacao.add(SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return 0;
         r.DtUltCpr = Texto(c, "cad_dt_ult_cpr");
@@ -441,7 +444,7 @@ std::int32_t TClass_Produto::GetCodInternoByCodBarras(const QString& codBarra) {
         if (codBarra.trimmed().isEmpty()) return 0;
         const int c = Canal();
         Envia_SQL(QStringLiteral("select bar_codigo from estbar where (bar_cod_barra=:codbarra)"));
-        Instr_SQL(c, 1, SQL_TEXTO, codBarra);
+        MapaLinha::Valores(c).add(SQL_TEXTO, codBarra);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return 0;
         return InteiroLeniente(c, "bar_codigo");
@@ -458,7 +461,7 @@ void TClass_Produto::ConsultarCodBarrasVinculado(std::int32_t codInterno, QStrin
         }
         const int c = Canal();
         Envia_SQL(QStringLiteral("select * from estbar where bar_codigo=:codidgo"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(codInterno));
+        MapaLinha::Valores(c).add(SQL_INTEIRO, QString::number(codInterno));
         Exec_SQL(c, EXEC_ABRIR);
         while (!Exec_SQL(c, EXEC_EOF)) {
             lista << Texto(c, "bar_cod_barra").trimmed();
@@ -474,8 +477,9 @@ void TClass_Produto::Retorna_dtVcto(std::int32_t filial, std::int32_t codigo, QS
         const int c = Canal();
         Envia_SQL(
             QStringLiteral("select cad_data_vecto from estcad1 where cad_fg=:fg and cad_codigo=:codigo "));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(codigo));
+        MapaLinha::Valores ligacao(c);
+        ligacao.add(SQL_INTEIRO, QString::number(filial));
+        ligacao.add(SQL_INTEIRO, QString::number(codigo));
         Exec_SQL(c, EXEC_ABRIR);
         if (!Exec_SQL(c, EXEC_EOF)) vencimento = Texto(c, "cad_data_vecto");
     });
@@ -488,14 +492,15 @@ void TClass_Produto::GetRegMS_ByProdutoLote(std::int32_t filial, std::int32_t co
         const int c = Canal();
         Envia_SQL(QStringLiteral(
             "select lot_reg_ms from estlot  where lot_fg=:fg   and lot_codigo=:codigo   and lot_lote=:lote"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(codigo));
-        Instr_SQL(c, 0, SQL_TEXTO, lote);
+        MapaLinha::Valores ligacao(c);
+        ligacao.add(SQL_INTEIRO, QString::number(filial));
+        ligacao.add(SQL_INTEIRO, QString::number(codigo));
+        ligacao.add(SQL_TEXTO, lote);
         Exec_SQL(c, EXEC_ABRIR);
         if (!Exec_SQL(c, EXEC_EOF)) registro = Texto(c, "lot_reg_ms");
         if (!registro.isEmpty()) return;
         Envia_SQL(QStringLiteral("select cad_reg_ms from estcad where cad_codigo=:codigo"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(codigo));
+        MapaLinha::Valores(c).add(SQL_INTEIRO, QString::number(codigo));
         Exec_SQL(c, EXEC_ABRIR);
         if (!Exec_SQL(c, EXEC_EOF)) registro = Texto(c, "cad_reg_ms");
     });
@@ -507,7 +512,7 @@ void TClass_Produto::Get_GrupoPrincipal(Currency tipoProduto, std::uint8_t& grup
         const int c = Canal();
         Envia_SQL(
             QStringLiteral("select tdp_grupo_principal from esttdp where tdp_tipo_produto = :tipo_produto"));
-        Instr_SQL(c, 1, SQL_DECIMAL, tipoProduto.toString(4));
+        MapaLinha::Valores(c).add(SQL_DECIMAL, tipoProduto.toString(4));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;

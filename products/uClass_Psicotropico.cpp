@@ -166,9 +166,10 @@ void TClass_Psicotropico::Gravar(const TReg_ESTPSI& registro, bool calculaSequen
         Envia_SQL(
             QStringLiteral("Select max(PSI_SEQUENCIA) as MAX from estpsi where psi_fg=:fg"
                            " and psi_codigo=:cod and psi_dt_emissao=:emiss"));
-        Instr_SQL(c, 1, SQL_INTEIRO, numero(r.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, numero(r.Codigo));
-        Instr_SQL(c, 0, SQL_DATA, dataTexto(r.DtEmissao));
+        MapaLinha::Valores ligacao(c);
+        ligacao.add(SQL_INTEIRO, numero(r.FG));
+        ligacao.add(SQL_INTEIRO, numero(r.Codigo));
+        ligacao.add(SQL_DATA, dataTexto(r.DtEmissao));
         Exec_SQL(c, EXEC_ABRIR);
         r.Sequencia = (Exec_SQL(c, EXEC_EOF) ? 0 : LeituraCampos::InteiroOuPadrao(Texto(c, "MAX"), 0)) + 1;
         if (!ParametrosHost::Ligado(ParametroHost::CaixaOffLine)) r.SubSeq = 0;
@@ -359,12 +360,13 @@ void TClass_Psicotropico::Atualiza_Saldo(std::int32_t filial, std::int32_t codig
         const int c = Canal();
         const auto atualiza = [&] {
             Envia_SQL(sql);
-            Instr_SQL(c, 1, SQL_INTEIRO, numero(quantidade));
-            Instr_SQL(c, 0, SQL_INTEIRO, numero(filial));
-            Instr_SQL(c, 0, SQL_INTEIRO, numero(codigo));
-            Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("0"));
-            Instr_SQL(c, 0, SQL_INTEIRO, numero(Get_Trimestre(data)));
-            Instr_SQL(c, 0, SQL_INTEIRO, numero(data.year()));
+            MapaLinha::Valores ligacao(c);
+            ligacao.add(SQL_INTEIRO, numero(quantidade));
+            ligacao.add(SQL_INTEIRO, numero(filial));
+            ligacao.add(SQL_INTEIRO, numero(codigo));
+            ligacao.add(SQL_INTEIRO, QStringLiteral("0"));
+            ligacao.add(SQL_INTEIRO, numero(Get_Trimestre(data)));
+            ligacao.add(SQL_INTEIRO, numero(data.year()));
             Exec_SQL(c, EXEC_EXECUTAR);
             return Get_LastColunas_Afetadas(c);
         };
@@ -413,18 +415,19 @@ void TClass_Psicotropico::Suprimir(const TReg_ESTPSI& r, bool porChave, const QS
         sql += QStringLiteral(" and psi_situacao<>1");
         if (comSerie_) sql += QStringLiteral(" and psi_serie_nota=:serie");
         Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, numero(r.FG));
-        Instr_SQL(c, 0, SQL_DATA, dataTexto(r.DtEmissao));
-        Instr_SQL(c, 0, SQL_INTEIRO, numero(r.Codigo));
+        MapaLinha::Valores ligacao(c);
+        ligacao.add(SQL_INTEIRO, numero(r.FG));
+        ligacao.add(SQL_DATA, dataTexto(r.DtEmissao));
+        ligacao.add(SQL_INTEIRO, numero(r.Codigo));
         if (porChave) {
-            for (std::int32_t v : {r.Sequencia, r.SubSeq, r.Key}) Instr_SQL(c, 0, SQL_INTEIRO, numero(v));
+            for (std::int32_t v : {r.Sequencia, r.SubSeq, r.Key}) ligacao.add(SQL_INTEIRO, numero(v));
         } else {
-            Instr_SQL(c, 0, SQL_INTEIRO, numero(LeituraCampos::Inteiro64OuPadrao(r.Empresa)));
-            Instr_SQL(c, 0, SQL_INTEIRO, numero(LeituraCampos::Inteiro64OuPadrao(r.Cliente)));
+            ligacao.add(SQL_INTEIRO, numero(LeituraCampos::Inteiro64OuPadrao(r.Empresa)));
+            ligacao.add(SQL_INTEIRO, numero(LeituraCampos::Inteiro64OuPadrao(r.Cliente)));
             for (std::int32_t v : {r.Nota, std::int32_t(r.Sinal), r.Vend})
-                Instr_SQL(c, 0, SQL_INTEIRO, numero(v));
+                ligacao.add(SQL_INTEIRO, numero(v));
         }
-        if (comSerie_) Instr_SQL(c, 0, SQL_TEXTO, r.SerieNota);
+        if (comSerie_) ligacao.add(SQL_TEXTO, r.SerieNota);
         Exec_SQL(c, EXEC_ABRIR);
         QList<TReg_ESTPSI> linhas;
         while (!Exec_SQL(c, EXEC_EOF)) {
@@ -443,11 +446,12 @@ void TClass_Psicotropico::Suprimir(const TReg_ESTPSI& r, bool porChave, const QS
                                "where psi_fg=:fg and psi_dt_emissao=:data"
                                "  and psi_codigo=:cod and psi_sequencia=:seq"
                                "  and psi_sub_seq=:subseq and psi_key=:key"));
-            Instr_SQLPChar(c, 1, obs);
-            Instr_SQL(c, 0, SQL_INTEIRO, numero(l.FG));
-            Instr_SQL(c, 0, SQL_DATA, dataTexto(l.DtEmissao));
+            MapaLinha::Valores supressao(c);
+            supressao.longo(obs);
+            supressao.add(SQL_INTEIRO, numero(l.FG));
+            supressao.add(SQL_DATA, dataTexto(l.DtEmissao));
             for (std::int32_t v : {l.Codigo, l.Sequencia, l.SubSeq, l.Key})
-                Instr_SQL(c, 0, SQL_INTEIRO, numero(v));
+                supressao.add(SQL_INTEIRO, numero(v));
             Exec_SQL(c, EXEC_EXECUTAR);
         }
         status.clear();
@@ -458,7 +462,7 @@ void TClass_Psicotropico::Cancelar_PSIREC(const QString& chaveVenda, QString& st
     Protege(QStringLiteral("Cancelar_PSIREC"), [&] {
         status = Status::kErroDefault;
         Envia_SQL(QStringLiteral("update psirec set rec_situacao=1  where rec_chave_venda=:chave "));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, chaveVenda);
+        MapaLinha::Valores(Canal()).add(SQL_TEXTO, chaveVenda);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         status.clear();
     });

@@ -39,7 +39,7 @@ void progresso(const TParView_FiltroProdutos& f, int mensagem, int w, int l) {
 
 // The column when it holds a number, else the value given.
 Currency moedaOu(int canal, const char* coluna, Currency padrao) {
-    const auto v = Currency::parse(Ret_Parametro(canal, QString::fromLatin1(coluna)).trimmed());
+    const auto v = Currency::parse(LeituraCampos::TextoLongo(canal, QString::fromLatin1(coluna)).trimmed());
     return v ? *v : padrao;
 }
 
@@ -142,7 +142,7 @@ void TClass_View_Produtos::Carrega_PisCofins(int canal) {
     const auto carrega = [&](const QString& sql, const QString& coluna) {
         QString lista = QStringLiteral("-1");
         Envia_SQL(sql);
-        Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(FilialLogada()));
+        MapaLinha::Valores(canal).add(SQL_INTEIRO, QString::number(FilialLogada()));
         Exec_SQL(canal, EXEC_ABRIR);
         for (; !Exec_SQL(canal, EXEC_EOF); Exec_SQL(canal, EXEC_PROXIMO))
             lista += QLatin1Char(',') + QString::number(Inteiro(canal, coluna));
@@ -165,7 +165,7 @@ void TClass_View_Produtos::Carrega_PBM(const QString& codigo, QString& status) {
         "  inner join pbmcfg cfg on cfg.pbm_cod_pbm = prod.pbm_cod_pbm and conv.pbm_cod_pbm = "
         "cfg.pbm_cod_pbm  "
         " where pbm_cod_produto = :codigo and conv.pbm_situacao=0 and prod.pbm_situacao=0 "));
-    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
+    MapaLinha::Valores(c).add(SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
     Exec_SQL(c, EXEC_ABRIR);
     for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO))
         ofertasPBM_.push_back({Texto(c, QStringLiteral("descricao")), Texto(c, QStringLiteral("nome")),
@@ -235,7 +235,8 @@ void TClass_View_Produtos::Completa_Detalhe(int c, TParView_Reg_Produtos& r) {
     r.PCusto = Moeda(c, QStringLiteral("cad_pcusto"));
     r.CustoMedio = Moeda(c, QStringLiteral("cad_custo_medio"));
     r.CustoContabil = Moeda(c, QStringLiteral("cad_custo_contabil"));
-    r.CustoMedioContabil = DuploOuZero(Ret_Parametro(c, QStringLiteral("cad_custo_medio_contabil")));
+    r.CustoMedioContabil =
+        DuploOuZero(LeituraCampos::TextoLongo(c, QStringLiteral("cad_custo_medio_contabil")));
     // Purchase prices are null until the first purchase: none is 0.
     r.UltPCompra = MoedaVazio(c, QStringLiteral("cad_ult_pcompra"));
     r.UltPCompra1 = MoedaVazio(c, QStringLiteral("cad_ult_pcompra1"));

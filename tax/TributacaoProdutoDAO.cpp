@@ -6,6 +6,7 @@
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -33,11 +34,12 @@ std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::Retrieve_Produto(
                     "= "
                     ":fg");
                 Envia_SQL(sql_);
-                Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(chave.FG_LeftJoin));
-                Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(chave.Codigo_Produto));
-                Instr_SQL(canal_, 0, SQL_TEXTO, chave.UFDestino);
+                MapaLinha::Valores ligacao(canal_);
+                ligacao.add(SQL_INTEIRO, QString::number(chave.FG_LeftJoin));
+                ligacao.add(SQL_INTEIRO, QString::number(chave.Codigo_Produto));
+                ligacao.add(SQL_TEXTO, chave.UFDestino);
                 // The withheld values go with the chain-wide taxation row.
-                Instr_SQL(canal_, 0, SQL_INTEIRO, QStringLiteral("0"));
+                ligacao.add(SQL_INTEIRO, QStringLiteral("0"));
             } else {
                 sql_ = QStringLiteral(
                     "select cad_codigo, cad_descricao, cad_apresentacao, cad_ncm, cad_cest, cad_cod_barra, "
@@ -46,9 +48,10 @@ std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::Retrieve_Produto(
                     "trib.trib_cod_produto where trib_cod_produto = :produto and trib_uf_destino = :uf and "
                     "trib_fg = :fg");
                 Envia_SQL(sql_);
-                Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(chave.Codigo_Produto));
-                Instr_SQL(canal_, 0, SQL_TEXTO, chave.UFDestino);
-                Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(chave.FG));
+                MapaLinha::Valores ligacao(canal_);
+                ligacao.add(SQL_INTEIRO, QString::number(chave.Codigo_Produto));
+                ligacao.add(SQL_TEXTO, chave.UFDestino);
+                ligacao.add(SQL_INTEIRO, QString::number(chave.FG));
             }
             Exec_SQL(canal_, EXEC_ABRIR);
             if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
@@ -62,7 +65,7 @@ std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::TableToProdutos(bool 
             return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
         };
         const auto taxa = [this](const char* coluna) {
-            return Currency::fromDbText(Ret_Parametro(canal_, QString::fromLatin1(coluna)));
+            return LeituraCampos::MoedaBranda(canal_, QString::fromLatin1(coluna));
         };
         const auto texto = [this](const char* coluna) {
             return LeituraCampos::Texto(canal_, QString::fromLatin1(coluna));
@@ -118,7 +121,7 @@ std::unique_ptr<TTributacaoFrete> TTributacaoProdutoDAO::Search_Frete_Por_TipoNo
     const TTributacaoFrete& frete) {
     sql_ = QStringLiteral(" select * from paricm5  where icm_tipo_nota=:nota ");
     Envia_SQL(sql_);
-    Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(frete.TipoNota));
+    MapaLinha::Valores(canal_).add(SQL_INTEIRO, QString::number(frete.TipoNota));
     Exec_SQL(canal_, EXEC_ABRIR);
     if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
     return TableToFrete();
@@ -127,7 +130,7 @@ std::unique_ptr<TTributacaoFrete> TTributacaoProdutoDAO::Search_Frete_Por_TipoNo
 std::vector<std::unique_ptr<TTributacaoFrete>> TTributacaoProdutoDAO::Search_Frete() {
     sql_ = QStringLiteral("select * from paricm5");
     Envia_SQL(sql_);
-    Instr_SQL(canal_, 1, SQL_SEM_PARAMETROS, QString());
+    MapaLinha::Valores(canal_).add(SQL_SEM_PARAMETROS, QString());
     Exec_SQL(canal_, EXEC_ABRIR);
     std::vector<std::unique_ptr<TTributacaoFrete>> lista;
     while (!Exec_SQL(canal_, EXEC_EOF)) {
@@ -146,8 +149,9 @@ std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::Retrieve_PISCOFINS(
                                     "and trib_ini_vigencia <= "
                                     ":vigencia order by trib_ini_vigencia desc limit 1");
                                 Envia_SQL(sql_);
-                                Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(produto));
-                                Instr_SQL(canal_, 0, SQL_DATA, DateUtil::textoData(vigencia));
+                                MapaLinha::Valores ligacao(canal_);
+                                ligacao.add(SQL_INTEIRO, QString::number(produto));
+                                ligacao.add(SQL_DATA, DateUtil::textoData(vigencia));
                                 Exec_SQL(canal_, EXEC_ABRIR);
                                 if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
                                 return TableToPISCOFINS();
@@ -160,19 +164,20 @@ std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::TableToPISCOFINS() 
             return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
         };
         const auto taxa = [this](const char* coluna) {
-            return Currency::fromDbText(Ret_Parametro(canal_, QString::fromLatin1(coluna)));
+            return LeituraCampos::MoedaBranda(canal_, QString::fromLatin1(coluna));
         };
         auto p = std::make_unique<TTributacaoPISCOFINS>();
         p->Codigo_Produto = inteiro("trib_cod_produto", 0);
-        p->IniVigencia = DateUtil::dataDeTexto(Ret_Parametro(canal_, QStringLiteral("trib_ini_vigencia")));
+        p->IniVigencia =
+            DateUtil::dataDeTexto(LeituraCampos::TextoLongo(canal_, QStringLiteral("trib_ini_vigencia")));
         p->TipoTributacao = static_cast<std::uint8_t>(inteiro("trib_tipo_tributacao", 7));
         p->CodSped = inteiro("trib_cod_sped", 0);
         p->PercPISLucroReal = taxa("trib_perc_pis_lucroreal");
         p->PercCOFINSLucroReal = taxa("trib_perc_cofins_lucroreal");
         p->PercPISPresumido = taxa("trib_perc_pis_presumido");
         p->PercCOFINSPresumido = taxa("trib_perc_cofins_presumido");
-        p->DataAlteracao =
-            DateUtil::dataHoraDeTexto(Ret_Parametro(canal_, QStringLiteral("trib_data_alteracao")));
+        p->DataAlteracao = DateUtil::dataHoraDeTexto(
+            LeituraCampos::TextoLongo(canal_, QStringLiteral("trib_data_alteracao")));
         p->Usuario = LeituraCampos::Texto(canal_, QStringLiteral("trib_usuario"));
         return p;
     });
@@ -184,10 +189,10 @@ bool TTributacaoProdutoDAO::ufExige(const QString& uf, std::uint8_t tipoDocument
     sql_ = QStringLiteral("select ncm_uf from ncmregmsuf where ncm_uf = :uf") +
            QString::fromLatin1(tipoDocumento <= 4 ? colunas[tipoDocumento] : "");
     Envia_SQL(sql_);
-    Instr_SQL(canal_, 1, SQL_TEXTO, uf);
+    MapaLinha::Valores(canal_).add(SQL_TEXTO, uf);
     Exec_SQL(canal_, EXEC_ABRIR);
     if (Exec_SQL(canal_, EXEC_EOF)) return false;
-    const QString lido = Ret_Parametro(canal_, QStringLiteral("ncm_uf")).trimmed();
+    const QString lido = LeituraCampos::TextoLongo(canal_, QStringLiteral("ncm_uf")).trimmed();
     return !lido.isEmpty() && lido == uf;
 }
 
@@ -204,13 +209,14 @@ void TTributacaoProdutoDAO::Search_NCMRegMS_Status(const TReg_ESTCAD& produto, c
             "select ncm_codigo from ncmregms where ncm_codigo = :ncmex or ncm_codigo = :ncm8 or ncm_codigo = "
             ":ncm6 or ncm_codigo = :ncm4 order by ncm_codigo desc");
         Envia_SQL(sql_);
-        Instr_SQL(canal_, 1, SQL_TEXTO, produto.NCM);
-        Instr_SQL(canal_, 0, SQL_TEXTO, produto.NCM.left(8));
-        Instr_SQL(canal_, 0, SQL_TEXTO, produto.NCM.left(6));
-        Instr_SQL(canal_, 0, SQL_TEXTO, produto.NCM.left(4));
+        MapaLinha::Valores ligacao(canal_);
+        ligacao.add(SQL_TEXTO, produto.NCM);
+        ligacao.add(SQL_TEXTO, produto.NCM.left(8));
+        ligacao.add(SQL_TEXTO, produto.NCM.left(6));
+        ligacao.add(SQL_TEXTO, produto.NCM.left(4));
         Exec_SQL(canal_, EXEC_ABRIR);
         if (Exec_SQL(canal_, EXEC_EOF)) return;
-        if (Ret_Parametro(canal_, QStringLiteral("ncm_codigo")).trimmed().isEmpty()) return;
+        if (LeituraCampos::TextoLongo(canal_, QStringLiteral("ncm_codigo")).trimmed().isEmpty()) return;
         status = controleSNGPC ? 3 : temRegistro ? 4 : 2;
         // "99" is the row of all states.
         const bool todos = tipoDocumento != 0 && ufExige(QStringLiteral("99"), tipoDocumento);

@@ -216,6 +216,7 @@ private:
     void Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa);
     void Passos_SAT(std::vector<TPassoProcessar>& passos);
     void Passo_NFCeOrigem(std::vector<TPassoProcessar>& passos);
+    QString Atualizar_NFCeOrigem();
     void Preparar_EmissorSAT();
     void Passos_NFCe(std::vector<TPassoProcessar>& passos);
     void Preparar_EmissorNFCe();

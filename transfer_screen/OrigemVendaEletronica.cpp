@@ -77,6 +77,11 @@ bool isVendaEletronica(int operacaoVenda) {
     }
 }
 
+bool Atualiza_NFCeOrigem(bool notaNFe, bool modoPrintRetorno, bool modoMRQ600, int operacaoVenda) {
+    return notaNFe && modoPrintRetorno && !modoMRQ600 &&
+           static_cast<TOperacaoVenda>(operacaoVenda) == TOperacaoVenda::NFCe;
+}
+
 QString Ler_ChaveAcesso(const TReg_CapaVenda& venda, int filial, QString& chave) {
     switch (venda.Operacao) {
         case TOperacaoVenda::VendaNFe:

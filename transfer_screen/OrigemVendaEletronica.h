@@ -27,6 +27,11 @@ struct TSituacaoNFCeOrigem {
     QString Protocolo;
 };
 
+// Whether the posting run brings the origin NFC-e up to date: a return issued as NF-e in a
+// customer-return print mode (the promotion return "PRINT_NF_RETORNO_CLIENTE_MRQ600" apart) of a sale
+// issued as NFC-e.
+bool Atualiza_NFCeOrigem(bool notaNFe, bool modoPrintRetorno, bool modoMRQ600, int operacaoVenda);
+
 // An NFC-e of the sale not yet authorised (situation 0, 1 or 4) that comes back authorised (2)
 // takes the new situation, protocol, last status and its exported XML, inside the caller's
 // transaction; nothing changes otherwise. "" or the failure; log lines under `tela`.

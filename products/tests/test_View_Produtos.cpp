@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
@@ -395,7 +396,7 @@ QStringList codigosDe(const QString& sql, const MapaLinha::ValoresNomeados& v) {
     Exec_SQL(kCanal, EXEC_ABRIR);
     QStringList l;
     for (; !Exec_SQL(kCanal, EXEC_EOF); Exec_SQL(kCanal, EXEC_PROXIMO))
-        l << Ret_Parametro(kCanal, "cad_codigo");
+        l << LeituraCampos::TextoLongo(kCanal, "cad_codigo");
     return l;
 }
 

@@ -25,6 +25,7 @@
 #include "controls/ui/UMsgProc.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TReg_DesdobraAux.h"
 #include "framework/UtilConsulta.h"
@@ -101,7 +102,7 @@ QString tiposDosGrupos(std::uint32_t grupos, QString& status) {
 QString principais() {
     QStringList l;
     Envia_SQL(QStringLiteral("select distinct lig_principal from estlig order by lig_principal"));
-    Instr_SQL(4, 1, SQL_SEM_PARAMETROS, QString());
+    MapaLinha::Valores(4).add(SQL_SEM_PARAMETROS, QString());
     Exec_SQL(4, EXEC_ABRIR);
     for (; !Exec_SQL(4, EXEC_EOF); Exec_SQL(4, EXEC_PROXIMO))
         l << QString::number(LeituraCampos::Inteiro(4, QStringLiteral("lig_principal")));
@@ -116,7 +117,7 @@ QMap<std::int32_t, std::int32_t> reservasPreVenda(int canal, std::int32_t filial
     QString pedidos = QStringLiteral("-1");
     Envia_SQL(QStringLiteral(
         "select ped_pedido from estped where ped_fg=:fg and ped_situacao=0 and ped_tipo_lcto=0"));
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(filial));
+    MapaLinha::Valores(canal).add(SQL_INTEIRO, QString::number(filial));
     Exec_SQL(canal, EXEC_ABRIR);
     for (; !Exec_SQL(canal, EXEC_EOF); Exec_SQL(canal, EXEC_PROXIMO))
         pedidos +=
@@ -126,7 +127,7 @@ QMap<std::int32_t, std::int32_t> reservasPreVenda(int canal, std::int32_t filial
                              "ped_pedido in (") +
               pedidos + QStringLiteral(") and ped_codigo in (") + codigos.join(QLatin1Char(',')) +
               QStringLiteral(") and ped_cancelado=0 group by ped_codigo"));
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(filial));
+    MapaLinha::Valores(canal).add(SQL_INTEIRO, QString::number(filial));
     Exec_SQL(canal, EXEC_ABRIR);
     for (; !Exec_SQL(canal, EXEC_EOF); Exec_SQL(canal, EXEC_PROXIMO))
         r.insert(LeituraCampos::Inteiro(canal, QStringLiteral("ped_codigo")),

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include "framework/MapaLinha.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
@@ -411,7 +412,7 @@ TEST_F(NotaImpostoCTRLTest, ConsultaPreparadaEsquecidaPeloServidorEPreparadaDeNo
     const auto antes = ctrl.get_NotaImpostoItem(k);
     ASSERT_TRUE(antes->ICMS && antes->Extras);
     Envia_SQL("deallocate prepare mrq_nota_imposto_item_2");
-    Instr_SQL(kCanalCtrl, 1, SQL_SEM_PARAMETROS, QString());
+    MapaLinha::Valores(kCanalCtrl).add(SQL_SEM_PARAMETROS, QString());
     Exec_SQL(kCanalCtrl, EXEC_EXECUTAR);
     comparaItens(*ctrl.get_NotaImpostoItem(k), *antes);
 }
@@ -432,7 +433,7 @@ TEST_F(NotaImpostoCTRLTest, GravacaoPreparadaServeOutrosItensEEPreparadaDeNovo) 
     const QString nome = execucoes[0].section(' ', 1, 1);
     EXPECT_EQ(execucoes[1].section(' ', 1, 1), nome);
     Envia_SQL("deallocate prepare " + nome);
-    Instr_SQL(kCanalCtrl, 1, SQL_SEM_PARAMETROS, QString());
+    MapaLinha::Valores(kCanalCtrl).add(SQL_SEM_PARAMETROS, QString());
     Exec_SQL(kCanalCtrl, EXEC_EXECUTAR);
     enviados.clear();
     escritos.push_back(itemCompleto(chave(1, 3)));

@@ -32,6 +32,7 @@
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -124,34 +125,7 @@ protected:
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
     }
     void entrada(int operacao, const QString& texto) {
-        estado.SetOperacao(operacao);
-        estado.DataHoraLancamento = kQuando;
-        TContextoTributacaoItem& c = tela.Contexto;
-        c.Operacao = operacao;
-        c.UFDestino = c.UFFilial = "SP";
-        c.TipoNota = 1;
-        c.TextoOperacao = texto;
-        c.DataHoraLancamento = kQuando;
-        tela.Criar_TributacaoLancamento(operacao, false, 1, kQuando.date());
-        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
-        TEntradaVenda& e = dados.Entrada;
-        e.Operacao = operacao;
-        e.TipoNota = 1;
-        e.FilialLogada = 1;
-        e.FilialFisica = "1";
-        e.UF = "SP";
-        e.Vendedor = 2;
-        e.DataHora = kQuando;
-        e.Hora = "10:20:30";
-        e.Usuario = "DEMO";
-        e.TextoOperacao = texto;
-        e.Aplicacao = "FMRQ415";
-        dados.Tela = "FMRQ415";
-        dados.Parametros.usuario.set("DEMO");
-        dados.Parametros.filial = 1;
-        dados.HoraLancamento = "10:20:30";
-        dados.UsuarioLogado = "DEMO";
-        dados.Nota.TextoOperacao = texto;
+        mrqtest::entradaDemo(estado, tela, caixa, dados, operacao, texto, kQuando);
     }
     static QString lote(const char* nome, int qtde) {
         QString lotes;

@@ -21,6 +21,7 @@
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/OrigemVendaEletronica.h"
 #include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -107,44 +108,19 @@ protected:
     TResultadoLancamento postar(const TReg_CapaVenda& vendida, const TModoInvocacao& modo, bool porVenda,
                                 const QString& chaveCarregada) {
         estado.Free_CreatePtr();
-        estado.SetOperacao(6);
-        estado.DataHoraLancamento = kQuando;
+        dados = TDadosLancamento();
         TContextoTributacaoItem& c = tela.Contexto;
-        c.Operacao = 6;
-        c.UFDestino = c.UFFilial = "SP";
-        c.TipoNota = 1;
-        c.TextoOperacao = "Retorno Cliente";
-        c.DataHoraLancamento = kQuando;
         c.RetornoPorVenda = porVenda;
         c.FilialVendaOrigem = 1;
         c.TipoVendaOrigem = static_cast<int>(vendida.Operacao);
         c.NotaVendaOrigem = vendida.Nota;
         c.SerieVendaOrigem = vendida.Serie;
-        tela.Criar_TributacaoLancamento(6, false, 1, kQuando.date());
-        EXPECT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
-        dados = TDadosLancamento();
+        mrqtest::entradaDemo(estado, tela, caixa, dados, 6, "Retorno Cliente", kQuando);
         TEntradaVenda& e = dados.Entrada;
-        e.Operacao = 6;
-        e.TipoNota = 1;
         e.Serie = "--";
-        e.FilialLogada = 1;
-        e.FilialFisica = "1";
-        e.UF = "SP";
-        e.Vendedor = 2;
         e.Empresa = "1";
         e.Cliente = "7";
         e.NomeCliente = "CLIENTE DEMO";
-        e.DataHora = kQuando;
-        e.Hora = "10:20:30";
-        e.Usuario = "DEMO";
-        e.TextoOperacao = "Retorno Cliente";
-        e.Aplicacao = "FMRQ415";
-        dados.Tela = "FMRQ415";
-        dados.Parametros.usuario.set("DEMO");
-        dados.Parametros.filial = 1;
-        dados.HoraLancamento = "10:20:30";
-        dados.UsuarioLogado = "DEMO";
-        dados.Nota.TextoOperacao = "Retorno Cliente";
         dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = porVenda;
         dados.Vinculos.ChaveAcessoOrigem = chaveCarregada;
         // The sale's first item comes back, under the sale's CFOP as the selection names it.
@@ -254,6 +230,27 @@ TEST_F(RetornoVendaEletronica, RetornoPostadoComAChaveDaOrigem) {
                   c.vinculo);
         EXPECT_FALSE(Em_Transacao());
     }
+}
+
+// Only a return issued as NF-e in a return print mode other than the promotion return touches the
+// origin, and only an NFC-e origin.
+TEST(OrigemVendaEletronica, QuandoANFCeDeOrigemEhAtualizada) {
+    const int nfce = static_cast<int>(TOperacaoVenda::NFCe);
+    const struct {
+        const char* nome;
+        bool nfe, print, mrq600;
+        int venda;
+        bool atualiza;
+    } casos[] = {
+        {"NF-e return of an NFC-e sale, handed in", true, true, false, nfce, true},
+        {"paper return", false, true, false, nfce, false},
+        {"return chosen at the screen", true, false, false, nfce, false},
+        {"promotion return", true, true, true, nfce, false},
+        {"S@T sale", true, true, false, static_cast<int>(TOperacaoVenda::SAT), false},
+        {"NF-e sale", true, true, false, static_cast<int>(TOperacaoVenda::VendaNFe), false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(O::Atualiza_NFCeOrigem(c.nfe, c.print, c.mrq600, c.venda), c.atualiza) << c.nome;
 }
 
 // The origin NFC-e of a handed-in return: only a record not yet authorised (0, 1, 4) that comes back

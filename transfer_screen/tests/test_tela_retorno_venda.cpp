@@ -64,6 +64,13 @@ protected:
         escreverPrograma("selecao_venda.txt", preVenda + "\n" + chaveVenda500() + "\n1,2\n\n5102,5405\n");
     }
     static void pedirRetorno(TFMRQ415& f) { escolherOperacao(f, "Retorno Cliente"); }
+    // The demo sale 500 (with its lines and tax records) recorded as a sale of `kind`.
+    static void tipoVenda500(TOperacaoVenda kind) {
+        for (const char* tabela : {"estlct1v", "estlct2v", "lctcfop", "lcticms"})
+            execSql(QString("update %1 set lct_tipo=%2 where lct_fg=1 and lct_nota=500")
+                        .arg(tabela)
+                        .arg(TClass_Venda::Get_NumTipo(kind)));
+    }
     // Sale 500's items 1 and 2 took part in a promotion (`data` of sale), with their profitability;
     // sale 501's item too.
     static void promocaoVenda500(const char* data = "'2026-12-01'") {
@@ -172,6 +179,47 @@ TEST_F(TelaRetornoVenda, VendaEscolhidaCarregadaEPostadaPorF4) {
     salvarGaleria(f.get(), "mrq415_retorno_venda_postado");
 }
 
+// A sale issued as NFC-e comes back like any other; the return's link to it carries the access key
+// of its NFC-e record, read when the sale was chosen, under the model of a coupon.
+TEST_F(TelaRetornoVenda, VendaNFCeLigadaPelaChaveDoSeuRegistro) {
+    const int nfce = TClass_Venda::Get_NumTipo(TOperacaoVenda::NFCe);
+    // The suite's other tests find the paper sale again, whatever happens here.
+    struct Desfazer {
+        ~Desfazer() {
+            tipoVenda500(TOperacaoVenda::VendaFormularioM1);
+            execSql("delete from nfcelct; delete from parmodnf where mod_id=4");
+        }
+    } desfazer;
+    tipoVenda500(TOperacaoVenda::NFCe);
+    const QString chave = "35261211222333000181650010000005001000005001";
+    execSql(
+        QString("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_chave_nfe, lct_situacao) "
+                "values (1, %1, 500, '--', '%2', 2)")
+            .arg(nfce)
+            .arg(chave));
+    execSql(
+        "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+        "mod_especie_livro, "
+        "mod_modelo_sintegra, mod_modelo_sped) values (4, 3, 'Cupom Fiscal', '2D', 'CF', '2D', '2D')");
+    auto f = abrir();
+    escolherVenda500();
+    // The dipyrone alone comes back.
+    execSql(
+        QString("delete from estped1 where ped_fg=1 and ped_pedido=%1 and ped_seq=2").arg(kPreVendaRetorno));
+    escreverPrograma("selecao_venda.txt", "900\n" + chaveVenda500(TOperacaoVenda::NFCe) + "\n1\n\n5102\n");
+    instalarModulo("nix427ep", "1|" + arquivoPrograma("selecao_venda.txt") + "|venda|0\n");
+    Enfileirar(Resposta::Valor(""));
+    pedirRetorno(*f);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join('\n').toStdString();
+    const QString nota = postarRetornoM1(w<QWidget>(*f, "ovbProcessar1"));
+    ASSERT_TRUE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select concat_ws('|', lct_seq_vinc, lct_vinc_nota, lct_vinc_tipo, lct_vinc_id_modelo, "
+                "lct_vinc_chave_nfe) from vinclct where lct_nota=" +
+                nota),
+              QString("1|500|%1|4|%2").arg(nfce).arg(chave));
+    EXPECT_FALSE(Em_Transacao());
+}
+
 // A promotion reply that fails leaves the promoted rows as they were and the return is posted all
 // the same.
 TEST_F(TelaRetornoVenda, FalhaDaPromocaoNaoImpedeORetorno) {
@@ -272,6 +320,7 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
         EXPECT_FALSE(QFile::exists(arquivo));
         LimparRoteiro();
     }
+    tipoVenda500(TOperacaoVenda::VendaFormularioM1);
 }
 
 // ---- partners of the returned sale ----

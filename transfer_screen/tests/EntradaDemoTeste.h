@@ -1,0 +1,51 @@
+#pragma once
+// The entry of the demo chain's branch 1 (SP, user DEMO, seller 2, note type 1) as the screen hands
+// it to the posting controller: the entry's operation and moment, the tax rules of the operation
+// with the CFOPs of SP, and what the run reads of the entry. Fields the caller set before on the tax
+// context stay.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/tests/ItemTributacaoTeste.h"
+
+namespace mrqtest {
+
+inline void entradaDemo(TEstadoLancamento& estado, TTributacaoItemTela& tela, CaixaCFOPTeste& caixa,
+                        TDadosLancamento& dados, int operacao, const QString& texto,
+                        const QDateTime& quando) {
+    estado.SetOperacao(operacao);
+    estado.DataHoraLancamento = quando;
+    TContextoTributacaoItem& c = tela.Contexto;
+    c.Operacao = operacao;
+    c.UFDestino = c.UFFilial = "SP";
+    c.TipoNota = 1;
+    c.TextoOperacao = texto;
+    c.DataHoraLancamento = quando;
+    tela.Criar_TributacaoLancamento(operacao, false, 1, quando.date());
+    ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+    TEntradaVenda& e = dados.Entrada;
+    e.Operacao = operacao;
+    e.TipoNota = 1;
+    e.FilialLogada = 1;
+    e.FilialFisica = "1";
+    e.UF = "SP";
+    e.Vendedor = 2;
+    e.DataHora = quando;
+    e.Hora = quando.time().toString("hh:mm:ss");
+    e.Usuario = "DEMO";
+    e.TextoOperacao = texto;
+    e.Aplicacao = "FMRQ415";
+    dados.Tela = "FMRQ415";
+    dados.Parametros.usuario.set("DEMO");
+    dados.Parametros.filial = 1;
+    dados.HoraLancamento = e.Hora;
+    dados.UsuarioLogado = "DEMO";
+    dados.Nota.TextoOperacao = texto;
+}
+
+}  // namespace mrqtest
