@@ -107,5 +107,7 @@ private:
     TReg_NFCELCT registro_;
     TReg_RetornoXML retornoXML_;
     TDesfechoNFCe desfecho_;
+    // The series the number was reserved under: the record's key may carry "--" instead.
+    QString serieNumeracao_;
     bool emitida_ = false;
 };
