@@ -92,7 +92,8 @@ void TEmissorNFCe::Consolidar_Numero() {
 QString TEmissorNFCe::Imprimir_DANFE() {
     if (!autorizada()) return QString();
     QString status;
-    Driver().ImprimirDANFE(chaveNota(), false, false, registro_.lct_vlr_nota, false, status);
+    Driver().ImprimirDANFE(chaveNota(), false, false, contexto_.ValorLiquido,
+                           contexto_.OpcaoDANFE.trimmed() == QLatin1String("1"), status);
     return status;
 }
 

@@ -30,6 +30,8 @@ struct TContextoNFCe {
     QString CPFCNPJCliente;
     QString EmailCliente;          // the address of the availability answer
     bool AvisoAutomatica = false;  // host parameter 83
+    Currency ValorLiquido;         // the entry's net value: the DANFE's total
+    QString OpcaoDANFE;            // "1": an unavailable printer is reported by the printer itself
 };
 
 // What became of the NFC-e, as the user is told.

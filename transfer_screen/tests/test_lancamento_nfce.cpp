@@ -68,7 +68,12 @@ protected:
         impressora();
         entrada();
     }
-    void TearDown() override { LimparRoteiro(); }
+    // The next fixture's sale object reads the switch before its SetUp: a test that turned it off
+    // turns it back on.
+    void TearDown() override {
+        LimparRoteiro();
+        ParametrosHost::Definir(P::SerieNaChave, "1");
+    }
 
     // The terminal's thermal printer is a file port.
     void impressora() {
@@ -358,6 +363,52 @@ TEST_F(LancamentoNFCe, FailedDocumentStopsBeforeSefaz) {
         EXPECT_EQ(q("select count(*) from nfcelct"), "0");
         EXPECT_EQ(q("select count(*) from estlct1v where lct_tipo=16"), vendasAntes);
         EXPECT_EQ(esperas.count("Transmitindo a NFC-e à SEFAZ"), 0);
+    }
+}
+
+// The DANFE NFC-e takes the entry's net value (gross less discount, not the note value) and the
+// emission-model page's option: "1" lets an unavailable printer end the delivery quietly, so the
+// XML is not mailed either; otherwise the user is told and the mail is still tried.
+TEST_F(LancamentoNFCe, DanfeTakesTheNetValueAndTheOption) {
+    const struct {
+        const char* opcao;
+        bool impressora;
+        bool tentaEmail;
+    } casos[] = {{"0", true, true}, {"1", false, false}, {"0", false, true}};
+    const Currency valorNota = dados.Entrada.ValorNota;
+    dados.Entrada.Bruto = valorNota + Currency::fromInteger(5);
+    const QString liquido = (valorNota + Currency::fromInteger(5)).toString(2);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.opcao) + (c.impressora ? " printer" : " none"));
+        lancamento.reset();
+        LimparTranscricao();
+        const QDir exportacao(mrqtest::arquivoPrograma("exportacao"));
+        QDir(exportacao).removeRecursively();
+        ParametrosHost::Definir(P::TraceImpressoraTermica, "1");
+        if (!c.impressora) ParametrosHost::Definir(P::BibliotecaImpressoraTermica, QString());
+        TReg_DesdobraAux modelo;
+        Init_Reg_DesdobraAux(modelo);
+        modelo.Texto = c.opcao;
+        dados.ModeloEmissaoNFCe = modelo;
+        for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(QString()));
+        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+            << controlador().Falha().Status.toStdString();
+        const QString caixas = textosDasCaixas().join('\n');
+        EXPECT_TRUE(caixas.contains("seu uso foi Autorizado")) << caixas.toStdString();
+        EXPECT_EQ(caixas.contains("Houve erro ao enviar o XML da NF-e via e-mail"), c.tentaEmail)
+            << caixas.toStdString();
+        EXPECT_FALSE(caixas.contains("Houve erro ao realizar a impressão do Danfe"));
+        if (!c.impressora) continue;
+        QString trace;
+        for (const QString& f : exportacao.entryList({"debugIMP*.txt"})) {
+            QFile arquivo(exportacao.filePath(f));
+            if (arquivo.open(QIODevice::ReadOnly)) trace += QString::fromUtf8(arquivo.readAll());
+        }
+        const QRegularExpressionMatch m =
+            QRegularExpression("QuorImprimirDANFE@#@.*QuorSoh_ValorTotal=([^@]*)@").match(trace);
+        ASSERT_TRUE(m.hasMatch()) << trace.left(400).toStdString();
+        EXPECT_EQ(Currency::parse(m.captured(1)).value_or(Currency()).toString(2), liquido);
     }
 }
 
