@@ -108,11 +108,7 @@ void TEmissorNFCe::Disponibilizar() {
     if (!autorizada()) return;
     const auto falhaEmail = [](const QString& st) {
         if (st.isEmpty()) return;
-        Mensagem(
-            0,
-            QStringLiteral("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. Motivo:\r\r") +
-                st + QStringLiteral("\r\rEste erro NÃO IMPEDE a emissão da NF-e. Continuarei normalmente..."),
-            kIconeInformacao, 0);
+        Mensagem(0, Texto_FalhaEmailXML(st), kIconeInformacao, 0);
     };
     if (Dispositivo_Saida(contexto_.Disponibilidade) == 3) {
         // Chosen to go by e-mail: nothing is printed.
