@@ -31,6 +31,9 @@ struct TReg_PARICM1;
 struct TReg_ChaveNotaVenda;
 struct TReg_ChaveTransf;
 struct TNotaTransfNFe;
+struct TReg_ChaveNotaVenda;
+struct TReg_VinculoLcto;
+class TMontagemNFeVenda;
 
 class TClass_NFe : public TClass_Base {
 public:
@@ -105,6 +108,22 @@ public:
     // nothing to the database; runs inside the caller's transaction.
     void GerarNota(const TReg_ChaveTransf& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno, bool validar,
                    bool naoUsado, QString& status);
+    // A sale-side note (agreement, customer return, homologation and the other sale NF-e kinds),
+    // the same way. `presenca` is the buyer's presence when the record names none; `reservado` is
+    // not read; `forcarInterno` 0 makes a sub-kind-5 note internal to a final consumer; with
+    // `posDelivery` every card payment is "POS DELIVERY"; `naoContribuinte` sends the recipient as a
+    // non-contributor; `descricaoPadrao` names a payment row that has no description.
+    void GerarNota(const TReg_ChaveNotaVenda& chave, TReg_NFELCT reg, TReg_RetornoXML& retorno,
+                   std::uint8_t validar, std::uint8_t presenca, std::uint8_t reservado,
+                   std::uint8_t forcarInterno, std::uint8_t posDelivery, std::uint8_t naoContribuinte,
+                   const QString& descricaoPadrao, QString& status);
+    // Who answers the number of the fiscal printer (sat false, by the link's printer serial) or of
+    // the S@T equipment (sat true, by the linked note) of a referenced coupon: "" found, "<.EOF.>"
+    // none, else the failure. Those registers live above this folder; without one a coupon
+    // reference stops the note as not found.
+    using TNumeroEquipamento =
+        std::function<QString(bool sat, const TReg_VinculoLcto& vinculo, QString& numero)>;
+    static void Set_NumeroEquipamento(TNumeroEquipamento busca);
 
     // ---- DANFE and e-mail of a stored NF-e (the record of the key's first five fields) ----
     // Writes the record's XML to exportacao/NFe/XML/<key>-NFe.xml (replacing it) and has the engine
@@ -203,7 +222,10 @@ public:
     const QString& ArquivoTrace() const { return arquivoTrace_; }
 
 private:
+    friend class TMontagemNFeVenda;
     TReg_PARNFE RegPARNFE() const;
+    // Signs, writes and (when asked) validates the document sent: "" or the failure.
+    QString Concluir_XML(TReg_RetornoXML& retorno, bool validar);
     // The raw exchange with the loaded engine (steps that follow loading and configuring).
     void Trocar(const QString& comando, QString& resposta);
     // Sends the command (loading and configuring on demand) and splits its reply.

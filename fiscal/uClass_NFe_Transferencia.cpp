@@ -12,6 +12,7 @@
 #include "customers/uClass_Cliente.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
+#include "fiscal/MontagemNFe.h"
 #include "fiscal/uClass_InfoComplNF.h"
 #include "fiscal/uClass_ModelosNF.h"
 #include "fiscal/uClass_NFe.h"
@@ -654,23 +655,8 @@ void TClass_NFe::Preencher_ICMSItem(TNotaTransfNFe& n, const TNI_NotaImposto_Ite
     }
     if (transfnfe::semEntradas(e) && T) it.ValorICMS = n.capa.ValorICMS[0];
     if (!transfnfe::semEntradas(e) && !e.ICMSIsencao && e.CFOP) Aplicar_CST51(n, *e.CFOP, it);
-    if (e.ICMSSTRet) {
-        it.ValorBCSTRet = e.ICMSSTRet->lct_valor_bc_st_ret;
-        it.AliqSTRet = e.ICMSSTRet->lct_perc_icms_st_ret;
-        it.ValorICMSSTRet = e.ICMSSTRet->lct_valor_icms_st_ret;
-        it.ValorICMSSubstituto = e.ICMSSTRet->lct_valor_icms_substituto;
-    }
+    montagemnfe::Preencher_RetidoDesoneracao(e, it);
     Preencher_FCPItem(n, e, it);
-    if (e.Desoneracao) {
-        it.ValorICMSDesoneracao = e.Desoneracao->lct_valor_desoneracao;
-        it.MotivoDesoneracaoICMS =
-            static_cast<std::uint8_t>(Get_MotivoDesoneracao_ByCodigo(e.Desoneracao->lct_codigo_motivo));
-    }
-    if (e.DesoneracaoST) {
-        it.ValorICMSSTDesoneracao = e.DesoneracaoST->lct_valor_desoneracao;
-        it.MotivoDesoneracaoICMSST =
-            static_cast<std::uint8_t>(Get_MotivoDesoneracao_ByCodigo(e.DesoneracaoST->lct_codigo_motivo));
-    }
 }
 
 // Reduction and deferral of the item's taxation code (CST 51 above all).
@@ -682,72 +668,11 @@ void TClass_NFe::Aplicar_CST51(TNotaTransfNFe& n, const TNI_LctoCFOP& cfop, TReg
         GetReducao_CST51_ByTrib(codigo, icms);
         achado = n.reducoes.emplace(codigo, icms).first;
     }
-    const Currency perc = achado->second.icm_reducao;
-    const int modo = achado->second.icm_opcao_reduzir;
-    const bool l310 = n.versao >= transfnfe::kLayout310;
-    if (l310 && modo == 0 && codigo > 0) it.PercentualReducaoBC = perc;
-    const bool cst51 =
-        Get_IndiceCST_ByStr(QString::number(cfop.lct_cst_csosn).rightJustified(2, QLatin1Char('0'))) == 7;
-    if (!cst51 || codigo <= 0) return;
-    const Currency cem = Currency::fromInteger(100);
-    if (l310 && modo == 0) {
-        it.PercentualReducaoBC = perc;
-        if (cem - perc <= transfnfe::kZero) return;
-        const Currency base = it.ValorBCICMS * cem / (cem - perc);
-        it.ValorICMSSemDiferimento = it.AliquotaICMS * base / cem;
-        it.ValorICMSDiferido = it.ValorICMSSemDiferimento - it.ValorICMS;
-        if (it.ValorICMSSemDiferimento != transfnfe::kZero)
-            it.PercentualDiferimento = cem - it.ValorICMS * cem / it.ValorICMSSemDiferimento;
-    } else if (l310) {
-        it.ValorICMSSemDiferimento = Trunca_Valor(2, it.ValorBCICMS * it.AliquotaICMS / cem);
-        it.ValorICMSDiferido = it.ValorICMSSemDiferimento - it.ValorICMS;
-        it.PercentualDiferimento = perc;
-    } else {
-        it.PercentualReducaoBC = perc;
-    }
+    montagemnfe::Aplicar_CST51(cfop, achado->second, n.versao, it);
 }
 
 void TClass_NFe::Preencher_FCPItem(TNotaTransfNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it) {
-    const bool l400 = n.versao >= transfnfe::kLayout400;
-    const bool rj = n.ufEmitente == QStringLiteral("RJ");
-    const bool cst51 =
-        e.CFOP &&
-        Get_IndiceCST_ByStr(QString::number(e.CFOP->lct_cst_csosn).rightJustified(2, QLatin1Char('0'))) == 7;
-    if (e.FCP && l400) {
-        it.ValorBCFCP = e.FCP->lct_valor_bc;
-        it.AliqFCP = e.FCP->lct_perc_fcp;
-        it.ValorFCP = cst51 && e.FCPDiferimento ? e.FCPDiferimento->lct_valor_operacao : e.FCP->lct_valor_fcp;
-        if (rj && !Add_InfoFECP(it.InfoAdicionalProduto, 255, it.ValorBCFCP, it.AliqFCP, it.ValorFCP))
-            n.semFECP = true;
-    } else if (e.FCP) {
-        it.AliquotaICMS = it.AliquotaICMS + e.FCP->lct_perc_fcp;
-        it.ValorICMS = it.ValorICMS + e.FCP->lct_valor_fcp;
-    } else if (rj && !Add_InfoFECP(it.InfoAdicionalProduto, 255, transfnfe::kZero, transfnfe::kZero,
-                                   transfnfe::kZero)) {
-        n.semFECP = true;
-    }
-    if (e.FCPDiferimento) {
-        it.ValorFCPDiferido = e.FCPDiferimento->lct_valor_diferido;
-        it.PercFCPDiferido = e.FCPDiferimento->lct_perc_diferimento;
-        it.ValorFCPEfetivo = e.FCPDiferimento->lct_valor_efetivo;
-    }
-    if (e.FCPST && l400) {
-        it.ValorBCFCPST = e.FCPST->lct_valor_bc_st;
-        it.AliqFCPST = e.FCPST->lct_perc_fcp_st;
-        it.ValorFCPST = e.FCPST->lct_valor_fcp_st;
-    } else if (e.FCPST) {
-        if (it.ValorBCST == transfnfe::kZero) it.ValorBCST = e.FCPST->lct_valor_bc_st;
-        it.AliquotaICMSST = it.AliquotaICMSST + e.FCPST->lct_perc_fcp_st;
-        it.ValorICMSST = it.ValorICMSST + e.FCPST->lct_valor_fcp_st;
-    }
-    if (e.FCPSTRet && l400) {
-        it.ValorBCFCPSTRet = e.FCPSTRet->lct_valor_bc_st_ret;
-        it.AliqFCPSTRet = e.FCPSTRet->lct_perc_fcp_st_ret;
-        it.ValorFCPSTRet = e.FCPSTRet->lct_valor_fcp_st_ret;
-    } else if (e.FCPSTRet) {
-        it.AliqSTRet = it.AliqSTRet + e.FCPSTRet->lct_perc_fcp_st_ret;
-        it.ValorICMSSTRet = it.ValorICMSSTRet + e.FCPSTRet->lct_valor_fcp_st_ret;
-    }
+    montagemnfe::Preencher_FCP(e, n.versao, n.ufEmitente == QStringLiteral("RJ"), it, n.semFECP);
 }
 
 // The product side of an item: codes, texts, units, quantities and values.
@@ -843,14 +768,7 @@ void TClass_NFe::Preencher_TributosItem(TNotaTransfNFe& n, const TNI_NotaImposto
             it.VlrCredSimples = e.CreditoICMSSN->lct_vlr_cred_simples;
         }
     }
-    if (e.PisCofins && !T) {
-        it.ValorBCPIS = e.PisCofins->lct_base_pis;
-        it.AliquotaPIS = e.PisCofins->lct_perc_pis;
-        it.ValorPIS = e.PisCofins->lct_valor_pis;
-        it.ValorBCCOFINS = e.PisCofins->lct_base_cofins;
-        it.AliquotaCOFINS = e.PisCofins->lct_perc_cofins;
-        it.ValorCOFINS = e.PisCofins->lct_valor_cofins;
-    }
+    if (!T) montagemnfe::Preencher_PisCofins(e, it);
     it.QuantidadeBCProdutoPIS = it.CSTPIS == 32 ? 0 : quantidade;
     it.QuantidadeBCProdutoCOFINS = it.CSTCOFINS == 32 ? 0 : quantidade;
 }
@@ -1053,25 +971,7 @@ void TClass_NFe::GerarNota(const TReg_ChaveTransf& chave, TReg_NFELCT reg, TReg_
             if (!ok) return;
             passo = QStringLiteral("GERAR_NOTA(PGTO)");
         }
-        QString st;
-        AssinarXML(st);
-        if (!st.isEmpty()) {
-            status = QStringLiteral("Houve erro ao assinar o XML da NF-e: ") + st;
-            return;
-        }
-        GerarXML(retorno, st);
-        if (!st.isEmpty()) {
-            status = QStringLiteral("Houve erro ao gerar XML da NF-e: ") + st;
-            return;
-        }
-        if (validar) {
-            ValidarXML(st);
-            if (!st.isEmpty()) {
-                status = QStringLiteral("Houve erro ao validar XML da NF-e: ") + st;
-                return;
-            }
-        }
-        status.clear();
+        status = Concluir_XML(retorno, validar);
     } catch (const Exception& e) {
         status = QStringLiteral("<GerarNota.") + passo + QStringLiteral(">: ") + e.Message();
     } catch (const std::exception& e) {

@@ -90,6 +90,10 @@ QString TClass_PIS_COFINS::regimeDaFilial(std::int32_t filial, int& regime) {
     return QString();
 }
 
+int TClass_PIS_COFINS::Get_RegimePISCOFINS(int enquadramento) {
+    return enquadramento == 1 ? 1 : (enquadramento == 2 || enquadramento == 3) ? 2 : 0;
+}
+
 void TClass_PIS_COFINS::TribPIS_COFINS_FindByParams(std::int32_t filial, const QString& ncm, const QString& suframa,
                                                     std::int32_t produto, std::int32_t cfop, int tipoOperacaoCFOP,
                                                     const QDate& emissao, QString& status) {
@@ -100,7 +104,7 @@ void TClass_PIS_COFINS::TribPIS_COFINS_FindByParams(std::int32_t filial, const Q
             status = s;
             return;
         }
-        const int regimeRegra = regime == 1 ? 1 : (regime == 2 || regime == 3) ? 2 : 0;
+        const int regimeRegra = Get_RegimePISCOFINS(regime);
         const std::uint8_t operacaoCFOP = TClass_CFOP(Canal()).GetOperacaoCFOP_PISCOFINS(cfop);
         const bool porProduto = operacaoCFOP >= 1 && operacaoCFOP <= 3;
         if (porProduto && buscaProduto_) {

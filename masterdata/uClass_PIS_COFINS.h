@@ -66,6 +66,9 @@ public:
 
     // The first PIS/COFINS operation 0 to 12 whose CFOP operation types hold the type; raises otherwise.
     static int TribPIS_COFINS_GetOperacaoByNatOper(int tipoOperacaoCFOP);
+    // The PIS/COFINS regime of a branch's tax regime (scf_enquadramento): 0 for 0 and 4, 1 for 1,
+    // 2 for 2 and 3, 0 for any other digit.
+    static int Get_RegimePISCOFINS(int enquadramento);
     static void Decode_Sequencia(std::int32_t numero, std::int32_t& alta, std::int32_t& baixa);
     static std::bitset<16> Decode_Operacoes(const QString& texto);
     // "tpc_ncm = "3004" or ... or tpc_ncm = """ over the NCM and each shorter prefix.

@@ -17,6 +17,7 @@
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/NumeroEquipamentoNFe.h"
 #include "transfer_screen/PagamentoHomologacao.h"
 #include "transfer_screen/ServicosTela.h"
 
@@ -40,6 +41,7 @@ QString falhaGravar(const QString& status) {
 
 TEmissorNFe::TEmissorNFe(TContextoNFe contexto) : contexto_(std::move(contexto)) {
     Limpa_Registro_NFELCT(registro_);
+    Instalar_NumeroEquipamentoNFe();
 }
 
 TEmissorNFe::~TEmissorNFe() {
@@ -95,6 +97,44 @@ QString TEmissorNFe::Lancar_Pagamentos(const TNotaLancadaTela& nota) {
     return QStringLiteral("<.NO_MSG.>");
 }
 
+TCabecalhoNFe TEmissorNFe::Cabecalho_NFe(const TNotaLancadaTela& nota) {
+    TCabecalhoNFe c;
+    if (const TReg_ESTLCT1t* t = nota.CapaTransferencia) {
+        c = {t->FG,
+             t->Nota,
+             TTiposNotaTransf::Get_NumTipo(t->Tipo),
+             t->Serie,
+             2,
+             t->ValorNota,
+             t->DataEmissao,
+             t->NaturezaOperacao,
+             t->Hora};
+    } else if (const TReg_CapaVenda* v = nota.CapaVenda; v && isNFe_Venda(v->Operacao)) {
+        c = {v->FG,
+             v->Nota,
+             TTiposNotaVenda::Get_NumTipo(v->Operacao),
+             v->Serie,
+             0,
+             v->ValorNota,
+             v->DataEmissao,
+             v->NaturezaOperacao,
+             v->Hora};
+    }
+    return c;
+}
+
+bool TEmissorNFe::isNFe_Venda(TOperacaoVenda operacao) {
+    switch (operacao) {
+        case TOperacaoVenda::RetornoClienteNFe:
+        case TOperacaoVenda::NotaConvenioNFe:
+        case TOperacaoVenda::HomologacaoNFe:
+        case TOperacaoVenda::VendaNFe:
+            return true;
+        default:
+            return false;
+    }
+}
+
 TDestinoNFe TEmissorNFe::Destino_NFe(const TContextoNFe& c, int cfopNota) {
     TDestinoNFe d;
     const QString ufFilial = c.UFFilial.trimmed().toUpper();
@@ -126,26 +166,26 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
     log(QStringLiteral("Processar - NF-e"));
     const QString pagamentos = Lancar_Pagamentos(nota);
     if (!pagamentos.isEmpty()) return pagamentos;
-    // The builders of the sale and purchase sides are not there: only a transfer-side note is an NF-e.
-    if (!nota.CapaTransferencia) return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
-    const TReg_ESTLCT1t& capa = *nota.CapaTransferencia;
+    // One header per document family; the sale side is built for its NF-e kinds only.
+    const TCabecalhoNFe cab = Cabecalho_NFe(nota);
+    if (cab.Tipo < 0) return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     TClass_NFe& driver = Driver();
     log(QStringLiteral("Processar - NF-e Capa"));
     Limpa_Registro_NFELCT(registro_);
-    registro_.lct_fg = capa.FG;
-    registro_.lct_nota = capa.Nota;
-    registro_.lct_tipo = TTiposNotaTransf::Get_NumTipo(capa.Tipo);
-    registro_.lct_serie = capa.Serie;
-    registro_.lct_base_oper = 2;
+    registro_.lct_fg = cab.FG;
+    registro_.lct_nota = cab.Nota;
+    registro_.lct_tipo = cab.Tipo;
+    registro_.lct_serie = cab.Serie;
+    registro_.lct_base_oper = cab.BaseOperacao;
     registro_.lct_situacao = 0;
     registro_.lct_terminal = Nome_Computador();
     registro_.lct_usuario = contexto_.Usuario;
-    registro_.lct_vlr_nota = capa.ValorNota;
-    registro_.lct_dt_emissao = capa.DataEmissao;
+    registro_.lct_vlr_nota = cab.ValorNota;
+    registro_.lct_dt_emissao = cab.DataEmissao;
     registro_.lct_cod_destinatario = Codifica_Cliente(contexto_.Convenio, contexto_.Cliente);
-    registro_.lct_tipo_operacao = TClass_NFe::Get_TipoNF_ByCFOP(capa.NaturezaOperacao);
+    registro_.lct_tipo_operacao = TClass_NFe::Get_TipoNF_ByCFOP(cab.NaturezaOperacao);
     registro_.lct_chave_seguranca =
-        TClass_NFe::Gerar_CodigoNumerico(capa.Hora, DateUtil::textoData(capa.DataEmissao.date()));
+        TClass_NFe::Gerar_CodigoNumerico(cab.Hora, DateUtil::textoData(cab.DataEmissao.date()));
     registro_.lct_presenca_comprador = 0;
     registro_.lct_tipo_emissao = 1;
     {
@@ -156,7 +196,7 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
         config.Get_RegPARNFE(parnfe);
         registro_.lct_versao_nfe = TClass_NFeConfig::Get_VersaoLayout(parnfe.Versao);
     }
-    const TDestinoNFe destino = Destino_NFe(contexto_, capa.NaturezaOperacao);
+    const TDestinoNFe destino = Destino_NFe(contexto_, cab.NaturezaOperacao);
     registro_.lct_finalidade_nfe = static_cast<std::uint8_t>(destino.Finalidade);
     registro_.lct_tipo_consumidor = static_cast<std::uint8_t>(destino.ConsumidorFinal);
     registro_.lct_local_destino_operacao = static_cast<std::uint8_t>(destino.IdDestino);
@@ -167,7 +207,12 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
     if (Espera) Espera(true, QStringLiteral("Gerando arquivo XML"));
     log(QStringLiteral("Processar - NF-e XML"));
     try {
-        driver.GerarNota(capa, registro_, retornoXML_, true, false, st);
+        if (nota.CapaVenda)
+            driver.GerarNota(TClass_Venda::Get_ChaveNota_ByCapa(*nota.CapaVenda), registro_, retornoXML_, 1,
+                             static_cast<std::uint8_t>(registro_.lct_presenca_comprador), 4, 0, 0, 0,
+                             QString(), st);
+        else
+            driver.GerarNota(*nota.CapaTransferencia, registro_, retornoXML_, true, false, st);
     } catch (...) {
         if (Espera) Espera(false, QString());
         throw;
@@ -381,11 +426,25 @@ void TEmissorNFe::Exportar_XML() {
 
 // The central server learns that the number was used; its silence does not stop the note.
 void TEmissorNFe::Confirmar_Numero(const TReg_ESTLCT1t& capa) {
+    Confirmar_Numero(capa.FG, capa.Nota, capa.Serie);
+}
+
+void TEmissorNFe::Confirmar_Numero(int filial, int nota, const QString& serie) {
     if (!ConfirmarNumero) return;
-    const QString st = ConfirmarNumero(capa.FG, capa.Nota, capa.Serie);
+    const QString st = ConfirmarNumero(filial, nota, serie);
     if (st.isEmpty()) return;
     desfecho_.Avisos << QStringLiteral("Ocorreu um erro ao tentar confirmar o número da nota via PHP - ") +
                             st + QStringLiteral(". Continuarei com o lançamento.");
+}
+
+void TEmissorNFe::Confirmar_Numero(const TNotaLancadaTela& nota) {
+    if (nota.CapaTransferencia) {
+        Confirmar_Numero(*nota.CapaTransferencia);
+        return;
+    }
+    const TReg_CapaVenda* v = nota.CapaVenda;
+    if (v && isNFe_Venda(v->Operacao) && v->Operacao != TOperacaoVenda::HomologacaoNFe)
+        Confirmar_Numero(v->FG, v->Nota, v->Serie);
 }
 
 void TEmissorNFe::Imprimir_DANFE(bool siloPendente) {

@@ -14,7 +14,9 @@
 #include <optional>
 
 #include "fiscal/NFeRegistros.h"
+#include "framework/Currency.h"
 #include "framework/TReg_DesdobraAux.h"
+#include "masterdata/RegistrosNota.h"
 #include "transfer_screen/EmissorFiscal.h"
 
 class TClass_NFe;
@@ -43,6 +45,19 @@ struct TDestinoNFe {
     int IdDestino = 1;        // 1 inside the state, 2 across states
     int ConsumidorFinal = 0;  // 1 the recipient has no state registration
     bool Consumidor = false;  // the run's consumer flag (a return to a consumer across states)
+};
+
+// The stored NF-e record's key and header data, from the posted note of any family.
+struct TCabecalhoNFe {
+    int FG = 0;
+    int Nota = 0;
+    int Tipo = -1;  // stored type code; -1: the note has no NF-e builder
+    QString Serie;
+    int BaseOperacao = 2;  // 0 sale side, 2 transfer side
+    Currency ValorNota;
+    QDateTime DataEmissao;
+    int NaturezaOperacao = 0;
+    QString Hora;
 };
 
 // What became of the NF-e, as the user is told.
@@ -84,6 +99,9 @@ public:
     // Tells the central server that the note's number was used (operation 0 does it on sending,
     // the others once the run committed); a failure becomes a warning after the outcome.
     void Confirmar_Numero(const TReg_ESTLCT1t& capa);
+    // The same for the posted note of any family: a homologation note's number is the branch's
+    // own, never the central server's, and is not confirmed.
+    void Confirmar_Numero(const TNotaLancadaTela& nota);
     // A warning about what followed the NF-e, shown after its outcome.
     void Acrescentar_Aviso(const QString& aviso) { desfecho_.Avisos << aviso; }
     // Shows the outcome box of the transmission (nothing before one).
@@ -102,6 +120,9 @@ public:
     std::function<void(const QString& marco)> Marco;
 
     static TDestinoNFe Destino_NFe(const TContextoNFe& contexto, int cfopNota);
+    static TCabecalhoNFe Cabecalho_NFe(const TNotaLancadaTela& nota);
+    // The sale-side kinds issued as NF-e: customer returns, agreement and homologation notes, sales.
+    static bool isNFe_Venda(TOperacaoVenda operacao);
     // The situation of SEFAZ's answer: 100 and 150 authorise (with their protocol, else no answer
     // yet); 204 and 539 mean SEFAZ already holds a note of this number, so the note waits for the
     // NF-e manager to query that authorisation instead of being marked rejected.
@@ -115,6 +136,7 @@ private:
     QString Gravar(const QString& etapa);
     QString Lancar_Pagamentos(const TNotaLancadaTela& nota);
     QString Enviar_Registro();
+    void Confirmar_Numero(int filial, int nota, const QString& serie);
     void marco(const QString& m) const {
         if (Marco) Marco(m);
     }

@@ -38,6 +38,7 @@
 #include "transfer_screen/EntradaDestinoTela.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
+#include "transfer_screen/LancamentoVendaTela.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -180,13 +181,18 @@ QString TLancamentoNota::Protegido(const QString& local, const QString& falha,
     }
 }
 
-QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao) {
+QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao, int tipoNota) {
     emissor_ = Criar_EmissorFiscal(tipo);
     emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
     emissorSAT_ = dynamic_cast<TEmissorSAT*>(emissor_.get());
     emissorNFCe_ = dynamic_cast<TEmissorNFCe*>(emissor_.get());
-    // Only a transfer-side note has an NF-e builder, only a sale-side one an NFC-e builder.
-    if (emissorNFe_ && R::Get_FamiliaDocumento(operacao) != R::Transferencia)
+    // A transfer-side note and the sale-side NF-e kinds have an NF-e builder; only a sale-side note
+    // has an NFC-e builder.
+    TOperacaoVenda tipoVenda = TOperacaoVenda::Geral;
+    const bool nfeVenda = R::Get_FamiliaDocumento(operacao) == R::Venda &&
+                          TLancamentoVendaTela::Tipo_Venda(operacao, tipoNota, tipoVenda) &&
+                          TEmissorNFe::isNFe_Venda(tipoVenda);
+    if (emissorNFe_ && R::Get_FamiliaDocumento(operacao) != R::Transferencia && !nfeVenda)
         return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     if (emissorNFCe_ && R::Get_FamiliaDocumento(operacao) != R::Venda)
         return Mensagem_NaoDisponivel(QStringLiteral("A NFC-e desta operação"));
@@ -421,7 +427,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
             if (!confirmou) return;
             if (resultado == TResultadoLancamento::Lancado && estado_->Operacao() != Op::Transferencia) {
                 log(QStringLiteral("Processar - Atualiza sequenciamento"));
-                emissorNFe_->Confirmar_Numero(notaTransf_->Capa);
+                emissorNFe_->Confirmar_Numero(notaLancada_);
             }
             emissorNFe_->Mostrar_Desfecho();
             // A denied NF-e is committed but is no document: the host is not told it was posted.

@@ -170,7 +170,7 @@ public:
 
     // The issuer of the note's document; "" when it can be issued, else the refusal to show before
     // any transaction.
-    QString Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao = 0);
+    QString Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao = 0, int tipoNota = -1);
     // The NF-e of the last posting (null when the note was no NF-e).
     const TEmissorNFe* EmissorNFe() const;
     TEmissorNFe* EmissorNFe() { return emissorNFe_; }

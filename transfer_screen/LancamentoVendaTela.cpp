@@ -1,19 +1,25 @@
 #include "transfer_screen/LancamentoVendaTela.h"
 
+#include "customers/ClienteCTRL.h"
 #include "documents/ListaItens.h"
 #include "documents/OperacoesTela.h"
 #include "documents/RegrasNotaTela.h"
 #include "documents/uClass_ExportaPBM.h"
+#include "documents/uClass_MetasTabloide.h"
+#include "documents/uClass_Venda_Devolucao.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Modalidade.h"
+#include "masterdata/uClass_PIS_COFINS.h"
 #include "masterdata/uClass_PlanoContas.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "payments/FullPoints.h"
 #include "platform/host/Exception.h"
+#include "products/uClass_Patrimonio.h"
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
@@ -56,6 +62,8 @@ QString textoVia(const TEntradaVenda& e) {
 
 TLancamentoVendaTela::TLancamentoVendaTela(TClass_Venda& venda, TLancamentoTransferenciaTela& estoque)
     : venda_(venda), estoque_(estoque) {}
+
+TLancamentoVendaTela::~TLancamentoVendaTela() = default;
 
 void TLancamentoVendaTela::log(const QString& texto) const {
     if (Log) Log(texto);
@@ -387,17 +395,21 @@ void TLancamentoVendaTela::Lancar_LogCapa(const TEntradaVenda& e, const TReg_Cap
 QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoItensVenda(const TEntradaVenda& e,
                                                                      const TListaItens& itens,
                                                                      const TReg_CapaVenda& capa) {
-    return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Registro_MovimentacaoItensVenda "), [&]() -> QString {
-        // A return belongs to a customer: without one nothing may be posted (the header is rolled
-        // back with it).
-        if (isRetorno(e.Operacao) && capa.Cliente.trimmed().isEmpty())
-            return QStringLiteral("Cliente não localizado");
-        for (int i = 0; i < itens.Qtde(); ++i) {
-            const QString status = Lancar_Item(e, itens, i, capa);
-            if (!status.isEmpty()) return status;
-        }
-        return QString();
-    });
+    return Protege_ComPrefixo(
+        QStringLiteral("Erro em Lancar_Registro_MovimentacaoItensVenda "), [&]() -> QString {
+            if (isRetorno(e.Operacao)) {
+                // Whoever calls the run, a return note never goes without its lines.
+                if (itens.Vazia())
+                    return QStringLiteral("Para processar, será necessário informar pelo menos 1 item");
+                if (const QString st = Preparar_Retorno(capa); !st.isEmpty()) return st;
+            }
+            Preparar_Metas(e, capa);
+            for (int i = 0; i < itens.Qtde(); ++i) {
+                const QString status = Lancar_Item(e, itens, i, capa);
+                if (!status.isEmpty()) return status;
+            }
+            return QString();
+        });
 }
 
 namespace {
@@ -457,6 +469,7 @@ QString TLancamentoVendaTela::Lancar_Item(const TEntradaVenda& e, const TListaIt
         venda_.Lancar_ValorFrete_ItemVenda(frete, st);
         if (!st.isEmpty()) return st;
     }
+    if (st = Lancar_Metas(e, r, capa); !st.isEmpty()) return st;
     if (st = venda_.Lancar_InfoImposto_ItemNF(capa, impostoVenda(capa, item, seq)); !st.isEmpty()) return st;
     if (item.InfoExcluirICMS && item.InfoExcluirICMS->Excluido) {
         TReg_VDAINF2 bloco;
@@ -484,7 +497,111 @@ QString TLancamentoVendaTela::Lancar_Item(const TEntradaVenda& e, const TListaIt
     }
     const bool moveEstoque =
         e.Operacao == Op::NotaConvenio || (isRetorno(e.Operacao) && e.MovimentaEstoque && !e.Rastreio);
-    if (!moveEstoque) return QString();
-    return estoque_.Lancar_Estoque(e, item, marcas, TNotaEstoque{0, r.Tipo, capa.Nota, capa.Serie}, seq,
-                                   capa.NaturezaOperacao);
+    if (moveEstoque) {
+        st = estoque_.Lancar_Estoque(e, item, marcas, TNotaEstoque{0, r.Tipo, capa.Nota, capa.Serie}, seq,
+                                     capa.NaturezaOperacao);
+        if (!st.isEmpty()) return st;
+    }
+    if (st = Lancar_AjustePISCOFINS(e, item, r, capa); !st.isEmpty()) return st;
+    return Lancar_RetornoPatrimonio(e, item, capa);
+}
+
+// A return belongs to a registered customer: without one nothing may be posted, and the run rolls
+// the header back with the lines (a return note without items must never be committed). The
+// branch's tax regime decides whether the lines adjust the sale's PIS/COFINS.
+QString TLancamentoVendaTela::Preparar_Retorno(const TReg_CapaVenda& capa) {
+    QString st;
+    TClass_Filial filial(kCanalFilial);
+    filial.Consultar(QString::number(capa.FG), st);
+    if (!st.isEmpty()) return st;
+    TReg_SCFEMP registro;
+    filial.Get_Registro(registro);
+    regimePISCOFINS_ = TClass_PIS_COFINS::Get_RegimePISCOFINS(registro.Enquadramento);
+    bool numero = false;
+    const std::int64_t codigo = capa.Cliente.trimmed().toLongLong(&numero);
+    std::shared_ptr<TCliente> cliente;
+    if (numero && codigo > 0) {
+        TClienteCTRL clientes(kCanalFilial, false);
+        auto chave = std::make_shared<TKeyCliente>();
+        chave->SetCodigo(codigo);
+        cliente = clientes.Retrieve(chave);
+    }
+    if (!cliente) return QStringLiteral("Cliente não localizado");
+    nomeCliente_ = cliente->GetNome();
+    return QString();
+}
+
+// A return counts in the sales targets of databases that keep them, unless it is the sales module's
+// promotion return; its note goes into the targets' history when a line belongs to a promotional
+// list in force (the returned sale's lines in an administrative cancellation).
+void TLancamentoVendaTela::Preparar_Metas(const TEntradaVenda& e, const TReg_CapaVenda& capa) {
+    metas_ = isRetorno(e.Operacao) && !e.ModoMRQ600 && Versao_Minima_Atendida(QStringLiteral("142.2"));
+    contaMetas_ = false;
+    listasMetas_.clear();
+    if (!metas_) return;
+    TClass_MetasTabloide metas(kCanalFilial);
+    if (!metas.Processamento_Inicial_Executado()) return;
+    const TReg_ChaveNotaTipo chave = TClass_Venda::Get_ChaveNotaTipo_ByCapa(
+        e.ModoPrintRetorno && e.TemVendaRetornada ? e.VendaRetornada : capa);
+    QStringList itensNota;
+    contaMetas_ = metas.CanLancar_Nota_MTATABLHIS(itensNota, true, chave, true, listasMetas_);
+}
+
+// A line's share of the targets: the history when the note counts, and the day's sales.
+QString TLancamentoVendaTela::Lancar_Metas(const TEntradaVenda& e, const TReg_ItemVenda& r,
+                                           const TReg_CapaVenda& capa) {
+    if (!metas_ || e.Rastreio) return QString();
+    TClass_MetasTabloide metas(kCanalFilial);
+    QString st;
+    if (contaMetas_) {
+        metas.Lancar_Nota_MTATABLHIS(capa, r, listasMetas_, st);
+        if (!st.isEmpty()) return st;
+    }
+    metas.Lancar_MTAHISTVDA(capa, r, false, st);
+    return st;
+}
+
+// The PIS/COFINS a returned line gives back of its sale, as an adjustment row of the return. Only
+// the two contribution regimes the row knows (0 and 1) adjust, and only a return that names its
+// sale: without one there is nothing to take the values from.
+QString TLancamentoVendaTela::Lancar_AjustePISCOFINS(const TEntradaVenda& e, const TProdutos_Dig& item,
+                                                     const TReg_ItemVenda& r, const TReg_CapaVenda& capa) {
+    if (!isRetorno(e.Operacao) || regimePISCOFINS_ >= 2 || e.SemAjustePISCOFINS || e.ModoMRQ600 ||
+        !e.TemVendaRetornada || !Versao_Minima_Atendida(QStringLiteral("138.5")))
+        return QString();
+    if (!devolucao_) devolucao_ = std::make_unique<TDevolucaoPISCOFINS>(kCanalInfo);
+    TReg_ESTLCT4v a;
+    a.FG = capa.FG;
+    a.Operacao = capa.Operacao;
+    a.Nota = capa.Nota;
+    a.Serie = capa.Serie;
+    a.Sequencia = r.Sequencia;
+    a.TipoContribuicao = static_cast<std::uint8_t>(regimePISCOFINS_);
+    a.Historico = a.DescricaoAjuste = TDevolucaoPISCOFINS::Historico(e.VendaRetornada, nomeCliente_, capa);
+    a.DataAjuste = capa.DataEmissao.date();
+    a.Produto = r.Produto;
+    a.CFOP = item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto
+                                                        : capa.NaturezaOperacao;
+    const TItemDevolvido devolvido{r.Produto, item.InfoProduto.SeqItemOrigem, r.Quantidade};
+    QString st = devolucao_->Get_Valores_Devolucao_PIS_COFINS_BY_NF_Origem(e.VendaRetornada, devolvido, a);
+    if (!st.isEmpty()) return QStringLiteral("<Get_Valores_Devolucao_PIS_COFINS_BY_NF_Origem> : ") + st;
+    venda_.Gravar_ESTLCT4v(a, st);
+    if (!st.isEmpty()) return QStringLiteral("<Gravar_ESTLCT4v> : ") + st;
+    return QString();
+}
+
+// A returned fixed asset: its movement out goes and it belongs to the branch again.
+QString TLancamentoVendaTela::Lancar_RetornoPatrimonio(const TEntradaVenda& e, const TProdutos_Dig& item,
+                                                       const TReg_CapaVenda& capa) {
+    constexpr std::uint8_t kGrupoImobilizado = 15;
+    if (!isRetorno(e.Operacao) || item.InfoProduto.GrupoPrincipal != kGrupoImobilizado ||
+        e.SemRetornoPatrimonio || e.ModoMRQ600)
+        return QString();
+    const QString codigo = item.Produto.Codigo.trimmed();
+    TClass_Patrimonio patrimonio(kCanalInfo);
+    QString st;
+    patrimonio.Excluir_PATMOV(codigo, st);
+    if (!st.isEmpty()) return st;
+    patrimonio.Transferir_Patrimonio(codigo, QString::number(capa.FG), st);
+    return st;
 }

@@ -8,11 +8,13 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "documents/uClass_Venda.h"
 #include "framework/Currency.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
 
+class TDevolucaoPISCOFINS;
 class TListaItens;
 
 // What the sale side reads of the entry beyond the common part.
@@ -32,6 +34,10 @@ struct TEntradaVenda : TEntradaNotaTela {
     bool TemVendaRetornada = false;
     // The loyalty system of the customer's agreement (6: the note goes to the points programme).
     int SoftwareFidelidade = 0;
+    // The user left out, for a customer return, the PIS/COFINS adjustment of its lines, or the
+    // return of its fixed assets to the branch.
+    bool SemAjustePISCOFINS = false;
+    bool SemRetornoPatrimonio = false;
 };
 
 class TLancamentoVendaTela {
@@ -39,6 +45,9 @@ public:
     // `venda`: the sale object the header and items are posted on; `estoque`: the screen's one way
     // to move a line's stock, lots and register entries.
     TLancamentoVendaTela(TClass_Venda& venda, TLancamentoTransferenciaTela& estoque);
+    ~TLancamentoVendaTela();
+    TLancamentoVendaTela(const TLancamentoVendaTela&) = delete;
+    TLancamentoVendaTela& operator=(const TLancamentoVendaTela&) = delete;
 
     // Taxes of every line for the note's CFOP and the commissions; "" or the failure.
     std::function<QString(int cfop)> CalcularImpostos;
@@ -60,7 +69,8 @@ public:
 
     // Numbers and posts the header; `capa` gets it. "" on success.
     QString Lancar_Registro_MovimentacaoVda(const TEntradaVenda& e, TListaItens& itens, TReg_CapaVenda& capa);
-    // Posts every line under the header `capa`; the first failure stops with its text.
+    // Posts every line under the header `capa`; the first failure stops with its text. A customer
+    // return needs its customer: "Cliente não localizado" when the header's is not registered.
     QString Lancar_Registro_MovimentacaoItensVenda(const TEntradaVenda& e, const TListaItens& itens,
                                                    const TReg_CapaVenda& capa);
 
@@ -82,8 +92,25 @@ private:
     void Enfileirar_FullPoints(const TEntradaVenda& e, const TReg_CapaVenda& capa);
     void Lancar_LogCapa(const TEntradaVenda& e, const TReg_CapaVenda& capa);
     QString Lancar_Item(const TEntradaVenda& e, const TListaItens& itens, int i, const TReg_CapaVenda& capa);
+    QString Preparar_Retorno(const TReg_CapaVenda& capa);
+    void Preparar_Metas(const TEntradaVenda& e, const TReg_CapaVenda& capa);
+    QString Lancar_Metas(const TEntradaVenda& e, const TReg_ItemVenda& r, const TReg_CapaVenda& capa);
+    QString Lancar_AjustePISCOFINS(const TEntradaVenda& e, const TProdutos_Dig& item, const TReg_ItemVenda& r,
+                                   const TReg_CapaVenda& capa);
+    QString Lancar_RetornoPatrimonio(const TEntradaVenda& e, const TProdutos_Dig& item,
+                                     const TReg_CapaVenda& capa);
     void log(const QString& texto) const;
 
     TClass_Venda& venda_;
     TLancamentoTransferenciaTela& estoque_;
+    // A customer return's items step: the customer's name, the branch's PIS/COFINS regime and the
+    // returned sale's values.
+    QString nomeCliente_;
+    int regimePISCOFINS_ = 0;
+    // The sales targets: measured for this return, and whether (and under which promotional lists)
+    // the note counts in their history.
+    bool metas_ = false;
+    bool contaMetas_ = false;
+    QString listasMetas_;
+    std::unique_ptr<TDevolucaoPISCOFINS> devolucao_;
 };

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,25 @@ inline QString NoPrograma(const QString& nome) {
 inline QString LerArquivo(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A program run on a file: its exit code and what it said.
+inline std::pair<int, QString> Rodar(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, args);
+    if (!p.waitForFinished(60000)) return {-1, "did not finish"};
+    return {p.exitCode(), QString::fromUtf8(p.readAll())};
+}
+
+// The NF-e file is valid under the official schema and signed with a certificate of the test CA.
+inline void ConferirEsquemaEAssinatura(const QString& arquivo) {
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const auto [lint, saidaLint] = Rodar("xmllint", {"--noout", "--schema", esquema, arquivo});
+    EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+    const auto [sec, saidaSec] = Rodar(
+        "xmlsec1", {"--verify", "--trusted-pem", NoPrograma("ac.pem"), "--id-attr:Id", "infNFe", arquivo});
+    EXPECT_EQ(sec, 0) << saidaSec.toStdString();
 }
 
 // The branch's configuration as the branch configuration would give it; keeps the certificate the

@@ -26,14 +26,7 @@ const QString kSenhaA1 = "senha-a1";
 using programanfe::ConfigFilial;
 using programanfe::LerArquivo;
 
-// A program checks the file: its exit code and what it said.
-std::pair<int, QString> rodar(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, args);
-    if (!p.waitForFinished(60000)) return {-1, "did not finish"};
-    return {p.exitCode(), QString::fromUtf8(p.readAll())};
-}
+using programanfe::Rodar;
 
 // A loopback SMTP server (Debian's aiosmtpd) keeping what it receives in a mailbox folder.
 class CaixaSmtp {
@@ -121,10 +114,10 @@ TEST_F(NFeTransferencia, StoredTwoItemTransferBecomesASignedSchemaValidXml) {
         << xml.ChaveNFe.toStdString();
 
     const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
-    const auto [lint, saidaLint] = rodar("xmllint", {"--noout", "--schema", esquema, xml.XMLFileName});
+    const auto [lint, saidaLint] = Rodar("xmllint", {"--noout", "--schema", esquema, xml.XMLFileName});
     EXPECT_EQ(lint, 0) << saidaLint.toStdString();
     const auto [sec, saidaSec] =
-        rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"), "--id-attr:Id",
+        Rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"), "--id-attr:Id",
                           "infNFe", xml.XMLFileName});
     EXPECT_EQ(sec, 0) << saidaSec.toStdString();
 
@@ -301,7 +294,7 @@ TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
     const QString exportado = programanfe::NoPrograma("exportacao/NFe/XML/" + chave + "-NFe.xml");
     EXPECT_EQ(LerArquivo(exportado), reg.lct_xml);
     const QString pdf = programanfe::NoPrograma("DANFE/" + chave + ".pdf");
-    const auto [rc, texto] = rodar("pdftotext", {"-layout", pdf, "-"});
+    const auto [rc, texto] = Rodar("pdftotext", {"-layout", pdf, "-"});
     ASSERT_EQ(rc, 0) << texto.toStdString();
     QString grupos;
     for (int i = 0; i < 44; i += 4) grupos += (i ? " " : "") + chave.mid(i, 4);
@@ -314,7 +307,7 @@ TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
     const QString galeria = qEnvironmentVariable("MRQ415_BUILD_DIR", ".") + "/gallery";
     QDir().mkpath(galeria);
     for (const char* folha : {"1", "2"})
-        EXPECT_EQ(rodar("pdftoppm", {"-png", "-r", "60", "-f", folha, "-l", folha, "-singlefile", pdf,
+        EXPECT_EQ(Rodar("pdftoppm", {"-png", "-r", "60", "-f", folha, "-l", folha, "-singlefile", pdf,
                                      galeria + "/danfe_transferencia_folha" + folha})
                       .first,
                   0);

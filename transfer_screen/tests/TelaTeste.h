@@ -20,6 +20,7 @@
 
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "masterdata/RegistrosNota.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/tests/ClientesTeste.h"
@@ -46,6 +47,29 @@ inline void carregarDemoComSaldos(std::initializer_list<const char*> arquivos, c
     mrqtest::execSql(QStringLiteral("create table %1_estoque_inicial as select * from estcad1;"
                                     "create table %1_lotes_iniciais as select * from estlot")
                          .arg(prefixo));
+}
+// A customer of the agreement 1 in São Paulo (7, "CLIENTE DEMO" unless told), as the returns that
+// the tests build by hand name it: a return is posted only for a registered customer.
+inline void clienteDosRetornos(int codigo = 7, const QString& nome = QStringLiteral("CLIENTE DEMO")) {
+    mrqtest::execSql(
+        QStringLiteral("insert ignore into caremp (emp_empresa, emp_razao, emp_cidade) values (1, 'CONVENIO "
+                       "DEMO', 3550308);"
+                       "insert into cadcli (cli_codigo, cli_nome, cli_cidade) values (%1, '%2', 3550308);"
+                       "insert into clicnv (cnv_cliente, cnv_empresa) values (%1, 1)")
+            .arg(codigo)
+            .arg(nome));
+}
+// The header of an M1 sale of branch 1 of 1 December 2026 under accounts 1/2, as a return names it.
+inline TReg_CapaVenda vendaM1(int nota) {
+    TReg_CapaVenda v;
+    v.FG = 1;
+    v.Operacao = TOperacaoVenda::VendaFormularioM1;
+    v.Nota = nota;
+    v.Serie = QStringLiteral("--");
+    v.DataEmissao = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+    v.Grupo = 1;
+    v.Conta = 2;
+    return v;
 }
 inline void restaurarSaldos(const QString& prefixo) {
     mrqtest::execSql(QStringLiteral("delete from estcad1; insert into estcad1 select * from %1_estoque_inicial;"

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -53,6 +54,8 @@ protected:
              "07_transfer_screen_destino.sql", "07_transfer_screen_perdas.sql",
              "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "11_payments.sql"},
             "nota");
+        // The customer of the returns.
+        mrqtest::clienteDosRetornos();
         central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
         ASSERT_GT(central_->iniciar(), 0);
     }
@@ -98,14 +101,7 @@ protected:
                 break;
             case Familia::Retorno: {
                 // The demo's M1 sale 500 of branch 1 comes back.
-                TContextoTributacaoItem& c = tela.Contexto;
-                c.FilialVendaOrigem = 1;
-                c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
-                c.NotaVendaOrigem = 500;
-                c.SerieVendaOrigem = "--";
-                entrada(6, "Retorno Cliente");
-                dados.Entrada.Empresa = "1";
-                dados.Entrada.Cliente = "7";
+                retornoDaVenda(500);
                 dados.Entrada.NomeCliente = "CLIENTE DEMO";
                 linha("1001", 2, "3.10", lote("DP2401A", 2), 0, 1);
                 linha("1004", 1, "35.00", QString(), 0, 2);
@@ -123,6 +119,18 @@ protected:
         TEntradaVenda& e = dados.Entrada;
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
+    }
+    // A customer return of customer 7 whose lines take their taxes from the M1 sale `nota` of
+    // branch 1.
+    void retornoDaVenda(int nota) {
+        TContextoTributacaoItem& c = tela.Contexto;
+        c.FilialVendaOrigem = 1;
+        c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
+        c.NotaVendaOrigem = nota;
+        c.SerieVendaOrigem = "--";
+        entrada(6, "Retorno Cliente");
+        dados.Entrada.Empresa = "1";
+        dados.Entrada.Cliente = "7";
     }
     void entrada(int operacao, const QString& texto) {
         mrqtest::entradaDemo(estado, tela, caixa, dados, operacao, texto, kQuando);
@@ -313,6 +321,116 @@ TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
     // Its cash-diary entry, written by the controller itself: no seam was filled.
     EXPECT_EQ(q("select concat_ws('|', lct_complem, lct_vlr_lctos) from scclct2 where lct_pedido=" + nota),
               "TRANSF MERC - |62.10");
+}
+
+// A customer return posted through the controller, naming its sale 502 (five dipyrone, and the
+// refrigerated counter sold as a fixed asset now held by branch 2): the note with its lines, tax
+// rows and tax records, the sale's payment split and returned counts, stock and lot back, each
+// line's PIS/COFINS adjustment with its text and values, and the counter's movement out removed
+// and the counter back in the branch.
+TEST_F(LancamentoNotaTeste, RetornoDaVendaGravaAjusteEDevolvePatrimonio) {
+    mrqtest::execSql(
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_vend, lct_empresa, "
+        "lct_cod_cliente, "
+        "lct_dt_emissao, lct_nat_oper, lct_vlr_nota, lct_mod_pgto, lct_hora, lct_grupo, lct_conta) values "
+        "(1, 8, 502, '--', 2, 1, 7, '2026-12-01', 5102, 4215.50, 1, '09:00:00', 1, 2);"
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, "
+        "lct_vlr_total) "
+        "values (1, 8, 502, '--', 1, 1001, 5, 15.50), (1, 8, 502, '--', 2, 1006, 1, 4200.00);"
+        "insert into estlct3v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cst, lct_pis_base, "
+        "lct_pis_aliq, "
+        "lct_pis_cst, lct_cofins_base, lct_cofins_aliq, lct_cofins_cst) values (1, 8, 502, '--', 1, '0', "
+        "15.50, 1.65, "
+        "'1', 15.50, 7.6, '1'), (1, 8, 502, '--', 2, '0', 4200, 1.65, '1', 4200, 7.6, '1');"
+        "insert into estlct9v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_entr_dinheiro, lct_entr_cheque, "
+        "lct_entr_cartao, lct_ch_troco, lct_ch_nr) values (1, 8, 502, '--', 4215.50, 0, 0, 0, 0);"
+        "insert into patmov (mov_codigo, mov_tipo_mov, mov_destinatario, mov_nota, mov_serie, mov_data) "
+        "values "
+        "(1006, 2, 'CLIENTE DEMO', 502, '--', '2026-12-01');"
+        "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, "
+        "lct_cfop_lcto, lct_origem_mercadoria, lct_cst_csosn) values (1, 0, 8, 502, '--', 1, 0, 5102, 0, 0),"
+        " (1, 0, 8, 502, '--', 2, 0, 5102, 0, 0);"
+        "insert into lcticms (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, "
+        "lct_valor_bc, lct_perc, lct_valor_icms) values (1, 0, 8, 502, '--', 1, 0, 15.50, 18.0000, 2.79),"
+        " (1, 0, 8, 502, '--', 2, 0, 4200.00, 18.0000, 756.00);"
+        "update patcad set cad_filial=2 where cad_codigo=1006;"
+        "update scfemp set scf_enquadramento=1 where scf_fg=1");
+    ParametrosHost::Definir(P::VersaoBanco, "1.0.138.5");
+    retornoDaVenda(502);
+    TEntradaVenda& e = dados.Entrada;
+    e.NomeCliente = "CLIENTE DEMO";
+    linha("1001", 2, "3.10", lote("DP2401A", 2), 0, 1);
+    linha("1006", 1, "4200.00", QString(), 0, 2);
+    // A sale-side line names its maker; the demo's counter has none.
+    estado.Itens().Item(1).Produto.Laboratorio = 9;
+    e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
+    e.ValorNota = e.Bruto = estado.Itens().Bruto();
+    e.TemVendaRetornada = true;
+    e.VendaRetornada = mrqtest::vendaM1(502);
+    const QString estoque =
+        q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 "
+          "where cad_fg=1 and cad_codigo in (1001, 1006)");
+    const auto limpar = qScopeGuard([] {
+        mrqtest::execSql(
+            "delete from estlct1v where lct_nota=502 and lct_tipo=8; delete from estlct2v where lct_nota=502 "
+            "and "
+            "lct_tipo=8; delete from estlct3v where lct_nota=502 and lct_tipo=8; delete from estlct9v where "
+            "lct_nota=502 and lct_tipo=8; delete from lctcfop where lct_nota=502 and lct_tipo=8;"
+            "delete from lcticms where lct_nota=502 and lct_tipo=8;"
+            "delete from vdainf2 where vda_nota=502; delete from patmov;"
+            "update patcad set cad_filial=1 where cad_codigo=1006;"
+            "update scfemp set scf_enquadramento=3 where scf_fg=1");
+    });
+
+    ASSERT_EQ(lancar(), TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
+    EXPECT_FALSE(Em_Transacao());
+    const TReg_CapaVenda& capa = controlador().CapaVenda();
+    const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoCliente);
+    ASSERT_EQ(capa.Operacao, TOperacaoVenda::RetornoCliente);
+    const QString chave = QString(" lct_fg=1 and lct_tipo=%1 and lct_nota=%2").arg(tipo).arg(capa.Nota);
+    EXPECT_EQ(Resultado_Modulo().DocumentoLancado, TClass_Venda::Get_ChaveNota(capa));
+    EXPECT_EQ(q("select concat_ws('|', lct_cod_vend, lct_empresa, lct_cod_cliente, lct_vlr_nota, lct_grupo, "
+                "lct_conta) from estlct1v where" +
+                chave),
+              "2|1|7|4206.20|3|1");
+    EXPECT_EQ(
+        q("select group_concat(concat_ws(':', lct_seq, lct_codigo, lct_qtde, lct_vlr_total) order by lct_seq "
+          "separator ' ') from estlct2v where" +
+          chave),
+        "1:1001:2:6.20 2:1006:1:4200.00");
+    EXPECT_EQ(q("select count(*) from estlct3v where" + chave), "2");
+    EXPECT_EQ(q("select count(*) from lctcfop where lct_base_oper=0 and" + chave), "2");
+    EXPECT_EQ(q("select concat_ws('|', lct_entr_dinheiro, lct_grupo_dev, lct_conta_dev) from estlct9v where" +
+                chave),
+              "4215.50|1|2")
+        << "the sale's payment split with its accounts";
+    EXPECT_EQ(q("select group_concat(concat_ws(':', vda_seq, vda_produto, vda_str_info) order by vda_seq "
+                "separator ' ') from vdainf2 where vda_nota=502 and vda_operacao=4"),
+              "1:1001:2 2:1006:1")
+        << "what came back of each sale line";
+    EXPECT_EQ(q("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 and "
+                "cad_codigo in (1001, 1006)"),
+              QString("%1,%2").arg(estoque.split(',')[0].toInt() + 2).arg(estoque.split(',')[1].toInt() + 1));
+    EXPECT_EQ(q("select concat_ws('|', mov_lote, mov_qtde_lote) from lotmov where mov_nota=" +
+                QString::number(capa.Nota) + " and mov_tipo=" + QString::number(tipo)),
+              "DP2401A|2");
+    // The adjustments: the share of each sale line that came back, under the sale's rates.
+    const QString historico = QString("Venda:502----01/12/2026, Devolução:%1----12/12/2026").arg(capa.Nota);
+    EXPECT_EQ(
+        mrqtest::queryColumn(
+            "select concat_ws('|', lct_seq, lct_codigo, lct_tipo_contrib, lct_tipo_ajuste, lct_cod_ajuste, "
+            "lct_historico, lct_vlr_liquido, lct_base_pis, lct_aliq_pis, lct_vlr_ajuste_pis, "
+            "lct_base_cofins, "
+            "lct_aliq_cofins, lct_vlr_ajuste_cofins) from estlct4v where" +
+            chave + " order by lct_seq"),
+        (QStringList{
+            "1|1001|101|0|06|" + historico + "|6.20|6.20|1.6500|0.10|6.20|7.6000|0.47",
+            "2|1006|101|0|06|" + historico + "|4200.00|4200.00|1.6500|69.30|4200.00|7.6000|319.20"}));
+    // The counter is the branch's again, its movement out gone.
+    EXPECT_EQ(q("select count(*) from patmov where mov_codigo=1006"), "0");
+    EXPECT_EQ(q("select cad_filial from patcad where cad_codigo=1006"), "1");
 }
 
 // Each statement of each family's posting fails in turn through the controller: nothing of the note
@@ -652,8 +770,9 @@ TEST_F(LancamentoNotaTeste, RespostaDoCommitPerdidaVerificadaPelaNota) {
 }
 
 // The fiscal stage by kind of document: paper notes are their own document; an NF-e (also an M1 of
-// an NF-e series) is issued for a transfer-side note, whose builder exists, and refused for the
-// others; an NFC-e only on a sale-side operation.
+// an NF-e series) is issued for a transfer-side note and for the sale-side NF-e kinds (agreement,
+// customer return, homologation), and refused for the others (a customer return on an M1 of an
+// NF-e series); an NFC-e only on a sale-side operation.
 TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
     struct Caso {
         int tipoNota;
@@ -662,23 +781,26 @@ TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
         TTipoDocumentoFiscal tipo;
         QString recusa;
     };
+    const QString semNFe = Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     const Caso casos[] = {
         {0, false, 0, TTipoDocumentoFiscal::Papel, ""},
         {1, false, 0, TTipoDocumentoFiscal::Papel, ""},
         {0, true, 0, TTipoDocumentoFiscal::NFe, ""},
         {2, false, 0, TTipoDocumentoFiscal::NFe, ""},
-        {2, false, 6, TTipoDocumentoFiscal::NFe,
-         Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"))},
+        {2, false, 6, TTipoDocumentoFiscal::NFe, ""},
+        {2, false, 5, TTipoDocumentoFiscal::NFe, ""},
+        {2, false, 9, TTipoDocumentoFiscal::NFe, ""},
+        {0, true, 6, TTipoDocumentoFiscal::NFe, semNFe},
         {3, false, 11, TTipoDocumentoFiscal::NFCe, ""},
         {3, false, 0, TTipoDocumentoFiscal::NFCe,
          Mensagem_NaoDisponivel(QStringLiteral("A NFC-e desta operação"))},
         {4, false, 12, TTipoDocumentoFiscal::SAT, ""},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.tipoNota);
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.tipoNota).arg(c.operacao).toStdString());
         const TTipoDocumentoFiscal tipo = Tipo_DocumentoFiscal(c.tipoNota, c.nfe);
         EXPECT_EQ(tipo, c.tipo);
-        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo, c.operacao), c.recusa);
+        EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo, c.operacao, c.tipoNota), c.recusa);
     }
     EXPECT_FALSE(Em_Transacao());
 }

@@ -7,6 +7,7 @@
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "documents/uClass_Venda_Devolucao.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
@@ -25,9 +26,10 @@ namespace {
 using P = ParametroHost;
 
 // Rows of the posting; the demo's returned sale is kept.
-const QStringList kTabelasVenda = {"estlct3v", "estlct7v", "estlct9v", "vdainf1", "vdainf2",
-                                   "estven",   "lctpc",    "lotmov",   "estraz",  "estraz2",
-                                   "estsld",   "scflog",   "scfseq",   "scfseq2", "fullpoints_enviar"};
+const QStringList kTabelasVenda = {"estlct3v",          "estlct4v",  "estlct7v", "estlct9v", "vdainf1",
+                                   "vdainf2",           "estven",    "lctpc",    "lotmov",   "estraz",
+                                   "estraz2",           "estsld",    "scflog",   "scfseq",   "scfseq2",
+                                   "fullpoints_enviar", "mtahistvda"};
 
 class LancamentoVenda : public ::testing::Test {
 protected:
@@ -36,6 +38,8 @@ protected:
                                         "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
                                         "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql"},
                                        "venda");
+        // The customer of the returns.
+        mrqtest::clienteDosRetornos();
     }
     void SetUp() override {
         mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
@@ -47,7 +51,10 @@ protected:
             "delete from lctcfop where lct_nota<>500; delete from lcticms where lct_nota<>500");
         mrqtest::restaurarSaldos("venda");
     }
-    void TearDown() override { Host_FalharComando(0); }
+    void TearDown() override {
+        Host_FalharComando(0);
+        mrqtest::execSql("update scfemp set scf_enquadramento=3 where scf_fg=1");
+    }
 
     void preparar(int operacao) {
         TContextoTributacaoItem& c = tela.Contexto;
@@ -58,7 +65,7 @@ protected:
         // Returns come from the demo's M1 sale 500 of branch 1.
         c.FilialVendaOrigem = 1;
         c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
-        c.NotaVendaOrigem = 500;
+        c.NotaVendaOrigem = notaOrigem;
         c.SerieVendaOrigem = "--";
         tela.Criar_TributacaoLancamento(operacao, false, 1, kQuando.date());
         ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
@@ -112,10 +119,55 @@ protected:
         if (status.isEmpty()) transacao.Commit();
         return status;
     }
+    // Sale 501 of customer 7: the dipyrone twice at different prices (5 at 15.50; 5 at 10.00 less
+    // 0.50) with the sunscreen between, PIS 1.65 % and COFINS 7.6 % on the dipyrone. The branch
+    // adjusts the PIS/COFINS of returns (regime 1) and the database's version asks for it.
+    TReg_CapaVenda vendaRepetida() {
+        mrqtest::execSql(
+            "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_vend, lct_empresa, "
+            "lct_cod_cliente, lct_dt_emissao, lct_nat_oper, lct_vlr_nota, lct_mod_pgto, lct_hora) values "
+            "(1, 8, 501, '--', 2, 1, 7, '2026-12-01', 5102, 95.00, 1, '09:00:00');"
+            "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, "
+            "lct_vlr_total, lct_vlr_descto) values (1, 8, 501, '--', 1, 1001, 5, 15.50, 0),"
+            " (1, 8, 501, '--', 2, 1004, 2, 70.00, 0), (1, 8, 501, '--', 3, 1001, 5, 10.00, 0.50);"
+            "insert into estlct3v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cst, lct_pis_base, "
+            "lct_pis_aliq, lct_pis_cst, lct_cofins_base, lct_cofins_aliq, lct_cofins_cst) values "
+            "(1, 8, 501, '--', 1, '0', 15.50, 1.65, '1', 15.50, 7.6, '1'),"
+            " (1, 8, 501, '--', 2, '0', 0, 0, '4', 0, 0, '4'), (1, 8, 501, '--', 3, '0', 9.50, 1.65, '1', "
+            "9.50, 7.6, '1');"
+            "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+            "lct_codigo_participante, lct_cfop_lcto, lct_origem_mercadoria, lct_cst_csosn) values "
+            "(1, 0, 8, 501, '--', 1, 0, 5102, 0, 0), (1, 0, 8, 501, '--', 2, 0, 5405, 0, 60),"
+            " (1, 0, 8, 501, '--', 3, 0, 5102, 0, 0);"
+            "insert into lcticms (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+            "lct_codigo_participante, lct_valor_bc, lct_perc, lct_valor_icms) values "
+            "(1, 0, 8, 501, '--', 1, 0, 15.50, 18.0000, 2.79), (1, 0, 8, 501, '--', 3, 0, 9.50, 18.0000, "
+            "1.71);"
+            "update scfemp set scf_enquadramento=1 where scf_fg=1");
+        ParametrosHost::Definir(P::VersaoBanco, "1.0.138.5");
+        return mrqtest::vendaM1(501);
+    }
+    // A return of two dipyrone of the sale 501 line `seqVenda` (the line's taxes taken from it when
+    // the sequence is known).
+    TEntradaVenda retornoDaVendaRepetida(int seqVenda) {
+        const TReg_CapaVenda venda = vendaRepetida();
+        notaOrigem = 501;
+        preparar(6);
+        QString lotes;
+        TClass_Lote::Add_LoteToString(lotes, "DP2401A", QDate(2024, 6, 1), QDate(2027, 6, 30), 2,
+                                      "1012345670011", true);
+        linha("1001", 2, "3.10", lotes, seqVenda);
+        TEntradaVenda e = entrada(6, 1);
+        e.TemVendaRetornada = true;
+        e.VendaRetornada = venda;
+        return e;
+    }
     static QStringList linhas(const char* sql) { return mrqtest::queryColumn(QString::fromUtf8(sql)); }
     static QString valor(const char* sql) { return mrqtest::queryValue(QString::fromUtf8(sql)); }
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
+    // The sale whose tax records the lines of a return take (0: none).
+    int notaOrigem = 500;
     TTributacaoItemTela tela;
     mrqtest::CaixaCFOPTeste caixa;
     TListaItens itens;
@@ -130,39 +182,52 @@ protected:
 TEST_F(LancamentoVenda, RetornoClienteD1DevolveEstoqueELotes) {
     preparar(6);
     duasLinhas();
-    const QString estoqueAntes = valor("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 "
-                                       "where cad_fg=1 and cad_codigo in (1001,1004)");
+    const QString estoqueAntes = valor(
+        "select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 "
+        "where cad_fg=1 and cad_codigo in (1001,1004)");
     ASSERT_EQ(postar(entrada(6, 1)), "");
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoCliente);
     EXPECT_EQ(capa.Operacao, TOperacaoVenda::RetornoCliente);
     EXPECT_GT(capa.Nota, 0);
-    EXPECT_EQ(linhas("select concat_ws('|', lct_fg, lct_tipo, lct_nota, lct_cod_vend, lct_empresa, lct_cod_cliente, "
-                     "lct_vlr_nota, lct_mod_pgto, lct_grupo, lct_conta, lct_hora) from estlct1v where lct_nota<>500"),
-              QStringList{QString("1|%1|%2|2|1|7|41.20|1|3|1|10:20:30").arg(tipo).arg(capa.Nota)});
+    EXPECT_EQ(
+        linhas(
+            "select concat_ws('|', lct_fg, lct_tipo, lct_nota, lct_cod_vend, lct_empresa, lct_cod_cliente, "
+            "lct_vlr_nota, lct_mod_pgto, lct_grupo, lct_conta, lct_hora) from estlct1v where lct_nota<>500"),
+        QStringList{QString("1|%1|%2|2|1|7|41.20|1|3|1|10:20:30").arg(tipo).arg(capa.Nota)});
     // The title number of the receivable is set.
     EXPECT_FALSE(valor("select lct_duplicata from estlct1v where lct_nota<>500").isEmpty());
     // A return without a chosen sale still carries its (empty) payment split.
-    EXPECT_EQ(linhas("select concat_ws('|', lct_tipo, lct_nota, lct_entr_dinheiro, lct_grupo_dev) from estlct9v"),
-              QStringList{QString("%1|%2|0.00|0").arg(tipo).arg(capa.Nota)});
-    EXPECT_EQ(linhas("select concat_ws('|', lct_seq, lct_codigo, lct_qtde, lct_vlr_total) from estlct2v where lct_nota<>500 "
+    EXPECT_EQ(
+        linhas("select concat_ws('|', lct_tipo, lct_nota, lct_entr_dinheiro, lct_grupo_dev) from estlct9v"),
+        QStringList{QString("%1|%2|0.00|0").arg(tipo).arg(capa.Nota)});
+    EXPECT_EQ(linhas("select concat_ws('|', lct_seq, lct_codigo, lct_qtde, lct_vlr_total) from estlct2v "
+                     "where lct_nota<>500 "
                      "order by lct_seq"),
               (QStringList{"1|1001|2|6.20", "2|1004|1|35.00"}));
     EXPECT_EQ(valor("select count(*) from estlct3v"), "2");
-    EXPECT_EQ(linhas("select concat_ws('|', lct_base_oper, lct_tipo, lct_seq) from lctcfop where lct_nota<>500 order by lct_seq"),
+    EXPECT_EQ(linhas("select concat_ws('|', lct_base_oper, lct_tipo, lct_seq) from lctcfop where "
+                     "lct_nota<>500 order by lct_seq"),
               (QStringList{QString("0|%1|1").arg(tipo), QString("0|%1|2").arg(tipo)}));
     // Stock comes back with sign 1; the lot takes its units back.
-    EXPECT_EQ(linhas("select concat_ws('|', raz_codigo, raz_quantidade, raz_sinal) from estraz order by raz_codigo"),
-              (QStringList{"1001|2|1", "1004|1|1"}));
+    EXPECT_EQ(
+        linhas(
+            "select concat_ws('|', raz_codigo, raz_quantidade, raz_sinal) from estraz order by raz_codigo"),
+        (QStringList{"1001|2|1", "1004|1|1"}));
     const QStringList antes = estoqueAntes.split(',');
-    EXPECT_EQ(valor("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 and "
-                    "cad_codigo in (1001,1004)"),
-              QString("%1,%2").arg(antes[0].toInt() + 2).arg(antes[1].toInt() + 1));
-    EXPECT_EQ(linhas("select concat_ws('|', mov_base_oper, mov_tipo, mov_nota, mov_lote, mov_qtde_lote) from lotmov"),
-              QStringList{QString("0|%1|%2|DP2401A|2").arg(tipo).arg(capa.Nota)});
-    EXPECT_EQ(valor("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'"), "82");
+    EXPECT_EQ(
+        valor("select group_concat(cad_qtde_estoque order by cad_codigo) from estcad1 where cad_fg=1 and "
+              "cad_codigo in (1001,1004)"),
+        QString("%1,%2").arg(antes[0].toInt() + 2).arg(antes[1].toInt() + 1));
+    EXPECT_EQ(
+        linhas(
+            "select concat_ws('|', mov_base_oper, mov_tipo, mov_nota, mov_lote, mov_qtde_lote) from lotmov"),
+        QStringList{QString("0|%1|%2|DP2401A|2").arg(tipo).arg(capa.Nota)});
+    EXPECT_EQ(valor("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'"),
+              "82");
     EXPECT_EQ(valor("select count(*) from vdainf1"), "0") << "moves stock, no traceability";
-    EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from scflog where log_documento='Docto: %1 Série: Padrão'")
-                                      .arg(capa.Nota)),
+    EXPECT_EQ(mrqtest::queryValue(
+                  QString("select count(*) from scflog where log_documento='Docto: %1 Série: Padrão'")
+                      .arg(capa.Nota)),
               "1");
 }
 
@@ -199,10 +264,12 @@ TEST_F(LancamentoVenda, RetornoSemEstoqueOuComRastreioMarcaANota) {
         EXPECT_EQ(valor("select count(*) from estraz"), "0");
         EXPECT_EQ(valor("select count(*) from lotmov"), "0");
         EXPECT_EQ(linhas("select vda_str_info from vdainf1"), QStringList{"1"});
-        EXPECT_EQ(linhas("select log_documento from scflog where log_documento like 'DevRastreio:%'"), c.auditoria);
+        EXPECT_EQ(linhas("select log_documento from scflog where log_documento like 'DevRastreio:%'"),
+                  c.auditoria);
         const QString docto = QString("Docto: %1 Série: Padrão").arg(capa.Nota) +
                               (c.movimenta ? QString() : QString(" NMovEst=Chk"));
-        EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where log_documento='" + docto + "'"), "1");
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from scflog where log_documento='" + docto + "'"),
+                  "1");
     }
 }
 
@@ -218,21 +285,16 @@ TEST_F(LancamentoVenda, RetornoDaVendaContaODevolvido) {
         "vda_str_info, vda_dt_emissao) values (1, 8, 500, '--', 1, 1001, 4, '1', '2026-12-01')");
     TEntradaVenda e = entrada(6, 1);
     e.TemVendaRetornada = true;
-    TReg_CapaVenda& v = e.VendaRetornada;
-    v.FG = 1;
-    v.Operacao = TOperacaoVenda::VendaFormularioM1;
-    v.Nota = 500;
-    v.Serie = "--";
-    v.DataEmissao = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
-    v.Grupo = 1;
-    v.Conta = 2;
+    e.VendaRetornada = mrqtest::vendaM1(500);
     ASSERT_EQ(postar(e), "");
-    EXPECT_EQ(linhas("select concat_ws('|', lct_entr_dinheiro, lct_entr_cartao, lct_grupo_dev, lct_conta_dev) "
-                     "from estlct9v where lct_nota<>500"),
-              QStringList{"50.00|35.50|1|2"});
-    EXPECT_EQ(linhas("select concat_ws('|', vda_seq, vda_produto, vda_str_info) from vdainf2 where vda_nota=500 "
-                     "and vda_operacao=4 order by vda_seq"),
-              (QStringList{"1|1001|3", "2|1004|1"}));
+    EXPECT_EQ(
+        linhas("select concat_ws('|', lct_entr_dinheiro, lct_entr_cartao, lct_grupo_dev, lct_conta_dev) "
+               "from estlct9v where lct_nota<>500"),
+        QStringList{"50.00|35.50|1|2"});
+    EXPECT_EQ(
+        linhas("select concat_ws('|', vda_seq, vda_produto, vda_str_info) from vdainf2 where vda_nota=500 "
+               "and vda_operacao=4 order by vda_seq"),
+        (QStringList{"1|1001|3", "2|1004|1"}));
 }
 
 TEST_F(LancamentoVenda, NotaConvenioM1RateiaODesconto) {
@@ -259,11 +321,16 @@ TEST(TipoVendaTela, TipoPorOperacaoENota) {
         bool tem;
         TOperacaoVenda tipo;
     } casos[] = {
-        {5, 0, true, TOperacaoVenda::NotaConvenio},      {5, 2, true, TOperacaoVenda::NotaConvenioNFe},
-        {6, 0, true, TOperacaoVenda::RetornoClienteM1},  {6, 1, true, TOperacaoVenda::RetornoCliente},
-        {6, 2, true, TOperacaoVenda::RetornoClienteNFe}, {9, 2, true, TOperacaoVenda::HomologacaoNFe},
-        {11, 3, true, TOperacaoVenda::HomologacaoNFCe},  {12, 4, true, TOperacaoVenda::HomologacaoSAT},
-        {5, 1, false, {}},                               {9, 0, false, {}},
+        {5, 0, true, TOperacaoVenda::NotaConvenio},
+        {5, 2, true, TOperacaoVenda::NotaConvenioNFe},
+        {6, 0, true, TOperacaoVenda::RetornoClienteM1},
+        {6, 1, true, TOperacaoVenda::RetornoCliente},
+        {6, 2, true, TOperacaoVenda::RetornoClienteNFe},
+        {9, 2, true, TOperacaoVenda::HomologacaoNFe},
+        {11, 3, true, TOperacaoVenda::HomologacaoNFCe},
+        {12, 4, true, TOperacaoVenda::HomologacaoSAT},
+        {5, 1, false, {}},
+        {9, 0, false, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(QString("%1/%2").arg(c.operacao).arg(c.tipoNota).toStdString());
@@ -293,7 +360,8 @@ TEST_F(LancamentoVenda, FalhaEmQualquerComandoNadaDeixa) {
     const int comandos = falhas.Comandos;
     const QStringList& absorvidas = falhas.Absorvidas;
     EXPECT_GT(comandos, 20);
-    EXPECT_EQ(absorvidas.count("insert into scflog"), absorvidas.size()) << absorvidas.join("; ").toStdString();
+    EXPECT_EQ(absorvidas.count("insert into scflog"), absorvidas.size())
+        << absorvidas.join("; ").toStdString();
     EXPECT_EQ(valor("select count(*) from estlct2v where lct_nota<>500"), "2");
 }
 
@@ -373,6 +441,192 @@ TEST_F(LancamentoVenda, RetornoDeConvenioFullPointsEntraNaFila) {
     EXPECT_EQ(falhas.Absorvidas.count("insert into scflog"), falhas.Absorvidas.size())
         << falhas.Absorvidas.join("; ").toStdString();
     EXPECT_EQ(linhas(fila).size(), 1);
+}
+
+// A returned line gives back the PIS/COFINS of the sale line it came from, found by its sequence
+// in the sale: the dipyrone sold twice at different prices answers with the values of its own line,
+// in the share returned (2 of 5).
+TEST_F(LancamentoVenda, AjustePISCOFINSDaLinhaDaVenda) {
+    struct Caso {
+        const char* nome;
+        int seqVenda;
+        const char* valores;  // net, PIS base/rate/CST/value, COFINS base/rate/CST/value
+    } casos[] = {
+        {"the second line of the product", 3, "3.80|3.80|1.6500|1|0.06|3.80|7.6000|1|0.29"},
+        {"the first line", 1, "6.20|6.20|1.6500|1|0.10|6.20|7.6000|1|0.47"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        itens = TListaItens();
+        ASSERT_EQ(postar(retornoDaVendaRepetida(c.seqVenda)), "");
+        const int tipo = TClass_Venda::Get_NumTipo(capa.Operacao);
+        EXPECT_EQ(
+            linhas(
+                "select concat_ws('|', lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, "
+                "lct_tipo_contrib, lct_tipo_ajuste, lct_cod_ajuste, date_format(lct_dt_ajuste, '%Y-%m-%d')) "
+                "from estlct4v"),
+            QStringList{QString("1|%1|%2|--|1|1001|101|0|06|2026-12-12").arg(tipo).arg(capa.Nota)});
+        const QString historico =
+            QString("Venda:501----01/12/2026, Devolução:%1----12/12/2026").arg(capa.Nota);
+        EXPECT_EQ(linhas("select concat_ws('|', lct_historico, lct_desc_ajuste) from estlct4v"),
+                  QStringList{historico + "|" + historico});
+        EXPECT_EQ(linhas("select concat_ws('|', lct_vlr_liquido, lct_base_pis, lct_aliq_pis, lct_cst_pis, "
+                         "lct_vlr_ajuste_pis, lct_base_cofins, lct_aliq_cofins, lct_cst_cofins, "
+                         "lct_vlr_ajuste_cofins) from estlct4v"),
+                  QStringList{c.valores});
+        EXPECT_EQ(valor("select count(*) from estlct4v a join estlct3v t on t.lct_nota=a.lct_nota and "
+                        "t.lct_tipo=a.lct_tipo and t.lct_seq=a.lct_seq and t.lct_cfop=a.lct_cfop"),
+                  "1")
+            << "the line's CFOP";
+    }
+}
+
+// Where the adjustment does not apply the return still posts, without it; a line that the sale
+// does not hold stops the return whole.
+TEST_F(LancamentoVenda, AjustePISCOFINSSoOndeSeAplica) {
+    struct Caso {
+        const char* nome;
+        std::function<void(TEntradaVenda&)> mudar;
+        int seqVenda;
+        QString status;
+    };
+    const std::vector<Caso> casos = {
+        {"database before the adjustment",
+         [](TEntradaVenda&) { ParametrosHost::Definir(P::VersaoBanco, "1.0.138.4"); }, 3, ""},
+        {"branch of regime 2",
+         [](TEntradaVenda&) { mrqtest::execSql("update scfemp set scf_enquadramento=3 where scf_fg=1"); }, 3,
+         ""},
+        {"left out by the user", [](TEntradaVenda& e) { e.SemAjustePISCOFINS = true; }, 3, ""},
+        {"promotion return of the sales module",
+         [](TEntradaVenda& e) { e.ModoMRQ600 = e.ModoPrintRetorno = true; }, 3, ""},
+        {"no sale named", [](TEntradaVenda& e) { e.TemVendaRetornada = false; }, 3, ""},
+        {"the sequence is another product's", [](TEntradaVenda&) {}, 2,
+         "<Get_Valores_Devolucao_PIS_COFINS_BY_NF_Origem> : <.EOF.>"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        itens = TListaItens();
+        TEntradaVenda e = retornoDaVendaRepetida(c.seqVenda);
+        c.mudar(e);
+        EXPECT_EQ(postar(e), c.status);
+        EXPECT_EQ(valor("select count(*) from estlct4v"), "0");
+        EXPECT_EQ(valor("select count(*) from estlct1v where lct_nota not in (500, 501)"),
+                  c.status.isEmpty() ? "1" : "0");
+    }
+}
+
+// A return takes its lines off the day's sales of their seller and of the branch's manager, in a
+// database that keeps sales targets; a traced return, or the sales module's promotion return, does
+// not.
+TEST_F(LancamentoVenda, RetornoDescontaAsVendasDoDia) {
+    struct Caso {
+        const char* nome;
+        const char* versao;
+        bool rastreio, mrq600;
+        QStringList linhas;
+    } casos[] = {
+        {"targets kept", "1.0.142.2", false, false, {"0|2|1001|-2", "0|2|1004|-1", "1|1001|-2", "1|1004|-1"}},
+        {"database before the targets", "1.0.142.1", false, false, {}},
+        {"traced return", "1.0.142.2", true, false, {}},
+        {"promotion return of the sales module", "1.0.142.2", false, true, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SetUp();
+        itens = TListaItens();
+        preparar(6);
+        duasLinhas();
+        ParametrosHost::Definir(P::VersaoBanco, c.versao);
+        TEntradaVenda e = entrada(6, 1);
+        e.Rastreio = c.rastreio;
+        e.ModoMRQ600 = e.ModoPrintRetorno = c.mrq600;
+        ASSERT_EQ(postar(e), "");
+        QStringList esperado;
+        for (const QString& l : c.linhas)
+            esperado << (l.count('|') == 3 ? l : QString("1|%1|").arg(capa.Gerente) + l.section('|', 1));
+        EXPECT_EQ(
+            linhas("select concat_ws('|', vda_is_gerente, vda_colaborador, vda_produto, vda_qtde_itens) "
+                   "from mtahistvda order by vda_is_gerente, vda_produto"),
+            esperado);
+    }
+}
+
+// A return whose customer is not registered stops with "Cliente não localizado", and one without
+// lines is refused: the header goes back with the run, so no return note is ever left without its
+// lines.
+TEST_F(LancamentoVenda, RetornoSemClienteOuSemLinhasNaoDeixaNada) {
+    struct Caso {
+        const char* cliente;
+        bool linhas;
+        QString status;
+    } casos[] = {
+        {"999", true, "Cliente não localizado"},
+        {"7", false, "Para processar, será necessário informar pelo menos 1 item"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cliente);
+        SetUp();
+        itens = TListaItens();
+        preparar(6);
+        if (c.linhas) duasLinhas();
+        TEntradaVenda e = entrada(6, 1);
+        e.Cliente = c.cliente;
+        if (!c.linhas) e.ValorNota = C("10.00");
+        EXPECT_EQ(postar(e), c.status);
+        for (const char* tabela : {"estlct1v", "estlct2v"})
+            EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from %1 where lct_nota<>500").arg(tabela)),
+                      "0")
+                << tabela;
+        for (const char* tabela : {"estlct3v", "estlct9v", "estraz", "lotmov", "scflog"})
+            EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from %1").arg(tabela)), "0") << tabela;
+    }
+}
+
+// The sale line of a returned line: the one of its sequence, and of its product; the first of its
+// product only when the sequence is unknown.
+TEST(DevolucaoPISCOFINS, LinhaDaVendaPelaSequencia) {
+    std::vector<TReg_ItemVenda> venda(3);
+    venda[0].Sequencia = 1;
+    venda[0].Produto = 1001;
+    venda[1].Sequencia = 2;
+    venda[1].Produto = 1004;
+    venda[2].Sequencia = 3;
+    venda[2].Produto = 1001;
+    struct Caso {
+        int produto, sequencia, linha;
+    } casos[] = {
+        {1001, 3, 2},  {1001, 1, 0},  {1001, -1, 0},  {1004, -1, 1},
+        {1001, 2, -1}, {1001, 9, -1}, {1007, -1, -1},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TDevolucaoPISCOFINS::Localizar_ItemVenda(venda, TItemDevolvido{c.produto, c.sequencia, 1}),
+                  c.linha)
+            << c.produto << " seq " << c.sequencia;
+}
+
+// The adjustment's history names the sale as the customer holds it: a coupon by its printer and
+// COO with the customer's name, a note by its number, series and date.
+TEST(HistoricoDevolucao, CupomOuNota) {
+    TReg_CapaVenda devolucao;
+    devolucao.Nota = 77;
+    devolucao.Serie = "1";
+    devolucao.DataEmissao = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
+    TReg_CapaVenda cupom;
+    cupom.Operacao = TOperacaoVenda::CupomFiscal;
+    cupom.SerieECF = " BE0912 ";
+    cupom.COO = 4512;
+    cupom.Nota = 9;
+    TReg_CapaVenda nota;
+    nota.Operacao = TOperacaoVenda::VendaNFe;
+    nota.Nota = 1234;
+    nota.Serie = "2";
+    nota.DataEmissao = QDateTime(QDate(2026, 11, 30), QTime(18, 0));
+    EXPECT_EQ(TDevolucaoPISCOFINS::Historico(cupom, "MARIA DA SILVA ", devolucao),
+              "Venda:BE0912-4512-MARIA DA SILVA, Devolução:77-1-12/12/2026");
+    EXPECT_EQ(TDevolucaoPISCOFINS::Historico(nota, "MARIA DA SILVA", devolucao),
+              "Venda:1234-2-30/11/2026, Devolução:77-1-12/12/2026");
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ protected:
                                         "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql",
                                         "08_fiscal_modelos.sql", "11_payments.sql"},
                                        "eletronica");
+        mrqtest::clienteDosRetornos();  // the returns' customer 7, registered
         // The coupon model: the link of a return to an electronic sale names it.
         mrqtest::execSql(
             "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "

@@ -6,6 +6,9 @@
 #include <QFile>
 
 #include "documents/uClass_Compra.h"
+#include "framework/TransacaoHost.h"
+#include "products/uClass_Produto.h"
+#include "transfer_screen/BalancoPerdasTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/tests/TelaCentralTeste.h"
 
@@ -172,6 +175,47 @@ TEST_F(TelaBalanco, FalhaDoVinculoDesfazTudo) {
         QCoreApplication::processEvents();
         EXPECT_FALSE(f->isVisible());
     }
+}
+
+// The link step alone inside its caller's transaction, the count's second ledger row failing: it
+// answers that row's cause at once (the third product is never asked for), keeps the count's
+// scratch rows, writes no link and leaves the transaction open for the caller to end. The caller
+// commits here, to show what the step itself did.
+TEST_F(TelaBalanco, FalhaNoMeioDoRazaoParaEDeixaATransacao) {
+    const QString chave = contagem(44);
+    TReg_ParametrosModulo parametros{};
+    parametros.filial = 1;
+    TReg_ESTLCT1c capa;
+    capa.FG = 1;
+    capa.Tipo = TOperacaoCompra::PerdasMod01;
+    capa.Nota = 9001;
+    capa.Serie = "01";
+    capa.Fornecedor = 1;
+    TClass_Produto produto(2);
+    QStringList pedidos;
+    QString status;
+    {
+        TransacaoHost transacao;
+        status = TBalancoPerdasTela(parametros, chave, 1)
+                     .Atualizar_OperacaoProduto(
+                         capa,
+                         [&](const QString& codigo) {
+                             pedidos << codigo;
+                             return true;
+                         },
+                         produto);
+        EXPECT_TRUE(Em_Transacao()) << "the caller's to end";
+        transacao.Commit();
+    }
+    EXPECT_TRUE(status.startsWith("Não foi possível atualizar a operação do produto:7899999999999\n\r"))
+        << status.toStdString();
+    EXPECT_EQ(pedidos, (QStringList{kProtetor, "7899999999999"}));
+    EXPECT_EQ(
+        q("select group_concat(concat_ws(':', raz_codigo, raz_operacao, raz_documento) order by raz_codigo) "
+          "from estraz where raz_hora in ('14:25:36', '14:25:37')"),
+        "1002:10:BAL,1004:14:9001");
+    EXPECT_EQ(q("select count(*) from parbal"), "5");
+    EXPECT_EQ(q("select count(*) from ligbal"), "0");
 }
 
 }  // namespace

@@ -1343,6 +1343,47 @@ TEST_F(TelaProcessar, SolicitacaoEsperaOUsuarioEGravaOsServidos) {
     EXPECT_FALSE(f->isVisible()) << "the request's screen closes once posted";
 }
 
+// A transfer request keeps its own log of the steps of its load ("RomT" and the packing list in
+// TmpLogs), written however the load ends: a refused product shows how far it went.
+TEST_F(TelaProcessar, SolicitacaoGuardaOLogDosPassos) {
+    struct Caso {
+        const char* nome;
+        QByteArray arquivo;
+        int mensagens;  // the refusal and the disabled button
+        QString log;
+        QStringList linhas;
+    } casos[] = {
+        {"loaded",
+         "001=2\r\n002=PEDIDO 79\r\n010=00001007000002\r\n931=R0456\r\n",
+         0,
+         "RomTR0456.txt",
+         {"001=2", "002=PEDIDO 79", "010=00001007000002", "010_1/5=OK", "010_2/6=OK", "010_3/6=OK",
+          "010_4/6=OK", "010_5/6=OK", "010_6/6=OK"}},
+        {"a product the system does not know",
+         "001=2\r\n002=PEDIDO 80\r\n010=00009999000001\r\n010=00001007000002\r\n",
+         2,
+         "RomT.txt",
+         {"001=2", "002=PEDIDO 80", "010=00009999000001"}},
+    };
+    const QString pasta = arquivoPrograma("TmpLogs");
+    escreverPrograma("sistema.ini", "[Configuracao_Sistema]\r\nGerarLogRomAux=SIM\r\n");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDir(pasta).removeRecursively();
+        mensagens(c.mensagens);
+        auto f = abrirSolicitacao("pedido_passos.txt", c.arquivo);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(textos().size(), c.mensagens);
+        QFile arquivo(pasta + "/" + c.log);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << QDir(pasta).entryList().join(",").toStdString();
+        EXPECT_EQ(QString::fromUtf8(arquivo.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
+                  c.linhas);
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{c.log});
+    }
+    QFile::remove(arquivoPrograma("sistema.ini"));
+    QDir(pasta).removeRecursively();
+}
+
 // A controlled drug transferred with its lot writes its register entry beside the lot and the stock.
 TEST_F(TelaProcessar, MedicamentoControladoTransferidoComRegistro) {
     auto f = abrirTransferencia();

@@ -19,6 +19,8 @@ protected:
     static void SetUpTestSuite() {
         PrepararDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
                       "11_payments.sql"});
+        // The customer the header's lookup stands in for is registered: a return needs one.
+        clienteDosRetornos(55, "CLIENTE EXEMPLO");
     }
     // A customer return without a sale (as the sale chooser leaves it) with one line of CFOP 1949; the
     // line's taxes are taken from the demo's sale, as in the return by sale.

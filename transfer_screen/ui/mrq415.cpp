@@ -30,6 +30,7 @@
 #include "framework/Currency.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
+#include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_CFOP.h"
 #include "masterdata/uClass_CNPJ_CPF.h"

@@ -37,6 +37,7 @@ class QLineEdit;
 class QPainter;
 class QStackedWidget;
 class TFitaDetalheView;
+class TLog_Auxiliar;
 class TCurrencyEdit;
 class TMMButton;
 class TTitlebtn;
@@ -656,6 +657,9 @@ private:
     TTipoDocumentoFiscal documentoFiscal_ = TTipoDocumentoFiscal::Papel;
     // Packing-list number of the transfer request handed in (line 931); read by the pre-entry.
     QString romaneio_;
+    // The request's own log of the steps of its load ("RomT" + the packing list), while it loads.
+    std::unique_ptr<TLog_Auxiliar> logSolicitacao_;
+    void Log_Solicitacao(const QString& linha);
     std::shared_ptr<struct TEstadoParceirosCartao> parceirosCartao_;
     bool processamentoConcluido_ = false;
     QString passoProcessar_;

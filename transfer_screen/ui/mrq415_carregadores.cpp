@@ -6,6 +6,7 @@
 // enter their items as well and post themselves.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "controls/ui/CurrencyEdit.h"
@@ -14,6 +15,7 @@
 #include "documents/RegrasNotaTela.h"
 #include "framework/Class_BinTree.h"
 #include "framework/DateUtil.h"
+#include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -35,6 +37,10 @@ using C = Doc::Carregador;
 const QString kSemMensagem = QStringLiteral("<.NO_MSG.>");
 // The packing list a transfer request belongs to.
 constexpr int kLinhaRomaneio = 931;
+// The request's step log: its folder, its name before the packing list names it, and its switch.
+const QString kPastaLogSolicitacao = QStringLiteral("TmpLogs");
+const QString kLogSolicitacao = QStringLiteral("RomT");
+const QString kChaveLogSolicitacao = QStringLiteral("GerarLogRomAux");
 
 // The codes of the item lines of each file.
 bool linhaDeItem(C carregador, int codigo) {
@@ -87,10 +93,26 @@ bool TFMRQ415::Rodar_Carregador() {
     return !acao.Parar;
 }
 
+void TFMRQ415::Log_Solicitacao(const QString& linha) {
+    if (logSolicitacao_) logSolicitacao_->Add(linha);
+}
+
 QString TFMRQ415::Carregar_Documento(C carregador) {
     const QString nome = Doc::Nome(carregador);
     estado_.NomePacienteEntregue.clear();
     romaneio_.clear();
+    // A request's step log is kept however its load ends: it tells how far a refused one went.
+    if (carregador == C::SolicTransfTOV408)
+        logSolicitacao_ = std::make_unique<TLog_Auxiliar>(kLogSolicitacao, false, kPastaLogSolicitacao, true);
+    const auto salvarLog = qScopeGuard([this] {
+        if (!logSolicitacao_) return;
+        try {
+            logSolicitacao_->Salvar(kChaveLogSolicitacao);
+        } catch (const std::exception& e) {
+            AddLogFile(QString::fromUtf8(e.what()), objectName(), QString());
+        }
+        logSolicitacao_.reset();
+    });
     // A transfer issued again never posts the destination's entry itself.
     if (carregador == C::ReemissaoMRQ445) config_.TransfAutomatica = false;
     int linhaAtual = 0;  // the file's line being applied, for the report of a failure
@@ -221,8 +243,11 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
     }
     if (carregador == C::SolicTransfTOV408 && linha.Codigo == kLinhaRomaneio) {
         romaneio_ = linha.Valor.left(255);
+        if (logSolicitacao_) logSolicitacao_->Set_Nome(kLogSolicitacao + linha.Valor);
         return;
     }
+    if (carregador == C::SolicTransfTOV408 && (linha.Codigo == 1 || linha.Codigo == 2))
+        Log_Solicitacao(QStringLiteral("%1=").arg(linha.Codigo, 3, 10, QChar(u'0')) + linha.Valor);
     if (linha.Codigo == codigoSerie(carregador)) {
         serie = linha.Valor;
         return;
@@ -314,29 +339,36 @@ QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador,
     }
     const Doc::TItemTransferencia lido = Doc::Ler_ItemTransferencia(valor, reemissao);
     const std::int32_t quantidade = lido.Quantidade;
+    Log_Solicitacao(QStringLiteral("010=") + valor);
     Atualizar_ConfigCadeia();
     Currency unitario;
     QString st =
         Consultar_ProdutoEntregue(lido.Produto, &unitario, QStringLiteral("Erro mostrando info produto: "));
     if (!st.isEmpty()) return st;
+    Log_Solicitacao(QStringLiteral("010_1/5=OK"));
     if (reemissao) unitario = lido.Unitario;
     if (!reemissao && modo_.isModo_SolicTransfTOV408() && valor.size() > 14)
         cadeia_->Atual().InfoProduto.Lotes = valor.mid(14);
+    Log_Solicitacao(QStringLiteral("010_2/6=OK"));
     bool ok = false;
     st = cadeia_->IWant_ProcQtde(quantidade, cadeia_->Atual().InfoProduto.Qtde_Estoque, ok);
     if (!ok)
         return QStringLiteral("Erro processando qtde: ") +
                (st.isEmpty() ? QStringLiteral("a falta de estoque não foi liberada") : st);
+    Log_Solicitacao(QStringLiteral("010_3/6=OK"));
     st = cadeia_->IWant_ProcUnitario(quantidade, unitario, ok);
     if (!ok)
         return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando vlr Unitário: ") + st;
+    Log_Solicitacao(QStringLiteral("010_4/6=OK"));
     // The line is checked against the product read, by its barcode.
     st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, quantidade, Currency(), unitario,
                                   Valores_Tela(), ok);
     if (!ok) return QStringLiteral("Erro ao adicionar na fita detalhe. ") + st;
     Mostrar_Linha(estado_.QtdeItens() - 1, true);
     Calcular_Totais();
+    Log_Solicitacao(QStringLiteral("010_5/6=OK"));
     Limpar_CamposItem();
+    Log_Solicitacao(QStringLiteral("010_6/6=OK"));
     return QString();
 }
 

@@ -345,7 +345,8 @@ bool TFMRQ415::Checar_Entrega() {
 // M1 note is an NF-e is read now, so that nothing after the commit has to read it.
 bool TFMRQ415::Checar_EmissorFiscal() {
     documentoFiscal_ = Tipo_DocumentoFiscal(Get_IndexTipoNota(), isTipoNota_NFe());
-    const QString recusa = lancamentoNota_->Checar_EmissorFiscal(documentoFiscal_, estado_.Operacao());
+    const QString recusa =
+        lancamentoNota_->Checar_EmissorFiscal(documentoFiscal_, estado_.Operacao(), Get_IndexTipoNota());
     if (recusa.isEmpty()) return true;
     Parar_Processamento(recusa, QString(), 2, false);
     return false;

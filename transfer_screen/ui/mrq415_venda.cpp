@@ -18,8 +18,9 @@ TEntradaVenda TFMRQ415::Entrada_Venda() const {
     e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
     e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
     e.TributaFrete = config_.TributaFrete;
-    // A handed-in return names its sale by key; the load read the sale's header.
-    if (e.ModoPrintRetorno && capaVendaRetornada_) {
+    // A return names its sale by the handed-in key or by the user's choice; the load read the
+    // sale's header.
+    if (capaVendaRetornada_) {
         e.VendaRetornada = *capaVendaRetornada_;
         e.TemVendaRetornada = true;
     }

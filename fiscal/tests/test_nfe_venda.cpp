@@ -1,0 +1,294 @@
+// The sale-side NF-e builder on the demo chain with the engine library and the SEFAZ stand-in: an
+// agreement note with its instalments, a customer return with the documents it returns and a
+// homologation note with card payments each become a signed XML that the official schema and
+// xmlsec1 accept and that SEFAZ authorises; a refused block or an invalid lot stops the note at its
+// step, and nothing after that step reaches the engine.
+
+#include <gtest/gtest.h>
+
+#include "documents/uClass_Venda.h"
+#include "fiscal/tests/NotaTransferenciaTeste.h"
+#include "fiscal/tests/ProgramaNFeTeste.h"
+#include "fiscal/uClass_NFe.h"
+#include "platform/engines/nfe/Esquemas.h"
+#include "tax/NotaImpostoCTRL.h"
+#include "testing/TestEnvironment.h"
+
+namespace teste_nfe_venda {
+
+using programanfe::LerArquivo;
+
+TReg_ChaveNotaVenda chave(TOperacaoVenda op, int numero) {
+    TReg_ChaveNotaVenda c;
+    c.FG = 1;
+    c.Operacao = op;
+    c.Nota = numero;
+    c.Serie = "1";
+    return c;
+}
+
+struct Nota {
+    TOperacaoVenda op;
+    int numero;
+    QString empresa = "9000", cliente = "2";
+    int natureza = 5102;
+    int cfop1 = 5102, cfop2 = 5405;  // item 1 taxed at 18 %, item 2 under tax substitution
+    QString vencimentoLote = "2028-06-30";
+};
+
+// The note as the posting leaves it: header, two items (ten of 1001 for 100.00, six of 1002 for
+// 60.00 from one lot), their tax entries and the lot movement.
+void gravar(const Nota& n) {
+    const int tipo = TTiposNotaVenda::Get_NumTipo(n.op);
+    mrqtest::execSql(
+        QStringLiteral("insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_vend, "
+                       "lct_empresa, lct_cod_cliente, lct_dt_emissao, lct_nat_oper, lct_vlr_nota, "
+                       "lct_base_icm1, lct_vlr_icm1, lct_usuario, lct_hora) values (1, %1, %2, '1', 1, "
+                       "%3, %4, current_date, %5, 160, 100, 18, 'TESTE', "
+                       "date_format(now() - interval 1 minute, '%H:%i:%s'))")
+            .arg(tipo)
+            .arg(n.numero)
+            .arg(n.empresa, n.cliente)
+            .arg(n.natureza));
+    mrqtest::execSql(
+        QStringLiteral("insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, "
+                       "lct_codigo, lct_qtde, lct_vlr_total) values (1, %1, %2, '1', 1, 1001, 10, "
+                       "100), (1, %1, %2, '1', 2, 1002, 6, 60)")
+            .arg(tipo)
+            .arg(n.numero));
+    mrqtest::execSql(
+        QStringLiteral("insert into lotmov (mov_fg, mov_base_oper, mov_nota, mov_tipo, mov_serie, "
+                       "mov_cod_forn, mov_codigo, mov_seq_in_nf, mov_seq_item_lote, mov_lote, "
+                       "mov_vcto, mov_qtde_lote, mov_reg_ms) values (1, 0, %1, %2, '1', 1, 1002, 2, "
+                       "1, 'AM2310X', '%3', 6, '1054321000022')")
+            .arg(n.numero)
+            .arg(tipo)
+            .arg(n.vencimentoLote));
+    TNotaImpostoCTRL ctrl(1);
+    for (int seq = 1; seq <= 2; ++seq) {
+        TNI_ChaveItem k;
+        k.lct_fg = 1;
+        k.lct_base_oper = 0;
+        k.lct_tipo = static_cast<std::int16_t>(tipo);
+        k.lct_nota = n.numero;
+        k.lct_serie = "1";
+        k.lct_seq = seq;
+        TNI_NotaImposto_Item e(false);
+        e.CFOP = std::make_shared<TNI_LctoCFOP>();
+        e.CFOP->Chave = k;
+        e.CFOP->lct_cfop_lcto = seq == 1 ? n.cfop1 : n.cfop2;
+        e.CFOP->lct_cst_csosn = seq == 1 ? 0 : 60;
+        e.CFOP->lct_cst_pis = e.CFOP->lct_cst_cofins = seq == 1 ? 1 : 4;
+        e.PisCofins = std::make_shared<TNI_LctoPisCofins>();
+        e.PisCofins->Chave = k;
+        if (seq == 1) {
+            e.ICMS = std::make_shared<TNI_LctoICMS>();
+            e.ICMS->Chave = k;
+            e.ICMS->lct_modalidade_bc = 3;
+            e.ICMS->lct_valor_bc = Currency::fromInteger(100);
+            e.ICMS->lct_perc = e.ICMS->lct_valor_icms = Currency::fromInteger(18);
+            e.PisCofins->lct_base_pis = e.PisCofins->lct_base_cofins = Currency::fromInteger(100);
+            e.PisCofins->lct_perc_pis = e.PisCofins->lct_valor_pis = Currency::fromRaw(16500);
+            e.PisCofins->lct_perc_cofins = e.PisCofins->lct_valor_cofins = Currency::fromRaw(76000);
+        } else {
+            e.ICMSSTRet = std::make_shared<TNI_LctoICMSSTRet>();
+            e.ICMSSTRet->Chave = k;
+            e.ICMSSTRet->lct_valor_bc_st_ret = Currency::fromInteger(50);
+            e.ICMSSTRet->lct_perc_icms_st_ret = Currency::fromInteger(18);
+            e.ICMSSTRet->lct_valor_icms_st_ret = Currency::fromInteger(4);
+            e.ICMSSTRet->lct_valor_icms_substituto = Currency::fromInteger(5);
+        }
+        ctrl.InsertUpdate_NotaImpostoItem(e, true);
+    }
+}
+
+class NFeVenda : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        programanfe::Preparar("senha-a1");
+        notatransf::CarregarDemo();
+        mrqtest::execSql(
+            "insert into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao) values (5949, 22, 'NOTA CONVENIO - OUTRA "
+            "SAIDA NAO ESPECIFICADA')");
+        // The agreement company billed by the note: its neighbourhood and a state registration of SP.
+        mrqtest::execSql(
+            "update caremp set emp_bairro = 1, emp_cep = '13070-000', emp_inscricao = '110042505014', "
+            "emp_telefone = '(19) 3222-1000' where emp_empresa = 10");
+    }
+    static void TearDownTestSuite() { programanfe::Encerrar(); }
+
+    // With `trace` the driver writes every command it sends to its trace file.
+    static std::unique_ptr<TClass_NFe> Driver(bool trace = false) {
+        return std::make_unique<TClass_NFe>(
+            1, "1", trace, false, true, QString(), false,
+            std::make_unique<programanfe::ConfigFilial>(programanfe::Configuracao()));
+    }
+    // The record as the posting stores it before the builder runs, without stored choices.
+    static TReg_NFELCT Registro() {
+        TReg_NFELCT r = notatransf::Registro();
+        r.lct_tipo_operacao = -1;
+        return r;
+    }
+    // Builds the note: the status, and the XML when it was written.
+    static QString Gerar(TClass_NFe& d, const TReg_ChaveNotaVenda& c, TReg_RetornoXML& xml) {
+        QString status;
+        d.GerarNota(c, Registro(), xml, 1, 1, 4, 1, 0, 0, QString(), status);
+        return status;
+    }
+    // Schema-valid, signed with the branch's certificate, authorised by SEFAZ.
+    static QString Conferir(TClass_NFe& d, const TReg_RetornoXML& xml) {
+        programanfe::ConferirEsquemaEAssinatura(xml.XMLFileName);
+        const QString x = LerArquivo(xml.XMLFileName);
+        TReg_RetornoEnvio envio;
+        QString status;
+        d.EnviarNFe(envio, status);
+        EXPECT_EQ(status, "");
+        EXPECT_EQ(envio.CodigoMensagem, 100) << envio.Mensagem.toStdString();
+        EXPECT_EQ(envio.Protocolo.size(), 15);
+        return x;
+    }
+    static void contem(const QString& x, const QStringList& trechos) {
+        for (const QString& t : trechos) EXPECT_TRUE(x.contains(t)) << t.toStdString();
+    }
+    static QString LogMotor() { return LerArquivo(programanfe::NoPrograma("QuorNFe004.log")); }
+};
+
+// Billed to the agreement company: its instalments go as duplicates and bill; without payment rows
+// the note is paid on credit by the instalment plan.
+TEST_F(NFeVenda, AgreementNoteCarriesTheCompanyAndItsInstalments) {
+    gravar({TOperacaoVenda::NotaConvenioNFe, 701, "10", "0", 5949, 5949, 5949});
+    const int tipo = TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NotaConvenioNFe);
+    mrqtest::execSql(
+        QStringLiteral("insert into carkeynf (key_fg, key_id, key_nf_fg, key_nf_nota, key_nf_tipo, "
+                       "key_nf_serie) values (1, '77', 1, 701, %1, '1')")
+            .arg(tipo));
+    mrqtest::execSql(
+        "insert into carkey (key_fg, key_id, key_empresa, key_dt_cobranca, key_valortotal, "
+        "key_id_agrup_fech) "
+        "values (1, 9001, 10, current_date + interval 10 day, 60, 177), (1, 9002, 10, current_date + "
+        "interval "
+        "40 day, 70, 177), (1, 9003, 10, current_date + interval 40 day, 30, 177)");
+    auto d = Driver(true);
+    TReg_RetornoXML xml;
+    ASSERT_EQ(Gerar(*d, chave(TOperacaoVenda::NotaConvenioNFe, 701), xml), "");
+    const QString x = Conferir(*d, xml);
+    // The engine names every recipient of a homologation-environment note its own way: the name sent
+    // is in the driver's trace.
+    const QString trace = LerArquivo(d->ArquivoTrace());
+    EXPECT_TRUE(trace.contains("CNFe_Nome=METALURGICA MODELO S/A@#@"));
+    // The instalments go first, the bill after the last of them.
+    EXPECT_EQ(trace.count("CNFe_Comando=CNFe_SetNFe_CobrancaDuplicatas@#@"), 2);
+    EXPECT_GT(trace.indexOf("CNFe_Comando=CNFe_SetNFe_Cobranca@#@"),
+              trace.lastIndexOf("CNFe_Comando=CNFe_SetNFe_CobrancaDuplicatas@#@"));
+    const QDate primeiro = QDate::currentDate().addDays(10), segundo = QDate::currentDate().addDays(40);
+    contem(x, {"<CNPJ>33000167000101</CNPJ>", "<IE>110042505014</IE>", "<CFOP>5949</CFOP>",
+               "<natOp>NOTA CONVENIO - OUTRA SAIDA NAO ESPECIFICADA</natOp>",
+               "<fat><nFat>701-1</nFat><vOrig>160.00</vOrig><vDesc>0.00</vDesc><vLiq>160.00</vLiq></fat>",
+               "<dup><nDup>001</nDup><dVenc>" + primeiro.toString("yyyy-MM-dd") +
+                   "</dVenc><vDup>60.00</vDup></dup>",
+               "<dup><nDup>002</nDup><dVenc>" + segundo.toString("yyyy-MM-dd") +
+                   "</dVenc><vDup>100.00</vDup></dup>",
+               "<indPag>1</indPag><tPag>05</tPag><vPag>160.00</vPag>", "<nLote>AM2310X</nLote>",
+               "<vNF>160.00</vNF>"});
+    EXPECT_FALSE(x.contains("<entrega>"));
+    EXPECT_FALSE(x.contains("<retirada>"));
+
+    // An instalment already due: the same note goes without billing.
+    mrqtest::execSql("update carkey set key_dt_cobranca = current_date - interval 1 day where key_id = 9001");
+    auto d2 = Driver();
+    ASSERT_EQ(Gerar(*d2, chave(TOperacaoVenda::NotaConvenioNFe, 701), xml), "");
+    EXPECT_FALSE(LerArquivo(xml.XMLFileName).contains("<cobr>"));
+}
+
+// A customer return enters the goods back: delivered to and picked up at the issuer, purpose
+// "return" without payment, and every document it returns referenced (an NF-e by its key, a paper
+// note by its model, number and issuer).
+TEST_F(NFeVenda, CustomerReturnReferencesWhatItReturns) {
+    gravar({TOperacaoVenda::RetornoClienteNFe, 702, "9000", "2", 1202, 1202, 1411});
+    const int tipo = TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoClienteNFe);
+    const QString chaveOrigem = "35260111222333000181550010000004011000000014";
+    mrqtest::execSql(
+        QStringLiteral("insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper, "
+                       "lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, lct_vinc_tipo, lct_vinc_nota, "
+                       "lct_vinc_serie, lct_vinc_dt_emissao, lct_vinc_chave_nfe) values "
+                       "(1, %1, 702, '1', 0, 1, 1, 1, %2, 401, '1', '2026-01-05', '%3'), "
+                       "(1, %1, 702, '1', 0, 1, 2, 1, %4, 500, '--', '2025-12-01', '')")
+            .arg(tipo)
+            .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaNFe))
+            .arg(chaveOrigem)
+            .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1)));
+    auto d = Driver();
+    TReg_RetornoXML xml;
+    ASSERT_EQ(Gerar(*d, chave(TOperacaoVenda::RetornoClienteNFe, 702), xml), "");
+    const QString x = Conferir(*d, xml);
+    contem(x, {"<tpNF>0</tpNF>", "<idDest>1</idDest>", "<finNFe>4</finNFe>",
+               "<refNFe>" + chaveOrigem + "</refNFe>",
+               "<refNF><cUF>35</cUF><AAMM>2512</AAMM><CNPJ>11222333000181</CNPJ><mod>01</mod><serie>0</serie>"
+               "<nNF>500</nNF></refNF>",
+               "<retirada><CNPJ>11222333000181</CNPJ>", "<entrega><CNPJ>11222333000181</CNPJ>",
+               "<CFOP>1202</CFOP>", "<CFOP>1411</CFOP>", "<tPag>90</tPag><vPag>0.00</vPag>"});
+    EXPECT_EQ(x.count("<detPag>"), 1);
+}
+
+// A homologation note names its recipient as SEFAZ demands; its payment rows are sent up to the
+// note value (the card row that crosses it with what is left), the card with its data.
+TEST_F(NFeVenda, HomologationNoteNamesItsRecipientAndCapsThePayments) {
+    gravar({TOperacaoVenda::HomologacaoNFe, 703});
+    const int tipo = TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe);
+    mrqtest::execSql(
+        "insert into carcad (cad_fg, cad_codigo, cad_descricao, cad_cnpj_operadora) values (1, 5, "
+        "'VISA', '01027058000191')");
+    mrqtest::execSql(
+        "insert into carcar1 (car_fg, car_seq, car_tef_venda, car_num_autorizacao) values (1, 9, 1, "
+        "'AUT123')");
+    mrqtest::execSql(
+        QStringLiteral("insert into estlct5v (lct_fg, lct_nota, lct_tipo, lct_serie, lct_condicao_pgto, "
+                       "lct_tipo_condicao, lct_nome_condicao, lct_valor, lct_cod_bandeira, "
+                       "lct_operacao_bandeira, lct_operadora_bandeira, lct_seq_lcto_cartao) values "
+                       "(1, 703, %1, '1', 1, 0, 'DINHEIRO', 100, 0, 0, 0, 0), "
+                       "(1, 703, %1, '1', 4, 3, 'CARTAO', 80, 5, 1, 0, 9), "
+                       "(1, 703, %1, '1', 1, 0, 'DINHEIRO', 5, 0, 0, 0, 0)")
+            .arg(tipo));
+    auto d = Driver(true);
+    TReg_RetornoXML xml;
+    ASSERT_EQ(Gerar(*d, chave(TOperacaoVenda::HomologacaoNFe, 703), xml), "");
+    const QString x = Conferir(*d, xml);
+    // The engine names every recipient of a homologation-environment note its own way: the name sent
+    // is in the driver's trace.
+    EXPECT_TRUE(LerArquivo(d->ArquivoTrace())
+                    .contains("CNFe_Nome=NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL@#@"));
+    contem(x, {"<tpNF>1</tpNF>", "<finNFe>1</finNFe>", "<tPag>01</tPag><vPag>100.00</vPag>",
+               "<tPag>03</tPag><vPag>60.00</vPag><card><tpIntegra>1</tpIntegra><CNPJ>01027058000191</CNPJ>"
+               "<tBand>01</tBand><cAut>AUT123</cAut></card>"});
+    EXPECT_EQ(x.count("<detPag>"), 2);
+}
+
+// The first failure stops the note with its step: a lot beyond 2099 before the item is sent, a
+// reference the engine refuses before the issuer is sent.
+TEST_F(NFeVenda, FailuresStopAtTheirStep) {
+    gravar({TOperacaoVenda::HomologacaoNFe, 710, "9000", "2", 5102, 5102, 5405, "2100-01-01"});
+    gravar({TOperacaoVenda::HomologacaoNFe, 711});
+    mrqtest::execSql(
+        QStringLiteral("insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq_vinc, "
+                       "lct_vinc_fg, lct_vinc_tipo, lct_vinc_nota, lct_vinc_chave_nfe) values "
+                       "(1, %1, 711, '1', 1, 1, 4, 9, '3526')")
+            .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe)));
+    auto d = Driver();
+    TReg_RetornoXML xml;
+    EXPECT_EQ(Gerar(*d, chave(TOperacaoVenda::HomologacaoNFe, 710), xml),
+              "Existem produtos com lotes inválidos, verifique.");
+    d.reset();
+    QFile::remove(programanfe::NoPrograma("QuorNFe004.log"));
+    d = Driver();
+    const QString st = Gerar(*d, chave(TOperacaoVenda::HomologacaoNFe, 711), xml);
+    EXPECT_TRUE(st.startsWith("<GerarNota.REG_DOCTO_FISCAL_REF>: ")) << st.toStdString();
+    EXPECT_TRUE(st.contains("3526")) << st.toStdString();
+    const QString log = LogMotor();
+    EXPECT_TRUE(log.contains("CNFe_SetNFe_DoctoFiscalRef"));
+    EXPECT_FALSE(log.contains("CNFe_SetNFe_Emitente"));
+    EXPECT_FALSE(log.contains("CNFe_AssinarXML"));
+    EXPECT_EQ(Gerar(*d, chave(TOperacaoVenda::HomologacaoNFe, 799), xml),
+              "Erro ao consultar Nota Fiscal: NF não localizada");
+}
+
+}  // namespace teste_nfe_venda
