@@ -114,6 +114,15 @@ void Preencher_RetidoDesoneracao(const TNI_NotaImposto_Item& e, TReg_Item& it) {
     }
 }
 
+void Somar_ICMSPisCofins(const TReg_Item& it, TReg_TotalNF& t) {
+    t.BCICMS = t.BCICMS + it.ValorBCICMS;
+    t.ValorICMS = t.ValorICMS + it.ValorICMS;
+    t.ValorBCST = t.ValorBCST + it.ValorBCST;
+    t.ValorST = t.ValorST + it.ValorICMSST;
+    t.ICMSValorPIS = t.ICMSValorPIS + it.ValorPIS;
+    t.ICMSValorCOFINS = t.ICMSValorCOFINS + it.ValorCOFINS;
+}
+
 void Somar_DesoneracaoFCP(const TReg_Item& it, TReg_TotalNF& t) {
     t.ValorTotalICMSDeson = t.ValorTotalICMSDeson + it.ValorICMSDesoneracao;
     t.ValorTotalFCP = t.ValorTotalFCP + it.ValorFCP;

@@ -300,12 +300,7 @@ struct TMontadorComplementarNFe {
         nfe.Preencher_TributosItem(n, chave, e, item.Qtde, it);
 
         TReg_TotalNF& t = n.total;
-        t.BCICMS = t.BCICMS + it.ValorBCICMS;
-        t.ValorICMS = t.ValorICMS + it.ValorICMS;
-        t.ValorBCST = t.ValorBCST + it.ValorBCST;
-        t.ValorST = t.ValorST + it.ValorICMSST;
-        t.ICMSValorPIS = t.ICMSValorPIS + it.ValorPIS;
-        t.ICMSValorCOFINS = t.ICMSValorCOFINS + it.ValorCOFINS;
+        montagemnfe::Somar_ICMSPisCofins(it, t);
         t.ValorNF = n.capa.ValorTotal;
         montagemnfe::Somar_DesoneracaoFCP(it, t);
         nfe.SetNFe_Item(it, st);

@@ -547,10 +547,7 @@ struct TMontadorCompraNFe {
 
     void Somar(const TReg_Item& it, const TReg_ESTLCT2c& item) {
         TReg_TotalNF& t = n.total;
-        t.BCICMS = t.BCICMS + it.ValorBCICMS;
-        t.ValorICMS = t.ValorICMS + it.ValorICMS;
-        t.ValorBCST = t.ValorBCST + it.ValorBCST;
-        t.ValorST = t.ValorST + it.ValorICMSST;
+        montagemnfe::Somar_ICMSPisCofins(it, t);
         t.ValorProdutosServico = t.ValorProdutosServico + item.ValorTotal;
         t.ValorFrete = t.ValorFrete + it.ValorTotalFrete;
         t.ValorSeguro = t.ValorSeguro + it.ValorTotalSeguro;
@@ -558,8 +555,6 @@ struct TMontadorCompraNFe {
         t.ValorDesconto = t.ValorDesconto + item.ValorDesconto;
         t.ValorII = n.capa.ValorImpostoImportacao;
         t.ValorIPI = montagemnfe::kZero;
-        t.ICMSValorPIS = t.ICMSValorPIS + it.ValorPIS;
-        t.ICMSValorCOFINS = t.ICMSValorCOFINS + it.ValorCOFINS;
         t.ValorNF = n.capa.ValorNota;
         montagemnfe::Somar_DesoneracaoFCP(it, t);
         t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + it.ValorIPIDev;

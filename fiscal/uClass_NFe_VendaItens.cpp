@@ -210,12 +210,7 @@ void TMontagemNFeVenda::Preencher_Outros(const TNI_NotaImposto_Item& e, int quan
 void TMontagemNFeVenda::Somar_Item(const TReg_Item& it, const TReg_ItemVenda& item) {
     TReg_TotalNF& t = total_;
     if (!it.ItemServico) {
-        t.BCICMS = t.BCICMS + it.ValorBCICMS;
-        t.ValorICMS = t.ValorICMS + it.ValorICMS;
-        t.ValorBCST = t.ValorBCST + it.ValorBCST;
-        t.ValorST = t.ValorST + it.ValorICMSST;
-        t.ICMSValorPIS = t.ICMSValorPIS + it.ValorPIS;
-        t.ICMSValorCOFINS = t.ICMSValorCOFINS + it.ValorCOFINS;
+        montagemnfe::Somar_ICMSPisCofins(it, t);
         t.ValorProdutosServico = t.ValorProdutosServico + item.ValorTotal;
         t.ValorDesconto = t.ValorDesconto + item.ValorDesconto;
         t.ValorTotalFCPUFDest = t.ValorTotalFCPUFDest + it.ValorFCPUFDest;
