@@ -69,7 +69,9 @@ void Preencher_IDNFCe(const TLinhaNFCe& l, const TContextoCabecalho& c, TReg_IDN
     r.NaturezaOperacao = v(l, "id_natureza_operacao");
     r.IndicadorPagamento = Get_IndicadorPagamentoNFCe(l);
     r.Modelo = 65;
-    r.Serie = LC::InteiroEstrito(v(l, "id_serie"));
+    // A sale stored without series ("--", series switch off) is issued in the single series 0.
+    const QString serie = v(l, "id_serie").trimmed();
+    r.Serie = serie == QLatin1String("--") ? 0 : LC::InteiroEstrito(serie);
     const QDateTime venda = dataHora(v(l, "id_data_emissao"), v(l, "id_hora_emissao"));
     // A homologation note forced offline is dated an hour back, as SEFAZ wants a contingency
     // note issued before it reaches it.

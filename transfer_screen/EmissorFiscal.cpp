@@ -19,6 +19,11 @@ TTipoDocumentoFiscal Tipo_DocumentoFiscal(int tipoNota, bool nfe) {
     }
 }
 
+QString Texto_FalhaEmailXML(const QString& motivo) {
+    return QStringLiteral("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. Motivo:\r\r") +
+           motivo + QStringLiteral("\r\rEste erro NÃO IMPEDE a emissão da NF-e. Continuarei normalmente...");
+}
+
 QString TEmissorIndisponivel::Disponivel() const {
     return Mensagem_NaoDisponivel(QStringLiteral("O lançamento desta operação ou tipo de nota"));
 }

@@ -12,6 +12,7 @@
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "framework/uClass_Base.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/PagamentoHomologacao.h"
@@ -27,6 +28,12 @@ constexpr int kIconeErro = 2;
 QString falhaGravarNFCe(const QString& status) {
     return QStringLiteral("Houve erro ao gravar informações da NFC-e: ") + status +
            QStringLiteral("\r\rProcesso completamente abortado");
+}
+
+QString falhaGerarXML(const QString& status) {
+    return QStringLiteral(
+               "Houve erro na geração do arquivo XML contendo os dados da NFC-e. Retorno recebido:\r\r") +
+           status + QStringLiteral("\r\rProcesso abortado");
 }
 
 QString lerXML(const QString& caminho) {
@@ -74,7 +81,7 @@ void TEmissorNFCe::Mostrar_Desfecho() const {
 
 void TEmissorNFCe::Consolidar_Numero() {
     if (!emitida_ || !ConsolidarNumero) return;
-    const QString st = ConsolidarNumero(registro_.lct_fg, registro_.lct_serie, registro_.lct_nota);
+    const QString st = ConsolidarNumero(registro_.lct_fg, serieNumeracao_, registro_.lct_nota);
     if (st.isEmpty()) return;
     Mensagem(0,
              QStringLiteral("Ocorreu um erro ao tentar confirmar o número da nota via PHP - ") + st +
@@ -85,7 +92,8 @@ void TEmissorNFCe::Consolidar_Numero() {
 QString TEmissorNFCe::Imprimir_DANFE() {
     if (!autorizada()) return QString();
     QString status;
-    Driver().ImprimirDANFE(chaveNota(), false, false, registro_.lct_vlr_nota, false, status);
+    Driver().ImprimirDANFE(chaveNota(), false, false, contexto_.ValorLiquido,
+                           contexto_.OpcaoDANFE.trimmed() == QLatin1String("1"), status);
     return status;
 }
 
@@ -100,11 +108,7 @@ void TEmissorNFCe::Disponibilizar() {
     if (!autorizada()) return;
     const auto falhaEmail = [](const QString& st) {
         if (st.isEmpty()) return;
-        Mensagem(
-            0,
-            QStringLiteral("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. Motivo:\r\r") +
-                st + QStringLiteral("\r\rEste erro NÃO IMPEDE a emissão da NF-e. Continuarei normalmente..."),
-            kIconeInformacao, 0);
+        Mensagem(0, Texto_FalhaEmailXML(st), kIconeInformacao, 0);
     };
     if (Dispositivo_Saida(contexto_.Disponibilidade) == 3) {
         // Chosen to go by e-mail: nothing is printed.
@@ -177,7 +181,18 @@ QString TEmissorNFCe::Lancar_Pagamentos(const TReg_ChaveVenda& chave) {
 
 QString TEmissorNFCe::Emitir(const TNotaLancadaTela& nota) {
     if (!nota.CapaVenda) return Mensagem_NaoDisponivel(QStringLiteral("A NFC-e desta operação"));
-    const TReg_CapaVenda& capa = *nota.CapaVenda;
+    // The record is keyed as the sale was stored (without the series switch its rows keep "--"):
+    // the document is built from those rows.
+    TReg_CapaVenda capa = *nota.CapaVenda;
+    serieNumeracao_ = capa.Serie;
+    {
+        TClass_Venda venda(kCanal);
+        const QString lida = venda.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByCapa(capa));
+        if (lida == Status::kEof)
+            return falhaGravarNFCe(QStringLiteral("a venda %1 não foi encontrada").arg(capa.Nota));
+        if (!lida.isEmpty()) return falhaGravarNFCe(lida);
+        capa.Serie = venda.Get_RegistroCapa().Serie;
+    }
     desfecho_ = TDesfechoNFCe();
     emitida_ = false;
     QString st = Lancar_Pagamentos(capa);
@@ -219,8 +234,13 @@ QString TEmissorNFCe::Emitir(const TNotaLancadaTela& nota) {
         throw;
     }
     if (Espera) Espera(false, QString());
-    // A document that could not be built is still stored and sent: SEFAZ's refusal tells why.
-    if (!st.isEmpty()) log(QStringLiteral("Processar - NFC-e XML: ") + st);
+    // Without a document there is nothing to send: the whole note is undone with the reason.
+    if (st.isEmpty() && retornoXML_.ChaveNFe.isEmpty())
+        st = QStringLiteral("A geração não devolveu a chave de acesso da NFC-e");
+    if (!st.isEmpty()) {
+        log(QStringLiteral("Processar - NFC-e XML: ") + st);
+        return falhaGerarXML(st);
+    }
     registro_.lct_chave_nfe = retornoXML_.ChaveNFe;
     registro_.lct_xml = lerXML(retornoXML_.XMLFileName);
     registro_.lct_nfce_digest_value = retornoXML_.DigestValue;

@@ -30,6 +30,8 @@ struct TContextoNFCe {
     QString CPFCNPJCliente;
     QString EmailCliente;          // the address of the availability answer
     bool AvisoAutomatica = false;  // host parameter 83
+    Currency ValorLiquido;         // the entry's net value: the DANFE's total
+    QString OpcaoDANFE;            // "1": an unavailable printer is reported by the printer itself
 };
 
 // What became of the NFC-e, as the user is told.
@@ -107,5 +109,7 @@ private:
     TReg_NFCELCT registro_;
     TReg_RetornoXML retornoXML_;
     TDesfechoNFCe desfecho_;
+    // The series the number was reserved under: the record's key may carry "--" instead.
+    QString serieNumeracao_;
     bool emitida_ = false;
 };

@@ -466,13 +466,7 @@ void TEmissorNFe::Imprimir_DANFE(bool siloPendente) {
     }
     if (siloPendente) return;
     Driver().EnviarEMail(registro_, QString(), status);
-    if (!status.isEmpty())
-        Mensagem(
-            0,
-            QStringLiteral("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. Motivo:\r\r") +
-                status +
-                QStringLiteral("\r\rEste erro NÃO IMPEDE a emissão da NF-e. Continuarei normalmente..."),
-            1, 0);
+    if (!status.isEmpty()) Mensagem(0, Texto_FalhaEmailXML(status), 1, 0);
 }
 
 void TEmissorNFe::Mostrar_Desfecho() const {

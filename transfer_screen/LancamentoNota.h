@@ -116,6 +116,9 @@ struct TDadosLancamento {
     // How the homologation NFC-e reaches the customer (`Campos[0]`) and the customer's e-mail
     // (`Texto`), as the availability page answered; none outside an NFC-e homologation.
     std::optional<TReg_DesdobraAux> DisponibilidadeNFCe;
+    // The emission-model page of the NFC-e homologation: its `Texto` is the DANFE option ("1" asks
+    // the printer to report itself unavailable).
+    std::optional<TReg_DesdobraAux> ModeloEmissaoNFCe;
 };
 
 // What the run asks of the screen around it.

@@ -29,6 +29,8 @@ void TLancamentoNota::Preparar_EmissorNFCe() {
         c.EmailCliente = dados_.DisponibilidadeNFCe->Texto.trimmed();
     }
     c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
+    c.ValorLiquido = dados_.Entrada.Bruto - dados_.Entrada.Desconto;
+    if (dados_.ModeloEmissaoNFCe) c.OpcaoDANFE = dados_.ModeloEmissaoNFCe->Texto;
     emissorNFCe_->Set_Contexto(std::move(c));
     if (CriarDriverNFCe) emissorNFCe_->CriarDriver = CriarDriverNFCe;
     emissorNFCe_->ConsolidarNumero = [this](int filial, const QString& serie, int numero) {

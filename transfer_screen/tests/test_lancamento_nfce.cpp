@@ -68,7 +68,12 @@ protected:
         impressora();
         entrada();
     }
-    void TearDown() override { LimparRoteiro(); }
+    // The next fixture's sale object reads the switch before its SetUp: a test that turned it off
+    // turns it back on.
+    void TearDown() override {
+        LimparRoteiro();
+        ParametrosHost::Definir(P::SerieNaChave, "1");
+    }
 
     // The terminal's thermal printer is a file port.
     void impressora() {
@@ -138,10 +143,11 @@ protected:
         split.Campos[1] = (e.ValorNota - Currency::fromInteger(30)).toString(2);
         dados.DesdobramentoValores = split;
     }
-    TLancamentoNota& controlador() {
+    // The sale object reads the series switch when made: a test that turns it off passes its own.
+    TLancamentoNota& controlador(TClass_Venda* outraVenda = nullptr) {
         if (lancamento) return *lancamento;
-        lancamento =
-            std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
+        lancamento = std::make_unique<TLancamentoNota>(
+            transferencia, produto, outraVenda ? *outraVenda : venda, compra, tela, TModoInvocacao());
         lancamento->Tela.RecalcularImpostos = [this](int) {
             return mrqtest::recalcularLinhas(estado.Itens(), tela);
         };
@@ -293,6 +299,117 @@ TEST_F(LancamentoNFCe, ChosenByEmailIsMailedAndNotPrinted) {
     ASSERT_EQ(recebidas.size(), 1);
     EXPECT_TRUE(recebidas[0].contains("To: cliente@exemplo.com.br"));
     EXPECT_TRUE(recebidas[0].contains("filename=\"" + chave + "-nfe.xml\""));
+}
+
+// Without the series switch the sale rows keep no series: the record is keyed as the sale was
+// stored, the note is built from it in the single series 0, and the reservation under "800" ends.
+TEST_F(LancamentoNFCe, SeriesSwitchOffIssuesTheStoredSale) {
+    ParametrosHost::Definir(P::SerieNaChave, "0");
+    TClass_Venda semSerie{3};
+    Enfileirar(Resposta::Valor(QString()));
+    Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador(&semSerie).Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    const QStringList caixas = textosDasCaixas();
+    ASSERT_FALSE(caixas.isEmpty());
+    EXPECT_TRUE(caixas[0].contains("seu uso foi Autorizado")) << caixas.join("\n").toStdString();
+    const TReg_NFCELCT& r = controlador().EmissorNFCe()->Registro();
+    const QString nota = QString::number(r.lct_nota);
+    EXPECT_EQ(q("select lct_serie from estlct1v where lct_fg=1 and lct_tipo=16 and lct_nota=" + nota), "--");
+    EXPECT_EQ(q("select concat(lct_serie, '|', lct_situacao) from nfcelct where lct_fg=1 and lct_tipo=16 and "
+                "lct_nota=" +
+                nota),
+              "--|2");
+    EXPECT_EQ(elemento(r.lct_xml, "serie"), "0");
+    EXPECT_EQ(r.lct_chave_nfe.mid(22, 3), "000");
+    EXPECT_EQ(r.lct_xml.count("<det nItem="), 3);
+    EXPECT_EQ(q(QStringLiteral("select count(*) from seqnfce where seq_filial=1 and seq_serie='800' and "
+                               "seq_numero=%1 and seq_timeout is null")
+                    .arg(nota)),
+              "1");
+}
+
+// A document that cannot be built is never sent: the note is undone and the user told why, not
+// that SEFAZ gave no answer.
+TEST_F(LancamentoNFCe, FailedDocumentStopsBeforeSefaz) {
+    ParametrosHost::Definir(P::SerieNaChave, "0");
+    TClass_Venda semSerie{3};
+    const QString vendasAntes = q("select count(*) from estlct1v where lct_tipo=16");
+    const struct {
+        const char* nome;
+        QString status;
+        const char* motivo;
+    } casos[] = {
+        {"engine status", "<.EOF.>", "<.EOF.>"},
+        {"no access key", QString(), "não devolveu a chave de acesso"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        lancamento.reset();
+        LimparTranscricao();
+        esperas.clear();
+        ASSERT_EQ(controlador(&semSerie).Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+        controlador().EmissorNFCe()->GerarNota = [&c](TClass_NFCe&, const TReg_ChaveVenda&, TReg_RetornoXML&,
+                                                      QString& st) { st = c.status; };
+        EXPECT_NE(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado);
+        const QString falha = controlador().Falha().Status;
+        EXPECT_TRUE(falha.startsWith("Houve erro na geração do arquivo XML contendo os dados da NFC-e"))
+            << falha.toStdString();
+        EXPECT_TRUE(falha.contains(c.motivo)) << falha.toStdString();
+        EXPECT_FALSE(falha.contains("tempo hábil"));
+        EXPECT_FALSE(textosDasCaixas().join("").contains("tempo hábil"));
+        EXPECT_FALSE(Em_Transacao());
+        EXPECT_EQ(q("select count(*) from nfcelct"), "0");
+        EXPECT_EQ(q("select count(*) from estlct1v where lct_tipo=16"), vendasAntes);
+        EXPECT_EQ(esperas.count("Transmitindo a NFC-e à SEFAZ"), 0);
+    }
+}
+
+// The DANFE NFC-e takes the entry's net value (gross less discount, not the note value) and the
+// emission-model page's option: "1" lets an unavailable printer end the delivery quietly, so the
+// XML is not mailed either; otherwise the user is told and the mail is still tried.
+TEST_F(LancamentoNFCe, DanfeTakesTheNetValueAndTheOption) {
+    const struct {
+        const char* opcao;
+        bool impressora;
+        bool tentaEmail;
+    } casos[] = {{"0", true, true}, {"1", false, false}, {"0", false, true}};
+    const Currency valorNota = dados.Entrada.ValorNota;
+    dados.Entrada.Bruto = valorNota + Currency::fromInteger(5);
+    const QString liquido = (valorNota + Currency::fromInteger(5)).toString(2);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.opcao) + (c.impressora ? " printer" : " none"));
+        lancamento.reset();
+        LimparTranscricao();
+        const QDir exportacao(mrqtest::arquivoPrograma("exportacao"));
+        QDir(exportacao).removeRecursively();
+        ParametrosHost::Definir(P::TraceImpressoraTermica, "1");
+        if (!c.impressora) ParametrosHost::Definir(P::BibliotecaImpressoraTermica, QString());
+        TReg_DesdobraAux modelo;
+        Init_Reg_DesdobraAux(modelo);
+        modelo.Texto = c.opcao;
+        dados.ModeloEmissaoNFCe = modelo;
+        for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(QString()));
+        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+            << controlador().Falha().Status.toStdString();
+        const QString caixas = textosDasCaixas().join('\n');
+        EXPECT_TRUE(caixas.contains("seu uso foi Autorizado")) << caixas.toStdString();
+        EXPECT_EQ(caixas.contains("Houve erro ao enviar o XML da NF-e via e-mail"), c.tentaEmail)
+            << caixas.toStdString();
+        EXPECT_FALSE(caixas.contains("Houve erro ao realizar a impressão do Danfe"));
+        if (!c.impressora) continue;
+        QString trace;
+        for (const QString& f : exportacao.entryList({"debugIMP*.txt"})) {
+            QFile arquivo(exportacao.filePath(f));
+            if (arquivo.open(QIODevice::ReadOnly)) trace += QString::fromUtf8(arquivo.readAll());
+        }
+        const QRegularExpressionMatch m =
+            QRegularExpression("QuorImprimirDANFE@#@.*QuorSoh_ValorTotal=([^@]*)@").match(trace);
+        ASSERT_TRUE(m.hasMatch()) << trace.left(400).toStdString();
+        EXPECT_EQ(Currency::parse(m.captured(1)).value_or(Currency()).toString(2), liquido);
+    }
 }
 
 }  // namespace

@@ -479,7 +479,10 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     // The payment split answered by this run's homologation dialog (operations 9 and 11 only).
     if (d.Entrada.Operacao == Op::HomologacaoNFe || d.Entrada.Operacao == Op::HomologacaoNFCe)
         d.DesdobramentoValores = homologacaoNFCe_[1];
-    if (d.Entrada.Operacao == Op::HomologacaoNFCe) d.DisponibilidadeNFCe = homologacaoNFCe_[2];
+    if (d.Entrada.Operacao == Op::HomologacaoNFCe) {
+        d.ModeloEmissaoNFCe = homologacaoNFCe_[0];
+        d.DisponibilidadeNFCe = homologacaoNFCe_[2];
+    }
     if (d.Entrada.Operacao == Op::RetornoCliente) d.Parceiros = Dados_VendaParceiros();
     d.SequenciasVenda = SelecaoVendaRetorno::Texto_Sequencias(sequenciasVenda_);
     if (capaVendaRetornada_) d.VendaRetornada = *capaVendaRetornada_;
