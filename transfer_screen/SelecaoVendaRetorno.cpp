@@ -1,8 +1,12 @@
 #include "transfer_screen/SelecaoVendaRetorno.h"
 
 #include <QFile>
+#include <optional>
 
+#include "documents/uClass_Venda.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Texto.h"
+#include "tax/NotaImpostoCTRL.h"
 
 namespace SelecaoVendaRetorno {
 
@@ -53,6 +57,30 @@ QString Texto_Sequencias(const QList<int>& sequencias) {
     QStringList t;
     for (int s : sequencias) t << QString::number(s);
     return t.join(u',');
+}
+
+QString ConverterTabelas_Retorno(const TReg_ChaveVenda& venda, int canal, bool transacaoDoChamador) {
+    try {
+        TNI_ChaveItem chave;
+        chave.lct_fg = static_cast<std::int16_t>(venda.FG);
+        chave.lct_base_oper = 0;
+        chave.lct_tipo = static_cast<std::int16_t>(TClass_Venda::Get_NumTipo(venda.Operacao));
+        chave.lct_nota = venda.Nota;
+        chave.lct_serie = venda.Serie;
+        chave.lct_seq = 1;
+        chave.lct_codigo_participante = 0;
+        std::optional<TransacaoHost> transacao;
+        if (!transacaoDoChamador) transacao.emplace();
+        TNotaImpostoCTRL ctrl(canal);
+        QString status;
+        ctrl.Converter_NotaImpostoItem(chave, false, status);
+        if (status == QLatin1String("--RECORD_FOUND")) return QString();
+        if (!status.isEmpty()) return status;
+        if (transacao) transacao->Commit();
+        return QString();
+    } catch (const std::exception& e) {
+        return QStringLiteral("<ConverterTabelas>: ") + QString::fromUtf8(e.what());
+    }
 }
 
 }  // namespace SelecaoVendaRetorno

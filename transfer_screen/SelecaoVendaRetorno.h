@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+struct TReg_ChaveVenda;
+
 namespace SelecaoVendaRetorno {
 
 struct TSelecaoVenda {
@@ -29,5 +31,11 @@ QString Conferir_Itens(const QList<int>& sequencias, const QStringList& cfops, i
 
 // The sequences as the comma-separated text the promotion reply reads.
 QString Texto_Sequencias(const QList<int>& sequencias);
+
+// A sale posted before the per-item tax entries existed gets them from its older invoice lines, so
+// that the return can copy them; "" when converted or already converted, else the failure. On its
+// own it runs in a transaction of its own, committed only when converted. `transacaoDoChamador`: the
+// statements run in the caller's open transaction, which is neither committed nor rolled back here.
+QString ConverterTabelas_Retorno(const TReg_ChaveVenda& venda, int canal, bool transacaoDoChamador);
 
 }  // namespace SelecaoVendaRetorno

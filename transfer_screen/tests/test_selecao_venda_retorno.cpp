@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include "documents/uClass_Venda.h"
+#include "framework/TransacaoHost.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/SelecaoVendaRetorno.h"
 
@@ -89,6 +91,38 @@ TEST(SelecaoVendaRetorno, ArquivosIncompletosOuDivergentes) {
                           .arg(c.cfops));
         }
     }
+}
+
+// A returned sale with only its older invoice line gets its tax entries. On its own the conversion
+// commits them; inside the caller's transaction (the customer-return print modes) it neither
+// refuses to start nor ends that transaction, whose rollback undoes the conversion with the rest.
+TEST(SelecaoVendaRetorno, ConversaoDaVendaRetornadaRespeitaATransacaoDoChamador) {
+    mrqtest::useDatabase();
+    TReg_ChaveVenda venda;
+    venda.FG = 1;
+    venda.Operacao = TOperacaoVenda::VendaFormularioM1;
+    venda.Nota = 500;
+    venda.Serie = "1";
+    const QString tipo = QString::number(TClass_Venda::Get_NumTipo(venda.Operacao));
+    mrqtest::execSql("insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (1, " + tipo +
+                     ", 500, '1')");
+    mrqtest::execSql(
+        "insert into estlct3v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cst, lct_cfop) "
+        "values (1, " +
+        tipo + ", 500, '1', 1, '0', 5102)");
+    const auto convertidas = [] {
+        return mrqtest::queryValue("select count(*) from lctcfop where lct_nota = 500 and lct_base_oper = 0");
+    };
+    {
+        TransacaoHost doChamador;
+        EXPECT_EQ(S::ConverterTabelas_Retorno(venda, 2, true), "");
+        EXPECT_TRUE(doChamador.Ativa()) << "the caller's transaction is left open";
+    }
+    EXPECT_EQ(convertidas(), "0") << "undone with the caller's rollback";
+    EXPECT_EQ(S::ConverterTabelas_Retorno(venda, 2, false), "");
+    EXPECT_EQ(convertidas(), "1") << "committed on its own";
+    EXPECT_EQ(S::ConverterTabelas_Retorno(venda, 2, false), "") << "already converted";
+    EXPECT_EQ(convertidas(), "1");
 }
 
 }  // namespace

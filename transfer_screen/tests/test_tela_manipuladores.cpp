@@ -6,12 +6,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -99,6 +101,37 @@ TEST_F(TelaManipuladores, ViasEDescontoDigitados) {
     EXPECT_EQ(liquido->ValorArmazenado(), C("104.50"));
     digitar(w<QLineEdit>(*f, "ovtDesconto"), "");
     EXPECT_EQ(liquido->ValorArmazenado(), C("120.00"));
+}
+
+// A tick on "Não movimentar estoque" holds the stock back only while the operation shows the box.
+TEST_F(TelaManipuladores, NaoMovimentarEstoqueSoComACaixaVisivel) {
+    // The box is offered to a user whose rights flag 20 is off.
+    const QString ini = QDir(mrqtest::programFolder()).filePath("dk_cmyf.ini");
+    QFile arquivo(ini);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray original = arquivo.readAll();
+    arquivo.close();
+    const auto configurar = [&](const QByteArray& conteudo) {
+        QFile a(ini);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        a.write(conteudo);
+        a.close();
+        Host_Configurar(mrqtest::programFolder());
+        SetUp();
+    };
+    configurar(original + "\r\n[Acessos]\r\nmrq415=111111111111111111110\r\n");
+    const auto repor = qScopeGuard([&] { configurar(original); });
+    auto f = mrqtest::abrirTela();
+    mrqtest::escolherOperacao(*f, "Saídas Não Especificadas");
+    auto* caixa = w<QCheckBox>(*f, "chNaoMovEstoque");
+    ASSERT_FALSE(caixa->isHidden());
+    EXPECT_EQ(f->Get_MovimentaEstoque(), 1);
+    caixa->setChecked(true);
+    EXPECT_EQ(f->Get_MovimentaEstoque(), 0);
+    mrqtest::escolherOperacao(*f, "Retorno Cliente");
+    ASSERT_EQ(f->Estado().Operacao(), 6);
+    EXPECT_TRUE(caixa->isHidden());
+    EXPECT_EQ(f->Get_MovimentaEstoque(), 1);
 }
 
 // A member or supplier typed anew is looked up again (help context 99) before it is used, and the

@@ -293,6 +293,10 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
          "ped_vlr_total, ped_vlr_descto, ped_perc_desc, ped_cod_vend) values (1, 900, 3, 1007, 8.00, 1, "
          "8.00, "
          "0, 0, 2)"},
+        // The sale's second item lost its CFOP entry (moved to sequence 9, put back below).
+        {"item da venda sem CFOP", "1|" + arquivo + "|venda|0\n", "900", "", 0, false,
+         "Falha ao localizar o CFOP original do item da venda. Produto: 1004",
+         "update lctcfop set lct_seq=9 where lct_fg=1 and lct_nota=500 and lct_base_oper=0 and lct_seq=2"},
         // Last: the demo sale becomes an NF-e sale that has no NF-e record.
         {"NF-e sem registro", "1|" + arquivo + "|venda|0\n", "900", chaveVenda500(TOperacaoVenda::VendaNFe),
          0, false, "Lançamento da NFe não localizado.",
@@ -320,6 +324,7 @@ TEST_F(TelaRetornoVenda, RespostasDoEscolhedorEFalhasDaCarga) {
         EXPECT_FALSE(QFile::exists(arquivo));
         LimparRoteiro();
     }
+    execSql("update lctcfop set lct_seq=2 where lct_fg=1 and lct_nota=500 and lct_base_oper=0 and lct_seq=9");
     tipoVenda500(TOperacaoVenda::VendaFormularioM1);
 }
 

@@ -133,6 +133,9 @@ public:
     TEstadoLancamento& Estado() { return estado_; }
     const TConfigTela& Config() const { return config_; }
     const TReg_Acesso& Acesso() const { return acesso_; }
+    // 1 when the note moves stock; 0 when the visible "Não movimentar estoque" box is ticked or the
+    // return is a loose note ("PRINT_NF_RETORNO_CLIENTE_MRQ600").
+    int Get_MovimentaEstoque() const;
     // True once the set-up on show has run to its end: the form waits for the user.
     bool Pronta() const { return pronta_; }
     // How many long-lived objects of the folders below the form holds.

@@ -506,6 +506,13 @@ TNotaLancadaTela TFMRQ415::Nota_Tela() {
     return n;
 }
 
+// 1 when the note moves stock. A box the operation hides keeps its tick (only a new note clears
+// it), so a tick given under another operation never holds back the stock of this one.
+int TFMRQ415::Get_MovimentaEstoque() const {
+    const bool naoMovimenta = !chNaoMovEstoque->isHidden() && chNaoMovEstoque->isChecked();
+    return naoMovimenta || modo_.isModo_PrintNFRetornoClienteMRQ600() ? 0 : 1;
+}
+
 TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     TEntradaNotaTela e;
     e.Operacao = estado_.Operacao();
@@ -546,7 +553,7 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.Solicitante = ovtSolicitante->text();
     e.TextoOperacao = BoxOpcao->currentText();
     e.Aplicacao = objectName();
-    e.MovimentaEstoque = !chNaoMovEstoque->isChecked() && !modo_.isModo_PrintNFRetornoClienteMRQ600();
+    e.MovimentaEstoque = Get_MovimentaEstoque() == 1;
     e.PaginaParte = BookOperacao->currentIndex();
     e.Fornecedor = codigoFornecedor_;
     return e;

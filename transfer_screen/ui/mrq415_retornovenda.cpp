@@ -33,31 +33,6 @@ constexpr int kCanalLotesRetorno = 3;
 
 }  // namespace
 
-// A sale posted before the per-item tax entries existed gets them from its older invoice lines, so
-// that the return can copy them. Runs in a transaction of its own, committed only when converted.
-QString ConverterTabelas_Retorno(const TReg_ChaveVenda& venda, int canal) {
-    try {
-        TNI_ChaveItem chave;
-        chave.lct_fg = venda.FG;
-        chave.lct_base_oper = 0;
-        chave.lct_tipo = static_cast<std::int16_t>(TClass_Venda::Get_NumTipo(venda.Operacao));
-        chave.lct_nota = venda.Nota;
-        chave.lct_serie = venda.Serie;
-        chave.lct_seq = 1;
-        chave.lct_codigo_participante = 0;
-        TransacaoHost transacao;
-        TNotaImpostoCTRL ctrl(canal);
-        QString status;
-        ctrl.Converter_NotaImpostoItem(chave, false, status);
-        if (status == QLatin1String("--RECORD_FOUND")) return QString();
-        if (!status.isEmpty()) return status;
-        transacao.Commit();
-        return QString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("<ConverterTabelas>: ") + QString::fromUtf8(e.what());
-    }
-}
-
 void TFMRQ415::Limpar_RetornoVenda() {
     TContextoTributacaoItem& c = tributacaoItem_->Contexto;
     c.RetornoPorVenda = false;
@@ -95,7 +70,9 @@ QString TFMRQ415::Carregar_VendaRetornada(const QString& chaveTexto) {
     st = OrigemVendaEletronica::Ler_ChaveAcesso(capa, ParametrosHost::FilialLogada(),
                                                 vinculosDigitados_.ChaveAcessoOrigem);
     if (!st.isEmpty()) return st;
-    return ConverterTabelas_Retorno(capa, kCanalVendaRetornada);
+    // In the customer-return print modes the caller owns the transaction the return is posted in.
+    return SelecaoVendaRetorno::ConverterTabelas_Retorno(capa, kCanalVendaRetornada,
+                                                         modo_.isModo_PrintNFRetornoCliente());
 }
 
 // The chooser's selection of a sale, loaded as the document to post: "" loaded, "<.NO_MSG.CLOSE>"
@@ -222,6 +199,20 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
     st = cadeia_->IWant_ProcUnitario(item.Quantidade, unitario, ok);
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
+    // The return copies the sale item's taxation: a sale item without its CFOP cannot be returned.
+    const TContextoTributacaoItem& origem = tributacaoItem_->Contexto;
+    TNI_ChaveItem chaveVenda;
+    chaveVenda.lct_fg = origem.FilialVendaOrigem;
+    chaveVenda.lct_tipo = static_cast<std::int16_t>(
+        TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(origem.TipoVendaOrigem)));
+    chaveVenda.lct_nota = origem.NotaVendaOrigem;
+    chaveVenda.lct_serie = origem.SerieVendaOrigem;
+    if (TTributacaoItemTela::Gravar_NotaImposto_PreVenda(chaveVenda, sequenciaVenda) <= 0) {
+        Mensagem_Titulo(QStringLiteral("Falha ao localizar o CFOP original do item da venda. Produto: ") +
+                            QString::number(item.Produto),
+                        2, QStringLiteral("CFOP Produto"));
+        return CadeiaItem::kNoMsgClose;
+    }
     // The line takes the discount as a percentage of its gross (four decimals), so that the list
     // shows the amount the sale gave; the amount itself is then the sale's, to the cent.
     const Currency bruto = unitario * item.Quantidade;
