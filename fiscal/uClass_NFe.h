@@ -22,6 +22,7 @@
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
 
+class TClass_NFeConfig;
 class TClass_Produto;
 class TNI_LctoICMSEfetivo;
 class TNI_LctoCFOP;
@@ -280,6 +281,8 @@ private:
     static bool Montar_Guardando(const QString& passoAtual, QString& passo,
                                  const std::function<bool()>& montar);
     bool Enviar_LeitoresXML(TMontagemNFe& n, QString& status);
+    // The readers authorised to download the XML, one block each; `passo` names the step.
+    bool Enviar_LeitoresXML(TClass_NFeConfig& config, QString& passo, QString& status);
     // The identification every builder fills alike: number, series, nature, issue moment (the
     // date with the time of `hora`), place, environment, version and numeric code.
     void Montar_ID_Comum(const TMontagemNFe& n, std::int32_t nota, const QString& serie, const QString& natureza,
@@ -308,6 +311,8 @@ private:
     bool Ler_Partes(TNotaTransfNFe& n, QString& status);
     bool Ler_Complementos(TNotaTransfNFe& n, QString& status);
     bool Enviar_Passo(TMontagemNFe& n, const QString& resposta, QString& status);
+    // True when the engine took the block; else `status` is "<GerarNota.passo>: " + the reply.
+    static bool Enviar_Passo(const QString& passo, const QString& resposta, QString& status);
     void Montar_ID(TNotaTransfNFe& n, TReg_ID& id);
     bool Enviar_Referencias(TNotaTransfNFe& n, QString& status);
     void Montar_Emitente(TMontagemNFe& n, TReg_Emitente& em);

@@ -471,8 +471,12 @@ bool TClass_NFe::Ler_Complementos(TNotaTransfNFe& n, QString& status) {
 // ---- blocks ------------------------------------------------------------------------------------
 
 bool TClass_NFe::Enviar_Passo(TMontagemNFe& n, const QString& resposta, QString& status) {
+    return Enviar_Passo(n.passo, resposta, status);
+}
+
+bool TClass_NFe::Enviar_Passo(const QString& passo, const QString& resposta, QString& status) {
     if (resposta.isEmpty()) return true;
-    status = QStringLiteral("<GerarNota.") + n.passo + QStringLiteral(">: ") + resposta;
+    status = QStringLiteral("<GerarNota.") + passo + QStringLiteral(">: ") + resposta;
     return false;
 }
 
@@ -643,11 +647,15 @@ bool TClass_NFe::Enviar_Cabecalho(TNotaTransfNFe& n, QString& status) {
 }
 
 bool TClass_NFe::Enviar_LeitoresXML(TMontagemNFe& n, QString& status) {
+    return Enviar_LeitoresXML(n.config, n.passo, status);
+}
+
+bool TClass_NFe::Enviar_LeitoresXML(TClass_NFeConfig& config, QString& passo, QString& status) {
     QString st;
-    n.passo = QStringLiteral("REG_AUTOBTERXML");
-    for (int i = 0; i < n.config.Get_QtdeLista_PARNFE1(); ++i) {
+    passo = QStringLiteral("REG_AUTOBTERXML");
+    for (int i = 0; i < config.Get_QtdeLista_PARNFE1(); ++i) {
         TReg_PARNFE1 leitor;
-        n.config.Get_ItemLista_PARNFE1(i, leitor, st);
+        config.Get_ItemLista_PARNFE1(i, leitor, st);
         if (!st.isEmpty()) {
             status = QStringLiteral("Erro ao resgatar CNPJ/CPF: ") + st;
             return false;
@@ -657,7 +665,7 @@ bool TClass_NFe::Enviar_LeitoresXML(TMontagemNFe& n, QString& status) {
         a.Informar = true;
         a.CNPJCPF = leitor.CPFCNPJ;
         SetNFe_AutObterXML(a, st);
-        if (!Enviar_Passo(n, st, status)) return false;
+        if (!Enviar_Passo(passo, st, status)) return false;
     }
     return true;
 }

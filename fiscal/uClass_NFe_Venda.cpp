@@ -84,9 +84,7 @@ bool TMontagemNFeVenda::falhou(const QString& st, const QString& prefixo, const 
 
 // A block the engine refused stops the note: it would otherwise go out without it.
 bool TMontagemNFeVenda::enviado(const QString& resposta, QString& status) {
-    if (resposta.isEmpty()) return true;
-    status = QStringLiteral("<GerarNota.") + passo + QStringLiteral(">: ") + resposta;
-    return false;
+    return TClass_NFe::Enviar_Passo(passo, resposta, status);
 }
 
 // ---- reading steps ---------------------------------------------------------------------------
@@ -619,22 +617,7 @@ bool TMontagemNFeVenda::Enviar_Cabecalho(QString& status) {
     Montar_Destinatario(de);
     d_.SetNFe_Destinatario(de, st);
     if (!enviado(st, status)) return false;
-    passo = QStringLiteral("REG_AUTOBTERXML");
-    for (int i = 0; i < config_.Get_QtdeLista_PARNFE1(); ++i) {
-        TReg_PARNFE1 leitor;
-        config_.Get_ItemLista_PARNFE1(i, leitor, st);
-        if (!st.isEmpty()) {
-            status = QStringLiteral("Erro ao resgatar CNPJ/CPF: ") + st;
-            return false;
-        }
-        TReg_AutObterXML a;
-        Limpa_Registro_AutObterXML(a);
-        a.Informar = true;
-        a.CNPJCPF = leitor.CPFCNPJ;
-        d_.SetNFe_AutObterXML(a, st);
-        if (!enviado(st, status)) return false;
-    }
-    return true;
+    return d_.Enviar_LeitoresXML(config_, passo, status);
 }
 
 bool TMontagemNFeVenda::Montar(QString& status) {
