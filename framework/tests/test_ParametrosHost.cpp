@@ -205,7 +205,6 @@ const std::vector<Pendente>& pendentes() {
         {"documents/uClass_Venda_Capa.cpp", kPastaEmObra},
         {"documents/uClass_Venda_Itens.cpp", kPastaEmObra},
         {"documents/uClass_Venda_Numeracao.cpp", kPastaEmObra},
-        {"fiscal/uClass_NFe_Danfe.cpp", kPastaEmObra},
         {"fiscal/uClass_NFe_Registro.cpp", kPastaEmObra},
         {"fiscal/uClass_NFe_Regras.cpp", kPastaEmObra},
         {"fiscal/uClass_NFe_Status.cpp", kPastaEmObra},
