@@ -205,7 +205,6 @@ const std::vector<Pendente>& pendentes() {
         {"documents/uClass_Venda_Capa.cpp", kPastaEmObra},
         {"documents/uClass_Venda_Itens.cpp", kPastaEmObra},
         {"documents/uClass_Venda_Numeracao.cpp", kPastaEmObra},
-        {"fiscal/uClass_NFe_Registro.cpp", kPastaEmObra},
         {"products/uClass_Lote_Estoque.cpp", kDepois},
         {"products/uClass_Produto_Estoque.cpp", kDepois},
         {"tax/NotaImpostoDAO.cpp", kDepois},
