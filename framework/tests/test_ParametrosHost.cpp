@@ -183,7 +183,6 @@ const std::vector<Pendente>& pendentes() {
         {"consumer_fiscal/uClass_Impressora_Termica.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_NFCeConfig.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_NFCe_Registro.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_PAF_ECF.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_SAT.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_SATCMD.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_SATConfig.cpp", kPastaEmObra},
