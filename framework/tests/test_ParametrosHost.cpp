@@ -183,7 +183,6 @@ const std::vector<Pendente>& pendentes() {
         {"consumer_fiscal/uClass_NFCeConfig.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_NFCe_Registro.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_SAT.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_SATCMD.cpp", kPastaEmObra},
         {"documents/tests/test_lancamento_falha_comando.cpp", kTesteLeLinhas},
         {"documents/tests/test_numeracao_venda.cpp", kTesteLeLinhas},
         {"documents/uClass_Compra_Capa.cpp", kPastaEmObra},
