@@ -179,7 +179,6 @@ constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; con
 const std::vector<Pendente>& pendentes() {
     static const std::vector<Pendente> lista = {
         {"bench/host_sql/main.cpp", kDepois},
-        {"consumer_fiscal/uClass_Impressora_Termica.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_NFCe_Registro.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_SAT.cpp", kPastaEmObra},
         {"documents/tests/test_lancamento_falha_comando.cpp", kTesteLeLinhas},
