@@ -180,7 +180,6 @@ const std::vector<Pendente>& pendentes() {
     static const std::vector<Pendente> lista = {
         {"bench/host_sql/main.cpp", kDepois},
         {"consumer_fiscal/uClass_NFCe_Registro.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_SAT.cpp", kPastaEmObra},
         {"documents/tests/test_lancamento_falha_comando.cpp", kTesteLeLinhas},
         {"documents/tests/test_numeracao_venda.cpp", kTesteLeLinhas},
         {"documents/uClass_Compra_Capa.cpp", kPastaEmObra},
