@@ -142,7 +142,6 @@ private:
     void Inserir_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
     void Alterar_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
     void Acrescentar_XML(const TReg_NFCELCT& reg, const QString& xml);
-    void Enviar_Alteracoes(const TReg_NFCELCT& reg);
     // The address of `coluna` in nfceparuf, then the engine's (`comando`).
     void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha);
     // The four values of a note key, in order, on the object's channel.

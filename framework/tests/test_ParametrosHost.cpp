@@ -179,7 +179,6 @@ constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; con
 const std::vector<Pendente>& pendentes() {
     static const std::vector<Pendente> lista = {
         {"bench/host_sql/main.cpp", kDepois},
-        {"consumer_fiscal/uClass_NFCe_Registro.cpp", kPastaEmObra},
         {"documents/tests/test_lancamento_falha_comando.cpp", kTesteLeLinhas},
         {"documents/tests/test_numeracao_venda.cpp", kTesteLeLinhas},
         {"documents/uClass_Compra_Capa.cpp", kPastaEmObra},
