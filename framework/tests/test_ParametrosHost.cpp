@@ -226,8 +226,6 @@ const std::vector<Pendente>& pendentes() {
         {"products/uClass_Lote_Estoque.cpp", kDepois},
         {"products/uClass_Produto_Estoque.cpp", kDepois},
         {"tax/NotaImpostoDAO.cpp", kDepois},
-        {"tax/tests/test_impostos.cpp", kTesteLeLinhas},
-        {"tax/tests/test_regra_uf.cpp", kTesteLeLinhas},
         {"transfer_screen/CadeiaItem.cpp", kPastaEmObra},
         {"transfer_screen/EstoqueLinhaTela.cpp", kPastaEmObra},
         {"transfer_screen/LancamentoNota.cpp", kPastaEmObra},
