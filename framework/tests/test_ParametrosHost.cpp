@@ -178,7 +178,9 @@ constexpr const char* kPastaEmObra = "converted in a later step; folder in activ
 constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; converted in a later step";
 const std::vector<Pendente>& pendentes() {
     static const std::vector<Pendente> lista = {
-        {"bench/host_sql/main.cpp", kDepois},
+        // It measures the host library itself against the raw client: a layer above it would be
+        // measured with it.
+        {"bench/host_sql/main.cpp", "measures the host library's own binds and reads"},
         {"consumer_fiscal/uClass_HomologacaoECF.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_Impressora_Termica.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_NFCeConfig.cpp", kPastaEmObra},
