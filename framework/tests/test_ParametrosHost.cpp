@@ -228,7 +228,6 @@ const std::vector<Pendente>& pendentes() {
         {"products/uClass_Lote_Estoque.cpp", kDepois},
         {"products/uClass_Produto_Estoque.cpp", kDepois},
         {"tax/NotaImpostoDAO.cpp", kDepois},
-        {"transfer_screen/ui/mrq415_psico.cpp", kPastaEmObra},
     };
     return lista;
 }
