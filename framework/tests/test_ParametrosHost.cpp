@@ -225,7 +225,6 @@ const std::vector<Pendente>& pendentes() {
         {"fiscal/uClass_ObsFiscaisNF.cpp", kPastaEmObra},
         {"fiscal/uClass_QuorAutoRun.cpp", kPastaEmObra},
         {"fiscal/uClass_VinculoLcto.cpp", kPastaEmObra},
-        {"tax/NotaImpostoDAO.cpp", kDepois},
     };
     return lista;
 }
