@@ -8,6 +8,7 @@
 // Goal: at most 15 ms at p99.
 //   MRQ415_BUILD_DIR=build build/bench/nfce_emissao/bench_nfce_emissao
 //   (needs the private server: scripts/db start)
+// MRQ415_BENCH_DETALHE=1 adds where an engine-loaded note's time goes, statement by statement.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -134,8 +135,9 @@ struct Marca {
 
 class Linha {
 public:
-    // Notes before this (the warm-up, which also reads the tables' columns once) are not counted.
-    void armar() { armada_ = ligada_; }
+    // Only the notes of the engine-loaded run count (not the warm-up, which also reads the tables'
+    // columns once, nor the notes that load the engine).
+    void armar(bool sim) { armada_ = ligada_ && sim; }
     void iniciar() {
         if (!armada_) return;
         nota_.clear();
@@ -238,6 +240,7 @@ int g_numero = 5000;
 void BM_VendaGravadaANFCeAutorizada(benchmark::State& state) {
     const bool motorPorNota = state.range(0) == 1;
     static std::unique_ptr<TEmissorNFCe> terminal;
+    g_linha.armar(!motorPorNota);
     for (auto _ : state) {
         state.PauseTiming();
         const TReg_CapaVenda capa = gravarVenda(++g_numero);
@@ -282,7 +285,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_msEmitir = 0;  // the warm-up's document is no run's
-    g_linha.armar();
     benchmark::RunSpecifiedBenchmarks();
     g_linha.imprimir();
     benchmark::Shutdown();
