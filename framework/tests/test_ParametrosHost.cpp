@@ -178,7 +178,7 @@ constexpr const char* kPastaEmObra = "converted in a later step; folder in activ
 constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; converted in a later step";
 const std::vector<Pendente>& pendentes() {
     static const std::vector<Pendente> lista = {
-        {"bench/host_sql/main.cpp", kDepois},
+        {"bench/host_sql/main.cpp", "measures the host library's own binds and reads"},
         {"documents/tests/test_lancamento_falha_comando.cpp", kTesteLeLinhas},
         {"documents/tests/test_numeracao_venda.cpp", kTesteLeLinhas},
         {"documents/uClass_Compra_Capa.cpp", kPastaEmObra},
@@ -196,23 +196,6 @@ const std::vector<Pendente>& pendentes() {
         {"documents/uClass_Venda_Capa.cpp", kPastaEmObra},
         {"documents/uClass_Venda_Itens.cpp", kPastaEmObra},
         {"documents/uClass_Venda_Numeracao.cpp", kPastaEmObra},
-        {"products/uClass_Lote_Estoque.cpp", kDepois},
-        {"products/uClass_Produto_Estoque.cpp", kDepois},
-        {"tax/NotaImpostoDAO.cpp", kDepois},
-        {"tax/tests/test_impostos.cpp", kTesteLeLinhas},
-        {"tax/tests/test_regra_uf.cpp", kTesteLeLinhas},
-        {"transfer_screen/CadeiaItem.cpp", kPastaEmObra},
-        {"transfer_screen/EstoqueLinhaTela.cpp", kPastaEmObra},
-        {"transfer_screen/LancamentoNota.cpp", kPastaEmObra},
-        {"transfer_screen/LancamentoTransferenciaTela.cpp", kPastaEmObra},
-        {"transfer_screen/TransferenciaAutomaticaTela.cpp", kPastaEmObra},
-        {"transfer_screen/TributacaoItemTela.cpp", kPastaEmObra},
-        {"transfer_screen/ui/mrq415.cpp", kPastaEmObra},
-        {"transfer_screen/ui/mrq415_impressao.cpp", kPastaEmObra},
-        {"transfer_screen/ui/mrq415_itens.cpp", kPastaEmObra},
-        {"transfer_screen/ui/mrq415_parceiros_cartao.cpp", kPastaEmObra},
-        {"transfer_screen/ui/mrq415_processar.cpp", kPastaEmObra},
-        {"transfer_screen/ui/mrq415_psico.cpp", kPastaEmObra},
     };
     return lista;
 }
