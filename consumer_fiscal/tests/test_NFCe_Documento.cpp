@@ -378,6 +378,82 @@ TEST_F(DocumentoNFCe, ServiceItemCarriesItsISSQNGroup) {
     }
 }
 
+// A state that asks for the effective ICMS (paricm6) gets the group on the item whose tax was
+// charged before (CST 60); without the switch, or with it off, no item carries it.
+TEST_F(DocumentoNFCe, EffectiveICMSGroupFollowsTheIssuersState) {
+    const struct {
+        const char* linha;  // paricm6 row of SP, "" none
+        bool grupo;
+    } casos[] = {{"", false}, {"('SP', '0')", false}, {"('SP', '1')", true}, {"('RJ', '1')", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        SetUp();
+        mrqtest::execSql("delete from paricm6");
+        if (*c.linha)
+            mrqtest::execSql(QString("insert into paricm6 (icms_uf, icms_efetivo) values %1").arg(c.linha));
+        TClass_NFCe nfce(1, "1", false, false, QString(), true);
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        ASSERT_EQ(status, "");
+        const QString x = documentonfce::ler(ret.XMLFileName);
+        const QString icms60 = x.section("<ICMS60>", 1).section("</ICMS60>", 0, 0);
+        ASSERT_FALSE(icms60.isEmpty()) << x.toStdString();
+        EXPECT_EQ(icms60.contains("<pRedBCEfet>0.00</pRedBCEfet><vBCEfet>0.00</vBCEfet><pICMSEfet>0.00</"
+                                  "pICMSEfet><vICMSEfet>0.00</vICMSEfet>"),
+                  c.grupo)
+            << icms60.toStdString();
+        EXPECT_EQ(x.count("vICMSEfet"), c.grupo ? 2 : 0);
+    }
+}
+
+// The ISSQN totals carry the issuer's special regime from its tax regime: a Simples Nacional
+// branch (over its sub-limit or not) as an ME/EPP of the Simples, a normal-regime branch without the
+// optional tag; the service item has no fiscal incentive. Every case stays schema-valid.
+TEST_F(DocumentoNFCe, ServiceTotalsCarryTheIssuersSpecialRegime) {
+    const struct {
+        const char* enquadramento;
+        const char* regime;  // "" no cRegTrib
+        bool simples;        // the goods then carry no CST of the normal regime
+    } casos[] = {{"0", "6", true}, {"4", "6", false}, {"3", "", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.enquadramento);
+        SetUp();
+        mrqtest::execSql(
+            QString("delete from estcad2; delete from parativiss; "
+                    "update estlct3v set lct_tipo_tributacao = 4, lct_cfop = 5933, lct_cst = '41', "
+                    "lct_base_icms = 0, lct_aliq_icms = 0, lct_vlr_icms = 0, lct_vlr_iss = 0.25 where "
+                    "lct_seq = 3; "
+                    "insert into parativiss (ativiss_seq, ativiss_codigo) values (7, '14.01'); "
+                    "insert into estcad2 (cad_fg, cad_codigo, cad_atividade, cad_natureza_operacao) values "
+                    "(1, 103, 7, 0); "
+                    "update scfemp set scf_enquadramento = %1 where scf_fg = 1")
+                .arg(c.enquadramento));
+        if (c.simples)
+            mrqtest::execSql(
+                "update estlct3v set lct_cst = '00', lct_base_icms = 0, lct_aliq_icms = 0, lct_vlr_icms = 0 "
+                "where lct_seq in (1, 2); update estlct3v set lct_cst = '00' where lct_seq = 3");
+        TClass_NFCe nfce(1, "1", false, false, QString(), true);
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        ASSERT_EQ(status, "");
+        const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+        const auto [lint, saidaLint] =
+            documentonfce::rodar("xmllint", {"--noout", "--schema", esquema, ret.XMLFileName});
+        EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+        const QString x = documentonfce::ler(ret.XMLFileName);
+        const QString totais = x.section("<ISSQNtot>", 1).section("</ISSQNtot>", 0, 0);
+        ASSERT_FALSE(totais.isEmpty()) << x.toStdString();
+        if (*c.regime)
+            EXPECT_TRUE(totais.endsWith(QString("<cRegTrib>%1</cRegTrib>").arg(c.regime)))
+                << totais.toStdString();
+        else
+            EXPECT_FALSE(totais.contains("cRegTrib")) << totais.toStdString();
+        EXPECT_TRUE(x.contains("<indIncentivo>2</indIncentivo></ISSQN>")) << x.toStdString();
+    }
+}
+
 TEST_F(DocumentoNFCe, ForcedContingencyGivesAnOfflineNoteWithItsOwnQRCode) {
     TClass_NFCe nfce(1, "1", false, false, QString(), true);
     TReg_RetornoXML ret;

@@ -60,9 +60,9 @@ protected:
             nfceteste::Configurar(*d, kTimeoutMs);
             return d;
         };
-        e->GerarNota = [](TClass_NFCe& d, const TReg_ChaveVenda& chave, TReg_RetornoXML& xml, QString& st) {
-            nfceteste::Documento(d, chave.Nota, xml, st);
-        };
+        e->GerarNota = [](TClass_NFCe& d, const TReg_ChaveVenda& chave, const TOpcoesGerarNota&,
+                          TReg_RetornoXML& xml,
+                          QString& st) { nfceteste::Documento(d, chave.Nota, xml, st); };
         return e;
     }
 
