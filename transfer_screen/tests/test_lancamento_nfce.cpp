@@ -165,6 +165,27 @@ protected:
     }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
 
+    // The posted note with its stored XML lost is cancelled all the same: the XML is built again
+    // with the same access key and the cancellation is stored.
+    void cancelarSemXML(const TReg_NFCELCT& r) {
+        const QString onde = QStringLiteral(
+                                 " from nfcelct where lct_fg=1 and lct_tipo=16 and lct_nota=%1 and "
+                                 "lct_serie='%2'")
+                                 .arg(r.lct_nota)
+                                 .arg(r.lct_serie);
+        mrqtest::execSql("update nfcelct set lct_xml = ''" + onde.mid(onde.indexOf(" where")));
+        TClass_NFCe driver(4, "1", false, false, QString(), false);
+        nfceteste::Configurar(driver, 2000, portaEmail);
+        TReg_RetornoCancelamento retorno;
+        QString status;
+        driver.CancelarNota({r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie},
+                            "Cancelamento de nota em ambiente de Homologação", status, retorno);
+        EXPECT_EQ(status, "");
+        EXPECT_EQ(q("select lct_situacao" + onde), QString::number(kSituacaoNFCeCancelada));
+        EXPECT_EQ(q("select lct_chave_nfe" + onde), r.lct_chave_nfe);
+        EXPECT_FALSE(q("select lct_xml" + onde).isEmpty());
+    }
+
     TTributacaoItemTela tela;
     mrqtest::CaixaCFOPTeste caixa;
     TEstadoLancamento estado;
@@ -334,6 +355,7 @@ TEST_F(LancamentoNFCe, SeriesSwitchOffIssuesTheStoredSale) {
                                "seq_numero=%1 and seq_timeout is null")
                     .arg(nota)),
               "1");
+    cancelarSemXML(r);
 }
 
 // The emission-model answer decides how the note is built: "1" (off-line) issues it in contingency,
@@ -369,6 +391,7 @@ TEST_F(LancamentoNFCe, EmissionModelChoosesOnlineOrContingency) {
         EXPECT_EQ(elemento(r.lct_xml, "dhEmi").left(19),
                   venda.addSecs(offline ? -3600 : 0).toString("yyyy-MM-ddTHH:mm:ss"));
         EXPECT_EQ(elemento(r.lct_xml, "dhCont"), offline ? elemento(r.lct_xml, "dhEmi") : QString());
+        cancelarSemXML(r);
     }
 }
 
