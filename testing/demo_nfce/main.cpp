@@ -19,7 +19,6 @@
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
-#include "testing/ParametrosDemo.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/EmissorNFCe.h"
 
@@ -28,18 +27,6 @@ namespace {
 using P = ParametroHost;
 
 constexpr int kNota = 1;
-
-void carregarDemo() {
-    for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                "07_transfer_screen_venda.sql", "08_fiscal_nfe.sql",
-                                "09_consumer_fiscal_paf.sql", "10_customers.sql", "11_payments.sql"}) {
-        QFile f(mrqtest::sourceDir() + "/db/demo/" + arquivo);
-        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("no demo file ") + arquivo);
-        mrqtest::execSql(QString::fromUtf8(f.readAll()));
-    }
-    nfceteste::ConfigurarFilialDemo(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
-    mrqtest::usarParametrosDemo();
-}
 
 // The sale as the posting run stores it: three items of the demo's products to customer 1002.
 TReg_CapaVenda gravarVenda() {
@@ -100,11 +87,7 @@ std::unique_ptr<TEmissorNFCe> emissor(const TReg_CapaVenda& capa) {
     ctx.CPFCNPJCliente = "11144477735";
     ctx.ValorLiquido = capa.ValorNota;
     auto e = std::make_unique<TEmissorNFCe>(ctx);
-    e->CriarDriver = [](int) {
-        auto d = std::make_unique<TClass_NFCe>(4, "1", false, false, QString(), false);
-        nfceteste::Configurar(*d, 5000);
-        return d;
-    };
+    e->CriarDriver = [](int) { return nfceteste::DriverConfigurado(5000); };
     return e;
 }
 
@@ -121,7 +104,7 @@ int main(int argc, char** argv) {
     const QDir saida(QString::fromLocal8Bit(argv[1]));
     mrqtest::useDatabase();
     nfceteste::PrepararPrograma();
-    carregarDemo();
+    nfceteste::CarregarDemo();
     prepararImpressora();
     const TReg_CapaVenda capa = gravarVenda();
     std::unique_ptr<TEmissorNFCe> e = emissor(capa);

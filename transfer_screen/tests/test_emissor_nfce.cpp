@@ -55,11 +55,7 @@ protected:
         ctx.Pagamentos = pagamentos;
         ctx.NomeCliente = "CONSUMIDOR";
         auto e = std::make_unique<TEmissorNFCe>(ctx);
-        e->CriarDriver = [](int) {
-            auto d = std::make_unique<TClass_NFCe>(4, "1", false, false, QString(), false);
-            nfceteste::Configurar(*d, kTimeoutMs);
-            return d;
-        };
+        e->CriarDriver = [](int) { return nfceteste::DriverConfigurado(kTimeoutMs); };
         e->GerarNota = [](TClass_NFCe& d, const TReg_ChaveVenda& chave, const TOpcoesGerarNota&,
                           TReg_RetornoXML& xml,
                           QString& st) { nfceteste::Documento(d, chave.Nota, xml, st); };

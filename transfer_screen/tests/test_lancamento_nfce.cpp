@@ -165,6 +165,18 @@ protected:
     }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
 
+    // Posts the entry with the emission-model answer `modelo`, the boxes answered by default.
+    void lancarComModelo(const char* modelo) {
+        TReg_DesdobraAux pagina;
+        Init_Reg_DesdobraAux(pagina);
+        pagina.Texto = modelo;
+        dados.ModeloEmissaoNFCe = pagina;
+        for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(QString()));
+        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+            << controlador().Falha().Status.toStdString();
+    }
+
     // The posted note with its stored XML lost is cancelled all the same: the XML is built again
     // with the same access key and the cancellation is stored.
     void cancelarSemXML(const TReg_NFCELCT& r) {
@@ -174,12 +186,11 @@ protected:
                                  .arg(r.lct_nota)
                                  .arg(r.lct_serie);
         mrqtest::execSql("update nfcelct set lct_xml = ''" + onde.mid(onde.indexOf(" where")));
-        TClass_NFCe driver(4, "1", false, false, QString(), false);
-        nfceteste::Configurar(driver, 2000, portaEmail);
+        const auto driver = nfceteste::DriverConfigurado(2000, portaEmail);
         TReg_RetornoCancelamento retorno;
         QString status;
-        driver.CancelarNota({r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie},
-                            "Cancelamento de nota em ambiente de Homologação", status, retorno);
+        driver->CancelarNota({r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie},
+                             "Cancelamento de nota em ambiente de Homologação", status, retorno);
         EXPECT_EQ(status, "");
         EXPECT_EQ(q("select lct_situacao" + onde), QString::number(kSituacaoNFCeCancelada));
         EXPECT_EQ(q("select lct_chave_nfe" + onde), r.lct_chave_nfe);
@@ -371,14 +382,7 @@ TEST_F(LancamentoNFCe, EmissionModelChoosesOnlineOrContingency) {
         SCOPED_TRACE(c.modelo);
         lancamento.reset();
         LimparTranscricao();
-        TReg_DesdobraAux modelo;
-        Init_Reg_DesdobraAux(modelo);
-        modelo.Texto = c.modelo;
-        dados.ModeloEmissaoNFCe = modelo;
-        for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(QString()));
-        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
-            << controlador().Falha().Status.toStdString();
+        ASSERT_NO_FATAL_FAILURE(lancarComModelo(c.modelo));
         const TReg_NFCELCT& r = controlador().EmissorNFCe()->Registro();
         EXPECT_EQ(r.lct_situacao, kSituacaoNFCeAutorizada) << r.lct_last_status.toStdString();
         EXPECT_EQ(elemento(r.lct_xml, "tpEmis"), c.tpEmis);
@@ -486,14 +490,7 @@ TEST_F(LancamentoNFCe, DanfeTakesTheNetValueAndTheOption) {
         QDir(exportacao).removeRecursively();
         ParametrosHost::Definir(P::TraceImpressoraTermica, "1");
         if (!c.impressora) ParametrosHost::Definir(P::BibliotecaImpressoraTermica, QString());
-        TReg_DesdobraAux modelo;
-        Init_Reg_DesdobraAux(modelo);
-        modelo.Texto = c.opcao;
-        dados.ModeloEmissaoNFCe = modelo;
-        for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(QString()));
-        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
-            << controlador().Falha().Status.toStdString();
+        ASSERT_NO_FATAL_FAILURE(lancarComModelo(c.opcao));
         const QString caixas = textosDasCaixas().join('\n');
         EXPECT_TRUE(caixas.contains("seu uso foi Autorizado")) << caixas.toStdString();
         EXPECT_EQ(caixas.contains("Houve erro ao enviar o XML da NF-e via e-mail"), c.tentaEmail)
