@@ -111,7 +111,8 @@ public:
     // Whether the notes of a document family (0 purchase side, 1 sale side, 2 transfer side) are
     // issued as NF-e; on the sale side, only the kinds `isNFe_Venda` names (`tipoVenda`).
     static bool Familia_ComNFe(int familia, TOperacaoVenda tipoVenda = TOperacaoVenda::Geral);
-    // The sale-side kinds issued as NF-e: customer returns, agreement and homologation notes, sales.
+    // The sale-side kinds issued as NF-e: customer returns and agreement notes (on an NF-e or an
+    // electronic M1 series), homologation notes, sales.
     static bool isNFe_Venda(TOperacaoVenda operacao);
     // The situation of SEFAZ's answer: 100 and 150 authorise (with their protocol, else no answer
     // yet); 204 and 539 mean SEFAZ already holds a note of this number, so the note waits for the
@@ -149,4 +150,5 @@ private:
     TReg_NFELCT registro_;
     TReg_RetornoXML retornoXML_;
     TDesfechoNFe desfecho_;
+    bool naoContribuinte_ = false;  // the run's consumer flag for the sale-side builder
 };
