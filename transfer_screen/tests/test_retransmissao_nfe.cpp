@@ -1,6 +1,6 @@
 // The NF-e stage's retransmission of a stored record of every side, against the engine library and
-// the SEFAZ stand-in: a sale-side note, a return to a supplier and a complementary note whose NF-e
-// was refused are built again from their stored record by the builder of their side, under the same
+// the SEFAZ stand-in: a sale-side note, a return to a supplier, a complementary note and an agreement
+// note with its instalments whose NF-e was refused are built again from their stored record by the builder of their side, under the same
 // key, sent, and authorised; the record keeps the protocol and the authorised XML, which the
 // official schema accepts, whose signature xmlsec1 verifies and which references what the note
 // returns or complements. No operation of the screen posts a return to a supplier or a
@@ -104,6 +104,21 @@ TEST_F(RetransmissaoNFe, RefusedRecordOfEachSideIsAuthorisedUnderItsKey) {
             .arg(notacompra::kFornecedor)
             .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NFCe)));
     notacompra::GravarImpostos(3, 2, 3603, 0, {{1, 1001, 3, 10, 5102, 0}});
+    // An agreement note billed to company 10 in two instalments (the posting does not write the
+    // billing keys of a note yet: they are written here as the agreement billing would; a key's
+    // closing group is its branch followed by its id).
+    mrqtest::execSql(
+        "insert ignore into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao) values (5949, 22, 'NOTA CONVENIO - "
+        "OUTRA SAIDA NAO ESPECIFICADA'); update caremp set emp_bairro = 1, emp_cep = '13070-000', "
+        "emp_inscricao = '110042505014' where emp_empresa = 10");
+    notavenda::gravar({TOperacaoVenda::NotaConvenioNFe, 3604, "10", "0", 5949, 5949, 5949});
+    mrqtest::execSql(
+        QStringLiteral("insert into carkeynf (key_fg, key_id, key_nf_fg, key_nf_nota, key_nf_tipo, "
+                       "key_nf_serie) values (1, '3604', 1, 3604, %1, '1'); "
+                       "insert into carkey (key_fg, key_id, key_empresa, key_dt_cobranca, key_valortotal, "
+                       "key_id_agrup_fech) values (1, 3604, 10, current_date + interval 10 day, 100, 13604), "
+                       "(1, 3605, 10, current_date + interval 40 day, 60, 13604)")
+            .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NotaConvenioNFe)));
 
     struct Caso {
         const char* nome;
@@ -123,6 +138,16 @@ TEST_F(RetransmissaoNFe, RefusedRecordOfEachSideIsAuthorisedUnderItsKey) {
          {"<finNFe>4</finNFe>", "<refNFe>" + kChaveOrigem + "</refNFe>", "<CNPJ>60701190000104</CNPJ>",
           "<pDevol>50.00</pDevol>"}},
         {"complementary note", 3, 2, 3603, {"<finNFe>2</finNFe>", "<refNFe>" + kNFCe + "</refNFe>"}},
+        {"agreement note with instalments",
+         0,
+         TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NotaConvenioNFe),
+         3604,
+         {"<dest><CNPJ>33000167000101</CNPJ>", "<fat><nFat>3604-1</nFat><vOrig>160.00</vOrig>",
+          "<dup><nDup>001</nDup><dVenc>" + QDate::currentDate().addDays(10).toString("yyyy-MM-dd") +
+              "</dVenc><vDup>100.00</vDup></dup>",
+          "<dup><nDup>002</nDup><dVenc>" + QDate::currentDate().addDays(40).toString("yyyy-MM-dd") +
+              "</dVenc><vDup>60.00</vDup></dup>",
+          "<indPag>1</indPag><tPag>05</tPag><vPag>160.00</vPag>"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
