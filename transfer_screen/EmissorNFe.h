@@ -100,8 +100,9 @@ public:
     void Imprimir_DANFE(bool siloPendente);
 
     // Sends again the pending NF-e of a committed note (the NF-e manager's retransmission): the XML
-    // is generated again from the note under the stored key, sent, and the answer stored in a
-    // transaction of its own. An NF-e that SEFAZ already authorised comes back as a duplicate whose
+    // is generated again from the note under the stored key by the builder of the record's side
+    // (sale, purchase, transfer or complementary), sent, and the answer stored in a transaction of
+    // its own. An NF-e that SEFAZ already authorised comes back as a duplicate whose
     // authorisation the engine fetches. "" or why it could not be sent; the outcome in Desfecho().
     QString Retransmitir(const TReg_NFELCT& chave);
     // Each milestone of the road as it is passed (see TTelaLancamento::MarcoNFe).
