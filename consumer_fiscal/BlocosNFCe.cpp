@@ -458,9 +458,8 @@ void Preencher_ISSNFCe(const TLinhaNFCe& l, const TContextoItem& c, TReg_Item& r
     r.CodigoMunicipioFG = c.ibgeEmitente;
     r.CodigoAtividadeISS = v(l, "item_atividade_iss");
     r.CodigoTributacaoMunicipal = v(l, "item_codigo_tributacao_municipal");
-    static const std::uint8_t situacoes[] = {1, 1, 4, 4, 2, 2};
-    const int natureza = LC::InteiroOuPadrao(v(l, "item_natureza_operacao"), -1);
-    r.SituacaoTributariaISSQN = natureza >= 0 && natureza <= 5 ? situacoes[natureza] : 0;
+    r.SituacaoTributariaISSQN =
+        Get_SituacaoTributariaISSQN(LC::InteiroOuPadrao(v(l, "item_natureza_operacao"), -1));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "framework/ConversaoEstrita.h"
@@ -214,6 +215,11 @@ int Get_IdDestino_ByCodigo(int codigo) {
 
 bool isConsumidorFinal(int codigo) {
     return codigo == 1;
+}
+
+std::uint8_t Get_SituacaoTributariaISSQN(int natureza) {
+    static const std::uint8_t situacoes[] = {1, 1, 4, 4, 2, 2};
+    return natureza >= 0 && natureza < static_cast<int>(std::size(situacoes)) ? situacoes[natureza] : 0;
 }
 
 int Get_FormaPagamentoNFe(int ordinal) {
