@@ -315,6 +315,39 @@ TEST_F(LancamentoVenda, NotaConvenioM1RateiaODesconto) {
     EXPECT_EQ(valor("select count(*) from estlct3v"), "3");
 }
 
+// What the lines were worth in the returned sale: their sum, never below 0; a return's header
+// carries it.
+TEST(TotalValorItens, SomaDosValoresOriginais) {
+    struct Caso {
+        const char* nome;
+        QList<const char*> originais;
+        const char* total;
+    } casos[] = {
+        {"no lines", {}, "0"},
+        {"two returned lines", {"14.90", "35.00"}, "49.90"},
+        {"a line without its sale's worth", {"14.90", "0"}, "14.90"},
+        {"a negative sum", {"-20.00", "5.00"}, "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TListaItens itens;
+        for (const char* original : c.originais) {
+            itens.Adicionar(std::make_unique<TProdutos_Dig>());
+            itens.Definir_ValorOriginal(itens.Qtde() - 1, C(original));
+        }
+        EXPECT_EQ(TLancamentoVendaTela::Get_TotalValorItens(itens), C(c.total));
+    }
+}
+
+TEST_F(LancamentoVenda, CapaGuardaOValorOriginalDasLinhas) {
+    preparar(6);
+    duasLinhas();
+    itens.Definir_ValorOriginal(0, C("6.50"));
+    itens.Definir_ValorOriginal(1, C("36.00"));
+    ASSERT_EQ(postar(entrada(6, 1)), "");
+    EXPECT_EQ(capa.ValoresAdicionais[0], C("42.50"));
+}
+
 TEST(TipoVendaTela, TipoPorOperacaoENota) {
     struct Caso {
         int operacao, tipoNota;
