@@ -110,6 +110,21 @@ protected:
         return *lancamento;
     }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
+    // The demo's sale 500 again as sale `nota` of `tipo`, series "1", and the coupon model that the
+    // link of a return to an electronic sale names.
+    static void vendaEletronica(TOperacaoVenda tipo, int nota) {
+        mrqtest::execSql(QString("delete from estlct1v where lct_nota=%2 and lct_tipo=%1;"
+                                 "delete from estlct2v where lct_nota=%2 and lct_tipo=%1;"
+                                 "delete from lctcfop where lct_nota=%2 and lct_tipo=%1;"
+                                 "delete from lcticms where lct_nota=%2 and lct_tipo=%1;"
+                                 "delete from parmodnf where mod_id=4;"
+                                 "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, "
+                                 "mod_modelo_livro, mod_especie_livro, mod_modelo_sintegra, mod_modelo_sped) "
+                                 "values (4, 3, 'Cupom Fiscal', '2D', 'CF', '2D', '2D')")
+                             .arg(TClass_Venda::Get_NumTipo(tipo))
+                             .arg(nota));
+        mrqtest::copiarVendaDemo(tipo, nota);
+    }
 
     // Posts the entry; the stored NF-e record of the note, authorised, and its XML checked against
     // the official schema and the branch's signature.
@@ -210,16 +225,7 @@ TEST_F(LancamentoNFeVenda, NotaConvenioAutorizada) {
 TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
     const QString chaveNFCe = "35261211222333000181650010000007011000007011";
     const int tipoNFCe = TClass_Venda::Get_NumTipo(TOperacaoVenda::NFCe);
-    mrqtest::execSql(QString("delete from estlct1v where lct_nota=701 and lct_tipo=%1;"
-                             "delete from estlct2v where lct_nota=701 and lct_tipo=%1;"
-                             "delete from lctcfop where lct_nota=701 and lct_tipo=%1;"
-                             "delete from lcticms where lct_nota=701 and lct_tipo=%1;"
-                             "delete from parmodnf where mod_id=4;"
-                             "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, "
-                             "mod_modelo_livro, mod_especie_livro, mod_modelo_sintegra, mod_modelo_sped) "
-                             "values (4, 3, 'Cupom Fiscal', '2D', 'CF', '2D', '2D')")
-                         .arg(tipoNFCe));
-    mrqtest::copiarVendaDemo(TOperacaoVenda::NFCe, 701);
+    vendaEletronica(TOperacaoVenda::NFCe, 701);
     origem = {1, TOperacaoVenda::NFCe, 701, "1"};
     const OrigemVendaEletronica::TSituacaoNFCeOrigem autorizada{2, 100, "Autorizado o uso da NF-e",
                                                                 "135260000000001"};
@@ -292,6 +298,44 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
                       .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteNFe)));
         EXPECT_EQ(q(vendaOrigem), c.cancelada ? "0|7" : "0|0");
     }
+}
+
+// A return chosen from a sale issued as NF-e goes out as an NF-e of its own, authorised, linked to
+// the sale with the sale's access key.
+TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
+    const QString chaveNFe = "35261211222333000181550010000007001000007001";
+    vendaEletronica(TOperacaoVenda::VendaNFe, 700);
+    mrqtest::execSql(
+        QString("delete from nfelct where lct_nota=700; insert into nfelct (lct_fg, lct_tipo, "
+                "lct_nota, lct_serie, lct_base_oper, lct_chave_nfe, lct_situacao) values (1, %1, "
+                "700, '1', 0, '%2', 1)")
+            .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe))
+            .arg(chaveNFe));
+    origem = {1, TOperacaoVenda::VendaNFe, 700, "1"};
+    estado.NumeroNFeReservado = 0;
+    TContextoTributacaoItem& c = tela.Contexto;
+    c.RetornoPorVenda = true;
+    c.CFOPsVendaOrigem = QStringList{"1411"};  // the sunscreen, sold under ST
+    c.QtdeItens = 0;
+    entrada(6, "Retorno Cliente");
+    dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = true;
+    dados.Vinculos.ChaveAcessoOrigem = chaveNFe;
+    controlador().Tela.LerVendaRetornada = [this](TReg_CapaVenda& capa) {
+        TClass_Venda leitura(4);
+        const QString st = leitura.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(origem));
+        capa = leitura.Get_RegistroCapa();
+        return st;
+    };
+    const TReg_NFELCT r = lancarAutorizada(6);
+    EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoClienteNFe));
+    EXPECT_EQ(r.lct_finalidade_nfe, 4);
+    EXPECT_TRUE(r.lct_xml.contains("<CFOP>1411</CFOP>"));
+    EXPECT_EQ(
+        q(QString("select concat_ws('|', lct_tipo_vinculo, lct_seq_vinc, lct_vinc_nota, lct_vinc_tipo, "
+                  "lct_vinc_chave_nfe) from vinclct where lct_fg=1 and lct_nota=%1 and lct_tipo=%2")
+              .arg(r.lct_nota)
+              .arg(r.lct_tipo)),
+        QString("1|1|700|%1|%2").arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe)).arg(chaveNFe));
 }
 
 }  // namespace teste_lancamento_nfe_venda
