@@ -177,8 +177,6 @@ constexpr const char* kPastaEmObra = "converted in a later step; folder in activ
 constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; converted in a later step";
 const std::vector<Pendente>& pendentes() {
     static const std::vector<Pendente> lista = {
-        // It measures the host library itself against the raw client: a layer above it would be
-        // measured with it.
         {"bench/host_sql/main.cpp", "measures the host library's own binds and reads"},
         {"consumer_fiscal/uClass_HomologacaoECF.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_Impressora_Termica.cpp", kPastaEmObra},
@@ -206,24 +204,7 @@ const std::vector<Pendente>& pendentes() {
         {"documents/uClass_Venda_Capa.cpp", kPastaEmObra},
         {"documents/uClass_Venda_Itens.cpp", kPastaEmObra},
         {"documents/uClass_Venda_Numeracao.cpp", kPastaEmObra},
-        {"fiscal/CertificadoDigitalDAO.cpp", kPastaEmObra},
-        {"fiscal/CertificadoTerminal.cpp", kPastaEmObra},
-        {"fiscal/ResponsavelTecnicoDAO.cpp", kPastaEmObra},
-        {"fiscal/SegredosFiscais.cpp", kPastaEmObra},
-        {"fiscal/uClass_AmbienteSEFAZ.cpp", kPastaEmObra},
-        {"fiscal/uClass_ConsolidacaoFiscal.cpp", kPastaEmObra},
-        {"fiscal/uClass_InfoComplNF.cpp", kPastaEmObra},
-        {"fiscal/uClass_ModelosNF.cpp", kPastaEmObra},
-        {"fiscal/uClass_NFeComplementar.cpp", kPastaEmObra},
-        {"fiscal/uClass_NFeConfig.cpp", kPastaEmObra},
-        {"fiscal/uClass_NFe_Danfe.cpp", kPastaEmObra},
         {"fiscal/uClass_NFe_Registro.cpp", kPastaEmObra},
-        {"fiscal/uClass_NFe_Regras.cpp", kPastaEmObra},
-        {"fiscal/uClass_NFe_Status.cpp", kPastaEmObra},
-        {"fiscal/uClass_NSU.cpp", kPastaEmObra},
-        {"fiscal/uClass_ObsFiscaisNF.cpp", kPastaEmObra},
-        {"fiscal/uClass_QuorAutoRun.cpp", kPastaEmObra},
-        {"fiscal/uClass_VinculoLcto.cpp", kPastaEmObra},
     };
     return lista;
 }
