@@ -173,7 +173,6 @@ struct Pendente {
     const char* arquivo;
     const char* motivo;
 };
-constexpr const char* kDepois = "converted in a later step";
 constexpr const char* kPastaEmObra = "converted in a later step; folder in active work";
 constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; converted in a later step";
 const std::vector<Pendente>& pendentes() {
