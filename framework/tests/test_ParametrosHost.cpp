@@ -192,7 +192,6 @@ const std::vector<Pendente>& pendentes() {
         {"documents/tests/test_numeracao_venda.cpp", kTesteLeLinhas},
         {"documents/uClass_Compra_Info.cpp", kPastaEmObra},
         {"documents/uClass_Compra_Itens.cpp", kPastaEmObra},
-        {"documents/uClass_Compra_TipoNFe.cpp", kPastaEmObra},
         {"documents/uClass_ExportaPBM.cpp", kPastaEmObra},
         {"documents/uClass_ListaTabloideBrix.cpp", kPastaEmObra},
         {"documents/uClass_MetasTabloide.cpp", kPastaEmObra},
