@@ -193,7 +193,6 @@ const std::vector<Pendente>& pendentes() {
         {"documents/uClass_ExportaPBM.cpp", kPastaEmObra},
         {"documents/uClass_ListaTabloideBrix.cpp", kPastaEmObra},
         {"documents/uClass_MetasTabloide.cpp", kPastaEmObra},
-        {"documents/uClass_MovtoTransfReq.cpp", kPastaEmObra},
         {"fiscal/CertificadoDigitalDAO.cpp", kPastaEmObra},
         {"fiscal/CertificadoTerminal.cpp", kPastaEmObra},
         {"fiscal/ResponsavelTecnicoDAO.cpp", kPastaEmObra},
