@@ -190,8 +190,6 @@ const std::vector<Pendente>& pendentes() {
         {"consumer_fiscal/uClass_SATConfig.cpp", kPastaEmObra},
         {"documents/tests/test_lancamento_falha_comando.cpp", kTesteLeLinhas},
         {"documents/tests/test_numeracao_venda.cpp", kTesteLeLinhas},
-        {"documents/uClass_ListaTabloideBrix.cpp", kPastaEmObra},
-        {"documents/uClass_MetasTabloide.cpp", kPastaEmObra},
         {"fiscal/CertificadoDigitalDAO.cpp", kPastaEmObra},
         {"fiscal/CertificadoTerminal.cpp", kPastaEmObra},
         {"fiscal/ResponsavelTecnicoDAO.cpp", kPastaEmObra},
