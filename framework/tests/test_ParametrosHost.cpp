@@ -188,8 +188,6 @@ const std::vector<Pendente>& pendentes() {
         {"consumer_fiscal/uClass_SAT.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_SATCMD.cpp", kPastaEmObra},
         {"consumer_fiscal/uClass_SATConfig.cpp", kPastaEmObra},
-        {"documents/tests/test_lancamento_falha_comando.cpp", kTesteLeLinhas},
-        {"documents/tests/test_numeracao_venda.cpp", kTesteLeLinhas},
         {"fiscal/CertificadoDigitalDAO.cpp", kPastaEmObra},
         {"fiscal/CertificadoTerminal.cpp", kPastaEmObra},
         {"fiscal/ResponsavelTecnicoDAO.cpp", kPastaEmObra},
