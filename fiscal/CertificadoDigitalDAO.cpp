@@ -30,7 +30,7 @@ bool nomeSeguro(const QString& nome) {
 
 // The date of a date-time column; the null date when it does not read.
 QDate data(int canal, const char* coluna) {
-    return DateUtil::dataHoraDeTexto(Ret_Parametro(canal, QString::fromLatin1(coluna))).date();
+    return DateUtil::dataHoraDeTexto(LeituraCampos::Texto(canal, QString::fromLatin1(coluna))).date();
 }
 
 // A key file is readable by its owner only.
@@ -49,15 +49,17 @@ std::unique_ptr<TCertificadoDigital> TCertificadoDigitalDAO::Retrieve(int filial
                                                                       bool& falhou, QString& mensagem) {
     try {
         Enviar(QStringLiteral("select scf_cnpj from scfemp where scf_fg = :fg"));
-        Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores(canal_).inteiro(filial);
         Exec_SQL(canal_, EXEC_ABRIR);
-        const QString cnpj = Exec_SQL(canal_, EXEC_EOF) ? QString() : Ret_Parametro(canal_, "scf_cnpj");
+        const QString cnpj =
+            Exec_SQL(canal_, EXEC_EOF) ? QString() : LeituraCampos::Texto(canal_, QStringLiteral("scf_cnpj"));
         // The company's row (branch 0) comes before the branch's own.
         Enviar(QStringLiteral(
             "select certificadodigital.*,if (cd_fg > 0,2,1) as prioridade from certificadodigital where "
             "cd_cnpj_base = :cnpjbase and ((cd_fg = :fg) or (cd_fg = 0)) order by prioridade"));
-        Instr_SQL(canal_, 1, SQL_TEXTO, Get_IdCertificado(cnpj));
-        Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores v(canal_);
+        v.texto(Get_IdCertificado(cnpj));
+        v.inteiro(filial);
         Exec_SQL(canal_, EXEC_ABRIR);
         if (Exec_SQL(canal_, EXEC_EOF)) return nullptr;
         return TableToCertificadoDigital(pasta, falhou, mensagem);
@@ -74,11 +76,11 @@ std::unique_ptr<TCertificadoDigital> TCertificadoDigitalDAO::TableToCertificadoD
             namespace L = LeituraCampos;
             auto c = std::make_unique<TCertificadoDigital>();
             c->SetFG(L::InteiroPadrao(canal_, "cd_fg", 0));
-            c->SetCNPJBase(Ret_Parametro(canal_, "cd_cnpj_base"));
+            c->SetCNPJBase(L::Texto(canal_, "cd_cnpj_base"));
             c->SetTipoCertificado(L::InteiroPadrao(canal_, "cd_tipo_certificado", 0));
-            c->SetNomeArquivo(Ret_Parametro(canal_, "cd_nome_arquivo"));
-            c->SetNumeroSerie(Ret_Parametro(canal_, "cd_numero_serie"));
-            c->SetSenha(Criptografa_Condicional(Ret_Parametro(canal_, "cd_senha"), kSementeSenha, false));
+            c->SetNomeArquivo(L::Texto(canal_, "cd_nome_arquivo"));
+            c->SetNumeroSerie(L::Texto(canal_, "cd_numero_serie"));
+            c->SetSenha(Criptografa_Condicional(L::Texto(canal_, "cd_senha"), kSementeSenha, false));
             c->SetDtEmissao(data(canal_, "cd_dt_emissao"));
             c->SetDtValidade(data(canal_, "cd_dt_validade"));
             c->SetMD5Certificado(L::TextoLongo(canal_, "cd_md5_certificado"));
@@ -157,8 +159,10 @@ void TCertificadoDigitalDAO::Excluir(int filial, const QString& cnpj) {
         QString sql = QStringLiteral("delete from certificadodigital where cd_cnpj_base = :cnpjbase");
         if (filial >= 0) sql += QStringLiteral(" and cd_fg = :fg");
         Enviar(sql);
-        Instr_SQL(canal_, 1, SQL_TEXTO, Get_IdCertificado(cnpj));
-        if (filial >= 0) Instr_SQL(canal_, 0, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::ValoresNomeados v;
+        v.texto(QStringLiteral("cnpjbase"), Get_IdCertificado(cnpj));
+        v.inteiro(QStringLiteral("fg"), filial);
+        v.liga(canal_, sql);
         Exec_SQL(canal_, EXEC_EXECUTAR);
     });
 }

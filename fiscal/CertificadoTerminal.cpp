@@ -1,6 +1,6 @@
 #include "fiscal/CertificadoTerminal.h"
 
-#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "platform/host/dk_cmyf.h"
@@ -9,30 +9,40 @@ QString Get_IdTerminalCertificado() {
     return Nome_Computador() + Get_SerialVolume();
 }
 
+namespace {
+
+// The same columns in parnfeterminal and parnfceterminal, each under its table's prefix.
+using Forma = MapaLinha::Forma;
+using R = TReg_CertificadoTerminal;
+const MapaLinha::Tabela<R> kCertificadoTerminal{
+    "parnfeterminal",
+    {{"fg", "fg", Forma::Texto, &R::Filial},
+     {"terminal", "terminal", Forma::Texto, &R::Terminal},
+     {"configurado", "configurado", Forma::Logico, &R::Configurado},
+     {"ssllib", "ssllib", Forma::Inteiro, &R::SSLLib, MapaLinha::SeNaoNumero{0}},
+     {"sslcryptlib", "sslcryptlib", Forma::Inteiro, &R::SSLCryptLib, MapaLinha::SeNaoNumero{0}},
+     {"sslhttplib", "sslhttplib", Forma::Inteiro, &R::SSLHttpLib, MapaLinha::SeNaoNumero{0}},
+     {"sslxmlsignlib", "sslxmlsignlib", Forma::Inteiro, &R::SSLXmlSignLib, MapaLinha::SeNaoNumero{0}},
+     {"ssltype", "ssltype", Forma::Inteiro, &R::SSLType, MapaLinha::SeNaoNumero{0}},
+     {"instalar", "instalar", Forma::Logico, &R::Instalar}}};
+
+}  // namespace
+
 void Consultar_CertificadoTerminalTabela(int canal, const QString& tabela, const QString& prefixo,
                                          const QString& filial, const QString& terminal,
                                          TReg_CertificadoTerminal& reg) {
     Limpa_Registro_CertificadoTerminal(reg);
     Envia_SQL(QStringLiteral("select * from %1\n where %2fg = :fg\n and %2terminal = :terminal")
                   .arg(tabela, prefixo));
-    Instr_SQL(canal, 1, SQL_INTEIRO, filial);
-    Instr_SQL(canal, 0, SQL_TEXTO, terminal);
+    MapaLinha::Valores v(canal);
+    v.add(SQL_INTEIRO, filial);
+    v.texto(terminal);
     Exec_SQL(canal, EXEC_ABRIR);
     if (!Exec_SQL(canal, EXEC_EOF)) Ler_CertificadoTerminalTabela(canal, prefixo, reg);
 }
 
 void Ler_CertificadoTerminalTabela(int canal, const QString& prefixo, TReg_CertificadoTerminal& reg) {
-    namespace LC = LeituraCampos;
-    const auto coluna = [&](const char* nome) { return prefixo + QLatin1String(nome); };
-    reg.Filial = Ret_Parametro(canal, coluna("fg"));
-    reg.Terminal = Ret_Parametro(canal, coluna("terminal"));
-    reg.Configurado = LC::FlagEstrita(canal, coluna("configurado"));
-    reg.SSLLib = LC::BytePadrao(canal, coluna("ssllib"));
-    reg.SSLCryptLib = LC::BytePadrao(canal, coluna("sslcryptlib"));
-    reg.SSLHttpLib = LC::BytePadrao(canal, coluna("sslhttplib"));
-    reg.SSLXmlSignLib = LC::BytePadrao(canal, coluna("sslxmlsignlib"));
-    reg.SSLType = LC::BytePadrao(canal, coluna("ssltype"));
-    reg.Instalar = LC::FlagEstrita(canal, coluna("instalar"));
+    MapaLinha::le(canal, kCertificadoTerminal, reg, MapaLinha::Leitura::Estrita, prefixo);
 }
 
 void Aplicar_EscolhaSSL(const TReg_CertificadoTerminal& terminal, TEscolhaSSL destino, bool forcado) {

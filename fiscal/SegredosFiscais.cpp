@@ -1,5 +1,7 @@
 #include "fiscal/SegredosFiscais.h"
 
+#include <optional>
+
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/UtilCompactacao.h"
@@ -7,11 +9,14 @@
 #include "platform/host/Exception.h"
 
 QString Decifra_Segredo(const QString& armazenado, std::uint8_t semente, const QString& nome) {
+    // The cipher's own failure says nothing to the user: the value is named by where it is kept.
+    std::optional<QString> texto;
     try {
-        return Criptografa_String(false, armazenado, semente, true);
+        texto = Criptografa_String(false, armazenado, semente, true);
     } catch (const std::exception&) {
-        throw Exception(QStringLiteral("Valor criptografado inválido em ") + nome);
     }
+    if (!texto) throw Exception(QStringLiteral("Valor criptografado inválido em ") + nome);
+    return *texto;
 }
 
 std::uint8_t DescriptografarAmbienteNFCe(const QString& armazenado, const QString& cliente) {

@@ -75,14 +75,26 @@ TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
     return *this;
 }
 TComandoNFe& TComandoNFe::sem(std::initializer_list<const char*> chaves) {
-    // Values never hold the separator (Add_CampoComando), so the pairs split on it.
-    QStringList pares = texto_.mid(kSeparadorComando.size()).split(kSeparadorComando);
-    pares.removeIf([&](const QString& par) {
-        for (const char* c : chaves)
-            if (par.startsWith(QLatin1String(c) + QLatin1Char('='))) return true;
+    // Values never hold the separator (Add_CampoComando), so the pairs split on it. Compared in
+    // place: an NFC-e item drops two dozen keys from a hundred pairs, ten items and more a note.
+    const auto sai = [&](QStringView par) {
+        for (const char* c : chaves) {
+            const QLatin1StringView chave(c);
+            if (par.size() > chave.size() && par[chave.size()] == QLatin1Char('=') && par.startsWith(chave))
+                return true;
+        }
         return false;
-    });
-    texto_ = kSeparadorComando + pares.join(kSeparadorComando);
+    };
+    QString restante;
+    restante.reserve(texto_.size());
+    bool primeiro = true;
+    for (QStringView par : QStringView(texto_).mid(kSeparadorComando.size()).split(kSeparadorComando)) {
+        if (sai(par)) continue;
+        if (!primeiro) restante += kSeparadorComando;
+        restante += par;
+        primeiro = false;
+    }
+    texto_ = kSeparadorComando + restante;
     return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include "fiscal/SegredosFiscais.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -12,7 +13,7 @@ const QString kPermitido = QStringLiteral("TRUE");
 // Opens a statement on the channel with the branch bound as :fg; true when a row came.
 bool abreFilial(int canal, const QString& sql, int filial) {
     Envia_SQL(sql);
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(filial));
+    MapaLinha::Valores(canal).inteiro(filial);
     Exec_SQL(canal, EXEC_ABRIR);
     return !Exec_SQL(canal, EXEC_EOF);
 }
@@ -26,12 +27,11 @@ bool TClass_AmbienteSEFAZ::isSessaoHomologacao(int canal) {
         Envia_SQL(
             QStringLiteral("select key_key from parkey  where key_usuario = :keyusuario and key_session = "
                            ":keysession and key_key = :keykey"));
-        Instr_SQL(canal, 1, SQL_TEXTO, kMarcaHomologacao);
-        Instr_SQL(canal, 0, SQL_TEXTO, kMarcaHomologacao);
-        Instr_SQL(canal, 0, SQL_TEXTO, kMarcaHomologacao);
+        MapaLinha::Valores v(canal);
+        for (int i = 0; i < 3; ++i) v.texto(kMarcaHomologacao);
         Exec_SQL(canal, EXEC_ABRIR);
         if (Exec_SQL(canal, EXEC_EOF)) return false;
-        return Ret_Parametro(canal, QStringLiteral("key_key")).trimmed().toUpper() == kMarcaHomologacao;
+        return LeituraCampos::Texto(canal, QStringLiteral("key_key")).trimmed().toUpper() == kMarcaHomologacao;
     } catch (const std::exception&) {
         return false;
     }
@@ -74,8 +74,8 @@ bool TClass_AmbienteSEFAZ::NFCeBloqueada(int filial) {
             filial))
         return false;
     const int cliente = LeituraCampos::InteiroPadrao(Canal(), QStringLiteral("scf_cliente"), 0);
-    const int ambiente = DescriptografarAmbienteNFCe(Ret_Parametro(Canal(), QStringLiteral("nfce_ambiente")),
-                                                     QString::number(cliente));
+    const int ambiente = DescriptografarAmbienteNFCe(
+        LeituraCampos::Texto(Canal(), QStringLiteral("nfce_ambiente")), QString::number(cliente));
     return bloqueia(Get_AmbienteTrabalho(ambiente, kPermitido));
 }
 

@@ -1,6 +1,8 @@
 #include "fiscal/uClass_ConsolidacaoFiscal.h"
 
 #include "framework/DateUtil.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -28,8 +30,9 @@ void TClass_ConsolidacaoFiscal::DataConsolidada(int filial, const QString& progr
         Envia_SQL(
             QStringLiteral("select cfi_dt_consolidacao from scfcfi where cfi_fg = :fg and "
                            "cfi_dt_consolidacao >= :Data "));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(data));
+        MapaLinha::Valores v(c);
+        v.inteiro(filial);
+        v.add(SQL_DATA, DateUtil::textoData(data));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status.clear();
@@ -38,6 +41,6 @@ void TClass_ConsolidacaoFiscal::DataConsolidada(int filial, const QString& progr
         status = QStringLiteral(
                      "O período fiscal está consolidado. Não será possível %1 com data igual ou "
                      "inferior a %2.")
-                     .arg(acao, Ret_Parametro(c, QStringLiteral("cfi_dt_consolidacao")));
+                     .arg(acao, LeituraCampos::Texto(c, QStringLiteral("cfi_dt_consolidacao")));
     });
 }

@@ -255,13 +255,13 @@ void TClass_InfoComplNF::Get_InfoComplToLcto(std::int32_t filial, std::uint8_t t
         v.texto(QStringLiteral("%,") + QString::number(tipoCFOP) + QStringLiteral(",%"));
         Exec_SQL(c, EXEC_ABRIR);
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
-            QStringList cfops = itensLista(Ret_Parametro(c, QStringLiteral("inf_cfops")));
+            QStringList cfops = itensLista(LC::Texto(c, QStringLiteral("inf_cfops")));
             // An empty list stands for every CFOP of the note.
             if (cfops.isEmpty()) cfops = cfopsNota;
             const bool aplica = std::any_of(cfops.begin(), cfops.end(), [&](const QString& item) {
                 return cfopsNota.contains(QString::number(LC::InteiroEstrito(item)));
             });
-            if (aplica) codigos << Ret_Parametro(c, QStringLiteral("inf_codigo"));
+            if (aplica) codigos << LC::Texto(c, QStringLiteral("inf_codigo"));
         }
         status.clear();
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/Exception.h"
@@ -71,7 +72,7 @@ void TClass_ModelosNF::Consultar_ModeloNF(int id, QString& status) {
         const int c = Canal();
         Envia_SQL(QStringLiteral("select mod_tipo_documento, ") +
                   ML::sqlSelect(tabelaModelos(), QStringLiteral(" where mod_id=:id")).mid(7));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(id));
+        ML::Valores(c).inteiro(id);
         Abrir_Modelo(status);
     });
 }
@@ -88,8 +89,9 @@ void TClass_ModelosNF::Consultar_ModeloNF_ByTipoDocto(TTipoDocumentoNF tipo, con
         Envia_SQL(QStringLiteral("select mod_tipo_documento, ") + colunas.mid(7) +
                   (sintegra ? QStringLiteral(" and mod_modelo_sintegra = :sintegra") : QString()) +
                   QStringLiteral(" limit 1"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(GetNumTipoDocto(tipo)));
-        if (sintegra) Instr_SQL(c, 0, SQL_TEXTO, modeloSintegra);
+        ML::Valores v(c);
+        v.inteiro(GetNumTipoDocto(tipo));
+        if (sintegra) v.texto(modeloSintegra);
         Abrir_Modelo(status);
     });
 }
@@ -107,7 +109,7 @@ void TClass_ModelosNF::Abrir_Modelo(QString& status) {
 TReg_ModeloNF TClass_ModelosNF::lerModelo() const {
     TReg_ModeloNF r;
     ML::le(Canal(), tabelaModelos(), r, ML::Leitura::Branda);
-    r.TipoDocumento = GetTipoDoctoByNum(Ret_Parametro(Canal(), QStringLiteral("mod_tipo_documento")).toInt());
+    r.TipoDocumento = GetTipoDoctoByNum(LeituraCampos::Texto(Canal(), QStringLiteral("mod_tipo_documento")).toInt());
     return r;
 }
 

@@ -8,6 +8,75 @@
 namespace {
 namespace LC = LeituraCampos;
 
+using Forma = MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+constexpr SeNaoNumero kZero{0};
+
+// Read strictly but for the columns given a default; the key's columns begin every row of the three
+// tables.
+const MapaLinha::Tabela<TReg_ChaveNFeComplementar> kChave{
+    "nfecompl1",
+    {{"nfe_fg", "fg", Forma::Inteiro, &TReg_ChaveNFeComplementar::FG, kZero},
+     {"nfe_oper", "oper", Forma::Inteiro, &TReg_ChaveNFeComplementar::Operacao},
+     {"nfe_nota", "nota", Forma::Inteiro, &TReg_ChaveNFeComplementar::Nota, kZero},
+     {"nfe_serie", "serie", Forma::Texto, &TReg_ChaveNFeComplementar::Serie},
+     {"nfe_tipo_cli_forn", "tipo", Forma::Inteiro, &TReg_ChaveNFeComplementar::TipoCliForn, kZero},
+     {"nfe_cod_cli_forn", "forn", Forma::Inteiro, &TReg_ChaveNFeComplementar::CodCliForn, kZero}}};
+
+using Capa = TReg_CapaNFeComplementar;
+const MapaLinha::Tabela<Capa> kCapa{"nfecompl1",
+                                    {{"nfe_hr_emissao", "hremissao", Forma::Texto, &Capa::HoraEmissao},
+                                     {"nfe_dt_emissao", "dtemissao", Forma::Data, &Capa::DataEmissao},
+                                     {"nfe_dt_entrada", "dtentrada", Forma::Data, &Capa::DataEntrada},
+                                     {"nfe_chave", "chave", Forma::Texto, &Capa::ChaveNFe},
+                                     {"nfe_vlr_total", "total", Forma::Dec2, &Capa::ValorTotal, kZero},
+                                     {"nfe_status", "status", Forma::Inteiro, &Capa::Status},
+                                     {"nfe_duplicata", "duplicata", Forma::Texto, &Capa::Duplicata},
+                                     {"nfe_nsu_kv7", "nsukv7", Forma::Texto, &Capa::NSUKV7}}};
+
+// nfe_creditar_icms is read apart: it holds 0 for true.
+using Item = TReg_Item_NFeComplementar;
+const MapaLinha::Tabela<Item> kItem{"nfecompl2",
+                                    {{"nfe_seq", "seq", Forma::Inteiro, &Item::Seq, kZero},
+                                     {"nfe_codigo", "codigo", Forma::Inteiro, &Item::Codigo, kZero},
+                                     {"nfe_qtde", "qtde", Forma::Inteiro, &Item::Qtde, kZero},
+                                     {"nfe_cfop", "cfop", Forma::Inteiro, &Item::CFOP, kZero},
+                                     {"nfe_origem_merc", "origem", Forma::Inteiro, &Item::OrigemMerc, kZero},
+                                     {"nfe_cst", "cst", Forma::Inteiro, &Item::CST, kZero},
+                                     {"nfe_vlr_icms", "vlricms", Forma::Dec2, &Item::ValorICMS, kZero},
+                                     {"nfe_base_icms", "baseicms", Forma::Dec2, &Item::BaseICMS, kZero},
+                                     {"nfe_aliq_icms", "aliqicms", Forma::Dec2, &Item::AliqICMS, kZero},
+                                     {"nfe_vlr_st", "vlrst", Forma::Dec2, &Item::ValorST, kZero},
+                                     {"nfe_base_st", "basest", Forma::Dec2, &Item::BaseST, kZero},
+                                     {"nfe_aliq_st", "aliqst", Forma::Dec2, &Item::AliqST, kZero},
+                                     {"nfe_ipi", "ipi", Forma::Dec2, &Item::IPI, kZero},
+                                     {"nfe_vlr_adicional", "adicional", Forma::Dec2, &Item::ValorAdicional, kZero},
+                                     {"nfe_cst_pis", "cstpis", Forma::Inteiro, &Item::CSTPIS, kZero},
+                                     {"nfe_vlr_pis", "vlrpis", Forma::Dec2, &Item::ValorPIS, kZero},
+                                     {"nfe_base_pis", "basepis", Forma::Dec2, &Item::BasePIS, kZero},
+                                     {"nfe_aliq_pis", "aliqpis", Forma::Dec2, &Item::AliqPIS, kZero},
+                                     {"nfe_cst_cofins", "cstcofins", Forma::Inteiro, &Item::CSTCOFINS, kZero},
+                                     {"nfe_vlr_cofins", "vlrcofins", Forma::Dec2, &Item::ValorCOFINS, kZero},
+                                     {"nfe_base_cofins", "basecofins", Forma::Dec2, &Item::BaseCOFINS, kZero},
+                                     {"nfe_aliq_cofins", "aliqcofins", Forma::Dec2, &Item::AliqCOFINS, kZero}}};
+
+using Ligacao = TReg_LigacaoNFeComplementar;
+const MapaLinha::Tabela<Ligacao> kLigacao{
+    "nfecompllig",
+    {{"nfe_fg_origin", "fgorigem", Forma::Inteiro, &Ligacao::FGOrigem, kZero},
+     {"nfe_tipo_origin", "tipoorigem", Forma::Inteiro, &Ligacao::TipoOrigem, kZero},
+     {"nfe_nota_origin", "notaorigem", Forma::Inteiro, &Ligacao::NotaOrigem, kZero},
+     {"nfe_serie_origin", "serieorigem", Forma::Texto, &Ligacao::SerieOrigem},
+     {"nfe_cod_forn_origin", "fornorigem", Forma::Inteiro, &Ligacao::FornecedorOrigem, kZero},
+     {"nfe_base_oper_origin", "baseoperorigem", Forma::Inteiro, &Ligacao::BaseOperOrigem, kZero}}};
+
+// The key and then the record's own columns, from the current row.
+template <typename R>
+void leComChave(int canal, const MapaLinha::Tabela<R>& tabela, R& r) {
+    MapaLinha::le(canal, kChave, r.Chave, MapaLinha::Leitura::Estrita);
+    MapaLinha::le(canal, tabela, r, MapaLinha::Leitura::Estrita);
+}
+
 // A key of operation 0 names its recipient too.
 bool comDestinatario(const TReg_ChaveNFeComplementar& chave) {
     return chave.Operacao == 0;
@@ -52,19 +121,6 @@ void TClass_NFeComplementar::Enviar_PorChave(const QString& select, const TReg_C
     Exec_SQL(Canal(), EXEC_ABRIR);
 }
 
-TReg_ChaveNFeComplementar TClass_NFeComplementar::Ler_Chave() const {
-    const int c = Canal();
-    TReg_ChaveNFeComplementar k;
-    k.FG = LC::InteiroPadrao(c, "nfe_fg", 0);
-    k.Operacao = LC::Byte(c, "nfe_oper");
-    k.Nota = LC::InteiroPadrao(c, "nfe_nota", 0);
-    k.Serie = Ret_Parametro(c, "nfe_serie");
-    k.TipoCliForn = LC::BytePadrao(c, "nfe_tipo_cli_forn", 0);
-    // The column is a 32-bit number, widened with its sign.
-    k.CodCliForn = LC::InteiroPadrao(c, "nfe_cod_cli_forn", 0);
-    return k;
-}
-
 void TClass_NFeComplementar::Consultar_Capa(const TReg_ChaveNFeComplementar& chave, QString& status) {
     status = Status::kErroDefault;
     Protege(QStringLiteral("Consultar_Capa"), [&] {
@@ -77,17 +133,8 @@ void TClass_NFeComplementar::Consultar_Capa(const TReg_ChaveNFeComplementar& cha
             status = Status::kEof;
             return;
         }
-        const int c = Canal();
         TReg_CapaNFeComplementar r;
-        r.Chave = Ler_Chave();
-        r.HoraEmissao = Ret_Parametro(c, "nfe_hr_emissao");
-        r.DataEmissao = LC::DataOuNula(c, "nfe_dt_emissao");
-        r.DataEntrada = LC::DataOuNula(c, "nfe_dt_entrada");
-        r.ChaveNFe = Ret_Parametro(c, "nfe_chave");
-        r.ValorTotal = LC::MoedaBranda(c, "nfe_vlr_total");
-        r.Status = LC::Byte(c, "nfe_status");
-        r.Duplicata = Ret_Parametro(c, "nfe_duplicata");
-        r.NSUKV7 = Ret_Parametro(c, "nfe_nsu_kv7");
+        leComChave(Canal(), kCapa, r);
         capa_ = r;
         status.clear();
     });
@@ -106,30 +153,8 @@ void TClass_NFeComplementar::Carregar_Itens(const TReg_ChaveNFeComplementar& cha
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             TReg_Item_NFeComplementar r;
             Limpa_RegistroItem(r);
-            r.Chave = Ler_Chave();
-            r.Seq = LC::InteiroPadrao(c, "nfe_seq", 0);
-            r.Codigo = LC::InteiroPadrao(c, "nfe_codigo", 0);
-            r.Qtde = LC::InteiroPadrao(c, "nfe_qtde", 0);
-            r.CFOP = LC::InteiroPadrao(c, "nfe_cfop", 0);
-            r.OrigemMerc = LC::BytePadrao(c, "nfe_origem_merc");
-            r.CST = LC::BytePadrao(c, "nfe_cst");
-            r.ValorICMS = LC::MoedaBranda(c, "nfe_vlr_icms");
-            r.BaseICMS = LC::MoedaBranda(c, "nfe_base_icms");
-            r.AliqICMS = LC::MoedaBranda(c, "nfe_aliq_icms");
+            leComChave(c, kItem, r);
             r.CreditarICMS = LC::InteiroPadrao(c, "nfe_creditar_icms", 0) == 0;
-            r.ValorST = LC::MoedaBranda(c, "nfe_vlr_st");
-            r.BaseST = LC::MoedaBranda(c, "nfe_base_st");
-            r.AliqST = LC::MoedaBranda(c, "nfe_aliq_st");
-            r.IPI = LC::MoedaBranda(c, "nfe_ipi");
-            r.ValorAdicional = LC::MoedaBranda(c, "nfe_vlr_adicional");
-            r.CSTPIS = LC::BytePadrao(c, "nfe_cst_pis");
-            r.ValorPIS = LC::MoedaBranda(c, "nfe_vlr_pis");
-            r.BasePIS = LC::MoedaBranda(c, "nfe_base_pis");
-            r.AliqPIS = LC::MoedaBranda(c, "nfe_aliq_pis");
-            r.CSTCOFINS = LC::BytePadrao(c, "nfe_cst_cofins");
-            r.ValorCOFINS = LC::MoedaBranda(c, "nfe_vlr_cofins");
-            r.BaseCOFINS = LC::MoedaBranda(c, "nfe_base_cofins");
-            r.AliqCOFINS = LC::MoedaBranda(c, "nfe_aliq_cofins");
             lista->push_back(r);
         }
         itens_ = std::move(lista);
@@ -160,7 +185,7 @@ int TClass_NFeComplementar::GetCFOPByItensNF(const TReg_ChaveNFeComplementar& ch
         Exec_SQL(Canal(), EXEC_ABRIR);
         QStringList cfops;
         for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
-            cfops << Ret_Parametro(Canal(), "nfe_cfop");
+            cfops << LC::Texto(Canal(), "nfe_cfop");
         // A note without items counts as the single CFOP 0.
         if (cfops.isEmpty() || cfops.contains(QStringLiteral("0"))) return 0;
         return LC::InteiroOuPadrao(cfops.first());
@@ -179,13 +204,7 @@ void TClass_NFeComplementar::Consultar_Ligacao(const TReg_ChaveNFeComplementar& 
         auto lista = std::make_unique<std::vector<TReg_LigacaoNFeComplementar>>();
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             TReg_LigacaoNFeComplementar r;
-            r.Chave = Ler_Chave();
-            r.FGOrigem = LC::InteiroPadrao(c, "nfe_fg_origin", 0);
-            r.TipoOrigem = LC::InteiroPadrao(c, "nfe_tipo_origin", 0);
-            r.NotaOrigem = LC::InteiroPadrao(c, "nfe_nota_origin", 0);
-            r.SerieOrigem = Ret_Parametro(c, "nfe_serie_origin");
-            r.FornecedorOrigem = LC::InteiroPadrao(c, "nfe_cod_forn_origin", 0);
-            r.BaseOperOrigem = LC::InteiroPadrao(c, "nfe_base_oper_origin", 0);
+            leComChave(c, kLigacao, r);
             lista->push_back(r);
         }
         ligacoes_ = std::move(lista);

@@ -85,7 +85,6 @@ private:
     // their values on the channel; `serieSempre` puts the series in whatever it holds.
     void Enviar_PorChave(const QString& select, const TReg_ChaveNFeComplementar& chave, bool serieSempre,
                          bool operacaoConvertida);
-    TReg_ChaveNFeComplementar Ler_Chave() const;
 
     TReg_CapaNFeComplementar capa_;
     std::unique_ptr<std::vector<TReg_Item_NFeComplementar>> itens_;

@@ -8,6 +8,7 @@
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
@@ -17,6 +18,38 @@
 namespace {
 
 namespace LC = LeituraCampos;
+
+// The columns read as they are, strictly but for those given a default; the e-mail password as
+// stored, enciphered.
+using Forma = MapaLinha::Forma;
+using R = TReg_PARNFE;
+constexpr MapaLinha::SeNaoNumero kZero{0};
+const MapaLinha::Tabela<R> kPARNFE{
+    "parnfe",
+    {{"nfe_fg", "fg", Forma::Texto, &R::Filial},
+     {"nfe_ambiente", "ambiente", Forma::Inteiro, &R::Ambiente},
+     {"nfe_versao", "versao", Forma::Inteiro, &R::Versao},
+     {"nfe_timeout", "timeout", Forma::Inteiro, &R::Timeout},
+     {"nfe_orientacao_danfe", "orientacao", Forma::Inteiro, &R::Orientacao_danfe},
+     {"nfe_servidor_email", "servidor", Forma::Texto, &R::Servidor_email},
+     {"nfe_porta_email", "porta", Forma::Inteiro, &R::Porta_email},
+     {"nfe_tipo_conexao_email", "conexao", Forma::Inteiro, &R::Tipo_conexao_email},
+     {"nfe_usuario_email", "usuario", Forma::Texto, &R::Usuario_email},
+     {"nfe_senha_email", "senha", Forma::Texto, &R::Senha_email},
+     {"nfe_assunto_email", "assunto", Forma::Texto, &R::Assunto_email},
+     {"nfe_mensagem_email", "mensagem", Forma::TextoLongo, &R::Mensagem_email},
+     {"nfe_permitir_conjugada_icms_iss", "conjugada", Forma::Flag01, &R::PermitirConjugadaICMSISS},
+     {"nfe_permitir_puramente_iss", "puramenteiss", Forma::Flag01, &R::PermitirPuramenteISS},
+     {"nfe_ssllib", "ssllib", Forma::Inteiro, &R::SSLlib, kZero},
+     {"nfe_sslcryptlib", "sslcryptlib", Forma::Inteiro, &R::SSLcryptlib, kZero},
+     {"nfe_sslhttplib", "sslhttplib", Forma::Inteiro, &R::SSLhttplib, kZero},
+     {"nfe_sslxmlsignlib", "sslxmlsignlib", Forma::Inteiro, &R::SSLxmlsignlib, kZero},
+     {"nfe_ssltype", "ssltype", Forma::Inteiro, &R::SSLtype, kZero}}};
+
+const MapaLinha::Tabela<TReg_PARNFE1> kPARNFE1{"parnfe1",
+                                               {{"nfe_fg", "fg", Forma::Inteiro, &TReg_PARNFE1::Filial},
+                                                {"nfe_cpf_cnpj", "cpfcnpj", Forma::Texto, &TReg_PARNFE1::CPFCNPJ},
+                                                {"nfe_razao", "razao", Forma::Texto, &TReg_PARNFE1::Razao}}};
 
 int diasDaColuna(int canal, const char* coluna) {
     return DateUtil::diasDeData(LC::DataOuNula(canal, QString::fromLatin1(coluna)));
@@ -39,7 +72,7 @@ bool TClass_NFeConfig::HasConfig_ByNum(int filial) {
 bool TClass_NFeConfig::HasConfig(const QString& filial) {
     return Protege(QStringLiteral("HasConfig"), [&] {
         Envia_SQL(QStringLiteral("select * from parnfe where nfe_fg = :fg"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, filial);
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, filial);
         Exec_SQL(Canal(), EXEC_ABRIR);
         return Get_LastColunas_Selecionadas(Canal()) == 1;
     });
@@ -60,7 +93,7 @@ void TClass_NFeConfig::Consultar(const QString& filial, bool carregarLogo, bool 
         Limpa_Registro_PARNFE(reg_);
         cnpjFilial_.clear();
         Envia_SQL(QStringLiteral("select * from parnfe where nfe_fg = :fg"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, filial);
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, filial);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -100,13 +133,9 @@ void TClass_NFeConfig::Consultar(const QString& filial, bool carregarLogo, bool 
 void TClass_NFeConfig::Ler_Colunas() {
     const int c = Canal();
     TReg_PARNFE& r = reg_;
-    r.Filial = Ret_Parametro(c, QStringLiteral("nfe_fg"));
-    r.Ambiente = static_cast<std::uint8_t>(LC::Inteiro(c, "nfe_ambiente"));
-    r.Versao = static_cast<std::uint8_t>(LC::Inteiro(c, "nfe_versao"));
-    r.Timeout = LC::Inteiro(c, "nfe_timeout");
-    r.Orientacao_danfe = static_cast<std::uint8_t>(LC::Inteiro(c, "nfe_orientacao_danfe"));
+    MapaLinha::le(c, kPARNFE, r, MapaLinha::Leitura::Estrita);
     // "0" and "1" are printing modes; anything else names a network printer (mode 2).
-    const QString impressao = Ret_Parametro(c, QStringLiteral("nfe_impressao_danfe"));
+    const QString impressao = LC::Texto(c, QStringLiteral("nfe_impressao_danfe"));
     if (impressao == QLatin1String("0") || impressao == QLatin1String("1")) {
         r.Impressao_danfe = static_cast<std::uint8_t>(impressao.toInt());
     } else {
@@ -114,9 +143,9 @@ void TClass_NFeConfig::Ler_Colunas() {
         r.ImpressoraRede_danfe = impressao;
     }
     r.Certificado.Tipo = LC::BytePadrao(c, "nfe_tipo_certificado");
-    r.Certificado.NumeroSerie = Ret_Parametro(c, QStringLiteral("nfe_nserie_certificado"));
-    r.Certificado.Senha = Decifra_Segredo(Ret_Parametro(c, QStringLiteral("nfe_senha_certificado")),
-                                          kSementeSenha, QStringLiteral("nfe_senha_certificado"));
+    r.Certificado.NumeroSerie = LC::Texto(c, QStringLiteral("nfe_nserie_certificado"));
+    r.Certificado.Senha = Decifra_Segredo(LC::Texto(c, QStringLiteral("nfe_senha_certificado")), kSementeSenha,
+                                          QStringLiteral("nfe_senha_certificado"));
     r.Certificado.DataEmissao = diasDaColuna(c, "nfe_emissao_certificado");
     r.Certificado.DataValidade = diasDaColuna(c, "nfe_validade_certificado");
     TReg_ProxyFilial proxy;
@@ -125,22 +154,8 @@ void TClass_NFeConfig::Ler_Colunas() {
     r.ProxyPort = proxy.Porta;
     r.ProxyUser = proxy.Usuario;
     r.ProxyPass = proxy.Senha;
-    r.Servidor_email = Ret_Parametro(c, QStringLiteral("nfe_servidor_email"));
-    r.Porta_email = LC::Inteiro(c, "nfe_porta_email");
-    r.Tipo_conexao_email = static_cast<std::uint8_t>(LC::Inteiro(c, "nfe_tipo_conexao_email"));
-    r.Usuario_email = Ret_Parametro(c, QStringLiteral("nfe_usuario_email"));
-    r.Senha_email = Decifra_Segredo(Ret_Parametro(c, QStringLiteral("nfe_senha_email")), kSementeSenha,
-                                    QStringLiteral("nfe_senha_email"));
-    r.Assunto_email = Ret_Parametro(c, QStringLiteral("nfe_assunto_email"));
-    r.Mensagem_email = LC::TextoLongo(c, "nfe_mensagem_email");
-    r.PermitirConjugadaICMSISS = LC::Flag(c, "nfe_permitir_conjugada_icms_iss");
-    r.PermitirPuramenteISS = LC::Flag(c, "nfe_permitir_puramente_iss");
-    r.SSLlib = LC::BytePadrao(c, "nfe_ssllib");
-    r.SSLcryptlib = LC::BytePadrao(c, "nfe_sslcryptlib");
-    r.SSLhttplib = LC::BytePadrao(c, "nfe_sslhttplib");
-    r.SSLxmlsignlib = LC::BytePadrao(c, "nfe_sslxmlsignlib");
-    r.SSLtype = LC::BytePadrao(c, "nfe_ssltype");
-    r.VendaNaoPresencial = LC::BoolBrando(Ret_Parametro(c, QStringLiteral("nfe_venda_nao_presencial")));
+    r.Senha_email = Decifra_Segredo(r.Senha_email, kSementeSenha, QStringLiteral("nfe_senha_email"));
+    r.VendaNaoPresencial = LC::BoolBrando(LC::Texto(c, QStringLiteral("nfe_venda_nao_presencial")));
 }
 
 void TClass_NFeConfig::AmbienteTrabalho(QString& status) {
@@ -172,10 +187,10 @@ void TClass_NFeConfig::Carregar_Imagem_Danfe(int filial, QString& caminho, QStri
         const int c = Canal();
         const QString pasta = caminho;
         Envia_SQL(QStringLiteral("select nfe_extensao_logo_danfe from parnfe where nfe_fg = :fg"));
-        Instr_SQL(c, 1, SQL_TEXTO, QString::number(filial));
+        MapaLinha::Valores(c).texto(QString::number(filial));
         Exec_SQL(c, EXEC_ABRIR);
         const QString extensao =
-            Exec_SQL(c, EXEC_EOF) ? QString() : Ret_Parametro(c, QStringLiteral("nfe_extensao_logo_danfe"));
+            Exec_SQL(c, EXEC_EOF) ? QString() : LC::Texto(c, QStringLiteral("nfe_extensao_logo_danfe"));
         caminho.clear();
         // An extension that names a folder would write the logo somewhere else.
         if (extensao.trimmed().isEmpty() || extensao.contains(u'/') || extensao.contains(u'\\')) {
@@ -186,7 +201,7 @@ void TClass_NFeConfig::Carregar_Imagem_Danfe(int filial, QString& caminho, QStri
         const QString arquivo = QDir(pasta).filePath(QStringLiteral("LOGO_DANFE_QUORVEL_FG") +
                                                      QString::number(filial) + extensao);
         Envia_SQL(QStringLiteral("select nfe_logo_danfe from parnfe where nfe_fg = :fg"));
-        Instr_SQL(c, 1, SQL_TEXTO, QString::number(filial));
+        MapaLinha::Valores(c).texto(QString::number(filial));
         Exec_SQL(c, EXEC_ABRIR);
         if (!Exec_SQL(c, EXEC_EOF)) caminho = Ret_BLOBcfg(c, QStringLiteral("nfe_logo_danfe"), arquivo);
         if (!caminho.isEmpty()) Descompacta_Arquivo(caminho);
@@ -200,11 +215,13 @@ void TClass_NFeConfig::Carregar_PARNFE1(int filial, QString& status) {
         Free_CreateLista(parnfe1_, false);
         const int c = Canal();
         Envia_SQL(QStringLiteral("select * from parnfe1 where nfe_fg = :fg "));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores(c).inteiro(filial);
         Exec_SQL(c, EXEC_ABRIR);
-        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO))
-            parnfe1_->push_back({LC::Inteiro(c, "nfe_fg"), Ret_Parametro(c, QStringLiteral("nfe_cpf_cnpj")),
-                                 Ret_Parametro(c, QStringLiteral("nfe_razao"))});
+        for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+            TReg_PARNFE1 item;
+            MapaLinha::le(c, kPARNFE1, item, MapaLinha::Leitura::Estrita);
+            parnfe1_->push_back(item);
+        }
         status = parnfe1_->empty() ? Status::kEof : QString();
     });
 }

@@ -7,6 +7,8 @@
 
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/uClass_NFe.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -86,12 +88,13 @@ QString TClass_NFe::Get_EmailDestinatario(const TReg_NFELCT& reg) {
     return Protege(QStringLiteral("EnviarEMail"), [&] {
         const int c = Canal();
         Envia_SQL(sql);
-        Instr_SQLInteiro(c, 1, reg.lct_fg);
-        Instr_SQLInteiro(c, 0, reg.lct_nota);
-        Instr_SQLInteiro(c, 0, reg.lct_tipo);
-        Instr_SQL(c, 0, SQL_TEXTO, reg.lct_serie);
+        MapaLinha::Valores v(c);
+        v.inteiro(reg.lct_fg);
+        v.inteiro(reg.lct_nota);
+        v.inteiro(reg.lct_tipo);
+        v.texto(reg.lct_serie);
         Exec_SQL(c, EXEC_ABRIR);
-        return Exec_SQL(c, EXEC_EOF) ? QString() : Ret_Parametro(c, QStringLiteral("email")).trimmed();
+        return Exec_SQL(c, EXEC_EOF) ? QString() : LeituraCampos::Texto(c, QStringLiteral("email")).trimmed();
     });
 }
 

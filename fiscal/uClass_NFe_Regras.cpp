@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "fiscal/uClass_NFe.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilTributacao.h"
@@ -171,13 +173,14 @@ void TClass_NFe::NFCeDoctoFiscalRef(const TReg_ChaveNotaTipo& chave, QString& ch
         Envia_SQL(
             QStringLiteral("select lct_chave_nfe from nfcelct  where lct_fg = :fg and lct_nota = :nota "
                            "and lct_tipo = :tipo and lct_serie = :serie"));
-        Instr_SQLInteiro(Canal(), 1, chave.FG);
-        Instr_SQLInteiro(Canal(), 0, chave.Nota);
-        Instr_SQLInteiro(Canal(), 0, chave.Tipo);
-        Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
+        MapaLinha::Valores v(Canal());
+        v.inteiro(chave.FG);
+        v.inteiro(chave.Nota);
+        v.inteiro(chave.Tipo);
+        v.texto(chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (!Exec_SQL(Canal(), EXEC_EOF))
-            chaveAcesso = Ret_Parametro(Canal(), QStringLiteral("lct_chave_nfe"));
+            chaveAcesso = LeituraCampos::Texto(Canal(), QStringLiteral("lct_chave_nfe"));
     });
 }
 

@@ -38,11 +38,11 @@ struct TStatusArmazenado {
 
 bool lerStatus(int canal, int filial, TStatusArmazenado& s, int codigoIlegivel) {
     Envia_SQL(QStringLiteral("select * from nfestatussefaz where nss_fg = :fg"));
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(filial));
+    MapaLinha::Valores(canal).inteiro(filial);
     Exec_SQL(canal, EXEC_ABRIR);
     if (Exec_SQL(canal, EXEC_EOF)) return false;
     s.codigo = LeituraCampos::InteiroPadrao(canal, QStringLiteral("nss_cod_status"), codigoIlegivel);
-    s.momento = DateUtil::dataHoraDeTexto(Ret_Parametro(canal, QStringLiteral("nss_data_hora")));
+    s.momento = DateUtil::dataHoraDeTexto(LeituraCampos::Texto(canal, QStringLiteral("nss_data_hora")));
     return true;
 }
 
@@ -105,7 +105,7 @@ void TClass_NFe::StatusServicoVerificar(TReg_StatusServico& reg, int filial, int
                 !isTableExist(Canal(), Ret_DataBase_Banco(), QStringLiteral("nfestatussefaz"))) {
                 logStatus(QStringLiteral("Create table"));
                 Envia_SQL(kCriarTabelaStatus);
-                Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+                MapaLinha::ValoresNomeados().liga(Canal(), kCriarTabelaStatus);
                 Exec_SQL(Canal(), EXEC_EXECUTAR);
             }
             Executar_Atomico(Canal(), QStringLiteral("status_sefaz"),

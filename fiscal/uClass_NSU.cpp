@@ -39,7 +39,7 @@ std::int64_t TClass_NSU::Ler_Contador(std::int32_t filial, bool& existe) {
         return n < 1 ? 1 : n;
     }
     Envia_SQL(QStringLiteral("select seq_nsu from scfseq where seq_fg=:fg FOR UPDATE"));
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+    MapaLinha::Valores(Canal()).inteiro(filial);
     Exec_SQL(Canal(), EXEC_ABRIR);
     if (Exec_SQL(Canal(), EXEC_EOF)) return 1;
     existe = true;
@@ -63,7 +63,7 @@ QString TClass_NSU::Gravar_Contador(std::int32_t filial, std::int64_t valor, boo
     // A branch without its counter row gets one; the skip over nsuseq carries the next call past
     // the numbers already used.
     Envia_SQL(QStringLiteral("delete from scfseq where seq_fg=:fg"));
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+    MapaLinha::Valores(Canal()).inteiro(filial);
     Exec_SQL(Canal(), EXEC_EXECUTAR);
     MapaLinha::Linha nova{QStringLiteral("scfseq")};
     nova.inteiro("seq_fg", "fg", filial)
@@ -85,9 +85,10 @@ std::int32_t TClass_NSU::Ler_Reinicio() {
 bool TClass_NSU::NSU_Usado(std::int32_t filial, std::int64_t nsu, std::int32_t reinicio) {
     Envia_SQL(QStringLiteral("select nsu_sequencia from nsuseq where nsu_fg=:fg and nsu_sequencia=:nsu "
                              "and nsu_seq_reinicio=:reinicio"));
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-    Instr_SQL(Canal(), 0, SQL_TEXTO, QString::number(nsu));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(reinicio));
+    MapaLinha::Valores v(Canal());
+    v.inteiro(filial);
+    v.texto(QString::number(nsu));
+    v.inteiro(reinicio);
     Exec_SQL(Canal(), EXEC_ABRIR);
     return !Exec_SQL(Canal(), EXEC_EOF);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
@@ -10,9 +9,19 @@
 
 namespace {
 
-namespace LC = LeituraCampos;
-
 constexpr int kLarguraCodigoObs = 6;
+
+// An observation with its adjustment code from parobsfisnf2.
+using Forma = MapaLinha::Forma;
+using R = TReg_ObsFisNF;
+const MapaLinha::Tabela<R> kObsFisNF{"parobsfisnf1",
+                                     {{"obs_fg", "fg", Forma::Inteiro, &R::Filial},
+                                      {"obs_codigo", "codigo", Forma::Inteiro, &R::Codigo},
+                                      {"obs_descricao", "descricao", Forma::TextoLongo, &R::Descricao},
+                                      {"obs_cod_ajuste", "codajuste", Forma::TextoLongo, &R::CodAjuste},
+                                      {"obs_operacoes", "operacoes", Forma::Texto, &R::Operacoes},
+                                      {"obs_cfops", "cfops", Forma::Texto, &R::CFOPs},
+                                      {"obs_tributacoes", "tributacoes", Forma::Texto, &R::Tributacoes}}};
 
 // The list between commas, so that an item matches whole ("" stays empty: it matches nothing).
 QString entreVirgulas(const QString& lista) {
@@ -40,16 +49,8 @@ QString TClass_ObsFiscaisNF::sqlSelecao(const QString& condicao) {
 }
 
 void TClass_ObsFiscaisNF::MoveSQLToRecord_ObsFisNF(TReg_ObsFisNF& r) const {
-    Protege(QStringLiteral("MoveSQLToRecord_ObsFisNF"), [&] {
-        const int c = Canal();
-        r.Filial = LC::Inteiro(c, QStringLiteral("obs_fg"));
-        r.Codigo = LC::Inteiro(c, QStringLiteral("obs_codigo"));
-        r.Descricao = LC::TextoLongo(c, QStringLiteral("obs_descricao"));
-        r.CodAjuste = LC::TextoLongo(c, QStringLiteral("obs_cod_ajuste"));
-        r.Operacoes = LC::Texto(c, QStringLiteral("obs_operacoes"));
-        r.CFOPs = LC::Texto(c, QStringLiteral("obs_cfops"));
-        r.Tributacoes = LC::Texto(c, QStringLiteral("obs_tributacoes"));
-    });
+    Protege(QStringLiteral("MoveSQLToRecord_ObsFisNF"),
+            [&] { MapaLinha::le(Canal(), kObsFisNF, r, MapaLinha::Leitura::Estrita); });
 }
 
 void TClass_ObsFiscaisNF::CarregaLst_ObsFisNF(std::int32_t filial, QString& status) {
@@ -64,10 +65,9 @@ void TClass_ObsFiscaisNF::CarregaLst_ObsFisNF(std::int32_t filial, QString& stat
         const QString sql =
             sqlSelecao(filial > 0 ? QStringLiteral(" where parobsfisnf1.obs_fg = :fg") : QString());
         Envia_SQL(sql);
-        if (filial > 0)
-            MapaLinha::Valores(c).inteiro(filial);
-        else
-            Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::ValoresNomeados v;
+        v.inteiro(QStringLiteral("fg"), filial);
+        v.liga(c, sql);
         Exec_SQL(c, EXEC_ABRIR);
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             TReg_ObsFisNF r;

@@ -2,6 +2,8 @@
 
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "masterdata/uClass_SessionKey.h"
@@ -29,8 +31,9 @@ void TQARCFGDAO::UpdateLastDateTimeProcessExecution(const TKeyQARCFG& chave) {
         Envia_SQL(
             QStringLiteral("update qarcfg set cfg_ultima_execucao = now() where cfg_processo = :cfg_processo "
                            "and cfg_terminal = :cfg_terminal"));
-        Instr_SQL(canal_, 1, SQL_INTEIRO, QString::number(chave.Processo));
-        Instr_SQL(canal_, 0, SQL_TEXTO, chave.Terminal);
+        MapaLinha::Valores v(canal_);
+        v.inteiro(chave.Processo);
+        v.texto(chave.Terminal);
         Exec_SQL(canal_, EXEC_EXECUTAR);
     });
 }
@@ -57,7 +60,7 @@ bool TClass_QuorAutoRun::HasSession(int processo, bool proprioTerminal) {
     return Protege(QStringLiteral("HasSession"), [&] {
         const int c = kCanalSessao;
         Envia_SQL(QStringLiteral("select * from quorautorun where qar_processo = :qar_processo"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(processo));
+        MapaLinha::Valores(c).inteiro(processo);
         Exec_SQL(c, EXEC_ABRIR);
         const bool achou = !Exec_SQL(c, EXEC_EOF);
         logQuorAutoRun(QStringLiteral("TClass_QuorAutoRun.HasSession") +
@@ -66,7 +69,7 @@ bool TClass_QuorAutoRun::HasSession(int processo, bool proprioTerminal) {
         if (!achou) return false;
         const QDateTime agora = relogio_();
         const QDateTime limite =
-            DateUtil::dataHoraDeTexto(Ret_Parametro(c, QStringLiteral("qar_tempo_limite")));
+            DateUtil::dataHoraDeTexto(LeituraCampos::Texto(c, QStringLiteral("qar_tempo_limite")));
         if ((positivo(limite) && agora > limite) || agora.addSecs(3600) < limite) {
             const QString dia = DateUtil::textoData(agora.date());
             logQuorAutoRun(QStringLiteral("dtimite: ") + dia + QStringLiteral("- dtdatetime") + dia,
@@ -75,9 +78,9 @@ bool TClass_QuorAutoRun::HasSession(int processo, bool proprioTerminal) {
             return false;
         }
         if (!proprioTerminal) return true;
-        const QString fisica = Ret_Parametro(c, QStringLiteral("qar_fg_fisica"));
-        const QString terminal = Ret_Parametro(c, QStringLiteral("qar_terminal"));
-        const QString serial = Ret_Parametro(c, QStringLiteral("qar_serial_hd"));
+        const QString fisica = LeituraCampos::Texto(c, QStringLiteral("qar_fg_fisica"));
+        const QString terminal = LeituraCampos::Texto(c, QStringLiteral("qar_terminal"));
+        const QString serial = LeituraCampos::Texto(c, QStringLiteral("qar_serial_hd"));
         logQuorAutoRun(QStringLiteral("dtimitqarfisica:") + fisica + QStringLiteral("- terminal") + terminal +
                            QStringLiteral(" serial hd: ") + serial,
                        QStringLiteral("HasSession"));
@@ -102,11 +105,12 @@ void TClass_QuorAutoRun::FreeSession(int processo, int modo, bool registrarExecu
                 " and qar_fg_fisica = :qar_fg_fisica and qar_terminal = :qar_terminal and "
                 "qar_serial_hd = :qar_serial_hd");
         Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(processo));
+        MapaLinha::Valores v(c);
+        v.inteiro(processo);
         if (modo != 1) {
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filialFisica_));
-            Instr_SQL(c, 0, SQL_TEXTO, computador_);
-            Instr_SQL(c, 0, SQL_TEXTO, serialHD_);
+            v.inteiro(filialFisica_);
+            v.texto(computador_);
+            v.texto(serialHD_);
         }
         Exec_SQL(c, EXEC_EXECUTAR);
     });

@@ -16,7 +16,8 @@ const QString kCondicaoNota = QStringLiteral(
     " lct_fg=:fg and lct_nota=:nota and lct_tipo=:tipo and lct_cod_forn=:forn and lct_serie=:serie and "
     "lct_base_oper=:base");
 
-void ligaChaveNota(int canal, const TReg_VinculoLcto& r) {
+// The values bound so far, to which more may follow.
+MapaLinha::Valores ligaChaveNota(int canal, const TReg_VinculoLcto& r) {
     MapaLinha::Valores v(canal);
     v.inteiro(r.FG);
     v.inteiro(r.Nota);
@@ -24,6 +25,7 @@ void ligaChaveNota(int canal, const TReg_VinculoLcto& r) {
     v.inteiro(r.Fornecedor);
     v.texto(r.Serie);
     v.inteiro(r.BaseOperacao);
+    return v;
 }
 
 }  // namespace
@@ -56,8 +58,7 @@ void TClass_VinculoLcto::Add_VinculoLcto(TReg_VinculoLcto r, bool proximaSequenc
         if (proximaSequencia) {
             Envia_SQL(QStringLiteral("select max(lct_seq_vinc) + 1 as seq from vinclct where") + kCondicaoNota +
                       QStringLiteral(" and lct_tipo_vinculo=:tipovinc"));
-            ligaChaveNota(Canal(), r);
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(r.TipoVinculo));
+            ligaChaveNota(Canal(), r).inteiro(r.TipoVinculo);
             Exec_SQL(Canal(), EXEC_ABRIR);
             const int seq = Exec_SQL(Canal(), EXEC_EOF)
                                 ? 0

@@ -760,6 +760,10 @@ bool leFlag(int canal, const QString& coluna) {
     return LeituraCampos::Flag(canal, coluna);
 }
 
+bool leLogico(int canal, const QString& coluna) {
+    return LeituraCampos::FlagEstrita(canal, coluna);
+}
+
 double leDuplo(int canal, const QString& coluna) {
     return LeituraCampos::DuploOuZero(Ret_Parametro(canal, coluna));
 }

@@ -244,7 +244,8 @@ enum class Forma {
     Dec10,    // fixed point with ten decimals, decimal kind
     Duplo10,  // floating point as text with ten decimals
     Flag01,   // "1" or "0" as text
-    Data,     // "dd/mm/yyyy", the null date as NULL
+    Logico,   // 1 or 0 as an integer; read strictly as a number (0 false) or the words True/False
+    Data,     // "dd/mm/yyyy", the null date as NULL; a date-time field travels as its date
 };
 
 // How a column of the current row becomes a field: strict raises on anything that is not the
@@ -254,7 +255,8 @@ enum class Leitura { Estrita, VazioZero, Branda };
 
 template <typename E>
 using Campo = std::variant<Currency E::*, std::uint8_t E::*, std::int16_t E::*, std::int32_t E::*,
-                           std::int64_t E::*, QString E::*, bool E::*, double E::*, QDate E::*>;
+                           std::int64_t E::*, QString E::*, bool E::*, double E::*, QDate E::*,
+                           QDateTime E::*>;
 
 // A column's own rule for an empty text, in place of the rule the read is given: an empty or blank
 // text reads as `valor` (-1, 1, ...), anything else strictly.
@@ -324,6 +326,7 @@ std::int64_t leInteiroPadrao(int canal, const QString& coluna, std::int64_t padr
 Currency leMoedaPadrao(int canal, const QString& coluna, std::int64_t padrao);
 QString leTexto(int canal, const QString& coluna, Forma forma);
 bool leFlag(int canal, const QString& coluna);
+bool leLogico(int canal, const QString& coluna);
 double leDuplo(int canal, const QString& coluna);
 QDate leData(int canal, const QString& coluna);
 }  // namespace detalhe
@@ -346,7 +349,7 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e) {
                 else
                     l.texto(col, par, v);
             } else if constexpr (std::is_same_v<T, bool>) {
-                if (c.forma == Forma::Inteiro)
+                if (c.forma == Forma::Inteiro || c.forma == Forma::Logico)
                     l.inteiro(col, par, x ? 1 : 0);
                 else
                     l.flag(col, par, x);
@@ -354,6 +357,8 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e) {
                 l.texto(col, par, detalhe::duplo10(x));
             } else if constexpr (std::is_same_v<T, QDate>) {
                 l.data(col, par, x);
+            } else if constexpr (std::is_same_v<T, QDateTime>) {
+                l.data(col, par, x.date());
             } else {
                 l.inteiro(col, par, static_cast<std::int64_t>(x));
             }
@@ -365,6 +370,39 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e) {
 template <typename E>
 void acrescenta(Linha& l, const Tabela<E>& t, const E& e) {
     for (const auto& c : t.colunas) acrescenta(l, c, e);
+}
+
+// Whether the column carries the same value for both records, in the form the row carries it (an
+// amount at the column's places, a text after its adjustment, a date-time as its date).
+template <typename E>
+bool mesmoValor(const Coluna<E>& c, const E& a, const E& b) {
+    return std::visit(
+        [&](auto membro) {
+            const auto& x = a.*membro;
+            const auto& y = b.*membro;
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, Currency>)
+                return x.toString(detalhe::casasDe(c.forma)) == y.toString(detalhe::casasDe(c.forma));
+            else if constexpr (std::is_same_v<T, QString>)
+                return c.ajuste ? c.ajuste(x) == c.ajuste(y) : x == y;
+            else if constexpr (std::is_same_v<T, double>)
+                return detalhe::duplo10(x) == detalhe::duplo10(y);
+            else if constexpr (std::is_same_v<T, QDateTime>)
+                return x.date() == y.date();
+            else
+                return x == y;
+        },
+        c.campo);
+}
+
+// Adds every column of the table with the value of `novo`, each marked changed only where it
+// differs from `antigo` (the record read before): `atualizaMudadas` then writes those alone.
+template <typename E>
+void acrescentaMudancas(Linha& l, const Tabela<E>& t, const E& novo, const E& antigo) {
+    for (const auto& c : t.colunas) {
+        acrescenta(l, c, novo);
+        l.mudou(!mesmoValor(c, novo, antigo));
+    }
 }
 
 // The record as a row of its table.
@@ -389,11 +427,14 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
             } else if constexpr (std::is_same_v<T, QString>) {
                 x = detalhe::leTexto(canal, nome, c.forma);
             } else if constexpr (std::is_same_v<T, bool>) {
-                x = detalhe::leFlag(canal, nome);
+                x = c.forma == Forma::Logico ? detalhe::leLogico(canal, nome) : detalhe::leFlag(canal, nome);
             } else if constexpr (std::is_same_v<T, double>) {
                 x = detalhe::leDuplo(canal, nome);
             } else if constexpr (std::is_same_v<T, QDate>) {
                 x = detalhe::leData(canal, nome);
+            } else if constexpr (std::is_same_v<T, QDateTime>) {
+                const QDate d = detalhe::leData(canal, nome);
+                x = d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
             } else {
                 // The field keeps the low bits of the converted integer.
                 x = static_cast<T>(c.seNaoNumero  ? detalhe::leInteiroPadrao(canal, nome, c.seVazio.valor)

@@ -28,6 +28,13 @@ QDate dataLeniente(const QString& texto) {
     return d.isValid() ? d : QDate();
 }
 
+// The key of a lot's row, in the order the statements on estlot name it.
+void ligaLote(MapaLinha::Valores& v, std::int32_t filial, std::int32_t codigo, const QString& lote) {
+    v.inteiro(filial);
+    v.inteiro(codigo);
+    v.texto(lote);
+}
+
 // A date up to day 0 is no date: it is written as NULL.
 QDate dataOuNula(const QDate& data) {
     return data.isValid() && data > DateUtil::dataBase() ? data : QDate();
@@ -149,15 +156,17 @@ void TClass_Lote::Carrega_Lista_ESTLOT(const TReg_Filtro_ESTLOT& filtro, QString
         if (filtro.OrdenaVencimento) sql += QStringLiteral(" ,estlot.lot_vcto");
         const int c = Canal();
         Envia_SQL(sql);
-        QStringList valores;
-        if (faixaFg)
-            valores << QString::number(InteiroEstrito(fgIni)) << QString::number(InteiroEstrito(fgFim));
-        if (faixaProd)
-            valores << QString::number(InteiroEstrito(prodIni)) << QString::number(InteiroEstrito(prodFim));
-        int i = 0;
-        for (const QString& v : valores) Instr_SQL(c, i++ == 0 ? 1 : 0, SQL_INTEIRO, v);
-        for (const QString& l : lotes) Instr_SQL(c, i++ == 0 ? 1 : 0, SQL_TEXTO, l);
-        if (i == 0) Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::ValoresNomeados valores;
+        if (faixaFg) {
+            valores.inteiro(QStringLiteral("fgini"), InteiroEstrito(fgIni));
+            valores.inteiro(QStringLiteral("fgfim"), InteiroEstrito(fgFim));
+        }
+        if (faixaProd) {
+            valores.inteiro(QStringLiteral("prodini"), InteiroEstrito(prodIni));
+            valores.inteiro(QStringLiteral("prodfim"), InteiroEstrito(prodFim));
+        }
+        for (int i = 0; i < lotes.size(); ++i) valores.texto(QStringLiteral("lote%1").arg(i), lotes.at(i));
+        valores.liga(c, sql);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -217,9 +226,8 @@ void TClass_Lote::ConsultarESTLOT(const TReg_ESTLOT& chave, TReg_ESTLOT& registr
                            " on estlot1.lot_fg = estlot.lot_fg and estlot1.lot_codigo = estlot.lot_codigo"
                            " and estlot1.lot_lote = estlot.lot_lote where"
                            " estlot.lot_fg =:fg and estlot.lot_codigo =:codigo and estlot.lot_lote =:lote"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Codigo));
-        Instr_SQL(c, 0, SQL_TEXTO, chave.Lote);
+        MapaLinha::Valores valores(c);
+        ligaLote(valores, chave.FG, chave.Codigo, chave.Lote);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -256,9 +264,8 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
         const auto selecionaLote = [&] {
             Envia_SQL(QStringLiteral(
                 "select * from estlot where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
-            Instr_SQL(c, 0, SQL_TEXTO, lote);
+            MapaLinha::Valores valores(c);
+            ligaLote(valores, r.FG, r.Codigo, lote);
             Exec_SQL(c, EXEC_ABRIR);
         };
         selecionaLote();
@@ -287,26 +294,24 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
                                  " lot_qtde = lot_qtde ") +
                   sinal +
                   QStringLiteral(" :qtde where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
+        MapaLinha::Valores valores(c);
         if (r.Vencimento.isValid() && r.Vencimento > DateUtil::dataBase()) {
-            Instr_SQL(c, 1, SQL_DATA, DateUtil::textoData(r.Vencimento));
+            valores.add(SQL_DATA, DateUtil::textoData(r.Vencimento));
             auditoria += QStringLiteral(" [Vencimento: ") + DateUtil::textoData(r.Vencimento) + u']';
         } else {
-            Instr_SQL(c, 1, SQL_NULO, QString());
+            valores.add(SQL_NULO, QString());
         }
-        Instr_SQL(c, 0, SQL_TEXTO, registroMS);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Qtde));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
-        Instr_SQL(c, 0, SQL_TEXTO, lote);
+        valores.texto(registroMS);
+        valores.inteiro(r.Qtde);
+        ligaLote(valores, r.FG, r.Codigo, lote);
         Exec_SQL(c, EXEC_EXECUTAR);
 
         selecionaLote();
         if (!Exec_SQL(c, EXEC_EOF) && InteiroOuPadrao(Texto(c, "lot_qtde"), -1) == 0) {
             Envia_SQL(QStringLiteral(
                 "delete from estlot where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
-            Instr_SQL(c, 0, SQL_TEXTO, lote);
+            MapaLinha::Valores apaga(c);
+            ligaLote(apaga, r.FG, r.Codigo, lote);
             Exec_SQL(c, EXEC_EXECUTAR);
             auditoria += QStringLiteral(" [DEL]");
         }
@@ -369,10 +374,12 @@ void TClass_Lote::Carrega_Lista_VctoAntigo_Batch(const QString& filiais, const Q
             return;
         }
         const int c = Canal();
-        Envia_SQL(QStringLiteral("select lot_fg, lot_codigo, lot_vcto from estlot where lot_fg in (") +
-                  TClass_Lote::Lista_Codigos(filiais) + QStringLiteral(") and lot_codigo in (") +
-                  TClass_Lote::Lista_Codigos(produtos) + QStringLiteral(") order by lot_vcto"));
-        Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        const QString sql =
+            QStringLiteral("select lot_fg, lot_codigo, lot_vcto from estlot where lot_fg in (") +
+            TClass_Lote::Lista_Codigos(filiais) + QStringLiteral(") and lot_codigo in (") +
+            TClass_Lote::Lista_Codigos(produtos) + QStringLiteral(") order by lot_vcto");
+        Envia_SQL(sql);
+        MapaLinha::ValoresNomeados().liga(c, sql);
         Exec_SQL(c, EXEC_ABRIR);
         QSet<QString> vistos;
         while (!Exec_SQL(c, EXEC_EOF)) {
@@ -415,8 +422,9 @@ void TClass_Lote::Carregar_LotesQtde_InPreVenda(std::int32_t filial, std::int32_
             " and ped_tipo_lcto=0");
         if (pedidoExcluido > 0) sql += QStringLiteral(" and ped_pedido <> :excluido");
         Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        if (pedidoExcluido > 0) Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedidoExcluido));
+        MapaLinha::Valores pedido(c);
+        pedido.inteiro(filial);
+        if (pedidoExcluido > 0) pedido.inteiro(pedidoExcluido);
         Exec_SQL(c, EXEC_ABRIR);
         QString pedidos = QStringLiteral("-1");
         while (!Exec_SQL(c, EXEC_EOF)) {
@@ -432,8 +440,9 @@ void TClass_Lote::Carregar_LotesQtde_InPreVenda(std::int32_t filial, std::int32_
                     " ped_seq    = mov_seq_in_nf where ped_fg=:fg and ped_pedido in (") +
                 pedidos +
                 QStringLiteral(") and ped_codigo=:codigo and ped_cancelado=0 group by ped_codigo, mov_lote"));
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(produto));
+            MapaLinha::Valores itens(c);
+            itens.inteiro(filial);
+            itens.inteiro(produto);
             Exec_SQL(c, EXEC_ABRIR);
             while (!Exec_SQL(c, EXEC_EOF)) {
                 lista << Alinha_Str(Texto(c, "mov_lote"), 20, true) +
@@ -463,21 +472,22 @@ bool TClass_Lote::Retorna_ControlaLote(std::int32_t filial, std::int32_t produto
         Envia_SQL(
             QStringLiteral("select * from tdppar where tdp_fg= :fg and tdp_tipo_produto in (:tp) and "
                            "tdp_controlar_lotes = \"1\""));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_DECIMAL, tipoProduto.toString(4));
+        MapaLinha::Valores tipo(c);
+        tipo.inteiro(filial);
+        tipo.decimal(tipoProduto, 4);
         Exec_SQL(c, EXEC_ABRIR);
         if (!Exec_SQL(c, EXEC_EOF)) return true;
         Envia_SQL(
             QStringLiteral("select * from ligaux where aux_codigo = :CodigoProd and aux_tipo = \"0\" and "
                            "aux_is_principal = \"1\""));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(produto));
+        MapaLinha::Valores(c).inteiro(produto);
         Exec_SQL(c, EXEC_ABRIR);
         const std::int32_t auxiliar =
             Exec_SQL(c, EXEC_EOF) ? 0 : InteiroOuPadrao(Texto(c, "aux_auxiliar"), 0);
         if (auxiliar == 0) return false;
         Envia_SQL(QStringLiteral(
             "select * from estaux where aux_auxiliar = :Cod_aux and aux_gerar_info_sngpc = \"1\""));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(auxiliar));
+        MapaLinha::Valores(c).inteiro(auxiliar);
         Exec_SQL(c, EXEC_ABRIR);
         return !Exec_SQL(c, EXEC_EOF);
     });

@@ -252,11 +252,12 @@ void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, con
             Envia_SQL(
                 QStringLiteral("delete from estraz where raz_fg=:fg and raz_codigo=:codigo and "
                                "raz_data=:data and raz_hora=:hora and raz_seq=:seq"));
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(r.FG));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(r.Codigo));
-            Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Data.date()));
-            Instr_SQL(c, 0, SQL_TEXTO, r.Hora);
-            Instr_SQL(c, 0, SQL_TEXTO, chave);
+            MapaLinha::Valores razao(c);
+            razao.inteiro(r.FG);
+            razao.inteiro(r.Codigo);
+            razao.add(SQL_DATA, DateUtil::textoData(r.Data.date()));
+            razao.texto(r.Hora);
+            razao.texto(chave);
             Exec_SQL(c, EXEC_EXECUTAR);
             throw;
         }
@@ -290,19 +291,20 @@ int TClass_Produto::Atualiza_Estoque(std::int32_t quantidade, const TReg_ESTRAZ&
         if (r.Sinal == 1) sql += QStringLiteral(" and cad_qtde_estoque + :qtde <= 999999");
     }
     Envia_SQL(sql);
-    Instr_SQLInteiro(c, 1, quantidade);
+    MapaLinha::Valores valores(c);
+    valores.inteiro(quantidade);
     if (venda) {
-        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.Data.date()));
-        Instr_SQL(c, 0, SQL_DECIMAL, (r.VlrUnit - r.DeducaoVenda).toString(2));
+        valores.add(SQL_DATA, DateUtil::textoData(r.Data.date()));
+        valores.decimal(r.VlrUnit - r.DeducaoVenda, 2);
     }
     if (custo) {
         const TResultadoCusto custos = Calcular_Custos(quantidade, r);
-        Instr_SQL(c, 0, SQL_DECIMAL, QString::number(custos.CustoMedio, 'g', 15));
-        if (!semContabil) Instr_SQL(c, 0, SQL_DECIMAL, custos.CustoContabilUnit.toString(2));
-        Instr_SQL(c, 0, SQL_DECIMAL, QString::number(custos.CustoMedioContabil, 'g', 15));
+        valores.add(SQL_DECIMAL, QString::number(custos.CustoMedio, 'g', 15));
+        if (!semContabil) valores.decimal(custos.CustoContabilUnit, 2);
+        valores.add(SQL_DECIMAL, QString::number(custos.CustoMedioContabil, 'g', 15));
     }
-    Instr_SQLInteiro(c, 0, r.FG);
-    Instr_SQLInteiro(c, 0, r.Codigo);
+    valores.inteiro(r.FG);
+    valores.inteiro(r.Codigo);
     Exec_SQL(c, EXEC_EXECUTAR);
     return Get_LastColunas_Afetadas(c);
 }
@@ -560,8 +562,9 @@ void TClass_Produto::Atualizar_cad_data_vecto(std::int32_t filial, std::int32_t 
         Envia_SQL(QStringLiteral(
             "update estcad1 set cad_data_vecto=\"\" where cad_qtde_estoque=0 and cad_fg=:fg and "
             "cad_codigo=:codigo"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(codigo));
+        MapaLinha::Valores valores(Canal());
+        valores.inteiro(filial);
+        valores.inteiro(codigo);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         status.clear();
     });
@@ -591,12 +594,9 @@ void TClass_Produto::Atualiza_OperacaoLancamento(const QString& chave, const QSt
         if (ParametrosHost::Ligado(ParametroHost::ChaveLongaRazao)) {
             sql += QStringLiteral(" where raz_seq = :seq      ");
             Envia_SQL(sql);
-            bool primeiro = true;
-            for (const QString& v : valores) {
-                Instr_SQL(c, primeiro ? 1 : 0, SQL_TEXTO, v);
-                primeiro = false;
-            }
-            Instr_SQL(c, primeiro ? 1 : 0, SQL_TEXTO, chave);
+            MapaLinha::Valores ligados(c);
+            for (const QString& v : valores) ligados.texto(v);
+            ligados.texto(chave);
         } else {
             // branch (1-4), product (5-10), date ddmmyy (11-16), time hhnnss (20-25), sequence (26-35)
             const QDate data = QDate::fromString(chave.mid(10, 6), QStringLiteral("ddMMyy")).addYears(100);
@@ -608,17 +608,13 @@ void TClass_Produto::Atualiza_OperacaoLancamento(const QString& chave, const QSt
                 "   and raz_hora = :hora    "
                 "   and raz_seq = :seq      ");
             Envia_SQL(sql);
-            bool primeiro = true;
-            for (const QString& v : valores) {
-                Instr_SQL(c, primeiro ? 1 : 0, SQL_TEXTO, v);
-                primeiro = false;
-            }
-            Instr_SQL(c, primeiro ? 1 : 0, SQL_INTEIRO,
-                      QString::number(LeituraCampos::InteiroEstrito(chave.left(4))));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(chave.mid(4, 6))));
-            Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(data));
-            Instr_SQL(c, 0, SQL_TEXTO, hora);
-            Instr_SQL(c, 0, SQL_TEXTO, chave.mid(25, 10));
+            MapaLinha::Valores ligados(c);
+            for (const QString& v : valores) ligados.texto(v);
+            ligados.inteiro(LeituraCampos::InteiroEstrito(chave.left(4)));
+            ligados.inteiro(LeituraCampos::InteiroEstrito(chave.mid(4, 6)));
+            ligados.add(SQL_DATA, DateUtil::textoData(data));
+            ligados.texto(hora);
+            ligados.texto(chave.mid(25, 10));
         }
         Exec_SQL(c, EXEC_EXECUTAR);
         status.clear();

@@ -66,6 +66,93 @@ void abre(int canal, const QString& sql, const MapaLinha::ValoresNomeados& v) {
     Exec_SQL(canal, EXEC_ABRIR);
 }
 
+// The columns of a row of the branch product list with the rule each is read by (strict unless
+// told); what a row takes from several columns follows the read.
+const MapaLinha::Tabela<TParView_Reg_Produtos>& colunasLista() {
+    using MapaLinha::Forma;
+    using MapaLinha::SeNaoNumero;
+    using MapaLinha::SeVazio;
+    using R = TParView_Reg_Produtos;
+    static const MapaLinha::Tabela<R> t{
+        "estcad",
+        {
+            {"cad_cod_barra", "", Forma::Texto, &R::CodBarra},
+            {"cad_descricao", "", Forma::Texto, &R::Descricao},
+            {"cad_apresentacao", "", Forma::Texto, &R::Apresentacao},
+            {"cad_codigo", "", Forma::Inteiro, &R::Codigo},
+            {"cad_fg", "", Forma::Inteiro, &R::Filial},
+            {"cad_nome_lab", "", Forma::Texto, &R::NomeLab},
+            {"cad_laboratorio", "", Forma::Texto, &R::Laboratorio},
+            {"cad_lista", "", Forma::Inteiro, &R::Lista},
+            {"cad_dt_cadastro", "", Forma::Texto, &R::DtCadastro},
+            {"cad_dt_ativacao", "", Forma::Texto, &R::DtAtivacao},
+            {"cad_continuo", "", Forma::Flag01, &R::Continuo},
+            {"cad_falta_cronica", "", Forma::Flag01, &R::FaltaCronica},
+            {"cad_sazonalidade", "", Forma::Inteiro, &R::Sazonalidade},
+            {"cad_tipo_produto", "", Forma::Dec4, &R::TipoProduto},
+            {"cad_nome_tp", "", Forma::Texto, &R::NomeTipo},
+            {"cad_qtde_caixa", "", Forma::Texto, &R::QtdeCaixaTexto},
+            {"cad_qtde_caixa", "", Forma::Inteiro, &R::QtdeCaixa},
+            {"cad_utiliza_similar", "", Forma::Flag01, &R::UtilizaSimilar},
+            {"cad_unimed", "", Forma::Texto, &R::Unimed},
+            {"cad_reg_ms", "", Forma::Texto, &R::RegMS},
+            {"cad_ncm", "", Forma::Texto, &R::NCM},
+            {"cad_mensagem_alerta", "", Forma::Texto, &R::MensagemAlerta},
+            {"cad_representante_laboratorio", "", Forma::Texto, &R::RepresentanteLaboratorio},
+            {"cad_codigo_similar_principal", "", Forma::Inteiro, &R::CodigoSimilarPrincipal, SeVazio{0}},
+            {"cad_icone_similar_principal", "", Forma::Texto, &R::IconeSimilar},
+            {"sec_descricao", "", Forma::Texto, &R::NomeSecao},
+            {"cad_qtde_estoque", "", Forma::Inteiro, &R::Estoque},
+            {"cad_prateleira", "", Forma::Texto, &R::Prateleira},
+            {"cad_pconsumo", "", Forma::Dec4, &R::PConsumo, SeNaoNumero{0}},
+            {"cad_pcusto", "", Forma::Dec4, &R::PCusto, SeNaoNumero{0}},
+            {"cad_custo_medio", "", Forma::Dec4, &R::CustoMedio, SeNaoNumero{0}},
+            {"cad_custo_contabil", "", Forma::Dec4, &R::CustoContabil, SeNaoNumero{0}},
+            {"cad_ult_pcompra", "", Forma::Dec4, &R::UltPCompra, SeNaoNumero{0}},
+            {"cad_ult_pcompra1", "", Forma::Dec4, &R::UltPCompra1, SeNaoNumero{0}},
+            {"cad_ult_pvenda", "", Forma::Dec4, &R::UltPVenda, SeNaoNumero{0}},
+            {"cad_perc_desc_basica", "", Forma::Dec4, &R::PercDescBasica, SeNaoNumero{0}},
+            {"cad_perc_desc_vip1", "", Forma::Dec4, &R::PercDescVip1, SeNaoNumero{0}},
+            {"cad_perc_desc_vip2", "", Forma::Dec4, &R::PercDescVip2, SeNaoNumero{0}},
+            {"cad_perc_lucro", "", Forma::Dec4, &R::PercLucro, SeNaoNumero{0}},
+            {"cad_pfabrica", "", Forma::Dec4, &R::PFabrica, SeNaoNumero{0}},
+            {"cad_abc_dias_dem", "", Forma::Dec4, &R::ABCDiasDem, SeNaoNumero{0}},
+            {"cad_abc_giro_qtde", "", Forma::Dec4, &R::ABCGiroQtde, SeNaoNumero{0}},
+            {"cad_mix", "", Forma::Flag01, &R::Mix},
+            {"cad_dt_ult_cpr", "", Forma::Texto, &R::DtUltCpr},
+            {"cad_dt_ult_vda", "", Forma::Texto, &R::DtUltVda},
+            {"cad_dt_ult_ped", "", Forma::Texto, &R::DtUltPed},
+            {"cad_dt_ult_alt", "", Forma::Texto, &R::DtUltAlt},
+            {"cad_dt_ult_bal", "", Forma::Texto, &R::DtUltBal},
+            {"cad_data_vecto", "", Forma::Texto, &R::DataVecto},
+            {"cad_est_minimo", "", Forma::Inteiro, &R::EstMinimo},
+            {"cad_est_demanda", "", Forma::Inteiro, &R::EstDemanda},
+            {"cad_qtde_ped_base", "", Forma::Inteiro, &R::QtdePedBase},
+            {"cad_cpr_bloqueada", "", Forma::Inteiro, &R::CprBloqueada},
+            {"cad_demanda_fixada", "", Forma::Flag01, &R::DemandaFixada},
+            {"cad_tabloide", "", Forma::Flag01, &R::Tabloide},
+            {"cad_curva_abc", "", Forma::Texto, &R::CurvaABC},
+            {"cad_ult_fornecedor", "", Forma::Texto, &R::UltFornecedor},
+            {"trib_tipo_tributacao", "", Forma::Inteiro, &R::TipoTributacao, SeNaoNumero{-1}},
+            {"trib_aliq_icms", "", Forma::Dec4, &R::AliqICMS, SeNaoNumero{0}},
+            {"trib_aliq_iss", "", Forma::Dec4, &R::AliqISS, SeNaoNumero{0}},
+            {"cad_cest", "", Forma::Texto, &R::CEST},
+            {"cad_regra_promocao", "", Forma::Texto, &R::RegraPromocao},
+            {"cad_regra_promocao_descto_minimo", "", Forma::Texto, &R::RegraPromocaoDesctoMinimo},
+            {"cad_vlr_referencia", "", Forma::Dec4, &R::VlrReferencia, SeNaoNumero{0}},
+            {"sit_produtopbm", "", Forma::Flag01, &R::PBM},
+            {"cad_preco_lista", "", Forma::Dec4, &R::PrecoLista, SeNaoNumero{0}},
+            {"cad_pmc", "", Forma::Dec4, &R::PMC, SeNaoNumero{0}},
+            {"cad_lst_lista", "", Forma::Inteiro, &R::NumeroListaPreco, SeNaoNumero{0}},
+            {"cad_preco_tabloide", "", Forma::Dec4, &R::PrecoTabloide, SeNaoNumero{0}},
+            {"cad_tab_lista", "", Forma::Inteiro, &R::TabloideLista, SeNaoNumero{0}},
+            {"cad_perc_comis_padrao", "", Forma::Dec4, &R::Comissao1, SeNaoNumero{0}},
+            {"cad_perc_comis_nivel2", "", Forma::Dec4, &R::Comissao2, SeNaoNumero{0}},
+            {"cad_perc_comis_nivel3", "", Forma::Dec4, &R::Comissao3, SeNaoNumero{0}},
+        }};
+    return t;
+}
+
 }  // namespace
 
 TClass_View_Produtos::TClass_View_Produtos(const TReg_ParametrosModulo& parametros)
@@ -364,83 +451,14 @@ void TClass_View_Produtos::Select_Produtos(const TParView_FiltroProdutos& filtro
 // ---- the branch product list --------------------------------------------------------------------
 
 void TClass_View_Produtos::Le_LinhaLista(int c, TParView_Reg_Produtos& r, bool colunaGrupo) {
-    r.CodBarra = Texto(c, QStringLiteral("cad_cod_barra"));
-    r.Descricao = Texto(c, QStringLiteral("cad_descricao"));
-    r.Apresentacao = Texto(c, QStringLiteral("cad_apresentacao"));
-    r.Codigo = Inteiro(c, QStringLiteral("cad_codigo"));
-    r.Filial = Inteiro(c, QStringLiteral("cad_fg"));
-    r.NomeLab = Texto(c, QStringLiteral("cad_nome_lab"));
-    r.Laboratorio = Texto(c, QStringLiteral("cad_laboratorio"));
-    r.Lista = Inteiro(c, QStringLiteral("cad_lista"));
-    r.DtCadastro = Texto(c, QStringLiteral("cad_dt_cadastro"));
-    r.DtAtivacao = Texto(c, QStringLiteral("cad_dt_ativacao"));
-    r.Continuo = Flag(c, QStringLiteral("cad_continuo"));
-    r.FaltaCronica = Flag(c, QStringLiteral("cad_falta_cronica"));
-    r.Sazonalidade = Byte(c, QStringLiteral("cad_sazonalidade"));
-    r.TipoProduto = Moeda(c, QStringLiteral("cad_tipo_produto"));
-    r.NomeTipo = Texto(c, QStringLiteral("cad_nome_tp"));
-    r.QtdeCaixaTexto = Texto(c, QStringLiteral("cad_qtde_caixa"));
-    r.QtdeCaixa = Inteiro(c, QStringLiteral("cad_qtde_caixa"));
-    r.UtilizaSimilar = Flag(c, QStringLiteral("cad_utiliza_similar"));
-    r.Unimed = Texto(c, QStringLiteral("cad_unimed"));
-    r.RegMS = Texto(c, QStringLiteral("cad_reg_ms"));
-    r.NCM = Texto(c, QStringLiteral("cad_ncm"));
-    r.MensagemAlerta = Texto(c, QStringLiteral("cad_mensagem_alerta"));
-    r.RepresentanteLaboratorio = Texto(c, QStringLiteral("cad_representante_laboratorio"));
-    r.CodigoSimilarPrincipal = InteiroVazio(c, QStringLiteral("cad_codigo_similar_principal"));
-    r.IconeSimilar = Texto(c, QStringLiteral("cad_icone_similar_principal"));
-    r.NomeSecao = Texto(c, QStringLiteral("sec_descricao"));
-    r.Estoque = Inteiro(c, QStringLiteral("cad_qtde_estoque"));
-    r.Prateleira = Texto(c, QStringLiteral("cad_prateleira"));
-    r.PConsumo = MoedaBranda(c, QStringLiteral("cad_pconsumo"));
-    r.PCusto = MoedaBranda(c, QStringLiteral("cad_pcusto"));
-    r.CustoMedio = MoedaBranda(c, QStringLiteral("cad_custo_medio"));
-    r.CustoContabil = MoedaBranda(c, QStringLiteral("cad_custo_contabil"));
+    MapaLinha::le(c, colunasLista(), r, MapaLinha::Leitura::Estrita);
     r.CustoMedioContabil = MoedaBranda(c, QStringLiteral("cad_custo_medio_contabil")).toDouble();
-    r.UltPCompra = MoedaBranda(c, QStringLiteral("cad_ult_pcompra"));
-    r.UltPCompra1 = MoedaBranda(c, QStringLiteral("cad_ult_pcompra1"));
-    r.UltPVenda = MoedaBranda(c, QStringLiteral("cad_ult_pvenda"));
-    r.PercDescBasica = MoedaBranda(c, QStringLiteral("cad_perc_desc_basica"));
-    r.PercDescVip1 = MoedaBranda(c, QStringLiteral("cad_perc_desc_vip1"));
-    r.PercDescVip2 = MoedaBranda(c, QStringLiteral("cad_perc_desc_vip2"));
-    r.PercLucro = std::max(Currency(), MoedaBranda(c, QStringLiteral("cad_perc_lucro")));
-    r.PFabrica = MoedaBranda(c, QStringLiteral("cad_pfabrica"));
-    r.ABCDiasDem = MoedaBranda(c, QStringLiteral("cad_abc_dias_dem"));
-    r.ABCGiroQtde = MoedaBranda(c, QStringLiteral("cad_abc_giro_qtde"));
-    r.Mix = Flag(c, QStringLiteral("cad_mix"));
-    r.DtUltCpr = Texto(c, QStringLiteral("cad_dt_ult_cpr"));
-    r.DtUltVda = Texto(c, QStringLiteral("cad_dt_ult_vda"));
-    r.DtUltPed = Texto(c, QStringLiteral("cad_dt_ult_ped"));
-    r.DtUltAlt = Texto(c, QStringLiteral("cad_dt_ult_alt"));
-    r.DtUltBal = Texto(c, QStringLiteral("cad_dt_ult_bal"));
-    r.DataVecto = Texto(c, QStringLiteral("cad_data_vecto"));
-    r.EstMinimo = Inteiro(c, QStringLiteral("cad_est_minimo"));
-    r.EstDemanda = Inteiro(c, QStringLiteral("cad_est_demanda"));
-    r.QtdePedBase = Inteiro(c, QStringLiteral("cad_qtde_ped_base"));
-    r.CprBloqueada = Byte(c, QStringLiteral("cad_cpr_bloqueada"));
-    r.DemandaFixada = Flag(c, QStringLiteral("cad_demanda_fixada"));
-    r.Tabloide = Flag(c, QStringLiteral("cad_tabloide"));
-    r.CurvaABC = Texto(c, QStringLiteral("cad_curva_abc"));
-    r.UltFornecedor = Texto(c, QStringLiteral("cad_ult_fornecedor"));
-    r.TipoTributacao = InteiroPadrao(c, QStringLiteral("trib_tipo_tributacao"), -1);
-    r.AliqICMS = MoedaBranda(c, QStringLiteral("trib_aliq_icms"));
-    r.AliqISS = MoedaBranda(c, QStringLiteral("trib_aliq_iss"));
-    r.CEST = Texto(c, QStringLiteral("cad_cest"));
-    r.RegraPromocao = regraVazia(Texto(c, QStringLiteral("cad_regra_promocao")));
-    r.RegraPromocaoDesctoMinimo = regraVazia(Texto(c, QStringLiteral("cad_regra_promocao_descto_minimo")));
-    r.VlrReferencia = MoedaBranda(c, QStringLiteral("cad_vlr_referencia"));
-    r.PBM = Flag(c, QStringLiteral("sit_produtopbm"));
-    r.PrecoLista = MoedaBranda(c, QStringLiteral("cad_preco_lista"));
-    r.PMC = MoedaBranda(c, QStringLiteral("cad_pmc"));
-    r.NumeroListaPreco = InteiroPadrao(c, QStringLiteral("cad_lst_lista"), 0);
-    r.PrecoTabloide = MoedaBranda(c, QStringLiteral("cad_preco_tabloide"));
-    r.TabloideLista = InteiroPadrao(c, QStringLiteral("cad_tab_lista"), 0);
+    r.PercLucro = std::max(Currency(), r.PercLucro);
+    r.RegraPromocao = regraVazia(r.RegraPromocao);
+    r.RegraPromocaoDesctoMinimo = regraVazia(r.RegraPromocaoDesctoMinimo);
     r.FilialLista = r.TabloideFilial = r.ListaFilial = r.Filial;
     r.ListaCodigo = r.Codigo;
     // Commissions of the catalogue, replaced by the branch's own when it has them.
-    r.Comissao1 = MoedaBranda(c, QStringLiteral("cad_perc_comis_padrao"));
-    r.Comissao2 = MoedaBranda(c, QStringLiteral("cad_perc_comis_nivel2"));
-    r.Comissao3 = MoedaBranda(c, QStringLiteral("cad_perc_comis_nivel3"));
     r.Comissao4 = moedaOu(c, "estcad1_comis_nivel4", Currency());
     r.Comissao1 = moedaOu(c, "estcad1_comis_padrao", r.Comissao1);
     r.Comissao2 = moedaOu(c, "estcad1_comis_nivel2", r.Comissao2);

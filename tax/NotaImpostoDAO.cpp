@@ -53,7 +53,7 @@ void leChave(K& k, int canal, const QString& p, const char* participante = "lct_
     k.lct_base_oper = static_cast<std::int16_t>(LC::Inteiro64(canal, col(baseOper)));
     k.lct_tipo = static_cast<std::int16_t>(LC::Inteiro64(canal, col("lct_tipo")));
     k.lct_nota = static_cast<std::int32_t>(LC::Inteiro64(canal, col("lct_nota")));
-    k.lct_serie = Ret_Parametro(canal, col("lct_serie"));
+    k.lct_serie = LC::Texto(canal, col("lct_serie"));
     k.lct_seq = static_cast<std::int32_t>(LC::Inteiro64(canal, col("lct_seq")));
     k.lct_codigo_participante = LC::Inteiro64(canal, col(participante));
 }
@@ -650,14 +650,14 @@ template <typename E>
 std::shared_ptr<E> leDoItem(int canal, const TabelaLcto<E>& t, const char* tabela, const TNI_ChaveItem& chave,
                             std::int64_t participante) {
     const NomesNoItem& n = nomesNoItem(t, tabela);
-    if (Ret_Parametro(canal, n.fg).isEmpty()) return nullptr;
+    if (LC::Texto(canal, n.fg).isEmpty()) return nullptr;
     auto e = std::make_shared<E>();
     auto& k = e->Chave;
     k.lct_fg = chave.lct_fg;
     k.lct_base_oper = chave.lct_base_oper;
     k.lct_tipo = chave.lct_tipo;
     k.lct_nota = chave.lct_nota;
-    k.lct_serie = Ret_Parametro(canal, n.serie);
+    k.lct_serie = LC::Texto(canal, n.serie);
     k.lct_seq = chave.lct_seq;
     k.lct_codigo_participante = participante;
     if constexpr (kAjuste<E>) k.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, n.operador));
@@ -1013,9 +1013,10 @@ void preparaItem(int canal, int lado) {
     if (it != preparados().end() && it->second == Host_IdConexao() && it->second != 0) return;
     QString texto = montaSelectItem(lado);
     texto.replace(QLatin1Char('\''), QStringLiteral("''"));
-    Envia_SQL(QStringLiteral("prepare ") + nomePreparado(lado) + QStringLiteral(" from '") + texto +
-              QLatin1Char('\''));
-    Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, QString());
+    const QString preparo = QStringLiteral("prepare ") + nomePreparado(lado) + QStringLiteral(" from '") +
+                            texto + QLatin1Char('\'');
+    Envia_SQL(preparo);
+    MapaLinha::ValoresNomeados().liga(canal, preparo);
     executa(canal);
     preparados()[lado] = Host_IdConexao();
 }
@@ -1094,7 +1095,7 @@ GravacaoPreparada& gravacaoPreparada(const MapaLinha::Lote& lote) {
 void preparaGravacao(int canal, GravacaoPreparada& g) {
     if (g.conexao != 0 && g.conexao == Host_IdConexao()) return;
     Envia_SQL(g.preparo);
-    Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, QString());
+    MapaLinha::ValoresNomeados().liga(canal, g.preparo);
     Exec_SQL(canal, EXEC_EXECUTAR);
     g.conexao = Host_IdConexao();
 }

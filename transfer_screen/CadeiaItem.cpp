@@ -6,6 +6,7 @@
 #include "documents/ListaItens.h"
 #include "documents/OperacoesTela.h"
 #include "documents/RegrasNotaTela.h"
+#include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -399,7 +400,7 @@ QString TCadeiaItem::Processar_Repetir_Itens(const QString& codigo, bool agrupar
         ok = false;
         return QString();
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em Processar_Repetir_Itens ") + QString::fromUtf8(e.what()));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Processar_Repetir_Itens "), e);
     }
 }
 
@@ -642,9 +643,7 @@ QString TCadeiaItem::Deletar_ItemFitaDetalhe(int indice, bool somenteRemover, bo
         ok = true;
         return mensagem;
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em Deletar_ItemFitaDetalhe-%1%2")
-                            .arg(passo)
-                            .arg(QString::fromUtf8(e.what())));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Deletar_ItemFitaDetalhe-%1").arg(passo), e);
     }
 }
 

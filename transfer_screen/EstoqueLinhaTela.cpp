@@ -5,6 +5,7 @@
 #include "documents/ListaItens.h"
 #include "documents/OperacoesTela.h"
 #include "framework/DateUtil.h"
+#include "framework/GenericException.h"
 #include "framework/MapaLinha.h"
 #include "platform/host/Exception.h"
 #include "products/uClass_Lote.h"
@@ -80,7 +81,7 @@ QString TEstoqueLinhaTela::Lancar_Estoque(const TDocumentoEstoque& d, const TPro
     } catch (const std::exception& e) {
         const QString msg = QString::fromUtf8(e.what());
         if (Log) Log(QStringLiteral("Lancar_Estoque - Exception: ") + msg);
-        throw Exception(QStringLiteral("Erro em Lancar_Estoque ") + msg);
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Lancar_Estoque "), e);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "fiscal/uClass_NFe.h"
 #include "fiscal/uClass_NSU.h"
 #include "fiscal/uClass_VinculoLcto.h"
+#include "framework/GenericException.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
@@ -328,14 +330,14 @@ std::optional<bool> TLancamentoNota::Nota_Gravada() {
     constexpr int canal = 1;
     const auto chave = [](const QString& tabela, int fg, int tipo, int nota,
                           const int* fornecedor = nullptr) {
-        Envia_Parametro(QStringLiteral("select 1 from ") + tabela +
-                            QStringLiteral(" where lct_fg=:fg and lct_tipo=:tipo and lct_nota=:nota") +
-                            (fornecedor ? QStringLiteral(" and lct_cod_forn=:cf") : QString()),
-                        1);
-        Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(fg));
-        Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(tipo));
-        Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(nota));
-        if (fornecedor) Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(*fornecedor));
+        Envia_SQL(QStringLiteral("select 1 from ") + tabela +
+                  QStringLiteral(" where lct_fg=:fg and lct_tipo=:tipo and lct_nota=:nota") +
+                  (fornecedor ? QStringLiteral(" and lct_cod_forn=:cf") : QString()));
+        MapaLinha::Valores v(canal);
+        v.inteiro(fg);
+        v.inteiro(tipo);
+        v.inteiro(nota);
+        if (fornecedor) v.inteiro(*fornecedor);
     };
     const auto compra = [&](const TReg_ChaveCompra& c) {
         chave(QStringLiteral("estlct1c"), c.FG, TClass_Compra::Get_NumTipo(c.Tipo), c.Nota, &c.Fornecedor);
@@ -1055,7 +1057,7 @@ void TLancamentoNota::Gravar_EstatisticaUso() {
             filial, R::Programa_Estatistica(estado_->Operacao()), H_D_S(5, filial, 0).date(), 0);
         if (!st.isEmpty()) throw Exception(st);
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em Gravar_EstatisticaUso ") + QString::fromUtf8(e.what()));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Gravar_EstatisticaUso "), e);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "documents/OperacoesTela.h"
 #include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
+#include "framework/GenericException.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilTributacao.h"
@@ -51,7 +52,7 @@ QString protegido(const char* passo, const std::function<void(const QString&)>& 
     } catch (const std::exception& e) {
         const QString msg = QString::fromUtf8(e.what());
         if (log) log(QLatin1String(passo) + QStringLiteral(" - Exception: ") + msg);
-        throw Exception(QStringLiteral("Erro em ") + QLatin1String(passo) + u' ' + msg);
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em ") + QLatin1String(passo) + u' ', e);
     }
 }
 

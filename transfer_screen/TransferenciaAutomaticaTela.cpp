@@ -355,7 +355,7 @@ bool TTransferenciaAutomaticaTela::MoveProdutosToPreCompra(const TEntradaAutomat
         return Gravar_PreCompra(e, troca, saida, itens, chave, ultimo);
     } catch (const std::exception& ex) {
         log(kMetodo + QStringLiteral(" - Exception: ") + QString::fromUtf8(ex.what()));
-        throw Exception(QStringLiteral("Erro em MoveProdutosToPreCompra ") + QString::fromUtf8(ex.what()));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em MoveProdutosToPreCompra "), ex);
     }
 }
 
@@ -471,7 +471,6 @@ bool TTransferenciaAutomaticaTela::ExecTransferencia_Automatica(const TEntradaAu
         destino.Lancar_InfoPreCompra(entrada);
         return true;
     } catch (const std::exception& ex) {
-        throw Exception(QStringLiteral("Erro em ExecTransferencia_Automatica ") +
-                        QString::fromUtf8(ex.what()));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em ExecTransferencia_Automatica "), ex);
     }
 }

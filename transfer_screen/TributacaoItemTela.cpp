@@ -1,6 +1,7 @@
 #include "transfer_screen/TributacaoItemTela.h"
 
 #include "documents/RegrasNotaTela.h"
+#include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
@@ -246,7 +247,7 @@ std::unique_ptr<TTributacao> TTributacaoItemTela::Consultar_Tributacao(
         const QString m = mensagemDe(e);
         status = statusAbortado(m);
         if (status.isEmpty() && m.contains(kInterestadual)) status = kInterestadual;
-        if (status.isEmpty()) throw Exception(prefixo + m);
+        if (status.isEmpty()) Reergue(FormaErro::Prefixo, prefixo, e);
         return nullptr;
     }
 }
@@ -338,7 +339,7 @@ QString TTributacaoItemTela::Aplicar_RegraCFOP(TProdutos_Dig& item, std::uint8_t
         const QString abortado = statusAbortado(m);
         if (!abortado.isEmpty()) return abortado;
         if (m.contains(kInterestadual)) return kInterestadual;
-        throw Exception(QStringLiteral("CalcularICMS_Item ") + m);
+        Reergue(FormaErro::Prefixo, QStringLiteral("CalcularICMS_Item "), e);
     }
     return QString();
 }
@@ -376,7 +377,7 @@ QString TTributacaoItemTela::Calcular_Impostos(TProdutos_Dig& item, const TNI_Ch
         if (m.contains(QLatin1String("<CODBENEFICIO_NAO_INFORMADO_TRIBCADASTRO>")))
             return QStringLiteral(
                 "Produto está sem a informação do Código do Benefício informado em seu cadastro.");
-        throw Exception(QStringLiteral("CalculaImpostos ") + m);
+        Reergue(FormaErro::Prefixo, QStringLiteral("CalculaImpostos "), e);
     }
     return QString();
 }
@@ -385,7 +386,7 @@ QString TTributacaoItemTela::CalcularICMS_Item(TProdutos_Dig& item, bool skipPis
     try {
         return Calcular_Item(item, skipPisCofins);
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em CalcularICMS_Item ") + mensagemDe(e));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em CalcularICMS_Item "), e);
     }
 }
 
@@ -577,7 +578,7 @@ void TTributacaoItemTela::CalcularICMS(const std::vector<TProdutos_Dig*>& itens,
         }
         status.clear();
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em CalcularICMS ") + mensagemDe(e));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em CalcularICMS "), e);
     }
 }
 

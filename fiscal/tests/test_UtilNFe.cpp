@@ -164,6 +164,35 @@ TEST(ComandoNFe, CommandBuilderWritesKindsInOrder) {
               "CNFe_DH=02/01/2024 03:04:05@#@CNFe_H=03:04:05@#@CNFe_B=1@#@CNFe_T= a @#@");
 }
 
+TEST(ComandoNFe, DroppedKeysLeaveTheOtherPairsAsWritten) {
+    const auto comando = [] {
+        TComandoNFe c("CNFe_X");
+        c.texto("CNFe_Valor", "1")
+            .texto("CNFe_ValorTotal", "2")
+            .texto("CNFe_Obs", "CNFe_Valor=3")
+            .texto("CNFe_Vazio", "")
+            .texto("CNFe_Valor", "4")
+            .texto("CNFe_Fim", "5");
+        return c;
+    };
+    struct Caso {
+        const char* nome;
+        std::initializer_list<const char*> chaves;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"nothing named", {}, comando().Texto()},
+        {"a key goes with every pair of it, not with a longer key or a value naming it",
+         {"CNFe_Valor"},
+         "@#@CNFe_Comando=CNFe_X@#@CNFe_ValorTotal=2@#@CNFe_Obs=CNFe_Valor=3@#@CNFe_Vazio=@#@CNFe_Fim=5@#@"},
+        {"several keys, an empty value among them, a key that is absent",
+         {"CNFe_Vazio", "CNFe_Fim", "CNFe_Ausente", "CNFe_ValorTotal"},
+         "@#@CNFe_Comando=CNFe_X@#@CNFe_Valor=1@#@CNFe_Obs=CNFe_Valor=3@#@CNFe_Valor=4@#@"},
+        {"a key's start alone is no key", {"CNFe_Val", "CNFe_"}, comando().Texto()},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(comando().sem(c.chaves).Texto(), c.texto) << c.nome;
+}
+
 TEST(ConversoresNFe, EveryRowAndTheDefaults) {
     struct Linha {
         const char* nome;

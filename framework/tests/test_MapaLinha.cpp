@@ -407,6 +407,53 @@ TEST_F(MapaLinhaTest, ColumnsReadAnEmptyTextAsTheirOwnDefault) {
     }
 }
 
+// A strict flag reads a number (0 false) or the words True and False and refuses anything else, where
+// the plain flag takes "1" alone as true; it is written as the integer 1 or 0.
+TEST_F(MapaLinhaTest, AStrictFlagReadsNumbersAndWordsAndRefusesTheRest) {
+    struct Lido {
+        bool logico = false, flag = false;
+    };
+    using F = Forma;
+    const MapaLinha::Tabela<Lido> t{"mapa_teste",
+                                    {{"mt_texto", "texto", F::Logico, &Lido::logico},
+                                     {"mt_cortado", "cortado", F::Flag01, &Lido::flag}}};
+    struct Caso {
+        const char* texto;
+        std::optional<bool> logico;  // nothing: the read raises
+        bool flag;
+    };
+    const std::vector<Caso> casos = {{"1", true, true},      {"0", false, false}, {"7", true, false},
+                                     {"True", true, false},  {"false", false, false},
+                                     {"x", std::nullopt, false}, {"", std::nullopt, false}};
+    for (const Caso& c : casos) {
+        mrqtest::clearTables({"mapa_teste"});
+        mrqtest::execSql(QStringLiteral("insert into mapa_teste (mt_id, mt_texto, mt_cortado) values (1, '%1', '%1')")
+                             .arg(QString::fromLatin1(c.texto)));
+        Envia_SQL(QStringLiteral("select * from mapa_teste where mt_id = :id"));
+        MapaLinha::Valores(kCanal).inteiro(1);
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        Lido l;
+        l.flag = !c.flag;
+        MapaLinha::le(kCanal, t.colunas[1], l, Leitura::Estrita);
+        EXPECT_EQ(l.flag, c.flag) << c.texto;
+        if (!c.logico) {
+            EXPECT_THROW(MapaLinha::le(kCanal, t.colunas[0], l, Leitura::Branda), Exception) << c.texto;
+            continue;
+        }
+        l.logico = !*c.logico;
+        MapaLinha::le(kCanal, t.colunas[0], l, Leitura::Branda);
+        EXPECT_EQ(l.logico, *c.logico) << c.texto;
+    }
+    Lido escrito;
+    escrito.logico = true;
+    MapaLinha::Linha l(QStringLiteral("mapa_teste"));
+    l.inteiro("mt_id", "id", 2);
+    MapaLinha::acrescenta(l, t.colunas[0], escrito);
+    EXPECT_EQ(l.sqlInsert(), QStringLiteral("insert into mapa_teste (mt_id, mt_texto) values (:id, :texto)"));
+    l.insere(kCanal);
+    EXPECT_EQ(coluna(QStringLiteral("mt_texto"), 2), QStringLiteral("1"));
+}
+
 // A record behind setters reads leniently: texts whole, a number that is not one as the column's
 // default, an amount that is not one as 0, a flag true for "1" only.
 TEST_F(MapaLinhaTest, ARecordBehindSettersReadsEachColumnByItsSettersType) {
@@ -460,6 +507,85 @@ TEST_F(MapaLinhaTest, ARecordBehindSettersReadsEachColumnByItsSettersType) {
         EXPECT_EQ(r.valor, c.valor) << c.id;
         EXPECT_EQ(r.flag, c.flag) << c.id;
     }
+}
+
+// A record over its fields written with what changed: each column counts as changed by the value
+// the row carries (an amount at the column's places, a text after its cut, a date-time as its date),
+// the update names those alone, and a date-time comes back as its date at midnight.
+TEST_F(MapaLinhaTest, AFieldTableUpdatesOnlyWhatChangedInTheFormTheRowCarries) {
+    struct Reg {
+        std::int32_t inteiro = 0;
+        QString cortado;
+        Currency dec2;
+        QDateTime momento;
+    };
+    using F = Forma;
+    const MapaLinha::Tabela<Reg> t{"mapa_teste",
+                                   {{"mt_inteiro", "inteiro", F::Inteiro, &Reg::inteiro},
+                                    {"mt_cortado", "cortado", F::Texto, &Reg::cortado, primeiros5},
+                                    {"mt_dec2", "dec2", F::Dec2, &Reg::dec2},
+                                    {"mt_data", "data", F::Data, &Reg::momento}}};
+    Reg antes;
+    antes.inteiro = 1;
+    antes.cortado = QStringLiteral("ABCDE");
+    antes.dec2 = Currency::fromRaw(12300);
+    antes.momento = QDateTime(QDate(2024, 2, 29), QTime(10, 30));
+    const auto escreve = [&](const Reg& novo) {
+        Linha l(QStringLiteral("mapa_teste"));
+        l.inteiro("mt_id", "id", 1).chave();
+        MapaLinha::acrescentaMudancas(l, t, novo, antes);
+        return l;
+    };
+    struct Caso {
+        const char* nome;
+        std::function<void(Reg&)> muda;
+        QString sql;  // empty: nothing to send
+    };
+    const std::vector<Caso> casos = {
+        {"nothing", [](Reg&) {}, QString()},
+        {"beyond the cut", [](Reg& r) { r.cortado += QStringLiteral("FG"); }, QString()},
+        {"beyond the places", [](Reg& r) { r.dec2 = Currency::fromRaw(12349); }, QString()},
+        {"the time only", [](Reg& r) { r.momento = r.momento.addSecs(60); }, QString()},
+        {"two columns",
+         [](Reg& r) {
+             r.inteiro = 2;
+             r.momento = r.momento.addDays(1);
+         },
+         QStringLiteral("update mapa_teste set mt_inteiro = :inteiro, mt_data = :data where mt_id = :id")},
+        {"the amount", [](Reg& r) { r.dec2 = Currency::fromRaw(12400); },
+         QStringLiteral("update mapa_teste set mt_dec2 = :dec2 where mt_id = :id")},
+    };
+    for (const Caso& c : casos) {
+        Reg novo = antes;
+        c.muda(novo);
+        EXPECT_EQ(escreve(novo).sqlUpdateMudadas(), c.sql) << c.nome;
+    }
+
+    mrqtest::execSql("insert into mapa_teste (mt_id, mt_inteiro) values (1, 1)");
+    Reg novo = antes;
+    novo.inteiro = 5;
+    novo.momento = QDateTime(QDate(2025, 1, 31), QTime(23, 59));
+    Linha l(QStringLiteral("mapa_teste"));
+    l.inteiro("mt_id", "id", 1).chave();
+    MapaLinha::acrescentaMudancas(l, t, novo, Reg{});
+    EXPECT_EQ(l.atualizaMudadas(kCanal), 1);
+    EXPECT_EQ(coluna(QStringLiteral("mt_data")), QStringLiteral("2025-01-31"));
+    EXPECT_EQ(escreve(antes).atualizaMudadas(kCanal), 0) << "nothing changed, nothing sent";
+
+    Envia_SQL(MapaLinha::sqlSelect(t, QStringLiteral(" where mt_id = :id")));
+    MapaLinha::Valores(kCanal).inteiro(1);
+    Exec_SQL(kCanal, EXEC_ABRIR);
+    Reg lido;
+    MapaLinha::le(kCanal, t, lido, Leitura::Estrita);
+    EXPECT_EQ(lido.inteiro, 5);
+    EXPECT_EQ(lido.cortado, QStringLiteral("ABCDE"));
+    EXPECT_EQ(lido.momento, QDateTime(QDate(2025, 1, 31), QTime(0, 0)));
+    mrqtest::execSql("update mapa_teste set mt_data = NULL where mt_id = 1");
+    Envia_SQL(MapaLinha::sqlSelect(t, QStringLiteral(" where mt_id = :id")));
+    MapaLinha::Valores(kCanal).inteiro(1);
+    Exec_SQL(kCanal, EXEC_ABRIR);
+    MapaLinha::le(kCanal, t.colunas[3], lido, Leitura::Estrita);
+    EXPECT_FALSE(lido.momento.isValid());
 }
 
 // A record behind accessors written with what changed: the insert names every column, meeting the

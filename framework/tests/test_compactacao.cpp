@@ -255,6 +255,20 @@ TEST_F(Compactacao, TextoAcentuadoUsaOsBytesWindows1252) {
     EXPECT_EQ(Descompacta_String(Compacta_String(QStringLiteral("a\u4E2Db"))), QStringLiteral("a?b"));
 }
 
+TEST_F(Compactacao, CadaByteWindows1252ViraSeuCaractereEVolta) {
+    QByteArray todos;
+    for (int b = 0; b < 256; ++b) todos += static_cast<char>(b);
+    todos += todos;  // a text longer than one pass of the table
+    const QString texto = Win1252::decode(todos);
+    ASSERT_EQ(texto.size(), todos.size());
+    for (qsizetype i = 0; i < todos.size(); ++i)
+        EXPECT_EQ(texto.at(i), Win1252::charOf(static_cast<unsigned char>(todos[i]))) << i;
+    EXPECT_EQ(texto.at(0x80), QChar(0x20AC));
+    EXPECT_EQ(texto.at(0xE7), QChar(0xE7));
+    EXPECT_EQ(Win1252::encode(texto), todos);
+    EXPECT_TRUE(Win1252::decode(QByteArray()).isEmpty());
+}
+
 TEST_F(Compactacao, DescompactaFalhas) {
     const QString bom = Compacta_String(QString(300, QLatin1Char('x')) + kAcentuado);
     // Base64 broken into lines by other writers still reads.

@@ -49,9 +49,10 @@ QByteArray encode(const QString& text) {
 }
 
 QString decode(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char b : bytes) out.append(charOf(static_cast<unsigned char>(b)));
+    // One character per byte, written in place: stored XML texts run to tens of kilobytes.
+    QString out(bytes.size(), Qt::Uninitialized);
+    auto* p = reinterpret_cast<char16_t*>(out.data());
+    for (char b : bytes) *p++ = charOf(static_cast<unsigned char>(b)).unicode();
     return out;
 }
 

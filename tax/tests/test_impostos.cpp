@@ -4,18 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "framework/ParametrosHost.h"
-#include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/uClass_Impostos.h"
+#include "testing/ContaComandos.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
-
-int consultas = 0;
-void contaConsulta(const QString& texto, int primeiro) {
-    if (primeiro == 1) ++consultas;
-    Envia_Parametro(texto, primeiro);
-}
 
 class ImpostosTest : public ::testing::Test {
 protected:
@@ -32,10 +26,9 @@ protected:
             "(3, 'Reduzido', 0, 0, 12.5, 12.5, 33.3333, 1, '', 2, 2, 12, 'R', 0, 0),"
             "(10, 'Isento inativo', 1, 0, 0, 0, 0, 0, '', 0, 4, 18, 'I', 0, 1),"
             "(12, 'Serviço', 5, 0, 0, 7, 0, 0, '', 0, 10, 20, 'S', 5, 0)");
-        UtilDLL::SetDestinoPedacos(&contaConsulta);
-        consultas = 0;
+        consultas.zera();
     }
-    void TearDown() override { UtilDLL::SetDestinoPedacos(nullptr); }
+    mrqtest::ContaComandos consultas;
 
     QStringList codigos() const {
         QStringList r;
@@ -99,19 +92,19 @@ TEST_F(ImpostosTest, UltimaConsultaLembradaEConsultasAoBanco) {
     for (const Passo& p : passos) {
         SCOPED_TRACE(p.nome);
         if (p.limpaAntes) imp.Limpa_UltimaConsulta();
-        consultas = 0;
+        consultas.zera();
         imp.Consultar_PARICM1("1", p.codigo, p.inativos, status);
         EXPECT_EQ(status, p.status);
-        EXPECT_EQ(consultas, p.consultas);
+        EXPECT_EQ(consultas.total(), p.consultas);
     }
 }
 
 TEST_F(ImpostosTest, OutraFilialLeDeNovoEOcupaORegistroComElaPropria) {
     imp.Consultar_PARICM1("1", "2", false, status);
-    consultas = 0;
+    consultas.zera();
     imp.Consultar_PARICM1("2", "2", false, status);
     EXPECT_EQ(status, "");
-    EXPECT_EQ(consultas, 1);
+    EXPECT_EQ(consultas.total(), 1);
     TReg_PARICM1 r;
     imp.Get_Reg_PARICM1(r);
     EXPECT_EQ(r.filial, "2");
@@ -138,7 +131,7 @@ TEST_F(ImpostosTest, SemDireitoDeConsultaNadaMuda) {
     imp.Carrega_Lista_PARICM1({}, false, false, false, status);
     EXPECT_EQ(status, "Usuário MARIA sem acesso a consultar");
     EXPECT_EQ(imp.Lista(), nullptr);
-    EXPECT_EQ(consultas, 0);
+    EXPECT_EQ(consultas.total(), 0);
 }
 
 TEST_F(ImpostosTest, IndiceDeCSTForaDaFaixaFalha) {

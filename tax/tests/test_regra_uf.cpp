@@ -5,21 +5,15 @@
 
 #include <vector>
 
-#include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 #include "tax/RegraUFCTRL.h"
 #include "tax/RegraUFUtil.h"
+#include "testing/ContaComandos.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
 
 using namespace RegraUFUtil;
-
-int pedacosEnviados = 0;
-void contaPedaco(const QString& texto, int primeiro) {
-    if (primeiro == 1) ++pedacosEnviados;
-    Envia_Parametro(texto, primeiro);
-}
 
 std::unique_ptr<TRegraUF> chave(const QString& uf, std::uint8_t enquadramento) {
     auto k = std::make_unique<TRegraUF>();
@@ -34,7 +28,6 @@ protected:
         mrqtest::useDatabase();
         mrqtest::clearTables({"parregrauf"});
     }
-    void TearDown() override { UtilDLL::SetDestinoPedacos(nullptr); }
 };
 
 TEST(RegraUFUtilTest, ConversoesDeCadaValorGravado) {
@@ -175,13 +168,13 @@ TEST_F(RegraUFTest, RetencaoAntecipadaPorEstadoDeQualquerRegime) {
     };
     const Caso casos[] = {{"SP", true, 1},  {"RJ", false, 1}, {"MG", false, 1},
                           {"BA", false, 1}, {"", false, 0},   {"   ", false, 0}};
-    UtilDLL::SetDestinoPedacos(&contaPedaco);
     TRegraUFCTRL ctrl(1);
+    mrqtest::ContaComandos consultas;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.uf);
-        pedacosEnviados = 0;
+        consultas.zera();
         EXPECT_EQ(ctrl.IsIcmsRetAntByUF(c.uf), c.esperado);
-        EXPECT_EQ(pedacosEnviados, c.consultas);
+        EXPECT_EQ(consultas.total(), c.consultas);
     }
 }
 

@@ -28,8 +28,11 @@
 #include "documents/uClass_Venda.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 #include "framework/Currency.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
+#include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_CFOP.h"
@@ -165,11 +168,11 @@ void TFMRQ415::FormCreate() {
 // the branch state.
 void TFMRQ415::Ler_FlagsTributacao() {
     const QString uf = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
-    Envia_Parametro(QStringLiteral("select icms_efetivo from paricm6 where icms_uf = :uf"), 1);
-    Instr_SQL(1, 1, SQL_TEXTO, uf);
+    Envia_SQL(QStringLiteral("select icms_efetivo from paricm6 where icms_uf = :uf"));
+    MapaLinha::Valores(1).texto(uf);
     Exec_SQL(1, EXEC_ABRIR);
     config_.IcmsEfetivo =
-        !Exec_SQL(1, EXEC_EOF) && Ret_Parametro(1, QStringLiteral("icms_efetivo")).toInt() == 1;
+        !Exec_SQL(1, EXEC_EOF) && LeituraCampos::InteiroPadrao(1, QStringLiteral("icms_efetivo"), 0) == 1;
 
     filial_ = std::make_unique<TClass_Filial>(2);
     config_.DestacarFCP = true;

@@ -10,6 +10,7 @@
 #include "controls/ui/UtilPrinter.h"
 #include "controls/ui/uPergProgramada.h"
 #include "documents/RegrasNotaTela.h"
+#include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Filial.h"
@@ -110,7 +111,7 @@ void TFMRQ415::Imprimir_Documento() {
             Imprimir_ReciboD1();
         // The NFC-e DANFE and e-mail join with their driver.
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em Imprimir_Documento ") + TextoDaFalha(e));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Imprimir_Documento "), e);
     }
 }
 

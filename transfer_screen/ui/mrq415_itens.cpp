@@ -13,6 +13,7 @@
 #include "documents/OperacoesTela.h"
 #include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Venda.h"
+#include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TReg_DesdobraAux.h"
 #include "framework/UtilDLL_CriarDLL.h"
@@ -231,7 +232,7 @@ void TFMRQ415::ovtBarraKeyPress(QWidget* sender) {
         }
         if (sender == ovtUnitario) Passo_Unitario();
     } catch (const std::exception& e) {
-        if (modo_.isModo_PerdasBalancoTOV535()) throw Exception(QString::fromUtf8(e.what()));
+        if (modo_.isModo_PerdasBalancoTOV535()) Reergue(FormaErro::Prefixo, QString(), e);
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
                     QStringLiteral("ovtKeyPress_") + estado_.PassoAtual, e);
     }

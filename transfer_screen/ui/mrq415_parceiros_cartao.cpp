@@ -8,6 +8,7 @@
 #include "documents/OperacoesTela.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
+#include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
@@ -224,7 +225,7 @@ void TFMRQ415::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
         info->Preencher(entradas);
         status.clear();
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em GetInfoTrn_OrizonWS -> ") + QString::fromUtf8(e.what()));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em GetInfoTrn_OrizonWS -> "), e);
     }
 }
 
@@ -258,7 +259,7 @@ void TFMRQ415::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QStrin
     } catch (const std::exception& e) {
         const QString msg = QString::fromUtf8(e.what());
         Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - Exception: ") + msg);
-        throw Exception(QStringLiteral("Erro em Cancelar_TransacaoOrizonWS -> ") + msg);
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Cancelar_TransacaoOrizonWS -> "), e);
     }
 }
 

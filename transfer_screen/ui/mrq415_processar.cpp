@@ -22,6 +22,7 @@
 #include "documents/uClass_Venda.h"
 #include "fiscal/ui/Info_Complementar.h"
 #include "framework/DateUtil.h"
+#include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -613,7 +614,7 @@ QString TFMRQ415::Validar_Campos() {
         if (!Checar_EmissorFiscal()) return kNoMsg;
         return Checar_NFe();
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em Validar_Campos ") + QString::fromUtf8(e.what()));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Validar_Campos "), e);
     }
 }
 

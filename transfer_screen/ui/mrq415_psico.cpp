@@ -2,6 +2,7 @@
 // that the posting checks read.
 #include <QCoreApplication>
 
+#include "framework/GenericException.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -14,7 +15,7 @@ QString TFMRQ415::Process_InfoPsico() {
     try {
         estado_.Itens().Limpar_Receitas();
     } catch (const std::exception& e) {
-        throw Exception(QStringLiteral("Erro em Process_InfoPsico ") + QString::fromUtf8(e.what()));
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Process_InfoPsico "), e);
     }
     return QString();
 }

@@ -14,6 +14,8 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace nfexml {
 namespace {
@@ -84,6 +86,11 @@ std::shared_ptr<X509> CertificadoDoKeyInfo(xmlNodePtr assinatura) {
     for (const xmlChar* p = texto; p && *p; ++p)
         if (!std::isspace(*p)) b64 += static_cast<char>(*p);
     xmlFree(texto);
+    // Decoding a certificate (its public key above all) costs as much as checking the signature, and
+    // a service checks note after note of one signer: the last one decoded on this thread is kept,
+    // keyed by its own bytes, so a different certificate is always decoded anew.
+    thread_local std::pair<std::string, std::shared_ptr<X509>> ultimo;
+    if (ultimo.second && ultimo.first == b64) return ultimo.second;
     std::string der(b64.size(), '\0');
     const int n64 =
         EVP_DecodeBlock(reinterpret_cast<unsigned char*>(der.data()),
@@ -91,7 +98,9 @@ std::shared_ptr<X509> CertificadoDoKeyInfo(xmlNodePtr assinatura) {
     if (n64 <= 0) return nullptr;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
     X509* x = d2i_X509(nullptr, &p, n64);
-    return x ? std::shared_ptr<X509>(x, X509_free) : nullptr;
+    if (!x) return nullptr;
+    ultimo = {std::move(b64), std::shared_ptr<X509>(x, X509_free)};
+    return ultimo.second;
 }
 
 // Runs right before SignedInfo is canonicalised (the references are digested by then).

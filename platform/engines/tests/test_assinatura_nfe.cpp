@@ -93,3 +93,59 @@ TEST(AssinaturaNFe, VerificacaoRecusaDocumentoAlterado) {
         EXPECT_EQ(NomesDosFilhos(raiz).front(), "inf") << "the checked element keeps its place";
     }
 }
+
+// A service checks note after note: each check takes the signer from the note in hand, never the
+// one of the note before.
+TEST(AssinaturaNFe, CadaVerificacaoUsaOCertificadoDoProprioDocumento) {
+    Ambiente amb;
+    nfexml::CertificadoA1 a1;
+    ASSERT_EQ(nfexml::LerPkcs12(amb.arquivoA1, kSenhaA1, a1), "");
+    const sefazteste::Par par = sefazteste::Emitir("OUTRA EMPRESA LTDA:11444777000161", -1, 30, &amb.AC());
+    nfexml::CertificadoA1 outro;
+    outro.chave = par.chave;
+    outro.certificado = par.certificado;
+    const auto assinado = [](const nfexml::CertificadoA1& c) {
+        const char* texto = "<raiz xmlns=\"urn:teste\"><inf Id=\"ID1\"><x>1</x></inf></raiz>";
+        std::shared_ptr<xmlDoc> doc(
+            xmlReadMemory(texto, static_cast<int>(strlen(texto)), nullptr, nullptr, 0), xmlFreeDoc);
+        EXPECT_EQ(nfexml::Assinar(doc.get(), xmlDocGetRootElement(doc.get())->children, c), "");
+        xmlChar* mem = nullptr;
+        int n = 0;
+        xmlDocDumpMemory(doc.get(), &mem, &n);
+        std::string r(reinterpret_cast<char*>(mem), n);
+        xmlFree(mem);
+        return r;
+    };
+    const auto verificado = [](const std::string& texto, std::shared_ptr<X509>& assinante) {
+        std::shared_ptr<xmlDoc> doc(
+            xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, nullptr, 0), xmlFreeDoc);
+        return nfexml::Verificar(doc.get(), xmlDocGetRootElement(doc.get())->children, &assinante);
+    };
+    const std::string deA1 = assinado(a1), deOutro = assinado(outro);
+    // The signature of the A1 with the other certificate in its KeyInfo.
+    const auto certificadoDe = [](const std::string& t) {
+        const size_t i = t.find("<X509Certificate>"), f = t.find("</X509Certificate>");
+        return t.substr(i, f - i);
+    };
+    std::string trocado = deA1;
+    trocado.replace(trocado.find("<X509Certificate>"), certificadoDe(deA1).size(), certificadoDe(deOutro));
+    const struct {
+        const char* caso;
+        const std::string& texto;
+        X509* assinante;
+        bool confere;
+    } casos[] = {
+        {"A1", deA1, a1.certificado.get(), true},
+        {"outro", deOutro, par.certificado.get(), true},
+        {"A1 again", deA1, a1.certificado.get(), true},
+        {"A1's signature under the other certificate", trocado, par.certificado.get(), false},
+        {"A1 once more", deA1, a1.certificado.get(), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::shared_ptr<X509> assinante;
+        EXPECT_EQ(verificado(c.texto, assinante).empty(), c.confere);
+        ASSERT_TRUE(assinante);
+        EXPECT_EQ(X509_cmp(assinante.get(), c.assinante), 0);
+    }
+}
