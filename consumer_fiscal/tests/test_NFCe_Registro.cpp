@@ -177,7 +177,9 @@ TEST_F(NFCeRegistro, AnUpdateSetsOnlyTheColumnsThatChanged) {
     const std::vector<Caso> casos = {
         {"nothing", [](TReg_NFCELCT&) {}, {}, {}},
         {"the name beyond its 40 characters",
-         [](TReg_NFCELCT& r) { r.lct_cliente_nome = QString(40, 'N') + "X"; }, {"lct_cliente_nome"}, {}},
+         [](TReg_NFCELCT& r) { r.lct_cliente_nome = QString(40, 'N') + "X"; },
+         {"lct_cliente_nome"},
+         {}},
         {"beyond the cut only", [](TReg_NFCELCT& r) { r.lct_cliente_nome = QString(40, 'N') + "Y"; }, {}, {}},
         {"the situation and its code",
          [](TReg_NFCELCT& r) {
@@ -186,7 +188,10 @@ TEST_F(NFCeRegistro, AnUpdateSetsOnlyTheColumnsThatChanged) {
          },
          {"lct_situacao", "lct_last_status_cod"},
          {}},
-        {"the amount", [](TReg_NFCELCT& r) { r.lct_vlr_nota = Currency::fromRaw(355100); }, {"lct_vlr_nota"}, {}},
+        {"the amount",
+         [](TReg_NFCELCT& r) { r.lct_vlr_nota = Currency::fromRaw(355100); },
+         {"lct_vlr_nota"},
+         {}},
         {"the layout version and the QR code",
          [](TReg_NFCELCT& r) {
              r.lct_nfce_versao = Currency::fromRaw(31000);
