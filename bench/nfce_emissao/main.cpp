@@ -30,25 +30,12 @@
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
-#include "testing/ParametrosDemo.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/EmissorNFCe.h"
 
 namespace {
 
 constexpr int kItens = 10;
-
-void carregarDemo() {
-    for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                "07_transfer_screen_venda.sql", "08_fiscal_nfe.sql",
-                                "09_consumer_fiscal_paf.sql", "10_customers.sql", "11_payments.sql"}) {
-        QFile f(mrqtest::sourceDir() + "/db/demo/" + arquivo);
-        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("no demo file ") + arquivo);
-        mrqtest::execSql(QString::fromUtf8(f.readAll()));
-    }
-    nfceteste::ConfigurarFilialDemo(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
-    mrqtest::usarParametrosDemo();
-}
 
 // Sale `numero` of branch 1 to a customer of agreement 10: ten items of three products at 18 % ICMS,
 // 12.34 each.
@@ -101,11 +88,7 @@ std::unique_ptr<TEmissorNFCe> emissor(const TReg_CapaVenda& capa) {
     ctx.Disponibilidade = "0";
     ctx.Pagamentos = {capa.ValorNota, Currency(), Currency(), Currency()};
     auto e = std::make_unique<TEmissorNFCe>(ctx);
-    e->CriarDriver = [](int) {
-        auto d = std::make_unique<TClass_NFCe>(4, "1", false, false, QString(), false);
-        nfceteste::Configurar(*d, 5000);
-        return d;
-    };
+    e->CriarDriver = [](int) { return nfceteste::DriverConfigurado(5000); };
     return e;
 }
 
@@ -276,7 +259,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     mrqtest::useDatabase();
     nfceteste::PrepararPrograma();
-    carregarDemo();
+    nfceteste::CarregarDemo();
     // Warm: the certificate is read, the schema compiled and the TLS session to SEFAZ made once.
     const TReg_CapaVenda capa = gravarVenda(++g_numero);
     const std::string erro = emitir(*emissor(capa), capa);

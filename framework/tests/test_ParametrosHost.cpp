@@ -179,15 +179,6 @@ constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; con
 const std::vector<Pendente>& pendentes() {
     static const std::vector<Pendente> lista = {
         {"bench/host_sql/main.cpp", "measures the host library's own binds and reads"},
-        {"consumer_fiscal/uClass_HomologacaoECF.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_Impressora_Termica.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_NFCeConfig.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_NFCe_QRCode.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_NFCe_Registro.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_PAF_ECF.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_SAT.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_SATCMD.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_SATConfig.cpp", kPastaEmObra},
         {"documents/tests/test_lancamento_falha_comando.cpp", kTesteLeLinhas},
         {"documents/tests/test_numeracao_venda.cpp", kTesteLeLinhas},
         {"documents/uClass_Compra_Capa.cpp", kPastaEmObra},
@@ -205,7 +196,6 @@ const std::vector<Pendente>& pendentes() {
         {"documents/uClass_Venda_Capa.cpp", kPastaEmObra},
         {"documents/uClass_Venda_Itens.cpp", kPastaEmObra},
         {"documents/uClass_Venda_Numeracao.cpp", kPastaEmObra},
-        {"fiscal/uClass_NFe_Registro.cpp", kPastaEmObra},
     };
     return lista;
 }

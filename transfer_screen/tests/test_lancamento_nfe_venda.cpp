@@ -128,8 +128,8 @@ protected:
 
     // Posts the entry; the stored NF-e record of the note, authorised, and its XML checked against
     // the official schema and the branch's signature.
-    TReg_NFELCT lancarAutorizada(int operacao) {
-        EXPECT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, operacao, 2), "");
+    TReg_NFELCT lancarAutorizada(int operacao, int tipoNota = 2) {
+        EXPECT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, operacao, tipoNota), "");
         Enfileirar(Resposta::Valor(QString()));
         EXPECT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
             << controlador().Falha().Status.toStdString();
@@ -139,11 +139,7 @@ protected:
             ADD_FAILURE() << "no NF-e issuer";
             return r;
         }
-        TClass_NFe leitura(3, "1", false, false, false, QString(), false, nullptr);
-        QString status;
-        leitura.InfoNFe_Consultar(emissor->Registro(), status);
-        EXPECT_EQ(status, "");
-        leitura.Get_RegNFELCT(r);
+        r = programanfe::LerRegistro(emissor->Registro());
         EXPECT_EQ(r.lct_base_oper, 0);
         EXPECT_EQ(r.lct_situacao, 1) << r.lct_last_status.toStdString();
         EXPECT_EQ(r.lct_last_status_cod, 100);
@@ -216,6 +212,55 @@ TEST_F(LancamentoNFeVenda, NotaConvenioAutorizada) {
     for (const char* trecho :
          {"<dest><CNPJ>33000167000101</CNPJ>", "<indPag>1</indPag><tPag>05</tPag><vPag>35.00</vPag>"})
         EXPECT_TRUE(r.lct_xml.contains(trecho)) << trecho;
+}
+
+// An M1 agreement note or customer return on a series the branch issues electronically is posted
+// as its M1 kind and issued as NF-e: the agreement note billed to the company, the return entering
+// the goods back with purpose "return".
+TEST_F(LancamentoNFeVenda, NotasM1DeSerieEletronicaAutorizadas) {
+    struct Caso {
+        int operacao;
+        const char* texto;
+        TOperacaoVenda tipo;
+        QStringList trechos;
+    };
+    const Caso casos[] = {
+        {5, "Nota Convênio", TOperacaoVenda::NotaConvenio,
+         {"<tpNF>1</tpNF>", "<dest><CNPJ>33000167000101</CNPJ>", "<tPag>05</tPag><vPag>35.00</vPag>"}},
+        {6, "Retorno Cliente", TOperacaoVenda::RetornoClienteM1,
+         {"<tpNF>0</tpNF>", "<finNFe>4</finNFe>", "<tPag>90</tPag><vPag>0.00</vPag>"}},
+    };
+    // The branch's M1 series "1" is issued electronically, not written by hand.
+    mrqtest::execSql(
+        "update scfseq3 set seq_nf_manuscrita = '0', seq_homolog_nfe = '1' where seq_id_processo = "
+        "'FG_001_NFMODUN_S1'");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        lancamento.reset();
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        entrada(c.operacao, c.texto);
+        dados.Entrada.TipoNota = tela.Contexto.TipoNota = 0;
+        const TReg_NFELCT r = lancarAutorizada(c.operacao, 0);
+        EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(c.tipo));
+        for (const QString& t : c.trechos) EXPECT_TRUE(r.lct_xml.contains(t)) << t.toStdString();
+    }
+    mrqtest::execSql(
+        "update scfseq3 set seq_nf_manuscrita = '1', seq_homolog_nfe = '0' where seq_id_processo = "
+        "'FG_001_NFMODUN_S1'");
+}
+
+// A return to a consumer of another state under a CFOP of the branch's state: the record makes
+// the recipient a final consumer inside the state, and the NF-e sends it as a non-contributor
+// without its state registration.
+TEST_F(LancamentoNFeVenda, RetornoDeOutroEstadoComCFOPInternoANaoContribuinte) {
+    entrada(6, "Retorno Cliente");
+    dados.Cliente.UF = "MG";
+    const TReg_NFELCT r = lancarAutorizada(6);
+    EXPECT_EQ(r.lct_tipo_consumidor, 1);
+    for (const char* trecho : {"<indIEDest>9</indIEDest>", "<indFinal>1</indFinal><indPres>0</indPres>"})
+        EXPECT_TRUE(r.lct_xml.contains(trecho)) << trecho;
+    EXPECT_FALSE(r.lct_xml.contains("<IE>110042505014</IE>"));
 }
 
 // A return the cancellation module hands in for a sale issued as NFC-e, issued as NF-e: committed
